@@ -1088,24 +1088,40 @@ private:
     }
 
     // Channel by channel, so that the raw values of one are let go before the next
-    // is scaled.
+    // is scaled. A channel whose scales cannot be applied is refused on its own (left
+    // out, its reason kept in `refused`): one such channel used to refuse the whole
+    // file. Only when every channel is refused does the read fail, with the first
+    // channel's reason.
     void scaleChannels()
     {
+        size_t kept = 0;
         for (Group &g : out_.groups) {
+            std::vector<Channel> channels;
+            channels.reserve(g.channels.size());
             for (Channel &ch : g.channels) {
                 const QString where = objectPath(g.name, ch.name);
-                if (std::optional<NdArray> values = scaledValues(ch, where)) {
-                    ch.data = std::move(*values);
-                    ch.scaled = true;
-                    for (DaqmxScaler &sc : ch.scalers)
-                        sc.data = NdArray();
-                } else if (ch.scalers.size() > 1) {
-                    throw FormatError(QStringLiteral("TDMS channel %1 holds DAQmx raw data of %2 scalers and no scales that combine them")
-                                          .arg(where)
-                                          .arg(ch.scalers.size()));
+                try {
+                    if (std::optional<NdArray> values = scaledValues(ch, where)) {
+                        ch.data = std::move(*values);
+                        ch.scaled = true;
+                        for (DaqmxScaler &sc : ch.scalers)
+                            sc.data = NdArray();
+                    } else if (ch.scalers.size() > 1) {
+                        throw FormatError(QStringLiteral("TDMS channel %1 holds DAQmx raw data of %2 scalers and no scales that combine them")
+                                              .arg(where)
+                                              .arg(ch.scalers.size()));
+                    }
+                } catch (const FormatError &e) {
+                    out_.refused.push_back({g.name, ch.name, e.message()});
+                    continue;
                 }
+                channels.push_back(std::move(ch));
             }
+            kept += channels.size();
+            g.channels = std::move(channels);
         }
+        if (kept == 0 && !out_.refused.empty())
+            throw FormatError(out_.refused.front().reason);
     }
 
     const Source &src_;

@@ -19,7 +19,9 @@
 //
 // Scaling: a channel whose properties hold NI scales ("NI_Number_Of_Scales" above 0)
 // and do not say "NI_Scaling_Status" "scaled" gets its values put through the chain
-// of scales (tdms/scaling.h) unless the raw values are asked for.
+// of scales (tdms/scaling.h) unless the raw values are asked for. A channel whose
+// scales cannot be applied is left out of its group and listed in File::refused with
+// the reason; the other channels are read.
 //
 // Every count in the file is checked against the bytes that are really there before
 // anything is allocated, so a broken or hostile file costs at most its own size.
@@ -109,9 +111,18 @@ struct Group {
     std::vector<Channel> channels;
 };
 
+// A channel left out of a scaled read because its scales cannot be applied.
+struct RefusedChannel {
+    QString group;
+    QString channel;
+    QString reason;   // the FormatError's message, naming the channel and the scale
+};
+
 struct File {
     Record properties;
     std::vector<Group> groups;
+    // Channels refused by a scaled read, in file order; the others are read.
+    std::vector<RefusedChannel> refused;
     // False when the last segment was cut off (see above).
     bool complete = true;
     // The bytes of the file, and for a cut-off file the size its last segment's
@@ -126,8 +137,9 @@ struct File {
 enum class Values { Scaled, Raw };
 
 // Whole-file reads. IOError when the file cannot be opened, FormatError when its
-// content is not a TDMS file or is broken before the final segment, or when a
-// channel's scales cannot be applied (see tdms/scaling.h).
+// content is not a TDMS file or is broken before the final segment, or when no
+// channel is left because every channel's scales cannot be applied (the first one's
+// reason; see tdms/scaling.h).
 File readFile(const QString &path, Values values = Values::Scaled);
 File readBuffer(std::span<const std::byte> bytes, Values values = Values::Scaled);
 

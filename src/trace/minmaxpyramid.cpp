@@ -17,8 +17,10 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Levels are added until the top one has at most this many bins.
 constexpr size_t kTopBins = 4096;
 
-// (min, max) of every bin [b0, b1) of `base` samples; a bin of nothing but NaN gives NaN.
-// Also adds the non-NaN samples and their count to sum and count.
+// (min, max) of every bin [b0, b1) of `base` samples; a bin of nothing but NaN or
+// infinities gives NaN. Also adds the finite samples and their count to sum and count.
+// Infinities are skipped like NaN: one +Inf sample made the range, the mean and every
+// column it fell in infinite, and the plot drew nothing at all.
 template <class T>
 void minmaxBins(const T *p, size_t n, size_t base, size_t b0, size_t b1, float *out, double &sum, size_t &count)
 {
@@ -28,15 +30,16 @@ void minmaxBins(const T *p, size_t n, size_t base, size_t b0, size_t b1, float *
         double mn = std::numeric_limits<double>::infinity();
         double mx = -std::numeric_limits<double>::infinity();
         if constexpr (std::is_floating_point_v<T>) {
-            // Comparisons with NaN are false, so NaN samples are skipped.
+            // Comparisons with NaN are false, so NaN fails the test as infinities do.
+            constexpr T kMax = std::numeric_limits<T>::max();
             T lo = std::numeric_limits<T>::infinity(), hi = -std::numeric_limits<T>::infinity();
             double acc = 0;
             size_t valid = 0;
             for (size_t i = s0; i < s1; ++i) {
                 const T v = p[i];
-                lo = v < lo ? v : lo;
-                hi = v > hi ? v : hi;
-                const bool ok = v == v;
+                const bool ok = v >= -kMax && v <= kMax;
+                lo = ok && v < lo ? v : lo;
+                hi = ok && v > hi ? v : hi;
                 acc += ok ? double(v) : 0.0;
                 valid += ok;
             }
@@ -264,6 +267,16 @@ void MinMaxPyramid::buildUpper()
     levelsReady_.store(true, std::memory_order_release);
 }
 
+std::optional<size_t> MinMaxPyramid::nonFinite() const
+{
+    if (!ready())
+        return std::nullopt;
+    size_t finite = 0;
+    for (size_t c = 0; c < chunks_; ++c)
+        finite += chunkCount_[c];
+    return n_ - finite;
+}
+
 std::optional<double> MinMaxPyramid::mean() const
 {
     if (!ready())
@@ -293,6 +306,8 @@ std::pair<double, double> MinMaxPyramid::rawRange(size_t a, size_t b) const
         double mn = std::numeric_limits<double>::infinity(), mx = -mn;
         for (size_t i = a; i < b; ++i) {
             const double v = double(p[i]);
+            if (!std::isfinite(v))
+                continue;
             mn = v < mn ? v : mn;
             mx = v > mx ? v : mx;
         }
@@ -373,8 +388,9 @@ void MinMaxPyramid::envelope(double first, double last, int columns, std::vector
         pos.reserve(b - a);
         val.reserve(b - a);
         for (size_t i = a; i < b; ++i) {
+            const double v = samples_.at(i);
             pos.push_back(double(i));
-            val.push_back(samples_.at(i));
+            val.push_back(std::isfinite(v) ? v : kNaN);   // a gap, as NaN is
         }
         return;
     }

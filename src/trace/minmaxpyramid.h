@@ -13,8 +13,9 @@
 //   what is ready while the rest is built; the upper levels follow level 1.
 // - envelope() gives, for a sample range and a number of pixel columns, the polyline of
 //   (position, min) and (position, max) per column, or the samples themselves when the
-//   range holds few enough of them. NaN samples are skipped; a column of nothing but
-//   NaN (or of chunks not built yet) gives NaN values, a gap in the line.
+//   range holds few enough of them. Samples that are not finite (NaN, infinities) are
+//   skipped; a column of nothing but those (or of chunks not built yet) gives NaN
+//   values, a gap in the line.
 //
 // The samples are held (shared) for the pyramid's life and must not be written while a
 // build runs: cancel() (or the destructor) stops the workers and waits for them.
@@ -68,13 +69,15 @@ public:
     // The polyline of [first, last) (sample positions, clamped to the samples) drawn on
     // columns pixel columns: positions and values, in increasing position.
     void envelope(double first, double last, int columns, std::vector<double> &pos, std::vector<double> &val) const;
-    // (min, max) of the samples [first, last) (clamped), NaN skipped, read from the
-    // coarsest level that fits and the samples at the ends; (NaN, NaN) when nothing is
-    // known (empty range, all NaN, not built yet).
+    // (min, max) of the samples [first, last) (clamped), samples that are not finite
+    // skipped, read from the coarsest level that fits and the samples at the ends;
+    // (NaN, NaN) when nothing is known (empty range, nothing finite, not built yet).
     std::pair<double, double> range(size_t first, size_t last) const;
-    // Mean of the samples, NaN skipped (NaN when every sample is NaN or there is none);
-    // nullopt until the pyramid is built.
+    // Mean of the finite samples (NaN when there is none); nullopt until the pyramid is
+    // built.
     std::optional<double> mean() const;
+    // Samples that are not finite (NaN, infinities); nullopt until the pyramid is built.
+    std::optional<size_t> nonFinite() const;
 
 private:
     struct Level {
@@ -101,7 +104,7 @@ private:
     size_t chunks_ = 0;
     std::vector<Level> levels_;      // levels_[0] is level 1
     std::unique_ptr<std::atomic<unsigned char>[]> chunkDone_;
-    std::vector<double> chunkSum_;   // sum and count of the non-NaN samples per chunk
+    std::vector<double> chunkSum_;   // sum and count of the finite samples per chunk
     std::vector<size_t> chunkCount_;
     std::atomic<size_t> nextChunk_{0};
     std::atomic<size_t> doneChunks_{0};

@@ -323,6 +323,46 @@ TEST(TdmsScaling, MalformedScalesAreRefused)
     EXPECT_THROW(read(s.build()), FormatError);
 }
 
+TEST(TdmsScaling, AChannelWhoseScalesCannotBeAppliedIsLeftOutAndTheOthersRead)
+{
+    // int16 channels of one group: "bad" names two scales but describes only scale 1,
+    // whose input source is the missing scale 0; "sub" has a refused Subtract scale;
+    // "ok" a linear scale and "plain" none.
+    const std::vector<Property> halfChain =
+        scales(2, linear(1, 2, 0, 0));
+    const std::vector<Property> subtract = scales(1, {text(sc(0, "Scale_Type"), "Subtract")});
+    Segment s;
+    for (auto [name, props] : {std::pair{"ok", scales(1, linear(0, 2, 1))}, std::pair{"bad", halfChain},
+                               std::pair{"plain", std::vector<Property>{}}, std::pair{"sub", subtract}})
+        s.objects.push_back({objectPath("g", name), Index{DataType::I16, 2, 0}, false, props});
+    s.raw = values<std::int16_t>({1, 2, 3, 4, 5, 6, 7, 8});
+    const File f = read(s.build());
+    ASSERT_EQ(f.groups.size(), 1u);
+    const std::vector<Channel> &kept = f.groups[0].channels;
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].name, "ok");
+    EXPECT_EQ(doubles(kept[0].data), std::vector<double>({3, 5}));
+    EXPECT_EQ(kept[1].name, "plain");
+    EXPECT_EQ(doubles(kept[1].data), std::vector<double>({5, 6}));
+    ASSERT_EQ(f.refused.size(), 2u);
+    EXPECT_EQ(f.refused[0].group, "g");
+    EXPECT_EQ(f.refused[0].channel, "bad");
+    EXPECT_EQ(f.refused[0].reason, "TDMS channel /'g'/'bad': NI_Scale[0]_Scale_Type is missing");
+    EXPECT_EQ(f.refused[1].reason,
+              "TDMS channel /'g'/'sub': scale 0 is of type Subtract, which is not applied: the order of its operands is not settled");
+    // Raw, nothing is refused.
+    const File raw = read(s.build(), Values::Raw);
+    EXPECT_EQ(raw.groups[0].channels.size(), 4u);
+    EXPECT_TRUE(raw.refused.empty());
+    // With every channel refused nothing is left: the read fails with the first reason.
+    try {
+        read(int16Channel({1, 2}, halfChain));
+        ADD_FAILURE() << "read";
+    } catch (const FormatError &e) {
+        EXPECT_EQ(e.message(), "TDMS channel /'g'/'c': NI_Scale[0]_Scale_Type is missing");
+    }
+}
+
 TEST(TdmsScaling, ScaledChannelsInInterleavedAndLongSegments)
 {
     // Interleaved int16 and float32 channels, each with its own scale.

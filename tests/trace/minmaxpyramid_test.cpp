@@ -1,4 +1,5 @@
-// The min/max pyramid: every spike survives every zoom, NaN samples are skipped,
+// The min/max pyramid: every spike survives every zoom, samples that are not finite
+// are skipped and counted,
 // envelopes of partly built pyramids leave gaps, memory stays under a tenth of the
 // samples', and envelopes and ranges agree with a plain scan of the samples.
 #include "trace/minmaxpyramid.h"
@@ -144,6 +145,52 @@ TEST(MinMaxPyramid, NaNSamplesAreSkippedAndAllNaNColumnsAreGaps)
     EXPECT_EQ(*std::max_element(val.begin(), val.end(), [](double a, double b) {
         return std::isnan(a) || (!std::isnan(b) && a < b);
     }), 9.0);
+}
+
+TEST(MinMaxPyramid, InfinitiesAreSkippedLikeNaNAndCounted)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char *what;
+        DType type;
+        double bad;
+    };
+    const Case cases[] = {{"float +Inf", DType::Float32, inf},          {"float -Inf", DType::Float32, -inf},
+                          {"double +Inf", DType::Float64, inf},         {"double -Inf", DType::Float64, -inf},
+                          {"float NaN", DType::Float32, std::nan("")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // 5 everywhere, one 9, one bad sample alone and a run of 5000 of them.
+        std::vector<double> v(100'000, 5.0);
+        v[39'999] = 9.0;
+        v[777] = c.bad;
+        for (size_t i = 50'000; i < 55'000; ++i)
+            v[i] = c.bad;
+        const NdArray samples = NdArray::fromVector(v).astype(c.type, false);
+        MinMaxPyramid pyr(samples);
+        EXPECT_FALSE(pyr.nonFinite());
+        pyr.buildNow(2);
+        EXPECT_EQ(pyr.nonFinite(), 5001u);
+        EXPECT_EQ(pyr.range(0, v.size()), std::make_pair(5.0, 9.0));
+        EXPECT_EQ(pyr.range(700, 800), std::make_pair(5.0, 5.0));   // from the samples themselves
+        EXPECT_DOUBLE_EQ(*pyr.mean(), (5.0 * (100'000 - 5001 - 1) + 9.0) / (100'000 - 5001));
+        // Zoomed out: the run is a gap, nothing is infinite.
+        std::vector<double> pos, val;
+        pyr.envelope(0, 100'000, 100, pos, val);
+        int gaps = 0;
+        for (double x : val) {
+            EXPECT_FALSE(std::isinf(x));
+            gaps += std::isnan(x);
+        }
+        EXPECT_GT(gaps, 0);
+        // Zoomed in: the bad sample itself is a gap.
+        pyr.envelope(770, 790, 100, pos, val);
+        for (size_t i = 0; i < pos.size(); ++i)
+            EXPECT_EQ(std::isnan(val[i]), pos[i] == 777) << pos[i];
+    }
+    MinMaxPyramid ints(NdArray::fromVector(std::vector<std::int16_t>(1000, 3)));
+    ints.buildNow(1);
+    EXPECT_EQ(ints.nonFinite(), 0u);
 }
 
 TEST(MinMaxPyramid, EveryElementTypeStaysUnderATenthOfTheSamplesMemory)

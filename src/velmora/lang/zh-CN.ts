@@ -2559,6 +2559,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>DataLoad</name>
     <message>
+        <source>Not loaded: %1</source>
+        <translation>未载入：%1</translation>
+    </message>
+    <message>
         <source>%1 samples per channel were read.</source>
         <translation>每个通道读取了 %1 个采样点。</translation>
     </message>
@@ -3736,6 +3740,12 @@ li.checked::marker { content: &quot;\2612&quot;; }
 </context>
 <context>
     <name>SampleRecordPanel</name>
+    <message numerus="yes">
+        <source>The trace holds %n sample(s) that are not finite (NaN or infinite): they are not drawn, nor counted in its ranges and level lines.</source>
+        <translation>
+            <numerusform>信号中有 %n 个非有限采样点（NaN 或无穷大）：它们不予绘制，也不计入其范围和水平线。</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Channel %1 of sweep %2 has no valid sampling rate.</source>
         <translation>扫描 %2 的通道 %1 没有有效的采样率。</translation>

@@ -60,6 +60,8 @@ TEST(ExtractionInMain, EventTablesArriveAsTableItemsOpenAndSurviveSaveAndOpen)
     for (const auto &[name, columns] : expected) {
         SCOPED_TRACE(name.toStdString());
         const VlmArray &sheet = tableItem(w, "Folder1", name)->at("result");
+        EXPECT_EQ(sheet.sheetname(), "result");
+        EXPECT_EQ(tableItem(w, "Folder1", name)->currentdataindex, "result");
         EXPECT_EQ(sheet.rowcount(), events);
         EXPECT_EQ(sheet.colcount(), columns);
         // Opened in the table window: one row per event, the event columns named in the
@@ -87,6 +89,8 @@ TEST(ExtractionInMain, EventTablesArriveAsTableItemsOpenAndSurviveSaveAndOpen)
     for (const QString &name : {single, multi}) {
         SCOPED_TRACE(name.toStdString());
         const VlmArray &sheet = tableItem(again, "Folder1", name)->at("result");
+        const VlmArray &before = tableItem(w, "Folder1", name)->at("result");
+        EXPECT_EQ(sheet.sheetname(), before.sheetname());
         EXPECT_EQ(sheet.rowcount(), events);
         EXPECT_TRUE(sheet.attrinfo().at("comments").toString().endsWith("_Range0--1 s"));
         EXPECT_EQ(test::cell(sheet, 0, "DeltaI"), test::cell(tableItem(w, "Folder1", name)->at("result"), 0, "DeltaI"));

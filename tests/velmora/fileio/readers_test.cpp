@@ -12,6 +12,7 @@
 #include "velmora/fileio/datafileio/speio.h"
 #include "velmora/fileio/datafileio/tdmsrw.h"
 #include "velmora/fileio/datafileio/xdatrw.h"
+#include "velmora/fileio/fileunifiedgateway.h"
 
 #include <QDir>
 #include <QFile>
@@ -343,6 +344,41 @@ TEST(TdmsReader, ScaledChannelsArriveInTheirUnits)
             EXPECT_EQ(e.message(), "TDMS channel /'g'/'c': NI_Scale[1]_Polynomial_Coefficients[0] is missing");
         }
     }
+}
+
+TEST(TdmsReader, AChannelWhoseScaleChainBreaksIsLeftOutAndNamed)
+{
+    velmora::test::TempDir dir;
+    // int16 "ai1" names two scales and describes only scale 1, whose input source is
+    // the missing scale 0; "ai0" beside it has a linear scale.
+    const std::vector<tw::Property> broken{
+        inc(1e-5), tw::propString("NI_Scaling_Status", "unscaled"),
+        tw::prop<std::uint32_t>("NI_Number_Of_Scales", tdms::DataType::U32, 2),
+        tw::propString("NI_Scale[1]_Scale_Type", "Linear"),
+        tw::prop<double>("NI_Scale[1]_Linear_Slope", tdms::DataType::DoubleFloat, 2),
+        tw::prop<double>("NI_Scale[1]_Linear_Y_Intercept", tdms::DataType::DoubleFloat, 0),
+        tw::prop<std::uint32_t>("NI_Scale[1]_Linear_Input_Source", tdms::DataType::U32, 0)};
+    const std::vector<tw::Property> fine{
+        inc(1e-5), tw::propString("NI_Scaling_Status", "unscaled"),
+        tw::prop<std::uint32_t>("NI_Number_Of_Scales", tdms::DataType::U32, 1),
+        tw::propString("NI_Scale[0]_Scale_Type", "Linear"),
+        tw::prop<double>("NI_Scale[0]_Linear_Slope", tdms::DataType::DoubleFloat, 0.5),
+        tw::prop<double>("NI_Scale[0]_Linear_Y_Intercept", tdms::DataType::DoubleFloat, 1)};
+    tw::Segment s;
+    s.objects.push_back({tdms::objectPath("Dev1", "ai0"), tw::Index{tdms::DataType::I16, 2, 0}, false, fine});
+    s.objects.push_back({tdms::objectPath("Dev1", "ai1"), tw::Index{tdms::DataType::I16, 2, 0}, false, broken});
+    s.raw = tw::values<std::int16_t>({2, 4, 6, 8});
+    const QString path = write(dir, "half.tdms", s.build());
+    QString shortfall;
+    const auto data = Tdms_io(path).read(&shortfall);
+    const VlmDataSweep &g = (*data)["Dev1"];
+    EXPECT_EQ(g.channels(), QStringList{"ai0"});
+    EXPECT_EQ(values(g["ai0"]), std::vector<double>({2, 3}));
+    EXPECT_EQ(shortfall, "Not loaded: TDMS channel /'Dev1'/'ai1': NI_Scale[0]_Scale_Type is missing");
+    // The import loads the file and passes the reason on as its warning.
+    const LoadResult r = DataLoad(path).read();
+    EXPECT_TRUE(r.flag);
+    EXPECT_EQ(r.warning, shortfall);
 }
 
 // ---- ABF ---------------------------------------------------------------------------------------

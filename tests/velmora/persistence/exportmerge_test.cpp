@@ -213,6 +213,41 @@ TEST_F(MergeResultTest, MergedWorkbook)
     EXPECT_TRUE(books[books.keys()[4]]->at(QStringLiteral("result")).fitdata.isNull());
 }
 
+TEST_F(MergeResultTest, SavedAndOpenedTheMergedFitRowsStayAListAndMatricesStayMatrices)
+{
+    add(QStringLiteral("first"), test::eventbook(QStringLiteral("singleStepOriginal"), QStringLiteral("rec.dat"), 0, 10, 3));
+    add(QStringLiteral("second"), test::eventbook(QStringLiteral("singleStepOriginal"), QStringLiteral("rec.dat"), 10, 20, 5));
+    // A result whose fitted traces are one matrix, as an analysis gives them.
+    auto traces = test::eventbook();
+    traces->at(QStringLiteral("result")).fitdata = FitData(NdArray::fromVector(std::vector<double>{1, 2, 3, 4, 5, 6}, NdArray::Shape{2, 3}));
+    add(QStringLiteral("traces"), traces);
+    check({0, 1});
+    model.mergeresult(true);
+    const QString merged = model.project[QStringLiteral("Folder1")].Table.keys().last();
+    const FitData saved = model.project[QStringLiteral("Folder1")].Table[merged]->at(QStringLiteral("result")).fitdata;
+    ASSERT_TRUE(saved.isList());
+
+    const QString path = file(QStringLiteral("merged.vlm"));
+    ASSERT_TRUE(model.saveproject(path).first);
+    VLMModel back(QStringLiteral("2.4.0"));
+    back.projectInit();
+    back.loadproject(path);
+    const TableGroup &books = back.project[QStringLiteral("Folder1")].Table;
+    const VlmArray &sheet = books[merged]->at(QStringLiteral("result"));
+    EXPECT_EQ(sheet.sheetname(), QStringLiteral("result"));
+    // The list of rows comes back as a list of rows, value for value.
+    EXPECT_FALSE(sheet.fitdata.isMatrix());
+    ASSERT_TRUE(sheet.fitdata.isList());
+    ASSERT_EQ(sheet.fitdata.toList().size(), saved.toList().size());
+    for (size_t i = 0; i < saved.toList().size(); ++i)
+        EXPECT_EQ(sheet.fitdata.toList()[i], saved.toList()[i]) << i;
+    // A matrix stays one.
+    const FitData &matrix = books[QStringLiteral("traces")]->at(QStringLiteral("result")).fitdata;
+    ASSERT_TRUE(matrix.isMatrix());
+    EXPECT_EQ(matrix.matrixShape(), std::make_pair(size_t(2), size_t(3)));
+    EXPECT_EQ(matrix.matrix().data<double>()[5], 6.0);
+}
+
 TEST_F(MergeResultTest, FailuresLeaveTheProjectAsItWas)
 {
     add(QStringLiteral("good"), test::eventbook());

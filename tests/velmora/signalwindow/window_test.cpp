@@ -193,6 +193,65 @@ TEST(SampleWindow, TheCurveGetsAPointPairPerPixelColumnAndKeepsSpikes)
     EXPECT_EQ(top, 50.0);
 }
 
+// Pixels of the plot in the curve's colour, as the window shows them.
+int curvePixels(TracePlot &plot)
+{
+    plot.replot();
+    const QImage image = plot.grab().toImage();
+    const QColor pen = plot.curve()->pen().color();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - pen.red()) + std::abs(c.green() - pen.green()) + std::abs(c.blue() - pen.blue()) < 60)
+                ++count;
+        }
+    return count;
+}
+
+TEST(SampleWindow, SamplesThatAreNotFiniteAreLeftOutAndTold)
+{
+    // Two million samples of a slow sine around 100, ten NaN and one +Inf among them.
+    std::vector<float> s(2'000'000);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = 100.f + 10.f * std::sin(float(i) * 1e-5f);
+    for (size_t k = 0; k < 10; ++k)
+        s[123'457 + k * 150'001] = NAN;
+    s[1'234'567] = INFINITY;
+    Viewer v(samData({{"s", {channel("Current", s, 100'000), channel("Clean", std::vector<float>(1000, 5.f), 100'000)}}}));
+    auto finite = [](double x) { return std::isfinite(x); };
+    for (bool autoscaled : {false, true}) {
+        SCOPED_TRACE(autoscaled ? "after autoscale" : "as opened");
+        if (autoscaled) {
+            v->actioncontainer["actionautoscale"]->trigger();
+            QCoreApplication::processEvents();
+        }
+        // The curve: a point pair per column, none of them infinite, and on screen.
+        int drawn = 0;
+        for (const QCPGraphData &p : *v->pw->curve()->data()) {
+            EXPECT_FALSE(std::isinf(p.value));
+            drawn += finite(p.value);
+        }
+        EXPECT_GE(drawn, v->pw->axisRect()->width());
+        EXPECT_GT(curvePixels(*v->pw), v->pw->axisRect()->width() / 2);
+        // Ranges and level lines finite, within the finite samples.
+        EXPECT_TRUE(finite(v->pw->yRange().lower) && finite(v->pw->yRange().upper));
+        EXPECT_LT(v->pw->yRange().upper, 111);
+        ASSERT_TRUE(v->baselinecurose && v->levelcurose);
+        EXPECT_NEAR(v->baselinecurose->value(), 100, 10);
+        EXPECT_TRUE(finite(v->levelcurose->value()));
+        EXPECT_TRUE(finite(v->baselinecurose->bounds().second));
+        EXPECT_LE(v->baselinecurose->bounds().second, 110.0);
+    }
+    // The status bar says so.
+    EXPECT_EQ(v->statusbar->currentMessage(), "The trace holds 11 sample(s) that are not finite (NaN or infinite): they are "
+                                              "not drawn, nor counted in its ranges and level lines.");
+    // A channel of finite samples shows "idle" again.
+    v->treeWidget->setCurrentItem(v->treeWidget->topLevelItem(0)->child(1));
+    test::waitTrace(*v.w);
+    EXPECT_EQ(v->statusbar->currentMessage(), "idle");
+}
+
 TEST(SampleWindow, WheelZoomsAndDragPansInsideTheRecording)
 {
     Viewer v(twoSweeps());

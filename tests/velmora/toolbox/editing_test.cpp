@@ -171,6 +171,14 @@ TEST(ToolboxEditing, ConfirmedPointsGiveTheTableTheFitAndTheLines)
     EXPECT_EQ(test::cellOf(table, 0, "marker"), 0.0);
     EXPECT_NEAR(test::cellOf(table, 0, "Current"), 80.0, 0.5);
     EXPECT_DOUBLE_EQ(test::cellOf(table, 0, "InitialTime"), w.signalmodel->timeAt(t.events[0].first) * 1000);
+    // The charge deficit over the 301 rows, a fraction of a unit, as it is (about
+    // 40 x 301 / 100 kHz).
+    const NdArray raw = w.signalmodel->currentrawdata();
+    double deficit = 0;
+    for (size_t i = 200; i <= 500; ++i)
+        deficit += test::cellOf(table, 0, "Baseline") - raw.at(i);
+    EXPECT_NEAR(test::cellOf(table, 0, "Charge"), deficit / 100000, 1e-12);
+    EXPECT_GT(test::cellOf(table, 0, "Charge"), 0.01);
     // The fit holds the level over the event and the trace elsewhere.
     const std::vector<double> fit = t.fit();
     EXPECT_DOUBLE_EQ(fit[350], test::cellOf(table, 0, "Current"));

@@ -90,9 +90,17 @@ std::shared_ptr<VlmSamData> Tdms_io::read(QString *shortfall) const
     tdms::File file = tdms::readFile(*filename);
     if (file.groups.empty())
         throw IOError(QStringLiteral("Not data exist in this file!"));
-    // Counted before the channels hand their samples over.
-    if (shortfall)
-        *shortfall = incompleteFileText(file);
+    // Counted before the channels hand their samples over. Channels whose scales cannot
+    // be applied were left out by the reader; the others load, and each refused one is
+    // named with its reason.
+    if (shortfall) {
+        QStringList lines;
+        if (const QString text = incompleteFileText(file); !text.isEmpty())
+            lines << text;
+        for (const tdms::RefusedChannel &r : file.refused)
+            lines << QCoreApplication::translate("DataLoad", "Not loaded: %1").arg(r.reason);
+        *shortfall = lines.join(u'\n');
+    }
     for (size_t index = 0; index < file.groups.size(); ++index) {
         tdms::Group &group = file.groups[index];
         const QString sweepname = identifierName(group.name).value_or(QStringLiteral("sweep%1").arg(index));

@@ -22,11 +22,13 @@ public:
     explicit Tdms_io(std::optional<QString> filename = std::nullopt) : filename(std::move(filename)) {}
 
     // Reads the whole file afresh. Errors: the TDMS reader's (IOError, FormatError, also
-    // for scales it cannot apply), a
+    // when every channel's scales cannot be applied), a
     // file without groups ("Not data exist in this file!"), a channel without "fs" and
     // "wf_increment" (KeyError) or with a zero increment, a channel of texts.
-    // A file that ended early is read as far as it goes; shortfall, when given, then
-    // says what is missing and how much was read (it is emptied for a whole file).
+    // A file that ended early is read as far as it goes, and a channel whose scales
+    // cannot be applied is left out; shortfall, when given, then says what is missing
+    // and how much was read, one line per refused channel naming it (it is emptied for
+    // a whole file).
     std::shared_ptr<VlmSamData> read(QString *shortfall = nullptr) const;
     // One channel with the key chosen for it.
     VlmChannel getchanne(tdms::Channel &channel, const QString &channelname) const;

@@ -633,6 +633,23 @@ DataFrame fitdataFrame(const FitData &fitdata)
     return DataFrame::fromColumns(columns);
 }
 
+// The attribute of a "fitdata" group that says the fit data was a list of arrays (one
+// a row), so that it is read back as such: without it, a merged result's list came back
+// as one matrix after the project was saved and opened again. Stores without it read as
+// before.
+const QString kFitShape = QStringLiteral("vlmfitshape");
+const QString kListOfArrays = QStringLiteral("list of arrays");
+
+bool isListOfArrays(const FitData &fitdata)
+{
+    if (fitdata.isMatrix() || !fitdata.isList() || fitdata.toList().empty())
+        return false;
+    for (const Value &row : fitdata.toList())
+        if (!row.isArray())
+            return false;
+    return true;
+}
+
 } // namespace
 
 void writestoredsheet(const h5::Group &parent, const QString &key, const VlmArray &sheet)
@@ -644,7 +661,11 @@ void writestoredsheet(const h5::Group &parent, const QString &key, const VlmArra
     writeframe(g, QStringLiteral("df"), sheet.data());
     writeframe(g, QStringLiteral("dfinfo"), sheet.htinfo());
     g.group(QStringLiteral("df")).attrs().write(QStringLiteral("metadata"), Value(sheet.attrinfo()));
-    if (fit) writeframe(g, QStringLiteral("fitdata"), *fit);
+    if (fit) {
+        writeframe(g, QStringLiteral("fitdata"), *fit);
+        if (isListOfArrays(sheet.fitdata))
+            g.group(QStringLiteral("fitdata")).attrs().writeText(kFitShape, kListOfArrays);
+    }
 }
 
 VlmArray readstoredsheet(const h5::Group &sheetgroup)
@@ -667,7 +688,16 @@ VlmArray readstoredsheet(const h5::Group &sheetgroup)
             const std::vector<double> c = fit.columnAt(std::int64_t(j))->toDoubles();
             for (std::size_t r = 0; r < rows; ++r) flat[r * cols + j] = c[r];
         }
-        sheet.fitdata = FitData(NdArray::fromVector(std::move(flat), NdArray::Shape{rows, cols}));
+        const h5::Attributes attrs = sheetgroup.group(QStringLiteral("fitdata")).attrs();
+        if (attrs.contains(kFitShape) && attrs.readText(kFitShape) == kListOfArrays) {
+            List list;
+            list.reserve(rows);
+            for (std::size_t r = 0; r < rows; ++r)
+                list.emplace_back(NumArray(flat.begin() + std::ptrdiff_t(r * cols), flat.begin() + std::ptrdiff_t((r + 1) * cols)));
+            sheet.fitdata = Value(std::move(list));
+        } else {
+            sheet.fitdata = FitData(NdArray::fromVector(std::move(flat), NdArray::Shape{rows, cols}));
+        }
     }
     return sheet;
 }

@@ -639,7 +639,9 @@ void DaraveveVidaZod::generatesteps()
     double charge = 0;
     for (double v : event)
         charge += b - v;
-    charge = std::trunc(charge / rate);
+    // The charge of an event is a fraction of a pC: kept as it is, not cut to a whole
+    // number (which made every hand-confirmed event's charge 0).
+    charge /= rate;
     std::pair<double, double> level;
     try {
         level = findstep(event);

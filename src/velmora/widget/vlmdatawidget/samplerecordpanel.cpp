@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velmora {
 
@@ -343,6 +344,9 @@ void SampleRecordPanel::finishTrace()
     if (levelsPending_)
         guessbaselineandsignal();
     pw->refreshTrace();
+    // Now that the trace's samples are counted, the idle text tells of those not drawn.
+    if (statusbar->currentMessage().isEmpty() || statusbar->currentMessage() == idleShown_)
+        showIdle();
 }
 
 // ---- tree ----------------------------------------------------------------------------
@@ -578,7 +582,17 @@ void SampleRecordPanel::setsamplingrate(double rate)
 
 void SampleRecordPanel::showIdle()
 {
-    idleShown_ = tr_("idle");
+    // Samples that are not finite are left out of the curve, the ranges and the level
+    // lines; the status bar says how many there are instead of "idle".
+    const auto &pyramid = pw ? pw->pyramid() : nullptr;
+    const std::optional<size_t> bad = pyramid ? pyramid->nonFinite() : std::nullopt;
+    if (bad && *bad > 0)
+        idleShown_ = QCoreApplication::translate("SampleRecordPanel",
+                                                 "The trace holds %n sample(s) that are not finite (NaN or infinite): "
+                                                 "they are not drawn, nor counted in its ranges and level lines.",
+                                                 nullptr, int(std::min<size_t>(*bad, size_t(std::numeric_limits<int>::max()))));
+    else
+        idleShown_ = tr_("idle");
     statusbar->showMessage(idleShown_);
 }
 

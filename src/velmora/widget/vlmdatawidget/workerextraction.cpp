@@ -260,9 +260,10 @@ void WorkerExtraction::run()
                                                               "samples; the result has no fitted traces")
                                                    .arg(parm.at(QStringLiteral("model")).asString());
         }
+        // Added by its name, so that the sheet is called "result" as its key is (it was
+        // "Sheet1" until the project was saved and opened again).
         book = std::make_shared<VlmTbModel>();
-        book->insert(QStringLiteral("result"), std::move(sheet));
-        book->currentdataindex = QStringLiteral("result");
+        book->addsheet(QStringLiteral("result"), std::move(sheet));
         ok = true;
         message = resultText(r.events, r.notes);
     } catch (const stepreply::RunStopped &) {
