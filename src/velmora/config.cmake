@@ -10,6 +10,9 @@ velmora_add_library(velmora_config
     ui/stylesheet/mplresource/palettes_colors.cpp
   DEPS velmora_core velmora_ini Qt6::Core)
 target_compile_definitions(velmora_config PRIVATE VELMORA_VERSION="${PROJECT_VERSION}")
+# The build's settings folder (filled by src/velmora/CMakeLists.txt), for the programs
+# of the build tree that have none beside them; on the one source that reads it.
+set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/config/vlmconfig.cpp" PROPERTIES COMPILE_DEFINITIONS "VELMORA_BUILD_CONFIG_DIR=\"${PROJECT_BINARY_DIR}/share/velmora/config\"")
 
 # The Simplified Chinese translation, compiled by lrelease into ":/lang/zh-CN.qm".
 set(VELMORA_TS_FILE "${CMAKE_CURRENT_LIST_DIR}/lang/zh-CN.ts")

@@ -69,11 +69,11 @@ velmora_add_test(test_gridfigures_road
   DEPS velmora_figurecatalog velmora_app velmora_tabular velmora_tdms Qt6::Test)
 
 # Renders every distribution figure, the builders' questions and the settings dialogs
-# for looking at them: distribution_preview <out-prefix> [--chinese]
+# for looking at them: distribution_preview <out-prefix> [--chinese] [--theme NAME]
 add_executable(distribution_preview ${CMAKE_CURRENT_LIST_DIR}/distribution/distribution_preview.cpp)
 target_link_libraries(distribution_preview PRIVATE velmora_figurebuilders velmora_resources velmora_config)
 
-# Renders every grid figure for looking at it: gridfig_preview <out-prefix> [--chinese]
+# Renders every grid figure for looking at it: gridfig_preview <out-prefix> [--chinese] [--theme NAME]
 add_executable(gridfig_preview ${CMAKE_CURRENT_LIST_DIR}/gridfig/gridfig_preview.cpp)
 target_link_libraries(gridfig_preview PRIVATE velmora_figurebuilders velmora_resources velmora_config)
 target_include_directories(gridfig_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/distribution)

@@ -5,13 +5,36 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace velmora {
 
+namespace {
+
+// A folder holds the settings when it has the plotting parameters in it.
+bool holdsSettings(const QString &folder)
+{
+    return QFileInfo::exists(folder + QStringLiteral("/mpl-data/matplotlibrc"));
+}
+
+} // namespace
+
 QString configModuleFolder()
 {
+    // An installed program has its settings folder one level above its own. The
+    // programs of a build tree (the program, the tests, the benches, the previews) sit
+    // in folders of differing depths, so when nothing is found beside the program the
+    // build's own settings folder, whose path is compiled in, is taken: every program
+    // of one build reads the same settings, wherever it or its libraries sit.
     const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    return QDir::cleanPath(appDir + QStringLiteral("/../share/velmora/config"));
+    const QString beside = QDir::cleanPath(appDir + QStringLiteral("/../share/velmora/config"));
+#ifdef VELMORA_BUILD_CONFIG_DIR
+    if (!holdsSettings(beside)) {
+        const QString built = QDir::cleanPath(QStringLiteral(VELMORA_BUILD_CONFIG_DIR));
+        if (holdsSettings(built)) return built;
+    }
+#endif
+    return beside;
 }
 
 const Record &defaultconfig()

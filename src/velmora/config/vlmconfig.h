@@ -8,7 +8,9 @@
 namespace velmora {
 
 // The installation's settings folder (what holds the installed "mpl-data" and
-// "vlmdata" folders): <program folder>/../share/velmora/config.
+// "vlmdata" folders): <program folder>/../share/velmora/config when that holds
+// mpl-data/matplotlibrc, else the build tree's share/velmora/config (compiled in) when
+// that does, so every program of a build finds the same folder from any build folder.
 QString configModuleFolder();
 
 // Section name -> (key -> default value); built once. Callers get a copy, so the

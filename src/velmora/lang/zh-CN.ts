@@ -1772,6 +1772,10 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>Copy fit result parm</source>
         <translation>复制拟合结果参数</translation>
     </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
 </context>
 <context>
     <name>SeekAndSwapDialog</name>

@@ -1,13 +1,16 @@
 // Renders the curve-fit window for looking at it (under xvfb-run -a or the offscreen
-// platform): curvefit_preview <out-prefix> [--chinese]
+// platform): curvefit_preview <out-prefix> [--chinese] [--theme <name>]
 // <prefix>-fit.png is the window after a Gaussian fit of a table's columns;
+// <prefix>-copyfailed.png the box a failed "Copy as Bitmap" shows;
 // <prefix>-custom.png the expression page with its parameter dialog over it.
 #include "velmora/apps/curveFitting/curvefitentry.h"
 #include "velmora/apps/curveFitting/lmfparamtable.h"
 #include "velmora/lang/lang_resources.h"
+#include "velmora/ui/stylesheet/theme.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
 
@@ -22,7 +25,7 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStringLiteral("Fusion"));
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: curvefit_preview out-prefix [--chinese]\n");
+        std::fprintf(stderr, "usage: curvefit_preview out-prefix [--chinese] [--theme NAME]\n");
         return 2;
     }
     lang_resources::qInitResources();
@@ -31,6 +34,10 @@ int main(int argc, char **argv)
         if (!chinese.load(QString::fromLatin1(lang_resources::kChineseTranslation))) return 3;
         QApplication::installTranslator(&chinese);
         lang_resources::useQtTranslation(QStringLiteral("zh_CN"));
+    }
+    if (const qsizetype t = args.indexOf(QStringLiteral("--theme")); t >= 0 && t + 1 < args.size()) {
+        vlmtheme().style = args[t + 1];
+        app.setStyleSheet(vlmtheme().readstyle());
     }
     std::vector<double> x, y;
     for (int i = 0; i < 121; ++i) {
@@ -53,6 +60,19 @@ int main(int argc, char **argv)
     loop.exec();
     app.processEvents();
     fit->grab().save(args[0] + QStringLiteral("-fit.png"));
+
+    // A bitmap copy of a figure too wide for one image fails and says so.
+    const auto [width, height] = fit->figure->get_size_inches();
+    fit->figure->set_size_inches(1e6, 0.5);
+    fit->figcustomMenu(false);
+    QTimer::singleShot(300, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            box->grab().save(args[0] + QStringLiteral("-copyfailed.png"));
+            box->accept();
+        }
+    });
+    fit->menucopytTofig->trigger();
+    fit->figure->set_size_inches(width, height);
 
     fit->pbt3->click();
     fit->lineEdit_func->setText(QStringLiteral("a*exp(-(x-c)**2/(2*s**2))+b"));

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -158,6 +159,37 @@ TEST(CurveFitWindow, ContextMenuHasItsThreeCopies)
     // Nothing fitted yet: the parameter copy leaves the clipboard as it is.
     fit->menucopyParm->trigger();
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(u"<svg"));
+    fit->close();
+}
+
+// A bitmap copy that fails is shown in a warning box, the clipboard keeps what it held
+// and the window stays; nothing leaves the menu slot.
+TEST(CurveFitWindow, AFailedBitmapCopyIsShownNotThrown)
+{
+    test::TempDir dir;
+    Window w;
+    NonlinearFitting *fit = openFit(w, openTable(w, dir));
+    ASSERT_NE(fit, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    // A figure far too wide for one image at 600 dpi: no bitmap can be made of it.
+    fit->figure->set_size_inches(1e6, 0.5);
+    fit->figcustomMenu(false);
+    QString title, text;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) return;
+        shown = true;
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    fit->menucopytTofig->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(title, u"Warning");
+    EXPECT_TRUE(text.startsWith(u"IOError: ")) << text.toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"kept");
+    EXPECT_TRUE(fit->isVisible());
     fit->close();
 }
 

@@ -1,7 +1,8 @@
 // Renders every distribution figure, the questions of the builders and the settings
 // dialog of each element kind for looking at them (under xvfb-run or offscreen):
-//     distribution_preview <out-prefix> [--chinese]
-// writes <prefix>_<figtype>.png, <prefix>_boxoptions.png, <prefix>_pieoptions.png and
+//     distribution_preview <out-prefix> [--chinese] [--theme <name>]
+// writes <prefix>_<figtype>.png (the pies: two Y columns of differing lengths, one
+// wedge pulled out), <prefix>_boxoptions.png, <prefix>_pieoptions.png and
 // <prefix>_dialog_<kind>.png.
 #include "../signalwindow/previewstart.h"
 #include "sheetkit.h"
@@ -19,6 +20,7 @@
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/sheetcharts.h"
+#include "velmora/ui/stylesheet/theme.h"
 
 #include "frame/dataframe.h"
 #include "plot/figurecanvas.h"
@@ -81,6 +83,10 @@ int main(int argc, char **argv)
     QTranslator zh;
     const QString prefix = velmora::test::startPreview(zh);
     if (prefix.isEmpty()) return 2;
+    if (const qsizetype t = app.arguments().indexOf(QStringLiteral("--theme")); t >= 0 && t + 1 < app.arguments().size()) {
+        vlmtheme().style = app.arguments()[t + 1];
+        app.setStyleSheet(vlmtheme().readstyle());
+    }
     registerDataElements();
     std::mt19937_64 rng(3);
     std::normal_distribution<double> g(0, 1);
@@ -112,8 +118,13 @@ int main(int argc, char **argv)
                            RoleData{{QStringLiteral("Y"), {col(a, QStringLiteral("Depth"), QStringLiteral("pA"), QStringLiteral("Y"))}},
                                     {QStringLiteral("weights"), {col(w, QStringLiteral("w"), QString(), QStringLiteral("weights"))}}},
                            prefix + QStringLiteral("_1DHistweighted.png")));
-    windows.push_back(shot(new PieChart, RoleData{{QStringLiteral("X"), bars.at(0).second}, {QStringLiteral("Y"), {bars.at(1).second.front()}}},
+    PlotBuilder::askGridColumns() = [](QWidget *, int) { return std::optional<int>(2); };
+    windows.push_back(shot(new PieChart,
+                           RoleData{{QStringLiteral("X"), bars.at(0).second},
+                                    {QStringLiteral("Y"), {bars.at(1).second.front(),
+                                                           col({8, NAN, 25}, QStringLiteral("Blanks"), QString(), QStringLiteral("Y"))}}},
                            prefix + QStringLiteral("_Pie.png")));
+    PlotBuilder::askGridColumns() = [](QWidget *, int) { return std::optional<int>(0); };
     for (const char *figtype : {"BarPlot1ax", "BarhstackChart1ax"}) {
         auto *bw = new Barplot;
         bw->tag.insert(QStringLiteral("figtype"), QString::fromLatin1(figtype));

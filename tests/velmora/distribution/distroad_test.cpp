@@ -11,16 +11,24 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/histoconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/listtableeditor.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
 #include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
 
 #include "plot/patches.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -198,6 +206,94 @@ TEST(DistributionRoad, AColumnWithoutValuesIsNamedAndLeavesNoFigure)
         EXPECT_TRUE(figureWindows(*w).empty());
     }
     EXPECT_EQ(answers.asked, 0);
+}
+
+// The pie options asked through their own dialog, once it is up: "None" unticked with
+// the mouse and the second wedge pulled out by typing into its cell, then OK.
+void answerPieOptionsWithExplode(int &offered, QObject *owner)
+{
+    auto *wait = new QTimer(owner);
+    wait->setInterval(10);
+    QObject::connect(wait, &QTimer::timeout, [wait, &offered] {
+        auto *d = qobject_cast<vlmfig::GetPieInitParm *>(QApplication::activeModalWidget());
+        if (!d) return;
+        wait->stop();
+        offered = d->explodlist->htb->columnCount();
+        QTest::mouseClick(d->checkBox, Qt::LeftButton, {}, QPoint(8, d->checkBox->height() / 2));
+        if (!d->explodlist->isEnabled()) ADD_FAILURE() << "the explode list stays off";
+        QTableWidget *cells = d->explodlist->htb;
+        const QModelIndex second = cells->model()->index(0, 1);
+        cells->setCurrentIndex(second);
+        cells->edit(second);
+        auto *box = cells->findChild<QDoubleSpinBox *>();
+        if (!box) {
+            ADD_FAILURE() << "no cell editor";
+            d->reject();
+            return;
+        }
+        box->selectAll();
+        QTest::keyClicks(box, "0.3");
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+        d->buttonBox->button(QDialogButtonBox::Ok)->click();
+    });
+    wait->start();
+}
+
+// Y columns of differing counts of finite values (the sheet hands over whole rows, so
+// the infinite values make the difference): every pie is drawn, each taking the
+// explode list wedge by wedge.
+TEST(DistributionRoad, ThePieExplodesColumnsOfDifferingLengths)
+{
+    vlmfig::PlotBuilder::askGridColumns() = [](QWidget *, int) { return std::optional<int>(2); };
+    // The options dialog itself, as the program runs it (other tests answer in its place).
+    vlmfig::PieChart::askOptions() = [](QWidget *parent, int dim) { return vlmfig::GetPieInitParm(parent, dim).getValue(); };
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = test::importAndOpenTable(*w, dir, QStringLiteral("pies.csv"),
+                                                    QStringLiteral("kind,a,b,c\npore,1,4,2\nblank,2,inf,3\n"
+                                                                   "ref,3,inf,-inf\ncap,4,inf,inf\n"));
+    ASSERT_NE(table, nullptr);
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    setRole(*table, {0}, QStringLiteral("X"));
+    setRole(*table, {1, 2, 3}, QStringLiteral("Y"));
+    selectColumns(*table, {0, 1, 2, 3});
+    w.dialogs->clear();
+    int offered = -1;
+    QObject answering;
+    answerPieOptionsWithExplode(offered, &answering);
+    w->actionContainer.value(QStringLiteral("actionPieChart"))->trigger();
+    test::settle();
+    vlmfig::PlotBuilder::askGridColumns() = nullptr;
+    vlmfig::PieChart::askOptions() = nullptr;
+    ASSERT_TRUE(w.dialogs->boxes().empty()) << w.dialogs->boxes()[0].text.toStdString();
+    EXPECT_EQ(offered, 4);   // one cell per value of the first Y column
+    const std::vector<vlmfig::Fig2DCore *> figs = figureWindows(*w);
+    ASSERT_EQ(figs.size(), 1u);
+    // axes, pie, its wedges and the explode list it is drawn with
+    const struct {
+        const char *axes, *name;
+        size_t wedges;
+        List explode;
+    } cases[] = {
+        {"ax0", "pie0", 4, List{0, 0.3, 0, 0}},
+        {"ax1", "pie1", 1, List{0}},
+        {"ax2", "pie2", 2, List{0, 0.3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pie = std::dynamic_pointer_cast<vlmfig::VlmPie>(figs[0]->element(c.axes, c.name));
+        ASSERT_TRUE(pie);
+        ASSERT_EQ(pie->wedges().size(), c.wedges);
+        EXPECT_EQ(pie->initparm().at("explode"), Value(c.explode));
+        // A pulled-out wedge's centre leaves the pie's centre.
+        for (size_t k = 0; k < c.wedges; ++k) {
+            const plot::Point at = pie->wedges()[k]->center;
+            const bool moved = std::hypot(at.x, at.y) > 1e-9;
+            EXPECT_EQ(moved, c.explode[k].toDouble() > 0) << k;
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Renders every grid figure for looking at it (under xvfb-run or offscreen):
-//     gridfig_preview <out-prefix> [--chinese]
+//     gridfig_preview <out-prefix> [--chinese] [--theme <name>]
 // writes <prefix>_<figtype>.png.
 #include "../signalwindow/previewstart.h"
 #include "sheetkit.h"
@@ -10,6 +10,7 @@
 #include "velmora/apps/visualization/vlmfig/ploter/framehstg.h"
 #include "velmora/apps/visualization/vlmfig/ploter/heatmapchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/hist2dchart.h"
+#include "velmora/ui/stylesheet/theme.h"
 #include "velmora/apps/visualization/vlmfig/ploter/imshowchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/pcolormeshchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
@@ -65,6 +66,10 @@ int main(int argc, char **argv)
     QTranslator zh;
     const QString prefix = velmora::test::startPreview(zh);
     if (prefix.isEmpty()) return 2;
+    if (const qsizetype t = app.arguments().indexOf(QStringLiteral("--theme")); t >= 0 && t + 1 < app.arguments().size()) {
+        vlmtheme().style = app.arguments()[t + 1];
+        app.setStyleSheet(vlmtheme().readstyle());
+    }
     registerDataElements();
     // Two peaks over 40 x 30 cells, a few cells missing.
     std::vector<std::vector<double>> cols(40, std::vector<double>(30));

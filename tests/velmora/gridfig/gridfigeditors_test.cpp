@@ -21,6 +21,7 @@
 #include "plot/text.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QTimer>
 
@@ -384,6 +385,41 @@ TEST_F(GridEditors, ContourSettingsAppliedAreDrawnSavedAndReadBack)
             EXPECT_EQ(qobject_cast<ContourEditer *>(d2->setwidget)->readsetting(), shown);
             d2->reject();
         }
+}
+
+// Labels taken off, then ticked on again: they are drawn, kept and shown again in the
+// font the editor's font row showed, for line and filled contours.
+TEST_F(GridEditors, LabelsTickedOnTakeTheFontTheEditorShows)
+{
+    for (bool fill : {false, true}) {
+        SCOPED_TRACE(fill ? "filled" : "lines");
+        const QString name = fill ? QStringLiteral("qcsf") : QStringLiteral("qcsl");
+        std::shared_ptr<VlmContour> el = fill ? std::make_shared<VlmContourShade>(name, rising(), ax0)
+                                              : std::make_shared<VlmContour>(name, rising(), ax0);
+        el->create();
+        w->addartist(ax0, el);
+        applied(el, [](ContourEditer &e) { QTest::mouseClick(e.checkBox_clabelexist, Qt::LeftButton); });
+        ASSERT_TRUE(el->labels().empty());
+        Record font;
+        QString row;
+        applied(el, [&](ContourEditer &e) {
+            EXPECT_FALSE(e.checkBox_clabelexist->isChecked());
+            QTest::mouseClick(e.checkBox_clabelexist, Qt::LeftButton);
+            font = e.clabelfont->font();
+            row = e.clabelfont->lineedit->text();
+        });
+        ASSERT_FALSE(el->labels().empty());
+        EXPECT_EQ(font.size(), 4u);
+        EXPECT_EQ(el->plotparm().at("clabelparm").toRecord().at("font"), font);
+        for (const plot::Text *t : el->labels()) {
+            EXPECT_EQ(t->get_fontname(), font.at("family").asString());
+            EXPECT_EQ(t->get_fontstyle(), font.at("style").asString());
+            EXPECT_EQ(t->get_fontweight(), font.at("weight"));
+            EXPECT_EQ(t->get_fontsize(), font.at("size").toDouble());
+        }
+        // The next opening of the editor shows the same font.
+        applied(el, [&](ContourEditer &e) { EXPECT_EQ(e.clabelfont->lineedit->text(), row); });
+    }
 }
 
 TEST_F(GridEditors, ALogNormalisationOfValuesReachingZeroIsRefusedAndSaysWhy)

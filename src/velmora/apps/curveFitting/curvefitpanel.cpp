@@ -1,6 +1,7 @@
 #include "velmora/apps/curveFitting/curvefitpanel.h"
 
 #include "core/errors.h"
+#include "core/logging.h"
 #include "plot/axes.h"
 #include "plot/text.h"
 
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -147,10 +149,22 @@ void CurveFitPanel::figcustomMenu(bool execMenu)
 {
     delete figmenu;   // the previous request's menu
     figmenu = new QMenu(canvas);
+    // A copy that fails (the figure cannot be rendered or encoded) is told to the
+    // user and leaves the clipboard as it was; nothing is thrown out of the slot.
+    auto guarded = [this](void (CurveFitPanel::*copy)()) {
+        return [this, copy] {
+            try {
+                (this->*copy)();
+            } catch (const std::exception &e) {
+                logging::printLine(errorText(e), logging::Console::Err);
+                QMessageBox::warning(this, tr("Warning"), errorText(e));
+            }
+        };
+    };
     menucopytToAI = figmenu->addAction(tr("Copy To Ai"));
-    connect(menucopytToAI, &QAction::triggered, this, [this] { copytoAi(); });
+    connect(menucopytToAI, &QAction::triggered, this, guarded(&CurveFitPanel::copytoAi));
     menucopytTofig = figmenu->addAction(tr("Copy as Bitmap"));
-    connect(menucopytTofig, &QAction::triggered, this, [this] { copyasbitmap(); });
+    connect(menucopytTofig, &QAction::triggered, this, guarded(&CurveFitPanel::copyasbitmap));
     menucopyParm = figmenu->addAction(tr("Copy fit result parm"));
     connect(menucopyParm, &QAction::triggered, this, [this] {
         try {

@@ -4,7 +4,9 @@
 // model page and the model kind (modeltype), the list of fit methods, the embedded
 // plot with its navigation bar and context menu (the figure as SVG text or as a
 // 600-dpi bitmap on the clipboard, and the subclass's "Copy fit result parm"), and
-// the formula label MathTextLabel on the built-in model page.
+// the formula label MathTextLabel on the built-in model page. A figure copy of the
+// menu that fails is logged and shown in a warning box; the clipboard keeps what it
+// held.
 //
 // The frame fits nothing and reads no data: its subclass NonlinearFitting
 // (curvefitentry.h) builds the models, runs the fits and draws into the plot. The

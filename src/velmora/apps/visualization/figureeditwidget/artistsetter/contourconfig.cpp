@@ -35,6 +35,9 @@ ContourEditer::ContourEditer(const Record &pcmconfig, QWidget *parent) : ArtistE
     formLayout->setWidget(15, QFormLayout::FieldRole, colourmap->ylcolor);
     clabelfont = new Fontlayout;
     formLayout->setWidget(18, QFormLayout::FieldRole, clabelfont);
+    // Labels ticked on ("Exist") for a record without them are drawn in the font the
+    // row shows, not in an empty font (which fell back to the engine's default).
+    labelfont_ = clabelfont->font();
     connect(clabelfont, &Fontlayout::fontChanged, this, [this](const Record &font) { labelfont_ = font; });
     clinestyle->addItems(linestyle().second);
     connect(clabel_fmt, &QLineEdit::editingFinished, this, &ContourEditer::checkstringvalid);
@@ -109,6 +112,7 @@ void ContourEditer::writesetting()
         clabel_fmt->setText(lp.at(QStringLiteral("fmt")).asString());
         if (isfill) clcolor->_initsetcolor(lp.at(QStringLiteral("color")));
     } else {
+        labelfont_ = clabelfont->font();
         clabel_fmt->setText(QStringLiteral("%g"));
     }
 }

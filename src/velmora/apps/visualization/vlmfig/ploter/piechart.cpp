@@ -48,6 +48,25 @@ std::optional<Record> GetPieInitParm::getValue()
     return value();
 }
 
+namespace {
+
+// The options as one pie of `wedges` wedges takes them. The dialog offers one explode
+// entry per wedge of the first pie; a pie of another count of wedges takes the entries
+// wedge by wedge, its wedges past the list not pulled out (0) and entries past its
+// last wedge dropped, so Y columns of differing lengths each draw.
+Record optionsFor(const Record &options, size_t wedges)
+{
+    const Value explode = options.value(QStringLiteral("explode"));
+    if (!explode.isList() || explode.toList().size() == wedges) return options;
+    List sized = explode.toList();
+    sized.resize(wedges, Value(0));
+    Record out = options;
+    out.insert(QStringLiteral("explode"), sized);
+    return out;
+}
+
+} // namespace
+
 PieChart::OptionsAsk &PieChart::askOptions()
 {
     static OptionsAsk ask = [](QWidget *parent, int dim) {
@@ -97,7 +116,8 @@ void PieChart::_plot(const BuilderData &data)
     const auto &axs = setupio().axs();
     for (size_t i = 0; i < pies.size() && i < axs.size(); ++i) {
         plot::Axes *ax = axs[i].second;
-        auto el = std::make_shared<VlmPie>(QStringLiteral("pie%1").arg(i), pies[i].labels, pies[i].sizes, ax, Record(), *options);
+        auto el = std::make_shared<VlmPie>(QStringLiteral("pie%1").arg(i), pies[i].labels, pies[i].sizes, ax, Record(),
+                                           optionsFor(*options, pies[i].sizes.size()));
         el->create();
         creatartist(ax, el);
         setupio().addaxparm(ax, std::nullopt, AxParmParts{false, true, false, false, false});

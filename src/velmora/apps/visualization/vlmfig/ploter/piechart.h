@@ -5,7 +5,9 @@
 // are asked once for the whole figure (GetPieInitParm: the explode list, one entry
 // per value of the first Y column, the percentage format and distance, shadow,
 // normalisation, label distance, start angle, radius); Cancel draws nothing
-// ("Cancel plot"). A reopened figure asks nothing: the options are in its elements.
+// ("Cancel plot"). Each pie takes the explode list sized to its own wedges (entries
+// wedge by wedge, missing ones 0, surplus ones dropped). A reopened figure asks
+// nothing: the options are in its elements.
 #include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
 
 #include "core/record.h"
