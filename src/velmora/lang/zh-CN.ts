@@ -10157,6 +10157,17 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>运行已停止。</translation>
     </message>
     <message>
+        <source>%1 %2</source>
+        <comment>two sentences of a message</comment>
+        <translation>%1%2</translation>
+    </message>
+    <message numerus="yes">
+        <source>The files of %n signal(s) were written.</source>
+        <translation>
+            <numerusform>已写入 %n 个信号的文件。</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>The toolbox holds no trace.</source>
         <translation>工具箱中没有数据。</translation>
     </message>

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <thread>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -460,6 +463,36 @@ TEST(ModelFile, AStoppedSaveLeavesTheFolderAsItWas)
     EXPECT_FALSE(m->savemodelv2(dir.filePath("new.vlmmd"), &stop));
     EXPECT_EQ(velmora::test::readBytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.vlmmd"});
+}
+
+// Saving over a model file never leaves the name without a file: a reader looking
+// for it all the while always finds one, and it reads back whole.
+TEST(ModelFile, ASaveOverAnOldFileNeverLeavesItsNameEmpty)
+{
+    QTemporaryDir dir;
+    auto m = analysedModel();
+    const QString path = dir.filePath("m.vlmmd");
+    ASSERT_TRUE(m->savemodelv2(path));
+    const QByteArray name = QFile::encodeName(path);
+    std::atomic<bool> done{false};
+    std::atomic<int> looks{0}, missing{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            if (::access(name.constData(), F_OK) != 0)
+                ++missing;
+            ++looks;
+        }
+    });
+    for (int i = 0; i < 40; ++i)
+        m->savemodelv2(path);
+    done.store(true);
+    reader.join();
+    EXPECT_GT(looks.load(), 0);
+    EXPECT_EQ(missing.load(), 0);
+    const ModelFileResult r = readModelFile(path);
+    ASSERT_TRUE(r.model) << r.message.toStdString();
+    expectSameSignals(*m, *r.model);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"m.vlmmd"});
 }
 
 TEST(ModelFile, RefusedFilesSayWhy)

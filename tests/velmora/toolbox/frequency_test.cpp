@@ -14,6 +14,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProgressBar>
+#include <QThread>
 
 #include <matio.h>
 
@@ -359,7 +361,7 @@ TEST(ToolboxPsdBatch, StoppedOrFailedRunsLeaveOnlyCompleteFiles)
     {
         test::TempDir dir;
         const RunSeen seen = runBatch(model, psdRecord(1, dir.path()), &RunBatch::runpsd, true);
-        EXPECT_EQ(seen.problem, RunBatch::stoppedText());
+        EXPECT_EQ(seen.problem, RunBatch::stoppedReport(0));
         EXPECT_TRUE(filesIn(dir.path()).isEmpty());
     }
     // A file that cannot be put in place fails its signal: none of its files land, the
@@ -412,6 +414,64 @@ TEST(ToolboxStftBatch, ASegmentLongerThanASignalIsRefused)
     EXPECT_TRUE(seen.problem.contains("nperseg")) << seen.problem.toStdString();
     EXPECT_TRUE(seen.problem.contains("signal0"));
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+}
+
+// A trace with more signals than the batch runs side by side: two poolfuls and two.
+Record manySignalsRecord()
+{
+    const int n = 2 * QThread::idealThreadCount() + 2;
+    std::vector<std::pair<qint64, qint64>> spans;
+    for (int k = 0; k < n; ++k)
+        spans.emplace_back(1000 + 1500 * k, 2000 + 1500 * k);
+    return test::traceRecord(test::plantedSamples(1500 * n + 2000, 1500), kRate, spans);
+}
+
+std::shared_ptr<SignalModel> manySignals() { return nanoporestore::initdata(manySignalsRecord()); }
+
+// The signals whose files are in a folder, and whether each one has both figures.
+QStringList stftSignalsIn(const QString &folder)
+{
+    QStringList keys;
+    for (const QString &f : filesIn(folder)) {
+        const QString key = f.section(u'.', 0, 0).section(u'_', 0, 0);
+        if (!keys.contains(key))
+            keys << key;
+    }
+    for (const QString &key : keys)
+        EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(key + "_stft.svg")) &&
+                    QFileInfo::exists(QDir(folder).filePath(key + "_stft.tif")))
+            << key.toStdString();
+    return keys;
+}
+
+// A stop after the first signal: the signals begun (at most one per thread) are
+// finished, the others are not begun, and the report says how many were written.
+TEST(ToolboxStftBatch, AStopMidwayWritesOnlyTheSignalsBegunAndSaysHowMany)
+{
+    const auto model = manySignals();
+    test::TempDir dir;
+    RunBatch runner(model, stftRecord(1, dir.path()));
+    RunSeen seen;
+    QObject::connect(&runner, &RunBatch::_trigger, [&](int p) {
+        seen.progress.push_back(p);
+        runner.requestStop();
+    });
+    QObject::connect(&runner, &RunBatch::filesreport, [&](const QStringList &w, const QString &p) {
+        seen.written = w;
+        seen.problem = p;
+    });
+    runner.runstft();
+    const QStringList keys = stftSignalsIn(dir.path());
+    EXPECT_GE(keys.size(), 1);
+    EXPECT_LE(keys.size(), QThread::idealThreadCount());
+    EXPECT_LT(keys.size(), model->size());
+    // Each signal's figures and its archive.
+    EXPECT_EQ(seen.written.size(), 3 * keys.size());
+    EXPECT_EQ(filesIn(dir.path()).size(), 3 * keys.size());
+    EXPECT_EQ(seen.problem, QStringLiteral("The run was stopped. The files of %1 signal(s) were written.").arg(keys.size()));
+    // Nothing of the signals not begun, nor of their stages, is left.
+    for (const QString &f : filesIn(dir.path()))
+        EXPECT_FALSE(f.startsWith(u'.')) << f.toStdString();
 }
 
 // ---- the thread-pool STFT tasks -------------------------------------------------------------
@@ -472,6 +532,21 @@ TEST(ToolboxStftTasks, NothingSelectedOrARefusedRecordQueuesNothing)
     seen = runWorker(model, stftRecord(1, dir.file("missing")));
     EXPECT_TRUE(seen.error.contains("path")) << seen.error.toStdString();
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+}
+
+// A stop asked before the worker's thread gets to the batch holds for it: no task begins.
+TEST(ToolboxStftTasks, AStopAskedBeforeTheBatchBeginsWritesNothing)
+{
+    test::TempDir dir;
+    toolwithworker::WorkerSTFT worker(fourSignals(), stftRecord(1, dir.path()));
+    worker.task.requestStop();
+    worker.start();
+    worker.wait();
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+    // The request ends with that batch: the next one runs.
+    worker.start();
+    worker.wait();
+    EXPECT_EQ(filesIn(dir.path()).size(), 12);
 }
 
 // A signal whose transform fails leaves none of its files; the others are written.
@@ -685,6 +760,36 @@ TEST(ToolboxFrequencyLaunch, PsdOfTheCurrentSignalAndOfAllSignals)
     // Closing the chart forgets it.
     t->deletefig(title);
     EXPECT_TRUE(t->linecontainer.isEmpty());
+}
+
+// Cancel once the first signal is done: the status bar says the run was stopped and
+// how many signals' files are in the folder.
+TEST(ToolboxFrequencyLaunch, CancelSaysHowManySignalsWereWritten)
+{
+    test::Toolbox t;
+    t->initdata(manySignalsRecord());
+    test::TempDir dir;
+    test::answerDialog<STFTparamEditerDialog>([&](STFTparamEditerDialog &d) {
+        d.comboBox_input->setCurrentIndex(1);
+        d.lineEdit->setText(dir.path());
+        d.lineEdit_nperseg->setText("128");
+    });
+    bool cancelled = false;
+    QObject::connect(t->statusbar->progressbar, &QProgressBar::valueChanged, [&](int value) {
+        if (value > 0 && !cancelled) {
+            cancelled = true;
+            QTest::mouseClick(t->stopButton, Qt::LeftButton);
+        }
+    });
+    t->actioncontainer["actionSTFT"]->trigger();
+    ASSERT_TRUE(t->batchRunning());
+    ASSERT_TRUE(test::waitForBatch(*t.w));
+    EXPECT_TRUE(cancelled);
+    const QStringList keys = stftSignalsIn(dir.path());
+    EXPECT_GE(keys.size(), 1);
+    EXPECT_EQ(t->statusbar->currentMessage(),
+              QStringLiteral("The run was stopped. The files of %1 signal(s) were written.").arg(keys.size()));
+    EXPECT_TRUE(t.dialogs->boxes.empty());
 }
 
 TEST(ToolboxFrequencyLaunch, StftOfTheCurrentSignalOpensItsMap)

@@ -1,10 +1,11 @@
 // Renders the nanopore toolbox window and its dialogs for looking at them (run under
-// xvfb-run -a): velmora_toolbox_preview <out-prefix> [--chinese] writes
+// xvfb-run -a): velmora_toolbox_preview <out-prefix> [--chinese] [--theme <name>] writes
 // <prefix>-signal.png (a signal with its confirmed steps in edit mode), -raw.png (the
 // whole trace with the level lines), -manual.png (manual cutting), -points.png (picked
-// boundary points), -console.png (the console dock), -exporttable.png, -exportraw.png, -query.png,
-// -rawlong.png (a long trace, drawn without a zoom), -ask-<title>.png (the questions before
-// ClearAll, ResetAll, deleting and closing). --dark uses the dark theme.
+// boundary points), -console.png (the console dock), -stopped.png (a stopped batch in
+// the status bar), -exporttable.png, -exportraw.png, -query.png, -rawlong.png (a long
+// trace, drawn without a zoom), -ask-<title>.png (the questions before ClearAll,
+// ResetAll, deleting and closing). --dark uses the dark theme.
 #include "../eventanalysis/synthetic.h"
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
@@ -61,7 +62,7 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStringLiteral("Fusion"));
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: velmora_toolbox_preview out-prefix [--chinese] [--dark]\n");
+        std::fprintf(stderr, "usage: velmora_toolbox_preview out-prefix [--chinese] [--dark] [--theme name]\n");
         return 2;
     }
     const QString out = args.takeFirst();
@@ -91,7 +92,12 @@ int main(int argc, char **argv)
                   {"unit", "pA"},
                   {"attrinfo", Record{{"filename", "a.tdms"}, {"comments", ""}, {"Range", List{Value(0), Value(-1)}}}},
                   {"signal", pairs}};
+    const qsizetype theme = args.indexOf(u"--theme");
+    if (theme >= 0 && theme + 1 < args.size())
+        vlmtheme().style = args.at(theme + 1);
     auto *w = new DaraveveVidaZod(nullptr, Record{{"rootitem", "Folder1"}, {"childitem", "Data"}, {"itemname", "Data1"}});
+    if (theme >= 0)
+        w->setStyleSheet(vlmtheme().readstyle());
     w->setDialogs(std::make_unique<QuietDialogs>());
     w->initdata(record);
     w->show();
@@ -119,6 +125,10 @@ int main(int argc, char **argv)
     w->actioncontainer[QStringLiteral("actionManualAdd")]->trigger();
     grab(w, out + QStringLiteral("-manual.png"));
     w->actioncontainer[QStringLiteral("actionManualAdd")]->trigger();
+
+    // A batch stopped after three signals, as the status bar says it.
+    w->batchfilesreport({}, toolwithworker::RunBatch::stoppedReport(3));
+    grab(w, out + QStringLiteral("-stopped.png"));
 
     // The questions before what cannot be undone, and before closing with changes.
     w->actioncontainer[QStringLiteral("actionclearallsignal")]->trigger();

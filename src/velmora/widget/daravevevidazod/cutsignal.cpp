@@ -1,5 +1,6 @@
 #include "velmora/widget/daravevevidazod/cutsignal.h"
 
+#include "core/atomicfile.h"
 #include "core/errors.h"
 #include "velmora/widget/daravevevidazod/candidates.h"
 #include "velmora/widget/daravevevidazod/parameterrules.h"
@@ -44,9 +45,9 @@ void writeMatrixMat(const QString &file, const char *name, std::span<const doubl
     for (std::size_t r = 0; r < rows; ++r)
         for (std::size_t c = 0; c < cols; ++c)
             colMajor[c * rows + r] = rowMajor[r * cols + c];
-    const QString part = file + QStringLiteral(".part");
-    QFile::remove(part);
-    const QByteArray local = QFile::encodeName(part);
+    // Written aside and renamed over the old file in one step.
+    AtomicFile out(file);
+    const QByteArray local = QFile::encodeName(out.path());
     mat_t *mat = Mat_CreateVer(local.constData(), nullptr, MAT_FT_MAT5);
     if (!mat)
         throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(file));
@@ -56,15 +57,9 @@ void writeMatrixMat(const QString &file, const char *name, std::span<const doubl
     if (var)
         Mat_VarFree(var);
     Mat_Close(mat);
-    if (rc != 0) {
-        QFile::remove(part);
+    if (rc != 0)
         throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(file));
-    }
-    QFile::remove(file);
-    if (!QFile::rename(part, file)) {
-        QFile::remove(part);
-        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(file));
-    }
+    out.commit();
 }
 
 CutResult cutsignal(const QString &path, double initialTime, std::span<const double> data, double stepThrehold,

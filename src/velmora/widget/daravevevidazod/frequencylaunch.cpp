@@ -220,7 +220,7 @@ void DaraveveVidaZod::deletefig(const QString &title)
 
 void DaraveveVidaZod::batchfilesreport(const QStringList &written, const QString &problem)
 {
-    if (problem == toolwithworker::RunBatch::stoppedText()) {
+    if (toolwithworker::RunBatch::isStopReport(problem)) {
         statusbar->showMessage(problem);
         return;
     }

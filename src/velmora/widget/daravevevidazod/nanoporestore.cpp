@@ -1,5 +1,6 @@
 #include "velmora/widget/daravevevidazod/nanoporestore.h"
 
+#include "core/atomicfile.h"
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "core/versionorder.h"
@@ -662,25 +663,6 @@ std::vector<double> tableValues(const frame::DataFrame &t)
     return out;
 }
 
-// Removes a file if it is there; IOError when it cannot be removed.
-void replaceFile(const QString &from, const QString &to)
-{
-    if (QFileInfo::exists(to) && !QFile::remove(to)) {
-        QFile::remove(from);
-        throw IOError(QStringLiteral("cannot replace \"%1\"").arg(to));
-    }
-    if (!QFile::rename(from, to)) {
-        QFile::remove(from);
-        throw IOError(QStringLiteral("cannot write \"%1\"").arg(to));
-    }
-}
-
-QString workingName(const QString &target)
-{
-    const QFileInfo fi(target);
-    return fi.absoluteDir().filePath(QStringLiteral(".%1.%2.part").arg(fi.fileName()).arg(QCoreApplication::applicationPid()));
-}
-
 // A signal record as plain data (the older layout's /signal attributes).
 Value recordValue(const SignalRecord &r)
 {
@@ -860,14 +842,16 @@ void SignalModel::writeCommon(h5::File &file) const
 
 bool SignalModel::saveTo(const QString &savefilename, bool older, const std::atomic<bool> *stop) const
 {
-    const QString part = workingName(savefilename);
+    // Written aside and renamed over the old file in one step: a save that fails, is
+    // stopped or killed leaves the old file whole.
+    AtomicFile out(savefilename);
+    const QString &part = out.path();
     const auto stopped = [stop] { return stop && stop->load(); };
-    try {
+    {
         h5::File file = h5::File::create(part);
         writeCommon(file);
         if (stopped()) {
             file.close();
-            QFile::remove(part);
             return false;
         }
         if (older) {
@@ -912,15 +896,10 @@ bool SignalModel::saveTo(const QString &savefilename, bool older, const std::ato
             res.attrs().writeJson(QStringLiteral("signalcolumns"), Value(signalcolumns));
         }
         file.close();
-    } catch (...) {
-        QFile::remove(part);
-        throw;
     }
-    if (stopped()) {
-        QFile::remove(part);
+    if (stopped())
         return false;
-    }
-    replaceFile(part, savefilename);
+    out.commit();
     return true;
 }
 
@@ -1204,9 +1183,12 @@ struct MatMatrix {
     size_t rows, cols;
 };
 
+// The exports below each write aside and rename over the old file in one step
+// (AtomicFile), so that a failed or killed export leaves the old file whole.
 void writeMat(const QString &path, const std::vector<MatMatrix> &vars)
 {
-    const QByteArray p = QFile::encodeName(path);
+    AtomicFile out(path);
+    const QByteArray p = QFile::encodeName(out.path());
     MatFile mat(Mat_CreateVer(p.constData(), nullptr, MAT_FT_MAT5), Mat_Close);
     if (!mat)
         throw IOError(QStringLiteral("cannot write the MATLAB file \"%1\"").arg(path));
@@ -1223,6 +1205,7 @@ void writeMat(const QString &path, const std::vector<MatMatrix> &vars)
     }
     if (Mat_Close(mat.release()) != 0)
         throw IOError(QStringLiteral("cannot write the MATLAB file \"%1\"").arg(path));
+    out.commit();
 }
 
 QString npyDescr(DType t)
@@ -1277,9 +1260,12 @@ QByteArray npyOf(const NdArray &a)
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
-    QFile f(path);
+    AtomicFile out(path);
+    QFile f(out.path());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
         throw IOError(QStringLiteral("cannot write \"%1\"").arg(path));
+    f.close();
+    out.commit();
 }
 
 // An uncompressed NumPy archive (numpy.savez): one ".npy" member per name.
@@ -1307,18 +1293,20 @@ frame::DataFrame matrixFrame(std::span<const double> data, qint64 rows, qint64 c
 
 void writeFrame(const frame::DataFrame &t, const QString &suffix, const QString &path)
 {
+    AtomicFile out(path);
     if (suffix == u".csv" || suffix == u".txt") {
         frame::CsvOptions o;
         o.index = false;
-        t.to_csv(path, o);
+        t.to_csv(out.path(), o);
     } else {
-        frame::ExcelWriter w(path);
+        frame::ExcelWriter w(out.path());
         frame::ExcelOptions o;
         o.sheetName = QStringLiteral("sheet1");
         o.index = false;
         t.to_excel(w, o);
         w.close();
     }
+    out.commit();
 }
 
 QString nothingWritten(const QString &suffix)

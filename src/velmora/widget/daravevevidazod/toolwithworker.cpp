@@ -1,5 +1,6 @@
 #include "velmora/widget/daravevevidazod/toolwithworker.h"
 
+#include "core/atomicfile.h"
 #include "core/errors.h"
 #include "core/logging.h"
 #include "velmora/apps/signalfrequency/superlets.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
@@ -106,11 +108,10 @@ public:
         QStringList moved;
         const QDir stage(stage_.path());
         for (const QString &name : stage.entryList(QDir::Files, QDir::Name)) {
+            // Each one renamed over the file of its name, so that a file of an earlier
+            // run stays whole until the new one takes its place.
             const QString target = QDir(folder_).filePath(name);
-            if (QFileInfo::exists(target) && !QFile::remove(target))
-                throw IOError(QStringLiteral("cannot replace \"%1\"").arg(target));
-            if (!QFile::rename(stage.filePath(name), target))
-                throw IOError(QStringLiteral("cannot write \"%1\"").arg(target));
+            replaceFile(stage.filePath(name), target);
             moved << target;
         }
         return moved;
@@ -390,6 +391,16 @@ RunBatch::RunBatch(std::shared_ptr<nanoporestore::SignalModel> model, Record rec
 
 QString RunBatch::stoppedText() { return QCoreApplication::translate("RunBatch", "The run was stopped."); }
 
+QString RunBatch::stoppedReport(qsizetype written)
+{
+    // Joined as the language joins two sentences (Chinese without a space).
+    return QCoreApplication::translate("RunBatch", "%1 %2", "two sentences of a message")
+        .arg(stoppedText(),
+             QCoreApplication::translate("RunBatch", "The files of %n signal(s) were written.", nullptr, int(written)));
+}
+
+bool RunBatch::isStopReport(const QString &problem) { return problem.startsWith(stoppedText()); }
+
 std::vector<double> RunBatch::traceDoubles() const
 {
     if (trace_.empty() && trace_.ndim() == 0)
@@ -574,8 +585,9 @@ void RunBatch::perSignalRun(const char *what, const std::function<void()> &check
                 try {
                     StagedFiles stage(folder());
                     step(s, stage.path());
+                    const QStringList moved = stage.commit();
                     const std::lock_guard<std::mutex> hold(lock);
-                    written << stage.commit();
+                    written << moved;
                     if (++done < chosen.size())
                         emit _trigger(loopProgress(qint64(done), qint64(chosen.size())));
                 } catch (const std::exception &e) {
@@ -592,8 +604,10 @@ void RunBatch::perSignalRun(const char *what, const std::function<void()> &check
         for (size_t i = 0; i < chosen.size(); ++i)
             pool.start([&body, i] { body(i, i + 1); });
         pool.waitForDone();
+        // A stop says how many signals were written: those begun before it are
+        // finished, the others are not begun.
         if (problem.isEmpty() && stopRequested())
-            problem = stoppedText();
+            problem = stoppedReport(qsizetype(done));
     }
     written.sort();
     if (problem.isEmpty())
@@ -791,7 +805,9 @@ Task::Task(std::shared_ptr<const nanoporestore::SignalModel> signalmodel_, Recor
 void Task::start()
 {
     error.clear();
-    stop_->store(false);
+    // A stop asked before the batch got here holds for it (the flag is cleared only once
+    // the batch is over), so that no task of a stopped batch is begun.
+    const auto over = qScopeGuard([this] { stop_->store(false); });
     try {
         const nanoporestore::SignalModel &m = *signalmodel;
         const double fs = m.fs().value_or(0);

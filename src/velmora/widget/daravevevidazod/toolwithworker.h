@@ -25,8 +25,11 @@
 //   them are complete, so a stopped or failed run leaves no half-written file. The
 //   record is checked first (rate, folder, the transform's values, a window longer than
 //   a signal): a bad value fails the run with a message naming it and nothing is
-//   computed. A stop takes effect before the next signal. Progress follows each signal
-//   done (below 100); filesreport(written, problem) then finished(true) end the run.
+//   computed. A stop takes effect before the next signal: the signals already begun
+//   are finished, the others are not begun and none of their files are written, and
+//   the problem says how many signals were written (stoppedReport). Progress follows
+//   each signal done (below 100); filesreport(written, problem) then finished(true)
+//   end the run.
 //
 // The per-signal rule (signalSelected, loopProgress) lives here too.
 #include "core/ndarray.h"
@@ -120,6 +123,10 @@ public:
     bool stopRequested() const { return stopsignal.load(); }
     // The message of a stopped run.
     static QString stoppedText();
+    // The problem a stopped per-signal run reports: stoppedText() and how many
+    // signals' files were written; isStopReport tells it from the other problems.
+    static QString stoppedReport(qsizetype written);
+    static bool isStopReport(const QString &problem);
 
     void runnanoporeanalysis();
     void runcutsignal();
@@ -150,7 +157,7 @@ signals:
     void nanoporetriger(bool flag, const QString &message);
     void outcome(std::shared_ptr<const velmora::toolwithworker::BatchOutcome> result);
     // The end of a per-signal run: the files it wrote, and why it ended early (empty
-    // when it went through).
+    // when it went through; stoppedReport after a stop).
     void filesreport(const QStringList &written, const QString &problem);
 
 private:
@@ -196,7 +203,8 @@ private:
 //   per signal on its pool of at most 10 threads, emitting _trigger(i / n * 100) (i the
 //   signal's place among all n) as each is queued; then waits for all of them. A record
 //   it refuses queues nothing and leaves its message in `error`. requestStop() (any
-//   thread) skips the tasks that have not begun.
+//   thread) skips the tasks of the batch that have not begun, also when asked before
+//   start() got to run; the request is cleared when start() returns.
 // - WorkerSTFT: a QThread whose run() is task.start(); its _trigger relays the task's,
 //   and QThread::finished marks the end of the batch. Destroying it stops the tasks not
 //   begun and waits for the thread.

@@ -2,6 +2,7 @@
 
 #include "velmora/widget/vlmdatawidget/releaseaside.h"
 
+#include "core/atomicfile.h"
 #include "core/errors.h"
 #include "dsp/spectral.h"
 #include "frame/dataframe.h"
@@ -50,16 +51,10 @@ VlmArray twoColumns(std::vector<double> a, std::vector<double> b, const QStringL
 
 QString partOf(const QString &path) { return path + QStringLiteral(".part"); }
 
-// Puts the file written aside in place of path. IOError (the part removed) when it
+// Puts the file written aside in place of path in one rename, so that the old file
+// stays whole until the new one is complete. IOError (the part removed) when it
 // cannot.
-void commitPart(const QString &part, const QString &path, const QString &what)
-{
-    QFile::remove(path);
-    if (!QFile::rename(part, path)) {
-        QFile::remove(part);
-        throw IOError(QStringLiteral("cannot write the %1 %2").arg(what, path));
-    }
-}
+void commitPart(const QString &part, const QString &path) { replaceFile(part, path); }
 
 // The times of samples [a, b) of a channel of n samples at rate Hz, as the window's
 // cursor range gives them (numpy's linspace from 0 to (n - 1) / rate).
@@ -413,7 +408,7 @@ void SignalTransfer::finished()
     }
     case Kind::Mat:
         try {
-            commitPart(part, path, QStringLiteral("MAT-file"));
+            commitPart(part, path);
         } catch (const std::exception &e) {
             alert(trv("The MATLAB file could not be written: %1").arg(QString::fromUtf8(e.what())));
             return;
@@ -429,7 +424,7 @@ void SignalTransfer::finished()
         return;
     case Kind::Sound: {
         try {
-            commitPart(part, path, QStringLiteral("sound file"));
+            commitPart(part, path);
         } catch (const std::exception &e) {
             alert(QString::fromUtf8(e.what()));
             return;
@@ -606,7 +601,7 @@ void SignalTransfer::writeColumnsMat(const QString &path, const char *name, cons
 {
     const QString part = partOf(path);
     writeMatFile(part, name, first.size(), [&](double *out) { std::copy(first.begin(), first.end(), out); }, second);
-    commitPart(part, path, QStringLiteral("MAT-file"));
+    commitPart(part, path);
 }
 
 void SignalTransfer::exportdata()
@@ -629,6 +624,8 @@ void SignalTransfer::exportdata()
     run(Kind::Mat, [part, samples, a, b, n, rate](RunState &) {
         Outcome out;
         writeMatFile(part, "d0", size_t(b - a), [&](double *times) { fillTimes(times, a, b, n, rate); }, samples);
+        // On the disk here, so that putting it in place on the GUI thread is quick.
+        syncFile(part);
         out.ok = true;
         return out;
     }, part, path);
@@ -668,7 +665,7 @@ void SignalTransfer::writeWav(const QString &path, std::span<const std::int16_t>
 {
     const QString part = partOf(path);
     writeWavFile(part, samples, rate);
-    commitPart(part, path, QStringLiteral("sound file"));
+    commitPart(part, path);
 }
 
 void SignalTransfer::tomusic()
@@ -692,6 +689,7 @@ void SignalTransfer::tomusic()
         if (state.isCancelled())
             return out;
         writeWavFile(part, sound, 44100);
+        syncFile(part);
         out.ok = true;
         return out;
     }, part, path);

@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
 
+#include "core/atomicfile.h"
 #include "core/errors.h"
 #include "plot/figure.h"
 
@@ -41,23 +42,12 @@ const std::vector<std::pair<QString, QString>> &figureFileTypes()
 void writeFigureImage(plot::Figure &fig, const QString &fname, const QString &format, double dpi, bool transparent,
                       const Record &metadata)
 {
-    const QString part = fname + QStringLiteral(".part");
     Record kw{{QStringLiteral("dpi"), dpi}, {QStringLiteral("transparent"), transparent}, {QStringLiteral("format"), format}};
     if (!metadata.empty()) kw.insert(QStringLiteral("metadata"), metadata);
-    try {
-        fig.savefig(part, kw);
-    } catch (...) {
-        QFile::remove(part);
-        throw;
-    }
-    if (QFile::exists(fname) && !QFile::remove(fname)) {
-        QFile::remove(part);
-        throw IOError(QStringLiteral("cannot replace %1").arg(fname));
-    }
-    if (!QFile::rename(part, fname)) {
-        QFile::remove(part);
-        throw IOError(QStringLiteral("cannot write %1").arg(fname));
-    }
+    // Written aside and renamed over the old image in one step.
+    AtomicFile out(fname);
+    fig.savefig(out.path(), kw);
+    out.commit();
 }
 
 FigureStore::FigureStore(QWidget *parent) : QDialog(parent)

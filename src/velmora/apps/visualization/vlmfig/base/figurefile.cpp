@@ -3,6 +3,7 @@
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/base/figuredocument.h"
 
+#include "core/atomicfile.h"
 #include "core/errors.h"
 #include "h5/h5.h"
 
@@ -21,24 +22,16 @@ QString exportFigureFile(FigureDocument &window, const QString &fname, const QSt
                                             window.windowTitle() + QStringLiteral(".vlmfig"),
                                             QStringLiteral("Velmora Figure File (*.vlmfig)"));
     if (path.isEmpty()) return {};
-    const QString part = path + QStringLiteral(".part");
-    try {
-        h5::File store = h5::File::create(part);
+    // Written aside and renamed over the old file in one step, so that a failed or
+    // killed export leaves the old file whole.
+    AtomicFile out(path);
+    {
+        h5::File store = h5::File::create(out.path());
         store.attrs().writeText(QStringLiteral("version"), version);
         window.getsavefigIO(store, store.root().createGroup(encodeNodeName(window.windowTitle())));
         store.close();
-    } catch (...) {
-        QFile::remove(part);
-        throw;
     }
-    if (QFile::exists(path) && !QFile::remove(path)) {
-        QFile::remove(part);
-        throw IOError(QStringLiteral("cannot replace %1").arg(path));
-    }
-    if (!QFile::rename(part, path)) {
-        QFile::remove(part);
-        throw IOError(QStringLiteral("cannot write %1").arg(path));
-    }
+    out.commit();
     return path;
 }
 

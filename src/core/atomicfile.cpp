@@ -1,0 +1,135 @@
+#include "core/atomicfile.h"
+
+#include "core/errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora {
+
+namespace {
+
+// The file a path leads to: the path itself, or where its symbolic link (or chain of
+// links) points; a link to nothing gives the path where the file would be made.
+QString finalPath(const QString &path)
+{
+    QString at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo fi(at);
+        if (!fi.isSymLink())
+            return at;
+        at = fi.symLinkTarget();
+    }
+    throw IOError(QStringLiteral("cannot write \"%1\": %2").arg(path, qt_error_string(ELOOP)));
+}
+
+[[noreturn]] void failed(const QByteArray &from, const QString &to, int error)
+{
+    ::unlink(from.constData());
+    throw IOError(QStringLiteral("cannot write \"%1\": %2").arg(to, qt_error_string(error)));
+}
+
+} // namespace
+
+void replaceFile(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    QString real;
+    try {
+        real = finalPath(to);
+    } catch (...) {
+        ::unlink(source.constData());
+        throw;
+    }
+    const QByteArray target = QFile::encodeName(real);
+    const int fd = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        failed(source, to, errno);
+    // The new file keeps the permissions of the one it replaces.
+    struct stat st;
+    if (::stat(target.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(fd, st.st_mode & 07777);
+    // On the disk before it takes the old file's place, so that a crash of the machine
+    // leaves the old file or the whole new one, never an empty one under the old name.
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        failed(source, to, error);
+    }
+    ::close(fd);
+    // One rename: the old file stays under its name until the new one takes it over.
+    if (::rename(source.constData(), target.constData()) != 0)
+        failed(source, to, errno);
+    // The rename itself, as far as the folder allows (best effort: the new file is in
+    // place either way).
+    const QByteArray folder = QFile::encodeName(QFileInfo(real).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+void syncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (::fsync(fd) != 0)
+            error = errno;
+        ::close(fd);
+    }
+    if (error != 0)
+        throw IOError(QStringLiteral("cannot write \"%1\": %2").arg(path, qt_error_string(error)));
+}
+
+AtomicFile::AtomicFile(const QString &target) : target_(target)
+{
+    const QFileInfo real(finalPath(target));
+    const QDir folder = real.absoluteDir();
+    const QString stem = QStringLiteral(".%1.%2.").arg(real.fileName()).arg(QCoreApplication::applicationPid());
+    int error = 0;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const QString name = stem + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".part");
+        const QString path = folder.filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            work_ = path;
+            return;
+        }
+        error = errno;
+        if (error != EEXIST)
+            break;
+    }
+    throw IOError(QStringLiteral("cannot write \"%1\": %2").arg(target, qt_error_string(error)));
+}
+
+AtomicFile::~AtomicFile() { discard(); }
+
+void AtomicFile::commit()
+{
+    if (committed_ || work_.isEmpty())
+        throw IOError(QStringLiteral("cannot write \"%1\": nothing is left to put in place").arg(target_));
+    const QString work = std::exchange(work_, QString());
+    replaceFile(work, target_);
+    committed_ = true;
+}
+
+void AtomicFile::discard()
+{
+    if (!work_.isEmpty())
+        ::unlink(QFile::encodeName(std::exchange(work_, QString())).constData());
+}
+
+} // namespace velmora

@@ -1,0 +1,258 @@
+// Files replaced in one step: the new file takes the old one's place by a rename
+// (the old file, still open or linked elsewhere, stays as it was), a write that fails
+// leaves the old file whole, read-only targets and links are replaced as before, and
+// a writer killed at any moment leaves the old file or the whole new one.
+#include "core/atomicfile.h"
+#include "core/errors.h"
+
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name);
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(AtomicFile, TheNewFileTakesTheOldOnesPlaceByARename)
+{
+    test::TempDir dir;
+    const QString target = dir.file("model.vlmmd");
+    test::writeBytes(target, "old");
+    // A reader that has the old file open and a second name of it keep the old bytes:
+    // the old file is not rewritten, its name is taken over.
+    QFile reader(target);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(dir.file("other")).constData()), 0);
+    ino_t written = 0;
+    {
+        AtomicFile out(target);
+        EXPECT_EQ(QFileInfo(out.path()).absolutePath(), dir.path());
+        EXPECT_TRUE(QFileInfo(out.path()).fileName().startsWith(".model.vlmmd."));
+        EXPECT_EQ(test::readBytes(target), "old");
+        test::writeBytes(out.path(), "new");
+        written = inodeOf(out.path());
+        out.commit();
+        EXPECT_TRUE(out.committed());
+        EXPECT_THROW(out.commit(), IOError);
+    }
+    EXPECT_EQ(test::readBytes(target), "new");
+    EXPECT_EQ(inodeOf(target), written);
+    EXPECT_EQ(reader.readAll(), "old");
+    EXPECT_EQ(test::readBytes(dir.file("other")), "old");
+    EXPECT_EQ(entries(dir.path()), (QStringList{"model.vlmmd", "other"}));
+
+    // A target that is not there yet is made; so is a file moved in from a stage.
+    const QString fresh = dir.file("fresh.tif");
+    test::writeBytes(dir.file("staged"), "staged");
+    replaceFile(dir.file("staged"), fresh);
+    EXPECT_EQ(test::readBytes(fresh), "staged");
+    EXPECT_FALSE(QFileInfo::exists(dir.file("staged")));
+}
+
+// Whatever goes wrong before the new file is complete and in place, the old file is
+// there as it was and no working file is left.
+TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole)
+{
+    struct Case {
+        const char *name;
+        bool targetIsFolder;
+        std::function<void(AtomicFile &)> write;
+    };
+    const Case cases[] = {
+        {"the writer fails", false, [](AtomicFile &f) {
+             test::writeBytes(f.path(), "half");
+             throw std::runtime_error("disk full");
+         }},
+        {"the writer stops", false, [](AtomicFile &f) {
+             test::writeBytes(f.path(), "half");
+             f.discard();
+             f.commit();
+         }},
+        {"the rename is refused", true, [](AtomicFile &f) {
+             test::writeBytes(f.path(), "whole");
+             f.commit();
+         }},
+        {"the working file is gone", false, [](AtomicFile &f) {
+             QFile::remove(f.path());
+             f.commit();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const QString target = dir.file("f.mat");
+        if (c.targetIsFolder) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir("f.mat"));
+            test::writeBytes(dir.file("f.mat/inside"), "kept");
+        } else {
+            test::writeBytes(target, "old");
+        }
+        try {
+            AtomicFile f(target);
+            c.write(f);
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception &e) {
+            if (c.targetIsFolder)
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains("f.mat")) << e.what();
+        }
+        if (c.targetIsFolder)
+            EXPECT_EQ(test::readBytes(dir.file("f.mat/inside")), "kept");
+        else
+            EXPECT_EQ(test::readBytes(target), "old");
+        EXPECT_EQ(entries(dir.path()), QStringList{"f.mat"});
+    }
+    // A folder that is not there takes no working file.
+    test::TempDir dir;
+    EXPECT_THROW(AtomicFile(dir.file("none/f.mat")), IOError);
+    test::writeBytes(dir.file("part"), "x");
+    EXPECT_THROW(replaceFile(dir.file("part"), dir.file("none/f.mat")), IOError);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("part")));
+}
+
+// As before, a read-only file is replaced (and stays read-only), and a link is
+// followed: the file it leads to is replaced, the link stays a link.
+TEST(AtomicFile, ReadOnlyTargetsAndLinksAreReplaced)
+{
+    test::TempDir dir;
+    const QString locked = dir.file("locked.vlmfig");
+    test::writeBytes(locked, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
+    {
+        AtomicFile out(locked);
+        test::writeBytes(out.path(), "new");
+        out.commit();
+    }
+    EXPECT_EQ(test::readBytes(locked), "new");
+    EXPECT_EQ(modeOf(locked), mode_t(0444));
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    const QString real = dir.file("real/data.mat");
+    test::writeBytes(real, "old");
+    ASSERT_TRUE(QFile::link(real, dir.file("link.mat")));
+    {
+        AtomicFile out(dir.file("link.mat"));
+        EXPECT_EQ(QFileInfo(out.path()).absolutePath(), dir.file("real"));
+        test::writeBytes(out.path(), "new");
+        out.commit();
+    }
+    EXPECT_TRUE(QFileInfo(dir.file("link.mat")).isSymLink());
+    EXPECT_EQ(test::readBytes(real), "new");
+}
+
+// ---- a writer killed while it saves ---------------------------------------------------------
+
+constexpr qsizetype kBytes = 4 << 20;
+
+// Version v of the file: v in its first eight bytes, then bytes that depend on v.
+QByteArray content(quint64 v)
+{
+    QByteArray b(kBytes, Qt::Uninitialized);
+    std::memcpy(b.data(), &v, sizeof v);
+    for (qsizetype i = sizeof v; i < b.size(); ++i)
+        b[i] = char((i * 31 + qsizetype(v) * 7) & 0xff);
+    return b;
+}
+
+void save(const QString &target, const QByteArray &bytes)
+{
+    AtomicFile out(target);
+    const int fd = ::open(QFile::encodeName(out.path()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+        throw IOError("write");
+    ::close(fd);
+    out.commit();
+}
+
+// A child saves new versions of a large file one after another and is killed at a
+// random moment; meanwhile the file is looked for without pause. It must be there at
+// every look and, after the kill, be the version it was before or one of the child's,
+// whole.
+TEST(AtomicFile, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile)
+{
+    test::TempDir dir;
+    const QString target = dir.file("model.vlmmd");
+    const QByteArray path = QFile::encodeName(target);
+    QElapsedTimer clock;
+    clock.start();
+    save(target, content(0));
+    // How long one save takes here, to spread the kills over a few of them.
+    const qint64 saveNs = std::max<qint64>(clock.nsecsElapsed(), 1000000);
+    quint64 before = 0;
+    int missing = 0, newer = 0, kills = 0;
+    QElapsedTimer budget;
+    budget.start();
+    while (kills < 20 || (newer == 0 && budget.elapsed() < 5000)) {
+        const quint64 base = quint64(kills + 1) * 1000;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (quint64 v = base;; ++v) {
+                try {
+                    save(target, content(v));
+                } catch (...) {
+                    ::_exit(3);
+                }
+            }
+        }
+        const qint64 wait = qint64(QRandomGenerator::global()->bounded(quint64(3 * saveNs)));
+        QElapsedTimer t;
+        t.start();
+        while (t.nsecsElapsed() < wait)
+            if (::access(path.constData(), F_OK) != 0)
+                ++missing;
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ++kills;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself";
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "no file after kill " << kills;
+        const QByteArray got = f.readAll();
+        ASSERT_EQ(got.size(), kBytes) << "kill " << kills;
+        quint64 v = 0;
+        std::memcpy(&v, got.constData(), sizeof v);
+        ASSERT_TRUE(v == before || (v >= base && v < base + 1000)) << v;
+        ASSERT_TRUE(got == content(v)) << "version " << v << " is not whole";
+        if (v != before)
+            ++newer;
+        before = v;
+    }
+    EXPECT_EQ(missing, 0) << "the file was missing at some moments";
+    EXPECT_GT(newer, 0) << "no kill came after a save";
+}
+
+} // namespace
+} // namespace velmora
