@@ -10100,8 +10100,8 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>gamma 必须是大于 0 的数。</translation>
     </message>
     <message>
-        <source>bandwidth must be a number above 0; got %1.</source>
-        <translation>bandwidth 必须是大于 0 的数；实为 %1。</translation>
+        <source>bandwidth must be a number of at least 0; got %1.</source>
+        <translation>bandwidth 必须是不小于 0 的数；实为 %1。</translation>
     </message>
     <message>
         <source>No point was within bandwidth=%1 of any seed. Try a larger bandwidth.</source>
