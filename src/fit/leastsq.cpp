@@ -9,10 +9,23 @@
 
 namespace velmora::fit {
 
+namespace {
+
+// Bounds that meet or cross leave the fit no room (and the bounds transform no
+// meaning); NaN bounds are refused the same way.
+void checkBounds(const std::string &name, double min, double max)
+{
+    if (!(min < max))
+        throw ValueError("The lower bound of " + name + " must be below its upper bound.");
+}
+
+}  // namespace
+
 Parameter &Parameters::add(const std::string &name, double value, bool vary, double min, double max)
 {
     if (contains(name))
         throw ValueError("parameter '" + name + "' is already in the set");
+    checkBounds(name, min, max);
     items_.push_back(Parameter{name, value, vary, min, max});
     return items_.back();
 }
@@ -138,6 +151,7 @@ Result leastsq(const ResidualFn &residual, const Parameters &params, std::size_t
     pb.nanPolicy = options.nanPolicy;
     for (std::size_t i = 0; i < params.size(); ++i) {
         const Parameter &p = params.items()[i];
+        checkBounds(p.name, p.min, p.max);   // bounds may have been set on the parameter itself
         if (p.vary)
             pb.varied.push_back(i);
         // lmfit starts a value outside its bounds at the nearer bound
@@ -163,8 +177,9 @@ Result leastsq(const ResidualFn &residual, const Parameters &params, std::size_t
     control.gtol = options.gtol;
     control.maxfev = pb.maxNfev;
     Lmdif solver;
-    int info = solver.solve(pb, nResiduals, std::size_t(n), x.data(), control).info;
-    if (info < 0)
+    const Lmdif::Outcome outcome = solver.solve(pb, nResiduals, std::size_t(n), x.data(), control);
+    int info = outcome.info;
+    if (info == -1)
         info = 5;   // stopped by the evaluation limit of the problem
 
     Result r;
@@ -177,6 +192,14 @@ Result leastsq(const ResidualFn &residual, const Parameters &params, std::size_t
     r.success = info >= 1 && info <= 4;
     r.nfev = pb.nfev;
     r.message = infoMessage(info);
+    if (info == -2) {
+        r.message = "The fit cannot start: residual " + std::to_string(outcome.badResidual) + " of "
+                    + std::to_string(nResiduals) + " is not a finite number at the start values.";
+    } else if (info == -3) {
+        r.message = "The fit stopped: a small step of parameter '"
+                    + params.items()[pb.varied[std::size_t(outcome.badParameter)]].name
+                    + "' makes the residuals not finite numbers, so their slope cannot be taken.";
+    }
     std::vector<double> fvec(nResiduals);
     residual(pb.values, fvec);
     double s = 0.0;

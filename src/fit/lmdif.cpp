@@ -574,6 +574,13 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
     if (!problem.residuals(x, fvec_))
         return stop(-1);
     out.nfev = 1;
+    // A start where a residual is not a number would give a NaN gradient, which
+    // MINPACK's tests cannot see: stop and say which one.
+    for (std::size_t i = 0; i < m; ++i)
+        if (!std::isfinite(fvec_[i])) {
+            out.badResidual = long(i);
+            return stop(-2);
+        }
     double fnorm = enorm(m, fvec_);
     const double eps = std::sqrt(std::max(c.epsfcn, kEpsmch));
     double par = 0, delta = 0, xnorm = 0;
@@ -587,6 +594,15 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
         if (stopped)
             return stop(-1);
         factor();
+        // A column norm that is not finite: stepping that parameter made residuals that
+        // are not numbers (or infinite), and the step below would be built on them.
+        // Accepted points always have finite residuals (a trial step whose residuals are
+        // not finite has no reduction and is rejected), so the fault is the Jacobian's.
+        for (std::size_t j = 0; j < n; ++j)
+            if (!std::isfinite(acnorm_[j])) {
+                out.badParameter = int(j);
+                return stop(-3);
+            }
         if (iter == 1) {
             for (std::size_t j = 0; j < n; ++j) {
                 diag_[j] = acnorm_[j] == 0 ? 1.0 : acnorm_[j];
@@ -608,7 +624,10 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
                 double sum = 0;
                 for (std::size_t i = 0; i <= j; ++i)
                     sum += r_[i + j * n] * (qtf_[i] / fnorm);
-                gnorm = std::max(gnorm, std::abs(sum / acnorm_[l]));
+                // NaN wins: std::max would keep 0 and pass the gtol test
+                const double cosine = std::abs(sum / acnorm_[l]);
+                if (std::isnan(cosine) || cosine > gnorm)
+                    gnorm = cosine;
             }
         }
         if (gnorm <= c.gtol)

@@ -45,10 +45,16 @@ public:
     Lmdif &operator=(const Lmdif &) = delete;
     ~Lmdif();
 
-    // info: 0 improper input, 1 to 8 MINPACK's codes, -1 stopped by the problem.
+    // info: 0 improper input, 1 to 8 MINPACK's codes, -1 stopped by the problem,
+    // -2 a residual at the start is not a finite number (badResidual tells which),
+    // -3 the Jacobian at the current x is not finite (badParameter: the column whose
+    // step gave residuals that are not finite numbers). MINPACK itself goes on with
+    // such values and may report convergence on a gradient it could not compute.
     struct Outcome {
         int info = 0;
         long nfev = 0;
+        long badResidual = -1;
+        int badParameter = -1;
     };
 
     // Fits x (n values, changed in place) to the m residuals of `problem`.

@@ -133,3 +133,49 @@ TEST(LeastSq, RefusesWhatItCannotFit)
     EXPECT_THROW(two.value("b3"), KeyError);
     EXPECT_THROW(two + two, ValueError);
 }
+
+// A start where the model is not defined is no success (MINPACK reported convergence on
+// the NaN gradient, with the start values and a NaN sum of squares); the message says
+// which residual.
+TEST(LeastSq, ResidualsThatAreNotNumbersEndTheFitAsAFailure)
+{
+    const ResidualFn logOf = [](std::span<const double> v, std::span<double> r) {
+        for (std::size_t i = 0; i < r.size(); ++i)
+            r[i] = v[0] * std::log(0.5 * double(i) - v[1]) - 2.0 * std::log(0.5 * double(i) + 1);
+    };
+    Parameters p;
+    p.add("a", 1.0);
+    p.add("b", 0.5);
+    const Result r = leastsq(logOf, p, 21);
+    EXPECT_FALSE(r.success);
+    EXPECT_EQ(r.info, -2);
+    EXPECT_LE(r.nfev, 1);
+    EXPECT_NE(r.message.find("residual 0 of 21"), std::string::npos) << r.message;
+    // started inside the domain the same fit converges
+    p["b"].value = -0.5;
+    const Result inside = leastsq(logOf, p, 21);
+    EXPECT_TRUE(inside.success) << inside.message;
+    EXPECT_NEAR(inside.params.value("b"), -1.0, 1e-6);
+}
+
+// Crossed or meeting bounds are refused, whether given to add() or set on the parameter
+// afterwards (they were swapped by nobody and sent the transform into NaN).
+TEST(LeastSq, RefusesBoundsThatMeetOrCross)
+{
+    const std::vector<std::pair<double, double>> bounds = {{3.0, 1.0}, {2.0, 2.0}, {NAN, 1.0}};
+    for (const auto &[lo, hi] : bounds) {
+        SCOPED_TRACE(lo);
+        Parameters p;
+        EXPECT_THROW(p.add("b1", 2.0, true, lo, hi), ValueError);
+        p.add("b1", 500.0);
+        p.add("b2", 1e-4);
+        p["b1"].min = lo;
+        p["b1"].max = hi;
+        try {
+            leastsq(misra(0, 1), p, misraX.size());
+            ADD_FAILURE() << "not refused";
+        } catch (const ValueError &e) {
+            EXPECT_STREQ(e.what(), "The lower bound of b1 must be below its upper bound.");
+        }
+    }
+}

@@ -226,3 +226,53 @@ TEST(LeastSq, StartOnABoundKeepsThatParameterAndFitsTheOthers)
     EXPECT_NEAR(r.params.value("k"), 0.5, 1e-9);
     EXPECT_NEAR(r.params.value("a"), 1.7, 1e-6);
 }
+
+// Residuals that are not finite numbers give MINPACK a NaN gradient, which its gtol test
+// takes for 0: it reports convergence (info 4) at the start. The driver stops instead and
+// says where: a residual at the start (-2), or the Jacobian's column of a value whose
+// step leaves the residuals' domain (-3).
+TEST(Lmdif, NonFiniteResidualsStopTheFitAndSayWhere)
+{
+    const struct {
+        const char *name;
+        Residuals f;
+        int info;
+        long badResidual;
+        int badParameter;
+    } table[] = {
+        // a log(t - b) at b = 0.5 over t = 0, 0.5, 1, ...: not defined at the first two points
+        {"start",
+         [](const double *x, double *r) {
+             for (int i = 0; i < 6; ++i)
+                 r[i] = x[0] * std::log(0.5 * i - x[1]) - std::log(0.5 * i + 1);
+         },
+         -2, 0, -1},
+        {"infinite start",
+         [](const double *x, double *r) {
+             for (int i = 0; i < 6; ++i)
+                 r[i] = x[0] / (i - 3.0) + x[1];
+         },
+         -2, 3, -1},
+        // sqrt(-b) at b = 0 is finite; the forward step of b is not
+        {"Jacobian",
+         [](const double *x, double *r) {
+             for (int i = 0; i < 6; ++i)
+                 r[i] = x[0] * i + std::sqrt(-x[1]) - 2.0 * i;
+         },
+         -3, -1, 1},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        Counted problem(row.f);
+        double x[2] = {1.0, row.info == -3 ? 0.0 : 0.5};
+        LmControl control;
+        control.maxfev = 600;
+        Lmdif solver;
+        const Lmdif::Outcome out = solver.solve(problem, 6, 2, x, control);
+        EXPECT_EQ(out.info, row.info);
+        EXPECT_EQ(out.badResidual, row.badResidual);
+        EXPECT_EQ(out.badParameter, row.badParameter);
+        EXPECT_LE(out.nfev, 3);
+        EXPECT_EQ(x[1], row.info == -3 ? 0.0 : 0.5);   // left where it was
+    }
+}

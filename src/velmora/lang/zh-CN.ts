@@ -9166,6 +9166,33 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>CurveFitModel</name>
+    <message>
+        <source>The lower bound of %1 must be below its upper bound.</source>
+        <translation>%1 的下限必须小于其上限。</translation>
+    </message>
+    <message>
+        <source>The data to fit hold %1 at point %2 of %3 (x = %4); leave such points out.</source>
+        <translation>待拟合的数据在第 %2 个点（共 %3 个，x = %4）处为 %1；请去掉这样的点。</translation>
+    </message>
+    <message>
+        <source>The fit cannot start: the model is %1 at x = %2 (point %3 of %4) with the start values %5. Choose start values where the model is defined.</source>
+        <translation>拟合无法开始：在初始值 %5 下，模型在 x = %2（第 %3 个点，共 %4 个）处为 %1。请选择使模型有定义的初始值。</translation>
+    </message>
+    <message>
+        <source>The fit ended where the model is not defined: it is %1 at x = %2 (point %3 of %4) with %5.</source>
+        <translation>拟合停在模型无定义之处：在 %5 下，模型在 x = %2（第 %3 个点，共 %4 个）处为 %1。</translation>
+    </message>
+    <message>
+        <source>The model is not a finite number at point %1 with the start values %2.</source>
+        <translation>在初始值 %2 下，模型在第 %1 个点处不是有限数值。</translation>
+    </message>
+    <message>
+        <source>The fit stopped at %1: a small step of %2 from there makes the model not a finite number, so its slope cannot be taken.</source>
+        <translation>拟合停在 %1：从该处将 %2 稍作变动，模型即不再是有限数值，因而无法求得其斜率。</translation>
+    </message>
+</context>
+<context>
     <name>CurveFitLayout</name>
     <message>
         <source>Curve Fit Tools</source>
@@ -9304,6 +9331,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
 </context>
 <context>
     <name>NonlinearFitting</name>
+    <message>
+        <source>No point to fit: no row of x &quot;%1&quot; and y &quot;%2&quot; holds two finite numbers.</source>
+        <translation>没有可拟合的点：x “%1” 与 y “%2” 中没有一行同时是两个有限数值。</translation>
+    </message>
+    <message>
+        <source>No point to fit: no row of x &quot;%1&quot; and y &quot;%2&quot; within the fit range %3 to %4 holds two finite numbers.</source>
+        <translation>没有可拟合的点：在拟合范围 %3 到 %4 内，x “%1” 与 y “%2” 中没有一行同时是两个有限数值。</translation>
+    </message>
     <message>
         <source>run fitting... %1 evaluations</source>
         <translation>正在拟合... 已计算 %1 次</translation>
@@ -10131,8 +10166,8 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>gamma 必须是大于 0 的数。</translation>
     </message>
     <message>
-        <source>bandwidth must be a number above 0; got %1.</source>
-        <translation>bandwidth 必须是大于 0 的数；实为 %1。</translation>
+        <source>bandwidth must be a number of at least 0; got %1.</source>
+        <translation>bandwidth 必须是不小于 0 的数；实为 %1。</translation>
     </message>
     <message>
         <source>No point was within bandwidth=%1 of any seed. Try a larger bandwidth.</source>

@@ -313,6 +313,46 @@ TEST(VLMClusterEngine, StandardisesEachColumnSoScalingAColumnChangesNoLabel)
     EXPECT_EQ(engine.data, rows);
 }
 
+// Points of magnitude 1e300 are finite: scikit-learn takes them, and what its steps give
+// in exact arithmetic are the labels of the same points unscaled (its own StandardScaler
+// overflows into NaN there). The sums and squares of the standardisation overflowed
+// here too, and the points were refused as "missing or infinite".
+TEST(VLMClusterEngine, HugeFiniteValuesAreStandardisedWithoutOverflow)
+{
+    for (const auto &c : reference::kCases) {
+        if (QLatin1String(c.data) != QLatin1String("blobs")) continue;
+        SCOPED_TRACE(c.name);
+        std::vector<double> rows = dataSet(c.data);
+        for (double &v : rows) v *= 1e300;
+        const Value parm = json::read(QString::fromLatin1(c.parm));
+        EXPECT_TRUE(samePartition(run(rows, c.method, parm), labelsOf(c.labels)));
+    }
+    // Columns near the largest double, one of them constant.
+    const std::vector<double> edge{1.7e308, -1.7e308, 1.6e308, -1.7e308, 1.7e308, -1.7e308, -1.7e308, -1.7e308};
+    VLMCluster engine(edge, 2, request("kmeans", Record{{"n_clusters", 2}}));
+    for (double v : engine.fitdata) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_EQ(engine.fitdata[1], 0.0);
+    EXPECT_TRUE(samePartition(engine.run_fit(), std::vector<int>{0, 0, 0, 1}));
+}
+
+// Mean shift with its bandwidth left to the estimate on constant data: the estimate is
+// 0, and scikit-learn gives one cluster (the engine refused "bandwidth must be a number
+// above 0; got 0", a value nobody had set). Where most points coincide the clusters are
+// the distinct points, the most frequent first.
+TEST(MeanShift, AnEstimatedBandwidthOfZeroGroupsEqualPoints)
+{
+    for (const Record &parm : {Record{}, Record{{"bandwidth", Value()}}})   // left out, or None
+        EXPECT_EQ(run(std::vector<double>(24, 0.1), "MeanShift", parm), VLMCluster::Labels(12, 0));
+    const std::vector<double> rows{0, 0, 1, 1, 0, 0, 3, 0, 1, 1, 0, 0, 3, 0, 0, 0};
+    EXPECT_DOUBLE_EQ(estimateBandwidth(Points(rows, 2)), 0.0);
+    const MeanShiftFit fit = meanShift(Points(rows, 2), 0.0);
+    EXPECT_EQ(fit.labels, (std::vector<std::int32_t>{0, 2, 0, 1, 2, 0, 1, 0}));
+    EXPECT_EQ(fit.centres, (std::vector<double>{0, 0, 3, 0, 1, 1}));
+    // A bandwidth of 0 given by the user is refused, as scikit-learn refuses it.
+    EXPECT_THROW(run(rows, "MeanShift", Record{{"bandwidth", 0}}), ValueError);
+    EXPECT_THROW(meanShift(Points(rows, 2), -1.0), ValueError);
+}
+
 TEST(VLMClusterEngine, AnEmptyKeywordSetRunsTheDefaultsAndTheSameRequestTheSameLabels)
 {
     const std::vector<double> rows = dataSet("noisy");

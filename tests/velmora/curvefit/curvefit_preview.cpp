@@ -1,14 +1,19 @@
 // Renders the curve-fit window for looking at it (under xvfb-run -a or the offscreen
-// platform): curvefit_preview <out-prefix> [--chinese] [--theme <name>]
+// platform): curvefit_preview <out-prefix> [--chinese] [--theme <name>] [--dark]
 // <prefix>-fit.png is the window after a Gaussian fit of a table's columns;
 // <prefix>-copyfailed.png the box a failed "Copy as Bitmap" shows;
-// <prefix>-custom.png the expression page with its parameter dialog over it.
+// <prefix>-custom.png the expression page with its parameter dialog over it;
+// <prefix>-nan.png a fit refused at start values where the model is not defined;
+// <prefix>-nopoints.png a fit asked of a column without numbers. --dark gives the
+// window the dark theme's style sheet, as the main window passes it on.
 #include "velmora/apps/curveFitting/curvefitentry.h"
 #include "velmora/apps/curveFitting/lmfparamtable.h"
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
@@ -45,13 +50,19 @@ int main(int argc, char **argv)
         y.push_back(3 * std::exp(-std::pow(x.back() - 0.5, 2) / 1.28) + 0.3 * std::exp(-std::pow(x.back() + 2.5, 2) / 0.5) +
                     0.03 * std::sin(9.7 * i));
     }
+    const std::vector<double> none(x.size(), std::nan(""));
     frame::FrameInput::Mapping cols{{frame::Scalar(QStringLiteral("time")), frame::ColumnInput(x)},
-                                    {frame::Scalar(QStringLiteral("current")), frame::ColumnInput(y)}};
+                                    {frame::Scalar(QStringLiteral("current")), frame::ColumnInput(y)},
+                                    {frame::Scalar(QStringLiteral("empty")), frame::ColumnInput(none)}};
     const VlmArray sheet{frame::FrameInput(frame::DataFrame::construct(frame::FrameInput(cols)))};
     Record info{{QStringLiteral("rootitem"), QStringLiteral("Folder1")}, {QStringLiteral("childitem"), QStringLiteral("Table")},
                 {QStringLiteral("itemname"), QStringLiteral("Table1")}, {QStringLiteral("sheetname"), QStringLiteral("Sheet1")}};
     Record tag{{QStringLiteral("widgettype"), QStringLiteral("Table")}, {QStringLiteral("fitenabled"), true}};
     auto *fit = new NonlinearFitting(nullptr, sheet, info, tag);
+    if (args.contains(QStringLiteral("--dark"))) {
+        vlmtheme().style = QStringLiteral("dark");
+        fit->setStyleSheet(vlmtheme().readstyle());
+    }
     fit->show();
     fit->comboBox_degree->setCurrentIndex(1);
     QEventLoop loop;
@@ -85,6 +96,32 @@ int main(int argc, char **argv)
         }
     });
     fit->cuntomedparm();
+
+    // a log(x - b) from b = 0.5 over x from -5: refused at its start values.
+    fit->lineEdit_func->setText(QStringLiteral("a*log(x-b)"));
+    auto answer = [] {
+        QTimer::singleShot(100, [] {
+            auto *dlg = qobject_cast<LMFitParmsWidget *>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            dlg->model->setData(dlg->model->index(0, 1), QStringLiteral("1"), Qt::EditRole);
+            dlg->model->setData(dlg->model->index(1, 1), QStringLiteral("0.5"), Qt::EditRole);
+            dlg->buttons->button(QDialogButtonBox::Ok)->click();
+        });
+    };
+    answer();
+    fit->buildmodel();
+    answer();
+    fit->runfit();
+    if (fit->fitting()) loop.exec();
+    app.processEvents();
+    fit->grab().save(args[0] + QStringLiteral("-nan.png"));
+
+    // A column without numbers.
+    fit->pbt1->click();
+    fit->comboBox_ydata->setCurrentIndex(2);
+    fit->runfit();
+    app.processEvents();
+    fit->grab().save(args[0] + QStringLiteral("-nopoints.png"));
     fit->close();
     return 0;
 }

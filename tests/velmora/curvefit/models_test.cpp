@@ -558,3 +558,89 @@ TEST(CurveMethods, RememberedPartsGiveTheSameFitsAsEvaluatedOnes)
         }
     }
 }
+
+// a log(x - b) over x from 0 to 10 started at b = 0.5: the model is NaN at x = 0. Every
+// method that starts from the start values refuses, naming the point; those that
+// sample the bounds never report a point where the model is NaN as a success (MINPACK
+// reported convergence on the NaN gradient, the simplex and the grid kept their NaN
+// start, each with the start values and a NaN chi-square).
+TEST(CurveMethods, ModelNotDefinedAtTheStartIsNoSuccess)
+{
+    const std::vector<double> x = linspace(0, 10, 21);
+    std::vector<double> y(x.size());
+    for (size_t i = 0; i < x.size(); ++i) y[i] = 2 * std::log(x[i] + 1);
+    const auto m = std::make_shared<ExpressionModel>(QStringLiteral("a*log(x-b)"), NanPolicy::Propagate);
+    Parameters p = m->make_params();
+    p[QStringLiteral("a")].value = 1;
+    p[QStringLiteral("b")].value = 0.5;
+    for (const char *method : {"leastsq", "least_squares", "basinhopping", "ampgo", "nelder", "lbfgsb", "cg", "cobyla",
+                               "bfgs", "tnc", "trust-constr", "slsqp"}) {
+        SCOPED_TRACE(method);
+        FitOptions o;
+        o.method = QString::fromLatin1(method);
+        o.max_nfev = 5000;
+        try {
+            const ModelResult r = fit(m, y, p, x, o);
+            ADD_FAILURE() << "not refused; success " << r.success << ", chisqr " << r.chisqr;
+        } catch (const ValueError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("The fit cannot start: the model is nan at x = 0.0 (point 1 of 21) with "
+                                                  "the start values a = 1.0, b = 0.5. Choose start values where the "
+                                                  "model is defined."));
+        }
+    }
+    // Boxes for the sampling methods: b in [0.5, 3] leaves the model NaN at x = 0
+    // everywhere; b in [-3, 0.5] holds the optimum b = -1.
+    for (const char *method : {"brute", "differential_evolution", "shgo", "dual_annealing"}) {
+        for (const double upper : {3.0, 0.5}) {
+            SCOPED_TRACE(std::string(method) + " " + std::to_string(upper));
+            Parameters boxed = p;
+            boxed[QStringLiteral("a")].setBounds(0, 5);
+            boxed[QStringLiteral("b")].setBounds(upper == 3.0 ? 0.5 : -3.0, upper);
+            FitOptions o;
+            o.method = QString::fromLatin1(method);
+            o.max_nfev = 20000;
+            const ModelResult r = fit(m, y, boxed, x, o);
+            if (upper == 3.0) {
+                EXPECT_FALSE(r.success) << r.message.toStdString();
+            }
+            if (r.success) {
+                EXPECT_TRUE(std::isfinite(r.chisqr));
+            }
+        }
+    }
+}
+
+// Bounds that cross or meet are refused with the parameter dialog's words, whether given
+// to the set or written into a parameter's fields (the set swapped crossed ones, and a
+// fit ran to its evaluation limit between bounds written directly).
+TEST(CurveMethods, BoundsThatCrossOrMeetAreRefused)
+{
+    const Data d = dataOf(caseOf(QStringLiteral("Gaussian")));
+    const ModelPtr m = modelOf(QStringLiteral("Gaussian"));
+    const QString refusal = QStringLiteral("The lower bound of center must be below its upper bound.");
+    const std::vector<std::pair<double, double>> bounds{{2, 1}, {1, 1}, {std::nan(""), 1}};
+    for (const auto &[lo, hi] : bounds) {
+        SCOPED_TRACE(lo);
+        Parameters added;
+        try {
+            added.add(QStringLiteral("center"), 0.5, true, lo, hi);
+            ADD_FAILURE() << "add took them";
+        } catch (const ValueError &e) {
+            EXPECT_EQ(e.message(), refusal);
+        }
+        for (const char *method : {"leastsq", "nelder"}) {
+            Parameters p = m->guess(d.y, d.x);
+            p[QStringLiteral("center")].min = lo;
+            p[QStringLiteral("center")].max = hi;
+            FitOptions o;
+            o.method = QString::fromLatin1(method);
+            o.max_nfev = 50000;
+            try {
+                const ModelResult r = fit(m, d.y, p, d.x, o);
+                ADD_FAILURE() << method << " fitted: " << r.message.toStdString();
+            } catch (const ValueError &e) {
+                EXPECT_EQ(e.message(), refusal);
+            }
+        }
+    }
+}

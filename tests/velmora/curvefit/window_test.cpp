@@ -50,10 +50,21 @@ QByteArray gaussianCsv(int n = 81)
     return csv.toUtf8();
 }
 
-VlmTablePanel *openTable(Window &w, test::TempDir &dir)
+// x from 0 to 10 and y = 2 log(x + 1); C = -(x + 1), all negative; D without a value.
+QByteArray logCsv()
+{
+    QString csv = QStringLiteral("x,y,n,e\n");
+    for (int i = 0; i <= 20; ++i) {
+        const double x = 0.5 * i;
+        csv += QStringLiteral("%1,%2,%3,\n").arg(x).arg(2 * std::log(x + 1), 0, 'g', 17).arg(-(x + 1));
+    }
+    return csv.toUtf8();
+}
+
+VlmTablePanel *openTable(Window &w, test::TempDir &dir, const QByteArray &csv = gaussianCsv())
 {
     test::selectTree(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
-    w->importResult(test::writeFile(dir, QStringLiteral("peak.csv"), gaussianCsv()));
+    w->importResult(test::writeFile(dir, QStringLiteral("peak.csv"), csv));
     const QStringList tables = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
     if (tables.size() != 1) return nullptr;
     const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Table"), tables[0], std::nullopt};
@@ -413,6 +424,83 @@ TEST(CurveFitRoad, BadInputIsRefusedWithAMessage)
     EXPECT_EQ(fit->labelmsg->text(), u"Fitting Error!");
     EXPECT_TRUE(fit->textBrowser->toPlainText().contains(u"at least as many points as free parameters"));
     fit->close();
+}
+
+// A model that is not a number at its start values: every method of the list shows a
+// failure and leaves Apply off (before, leastsq and nelder said "fitting success!" on
+// the start values with a NaN chi-square).
+TEST(CurveFitRoad, AModelNotDefinedAtTheStartFailsWithEveryMethod)
+{
+    test::TempDir dir;
+    Window w;
+    NonlinearFitting *fit = openFit(w, openTable(w, dir, logCsv()));
+    ASSERT_NE(fit, nullptr);
+    QTest::mouseClick(fit->pbt3, Qt::LeftButton);
+    fit->lineEdit_func->setText(QStringLiteral("a*log(x-b)"));
+    answerParameters({{0, QStringLiteral("1")}, {1, QStringLiteral("0.5")}});
+    QTest::keyClick(fit->lineEdit_func, Qt::Key_Return);
+    for (int i = 0; i < fit->comboBox_methods->count(); ++i) {
+        const QString method = fit->comboBox_methods->itemText(i);
+        SCOPED_TRACE(method.toStdString());
+        fit->comboBox_methods->setCurrentIndex(i);
+        answerParameters({{0, QStringLiteral("1")}, {1, QStringLiteral("0.5")}});
+        ASSERT_TRUE(fitNow(*fit));
+        EXPECT_NE(fit->labelmsg->text(), u"fitting success!");
+        EXPECT_FALSE(fit->pbt_apply->isEnabled());
+        EXPECT_FALSE(fit->result.has_value());
+        // The methods that start from the start values say where the model fails; the
+        // others refuse the missing bounds.
+        if (!QStringList{"differential_evolution", "brute", "newton", "trust-ncg", "trust-exact", "trust-krylov",
+                         "dogleg", "emcee", "shgo", "dual_annealing"}
+                 .contains(method)) {
+            EXPECT_TRUE(fit->textBrowser->toPlainText().contains(u"The fit cannot start: the model is nan at x = 0.0"))
+                << fit->textBrowser->toPlainText().toStdString();
+        }
+    }
+    // A catalogue model over negative x (the log-normal is not defined there).
+    QTest::mouseClick(fit->pbt1, Qt::LeftButton);
+    fit->comboBox_xdata->setCurrentText(QStringLiteral("C"));
+    fit->comboBox_model->setCurrentText(QStringLiteral("Lognormal"));
+    fit->comboBox_methods->setCurrentText(QStringLiteral("leastsq"));
+    ASSERT_TRUE(fitNow(*fit));
+    EXPECT_EQ(fit->labelmsg->text(), u"Fitting Error!");
+    EXPECT_TRUE(fit->textBrowser->toPlainText().contains(u"The fit cannot start"));
+    EXPECT_FALSE(fit->pbt_apply->isEnabled());
+    fit->close();
+}
+
+// No row with a finite x and y: the window says so, naming the columns, instead of the
+// start-value estimate's "max() arg is an empty sequence", when it opens and when a fit
+// is asked for.
+TEST(CurveFitRoad, AColumnWithoutNumbersIsNamed)
+{
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir, logCsv());
+    ASSERT_NE(table, nullptr);
+    NonlinearFitting *fit = openFit(w, table);
+    ASSERT_NE(fit, nullptr);
+    fit->comboBox_ydata->setCurrentText(QStringLiteral("D"));
+    for (const char *model : {"Gaussian", "Polynomial"}) {
+        SCOPED_TRACE(model);
+        fit->comboBox_model->setCurrentText(QString::fromLatin1(model));
+        ASSERT_TRUE(fitNow(*fit));
+        EXPECT_EQ(fit->labelmsg->text(), u"Fitting Error!");
+        EXPECT_EQ(fit->textBrowser->toPlainText(),
+                  u"No point to fit: no row of x \"A\" and y \"D\" holds two finite numbers.");
+        EXPECT_FALSE(fit->pbt_apply->isEnabled());
+    }
+    fit->close();
+
+    // A sheet whose y has no number: the window does not open and says why.
+    Window w2;
+    VlmTablePanel *empty = openTable(w2, dir, QByteArrayLiteral("x,y,z\n1,,1\n2,,2\n3,,3\n"));
+    ASSERT_NE(empty, nullptr);
+    const size_t before = w2.dialogs->boxes().size();
+    EXPECT_EQ(openFit(w2, empty), nullptr);
+    ASSERT_EQ(w2.dialogs->boxes().size(), before + 1);
+    EXPECT_EQ(w2.dialogs->boxes().back().text, u"The curve-fit window could not open: No point to fit: no row of x "
+                                                u"\"A\" and y \"B\" holds two finite numbers.");
 }
 
 // A fit stopped by the user shows no result.

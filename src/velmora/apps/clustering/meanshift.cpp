@@ -11,13 +11,48 @@
 
 namespace velmora::clustering {
 
+namespace {
+
+// Mean shift with a bandwidth of 0 (what estimateBandwidth gives where most points
+// coincide, constant data among them): a mean only has the points equal to its seed
+// around it and stays there, so the clusters are the distinct points, the most
+// frequent first (then the larger coordinates), each point in its own. Computed
+// exactly: a mean of equal values taken by sums may move by a rounding error, and
+// then nothing is within 0 of it.
+MeanShiftFit equalPoints(const Points &points, StopFlag stop)
+{
+    const std::size_t n = points.rows(), d = points.cols;
+    std::map<std::vector<double>, std::size_t> count;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i % 4096 == 0) stop.check();
+        ++count[std::vector<double>(points.row(i), points.row(i) + d)];
+    }
+    std::vector<std::pair<std::vector<double>, std::size_t>> sorted(count.begin(), count.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
+        if (a.second != b.second) return a.second > b.second;
+        return a.first > b.first;
+    });
+    std::map<std::vector<double>, std::int32_t> label;
+    MeanShiftFit fit;
+    for (std::size_t c = 0; c < sorted.size(); ++c) {
+        label[sorted[c].first] = std::int32_t(c);
+        fit.centres.insert(fit.centres.end(), sorted[c].first.begin(), sorted[c].first.end());
+    }
+    fit.labels.resize(n);
+    for (std::size_t i = 0; i < n; ++i) fit.labels[i] = label.at(std::vector<double>(points.row(i), points.row(i) + d));
+    return fit;
+}
+
+} // namespace
+
 MeanShiftFit meanShift(const Points &points, double bandwidth, int maxIter, StopFlag stop)
 {
     checkPoints(points, 1, "MeanShift");
-    if (!(bandwidth > 0) || !std::isfinite(bandwidth))
-        throw ValueError(engineText("bandwidth must be a number above 0; got %1.").arg(bandwidth));
+    if (!(bandwidth >= 0) || !std::isfinite(bandwidth))
+        throw ValueError(engineText("bandwidth must be a number of at least 0; got %1.").arg(bandwidth));
     if (maxIter < 0) throw ValueError(engineText("max_iter must be a whole number of at least 0; got %1.").arg(maxIter));
     const std::size_t n = points.rows(), d = points.cols;
+    if (bandwidth == 0) return equalPoints(points, stop);
     const KdTree tree(points);
     const double stopShift = 1e-3 * bandwidth;
     // Each seed's final mean and the number of points within bandwidth of it.

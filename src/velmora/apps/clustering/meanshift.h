@@ -6,13 +6,15 @@
 // points around them are ordered by the number of those points (most first, then by
 // their coordinates, the larger first), a mean within bandwidth of one kept before it
 // is dropped, and every point is labelled with its nearest kept mean. This is
-// scikit-learn's MeanShift with cluster_all on and no bin seeding.
+// scikit-learn's MeanShift with cluster_all on and no bin seeding. A bandwidth of 0
+// (estimated so where most points coincide, as on constant data) groups the points
+// that are equal, as the same steps do in exact arithmetic.
 //
 // estimateBandwidth is scikit-learn's estimate_bandwidth over all points: the mean
 // over the points of the distance to their k-th nearest point (itself the first),
 // k = quantile * rows (at least 1).
 //
-// Errors: ValueError for a bandwidth <= 0, maxIter < 0, or when no mean had a point
+// Errors: ValueError for a bandwidth < 0, maxIter < 0, or when no mean had a point
 // within bandwidth; Cancelled when stopped.
 #include "velmora/apps/clustering/points.h"
 

@@ -34,24 +34,33 @@ std::vector<double> standardize(const Points &points)
     std::vector<double> out(points.values.begin(), points.values.end());
     constexpr double eps = std::numeric_limits<double>::epsilon();
     for (std::size_t k = 0; k < d; ++k) {
+        // A column of large values (beyond 2^480) is taken in units of a power of two
+        // near its largest magnitude: its sum and squares would overflow, and the
+        // standardised values would come out as NaN, though every value is finite.
+        // Scaling by a power of two is exact, so a varying column comes out as it
+        // would without overflow (a column constant to within rounding is centred in
+        // those units).
+        double largest = 0;
+        for (std::size_t i = 0; i < n; ++i) largest = std::max(largest, std::abs(points.row(i)[k]));
+        int exponent = 0;
+        if (largest > 0x1p480) std::frexp(largest, &exponent);
+        auto value = [&](std::size_t i) { return exponent ? std::ldexp(points.row(i)[k], -exponent) : points.row(i)[k]; };
         double sum = 0;
-        for (std::size_t i = 0; i < n; ++i) sum += points.row(i)[k];
+        for (std::size_t i = 0; i < n; ++i) sum += value(i);
         const double mean = sum / double(n);
         // The two-pass variance with the rounding correction of the first pass.
         double correction = 0, squares = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const double t = points.row(i)[k] - mean;
+            const double t = value(i) - mean;
             correction += t;
             squares += t * t;
         }
         const double var = (squares - correction * correction / double(n)) / double(n);
         const double bound = double(n) * eps * var + (double(n) * mean * eps) * (double(n) * mean * eps);
         double scale = std::sqrt(var);
-        if (var <= bound || scale < 10 * eps) scale = 1.0;
-        for (std::size_t i = 0; i < n; ++i) {
-            double &v = out[i * d + k];
-            v = (v - mean) / scale;
-        }
+        // The least deviation counts in the values' own units.
+        if (var <= bound || std::ldexp(scale, exponent) < 10 * eps) scale = 1.0;
+        for (std::size_t i = 0; i < n; ++i) out[i * d + k] = (value(i) - mean) / scale;
     }
     return out;
 }

@@ -249,11 +249,28 @@ std::pair<std::vector<double>, std::vector<double>> NonlinearFitting::updatefitd
     return {x, y};
 }
 
+QString NonlinearFitting::nopointsmessage() const
+{
+    const bool table = datasource == u"Table";
+    const QString xname = table ? comboBox_xdata->currentText() : fitdata->x.name;
+    const QString yname = table ? comboBox_ydata->currentText() : fitdata->y.name;
+    if (checkBox_setrange->isChecked() && rangeFrom->value() < RangeTo->value())
+        return text("No point to fit: no row of x \"%1\" and y \"%2\" within the fit range %3 to %4 holds two finite "
+                    "numbers.")
+            .arg(xname, yname)
+            .arg(rangeFrom->value())
+            .arg(RangeTo->value());
+    return text("No point to fit: no row of x \"%1\" and y \"%2\" holds two finite numbers.").arg(xname, yname);
+}
+
 void NonlinearFitting::buildmodel()
 {
     const auto [xAll, yAll] = updatefitdata();
     // Start values are estimated from the points that can be fitted.
     const Finite f = finitePairs(xAll, yAll);
+    // The start-value estimates need points: without this check they failed in their
+    // own words ("max() arg is an empty sequence"), and the window would not open.
+    if (modeltype != u"customedmodel" && f.x.empty()) throw ValueError(nopointsmessage());
     const std::vector<double> &x = f.x, &y = f.y;
     std::optional<QString> formula;
     ModelArgs args;
@@ -323,16 +340,20 @@ void NonlinearFitting::runfit()
 {
     if (fitting()) return;
     const auto [xAll, yAll] = updatefitdata();
-    buildmodel();
     pbt_apply->setEnabled(false);
-    setStatus(QT_TRANSLATE_NOOP("NonlinearFitting", "run fitting..."));
     Finite f = finitePairs(xAll, yAll);
+    if (f.x.empty()) {
+        showFailure(QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting Error!"), nopointsmessage());
+        return;
+    }
+    buildmodel();
+    setStatus(QT_TRANSLATE_NOOP("NonlinearFitting", "run fitting..."));
     leftout = f.dropped;
     if (leftout > 0)
         qCInfo(logger).noquote() << QStringLiteral("%1 points with NaN or infinite values were left out of the fit").arg(leftout);
     int free = 0;
     for (const Parameter &p : parms->items()) free += p.vary && !p.isDerived();
-    if (f.x.size() < size_t(free) || f.x.empty()) {
+    if (f.x.size() < size_t(free)) {
         showFailure(QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting Error!"),
                     text("The fit needs at least as many points as free parameters: %1 points for %2 parameters.")
                         .arg(f.x.size())

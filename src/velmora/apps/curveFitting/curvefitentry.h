@@ -98,6 +98,8 @@ public:
     // range is off or empty).
     std::pair<std::vector<double>, std::vector<double>> updatefitdata() const;
     // Builds fitmodel and parms from the model controls, shows the formula, redraws.
+    // ValueError naming the columns when no point has a finite x and y (the built-in
+    // models estimate their start values from the points).
     void buildmodel();
     // Starts a fit (see the header comment); fitFinished() tells when it ended.
     void runfit();
@@ -129,6 +131,8 @@ private:
     struct Job;
     NonlinearFitting(QWidget *parent, Record info, Record tag);
     void finish();
+    // Why there is nothing to fit, naming the columns (and the fit range in use).
+    QString nopointsmessage() const;
     void buildui();
     void wire();
     // The status line from a fixed text ("idle..." of the form, the window's others),

@@ -5,6 +5,7 @@
 #include "frame/expr.h"
 #include "velmora/apps/curveFitting/funcmodel/minimizers.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -418,6 +419,31 @@ void derivedErrors(Parameters &params, const QStringList &varNames, const std::v
     }
 }
 
+QString modelText(const char *source) { return QCoreApplication::translate("CurveFitModel", source); }
+
+// "a = 1.0, b = 0.5": the values a fit starts or stops at (derived ones left out).
+QString valuesText(const Parameters &params)
+{
+    QStringList parts;
+    for (const Parameter &p : params.items())
+        if (!p.isDerived()) parts << QStringLiteral("%1 = %2").arg(p.name, pyFloat(p.value));
+    return parts.join(QStringLiteral(", "));
+}
+
+// The first value that is not a finite number, or -1.
+long firstNonFinite(std::span<const double> v)
+{
+    for (size_t i = 0; i < v.size(); ++i)
+        if (!std::isfinite(v[i])) return long(i);
+    return -1;
+}
+
+// The methods that do not start from the start values: they sample between the bounds.
+bool samplesTheBounds(const QString &method)
+{
+    return method == u"brute" || method == u"differential_evolution" || method == u"shgo" || method == u"dual_annealing";
+}
+
 } // namespace
 
 ModelResult fit(const ModelPtr &model, std::span<const double> y, const Parameters &params, std::span<const double> x,
@@ -435,13 +461,35 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     r.init_params = params;
     r.data.assign(y.begin(), y.end());
     r.x.assign(x.begin(), x.end());
-    for (const Parameter &p : params.items())
+    for (const Parameter &p : params.items()) {
         if (p.vary && !p.isDerived() && !std::isfinite(p.value))
             throw ValueError(QStringLiteral("parameter '%1' has no start value").arg(p.name));
+        // Bounds set on a parameter's fields bypass Parameters::add: crossed or meeting
+        // ones would send the fit through the evaluation limit to nothing.
+        if (!p.isDerived()) checkBounds(p.name, p.min, p.max);
+    }
+    const long badData = firstNonFinite(r.data);
+    if (badData >= 0)
+        throw ValueError(modelText("The data to fit hold %1 at point %2 of %3 (x = %4); leave such points out.")
+                             .arg(pyFloat(r.data[size_t(badData)]))
+                             .arg(badData + 1)
+                             .arg(r.data.size())
+                             .arg(pyFloat(r.x[size_t(badData)])));
     bool probing = false;
     EvalMemo memo(&probing);
     r.init_fit.resize(x.size());
     model->evalRemembering(params, r.x, r.init_fit, &memo);
+    // A start where the model is not a number gives the methods nothing to go by
+    // (MINPACK then reports convergence on a NaN gradient, the simplex keeps its start):
+    // refused, naming the point, for every method that starts there.
+    const long badStart = samplesTheBounds(options.method) ? -1 : firstNonFinite(r.init_fit);
+    if (badStart >= 0)
+        throw ValueError(modelText("The fit cannot start: the model is %1 at x = %2 (point %3 of %4) with the start "
+                                   "values %5. Choose start values where the model is defined.")
+                             .arg(pyFloat(r.init_fit[size_t(badStart)]), pyFloat(r.x[size_t(badStart)]))
+                             .arg(badStart + 1)
+                             .arg(r.x.size())
+                             .arg(valuesText(params)));
 
     const std::vector<double> &data = r.data;
     const std::vector<double> &xs = r.x;
@@ -486,6 +534,17 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     r.cancelled = obj.cancelled;
     r.success = out.success && !obj.aborted;
     r.message = out.message;
+    // Whatever a method reports, a point where a residual is not a finite number is no
+    // result.
+    const long badEnd = firstNonFinite(r.residual);
+    if (r.success && badEnd >= 0) {
+        r.success = false;
+        r.message = modelText("The fit ended where the model is not defined: it is %1 at x = %2 (point %3 of %4) with %5.")
+                        .arg(pyFloat(r.residual[size_t(badEnd)] + data[size_t(badEnd)]), pyFloat(xs[size_t(badEnd)]))
+                        .arg(badEnd + 1)
+                        .arg(xs.size())
+                        .arg(valuesText(r.params));
+    }
 
     // Statistics (lmfit's _calculate_statistics).
     r.nvarys = int(obj.nvar());

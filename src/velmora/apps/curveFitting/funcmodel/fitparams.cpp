@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace velmora::curvefit {
@@ -15,11 +17,19 @@ void Parameter::setValue(double v)
     value = v;
 }
 
+void checkBounds(const QString &name, double lo, double hi)
+{
+    // Crossed bounds are refused rather than swapped: they are a slip (a lower bound
+    // typed into the upper one's place), and a fit between swapped bounds is not what
+    // was asked for. Bounds that meet (to lmfit's 1e-13) leave nothing to vary.
+    if (!(lo < hi) || (std::isfinite(lo) && std::isfinite(hi) && std::abs(hi - lo) <= 1e-13 + 1e-13 * std::abs(hi)))
+        throw ValueError(QCoreApplication::translate("CurveFitModel", "The lower bound of %1 must be below its upper bound.")
+                             .arg(name));
+}
+
 void Parameter::setBounds(double lo, double hi)
 {
-    if (lo > hi) std::swap(lo, hi);
-    if (lo == hi || (std::isfinite(lo) && std::isfinite(hi) && std::abs(hi - lo) <= 1e-13 + 1e-13 * std::abs(hi)))
-        throw ValueError(QStringLiteral("Parameter '%1' has min == max").arg(name));
+    checkBounds(name, lo, hi);
     min = lo;
     max = hi;
     setValue(value);

@@ -14,7 +14,8 @@
 //   appended. A copy is a plain value copy.
 //
 // Errors: KeyError for a name that is not there, ValueError for a name added twice or
-// bounds that meet (min == max).
+// bounds that meet or cross (min >= max; lmfit swaps crossed bounds, this set refuses
+// them). checkBounds() is the same test for bounds set on a parameter's fields.
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,9 @@ inline constexpr double kInf = std::numeric_limits<double>::infinity();
 inline constexpr double tiny = 1.0e-15;
 
 class Parameters;
+
+// ValueError naming the parameter unless lo is below hi (and not within 1e-13 of it).
+void checkBounds(const QString &name, double lo, double hi);
 
 struct Parameter {
     QString name;
@@ -49,7 +53,7 @@ struct Parameter {
     bool isDerived() const { return bool(exprFn); }
     // Stores v clipped into [min, max] (NaN stays).
     void setValue(double v);
-    // Bounds; the value is clipped into them. ValueError when min equals max.
+    // Bounds; the value is clipped into them. ValueError unless min is below max.
     void setBounds(double lo, double hi);
 };
 

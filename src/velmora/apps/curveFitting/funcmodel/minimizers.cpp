@@ -1,10 +1,12 @@
 #include "velmora/apps/curveFitting/funcmodel/minimizers.h"
 
 #include "core/errors.h"
+#include "core/pyformat.h"
 #include "fit/lmdif.h"
 
 #include <Eigen/Dense>
 
+#include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -49,6 +51,7 @@ Objective::Objective(const Parameters &start, Residual residual, size_t m_, long
         p.stderror.reset();
         p.correl.reset();
         if (p.isDerived()) p.vary = false;
+        else p.setValue(p.value);   // a start outside bounds set on the fields: the nearer bound, as lmfit
         if (p.vary) {
             varNames << p.name;
             varIdx.push_back(i);
@@ -211,11 +214,13 @@ Outcome leastsq(Objective &obj)
     const long maxfev = std::min<long>(2 * obj.maxNfev, 1L << 30);
     int info = 0;
     fit::Lmdif solver;
+    fit::Lmdif::Outcome solved;
     if (!obj.aborted) {
         LeastsqProblem problem(obj);
         fit::LmControl control;
         control.maxfev = maxfev;
-        info = solver.solve(problem, m, n, x.data(), control).info;
+        solved = solver.solve(problem, m, n, x.data(), control);
+        info = solved.info;
     }
     if (obj.aborted) {
         out.x = obj.lastX.empty() ? obj.initInternal : obj.lastX;
@@ -226,6 +231,24 @@ Outcome leastsq(Objective &obj)
     }
     out.x = x;
     out.success = info >= 1 && info <= 4;
+    if (info == -2 || info == -3) {
+        // Residuals that are not finite numbers: at the start (fit() refuses those
+        // first) or one parameter's step away from the point reached.
+        obj.setParams(x.data(), true);
+        QStringList values;
+        for (const Parameter &p : obj.params.items())
+            if (!p.isDerived()) values << QStringLiteral("%1 = %2").arg(p.name, formatPyFloat(p.value));
+        out.message = info == -2
+                          ? QCoreApplication::translate("CurveFitModel", "The model is not a finite number at point %1 "
+                                                                         "with the start values %2.")
+                                .arg(solved.badResidual + 1)
+                                .arg(values.join(QStringLiteral(", ")))
+                          : QCoreApplication::translate("CurveFitModel", "The fit stopped at %1: a small step of %2 "
+                                                                         "from there makes the model not a finite "
+                                                                         "number, so its slope cannot be taken.")
+                                .arg(values.join(QStringLiteral(", ")), obj.varNames.value(solved.badParameter));
+        return out;
+    }
     if (info >= 1 && info <= 3)
         out.message = QStringLiteral("Fit succeeded.");
     else if (info == 0)

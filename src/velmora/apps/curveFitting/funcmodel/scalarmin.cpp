@@ -39,9 +39,12 @@ Outcome nelder(Objective &obj)
     }
     std::vector<double> fsim(N + 1, kInf);
     long fcalls = 0;
+    // A vertex where the model is not a number is the worst of all (NumPy's argsort puts
+    // NaN last); as NaN it would break the ordering and the convergence test.
     auto f = [&](const std::vector<double> &x) {
         ++fcalls;
-        return obj.penalty(x.data(), true);
+        const double v = obj.penalty(x.data(), true);
+        return std::isnan(v) ? kInf : v;
     };
     auto order = [&] {
         std::vector<size_t> ind(N + 1);
@@ -283,7 +286,8 @@ Outcome brute(Objective &obj)
     try {
         while (true) {
             for (size_t k = 0; k < n; ++k) x[k] = axes[k][at[k]];
-            const double f = obj.penalty(x.data(), false);
+            double f = obj.penalty(x.data(), false);
+            if (std::isnan(f)) f = kInf;   // never the best: a first NaN would stay the best
             ++count;
             if (best.empty() || f < bestF) {
                 bestF = f;
@@ -333,7 +337,12 @@ Outcome differentialEvolution(Objective &obj, std::mt19937_64 &rng)
     Outcome out;
     try {
         std::vector<double> energy(np);
-        for (size_t i = 0; i < np; ++i) energy[i] = obj.penalty(scale(pop[i]).data(), true);
+        // NaN energies (the model not defined there) count as the worst.
+        auto energyAt = [&](const std::vector<double> &u) {
+            const double e = obj.penalty(scale(u).data(), true);
+            return std::isnan(e) ? kInf : e;
+        };
+        for (size_t i = 0; i < np; ++i) energy[i] = energyAt(pop[i]);
         for (long gen = 0; gen < obj.maxNfev; ++gen) {
             const size_t best = size_t(std::min_element(energy.begin(), energy.end()) - energy.begin());
             const double mutation = 0.5 + U(rng) * 0.5;
@@ -347,7 +356,7 @@ Outcome differentialEvolution(Objective &obj, std::mt19937_64 &rng)
                     if (k == fill || U(rng) < 0.7) {
                         trial[k] = std::clamp(pop[best][k] + mutation * (pop[r1][k] - pop[r2][k]), 0.0, 1.0);
                     }
-                const double e = obj.penalty(scale(trial).data(), true);
+                const double e = energyAt(trial);
                 if (e <= energy[i]) {
                     pop[i] = trial;
                     energy[i] = e;
