@@ -27,3 +27,11 @@ velmora_add_test(test_statfigures_road
 # specialfig_preview <out-prefix> [--chinese]
 add_executable(specialfig_preview ${CMAKE_CURRENT_LIST_DIR}/statfigures/specialfig_preview.cpp)
 target_link_libraries(specialfig_preview PRIVATE velmora_statfigures velmora_resources velmora_config Qt6::Test)
+
+# The figure editors' and the raw-data export's forms: translated list items, sizes,
+# creation order.
+velmora_add_test(test_formtexts
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms/formtexts_test.cpp
+  DEPS velmora_statfigures velmora_toolbox velmora_config Qt6::Test)
+set_target_properties(test_formtexts PROPERTIES
+  AUTOUIC_SEARCH_PATHS "${PROJECT_SOURCE_DIR}/src/velmora/apps/visualization/figureeditwidget/ui/artistui;${PROJECT_SOURCE_DIR}/src/velmora/widget/daravevevidazod/nptbdialog")

@@ -9948,6 +9948,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>idle...</source>
         <translation>空闲...</translation>
     </message>
+    <message>
+        <source>Cluster Tools</source>
+        <translation>聚类工具</translation>
+    </message>
 </context>
 <context>
     <name>velmora::classifier::Dialog</name>
@@ -11251,6 +11255,18 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Applied to all hist</source>
         <translation>应用到所有柱</translation>
     </message>
+    <message>
+        <source>edge</source>
+        <translation>边缘</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>%g</source>
+        <translation>%g</translation>
+    </message>
 </context>
 <context>
     <name>histfitlineEditorForm</name>
@@ -11433,6 +11449,62 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>HistY</source>
         <translation>Y 直方图</translation>
     </message>
+    <message>
+        <source>auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>fd</source>
+        <translation>fd</translation>
+    </message>
+    <message>
+        <source>doane</source>
+        <translation>doane</translation>
+    </message>
+    <message>
+        <source>scott</source>
+        <translation>scott</translation>
+    </message>
+    <message>
+        <source>stone</source>
+        <translation>stone</translation>
+    </message>
+    <message>
+        <source>rice</source>
+        <translation>rice</translation>
+    </message>
+    <message>
+        <source>sturges</source>
+        <translation>sturges</translation>
+    </message>
+    <message>
+        <source>sqrt</source>
+        <translation>sqrt</translation>
+    </message>
+    <message>
+        <source>bar</source>
+        <translation>柱形</translation>
+    </message>
+    <message>
+        <source>barstacked</source>
+        <translation>堆叠柱形</translation>
+    </message>
+    <message>
+        <source>step</source>
+        <translation>阶梯</translation>
+    </message>
+    <message>
+        <source>stepfilled</source>
+        <translation>填充阶梯</translation>
+    </message>
+    <message>
+        <source>vertical</source>
+        <translation>垂直</translation>
+    </message>
+    <message>
+        <source>horizontal</source>
+        <translation>水平</translation>
+    </message>
 </context>
 <context>
     <name>barEditorForm</name>
@@ -11527,6 +11599,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Applied to all hist</source>
         <translation>应用到所有直方图</translation>
+    </message>
+    <message>
+        <source>edge</source>
+        <translation>边缘</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>居中</translation>
     </message>
 </context>
 <context>
@@ -12226,6 +12306,34 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>drop nan</source>
         <translation>去除缺失值</translation>
+    </message>
+    <message>
+        <source>scatter</source>
+        <translation>散点</translation>
+    </message>
+    <message>
+        <source>kde</source>
+        <translation>核密度</translation>
+    </message>
+    <message>
+        <source>hist</source>
+        <translation>直方图</translation>
+    </message>
+    <message>
+        <source>reg</source>
+        <translation>回归</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
     </message>
 </context>
 <context>
@@ -13735,6 +13843,26 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>Font</source>
         <translation>字体</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>居中</translation>
     </message>
 </context>
 <context>

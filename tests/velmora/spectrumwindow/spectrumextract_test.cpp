@@ -94,7 +94,7 @@ TEST(SpectrumExtraction, AllFramesIntoOneSheet)
     EXPECT_EQ(sheet.attrinfo().at(QStringLiteral("range")).toInt(), 0);
 }
 
-TEST(SpectrumExtraction, HeaderKeepsTheWholeUnitAndFramesKeepTheirWavelengths)
+TEST(SpectrumExtraction, HeaderCellsAreCutTo20CharactersAndFramesKeepTheirWavelengths)
 {
     auto data = item(2, 3, 4);
     // The second frame's own wavelengths.
@@ -111,7 +111,7 @@ TEST(SpectrumExtraction, HeaderKeepsTheWholeUnitAndFramesKeepTheirWavelengths)
     // x, spectrum, x, spectrum.
     const frame::DataFrame header = sheet.htinfo();
     EXPECT_EQ(book->columns().size(), 4);
-    EXPECT_EQ(header.iat(0, 0).str(), QStringLiteral("a rather long translated name"));
+    EXPECT_EQ(header.iat(0, 0).str(), QStringLiteral("a rather long transl"));
     EXPECT_EQ(header.iat(0, 1).str(), QStringLiteral("Intensity_frame0"));
     EXPECT_EQ(header.iat(1, 2).str(), QStringLiteral("X"));
     EXPECT_EQ(header.iat(2, 0).str(), QStringLiteral("$nm$"));

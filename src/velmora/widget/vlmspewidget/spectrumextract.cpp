@@ -137,9 +137,10 @@ std::shared_ptr<VlmTbModel> spectraWorkbook(const std::vector<Spectrum> &spectra
     }
     size_t length = 0;
     for (const auto &c : columns) length = std::max(length, c.size());
-    int width = 20;
-    for (const auto &row : header)
-        for (const Scalar &s : row) width = std::max(width, int(s.str().size()));
+    // Header cells hold at most 20 characters; a longer text (a long unit name) is cut.
+    const int width = 20;
+    for (auto &row : header)
+        for (Scalar &s : row) s = Scalar(s.str().left(width));
 
     const QStringList names = iter_all_strings(qint64(columns.size())).toList();
     frame::FrameInput::Mapping mapping;

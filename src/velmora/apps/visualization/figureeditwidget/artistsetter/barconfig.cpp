@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/barconfig.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/histoconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
@@ -7,6 +8,16 @@
 #include <QRegularExpression>
 
 namespace velmora::figureeditwidget {
+
+namespace {
+// The bar-label types in the order of the form's list, shown translated.
+const QStringList &barLabelTypes()
+{
+    static const QStringList names{QStringLiteral("edge"), QStringLiteral("center")};
+    return names;
+}
+} // namespace
+
 
 bool formatsOneNumber(const QString &text)
 {
@@ -85,7 +96,7 @@ void BarPatchEditor::writesetting()
 
     const Record &label = settingparm_.at(QStringLiteral("barlabelparm")).toRecord();
     blshow->setChecked(label.at(QStringLiteral("exist")).truthy());
-    bltype->setCurrentText(label.at(QStringLiteral("label_type")).asString());
+    selectNamed(bltype, barLabelTypes(), label.at(QStringLiteral("label_type")).asString());
     blpad->setValue(label.at(QStringLiteral("padding")).toDouble());
     blfont->setfont(label.at(QStringLiteral("fontdict")).toRecord());
     blcolor->_initsetcolor(label.at(QStringLiteral("color")));
@@ -97,7 +108,7 @@ Record BarPatchEditor::readsetting() const
     Record bar = rows_->read();
     bar.insert(QStringLiteral("width"), barwidth->value());
     const Record label{{QStringLiteral("exist"), blshow->isChecked()},
-                       {QStringLiteral("label_type"), bltype->currentText()},
+                       {QStringLiteral("label_type"), namedValue(bltype, barLabelTypes())},
                        {QStringLiteral("padding"), blpad->value()},
                        {QStringLiteral("color"), blcolor->color()},
                        {QStringLiteral("fontdict"), blfont->font()},

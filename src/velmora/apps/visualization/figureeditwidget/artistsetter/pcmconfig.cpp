@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/pcmconfig.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
 
@@ -27,6 +28,20 @@ namespace velmora::figureeditwidget {
 namespace {
 
 QString key(const char *k) { return QString::fromLatin1(k); }
+
+// The colour bar's places and its label's places in the order of the form's lists,
+// shown translated.
+const QStringList &colorbarLocations()
+{
+    static const QStringList names{QStringLiteral("right"), QStringLiteral("top"), QStringLiteral("bottom"),
+                                   QStringLiteral("left")};
+    return names;
+}
+const QStringList &colorbarLabelLocations()
+{
+    static const QStringList names{QStringLiteral("top"), QStringLiteral("center"), QStringLiteral("bottom")};
+    return names;
+}
 
 // The picture of a colour map's entry: the resources' own, or else the map drawn as a
 // strip, its start on the left.
@@ -253,7 +268,7 @@ void ColourMapControls::write(const Record &sp, const std::function<void()> &aft
     ytfont->initFont(sp.at(key("fontname_ytl")), sp.at(key("fontstyle_ytl")), sp.at(key("fontweight_ytl")),
                      sp.at(key("fontsize_ytl")));
     barvis->setChecked(sp.at(key("barvis")).truthy());
-    barpos->setCurrentText(sp.at(key("location")).asString());
+    selectNamed(barpos, colorbarLocations(), sp.at(key("location")).asString());
     barspacing->setValue(sp.at(key("pad")).toDouble());
     barfraction->setValue(sp.at(key("fraction")).toDouble());
     baraspect->setValue(sp.at(key("aspect")).toDouble());
@@ -261,7 +276,7 @@ void ColourMapControls::write(const Record &sp, const std::function<void()> &aft
     ylfont->initFont(sp.at(key("fontname_yl")), sp.at(key("fontstyle_yl")), sp.at(key("fontweight_yl")),
                      sp.at(key("fontsize_yl")));
     ylcolor->_initsetcolor(sp.at(key("fontcolor_yl")));
-    barlabelpos->setCurrentText(sp.at(key("blloc")).asString());
+    selectNamed(barlabelpos, colorbarLabelLocations(), sp.at(key("blloc")).asString());
     barlabelpad->setValue(sp.at(key("pad_yl")).toDouble());
 }
 
@@ -307,12 +322,12 @@ Record ColourMapControls::read() const
                   {key("fontsize_ytl"), tl.value(key("size"))},
                   {key("color_ytl"), ytcolor->lineedit->text()},
                   {key("barvis"), barvis->isChecked()},
-                  {key("location"), barpos->currentText()},
+                  {key("location"), namedValue(barpos, colorbarLocations())},
                   {key("pad"), barspacing->value()},
                   {key("fraction"), barfraction->value()},
                   {key("aspect"), baraspect->value()},
                   {key("ylabel"), baryl->text()},
-                  {key("blloc"), barlabelpos->currentText()},
+                  {key("blloc"), namedValue(barlabelpos, colorbarLabelLocations())},
                   {key("fontname_yl"), yl.value(key("family"))},
                   {key("fontstyle_yl"), yl.value(key("style"))},
                   {key("fontweight_yl"), yl.value(key("weight"))},

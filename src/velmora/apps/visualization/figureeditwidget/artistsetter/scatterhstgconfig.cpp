@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterhstgconfig.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
 #include "core/errors.h"
@@ -8,13 +9,36 @@
 
 namespace velmora::figureeditwidget {
 
+namespace {
+// The lists of a histogram page in the order of the form, shown translated.
+const QStringList &binRules()
+{
+    static const QStringList names{QStringLiteral("auto"),  QStringLiteral("fd"),   QStringLiteral("doane"),
+                                   QStringLiteral("scott"), QStringLiteral("stone"), QStringLiteral("rice"),
+                                   QStringLiteral("sturges"), QStringLiteral("sqrt")};
+    return names;
+}
+const QStringList &histTypes()
+{
+    static const QStringList names{QStringLiteral("bar"), QStringLiteral("barstacked"), QStringLiteral("step"),
+                                   QStringLiteral("stepfilled")};
+    return names;
+}
+const QStringList &orientations()
+{
+    static const QStringList names{QStringLiteral("vertical"), QStringLiteral("horizontal")};
+    return names;
+}
+} // namespace
+
+
 void HistPage::write(const Record &p)
 {
     labeledit->setText(p.at(QStringLiteral("label")).asString());
     const Value &bins = p.at(QStringLiteral("bins"));
     if (bins.isText()) {
         bincheck->setChecked(true);
-        binstg->setCurrentText(bins.toString());
+        selectNamed(binstg, binRules(), bins.toString());
     } else {
         bincheck->setChecked(false);
         binnum->setValue(int(bins.toInt()));
@@ -28,24 +52,24 @@ void HistPage::write(const Record &p)
     egcolor->_initsetcolor(p.at(QStringLiteral("edgecolor")));
     fccolor->_initsetcolor(p.at(QStringLiteral("facecolor")));
     density->setChecked(p.at(QStringLiteral("density")).truthy());
-    type->setCurrentText(p.at(QStringLiteral("histtype")).asString());
-    orientation->setCurrentText(p.at(QStringLiteral("orientation")).asString());
+    selectNamed(type, histTypes(), p.at(QStringLiteral("histtype")).asString());
+    selectNamed(orientation, orientations(), p.at(QStringLiteral("orientation")).asString());
     updatebinwidth();
 }
 
 Record HistPage::read() const
 {
-    const Value bins = bincheck->isChecked() ? Value(binstg->currentText()) : Value(qint64(binnum->value()));
+    const Value bins = bincheck->isChecked() ? Value(namedValue(binstg, binRules())) : Value(qint64(binnum->value()));
     return Record{{QStringLiteral("bins"), bins},
                   {QStringLiteral("range"), List{binmin->value(), binmax->value()}},
                   {QStringLiteral("density"), density->isChecked()},
-                  {QStringLiteral("histtype"), type->currentText()},
+                  {QStringLiteral("histtype"), namedValue(type, histTypes())},
                   {QStringLiteral("facecolor"), fccolor->color()},
                   {QStringLiteral("edgecolor"), egcolor->color()},
                   {QStringLiteral("linewidth"), edgewidth->value()},
                   {QStringLiteral("label"), labeledit->text()},
                   {QStringLiteral("stacked"), false},
-                  {QStringLiteral("orientation"), orientation->currentText()},
+                  {QStringLiteral("orientation"), namedValue(orientation, orientations())},
                   {QStringLiteral("rwidth"), rwSlider->value() / 10.0}};
 }
 

@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statpairconfig.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statdispconfig.h"
 #include "velmora/ui/stylesheet/theme.h"
 
@@ -12,6 +13,23 @@
 #include <QListWidget>
 
 namespace velmora::figureeditwidget {
+
+namespace {
+// The plot kinds in the order of the form's lists, shown translated.
+const QStringList &pairKinds()
+{
+    static const QStringList names{QStringLiteral("scatter"), QStringLiteral("kde"), QStringLiteral("hist"),
+                                   QStringLiteral("reg")};
+    return names;
+}
+const QStringList &diagKinds()
+{
+    static const QStringList names{QStringLiteral("auto"), QStringLiteral("hist"), QStringLiteral("kde"),
+                                   QStringLiteral("None")};
+    return names;
+}
+} // namespace
+
 
 CheckCombox::CheckCombox(QWidget *parent, const QStringList *items) : QComboBox(parent)
 {
@@ -119,7 +137,7 @@ void StatPairEditor::writebaseparmsetting()
     if (!base.isRecord()) throw TypeError(QStringLiteral("baseparm must be a record, not %1").arg(base.repr()));
     const Record &b = base.toRecord();
     const QString kind = requiredEntry(b, "kind").asString(), palette = requiredEntry(b, "palette").asString();
-    if (const int at = combox_kind->findText(kind); at >= 0) combox_kind->setCurrentIndex(at);
+    selectNamed(combox_kind, pairKinds(), kind);
     if (const int at = comboBox_cmap->findText(palette); at >= 0) comboBox_cmap->setCurrentIndex(at);
 }
 
@@ -133,8 +151,8 @@ Record StatPairEditor::readsetting() const
     r.insert(QStringLiteral("vars"), combox_vars->get_selected());
     r.insert(QStringLiteral("hue"), combox_hue->get_selected());
     r.insert(QStringLiteral("palette"), comboBox_cmap->currentText());
-    r.insert(QStringLiteral("kind"), combox_kind->currentText());
-    r.insert(QStringLiteral("diag_kind"), combox_diagkind->currentText());
+    r.insert(QStringLiteral("kind"), namedValue(combox_kind, pairKinds()));
+    r.insert(QStringLiteral("diag_kind"), namedValue(combox_diagkind, diagKinds()));
     r.insert(QStringLiteral("height"), facet_height->value());
     r.insert(QStringLiteral("aspect"), facet_aspect->value());
     r.insert(QStringLiteral("corner"), checkBox_corner->isChecked());

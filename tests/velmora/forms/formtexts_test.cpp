@@ -1,0 +1,163 @@
+// The figure editors' forms name their list items through the translator, so a Chinese
+// interface shows them in Chinese; and the raw-data export form builds its selection
+// buttons in the order the dialog relies on.
+#include "ui_bareditor.h"
+#include "ui_barpatcheditor.h"
+#include "ui_exportrawdataform.h"
+#include "ui_pcmeditor.h"
+#include "ui_scatterHstgeditor.h"
+#include "ui_statpaireditor.h"
+#include "velmora/lang/lang_resources.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Answers every text with "context|text", so a text that went through the translator
+// shows where it came from.
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        return QString::fromUtf8(context) + u'|' + QString::fromUtf8(sourceText);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+struct ComboCase {
+    const char *form;                            // translation context
+    std::function<QComboBox *(QDialog *)> build; // builds the form on the dialog, returns the list
+    QStringList items;                           // English item texts in order
+};
+
+template <class Ui>
+std::function<QComboBox *(QDialog *)> on(QComboBox *Ui::*box)
+{
+    return [box](QDialog *top) {
+        auto *ui = new Ui;   // the form object only refers to the widgets; kept with the top widget
+        QObject::connect(top, &QObject::destroyed, [ui] { delete ui; });
+        ui->setupUi(top);
+        return ui->*box;
+    };
+}
+
+const std::vector<ComboCase> &cases()
+{
+    static const std::vector<ComboCase> c{
+        {"barEditorForm", on(&Ui_barEditorForm::bltype), {"edge", "center"}},
+        {"barpatchEditorForm", on(&Ui_barpatchEditorForm::bltype), {"edge", "center"}},
+        {"pcmedit", on(&Ui_pcmedit::barpos), {"right", "top", "bottom", "left"}},
+        {"pcmedit", on(&Ui_pcmedit::barlabelpos), {"top", "center", "bottom"}},
+        {"ScatterhstgEditorForm", on(&Ui_ScatterhstgEditorForm::histxtype), {"bar", "barstacked", "step", "stepfilled"}},
+        {"ScatterhstgEditorForm", on(&Ui_ScatterhstgEditorForm::comboBox_histyfs), {"vertical", "horizontal"}},
+        {"ScatterhstgEditorForm",
+         on(&Ui_ScatterhstgEditorForm::histybinstg),
+         {"auto", "fd", "doane", "scott", "stone", "rice", "sturges", "sqrt"}},
+        {"snspairedit", on(&Ui_snspairedit::combox_kind), {"scatter", "kde", "hist", "reg"}},
+        {"snspairedit", on(&Ui_snspairedit::combox_diagkind), {"auto", "hist", "kde", "None"}},
+    };
+    return c;
+}
+
+QStringList itemsOf(const QComboBox *box)
+{
+    QStringList l;
+    for (int i = 0; i < box->count(); ++i) l << box->itemText(i);
+    return l;
+}
+
+TEST(FormTexts, ListItemsAreNamedByTheTranslator)
+{
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    for (const ComboCase &c : cases()) {
+        QDialog top;
+        const QComboBox *box = c.build(&top);
+        QStringList want;
+        for (const QString &s : c.items) want << QString::fromLatin1(c.form) + u'|' + s;
+        EXPECT_EQ(itemsOf(box), want) << c.form << ' ' << box->objectName().toStdString();
+    }
+    QCoreApplication::removeTranslator(&marking);
+}
+
+TEST(FormTexts, InChineseTheListItemsComeFromTheCatalogue)
+{
+    velmora::lang_resources::qInitResources();
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&zh);
+    for (const ComboCase &c : cases()) {
+        QDialog top;
+        const QComboBox *box = c.build(&top);
+        QStringList want;
+        for (const QString &s : c.items) {
+            const QString t = zh.translate(c.form, s.toUtf8().constData());
+            EXPECT_FALSE(t.isEmpty()) << c.form << ' ' << s.toStdString();
+            want << t;
+        }
+        EXPECT_EQ(itemsOf(box), want) << c.form << ' ' << box->objectName().toStdString();
+    }
+    // Words get Chinese; the names of the binning rules stay as they are.
+    EXPECT_EQ(zh.translate("barEditorForm", "edge"), QString::fromUtf8("边缘"));
+    EXPECT_EQ(zh.translate("snspairedit", "kde"), QString::fromUtf8("核密度"));
+    EXPECT_EQ(zh.translate("ScatterhstgEditorForm", "sturges"), QStringLiteral("sturges"));
+    QCoreApplication::removeTranslator(&zh);
+}
+
+TEST(FormTexts, ButtonTextsAreNamedByTheTranslator)
+{
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    QDialog pair;
+    Ui_snspairedit p;
+    p.setupUi(&pair);
+    EXPECT_EQ(p.norm_pbt->text(), "snspairedit|...");
+    QWidget bar;
+    Ui_barpatchEditorForm b;
+    b.setupUi(&bar);
+    EXPECT_EQ(b.fmt->text(), "barpatchEditorForm|%g");
+    QCoreApplication::removeTranslator(&marking);
+}
+
+TEST(FormSizes, BarLabelRowKeepsItsFixedCells)
+{
+    QWidget top;
+    Ui_barEditorForm f;
+    f.setupUi(&top);
+    EXPECT_EQ(f.label_17->minimumSize(), QSize(25, 25));
+    EXPECT_EQ(f.label_17->maximumSize(), QSize(25, 25));
+    EXPECT_EQ(f.label_18->minimumSize(), QSize(20, 25));
+    EXPECT_EQ(f.label_18->maximumSize(), QSize(20, 25));
+    EXPECT_EQ(f.blshow->minimumSize(), QSize(50, 25));
+    EXPECT_EQ(f.blshow->maximumSize(), QSize(50, 25));
+}
+
+TEST(ExportRawdataForm, SelectionGroupHoldsAnalyzedAllMarkedInThatOrder)
+{
+    QDialog d;
+    velmora::exportrawdataform::Ui_DialogExportRawdata f;
+    f.setupUi(&d);
+    const QList<QAbstractButton *> buttons = f.buttonGroup_2->buttons();
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_EQ(buttons[0], f.radioButton_s2);
+    EXPECT_EQ(buttons[1], f.radioButton_s1);
+    EXPECT_EQ(buttons[2], f.radioButton_s3);
+    EXPECT_TRUE(f.radioButton_s1->isChecked());
+    // The grid still shows "All", "Analyzed", "Marked" from left to right, and the
+    // path row the folder before its browse button.
+    EXPECT_EQ(f.gridLayout_5->itemAtPosition(0, 0)->widget(), f.radioButton_s1);
+    EXPECT_EQ(f.gridLayout_5->itemAtPosition(0, 1)->widget(), f.radioButton_s2);
+    EXPECT_EQ(f.gridLayout_2->itemAtPosition(0, 1)->widget(), f.lineEdit);
+    EXPECT_EQ(f.gridLayout_2->itemAtPosition(0, 2)->widget(), f.toolButton);
+    // Tab order follows creation: the browse button comes before the folder field.
+    EXPECT_EQ(f.toolButton->nextInFocusChain(), f.lineEdit);
+}
+
+} // namespace
