@@ -27,3 +27,8 @@ velmora_add_test(test_statfigures_road
 # specialfig_preview <out-prefix> [--chinese]
 add_executable(specialfig_preview ${CMAKE_CURRENT_LIST_DIR}/statfigures/specialfig_preview.cpp)
 target_link_libraries(specialfig_preview PRIVATE velmora_statfigures velmora_resources velmora_config Qt6::Test)
+
+# Renders the superlet map, a power spectrum, a histogram with its fit and the summary
+# figure for looking at their labels: figlayout_preview <out-prefix> [--chinese] [--theme NAME]
+add_executable(figlayout_preview ${CMAKE_CURRENT_LIST_DIR}/statfigures/figlayout_preview.cpp)
+target_link_libraries(figlayout_preview PRIVATE velmora_statfigures velmora_resources velmora_config)
