@@ -6,6 +6,7 @@
 #include "plot/rcparams.h"
 #include "plot/render.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::plot {
@@ -369,9 +370,9 @@ int Axis::get_tick_space() const
         size = fp.size;
     }
     size *= isX_ ? 3.0 : 2.0;
-    if (size > 0)
-        return int(std::floor(std::fabs(length) / size));
-    return 2147483647;
+    const int space = size > 0 ? int(std::floor(std::fabs(length) / size)) : 2147483647;
+    // Lowered by update_ticks while the labels of that many ticks would run together.
+    return tickSpaceCap_ > 0 ? std::min(space, tickSpaceCap_) : space;
 }
 
 std::vector<double> Axis::get_majorticklocs() const
@@ -629,6 +630,15 @@ std::vector<Tick *> Axis::get_minor_ticks(std::optional<size_t> n)
 std::vector<Tick *> Axis::update_ticks()
 {
     ax_->unstale_viewLim();
+    tickSpaceCap_ = 0;
+    const std::vector<Tick *> out = separate_labels(place_ticks());
+    // Offset text of the major formatter.
+    offsetText_->set_text(majorFormatter_->get_offset());
+    return out;
+}
+
+std::vector<Tick *> Axis::place_ticks()
+{
     const std::vector<double> majorLocs = get_majorticklocs();
     const QStringList majorLabels = majorFormatter_->format_ticks(majorLocs);
     std::vector<Tick *> major = get_major_ticks(majorLocs.size());
@@ -661,9 +671,149 @@ std::vector<Tick *> Axis::update_ticks()
         if (a - rtol <= lt && lt <= b + rtol)
             out.push_back(t);
     }
-    // Offset text of the major formatter.
-    offsetText_->set_text(majorFormatter_->get_offset());
     return out;
+}
+
+namespace {
+
+// One drawn tick label and where it sits along its axis (display pixels).
+struct PlacedLabel {
+    Tick *tick;
+    Text *text;
+    Bbox box;
+    double centre;
+};
+
+// The labels of one side (1 or 2) that show, in the order they sit along the axis.
+std::vector<PlacedLabel> placedLabels(const std::vector<Tick *> &ticks, bool isX, bool major, int side, double dpi)
+{
+    std::vector<PlacedLabel> out;
+    for (Tick *t : ticks) {
+        if (t->is_major() != major)
+            continue;
+        Text *text = side == 1 ? t->label1.get() : t->label2.get();
+        if (!text->get_visible() || text->get_text().isEmpty())
+            continue;
+        const Bbox b = text->window_extent(dpi);
+        if (!std::isfinite(b.x0) || !std::isfinite(b.y0) || !std::isfinite(b.x1) || !std::isfinite(b.y1))
+            continue;
+        out.push_back({t, text, b, isX ? (b.xmin() + b.xmax()) / 2 : (b.ymin() + b.ymax()) / 2});
+    }
+    std::sort(out.begin(), out.end(), [](const PlacedLabel &l, const PlacedLabel &r) { return l.centre < r.centre; });
+    return out;
+}
+
+// Whether two labels run together along the axis, with a gap of a quarter of the
+// font size between them required. Labels turned by other than a right angle are
+// measured across their slant: their boxes overlap long before the text does.
+bool runTogether(const PlacedLabel &a, const PlacedLabel &b, bool isX, double dpi)
+{
+    const double em = std::max(a.text->get_fontsize(), b.text->get_fontsize()) * dpi / 72.0;
+    const double gap = 0.25 * em;
+    const double turn = std::fmod(std::fabs(a.text->get_rotation()), 180.0);
+    if (std::fabs(std::remainder(turn, 90.0)) > 1e-6) {
+        const double rad = turn * M_PI / 180.0;
+        const double across = isX ? std::fabs(std::sin(rad)) : std::fabs(std::cos(rad));
+        return std::fabs(b.centre - a.centre) * across < 1.2 * em + gap;
+    }
+    return isX ? b.box.xmin() < a.box.xmax() + gap : b.box.ymin() < a.box.ymax() + gap;
+}
+
+bool anyRunTogether(const std::vector<PlacedLabel> &labels, bool isX, double dpi)
+{
+    for (size_t i = 1; i < labels.size(); ++i)
+        if (runTogether(labels[i - 1], labels[i], isX, dpi))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<Tick *> Axis::separate_labels(std::vector<Tick *> shown)
+{
+    if (!figure_ || !visible_)
+        return shown;
+    const double dpi = figure_->get_dpi();
+    const Bbox ab = ax_->bbox();
+    const double length = std::fabs(isX_ ? ab.width() : ab.height());
+    if (!(length > 0))
+        return shown;
+    auto crowded = [&](const std::vector<Tick *> &shown) {
+        return anyRunTogether(placedLabels(shown, isX_, true, 1, dpi), isX_, dpi)
+               || anyRunTogether(placedLabels(shown, isX_, true, 2, dpi), isX_, dpi);
+    };
+    // First, as matplotlib's locators do for the axis length, ask for fewer ticks: as
+    // many as labels of the widest width fit, then fewer still while they touch.
+    // Locators that do not ask for the tick space (fixed ticks) are left as they are.
+    for (int round = 0; round < 12 && crowded(shown); ++round) {
+        double widest = 0.0, em = 0.0;
+        for (int side : {1, 2})
+            for (const PlacedLabel &l : placedLabels(shown, isX_, true, side, dpi)) {
+                widest = std::max(widest, isX_ ? l.box.width() : l.box.height());
+                em = std::max(em, l.text->get_fontsize() * dpi / 72.0);
+            }
+        const int space = get_tick_space();
+        int fit = int(std::floor(length / (widest + 0.25 * em + 1e-9)));
+        fit = std::max(1, std::min(fit, space - 1));
+        if (space <= 1)
+            break;
+        const std::vector<double> before = get_majorticklocs();
+        const int previous = tickSpaceCap_;
+        tickSpaceCap_ = fit;
+        if (get_majorticklocs() == before) {
+            tickSpaceCap_ = previous;
+            break;
+        }
+        std::vector<Tick *> fewer = place_ticks();
+        // A locator that would leave one label or none (a log axis over few decades)
+        // keeps its ticks; their labels are thinned below.
+        if (placedLabels(fewer, isX_, true, 1, dpi).size() < 2 && placedLabels(fewer, isX_, true, 2, dpi).size() < 2) {
+            tickSpaceCap_ = previous;
+            shown = place_ticks();
+            break;
+        }
+        shown = std::move(fewer);
+    }
+    // What still runs together is thinned: every k-th label stays, counted from the
+    // one at zero when it shows, the ticks all stay.
+    for (int side : {1, 2}) {
+        std::vector<PlacedLabel> labels = placedLabels(shown, isX_, true, side, dpi);
+        if (!anyRunTogether(labels, isX_, dpi))
+            continue;
+        size_t anchor = 0;
+        for (size_t i = 0; i < labels.size(); ++i)
+            if (labels[i].tick->loc == 0.0)
+                anchor = i;
+        for (size_t k = 2; k <= labels.size(); ++k) {
+            std::vector<PlacedLabel> kept;
+            for (size_t i = 0; i < labels.size(); ++i)
+                if ((i + labels.size() * k - anchor) % k == 0)
+                    kept.push_back(labels[i]);
+            if (kept.size() <= 1 || !anyRunTogether(kept, isX_, dpi)) {
+                for (size_t i = 0; i < labels.size(); ++i)
+                    if ((i + labels.size() * k - anchor) % k != 0)
+                        labels[i].text->set_text(QString());
+                break;
+            }
+        }
+    }
+    // Minor labels (a log axis over few decades) give way to the major ones and to each other.
+    for (int side : {1, 2}) {
+        std::vector<PlacedLabel> kept = placedLabels(shown, isX_, true, side, dpi);
+        for (const PlacedLabel &m : placedLabels(shown, isX_, false, side, dpi)) {
+            bool clash = false;
+            for (const PlacedLabel &k : kept)
+                if (k.centre <= m.centre ? runTogether(k, m, isX_, dpi) : runTogether(m, k, isX_, dpi)) {
+                    clash = true;
+                    break;
+                }
+            if (clash)
+                m.text->set_text(QString());
+            else
+                kept.push_back(m);
+        }
+    }
+    return shown;
 }
 
 std::vector<Text *> Axis::get_ticklabels(bool minor, const QString &which)

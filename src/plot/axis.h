@@ -157,6 +157,11 @@ private:
     std::vector<double> filter_to_view(const std::vector<double> &locs) const;
     void apply_default_locators();
     void ensure_ticks(std::vector<std::unique_ptr<Tick>> &ticks, size_t n, bool major);
+    // The ticks in view with their positions and labels from the locators and formatters.
+    std::vector<Tick *> place_ticks();
+    // Keeps tick labels from running together: fewer ticks where the locator asks
+    // for the tick space, else every k-th label.
+    std::vector<Tick *> separate_labels(std::vector<Tick *> shown);
 
     Axes *ax_;
     bool isX_;
@@ -171,6 +176,7 @@ private:
     QString labelPosition_;
     bool labelCoordsSet_ = false;
     bool ticksValid_ = false;
+    int tickSpaceCap_ = 0;   // 0: the tick space of the axis length alone
     size_t nMajorShown_ = 0, nMinorShown_ = 0;
     std::shared_ptr<CategoryMap> categories_;
 };

@@ -11,6 +11,7 @@ velmora_add_library(velmora_chrome
     widget/basewidget/aboutDlg.cpp
     widget/basewidget/vlmprogress.cpp
     widget/basewidget/vlmqtpanel.cpp
+    widget/basewidget/screenplacement.cpp
     widget/basewidget/panelbars.cpp
   DEPS velmora_core velmora_config Qt6::Widgets)
 # The forms' classes live in a namespace per form module (several forms are called

@@ -17,6 +17,7 @@
 #include "velmora/ui/samplingrate.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 #include "velmora/utils/vlmbase/vlmpersistence.h"
+#include "velmora/widget/basewidget/screenplacement.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 #include "velmora/widget/qtipython/consolekernel.h"
@@ -440,6 +441,8 @@ MainPanel::CallbackTable Velmora::controllerSlots(Velmora *self)
 Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique<UserDialogs>())
 {
     endProgram = [](int code) { QCoreApplication::exit(code); };
+    // Every window opens inside the screen, whoever shows it.
+    installScreenPlacement(qApp);
 
     version = get_versions();
     pid.reset();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -401,4 +402,118 @@ TEST(StyleSheets, OlderNamesReachTheirSheets)
     RcParams rc;
     EXPECT_THROW(rc.use_style("seaborn-nosuchsheet"), ValueError);
     EXPECT_THROW(rc.use_style("mpl99"), ValueError);
+}
+
+// ---- tick labels that would run together ----
+
+namespace {
+
+// The tick labels of one axis that show after a draw, major and minor, in their order
+// along it.
+std::vector<Bbox> shownLabelBoxes(Figure &fig, Axis &axis)
+{
+    fig.render_image();
+    std::vector<Bbox> out;
+    for (Tick *t : axis.update_ticks())
+        if (t->label1->get_visible() && !t->label1->get_text().isEmpty())
+            out.push_back(t->label1->window_extent(fig.get_dpi()));
+    const bool x = axis.is_x();
+    std::sort(out.begin(), out.end(), [x](const Bbox &a, const Bbox &b) { return x ? a.x0 < b.x0 : a.y0 < b.y0; });
+    return out;
+}
+
+::testing::AssertionResult apart(const std::vector<Bbox> &boxes, bool x)
+{
+    if (boxes.size() < 2)
+        return ::testing::AssertionFailure() << boxes.size() << " labels show";
+    for (size_t i = 1; i < boxes.size(); ++i) {
+        const double gap = x ? boxes[i].xmin() - boxes[i - 1].xmax() : boxes[i].ymin() - boxes[i - 1].ymax();
+        if (gap <= 0)
+            return ::testing::AssertionFailure() << "labels " << i - 1 << " and " << i << " overlap by " << -gap << " px";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(AxesTickLabels, NeighboursNeverRunTogether)
+{
+    struct Case {
+        const char *name;
+        double w, h;
+        std::function<void(Axes *)> make;
+        bool x;
+    };
+    const Case cases[] = {
+        {"frequencies of a power spectrum on a narrow axes", 3.6, 2.6,
+         [](Axes *a) { a->plot({0, 50000, 125000, 250000}, {1e-3, 2e-4, 5e-5, 1e-5}); }, true},
+        {"six-digit values on a short y axis", 4.0, 1.3,
+         [](Axes *a) { a->plot({0, 1}, {0, 250000}); }, false},
+        {"fixed ticks closer than their labels", 3.0, 2.0,
+         [](Axes *a) {
+             std::vector<double> t;
+             QStringList names;
+             for (int i = 0; i <= 20; ++i) {
+                 t.push_back(i);
+                 names << QStringLiteral("pos %1").arg(i);
+             }
+             a->plot({0, 20}, {0, 1});
+             a->set_xticks(t, names);
+         },
+         true},
+        {"labels turned upright", 2.0, 2.0,
+         [](Axes *a) {
+             a->plot({0, 1}, {0, 1});
+             a->set_xticks({0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 0.65, 0.7, 0.75, 0.8,
+                            0.85, 0.9, 0.95, 1.0});
+             a->tick_params("x", {{"labelrotation", 90}});
+         },
+         true},
+        {"a log axis within a decade, its minor ticks labelled", 1.5, 2.0,
+         [](Axes *a) {
+             a->plot({2, 5}, {0, 1});
+             a->set_xscale("log");
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Figure fig({{"figsize", List{c.w, c.h}}, {"dpi", 100}});
+        Axes *ax = fig.add_subplot();
+        c.make(ax);
+        Axis &axis = c.x ? *ax->xaxis : *ax->yaxis;
+        EXPECT_TRUE(apart(shownLabelBoxes(fig, axis), c.x));
+    }
+}
+
+TEST(AxesTickLabels, ThinnedLabelsKeepTheirTicksAndRoomyAxesKeepAll)
+{
+    // Fixed ticks keep every tick mark; only labels give way, counted from zero.
+    Figure narrow({{"figsize", List{3.0, 2.0}}, {"dpi", 100}});
+    Axes *a = narrow.add_subplot();
+    std::vector<double> t;
+    for (int i = 0; i <= 20; ++i)
+        t.push_back(i);
+    a->plot({0, 20}, {0, 1});
+    a->set_xticks(t);
+    narrow.render_image();
+    const std::vector<Tick *> ticks = a->xaxis->update_ticks();
+    EXPECT_EQ(a->xaxis->get_majorticklocs().size(), 21u);
+    ASSERT_GE(ticks.size(), 21u);
+    EXPECT_EQ(ticks[0]->label1->get_text(), "0");
+    EXPECT_TRUE(ticks[1]->label1->get_text().isEmpty());
+
+    // The same ticks on a wide axes all carry their labels, as matplotlib draws them.
+    Figure wide({{"figsize", List{12.0, 2.0}}, {"dpi", 100}});
+    Axes *b = wide.add_subplot();
+    b->plot({0, 20}, {0, 1});
+    b->set_xticks(t);
+    EXPECT_EQ(shownLabelBoxes(wide, *b->xaxis).size(), 21u);
+
+    // A roomy default axes keeps matplotlib's ticks.
+    Figure plain;
+    Axes *c = plain.add_subplot();
+    c->plot({0, 1}, {0, 1});
+    EXPECT_EQ(shownLabelBoxes(plain, *c->xaxis).size(), 6u);
+    EXPECT_EQ(shownLabelBoxes(plain, *c->yaxis).size(), 6u);
 }

@@ -13,6 +13,8 @@
 #include "velmora/fileio/datafileio/xdatrw.h"
 #include "h5/h5.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QRegularExpression>
 
 VELMORA_LOGGER("velmora.fileio.fileunifiedgateway")
@@ -39,6 +41,29 @@ bool listsItsSheets(const QString &version)
     if (!order)
         throw ValueError(QStringLiteral("%1 is not a version number").arg(pyQuote(version)));
     return *order >= 0;
+}
+
+// Whether the head of a file reads as text in any of the encodings the text import
+// decodes: a byte-order mark of UTF-16, or no NUL byte and hardly any other control
+// byte. Raw samples, archives and images fail at once; a file that cannot be opened
+// is left to the reader, which says why.
+bool looksLikeText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray head = f.read(64 * 1024);
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        return true;
+    qsizetype control = 0;
+    for (const char c : head) {
+        const uchar b = uchar(c);
+        if (b == 0)
+            return false;
+        if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != '\v' && b != 0x1b) || b == 0x7f)
+            ++control;
+    }
+    return control * 100 <= head.size();
 }
 
 } // namespace
@@ -114,6 +139,13 @@ std::pair<std::shared_ptr<VlmTbModel>, Value> DataImport::load()
         } else {
             if (!wizard)
                 throw ValueError(QStringLiteral("no text import wizard to read %1").arg(pyQuote(filename)));
+            // The wizard would show the bytes of a recording as text and make a table of
+            // them; the user learns where such a file is read instead.
+            if (!looksLikeText(filename))
+                throw ValueError(QCoreApplication::translate(
+                    "DataImport", "The file is not text, so the text import cannot read it. A raw sample recording "
+                                  "(.dat) or another measurement file is read with \"ImportFile\" in the context "
+                                  "menu of the Data group."));
             std::optional<frame::DataFrame> table = wizard(parent, filename);
             if (!table) {
                 data = nullptr;

@@ -2561,6 +2561,13 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>DataImport</name>
+    <message>
+        <source>The file is not text, so the text import cannot read it. A raw sample recording (.dat) or another measurement file is read with &quot;ImportFile&quot; in the context menu of the Data group.</source>
+        <translation>该文件不是文本，文本导入无法读取。原始采样记录（.dat）或其他测量文件请在 Data 组的右键菜单中用“导入文件”读取。</translation>
+    </message>
+</context>
+<context>
     <name>DataLoad</name>
     <message>
         <source>Not loaded: %1</source>

@@ -1,5 +1,7 @@
 #include "velmora/widget/windowregistry.h"
 
+#include "velmora/widget/basewidget/screenplacement.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -68,6 +70,8 @@ QMdiSubWindow *WindowRegistry::open(QWidget *widget, DocumentWindow *doc, const 
     const bool keep = area_->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
     sub->show();
+    // A window larger than the area, or placed past its edge, would open partly out of sight.
+    placeInArea(sub);
     area_->setActiveSubWindow(sub);
     area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, keep);
     if (maximised)

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -463,6 +464,48 @@ TEST(MainTableImport, CancelledUnreadableAndOtherCases)
     w->importResult(test::writeFile(dir, "n.csv", "k\n1\n"));
     EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
     EXPECT_TRUE(w.dialogs->boxes().empty());
+}
+
+TEST(MainTableImport, AFileThatIsNoTextIsRefusedBeforeTheWizardWithTheMenuThatReadsIt)
+{
+    Window w;
+    test::TempDir dir;
+    QStringList wizardSaw;
+    w->importWizard = [&wizardSaw](QWidget *, const QString &path) {
+        wizardSaw << QFileInfo(path).fileName();
+        return std::optional<frame::DataFrame>();
+    };
+    struct Case {
+        const char *what;
+        QString name;
+        QByteArray bytes;
+        bool text;
+    };
+    const Case cases[] = {
+        {"raw float samples", "rec.dat", test::rawFile(4000), false},
+        {"an image", "pic.bin", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
+        {"a text table under .dat", "table.dat", "x,y\n1,2\n", true},
+        {"UTF-16 text with its mark", "wide.txt", QByteArray("\xFF\xFEx\0,\0y\0\n\0", 10), true},
+        {"Latin-1 text", "latin.csv", "name,\xe9t\xe9\n1,2\n", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        wizardSaw.clear();
+        w.dialogs->clear();
+        w.dialogs->fileLists.push_back({test::writeFile(dir, c.name, c.bytes)});
+        w->actionContainer.value("actionImportData")->trigger();
+        EXPECT_EQ(wizardSaw, c.text ? QStringList{c.name} : QStringList());
+        if (c.text) {
+            EXPECT_TRUE(w.dialogs->boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+        const QString text = w.dialogs->boxes()[0].text;
+        EXPECT_TRUE(text.contains(c.name + ": The file is not text")) << text.toStdString();
+        EXPECT_TRUE(text.contains("\"ImportFile\" in the context menu of the Data group")) << text.toStdString();
+    }
+    EXPECT_TRUE(test::items(*w, "Folder1", "Table").isEmpty());
+    EXPECT_TRUE(test::items(*w, "Folder1", "Data").isEmpty());
 }
 
 TEST(MainTableImport, ResultTableUpdateKeepsTheItem)

@@ -8,7 +8,10 @@
 #include "velmora/apps/curveFitting/curvefitentry.h"
 #include "velmora/apps/curveFitting/funcmodel/vlmfitmodel.h"
 #include "velmora/apps/curveFitting/lmfparamtable.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+#include "plot/patches.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
@@ -605,6 +608,48 @@ TEST(CurveFitRoad, FigureElementToAFigureOfDataAndFit)
     EXPECT_TRUE(workbook->vlmlog.contains(QStringLiteral("## Fitting Report (") + fit->comboBox_figobj->currentText() + u')'));
     // The source figure's record is the same after the Apply.
     EXPECT_FALSE(figure->info.value(QStringLiteral("itemname")).asString().endsWith(u"fitted"));
+    fit->close();
+}
+
+TEST(CurveFitRoad, AFittedHistogramShowsItsFitLineOverTheBars)
+{
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir);
+    ASSERT_NE(table, nullptr);
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    VlmArray &sheet = table->currentsheet();
+    sheet.setXylabel(QStringList{"None", "Y", "None"});
+    table->reset();
+    QHeaderView *header = table->htview->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2));
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+    w->actionContainer.value(QStringLiteral("actionHistoChart"))->trigger();
+    test::settle();
+    vlmfig::Fig2DCore *histogram = nullptr;
+    for (DocumentWindow *doc : w->windows().windows())
+        if (doc->widgettype() == u"figure") histogram = dynamic_cast<vlmfig::Fig2DCore *>(doc);
+    ASSERT_NE(histogram, nullptr) << (w.dialogs->boxes().empty() ? "" : w.dialogs->boxes()[0].text.toStdString());
+
+    NonlinearFitting *fit = openFit(w, histogram);
+    ASSERT_NE(fit, nullptr);
+    ASSERT_TRUE(fitNow(*fit));
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    vlmfig::Fig2DCore *fitted = nullptr;
+    for (DocumentWindow *doc : w->windows().windows())
+        if (auto *f = dynamic_cast<vlmfig::Fig2DCore *>(doc); f && f != histogram) fitted = f;
+    ASSERT_NE(fitted, nullptr) << (w.dialogs->boxes().empty() ? "" : w.dialogs->boxes()[0].text.toStdString());
+    EXPECT_EQ(fitted->tag.value(QStringLiteral("figtype")).asString(), "Histfitline1ax");
+    auto bars = std::dynamic_pointer_cast<vlmfig::VlmBarpatch>(fitted->element(QStringLiteral("ax0"), QStringLiteral("barpatch1")));
+    auto line = std::dynamic_pointer_cast<vlmfig::VlmLine2d>(fitted->element(QStringLiteral("ax0"), QStringLiteral("line1")));
+    ASSERT_TRUE(bars && line && line->artist());
+    ASSERT_FALSE(bars->artist().empty());
+    // The line is drawn after every bar.
+    for (const plot::BarContainer *c : bars->artist())
+        for (const plot::Rectangle *r : c->patches) EXPECT_LT(r->get_zorder(), line->artist()->get_zorder());
     fit->close();
 }
 

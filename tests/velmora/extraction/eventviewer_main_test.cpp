@@ -473,6 +473,35 @@ TEST(EventViewerInMain, WhatCannotBeViewedIsSaidAndOpensNothing)
     }
 }
 
+TEST(EventViewerInMain, TheViewerOpensInsideASmallDocumentArea)
+{
+    Window w;
+    w->window()->resize(640, 420);
+    w->window()->show();
+    test::settle();
+    auto book = std::make_shared<VlmTbModel>();
+    VlmArray sheet(frame::FrameInput(std::vector<double>{1, 2, 3}));
+    sheet.setAttrinfo(Record{{"model", "singleStepOriginal"}, {"fs", 1000.0}, {"Range", List{Value(0), Value(-1)}}});
+    std::vector<double> rows;
+    for (int i = 0; i < 20; ++i)
+        rows.insert(rows.end(), {double(i), 100.0 - (i > 5 && i < 10) * 20, 100.0 - (i > 5 && i < 10) * 20});
+    sheet.fitdata = FitData(NdArray::fromVector(rows, {20, 3}));
+    book->addsheet("result", std::move(sheet));
+    w->vlmmodel->addTableItem(book, "events");
+    selectTable(*w, "Folder1", "events");
+    auto picker = answerPicker("result");
+    viewFitted(*w);
+    test::settle();
+    EXPECT_TRUE(picker->shown);
+    Cavas2DSignalview *viewer = viewerOf(*w, "Folder1", "events");
+    ASSERT_TRUE(viewer);
+    QMdiSubWindow *sub = w->windows().subWindowOf(viewer);
+    ASSERT_TRUE(sub);
+    const QRect area = w->mdiMain->viewport()->rect();
+    ASSERT_LT(area.width(), 800);
+    EXPECT_TRUE(area.contains(sub->geometry())) << sub->geometry().width() << " x " << sub->geometry().height() << " at " << sub->x() << ", " << sub->y();
+}
+
 TEST(ResultFitData, AnArrayOfFittedTracesIsStoredAsItIsAndReadsLikeItsRows)
 {
     // The fitted traces of a run: time, sample and one or two fitted levels per sample.

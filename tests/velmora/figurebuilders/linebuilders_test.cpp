@@ -15,11 +15,14 @@
 
 #include "core/errors.h"
 #include "plot/collections.h"
+#include "plot/figurecanvas.h"
 #include "plot/gridspec.h"
 #include "plot/image.h"
 #include "plot/lines.h"
 #include "plot/patches.h"
 #include "plot/text.h"
+
+#include <QApplication>
 
 #include <cmath>
 
@@ -481,6 +484,37 @@ void roundTrip(const BuilderData &data)
         EXPECT_EQ(ax->get_ylabel(), bax->get_ylabel()) << name.toStdString();
         EXPECT_EQ(ax->get_xlim(), bax->get_xlim()) << name.toStdString();
         EXPECT_EQ(ax->get_ylim(), bax->get_ylim()) << name.toStdString();
+    }
+}
+
+TEST(TimeFreqChart, TheLabelsOfAFastRecordingsMapShowWholeInTheWindow)
+{
+    // A superlet map of a 500 kHz recording: frequencies to 250 kHz, six-digit labels.
+    Built<TimeFreqChart> w;
+    TimeFreqData d;
+    d.ampls.assign(40, std::vector<double>(120, 1.0));
+    d.extent = {0, 0.00024, 1000, 250000};
+    d.y.assign(120, 100.0);
+    d.fs = 500000;
+    w->_plot(d);
+    w->resize(640, 480);
+    w->show();
+    QApplication::processEvents();
+    w->canvas()->repaint();
+    QApplication::processEvents();
+    plot::Figure *fig = w->fig();
+    fig->render_image();
+    const plot::Bbox page = fig->bbox();
+    for (const auto &[name, ax] : w->setupio().axs()) {
+        SCOPED_TRACE(name.toStdString());
+        for (plot::Text *label : {ax->yaxis->get_label(), ax->xaxis->get_label()}) {
+            if (label->get_text().isEmpty() || !label->get_visible()) continue;
+            const plot::Bbox b = label->window_extent(fig->get_dpi());
+            EXPECT_GE(b.xmin(), page.xmin()) << label->get_text().toStdString();
+            EXPECT_GE(b.ymin(), page.ymin()) << label->get_text().toStdString();
+            EXPECT_LE(b.xmax(), page.xmax()) << label->get_text().toStdString();
+            EXPECT_LE(b.ymax(), page.ymax()) << label->get_text().toStdString();
+        }
     }
 }
 

@@ -13,10 +13,13 @@
 #include "plot/figure.h"
 #include "plot/figurecanvas.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace velmora;
 using velmora::specialfig::VerovudaVuvo;
@@ -115,4 +118,36 @@ TEST(SummaryFigure, FigureFileReopensWithoutDrawingAgain)
     Closer guard(again.release());
     EXPECT_TRUE(reopened->loadfig(hf, g).isEmpty());
     expectSummary(*reopened);
+}
+
+TEST(SummaryFigure, EveryLabelShowsWholeAndKeepsClearOfTheNeighbouringAxes)
+{
+    // A run's worth of events: currents of a hundred picoamperes, dwell times up to 12 ms.
+    std::vector<double> current, time;
+    for (int i = 0; i < 300; ++i) {
+        current.push_back(-120.0 + 80.0 * std::fmod(i * 0.618, 1.0));
+        time.push_back(0.05 + 12.0 * std::fmod(i * 0.377, 1.0));
+    }
+    auto *w = new VerovudaVuvo;
+    Closer guard(w);
+    w->plotTable(frame::DataFrame::fromColumns(
+        {{frame::Scalar("Current"), frame::ColumnInput(current)}, {frame::Scalar("Time"), frame::ColumnInput(time)}}));
+    w->show();
+    QApplication::processEvents();
+    w->canvas()->repaint();
+    QApplication::processEvents();
+    plot::Figure *fig = w->fig();
+    fig->render_image();
+    const plot::Bbox page = fig->bbox();
+    std::vector<plot::Bbox> boxes;
+    for (const auto &[name, ax] : w->setupio().axs()) {
+        SCOPED_TRACE(name.toStdString());
+        const plot::Bbox b = ax->get_tightbbox();
+        EXPECT_GE(b.xmin(), page.xmin() - 0.5);
+        EXPECT_GE(b.ymin(), page.ymin() - 0.5);
+        EXPECT_LE(b.xmax(), page.xmax() + 0.5);
+        EXPECT_LE(b.ymax(), page.ymax() + 0.5);
+        if (!boxes.empty()) EXPECT_LE(boxes.back().xmax(), b.xmin()) << "runs into the axes on its left";
+        boxes.push_back(b);
+    }
 }

@@ -71,6 +71,9 @@ void VerovudaVuvo::_plot(const vlmfig::BuilderData &data)
         creatartist(h.ax, hist);
         setupio().addaxparm(h.ax);
     }
+    // Three axes side by side on a figure 2.8 inches high: with the default margins the
+    // x labels are cut off below and each y label runs into the axes on its left.
+    fig()->tight_layout();
     getfigureparam();
 }
 

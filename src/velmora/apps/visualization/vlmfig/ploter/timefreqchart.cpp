@@ -52,6 +52,9 @@ void TimeFreqChart::_plot(const BuilderData &data)
 
     // The trace's record keeps its x axis (that of the map, so of the same limits):
     // its x label is there again when the figure is read back.
+    // The frequency labels of a fast recording run to six digits: the default margins
+    // would cut the y label off at the figure's edge.
+    fig()->tight_layout();
     setupio().addaxparm(upper);
     setupio().addaxparm(lower);
     getfigureparam();
