@@ -1343,7 +1343,7 @@ void Velmora::loadprojectFigv2(const h5::File &hf, const QString &figgroup)
 {
     // The window is shown only once the whole figure was read: a failure leaves none.
     std::unique_ptr<vlmfig::FigureDocument> window;
-    QStringList problems;
+    QStringList problems, refused;
     Record catalog;
     QString figtype;
     try {
@@ -1356,6 +1356,7 @@ void Velmora::loadprojectFigv2(const h5::File &hf, const QString &figgroup)
         // The builder of the stored figure type, with every element kind it may hold.
         window = visualization::windowForStoredFigure(figtype);
         problems = window->loadfig(hf, group);
+        refused = window->loadrefusals();
     } catch (const std::exception &e) {
         throw IOError(QStringLiteral("the figure %1 could not be read: %2")
                           .arg(pyQuote(vlmfig::decodeNodeName(figgroup)), errorText(e)));
@@ -1373,6 +1374,13 @@ void Velmora::loadprojectFigv2(const h5::File &hf, const QString &figgroup)
         qCWarning(logger).noquote() << QStringLiteral("figure %1 opened without: %2").arg(item, problems.join(QStringLiteral("; ")));
         alert(translated("The figure {} was opened without these parts:").replace(QStringLiteral("{}"), item)
               + QStringLiteral("\n\n") + problems.join(u'\n'));
+    }
+    if (!refused.isEmpty()) {
+        // Kept with their stored settings (saved again as they were), drawn as new ones.
+        qCWarning(logger).noquote() << QStringLiteral("figure %1: stored settings refused: %2").arg(item, refused.join(QStringLiteral("; ")));
+        alert(translated("In the figure {} these elements are drawn with their first settings, as their stored settings could not be drawn; the stored settings are kept:")
+                  .replace(QStringLiteral("{}"), item)
+              + QStringLiteral("\n\n") + refused.join(u'\n'));
     }
 }
 

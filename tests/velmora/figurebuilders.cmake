@@ -48,6 +48,7 @@ velmora_add_test(test_gridfigures
     ${CMAKE_CURRENT_LIST_DIR}/gridfig/framehstg_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gridfig/hist2deditor_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gridfig/gridfigeditors_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gridfig/elementstore_test.cpp
   DEPS velmora_figurebuilders Qt6::Test)
 target_include_directories(test_gridfigures PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figureelements
   ${CMAKE_CURRENT_LIST_DIR}/figurebuilders ${CMAKE_CURRENT_LIST_DIR}/distribution)

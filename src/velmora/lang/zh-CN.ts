@@ -3772,6 +3772,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The figure {} was opened without these parts:</source>
         <translation>图形 {} 打开时缺少以下部分：</translation>
     </message>
+    <message>
+        <source>In the figure {} these elements are drawn with their first settings, as their stored settings could not be drawn; the stored settings are kept:</source>
+        <translation>图形 {} 中以下元素的已存设置无法绘制，已按初始设置绘制；已存设置仍保留：</translation>
+    </message>
 </context>
 <context>
     <name>ArtistFoundationForm</name>

@@ -317,16 +317,14 @@ void VlmBarpatch::save(h5::File &, const h5::Group &group) const
 {
     List datalabel{QStringLiteral("x"), QStringLiteral("y")};
     if (!data_.yerr.empty()) datalabel.push_back(QStringLiteral("yerr"));
-    saveinfo(group, Record{{QStringLiteral("xnames"), xnames_},
-                           {QStringLiteral("ynames"), ynames_},
-                           {QStringLiteral("orientation"), orientation_},
-                           {QStringLiteral("stacked"), stacked_},
-                           {QStringLiteral("datalabel"), datalabel}});
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("xnames"), QStringLiteral("ynames"), QStringLiteral("orientation"), QStringLiteral("stacked"), QStringLiteral("datalabel")},
+             Record{{QStringLiteral("xnames"), xnames_},
+                    {QStringLiteral("ynames"), ynames_},
+                    {QStringLiteral("orientation"), orientation_},
+                    {QStringLiteral("stacked"), stacked_},
+                    {QStringLiteral("datalabel"), datalabel}});
     if (data_.numeric) writeArray(group, QStringLiteral("xdata"), data_.x);
-    else {
-        if (group.exists(QStringLiteral("xdata"))) group.remove(QStringLiteral("xdata"));
-        group.attrs().writeTexts(QStringLiteral("xlabels"), data_.labels);
-    }
+    else writeTexts(group, QStringLiteral("xdata"), data_.labels);
     writeColumns(group, QStringLiteral("ydata"), data_.y);
     if (!data_.yerr.empty()) writeColumns(group, QStringLiteral("yerrdata"), data_.yerr);
 }
@@ -336,8 +334,12 @@ void VlmBarpatch::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
     const Record info = loadinfo(group);
     BarData d;
     if (group.attrs().contains(QStringLiteral("xlabels"))) {
+        // Earlier figure files: the category labels as an attribute.
         d.numeric = false;
         d.labels = group.attrs().readTexts(QStringLiteral("xlabels"));
+    } else if (holdsTexts(group, QStringLiteral("xdata"))) {
+        d.numeric = false;
+        d.labels = readTexts(group, QStringLiteral("xdata"));
     } else {
         d.x = readArray(group, QStringLiteral("xdata"));
     }

@@ -240,8 +240,9 @@ Record VlmBoxPatch::paramfetchter() const
 
 void VlmBoxPatch::save(h5::File &, const h5::Group &group) const
 {
-    saveinfo(group, Record{{QStringLiteral("longnames"), names_}, {QStringLiteral("initparm"), initparm_}});
     writeColumns(group, QStringLiteral("zdata"), z_);
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("longnames"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("initparm")},
+             Record{{QStringLiteral("longnames"), names_}, {QStringLiteral("initparm"), initparm_}});
 }
 
 void VlmBoxPatch::load(plot::Axes *ax, const h5::File &, const h5::Group &group)

@@ -209,12 +209,12 @@ void VlmColormesh::remove()
 
 namespace {
 
-void writeLabels(const h5::Group &group, const QString &numbers, const QString &textsKey, const MeshLabels &l,
+void writeLabels(const h5::Group &group, const QString &numbers, const MeshLabels &l,
                  const std::function<void(const h5::Group &, const QString &, const std::vector<double> &)> &array,
                  const std::function<void(const h5::Group &, const QString &, const QStringList &)> &names)
 {
     if (group.exists(numbers)) group.remove(numbers);
-    if (l.texts) names(group, textsKey, *l.texts);
+    if (l.texts) names(group, numbers, *l.texts);
     else array(group, numbers, l.values);
 }
 
@@ -223,8 +223,8 @@ void writeLabels(const h5::Group &group, const QString &numbers, const QString &
 void VlmColormesh::writemesh(const h5::Group &group, const MeshData &data)
 {
     VlmContour::writeMatrix(group, QStringLiteral("zdata"), data.z);
-    writeLabels(group, QStringLiteral("xdata"), QStringLiteral("xlabels"), data.x, writeArray, writeNames);
-    writeLabels(group, QStringLiteral("ydata"), QStringLiteral("ylabels"), data.y, writeArray, writeNames);
+    writeLabels(group, QStringLiteral("xdata"), data.x, writeArray, writeTexts);
+    writeLabels(group, QStringLiteral("ydata"), data.y, writeArray, writeTexts);
 }
 
 MeshData VlmColormesh::readmesh(const h5::Group &group)
@@ -233,7 +233,9 @@ MeshData VlmColormesh::readmesh(const h5::Group &group)
     d.z = VlmContour::readMatrix(group, QStringLiteral("zdata"));
     const auto labels = [&group](const QString &numbers, const QString &textsKey) {
         MeshLabels l;
-        if (group.exists(numbers)) l.values = readArray(group, numbers);
+        // Text labels: a table of texts, in earlier figure files an attribute.
+        if (holdsTexts(group, numbers)) l.texts = readTexts(group, numbers);
+        else if (group.exists(numbers)) l.values = readArray(group, numbers);
         else l.texts = readNames(group, textsKey);
         return l;
     };
@@ -247,8 +249,8 @@ MeshData VlmColormesh::readmesh(const h5::Group &group)
 
 void VlmColormesh::save(h5::File &, const h5::Group &group) const
 {
-    saveinfo(group, Record{{QStringLiteral("initparm"), initparm_}});
     writemesh(group, data_);
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("initparm")}, Record{{QStringLiteral("initparm"), initparm_}});
 }
 
 void VlmColormesh::load(plot::Axes *ax, const h5::File &, const h5::Group &group)

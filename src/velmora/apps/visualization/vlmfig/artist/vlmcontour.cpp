@@ -180,12 +180,12 @@ void VlmContour::remove()
 
 void VlmContour::writeMatrix(const h5::Group &group, const QString &name, const Matrix &z)
 {
+    // A frame of the matrix's rows and columns.
     const size_t rows = z.size(), cols = rows ? z.front().size() : 0;
-    std::vector<double> flat;
-    flat.reserve(rows * cols);
-    for (const auto &r : z) flat.insert(flat.end(), r.begin(), r.end());
-    if (group.exists(name)) group.remove(name);
-    group.createArray(name, flat.data(), h5::Shape{rows, cols});
+    Columns c(cols, std::vector<double>(rows, std::nan("")));
+    for (size_t r = 0; r < rows; ++r)
+        for (size_t j = 0; j < cols && j < z[r].size(); ++j) c[j][r] = z[r][j];
+    writeColumns(group, name, c);
 }
 
 Matrix VlmContour::readMatrix(const h5::Group &group, const QString &name)
@@ -199,8 +199,8 @@ Matrix VlmContour::readMatrix(const h5::Group &group, const QString &name)
 
 void VlmContour::save(h5::File &, const h5::Group &group) const
 {
-    saveinfo(group);
     writeMatrix(group, QStringLiteral("zdata"), z_);
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("axobname")});
 }
 
 void VlmContour::load(plot::Axes *ax, const h5::File &, const h5::Group &group)

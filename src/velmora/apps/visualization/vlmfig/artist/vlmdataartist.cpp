@@ -28,9 +28,11 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/framehstgconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "frame/dataframe.h"
 #include "h5/h5.h"
 #include "plot/artist.h"
 #include "plot/axes.h"
@@ -229,13 +231,18 @@ QWidget *VlmDataArtist::getuiparmsetter(QWidget *parent)
 
 figureeditwidget::ArtistParmSetter *VlmDataArtist::parmsetdialog() const { return dialog_; }
 
-void VlmDataArtist::saveinfo(const h5::Group &group, const Record &extra) const
+void VlmDataArtist::saveinfo(const h5::Group &group, const QStringList &order, const Record &extra) const
 {
-    Record info{{QStringLiteral("objtype"), artisttype()},
-                {QStringLiteral("name"), name()},
-                {QStringLiteral("plotparm"), plotparm()}};
-    for (const auto &[key, value] : extra) info.insert(key, value);
-    info.insert(QStringLiteral("axobname"), axobname());
+    // The record's keys in the kind's order: the common four from the element, the
+    // others from extra.
+    Record info;
+    for (const QString &key : order) {
+        if (key == u"objtype") info.insert(key, artisttype());
+        else if (key == u"name") info.insert(key, name());
+        else if (key == u"plotparm") info.insert(key, plotparm());
+        else if (key == u"axobname") info.insert(key, axobname());
+        else info.insert(key, extra.value(key));
+    }
     group.attrs().writeJson(QStringLiteral("artistinfo"), info);
     group.attrs().writeText(QStringLiteral("artisttype"), artisttype());
 }
@@ -250,37 +257,106 @@ Record VlmDataArtist::loadinfo(const h5::Group &group)
 
 void VlmDataArtist::loaddrawn(plot::Axes *ax, const Record &info)
 {
+    // "objtype" and "axobname" are not read: the window knows the axes it reads into.
+    const QString name = info.at(QStringLiteral("name")).toString();
+    const Record stored = info.at(QStringLiteral("plotparm")).toRecord();
+    refusal_.clear();
     try {
-        place(ax, nullptr, info.at(QStringLiteral("name")).toString(), info.at(QStringLiteral("plotparm")).toRecord());
+        place(ax, nullptr, name, stored);
+        return;
     } catch (const Error &e) {
-        throw FormatError(QStringLiteral("%1: %2").arg(info.value(QStringLiteral("name")).asString(), errorText(e)));
+        if (stored.empty()) throw FormatError(QStringLiteral("%1: %2").arg(name, errorText(e)));
+        refusal_ = errorText(e);
     }
-    setAxobname(info.value(QStringLiteral("axobname")).asString());
+    // A stored record the drawing refuses does not cost the element: it is drawn as a
+    // new one is, keeps the stored record as its own (what is saved again), and says why
+    // the record was refused. Only data that cannot be drawn at all leave it out.
+    try {
+        place(ax, nullptr, name, Record());
+    } catch (const Error &e) {
+        refusal_.clear();
+        throw FormatError(QStringLiteral("%1: %2").arg(name, errorText(e)));
+    }
+    keep(stored);
+    qCWarning(log()).noquote() << refusal_;
+    qCCritical(log()).noquote() << "newparm has error, return old parm";
 }
 
+QString VlmDataArtist::loadrefusal() const { return refusal_; }
+
+namespace {
+
+// A frame of float columns labelled 0 .. k-1 (shorter columns padded with missing
+// values, as a sheet holds them) with the row labels 0 .. n-1.
+void putframe(const h5::Group &group, const QString &name, const std::vector<const std::vector<double> *> &cols)
+{
+    size_t rows = 0;
+    for (const auto *c : cols) rows = std::max(rows, c->size());
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    for (size_t j = 0; j < cols.size(); ++j) {
+        std::vector<double> v(*cols[j]);
+        v.resize(rows, std::nan(""));
+        columns.emplace_back(frame::Scalar(qint64(j)), frame::ColumnInput(std::move(v)));
+    }
+    writeframe(group, name, frame::DataFrame::fromColumns(columns));
+}
+
+// The number columns of the frame stored under name.
+Columns getframe(const h5::Group &group, const QString &name)
+{
+    const frame::DataFrame df = readframe(group, name);
+    Columns out;
+    for (qint64 i = 0; i < df.cols(); ++i) {
+        const frame::ColumnPtr c = df.columnAt(i);
+        if (!frame::isNumeric(c->dtype()))
+            throw FormatError(QStringLiteral("%1/%2: column %3 holds no numbers").arg(group.path(), name).arg(i));
+        out.push_back(c->toDoubles());
+    }
+    return out;
+}
+
+bool isFrame(const h5::Group &group, const QString &name) { return group.kind(name) == h5::NodeKind::Group; }
+
+void needNode(const h5::Group &group, const QString &name)
+{
+    if (!group.exists(name)) throw FormatError(QStringLiteral("%1: the element has no data node '%2'").arg(group.path(), name));
+}
+
+} // namespace
+
+// Data nodes are labelled frames (a series as a frame of one column). Figure files of
+// earlier builds hold bare arrays: those are read as well.
 void VlmDataArtist::writeArray(const h5::Group &group, const QString &name, const std::vector<double> &v)
 {
-    if (group.exists(name)) group.remove(name);
-    group.createArray(name, v);
+    putframe(group, name, {&v});
 }
 
 void VlmDataArtist::writeColumns(const h5::Group &group, const QString &name, const Columns &c)
 {
-    // Shorter columns are padded with missing values, as a sheet holds them.
-    const size_t cols = c.size();
-    size_t rows = 0;
-    for (const auto &col : c) rows = std::max(rows, col.size());
-    std::vector<double> flat(rows * cols, std::nan(""));
-    for (size_t j = 0; j < cols; ++j)
-        for (size_t i = 0; i < c[j].size(); ++i) flat[i * cols + j] = c[j][i];
-    if (group.exists(name)) group.remove(name);
-    group.createArray(name, flat.data(), h5::Shape{rows, cols});
+    std::vector<const std::vector<double> *> cols;
+    for (const auto &col : c) cols.push_back(&col);
+    putframe(group, name, cols);
+}
+
+void VlmDataArtist::writeTexts(const h5::Group &group, const QString &name, const QStringList &texts)
+{
+    writeframe(group, name, frame::DataFrame::fromColumns({{frame::Scalar(qint64(0)), frame::ColumnInput(texts)}}));
 }
 
 std::vector<double> VlmDataArtist::readArray(const h5::Group &group, const QString &name)
 {
-    if (!group.exists(name) || group.kind(name) != h5::NodeKind::Dataset)
-        throw FormatError(QStringLiteral("%1: the element has no array '%2'").arg(group.path(), name));
+    needNode(group, name);
+    if (isFrame(group, name)) {
+        // The values row after row (a frame of one column: that column).
+        const Columns c = getframe(group, name);
+        std::vector<double> out;
+        const size_t rows = c.empty() ? 0 : c.front().size();
+        out.reserve(rows * c.size());
+        for (size_t i = 0; i < rows; ++i)
+            for (const auto &col : c) out.push_back(col[i]);
+        return out;
+    }
+    if (group.kind(name) != h5::NodeKind::Dataset) throw FormatError(QStringLiteral("%1: the element has no array '%2'").arg(group.path(), name));
     const h5::Dataset d = group.dataset(name);
     if (d.rank() != 1) throw FormatError(QStringLiteral("%1/%2: not a one-dimensional array").arg(group.path(), name));
     return d.read<double>();
@@ -288,8 +364,9 @@ std::vector<double> VlmDataArtist::readArray(const h5::Group &group, const QStri
 
 Columns VlmDataArtist::readColumns(const h5::Group &group, const QString &name)
 {
-    if (!group.exists(name) || group.kind(name) != h5::NodeKind::Dataset)
-        throw FormatError(QStringLiteral("%1: the element has no array '%2'").arg(group.path(), name));
+    needNode(group, name);
+    if (isFrame(group, name)) return getframe(group, name);
+    if (group.kind(name) != h5::NodeKind::Dataset) throw FormatError(QStringLiteral("%1: the element has no array '%2'").arg(group.path(), name));
     const h5::Dataset d = group.dataset(name);
     if (d.rank() != 2) throw FormatError(QStringLiteral("%1/%2: not a two-dimensional array").arg(group.path(), name));
     const h5::Shape s = d.shape();
@@ -297,6 +374,25 @@ Columns VlmDataArtist::readColumns(const h5::Group &group, const QString &name)
     Columns out(s[1], std::vector<double>(s[0]));
     for (size_t i = 0; i < s[0]; ++i)
         for (size_t j = 0; j < s[1]; ++j) out[j][i] = flat[i * s[1] + j];
+    return out;
+}
+
+bool VlmDataArtist::holdsTexts(const h5::Group &group, const QString &name)
+{
+    if (!group.exists(name) || !isFrame(group, name)) return false;
+    const frame::DataFrame df = readframe(group, name);
+    return df.cols() > 0 && !frame::isNumeric(df.columnAt(0)->dtype());
+}
+
+QStringList VlmDataArtist::readTexts(const h5::Group &group, const QString &name)
+{
+    needNode(group, name);
+    if (!isFrame(group, name)) throw FormatError(QStringLiteral("%1: '%2' is no table").arg(group.path(), name));
+    const frame::DataFrame df = readframe(group, name);
+    if (df.cols() < 1) throw FormatError(QStringLiteral("%1/%2: the table has no column").arg(group.path(), name));
+    const frame::ColumnPtr c = df.columnAt(0);
+    QStringList out;
+    for (qint64 i = 0; i < df.rows(); ++i) out << c->at(i).str();
     return out;
 }
 

@@ -45,6 +45,9 @@ public:
     // drawing cannot take it: refusal() then says why.
     bool parmsetter(const Record &newparm);
     QString refusal() const { return refusal_; }
+    // After load: why the stored record was refused (the element kept it and was drawn
+    // as a new one), or empty.
+    QString loadrefusal() const override;
     // The figure's registry and paste reach these; the drawn objects keep their own
     // legend labels (the window tags them with the element's name besides).
     void setPlotparm(const Record &parm) override;
@@ -85,13 +88,17 @@ protected:
     virtual bool skipsEqual() const { return true; }
     // The module's logger, where a refused record is said.
     virtual const QLoggingCategory &log() const;
-    // The element's record in its group: "objtype", "name", "plotparm", the kind's
-    // entries, "axobname"; and "artisttype".
-    void saveinfo(const h5::Group &group, const Record &extra = {}) const;
+    // The element's record in its group, "artistinfo" with the keys of order ("objtype",
+    // "name", "plotparm" and "axobname" from the element, the others from extra), then
+    // "artisttype". The kinds write their data nodes first, so that a node that cannot
+    // be written leaves no element record behind.
+    void saveinfo(const h5::Group &group, const QStringList &order, const Record &extra = {}) const;
     // The group's record, checked: FormatError for a missing or wrong name or record.
     static Record loadinfo(const h5::Group &group);
-    // Sets axes, name and record from what loadinfo read, and draws; the record goes
-    // through the drawing, so one that it refuses leaves the element unloaded.
+    // Sets name and record from what loadinfo read, and draws. A stored record the
+    // drawing refuses keeps the element: it is drawn as a new one, holds the stored
+    // record, and loadrefusal() says why (logged too). Data that cannot be drawn at all
+    // are a FormatError.
     void loaddrawn(plot::Axes *ax, const Record &info);
     // An undrawn element of the same kind, data, name and record, on no axes.
     virtual std::shared_ptr<VlmDataArtist> clone() const = 0;
@@ -100,13 +107,19 @@ protected:
     virtual std::vector<plot::Artist *> drawAll(const Record &parm) = 0;
     plot::Artist *draw(const Record &parm) final;
 
-    // Data arrays in an element group: 1-D, or columns stored as a rows x columns
-    // array (shorter columns padded with NaN). Reading raises FormatError for a
-    // missing or misshapen array.
+    // Data nodes of an element group, labelled frames: an array as one column labelled
+    // 0, columns labelled 0 .. k-1 (shorter ones padded with NaN), rows labelled from 0;
+    // texts as one column of texts. Reading takes the bare arrays of earlier figure
+    // files as well, and raises FormatError for a missing or misshapen node; an array
+    // is read row after row.
     static void writeArray(const h5::Group &group, const QString &name, const std::vector<double> &v);
     static void writeColumns(const h5::Group &group, const QString &name, const Columns &c);
+    static void writeTexts(const h5::Group &group, const QString &name, const QStringList &texts);
     static std::vector<double> readArray(const h5::Group &group, const QString &name);
     static Columns readColumns(const h5::Group &group, const QString &name);
+    static QStringList readTexts(const h5::Group &group, const QString &name);
+    // Whether the node is a frame whose first column holds texts.
+    static bool holdsTexts(const h5::Group &group, const QString &name);
     // The long names of the element's data in its group ("longnames" attribute).
     static void writeNames(const h5::Group &group, const QString &key, const QStringList &names);
     static QStringList readNames(const h5::Group &group, const QString &key);

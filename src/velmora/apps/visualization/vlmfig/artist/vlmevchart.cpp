@@ -104,8 +104,9 @@ std::vector<plot::Artist *> VlmEvent::drawAll(const Record &given)
 
 void VlmEvent::save(h5::File &, const h5::Group &group) const
 {
-    saveinfo(group, Record{{QStringLiteral("longnames"), names_}, {QStringLiteral("orientation"), orientation_}});
     writeColumns(group, QStringLiteral("zdata"), z_);
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("longnames"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("orientation")},
+             Record{{QStringLiteral("longnames"), names_}, {QStringLiteral("orientation"), orientation_}});
 }
 
 void VlmEvent::load(plot::Axes *ax, const h5::File &, const h5::Group &group)

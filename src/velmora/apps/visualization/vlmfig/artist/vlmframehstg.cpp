@@ -20,7 +20,7 @@ VELMORA_LOGGER("velmora.apps.visualization.vlmfig.artist.vlmframehstg")
 namespace velmora::vlmfig {
 
 VlmFrmeHist::VlmFrmeHist(QString name, Matrix z, plot::Axes *ax, Record plotparm)
-    : VlmDataArtist(std::move(name), ax, std::move(plotparm)), z_(std::move(z))
+    : VlmDataArtist(std::move(name), ax, std::move(plotparm)), zp_(std::make_shared<const Matrix>(std::move(z)))
 {
 }
 
@@ -30,11 +30,11 @@ plot::QuadMesh *VlmFrmeHist::mesh() const { return dynamic_cast<plot::QuadMesh *
 
 std::pair<Matrix, std::vector<double>> VlmFrmeHist::preparedata(std::pair<double, double> range, int bins, bool density) const
 {
-    const size_t cols = z_.empty() ? 0 : z_.front().size();
+    const size_t cols = (*zp_).empty() ? 0 : (*zp_).front().size();
     std::vector<std::vector<double>> columns(cols);
     for (size_t c = 0; c < cols; ++c) {
-        columns[c].reserve(z_.size());
-        for (const auto &row : z_) columns[c].push_back(row.at(c));
+        columns[c].reserve((*zp_).size());
+        for (const auto &row : (*zp_)) columns[c].push_back(row.at(c));
     }
     std::vector<double> edges;
     {
@@ -54,9 +54,9 @@ std::pair<Matrix, std::vector<double>> VlmFrmeHist::preparedata(std::pair<double
 std::vector<plot::Artist *> VlmFrmeHist::drawAll(const Record &given)
 {
     if (!ax_) throw ValueError(QStringLiteral("%1: the element has no axes").arg(name()));
-    if (z_.empty() || z_.front().empty())
+    if ((*zp_).empty() || (*zp_).front().empty())
         throw ValueError(QCoreApplication::translate("VlmContour", "The matrix of \"%1\" is empty.").arg(name()));
-    const plot::Grid2D grid(z_);   // refuses ragged rows
+    const plot::Grid2D grid((*zp_));   // refuses ragged rows
     const auto [zlo, zhi] = gridparm::finiteRange(grid.data);
     if (std::isnan(zlo))
         throw ValueError(QCoreApplication::translate("VlmContour", "The matrix of \"%1\" holds no finite value.").arg(name()));
@@ -111,20 +111,23 @@ void VlmFrmeHist::remove()
 
 void VlmFrmeHist::save(h5::File &, const h5::Group &group) const
 {
-    saveinfo(group);
-    VlmContour::writeMatrix(group, QStringLiteral("zdata"), z_);
+    VlmContour::writeMatrix(group, QStringLiteral("zdata"), zdata());
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("axobname")});
 }
 
 void VlmFrmeHist::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
     const Record info = loadinfo(group);
-    z_ = VlmContour::readMatrix(group, QStringLiteral("zdata"));
+    zp_ = std::make_shared<const Matrix>(VlmContour::readMatrix(group, QStringLiteral("zdata")));
     loaddrawn(ax, info);
 }
 
 std::shared_ptr<VlmDataArtist> VlmFrmeHist::clone() const
 {
-    return std::make_shared<VlmFrmeHist>(name(), z_, nullptr, plotparm());
+    // The copy draws from the same matrix: nothing is duplicated.
+    auto out = std::make_shared<VlmFrmeHist>(name(), Matrix(), nullptr, plotparm());
+    out->zp_ = zp_;
+    return out;
 }
 
 } // namespace velmora::vlmfig

@@ -28,7 +28,7 @@ public:
 
     // Draws, labels the axes "Frame" and "hist" without margins, keeps the first record.
     void create();
-    const Matrix &zdata() const { return z_; }
+    const Matrix &zdata() const { return *zp_; }
     // The histograms of the columns over [lo, hi]: bins rows by columns, and the edges.
     std::pair<Matrix, std::vector<double>> preparedata(std::pair<double, double> range, int bins, bool density) const;
     plot::QuadMesh *mesh() const;
@@ -44,7 +44,8 @@ protected:
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
 
 private:
-    Matrix z_;
+    // The matrix, shared with the copies of the element (never changed once held).
+    std::shared_ptr<const Matrix> zp_;
     gridparm::ColourBar bar_;
 };
 

@@ -54,7 +54,7 @@ Value rangeOf(const Record &parm)
 
 VlmHist2d::VlmHist2d(QString name, std::vector<double> x, std::vector<double> y, plot::Axes *ax, Record plotparm,
                      QStringList longnames)
-    : VlmDataArtist(std::move(name), ax, std::move(plotparm)), x_(std::move(x)), y_(std::move(y)),
+    : VlmDataArtist(std::move(name), ax, std::move(plotparm)), xp_(std::make_shared<const std::vector<double>>(std::move(x))), yp_(std::make_shared<const std::vector<double>>(std::move(y))),
       longnames_(std::move(longnames))
 {
 }
@@ -66,7 +66,7 @@ plot::QuadMesh *VlmHist2d::mesh() const { return dynamic_cast<plot::QuadMesh *>(
 void VlmHist2d::prepare()
 {
     if (prepared_) return;
-    if (x_.size() != y_.size())
+    if ((*xp_).size() != (*yp_).size())
         throw ValueError(QCoreApplication::translate("VlmHist2d", "The columns \"%1\" and \"%2\" differ in length.")
                              .arg(longnames_.value(0), longnames_.value(1)));
     fx_.clear();
@@ -78,12 +78,12 @@ void VlmHist2d::prepare()
         size_t kept = 0;
         DataRange range;
     };
-    std::vector<Part> parts((x_.size() + block - 1) / block);
+    std::vector<Part> parts(((*xp_).size() + block - 1) / block);
     diststats::parallelFor(parts.size(), [&](size_t b) {
         Part p;
-        const size_t end = std::min(x_.size(), (b + 1) * block);
+        const size_t end = std::min((*xp_).size(), (b + 1) * block);
         for (size_t i = b * block; i < end; ++i) {
-            const double x = x_[i], y = y_[i];
+            const double x = (*xp_)[i], y = (*yp_)[i];
             if (!std::isfinite(x) || !std::isfinite(y)) continue;
             ++p.kept;
             p.range.take(x, y);
@@ -96,25 +96,25 @@ void VlmHist2d::prepare()
         kept += p.kept;
         range_.take(p.range);
     }
-    allFinite_ = kept == x_.size() && kept > 0;
+    allFinite_ = kept == (*xp_).size() && kept > 0;
     if (allFinite_) {
         prepared_ = true;
         return;
     }
     fx_.reserve(kept);
     fy_.reserve(kept);
-    for (size_t i = 0; i < x_.size(); ++i)
-        if (std::isfinite(x_[i]) && std::isfinite(y_[i])) {
-            fx_.push_back(x_[i]);
-            fy_.push_back(y_[i]);
+    for (size_t i = 0; i < (*xp_).size(); ++i)
+        if (std::isfinite((*xp_)[i]) && std::isfinite((*yp_)[i])) {
+            fx_.push_back((*xp_)[i]);
+            fy_.push_back((*yp_)[i]);
         }
     if (fx_.empty())
         throw ValueError(QCoreApplication::translate("VlmHist2d", "The columns \"%1\" and \"%2\" have no pair of values to count.")
                              .arg(longnames_.value(0), longnames_.value(1)));
-    if (fx_.size() < x_.size())
+    if (fx_.size() < (*xp_).size())
         qCInfo(logger).noquote() << QStringLiteral("%1 of the %2 pairs of \"%3\" and \"%4\" are missing or infinite and were left out")
-                                        .arg(x_.size() - fx_.size())
-                                        .arg(x_.size())
+                                        .arg((*xp_).size() - fx_.size())
+                                        .arg((*xp_).size())
                                         .arg(longnames_.value(0), longnames_.value(1));
     prepared_ = true;
 }
@@ -245,16 +245,16 @@ void VlmHist2d::remove()
 
 void VlmHist2d::save(h5::File &, const h5::Group &group) const
 {
-    saveinfo(group, Record{{QStringLiteral("longnames"), longnames_}});
-    writeArray(group, QStringLiteral("xdata"), x_);
-    writeArray(group, QStringLiteral("ydata"), y_);
+    writeArray(group, QStringLiteral("xdata"), xdata());
+    writeArray(group, QStringLiteral("ydata"), ydata());
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("longnames"), QStringLiteral("plotparm"), QStringLiteral("axobname")}, Record{{QStringLiteral("longnames"), longnames_}});
 }
 
 void VlmHist2d::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
     const Record info = loadinfo(group);
-    x_ = readArray(group, QStringLiteral("xdata"));
-    y_ = readArray(group, QStringLiteral("ydata"));
+    xp_ = std::make_shared<const std::vector<double>>(readArray(group, QStringLiteral("xdata")));
+    yp_ = std::make_shared<const std::vector<double>>(readArray(group, QStringLiteral("ydata")));
     const QStringList names = info.value(QStringLiteral("longnames")).asStringList();
     longnames_ = names.size() == 2 ? names : QStringList{QStringLiteral("X"), QStringLiteral("Y")};
     prepared_ = false;
@@ -263,7 +263,11 @@ void VlmHist2d::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 
 std::shared_ptr<VlmDataArtist> VlmHist2d::clone() const
 {
-    return std::make_shared<VlmHist2d>(name(), x_, y_, nullptr, plotparm(), longnames_);
+    // The copy draws from the same arrays: nothing is duplicated.
+    auto out = std::make_shared<VlmHist2d>(name(), std::vector<double>(), std::vector<double>(), nullptr, plotparm(), longnames_);
+    out->xp_ = xp_;
+    out->yp_ = yp_;
+    return out;
 }
 
 } // namespace velmora::vlmfig

@@ -37,8 +37,8 @@ public:
 
     // Draws, labels the axes with the long names and keeps the first record.
     void create();
-    const std::vector<double> &xdata() const { return x_; }
-    const std::vector<double> &ydata() const { return y_; }
+    const std::vector<double> &xdata() const { return *xp_; }
+    const std::vector<double> &ydata() const { return *yp_; }
     const QStringList &longnames() const { return longnames_; }
     plot::QuadMesh *mesh() const;
     plot::Colorbar *colorbar() const { return bar_.bar(); }
@@ -66,9 +66,11 @@ private:
         void take(double x, double y);
         void take(const DataRange &o);
     };
-    const std::vector<double> &finiteX() const { return allFinite_ ? x_ : fx_; }
-    const std::vector<double> &finiteY() const { return allFinite_ ? y_ : fy_; }
-    std::vector<double> x_, y_, fx_, fy_;
+    const std::vector<double> &finiteX() const { return allFinite_ ? *xp_ : fx_; }
+    const std::vector<double> &finiteY() const { return allFinite_ ? *yp_ : fy_; }
+    // The pairs, shared with the copies of the element (never changed once held).
+    std::shared_ptr<const std::vector<double>> xp_, yp_;
+    std::vector<double> fx_, fy_;
     DataRange range_;
     bool prepared_ = false, allFinite_ = false;
     QStringList longnames_;

@@ -182,10 +182,10 @@ std::optional<std::vector<FitColumn>> VlmHistPatch::fitobjdata() const
 
 void VlmHistPatch::save(h5::File &, const h5::Group &group) const
 {
-    saveinfo(group, Record{{QStringLiteral("initcolor"), initcolor_}, {QStringLiteral("longnames"), QStringList{longname_, unit_}}});
     writeArray(group, QStringLiteral("ydata"), y_);
     if (weight_) writeArray(group, QStringLiteral("weightdata"), *weightdata());
     else if (group.exists(QStringLiteral("weightdata"))) group.remove(QStringLiteral("weightdata"));
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("initcolor")}, Record{{QStringLiteral("initcolor"), initcolor_}});
 }
 
 void VlmHistPatch::load(plot::Axes *ax, const h5::File &, const h5::Group &group)

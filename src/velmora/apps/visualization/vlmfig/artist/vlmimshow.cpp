@@ -97,8 +97,10 @@ std::vector<plot::Artist *> VlmImshow::drawAll(const Record &given)
 
 void VlmImshow::save(h5::File &, const h5::Group &group) const
 {
-    saveinfo(group, Record{{QStringLiteral("extent"), extentValue(extent_)}});
     VlmContour::writeMatrix(group, QStringLiteral("zdata"), z_);
+    // "extent" after the common keys: without it a reopened image would lose the
+    // coordinates it was drawn over.
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("extent")}, Record{{QStringLiteral("extent"), extentValue(extent_)}});
 }
 
 void VlmImshow::load(plot::Axes *ax, const h5::File &, const h5::Group &group)

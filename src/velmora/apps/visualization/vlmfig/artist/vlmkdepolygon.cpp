@@ -149,9 +149,10 @@ Record VlmKDEPolygons::paramfetchter() const
 void VlmKDEPolygons::save(h5::File &, const h5::Group &group) const
 {
     // "kdebw": the rule the stored curves were estimated with.
-    saveinfo(group, Record{{QStringLiteral("longnames"), names_}, {QStringLiteral("units"), units_}, {QStringLiteral("kdebw"), bw_}});
     writeColumns(group, QStringLiteral("zdata"), z_);
     writeColumns(group, QStringLiteral("kdedata"), kde_);
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("longnames"), QStringLiteral("units"), QStringLiteral("kdebw")},
+             Record{{QStringLiteral("longnames"), names_}, {QStringLiteral("units"), units_}, {QStringLiteral("kdebw"), bw_}});
 }
 
 void VlmKDEPolygons::load(plot::Axes *ax, const h5::File &, const h5::Group &group)

@@ -130,10 +130,9 @@ Record VlmPie::paramfetchter() const
 
 void VlmPie::save(h5::File &, const h5::Group &group) const
 {
-    saveinfo(group, Record{{QStringLiteral("initparm"), initparm_}});
-    if (group.exists(QStringLiteral("xdata"))) group.remove(QStringLiteral("xdata"));
-    group.attrs().writeTexts(QStringLiteral("xdata"), labels_);
+    writeTexts(group, QStringLiteral("xdata"), labels_);
     writeArray(group, QStringLiteral("ydata"), sizes_);
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("initparm"), QStringLiteral("axobname")}, Record{{QStringLiteral("initparm"), initparm_}});
 }
 
 void VlmPie::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
@@ -141,9 +140,9 @@ void VlmPie::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
     const Record info = loadinfo(group);
     if (!info.value(QStringLiteral("initparm")).isRecord())
         throw FormatError(QStringLiteral("%1: the pie has no options ('initparm')").arg(group.path()));
-    if (!group.attrs().contains(QStringLiteral("xdata")))
-        throw FormatError(QStringLiteral("%1: the pie has no labels ('xdata')").arg(group.path()));
-    QStringList labels = group.attrs().readTexts(QStringLiteral("xdata"));
+    // Earlier figure files hold the labels as an attribute.
+    const bool attr = !group.exists(QStringLiteral("xdata")) && group.attrs().contains(QStringLiteral("xdata"));
+    QStringList labels = attr ? group.attrs().readTexts(QStringLiteral("xdata")) : readTexts(group, QStringLiteral("xdata"));
     std::vector<double> sizes = readArray(group, QStringLiteral("ydata"));
     labels_ = std::move(labels);
     sizes_ = std::move(sizes);

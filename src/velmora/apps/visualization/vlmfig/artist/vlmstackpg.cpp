@@ -89,10 +89,9 @@ std::vector<plot::Artist *> VlmStackPg::drawAll(const Record &parm)
 
 void VlmStackPg::save(h5::File &hf, const h5::Group &group) const
 {
-    VlmArtist::save(hf, group);
     writeArray(group, QStringLiteral("xdata"), x_);
     writeColumns(group, QStringLiteral("ydata"), y_);
-    writeNames(group, QStringLiteral("longnames"), names_);
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("longnames")}, Record{{QStringLiteral("longnames"), names_}});
 }
 
 void VlmStackPg::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
@@ -100,7 +99,9 @@ void VlmStackPg::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
     const Record info = loadinfo(group);
     x_ = readArray(group, QStringLiteral("xdata"));
     y_ = readColumns(group, QStringLiteral("ydata"));
-    names_ = readNames(group, QStringLiteral("longnames"));
+    // Earlier figure files hold the long names as an attribute of their own.
+    names_ = info.contains(QStringLiteral("longnames")) ? info.value(QStringLiteral("longnames")).asStringList()
+                                                        : readNames(group, QStringLiteral("longnames"));
     loaddrawn(ax, info);
 }
 

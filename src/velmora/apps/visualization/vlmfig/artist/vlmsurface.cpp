@@ -100,8 +100,8 @@ void VlmSheet3d::remove()
 void VlmSheet3d::save(h5::File &, const h5::Group &group) const
 {
     if (axobname().isEmpty()) throw ValueError(QStringLiteral("%1: the element lies on no named axes").arg(name()));
-    saveinfo(group, Record{{QStringLiteral("initparm"), initparm_}});
     VlmColormesh::writemesh(group, data_);
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("initparm")}, Record{{QStringLiteral("initparm"), initparm_}});
 }
 
 void VlmSheet3d::load(plot::Axes *ax, const h5::File &, const h5::Group &group)

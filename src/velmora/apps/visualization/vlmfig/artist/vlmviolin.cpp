@@ -185,8 +185,8 @@ Record VlmViolin::paramfetchter() const
 
 void VlmViolin::save(h5::File &, const h5::Group &group) const
 {
-    saveinfo(group, Record{{QStringLiteral("longname"), names_}});
     writeColumns(group, QStringLiteral("zdata"), z_);
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("longname")}, Record{{QStringLiteral("longname"), names_}});
 }
 
 void VlmViolin::load(plot::Axes *ax, const h5::File &, const h5::Group &group)

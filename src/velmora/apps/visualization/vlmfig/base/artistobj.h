@@ -100,6 +100,9 @@ public:
     virtual void save(h5::File &hf, const h5::Group &group) const;
     // Reads the element group onto ax and draws it; raises on a wrong group.
     virtual void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group);
+    // After load: why the element's stored record could not be drawn (the element was
+    // kept, drawn as a new one, with the stored record as its own), or empty.
+    virtual QString loadrefusal() const { return {}; }
 
 protected:
     // Draws the record on the axes (or figure); returns the object drawn.

@@ -1019,6 +1019,7 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
         return at.readValue(key);
     };
     QStringList problems;
+    loadrefusals_.clear();
 
     // 1. grid
     const auto [rows, cols] = intPair(need(a, QStringLiteral("axgs"), where), QStringLiteral("axgs"));
@@ -1130,6 +1131,9 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
                 VlmArtistPtr el = artistobj().make(kind);
                 el->load(ax, hf, eg);
                 el->setAxobname(name);
+                // Kept with its stored record, which the drawing refused: said to the user.
+                if (const QString why = el->loadrefusal(); !why.isEmpty())
+                    loadrefusals_ << QStringLiteral("%1: %2").arg(elname, why);
                 setupio_->addartist(ax, el->name(), el);
             } catch (const std::exception &e) {
                 problems << errorText(e);

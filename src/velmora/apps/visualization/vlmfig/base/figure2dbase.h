@@ -179,6 +179,7 @@ public:
     // on a group that cannot be read. Elements of kinds that are not known, or that
     // fail to read, are left out: their messages come back.
     QStringList loadfig(const h5::File &hf, const h5::Group &figgroup) override;
+    QStringList loadrefusals() const override { return loadrefusals_; }
 
     // ---- settings
     // The canvas setter over the figure record, shown; OK and Apply apply its record.
@@ -238,6 +239,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    QStringList loadrefusals_;
     void buildActions();
     void retranslate();
     // Each action with the source text of its text and tooltip (context "Fig2DCore").

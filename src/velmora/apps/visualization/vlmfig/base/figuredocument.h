@@ -50,6 +50,9 @@ public:
     // Raises on a group that cannot be read; the parts left out (with their messages)
     // come back.
     virtual QStringList loadfig(const h5::File &hf, const h5::Group &figgroup) = 0;
+    // After loadfig: the elements that were kept although their stored settings could
+    // not be drawn, each with the reason.
+    virtual QStringList loadrefusals() const { return {}; }
 
     // ---- DocumentWindow
     ItemPath itemPath() const override { return path_; }

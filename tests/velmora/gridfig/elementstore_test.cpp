@@ -1,0 +1,286 @@
+// How every data element kind of the 2-D figures stands in its group of a figure file:
+// its data nodes are labelled frames of the shapes below, written before the element
+// record ("artistinfo", "artisttype"), so a node that cannot be written leaves no half
+// element (the bar set writes its record first); the record's keys stand in their
+// order; and the group reads back into an element of the same data.
+//
+// Fixtures: each case writes a small figure file of its own (<kind>.vlmfig, one figure
+// group holding one axes group with the element's group). With the environment variable
+// VELMORA_ELEMENT_FIXTURES set to a directory the files are kept there, to be looked at
+// with h5dump.
+#include "distfixture.h"
+
+#include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmframehstg.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmimshow.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmstackpg.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmviolin.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+
+#include "core/errors.h"
+#include "frame/dataframe.h"
+
+#include <QDir>
+
+#include <functional>
+
+namespace velmora::vlmfig::test {
+namespace {
+
+using Shape = std::pair<qint64, qint64>;   // rows, columns
+
+struct StoreCase {
+    const char *kind;
+    std::function<std::shared_ptr<VlmDataArtist>(plot::Axes *)> make;
+    QStringList keys;                                  // "artistinfo", in order
+    std::vector<std::pair<QString, Shape>> nodes;      // data nodes, in writing order
+    bool recordFirst = false;                          // the bar set: record, then nodes
+};
+
+const Columns kCols{{1, 2, 3, 4, 5}, {2, 3, 5, 7, 11}};
+const Matrix kGrid{{1, 2, 3}, {4, 5, 7}};   // 2 rows, 3 columns
+
+std::vector<StoreCase> cases()
+{
+    const QStringList common{"objtype", "name", "plotparm", "axobname"};
+    return {
+        {"box",
+         [](plot::Axes *ax) {
+             return std::make_shared<VlmBoxPatch>("box1", kCols, ax, QStringList{"a", "b"}, Record{},
+                                                  Record{{"notch", false}, {"showmeans", true}, {"vert", true}});
+         },
+         {"objtype", "name", "longnames", "plotparm", "axobname", "initparm"},
+         {{"zdata", {5, 2}}}},
+        {"violin", [](plot::Axes *ax) { return std::make_shared<VlmViolin>("violin0", kCols, ax, Record{}, QStringList{"a", "b"}); },
+         {"objtype", "name", "plotparm", "axobname", "longname"},
+         {{"zdata", {5, 2}}}},
+        {"kdePolygon",
+         [](plot::Axes *ax) {
+             auto k = std::make_shared<VlmKDEPolygons>("kde1", ax, kCols, QStringList{"a", "b"}, QStringList{"", ""});
+             k->create();
+             return k;
+         },
+         {"objtype", "name", "plotparm", "axobname", "longnames", "units", "kdebw"},
+         {{"zdata", {5, 2}}, {"kdedata", {-1, 4}}}},
+        {"ev",
+         [](plot::Axes *ax) {
+             VlmEvent::askOrientation() = [] { return std::optional<QString>("horizontal"); };
+             auto e = std::make_shared<VlmEvent>("ev1", kCols, ax, QStringList{"a", "b"});
+             e->create();
+             return e;
+         },
+         {"objtype", "name", "longnames", "plotparm", "axobname", "orientation"},
+         {{"zdata", {5, 2}}}},
+        {"histpatch",
+         [](plot::Axes *ax) {
+             return std::make_shared<VlmHistPatch>("histpatch0", std::vector<double>{1, 2, 2, 3, 3, 3}, ax, "Y", "",
+                                                   Record{}, "vertical", "#1f77b4ff", std::vector<double>{1, 1, 2, 1, 1, 1});
+         },
+         {"objtype", "name", "plotparm", "initcolor"},
+         {{"ydata", {6, 1}}, {"weightdata", {6, 1}}}},
+        {"Hist2d",
+         [](plot::Axes *ax) {
+             return std::make_shared<VlmHist2d>("histmesh1", kCols[0], kCols[1], ax, Record{}, QStringList{"a", "b"});
+         },
+         {"objtype", "name", "longnames", "plotparm", "axobname"},
+         {{"xdata", {5, 1}}, {"ydata", {5, 1}}}},
+        {"histmesh", [](plot::Axes *ax) { return std::make_shared<VlmFrmeHist>("qm1", kGrid, ax); }, common, {{"zdata", {2, 3}}}},
+        {"QuadContourSet", [](plot::Axes *ax) { return std::make_shared<VlmContour>("qcs1", kGrid, ax); }, common, {{"zdata", {2, 3}}}},
+        {"QuadContourSetfill", [](plot::Axes *ax) { return std::make_shared<VlmContourShade>("qscf1", kGrid, ax); }, common,
+         {{"zdata", {2, 3}}}},
+        {"quadmesh", [](plot::Axes *ax) { return std::make_shared<VlmImshow>("image1", kGrid, ax); },
+         {"objtype", "name", "plotparm", "axobname", "extent"},
+         {{"zdata", {2, 3}}}},
+        {"colormesh",
+         [](plot::Axes *ax) {
+             MeshData d{kGrid, MeshLabels{{1, 2, 3}, std::nullopt}, MeshLabels{{}, QStringList{"r1", "r2"}}};
+             return std::make_shared<VlmColormesh>("mesh1", d, Record{{"x", "First Row"}}, ax, Record{});
+         },
+         {"objtype", "name", "plotparm", "axobname", "initparm"},
+         {{"zdata", {2, 3}}, {"xdata", {3, 1}}, {"ydata", {2, 1}}}},
+        {"stackpolygon",
+         [](plot::Axes *ax) { return std::make_shared<VlmStackPg>("pg1", std::vector<double>{1, 2, 3, 4, 5}, kCols, ax, QStringList{"a", "b"}); },
+         {"objtype", "name", "plotparm", "axobname", "longnames"},
+         {{"xdata", {5, 1}}, {"ydata", {5, 2}}}},
+        {"pie",
+         [](plot::Axes *ax) {
+             return std::make_shared<VlmPie>("pie0", QStringList{"a", "b", "c"}, std::vector<double>{1, 2, 3}, ax, Record{}, Record{{"autopct", "%1.1f%%"}});
+         },
+         {"objtype", "name", "plotparm", "initparm", "axobname"},
+         {{"xdata", {3, 1}}, {"ydata", {3, 1}}}},
+        {"barpatchsets",
+         [](plot::Axes *ax) {
+             BarData d;
+             d.x = {1, 2, 3};
+             d.y = {{1, 2, 3}, {3, 2, 1}};
+             d.yerr = {{0.1, 0.2, 0.3}, {0.1, 0.1, 0.1}};
+             return std::make_shared<VlmBarpatch>("barpatch1", d, ax, false, "vertical", QStringList{"a", "b"}, QStringList{"x"});
+         },
+         {"objtype", "name", "plotparm", "axobname", "xnames", "ynames", "orientation", "stacked", "datalabel"},
+         {{"xdata", {3, 1}}, {"ydata", {3, 2}}, {"yerrdata", {3, 2}}},
+         true},
+    };
+}
+
+struct ElementStore : DistFigure {
+    // The figure file of one element: figure group "fig", axes group "ax0", element group.
+    QString fixture(const QString &kind)
+    {
+        const QByteArray keep = qgetenv("VELMORA_ELEMENT_FIXTURES");
+        if (keep.isEmpty()) return dir.file(kind + ".vlmfig");
+        QDir().mkpath(QString::fromLocal8Bit(keep));
+        return QDir(QString::fromLocal8Bit(keep)).filePath(kind + ".vlmfig");
+    }
+};
+
+TEST_F(ElementStore, EveryKindWritesItsNodesAndRecordInOrder)
+{
+    for (const StoreCase &c : cases()) {
+        SCOPED_TRACE(c.kind);
+        std::shared_ptr<VlmDataArtist> el = c.make(ax0);
+        if (el->plotparm().empty()) el->plot();
+        el->setAxobname("ax0");
+        ASSERT_EQ(el->artisttype(), QString::fromLatin1(c.kind));
+        {
+            h5::File hf = h5::File::create(fixture(c.kind));
+            const h5::Group g = hf.root().createGroup("fig").createGroup("ax0").createGroup(el->name());
+            el->save(hf, g);
+            // The record's keys, in order.
+            const Record info = g.attrs().readValue("artistinfo").toRecord();
+            QStringList keys;
+            for (const auto &[k, v] : info) keys << k;
+            EXPECT_EQ(keys, c.keys);
+            EXPECT_EQ(g.attrs().readText("artisttype"), QString::fromLatin1(c.kind));
+            EXPECT_FALSE(info.value("objtype").isNull());
+            // The data nodes and nothing else, each a labelled frame of its shape.
+            QStringList want;
+            for (const auto &[node, shape] : c.nodes) want << node;
+            QStringList have = g.childNames(h5::NodeKind::Group);
+            want.sort();
+            have.sort();
+            EXPECT_EQ(have, want);
+            EXPECT_TRUE(g.childNames(h5::NodeKind::Dataset).isEmpty());
+            for (const auto &[node, shape] : c.nodes) {
+                SCOPED_TRACE(node.toStdString());
+                const frame::DataFrame df = readframe(g, node);
+                if (shape.first >= 0) EXPECT_EQ(df.rows(), shape.first);
+                EXPECT_EQ(df.cols(), shape.second);
+                for (qint64 j = 0; j < df.cols(); ++j) EXPECT_EQ(df.columns().at(j), frame::Scalar(j));
+            }
+        }
+        // The order: a first node that cannot be written (its name taken by an array) leaves no
+        // element record, but for the bar set, whose record comes first.
+        {
+            h5::File hf = h5::File::create(dir.file(QString::fromLatin1(c.kind) + "_blocked.h5"));
+            const h5::Group g = hf.root().createGroup(el->name());
+            g.createArray(c.nodes.front().first, std::vector<double>{1});
+            EXPECT_ANY_THROW(el->save(hf, g));
+            EXPECT_EQ(g.attrs().contains("artistinfo"), c.recordFirst);
+            EXPECT_EQ(g.attrs().contains("artisttype"), c.recordFirst);
+        }
+        // And it reads back: an element of the kind, named and drawn.
+        {
+            const h5::File hf = h5::File::open(fixture(c.kind));
+            const h5::Group g = hf.root().group("fig").group("ax0").group(el->name());
+            VlmArtistPtr back = artistobj().make(c.kind);
+            back->load(ax1, hf, g);
+            EXPECT_EQ(back->name(), el->name());
+            EXPECT_TRUE(back->drawn());
+            EXPECT_EQ(back->plotparm(), el->plotparm());
+            EXPECT_TRUE(back->loadrefusal().isEmpty());
+            back->remove();
+        }
+        el->remove();
+    }
+}
+
+// Files of the earlier layout (bare arrays, the record before the nodes) still open.
+TEST_F(ElementStore, BareArraysOfEarlierFilesAreRead)
+{
+    auto el = std::make_shared<VlmHist2d>("histmesh1", kCols[0], kCols[1], ax0, Record{}, QStringList{"a", "b"});
+    el->create();
+    const h5::File hf = h5::File::create(dir.file("old.h5"));
+    const h5::Group g = hf.root().createGroup("el");
+    g.attrs().writeJson("artistinfo", Record{{"objtype", "Hist2d"}, {"name", "histmesh1"}, {"plotparm", el->plotparm()},
+                                             {"longnames", List{"a", "b"}}, {"axobname", "ax0"}});
+    g.attrs().writeText("artisttype", "Hist2d");
+    g.createArray("xdata", kCols[0]);
+    g.createArray("ydata", kCols[1]);
+    VlmHist2d back;
+    back.load(ax1, hf, g);
+    EXPECT_EQ(back.xdata(), kCols[0]);
+    EXPECT_EQ(back.ydata(), kCols[1]);
+    EXPECT_EQ(back.longnames(), (QStringList{"a", "b"}));
+}
+
+// A stored record the drawing refuses keeps the element: drawn as a new one, holding
+// the stored record (saved again as it was), the reason in the log and in what the
+// window tells of its reading.
+TEST_F(ElementStore, RefusedRecordKeepsTheElement)
+{
+    auto box = std::make_shared<VlmBoxPatch>("box1", kCols, ax0, QStringList{"a", "b"}, Record{},
+                                             Record{{"notch", false}, {"showmeans", true}, {"vert", true}});
+    box->create();
+    w->addartist(ax0, box);
+    const QString path = dir.file("refused.vlmfig");
+    ASSERT_EQ(w->exportvlmfigAs(path), path);
+    Record bad = box->plotparm();
+    {
+        h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+        const h5::Group g = hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()).group("ax0").group("box1");
+        Record info = g.attrs().readValue("artistinfo").toRecord();
+        Record boxpart = bad.at("box").toRecord();
+        boxpart.insert("linewidth", -5);
+        bad.insert("box", boxpart);
+        info.insert("plotparm", bad);
+        g.attrs().writeJson("artistinfo", info);
+    }
+    LogLines log;
+    const h5::File hf = h5::File::open(path);
+    WindowGuard back(new Fig2DCore);
+    const QStringList left = back->loadfig(hf, hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()));
+    EXPECT_TRUE(left.isEmpty()) << left.join("; ").toStdString();
+    auto el = std::dynamic_pointer_cast<VlmBoxPatch>(back->element("ax0", "box1"));
+    ASSERT_TRUE(el);
+    EXPECT_TRUE(el->drawn());
+    EXPECT_EQ(el->artist().boxes.size(), 2u);
+    EXPECT_EQ(el->plotparm(), bad);
+    ASSERT_EQ(back->loadrefusals().size(), 1);
+    EXPECT_TRUE(back->loadrefusals().front().startsWith("box1: "));
+    EXPECT_FALSE(el->loadrefusal().isEmpty());
+    EXPECT_TRUE(log.contains(el->loadrefusal()));
+    EXPECT_TRUE(log.contains("newparm has error, return old parm"));
+}
+
+// Copies of the grid histograms draw from the source's data: nothing is duplicated.
+TEST_F(ElementStore, GridHistogramCopiesShareTheirData)
+{
+    auto h = std::make_shared<VlmHist2d>("histmesh1", kCols[0], kCols[1], ax0, Record{}, QStringList{"a", "b"});
+    h->create();
+    auto hc = std::dynamic_pointer_cast<VlmHist2d>(h->copy(ax1));
+    ASSERT_TRUE(hc);
+    EXPECT_EQ(&hc->xdata(), &h->xdata());
+    EXPECT_EQ(&hc->ydata(), &h->ydata());
+    EXPECT_TRUE(hc->drawn());
+    auto f = std::make_shared<VlmFrmeHist>("qm1", kGrid, ax0);
+    f->create();
+    auto fc = std::dynamic_pointer_cast<VlmFrmeHist>(f->copy(ax1));
+    ASSERT_TRUE(fc);
+    EXPECT_EQ(&fc->zdata(), &f->zdata());
+    EXPECT_TRUE(fc->drawn());
+    // The clipboard's undrawn copy too.
+    auto detached = std::dynamic_pointer_cast<VlmHist2d>(h->detach());
+    ASSERT_TRUE(detached);
+    EXPECT_EQ(&detached->xdata(), &h->xdata());
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
