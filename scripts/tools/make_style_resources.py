@@ -32,7 +32,7 @@ RES = os.path.join(ROOT, "src", "velmora", "resources")
 # ------------------------------------------------------------------ icon styles
 # i ink, a accent, b second accent, d danger, g positive, p paper (surface colour).
 ICON_STYLES = {
-    "blue":  dict(i="#2b4a6f", a="#1e78d4", b="#ef8a23", d="#d6433a", g="#2b9a55", p="#ffffff"),
+    "blue":  dict(i="#2b4a6f", a="#1e78d4", b="#c4660f", d="#d6433a", g="#2b9a55", p="#ffffff"),
     "gray":  dict(i="#3e4550", a="#138783", b="#c7762a", d="#c4453c", g="#3a8d52", p="#ffffff"),
     "white": dict(i="#d6dce4", a="#62b3ff", b="#ffb25c", d="#ff7068", g="#62d08d", p="#2b2f36"),
 }
