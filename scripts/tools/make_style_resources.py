@@ -32,7 +32,7 @@ RES = os.path.join(ROOT, "src", "velmora", "resources")
 # ------------------------------------------------------------------ icon styles
 # i ink, a accent, b second accent, d danger, g positive, p paper (surface colour).
 ICON_STYLES = {
-    "blue":  dict(i="#2b4a6f", a="#1e78d4", b="#ef8a23", d="#d6433a", g="#2b9a55", p="#ffffff"),
+    "blue":  dict(i="#2b4a6f", a="#1e78d4", b="#c4660f", d="#d6433a", g="#2b9a55", p="#ffffff"),
     "gray":  dict(i="#3e4550", a="#138783", b="#c7762a", d="#c4453c", g="#3a8d52", p="#ffffff"),
     "white": dict(i="#d6dce4", a="#62b3ff", b="#ffb25c", d="#ff7068", g="#62d08d", p="#2b2f36"),
 }
@@ -615,6 +615,19 @@ def write_docs():
            "| Theme | Icon style | Style sheet |", "|---|---|---|"]
     for name, ico, _ in THEMES:
         out.append(f"| {name} | {ico} | `:/qss/{name}.qss` |")
+    out += ["", "## Following the theme", "",
+            "The main window carries the theme's style sheet, and windows inside it inherit it.",
+            "Windows of their own (no parent: the nanopore toolbox, the figure windows it opens,",
+            "parentless dialogs) take the current theme's sheet when they are shown and again at",
+            "every switch (`MainPanel::applyThemeToWindows`, and an application event filter for",
+            "the show); one that set a sheet of its own, not a theme's, keeps it. A window reloads",
+            "its icons in the new icon style when the sheet reaches it (`QEvent::StyleChange`):",
+            "figure windows, the spectrum and signal windows, the table window and the toolbox.",
+            "",
+            "Every colour an icon draws at full strength reaches 3:1 against its theme's window",
+            "and tool-bar backgrounds (`Icons.EveryIconStandsOutFromItsThemesBackgrounds`); a",
+            "surface colour close to the background (the paper inside an outline) and tinted",
+            "cells are left out."]
     out += ["", "## Icon styles", "",
             "Every icon exists in every style at `:/{style}/{name}_{style}.svg`. The drawings sit on",
             "a 24 x 24 grid with 1.75-wide round-capped strokes; each style fills the same colour",

@@ -30,6 +30,7 @@ velmora_add_test(test_toolbox_main
     ${CMAKE_CURRENT_LIST_DIR}/extraction/mainroad.cpp
     ${_tt}/toolboxfixture.cpp
     ${_tt}/main_test.cpp
+    ${_tt}/livewindows_test.cpp
   DEPS velmora_app velmora_toolbox velmora_signalwindow velmora_extraction velmora_tabular velmora_tdms Qt6::Test)
 
 # The stand-alone STFT program, run by the toolbox tests on a saved model file.

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMimeData>
@@ -620,6 +621,9 @@ MainPanel::MainPanel(CallbackTable controllerSlots, const WindowBase &base) : th
         if (!general)
             throw KeyError(QStringLiteral("General"));
         theme.style = general->at(QStringLiteral("theme")).asString();
+        // Windows of their own take the theme when they are shown.
+        if (qApp)
+            qApp->installEventFilter(this);
 
         // Sub-windows cycle in the order they were last active.
         mdiMain->setActivationOrder(QMdiArea::ActivationHistoryOrder);
@@ -1329,6 +1333,65 @@ void MainPanel::update_theme_event(std::optional<bool> picked)
 
     window_->setStyleSheet(CommonHelper::readQss(theme.qssfile()));
     setqss(theme.icostyle());
+    applyThemeToWindows();
+}
+
+namespace {
+
+// The style sheet texts of all themes, read once.
+const QStringList &themeSheets()
+{
+    static const QStringList sheets = [] {
+        QStringList texts;
+        for (const ThemeEntry &entry : stylelist())
+            texts << CommonHelper::readQss(entry.qssfile);
+        return texts;
+    }();
+    return sheets;
+}
+
+} // namespace
+
+bool MainPanel::followsTheme(const QWidget *top)
+{
+    if (!top || !top->isWindow() || top->parentWidget())
+        return false;
+    switch (top->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+        return false;
+    default:
+        break;
+    }
+    if (qobject_cast<const QMenu *>(top))
+        return false;
+    const QString own = top->styleSheet();
+    return own.isEmpty() || themeSheets().contains(own);
+}
+
+void MainPanel::applyThemeToWindows()
+{
+    const QString sheet = CommonHelper::readQss(theme.qssfile());
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top == window_ || !followsTheme(top) || top->styleSheet() == sheet)
+            continue;
+        top->setStyleSheet(sheet);
+    }
+}
+
+bool MainPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *top = static_cast<QWidget *>(watched);
+        if (top != window_ && followsTheme(top)) {
+            const QString sheet = CommonHelper::readQss(theme.qssfile());
+            if (top->styleSheet() != sheet)
+                top->setStyleSheet(sheet);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void MainPanel::setwindowstle()

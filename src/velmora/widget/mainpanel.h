@@ -355,6 +355,13 @@ public:
     // stores the theme and its icon style in the settings, writes them, applies the
     // style sheet to the window and the icons.
     void update_theme_event(std::optional<bool> theme = std::nullopt);
+    // Windows of their own (no parent: the nanopore toolbox, the figure windows it opens,
+    // parentless dialogs) do not inherit the main window's style sheet. Such a window
+    // whose style sheet is empty or a theme's takes the current theme's when it is shown
+    // and at every switch of the theme; one with a sheet of its own keeps it.
+    static bool followsTheme(const QWidget *top);
+    void applyThemeToWindows();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Applies a plotting style name: pltstyle and matplotlib/pltstyle become a list
     // holding the name; an unknown name shows the "Alert" box and changes nothing.
     void applyPltStyle(const QString &name);

@@ -2,6 +2,7 @@
 // the fields each model shows and enables, and the checks before it closes.
 #include "extractionfixture.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -318,6 +319,46 @@ TEST(ParmDialogForm, TextsUnderItsContextOnAFormOfFixedWidth)
     QSignalSpy accepted(&d, &QDialog::accepted);
     ui.buttonBox->button(QDialogButtonBox::Ok)->click();
     EXPECT_EQ(accepted.count(), 1);
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+// At the dialog's own size, in English and in Chinese, no name is cut: the model list
+// shows every model's whole name and the stage boxes their whole texts.
+TEST(ParamInput, NamesAndStageTextsAreWholeInEveryLanguage)
+{
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
+    for (bool zh : {false, true}) {
+        SCOPED_TRACE(zh ? "zh-CN" : "en");
+        if (zh)
+            QCoreApplication::installTranslator(&chinese);
+        {
+            ParamInput d;
+            d.show();
+            QTest::qWait(20);
+            const QFontMetrics view = d.comboBox_model->view()->fontMetrics();
+            for (int i = 0; i < d.comboBox_model->count(); ++i)
+                EXPECT_LE(view.horizontalAdvance(d.comboBox_model->itemText(i)), d.comboBox_model->view()->width() - 16)
+                    << d.comboBox_model->itemText(i).toStdString();
+            const QFontMetrics box = d.comboBox_model->fontMetrics();
+            for (int i = 0; i < d.comboBox_model->count(); ++i)
+                EXPECT_LE(box.horizontalAdvance(d.comboBox_model->itemText(i)), d.comboBox_model->width() - 24)
+                    << d.comboBox_model->itemText(i).toStdString();
+            for (QCheckBox *stage : d.findChildren<QCheckBox *>()) {
+                if (!stage->isVisibleTo(&d))
+                    continue;
+                EXPECT_LE(stage->fontMetrics().horizontalAdvance(stage->text()) + 20, stage->width())
+                    << stage->objectName().toStdString() << " " << stage->text().toStdString();
+            }
+            d.reject();
+        }
+        QCoreApplication::removeTranslator(&chinese);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "testutil.h"
 
 #include <QDockWidget>
+#include <QHash>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -25,6 +26,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace velmora;
 
@@ -224,4 +227,87 @@ TEST(AppImages, IconsAndSplashLoad)
         ASSERT_TRUE(splash.jumpToNextFrame()) << k;
     EXPECT_NE(splash.currentImage(), first);
     EXPECT_GT(splash.nextFrameDelay(), 0);
+}
+
+namespace {
+
+double relativeLuminance(QColor c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrastRatio(QColor a, QColor b)
+{
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The background colour of a rule of a theme's style sheet ("QWidget", "QToolBar").
+QColor ruleBackground(const QString &sheet, const QString &selector)
+{
+    const QRegularExpression rule(QStringLiteral("(^|\\n)%1 \\{[^}]*?background-color: (#[0-9a-fA-F]{6})")
+                                      .arg(QRegularExpression::escape(selector)));
+    const QRegularExpressionMatch m = rule.match(sheet);
+    return m.hasMatch() ? QColor(m.captured(2)) : QColor();
+}
+
+// The colours an icon drawing paints at full strength (strokes and fills without an
+// opacity of their own); shaded cells and tinted areas are left out.
+QSet<QString> fullStrengthColours(const QString &svg)
+{
+    QSet<QString> colours;
+    static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
+    static const QRegularExpression paint(QStringLiteral("\\b(?:stroke|fill)=\"(#[0-9a-fA-F]{6})\""));
+    for (const QRegularExpressionMatch &t : tag.globalMatch(svg)) {
+        const QString element = t.captured(0);
+        if (element.contains(QStringLiteral("opacity")))
+            continue;
+        for (const QRegularExpressionMatch &m : paint.globalMatch(element))
+            colours.insert(m.captured(1).toLower());
+    }
+    return colours;
+}
+
+} // namespace
+
+// Every icon of a theme's style stands out from where the theme shows it, the window
+// and the tool bars: each colour it draws at full strength reaches 3:1 against those
+// backgrounds (a surface colour close to the background, as the paper inside an
+// outline, is left out), and a good part of the drawing as rendered is such ink.
+TEST(Icons, EveryIconStandsOutFromItsThemesBackgrounds)
+{
+    for (const ThemeEntry &theme : stylelist()) {
+        const QString sheet = readAll(theme.qssfile);
+        for (const QString &selector : {QStringLiteral("QWidget"), QStringLiteral("QToolBar")}) {
+            const QColor back = ruleBackground(sheet, selector);
+            ASSERT_TRUE(back.isValid()) << theme.name.toStdString() << " " << selector.toStdString();
+            for (const char *name : kIconNames) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(theme.name, selector, QString::fromLatin1(name)).toStdString());
+                const QString path = iconPath(theme.icostyle, name);
+                for (const QString &colour : fullStrengthColours(readAll(path))) {
+                    const double ratio = contrastRatio(QColor(colour), back);
+                    if (ratio >= 1.2)
+                        EXPECT_GE(ratio, 3.0) << colour.toStdString() << " on " << back.name().toStdString();
+                }
+                QImage img(48, 48, QImage::Format_ARGB32);
+                img.fill(Qt::transparent);
+                {
+                    QPainter p(&img);
+                    QSvgRenderer(path).render(&p);
+                }
+                int opaque = 0, ink = 0;
+                for (int y = 0; y < img.height(); ++y)
+                    for (int x = 0; x < img.width(); ++x) {
+                        const QRgb px = img.pixel(x, y);
+                        if (qAlpha(px) != 255)
+                            continue;
+                        ++opaque;
+                        ink += contrastRatio(QColor::fromRgb(px), back) >= 3.0;
+                    }
+                ASSERT_GT(opaque, 0);
+                EXPECT_GE(double(ink) / opaque, 0.3) << back.name().toStdString();
+            }
+        }
+    }
 }

@@ -460,4 +460,43 @@ void DaraveveVidaZodUi::keyPressEvent(QKeyEvent *event)
 
 void DaraveveVidaZodUi::setqss() { setStyleSheet(CommonHelper::readQss(vlmtheme().qssfile())); }
 
+void DaraveveVidaZodUi::retranslate()
+{
+    const QString title = windowTitle();   // the window's id or its model file, not the form's
+    const QString console = dockWidget->windowTitle();
+    retranslateUi(this);
+    setWindowTitle(title);
+    dockWidget->setWindowTitle(console);
+    changeeidtmode();
+    for (const ToolboxAction *row : actions)
+        if (QAction *action = actioncontainer.value(QString::fromLatin1(row->obname))) {
+            action->setText(translate(kContext, row->text));
+            action->setToolTip(action->text());
+        }
+    if (QMenu *menu = menuContainer.value(QStringLiteral("menuExport")))
+        menu->setTitle(translate(kContext, "Export"));
+}
+
+void DaraveveVidaZodUi::applySkin()
+{
+    for (const ToolboxAction *row : actions)
+        if (row->ico)
+            if (QAction *action = actioncontainer.value(QString::fromLatin1(row->obname)))
+                action->setIcon(skinIcon(QString::fromLatin1(row->ico)));
+    if (QMenu *menu = menuContainer.value(QStringLiteral("menuExport")))
+        setIcon(menu, QStringLiteral("export"));
+}
+
+void DaraveveVidaZodUi::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    } else if (event->type() == QEvent::StyleChange && skinstyle != vlmtheme().icostyle()) {
+        // The theme's style sheet reaches the window as a change of style.
+        skinstyle = vlmtheme().icostyle();
+        applySkin();
+    }
+}
+
 } // namespace velmora

@@ -174,6 +174,10 @@ public:
     // ---- progress, events, style ---------------------------------------------------------
     void updateprogress(int index);
     void setqss();
+    // The texts of the form, the actions and the Export menu in the current language.
+    void retranslate();
+    // The icons of the actions and the Export menu in the current theme's icon style.
+    void applySkin();
 
     // What the overlays read of the trace; the toolbox window provides them.
     virtual double fs() const = 0;
@@ -197,6 +201,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // A switch of language or theme made in the main window while the toolbox is open.
+    void changeEvent(QEvent *event) override;
 
 private:
     std::unique_ptr<ToolboxDialogs> dialogs_;

@@ -318,6 +318,9 @@ void DaraveveVidaZod::updatestatus()
 {
     const nanoporestore::SignalModel &m = model();
     lineEdit_model->setText(m.fitmode());
+    // The whole model name from its first letter: a field scrolled to its end shows a cut name.
+    lineEdit_model->setMinimumWidth(lineEdit_model->fontMetrics().horizontalAdvance(m.fitmode()) + 16);
+    lineEdit_model->setCursorPosition(0);
     lineEdit_datasize->setText(m.dataduration());
     lineEdit_sigstatus->setText(QString::number(m.size()));
 }

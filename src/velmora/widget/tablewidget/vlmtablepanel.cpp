@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "velmora/ui/stylesheet/theme.h"
 #include "velmora/utils/vlmbase/vlmmodel.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 #include "velmora/widget/tablewidget/framecommand.h"
@@ -239,6 +240,7 @@ void VlmTablePanel::createundoactions()
         auto *action = new QAction(this);
         action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
         action->setIcon(skinIcon(QString::fromLatin1(ico)));
+        actionIcons_.emplace_back(action, ico);
         action->setEnabled(now);
         connect(action, &QAction::triggered, undoStack, step);
         connect(undoStack, possible, action, &QAction::setEnabled);
@@ -329,7 +331,10 @@ void VlmTablePanel::buildActions(std::span<const ActionRow> rows)
             }
         });
         if (row.bar && row.bar != this) row.bar->addAction(action);
-        if (row.ico) action->setIcon(skinIcon(QString::fromLatin1(row.ico)));
+        if (row.ico) {
+            action->setIcon(skinIcon(QString::fromLatin1(row.ico)));
+            actionIcons_.emplace_back(action, row.ico);
+        }
         if (row.shortcut) {
             // On the window too, so the shortcut acts also while the action's tool tab
             // is not shown; not in other windows.
@@ -353,9 +358,20 @@ void VlmTablePanel::retranslate()
     htview->htmodel->retranslate();
 }
 
+void VlmTablePanel::followSkin()
+{
+    const QString style = vlmtheme().icostyle();
+    if (style == skinstyle) return;
+    skinstyle = style;
+    for (const auto &[action, ico] : actionIcons_) action->setIcon(skinIcon(QString::fromLatin1(ico)));
+}
+
 void VlmTablePanel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) retranslate();
+    // The window was made with the icon style of its day; the theme's style sheet
+    // reaching it says the theme may have changed since.
+    if (event->type() == QEvent::StyleChange) followSkin();
     DocumentWidget::changeEvent(event);
 }
 

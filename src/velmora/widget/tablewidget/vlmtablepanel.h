@@ -286,6 +286,10 @@ private:
     QMetaObject::Connection pagingLink_;
     // The actions with the source texts they show, for a switch of language.
     std::vector<std::pair<QAction *, const char *>> actionTexts_;
+    // The icon name of each action that has one, for a switch of theme.
+    std::vector<std::pair<QAction *, const char *>> actionIcons_;
+    // Icons of the theme in force (a switch of theme reaches the window as a change of style).
+    void followSkin();
 };
 
 // Opens the table window of a Table item in the registry's document area, with the

@@ -112,7 +112,17 @@ void ParamInput::_setModel(const QStringList &offered)
     comboBox_model->addItems(modeltext);
     comboBox_model->setStyleSheet(QString::fromLatin1(kItemHeight));
     comboBox_model->setView(new QListView(comboBox_model));
-    comboBox_model->view()->setFixedWidth(150);
+    // Wide enough for the longest model name: a cut name reads as another model.
+    int widest = 0, boxWidest = 0;
+    for (const QString &name : modeltext) {
+        widest = std::max(widest, comboBox_model->view()->fontMetrics().horizontalAdvance(name));
+        boxWidest = std::max(boxWidest, comboBox_model->fontMetrics().horizontalAdvance(name));
+    }
+    comboBox_model->view()->setFixedWidth(std::max(150, widest + 40));
+    // The box itself, with room for its arrow.
+    const int shown = boxWidest + 40;
+    comboBox_model->setMaximumWidth(std::max(comboBox_model->maximumWidth(), shown));
+    comboBox_model->setMinimumWidth(shown);
 }
 
 void ParamInput::_initInput(const Record &parm)
