@@ -764,7 +764,7 @@ void Velmora::fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> r
 
 // ---- nanopore toolbox ----
 
-void Velmora::openToolbox(const std::optional<Record> &info, const std::optional<Record> &signalinfo)
+void Velmora::openToolbox(const std::optional<Record> &info, const Record *signalinfo)
 {
     if (nptbContain.size() >= kToolboxLimit) {
         dialogs().warning(window(), translated("Alert"),
@@ -772,6 +772,9 @@ void Velmora::openToolbox(const std::optional<Record> &info, const std::optional
         return;
     }
     auto *toolbox = new DaraveveVidaZod(nullptr, info);
+    // A closed toolbox goes, and with it its trace, model and figures: it used to be only
+    // hidden, holding all of them to the end of the program.
+    toolbox->setAttribute(Qt::WA_DeleteOnClose);
     if (signalinfo) {
         try {
             toolbox->initdata(*signalinfo);
@@ -789,9 +792,9 @@ void Velmora::openToolbox(const std::optional<Record> &info, const std::optional
     nptbContain.insert(toolbox->windowIdText(), toolbox);
 }
 
-void Velmora::nanoporeanalysis(const Record &signalinfo, const Record &forminfo) { openToolbox(forminfo, signalinfo); }
+void Velmora::nanoporeanalysis(const Record &signalinfo, const Record &forminfo) { openToolbox(forminfo, &signalinfo); }
 
-void Velmora::openmanualsignalanalysiswidgetV2() { openToolbox(currentSelectedItem(), std::nullopt); }
+void Velmora::openmanualsignalanalysiswidgetV2() { openToolbox(currentSelectedItem(), nullptr); }
 
 void Velmora::manualanalysisobjclose(const QString &winId) { nptbContain.remove(winId); }
 
