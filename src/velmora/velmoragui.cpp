@@ -772,9 +772,6 @@ void Velmora::openToolbox(const std::optional<Record> &info, const Record *signa
         return;
     }
     auto *toolbox = new DaraveveVidaZod(nullptr, info);
-    // A closed toolbox goes, and with it its trace, model and figures: it used to be only
-    // hidden, holding all of them to the end of the program.
-    toolbox->setAttribute(Qt::WA_DeleteOnClose);
     if (signalinfo) {
         try {
             toolbox->initdata(*signalinfo);

@@ -473,7 +473,7 @@ private:
     void fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder,
                          const QString &logText);
     // A new toolbox with the register's connections, shown and registered; null at the limit.
-    // It takes a copy of signalinfo (none: an empty toolbox) and is deleted when it closes.
+    // It takes one copy of signalinfo (none: an empty toolbox).
     void openToolbox(const std::optional<Record> &info, const Record *signalinfo);
     QTreeWidgetItem *groupNode(const QString &folder, const QString &group) const;
     QTreeWidgetItem *folderNode(const QString &folder) const;
