@@ -1,21 +1,48 @@
-// bench_toolbox [samples] [signals]: the nanopore toolbox on a long trace (default 10^8
-// samples of float64 with 10^4 signals of 300 samples, one every 10^4 samples). Times
-// - the opening: initdata of the record the sampled-signal window hands over, the
-//   window shown and the first signal drawn (target: under 1 s);
+// bench_toolbox [samples] [signals] [--work-only]: the nanopore toolbox on a long trace
+// (default 10^8 samples of float64 with 10^4 signals of 300 samples, one every 10^4
+// samples).
+//
+// First a user's work on the trace, in one window, with the peak resident memory of each
+// step beside the trace's size:
+// - open: the record the sampled-signal window hands over made and taken over by
+//   initdata (the samples are not copied), the window shown, the first signal drawn;
+// - browse: the whole trace drawn, signals switched through the list;
+// - analyse: "Analysis" answered with singleStepOriginal (levels 120 / 100, fluctuation
+//   5, the dialog's pre-processing), run in the background and applied;
+// - browse again: the trace with its fit, signals switched;
+// - save: the model file written through "Save".
+// The fingerprints of the signals, the result table, the trace and the fit trace, of the
+// model and of the saved file read back, show that a change for memory leaves the results
+// as they were.
+//
+// Then the times (skipped with --work-only):
+// - the opening: initdata, the window shown and the first signal drawn (target: under 1 s);
 // - switching the shown signal: a signal chosen in the list, its plot redrawn at once
 //   (target: under 16 ms, a screen frame);
 // - scrolling the signal list and the result table (a signal with 2000 stage rows) by a
 //   page and repainting them (target: under 16 ms a page).
 // Run with QT_QPA_PLATFORM=offscreen; the figures are medians and the worst of the runs.
+#include "../benchsupport.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
+#include "velmora/widget/toolwidget/paraminput.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace velmora;
@@ -24,7 +51,9 @@ namespace {
 
 class QuietDialogs : public ToolboxDialogs {
 public:
+    QString saveAs;
     void information(QWidget *, const QString &, const QString &) override {}
+    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return saveAs; }
 };
 
 struct Figures {
@@ -43,49 +72,220 @@ void report(const char *what, const Figures &f, double target)
                 f.worst < target ? "ok" : "over");
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+double residentMiB()
 {
-    QApplication app(argc, argv);
-    const qint64 samples = argc > 1 ? std::atoll(argv[1]) : 100'000'000;
-    const qint64 events = argc > 2 ? std::atoll(argv[2]) : 10'000;
-    const qint64 spacing = samples / events;
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nan("");
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return std::nan("");
+}
 
-    // The record as the sampled-signal window hands it over (not timed).
+// The record as the sampled-signal window hands it over.
+Record makeRecord(qint64 samples, qint64 events)
+{
+    const qint64 spacing = samples / events;
     NumArray trace(static_cast<size_t>(samples));
     for (qint64 i = 0; i < samples; ++i)
         trace[size_t(i)] = 120.0 + double((i * 7919) % 13) * 0.1 - ((i % spacing) >= 1000 && (i % spacing) < 1300 ? 40.0 : 0.0);
     List pairs;
     for (qint64 s = 0; s < events; ++s)
         pairs.push_back(List{Value(s * spacing + 1000), Value(s * spacing + 1300)});
-    Record record{{"rawdata", std::move(trace)}, {"fs", 100000.0}, {"filename", "bench"}, {"unit", "pA"},
-                  {"attrinfo", Record{{"filename", "bench.dat"}, {"comments", ""}, {"Range", List{Value(0), Value(-1)}}}},
-                  {"signal", std::move(pairs)}};
+    // Inserted, not listed: the entries of a braced list are copied.
+    Record record{{"fs", 100000.0}, {"filename", "bench"}, {"unit", "pA"},
+                  {"attrinfo", Record{{"filename", "bench.dat"}, {"comments", ""}, {"Range", List{Value(0), Value(-1)}}}}};
+    record.insert(QStringLiteral("rawdata"), Value(std::move(trace)));
+    record.insert(QStringLiteral("signal"), Value(std::move(pairs)));
+    return record;
+}
 
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+std::uint64_t fingerprint(const frame::DataFrame &table)
+{
+    bench::Fingerprint f;
+    f.add(std::uint64_t(table.rows()));
+    for (std::int64_t j = 0; j < table.cols(); ++j) {
+        const std::vector<double> v = table.icolumn(j).column()->toDoubles();
+        f.add(std::span<const double>(v));
+    }
+    return f.value();
+}
+
+std::uint64_t fingerprint(const NdArray &a)
+{
+    bench::Fingerprint f;
+    f.add(std::uint64_t(a.size()));
+    const NdArray d = a.astype(DType::Float64, false);
+    f.add(std::span<const double>(d.data<double>(), d.size()));
+    return f.value();
+}
+
+// The signals (key, span, table), the result table, the trace and the fit trace.
+QByteArray modelFingerprints(const nanoporestore::SignalModel &m)
+{
+    bench::Fingerprint spans;
+    for (const QString &key : m.datalist()) {
+        const nanoporestore::SignalArray s = m.at(key);
+        spans.add(std::uint64_t(qHash(key)));
+        spans.add(std::uint64_t(s.startindex()));
+        spans.add(std::uint64_t(s.stopindex()));
+        spans.add(s.signal() ? fingerprint(*s.signal()) : 0);
+    }
+    return QStringLiteral("%1 signals %2, result table %3, trace %4, fit trace %5")
+        .arg(m.size())
+        .arg(spans.value(), 16, 16, QChar('0'))
+        .arg(m.resulttable ? fingerprint(*m.resulttable) : 0, 16, 16, QChar('0'))
+        .arg(m.rawdata() ? fingerprint(*m.rawdata()) : 0, 16, 16, QChar('0'))
+        .arg(m.fitdata() ? fingerprint(*m.fitdata()) : 0, 16, 16, QChar('0'))
+        .toUtf8();
+}
+
+// One step of the work: the peak resident memory while it ran, what the process held
+// after it, its time.
+struct Step {
+    const char *what;
+    double peak, after, seconds;
+};
+
+void switchSignals(DaraveveVidaZod &w, qint64 events, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        w.listView->setCurrentIndex(w.datalistmodel->index(int((qint64(i) * 4799) % events)));
+        w.pw->replot(QCustomPlot::rpImmediateRefresh);
+    }
+}
+
+void userWork(qint64 samples, qint64 events)
+{
+    const double traceMiB = double(samples) * sizeof(double) / (1024.0 * 1024.0);
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("bench.vlmmd"));
+    std::vector<Step> steps;
+    auto *w = new DaraveveVidaZod(nullptr, Record{{"rootitem", "Folder1"}});
+    auto dialogs = std::make_unique<QuietDialogs>();
+    dialogs->saveAs = file;
+    w->setDialogs(std::move(dialogs));
+    const double before = residentMiB();
+    auto step = [&](const char *what, const std::function<void()> &body) {
+        bench::resetPeakMemory();
+        QElapsedTimer t;
+        t.start();
+        body();
+        steps.push_back({what, bench::peakMiB(), residentMiB(), double(t.nsecsElapsed()) / 1e9});
+    };
+    step("open (record made, taken over, shown)", [&] {
+        w->initdata(makeRecord(samples, events));
+        w->show();
+        QApplication::processEvents();
+        w->pw->replot(QCustomPlot::rpImmediateRefresh);
+    });
+    step("browse (whole trace, 200 signals)", [&] {
+        w->actioncontainer["actionplotrawdata"]->trigger();
+        waitFor([] { return false; }, 300);   // the pyramid is built meanwhile
+        w->pw->replot(QCustomPlot::rpImmediateRefresh);
+        switchSignals(*w, events, 200);
+    });
+    bool applied = false;
+    step("analyse (singleStepOriginal, applied)", [&] {
+        QObject::connect(w, &DaraveveVidaZod::batchApplied, w, [&applied] { applied = true; });
+        auto *timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer] {
+            auto *d = qobject_cast<ParamInput *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            d->comboBox_model->setCurrentIndex(d->comboBox_model->findText(QStringLiteral("singleStepOriginal")));
+            d->doubleSpinBox_baseline->setValue(120);
+            d->doubleSpinBox_Threhold->setValue(100);
+            d->doubleSpinBox_fluctuation->setValue(5);
+            d->buttonBox->button(QDialogButtonBox::Ok)->click();
+        });
+        timer->start();
+        w->actioncontainer["actionSigExtraction"]->trigger();
+        waitFor([&] { return applied && !w->batchRunning() && !w->pt1; }, 3600000);
+        QApplication::processEvents();
+    });
+    step("browse (trace with its fit, 200 signals)", [&] {
+        w->actioncontainer["actionplotfitdata"]->trigger();
+        waitFor([] { return false; }, 300);
+        w->pw->replot(QCustomPlot::rpImmediateRefresh);
+        switchSignals(*w, w->signalmodel->size(), 200);
+    });
+    step("save (the model file)", [&] {
+        w->actioncontainer["actionsavemodel"]->trigger();
+        QApplication::processEvents();
+    });
+    std::printf("%lld samples (trace %.0f MiB as float64), %lld signals; the process held %.0f MiB before\n",
+                static_cast<long long>(samples), traceMiB, static_cast<long long>(events), before);
+    std::printf("%-42s %10s %8s %10s %8s\n", "step", "peak MiB", "x trace", "after MiB", "s");
+    double worst = 0;
+    for (const Step &s : steps) {
+        worst = std::max(worst, s.peak);
+        std::printf("%-42s %10.0f %8.2f %10.0f %8.2f\n", s.what, s.peak, s.peak / traceMiB, s.after, s.seconds);
+    }
+    std::printf("peak of the work: %.0f MiB = %.2f x the trace (%.2f x above the process before it)\n", worst,
+                worst / traceMiB, (worst - before) / traceMiB);
+    std::printf("fingerprints of the model: %s\n", modelFingerprints(*w->signalmodel).constData());
+    delete w;
+    // The file read back (its bytes carry the times HDF5 stamps its objects with).
+    const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(file);
+    std::printf("fingerprints of the file:  %s\n",
+                read.model ? modelFingerprints(*read.model).constData() : read.message.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QStringList args = QApplication::arguments().mid(1);
+    const bool workOnly = args.removeAll(QStringLiteral("--work-only")) > 0;
+    const qint64 samples = args.size() > 0 ? args[0].toLongLong() : 100'000'000;
+    const qint64 events = args.size() > 1 ? args[1].toLongLong() : 10'000;
+
+    userWork(samples, events);
+    if (workOnly)
+        return 0;
+
+    // The signal model alone: the trace taken over, the fit trace, the signals.
+    std::vector<double> models;
+    for (int run = 0; run < 3; ++run) {
+        Record record = makeRecord(samples, events);
+        QElapsedTimer t;
+        t.start();
+        auto model = nanoporestore::initdata(std::move(record));
+        models.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
     std::vector<double> opens;
     DaraveveVidaZod *w = nullptr;
     for (int run = 0; run < 3; ++run) {
         delete w;
         w = new DaraveveVidaZod(nullptr, Record{{"rootitem", "Folder1"}});
         w->setDialogs(std::make_unique<QuietDialogs>());
-        Record copy = record;   // initdata takes the samples over
+        Record record = makeRecord(samples, events);   // initdata takes the samples over
         QElapsedTimer t;
         t.start();
-        w->initdata(std::move(copy));
+        w->initdata(std::move(record));
         w->show();
         QApplication::processEvents();
         w->pw->replot(QCustomPlot::rpImmediateRefresh);
         opens.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    // Of which the signal model: the trace taken over, the fit trace copied, the signals.
-    std::vector<double> models;
-    for (int run = 0; run < 3; ++run) {
-        Record copy = record;
-        QElapsedTimer t;
-        t.start();
-        auto model = nanoporestore::initdata(std::move(copy));
-        models.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::printf("%lld samples, %lld signals\n", static_cast<long long>(samples), static_cast<long long>(events));
     report("open (initdata, shown, first signal drawn)", figures(opens), 1000);

@@ -767,7 +767,7 @@ void Velmora::fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> r
 
 // ---- nanopore toolbox ----
 
-void Velmora::openToolbox(const std::optional<Record> &info, const std::optional<Record> &signalinfo)
+void Velmora::openToolbox(const std::optional<Record> &info, const Record *signalinfo)
 {
     if (nptbContain.size() >= kToolboxLimit) {
         dialogs().warning(window(), translated("Alert"),
@@ -792,9 +792,9 @@ void Velmora::openToolbox(const std::optional<Record> &info, const std::optional
     nptbContain.insert(toolbox->windowIdText(), toolbox);
 }
 
-void Velmora::nanoporeanalysis(const Record &signalinfo, const Record &forminfo) { openToolbox(forminfo, signalinfo); }
+void Velmora::nanoporeanalysis(const Record &signalinfo, const Record &forminfo) { openToolbox(forminfo, &signalinfo); }
 
-void Velmora::openmanualsignalanalysiswidgetV2() { openToolbox(currentSelectedItem(), std::nullopt); }
+void Velmora::openmanualsignalanalysiswidgetV2() { openToolbox(currentSelectedItem(), nullptr); }
 
 void Velmora::manualanalysisobjclose(const QString &winId) { nptbContain.remove(winId); }
 

@@ -473,7 +473,8 @@ private:
     void fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder,
                          const QString &logText);
     // A new toolbox with the register's connections, shown and registered; null at the limit.
-    void openToolbox(const std::optional<Record> &info, const std::optional<Record> &signalinfo);
+    // It takes one copy of signalinfo (none: an empty toolbox).
+    void openToolbox(const std::optional<Record> &info, const Record *signalinfo);
     QTreeWidgetItem *groupNode(const QString &folder, const QString &group) const;
     QTreeWidgetItem *folderNode(const QString &folder) const;
     // Shows the translation of a status text of the context "Velmora"; a language

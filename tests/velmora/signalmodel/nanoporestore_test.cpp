@@ -189,7 +189,8 @@ TEST(SignalModel, AddingDeletingAndResetting)
     EXPECT_TRUE(m->at("signal0").signal());
     m->resetyallsignal();
     EXPECT_EQ(m->resultsize(), 0);
-    EXPECT_FALSE(m->fitdata()->sharesStorageWith(*m->rawdata()));
+    // The reset makes the fit trace the trace again, holding no samples of its own.
+    EXPECT_TRUE(m->fitIsTrace());
 
     // A derived key never replaces a signal: after signal3 and then signal2 the next key
     // is signal4, not signal3.
@@ -271,7 +272,27 @@ TEST(SignalModel, BuiltFromTheHandedOverSignal)
     EXPECT_EQ(m->htinfo->iat(2, 0).toText(), "nA");
     EXPECT_EQ(m->attrinfo.at("comments").toString(), "c");
     EXPECT_EQ(m->datasize(), 5000);
+    // The fit trace is the trace itself until it is written: a write gives it samples of
+    // its own and leaves the trace as it was; a reset makes it the trace again.
+    EXPECT_TRUE(m->fitIsTrace());
+    EXPECT_TRUE(m->fitdata()->sharesStorageWith(*m->rawdata()));
+    m->setCurrentindex(QString("signal0"));
+    EXPECT_EQ(m->resetsignal(), std::optional<bool>(true));
+    EXPECT_TRUE(m->fitIsTrace());
+    EXPECT_THROW(m->setCurrentfitdata(std::vector<double>(3, 1.0)), ValueError);
+    EXPECT_TRUE(m->fitIsTrace());
+    m->setCurrentfitdata(std::vector<double>{80.0});
     EXPECT_FALSE(m->fitdata()->sharesStorageWith(*m->rawdata()));
+    EXPECT_EQ(m->fitdata()->at(0), 80.0);   // the window runs from sample 0 (100 - 200) to 600
+    EXPECT_EQ(m->fitdata()->at(599), 80.0);
+    EXPECT_EQ(m->fitdata()->at(600), 120.0);
+    EXPECT_EQ(m->rawdata()->at(300), 120.0);
+    m->updatefitdata(4000, 4010, std::vector<double>{60.0});
+    EXPECT_EQ(m->fitdata()->at(4005), 60.0);
+    EXPECT_EQ(m->rawdata()->at(4005), 120.0);
+    m->resetyallsignal();
+    EXPECT_TRUE(m->fitIsTrace());
+    EXPECT_EQ(m->fitdata()->at(0), 120.0);
     // The hand-off after cutting carries neither file name nor attributes.
     Record cut{{"rawdata", NumArray(samples)}, {"fs", 100000.0}, {"unit", "pA"}, {"signal", List{}}};
     EXPECT_EQ(initdata(cut)->size(), 0);

@@ -70,6 +70,35 @@ TEST(ToolboxFromTheMainWindow, ACursorRangeOpensAToolboxWhoseResultComesBackAsAT
     EXPECT_EQ(w->nptbContain.size(), 0);
 }
 
+// A closed toolbox lets go of all it held: the window, its signal model (the trace and
+// its fit), the figure windows it opened, its console's names and its undo steps.
+TEST(ToolboxFromTheMainWindow, ClosingAToolboxFreesItsModelAndItsFigures)
+{
+    test::Window w;
+    std::vector<std::pair<qint64, qint64>> spans;
+    const std::vector<float> samples = test::plantedSamples(40000, 5000, &spans);
+    w->nanoporeanalysis(test::traceRecord(samples, 100000, spans), Record{{"rootitem", "Folder1"}});
+    ASSERT_EQ(w->nptbContain.size(), 1);
+    const QPointer<DaraveveVidaZod> toolbox = toolboxAt(w, 0);
+    ASSERT_NE(toolbox, nullptr);
+    toolbox->setDialogs(std::make_unique<test::RecordingDialogs>());   // closing asks: yes
+    const std::weak_ptr<nanoporestore::SignalModel> model = toolbox->signalmodel;
+    toolbox->actioncontainer["actionHistFig"]->trigger();
+    ASSERT_EQ(toolbox->linecontainer.size(), 1);
+    const QPointer<QWidget> figure = toolbox->linecontainer.values().front();
+    ASSERT_NE(figure, nullptr);
+    toolbox->actioncontainer["actionShowIPY"]->trigger();
+    ASSERT_FALSE(toolbox->ipythonqt.isNull());
+    test::confirmSteps(*toolbox, 1, {200, 300, 500});
+    EXPECT_EQ(toolbox->undoStack.count(), 1);
+    EXPECT_TRUE(toolbox->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w->nptbContain.size(), 0);
+    EXPECT_TRUE(toolbox.isNull());
+    EXPECT_TRUE(figure.isNull());
+    EXPECT_TRUE(model.expired());
+}
+
 TEST(ToolboxFromTheMainWindow, TheManualModelSendsTheCutEvents)
 {
     test::Window w;

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "dsp/parallel.h"
 #include "trace/minmaxpyramid.h"
 #include "velmora/apps/visualization/figurecatalog.h"
 #include "velmora/apps/visualization/figureentry.h"
@@ -181,6 +182,11 @@ DaraveveVidaZod::~DaraveveVidaZod()
     }
     undoStack.clear();
     clearplot();
+    // The trace, its fit and the plot's data are gone once this window and its children
+    // are: what malloc keeps of them is handed back to the system then, so a closed
+    // toolbox does not go on holding its trace's memory.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { dsp::releaseFreeMemory(); }, Qt::QueuedConnection);
 }
 
 std::optional<std::function<void()>> DaraveveVidaZod::operation(const QString &name)

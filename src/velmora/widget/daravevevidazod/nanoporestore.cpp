@@ -326,14 +326,20 @@ NdArray SignalModel::currentfitdata() const
 
 namespace {
 
-// Writes values (one value fills) into [start, stop) of a 1-D array of any number type.
-void writeInto(NdArray &target, qint64 start, qint64 stop, std::span<const double> values)
+// ValueError unless values (one value fills) can be written into n elements.
+void checkBroadcast(qint64 n, std::span<const double> values)
 {
-    const qint64 n = stop - start;
     if (values.size() != 1 && qint64(values.size()) != n)
         throw ValueError(QStringLiteral("could not broadcast input array from shape (%1,) into shape (%2,)")
                              .arg(values.size())
                              .arg(n));
+}
+
+// Writes values (one value fills) into [start, stop) of a 1-D array of any number type.
+void writeInto(NdArray &target, qint64 start, qint64 stop, std::span<const double> values)
+{
+    const qint64 n = stop - start;
+    checkBroadcast(n, values);
     visitDType(target.dtype(), [&](auto *tag) {
         using T = std::remove_pointer_t<decltype(tag)>;
         T *p = target.mutableData<T>() + start;
@@ -349,7 +355,8 @@ void SignalModel::setCurrentfitdata(std::span<const double> values)
     const Window w = currentWindow();
     if (!fitdata_)
         throw TypeError(QStringLiteral("the model holds no fit trace"));
-    writeInto(*fitdata_, w.start, w.stop, values);
+    checkBroadcast(w.size(), values);   // a refused write copies nothing
+    writeInto(writableFitdata(), w.start, w.stop, values);
 }
 
 std::array<qint64, 2> SignalModel::sliceindex() const
@@ -462,7 +469,8 @@ std::optional<bool> SignalModel::resetsignal()
     if (fitmode_ == u"singleStepAdept2")
         return std::nullopt;
     SignalArray s = currentsignal();
-    if (fitdata_) {
+    // A fit trace that is still the trace itself holds the samples there already.
+    if (fitdata_ && !fitIsTrace()) {
         const std::vector<double> raw = currentrawdata().toDoubleVector();
         setCurrentfitdata(raw);
     }
@@ -501,7 +509,30 @@ void SignalModel::resetfitdata()
 {
     if (!rawdata_)
         throw TypeError(QStringLiteral("the model holds no trace to copy"));
-    fitdata_ = copyTrace(*rawdata_);
+    // The fit trace starts as the trace's own samples, shared and made read-only; it gets
+    // samples of its own at its first write (writableFitdata). Until a hand edit or a run's
+    // result the trace is held once, not twice: it used to be copied here whole, which
+    // doubled the memory of every toolbox from the moment it opened.
+    NdArray fit = *rawdata_;
+    if (!fit.isReadOnly())
+        fit.freeze();
+    fitdata_ = std::move(fit);
+}
+
+bool SignalModel::fitIsTrace() const
+{
+    return fitdata_ && rawdata_ && fitdata_->sharesStorageWith(*rawdata_) && fitdata_->rawData() == rawdata_->rawData() &&
+           fitdata_->shape() == rawdata_->shape() && fitdata_->dtype() == rawdata_->dtype();
+}
+
+NdArray &SignalModel::writableFitdata()
+{
+    if (fitdata_->isReadOnly()) {
+        NdArray own = copyTrace(*fitdata_);
+        fitdata_->checkSource();
+        fitdata_ = std::move(own);
+    }
+    return *fitdata_;
 }
 
 void SignalModel::updatefitdata(qint64 start, qint64 stop, std::span<const double> newfits)
@@ -511,7 +542,8 @@ void SignalModel::updatefitdata(qint64 start, qint64 stop, std::span<const doubl
     const qint64 n = qint64(fitdata_->size());
     start = std::clamp<qint64>(start, 0, n);
     stop = std::clamp<qint64>(stop, start, n);
-    writeInto(*fitdata_, start, stop, newfits);
+    checkBroadcast(stop - start, newfits);   // a refused write copies nothing
+    writeInto(writableFitdata(), start, stop, newfits);
 }
 
 // ---- header table ---------------------------------------------------------------------

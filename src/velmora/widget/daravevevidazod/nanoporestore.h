@@ -12,7 +12,10 @@
 //
 // Storage: the trace and the fit trace are NdArrays kept in their element type and handed
 // out without copying; a window of either is a slice sharing its storage, so writes into a
-// fit-trace window reach the fit trace. The time axis is not stored: sample k lies at
+// window of a fit trace with samples of its own reach the fit trace. A fit trace made from
+// the trace (resetfitdata) is the trace's samples, read-only, until the model first writes
+// it (setCurrentfitdata, updatefitdata), which gives it samples of its own: the trace is
+// held once until then. The time axis is not stored: sample k lies at
 // k * (n - 1) / fs / (n - 1) seconds, the last one exactly at (n - 1) / fs.
 //
 // Nothing here shows a message or touches a widget; the messages it hands its callers
@@ -191,7 +194,10 @@ public:
     bool deletesignal();
     std::optional<bool> resetsignal();
     void resetyallsignal();
+    // The fit trace becomes the trace itself (shared until its first write).
     void resetfitdata();
+    // Whether the fit trace is still the trace's own samples (nothing written to it).
+    bool fitIsTrace() const;
     // Overwrites fit samples [start, stop): one value fills the stretch, else the lengths
     // must agree (ValueError; nothing changes).
     void updatefitdata(qint64 start, qint64 stop, std::span<const double> newfits);
@@ -309,6 +315,9 @@ private:
     std::vector<std::pair<QString, SignalArray>> entries_;
     QHash<QString, size_t> positions_;   // key -> position in entries_
     void reindex();
+    // The fit trace with samples of its own, copied from what it shares before its first
+    // write (a fit trace must be held).
+    NdArray &writableFitdata();
 
     void readCommon(const h5::File &hf);
     void writeCommon(h5::File &file) const;
@@ -318,7 +327,7 @@ private:
 // A new model from the record the sampled-signal window hands over ("rawdata" the
 // samples, "fs", "unit", "signal" a list of [first, last] sample pairs, and optionally
 // "filename" and "attrinfo"): the trace (the record's samples are taken over, not
-// copied), a fit trace copied from it, fit mode "manual", the header table and one
+// copied), a fit trace that is the trace itself until its first write, fit mode "manual", the header table and one
 // signal without a table per pair, numbered from 0. KeyError for a missing key,
 // ValueError for a rate that is not positive or a pair that does not lie in the trace.
 std::shared_ptr<SignalModel> initdata(Record signalinfo);

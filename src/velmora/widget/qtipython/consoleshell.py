@@ -289,7 +289,9 @@ def make_function(name, parameters, required, call, doc=None):
     source = "def %s(%s):\n    return _call((%s))\n" % (name, signature, packed)
     scope = {"_call": call}
     exec(compile(source, "<velmora>", "exec", dont_inherit=True), scope)
-    function = scope[name]
+    # Taken out of its own globals: left there, function and scope would hold each other
+    # (and with them call and what it holds) until the collector happened to run.
+    function = scope.pop(name)
     function.__doc__ = doc
     function.__module__ = "velmora"
     return function

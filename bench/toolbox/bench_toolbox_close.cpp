@@ -1,0 +1,94 @@
+// bench_toolbox_close [samples]: the memory a nanopore toolbox holds while it is open and
+// after it is closed (QT_QPA_PLATFORM=offscreen). The main window opens a toolbox on a
+// float64 trace (4·10^7 samples unless given, 10^3 signals) as the sampled-signal window
+// hands it over; the whole trace is drawn, the all-point histogram and the console
+// opened; then the
+// toolbox is closed. Prints the resident size before the opening, with the toolbox open
+// and after it closed, beside the trace's size.
+#include "velmora/velmoragui.h"
+#include "velmora/widget/daravevevidazod/nanoporepanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace velmora;
+
+namespace {
+
+class QuietDialogs : public ToolboxDialogs {
+public:
+    void information(QWidget *, const QString &, const QString &) override {}
+    bool question(QWidget *, const QString &, const QString &) override { return true; }
+};
+
+double residentMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nan("");
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return std::nan("");
+}
+
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const qint64 samples = argc > 1 ? std::atoll(argv[1]) : 40'000'000;
+    const qint64 events = 1000, spacing = samples / events;
+    Velmora w;
+    w.endProgram = [](int) {};
+    w.holdNotices(true);
+    settle(200);
+    const double before = residentMiB();
+    {
+        NumArray trace(static_cast<size_t>(samples));
+        for (qint64 i = 0; i < samples; ++i)
+            trace[size_t(i)] = 120.0 + double((i * 7919) % 13) * 0.1 - ((i % spacing) >= 1000 && (i % spacing) < 1300 ? 40.0 : 0.0);
+        List pairs;
+        for (qint64 s = 0; s < events; ++s)
+            pairs.push_back(List{Value(s * spacing + 1000), Value(s * spacing + 1300)});
+        const Record record{{"rawdata", std::move(trace)}, {"fs", 100000.0}, {"filename", "bench"}, {"unit", "pA"},
+                            {"attrinfo", Record{{"filename", "bench.dat"}, {"comments", ""}, {"Range", List{Value(0), Value(-1)}}}},
+                            {"signal", std::move(pairs)}};
+        w.nanoporeanalysis(record, Record{{"rootitem", "Folder1"}});
+    }
+    if (w.nptbContain.size() != 1) {
+        std::fprintf(stderr, "no toolbox opened\n");
+        return 1;
+    }
+    auto *toolbox = qobject_cast<DaraveveVidaZod *>(w.nptbContain.values().front().data());
+    toolbox->setDialogs(std::make_unique<QuietDialogs>());
+    toolbox->actioncontainer["actionplotrawdata"]->trigger();
+    settle(1000);   // the pyramid is built meanwhile
+    toolbox->actioncontainer["actionHistFig"]->trigger();
+    toolbox->actioncontainer["actionShowIPY"]->trigger();   // the console, with the toolbox's names
+    settle(200);
+    const double open = residentMiB();
+    toolbox->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle(500);
+    const double closed = residentMiB();
+    const double traceMiB = double(samples) * sizeof(double) / (1024.0 * 1024.0);
+    std::printf("%lld samples (trace %.0f MiB as float64): resident before %.0f MiB, open %.0f MiB (+%.2f x the trace), "
+                "closed %.0f MiB (+%.2f x the trace); toolboxes registered %lld\n",
+                static_cast<long long>(samples), traceMiB, before, open, (open - before) / traceMiB, closed,
+                (closed - before) / traceMiB, static_cast<long long>(w.nptbContain.size()));
+    return 0;
+}
