@@ -588,8 +588,8 @@ void SampleRecordPanel::showIdle()
     const std::optional<size_t> bad = pyramid ? pyramid->nonFinite() : std::nullopt;
     if (bad && *bad > 0)
         idleShown_ = QCoreApplication::translate("SampleRecordPanel",
-                                                 "The trace holds %n sample(s) that are not finite (NaN or infinite): "
-                                                 "they are not drawn, nor counted in its ranges and level lines.",
+                                                 "%n sample(s) not finite (NaN or infinite): left out of the plot, "
+                                                 "ranges and level lines",
                                                  nullptr, int(std::min<size_t>(*bad, size_t(std::numeric_limits<int>::max()))));
     else
         idleShown_ = tr_("idle");
