@@ -2159,6 +2159,20 @@ void Velmora::closeEvent(QCloseEvent *event)
         // The window state is lost for this run; the close goes on.
         qCWarning(logger).noquote() << "the window state could not be written:" << errorText(e);
     }
+    // A toolbox's model is no part of the project: each toolbox whose model changed since
+    // it was saved or loaded asks its own close question first, and No keeps the program
+    // open. The toolboxes used to be deleted with the main window without a question.
+    for (const QPointer<QWidget> &open : std::as_const(nptbContain)) {
+        auto *toolbox = qobject_cast<DaraveveVidaZod *>(open.data());
+        if (!toolbox || !toolbox->modelChanged())
+            continue;
+        toolbox->raise();
+        toolbox->activateWindow();
+        if (!toolbox->mayDropChanges()) {
+            event->ignore();
+            return;
+        }
+    }
     if (!unsaved) {
         event->accept();
         endProgram(0);

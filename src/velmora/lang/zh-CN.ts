@@ -3752,9 +3752,9 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>SampleRecordPanel</name>
     <message numerus="yes">
-        <source>The trace holds %n sample(s) that are not finite (NaN or infinite): they are not drawn, nor counted in its ranges and level lines.</source>
+        <source>%n sample(s) not finite (NaN or infinite): left out of the plot, ranges and level lines</source>
         <translation>
-            <numerusform>信号中有 %n 个非有限采样点（NaN 或无穷大）：它们不予绘制，也不计入其范围和水平线。</numerusform>
+            <numerusform>%n 个非有限采样点（NaN 或无穷大）：未绘制，也不计入范围和电平线</numerusform>
         </translation>
     </message>
     <message>

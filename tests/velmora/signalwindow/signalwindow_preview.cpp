@@ -1,11 +1,12 @@
 // Renders the main window with the sampled-signal window of one measurement file (run
 // under xvfb-run -a or the offscreen platform):
 //   velmora_signalwindow_preview <out.png> <file> [--chinese] [--zoom T0 T1]
-//                                [--theme NAME] [--size W H]
+//                                [--theme NAME] [--size W H] [--rate HZ]
 // The file goes through the single-file entrance, its Data item opens through "View
 // Data", the window is maximised in the document area (or given the size W x H) and the
 // picture is taken once its trace is built. --theme switches the main window to a
-// theme while the window is open.
+// theme while the window is open. --rate answers the sampling-rate question of a raw
+// ".dat" file.
 #include "velmora/velmoragui.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 
@@ -19,6 +20,20 @@
 
 using namespace velmora;
 
+namespace {
+
+// Qt's own boxes, but the sampling rate of a raw file is the one given.
+class GivenRate : public UserDialogs {
+public:
+    explicit GivenRate(qint64 rate) : rate_(rate) {}
+    std::optional<qint64> samplingRate(QWidget *, const QString &, qint64) override { return rate_; }
+
+private:
+    qint64 rate_;
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -26,7 +41,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: velmora_signalwindow_preview out.png FILE [--chinese] [--zoom T0 T1] [--theme NAME] "
-                             "[--size W H]\n");
+                             "[--size W H] [--rate HZ]\n");
         return 2;
     }
     const QString out = args.takeFirst(), file = QDir(args.takeFirst()).absolutePath();
@@ -35,6 +50,8 @@ int main(int argc, char **argv)
     w.holdNotices(true);
     if (args.contains(u"--chinese"))
         w._toChinese();
+    if (const int r = int(args.indexOf(u"--rate")); r >= 0 && r + 1 < args.size())
+        w.setDialogs(std::make_unique<GivenRate>(args[r + 1].toLongLong()));
     w.guard(QStringLiteral("load"), [&] { w.loadfile(file); });
     w.window()->resize(1400, 800);
     w.window()->show();

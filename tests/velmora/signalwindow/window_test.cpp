@@ -244,8 +244,8 @@ TEST(SampleWindow, SamplesThatAreNotFiniteAreLeftOutAndTold)
         EXPECT_LE(v->baselinecurose->bounds().second, 110.0);
     }
     // The status bar says so.
-    EXPECT_EQ(v->statusbar->currentMessage(), "The trace holds 11 sample(s) that are not finite (NaN or infinite): they are "
-                                              "not drawn, nor counted in its ranges and level lines.");
+    EXPECT_EQ(v->statusbar->currentMessage(),
+              "11 sample(s) not finite (NaN or infinite): left out of the plot, ranges and level lines");
     // A channel of finite samples shows "idle" again.
     v->treeWidget->setCurrentItem(v->treeWidget->topLevelItem(0)->child(1));
     test::waitTrace(*v.w);

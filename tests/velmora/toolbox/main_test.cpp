@@ -10,6 +10,7 @@
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 
 #include <QAction>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,69 @@ TEST(ToolboxFromTheMainWindow, AtMostFiveAtATime)
     EXPECT_EQ(w->nptbContain.size(), 4);
     open->trigger();
     EXPECT_EQ(w->nptbContain.size(), 5);
+}
+
+TEST(ToolboxFromTheMainWindow, ClosingTheProgramAsksEveryToolboxWithUnsavedWorkFirst)
+{
+    struct Case {
+        const char *what;
+        bool changed;                   // the second toolbox's steps were confirmed
+        bool toolboxAnswer;             // its answer to the close question
+        bool projectUnsaved;
+        QMessageBox::StandardButton projectAnswer;
+        bool closes;
+        size_t projectBoxes;
+    };
+    const Case cases[] = {
+        {"nothing changed", false, true, false, QMessageBox::Ok, true, 0},
+        {"changed, No", true, false, true, QMessageBox::Ok, false, 0},
+        {"changed, Yes", true, true, false, QMessageBox::Ok, true, 0},
+        {"changed, Yes, unsaved project, Ok", true, true, true, QMessageBox::Ok, true, 1},
+        {"changed, Yes, unsaved project, No", true, true, true, QMessageBox::No, false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Window w;
+        w->unsaved = c.projectUnsaved;
+        w.dialogs->buttons.push_back(c.projectAnswer);
+        w->window()->show();
+        std::vector<std::pair<qint64, qint64>> events;
+        const std::vector<float> samples = test::plantedSamples(16000, 4000, &events);
+        std::vector<test::RecordingDialogs *> asked;
+        for (int i = 0; i < 2; ++i) {
+            w->nanoporeanalysis(test::traceRecord(samples, 10000, events),
+                                Record{{"rootitem", "Folder1"}, {"childitem", "Data"}, {"itemname", "Data1"}});
+            ASSERT_EQ(w->nptbContain.size(), i + 1);
+        }
+        std::vector<DaraveveVidaZod *> toolboxes{toolboxAt(w, 0), toolboxAt(w, 1)};
+        for (DaraveveVidaZod *t : toolboxes) {
+            ASSERT_NE(t, nullptr);
+            auto recorded = std::make_unique<test::RecordingDialogs>();
+            asked.push_back(recorded.get());
+            t->setDialogs(std::move(recorded));
+        }
+        if (c.changed)
+            test::confirmSteps(*toolboxes[1], 0, {200, 500});
+        asked[1]->answers = {c.toolboxAnswer};
+        EXPECT_EQ(w->window()->close(), c.closes);
+        // Only the toolbox with changes is asked, with its own close question.
+        EXPECT_TRUE(asked[0]->questions.empty());
+        ASSERT_EQ(asked[1]->questions.size(), c.changed ? 1u : 0u);
+        if (c.changed) {
+            EXPECT_EQ(asked[1]->questions[0].title, "Close");
+            EXPECT_TRUE(asked[1]->questions[0].text.startsWith("The model has changed since it was last saved or loaded."));
+        }
+        // The project's question follows the toolbox's Yes.
+        EXPECT_EQ(w.dialogs->boxes().size(), c.projectBoxes);
+        EXPECT_EQ(w.exits, c.closes ? std::vector<int>{0} : std::vector<int>{});
+        // Kept open, the program keeps both toolboxes and their work.
+        if (!c.closes) {
+            EXPECT_TRUE(w->window()->isVisible());
+            EXPECT_EQ(w->nptbContain.size(), 2);
+            EXPECT_TRUE(toolboxes[0]->isVisible() && toolboxes[1]->isVisible());
+            EXPECT_TRUE(toolboxes[1]->modelChanged());
+        }
+    }
 }
 
 } // namespace

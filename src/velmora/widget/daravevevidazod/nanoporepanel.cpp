@@ -242,14 +242,19 @@ bool DaraveveVidaZod::confirm(const QString &title, const QString &text)
     return dialogs().question(this, title, text);
 }
 
-void DaraveveVidaZod::closeEvent(QCloseEvent *event)
+bool DaraveveVidaZod::mayDropChanges()
 {
     // Work that was never saved is not dropped without a question.
-    if (signalmodel && modelChanged() &&
-        !confirm(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Close"),
-                 DaraveveVidaZodUi::translate("DaraveveVidaZod", "The model has changed since it was last saved or loaded.") +
-                     QStringLiteral("\n\n") +
-                     DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes closes the toolbox without saving; No keeps it open."))) {
+    return !(signalmodel && modelChanged()) ||
+           confirm(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Close"),
+                   DaraveveVidaZodUi::translate("DaraveveVidaZod", "The model has changed since it was last saved or loaded.") +
+                       QStringLiteral("\n\n") +
+                       DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes closes the toolbox without saving; No keeps it open."));
+}
+
+void DaraveveVidaZod::closeEvent(QCloseEvent *event)
+{
+    if (!mayDropChanges()) {
         event->ignore();
         return;
     }

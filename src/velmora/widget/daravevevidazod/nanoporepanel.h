@@ -170,6 +170,10 @@ public:
     // Whether the signals, their tables or the fit changed since the model was taken
     // over, saved or loaded (closing the window asks first then).
     bool modelChanged() const { return revision_ != savedRevision_; }
+    // The question closing the window asks when the model changed since then; true when
+    // nothing would be lost or the user says Yes to losing it. The main window asks it
+    // of every toolbox before the program ends.
+    bool mayDropChanges();
 
     // ---- marks --------------------------------------------------------------------------------
     void marksignal() override;

@@ -586,12 +586,15 @@ void SampleRecordPanel::showIdle()
     // lines; the status bar says how many there are instead of "idle".
     const auto &pyramid = pw ? pw->pyramid() : nullptr;
     const std::optional<size_t> bad = pyramid ? pyramid->nonFinite() : std::nullopt;
-    if (bad && *bad > 0)
+    if (bad && *bad > 0) {
+        // The count is worked out before the call: lupdate never finishes a translate()
+        // whose arguments hold a template's member (numeric_limits<int>::max()).
+        const int count = int(std::min<size_t>(*bad, size_t(std::numeric_limits<int>::max())));
         idleShown_ = QCoreApplication::translate("SampleRecordPanel",
-                                                 "The trace holds %n sample(s) that are not finite (NaN or infinite): "
-                                                 "they are not drawn, nor counted in its ranges and level lines.",
-                                                 nullptr, int(std::min<size_t>(*bad, size_t(std::numeric_limits<int>::max()))));
-    else
+                                                 "%n sample(s) not finite (NaN or infinite): left out of the plot, "
+                                                 "ranges and level lines",
+                                                 nullptr, count);
+    } else
         idleShown_ = tr_("idle");
     statusbar->showMessage(idleShown_);
 }
