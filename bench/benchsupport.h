@@ -72,17 +72,25 @@ inline double loadAverage()
     return QString::fromLatin1(f.readAll()).section(' ', 0, 0).toDouble();
 }
 
-// This process' peak resident memory in MiB (NaN where it cannot be read).
-inline double peakMiB()
+// A memory field of /proc/self/status ("VmHWM:", "VmRSS:", ...) in MiB (NaN where it
+// cannot be read).
+inline double statusMiB(const char *field)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return std::nan("");
+    const qsizetype n = qsizetype(std::strlen(field));
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(n).trimmed().split(' ').front().toDouble() / 1024.0;
     return std::nan("");
 }
+
+// This process' peak resident memory in MiB (NaN where it cannot be read).
+inline double peakMiB() { return statusMiB("VmHWM:"); }
+
+// What this process holds resident now, in MiB (NaN where it cannot be read).
+inline double residentMiB() { return statusMiB("VmRSS:"); }
 
 // Starts this process' peak resident memory afresh from what it holds now, so that
 // peakMiB() gives the peak of what follows (where the kernel allows it).

@@ -72,17 +72,6 @@ void report(const char *what, const Figures &f, double target)
                 f.worst < target ? "ok" : "over");
 }
 
-double residentMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nan("");
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-    return std::nan("");
-}
-
 // The record as the sampled-signal window hands it over.
 Record makeRecord(qint64 samples, qint64 events)
 {
@@ -178,13 +167,13 @@ void userWork(qint64 samples, qint64 events)
     auto dialogs = std::make_unique<QuietDialogs>();
     dialogs->saveAs = file;
     w->setDialogs(std::move(dialogs));
-    const double before = residentMiB();
+    const double before = bench::residentMiB();
     auto step = [&](const char *what, const std::function<void()> &body) {
         bench::resetPeakMemory();
         QElapsedTimer t;
         t.start();
         body();
-        steps.push_back({what, bench::peakMiB(), residentMiB(), double(t.nsecsElapsed()) / 1e9});
+        steps.push_back({what, bench::peakMiB(), bench::residentMiB(), double(t.nsecsElapsed()) / 1e9});
     };
     step("open (record made, taken over, shown)", [&] {
         w->initdata(makeRecord(samples, events));

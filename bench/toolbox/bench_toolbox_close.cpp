@@ -5,6 +5,7 @@
 // opened; then the
 // toolbox is closed. Prints the resident size before the opening, with the toolbox open
 // and after it closed, beside the trace's size.
+#include "../benchsupport.h"
 #include "velmora/velmoragui.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 
@@ -26,17 +27,6 @@ public:
     bool question(QWidget *, const QString &, const QString &) override { return true; }
 };
 
-double residentMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nan("");
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-    return std::nan("");
-}
-
 void settle(int ms)
 {
     QElapsedTimer t;
@@ -56,7 +46,7 @@ int main(int argc, char **argv)
     w.endProgram = [](int) {};
     w.holdNotices(true);
     settle(200);
-    const double before = residentMiB();
+    const double before = bench::residentMiB();
     {
         NumArray trace(static_cast<size_t>(samples));
         for (qint64 i = 0; i < samples; ++i)
@@ -80,11 +70,11 @@ int main(int argc, char **argv)
     toolbox->actioncontainer["actionHistFig"]->trigger();
     toolbox->actioncontainer["actionShowIPY"]->trigger();   // the console, with the toolbox's names
     settle(200);
-    const double open = residentMiB();
+    const double open = bench::residentMiB();
     toolbox->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settle(500);
-    const double closed = residentMiB();
+    const double closed = bench::residentMiB();
     const double traceMiB = double(samples) * sizeof(double) / (1024.0 * 1024.0);
     std::printf("%lld samples (trace %.0f MiB as float64): resident before %.0f MiB, open %.0f MiB (+%.2f x the trace), "
                 "closed %.0f MiB (+%.2f x the trace); toolboxes registered %lld\n",
