@@ -170,7 +170,8 @@ std::vector<CondensedEdge> condense(const std::vector<Merge> &merges, std::int64
 
 } // namespace
 
-HdbscanFit hdbscan(const Points &points, std::size_t minClusterSize, std::size_t minSamples, StopFlag stop)
+HdbscanFit hdbscan(const Points &points, std::size_t minClusterSize, std::size_t minSamples, StopFlag stop,
+                   HdbscanTree tree)
 {
     checkPoints(points, 1, "HDBSCAN");
     if (minClusterSize < 2)
