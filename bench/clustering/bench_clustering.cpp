@@ -80,7 +80,7 @@ std::vector<Setting> settings()
         {"HDBSCAN", Record{{"min_cluster_size", 5}}, "", {10000, 50000, 100000, 1000000}},
         {"SpectralClustering", Record{{"n_clusters", 3}, {"assign_labels", "kmeans"}, {"gamma", 1.0}},
          "cluster.SpectralClustering(n_clusters=3, assign_labels='kmeans', gamma=1.0, random_state=0).fit(x).labels_",
-         {2000, 10000, 20000}},
+         {2000, 10000}},
         {"DBSCAN", Record{{"eps", 0.05}, {"min_samples", 10}, {"algorithm", "auto"}},
          "cluster.DBSCAN(eps=0.05, min_samples=10, algorithm='auto').fit(x).labels_", {10000, 100000}},
         {"OPTICS",
