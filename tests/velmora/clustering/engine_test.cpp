@@ -458,14 +458,23 @@ TEST(VLMClusterEngine, RefusesRequestsItCannotRun)
             EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.says))) << e.message().toStdString();
         }
     }
-    // Spectral clustering compares every row with every other: 10^4 rows at most.
-    std::vector<double> many(2 * (kSpectralMaxRows + 1));
-    for (std::size_t i = 0; i < many.size(); ++i) many[i] = double(i % 97);
-    try {
-        run(many, "SpectralClustering", Record{{"n_clusters", 2}});
-        ADD_FAILURE() << "no error";
-    } catch (const ValueError &e) {
-        EXPECT_TRUE(e.message().contains("at most 10000 rows")) << e.message().toStdString();
+    // Spectral clustering holds the affinity of every pair: it runs beyond 10^4 rows
+    // where the memory is free, and is refused with the memory it needs where not.
+    EXPECT_EQ(spectralMemory(30000, 3), std::size_t(8) * (30000ull * 30000 + 2 * 30000 * 320 + 4 * 30000 * 3));
+    {
+        std::vector<double> many(2 * 10001);
+        for (std::size_t i = 0; i < many.size(); ++i) many[i] = double(i % 97);
+        SpectralOptions o;
+        o.nClusters = 2;
+        o.memoryLimit = std::size_t(700) << 20;
+        LegacyRandom random(0);
+        try {
+            spectralClustering(Points(many, 2), o, random);
+            ADD_FAILURE() << "no error";
+        } catch (const ValueError &e) {
+            EXPECT_TRUE(e.message().contains("10001 rows need 845.6 MB of memory, and 734.0 MB are free"))
+                << e.message().toStdString();
+        }
     }
     // Points that are not finite are refused when the engine is made.
     std::vector<double> holes = rows;

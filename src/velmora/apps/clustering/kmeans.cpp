@@ -317,7 +317,8 @@ std::size_t candidatePass(const Points &x, const double *closest, double *cand, 
         const double *p = x.row(i);
         V2 cl;
         std::memcpy(&cl, closest + i, sizeof cl);
-        for (std::size_t t = 0; t < trials; ++t) {
+#pragma GCC unroll 8
+        for (std::size_t t = 0; t < (T ? T : trials); ++t) {
             const V2 u0 = seeds[t][0] - column2(p, d, 0);
             V2 a = u0 * u0;
             for (std::size_t q = 1; q < d; ++q) {
@@ -348,7 +349,8 @@ std::vector<std::size_t> plusPlus(const Points &x, int k, LegacyRandom &random, 
     double pot = 0;
     {
         const double *seed = x.row(chosen[0]);
-        for (std::size_t i = 0; i < n; ++i) pot += closest[i] = sqdist(seed, x.row(i), d);
+        for (std::size_t i = 0; i < n; ++i) closest[i] = sqdist(seed, x.row(i), d);
+        for (std::size_t i = 0; i < n; ++i) pot += closest[i];
     }
     std::vector<double> draws(trials), pots(trials);
     std::vector<std::size_t> ids(trials);
