@@ -571,8 +571,9 @@ void weightedLogBayesian(const Points &x, const BayesianModel &m, const Bayesian
     logGaussian(x, m.means, m.precision, o.covariance, k, out, shift.data());
 }
 
-double bayesianLowerBound(const BayesianModel &m, const std::vector<double> &logResp, const BayesianOptions &o,
-                          std::size_t d)
+// resp holds exp(logResp), already computed for the M-step.
+double bayesianLowerBound(const BayesianModel &m, const std::vector<double> &logResp, const std::vector<double> &resp,
+                          const BayesianOptions &o, std::size_t d)
 {
     const std::size_t k = std::size_t(o.nComponents);
     const std::vector<double> logDet = logDetCholesky(m.precision, o.covariance, k, d);
@@ -599,7 +600,7 @@ double bayesianLowerBound(const BayesianModel &m, const std::vector<double> &log
         for (double a : m.concentrationA) logNormWeight -= std::lgamma(a);
     }
     double entropy = 0;
-    for (double lr : logResp) entropy += std::exp(lr) * lr;
+    for (std::size_t i = 0; i < logResp.size(); ++i) entropy += resp[i] * logResp[i];
     double logMeanPrecision = 0;
     for (double mp : m.meanPrecision) logMeanPrecision += std::log(mp);
     return -entropy - logWishart - logNormWeight - 0.5 * double(d) * logMeanPrecision;
@@ -649,7 +650,7 @@ std::pair<MixtureFit, Model> fitMixture(const Points &x, const MixtureOptions &o
             const double logProbNorm = normalize(logResp, k);
             expInto(logResp, resp);
             model = init(resp, false);
-            lower = bound(model, logResp, logProbNorm);
+            lower = bound(model, logResp, resp, logProbNorm);
             if (std::abs(lower - previous) < o.tol) {
                 converged = true;
                 break;
@@ -692,7 +693,9 @@ MixtureFit gaussianMixture(const Points &x, const MixtureOptions &o, LegacyRando
     auto [fit, kept] = fitMixture<GaussianModel>(
         x, o, random, stop, [&](const std::vector<double> &resp, bool first) { return gaussianParameters(x, resp, o, first); },
         [&](const GaussianModel &m, std::vector<double> &out) { weightedLogGaussian(x, m, o, out); },
-        [](const GaussianModel &, const std::vector<double> &, double logProbNorm) { return logProbNorm; });
+        [](const GaussianModel &, const std::vector<double> &, const std::vector<double> &, double logProbNorm) {
+            return logProbNorm;
+        });
     fit.weights = kept.weights;
     fit.means = kept.means;
     fit.covariances = kept.covariances;
@@ -707,8 +710,8 @@ MixtureFit bayesianGaussianMixture(const Points &x, const BayesianOptions &o, Le
         x, o, random, stop,
         [&](const std::vector<double> &resp, bool) { return bayesianParameters(x, resp, o, priors); },
         [&](const BayesianModel &m, std::vector<double> &out) { weightedLogBayesian(x, m, o, out); },
-        [&](const BayesianModel &m, const std::vector<double> &logResp, double) {
-            return bayesianLowerBound(m, logResp, o, x.cols);
+        [&](const BayesianModel &m, const std::vector<double> &logResp, const std::vector<double> &resp, double) {
+            return bayesianLowerBound(m, logResp, resp, o, x.cols);
         });
     fit.weights = bayesianWeights(kept, o.dirichletProcess);
     fit.means = kept.means;
