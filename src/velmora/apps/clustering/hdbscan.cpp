@@ -167,6 +167,7 @@ std::vector<Edge> boruvkaTree(const Points &x, const KdTree &tree, const std::ve
         }
         for (std::size_t i = 0; i < n; ++i) bound[i].store(kInf, std::memory_order_relaxed);
         forChunks(n, 1024, [&](std::size_t, std::size_t begin, std::size_t end) {
+            if (stop.raised()) return;   // the round is dropped below
             std::int32_t stack[128];
             for (std::size_t p = begin; p < end; ++p) {
                 const std::uint32_t c = compPos[p];
@@ -217,6 +218,7 @@ std::vector<Edge> boruvkaTree(const Points &x, const KdTree &tree, const std::ve
                 }
             }
         });
+        stop.check();
         // The least edge of every component, in the strict order.
         std::vector<Edge> least(n, Edge{kNone, kNone, kInf});
         for (std::uint32_t p = 0; p < n; ++p) {
