@@ -1,32 +1,46 @@
-// The clustering engine against scikit-learn on the same points in the same run.
+// The clustering engine against scikit-learn on the same points, in paired rounds.
 //
 // Three Gaussian blobs of two columns (NumPy's legacy normal numbers from one seed,
 // drawn by both sides, so both cluster the same points), clustered through VLMCluster
 // (standardisation included) and by Debian's python3 with StandardScaler and the
-// scikit-learn estimator of the same settings. Each side runs in a process of its
-// own: the best of `repeats` seconds, and the process's peak resident memory. Prints
-// per method and size the two times, the ratio scikit-learn / Velmora, the two peaks
-// and whether the labels are the same partition.
-//     bench_clustering [repeats=3] [method...]
-// methods: kmeans, DBSCAN, GaussianMixture (10^4, 10^5 points), OPTICS, MeanShift
-// (2000, 5000, 10^4 points).
-//     bench_clustering --run <method> <rows> <repeats> <labels file>   (one side's process)
+// scikit-learn estimator of the same settings. Each side is a process of its own that
+// stays up (bench/frame/pairedruns.h): every round times one fit of ours and one of
+// scikit-learn's back to back, so both see the same load. Printed per method and size:
+// best and median times and ratios (scikit-learn / ours), the load over the rounds, the
+// peak resident memory of each process and whether the labels are the same partition.
+//
+// With --one both sides run on one thread (ours through the worker pool's limit,
+// scikit-learn's through OMP_NUM_THREADS and OPENBLAS_NUM_THREADS); with --all on
+// every core; the default runs both.
+//
+// scikit-learn 1.2 has no HDBSCAN: its rows pair the k-d tree's spanning tree with the
+// exact one over all pairs (up to 5 x 10^4 rows), which the labels must equal exactly;
+// beyond, the k-d tree runs alone.
+//     bench_clustering [rounds=5] [--one|--all] [method...]
+//     bench_clustering --serve <method> <rows>      (our side's process)
+#include "pairedruns.h"
+
+#include "velmora/apps/clustering/hdbscan.h"
 #include "velmora/apps/clustering/vlmcluster.h"
 #include "velmora/fileio/datasets/randomstate.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <tbb/global_control.h>
+
 #include <sys/resource.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace velmora;
@@ -37,7 +51,7 @@ namespace {
 struct Setting {
     const char *method;
     Record engine;
-    const char *python;   // the estimator, on x
+    const char *python;   // the estimator on x; empty: no peer (HDBSCAN)
     std::vector<int> sizes;
 };
 
@@ -49,18 +63,31 @@ std::vector<Setting> settings()
          "cluster.KMeans(n_clusters=3, init='k-means++', n_init=10, max_iter=300, algorithm='lloyd', "
          "random_state=0).fit(x).labels_",
          {10000, 100000}},
-        {"DBSCAN", Record{{"eps", 0.05}, {"min_samples", 10}, {"algorithm", "auto"}},
-         "cluster.DBSCAN(eps=0.05, min_samples=10, algorithm='auto').fit(x).labels_", {10000, 100000}},
+        {"MiniBatchKMeans", Record{{"n_clusters", 3}, {"init", "k-means++"}},
+         "cluster.MiniBatchKMeans(n_clusters=3, init='k-means++', n_init=3, batch_size=1024, max_iter=100, "
+         "random_state=0).fit(x).labels_",
+         {10000, 100000}},
         {"GaussianMixture",
          Record{{"n_components", 3}, {"covariance_type", "full"}, {"init_params", "kmeans"}, {"max_iter", 300}},
          "mixture.GaussianMixture(n_components=3, covariance_type='full', init_params='kmeans', max_iter=300, "
          "random_state=0).fit(x).predict(x)",
          {10000, 100000}},
+        {"BayesianGaussianMixture",
+         Record{{"n_components", 3}, {"covariance_type", "full"}, {"init_params", "kmeans"}, {"max_iter", 300}},
+         "mixture.BayesianGaussianMixture(n_components=3, covariance_type='full', init_params='kmeans', "
+         "max_iter=300, random_state=0).fit(x).predict(x)",
+         {10000, 100000}},
+        {"HDBSCAN", Record{{"min_cluster_size", 5}}, "", {10000, 50000, 100000, 1000000}},
+        {"SpectralClustering", Record{{"n_clusters", 3}, {"assign_labels", "kmeans"}, {"gamma", 1.0}},
+         "cluster.SpectralClustering(n_clusters=3, assign_labels='kmeans', gamma=1.0, random_state=0).fit(x).labels_",
+         {2000, 10000}},
+        {"DBSCAN", Record{{"eps", 0.05}, {"min_samples", 10}, {"algorithm", "auto"}},
+         "cluster.DBSCAN(eps=0.05, min_samples=10, algorithm='auto').fit(x).labels_", {10000, 100000}},
         {"OPTICS",
          Record{{"min_samples", 5}, {"cluster_method", "xi"}, {"xi", 0.05}, {"eps", 0.1}, {"algorithm", "auto"}},
-         "optics(x)", {2000, 5000, 10000}},
+         "optics(x)", {2000, 10000}},
         {"MeanShift", Record{{"bandwidth", 0.5}, {"max_iter", 300}},
-         "cluster.MeanShift(bandwidth=0.5, max_iter=300).fit(x).labels_", {2000, 5000, 10000}},
+         "cluster.MeanShift(bandwidth=0.5, max_iter=300).fit(x).labels_", {2000, 10000}},
     };
 }
 
@@ -78,13 +105,15 @@ std::vector<double> blobs(int rows)
     return out;
 }
 
-const char *kPython = R"(
-import sys, time, resource, warnings
+// The peer: "fit" times one fit, "labels <file>" writes the last labels as int64,
+// "peak" gives the peak resident memory in KiB.
+const char *kPeer = R"(
+import resource, warnings
 import numpy as np
 from sklearn import cluster, mixture
 from sklearn.preprocessing import StandardScaler
 warnings.filterwarnings('ignore')
-rows, repeats, out, expr = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
+rows, expr = int(sys.argv[1]), sys.argv[2]
 rs = np.random.RandomState(42)
 z = rs.standard_normal((rows, 2))
 c = np.array([[0, 0, 1.0], [5, 1, 1.5], [2, 6, 0.7]])[np.arange(rows) % 3]
@@ -93,72 +122,77 @@ def optics(x):
     o = cluster.OPTICS(min_samples=5, cluster_method='xi', xi=0.05, algorithm='auto').fit(x)
     return cluster.cluster_optics_dbscan(reachability=o.reachability_, core_distances=o.core_distances_,
                                          ordering=o.ordering_, eps=0.1)
-best = None
-for _ in range(repeats):
-    t = time.perf_counter()
-    x = StandardScaler().fit_transform(raw)
-    labels = eval(expr)
-    t = time.perf_counter() - t
-    best = t if best is None else min(best, t)
-np.asarray(labels, dtype=np.int64).tofile(out)
-print(best, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
+last = [None]
+def fit(words):
+    def run():
+        x = StandardScaler().fit_transform(raw)
+        return eval(expr)
+    t, last[0] = timed(run)
+    return {"time": t}
+def labels(words):
+    np.asarray(last[0], dtype=np.int64).tofile(words[0])
+    return {}
+def peak(words):
+    return {"peak": resource.getrusage(resource.RUSAGE_SELF).ru_maxrss}
+serve({"fit": fit, "labels": labels, "peak": peak})
 )";
 
-int runOne(const QString &method, int rows, int repeats, const QString &labelsFile)
+// Our side: the same commands; "exact" fits HDBSCAN on the spanning tree over all pairs.
+int serve(const QString &method, int rows)
 {
+    if (const char *t = std::getenv("VELMORA_BENCH_THREADS"); t && std::atoi(t) > 0)
+        static tbb::global_control limit(tbb::global_control::max_allowed_parallelism, std::size_t(std::atoi(t)));
     const std::vector<double> points = blobs(rows);
     Record fitparm;
     for (const Setting &s : settings())
         if (method == QLatin1String(s.method)) fitparm = s.engine;
-    double best = 1e300;
     VLMCluster::Labels labels;
-    for (int r = 0; r < repeats; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        VLMCluster engine(points, 2, Record{{"methods", method}, {"fitparm", fitparm}});
-        labels = engine.run_fit();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QStringList words = QString::fromStdString(line).split(u' ', Qt::SkipEmptyParts);
+        if (words.isEmpty() || words[0] == u"quit") break;
+        QJsonObject answer;
+        if (words[0] == u"fit") {
+            answer["time"] = bench::secondsOf([&] {
+                VLMCluster engine(points, 2, Record{{"methods", method}, {"fitparm", fitparm}});
+                labels = engine.run_fit();
+            });
+        } else if (words[0] == u"exact") {
+            answer["time"] = bench::secondsOf([&] {
+                VLMCluster engine(points, 2, Record{{"methods", method}, {"fitparm", fitparm}});
+                const auto fit = clustering::hdbscan(clustering::Points(engine.fitdata, 2), 5, 5, {},
+                                                     clustering::HdbscanTree::AllPairs);
+                labels.assign(fit.labels.begin(), fit.labels.end());
+            });
+        } else if (words[0] == u"labels" && words.size() > 1) {
+            QFile f(words[1]);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(reinterpret_cast<const char *>(labels.data()), qint64(labels.size() * sizeof(std::int64_t)));
+        } else if (words[0] == u"peak") {
+            rusage u{};
+            getrusage(RUSAGE_SELF, &u);
+            answer["peak"] = double(u.ru_maxrss);
+        }
+        std::printf("%s\n", QJsonDocument(answer).toJson(QJsonDocument::Compact).constData());
+        std::fflush(stdout);
     }
-    QFile f(labelsFile);
-    if (!f.open(QIODevice::WriteOnly)) return 1;
-    f.write(reinterpret_cast<const char *>(labels.data()), qint64(labels.size() * sizeof(std::int64_t)));
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    std::printf("%.17g %ld\n", best, u.ru_maxrss);
     return 0;
 }
 
-struct Side {
-    double seconds = 0;
-    double peakMib = 0;
-    std::vector<std::int64_t> labels;
-    bool ok = false;
-};
-
-Side collect(const QString &program, const QStringList &args, const QString &labelsFile)
+std::vector<std::int64_t> readLabels(const QString &path)
 {
-    QProcess p;
-    p.start(program, args);
-    Side s;
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
-        return s;
-    }
-    const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u' ');
-    s.seconds = parts.value(0).toDouble();
-    s.peakMib = parts.value(1).toDouble() / 1024.0;
-    QFile f(labelsFile);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = f.readAll();
-        s.labels.resize(std::size_t(bytes.size()) / sizeof(std::int64_t));
-        std::memcpy(s.labels.data(), bytes.constData(), s.labels.size() * sizeof(std::int64_t));
-    }
-    s.ok = true;
-    return s;
+    std::vector<std::int64_t> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    const QByteArray bytes = f.readAll();
+    out.resize(std::size_t(bytes.size()) / sizeof(std::int64_t));
+    std::memcpy(out.data(), bytes.constData(), out.size() * sizeof(std::int64_t));
+    return out;
 }
 
 bool samePartition(const std::vector<std::int64_t> &a, const std::vector<std::int64_t> &b)
 {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size() || a.empty()) return false;
     std::map<std::int64_t, std::int64_t> f, g;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if ((a[i] == -1) != (b[i] == -1)) return false;
@@ -167,35 +201,86 @@ bool samePartition(const std::vector<std::int64_t> &a, const std::vector<std::in
     return true;
 }
 
+// Starts a server with the thread limit of the mode in its environment.
+bool startWith(bench::Server &s, const QString &program, const QStringList &args, bool oneThread)
+{
+    const char *names[] = {"VELMORA_BENCH_THREADS", "OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS", "MKL_NUM_THREADS"};
+    for (const char *n : names)
+        if (oneThread) qputenv(n, "1");
+        else qunsetenv(n);
+    const bool ok = s.start(program, args);
+    for (const char *n : names) qunsetenv(n);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() >= 6 && args[1] == u"--run") return runOne(args[2], args[3].toInt(), args[4].toInt(), args[5]);
-    const int repeats = args.size() > 1 ? std::max(1, args[1].toInt()) : 3;
-    const QStringList only = args.mid(2);
+    if (argc > 3 && std::strcmp(argv[1], "--serve") == 0) return serve(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    QStringList args = app.arguments().mid(1);
+    int rounds = 5;
+    if (!args.isEmpty() && args[0].toInt() > 0) rounds = args.takeFirst().toInt();
+    std::vector<bool> modes{true, false};
+    if (args.removeAll("--one")) modes = {true};
+    if (args.removeAll("--all")) modes = {false};
+    const QStringList only = args;
     QTemporaryDir dir;
-    std::printf("%-16s %7s %11s %11s %8s %10s %10s %s\n", "method", "rows", "velmora/s", "sklearn/s", "ratio",
-                "peak MiB", "sk MiB", "labels");
-    for (const Setting &s : settings()) {
-        if (!only.isEmpty() && !only.contains(QLatin1String(s.method))) continue;
-        for (int rows : s.sizes) {
-            const QString ours = dir.filePath(QStringLiteral("ours.bin")), theirs = dir.filePath(QStringLiteral("theirs.bin"));
-            const Side v = collect(app.applicationFilePath(),
-                                   {"--run", QLatin1String(s.method), QString::number(rows), QString::number(repeats), ours},
-                                   ours);
-            // scikit-learn's slow runs are timed once.
-            const int pyRepeats = rows >= 5000 && (s.method == std::string_view("OPTICS") || s.method == std::string_view("MeanShift")) ? 1 : repeats;
-            const Side py = collect(QStringLiteral("/usr/bin/python3"),
-                                    {"-c", QString::fromLatin1(kPython), QString::number(rows), QString::number(pyRepeats),
-                                     theirs, QString::fromLatin1(s.python)},
-                                    theirs);
-            if (!v.ok || !py.ok) continue;
-            std::printf("%-16s %7d %11.4f %11.4f %8.1f %10.1f %10.1f %s\n", s.method, rows, v.seconds, py.seconds,
-                        py.seconds / v.seconds, v.peakMib, py.peakMib, samePartition(v.labels, py.labels) ? "same" : "differ");
-            std::fflush(stdout);
+    const QString ourLabels = dir.filePath("ours.bin"), peerLabels = dir.filePath("peer.bin");
+    for (bool one : modes) {
+        std::printf("\n%s\n", one ? "one thread each" : "all cores");
+        bench::Pairs::printHeader("method, rows");
+        for (const Setting &s : settings()) {
+            if (!only.isEmpty() && !only.contains(QLatin1String(s.method))) continue;
+            for (int rows : s.sizes) {
+                const bool hdbscan = !*s.python;
+                bench::Server ours, peer;
+                if (!startWith(ours, app.applicationFilePath(), {"--serve", s.method, QString::number(rows)}, one))
+                    return 2;
+                const bool paired = !hdbscan || rows <= 50000;
+                if (!hdbscan &&
+                    !startWith(peer, QStringLiteral("/usr/bin/python3"),
+                               {"-c", QString::fromUtf8(bench::kPythonServe) + kPeer, QString::number(rows),
+                                QString::fromLatin1(s.python)},
+                               one))
+                    return 2;
+                // The other side: scikit-learn, or for HDBSCAN our exact spanning tree.
+                bench::Server &other = hdbscan ? ours : peer;
+                const QString otherFit = hdbscan ? "exact" : "fit";
+                // Slow peers (OPTICS, mean shift, spectral from 10^4 rows) get fewer rounds.
+                const bool slow = rows >= 10000 && (std::strcmp(s.method, "OPTICS") == 0 ||
+                                                    std::strcmp(s.method, "MeanShift") == 0 ||
+                                                    std::strcmp(s.method, "SpectralClustering") == 0);
+                const int r = slow || rows >= 1000000 ? std::min(rounds, 2) : rounds;
+                bench::Pairs pairs;
+                bool same = true;
+                if (paired) {
+                    pairs.run(
+                        r, [&] { return ours.ask("fit").value("time").toDouble(); },
+                        [&] { return other.ask(otherFit).value("time").toDouble(); });
+                    // The labels of the last fit of either side.
+                    ours.ask("fit");
+                    ours.ask("labels " + ourLabels);
+                    other.ask(otherFit);
+                    other.ask("labels " + peerLabels);
+                    const auto a = readLabels(ourLabels), b = readLabels(peerLabels);
+                    same = hdbscan ? !a.empty() && a == b : samePartition(a, b);
+                    pairs.print(QStringLiteral("%1 %2").arg(s.method).arg(rows));
+                } else {
+                    std::vector<double> t;
+                    for (int i = 0; i < r; ++i) t.push_back(ours.ask("fit").value("time").toDouble());
+                    std::printf("%-34s %11.3f %11.3f\n", qPrintable(QStringLiteral("%1 %2").arg(s.method).arg(rows)),
+                                *std::min_element(t.begin(), t.end()) * 1e3, bench::medianOf(t) * 1e3);
+                }
+                const double ourPeak = ours.ask("peak").value("peak").toDouble() / 1024;
+                const double peerPeak = hdbscan ? 0 : peer.ask("peak").value("peak").toDouble() / 1024;
+                std::printf("    peak MiB: ours %.0f%s%s; labels %s\n", ourPeak,
+                            hdbscan ? "" : qPrintable(QStringLiteral(", scikit-learn %1").arg(peerPeak, 0, 'f', 0)),
+                            hdbscan && paired ? " (with the exact tree's runs)" : "",
+                            !paired ? "-" : same ? (hdbscan ? "equal to the exact tree's" : "the same partition") : "DIFFER");
+                std::fflush(stdout);
+            }
         }
     }
     return 0;

@@ -10173,8 +10173,8 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>谱嵌入未收敛。</translation>
     </message>
     <message>
-        <source>Spectral clustering compares every row with every other: at most %1 rows, not %2.</source>
-        <translation>谱聚类要把每一行与其他所有行比较：最多 %1 行，而不是 %2 行。</translation>
+        <source>Spectral clustering compares every row with every other: %1 rows need %2 of memory, and %3 are free.</source>
+        <translation>谱聚类要把每一行与其他所有行比较：%1 行需要 %2 内存，而可用的只有 %3。</translation>
     </message>
     <message>
         <source>gamma must be a number above 0.</source>

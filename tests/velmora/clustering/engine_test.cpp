@@ -237,6 +237,48 @@ TEST(Hdbscan, FindsPlantedClustersOfUnequalDensityAmongNoise)
     EXPECT_GE(noise, 15);
 }
 
+TEST(Hdbscan, KdTreeGivesTheLabelsAndHierarchyOfTheTreeOverAllPairs)
+{
+    // Boruvka's rounds on the k-d tree against Prim's over all pairs: ties of weight
+    // (core distances, grid points, duplicates) must be broken alike, or the condensed
+    // trees and labels part.
+    struct Case {
+        const char *what;
+        std::vector<double> rows;
+        std::size_t minClusterSize, minSamples;
+    };
+    std::vector<double> grid, quantised, duplicates;
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 20; ++j) grid.insert(grid.end(), {double(i) + (i > 14 ? 3 : 0), double(j)});
+    LegacyRandom random(3);
+    for (int i = 0; i < 1500; ++i)
+        quantised.insert(quantised.end(), {std::round(4 * random.gauss()) / 4 + (i % 3) * 2.0, std::round(4 * random.gauss()) / 4});
+    for (int i = 0; i < 300; ++i) duplicates.insert(duplicates.end(), {double(i % 7), double(i % 5)});
+    const std::vector<Case> cases{
+        {"blobs", planted({{0, 0, 0.3}, {4, 0, 1.0}, {2, 5, 0.6}, {8, 8, 2.0}}, 500, 11), 5, 5},
+        {"blobs, min_samples 1", planted({{0, 0, 0.3}, {4, 0, 1.0}}, 400, 12), 8, 1},
+        {"a grid in two parts", grid, 5, 4},
+        {"quantised points", quantised, 10, 5},
+        {"duplicates", duplicates, 5, 3},
+        {"all points equal", std::vector<double>(100, 1.0), 5, 5},
+        {"two points", {0, 0, 1, 1}, 2, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Points x(c.rows, 2);
+        const HdbscanFit kd = hdbscan(x, c.minClusterSize, c.minSamples, {}, HdbscanTree::KdTree);
+        const HdbscanFit all = hdbscan(x, c.minClusterSize, c.minSamples, {}, HdbscanTree::AllPairs);
+        EXPECT_EQ(kd.labels, all.labels);
+        EXPECT_EQ(kd.selected, all.selected);
+        ASSERT_EQ(kd.condensed.size(), all.condensed.size());
+        for (std::size_t i = 0; i < kd.condensed.size(); ++i) {
+            EXPECT_EQ(kd.condensed[i].parent, all.condensed[i].parent);
+            EXPECT_EQ(kd.condensed[i].child, all.condensed[i].child);
+            EXPECT_EQ(kd.condensed[i].lambda, all.condensed[i].lambda);
+        }
+    }
+}
+
 TEST(MeanShift, KeepsTheMostPopulatedMeansAndLabelsByTheNearest)
 {
     // Four points at -1..1 around 0 and two around 10: two means, the larger group first.
@@ -416,14 +458,23 @@ TEST(VLMClusterEngine, RefusesRequestsItCannotRun)
             EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.says))) << e.message().toStdString();
         }
     }
-    // Spectral clustering compares every row with every other: 10^4 rows at most.
-    std::vector<double> many(2 * (kSpectralMaxRows + 1));
-    for (std::size_t i = 0; i < many.size(); ++i) many[i] = double(i % 97);
-    try {
-        run(many, "SpectralClustering", Record{{"n_clusters", 2}});
-        ADD_FAILURE() << "no error";
-    } catch (const ValueError &e) {
-        EXPECT_TRUE(e.message().contains("at most 10000 rows")) << e.message().toStdString();
+    // Spectral clustering holds the affinity of every pair: it runs beyond 10^4 rows
+    // where the memory is free, and is refused with the memory it needs where not.
+    EXPECT_EQ(spectralMemory(30000, 3), std::size_t(8) * (30000ull * 30000 + 2 * 30000 * 320 + 4 * 30000 * 3));
+    {
+        std::vector<double> many(2 * 10001);
+        for (std::size_t i = 0; i < many.size(); ++i) many[i] = double(i % 97);
+        SpectralOptions o;
+        o.nClusters = 2;
+        o.memoryLimit = std::size_t(700) << 20;
+        LegacyRandom random(0);
+        try {
+            spectralClustering(Points(many, 2), o, random);
+            ADD_FAILURE() << "no error";
+        } catch (const ValueError &e) {
+            EXPECT_TRUE(e.message().contains("10001 rows need 845.6 MB of memory, and 734.0 MB are free"))
+                << e.message().toStdString();
+        }
     }
     // Points that are not finite are refused when the engine is made.
     std::vector<double> holes = rows;

@@ -4,6 +4,8 @@
 #include "velmora/apps/clustering/neighbors.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -26,10 +28,9 @@ struct Merge {
     std::int64_t size;
 };
 
-std::vector<double> coreDistances(const Points &x, std::size_t k)
+std::vector<double> coreDistances(const Points &x, const KdTree &tree, std::size_t k)
 {
     const std::size_t n = x.rows();
-    const KdTree tree(x);
     std::vector<double> core(n);
     forChunks(n, 256, [&](std::size_t, std::size_t begin, std::size_t end) {
         std::vector<double> dist;
@@ -41,8 +42,20 @@ std::vector<double> coreDistances(const Points &x, std::size_t k)
     return core;
 }
 
-// Prim's algorithm on the complete mutual reachability graph.
-std::vector<Edge> spanningTree(const Points &x, const std::vector<double> &core, StopFlag stop)
+// The spanning tree is the one of least weight under a strict order of the edges:
+// weight, then lower point, then upper point. Ties of weight are common (a mutual
+// reachability is often a core distance), and with a strict order the tree is unique,
+// so Prim's and Boruvka's give the same edges. Among edges to one point q of equal
+// weight, the one from the lower other point comes first.
+bool edgeBefore(double w, std::uint32_t a, std::uint32_t b, double w2, std::uint32_t a2, std::uint32_t b2)
+{
+    if (w != w2) return w < w2;
+    if (a != a2) return a < a2;
+    return b < b2;
+}
+
+// Prim's algorithm on the complete mutual reachability graph: quadratic in the rows.
+std::vector<Edge> primTree(const Points &x, const std::vector<double> &core, StopFlag stop)
 {
     const std::size_t n = x.rows(), d = x.cols;
     std::vector<double> best(n, kInf);
@@ -52,6 +65,10 @@ std::vector<Edge> spanningTree(const Points &x, const std::vector<double> &core,
     edges.reserve(n - 1);
     std::size_t current = 0;
     constexpr std::size_t kChunk = 4096;
+    auto before = [&](std::uint32_t u, std::uint32_t v) {
+        return edgeBefore(best[u], std::min(from[u], u), std::max(from[u], u), best[v], std::min(from[v], v),
+                          std::max(from[v], v));
+    };
     while (!open.empty()) {
         if (edges.size() % 256 == 0) stop.check();
         const double *p = x.row(current);
@@ -64,21 +81,160 @@ std::vector<Edge> spanningTree(const Points &x, const std::vector<double> &core,
             for (std::size_t r = begin; r < end; ++r) {
                 const std::uint32_t q = open[r];
                 const double w = std::max({std::sqrt(sqdist(p, x.row(q), d)), cc, core[q]});
-                if (w < best[q]) {
+                if (w < best[q] || (w == best[q] && current < from[q])) {
                     best[q] = w;
                     from[q] = std::uint32_t(current);
                 }
-                if (best[q] < best[open[arg]]) arg = r;
+                if (before(q, open[arg])) arg = r;
             }
             least[c] = arg;
         });
         std::size_t pick = least[0];
         for (std::size_t c = 1; c < chunks; ++c)
-            if (best[open[least[c]]] < best[open[pick]]) pick = least[c];
+            if (before(open[least[c]], open[pick])) pick = least[c];
         const std::uint32_t v = open[pick];
         edges.push_back(Edge{std::min(from[v], v), std::max(from[v], v), best[v]});
         open.erase(open.begin() + std::ptrdiff_t(pick));
         current = v;
+    }
+    return edges;
+}
+
+// Boruvka's rounds on the k-d tree (after McInnes and Healy, 2017): every component
+// takes its least edge to another component, until one is left. A point's search
+// walks the tree nearer child first and leaves out a node whose points all belong to
+// the point's own component, or whose least possible weight (the distance to its box,
+// the point's core distance and the least core distance in the node) exceeds the best
+// edge the point or its component has found. On low-dimensional points a round costs
+// about n log n, and there are at most log2 n rounds; the memory is linear.
+std::vector<Edge> boruvkaTree(const Points &x, const KdTree &tree, const std::vector<double> &core, StopFlag stop)
+{
+    const std::size_t n = x.rows(), nodes = tree.nodeCount();
+    // Per tree position: the point's index and core distance.
+    std::vector<std::uint32_t> index(n);
+    std::vector<double> corePos(n);
+    for (std::uint32_t p = 0; p < n; ++p) {
+        index[p] = std::uint32_t(tree.indexAt(p));
+        corePos[p] = core[index[p]];
+    }
+    // The least core distance in every node (children come after their parent).
+    std::vector<double> nodeCore(nodes, kInf);
+    for (std::size_t v = nodes; v-- > 0;) {
+        const auto [l, r] = tree.children(v);
+        if (l < 0) {
+            const auto [b, e] = tree.nodeRange(v);
+            for (std::uint32_t p = b; p < e; ++p) nodeCore[v] = std::min(nodeCore[v], corePos[p]);
+        } else {
+            nodeCore[v] = std::min(nodeCore[std::size_t(l)], nodeCore[std::size_t(r)]);
+        }
+    }
+    // Components by point index (union-find), and per position and node.
+    std::vector<std::uint32_t> parent(n);
+    std::iota(parent.begin(), parent.end(), 0u);
+    auto find = [&](std::uint32_t v) {
+        std::uint32_t r = v;
+        while (parent[r] != r) r = parent[r];
+        while (parent[v] != r) {
+            const std::uint32_t next = parent[v];
+            parent[v] = r;
+            v = next;
+        }
+        return r;
+    };
+    std::vector<std::uint32_t> compPos(n);
+    std::vector<std::int64_t> nodeComp(nodes);
+    std::unique_ptr<std::atomic<double>[]> bound(new std::atomic<double>[n]);
+    std::vector<double> foundW(n);
+    std::vector<std::uint32_t> foundQ(n);
+    constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    std::vector<Edge> edges;
+    edges.reserve(n - 1);
+    std::size_t components = n;
+    while (components > 1) {
+        stop.check();
+        for (std::uint32_t p = 0; p < n; ++p) compPos[p] = find(index[p]);
+        for (std::size_t v = nodes; v-- > 0;) {
+            const auto [l, r] = tree.children(v);
+            if (l < 0) {
+                const auto [b, e] = tree.nodeRange(v);
+                std::int64_t c = std::int64_t(compPos[b]);
+                for (std::uint32_t p = b + 1; p < e && c >= 0; ++p)
+                    if (compPos[p] != compPos[b]) c = -1;
+                nodeComp[v] = c;
+            } else {
+                nodeComp[v] = nodeComp[std::size_t(l)] == nodeComp[std::size_t(r)] ? nodeComp[std::size_t(l)] : -1;
+            }
+        }
+        for (std::size_t i = 0; i < n; ++i) bound[i].store(kInf, std::memory_order_relaxed);
+        forChunks(n, 1024, [&](std::size_t, std::size_t begin, std::size_t end) {
+            if (stop.raised()) return;   // the round is dropped below
+            std::int32_t stack[128];
+            for (std::size_t p = begin; p < end; ++p) {
+                const std::uint32_t c = compPos[p];
+                const double cp = corePos[p];
+                foundQ[p] = kNone;
+                std::atomic<double> &shared = bound[c];
+                if (cp > shared.load(std::memory_order_relaxed)) continue;
+                const double *q = tree.pointAt(std::uint32_t(p));
+                double bestW = kInf;
+                std::uint32_t bestQ = kNone;
+                auto limit = [&] { return std::min(bestW, shared.load(std::memory_order_relaxed)); };
+                int top = 0;
+                stack[top++] = 0;
+                while (top) {
+                    const std::size_t v = std::size_t(stack[--top]);
+                    if (nodeComp[v] == std::int64_t(c)) continue;
+                    const double lb = std::max({std::sqrt(tree.boxDistance(v, q)), cp, nodeCore[v]});
+                    if (lb > limit()) continue;
+                    const auto [l, r] = tree.children(v);
+                    if (l < 0) {
+                        const auto [b, e] = tree.nodeRange(v);
+                        for (std::uint32_t o = b; o < e; ++o) {
+                            if (compPos[o] == c) continue;
+                            const double w = std::max({std::sqrt(sqdist(q, tree.pointAt(o), x.cols)), cp, corePos[o]});
+                            if (w < bestW || (w == bestW && index[o] < bestQ)) {
+                                if (w > shared.load(std::memory_order_relaxed)) continue;
+                                bestW = w;
+                                bestQ = index[o];
+                            }
+                        }
+                        continue;
+                    }
+                    // The nearer child is looked at first.
+                    const double dl = tree.boxDistance(std::size_t(l), q), dr = tree.boxDistance(std::size_t(r), q);
+                    if (dl <= dr) {
+                        stack[top++] = r;
+                        stack[top++] = l;
+                    } else {
+                        stack[top++] = l;
+                        stack[top++] = r;
+                    }
+                }
+                if (bestQ == kNone) continue;
+                foundW[p] = bestW;
+                foundQ[p] = bestQ;
+                double seen = shared.load(std::memory_order_relaxed);
+                while (bestW < seen && !shared.compare_exchange_weak(seen, bestW, std::memory_order_relaxed)) {
+                }
+            }
+        });
+        stop.check();
+        // The least edge of every component, in the strict order.
+        std::vector<Edge> least(n, Edge{kNone, kNone, kInf});
+        for (std::uint32_t p = 0; p < n; ++p) {
+            if (foundQ[p] == kNone) continue;
+            const std::uint32_t a = std::min(index[p], foundQ[p]), b = std::max(index[p], foundQ[p]);
+            Edge &e = least[compPos[p]];
+            if (e.a == kNone || edgeBefore(foundW[p], a, b, e.weight, e.a, e.b)) e = Edge{a, b, foundW[p]};
+        }
+        for (const Edge &e : least) {
+            if (e.a == kNone) continue;
+            const std::uint32_t ra = find(e.a), rb = find(e.b);
+            if (ra == rb) continue;   // the same edge, chosen from both sides
+            parent[std::max(ra, rb)] = std::min(ra, rb);
+            edges.push_back(e);
+            --components;
+        }
     }
     return edges;
 }
@@ -170,7 +326,8 @@ std::vector<CondensedEdge> condense(const std::vector<Merge> &merges, std::int64
 
 } // namespace
 
-HdbscanFit hdbscan(const Points &points, std::size_t minClusterSize, std::size_t minSamples, StopFlag stop)
+HdbscanFit hdbscan(const Points &points, std::size_t minClusterSize, std::size_t minSamples, StopFlag stop,
+                   HdbscanTree tree)
 {
     checkPoints(points, 1, "HDBSCAN");
     if (minClusterSize < 2)
@@ -180,9 +337,14 @@ HdbscanFit hdbscan(const Points &points, std::size_t minClusterSize, std::size_t
     HdbscanFit fit;
     fit.labels.assign(n, -1);
     if (n < 2) return fit;
-    const std::vector<double> core = coreDistances(points, std::min(minSamples, n));
-    stop.check();
-    const std::vector<Merge> merges = singleLinkage(spanningTree(points, core, stop), n);
+    std::vector<Edge> edges;
+    {
+        const KdTree kd(points);
+        const std::vector<double> core = coreDistances(points, kd, std::min(minSamples, n));
+        stop.check();
+        edges = tree == HdbscanTree::AllPairs ? primTree(points, core, stop) : boruvkaTree(points, kd, core, stop);
+    }
+    const std::vector<Merge> merges = singleLinkage(std::move(edges), n);
     fit.condensed = condense(merges, std::int64_t(n), std::int64_t(minClusterSize));
     const std::int64_t rootCluster = std::int64_t(n);
     std::int64_t clusters = 1;

@@ -41,6 +41,11 @@ struct HdbscanFit {
     std::vector<std::int64_t> selected;   // the selected clusters, ascending
 };
 
-HdbscanFit hdbscan(const Points &points, std::size_t minClusterSize, std::size_t minSamples, StopFlag stop = {});
+// How the spanning tree is found: on the k-d tree (Boruvka's rounds), or over all pairs
+// of points (Prim's, quadratic in the rows). Both give the same tree, so the same labels.
+enum class HdbscanTree { KdTree, AllPairs };
+
+HdbscanFit hdbscan(const Points &points, std::size_t minClusterSize, std::size_t minSamples, StopFlag stop = {},
+                   HdbscanTree tree = HdbscanTree::KdTree);
 
 } // namespace velmora::clustering

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -29,46 +30,136 @@ void checkClusters(const Points &points, int k, int maxIter, const std::vector<d
         throw ValueError(engineText("The initial centres must be %1 rows of %2 values.").arg(k).arg(points.cols));
 }
 
+// Two doubles side by side, and the masks of their comparisons (GCC's vector types:
+// SSE2 registers on x86-64).
+typedef double V2 __attribute__((vector_size(16)));
+typedef long long M2 __attribute__((vector_size(16)));
+
+// Column q of two consecutive rows of d columns.
+inline V2 column2(const double *p, std::size_t d, std::size_t q) { return V2{p[q], p[d + q]}; }
+
+// The nearest centre of rows [begin, end) of x (D columns, 0: d columns): labels, and
+// with s the coordinate sums and with w the counts of every cluster added in row order.
+// Returns the sum of the squared distances in row order when asked for (inertia).
+// Rows go eight at a time through every centre, their distances side by side in
+// vector registers; each distance is summed in column order as sqdist sums it, and
+// the comparisons are those of a scan of the centres in order (the lowest index kept
+// among equally near ones), so the labels are those of the plain loop.
+template <std::size_t D>
+double nearestRows(const double *x, std::size_t d, const double *centres, std::size_t k, std::size_t begin,
+                   std::size_t end, std::int32_t *labels, double *s, double *w, bool inertia)
+{
+    if constexpr (D != 0) d = D;
+    constexpr std::size_t B = 8;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double total = 0;
+    for (std::size_t i0 = begin; i0 < end; i0 += B) {
+        const std::size_t m = std::min(B, end - i0);
+        double best[B];
+        long long label[B];
+        const double *p = x + i0 * d;
+        if (m == B) {
+            constexpr std::size_t L = B / 2;
+            V2 bestv[L], acc[L];
+            M2 labv[L];
+            for (std::size_t l = 0; l < L; ++l) bestv[l] = V2{inf, inf}, labv[l] = M2{0, 0};
+            for (std::size_t j = 0; j < k; ++j) {
+                const double *c = centres + j * d;
+                // 0 + t * t is t * t exactly (a square is never -0), so the sum
+                // starts at the first column's square.
+                for (std::size_t l = 0; l < L; ++l) {
+                    const V2 t = column2(p + 2 * l * d, d, 0) - c[0];
+                    acc[l] = t * t;
+                }
+                for (std::size_t q = 1; q < d; ++q)
+                    for (std::size_t l = 0; l < L; ++l) {
+                        const V2 t = column2(p + 2 * l * d, d, q) - c[q];
+                        acc[l] += t * t;
+                    }
+                const long long jj = (long long)j;
+                for (std::size_t l = 0; l < L; ++l) {
+                    const M2 nearer = acc[l] < bestv[l];
+                    bestv[l] = nearer ? acc[l] : bestv[l];
+                    labv[l] = nearer ? M2{jj, jj} : labv[l];
+                }
+            }
+            std::memcpy(best, bestv, sizeof bestv);
+            std::memcpy(label, labv, sizeof labv);
+        } else {
+            for (std::size_t r = 0; r < m; ++r) {
+                best[r] = inf;
+                label[r] = 0;
+                for (std::size_t j = 0; j < k; ++j) {
+                    const double e = sqdist(p + r * d, centres + j * d, d);
+                    if (e < best[r]) best[r] = e, label[r] = (long long)j;
+                }
+            }
+        }
+        for (std::size_t r = 0; r < m; ++r) {
+            labels[i0 + r] = std::int32_t(label[r]);
+            if (inertia) total += best[r];
+        }
+        if (s)
+            for (std::size_t r = 0; r < m; ++r) {
+                const std::size_t l = std::size_t(label[r]);
+                for (std::size_t q = 0; q < d; ++q) s[l * d + q] += p[r * d + q];
+                w[l] += 1;
+            }
+    }
+    return total;
+}
+
+double nearestRows(const double *x, std::size_t d, const double *centres, std::size_t k, std::size_t begin,
+                   std::size_t end, std::int32_t *labels, double *s, double *w, bool inertia)
+{
+    switch (d) {
+    case 1:
+        return nearestRows<1>(x, d, centres, k, begin, end, labels, s, w, inertia);
+    case 2:
+        return nearestRows<2>(x, d, centres, k, begin, end, labels, s, w, inertia);
+    case 3:
+        return nearestRows<3>(x, d, centres, k, begin, end, labels, s, w, inertia);
+    default:
+        return nearestRows<0>(x, d, centres, k, begin, end, labels, s, w, inertia);
+    }
+}
+
+// Below this many point-centre distances a pass runs on the calling thread: waking the
+// workers costs more than the pass (and much more on a busy machine).
+constexpr std::size_t kSerialWork = std::size_t(1) << 17;
+
 // Labels of the nearest centres; with sums, also the coordinate sums and counts of
-// every cluster. Returns the inertia.
+// every cluster. Returns the inertia (0 unless asked for). The per-chunk sums are
+// added in chunk order, so the result does not depend on the threads.
 double assign(const Points &x, const std::vector<double> &centres, std::vector<std::int32_t> &labels,
-              std::vector<double> *sums, std::vector<double> *counts)
+              std::vector<double> *sums, std::vector<double> *counts, bool inertia = true)
 {
     const std::size_t n = x.rows(), d = x.cols, k = centres.size() / d;
     labels.resize(n);
     const std::size_t chunks = chunkCount(n, kChunk);
-    std::vector<double> partialInertia(chunks, 0.0);
-    std::vector<double> partialSums(sums ? chunks * k * d : 0), partialCounts(sums ? chunks * k : 0);
-    forChunks(n, kChunk, [&](std::size_t c, std::size_t begin, std::size_t end) {
-        double inertia = 0;
-        double *s = sums ? partialSums.data() + c * k * d : nullptr;
-        double *w = sums ? partialCounts.data() + c * k : nullptr;
-        for (std::size_t i = begin; i < end; ++i) {
-            const double *p = x.row(i);
-            double best = std::numeric_limits<double>::infinity();
-            std::int32_t label = 0;
-            for (std::size_t j = 0; j < k; ++j) {
-                const double d2 = sqdist(p, centres.data() + j * d, d);
-                if (d2 < best) best = d2, label = std::int32_t(j);
-            }
-            labels[i] = label;
-            inertia += best;
-            if (s) {
-                for (std::size_t m = 0; m < d; ++m) s[std::size_t(label) * d + m] += p[m];
-                w[label] += 1;
-            }
-        }
-        partialInertia[c] = inertia;
-    });
+    thread_local std::vector<double> partialInertia, partialSums, partialCounts;
+    partialInertia.assign(chunks, 0.0);
+    partialSums.assign(sums ? chunks * k * d : 0, 0.0);
+    partialCounts.assign(sums ? chunks * k : 0, 0.0);
+    double *pi = partialInertia.data(), *ps = partialSums.data(), *pc = partialCounts.data();
+    auto body = [&](std::size_t c, std::size_t begin, std::size_t end) {
+        pi[c] = nearestRows(x.values.data(), d, centres.data(), k, begin, end, labels.data(),
+                            sums ? ps + c * k * d : nullptr, sums ? pc + c * k : nullptr, inertia);
+    };
+    if (n * k < kSerialWork) {
+        for (std::size_t c = 0; c < chunks; ++c) body(c, c * kChunk, std::min(n, (c + 1) * kChunk));
+    } else {
+        forChunks(n, kChunk, body);
+    }
     if (sums) {
         sums->assign(k * d, 0.0);
         counts->assign(k, 0.0);
         for (std::size_t c = 0; c < chunks; ++c) {
-            for (std::size_t m = 0; m < k * d; ++m) (*sums)[m] += partialSums[c * k * d + m];
-            for (std::size_t j = 0; j < k; ++j) (*counts)[j] += partialCounts[c * k + j];
+            for (std::size_t m = 0; m < k * d; ++m) (*sums)[m] += ps[c * k * d + m];
+            for (std::size_t j = 0; j < k; ++j) (*counts)[j] += pc[c * k + j];
         }
     }
-    return std::accumulate(partialInertia.begin(), partialInertia.end(), 0.0);
+    return inertia ? std::accumulate(pi, pi + chunks, 0.0) : 0.0;
 }
 
 // A cluster that received no point takes the point farthest from its own centre,
@@ -122,7 +213,7 @@ KMeansFit lloyd(const Points &x, std::vector<double> centres, int maxIter, doubl
     int i = 0;
     for (; i < maxIter; ++i) {
         stop.check();
-        assign(x, centres, fit.labels, &sums, &counts);
+        assign(x, centres, fit.labels, &sums, &counts, false);
         relocateEmpty(x, centres, fit.labels, sums, counts);
         double shift = 0;
         for (std::size_t j = 0; j < k; ++j) {
@@ -146,7 +237,7 @@ KMeansFit lloyd(const Points &x, std::vector<double> centres, int maxIter, doubl
     }
     fit.nIter = std::min(i + 1, maxIter);
     // The labels of the final centres.
-    if (!strict) assign(x, centres, fit.labels, nullptr, nullptr);
+    if (!strict) assign(x, centres, fit.labels, nullptr, nullptr, false);
     fit.inertia = 0;
     for (std::size_t p = 0; p < x.rows(); ++p)
         fit.inertia += sqdist(x.row(p), centres.data() + std::size_t(fit.labels[p]) * d, d);
@@ -162,12 +253,14 @@ std::vector<double> rowsOf(const Points &x, const std::vector<std::size_t> &indi
     return out;
 }
 
+std::vector<std::size_t> plusPlus(const Points &x, int k, LegacyRandom &random, std::vector<double> &scratch);
+
 std::vector<double> initialCentres(const Points &x, KMeansInit init, const std::vector<double> &given, int k,
-                                   LegacyRandom &random)
+                                   LegacyRandom &random, std::vector<double> &scratch)
 {
     switch (init) {
     case KMeansInit::PlusPlus:
-        return rowsOf(x, kmeansPlusPlus(x, k, random));
+        return rowsOf(x, plusPlus(x, k, random, scratch));
     case KMeansInit::Random: {
         const std::vector<std::int64_t> perm = random.permutation(std::int64_t(x.rows()));
         std::vector<std::size_t> seeds(perm.begin(), perm.begin() + k);
@@ -205,6 +298,106 @@ std::vector<double> centred(const Points &x, const std::vector<double> &mean)
     return out;
 }
 
+// The distances of the rows to `trials` candidate seeds (T of them, 0: trials) where
+// they are nearer than `closest`, two rows at a time, into cand (trials x rows), and
+// each candidate's potential summed in row order. Returns the rows done (an even
+// count); the caller takes the last odd one.
+template <std::size_t T>
+std::size_t candidatePass(const Points &x, const double *closest, double *cand, const double *const *seeds,
+                          double *potsOut, std::size_t trials = T)
+{
+    if constexpr (T != 0) trials = T;
+    const std::size_t n = x.rows(), d = x.cols;
+    double pots[T ? T : 1];
+    std::vector<double> many(T ? 0 : trials, 0.0);
+    double *pt = T ? pots : many.data();
+    for (std::size_t t = 0; t < trials; ++t) pt[t] = 0;
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const double *p = x.row(i);
+        V2 cl;
+        std::memcpy(&cl, closest + i, sizeof cl);
+#pragma GCC unroll 8
+        for (std::size_t t = 0; t < (T ? T : trials); ++t) {
+            const V2 u0 = seeds[t][0] - column2(p, d, 0);
+            V2 a = u0 * u0;
+            for (std::size_t q = 1; q < d; ++q) {
+                const V2 u = seeds[t][q] - column2(p, d, q);
+                a += u * u;
+            }
+            const V2 e = a < cl ? a : cl;
+            std::memcpy(cand + t * n + i, &e, sizeof e);
+            pt[t] = pt[t] + e[0] + e[1];
+        }
+    }
+    for (std::size_t t = 0; t < trials; ++t) potsOut[t] = pt[t];
+    return i;
+}
+
+// The k-means++ seeds (kmeansPlusPlus), with the working arrays in `scratch` so that
+// repeated starts reuse them. The candidates of a seed are measured in one pass over
+// the points, each candidate's potential summed in row order as one after the other
+// would sum it, and the first of the least potential is taken.
+std::vector<std::size_t> plusPlus(const Points &x, int k, LegacyRandom &random, std::vector<double> &scratch)
+{
+    const std::size_t n = x.rows(), d = x.cols;
+    const std::size_t trials = std::size_t(2 + int(std::log(double(k))));
+    std::vector<std::size_t> chosen;
+    chosen.push_back(std::size_t(random.random_interval(n - 1)));
+    scratch.resize(n * (trials + 2));
+    double *closest = scratch.data(), *cumsum = closest + n, *cand = cumsum + n;
+    double pot = 0;
+    {
+        const double *seed = x.row(chosen[0]);
+        for (std::size_t i = 0; i < n; ++i) closest[i] = sqdist(seed, x.row(i), d);
+        for (std::size_t i = 0; i < n; ++i) pot += closest[i];
+    }
+    std::vector<double> draws(trials), pots(trials);
+    std::vector<std::size_t> ids(trials);
+    std::vector<const double *> seeds(trials);
+    for (int c = 1; c < k; ++c) {
+        for (double &v : draws) v = random.random_sample() * pot;
+        double run = 0;
+        for (std::size_t i = 0; i < n; ++i) cumsum[i] = run += closest[i];
+        for (std::size_t t = 0; t < trials; ++t) {
+            ids[t] = std::min(std::size_t(std::lower_bound(cumsum, cumsum + n, draws[t]) - cumsum), n - 1);
+            seeds[t] = x.row(ids[t]);
+            pots[t] = 0;
+        }
+        // Two rows at a time; each candidate's potential takes the rows in order.
+        std::size_t i = 0;
+        switch (trials) {
+        case 2:
+            i = candidatePass<2>(x, closest, cand, seeds.data(), pots.data());
+            break;
+        case 3:
+            i = candidatePass<3>(x, closest, cand, seeds.data(), pots.data());
+            break;
+        case 4:
+            i = candidatePass<4>(x, closest, cand, seeds.data(), pots.data());
+            break;
+        default:
+            i = candidatePass<0>(x, closest, cand, seeds.data(), pots.data(), trials);
+        }
+        for (; i < n; ++i) {
+            const double *p = x.row(i);
+            for (std::size_t t = 0; t < trials; ++t) {
+                const double e = std::min(closest[i], sqdist(seeds[t], p, d));
+                cand[t * n + i] = e;
+                pots[t] += e;
+            }
+        }
+        double bestPot = std::numeric_limits<double>::infinity();
+        std::size_t bestT = 0;
+        for (std::size_t t = 0; t < trials; ++t)
+            if (pots[t] < bestPot) bestPot = pots[t], bestT = t;
+        pot = bestPot;
+        std::copy_n(cand + bestT * n, n, closest);
+        chosen.push_back(ids[bestT]);
+    }
+    return chosen;
+}
+
 } // namespace
 
 double assignLabels(const Points &points, const std::vector<double> &centres, std::vector<std::int32_t> &labels)
@@ -214,38 +407,8 @@ double assignLabels(const Points &points, const std::vector<double> &centres, st
 
 std::vector<std::size_t> kmeansPlusPlus(const Points &x, int k, LegacyRandom &random)
 {
-    const std::size_t n = x.rows(), d = x.cols;
-    const int trials = 2 + int(std::log(double(k)));
-    std::vector<std::size_t> chosen;
-    chosen.push_back(std::size_t(random.random_interval(n - 1)));
-    std::vector<double> closest(n);
-    double pot = 0;
-    for (std::size_t i = 0; i < n; ++i) pot += closest[i] = sqdist(x.row(chosen[0]), x.row(i), d);
-    std::vector<double> cumsum(n), candidate(n), best(n);
-    for (int c = 1; c < k; ++c) {
-        std::vector<double> draws{};
-        draws.resize(std::size_t(trials));
-        for (double &v : draws) v = random.random_sample() * pot;
-        double run = 0;
-        for (std::size_t i = 0; i < n; ++i) cumsum[i] = run += closest[i];
-        double bestPot = std::numeric_limits<double>::infinity();
-        std::size_t bestId = 0;
-        for (double v : draws) {
-            const std::size_t id =
-                std::min(std::size_t(std::lower_bound(cumsum.begin(), cumsum.end(), v) - cumsum.begin()), n - 1);
-            double candPot = 0;
-            for (std::size_t i = 0; i < n; ++i) candPot += candidate[i] = std::min(closest[i], sqdist(x.row(id), x.row(i), d));
-            if (candPot < bestPot) {
-                bestPot = candPot;
-                bestId = id;
-                best.swap(candidate);
-            }
-        }
-        pot = bestPot;
-        closest.swap(best);
-        chosen.push_back(bestId);
-    }
-    return chosen;
+    std::vector<double> scratch;
+    return plusPlus(x, k, random, scratch);
 }
 
 KMeansFit kmeans(const Points &points, const KMeansOptions &o, LegacyRandom &random, StopFlag stop)
@@ -261,9 +424,11 @@ KMeansFit kmeans(const Points &points, const KMeansOptions &o, LegacyRandom &ran
     const int runs = o.init == KMeansInit::Given ? 1 : o.nInit;
     KMeansFit best;
     bool have = false;
+    std::vector<double> scratch;
     for (int r = 0; r < runs; ++r) {
         stop.check();
-        KMeansFit fit = lloyd(x, initialCentres(x, o.init, given, o.nClusters, random), o.maxIter, meanVar * o.tol, stop);
+        KMeansFit fit =
+            lloyd(x, initialCentres(x, o.init, given, o.nClusters, random, scratch), o.maxIter, meanVar * o.tol, stop);
         // A run replaces the best only with a lower inertia and another partition.
         if (!have || (fit.inertia < best.inertia && !sameClustering(fit.labels, best.labels, o.nClusters))) {
             best = std::move(fit);
@@ -300,6 +465,7 @@ KMeansFit miniBatchKMeans(const Points &points, const MiniBatchOptions &o, Legac
     std::vector<double> centres;
     double bestInertia = std::numeric_limits<double>::infinity();
     std::vector<std::int32_t> labels;
+    std::vector<double> scratch;
     for (int r = 0; r < runs; ++r) {
         stop.check();
         std::vector<double> sample;
@@ -308,7 +474,7 @@ KMeansFit miniBatchKMeans(const Points &points, const MiniBatchOptions &o, Legac
             sample = rowsOf(points, draw(initSize));
             from = Points(sample, d);
         }
-        std::vector<double> c = initialCentres(from, o.init, o.initCentres, o.nClusters, random);
+        std::vector<double> c = initialCentres(from, o.init, o.initCentres, o.nClusters, random, scratch);
         const double inertia = assign(Points(valid, d), c, labels, nullptr, nullptr);
         if (r == 0 || inertia < bestInertia) {
             bestInertia = inertia;

@@ -46,10 +46,12 @@ std::vector<double> sumRows(std::size_t n, std::size_t width, Add add)
     return total;
 }
 
-Estimate estimateGaussian(const Points &x, const std::vector<double> &resp, std::size_t k, double reg,
-                          CovarianceType type)
+// D columns (0: x.cols), so the loops over the columns unroll for the usual few.
+template <std::size_t D>
+Estimate estimateGaussianOf(const Points &x, const std::vector<double> &resp, std::size_t k, double reg,
+                            CovarianceType type)
 {
-    const std::size_t n = x.rows(), d = x.cols;
+    const std::size_t n = x.rows(), d = D ? D : x.cols;
     Estimate e;
     // Counts, then the weighted coordinate sums.
     const std::vector<double> first = sumRows(n, k + k * d, [&](std::size_t i, double *out) {
@@ -126,6 +128,21 @@ Estimate estimateGaussian(const Points &x, const std::vector<double> &resp, std:
     }
     }
     return e;
+}
+
+Estimate estimateGaussian(const Points &x, const std::vector<double> &resp, std::size_t k, double reg,
+                          CovarianceType type)
+{
+    switch (x.cols) {
+    case 1:
+        return estimateGaussianOf<1>(x, resp, k, reg, type);
+    case 2:
+        return estimateGaussianOf<2>(x, resp, k, reg, type);
+    case 3:
+        return estimateGaussianOf<3>(x, resp, k, reg, type);
+    default:
+        return estimateGaussianOf<0>(x, resp, k, reg, type);
+    }
 }
 
 // The upper triangular factor U of a precision matrix (U U^T), from the lower Cholesky
@@ -205,27 +222,35 @@ std::vector<double> logDetCholesky(const std::vector<double> &p, CovarianceType 
     return out;
 }
 
-// log N(x_i | mu_j, precision_j) into out (n x k).
-void logGaussian(const Points &x, const std::vector<double> &means, const std::vector<double> &p, CovarianceType type,
-                 std::size_t k, std::vector<double> &out)
+// log N(x_i | mu_j, precision_j) plus shift[j] into out (n x k), D columns (0: d).
+// The quadratic form is summed as the plain loop sums it: y_c = sum over m <= c of
+// diff_m u_mc, q = sum of y_c^2 (a sum starting at 0 + a product is the product, up
+// to the sign of a zero, which squaring drops).
+template <std::size_t D>
+void logGaussianRows(const Points &x, const std::vector<double> &means, const std::vector<double> &p,
+                     CovarianceType type, std::size_t k, const double *logDet, const double *shift, double *out)
 {
-    const std::size_t n = x.rows(), d = x.cols;
-    const std::vector<double> logDet = logDetCholesky(p, type, k, d);
+    const std::size_t n = x.rows();
+    const std::size_t d = D ? D : x.cols;
     const double base = double(d) * std::log(2 * std::numbers::pi);
-    out.resize(n * k);
     forChunks(n, kChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
-        std::vector<double> diff(d);
-        for (std::size_t i = begin; i < end; ++i)
+        double diffStore[D ? D : 1];
+        std::vector<double> diffMany(D ? 0 : d);
+        double *diff = D ? diffStore : diffMany.data();
+        for (std::size_t i = begin; i < end; ++i) {
+            const double *row = x.row(i);
+            double *o = out + i * k;
             for (std::size_t j = 0; j < k; ++j) {
-                for (std::size_t m = 0; m < d; ++m) diff[m] = x.row(i)[m] - means[j * d + m];
+                const double *mu = means.data() + j * d;
+                for (std::size_t m = 0; m < d; ++m) diff[m] = row[m] - mu[m];
                 double q = 0;
                 switch (type) {
                 case CovarianceType::Full:
                 case CovarianceType::Tied: {
                     const double *u = p.data() + (type == CovarianceType::Full ? j * d * d : 0);
                     for (std::size_t c = 0; c < d; ++c) {
-                        double y = 0;
-                        for (std::size_t m = 0; m <= c; ++m) y += diff[m] * u[m * d + c];
+                        double y = diff[0] * u[c];
+                        for (std::size_t m = 1; m <= c; ++m) y += diff[m] * u[m * d + c];
                         q += y * y;
                     }
                     break;
@@ -241,9 +266,29 @@ void logGaussian(const Points &x, const std::vector<double> &means, const std::v
                     q *= p[j] * p[j];
                     break;
                 }
-                out[i * k + j] = -0.5 * (base + q) + logDet[type == CovarianceType::Tied ? 0 : j];
+                o[j] = -0.5 * (base + q) + logDet[type == CovarianceType::Tied ? 0 : j];
+                if (shift) o[j] += shift[j];
             }
+        }
     });
+}
+
+// log N(x_i | mu_j, precision_j) + shift[j] into out (n x k); no shift when null.
+void logGaussian(const Points &x, const std::vector<double> &means, const std::vector<double> &p, CovarianceType type,
+                 std::size_t k, std::vector<double> &out, const double *shift = nullptr)
+{
+    const std::vector<double> logDet = logDetCholesky(p, type, k, x.cols);
+    out.resize(x.rows() * k);
+    switch (x.cols) {
+    case 1:
+        return logGaussianRows<1>(x, means, p, type, k, logDet.data(), shift, out.data());
+    case 2:
+        return logGaussianRows<2>(x, means, p, type, k, logDet.data(), shift, out.data());
+    case 3:
+        return logGaussianRows<3>(x, means, p, type, k, logDet.data(), shift, out.data());
+    default:
+        return logGaussianRows<0>(x, means, p, type, k, logDet.data(), shift, out.data());
+    }
 }
 
 // Normalises weighted log probabilities in place into log responsibilities; returns
@@ -316,13 +361,13 @@ std::vector<double> initialResponsibilities(const Points &x, const MixtureOption
     return resp;
 }
 
-std::vector<double> expOf(const std::vector<double> &v)
+// out = exp(v), into a buffer kept from one iteration to the next.
+void expInto(const std::vector<double> &v, std::vector<double> &out)
 {
-    std::vector<double> out(v.size());
+    out.resize(v.size());
     forChunks(v.size(), 8 * kChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) out[i] = std::exp(v[i]);
     });
-    return out;
 }
 
 // ---- Gaussian mixture ----------------------------------------------------------------
@@ -349,10 +394,9 @@ GaussianModel gaussianParameters(const Points &x, const std::vector<double> &res
 void weightedLogGaussian(const Points &x, const GaussianModel &m, const MixtureOptions &o, std::vector<double> &out)
 {
     const std::size_t k = std::size_t(o.nComponents);
-    logGaussian(x, m.means, m.precision, o.covariance, k, out);
     std::vector<double> logW(k);
     for (std::size_t j = 0; j < k; ++j) logW[j] = std::log(m.weights[j]);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] += logW[i % k];
+    logGaussian(x, m.means, m.precision, o.covariance, k, out, logW.data());
 }
 
 // ---- Bayesian Gaussian mixture --------------------------------------------------------
@@ -516,7 +560,6 @@ double dofOf(const BayesianModel &m, std::size_t j) { return m.dof.size() == 1 ?
 void weightedLogBayesian(const Points &x, const BayesianModel &m, const BayesianOptions &o, std::vector<double> &out)
 {
     const std::size_t k = std::size_t(o.nComponents), d = x.cols;
-    logGaussian(x, m.means, m.precision, o.covariance, k, out);
     const std::vector<double> logW = bayesianLogWeights(m, o.dirichletProcess);
     std::vector<double> shift(k);
     for (std::size_t j = 0; j < k; ++j) {
@@ -525,11 +568,12 @@ void weightedLogBayesian(const Points &x, const BayesianModel &m, const Bayesian
         for (std::size_t a = 0; a < d; ++a) logLambda += digamma(0.5 * (dof - double(a)));
         shift[j] = -0.5 * double(d) * std::log(dof) + 0.5 * (logLambda - double(d) / m.meanPrecision[j]) + logW[j];
     }
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] += shift[i % k];
+    logGaussian(x, m.means, m.precision, o.covariance, k, out, shift.data());
 }
 
-double bayesianLowerBound(const BayesianModel &m, const std::vector<double> &logResp, const BayesianOptions &o,
-                          std::size_t d)
+// resp holds exp(logResp), already computed for the M-step.
+double bayesianLowerBound(const BayesianModel &m, const std::vector<double> &logResp, const std::vector<double> &resp,
+                          const BayesianOptions &o, std::size_t d)
 {
     const std::size_t k = std::size_t(o.nComponents);
     const std::vector<double> logDet = logDetCholesky(m.precision, o.covariance, k, d);
@@ -556,7 +600,7 @@ double bayesianLowerBound(const BayesianModel &m, const std::vector<double> &log
         for (double a : m.concentrationA) logNormWeight -= std::lgamma(a);
     }
     double entropy = 0;
-    for (double lr : logResp) entropy += std::exp(lr) * lr;
+    for (std::size_t i = 0; i < logResp.size(); ++i) entropy += resp[i] * logResp[i];
     double logMeanPrecision = 0;
     for (double mp : m.meanPrecision) logMeanPrecision += std::log(mp);
     return -entropy - logWishart - logNormWeight - 0.5 * double(d) * logMeanPrecision;
@@ -593,7 +637,7 @@ std::pair<MixtureFit, Model> fitMixture(const Points &x, const MixtureOptions &o
     bool have = false, converged = false;
     Model bestModel;
     int bestIter = 0;
-    std::vector<double> logResp;
+    std::vector<double> logResp, resp;
     for (int run = 0; run < o.nInit; ++run) {
         Model model = init(initialResponsibilities(x, o, random, stop), true);
         double lower = -kInf;
@@ -604,8 +648,9 @@ std::pair<MixtureFit, Model> fitMixture(const Points &x, const MixtureOptions &o
             const double previous = lower;
             weighted(model, logResp);
             const double logProbNorm = normalize(logResp, k);
-            model = init(expOf(logResp), false);
-            lower = bound(model, logResp, logProbNorm);
+            expInto(logResp, resp);
+            model = init(resp, false);
+            lower = bound(model, logResp, resp, logProbNorm);
             if (std::abs(lower - previous) < o.tol) {
                 converged = true;
                 break;
@@ -648,7 +693,9 @@ MixtureFit gaussianMixture(const Points &x, const MixtureOptions &o, LegacyRando
     auto [fit, kept] = fitMixture<GaussianModel>(
         x, o, random, stop, [&](const std::vector<double> &resp, bool first) { return gaussianParameters(x, resp, o, first); },
         [&](const GaussianModel &m, std::vector<double> &out) { weightedLogGaussian(x, m, o, out); },
-        [](const GaussianModel &, const std::vector<double> &, double logProbNorm) { return logProbNorm; });
+        [](const GaussianModel &, const std::vector<double> &, const std::vector<double> &, double logProbNorm) {
+            return logProbNorm;
+        });
     fit.weights = kept.weights;
     fit.means = kept.means;
     fit.covariances = kept.covariances;
@@ -663,8 +710,8 @@ MixtureFit bayesianGaussianMixture(const Points &x, const BayesianOptions &o, Le
         x, o, random, stop,
         [&](const std::vector<double> &resp, bool) { return bayesianParameters(x, resp, o, priors); },
         [&](const BayesianModel &m, std::vector<double> &out) { weightedLogBayesian(x, m, o, out); },
-        [&](const BayesianModel &m, const std::vector<double> &logResp, double) {
-            return bayesianLowerBound(m, logResp, o, x.cols);
+        [&](const BayesianModel &m, const std::vector<double> &logResp, const std::vector<double> &resp, double) {
+            return bayesianLowerBound(m, logResp, resp, o, x.cols);
         });
     fit.weights = bayesianWeights(kept, o.dirichletProcess);
     fit.means = kept.means;

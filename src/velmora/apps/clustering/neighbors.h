@@ -57,6 +57,8 @@ public:
     const double *pointAt(std::uint32_t position) const { return pts_.data() + std::size_t(position) * cols_; }
     // The squared diagonal of a node's box: no two of its points are farther apart.
     double spread(std::size_t node) const;
+    // The squared distance from q to a node's box: no point of the node is nearer.
+    double boxDistance(std::size_t node, const double *q) const { return minDist(node, q); }
 
 private:
     struct Node {

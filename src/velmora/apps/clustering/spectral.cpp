@@ -6,8 +6,14 @@
 
 #include <Eigen/Dense>
 
+#include <QLocale>
+
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <new>
 
 namespace velmora::clustering {
 
@@ -91,7 +97,9 @@ std::vector<double> embed(const Points &x, std::size_t k, double gamma, const Ei
     const std::size_t n = x.rows(), d = x.cols;
     const Eigen::Index size = Eigen::Index(n);
     Eigen::MatrixXd m(size, size);
+    // A block of columns at a time: a raised stop flag leaves the rest unfilled.
     forChunks(n, 64, [&](std::size_t, std::size_t begin, std::size_t end) {
+        if (stop.raised()) return;
         for (std::size_t j = begin; j < end; ++j)
             for (std::size_t i = 0; i < n; ++i)
                 m(Eigen::Index(i), Eigen::Index(j)) = i == j ? 0.0 : std::exp(-gamma * sqdist(x.row(i), x.row(j), d));
@@ -161,6 +169,28 @@ std::vector<std::int32_t> discretize(std::vector<double> vectors, std::size_t k,
     return labels;
 }
 
+std::size_t spectralMemory(std::size_t rows, int nClusters)
+{
+    const std::size_t block = std::max<std::size_t>(std::size_t(std::max(nClusters, 1)), 2);
+    const std::size_t basis = std::min<std::size_t>(rows, 40 * block + 200);
+    // The affinity, the basis and its image, and the embedding with its copies.
+    return sizeof(double) * (rows * rows + 2 * rows * basis + 4 * rows * block);
+}
+
+std::size_t freeMemory()
+{
+    if (std::FILE *f = std::fopen("/proc/meminfo", "r")) {
+        char line[256];
+        unsigned long long kib = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1;
+        std::fclose(f);
+        if (found) return std::size_t(kib) * 1024;
+    }
+    const long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0 ? std::size_t(pages) * std::size_t(size) : 0;
+}
+
 SpectralFit spectralClustering(const Points &points, const SpectralOptions &o, LegacyRandom &random, StopFlag stop)
 {
     checkPoints(points, 2, "SpectralClustering");
@@ -168,10 +198,18 @@ SpectralFit spectralClustering(const Points &points, const SpectralOptions &o, L
     if (o.nClusters < 1) throw ValueError(engineText("n_clusters must be a whole number of at least 1; got %1.").arg(o.nClusters));
     if (n < std::size_t(o.nClusters))
         throw ValueError(engineText("There are %1 rows to cluster, fewer than the %2 clusters asked for.").arg(n).arg(o.nClusters));
-    if (n > kSpectralMaxRows)
-        throw ValueError(engineText("Spectral clustering compares every row with every other: at most %1 rows, not %2.")
-                             .arg(kSpectralMaxRows)
-                             .arg(n));
+    // The affinity of every pair is held at once: the fit runs where that much memory is
+    // free, and is refused, with the figure, where it is not.
+    const std::size_t need = spectralMemory(n, o.nClusters), free = o.memoryLimit ? o.memoryLimit : freeMemory();
+    const auto refuse = [&] {
+        const QLocale c = QLocale::c();
+        return ValueError(engineText("Spectral clustering compares every row with every other: %1 rows need %2 of "
+                                     "memory, and %3 are free.")
+                              .arg(n)
+                              .arg(c.formattedDataSize(qint64(need), 1, QLocale::DataSizeSIFormat))
+                              .arg(c.formattedDataSize(qint64(free), 1, QLocale::DataSizeSIFormat)));
+    };
+    if (need > free) throw refuse();
     if (!(o.gamma > 0)) throw ValueError(engineText("gamma must be a number above 0."));
     if (o.nInit < 1) throw ValueError(engineText("n_init must be a whole number of at least 1; got %1.").arg(o.nInit));
     const std::size_t k = std::size_t(o.nClusters);
@@ -179,7 +217,11 @@ SpectralFit spectralClustering(const Points &points, const SpectralOptions &o, L
     // The eigen solver's start vector comes first from the random numbers.
     Eigen::VectorXd start(Eigen::Index(n), 1);
     for (std::size_t i = 0; i < n; ++i) start(Eigen::Index(i)) = random.uniform(-1, 1);
-    fit.embedding = embed(points, k, o.gamma, start, stop);
+    try {
+        fit.embedding = embed(points, k, o.gamma, start, stop);
+    } catch (const std::bad_alloc &) {
+        throw refuse();   // the memory was taken by others meanwhile
+    }
     if (o.assign == AssignLabels::KMeans) {
         KMeansOptions km;
         km.nClusters = o.nClusters;

@@ -10,12 +10,15 @@
 // rotating them onto the nearest partition matrix ("discretize"). The random numbers
 // are drawn in scikit-learn's order (a start vector of rows uniform numbers first).
 //
-// The affinity matrix holds rows x rows doubles, so at most kSpectralMaxRows points
-// (800 MB). Up to 800 rows it is decomposed whole; beyond, the eigenvectors are found
-// in a block Krylov basis grown from the start vector.
+// The affinity matrix holds rows x rows doubles (800 MB for 10^4 rows, 7.2 GB for
+// 3 x 10^4), so a fit runs when the memory it needs (spectralMemory) is free, and is
+// refused with the memory it would need otherwise. Up to 800 rows it is decomposed
+// whole; beyond, the eigenvectors are found in a block Krylov basis grown from the
+// start vector.
 //
-// Errors: ValueError for settings out of range (fewer points than clusters, more rows
-// than kMaxRows); Cancelled when stopped.
+// Errors: ValueError for settings out of range (fewer points than clusters) and for
+// more rows than the free memory holds; Cancelled when stopped (the affinity is
+// filled a block of columns at a time, and stops between blocks).
 #include "velmora/apps/clustering/points.h"
 
 #include <cstdint>
@@ -34,9 +37,14 @@ struct SpectralOptions {
     AssignLabels assign = AssignLabels::KMeans;
     double gamma = 1.0;
     int nInit = 10;
+    std::size_t memoryLimit = 0;   // bytes a fit may take; 0: the memory the system has free
 };
 
-inline constexpr std::size_t kSpectralMaxRows = 10000;
+// The bytes a fit of `rows` points into nClusters clusters needs: the affinity matrix
+// and the Krylov basis.
+std::size_t spectralMemory(std::size_t rows, int nClusters);
+// The memory the system has free now, in bytes (its available memory on Linux).
+std::size_t freeMemory();
 
 struct SpectralFit {
     std::vector<std::int32_t> labels;
