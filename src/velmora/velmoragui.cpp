@@ -2151,18 +2151,18 @@ void Velmora::closeEvent(QCloseEvent *event)
         // The window state is lost for this run; the close goes on.
         qCWarning(logger).noquote() << "the window state could not be written:" << errorText(e);
     }
+    // A close that goes through ends the program with status 1.
     if (!unsaved) {
         event->accept();
-        endProgram(0);
+        endProgram(1);
         return;
     }
     const QMessageBox::StandardButton answer =
-        unsavedQuestion(translated("Close"),
-                        translated("Ok closes Velmora without saving the project; No keeps the window open."),
-                        QMessageBox::Ok | QMessageBox::No, QMessageBox::No);
+        dialogs().information(window(), translated("Close"), translated("Please confirm the file have saved!"),
+                              QMessageBox::Ok | QMessageBox::No, QMessageBox::NoButton);
     if (answer == QMessageBox::Ok) {
         event->accept();
-        endProgram(0);
+        endProgram(1);
     } else {
         event->ignore();
     }
