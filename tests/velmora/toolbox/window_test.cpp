@@ -184,6 +184,43 @@ TEST(ToolboxTrace, TheWholeTraceWithLevelLinesAndWithTheFit)
     EXPECT_FALSE(w.initlevel());
 }
 
+TEST(ToolboxTrace, TheLevelLinesCarryADownwardTriangleAtTheirStart)
+{
+    Toolbox t;
+    std::vector<float> samples(9000, 90.f);
+    samples[4500] = 150.f;
+    t->initdata(test::traceRecord(samples, 1000, {{1000, 2000}}));
+    DaraveveVidaZod &w = *t.w;
+    w.resize(900, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.actioncontainer["actionplotrawdata"]->trigger();
+    w.baselinecurose->setPos(140);
+    w.levelcurose->setPos(120);
+    w.pw->replot();
+    const QImage img = w.pw->toPixmap().toImage();
+    const double dpr = w.pw->toPixmap().devicePixelRatio();
+    for (TraceLine *line : {w.baselinecurose.data(), w.levelcurose.data()}) {
+        SCOPED_TRACE(line->name().toStdString());
+        // Red pixels of the marker at the left end, above and below the line itself.
+        const int y = int(std::lround(w.pw->yAxis->coordToPixel(line->value()) * dpr));
+        const int left = int(w.pw->axisRect()->left() * dpr);
+        int above = 0, below = 0;
+        for (int py = y - int(16 * dpr); py <= y + int(16 * dpr); ++py) {
+            if (std::abs(py - y) <= int(1 * dpr) || py < 0 || py >= img.height())
+                continue;
+            for (int px = left; px < left + int(24 * dpr); ++px) {
+                const QColor c = img.pixelColor(px, py);
+                if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                    ++(py < y ? above : below);
+            }
+        }
+        // A triangle pointing down is wide on top and narrows to its tip below.
+        EXPECT_GT(above, 0);
+        EXPECT_GT(above, 2 * below) << above << " above, " << below << " below";
+    }
+}
+
 TEST(ToolboxManualCutting, ARegionOfTheWholeTraceBecomesASignal)
 {
     Toolbox t;
