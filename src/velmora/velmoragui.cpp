@@ -511,6 +511,11 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
                          [&w](const Record &info, std::shared_ptr<VlmTbModel> workbook) {
                              w.guard(QStringLiteral("transdatatotable"), [&] { w.transdatatotable(info, workbook); });
                          });
+        // The IV workbook becomes a Table item "IV<item>" of the window's folder.
+        QObject::connect(viewer->signaltransfer, &SignalTransfer::ivtablesignal, &w,
+                         [&w](const Record &info, std::shared_ptr<VlmTbModel> workbook) {
+                             w.guard(QStringLiteral("analyzeapply"), [&] { w.addIvTable(info, workbook); });
+                         });
         // The window's analysis figures (all-point histogram, IV curve) are drawn and
         // filed as Figure items under their names.
         QObject::connect(viewer->signaltransfer, &SignalTransfer::figuresignal, &w,
@@ -2054,6 +2059,18 @@ void Velmora::transdatatotable(const Record &info, std::shared_ptr<VlmTbModel> w
     vlmmodel->updateviewfolder(Record{{QStringLiteral("rootitem"), from.folder}, {QStringLiteral("childitem"), QStringLiteral("Table")}});
     const QString name = vlmmodel->addTableItem(std::move(workbook));
     openItemWindow(ItemPath{from.folder, QStringLiteral("Table"), name, std::nullopt});
+}
+
+void Velmora::addIvTable(const Record &info, std::shared_ptr<VlmTbModel> workbook)
+{
+    const ItemPath from = ItemPath::fromLocator(info);
+    QTreeWidgetItem *node = groupNode(from.folder, QStringLiteral("Table"));
+    if (!node) throw KeyError(pyQuote(from.folder));
+    // Selecting the folder's Table group makes it the model's current folder.
+    treeWidget_PE->setCurrentItem(node);
+    vlmmodel->updateviewfolder(Record{{QStringLiteral("rootitem"), from.folder}, {QStringLiteral("childitem"), QStringLiteral("Table")}});
+    vlmmodel->addTableItem(std::move(workbook), QStringLiteral("IV") + from.item);
+    updatesavestatus();
 }
 
 void Velmora::createNewTable()
