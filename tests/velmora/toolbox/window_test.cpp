@@ -195,29 +195,37 @@ TEST(ToolboxTrace, TheLevelLinesCarryADownwardTriangleAtTheirStart)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.actioncontainer["actionplotrawdata"]->trigger();
-    w.baselinecurose->setPos(140);
-    w.levelcurose->setPos(120);
+    // Inside the view (the threshold stops at the trace's minimum).
+    w.baselinecurose->setPos(96);
+    w.levelcurose->setPos(84);
+    w.pw->setYRange(80, 100);
     w.pw->replot();
     const QImage img = w.pw->toPixmap().toImage();
     const double dpr = w.pw->toPixmap().devicePixelRatio();
     for (TraceLine *line : {w.baselinecurose.data(), w.levelcurose.data()}) {
         SCOPED_TRACE(line->name().toStdString());
-        // Red pixels of the marker at the left end, above and below the line itself.
+        // The red width of each row of the marker at the left end (the line's own rows
+        // left out), from the top down.
         const int y = int(std::lround(w.pw->yAxis->coordToPixel(line->value()) * dpr));
         const int left = int(w.pw->axisRect()->left() * dpr);
-        int above = 0, below = 0;
-        for (int py = y - int(16 * dpr); py <= y + int(16 * dpr); ++py) {
+        std::vector<int> widths;
+        for (int py = y - int(10 * dpr); py <= y + int(10 * dpr); ++py) {
             if (std::abs(py - y) <= int(1 * dpr) || py < 0 || py >= img.height())
                 continue;
+            int red = 0;
             for (int px = left; px < left + int(24 * dpr); ++px) {
                 const QColor c = img.pixelColor(px, py);
-                if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
-                    ++(py < y ? above : below);
+                red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
             }
+            if (red)
+                widths.push_back(red);
         }
-        // A triangle pointing down is wide on top and narrows to its tip below.
-        EXPECT_GT(above, 0);
-        EXPECT_GT(above, 2 * below) << above << " above, " << below << " below";
+        // A triangle pointing down is widest on top and narrows to its tip.
+        ASSERT_GE(widths.size(), 4u);
+        const auto widest = std::max_element(widths.begin(), widths.end());
+        EXPECT_LE(widest - widths.begin(), 2);
+        EXPECT_GE(*widest, int(8 * dpr));
+        EXPECT_LT(2 * widths.back(), widths.front());
     }
 }
 
