@@ -511,6 +511,11 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
                          [&w](const Record &info, std::shared_ptr<VlmTbModel> workbook) {
                              w.guard(QStringLiteral("transdatatotable"), [&] { w.transdatatotable(info, workbook); });
                          });
+        // The IV workbook becomes a Table item "IV<item>" of the window's folder.
+        QObject::connect(viewer->signaltransfer, &SignalTransfer::ivtablesignal, &w,
+                         [&w](const Record &info, std::shared_ptr<VlmTbModel> workbook) {
+                             w.guard(QStringLiteral("analyzeapply"), [&] { w.addIvTable(info, workbook); });
+                         });
         // The window's analysis figures (all-point histogram, IV curve) are drawn and
         // filed as Figure items under their names.
         QObject::connect(viewer->signaltransfer, &SignalTransfer::figuresignal, &w,
@@ -2064,6 +2069,18 @@ void Velmora::transdatatotable(const Record &info, std::shared_ptr<VlmTbModel> w
     openItemWindow(ItemPath{from.folder, QStringLiteral("Table"), name, std::nullopt});
 }
 
+void Velmora::addIvTable(const Record &info, std::shared_ptr<VlmTbModel> workbook)
+{
+    const ItemPath from = ItemPath::fromLocator(info);
+    QTreeWidgetItem *node = groupNode(from.folder, QStringLiteral("Table"));
+    if (!node) throw KeyError(pyQuote(from.folder));
+    // Selecting the folder's Table group makes it the model's current folder.
+    treeWidget_PE->setCurrentItem(node);
+    vlmmodel->updateviewfolder(Record{{QStringLiteral("rootitem"), from.folder}, {QStringLiteral("childitem"), QStringLiteral("Table")}});
+    vlmmodel->addTableItem(std::move(workbook), QStringLiteral("IV") + from.item);
+    updatesavestatus();
+}
+
 void Velmora::createNewTable()
 {
     if (!vlmmodel->rootitem()) {
@@ -2173,18 +2190,18 @@ void Velmora::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    // A close that goes through ends the program with status 1.
     if (!unsaved) {
         event->accept();
-        endProgram(0);
+        endProgram(1);
         return;
     }
     const QMessageBox::StandardButton answer =
-        unsavedQuestion(translated("Close"),
-                        translated("Ok closes Velmora without saving the project; No keeps the window open."),
-                        QMessageBox::Ok | QMessageBox::No, QMessageBox::No);
+        dialogs().information(window(), translated("Close"), translated("Please confirm the file have saved!"),
+                              QMessageBox::Ok | QMessageBox::No, QMessageBox::NoButton);
     if (answer == QMessageBox::Ok) {
         event->accept();
-        endProgram(0);
+        endProgram(1);
     } else {
         event->ignore();
     }

@@ -203,6 +203,9 @@ public:
     // A workbook a document window sent back: a new Table item of the window's own
     // folder (whatever folder is selected), selected and opened.
     void transdatatotable(const Record &info, std::shared_ptr<VlmTbModel> workbook);
+    // The IV workbook of a sampled-signal window: a Table item "IV<item>" of the
+    // window's folder (the model's unique variant of that name); no window opens.
+    void addIvTable(const Record &info, std::shared_ptr<VlmTbModel> workbook);
 
     // ---- event extraction ----
     // The result of an extraction run in a sampled-signal window: a Table item named

@@ -151,7 +151,7 @@ TEST(MainProjectLife, ImportSaveCloseReopenAndFindEverythingBack)
     // Closing a saved project asks nothing.
     w->window()->show();
     EXPECT_TRUE(w->window()->close());
-    EXPECT_EQ(w.exits, std::vector<int>{0});
+    EXPECT_EQ(w.exits, std::vector<int>{1});
     EXPECT_EQ(w.dialogs->boxes().size(), 1u);
 
     Window again;

@@ -360,7 +360,7 @@ TEST(MainWindowState, WrittenAtCloseAndRestoredAtStart)
         w->window()->resize(900, 640);
         w->window()->show();
         EXPECT_TRUE(w->window()->close());
-        EXPECT_EQ(w.exits, std::vector<int>{0});
+        EXPECT_EQ(w.exits, std::vector<int>{1});
     }
     ASSERT_TRUE(QFile::exists(test::windowStatePath()));
     {
@@ -409,7 +409,7 @@ TEST(MainWindowState, ReadingWithoutFileOrOnAnotherSystem)
     EXPECT_EQ(windowStateFile("Darwin"), QDir::homePath() + "/.Velmora/setting/VLMconfig.ini");
 }
 
-TEST(MainClosing, AnUnsavedProjectAsksAndNormalClosesEndWithStatusZero)
+TEST(MainClosing, AnUnsavedProjectAsksAndClosesThatGoThroughEndWithStatusOne)
 {
     struct Case {
         const char *what;
@@ -433,7 +433,7 @@ TEST(MainClosing, AnUnsavedProjectAsksAndNormalClosesEndWithStatusZero)
         w->window()->show();
         EXPECT_EQ(w->window()->close(), c.closes);
         EXPECT_TRUE(QFile::exists(test::windowStatePath()));   // written before the question
-        EXPECT_EQ(w.exits, c.closes ? std::vector<int>{0} : std::vector<int>{});
+        EXPECT_EQ(w.exits, c.closes ? std::vector<int>{1} : std::vector<int>{});
         const auto boxes = w.dialogs->boxes();
         if (!c.unsaved) {
             EXPECT_TRUE(boxes.empty());
@@ -441,9 +441,9 @@ TEST(MainClosing, AnUnsavedProjectAsksAndNormalClosesEndWithStatusZero)
         }
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, "Close");
-        EXPECT_TRUE(boxes[0].text.startsWith("Please confirm the file have saved!"));
+        EXPECT_EQ(boxes[0].text, "Please confirm the file have saved!");
         EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok | QMessageBox::No);
-        EXPECT_EQ(boxes[0].defaultButton, QMessageBox::No);
+        EXPECT_EQ(boxes[0].defaultButton, QMessageBox::NoButton);
         EXPECT_EQ(w->window()->isVisible(), !c.closes);
     }
 }
@@ -455,7 +455,7 @@ TEST(MainClosing, TheExitActionClosesTheWindow)
     w->window()->show();
     w->actionContainer.value("actionExit")->trigger();
     EXPECT_FALSE(w->window()->isVisible());
-    EXPECT_EQ(w.exits, std::vector<int>{0});
+    EXPECT_EQ(w.exits, std::vector<int>{1});
 }
 
 TEST(MainClosing, AStateFileThatCannotBeWrittenDoesNotStopTheClose)
@@ -467,7 +467,7 @@ TEST(MainClosing, AStateFileThatCannotBeWrittenDoesNotStopTheClose)
     w->window()->show();
     EXPECT_TRUE(w->window()->close());
     qputenv("HOME", home);
-    EXPECT_EQ(w.exits, std::vector<int>{0});
+    EXPECT_EQ(w.exits, std::vector<int>{1});
 }
 
 // ---- documents folder ----
@@ -530,27 +530,34 @@ TEST(MainSplash, AnimatesOnTopAndIgnoresTheMouse)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 2000));
 }
 
-TEST(MainClosing, TheRealQuestionBoxAnswersAndDefaultsToNo)
+TEST(MainClosing, TheRealQuestionBoxAsksOkOrNo)
 {
-    // The window's own dialogs: Qt's box, answered by pressing Enter on it.
+    // The window's own dialogs: Qt's box, answered by clicking its buttons.
     auto w = std::make_unique<Velmora>();
     std::vector<int> exits;
     w->endProgram = [&exits](int code) { exits.push_back(code); };
     w->window()->show();
     QString title, text;
-    QTimer::singleShot(100, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            title = box->windowTitle();
-            text = box->text();
-            QTest::keyClick(box, Qt::Key_Return);
-        }
-    });
+    QList<QAbstractButton *> buttons;
+    auto answer = [&](QMessageBox::StandardButton which) {
+        QTimer::singleShot(100, [&, which] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                text = box->text();
+                buttons = box->buttons();
+                QTest::mouseClick(box->button(which), Qt::LeftButton);
+            }
+        });
+    };
+    answer(QMessageBox::No);
     EXPECT_FALSE(w->window()->close());
     EXPECT_EQ(title, "Close");
-    EXPECT_TRUE(text.startsWith("Please confirm the file have saved!"));
+    EXPECT_EQ(text, "Please confirm the file have saved!");
+    EXPECT_EQ(buttons.size(), 2);
     EXPECT_TRUE(exits.empty());
     EXPECT_TRUE(w->window()->isVisible());
-    w->unsaved = false;
+    answer(QMessageBox::Ok);
     EXPECT_TRUE(w->window()->close());
-    EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_EQ(exits, std::vector<int>{1});
+    EXPECT_TRUE(w->unsaved);   // nothing was saved on the way out
 }

@@ -167,7 +167,7 @@ TEST(ClusterForm, TheMethodListSwitchesPagesWithoutATabBar)
     EXPECT_LE(t->widget->width(), 500);
     EXPECT_FALSE(t->pbt_fit->autoDefault());
     EXPECT_EQ(t->figwidget->info, kInfo);
-    EXPECT_TRUE(QRegularExpression("^Scatternlabel\\d+$").match(t->figwidget->windowTitle()).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^ScatterN\\d+$").match(t->figwidget->windowTitle()).hasMatch())
         << t->figwidget->windowTitle().toStdString();
 }
 

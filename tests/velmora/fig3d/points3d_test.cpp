@@ -3,6 +3,7 @@
 #include "fig3dfixture.h"
 
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatter3d.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmsurface.h"
 #include "velmora/apps/visualization/vlmfig/figureobjsets.h"
 
 #include "core/errors.h"
@@ -161,8 +162,24 @@ TEST(Points3dFile, KeptThroughTheFigureFileAndCopied)
     }
 }
 
+// Answers "Colormesh Init" in place of the dialog and counts the questions.
+struct InitAnswer {
+    explicit InitAnswer(std::optional<Record> a)
+    {
+        VlmColormesh::askInitparm() = [this, a] {
+            ++asked;
+            return a;
+        };
+    }
+    ~InitAnswer() { VlmColormesh::askInitparm() = nullptr; }
+    int asked = 0;
+};
+
+Record initAnswer(const char *x) { return Record{{"xlabel", x}, {"ylabel", "RowIndex"}, {"annot", false}, {"fmt", ".2g"}, {"trs", false}}; }
+
 TEST(Factories3d, EveryThreeDimensionalKindIsMadeByItsFactory)
 {
+    InitAnswer init(initAnswer("None"));
     registerElementKinds();
     for (const char *key : {"scatter3d", "line3d", "surface3d", "wireframe3d"}) {
         SCOPED_TRACE(key);
@@ -187,6 +204,54 @@ TEST(Factories3d, EveryThreeDimensionalKindIsMadeByItsFactory)
     VlmArtistPtr wf = ArtistSets::createwireframe(grid, w->setupio().axes("ax1"));
     EXPECT_EQ(wf->name(), "wf0");
     EXPECT_TRUE(wf->plotparm().empty());
+}
+
+// The grid factories ask "Colormesh Init" and read their rows by the answer; a cancelled
+// question draws nothing and returns nothing.
+TEST(GridFactories, TheColourMeshSurfaceAndWireframeAskColormeshInit)
+{
+    registerElementKinds();
+    WindowGuard w3(empty3dFigure());
+    Fig2DCore w2;
+    plot::Axes *flat = w2.addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
+    const Record grid{{"z", List{List{1.0, 2.0}, List{3.0, 4.0}, List{5.0, 6.0}}}, {"y", List{10.0, 20.0, 30.0}}};
+    using Factory = std::function<VlmArtistPtr(plot::Axes *)>;
+    const struct {
+        const char *what;
+        Factory make;
+        plot::Axes *ax;
+    } cases[] = {
+        {"createpcolor", [&](plot::Axes *ax) { return ArtistSets::createpcolor(grid, ax); }, flat},
+        {"createsurface", [&](plot::Axes *ax) { return ArtistSets::createsurface(grid, ax); }, w3->setupio().axes("ax0")},
+        {"createwireframe", [&](plot::Axes *ax) { return ArtistSets::createwireframe(grid, ax); }, w3->setupio().axes("ax1")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            InitAnswer init(std::nullopt);
+            const size_t drawn = c.ax->get_children().size();
+            try {
+                c.make(c.ax);
+                ADD_FAILURE() << "no error";
+            } catch (const ValueError &e) {
+                EXPECT_EQ(e.message(), "Cancel plot");
+            }
+            EXPECT_EQ(init.asked, 1);
+            EXPECT_EQ(c.ax->get_children().size(), drawn);
+        }
+        InitAnswer init(initAnswer("Header"));
+        VlmArtistPtr el = c.make(c.ax);
+        EXPECT_EQ(init.asked, 1);
+        const MeshData *data = nullptr;
+        const Record *initparm = nullptr;
+        if (auto mesh = std::dynamic_pointer_cast<VlmColormesh>(el)) data = &mesh->data(), initparm = &mesh->initparm();
+        if (auto sheet = std::dynamic_pointer_cast<VlmSheet3d>(el)) data = &sheet->data(), initparm = &sheet->initparm();
+        ASSERT_TRUE(data && initparm);
+        EXPECT_EQ(data->z, (Matrix{{1, 2}, {3, 4}, {5, 6}}));
+        EXPECT_EQ(data->x.texts, (QStringList{"A", "B"}));
+        EXPECT_EQ(data->y.values, (std::vector<double>{10, 20, 30}));
+        EXPECT_EQ(*initparm, initAnswer("Header"));
+    }
 }
 
 } // namespace

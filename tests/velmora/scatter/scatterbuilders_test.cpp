@@ -301,6 +301,14 @@ TEST(Scatterkdehistochart, OneDensityScatterWithItsMarginalHistograms)
     EXPECT_TRUE(axesNames(*two).isEmpty());
 }
 
+TEST(ScatterNlabel, TagNamesTheScatterNFigure)
+{
+    Built<ScatterNlabel> w;
+    EXPECT_EQ(w->tag, (Record{{"widgettype", "figure"}, {"figtype", "Scatternlabel"}, {"fitenabled", false},
+                              {"figlabel", "ScatterN"}}));
+    EXPECT_TRUE(w->info.empty());
+}
+
 TEST(ScatterNlabel, SplitsByLabelValueWithoutEmptyGroups)
 {
     Answer answer(1);

@@ -186,6 +186,39 @@ TEST(SignalToolsInMain, TheCursorRangeSentToATableBecomesATableItem)
     EXPECT_TRUE(w->unsaved);
 }
 
+// "I-V" on a recording of two sweeps files the line chart "{item}_IV" as a Figure item
+// and the workbook as the Table item "IV{item}" of the folder, without opening it; a
+// second run gets the model's unique variant of that name.
+TEST(SignalToolsInMain, TheIvCurveBecomesAFigureAndAnUnopenedTableNamedIV)
+{
+    Window w;
+    test::TempDir dir;
+    w->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile(3000))});
+    const QString name = test::items(*w, "Folder1", "Data").value(0);
+    auto item = samItem(w, name);
+    item->insert("Group2", (*item)["Group1"].deepcopy());
+    w->window()->show();
+    SampleRecordViewer *v = openViewer(w, name);
+    ASSERT_TRUE(v);
+    for (int run = 0; run < 2; ++run) {
+        whenModal([](QDialog *d) { ok(d->findChild<QDialogButtonBox *>("buttonBox")); });
+        v->actioncontainer["actionIVcurve"]->trigger();
+        v->signaltransfer->waitForRun();
+    }
+    const QStringList tables = test::items(*w, "Folder1", "Table");
+    ASSERT_EQ(tables.size(), 2);
+    EXPECT_EQ(tables[0], "IV" + name);
+    EXPECT_NE(tables[1], tables[0]);
+    EXPECT_TRUE(tables[1].startsWith("IV" + name));
+    for (const QString &t : tables) {
+        EXPECT_EQ(w->vlmmodel->project.at("Folder1").Table.at(t)->keys(), QStringList{"IV"});
+        EXPECT_FALSE(w->windows().window(ItemPath{"Folder1", "Table", t, std::nullopt})) << t.toStdString();
+    }
+    EXPECT_TRUE(test::items(*w, "Folder1", "Figure").contains(name + "_IV"));
+    EXPECT_TRUE(w->unsaved);
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+}
+
 // "Hist" files the all-point histogram of the cursor range as a Figure item named after
 // the data item, with its window in the document area.
 TEST(SignalToolsInMain, TheAllPointHistogramBecomesAFigureItem)

@@ -590,7 +590,7 @@ TEST(WindowIvCurve, EverySweepGivesAPointOfTheMeansAsATableItem)
         SCOPED_TRACE(c.range);
         Viewer v(ivSweeps());
         ASSERT_TRUE(v->actioncontainer["actionIVcurve"]->isEnabled());
-        QSignalSpy sent(v->signaltransfer, &SignalTransfer::transdatasignal);
+        QSignalSpy sent(v->signaltransfer, &SignalTransfer::ivtablesignal);
         QSignalSpy figures(v->signaltransfer, &SignalTransfer::figuresignal);
         v->cv1->setPos(0.25);
         v->cv2->setPos(0.5);
@@ -647,7 +647,7 @@ TEST(WindowIvCurve, NothingIsAskedOfOneSweepOrOneChannelNorSentWhenCancelled)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         Viewer v(c.data);
-        QSignalSpy sent(v->signaltransfer, &SignalTransfer::transdatasignal);
+        QSignalSpy sent(v->signaltransfer, &SignalTransfer::ivtablesignal);
         bool asked = false;
         QTimer cancel;   // declines any dialog that opens
         cancel.setInterval(5);

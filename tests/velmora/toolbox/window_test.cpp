@@ -184,6 +184,51 @@ TEST(ToolboxTrace, TheWholeTraceWithLevelLinesAndWithTheFit)
     EXPECT_FALSE(w.initlevel());
 }
 
+TEST(ToolboxTrace, TheLevelLinesCarryADownwardTriangleAtTheirStart)
+{
+    Toolbox t;
+    std::vector<float> samples(9000, 90.f);
+    samples[4500] = 150.f;
+    t->initdata(test::traceRecord(samples, 1000, {{1000, 2000}}));
+    DaraveveVidaZod &w = *t.w;
+    w.resize(900, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.actioncontainer["actionplotrawdata"]->trigger();
+    // Inside the view (the threshold stops at the trace's minimum).
+    w.baselinecurose->setPos(96);
+    w.levelcurose->setPos(84);
+    w.pw->setYRange(80, 100);
+    w.pw->replot();
+    const QImage img = w.pw->toPixmap().toImage();
+    const double dpr = w.pw->toPixmap().devicePixelRatio();
+    for (TraceLine *line : {w.baselinecurose.data(), w.levelcurose.data()}) {
+        SCOPED_TRACE(line->name().toStdString());
+        // The red width of each row of the marker at the left end (the line's own rows
+        // left out), from the top down.
+        const int y = int(std::lround(w.pw->yAxis->coordToPixel(line->value()) * dpr));
+        const int left = int(w.pw->axisRect()->left() * dpr);
+        std::vector<int> widths;
+        for (int py = y - int(10 * dpr); py <= y + int(10 * dpr); ++py) {
+            if (std::abs(py - y) <= int(1 * dpr) || py < 0 || py >= img.height())
+                continue;
+            int red = 0;
+            for (int px = left; px < left + int(24 * dpr); ++px) {
+                const QColor c = img.pixelColor(px, py);
+                red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            }
+            if (red)
+                widths.push_back(red);
+        }
+        // A triangle pointing down is widest on top and narrows to its tip.
+        ASSERT_GE(widths.size(), 4u);
+        const auto widest = std::max_element(widths.begin(), widths.end());
+        EXPECT_LE(widest - widths.begin(), 2);
+        EXPECT_GE(*widest, int(8 * dpr));
+        EXPECT_LT(2 * widths.back(), widths.front());
+    }
+}
+
 TEST(ToolboxManualCutting, ARegionOfTheWholeTraceBecomesASignal)
 {
     Toolbox t;

@@ -416,8 +416,8 @@ void SignalTransfer::finished()
         w_->statusbar->showMessage(trv("Saved %1").arg(QDir::toNativeSeparators(path)));
         return;
     case Kind::IV:
-        emit transdatasignal(w_->info.toLocator(), std::move(out.table));
         emit figuresignal(figureInfo(QStringLiteral("_IV")), QStringLiteral("LineChart1ax"), out.figure);
+        emit ivtablesignal(w_->info.toLocator(), std::move(out.table));
         return;
     case Kind::TimeFreq:
         emit timefreqsignal(figureInfo(QStringLiteral("_timefreq")), out.map, out.values, w_->model->fs());

@@ -19,8 +19,8 @@
 // - ivcurve(): with two sweeps or more and two channels or more in the sweep on view,
 //   "IV Curve" asks for the voltage and current channels and the range; every sweep's
 //   mean voltage and mean current over it become a row of the workbook's sheet "IV",
-//   sent through transdatasignal as the transfer's workbook is, and its line chart
-//   "{item}_IV" through figuresignal.
+//   whose line chart "{item}_IV" goes through figuresignal, then the workbook through
+//   ivtablesignal (filed as "IV{item}", no window opened).
 // - allpointhist(): the all-point histogram of the cursor range: 120 bins of equal
 //   width over its finite samples (NumPy's rule; a range of one value spans it +- 0.5),
 //   as densities, sent through figuresignal as the bars-and-line figure
@@ -140,6 +140,8 @@ public:
 signals:
     // A workbook for the main window's table items: (the item's locator, workbook).
     void transdatasignal(const velmora::Record &info, std::shared_ptr<velmora::VlmTbModel> workbook);
+    // The IV workbook for the main window's table items: (the item's locator, workbook).
+    void ivtablesignal(const velmora::Record &info, std::shared_ptr<velmora::VlmTbModel> workbook);
     // A figure for the main window to draw and file: the figure's item record (the
     // window's folder, "Figure", the figure's name), its type and its data by role.
     void figuresignal(const velmora::Record &info, const QString &figtype, const velmora::FigureData &data);

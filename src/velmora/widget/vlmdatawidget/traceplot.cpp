@@ -54,9 +54,9 @@ TraceLine::TraceLine(TracePlot *plot, Qt::Orientation orientation, const QString
         label_->position->setTypeX(QCPItemPosition::ptAxisRectRatio);
         label_->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         marker_->position->setTypeX(QCPItemPosition::ptAxisRectRatio);
+        // The triangle points down on a horizontal line too, centred on the line.
         marker_->setPositionAlignment(markerAt_ >= 0.5 ? (Qt::AlignRight | Qt::AlignVCenter)
                                                        : (Qt::AlignLeft | Qt::AlignVCenter));
-        marker_->setRotation(markerAt_ >= 0.5 ? 90 : -90);
     }
     place();
 }

@@ -28,6 +28,7 @@
 #include "core/logging.h"
 #include "core/pyformat.h"
 
+#include <cmath>
 #include <optional>
 
 #include <QCoreApplication>
@@ -127,11 +128,32 @@ MeshData sheetGrid(const Record &plotdata)
     return d;
 }
 
-Record answeredInit()
+// The spreadsheet letter of column i: A ... Z, AA, AB, ...
+QString columnLetter(size_t i)
 {
-    return Record{{QStringLiteral("xlabel"), QStringLiteral("None")},
-                  {QStringLiteral("ylabel"), QStringLiteral("RowIndex")},
-                  {QStringLiteral("trs"), false}};
+    QString out;
+    for (size_t n = i + 1; n > 0; n = (n - 1) / 26) out.prepend(QChar(u'A' + int((n - 1) % 26)));
+    return out;
+}
+
+// The rows "z" read as a sheet before the element's "Colormesh Init" question: its
+// columns, their letters, as long names the text of the column positions "x" (the
+// letters when there are none), and the row labels "y" (0, 1, ... when none are given).
+MeshSheet gridSheet(const Record &plotdata)
+{
+    const MeshData d = sheetGrid(plotdata);
+    MeshSheet s;
+    const size_t cols = d.z.empty() ? 0 : d.z.front().size();
+    s.columns.assign(cols, std::vector<double>(d.z.size(), std::nan("")));
+    for (size_t i = 0; i < d.z.size(); ++i)
+        for (size_t j = 0; j < cols && j < d.z[i].size(); ++j) s.columns[j][i] = d.z[i][j];
+    const bool named = plotdata.contains(QStringLiteral("x"));
+    for (size_t j = 0; j < cols; ++j) {
+        s.letters << columnLetter(j);
+        s.names << (named && j < d.x.values.size() ? formatPyFloat(d.x.values[j]) : s.letters.back());
+    }
+    s.rows = d.y;
+    return s;
 }
 
 } // namespace
@@ -331,8 +353,8 @@ VlmArtistPtr ArtistSets::createerrorband(const Record &plotdata, plot::Axes *ax,
 }
 VlmArtistPtr ArtistSets::createpcolor(const Record &plotdata, plot::Axes *ax, const QString &name)
 {
-    // The question is not asked.
-    auto el = std::make_shared<VlmColormesh>(name, sheetGrid(plotdata), answeredInit(), ax, Record());
+    // create() asks "Colormesh Init" before it draws.
+    auto el = std::make_shared<VlmColormesh>(name, gridSheet(plotdata), ax);
     el->create();
     return el;
 }
@@ -415,13 +437,13 @@ VlmArtistPtr ArtistSets::createline3d(const Record &plotdata, plot::Axes *ax, co
 }
 VlmArtistPtr ArtistSets::createsurface(const Record &plotdata, plot::Axes *ax, const QString &name)
 {
-    auto el = std::make_shared<VlmSurface>(name, sheetGrid(plotdata), answeredInit(), ax, Record());
+    auto el = std::make_shared<VlmSurface>(name, gridSheet(plotdata), ax);
     el->create();
     return el;
 }
 VlmArtistPtr ArtistSets::createwireframe(const Record &plotdata, plot::Axes *ax, const QString &name)
 {
-    auto el = std::make_shared<Vlmwireframe>(name, sheetGrid(plotdata), answeredInit(), ax, Record());
+    auto el = std::make_shared<Vlmwireframe>(name, gridSheet(plotdata), ax);
     el->create();
     return el;
 }

@@ -99,6 +99,9 @@ public:
                                   const QStringList &units, const QString &name = QStringLiteral("kde1"));
     static VlmArtistPtr createerrorband(const Record &plotdata, plot::Axes *ax, const QStringList &longnames,
                                         const QStringList &units, const QString &name = QStringLiteral("errfill0"));
+    // The colour mesh, the surface and the wireframe read the rows "z" as a sheet and
+    // ask "Colormesh Init" (VlmColormesh::askInitparm) before they draw; a cancelled
+    // question is the element's ValueError "Cancel plot".
     static VlmArtistPtr createpcolor(const Record &plotdata, plot::Axes *ax, const QString &name = QStringLiteral("mesh1"));
     static VlmArtistPtr createpie(const Record &plotdata, plot::Axes *ax, const Record &initparm,
                                   const QString &name = QStringLiteral("pie0"));

@@ -19,7 +19,7 @@ Q_LOGGING_CATEGORY(taglog, "velmora.apps.visualization.vlmfig.ploter.scatterwith
 ScatterNlabel::ScatterNlabel(QWidget *parent) : PlotBuilder(parent)
 {
     registerscatterkinds();
-    settag(QStringLiteral(":/blue/sclabel_blue.svg"), QStringLiteral("Scatternlabel"), false, QStringLiteral("Scatternlabel"));
+    settag(QStringLiteral(":/blue/sclabel_blue.svg"), QStringLiteral("Scatternlabel"), false, QStringLiteral("ScatterN"));
 }
 
 void ScatterNlabel::_plot(const BuilderData &data)
