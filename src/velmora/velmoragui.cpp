@@ -1523,6 +1523,16 @@ void Velmora::allfileEntrance()
 void Velmora::dragloadfilewntrance(const QStringList &filename)
 {
     Record info = getcurrentTreeSelected();
+    // The item table shows the group the file goes to, and the tree selects that group
+    // too: the table's rows are read against the tree's node, so a figure list under the
+    // Table node would open a figure name as a table.
+    const auto showGroup = [this, &info](const QString &group) {
+        info.insert(kChild, group);
+        vlmmodel->updateviewfolder(info);
+        const std::optional<QString> root = textOf(info, kRoot);
+        if (!root || !treeRoot.contains(*root)) return;
+        if (QTreeWidgetItem *node = treeRoot.value(*root).subtree.value(group)) treeWidget_PE->setCurrentItem(node);
+    };
     static const QStringList measurement{".abf", ".tdms", ".xdat", ".spe", ".SPE"};
     for (const QString &path : filename) {
         const QString ext = pathSuffix(path);
@@ -1531,8 +1541,7 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
             info.insert(kChild, QStringLiteral("Data"));
             fileloadCallback(answer, info, path);
         } else if (ext == u".vlmdat") {
-            info.insert(kChild, QStringLiteral("Data"));
-            vlmmodel->updateviewfolder(info);
+            showGroup(QStringLiteral("Data"));
             statusOfLoad([&] { vlmmodel->loaddatafolder(path); });
         } else if (ext == u".vlm") {
             const QMessageBox::StandardButton answer =
@@ -1542,18 +1551,15 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
                 return;
             loadproject(path);
         } else if (ext == u".vlmfig") {
-            info.insert(kChild, QStringLiteral("Figure"));
-            vlmmodel->updateviewfolder(info);
+            showGroup(QStringLiteral("Figure"));
             importVLMfig(path);
         } else if (ext == u".vlmfigz") {
-            info.insert(kChild, QStringLiteral("Figure"));
-            vlmmodel->updateviewfolder(info);
+            showGroup(QStringLiteral("Figure"));
             importvlmfigfolder(path);
         } else {
             // Table files (".csv", ".txt", ".xls", ".xlsx", ".vlmtb", ".vlmtbz", ".npy",
             // ".npz") and every other extension.
-            info.insert(kChild, QStringLiteral("Table"));
-            vlmmodel->updateviewfolder(info);
+            showGroup(QStringLiteral("Table"));
             importResult(path);
         }
     }
