@@ -1232,8 +1232,10 @@ void Fig2DCore::refresh()
 void Fig2DCore::resetview()
 {
     for (const auto &[name, ax] : setupio_->axs()) {
+        // Limits the user set switched the automatic scaling off: it goes on again, so
+        // every axes is fitted to its data.
         ax->relim();
-        ax->autoscale_view();
+        ax->autoscale(true);
     }
     setupio_->updateallaxlim();
     canvas_->draw_idle();
