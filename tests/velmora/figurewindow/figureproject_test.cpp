@@ -203,7 +203,8 @@ TEST(FigureProject, AFigureFileOpenedOverTheTableNodeShowsAndOpensFromTheFigureN
     ASSERT_TRUE(node->parent());
     EXPECT_EQ(node->parent()->text(0), "Folder1");
     ASSERT_EQ(w->tableWidget_PE->model()->rowCount(), 1);
-    EXPECT_EQ(w->tableWidget_PE->model()->index(0, 0).data().toString(), "LineChart1");
+    ASSERT_EQ(w->vlmmodel->viewitem.size(), 1u);
+    EXPECT_EQ(w->vlmmodel->viewitem[0].front(), Value("LineChart1"));
 
     // A double-click on the row raises the figure, no missing table is reported.
     Fig2DCore *fig = figureWindow(*w, "Folder1", "LineChart1");
