@@ -1523,15 +1523,32 @@ void Velmora::allfileEntrance()
 void Velmora::dragloadfilewntrance(const QStringList &filename)
 {
     Record info = getcurrentTreeSelected();
-    // The item table shows the group the file goes to, and the tree selects that group
-    // too: the table's rows are read against the tree's node, so a figure list under the
-    // Table node would open a figure name as a table.
-    const auto showGroup = [this, &info](const QString &group) {
-        info.insert(kChild, group);
+    // A figure file shows the folder's Figure group while it is read. The tree then
+    // selects that group when a figure came in, and otherwise the item table goes back
+    // to what the tree shows: the table's rows are read against the tree's node, and a
+    // figure list under the Table node opened a figure's name as a table (KeyError).
+    const auto importFigures = [this, &info](const std::function<void()> &import) {
+        info.insert(kChild, QStringLiteral("Figure"));
         vlmmodel->updateviewfolder(info);
         const std::optional<QString> root = textOf(info, kRoot);
-        if (!root || !treeRoot.contains(*root)) return;
-        if (QTreeWidgetItem *node = treeRoot.value(*root).subtree.value(group)) treeWidget_PE->setCurrentItem(node);
+        const auto count = [this, &root] {
+            return root && vlmmodel->project.contains(*root)
+                       ? vlmmodel->document().folder(*root).names(QStringLiteral("Figure")).size()
+                       : qsizetype(0);
+        };
+        const qsizetype before = count();
+        const auto follow = [&] {
+            QTreeWidgetItem *node = root && treeRoot.contains(*root) ? treeRoot.value(*root).subtree.value(QStringLiteral("Figure")) : nullptr;
+            if (node && count() > before) treeWidget_PE->setCurrentItem(node);
+            else updateItemsView();
+        };
+        try {
+            import();
+        } catch (...) {
+            follow();
+            throw;
+        }
+        follow();
     };
     static const QStringList measurement{".abf", ".tdms", ".xdat", ".spe", ".SPE"};
     for (const QString &path : filename) {
@@ -1541,7 +1558,8 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
             info.insert(kChild, QStringLiteral("Data"));
             fileloadCallback(answer, info, path);
         } else if (ext == u".vlmdat") {
-            showGroup(QStringLiteral("Data"));
+            info.insert(kChild, QStringLiteral("Data"));
+            vlmmodel->updateviewfolder(info);
             statusOfLoad([&] { vlmmodel->loaddatafolder(path); });
         } else if (ext == u".vlm") {
             const QMessageBox::StandardButton answer =
@@ -1551,15 +1569,14 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
                 return;
             loadproject(path);
         } else if (ext == u".vlmfig") {
-            showGroup(QStringLiteral("Figure"));
-            importVLMfig(path);
+            importFigures([&] { importVLMfig(path); });
         } else if (ext == u".vlmfigz") {
-            showGroup(QStringLiteral("Figure"));
-            importvlmfigfolder(path);
+            importFigures([&] { importvlmfigfolder(path); });
         } else {
             // Table files (".csv", ".txt", ".xls", ".xlsx", ".vlmtb", ".vlmtbz", ".npy",
             // ".npz") and every other extension.
-            showGroup(QStringLiteral("Table"));
+            info.insert(kChild, QStringLiteral("Table"));
+            vlmmodel->updateviewfolder(info);
             importResult(path);
         }
     }
