@@ -31,6 +31,7 @@ class GridSpec;
 class QuadMesh;
 struct Grid2D;
 class Legend;
+struct LegendHandle;
 class SubplotSpec;
 
 // A straight line of the axes' spine set: position ("outward", n points), ("axes",
@@ -262,6 +263,9 @@ public:
     // With explicit handles and labels.
     Legend *legend(const std::vector<Artist *> &handles, const QStringList &labels, const Record &kwargs = {});
     Legend *get_legend() const { return legend_.get(); }
+    // What legend() without handles lists: every line, patch and collection and every
+    // bar, error bar and stem container with a label not starting with "_".
+    std::vector<LegendHandle> legend_entries(QStringList &labels) const;
     void remove_legend();
     // The labelled artists and their labels (labels starting with "_" are skipped).
     void get_legend_handles_labels(std::vector<Artist *> &handles, QStringList &labels) const;

@@ -62,6 +62,8 @@ void FigureCanvas::render()
         return;
     const double dpr = devicePixelRatioF();
     try {
+        if (beforeDraw_)
+            beforeDraw_();
         cache_ = figure_->render_image(figure_->get_dpi() * dpr);
     } catch (const std::exception &e) {
         qCWarning(logger).noquote() << QStringLiteral("figure draw failed: %1").arg(errorText(e));

@@ -56,6 +56,9 @@ public:
     void draw();
     void draw_idle();
     int draw_count() const { return drawCount_; }
+    // Called on the GUI thread just before every draw, so the owner can bring the
+    // figure up to date (a window's legends follow their elements).
+    void set_before_draw(std::function<void()> cb) { beforeDraw_ = std::move(cb); }
 
     // matplotlib's event connection: returns an id for mpl_disconnect.
     int mpl_connect(const QString &event, Callback cb);
@@ -113,6 +116,7 @@ private:
     bool dirty_ = true;
     bool idlePending_ = false;
     int drawCount_ = 0;
+    std::function<void()> beforeDraw_;
     std::map<QString, std::map<int, Callback>> callbacks_;
     int nextCid_ = 1;
     Axes *lastInAxes_ = nullptr;

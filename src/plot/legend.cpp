@@ -207,6 +207,36 @@ Legend::Legend(Axes *parent, Figure *fig, std::vector<LegendHandle> handles, QSt
     frame_->set_clip_on(false);
 
     // Entries
+    labelcolor_ = labelcolor.isNull() ? r.get(QStringLiteral("legend.labelcolor")) : labelcolor;
+    make_entries(labels);
+    // Title
+    title_ = std::make_unique<Text>(0, 0, QString(), &r);
+    title_->set_figure(fig);
+    title_->set_transform(identity_transform());
+    title_->set_va(QStringLiteral("baseline"));
+    title_->set_ha(QStringLiteral("left"));
+    title_->set_clip_on(false);
+    // The title has its own font (the rc default, not the entries'), sized by
+    // title_fontsize or legend.title_fontsize.
+    FontProperties tfp = FontProperties::from_rc(r);
+    if (titleFp.isRecord())
+        tfp.update(titleFp.toRecord(), r);
+    if (!titleFs.isNull())
+        tfp.set_size(titleFs, r);
+    else if (!titleFp.isRecord() || !titleFp.toRecord().contains(QStringLiteral("size")))
+        tfp.set_size(r.get(QStringLiteral("legend.title_fontsize")), r);
+    title_->set_fontproperties(tfp);
+    if (!title.isNull())
+        title_->set_text(title.asString());
+}
+
+Legend::~Legend() = default;
+
+void Legend::make_entries(const QStringList &labels)
+{
+    const RcParams &r = rc();
+    Figure *fig = figure_;
+    entries_.clear();
     const size_t n = std::min(handles_.size(), size_t(labels.size()));
     handles_.resize(n);
     for (size_t i = 0; i < n; ++i) {
@@ -223,9 +253,7 @@ Legend::Legend(Axes *parent, Figure *fig, std::vector<LegendHandle> handles, QSt
         entries_.push_back(std::move(e));
     }
     // Label colours
-    Value lc = labelcolor;
-    if (lc.isNull())
-        lc = r.get(QStringLiteral("legend.labelcolor"));
+    const Value &lc = labelcolor_;
     if (lc.isText()) {
         const QString s = lc.toString();
         static const QStringList getters = {"linecolor", "markerfacecolor", "mfc", "markeredgecolor", "mec"};
@@ -266,28 +294,18 @@ Legend::Legend(Axes *parent, Figure *fig, std::vector<LegendHandle> handles, QSt
             entries_[i].text->set_color(List{c.r, c.g, c.b, c.a});
         }
     }
-    // Title
-    title_ = std::make_unique<Text>(0, 0, QString(), &r);
-    title_->set_figure(fig);
-    title_->set_transform(identity_transform());
-    title_->set_va(QStringLiteral("baseline"));
-    title_->set_ha(QStringLiteral("left"));
-    title_->set_clip_on(false);
-    // The title has its own font (the rc default, not the entries'), sized by
-    // title_fontsize or legend.title_fontsize.
-    FontProperties tfp = FontProperties::from_rc(r);
-    if (titleFp.isRecord())
-        tfp.update(titleFp.toRecord(), r);
-    if (!titleFs.isNull())
-        tfp.set_size(titleFs, r);
-    else if (!titleFp.isRecord() || !titleFp.toRecord().contains(QStringLiteral("size")))
-        tfp.set_size(r.get(QStringLiteral("legend.title_fontsize")), r);
-    title_->set_fontproperties(tfp);
-    if (!title.isNull())
-        title_->set_text(title.asString());
 }
 
-Legend::~Legend() = default;
+void Legend::set_entries(std::vector<LegendHandle> handles, const QStringList &labels)
+{
+    // Location, frame, font, columns, title and the label colour rule stay; the
+    // entries (texts and handle stand-ins) are made again from the handles as they
+    // look now.
+    handles_ = std::move(handles);
+    make_entries(labels);
+    stale();
+}
+
 
 void Legend::set_loc(const Value &loc)
 {
@@ -957,15 +975,22 @@ static std::vector<LegendHandle> collectHandles(const std::vector<std::unique_pt
 Legend *Axes::legend(const Record &kwargs)
 {
     QStringList labels;
-    std::vector<LegendHandle> handles = collectHandles(children_, barContainers_, errContainers_, stemContainers_, labels);
+    std::vector<LegendHandle> handles = legend_entries(labels);
     if (handles.empty())
         qCWarning(logger).noquote() << QStringLiteral("No artists with labels found to put in legend.  Note that artists "
                                                       "whose label start with an underscore are ignored when legend() is "
                                                       "called with no argument.");
     legend_ = std::make_unique<Legend>(this, figure_, handles, labels, kwargs);
+    legend_->set_auto_entries(true);
     legend_->set_remove_method([this](Artist *) { legend_.reset(); stale(); });
     stale();
     return legend_.get();
+}
+
+std::vector<LegendHandle> Axes::legend_entries(QStringList &labels) const
+{
+    labels.clear();
+    return collectHandles(children_, barContainers_, errContainers_, stemContainers_, labels);
 }
 
 Legend *Axes::legend(const std::vector<Artist *> &handlesIn, const QStringList &labels, const Record &kwargs)

@@ -78,6 +78,14 @@ public:
 
     // The entry of an artist that is removed disappears from the legend.
     void forget_handle(Artist *a);
+    // Makes the entries again from handles and labels (their texts, label colours and
+    // handle stand-ins as the handles look now); location, frame, font, columns and
+    // title stay as they are.
+    void set_entries(std::vector<LegendHandle> handles, const QStringList &labels);
+    // Whether the legend was made from every labelled artist of its axes
+    // (Axes::legend without handles), so that its entries follow that rule again.
+    bool auto_entries() const { return autoEntries_; }
+    void set_auto_entries(bool b) { autoEntries_ = b; }
 
     // Location names and codes.
     static int loc_code_of(const Value &loc, bool isAxes, bool *isPair = nullptr);
@@ -98,6 +106,7 @@ private:
     Point find_offset(double w, double h, double dpi);
     Point find_best(double w, double h, double dpi);
     void build_handle(Entry &e);
+    void make_entries(const QStringList &labels);
     double px(double pt, double dpi) const { return pt * dpi / 72.0; }
 
     Axes *parentAxes_;
@@ -122,6 +131,8 @@ private:
     std::optional<Bbox> anchor_;
     bool anchorInAxes_ = true;
     bool draggable_ = false;
+    bool autoEntries_ = false;
+    Value labelcolor_;   // as given (or the rc default), applied to every new entry
     Point lastOffset_{0, 0};
 };
 

@@ -1539,6 +1539,33 @@ void Velmora::allfileEntrance()
 void Velmora::dragloadfilewntrance(const QStringList &filename)
 {
     Record info = getcurrentTreeSelected();
+    // A figure file shows the folder's Figure group while it is read. The tree then
+    // selects that group when a figure came in, and otherwise the item table goes back
+    // to what the tree shows: the table's rows are read against the tree's node, and a
+    // figure list under the Table node opened a figure's name as a table (KeyError).
+    const auto importFigures = [this, &info](const std::function<void()> &import) {
+        info.insert(kChild, QStringLiteral("Figure"));
+        vlmmodel->updateviewfolder(info);
+        const std::optional<QString> root = textOf(info, kRoot);
+        const auto count = [this, &root] {
+            return root && vlmmodel->project.contains(*root)
+                       ? vlmmodel->document().folder(*root).names(QStringLiteral("Figure")).size()
+                       : qsizetype(0);
+        };
+        const qsizetype before = count();
+        const auto follow = [&] {
+            QTreeWidgetItem *node = root && treeRoot.contains(*root) ? treeRoot.value(*root).subtree.value(QStringLiteral("Figure")) : nullptr;
+            if (node && count() > before) treeWidget_PE->setCurrentItem(node);
+            else updateItemsView();
+        };
+        try {
+            import();
+        } catch (...) {
+            follow();
+            throw;
+        }
+        follow();
+    };
     static const QStringList measurement{".abf", ".tdms", ".xdat", ".spe", ".SPE"};
     for (const QString &path : filename) {
         const QString ext = pathSuffix(path);
@@ -1558,13 +1585,9 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
                 return;
             loadproject(path);
         } else if (ext == u".vlmfig") {
-            info.insert(kChild, QStringLiteral("Figure"));
-            vlmmodel->updateviewfolder(info);
-            importVLMfig(path);
+            importFigures([&] { importVLMfig(path); });
         } else if (ext == u".vlmfigz") {
-            info.insert(kChild, QStringLiteral("Figure"));
-            vlmmodel->updateviewfolder(info);
-            importvlmfigfolder(path);
+            importFigures([&] { importvlmfigfolder(path); });
         } else {
             // Table files (".csv", ".txt", ".xls", ".xlsx", ".vlmtb", ".vlmtbz", ".npy",
             // ".npz") and every other extension.

@@ -2,8 +2,11 @@
 // parameters, tight layout, legend placement and tight output boxes, against
 // matplotlib 3.6 (tests/plot/plot_reference.py, section "layout").
 #include "plot/axes.h"
+#include "plot/colors.h"
 #include "plot/figure.h"
 #include "plot/legend.h"
+#include "plot/lines.h"
+#include "plot/text.h"
 
 #include "core/errors.h"
 
@@ -212,6 +215,35 @@ TEST(LegendLayout, LocationCodesBestAndAnchors)
     l1->remove();
     ASSERT_EQ(lg->get_texts().size(), 1u);
     EXPECT_EQ(lg->get_texts()[0]->get_text(), "two");
+}
+
+TEST(LegendLayout, EntriesAreMadeAgainInPlaceKeepingTheSettings)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    Line2D *a = ax->plot({0, 1}, {0, 1}, {}, {{"label", "a"}, {"color", "blue"}});
+    ax->plot({0, 1}, {1, 0}, {}, {{"label", "b"}});
+    Legend *lg = ax->legend({{"ncol", 2}, {"loc", "upper left"}, {"fontsize", 12}, {"frameon", false},
+                             {"labelcolor", "linecolor"}});
+    EXPECT_TRUE(lg->auto_entries());
+    a->set_label("first");
+    a->set_color("red");
+    a->set_linewidth(5);
+    QStringList labels;
+    lg->set_entries(ax->legend_entries(labels), labels);
+    EXPECT_EQ(ax->get_legend(), lg);
+    ASSERT_EQ(lg->get_texts().size(), 2u);
+    EXPECT_EQ(lg->get_texts()[0]->get_text(), "first");
+    EXPECT_EQ(to_hex(lg->get_texts()[0]->get_color()), "#ff0000");   // the label colour rule again
+    EXPECT_DOUBLE_EQ(lg->get_texts()[0]->get_fontsize(), 12);
+    const auto *h = dynamic_cast<const Line2D *>(lg->legend_handles(0).front());
+    ASSERT_TRUE(h);
+    EXPECT_DOUBLE_EQ(h->get_linewidth(), 5);
+    EXPECT_EQ(lg->get_ncols(), 2);
+    EXPECT_EQ(lg->loc_value(), Value(2));
+    EXPECT_FALSE(lg->get_frame_on());
+    // A legend given its handles is not one made from the labelled artists.
+    EXPECT_FALSE(ax->legend({a}, {"x"})->auto_entries());
 }
 
 TEST(OutputBox, TightBoundingBoxAndResolution)

@@ -16,6 +16,7 @@ velmora_add_test(test_figureelements
     ${CMAKE_CURRENT_LIST_DIR}/figureelements/figureoptions_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figureelements/axesmarginalconfig_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figureelements/axesconfig_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figureelements/legendfollow_test.cpp
   DEPS velmora_figureelements Qt6::Test)
 
 # The line kinds in a project of the main window.

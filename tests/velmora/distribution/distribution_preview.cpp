@@ -20,6 +20,8 @@
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/sheetcharts.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/pieconfig.h"
 #include "velmora/ui/stylesheet/theme.h"
 
 #include "frame/dataframe.h"
@@ -146,6 +148,48 @@ int main(int argc, char **argv)
     GetPieInitParm pie(nullptr, 4);
     pie.checkBox->setChecked(false);
     show(&pie, prefix + QStringLiteral("_pieoptions.png"));
+    {
+        // A pie editor of forty wedges: its colour list scrolls.
+        List colours;
+        for (int i = 0; i < 40; ++i) colours.push_back(QStringLiteral("#%1ff").arg(i * 0x060504, 6, 16, QLatin1Char('0')));
+        const Record text{{QStringLiteral("color"), QStringLiteral("#000000ff")}, {QStringLiteral("fontname"), QStringLiteral("DejaVu Sans")},
+                          {QStringLiteral("fontstyle"), QStringLiteral("normal")}, {QStringLiteral("fontweight"), QStringLiteral("normal")},
+                          {QStringLiteral("fontsize"), 10}};
+        figureeditwidget::PieEditor wedges(Record{{QStringLiteral("wedges"), Record{{QStringLiteral("color"), colours}}},
+                                                  {QStringLiteral("texts"), text}, {QStringLiteral("autotexts"), text}});
+        wedges.writesetting();
+        show(&wedges, prefix + QStringLiteral("_pieeditor40.png"));
+    }
+    {
+        // A legend after its line was edited: new label, colour and width; the
+        // reference line is not listed.
+        auto *w = new vlmfig::Fig2DCore;
+        w->setgrid(1, 1);
+        plot::Axes *ax = w->addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
+        for (const char *n : {"line0", "line1"}) {
+            const double off = n[4] - '0';
+            auto el = std::make_shared<vlmfig::VlmLine2d>(n, vlmfig::makeXYData({0, 1, 2, 3}, {off, 1 + off, 3 + off, 2 + off}), ax);
+            el->create();
+            w->addartist(ax, el);
+        }
+        w->addinfline(Record{{QStringLiteral("linetype"), QStringLiteral("VLine")}, {QStringLiteral("pos"), 1.5},
+                             {QStringLiteral("min"), 0.0}, {QStringLiteral("max"), 1.0}},
+                      QStringLiteral("ax0"));
+        w->setupio().addaxparm(ax);
+        Record rec = w->setupio().get_axparm(ax);
+        rec[QStringLiteral("faceparm")].record().insert(QStringLiteral("lengedShow"), true);
+        w->setupio().axsetter(rec, QStringLiteral("ax0"));
+        auto line = std::dynamic_pointer_cast<vlmfig::VlmLine2d>(w->element(QStringLiteral("ax0"), QStringLiteral("line0")));
+        Record parm = line->plotparm();
+        parm.insert(QStringLiteral("linelabel"), QStringLiteral("Current"));
+        parm.insert(QStringLiteral("linecolor"), QStringLiteral("#d62728ff"));
+        parm.insert(QStringLiteral("linewidth"), 4.0);
+        line->parmsetter(parm);
+        w->resize(820, 560);
+        show(w, prefix + QStringLiteral("_legendafteredit.png"));
+        w->closewithoutconfirm = true;
+        w->close();
+    }
     figureeditwidget::EventEditer events(Record{{QStringLiteral("linestyles"), QStringLiteral("dashed")},
                                                 {QStringLiteral("linewidths"), 1.5},
                                                 {QStringLiteral("colors"), List{"#1f77b4ff", "#ff7f0eff", "#2ca02cff"}},

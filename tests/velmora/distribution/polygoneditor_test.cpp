@@ -17,7 +17,10 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -69,6 +72,34 @@ TEST(PieEditor, ShowsTheThreePartsAndReadsThemBackAsAWhole)
     PieEditor bad(broken);
     EXPECT_THROW(bad.writesetting(), KeyError);
     EXPECT_EQ(bad.labelfont->font().at("family"), Value("DejaVu Sans"));
+}
+
+TEST(PieEditor, AWedgeColourListOfManyRowsScrollsWithEveryRowAtItsHeight)
+{
+    for (int n : {12, 40}) {
+        SCOPED_TRACE(n);
+        List colours;
+        for (int i = 0; i < n; ++i) colours.push_back(QStringLiteral("#%1ff").arg(i * 6, 6, 16, QLatin1Char('0')));
+        Record r = pieRecord();
+        r["wedges"].record().insert("color", colours);
+        PieEditor ed(r);
+        ed.writesetting();
+        ed.resize(420, 480);
+        ed.show();
+        QApplication::processEvents();
+        ASSERT_EQ(ed.wedgecolor->count(), n);
+        const int full = ed.wedgecolor->row(0)->minimumSizeHint().height();
+        for (int i = 0; i < n; ++i) EXPECT_GE(ed.wedgecolor->row(i)->height(), full) << i;
+        // The last row is reached by scrolling.
+        ColorLayout *last = ed.wedgecolor->row(n - 1);
+        QScrollArea *area = ed.wedgecolor->findChild<QScrollArea *>();
+        ASSERT_TRUE(area);
+        EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+        area->ensureWidgetVisible(last);
+        QApplication::processEvents();
+        EXPECT_FALSE(last->visibleRegion().isEmpty());
+        EXPECT_EQ(ed.readsetting().at("wedges").toRecord().at("color"), Value(colours));
+    }
 }
 
 Record polygonRecord(const Value &width = 1.5)

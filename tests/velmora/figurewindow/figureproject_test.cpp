@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMdiSubWindow>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -181,4 +182,39 @@ TEST(FigureProject, AFigureWindowsIconFollowsTheThemeSoItNeverStandsDarkOnDark)
     EXPECT_EQ(picture(sub->windowIcon()), picture(QIcon(":/blue/line_blue.svg")));
     fig->closewithoutconfirm = true;
     fig->close();
+}
+
+TEST(FigureProject, AFigureFileOpenedOverTheTableNodeShowsAndOpensFromTheFigureNode)
+{
+    velmora::test::TempDir dir;
+    const QString path = dir.file("LineChart1.vlmfig");
+    {
+        vlmfig::test::FigureGuard f(vlmfig::test::newFigure("LineChart1"));
+        f->exportvlmfigAs(path);
+    }
+    Window w;
+    velmora::test::selectTree(*w, "Folder1", "Table");
+    w->dragloadfilewntrance({path});
+    velmora::test::settle();
+    // The tree moves to the group whose items the table shows.
+    QTreeWidgetItem *node = w->treeWidget_PE->currentItem();
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->text(0), "Figure");
+    ASSERT_TRUE(node->parent());
+    EXPECT_EQ(node->parent()->text(0), "Folder1");
+    ASSERT_EQ(w->tableWidget_PE->model()->rowCount(), 1);
+    ASSERT_EQ(w->vlmmodel->viewitem.size(), 1u);
+    EXPECT_EQ(w->vlmmodel->viewitem[0].front(), Value("LineChart1"));
+
+    // A double-click on the row raises the figure, no missing table is reported.
+    Fig2DCore *fig = figureWindow(*w, "Folder1", "LineChart1");
+    ASSERT_NE(fig, nullptr);
+    w.dialogs->clear();
+    const QModelIndex first = w->tableWidget_PE->model()->index(0, 0);
+    w->tableWidget_PE->setCurrentIndex(first);
+    const QRect r = w->tableWidget_PE->visualRect(first);
+    QTest::mouseDClick(w->tableWidget_PE->viewport(), Qt::LeftButton, {}, r.center());
+    velmora::test::settle();
+    EXPECT_TRUE(w.dialogs->boxes().empty()) << w.dialogs->boxes().front().text.toStdString();
+    EXPECT_EQ(w->windows().windows().size(), 1u);
 }

@@ -34,6 +34,7 @@
 #include <QSvgRenderer>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -694,4 +695,27 @@ TEST(FigureWindow, AnOpenWindowFollowsASwitchOfTheLanguage)
     QApplication::processEvents();
     EXPECT_EQ(w->actioncontainer.value("actiontwinxaxis")->text(), "Add twin Xaxis");
     EXPECT_EQ(w->figtree->topLevelItem(0)->text(0), "Figure");
+}
+
+TEST(FigureWindow, AutoscaleFitsAxesWhoseLimitsTheUserSet)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax0");
+    w->setupio().addaxparm(ax);
+    ax->set_xlim(100, 200);   // as the axes dialog sets them: automatic scaling goes off
+    ax->set_ylim(-50, -40);
+    QToolButton *button = qobject_cast<QToolButton *>(w->toolbar()->widgetForAction(w->actioncontainer.value("actionautoscale")));
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    const auto [x0, x1] = ax->get_xlim();
+    const auto [y0, y1] = ax->get_ylim();
+    EXPECT_LE(x0, 0);
+    EXPECT_GE(x1, 3);
+    EXPECT_LT(x1, 10);
+    EXPECT_LE(y0, 0);
+    EXPECT_GE(y1, 9);
+    EXPECT_LT(y1, 20);
+    // The new limits are recorded.
+    const Value xlim = w->setupio().axesparm("ax0").toRecord().at("xaxisparm").toRecord().at("xlim");
+    EXPECT_NEAR(plot::value_to_array(xlim).front(), x0, 1e-9);
 }

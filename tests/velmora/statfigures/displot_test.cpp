@@ -3,6 +3,7 @@
 // figure written to a figure file and drawn again with the same options.
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statdispconfig.h"
 #include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
+#include "velmora/apps/visualization/figureentry.h"
 
 #include "statfixture.h"
 
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace velmora;
 using namespace velmora::snsfig;
@@ -221,4 +224,38 @@ TEST(Displot, TheRealDialogAnsweredAndTheFigureFileDrawsAgain)
     EXPECT_EQ(never.asked, 0);
     EXPECT_EQ(again->drawparm, drawn);
     EXPECT_FALSE(again->axs.empty());
+}
+
+TEST(DisplotBuilder, OnlyTheColumnsTheOptionsNameMustHoldValues)
+{
+    // A column of NaN the options leave out does not stop the figure; named, it does.
+    VlmArray sheet(frame::FrameInput(frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::Column::float64(std::vector<double>{1, 2, 2, 3})},
+         {frame::Scalar("B"), frame::Column::float64(std::vector<double>{NAN, NAN, NAN, NAN})}})));
+    sheet.setNames(QStringList{QStringLiteral("current"), QStringLiteral("empty")});
+    struct Case {
+        const char *x;
+        bool ok;
+        QString message;
+    };
+    const Case cases[] = {{"current", true, QString()},
+                          {"empty", false, QStringLiteral("The column \"empty\" holds no finite value to plot.")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.x);
+        const Record options{{"x", c.x}, {"y", Value()}, {"hue", Value()}, {"row", Value()}, {"col", Value()},
+                             {"kind", "hist"}, {"rug", false}, {"color", "#1f77b4ff"},
+                             {"hue_norm", Record{{"normtype", "Normalize"}, {"value", Record{{"vmax", 0}, {"vmin", 1}}}}},
+                             {"palette", "tab10"}, {"log_scale", false}, {"bins", 4}, {"stat", "count"}, {"kde", false}};
+        Answer answer(options);
+        visualization::Visual2D entrance(Record{}, QStringLiteral("SNS_DIS"));
+        entrance.loaddata(vlmfig::BuilderData(sheet.deepcopy()));
+        const visualization::DrawResult r = entrance.draw();
+        EXPECT_EQ(r.ok, c.ok) << r.error.toStdString();
+        EXPECT_EQ(r.error, c.message);
+        EXPECT_EQ(answer.asked, 1);
+        if (r.window) {
+            r.window->closewithoutconfirm = true;
+            r.window->close();
+        }
+    }
 }

@@ -96,7 +96,7 @@ std::optional<QStringList> rolesOf(const QString &figtype)
 }
 
 // Refuses data without rows, and columns without one finite value, naming them.
-void requireValues(const FigureData &data)
+void requireValues(const QString &figtype, const FigureData &data)
 {
     if (const auto *roles = std::get_if<vlmfig::RoleData>(&data)) {
         for (const auto &[role, columns] : *roles)
@@ -112,6 +112,12 @@ void requireValues(const FigureData &data)
             }
     } else if (const auto *sheet = std::get_if<VlmArray>(&data)) {
         if (!sheet->hasData()) return;
+        // A statistical figure gets the whole sheet and draws the columns its options
+        // name: it judges those itself, the others do not count.
+        if (sampleGroupOf(figtype) == u"snsdata") {
+            if (sheet->rowcount() == 0) throw NothingToPlot(entryText("The sheet \"%1\" has no rows to plot.").arg(sheet->sheetname()));
+            return;
+        }
         std::vector<int> all(size_t(sheet->colcount()));
         std::iota(all.begin(), all.end(), 0);
         const QString why = nothingToPlot(QString(), *sheet, all);
@@ -163,7 +169,7 @@ DrawResult Visual2D::draw()
     if (!window) return DrawResult{false, nullptr, QStringLiteral("the figure window is gone")};
     try {
         requireXY(figtype_, data_);
-        requireValues(data_);
+        requireValues(figtype_, data_);
         table_->plot(figtype_, *window, data_);
         const Value label = window->tag.value(QStringLiteral("figlabel"));
         if (!label.isText()) throw KeyError(QStringLiteral("'figlabel'"));

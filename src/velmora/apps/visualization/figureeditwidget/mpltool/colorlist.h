@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace velmora::figureeditwidget {
@@ -35,8 +36,16 @@ public:
     List colors() const;
     int count() const { return int(rows_.size()); }
     ColorLayout *row(int i) const { return rows_.at(size_t(i)); }
+    // The rows scroll in here: a long list keeps every row at its own height and
+    // shows at most kShownRows of them at once.
+    QScrollArea *scrollArea() const { return scroll_; }
+    static constexpr int kShownRows = 6;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
+    QScrollArea *scroll_;
+    QWidget *inner_;
     QVBoxLayout *box_;
     std::vector<ColorLayout *> rows_;
 };

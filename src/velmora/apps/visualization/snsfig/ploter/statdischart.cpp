@@ -8,6 +8,11 @@
 #include "plot/figure.h"
 #include "plot/figurecanvas.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
 VELMORA_LOGGER("velmora.apps.visualization.snsfig.ploter.statdischart")
 
 namespace velmora::snsfig {
@@ -26,6 +31,24 @@ QStringList displayNames(const VlmArray &sheet)
     for (int i = 0; i < keys.size(); ++i)
         out << (names.value(i).isEmpty() ? keys[i] : names[i]);
     return out;
+}
+
+void requireChosenValues(const plot::sns::DataTable &table, const Record &options)
+{
+    const auto check = [&table](const Value &v) {
+        if (!v.isText()) return;
+        const QString name = v.toString();
+        if (!table.contains(name) || !table.is_numeric(name)) return;
+        const std::vector<double> &values = table.numbers(name);
+        if (std::none_of(values.begin(), values.end(), [](double d) { return std::isfinite(d); }))
+            throw ValueError(QCoreApplication::translate("Visual2D", "The column \"%1\" holds no finite value to plot.").arg(name));
+    };
+    for (const auto &[key, v] : options) {
+        if (v.isList())
+            for (const Value &item : v.toList()) check(item);
+        else
+            check(v);
+    }
 }
 
 List columnLists(const VlmArray &sheet)
@@ -102,6 +125,7 @@ void Displot::_plot(const vlmfig::BuilderData &d)
     if (!drawparm.isRecord()) throw TypeError(QStringLiteral("the drawing options must be a record, not %1").arg(drawparm.repr()));
     const QStringList names = displayNames(data);
     const plot::sns::DataTable table = snsTable(data, names);
+    requireChosenValues(table, drawparm.toRecord());
     // The sheet kept (and written to figure files) carries the long names.
     data.setColumns(data.names());
     Record kw = drawparm.toRecord();

@@ -50,5 +50,8 @@ plot::sns::DataTable snsTable(const VlmArray &sheet, const QStringList &names);
 const VlmArray &requestSheet(const vlmfig::BuilderData &data, const char *figure);
 QStringList displayNames(const VlmArray &sheet);
 List columnLists(const VlmArray &sheet);
+// Refuses options that name a column of numbers without one finite value (the
+// columns the options leave out do not count); the ValueError names the column.
+void requireChosenValues(const plot::sns::DataTable &table, const Record &options);
 
 } // namespace velmora::snsfig

@@ -49,6 +49,7 @@ void SheetGridChart::_plot(const vlmfig::BuilderData &d)
     }
     if (!drawparm.isRecord()) throw TypeError(QStringLiteral("the drawing options must be a record, not %1").arg(drawparm.repr()));
     const plot::sns::DataTable table = snsTable(data, displayNames(data));
+    requireChosenValues(table, drawparm.toRecord());
     // The sheet kept (and written to figure files) carries the long names.
     data.setColumns(data.names());
     std::unique_ptr<plot::Figure> f = newfigure();

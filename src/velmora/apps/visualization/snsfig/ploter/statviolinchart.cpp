@@ -53,6 +53,7 @@ void StatViolinChart::_plot(const vlmfig::BuilderData &d)
     // The sheet kept (and written to figure files) carries the long names.
     data.setColumns(data.names());
     Record kw = drawparm.toRecord();
+    requireChosenValues(table, kw);
     kw.remove(QStringLiteral("data"));
     kw.remove(QStringLiteral("ax"));
     violins = plot::sns::violinplot(ax, table, kw);

@@ -47,6 +47,7 @@
 #include <QScrollArea>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::vlmfig {
@@ -231,6 +232,13 @@ void Fig2DCore::creatfig(std::pair<double, double> figsize)
 
     figmenu = new QMenu(canvas_);
     setupio_ = std::make_unique<FigureSetupRw>(fig_.get(), this);
+    // Every change asks for a redraw: the legends follow it at once, and again just
+    // before the canvas draws.
+    fig_->set_draw_idle_callback([this] {
+        syncLegends();
+        if (canvas_) canvas_->draw_idle();
+    });
+    canvas_->set_before_draw([this] { syncLegends(); });
 }
 
 void Fig2DCore::defautrcparm()
@@ -259,6 +267,8 @@ void Fig2DCore::clear()
 
 Fig2DCore::~Fig2DCore()
 {
+    if (fig_) fig_->set_draw_idle_callback(nullptr);
+    if (canvas_) canvas_->set_before_draw(nullptr);
     // The elements go before the figure that holds their drawings.
     dragged_.reset();
     setupio_.reset();
@@ -312,6 +322,36 @@ QString Fig2DCore::addaxs(plot::Axes *ax, const QString &obname, const std::opti
     const QString name = setupio_->addaxs(ax, obname, axtype, gsindexing);
     treeupdate();
     return name;
+}
+
+void Fig2DCore::syncLegends() const
+{
+    if (!setupio_ || !fig_) return;
+    // Only axes the figure still holds (the registry may lag behind while the window
+    // empties the figure).
+    const std::vector<plot::Axes *> live = fig_->get_axes();
+    for (const auto &[axname, ax] : setupio_->axs()) {
+        if (std::find(live.begin(), live.end(), ax) == live.end()) continue;
+        plot::Legend *lg = ax->get_legend();
+        // A legend given its own handles (a builder's) keeps them.
+        if (!lg || !lg->auto_entries()) continue;
+        std::vector<VlmArtistPtr> overlays;
+        for (const QString &n : setupio_->ax_artistlist(axname))
+            if (VlmArtistPtr el = element(axname, n); el && el->isOverlay()) overlays.push_back(el);
+        QStringList labels;
+        const std::vector<plot::LegendHandle> all = ax->legend_entries(labels);
+        std::vector<plot::LegendHandle> keep;
+        QStringList keptLabels;
+        for (size_t i = 0; i < all.size(); ++i) {
+            const plot::Artist *a = all[i].artist;
+            const bool overlay = a && std::any_of(overlays.begin(), overlays.end(),
+                                                  [a](const VlmArtistPtr &el) { return el->drew(a); });
+            if (overlay) continue;
+            keep.push_back(all[i]);
+            keptLabels << labels[int(i)];
+        }
+        lg->set_entries(std::move(keep), keptLabels);
+    }
 }
 
 void Fig2DCore::treeupdate()
@@ -892,6 +932,7 @@ namespace velmora::vlmfig {
 
 QMimeData *Fig2DCore::figureMimeData() const
 {
+    syncLegends();
     auto *mime = new QMimeData;
     const QByteArray svg = fig_->print_to_bytes(QStringLiteral("svg"));
     mime->setData(QStringLiteral("image/svg+xml"), svg);
@@ -904,6 +945,7 @@ void Fig2DCore::copyfigure() const { QApplication::clipboard()->setMimeData(figu
 
 void Fig2DCore::copytoAi() const
 {
+    syncLegends();
     auto *mime = new QMimeData;
     const QByteArray svg = fig_->print_to_bytes(QStringLiteral("svg"));
     mime->setData(QStringLiteral("image/svg+xml"), svg);
@@ -911,7 +953,11 @@ void Fig2DCore::copytoAi() const
     QApplication::clipboard()->setMimeData(mime);
 }
 
-void Fig2DCore::copyasbitmap() const { QApplication::clipboard()->setImage(fig_->render_image(600)); }
+void Fig2DCore::copyasbitmap() const
+{
+    syncLegends();
+    QApplication::clipboard()->setImage(fig_->render_image(600));
+}
 
 void Fig2DCore::copysetup() const
 {
@@ -953,6 +999,8 @@ void Fig2DCore::getsavefigIO(h5::File &hf, const h5::Group &figgroup)
     // present limits (copies), and a figure record not stored yet is read for the file.
     Record figureparam = setupio_->figureparam();
     if (figureparam.empty()) figureparam = setupio_->readFigureParam();
+    // The face records say whether a legend shows, from the entries it has now.
+    syncLegends();
 
     const h5::Attributes a = figgroup.attrs();
     a.writeText(QStringLiteral("figtype"), figtype());
@@ -1004,6 +1052,7 @@ QByteArray Fig2DCore::savefigbytes() { return figureFileBytes(*this, figversion)
 
 void Fig2DCore::savefig(const QString &path, double dpi, bool transparent)
 {
+    syncLegends();
     fig_->savefig(path, Record{{QStringLiteral("dpi"), dpi}, {QStringLiteral("transparent"), transparent}});
 }
 
@@ -1169,6 +1218,9 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
         throw FormatError(QStringLiteral("%1: 'figureparam' is no record").arg(where));
     }
     treeupdate();
+    // The face records made the legends from every labelled artist: the window's rule
+    // leaves the overlays out again, as before the figure was saved.
+    syncLegends();
     fig_->draw_idle();
     return problems;
 }
@@ -1184,8 +1236,10 @@ void Fig2DCore::refresh()
 void Fig2DCore::resetview()
 {
     for (const auto &[name, ax] : setupio_->axs()) {
+        // Limits the user set switched the automatic scaling off: it goes on again, so
+        // every axes is fitted to its data.
         ax->relim();
-        ax->autoscale_view();
+        ax->autoscale(true);
     }
     setupio_->updateallaxlim();
     canvas_->draw_idle();
@@ -1373,6 +1427,7 @@ QString Fig2DCore::savefigure(const Record &saveparm)
     const QFileInfo info(fname);
     if (info.completeBaseName().isEmpty()) throw ValueError(tr2("Please give the figure a file name."));
     if (!info.dir().exists()) throw ValueError(tr2("The folder %1 does not exist.").arg(info.path()));
+    syncLegends();
     figureeditwidget::writeFigureImage(*fig_, fname, info.suffix(), saveparm.at(QStringLiteral("dpi")).asDouble(),
                                        saveparm.at(QStringLiteral("transparent")).truthy());
     return fname;
@@ -1397,6 +1452,7 @@ QString Fig2DCore::exportfigure(const Record &saveparm)
     const QString format = saveparm.at(QStringLiteral("format")).asString();
     const QString target = QDir(folder).filePath(name + format);
     if (format == u".vlmfig") return exportvlmfigAs(target);
+    syncLegends();
     figureeditwidget::writeFigureImage(*fig_, target, format.mid(1), saveparm.at(QStringLiteral("dpi")).asDouble(),
                                        saveparm.at(QStringLiteral("transparent")).truthy(),
                                        saveparm.value(QStringLiteral("metadata")).isRecord()

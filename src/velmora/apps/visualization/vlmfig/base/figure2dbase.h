@@ -146,6 +146,13 @@ public:
     void deleteSelectedAxes();
     void treeupdate();
     VlmArtistPtr element(const QString &axobname, const QString &name) const;
+    // Makes the entries of every legend that lists the labelled artists of its axes
+    // again from what the axes holds now: the data elements' labels, colours and
+    // widths as they are, overlays (texts, notes, reference lines and spans) left out.
+    // Runs after every change (each redraw request) and before every draw, export and
+    // copy, so a legend never shows an element as it was; a reopened figure lists by
+    // the same rule what it listed when it was saved.
+    void syncLegends() const;
     // The data every element that offers it hands to curve fitting, keyed
     // "<axes name>_<element name>".
     std::map<QString, std::vector<FitColumn>> getfittingdata() const;
