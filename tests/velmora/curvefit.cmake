@@ -11,10 +11,6 @@ velmora_add_test(test_curvefitwindow
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
   DEPS velmora_curvefit velmora_app velmora_figurecatalog velmora_signalwindow velmora_tabular velmora_tdms Qt6::Test)
 
-<<<<<<< HEAD
-# Renders the curve-fit window for looking at it: curvefit_preview <out-prefix> [--chinese] [--theme NAME]
-=======
-# Renders the curve-fit window for looking at it: curvefit_preview <out-prefix> [--chinese] [--dark]
->>>>>>> fitnum
+# Renders the curve-fit window for looking at it: curvefit_preview <out-prefix> [--chinese] [--theme NAME] [--dark]
 add_executable(curvefit_preview ${CMAKE_CURRENT_LIST_DIR}/curvefit/curvefit_preview.cpp)
 target_link_libraries(curvefit_preview PRIVATE velmora_curvefit velmora_config velmora_resources)
