@@ -2006,6 +2006,34 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <source>radius</source>
         <translation>半径</translation>
     </message>
+    <message>
+        <source>Kmeans</source>
+        <translation>K均值</translation>
+    </message>
+    <message>
+        <source>DBSCAN</source>
+        <translation>DBSCAN</translation>
+    </message>
+    <message>
+        <source>.mat</source>
+        <translation>.mat</translation>
+    </message>
+    <message>
+        <source>.csv</source>
+        <translation>.csv</translation>
+    </message>
+    <message>
+        <source>.npy</source>
+        <translation>.npy</translation>
+    </message>
+    <message>
+        <source>.xlsx</source>
+        <translation>.xlsx</translation>
+    </message>
+    <message>
+        <source>constant</source>
+        <translation>常数</translation>
+    </message>
 </context>
 <context>
     <name>GetPieInitParm</name>
@@ -9990,6 +10018,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>n_cluster</source>
         <translation>簇数</translation>
     </message>
+    <message>
+        <source>Kmeans</source>
+        <translation>K均值</translation>
+    </message>
+    <message>
+        <source>DBSCAN</source>
+        <translation>DBSCAN</translation>
+    </message>
 </context>
 <context>
     <name>Clustering</name>
@@ -11116,6 +11152,62 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Bar width</source>
         <translation>柱宽</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>fd</source>
+        <translation>fd</translation>
+    </message>
+    <message>
+        <source>doane</source>
+        <translation>doane</translation>
+    </message>
+    <message>
+        <source>scott</source>
+        <translation>scott</translation>
+    </message>
+    <message>
+        <source>stone</source>
+        <translation>stone</translation>
+    </message>
+    <message>
+        <source>rice</source>
+        <translation>rice</translation>
+    </message>
+    <message>
+        <source>sturges</source>
+        <translation>sturges</translation>
+    </message>
+    <message>
+        <source>sqrt</source>
+        <translation>sqrt</translation>
+    </message>
+    <message>
+        <source>bar</source>
+        <translation>柱形</translation>
+    </message>
+    <message>
+        <source>barstacked</source>
+        <translation>堆叠柱形</translation>
+    </message>
+    <message>
+        <source>step</source>
+        <translation>阶梯</translation>
+    </message>
+    <message>
+        <source>stepfilled</source>
+        <translation>填充阶梯</translation>
+    </message>
+    <message>
+        <source>vertical</source>
+        <translation>垂直</translation>
+    </message>
+    <message>
+        <source>horizontal</source>
+        <translation>水平</translation>
     </message>
 </context>
 <context>
@@ -12255,6 +12347,54 @@ you could try use &quot;pip install **package&quot; to install other package. If
         <source>ECDF</source>
         <translation>经验累积分布</translation>
     </message>
+    <message>
+        <source>hist</source>
+        <translation>直方图</translation>
+    </message>
+    <message>
+        <source>ecdf</source>
+        <translation>经验累积分布</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>count</source>
+        <translation>计数</translation>
+    </message>
+    <message>
+        <source>frequency</source>
+        <translation>频率</translation>
+    </message>
+    <message>
+        <source>probability</source>
+        <translation>概率</translation>
+    </message>
+    <message>
+        <source>percent</source>
+        <translation>百分比</translation>
+    </message>
+    <message>
+        <source>density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <source>layer</source>
+        <translation>叠加</translation>
+    </message>
+    <message>
+        <source>dodge</source>
+        <translation>错开</translation>
+    </message>
+    <message>
+        <source>stack</source>
+        <translation>堆叠</translation>
+    </message>
+    <message>
+        <source>proportion</source>
+        <translation>比例</translation>
+    </message>
 </context>
 <context>
     <name>snspairedit</name>
@@ -12412,6 +12552,22 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>saturation</source>
         <translation>饱和度</translation>
+    </message>
+    <message>
+        <source>scott</source>
+        <translation>scott</translation>
+    </message>
+    <message>
+        <source>silverman</source>
+        <translation>silverman</translation>
+    </message>
+    <message>
+        <source>area</source>
+        <translation>面积</translation>
+    </message>
+    <message>
+        <source>count</source>
+        <translation>计数</translation>
     </message>
 </context>
 <context>
@@ -12725,6 +12881,34 @@ you could try use &quot;pip install **package&quot; to install other package. If
         <source>nperseg</source>
         <translation>nperseg</translation>
     </message>
+    <message>
+        <source>.mat</source>
+        <translation>.mat</translation>
+    </message>
+    <message>
+        <source>.npy</source>
+        <translation>.npy</translation>
+    </message>
+    <message>
+        <source>constant</source>
+        <translation>常数</translation>
+    </message>
+    <message>
+        <source>linear</source>
+        <translation>线性</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>spectrum</source>
+        <translation>功率谱</translation>
+    </message>
+    <message>
+        <source>psd</source>
+        <translation>功率谱密度</translation>
+    </message>
 </context>
 <context>
     <name>CaclNanopore</name>
@@ -12964,6 +13148,38 @@ you could try use &quot;pip install **package&quot; to install other package. If
         <source>nfft</source>
         <translation>FFT 点数</translation>
     </message>
+    <message>
+        <source>.mat</source>
+        <translation>.mat</translation>
+    </message>
+    <message>
+        <source>.csv</source>
+        <translation>.csv</translation>
+    </message>
+    <message>
+        <source>.npy</source>
+        <translation>.npy</translation>
+    </message>
+    <message>
+        <source>.xlsx</source>
+        <translation>.xlsx</translation>
+    </message>
+    <message>
+        <source>constant</source>
+        <translation>常数</translation>
+    </message>
+    <message>
+        <source>linear</source>
+        <translation>线性</translation>
+    </message>
+    <message>
+        <source>density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <source>spectrum</source>
+        <translation>功率谱</translation>
+    </message>
 </context>
 <context>
     <name>velmora::stftform::DialogSTFT</name>
@@ -13034,6 +13250,34 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>nperseg</source>
         <translation>nperseg</translation>
+    </message>
+    <message>
+        <source>.mat</source>
+        <translation>.mat</translation>
+    </message>
+    <message>
+        <source>.npy</source>
+        <translation>.npy</translation>
+    </message>
+    <message>
+        <source>constant</source>
+        <translation>常数</translation>
+    </message>
+    <message>
+        <source>linear</source>
+        <translation>线性</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>spectrum</source>
+        <translation>功率谱</translation>
+    </message>
+    <message>
+        <source>psd</source>
+        <translation>功率谱密度</translation>
     </message>
 </context>
 <context>
@@ -13236,6 +13480,22 @@ you could try use &quot;pip install **package&quot; to install other package. If
         <source>adaptive</source>
         <translation>自适应</translation>
     </message>
+    <message>
+        <source>.mat</source>
+        <translation>.mat</translation>
+    </message>
+    <message>
+        <source>.csv</source>
+        <translation>.csv</translation>
+    </message>
+    <message>
+        <source>.npy</source>
+        <translation>.npy</translation>
+    </message>
+    <message>
+        <source>.xlsx</source>
+        <translation>.xlsx</translation>
+    </message>
 </context>
 <context>
     <name>velmora::superletsform::Dialog_Superlets</name>
@@ -13318,6 +13578,22 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>adaptive</source>
         <translation>自适应</translation>
+    </message>
+    <message>
+        <source>.mat</source>
+        <translation>.mat</translation>
+    </message>
+    <message>
+        <source>.csv</source>
+        <translation>.csv</translation>
+    </message>
+    <message>
+        <source>.npy</source>
+        <translation>.npy</translation>
+    </message>
+    <message>
+        <source>.xlsx</source>
+        <translation>.xlsx</translation>
     </message>
 </context>
 <context>

@@ -447,4 +447,23 @@ TEST(ClusterParameterDialog, GivesTheFieldsOnOkAndTheDefaultsOtherwise)
                     .identical(Record{{"methods", "Kmeans"}, {"n_clusters", 7}, {"eps", 0.5}, {"min_sam", 5}, {"norm", false}}));
 }
 
+TEST(ClusterParameterDialog, InChineseTheMethodListIsTranslatedAndTheMethodIsNot)
+{
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&zh);
+    {
+        Classifierpramget d;
+        EXPECT_EQ(d.comboBox_method->itemText(0), QString::fromUtf8("K均值"));
+        auto pressOk = [&d] {
+            QTimer::singleShot(0, &d, [&d] { d.buttonBox->button(QDialogButtonBox::Ok)->click(); });
+            return d.getValue();
+        };
+        EXPECT_EQ(pressOk().at("methods"), Value("Kmeans"));
+        d.comboBox_method->setCurrentIndex(1);
+        EXPECT_EQ(pressOk().at("methods"), Value("DBSCAN"));
+    }
+    QCoreApplication::removeTranslator(&zh);
+}
+
 } // namespace velmora

@@ -11,7 +11,9 @@
 #include "core/errors.h"
 #include "plot/patches.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
+#include <QTranslator>
 
 namespace velmora::vlmfig::test {
 namespace {
@@ -93,6 +95,38 @@ TEST(HistoEditor, GapRatioHatchListsAndTheTwelveKeys)
     plain.writesetting();
     EXPECT_EQ(plain.comboBox->currentIndex(), 0);
     EXPECT_TRUE(plain.readsetting().at("hatch").isNull());
+}
+
+// Answers every text with "context|text", as a catalogue would give a foreign word.
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        return QString::fromUtf8(context) + u'|' + QString::fromUtf8(sourceText);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST(HistoEditor, TranslatedListsStillStoreTheRuleTypeAndOrientation)
+{
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    {
+        Record r = histRecord("sturges");
+        r.insert("orientation", "horizontal");
+        HistoEditor ed(r);
+        ed.writesetting();
+        EXPECT_EQ(ed.binstg->currentText(), "HistoEditorForm|sturges");
+        EXPECT_EQ(ed.histtype->currentText(), "HistoEditorForm|barstacked");
+        EXPECT_EQ(ed.comboBox_fs->currentText(), "HistoEditorForm|horizontal");
+        const Record back = ed.readsetting();
+        EXPECT_EQ(back.at("bins"), Value("sturges"));
+        EXPECT_EQ(back.at("histtype"), Value("barstacked"));
+        EXPECT_EQ(back.at("orientation"), Value("horizontal"));
+        ed.histtype->setCurrentIndex(3);
+        EXPECT_EQ(ed.readsetting().at("histtype"), Value("stepfilled"));
+    }
+    QCoreApplication::removeTranslator(&marking);
 }
 
 TEST(HistoEditor, RangesEdgesAndRefusedRecords)

@@ -4,8 +4,11 @@
 #include "ui_bareditor.h"
 #include "ui_barpatcheditor.h"
 #include "ui_exportrawdataform.h"
+#include "ui_histoeditor.h"
 #include "ui_pcmeditor.h"
 #include "ui_scatterHstgeditor.h"
+#include "ui_statdispeditor.h"
+#include "ui_statviolineditor.h"
 #include "ui_statpaireditor.h"
 #include "velmora/lang/lang_resources.h"
 
@@ -62,6 +65,19 @@ const std::vector<ComboCase> &cases()
          {"auto", "fd", "doane", "scott", "stone", "rice", "sturges", "sqrt"}},
         {"snspairedit", on(&Ui_snspairedit::combox_kind), {"scatter", "kde", "hist", "reg"}},
         {"snspairedit", on(&Ui_snspairedit::combox_diagkind), {"auto", "hist", "kde", "None"}},
+        {"HistoEditorForm",
+         on(&Ui_HistoEditorForm::binstg),
+         {"auto", "fd", "doane", "scott", "stone", "rice", "sturges", "sqrt"}},
+        {"HistoEditorForm", on(&Ui_HistoEditorForm::histtype), {"bar", "barstacked", "step", "stepfilled"}},
+        {"HistoEditorForm", on(&Ui_HistoEditorForm::comboBox_fs), {"vertical", "horizontal"}},
+        {"snsdispedit", on(&Ui_snsdispedit::combox_kind), {"hist", "kde", "ecdf"}},
+        {"snsdispedit",
+         on(&Ui_snsdispedit::combox_histstate),
+         {"count", "frequency", "probability", "percent", "density"}},
+        {"snsdispedit", on(&Ui_snsdispedit::combox_multiple_kde), {"layer", "dodge", "stack", "fill"}},
+        {"snsdispedit", on(&Ui_snsdispedit::combox_state_ecdf), {"count", "proportion"}},
+        {"snsviolinedit", on(&Ui_snsviolinedit::combox_bw), {"scott", "silverman"}},
+        {"snsviolinedit", on(&Ui_snsviolinedit::combox_scale), {"area", "count", "width"}},
     };
     return c;
 }
@@ -119,6 +135,10 @@ TEST(FormTexts, ButtonTextsAreNamedByTheTranslator)
     Ui_snspairedit p;
     p.setupUi(&pair);
     EXPECT_EQ(p.norm_pbt->text(), "snspairedit|...");
+    QDialog disp;
+    Ui_snsdispedit d;
+    d.setupUi(&disp);
+    EXPECT_EQ(d.norm_pbt->text(), "snsdispedit|...");
     QWidget bar;
     Ui_barpatchEditorForm b;
     b.setupUi(&bar);

@@ -11,10 +11,12 @@
 #include "plot/axes.h"
 #include "plot/patches.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +64,38 @@ struct Answer {
     Record seen;
 };
 
+// Answers every text with "context|text", as a catalogue would give a foreign word.
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        return QString::fromUtf8(context) + u'|' + QString::fromUtf8(sourceText);
+    }
+    bool isEmpty() const override { return false; }
+};
+
 } // namespace
+
+TEST(DisplotDialog, TranslatedListsStillStoreThePlotKindAndStatistic)
+{
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    Record setting = settingOf(threeColumnSheet());
+    setting["baseparm"].record().insert("kind", "ecdf");
+    {
+        SNSDISEditer d(nullptr, setting);
+        EXPECT_EQ(d.combox_kind->currentText(), "snsdispedit|ecdf");
+        EXPECT_EQ(d.tabWidget->currentIndex(), 2);
+        EXPECT_EQ(d.readsetting().at("kind"), Value("ecdf"));
+        d.combox_kind->setCurrentIndex(0);
+        d.combox_histstate->setCurrentIndex(4);
+        const Record r = d.readsetting();
+        EXPECT_EQ(r.at("kind"), Value("hist"));
+        EXPECT_EQ(r.at("stat"), Value("density"));
+        EXPECT_TRUE(r.contains("bins"));
+    }
+    QCoreApplication::removeTranslator(&marking);
+}
 
 TEST(DisplotDialog, FilledFromTheSheetAndReadBackForEachKind)
 {

@@ -18,10 +18,12 @@
 #include "plot/contour.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -82,7 +84,36 @@ Record pairSetting(const char *kind = "scatter", const char *palette = "tab10")
 
 void clickOk(QDialogButtonBox *b) { b->button(QDialogButtonBox::Ok)->click(); }
 
+// Answers every text with "context|text", as a catalogue would give a foreign word.
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        return QString::fromUtf8(context) + u'|' + QString::fromUtf8(sourceText);
+    }
+    bool isEmpty() const override { return false; }
+};
+
 } // namespace
+
+TEST(StatViolinEditor, TranslatedListsStillPassTheRuleAndScaling)
+{
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    {
+        StatViolinEditor d(nullptr, poreLists);
+        EXPECT_EQ(d.combox_bw->currentText(), "snsviolinedit|scott");
+        Record r = d.readsetting();
+        EXPECT_EQ(r.at("bw"), Value("scott"));
+        EXPECT_EQ(r.at("scale"), Value("area"));
+        d.combox_bw->setCurrentIndex(1);
+        d.combox_scale->setCurrentIndex(2);
+        r = d.readsetting();
+        EXPECT_EQ(r.at("bw"), Value("silverman"));
+        EXPECT_EQ(r.at("scale"), Value("width"));
+    }
+    QCoreApplication::removeTranslator(&marking);
+}
 
 TEST(StatViolinEditor, DefaultsChoicesAndUnreadableNumbers)
 {

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QThread>
+#include <QTranslator>
 
 #include <matio.h>
 
@@ -223,6 +224,49 @@ TEST(ToolboxFrequencyDialogs, StftRecordAndTheFolderChooser)
         QTest::mouseClick(d.toolButton, Qt::LeftButton);
         EXPECT_EQ(d.lineEdit->text(), "/chosen");
     }
+}
+
+// Answers every text with "context|text", as a catalogue would give a foreign word.
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        return QString::fromUtf8(context) + u'|' + QString::fromUtf8(sourceText);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST(ToolboxFrequencyDialogs, TranslatedListsStillGiveTheFileTypeDetrendAndScaling)
+{
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    {
+        PsdParamEditerDialog psd;
+        EXPECT_EQ(psd.comboBox_suffix->itemText(3), "Dialog|.xlsx");
+        psd.comboBox_suffix->setCurrentIndex(3);
+        psd.comboBox_detrend->setCurrentIndex(1);
+        psd.comboBox->setCurrentIndex(1);
+        Record r = psd.getparm();
+        EXPECT_EQ(r.at("suffix"), Value(".xlsx"));
+        EXPECT_EQ(r.at("psdparam").toRecord().at("detrend"), Value("linear"));
+        EXPECT_EQ(r.at("psdparam").toRecord().at("scaling"), Value("spectrum"));
+
+        STFTparamEditerDialog stft;
+        EXPECT_EQ(stft.comboBox_detrend->itemText(0), "DialogSTFT|constant");
+        stft.comboBox_suffix->setCurrentIndex(1);
+        r = stft.getparm();
+        EXPECT_EQ(r.at("suffix"), Value(".npy"));
+        EXPECT_EQ(r.at("stftparm").toRecord().at("detrend"), Value("constant"));
+        stft.comboBox_detrend->setCurrentIndex(2);
+        EXPECT_EQ(stft.getparm().at("stftparm").toRecord().at("detrend"), Value(false));
+
+        nptbdialog::SuperletsparamEditerDialog superlets;
+        EXPECT_EQ(superlets.comboBox_suffix->currentText(), "Dialog_Superlets|.mat");
+        EXPECT_EQ(superlets.getparm().at("suffix"), Value(".mat"));
+        superlets.comboBox_suffix->setCurrentIndex(2);
+        EXPECT_EQ(superlets.getparm().at("suffix"), Value(".npy"));
+    }
+    QCoreApplication::removeTranslator(&marking);
 }
 
 TEST(ToolboxFrequencyDialogs, RecurrenceRecordKeepsThePixelText)

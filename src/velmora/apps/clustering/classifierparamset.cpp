@@ -4,6 +4,16 @@
 
 namespace velmora {
 
+namespace {
+// The methods in the order of the form's list; the list shows them translated, the
+// record keeps these names.
+QString methodAt(const QComboBox *box)
+{
+    static const QStringList names{QStringLiteral("Kmeans"), QStringLiteral("DBSCAN")};
+    return names.value(box->currentIndex(), box->currentText());
+}
+} // namespace
+
 Classifierpramget::Classifierpramget(QWidget *parent) : QDialog(parent)
 {
     setupUi(this);
@@ -30,7 +40,7 @@ Record Classifierpramget::defaultRecord()
 Record Classifierpramget::getValue()
 {
     if (exec() != QDialog::Accepted) return defaultRecord();
-    return Record{{QStringLiteral("methods"), comboBox_method->currentText()},
+    return Record{{QStringLiteral("methods"), methodAt(comboBox_method)},
                   {QStringLiteral("n_clusters"), ncluster->value()},
                   {QStringLiteral("eps"), eps->value()},
                   {QStringLiteral("min_sam"), minsam->value()},

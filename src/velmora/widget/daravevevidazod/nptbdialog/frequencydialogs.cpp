@@ -48,6 +48,16 @@ void fillWindows(QComboBox *combo)
     combo->setCurrentText(QStringLiteral("hanning"));
 }
 
+// The lists of the forms are shown translated; the record keeps the name at the chosen
+// position.
+QString nameAt(const QComboBox *box, const QStringList &names)
+{
+    return names.value(box->currentIndex(), box->currentText());
+}
+
+const QStringList kAllSuffixes{QStringLiteral(".mat"), QStringLiteral(".csv"), QStringLiteral(".npy"),
+                               QStringLiteral(".xlsx")};
+
 } // namespace
 
 QStringList frequencyWindowNames()
@@ -145,7 +155,7 @@ Record FrequencySetupDialog::outputs() const
                   {QStringLiteral("tofigure"), c_.figure->isChecked()},
                   {QStringLiteral("tofile"), c_.data->isChecked()},
                   {QStringLiteral("folder"), c_.folder->text()},
-                  {QStringLiteral("suffix"), c_.suffix->currentText()}};
+                  {QStringLiteral("suffix"), nameAt(c_.suffix, c_.suffixes)}};
 }
 
 bool FrequencySetupDialog::event(QEvent *event)
@@ -160,7 +170,7 @@ bool FrequencySetupDialog::event(QEvent *event)
 PsdParamEditerDialog::PsdParamEditerDialog(QWidget *parent, const QString &defaultsPath) : FrequencySetupDialog(parent)
 {
     setupUi(this);
-    setup({checkBox, checkBox_2, lineEdit, comboBox_input, comboBox_suffix, toolButton},
+    setup({checkBox, checkBox_2, lineEdit, comboBox_input, comboBox_suffix, toolButton, kAllSuffixes},
           QCoreApplication::translate("DaraveveVidaZodUi", "PSD Analysis Setup"), defaultsPath, {lineEdit_nfft});
     fillWindows(comboBox_window);
 }
@@ -172,8 +182,8 @@ Record PsdParamEditerDialog::getparm() const
     Record r = outputs();
     r.insert(QStringLiteral("psdparam"), Record{{QStringLiteral("window"), comboBox_window->currentText()},
                                                 {QStringLiteral("nfft"), wholeNumber(lineEdit_nfft).value_or(0)},
-                                                {QStringLiteral("detrend"), comboBox_detrend->currentText()},
-                                                {QStringLiteral("scaling"), comboBox->currentText()}});
+                                                {QStringLiteral("detrend"), nameAt(comboBox_detrend, {QStringLiteral("constant"), QStringLiteral("linear")})},
+                                                {QStringLiteral("scaling"), nameAt(comboBox, {QStringLiteral("density"), QStringLiteral("spectrum")})}});
     return r;
 }
 
@@ -182,7 +192,8 @@ Record PsdParamEditerDialog::getparm() const
 STFTparamEditerDialog::STFTparamEditerDialog(QWidget *parent, const QString &defaultsPath) : FrequencySetupDialog(parent)
 {
     setupUi(this);
-    setup({checkBox, checkBox_2, lineEdit, comboBox_input, comboBox_suffix, toolButton},
+    setup({checkBox, checkBox_2, lineEdit, comboBox_input, comboBox_suffix, toolButton,
+           {QStringLiteral(".mat"), QStringLiteral(".npy")}},
           QCoreApplication::translate("DaraveveVidaZodUi", "STFT Analysis Setup"), defaultsPath, {lineEdit_nperseg});
     fillWindows(comboBox_window);
 }
@@ -192,7 +203,9 @@ QString STFTparamEditerDialog::inputProblem() const { return commonProblem(lineE
 Record STFTparamEditerDialog::getparm() const
 {
     Record r = outputs();
-    const Value detrend = comboBox_detrend->currentIndex() == 2 ? Value(false) : Value(comboBox_detrend->currentText());
+    const Value detrend = comboBox_detrend->currentIndex() == 2
+                              ? Value(false)
+                              : Value(nameAt(comboBox_detrend, {QStringLiteral("constant"), QStringLiteral("linear")}));
     r.insert(QStringLiteral("stftparm"), Record{{QStringLiteral("window"), comboBox_window->currentText()},
                                                 {QStringLiteral("nperseg"), wholeNumber(lineEdit_nperseg).value_or(0)},
                                                 {QStringLiteral("detrend"), detrend}});
@@ -205,7 +218,7 @@ SuperletsparamEditerDialog::SuperletsparamEditerDialog(QWidget *parent, const QS
     : FrequencySetupDialog(parent)
 {
     setupUi(this);
-    setup({checkBox, checkBox_2, lineEdit, comboBox_input, comboBox_suffix, toolButton},
+    setup({checkBox, checkBox_2, lineEdit, comboBox_input, comboBox_suffix, toolButton, kAllSuffixes},
           QCoreApplication::translate("DaraveveVidaZodUi", "Superlets Analysis Setup"), defaultsPath,
           {lineEdit_ds, lineEdit_endfs});
 }
@@ -239,7 +252,8 @@ Record SuperletsparamEditerDialog::getparm() const
 RCplotparamEditerDialog::RCplotparamEditerDialog(QWidget *parent, const QString &defaultsPath) : FrequencySetupDialog(parent)
 {
     setupUi(this);
-    setup({checkBox, checkBox_2, lineEdit, comboBox_input, comboBox_suffix, toolButton},
+    setup({checkBox, checkBox_2, lineEdit, comboBox_input, comboBox_suffix, toolButton,
+           {QStringLiteral(".mat"), QStringLiteral(".npy")}},
           QCoreApplication::translate("DaraveveVidaZodUi", "Recurrence Plot Analysis Setup"), defaultsPath, {});
 }
 

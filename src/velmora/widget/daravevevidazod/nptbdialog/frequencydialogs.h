@@ -77,6 +77,7 @@ protected:
         QLineEdit *folder;
         QComboBox *input, *suffix;
         QToolButton *chooser;
+        QStringList suffixes;   // the file types in the order of the suffix list
     };
     // Title, folder, validators, connections and the message line.
     void setup(const Controls &c, const QString &title, const QString &defaultsPath,

@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/histoconfig.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
 #include "core/errors.h"
@@ -13,6 +14,26 @@ namespace velmora::figureeditwidget {
 namespace {
 
 QString trc(const char *text) { return QCoreApplication::translate("HistoEditor", text); }
+
+// The lists of the form in their order, shown translated; the settings keep these names.
+const QStringList &binRules()
+{
+    static const QStringList names{QStringLiteral("auto"),  QStringLiteral("fd"),   QStringLiteral("doane"),
+                                   QStringLiteral("scott"), QStringLiteral("stone"), QStringLiteral("rice"),
+                                   QStringLiteral("sturges"), QStringLiteral("sqrt")};
+    return names;
+}
+const QStringList &histTypes()
+{
+    static const QStringList names{QStringLiteral("bar"), QStringLiteral("barstacked"), QStringLiteral("step"),
+                                   QStringLiteral("stepfilled")};
+    return names;
+}
+const QStringList &orientations()
+{
+    static const QStringList names{QStringLiteral("vertical"), QStringLiteral("horizontal")};
+    return names;
+}
 
 List edgeList(const Value &v)
 {
@@ -66,7 +87,7 @@ void HistoEditor::writesetting()
     List edges;
     if (bins.isText()) {
         bincheck->setChecked(true);
-        binstg->setCurrentText(bins.toString());
+        selectNamed(binstg, binRules(), bins.toString());
     } else {
         bincheck->setChecked(false);
         // Edges, as log-spaced bins leave them, show as their count.
@@ -90,8 +111,8 @@ void HistoEditor::writesetting()
     density->setChecked(p.at(QStringLiteral("density")).truthy());
     const Value &hatch = p.at(QStringLiteral("hatch"));
     comboBox->setCurrentText(hatch.isNull() ? QString() : hatch.asString());
-    histtype->setCurrentText(p.at(QStringLiteral("histtype")).asString());
-    comboBox_fs->setCurrentText(p.at(QStringLiteral("orientation")).asString());
+    selectNamed(histtype, histTypes(), p.at(QStringLiteral("histtype")).asString());
+    selectNamed(comboBox_fs, orientations(), p.at(QStringLiteral("orientation")).asString());
     updatebinwidth();
 }
 
@@ -106,7 +127,7 @@ Record HistoEditor::readsetting() const
     if (!(hi > lo)) throw ValueError(trc("The end of the range must be larger than its start."));
     Value bins;
     if (bincheck->isChecked()) {
-        bins = binstg->currentText();
+        bins = namedValue(binstg, binRules());
     } else if (!logbins->isChecked()) {
         bins = qint64(binnum->value());
     } else if (rangeAsShown && !shown_->edges.empty() && binnum->value() == shown_->count) {
@@ -120,14 +141,14 @@ Record HistoEditor::readsetting() const
     return Record{{QStringLiteral("bins"), bins},
                   {QStringLiteral("range"), List{lo, hi}},
                   {QStringLiteral("density"), density->isChecked()},
-                  {QStringLiteral("histtype"), histtype->currentText()},
+                  {QStringLiteral("histtype"), namedValue(histtype, histTypes())},
                   {QStringLiteral("facecolor"), fccolor->color()},
                   {QStringLiteral("edgecolor"), egcolor->color()},
                   {QStringLiteral("linewidth"), edgewidth->value()},
                   {QStringLiteral("label"), histlabeledit->text()},
                   {QStringLiteral("stacked"), false},
                   {QStringLiteral("hatch"), hatch.isEmpty() ? Value() : Value(hatch)},
-                  {QStringLiteral("orientation"), comboBox_fs->currentText()},
+                  {QStringLiteral("orientation"), namedValue(comboBox_fs, orientations())},
                   {QStringLiteral("rwidth"), rwSlider->value() / 10.0}};
 }
 

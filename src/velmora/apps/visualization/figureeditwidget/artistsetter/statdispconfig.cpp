@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statdispconfig.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/DialogLineConfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
 #include "velmora/ui/stylesheet/theme.h"
@@ -15,6 +16,21 @@
 #include <QTabBar>
 
 namespace velmora::figureeditwidget {
+
+namespace {
+// The plot kinds and histogram statistics in the order of the form's lists, shown translated.
+const QStringList &plotKinds()
+{
+    static const QStringList names{QStringLiteral("hist"), QStringLiteral("kde"), QStringLiteral("ecdf")};
+    return names;
+}
+const QStringList &histStats()
+{
+    static const QStringList names{QStringLiteral("count"), QStringLiteral("frequency"), QStringLiteral("probability"),
+                                   QStringLiteral("percent"), QStringLiteral("density")};
+    return names;
+}
+} // namespace
 
 Value columnText(const QComboBox *box)
 {
@@ -144,7 +160,7 @@ void SNSDISEditer::writebaseparmsetting()
     combox_xdata->setCurrentIndex(positionOf(requiredEntry(b, "x")));
     combox_ydata->setCurrentIndex(positionOf(requiredEntry(b, "y")));
     combox_hue->setCurrentIndex(positionOf(requiredEntry(b, "hue")));
-    combox_kind->setCurrentText(requiredEntry(b, "kind").asString());
+    selectNamed(combox_kind, plotKinds(), requiredEntry(b, "kind").asString());
     normparm = requiredEntry(b, "hue_norm");
     if (!normparm.isRecord()) throw TypeError(QStringLiteral("hue_norm must be a record, not %1").arg(normparm.repr()));
     normlineEdit->setText(requiredEntry(normparm.toRecord(), "normtype").asString());
@@ -186,7 +202,7 @@ Record SNSDISEditer::readsetting() const
     r.insert(QStringLiteral("hue"), columnText(combox_hue));
     r.insert(QStringLiteral("row"), columnText(combox_row));
     r.insert(QStringLiteral("col"), columnText(combox_col));
-    const QString kind = combox_kind->currentText();
+    const QString kind = namedValue(combox_kind, plotKinds());
     r.insert(QStringLiteral("kind"), kind);
     r.insert(QStringLiteral("rug"), checkBox_rugshow->isChecked());
     r.insert(QStringLiteral("color"), color->lineedit->text());
@@ -199,7 +215,7 @@ Record SNSDISEditer::readsetting() const
     r.insert(QStringLiteral("log_scale"), checkBox->isChecked());
     if (kind == u"hist") {
         r.insert(QStringLiteral("bins"), binnum->value());
-        r.insert(QStringLiteral("stat"), combox_histstate->currentText());
+        r.insert(QStringLiteral("stat"), namedValue(combox_histstate, histStats()));
         if (isunivariate()) r.insert(QStringLiteral("kde"), checkBox_kdeshow->isChecked());
     } else if (kind == u"kde") {
         r.insert(QStringLiteral("cumulative"), checkBox_kdecum->isChecked());

@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statviolinconfig.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/ui/stylesheet/theme.h"
 
 #include "core/errors.h"
@@ -13,6 +14,18 @@
 namespace velmora::figureeditwidget {
 
 namespace {
+
+// The bandwidth rules and width scalings in the order of the form's lists, shown translated.
+const QStringList &bandwidthRules()
+{
+    static const QStringList names{QStringLiteral("scott"), QStringLiteral("silverman")};
+    return names;
+}
+const QStringList &widthScalings()
+{
+    static const QStringList names{QStringLiteral("area"), QStringLiteral("count"), QStringLiteral("width")};
+    return names;
+}
 
 double floatOf(const QLineEdit *edit)
 {
@@ -90,9 +103,9 @@ Record StatViolinEditor::readsetting() const
     r.insert(QStringLiteral("x"), columnText(combox_xdata));
     r.insert(QStringLiteral("y"), columnText(combox_ydata));
     r.insert(QStringLiteral("hue"), columnText(combox_hue));
-    r.insert(QStringLiteral("bw"), combox_bw->currentText());
+    r.insert(QStringLiteral("bw"), namedValue(combox_bw, bandwidthRules()));
     r.insert(QStringLiteral("cut"), floatOf(lineEdit_cut));
-    r.insert(QStringLiteral("scale"), combox_scale->currentText());
+    r.insert(QStringLiteral("scale"), namedValue(combox_scale, widthScalings()));
     r.insert(QStringLiteral("scale_hue"), checkBox_scale_hue->isChecked());
     r.insert(QStringLiteral("gridsize"), intOf(lineEdit_gridsize));
     r.insert(QStringLiteral("width"), floatOf(lineEdit_width));
