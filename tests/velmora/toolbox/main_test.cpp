@@ -201,7 +201,8 @@ TEST(ToolboxFromTheMainWindow, ClosingTheProgramAsksEveryToolboxWithUnsavedWorkF
         }
         // The project's question follows the toolbox's Yes.
         EXPECT_EQ(w.dialogs->boxes().size(), c.projectBoxes);
-        EXPECT_EQ(w.exits, c.closes ? std::vector<int>{0} : std::vector<int>{});
+        // A close that goes through ends the program with status 1.
+        EXPECT_EQ(w.exits, c.closes ? std::vector<int>{1} : std::vector<int>{});
         // Kept open, the program keeps both toolboxes and their work.
         if (!c.closes) {
             EXPECT_TRUE(w->window()->isVisible());
