@@ -14370,6 +14370,26 @@ you could try use &quot;pip install **package&quot; to install other package. If
         <source>clabelColor</source>
         <translation>标签颜色</translation>
     </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>居中</translation>
+    </message>
 </context>
 <context>
     <name>sckdeedit</name>
@@ -14516,6 +14536,26 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>Font</source>
         <translation>字体</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>居中</translation>
     </message>
 </context>
 <context>
