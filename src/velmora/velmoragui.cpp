@@ -17,6 +17,7 @@
 #include "velmora/ui/samplingrate.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 #include "velmora/utils/vlmbase/vlmpersistence.h"
+#include "velmora/widget/basewidget/messageboxtitle.h"
 #include "velmora/widget/basewidget/screenplacement.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
@@ -443,6 +444,8 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
     endProgram = [](int code) { QCoreApplication::exit(code); };
     // Every window opens inside the screen, whoever shows it.
     installScreenPlacement(qApp);
+    // Every message box is wide enough for its title, in every language.
+    installMessageBoxTitleFit(qApp);
 
     version = get_versions();
     pid.reset();

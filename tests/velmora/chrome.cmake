@@ -4,4 +4,5 @@ velmora_add_test(test_chrome
     ${CMAKE_CURRENT_LIST_DIR}/chrome/menus_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/chrome/frameless_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/chrome/dialogs_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/chrome/messagebox_test.cpp
   DEPS velmora_chrome Qt6::Test)

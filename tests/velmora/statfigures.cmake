@@ -7,6 +7,7 @@ velmora_add_test(test_statfigures
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/statbuilders_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/axeswizard_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/customplot_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/statfigures/themelanguage_test.cpp
   DEPS velmora_statfigures velmora_figurecatalog Qt6::Test)
 
 # Renders the distribution figure, its dialog and the summary figure for looking at
@@ -40,3 +41,8 @@ set_target_properties(test_formtexts PROPERTIES
 # figure for looking at their labels: figlayout_preview <out-prefix> [--chinese] [--theme NAME]
 add_executable(figlayout_preview ${CMAKE_CURRENT_LIST_DIR}/statfigures/figlayout_preview.cpp)
 target_link_libraries(figlayout_preview PRIVATE velmora_statfigures velmora_resources velmora_config)
+
+# Renders the statistical dialogs, the wizard, the pie options, the line setting and a
+# message box for looking at them: themelanguage_preview <out-prefix> [--chinese] [--theme NAME]
+add_executable(themelanguage_preview ${CMAKE_CURRENT_LIST_DIR}/statfigures/themelanguage_preview.cpp)
+target_link_libraries(themelanguage_preview PRIVATE velmora_statfigures velmora_resources velmora_config velmora_chrome)

@@ -6169,6 +6169,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>orientation:</source>
         <translation>方向：</translation>
     </message>
+    <message>
+        <source>Values</source>
+        <translation>数值</translation>
+    </message>
+    <message>
+        <source>Items</source>
+        <translation>项目</translation>
+    </message>
 </context>
 <context>
     <name>VlmLine2d</name>
@@ -9023,6 +9031,18 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Preview</source>
         <translation>预览</translation>
     </message>
+    <message>
+        <source>Axes Builder</source>
+        <translation>坐标轴构建器</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>There are empty cell without axes in the grid</source>
+        <translation>网格中有未放置坐标轴的空单元格</translation>
+    </message>
 </context>
 <context>
     <name>heatmapDlglog</name>
@@ -10725,6 +10745,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The column &quot;%1&quot; has no density: it needs at least two different values.</source>
         <translation>列“%1”没有密度：至少需要两个不同的值。</translation>
     </message>
+    <message>
+        <source>values</source>
+        <translation>数值</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>密度</translation>
+    </message>
 </context>
 <context>
     <name>VlmPie</name>
@@ -10742,6 +10770,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>The column &quot;%1&quot; holds one value only: it has no density to draw as a violin.</source>
         <translation>列“%1”只有一个值：没有可绘制为小提琴图的密度。</translation>
+    </message>
+    <message>
+        <source>Values</source>
+        <translation>数值</translation>
+    </message>
+    <message>
+        <source>Items</source>
+        <translation>项目</translation>
     </message>
 </context>
 <context>
@@ -12395,6 +12431,18 @@ you could try use &quot;pip install **package&quot; to install other package. If
         <source>proportion</source>
         <translation>比例</translation>
     </message>
+    <message>
+        <source>Displot Editer</source>
+        <translation>分布图编辑器</translation>
+    </message>
+    <message>
+        <source>Alert</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Please Set xdata or ydata at least One!</source>
+        <translation>请至少设置 xdata 或 ydata 之一！</translation>
+    </message>
 </context>
 <context>
     <name>snspairedit</name>
@@ -12568,6 +12616,14 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>count</source>
         <translation>计数</translation>
+    </message>
+    <message>
+        <source>Alert</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Please Set xdata or ydata at least One!</source>
+        <translation>请至少设置 xdata 或 ydata 之一！</translation>
     </message>
 </context>
 <context>
@@ -14314,6 +14370,26 @@ you could try use &quot;pip install **package&quot; to install other package. If
         <source>clabelColor</source>
         <translation>标签颜色</translation>
     </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>居中</translation>
+    </message>
 </context>
 <context>
     <name>sckdeedit</name>
@@ -14460,6 +14536,256 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>Font</source>
         <translation>字体</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>center</source>
+        <translation>居中</translation>
+    </message>
+</context>
+<context>
+    <name>LineOptions</name>
+    <message>
+        <source>Solid</source>
+        <translation>实线</translation>
+    </message>
+    <message>
+        <source>dashed</source>
+        <translation>虚线</translation>
+    </message>
+    <message>
+        <source>Dash_dot</source>
+        <translation>点划线</translation>
+    </message>
+    <message>
+        <source>Dotted</source>
+        <translation>点线</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>steps-mid</source>
+        <translation>阶梯（居中）</translation>
+    </message>
+    <message>
+        <source>steps-pre</source>
+        <translation>阶梯（前）</translation>
+    </message>
+    <message>
+        <source>steps-post</source>
+        <translation>阶梯（后）</translation>
+    </message>
+    <message>
+        <source>steps</source>
+        <translation>阶梯</translation>
+    </message>
+    <message>
+        <source>point</source>
+        <translation>点</translation>
+    </message>
+    <message>
+        <source>pixel</source>
+        <translation>像素</translation>
+    </message>
+    <message>
+        <source>circle</source>
+        <translation>圆</translation>
+    </message>
+    <message>
+        <source>triangle_down</source>
+        <translation>下三角</translation>
+    </message>
+    <message>
+        <source>triangle_up</source>
+        <translation>上三角</translation>
+    </message>
+    <message>
+        <source>triangle_left</source>
+        <translation>左三角</translation>
+    </message>
+    <message>
+        <source>triangle_right</source>
+        <translation>右三角</translation>
+    </message>
+    <message>
+        <source>tri_down</source>
+        <translation>下三叉</translation>
+    </message>
+    <message>
+        <source>tri_up</source>
+        <translation>上三叉</translation>
+    </message>
+    <message>
+        <source>tri_left</source>
+        <translation>左三叉</translation>
+    </message>
+    <message>
+        <source>tri_right</source>
+        <translation>右三叉</translation>
+    </message>
+    <message>
+        <source>octagon</source>
+        <translation>八边形</translation>
+    </message>
+    <message>
+        <source>square</source>
+        <translation>正方形</translation>
+    </message>
+    <message>
+        <source>pentagon</source>
+        <translation>五边形</translation>
+    </message>
+    <message>
+        <source>star</source>
+        <translation>星形</translation>
+    </message>
+    <message>
+        <source>hexagon1</source>
+        <translation>六边形1</translation>
+    </message>
+    <message>
+        <source>hexagon2</source>
+        <translation>六边形2</translation>
+    </message>
+    <message>
+        <source>plus</source>
+        <translation>加号</translation>
+    </message>
+    <message>
+        <source>x</source>
+        <translation>叉号</translation>
+    </message>
+    <message>
+        <source>diamond</source>
+        <translation>菱形</translation>
+    </message>
+    <message>
+        <source>thin_diamond</source>
+        <translation>细菱形</translation>
+    </message>
+    <message>
+        <source>vline</source>
+        <translation>竖线</translation>
+    </message>
+    <message>
+        <source>hline</source>
+        <translation>横线</translation>
+    </message>
+    <message>
+        <source>plus_filled</source>
+        <translation>实心加号</translation>
+    </message>
+    <message>
+        <source>x_filled</source>
+        <translation>实心叉号</translation>
+    </message>
+    <message>
+        <source>tickleft</source>
+        <translation>左刻度</translation>
+    </message>
+    <message>
+        <source>tickright</source>
+        <translation>右刻度</translation>
+    </message>
+    <message>
+        <source>tickup</source>
+        <translation>上刻度</translation>
+    </message>
+    <message>
+        <source>tickdown</source>
+        <translation>下刻度</translation>
+    </message>
+    <message>
+        <source>caretleft</source>
+        <translation>左箭头</translation>
+    </message>
+    <message>
+        <source>caretright</source>
+        <translation>右箭头</translation>
+    </message>
+    <message>
+        <source>caretup</source>
+        <translation>上箭头</translation>
+    </message>
+    <message>
+        <source>caretdown</source>
+        <translation>下箭头</translation>
+    </message>
+    <message>
+        <source>caretleftbase</source>
+        <translation>左箭头（基点）</translation>
+    </message>
+    <message>
+        <source>caretrightbase</source>
+        <translation>右箭头（基点）</translation>
+    </message>
+    <message>
+        <source>caretupbase</source>
+        <translation>上箭头（基点）</translation>
+    </message>
+    <message>
+        <source>caretdownbase</source>
+        <translation>下箭头（基点）</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>无标记</translation>
+    </message>
+    <message>
+        <source>full</source>
+        <translation>实心</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左半</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右半</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下半</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>上半</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>空心</translation>
+    </message>
+</context>
+<context>
+    <name>VlmBoxPatch</name>
+    <message>
+        <source>Values</source>
+        <translation>数值</translation>
+    </message>
+    <message>
+        <source>Items</source>
+        <translation>项目</translation>
     </message>
 </context>
 </TS>

@@ -10,17 +10,21 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDockWidget>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace velmora {
 namespace {
@@ -150,6 +154,36 @@ TEST(ChineseWindow, ShowsChineseTextsAndKeepsTheStoredKeys)
     EXPECT_EQ(styles[0]->text(), "default");
     EXPECT_EQ(askedButtons(w->window()), (QStringList{"&No", "OK"}));
     themeEntries(*w).at(0)->trigger();
+}
+
+TEST(ChineseWindow, TheProgramsBoxesShowTheirWholeTitleInEitherLanguage)
+{
+    Window w;
+    // The title bar shows the title in a bold font beside the window's icon and buttons.
+    const auto titleBarNeeds = [](const QString &title) {
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        return QFontMetrics(bold).horizontalAdvance(title) + 4 * QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    };
+    for (const char *language : {"actionChinese", "actionEnglish"}) {
+        SCOPED_TRACE(language);
+        w->actionContainer.value(language)->trigger();
+        // The toolbox's box when a run is done, and the main window's alert.
+        for (const auto &[context, title, text] : {std::tuple{"DaraveveVidaZod", "Notice", "finished!"},
+                                                   std::tuple{"Velmora", "Alert", "connection failed"}}) {
+            const QString shownTitle = QCoreApplication::translate(context, title);
+            int width = 0;
+            QTimer::singleShot(0, [&width] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    width = box->width();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            UserDialogs real;
+            real.information(w->window(), shownTitle, QCoreApplication::translate(context, text));
+            EXPECT_GE(width, titleBarNeeds(shownTitle)) << shownTitle.toStdString();
+        }
+    }
 }
 
 TEST(ChineseWindow, ALiveSwitchRetranslatesTheStatusBarOfTheRunningWindow)

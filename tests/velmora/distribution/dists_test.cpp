@@ -16,6 +16,8 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmviolin.h"
 
+#include "velmora/lang/lang_resources.h"
+
 #include "core/errors.h"
 #include "plot/axes.h"
 #include "plot/collections.h"
@@ -29,6 +31,9 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
+#include <QTranslator>
+
+#include <functional>
 
 #include <numeric>
 
@@ -216,6 +221,49 @@ TEST_F(DistFigure, DensityCurvesAreScipysAndEstimateAgainForAnotherPointCountOrR
 
     auto flat = std::make_shared<VlmKDEPolygons>("kde2", ax1, Columns{{1, 1, 1}}, QStringList{"flat"});
     EXPECT_THROW(flat->create(), ValueError);
+}
+
+TEST_F(DistFigure, AxisNamesAreInTheInterfacesLanguage)
+{
+    lang_resources::qInitResources();
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QString::fromLatin1(lang_resources::kChineseTranslation)));
+    QCoreApplication::installTranslator(&chinese);
+    const QString items = QString::fromUtf8("项目"), values = QString::fromUtf8("数值");
+    Answers answers;
+    answers.box = Record{{"notch", false}, {"showmeans", true}, {"vert", true}};
+    answers.orientation = "horizontal";
+    struct Case {
+        const char *what;
+        std::function<void(plot::Axes *)> make;   // makes the element and draws it
+        QString x, y;
+    };
+    const Case cases[] = {
+        {"boxes", [](plot::Axes *ax) {
+             auto el = std::make_shared<VlmBoxPatch>("box1", Columns{kX}, ax, QStringList{"a"});
+             el->create();
+         }, items, values},
+        {"violins", [](plot::Axes *ax) {
+             auto el = std::make_shared<VlmViolin>("violin0", Columns{kX}, ax, Record(), QStringList{"a"});
+             el->create();
+         }, items, values},
+        {"event rows", [](plot::Axes *ax) {
+             auto el = std::make_shared<VlmEvent>("ev1", Columns{{1, 2, 3}}, ax, QStringList{"a"});
+             el->create();
+         }, values, items},
+        {"density curves", [](plot::Axes *ax) {
+             auto el = std::make_shared<VlmKDEPolygons>("kde1", ax, Columns{kX}, QStringList{"a"}, QStringList{"pA"});
+             el->create();
+         }, values, QString::fromUtf8("密度")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ax0->cla();
+        c.make(ax0);
+        EXPECT_EQ(ax0->get_xlabel(), c.x);
+        EXPECT_EQ(ax0->get_ylabel(), c.y);
+    }
+    QCoreApplication::removeTranslator(&chinese);
 }
 
 TEST_F(DistFigure, EventRowsAskTheirOrientationOnceAndTakeTheirRecord)

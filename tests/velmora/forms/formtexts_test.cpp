@@ -6,7 +6,9 @@
 #include "ui_exportrawdataform.h"
 #include "ui_histoeditor.h"
 #include "ui_pcmeditor.h"
+#include "ui_qcseditor.h"
 #include "ui_scatterHstgeditor.h"
+#include "ui_sckdeeditor.h"
 #include "ui_statdispeditor.h"
 #include "ui_statviolineditor.h"
 #include "ui_statpaireditor.h"
@@ -58,6 +60,10 @@ const std::vector<ComboCase> &cases()
         {"barpatchEditorForm", on(&Ui_barpatchEditorForm::bltype), {"edge", "center"}},
         {"pcmedit", on(&Ui_pcmedit::barpos), {"right", "top", "bottom", "left"}},
         {"pcmedit", on(&Ui_pcmedit::barlabelpos), {"top", "center", "bottom"}},
+        {"sckdeedit", on(&Ui_sckdeedit::barpos), {"right", "top", "bottom", "left"}},
+        {"sckdeedit", on(&Ui_sckdeedit::barlabelpos), {"top", "center", "bottom"}},
+        {"qcsedit", on(&Ui_qcsedit::barpos), {"right", "top", "bottom", "left"}},
+        {"qcsedit", on(&Ui_qcsedit::barlabelpos), {"top", "center", "bottom"}},
         {"ScatterhstgEditorForm", on(&Ui_ScatterhstgEditorForm::histxtype), {"bar", "barstacked", "step", "stepfilled"}},
         {"ScatterhstgEditorForm", on(&Ui_ScatterhstgEditorForm::comboBox_histyfs), {"vertical", "horizontal"}},
         {"ScatterhstgEditorForm",

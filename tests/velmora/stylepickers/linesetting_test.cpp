@@ -4,9 +4,12 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/DialogLineConfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
+#include "velmora/lang/lang_resources.h"
+
 #include "core/errors.h"
 
 #include <QDialogButtonBox>
+#include <QTranslator>
 
 using namespace velmora;
 using namespace velmora::figureeditwidget;
@@ -57,6 +60,38 @@ TEST(LineSetting, ShowsTheRecordAndReadsBackItsElevenKeys)
     EXPECT_TRUE(back.identical(with(with(with(lineRecord(), "linewidth", 1.0), "markersize", 3.0), "markeredgewidth", 0.5)))
         << back.repr().toStdString();
     EXPECT_TRUE(given == with(lineRecord(), "zorder", 3));
+}
+
+TEST(LineSetting, InChineseTheListsAreTranslatedAndTheRecordKeepsTheNames)
+{
+    lang_resources::qInitResources();
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QString::fromLatin1(lang_resources::kChineseTranslation)));
+    QCoreApplication::installTranslator(&chinese);
+    {
+        FigLineConfig d(lineRecord());
+        // What the user sees of the record: each list at its entry, in Chinese.
+        EXPECT_EQ(d.comboBox_linestyle->currentText(), QString::fromUtf8("虚线"));
+        EXPECT_EQ(d.comboBox_drawstyle->currentText(), QString::fromUtf8("阶梯（居中）"));
+        EXPECT_EQ(d.comboBox_markerstyle->currentText(), QString::fromUtf8("右刻度"));
+        EXPECT_EQ(d.comboBox_fs->currentText(), QString::fromUtf8("左半"));
+        EXPECT_EQ(d.comboBox_linestyle->itemText(0), QString::fromUtf8("实线"));
+        EXPECT_EQ(d.comboBox_drawstyle->itemText(0), QString::fromUtf8("默认"));
+        EXPECT_EQ(d.comboBox_markerstyle->itemText(37), QString::fromUtf8("无标记"));
+        EXPECT_EQ(d.comboBox_fs->itemText(2), QString::fromUtf8("右半"));
+        // Read back, the record holds the plotting names.
+        EXPECT_EQ(d.readsetting().at("fillstyle"), Value("left"));
+        EXPECT_EQ(d.readsetting().at("drawstyle"), Value("steps-mid"));
+        d.comboBox_fs->setCurrentIndex(2);
+        d.comboBox_drawstyle->setCurrentIndex(0);
+        d.comboBox_markerstyle->setCurrentIndex(37);
+        const Record back = d.readsetting();
+        EXPECT_EQ(back.at("fillstyle"), Value("right"));
+        EXPECT_EQ(back.at("drawstyle"), Value("default"));
+        EXPECT_EQ(back.at("markerstyle"), Value("None"));
+        EXPECT_EQ(back.at("linestyle"), Value("--"));
+    }
+    QCoreApplication::removeTranslator(&chinese);
 }
 
 TEST(LineSetting, TellsTextAndIntegerMarkersApartAndHoldsTheSpinBoxRange)

@@ -5,10 +5,12 @@
 
 #include "../extraction/extractionfixture.h"
 #include "core/errors.h"
+#include "velmora/lang/lang_resources.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -264,6 +266,40 @@ TEST(ToolboxEditing, RedoComesBackFromEitherOfItsKeys)
         EXPECT_EQ(w.statusbar->currentMessage(), "Signalsignal0,extracted!");
         EXPECT_EQ(w.signaltimeline.size(), 2u);
     }
+}
+
+TEST(ToolboxEditing, UndoAndRedoNameTheEditInTheLanguageOfTheMoment)
+{
+    Edited t;
+    DaraveveVidaZod &w = *t.w;
+    QAction *undo = w.findChild<QAction *>("actionUndo");
+    QAction *redo = w.findChild<QAction *>("actionRedo");
+    ASSERT_TRUE(undo && redo);
+    EXPECT_EQ(undo->text(), "Undo Confirm steps");
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(redo->text(), "Redo");
+    EXPECT_FALSE(redo->isEnabled());
+
+    // The language switched while the window is open: the edit made before is named anew.
+    lang_resources::qInitResources();
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QString::fromLatin1(lang_resources::kChineseTranslation)));
+    QCoreApplication::installTranslator(&chinese);
+    QCoreApplication::processEvents();   // the windows hear of the switch
+    EXPECT_EQ(undo->text(), QString::fromUtf8("撤销 确认台阶"));
+    EXPECT_EQ(redo->text(), QString::fromUtf8("重做"));
+    undo->trigger();
+    EXPECT_EQ(w.tbmodel->rowCount(), 0);
+    EXPECT_EQ(redo->text(), QString::fromUtf8("重做 确认台阶"));
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_FALSE(undo->isEnabled());
+
+    QCoreApplication::removeTranslator(&chinese);
+    QCoreApplication::processEvents();   // the windows hear of the switch
+    EXPECT_EQ(redo->text(), "Redo Confirm steps");
+    EXPECT_EQ(undo->text(), "Undo");
+    redo->trigger();
+    EXPECT_EQ(w.tbmodel->rowCount(), 1);
 }
 
 TEST(ToolboxEditing, CurrentLinesSetTheLevelColumns)

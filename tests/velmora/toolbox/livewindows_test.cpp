@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
@@ -35,10 +36,9 @@ double luminance(QColor c)
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
-// The colour most pixels of the window have, as drawn.
-QColor drawnBackground(QWidget *w)
+// The colour most pixels of the image have.
+QColor mostColour(const QImage &image)
 {
-    const QImage image = w->grab().toImage();
     QHash<QRgb, int> counts;
     for (int y = 0; y < image.height(); y += 2)
         for (int x = 0; x < image.width(); x += 2)
@@ -51,7 +51,16 @@ QColor drawnBackground(QWidget *w)
     return QColor::fromRgb(most);
 }
 
+// The colour most pixels of the window have, as drawn.
+QColor drawnBackground(QWidget *w) { return mostColour(w->grab().toImage()); }
+
 bool isDark(QWidget *w) { return luminance(drawnBackground(w)) < 0.1; }
+
+// A button's colour as it shows inside its window (a flat one shows the window behind it).
+QColor buttonColour(QWidget *window, QWidget *button)
+{
+    return mostColour(window->grab(QRect(button->mapTo(window, QPoint(0, 0)), button->size())).toImage());
+}
 
 // A figure window's canvas keeps the figure's own colours: its tool bar shows the theme.
 QWidget *chrome(QWidget *figure)
@@ -108,6 +117,15 @@ TEST(LiveSwitch, ToolboxAndItsFiguresFollowTheThemeOpenOrOpenedAfter)
     themeEntry(*w, QStringLiteral("dark"))->trigger();
     test::settle();
     EXPECT_TRUE(isDark(toolbox)) << drawnBackground(toolbox).name().toStdString();
+    // The mode button in view mode is the theme's, dark with light text; in edit mode red.
+    QPushButton *mode = toolbox->pbt_editermode;
+    ASSERT_FALSE(mode->isChecked());
+    EXPECT_LT(luminance(buttonColour(toolbox, mode)), 0.1) << buttonColour(toolbox, mode).name().toStdString();
+    EXPECT_GT(luminance(mode->palette().color(QPalette::ButtonText)), 0.4);
+    mode->click();
+    EXPECT_EQ(buttonColour(toolbox, mode), QColor(0xd6, 0x27, 0x28));
+    mode->click();
+    EXPECT_LT(luminance(buttonColour(toolbox, mode)), 0.1);
     EXPECT_TRUE(isDark(chrome(before))) << drawnBackground(chrome(before)).name().toStdString();
     // The toolbox's icons are the theme's own.
     EXPECT_EQ(iconImage(toolbox->actioncontainer[QStringLiteral("actionloadmodel")]->icon()),

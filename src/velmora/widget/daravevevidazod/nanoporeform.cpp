@@ -278,7 +278,8 @@ void DaraveveVidaZodUi::changeeidtmode()
         pbt_editermode->setStyleSheet(QStringLiteral("background-color:#d62728"));
     } else {
         pbt_editermode->setText(translate("nanoporeMain", "View Mode"));
-        pbt_editermode->setStyleSheet(QStringLiteral("background-color:#ffffff"));
+        // The theme's own button: a white one would carry the dark themes' light text.
+        pbt_editermode->setStyleSheet(QString());
     }
 }
 

@@ -126,17 +126,24 @@ DaraveveVidaZod::DaraveveVidaZod(QWidget *parent, std::optional<Record> infoReco
     connect(ipy_cwd, &QToolButton::clicked, this, [this] { getipyfile(); });
 
     // Hand edits of steps are undone and redone within the window.
-    QAction *undo = undoStack.createUndoAction(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Undo"));
+    // The stack's own actions keep the prefix they were made with; these name themselves
+    // anew on a switch of the language.
+    QAction *undo = undoAction = new QAction(this);
     undo->setObjectName(QStringLiteral("actionUndo"));
     undo->setShortcut(QKeySequence::Undo);
+    connect(undo, &QAction::triggered, &undoStack, &QUndoStack::undo);
     addAction(undo);
-    QAction *redo = undoStack.createRedoAction(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Redo"));
+    QAction *redo = redoAction = new QAction(this);
     redo->setObjectName(QStringLiteral("actionRedo"));
+    connect(redo, &QAction::triggered, &undoStack, &QUndoStack::redo);
     // Both keys spelled out: the platform's Redo binding already holds Ctrl+Shift+Z on
     // Linux, and the same key twice on one action is an ambiguous shortcut that never
     // fires.
     redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
     addAction(redo);
+    connect(&undoStack, &QUndoStack::indexChanged, this, [this] { updateUndoActions(); });
+    connect(&undoStack, &QUndoStack::cleanChanged, this, [this] { updateUndoActions(); });
+    updateUndoActions();
 
     // A run can be stopped from beside its progress bar.
     stopButton = new QPushButton(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Cancel"), statusbar);
@@ -159,8 +166,15 @@ DaraveveVidaZod::DaraveveVidaZod(QWidget *parent, std::optional<Record> infoReco
             return;
         StepState before = std::move(*dragBefore_);
         dragBefore_.reset();
-        pushStepEdit(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Move step line"), std::move(before));
+        pushStepEdit(QT_TRANSLATE_NOOP("DaraveveVidaZod", "Move step line"), std::move(before));
     });
+}
+
+void DaraveveVidaZod::changeEvent(QEvent *event)
+{
+    DaraveveVidaZodUi::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateEdits();
 }
 
 DaraveveVidaZod::~DaraveveVidaZod()

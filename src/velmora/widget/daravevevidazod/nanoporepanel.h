@@ -105,6 +105,8 @@ public:
     std::vector<QPointer<TraceLine>> signalstepline;
     std::vector<std::pair<QString, BoundaryPoint>> temppoint;   // in the order picked
     QUndoStack undoStack;
+    QAction *undoAction = nullptr;   // "actionUndo", "actionRedo"
+    QAction *redoAction = nullptr;
     QPushButton *stopButton = nullptr;   // beside the progress bar while a run goes on
 
     // ---- accessors ---------------------------------------------------------------------
@@ -256,6 +258,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // Asks before something that cannot be taken back; true to go on.
@@ -287,7 +290,12 @@ private:
         std::vector<double> fit;                 // the fit trace over the window (one-column traces)
     };
     StepState captureSteps() const;
-    void pushStepEdit(const QString &text, StepState before);
+    // text: the English text of the edit, shown translated.
+    void pushStepEdit(const char *text, StepState before);
+    // The undo and redo actions' texts and states, from the stack.
+    void updateUndoActions();
+    // The edits' texts and the actions' in the interface's current language.
+    void retranslateEdits();
     void restoreSteps(const StepState &state);
     friend class StepEditCommand;
     std::unique_ptr<StepState> dragBefore_;

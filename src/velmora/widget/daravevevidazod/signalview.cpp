@@ -683,7 +683,7 @@ void DaraveveVidaZod::generatesteps()
     updatestatus();
     listView->viewport()->update();
     updateplot();
-    pushStepEdit(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Confirm steps"), std::move(before));
+    pushStepEdit(QT_TRANSLATE_NOOP("DaraveveVidaZod", "Confirm steps"), std::move(before));
 }
 
 // ---- undo of hand edits of steps ------------------------------------------------------------------------------
@@ -735,12 +735,14 @@ void DaraveveVidaZod::restoreSteps(const StepState &state)
 
 class StepEditCommand : public QUndoCommand {
 public:
-    StepEditCommand(DaraveveVidaZod *window, const QString &text, std::weak_ptr<nanoporestore::SignalModel> model,
+    // source: the English text, kept so the command's text follows a switch of the language.
+    StepEditCommand(DaraveveVidaZod *window, const char *source, std::weak_ptr<nanoporestore::SignalModel> model,
                     DaraveveVidaZod::StepState before, DaraveveVidaZod::StepState after)
-        : QUndoCommand(text), window_(window), model_(std::move(model)), before_(std::move(before)),
-          after_(std::move(after))
+        : QUndoCommand(DaraveveVidaZodUi::translate("DaraveveVidaZod", source)), source_(source), window_(window),
+          model_(std::move(model)), before_(std::move(before)), after_(std::move(after))
     {
     }
+    void retranslate() { setText(DaraveveVidaZodUi::translate("DaraveveVidaZod", source_)); }
     void undo() override { restore(before_); }
     void redo() override
     {
@@ -758,13 +760,14 @@ private:
         if (window_ && !model_.expired() && model_.lock() == window_->signalmodel)
             window_->guard(QStringLiteral("undo"), [this, &state] { window_->restoreSteps(state); });
     }
+    const char *source_;
     QPointer<DaraveveVidaZod> window_;
     std::weak_ptr<nanoporestore::SignalModel> model_;
     DaraveveVidaZod::StepState before_, after_;
     bool first_ = true;
 };
 
-void DaraveveVidaZod::pushStepEdit(const QString &text, StepState before)
+void DaraveveVidaZod::pushStepEdit(const char *text, StepState before)
 {
     StepState after = captureSteps();
     if (after.key != before.key)
@@ -774,6 +777,28 @@ void DaraveveVidaZod::pushStepEdit(const QString &text, StepState before)
         return;
     ++revision_;
     undoStack.push(new StepEditCommand(this, text, signalmodel, std::move(before), std::move(after)));
+}
+
+void DaraveveVidaZod::retranslateEdits()
+{
+    for (int i = 0; i < undoStack.count(); ++i)
+        if (auto *edit = dynamic_cast<StepEditCommand *>(const_cast<QUndoCommand *>(undoStack.command(i))))
+            edit->retranslate();
+    updateUndoActions();
+}
+
+void DaraveveVidaZod::updateUndoActions()
+{
+    // The action's text is "Undo" or "Redo" and the edit's text, in the interface's
+    // language at the time it is shown.
+    const auto named = [](const char *prefix, const QString &edit) {
+        const QString action = DaraveveVidaZodUi::translate("DaraveveVidaZod", prefix);
+        return edit.isEmpty() ? action : action + u' ' + edit;
+    };
+    undoAction->setEnabled(undoStack.canUndo());
+    undoAction->setText(named(QT_TRANSLATE_NOOP("DaraveveVidaZod", "Undo"), undoStack.undoText()));
+    redoAction->setEnabled(undoStack.canRedo());
+    redoAction->setText(named(QT_TRANSLATE_NOOP("DaraveveVidaZod", "Redo"), undoStack.redoText()));
 }
 
 } // namespace velmora

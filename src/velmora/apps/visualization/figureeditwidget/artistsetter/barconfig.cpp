@@ -41,7 +41,7 @@ void BarRows::init(QWidget *top, QFormLayout *form, int edgeRow, int faceRow)
     barfc = new ColorLayout(top);
     form->setWidget(edgeRow, QFormLayout::FieldRole, barec);
     form->setWidget(faceRow, QFormLayout::FieldRole, barfc);
-    barls->addItems(linestyle().second);
+    barls->addItems(shownOptions(linestyle().second));
     for (const Value &h : HistoEditor::hatchstyle()) barhatch->addItem(h.isNull() ? QString() : h.toString());
 }
 
@@ -53,7 +53,7 @@ void BarRows::write(const Record &bar)
     const auto [codes, labels] = linestyle();
     const auto code = std::find(codes.begin(), codes.end(), style);
     if (code != codes.end()) barls->setCurrentIndex(int(code - codes.begin()));
-    else if (style.isText() && labels.contains(style.toString())) barls->setCurrentText(style.toString());
+    else if (style.isText() && labels.contains(style.toString())) selectNamed(barls, labels, style.toString());
     barec->_initsetcolor(bar.at(QStringLiteral("egcolor")));
     barfc->_initsetcolor(bar.at(QStringLiteral("fccolor")));
     const Value &hatch = bar.at(QStringLiteral("hatch"));

@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/contourconfig.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
 #include "core/errors.h"
@@ -39,7 +40,7 @@ ContourEditer::ContourEditer(const Record &pcmconfig, QWidget *parent) : ArtistE
     // row shows, not in an empty font (which fell back to the engine's default).
     labelfont_ = clabelfont->font();
     connect(clabelfont, &Fontlayout::fontChanged, this, [this](const Record &font) { labelfont_ = font; });
-    clinestyle->addItems(linestyle().second);
+    clinestyle->addItems(shownOptions(linestyle().second));
     connect(clabel_fmt, &QLineEdit::editingFinished, this, &ContourEditer::checkstringvalid);
     clcolor = new ColorLayout(this);
     clcolor->setFixedHeight(25);

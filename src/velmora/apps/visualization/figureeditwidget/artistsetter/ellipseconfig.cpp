@@ -23,7 +23,7 @@ EllipseEditor::EllipseEditor(const Record &ellipseconfig, QWidget *parent)
     formLayout->setWidget(18, QFormLayout::FieldRole, eccolor2);
     formLayout->setWidget(19, QFormLayout::FieldRole, fccolor2);
     connect(pbt_applytoall, &QPushButton::clicked, this, &ArtistEditor::applytoall);
-    comboBox_linestyle->addItems(linestyle().second);
+    comboBox_linestyle->addItems(shownOptions(linestyle().second));
 }
 
 void EllipseEditor::writesetting()

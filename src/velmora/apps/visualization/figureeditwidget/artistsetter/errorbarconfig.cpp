@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/errorbarconfig.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
@@ -21,9 +22,9 @@ ErrorbarEditor::ErrorbarEditor(const Record &errorbarconfig, QWidget *parent) : 
     formLayout->setWidget(3, QFormLayout::FieldRole, linecolor);
     formLayout->setWidget(8, QFormLayout::FieldRole, eccolor);
     formLayout->setWidget(9, QFormLayout::FieldRole, fccolor);
-    comboBox_linestyle->addItems(linestyle().second);
+    comboBox_linestyle->addItems(shownOptions(linestyle().second));
     initMarkerCombo(comboBox_markerstyle);
-    comboBox_fs->addItems(fillstyle());
+    comboBox_fs->addItems(shownOptions(fillstyle()));
 }
 
 void ErrorbarEditor::writesetting()
@@ -38,7 +39,7 @@ void ErrorbarEditor::writesetting()
     markeredgewidth->setValue(marker.at(QStringLiteral("markeredgewidth")).toDouble());
     eccolor->_initsetcolor(marker.at(QStringLiteral("markeredgecolor")));
     fccolor->_initsetcolor(marker.at(QStringLiteral("markerfacecolor")));
-    comboBox_fs->setCurrentText(marker.at(QStringLiteral("fillstyle")).asString());
+    selectNamed(comboBox_fs, fillstyle(), marker.at(QStringLiteral("fillstyle")).asString());
 }
 
 Record ErrorbarEditor::readsetting() const
@@ -51,7 +52,7 @@ Record ErrorbarEditor::readsetting() const
                         {QStringLiteral("markeredgewidth"), markeredgewidth->value()},
                         {QStringLiteral("markeredgecolor"), eccolor->color()},
                         {QStringLiteral("markerfacecolor"), fccolor->color()},
-                        {QStringLiteral("fillstyle"), comboBox_fs->currentText()}};
+                        {QStringLiteral("fillstyle"), namedValue(comboBox_fs, fillstyle())}};
     return Record{{QStringLiteral("exist"), true}, {QStringLiteral("errorline"), line}, {QStringLiteral("errormarker"), marker}};
 }
 

@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineconfig.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
@@ -35,7 +36,7 @@ void LineRows::write(const Record &p)
     markeredgewidth->setValue(p.at(QStringLiteral("markeredgewidth")).toDouble());
     eccolor->_initsetcolor(p.at(QStringLiteral("markeredgecolor")));
     fccolor->_initsetcolor(p.at(QStringLiteral("markerfacecolor")));
-    comboBox_fs->setCurrentText(p.at(QStringLiteral("fillstyle")).asString());
+    selectNamed(comboBox_fs, fillstyle(), p.at(QStringLiteral("fillstyle")).asString());
 }
 
 Record LineRows::read() const
@@ -50,7 +51,7 @@ Record LineRows::read() const
                   {QStringLiteral("markeredgewidth"), markeredgewidth->value()},
                   {QStringLiteral("markeredgecolor"), eccolor->color()},
                   {QStringLiteral("markerfacecolor"), fccolor->color()},
-                  {QStringLiteral("fillstyle"), comboBox_fs->currentText()}};
+                  {QStringLiteral("fillstyle"), namedValue(comboBox_fs, fillstyle())}};
 }
 
 LineEditor::LineEditor(const Record &lineconfig, QWidget *parent) : ArtistEditor(parent)

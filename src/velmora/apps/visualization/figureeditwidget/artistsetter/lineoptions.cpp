@@ -4,6 +4,7 @@
 #include "plot/markers.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QListView>
 #include <QPainter>
@@ -11,26 +12,39 @@
 
 namespace velmora::figureeditwidget {
 
+// The names are the settings' own (English); the lists show them in the interface's
+// language under the context "LineOptions".
+#define LINE_OPTION(text) QT_TRANSLATE_NOOP("LineOptions", text)
+
 std::pair<List, QStringList> linestyle()
 {
-    return {List{"-", "--", "-.", ":", "None"}, QStringList{"Solid", "dashed", "Dash_dot", "Dotted", "None"}};
+    return {List{"-", "--", "-.", ":", "None"},
+            QStringList{LINE_OPTION("Solid"), LINE_OPTION("dashed"), LINE_OPTION("Dash_dot"), LINE_OPTION("Dotted"),
+                        LINE_OPTION("None")}};
 }
 
-QStringList drawstyle() { return {"default", "steps-mid", "steps-pre", "steps-post", "steps"}; }
+QStringList drawstyle()
+{
+    return {LINE_OPTION("default"), LINE_OPTION("steps-mid"), LINE_OPTION("steps-pre"), LINE_OPTION("steps-post"),
+            LINE_OPTION("steps")};
+}
 
 std::pair<List, QStringList> markerstyle()
 {
     static const std::pair<Value, const char *> table[] = {
-        {".", "point"},          {",", "pixel"},          {"o", "circle"},        {"v", "triangle_down"},
-        {"^", "triangle_up"},    {"<", "triangle_left"},  {">", "triangle_right"}, {"1", "tri_down"},
-        {"2", "tri_up"},         {"3", "tri_left"},       {"4", "tri_right"},     {"8", "octagon"},
-        {"s", "square"},         {"p", "pentagon"},       {"*", "star"},          {"h", "hexagon1"},
-        {"H", "hexagon2"},       {"+", "plus"},           {"x", "x"},             {"D", "diamond"},
-        {"d", "thin_diamond"},   {"|", "vline"},          {"_", "hline"},         {"P", "plus_filled"},
-        {"X", "x_filled"},       {0, "tickleft"},         {1, "tickright"},       {2, "tickup"},
-        {3, "tickdown"},         {4, "caretleft"},        {5, "caretright"},      {6, "caretup"},
-        {7, "caretdown"},        {8, "caretleftbase"},    {9, "caretrightbase"},  {10, "caretupbase"},
-        {11, "caretdownbase"},   {"None", "nothing"}};
+        {".", LINE_OPTION("point")}, {",", LINE_OPTION("pixel")}, {"o", LINE_OPTION("circle")},
+        {"v", LINE_OPTION("triangle_down")}, {"^", LINE_OPTION("triangle_up")}, {"<", LINE_OPTION("triangle_left")},
+        {">", LINE_OPTION("triangle_right")}, {"1", LINE_OPTION("tri_down")}, {"2", LINE_OPTION("tri_up")},
+        {"3", LINE_OPTION("tri_left")}, {"4", LINE_OPTION("tri_right")}, {"8", LINE_OPTION("octagon")},
+        {"s", LINE_OPTION("square")}, {"p", LINE_OPTION("pentagon")}, {"*", LINE_OPTION("star")},
+        {"h", LINE_OPTION("hexagon1")}, {"H", LINE_OPTION("hexagon2")}, {"+", LINE_OPTION("plus")},
+        {"x", LINE_OPTION("x")}, {"D", LINE_OPTION("diamond")}, {"d", LINE_OPTION("thin_diamond")},
+        {"|", LINE_OPTION("vline")}, {"_", LINE_OPTION("hline")}, {"P", LINE_OPTION("plus_filled")},
+        {"X", LINE_OPTION("x_filled")}, {0, LINE_OPTION("tickleft")}, {1, LINE_OPTION("tickright")},
+        {2, LINE_OPTION("tickup")}, {3, LINE_OPTION("tickdown")}, {4, LINE_OPTION("caretleft")},
+        {5, LINE_OPTION("caretright")}, {6, LINE_OPTION("caretup")}, {7, LINE_OPTION("caretdown")},
+        {8, LINE_OPTION("caretleftbase")}, {9, LINE_OPTION("caretrightbase")}, {10, LINE_OPTION("caretupbase")},
+        {11, LINE_OPTION("caretdownbase")}, {"None", LINE_OPTION("nothing")}};
     std::pair<List, QStringList> out;
     for (const auto &[code, name] : table) {
         out.first.push_back(code);
@@ -39,7 +53,19 @@ std::pair<List, QStringList> markerstyle()
     return out;
 }
 
-QStringList fillstyle() { return {"full", "left", "right", "bottom", "top", "none"}; }
+QStringList fillstyle()
+{
+    return {LINE_OPTION("full"), LINE_OPTION("left"), LINE_OPTION("right"), LINE_OPTION("bottom"), LINE_OPTION("top"),
+            LINE_OPTION("none")};
+}
+
+QStringList shownOptions(const QStringList &names)
+{
+    QStringList shown;
+    for (const QString &name : names)
+        shown << QCoreApplication::translate("LineOptions", name.toUtf8().constData());
+    return shown;
+}
 
 int indexOfCode(const List &codes, const Value &code, const char *what)
 {
@@ -86,7 +112,7 @@ QIcon markerIcon(const Value &code, int px)
 void initMarkerCombo(QComboBox *box)
 {
     const auto [codes, names] = markerstyle();
-    box->addItems(names);
+    box->addItems(shownOptions(names));
     box->setStyleSheet(QStringLiteral("QAbstractItemView::item {height: 30px}"));
     box->setView(new QListView);
     for (int i = 0; i < int(codes.size()); ++i) box->setItemIcon(i, markerIcon(codes[size_t(i)], 50));
@@ -94,10 +120,10 @@ void initMarkerCombo(QComboBox *box)
 
 void initLineCombos(QComboBox *linestyleBox, QComboBox *drawstyleBox, QComboBox *markerBox, QComboBox *fillBox)
 {
-    linestyleBox->addItems(linestyle().second);
-    drawstyleBox->addItems(drawstyle());
+    linestyleBox->addItems(shownOptions(linestyle().second));
+    drawstyleBox->addItems(shownOptions(drawstyle()));
     initMarkerCombo(markerBox);
-    fillBox->addItems(fillstyle());
+    fillBox->addItems(shownOptions(fillstyle()));
 }
 
 } // namespace velmora::figureeditwidget

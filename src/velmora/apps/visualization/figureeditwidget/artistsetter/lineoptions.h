@@ -17,6 +17,9 @@ std::pair<List, QStringList> linestyle();
 QStringList drawstyle();
 std::pair<List, QStringList> markerstyle();
 QStringList fillstyle();
+// The names of one of these lists as the lists show them: in the interface's language.
+// The boxes are read by position, so the settings keep the names above.
+QStringList shownOptions(const QStringList &names);
 
 // The position of a code in a list (a text matches only a text, a number only a
 // number); ValueError naming what when it is not there.

@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterconfig.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
@@ -18,7 +19,7 @@ void MarkerRows::init(QWidget *top, QFormLayout *form, int edgeRow, int faceRow)
     form->setWidget(edgeRow, QFormLayout::FieldRole, eccolor);
     form->setWidget(faceRow, QFormLayout::FieldRole, fccolor);
     initMarkerCombo(comboBox_markerstyle);
-    comboBox_fs->addItems(fillstyle());
+    comboBox_fs->addItems(shownOptions(fillstyle()));
 }
 
 void MarkerRows::write(const Record &p)
@@ -29,7 +30,7 @@ void MarkerRows::write(const Record &p)
     markeredgewidth->setValue(p.at(QStringLiteral("markeredgewidth")).toDouble());
     eccolor->_initsetcolor(p.at(QStringLiteral("markeredgecolor")));
     fccolor->_initsetcolor(p.at(QStringLiteral("markerfacecolor")));
-    comboBox_fs->setCurrentText(p.at(QStringLiteral("fillstyle")).asString());
+    selectNamed(comboBox_fs, fillstyle(), p.at(QStringLiteral("fillstyle")).asString());
 }
 
 Record MarkerRows::read() const
@@ -40,7 +41,7 @@ Record MarkerRows::read() const
                   {QStringLiteral("markeredgewidth"), markeredgewidth->value()},
                   {QStringLiteral("markeredgecolor"), eccolor->color()},
                   {QStringLiteral("markerfacecolor"), fccolor->color()},
-                  {QStringLiteral("fillstyle"), comboBox_fs->currentText()}};
+                  {QStringLiteral("fillstyle"), namedValue(comboBox_fs, fillstyle())}};
 }
 
 ScatterEditor::ScatterEditor(const Record &scatterconfig, QWidget *parent)

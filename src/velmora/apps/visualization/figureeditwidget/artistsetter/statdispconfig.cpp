@@ -7,10 +7,14 @@
 
 #include "core/errors.h"
 #include "core/pyformat.h"
+#include "plot/cm.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QIcon>
 #include <QListView>
+#include <QPainter>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QSize>
 #include <QTabBar>
@@ -62,6 +66,26 @@ Value columnListKey(const List &lists, const QString &label)
     return lists[1].toList().at(size_t(at));
 }
 
+QPixmap paletteSwatch(const QString &name, QSize size)
+{
+    QPixmap swatch(size);
+    swatch.fill(Qt::transparent);
+    const plot::Colormap map = plot::get_cmap(name);
+    const std::vector<plot::Rgba> &colours = map.colors();
+    if (map.kind() != plot::Colormap::Kind::Listed || colours.empty())
+        return swatch;
+    QPainter painter(&swatch);
+    const int n = int(colours.size());
+    for (int i = 0; i < n; ++i) {
+        // Each colour from its own left edge to the next one's, so the blocks fill the
+        // width without gaps.
+        const int left = i * size.width() / n;
+        const int right = (i + 1) * size.width() / n;
+        painter.fillRect(QRect(left, 0, right - left, size.height()), colours[size_t(i)].toQColor());
+    }
+    return swatch;
+}
+
 void fillPaletteBox(QComboBox *box)
 {
     const QStringList cmaps = SNSDISEditer::cmaplist();
@@ -69,15 +93,18 @@ void fillPaletteBox(QComboBox *box)
     box->setStyleSheet(QStringLiteral("QAbstractItemView::item {height: 30px;}"));
     box->setView(new QListView(box));
     box->setMinimumHeight(25);
+    const QSize iconSize(150, 40);
+    // The palettes' pictures are drawn from their colours, as the colour-map lists
+    // draw theirs; there is no image of them in the resources.
     for (int i = 0; i < cmaps.size(); ++i)
-        box->setItemIcon(i, QIcon(QStringLiteral(":/cmap/%1.svg").arg(cmaps[i])));
-    box->setIconSize(QSize(150, 40));
+        box->setItemIcon(i, QIcon(paletteSwatch(cmaps[i], iconSize)));
+    box->setIconSize(iconSize);
 }
 
 SNSDISEditer::SNSDISEditer(QWidget *, const Record &dispsetting) : QDialog(nullptr)
 {
     setupUi(this);
-    setWindowTitle(QStringLiteral("Displot Editer"));
+    setWindowTitle(QCoreApplication::translate("snsdispedit", "Displot Editer"));
     setStyleSheet(vlmtheme().readstyle());
     settingparm = dispsetting;
     const Value &lists = requiredEntry(settingparm, "datalist");
@@ -175,7 +202,8 @@ void SNSDISEditer::writebaseparmsetting()
 void SNSDISEditer::updateunivariate()
 {
     if (combox_xdata->currentText() == u"None" && combox_ydata->currentText() == u"None") {
-        QMessageBox::information(this, QStringLiteral("Alert"), QStringLiteral("Please Set xdata or ydata at least One!"),
+        QMessageBox::information(this, QCoreApplication::translate("snsdispedit", "Alert"),
+                                 QCoreApplication::translate("snsdispedit", "Please Set xdata or ydata at least One!"),
                                  QMessageBox::Ok);
         combox_xdata->setCurrentIndex(0);
     }

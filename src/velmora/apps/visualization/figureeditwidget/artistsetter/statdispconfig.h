@@ -17,6 +17,8 @@
 #include "ui_statdispeditor.h"
 
 #include <QDialog>
+#include <QPixmap>
+#include <QSize>
 
 #include <optional>
 #include <utility>
@@ -77,7 +79,11 @@ const Value &requiredEntry(const Record &r, const char *key);
 // a record chosen replaces it and its type is shown.
 void choosenormparm(Value &normparm, QLineEdit *shown);
 // The twelve palettes of the statistical settings dialogs, filled into a box with
-// their icons.
+// their swatches.
 void fillPaletteBox(QComboBox *box);
+// A palette's swatch: its colours side by side in equal blocks, left to right.
+// Transparent for a colour map that is not a listed one; an unknown name is
+// get_cmap's ValueError.
+QPixmap paletteSwatch(const QString &name, QSize size);
 
 } // namespace velmora::figureeditwidget

@@ -9,6 +9,7 @@
 #include <QDoubleValidator>
 #include <QFormLayout>
 #include <QIntValidator>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace velmora::figureeditwidget {
@@ -91,7 +92,8 @@ bool StatViolinEditor::isunivariate() const
 void StatViolinEditor::updateunivariate()
 {
     if (combox_xdata->currentText() == u"None" && combox_ydata->currentText() == u"None") {
-        QMessageBox::information(this, QStringLiteral("Alert"), QStringLiteral("Please Set xdata or ydata at least One!"),
+        QMessageBox::information(this, QCoreApplication::translate("snsviolinedit", "Alert"),
+                                 QCoreApplication::translate("snsviolinedit", "Please Set xdata or ydata at least One!"),
                                  QMessageBox::Ok);
         combox_xdata->setCurrentIndex(0);
     }

@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/stemconfig.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
@@ -38,10 +39,10 @@ StemEditor::StemEditor(const Record &stemconfig, QWidget *parent) : ArtistEditor
     formLayout->setWidget(15, QFormLayout::FieldRole, baselinecolor);
     connect(pbt_applytoall, &QPushButton::clicked, this, &ArtistEditor::applytoall);
 
-    comboBox_linestyle->addItems(linestyle().second);
-    comboBox_baselinestyle->addItems(linestyle().second);
+    comboBox_linestyle->addItems(shownOptions(linestyle().second));
+    comboBox_baselinestyle->addItems(shownOptions(linestyle().second));
     initMarkerCombo(comboBox_markerstyle);
-    comboBox_fs->addItems(fillstyle());
+    comboBox_fs->addItems(shownOptions(fillstyle()));
 }
 
 void StemEditor::writesetting()
@@ -54,7 +55,7 @@ void StemEditor::writesetting()
     markeredgewidth->setValue(m.at(QStringLiteral("markeredgewidth")).toDouble());
     eccolor->_initsetcolor(m.at(QStringLiteral("markeredgecolor")));
     fccolor->_initsetcolor(m.at(QStringLiteral("markerfacecolor")));
-    comboBox_fs->setCurrentText(m.at(QStringLiteral("fillstyle")).asString());
+    selectNamed(comboBox_fs, fillstyle(), m.at(QStringLiteral("fillstyle")).asString());
     const Record &s = part(p, "stemlineparm");
     linewidth->setValue(s.at(QStringLiteral("linewidth")).toDouble());
     comboBox_linestyle->setCurrentIndex(indexOfCode(linestyle().first, s.at(QStringLiteral("linestyle")), "line style"));
@@ -76,7 +77,7 @@ Record StemEditor::readsetting() const
                 {QStringLiteral("markeredgewidth"), markeredgewidth->value()},
                 {QStringLiteral("markeredgecolor"), eccolor->color()},
                 {QStringLiteral("markerfacecolor"), fccolor->color()},
-                {QStringLiteral("fillstyle"), comboBox_fs->currentText()}}},
+                {QStringLiteral("fillstyle"), namedValue(comboBox_fs, fillstyle())}}},
         {QStringLiteral("stemlineparm"),
          Record{{QStringLiteral("linewidth"), linewidth->value()},
                 {QStringLiteral("linestyle"), styles.at(size_t(comboBox_linestyle->currentIndex()))},

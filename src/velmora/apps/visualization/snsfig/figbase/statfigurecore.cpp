@@ -66,7 +66,7 @@ int settingDpi(const Record *section)
 
 } // namespace
 
-QString cancelPlotText() { return tr2("Cancel plot"); }
+QString cancelPlotText() { return QCoreApplication::translate("PlotBuilder", "Cancel plot"); }
 
 Fig2DCoreSNS::Fig2DCoreSNS(const Record &) : FigureDocument(nullptr)
 {

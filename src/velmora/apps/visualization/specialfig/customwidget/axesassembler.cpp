@@ -1,5 +1,7 @@
 #include "velmora/apps/visualization/specialfig/customwidget/axesassembler.h"
 
+#include "velmora/ui/stylesheet/theme.h"
+
 #include "core/errors.h"
 #include "core/logging.h"
 #include "plot/axes.h"
@@ -9,6 +11,7 @@
 #include "plot/gridspec.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -47,7 +50,9 @@ std::vector<int> AxesGrid::numbers() const
 AxesWizard::AxesWizard(QWidget *parent) : QWizard(parent)
 {
     setupUi(this);
-    setWindowTitle(QStringLiteral("Axes Builder"));
+    setWindowTitle(QCoreApplication::translate("Wizard", "Axes Builder"));
+    // The figure window that asks is not on screen yet: the theme is not passed on.
+    setStyleSheet(vlmtheme().readstyle());
     connect(this, &QWizard::currentIdChanged, this, [this](int id) { guarded([&] { updatedata(id); }); });
     connect(pbt_set, &QPushButton::clicked, this, [this] { guarded([&] { addaxes(); }); });
     // Reset starts the grid over, as entering the grid page does.
@@ -149,8 +154,9 @@ std::optional<AxesGrid> AxesWizard::buildgridspec()
             const QTableWidgetItem *cell = tableWidget->item(r, c);
             const QString text = cell ? cell->text() : QString();
             if (text.isEmpty()) {
-                QMessageBox::critical(this, QStringLiteral("Error"),
-                                      QStringLiteral("There are empty cell without axes in the grid"), QMessageBox::Ok);
+                QMessageBox::critical(this, QCoreApplication::translate("Wizard", "Error"),
+                                      QCoreApplication::translate("Wizard", "There are empty cell without axes in the grid"),
+                                      QMessageBox::Ok);
                 flag = false;
                 return std::nullopt;
             }

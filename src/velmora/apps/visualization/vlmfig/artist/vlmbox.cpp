@@ -13,6 +13,8 @@
 #include "plot/geometry.h"
 #include "plot/rcparams.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -210,8 +212,11 @@ void VlmBoxPatch::create()
     plot();
     keep(paramfetchter());
     const bool vert = initparm_.at(QStringLiteral("vert")).truthy();
-    ax_->set_xlabel(vert ? QStringLiteral("Items") : QStringLiteral("Values"));
-    ax_->set_ylabel(vert ? QStringLiteral("Values") : QStringLiteral("Items"));
+    // The axis names in the interface's language.
+    const QString items = QCoreApplication::translate("VlmBoxPatch", "Items");
+    const QString values = QCoreApplication::translate("VlmBoxPatch", "Values");
+    ax_->set_xlabel(vert ? items : values);
+    ax_->set_ylabel(vert ? values : items);
 }
 
 Record VlmBoxPatch::paramfetchter() const

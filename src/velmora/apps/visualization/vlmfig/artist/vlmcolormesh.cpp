@@ -133,7 +133,7 @@ void VlmColormesh::preparedata()
     if (!sheet_) throw ValueError(QStringLiteral("%1: the element has no data").arg(name()));
     if (initparm_.empty()) {
         const std::optional<Record> answer = askInit();
-        if (!answer) throw ValueError(QStringLiteral("Cancel plot"));
+        if (!answer) throw ValueError(QCoreApplication::translate("PlotBuilder", "Cancel plot"));
         initparm_ = *answer;
     }
     data_ = preparemesh(*sheet_, initparm_);

@@ -72,8 +72,9 @@ void VlmEvent::create()
     keep(firstrecord(colcount()));
     plot();
     const bool horizontal = orientation_ == u"horizontal";
-    ax_->set_xlabel(horizontal ? QStringLiteral("Values") : QStringLiteral("Items"));
-    ax_->set_ylabel(horizontal ? QStringLiteral("Items") : QStringLiteral("Values"));
+    // The axis names in the interface's language.
+    ax_->set_xlabel(horizontal ? trc("Values") : trc("Items"));
+    ax_->set_ylabel(horizontal ? trc("Items") : trc("Values"));
 }
 
 std::vector<plot::Artist *> VlmEvent::drawAll(const Record &given)

@@ -117,8 +117,9 @@ std::vector<plot::Artist *> VlmKDEPolygons::drawAll(const Record &parm)
 void VlmKDEPolygons::create()
 {
     plot();
-    ax_->set_xlabel(QStringLiteral("values"));
-    ax_->set_ylabel(QStringLiteral("Density"));
+    // The axis names in the interface's language.
+    ax_->set_xlabel(QCoreApplication::translate("VlmKDEPolygons", "values"));
+    ax_->set_ylabel(QCoreApplication::translate("VlmKDEPolygons", "Density"));
     keep(paramfetchter());
 }
 

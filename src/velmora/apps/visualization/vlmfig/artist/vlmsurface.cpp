@@ -37,7 +37,7 @@ void VlmSheet3d::preparedata()
         std::optional<Record> given;
         if (VlmColormesh::askInitparm()) given = VlmColormesh::askInitparm()();
         else given = figureeditwidget::Coloemeshparm().getValue();
-        if (!given) throw ValueError(QStringLiteral("Cancel plot"));
+        if (!given) throw ValueError(QCoreApplication::translate("PlotBuilder", "Cancel plot"));
         answer = *given;
     }
     // The answer is kept only once the sheet could be read by it.

@@ -162,8 +162,9 @@ void VlmViolin::create()
 {
     plot();
     keep(paramfetchter());
-    ax_->set_xlabel(QStringLiteral("Items"));
-    ax_->set_ylabel(QStringLiteral("Values"));
+    // The axis names in the interface's language.
+    ax_->set_xlabel(QCoreApplication::translate("VlmViolin", "Items"));
+    ax_->set_ylabel(QCoreApplication::translate("VlmViolin", "Values"));
 }
 
 Record VlmViolin::paramfetchter() const

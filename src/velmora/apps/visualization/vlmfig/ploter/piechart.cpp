@@ -2,6 +2,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/listtableeditor.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
+#include "velmora/ui/stylesheet/theme.h"
 
 #include "core/errors.h"
 #include "plot/axes.h"
@@ -16,6 +17,8 @@ GetPieInitParm::GetPieInitParm(QWidget *parent, int dim) : QDialog(parent)
 {
     setupUi(this);
     setWindowTitle(QCoreApplication::translate("GetPieInitParm", "Set Plot InitParm"));
+    // The figure window that asks is not on screen yet: the theme is not passed on.
+    setStyleSheet(vlmtheme().readstyle());
     setWindowModality(Qt::NonModal);
     explodlist = new figureeditwidget::ListTableEditor;
     explodlist->setEnabled(false);

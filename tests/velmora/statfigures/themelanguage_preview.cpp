@@ -1,0 +1,102 @@
+// Renders the distribution dialog with its palette list open, the axes wizard, the pie
+// options, the line setting dialog and a message box for looking at them in a language
+// and a theme (under xvfb-run or the offscreen platform):
+//     themelanguage_preview <out-prefix> [--chinese] [--theme <name>]
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/statdispconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/DialogLineConfig.h"
+#include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
+#include "velmora/apps/visualization/specialfig/customwidget/axesassembler.h"
+#include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
+#include "velmora/lang/lang_resources.h"
+#include "velmora/ui/stylesheet/theme.h"
+#include "velmora/widget/basewidget/messageboxtitle.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+
+using namespace velmora;
+
+namespace {
+
+void settle(QWidget *w)
+{
+    w->show();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    w->repaint();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    const QStringList args = app.arguments();
+    const QString prefix = args.size() > 1 ? args[1] : QStringLiteral("themelanguage");
+    QTranslator zh;
+    if (args.contains(QStringLiteral("--chinese"))) {
+        lang_resources::qInitResources();
+        if (zh.load(QString::fromLatin1(lang_resources::kChineseTranslation))) app.installTranslator(&zh);
+        lang_resources::useQtTranslation(QStringLiteral("zh_CN"));
+    }
+    if (const qsizetype t = args.indexOf(QStringLiteral("--theme")); t >= 0 && t + 1 < args.size())
+        vlmtheme().style = args[t + 1];
+    installMessageBoxTitleFit(&app);
+
+    snsfig::Displot probe;
+    VlmArray sheet(frame::FrameInput(frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::Column::float64(std::vector<double>{1, 2, 3})},
+         {frame::Scalar("B"), frame::Column::float64(std::vector<double>{4, 1, 9})}})));
+    sheet.setNames(QStringList{QStringLiteral("current"), QStringLiteral("time")});
+    probe.data = sheet.deepcopy();
+    probe.prepareparm();
+    probe.closewithoutconfirm = true;
+    {
+        figureeditwidget::SNSDISEditer dialog(nullptr, probe.displotsetting);
+        settle(&dialog);
+        dialog.grab().save(prefix + QStringLiteral("_displot_dialog.png"));
+        dialog.comboBox_cmap->showPopup();
+        QApplication::processEvents();
+        QWidget *popup = dialog.comboBox_cmap->view()->window();
+        popup->grab().save(prefix + QStringLiteral("_palettes.png"));
+        dialog.comboBox_cmap->hidePopup();
+    }
+    {
+        specialfig::AxesWizard wizard;
+        settle(&wizard);
+        wizard.grab().save(prefix + QStringLiteral("_wizard.png"));
+    }
+    {
+        vlmfig::GetPieInitParm pie(nullptr, 4);
+        settle(&pie);
+        pie.grab().save(prefix + QStringLiteral("_pie.png"));
+    }
+    {
+        const Record line{{"linelabel", "fit"}, {"linewidth", 1}, {"linestyle", "-"}, {"drawstyle", "default"},
+                          {"linecolor", "#1f77b4ff"}, {"markerstyle", "None"}, {"markersize", 3},
+                          {"markeredgewidth", 0}, {"markeredgecolor", "C1"}, {"markerfacecolor", "C1"},
+                          {"fillstyle", "right"}};
+        figureeditwidget::FigLineConfig d(line);
+        d.setStyleSheet(vlmtheme().readstyle());
+        settle(&d);
+        d.grab().save(prefix + QStringLiteral("_linesetting.png"));
+    }
+    {
+        QTimer::singleShot(200, [&prefix] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                box->grab().save(prefix + QStringLiteral("_notice.png"));
+                std::printf("notice box: width %d, title \"%s\"\n", box->width(), qPrintable(box->windowTitle()));
+                box->accept();
+            }
+        });
+        QMessageBox::information(nullptr, QCoreApplication::translate("DaraveveVidaZod", "Notice"),
+                                 QCoreApplication::translate("DaraveveVidaZod", "finished!"));
+    }
+    return 0;
+}
