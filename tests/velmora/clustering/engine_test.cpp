@@ -168,6 +168,39 @@ TEST(ClusteringReference, KMeansFromGivenCentresKeepsThemAsTheOnlyStart)
     EXPECT_EQ(one.nIter, 1);
 }
 
+TEST(KMeansPaths, RowsOfFewColumnsClusterAsTheSameRowsPaddedWithZeroColumns)
+{
+    // One to three columns take paths of their own (several rows side by side in vector
+    // registers, wider ones where the processor has them); padded with columns of zeros
+    // the same points take the general path. Every distance is the same sum, so labels,
+    // centres, inertia and iterations must be the same bits. Row counts leave blocks and
+    // chunks part-filled; tol 0 runs until the labels stay.
+    for (const std::size_t cols : {1u, 2u, 3u})
+        for (const std::size_t n : {9u, 1001u, 30001u})
+            for (const int k : {1, 3, 8}) {
+                SCOPED_TRACE(testing::Message() << cols << " columns, " << n << " rows, " << k << " clusters");
+                LegacyRandom draw(unsigned(n + cols));
+                std::vector<double> x(n * cols), padded(n * (cols + 2), 0.0);
+                for (std::size_t i = 0; i < n; ++i)
+                    for (std::size_t c = 0; c < cols; ++c)
+                        padded[i * (cols + 2) + c] = x[i * cols + c] = draw.gauss() + double((i * 7 + c) % 3) * 3.0;
+                KMeansOptions o;
+                o.nClusters = k;
+                o.nInit = 3;
+                o.tol = 0;
+                LegacyRandom r1(11), r2(11);
+                const KMeansFit few = kmeans(Points(x, cols), o, r1);
+                const KMeansFit wide = kmeans(Points(padded, cols + 2), o, r2);
+                EXPECT_EQ(few.labels, wide.labels);
+                EXPECT_EQ(few.nIter, wide.nIter);
+                EXPECT_EQ(few.inertia, wide.inertia);
+                for (int j = 0; j < k; ++j)
+                    for (std::size_t c = 0; c < cols + 2; ++c)
+                        EXPECT_EQ(wide.centres[std::size_t(j) * (cols + 2) + c],
+                                  c < cols ? few.centres[std::size_t(j) * cols + c] : 0.0);
+            }
+}
+
 // ---- the families' rules --------------------------------------------------------------
 
 TEST(Dbscan, CountsThePointItselfTakesEpsInclusiveAndGivesBordersToTheEarlierCluster)

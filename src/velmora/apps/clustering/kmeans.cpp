@@ -41,7 +41,7 @@ inline V2 column2(const double *p, std::size_t d, std::size_t q) { return V2{p[q
 // The nearest centre of rows [begin, end) of x (D columns, 0: d columns): labels, and
 // with s the coordinate sums and with w the counts of every cluster added in row order.
 // Returns the sum of the squared distances in row order when asked for (inertia).
-// Rows go eight at a time through every centre, their distances side by side in
+// Rows go four or eight at a time through every centre, their distances side by side in
 // vector registers; each distance is summed in column order as sqdist sums it, and
 // the comparisons are those of a scan of the centres in order (the lowest index kept
 // among equally near ones), so the labels are those of the plain loop.
@@ -50,7 +50,9 @@ double nearestRows(const double *x, std::size_t d, const double *centres, std::s
                    std::size_t end, std::int32_t *labels, double *s, double *w, bool inertia)
 {
     if constexpr (D != 0) d = D;
-    constexpr std::size_t B = 8;
+    // Eight rows at a time for one column, four for two or three (their coordinates
+    // then stay in registers across the centres), eight for more.
+    constexpr std::size_t B = D == 2 || D == 3 ? 4 : 8;
     constexpr double inf = std::numeric_limits<double>::infinity();
     double total = 0;
     for (std::size_t i0 = begin; i0 < end; i0 += B) {
@@ -63,17 +65,27 @@ double nearestRows(const double *x, std::size_t d, const double *centres, std::s
             V2 bestv[L], acc[L];
             M2 labv[L];
             for (std::size_t l = 0; l < L; ++l) bestv[l] = V2{inf, inf}, labv[l] = M2{0, 0};
+            // The rows' columns side by side, read once for all centres.
+            constexpr std::size_t C = D == 0 ? 1 : D;
+            V2 col[C][L];
+            if constexpr (D != 0)
+                for (std::size_t q = 0; q < D; ++q)
+                    for (std::size_t l = 0; l < L; ++l) col[q][l] = column2(p + 2 * l * d, d, q);
+            auto column = [&](std::size_t q, std::size_t l) {
+                if constexpr (D != 0) return col[q][l];
+                else return column2(p + 2 * l * d, d, q);
+            };
             for (std::size_t j = 0; j < k; ++j) {
                 const double *c = centres + j * d;
                 // 0 + t * t is t * t exactly (a square is never -0), so the sum
                 // starts at the first column's square.
                 for (std::size_t l = 0; l < L; ++l) {
-                    const V2 t = column2(p + 2 * l * d, d, 0) - c[0];
+                    const V2 t = column(0, l) - c[0];
                     acc[l] = t * t;
                 }
                 for (std::size_t q = 1; q < d; ++q)
                     for (std::size_t l = 0; l < L; ++l) {
-                        const V2 t = column2(p + 2 * l * d, d, q) - c[q];
+                        const V2 t = column(q, l) - c[q];
                         acc[l] += t * t;
                     }
                 const long long jj = (long long)j;
@@ -109,6 +121,63 @@ double nearestRows(const double *x, std::size_t d, const double *centres, std::s
     return total;
 }
 
+#if defined(__x86_64__)
+// Four doubles side by side (AVX2 registers), for processors that have them.
+typedef double V4 __attribute__((vector_size(32)));
+typedef long long M4 __attribute__((vector_size(32)));
+
+// nearestRows<2> four rows at a time in AVX2 registers: the same operations in the same
+// order on each row (no fused multiply-add), so the same labels, sums and inertia.
+__attribute__((target("avx2"))) double nearestRows2Avx2(const double *x, const double *centres, std::size_t k,
+                                                        std::size_t begin, std::size_t end, std::int32_t *labels,
+                                                        double *s, double *w, bool inertia)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double total = 0;
+    std::size_t i0 = begin;
+    for (; i0 + 4 <= end; i0 += 4) {
+        const double *p = x + i0 * 2;
+        V4 a, b;
+        std::memcpy(&a, p, sizeof a);
+        std::memcpy(&b, p + 4, sizeof b);
+        const V4 cx = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+        const V4 cy = __builtin_shufflevector(a, b, 1, 3, 5, 7);
+        V4 best = V4{inf, inf, inf, inf};
+        M4 lab = M4{0, 0, 0, 0};
+        for (std::size_t j = 0; j < k; ++j) {
+            const double *c = centres + j * 2;
+            const V4 tx = cx - c[0];
+            V4 acc = tx * tx;
+            const V4 ty = cy - c[1];
+            acc += ty * ty;
+            const M4 nearer = acc < best;
+            best = nearer ? acc : best;
+            const long long jj = (long long)j;
+            lab = nearer ? M4{jj, jj, jj, jj} : lab;
+        }
+        for (std::size_t r = 0; r < 4; ++r) {
+            labels[i0 + r] = std::int32_t(lab[r]);
+            if (inertia) total += best[r];
+        }
+        if (s)
+            for (std::size_t r = 0; r < 4; ++r) {
+                const std::size_t l = std::size_t(lab[r]);
+                s[l * 2] += p[r * 2];
+                s[l * 2 + 1] += p[r * 2 + 1];
+                w[l] += 1;
+            }
+    }
+    if (i0 < end) total += nearestRows<2>(x, 2, centres, k, i0, end, labels, s, w, inertia);
+    return total;
+}
+
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
 double nearestRows(const double *x, std::size_t d, const double *centres, std::size_t k, std::size_t begin,
                    std::size_t end, std::int32_t *labels, double *s, double *w, bool inertia)
 {
@@ -116,6 +185,9 @@ double nearestRows(const double *x, std::size_t d, const double *centres, std::s
     case 1:
         return nearestRows<1>(x, d, centres, k, begin, end, labels, s, w, inertia);
     case 2:
+#if defined(__x86_64__)
+        if (haveAvx2()) return nearestRows2Avx2(x, centres, k, begin, end, labels, s, w, inertia);
+#endif
         return nearestRows<2>(x, d, centres, k, begin, end, labels, s, w, inertia);
     case 3:
         return nearestRows<3>(x, d, centres, k, begin, end, labels, s, w, inertia);
@@ -233,7 +305,8 @@ KMeansFit lloyd(const Points &x, std::vector<double> centres, int maxIter, doubl
             break;
         }
         if (shift <= tol) break;
-        labelsOld = fit.labels;
+        // The next pass writes every label anew.
+        labelsOld.swap(fit.labels);
     }
     fit.nIter = std::min(i + 1, maxIter);
     // The labels of the final centres.
@@ -298,101 +371,192 @@ std::vector<double> centred(const Points &x, const std::vector<double> &mean)
     return out;
 }
 
-// The distances of the rows to `trials` candidate seeds (T of them, 0: trials) where
-// they are nearer than `closest`, two rows at a time, into cand (trials x rows), and
-// each candidate's potential summed in row order. Returns the rows done (an even
-// count); the caller takes the last odd one.
-template <std::size_t T>
-std::size_t candidatePass(const Points &x, const double *closest, double *cand, const double *const *seeds,
-                          double *potsOut, std::size_t trials = T)
+// Sums of many values in eight running sums (rows i mod 8, in two-value registers),
+// added together in a fixed tree at the end: the order, and so the result, depends only
+// on the count of values, and the adds need not wait for one another.
+struct LaneSum {
+    V2 lane[4] = {};
+    double tail = 0;   // the rows after the last whole eight
+    void add8(const V2 (&v)[4])
+    {
+        for (int l = 0; l < 4; ++l) lane[l] += v[l];
+    }
+    double total() const
+    {
+        const V2 a = (lane[0] + lane[1]) + (lane[2] + lane[3]);
+        return (a[0] + a[1]) + tail;
+    }
+};
+
+// The squared distance of rows i and i + 1 (D columns, 0: d) to a seed, side by side;
+// each is summed in column order as sqdist sums it.
+template <std::size_t D> inline V2 seedDistance2(const double *p, std::size_t d, const double *seed)
+{
+    if constexpr (D != 0) d = D;
+    const V2 u0 = seed[0] - column2(p, d, 0);
+    V2 a = u0 * u0;
+    for (std::size_t q = 1; q < d; ++q) {
+        const V2 u = seed[q] - column2(p, d, q);
+        a += u * u;
+    }
+    return a;
+}
+
+// The potential of every candidate seed: the sum over the rows of the least of the
+// row's distance to its nearest seed so far (closest) and to the candidate, in
+// LaneSum's order. Eight rows at a time through every candidate.
+template <std::size_t D, std::size_t T>
+void candidatePotentials(const Points &x, const double *closest, const double *const *seeds, double *potsOut,
+                         std::size_t trials = T)
 {
     if constexpr (T != 0) trials = T;
     const std::size_t n = x.rows(), d = x.cols;
-    double pots[T ? T : 1];
-    std::vector<double> many(T ? 0 : trials, 0.0);
-    double *pt = T ? pots : many.data();
-    for (std::size_t t = 0; t < trials; ++t) pt[t] = 0;
+    LaneSum fixed[T ? T : 1];
+    std::vector<LaneSum> many(T ? 0 : trials);
+    LaneSum *sum = T ? fixed : many.data();
     std::size_t i = 0;
-    for (; i + 2 <= n; i += 2) {
-        const double *p = x.row(i);
-        V2 cl;
-        std::memcpy(&cl, closest + i, sizeof cl);
-#pragma GCC unroll 8
+    for (; i + 8 <= n; i += 8) {
+        V2 cl[4];
+        std::memcpy(cl, closest + i, sizeof cl);
         for (std::size_t t = 0; t < (T ? T : trials); ++t) {
-            const V2 u0 = seeds[t][0] - column2(p, d, 0);
-            V2 a = u0 * u0;
-            for (std::size_t q = 1; q < d; ++q) {
-                const V2 u = seeds[t][q] - column2(p, d, q);
-                a += u * u;
+            V2 e[4];
+            for (int l = 0; l < 4; ++l) {
+                const V2 a = seedDistance2<D>(x.row(i + 2 * std::size_t(l)), d, seeds[t]);
+                e[l] = a < cl[l] ? a : cl[l];
             }
-            const V2 e = a < cl ? a : cl;
-            std::memcpy(cand + t * n + i, &e, sizeof e);
-            pt[t] = pt[t] + e[0] + e[1];
+            sum[t].add8(e);
         }
     }
-    for (std::size_t t = 0; t < trials; ++t) potsOut[t] = pt[t];
-    return i;
+    for (std::size_t t = 0; t < trials; ++t) {
+        for (std::size_t r = i; r < n; ++r) sum[t].tail += std::min(closest[r], sqdist(seeds[t], x.row(r), d));
+        potsOut[t] = sum[t].total();
+    }
 }
 
-// The k-means++ seeds (kmeansPlusPlus), with the working arrays in `scratch` so that
-// repeated starts reuse them. The candidates of a seed are measured in one pass over
-// the points, each candidate's potential summed in row order as one after the other
-// would sum it, and the first of the least potential is taken.
+// closest becomes the least of itself and the distance to the new seed, row by row, as
+// candidatePotentials measured it.
+template <std::size_t D> void moveCloser(const Points &x, double *closest, const double *seed)
+{
+    const std::size_t n = x.rows(), d = x.cols;
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        V2 cl;
+        std::memcpy(&cl, closest + i, sizeof cl);
+        const V2 a = seedDistance2<D>(x.row(i), d, seed);
+        cl = a < cl ? a : cl;
+        std::memcpy(closest + i, &cl, sizeof cl);
+    }
+    for (; i < n; ++i) closest[i] = std::min(closest[i], sqdist(seed, x.row(i), d));
+}
+
+template <std::size_t D>
+void potentials(const Points &x, const double *closest, const double *const *seeds, double *pots, std::size_t trials)
+{
+    switch (trials) {
+    case 2:
+        return candidatePotentials<D, 2>(x, closest, seeds, pots);
+    case 3:
+        return candidatePotentials<D, 3>(x, closest, seeds, pots);
+    case 4:
+        return candidatePotentials<D, 4>(x, closest, seeds, pots);
+    default:
+        return candidatePotentials<D, 0>(x, closest, seeds, pots, trials);
+    }
+}
+
+// The k-means++ seeds (kmeansPlusPlus), with the working array in `scratch` so that
+// repeated starts reuse it. Each seed after the first is the best of 2 + log k
+// candidates drawn with probability proportional to the distance to the nearest seed
+// so far: a candidate is the first row whose cumulative sum of those distances reaches
+// its draw (the rows summed in order, as a cumulative sum gives them, and scanned only
+// as far as the largest draw). The candidates' potentials are measured in one pass
+// over the rows; the first of the least potential is taken.
 std::vector<std::size_t> plusPlus(const Points &x, int k, LegacyRandom &random, std::vector<double> &scratch)
 {
     const std::size_t n = x.rows(), d = x.cols;
     const std::size_t trials = std::size_t(2 + int(std::log(double(k))));
     std::vector<std::size_t> chosen;
     chosen.push_back(std::size_t(random.random_interval(n - 1)));
-    scratch.resize(n * (trials + 2));
-    double *closest = scratch.data(), *cumsum = closest + n, *cand = cumsum + n;
+    scratch.resize(n);
+    double *closest = scratch.data();
     double pot = 0;
     {
         const double *seed = x.row(chosen[0]);
-        for (std::size_t i = 0; i < n; ++i) closest[i] = sqdist(seed, x.row(i), d);
-        for (std::size_t i = 0; i < n; ++i) pot += closest[i];
+        std::fill_n(closest, n, std::numeric_limits<double>::infinity());
+        switch (d) {
+        case 1:
+            moveCloser<1>(x, closest, seed);
+            break;
+        case 2:
+            moveCloser<2>(x, closest, seed);
+            break;
+        case 3:
+            moveCloser<3>(x, closest, seed);
+            break;
+        default:
+            moveCloser<0>(x, closest, seed);
+        }
+        LaneSum sum;
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            V2 v[4];
+            std::memcpy(v, closest + i, sizeof v);
+            sum.add8(v);
+        }
+        for (; i < n; ++i) sum.tail += closest[i];
+        pot = sum.total();
     }
     std::vector<double> draws(trials), pots(trials);
-    std::vector<std::size_t> ids(trials);
+    std::vector<std::size_t> ids(trials), order(trials);
     std::vector<const double *> seeds(trials);
     for (int c = 1; c < k; ++c) {
         for (double &v : draws) v = random.random_sample() * pot;
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return draws[a] < draws[b]; });
+        // run is the sum of the rows before i; row i is the candidate of a draw when
+        // run + closest[i] is not below it (or the last row when no sum reaches it).
         double run = 0;
-        for (std::size_t i = 0; i < n; ++i) cumsum[i] = run += closest[i];
-        for (std::size_t t = 0; t < trials; ++t) {
-            ids[t] = std::min(std::size_t(std::lower_bound(cumsum, cumsum + n, draws[t]) - cumsum), n - 1);
-            seeds[t] = x.row(ids[t]);
-            pots[t] = 0;
-        }
-        // Two rows at a time; each candidate's potential takes the rows in order.
         std::size_t i = 0;
-        switch (trials) {
+        for (std::size_t t : order) {
+            for (; i < n; ++i) {
+                const double next = run + closest[i];
+                if (!(next < draws[t])) break;
+                run = next;
+            }
+            ids[t] = std::min(i, n - 1);
+            seeds[t] = x.row(ids[t]);
+        }
+        switch (d) {
+        case 1:
+            potentials<1>(x, closest, seeds.data(), pots.data(), trials);
+            break;
         case 2:
-            i = candidatePass<2>(x, closest, cand, seeds.data(), pots.data());
+            potentials<2>(x, closest, seeds.data(), pots.data(), trials);
             break;
         case 3:
-            i = candidatePass<3>(x, closest, cand, seeds.data(), pots.data());
-            break;
-        case 4:
-            i = candidatePass<4>(x, closest, cand, seeds.data(), pots.data());
+            potentials<3>(x, closest, seeds.data(), pots.data(), trials);
             break;
         default:
-            i = candidatePass<0>(x, closest, cand, seeds.data(), pots.data(), trials);
-        }
-        for (; i < n; ++i) {
-            const double *p = x.row(i);
-            for (std::size_t t = 0; t < trials; ++t) {
-                const double e = std::min(closest[i], sqdist(seeds[t], p, d));
-                cand[t * n + i] = e;
-                pots[t] += e;
-            }
+            potentials<0>(x, closest, seeds.data(), pots.data(), trials);
         }
         double bestPot = std::numeric_limits<double>::infinity();
         std::size_t bestT = 0;
         for (std::size_t t = 0; t < trials; ++t)
             if (pots[t] < bestPot) bestPot = pots[t], bestT = t;
         pot = bestPot;
-        std::copy_n(cand + bestT * n, n, closest);
+        switch (d) {
+        case 1:
+            moveCloser<1>(x, closest, seeds[bestT]);
+            break;
+        case 2:
+            moveCloser<2>(x, closest, seeds[bestT]);
+            break;
+        case 3:
+            moveCloser<3>(x, closest, seeds[bestT]);
+            break;
+        default:
+            moveCloser<0>(x, closest, seeds[bestT]);
+        }
         chosen.push_back(ids[bestT]);
     }
     return chosen;
