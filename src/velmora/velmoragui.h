@@ -267,10 +267,12 @@ public:
     // What the console's getpj, getfig, addtb, addsheet and addfig do. They act on the
     // live project; an error ends the console's statement.
     // text: "folder,group,item" or "folder,group,item,sheet", split at every comma.
-    // The workbook as a dictionary of its sheets' values frames, or with a fourth part
-    // that sheet's values frame; they are the project's own (a number written into a
-    // column changes the sheet, without marking the project changed). Nothing, after
-    // the line "Not a VLM table", when the group is not "Table".
+    // The workbook itself (an object reaching the project's workbook: its sheets' values
+    // frames by name, its current sheet's accessors, its sheet names and log), or with
+    // exactly a fourth part that sheet's values frame; what they give is the project's
+    // own (a number written into a column changes the sheet, without marking the
+    // project changed). Nothing, after the line "Not a VLM table", when the group is
+    // not "Table".
     ConsoleValue loadtabletoip(const QString &text);
     // The picture of the Figure item's window, as a matplotlib figure of its size;
     // nothing when the group is not "Figure".

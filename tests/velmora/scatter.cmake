@@ -1,6 +1,7 @@
 # The scatter family of figures: the scatter elements against matplotlib, their
 # records, restyling and its rollback, copies, the settings dialog, the builders and
-# their figures written to a figure file and read back.
+# their figures written to a figure file and read back; a stored record the drawing
+# refuses keeps the element, for every kind styled through a record of its own.
 velmora_add_test(test_scatter
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/scatter/vlmscatter_test.cpp
@@ -8,6 +9,7 @@ velmora_add_test(test_scatter
     ${CMAKE_CURRENT_LIST_DIR}/scatter/scatterbuilders_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scatter/scattereditors_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scatter/sckdeeditor_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scatter/refusedrecord_test.cpp
   DEPS velmora_scatterfigures Qt6::Test)
 target_include_directories(test_scatter PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figurebuilders
   ${CMAKE_CURRENT_LIST_DIR}/figureelements ${CMAKE_CURRENT_LIST_DIR}/distribution)

@@ -129,6 +129,13 @@ TEST(MainConsole, ASheetGoesToPandasAndComesBackAsANewTable)
                     .contains("(['A', 'B'], ['float64', 'object'], 8.0)"));
     EXPECT_TRUE(type(c, "book = getpj('Folder1,Table,Table1')\nlist(book), book['Sheet1'].shape").contains("(['Sheet1'], (3, 2))"));
     EXPECT_TRUE(type(c, "list(getpj('Folder1,Table,Table1,Sheet1,more'))").contains("['Sheet1']")) << "five parts: the workbook";
+    // The workbook is the project's own object, not a dictionary of copies.
+    EXPECT_TRUE(type(c, "type(book).__name__, isinstance(book, dict), book.datalist, book.currentdataindex, len(book), 'Sheet1' in book")
+                    .contains("('VlmTbModel', False, ['Sheet1'], 'Sheet1', 1, True)"));
+    type(c, "book.appendlog('from the console')");
+    EXPECT_TRUE(w->vlmmodel->project.at("Folder1").Table.at(table.item)->vlmlog.endsWith("from the console"));
+    type(c, "book.viewdata['A'].to_numpy()[1] = -2.0");
+    EXPECT_EQ(sheet(w, table.item, "Sheet1").data().iat(1, 0).toDouble(), -2.0);
     // The sheet's numbers are the project's own.
     type(c, "df['A'].to_numpy()[0] = -1.0");
     EXPECT_EQ(sheet(w, table.item, "Sheet1").data().iat(0, 0).toDouble(), -1.0);
@@ -458,6 +465,8 @@ TEST(MainConsole, GetpjAndGetfigAnswerEachItemTextAsItsPartsSay)
         {"getpj('Folder1,Table,Table1,Sheet1').shape", "(3, 2)"},
         {"sorted(getpj('Folder1,Table,Table1,Sheet1,more'))", "['Sheet1']"},
         {"sorted(getpj('Folder1,Table,Table1,Sheet1,more,still'))", "['Sheet1']"},
+        {"type(getpj('Folder1,Table,Table1')).__name__, type(getpj('Folder1,Table,Table1,Sheet1,more')).__name__",
+         "('VlmTbModel', 'VlmTbModel')"},
         // Another group: the line, and nothing.
         {"getpj('Folder1,Data,anything') is None", "Not a VLM table\nOut"},
         // Fewer than three parts: the locator cannot be built, whatever the group.

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 using namespace velmora;
 
 namespace {
@@ -473,4 +476,73 @@ TEST(ConsoleKernel, AThreadsCallOfAProgramFunctionRunsOnTheGuiThread)
     seen = nullptr;
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.filter(QStringLiteral("thread")).isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
+// An object of the program goes to Python as an instance of a class of its own whose
+// members call back into it: methods, read-only attributes and the mapping's special
+// methods reach the program's object itself, and their errors keep their kinds.
+TEST(ConsoleKernel, ABoundObjectsMembersReachTheProgramsObject)
+{
+    Kernel k;
+    auto entries = std::make_shared<std::vector<std::pair<QString, double>>>(
+        std::vector<std::pair<QString, double>>{{QStringLiteral("a"), 1.5}, {QStringLiteral("b"), 2.5}});
+    const auto find = [entries](const QString &key) -> double & {
+        for (auto &[k, v] : *entries)
+            if (k == key)
+                return v;
+        throw KeyError(QStringLiteral("'%1'").arg(key));
+    };
+    const auto names = [entries] {
+        std::vector<ConsoleValue> out;
+        for (const auto &e : *entries)
+            out.push_back(ConsoleValue::text(e.first));
+        return ConsoleValue::list(std::move(out));
+    };
+    using A = const ConsoleArguments &;
+    std::vector<ConsoleMember> members{
+        {QStringLiteral("__getitem__"), ConsoleFunction{{QStringLiteral("key")}, 1, [find](A a) { return ConsoleValue::number(find(a.text(0))); }}},
+        {QStringLiteral("__len__"), ConsoleFunction{{}, 0, [entries](A) { return ConsoleValue::integer(qint64(entries->size())); }}},
+        {QStringLiteral("__iter__"), ConsoleFunction{{}, 0, [names](A) { return names(); }}},
+        {QStringLiteral("__contains__"), ConsoleFunction{{QStringLiteral("key")}, 1, [entries](A a) {
+             const QString key = a.text(0);
+             return ConsoleValue::boolean(std::any_of(entries->begin(), entries->end(), [&](const auto &e) { return e.first == key; }));
+         }}},
+        {QStringLiteral("scale"), ConsoleFunction{{QStringLiteral("key"), QStringLiteral("factor")}, 1, [find](A a) {
+             find(a.text(0)) *= a.isNone(1) ? 2.0 : 10.0;
+             return ConsoleValue();
+         }}},
+        {QStringLiteral("total"), ConsoleFunction{{}, 0, [entries](A) {
+             double sum = 0;
+             for (const auto &e : *entries)
+                 sum += e.second;
+             return ConsoleValue::number(sum);
+         }},
+         true},
+    };
+    ConsoleNamespace ns;
+    ns.setValue(QStringLiteral("thing"), ConsoleValue::bound(QStringLiteral("Thing"), std::move(members)));
+    k.kernel.push(ns);
+    EXPECT_EQ(k.run(QStringLiteral("type(thing).__name__, type(thing).__module__, isinstance(thing, dict)")),
+              QStringLiteral("Out[1]: ('Thing', 'velmora', False)\n"));
+    EXPECT_EQ(k.run(QStringLiteral("len(thing), list(thing), 'b' in thing, 'z' in thing, thing['b'], thing.total")),
+              QStringLiteral("Out[2]: (2, ['a', 'b'], True, False, 2.5, 4.0)\n"));
+    // A call changes the program's object, and what is read next shows it.
+    EXPECT_EQ(k.run(QStringLiteral("thing.scale('a'); thing.scale('b', factor=1)")), QString());
+    EXPECT_EQ((*entries)[0].second, 3.0);
+    EXPECT_EQ((*entries)[1].second, 25.0);
+    EXPECT_EQ(k.run(QStringLiteral("thing.total")), QStringLiteral("Out[4]: 28.0\n"));
+    const std::pair<const char *, const char *> errors[] = {
+        {"thing['z']", "KeyError: 'z'\n"},
+        {"thing.total = 1", "AttributeError: "},
+        {"thing.other = 1", "AttributeError: "},
+        {"thing.scale()", "TypeError: scale() missing 1 required positional argument: 'key'\n"},
+    };
+    for (const auto &[statement, error] : errors) {
+        const QString shown = k.run(QString::fromUtf8(statement));
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(error))) << statement << ": " << shown.toStdString();
+    }
+    // From a thread the user started, on the GUI thread.
+    EXPECT_TRUE(k.run(QStringLiteral("import threading\nout = []\nt = threading.Thread(target=lambda: out.append(thing['a']))\n"
+                                     "t.start()\nwhile t.is_alive(): t.join(0.05)\nout"))
+                    .endsWith(QStringLiteral(": [3.0]\n")));
 }

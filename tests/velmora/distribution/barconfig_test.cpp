@@ -191,5 +191,25 @@ TEST(HistfitLineEditor, TheFormRowsAndTexts)
     EXPECT_TRUE(sent[0].identical(ed.readsetting()));
 }
 
+// The editor holds the record it is handed with whoever handed it: what the holder
+// changes in it (the figure options' apply-to-all updates it so) is what the next
+// writesetting shows, and the editor writes nothing there.
+TEST(BarPatchEditor, TheRecordIsHeldWithTheCaller)
+{
+    auto held = std::make_shared<Record>(barRecord());
+    BarPatchEditor ed(Record{});
+    ed.shareSettingparm(held);
+    EXPECT_EQ(ed.sharedSettingparm(), held);
+    ed.writesetting();
+    EXPECT_EQ(ed.blpad->value(), 3.0);
+    Record label = held->at("barlabelparm").toRecord();
+    label.insert("padding", 7.0);
+    held->insert("barlabelparm", label);
+    ed.writesetting();
+    EXPECT_EQ(ed.blpad->value(), 7.0);
+    EXPECT_EQ(ed.readsetting().at("barlabelparm").toRecord().at("padding"), Value(7.0));
+    EXPECT_EQ(held->at("barlabelparm"), Value(label));
+}
+
 } // namespace
 } // namespace velmora::figureeditwidget::test

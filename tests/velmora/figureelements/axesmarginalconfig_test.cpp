@@ -172,6 +172,27 @@ TEST(AxesmarginalEdit, SettingsOfAllThreeAxesAreShownAndReadBackUnchanged)
     }
 }
 
+// The settings are held with the caller: what the caller changes in them after the
+// editor was made is what the next writesetting shows; the editor writes nothing there.
+TEST(AxesmarginalEdit, TheSettingsAreHeldWithTheCaller)
+{
+    auto held = std::make_shared<Value>(Value(editedSettings()));
+    AxesmarginalEdit e{held};
+    EXPECT_EQ(e.axesconfig, held);
+    e.writesetting();
+    EXPECT_EQ(e.xlocatorNum->value(), 7);
+
+    List parts = held->toList();
+    Record main = parts[0].toRecord();
+    const Record more{{"nbins", 9}};
+    main.insert("xlctvalue", more);
+    parts[0] = main;
+    *held = Value(parts);
+    e.writesetting();
+    EXPECT_EQ(e.xlocatorNum->value(), 9);
+    EXPECT_EQ(held->toList()[0].toRecord().at("xlctvalue"), Value(more));
+}
+
 TEST(AxesmarginalEdit, RefusedSettingsSayWhyAndKeepWhatWasShownBefore)
 {
     // Not a list of three records.

@@ -117,7 +117,7 @@ int main(int argc, char **argv)
 
     // The marginal-axes editor over the settings it reads from itself.
     figureeditwidget::AxesmarginalEdit marginal{Value()};
-    marginal.axesconfig = Value(marginal.readsetting());
+    *marginal.axesconfig = Value(marginal.readsetting());
     marginal.writesetting();
     marginal.show();
     const char *const margintabs[] = {"frame", "x", "y", "marginx", "marginy"};

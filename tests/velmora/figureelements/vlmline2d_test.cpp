@@ -203,10 +203,10 @@ TEST_F(LineInWindow, ADamagedElementGroupIsLeftOutAndDrawsNothing)
 {
     velmora::test::TempDir dir;
     WindowGuard a(emptyFigure("damaged"));
-    auto el = addLine(*a, "ax0", "line0", kX, kY);
-    Record bad = el->plotparm();
-    bad.insert("linewidth", "wide");
-    // A record that cannot be drawn reaches the file only when written by hand.
+    addLine(*a, "ax0", "line0", kX, kY);
+    // A style that is no record at all reaches the file only when written by hand (a
+    // record the drawing refuses keeps the element: refusedrecord_test.cpp).
+    const Value bad("wide");
     const QString path = dir.file("damaged.vlmfig");
     ASSERT_EQ(a->exportvlmfigAs(path), path);
     {
@@ -220,7 +220,7 @@ TEST_F(LineInWindow, ADamagedElementGroupIsLeftOutAndDrawsNothing)
     WindowGuard b(new Fig2DCore);
     const QStringList problems = b->loadfig(hf, hf.root().group("damaged"));
     ASSERT_EQ(problems.size(), 1);
-    EXPECT_TRUE(problems[0].contains("linewidth")) << problems[0].toStdString();
+    EXPECT_TRUE(problems[0].contains("plotparm")) << problems[0].toStdString();
     EXPECT_TRUE(b->setupio().ax_artistlist("ax0").isEmpty());
     EXPECT_TRUE(b->setupio().axes("ax0")->get_lines().empty());
 }

@@ -462,5 +462,39 @@ TEST_F(DistFigure, ALogNormalisationKeepsItsSmallLimitAndARefusalIsShownWithTheE
     EXPECT_EQ(el->plotparm().at("norm").toRecord().at("normtype"), Value("LogNorm"));
 }
 
+// The settings the dialog was opened on are one record with its caller, and the
+// normalisation shown is the one under "norm" in it: what the caller changes in either
+// is what the editor shows and reads back, until another normalisation is picked.
+TEST(Hist2dEditor, TheSettingsAndTheirNormalisationAreHeldWithTheCaller)
+{
+    registerDataElements();
+    auto held = std::make_shared<Record>(histRecord(kBins2d, kRange2d));
+    figureeditwidget::ArtistParmSetter dialog(held, "Hist2d");
+    auto *ed = dynamic_cast<Hist2dEditor *>(dialog.setwidget);
+    ASSERT_TRUE(ed);
+    EXPECT_EQ(ed->sharedSettingparm(), held);
+    EXPECT_EQ(dialog.settingparm(), held);
+    dialog.writesetting();
+    EXPECT_EQ(ed->readsetting().at("alpha"), Value(0.75));
+
+    held->insert("alpha", 0.25);
+    Record norm = held->at("norm").toRecord();
+    norm.insert("normtype", "LogNorm");
+    held->insert("norm", norm);
+    EXPECT_EQ(ed->normparm, norm) << "the normalisation is the caller's";
+    dialog.writesetting();
+    EXPECT_EQ(ed->readsetting().at("alpha"), Value(0.25));
+    EXPECT_EQ(ed->readsetting().at("norm"), Value(norm));
+    EXPECT_EQ(ed->normlineEdit->text(), "LogNorm");
+
+    // One picked (or assigned) is the editor's own, and the caller's record stays.
+    const Record picked{{"normtype", "Normalize"}, {"value", Record{{"vmin", 1.0}, {"vmax", 2.0}}}};
+    ed->normparm = picked;
+    EXPECT_EQ(ed->readsetting().at("norm"), Value(picked));
+    EXPECT_EQ(held->at("norm"), Value(norm));
+    // The editor writes nothing into the record it holds.
+    EXPECT_EQ(held->at("alpha"), Value(0.25));
+}
+
 } // namespace
 } // namespace velmora::vlmfig::test

@@ -399,5 +399,28 @@ TEST(ScatterhstgEditor, ThreeTabsShowTheRecordAndReadItBack)
     EXPECT_EQ(partial.histyedgewidth->value(), 0.5);
 }
 
+// The editor holds the record it is handed with whoever handed it: what the holder
+// changes in it is what the next writesetting shows, and the editor writes nothing there.
+TEST(EllipseEditor, TheRecordIsHeldWithTheCaller)
+{
+    auto held = std::make_shared<Record>(ellipseRecord(true));
+    EllipseEditor ed(Record{});
+    ed.shareSettingparm(held);
+    EXPECT_EQ(ed.sharedSettingparm(), held);
+    ed.writesetting();
+    EXPECT_EQ(ed.readsetting().at("linewidth"), Value(2.0));
+    held->insert("linewidth", 4.5);
+    held->insert("nstd", 1.5);
+    ed.writesetting();
+    EXPECT_EQ(ed.linewidth->value(), 4.5);
+    EXPECT_EQ(ed.readsetting().at("nstd"), Value(1.5));
+    EXPECT_EQ(*held, [] {
+        Record r = ellipseRecord(true);
+        r.insert("linewidth", 4.5);
+        r.insert("nstd", 1.5);
+        return r;
+    }());
+}
+
 } // namespace
 } // namespace velmora::vlmfig::test

@@ -155,6 +155,18 @@ TEST(DisplotDialog, FilledFromTheSheetAndReadBackForEachKind)
     EXPECT_THROW(SNSDISEditer(nullptr, badKey), KeyError);
 }
 
+// The settings are held with the caller, and the hue normalisation is the one of their
+// "baseparm": what the caller puts there is what the dialog gives back.
+TEST(DisplotDialog, TheSettingsAndTheHueNormalisationAreHeldWithTheCaller)
+{
+    auto held = std::make_shared<Record>(settingOf(threeColumnSheet()));
+    SNSDISEditer d(nullptr, held);
+    EXPECT_EQ(d.settingparm.shared(), held);
+    const Record norm{{"normtype", "Normalize"}, {"value", Record{{"vmin", 2.0}, {"vmax", 8.0}}}};
+    (*held)["baseparm"].record().insert("hue_norm", norm);
+    EXPECT_EQ(d.readsetting().at("hue_norm"), Value(norm));
+}
+
 TEST(Displot, DrawsWithTheChosenOptionsOrRaisesCancelPlot)
 {
     {

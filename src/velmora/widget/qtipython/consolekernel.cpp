@@ -268,6 +268,16 @@ py::object callOnGuiThread(const ConsoleFunction &function, const py::tuple &val
 
 } // namespace
 
+py::object pythonbridge::functionToPython(const QString &name, const ConsoleFunction &function)
+{
+    py::cpp_function call([function](py::tuple values) { return callOnGuiThread(function, values); });
+    py::list parameters;
+    for (const QString &p : function.parameters)
+        parameters.append(toPython(p));
+    return shellModule().attr("make_function")(toPython(name), parameters, function.required, call,
+                                               function.doc.isEmpty() ? py::object(py::none()) : py::object(toPython(function.doc)));
+}
+
 } // namespace velmora
 
 // The host module the shell module writes through.
@@ -399,14 +409,7 @@ void ConsoleKernel::push(const ConsoleNamespace &ns)
         py::dict variables;
         for (const ConsoleNamespace::Entry &entry : ns.entries()) {
             if (entry.function) {
-                const ConsoleFunction function = *entry.function;
-                py::cpp_function call([function](py::tuple values) { return callOnGuiThread(function, values); });
-                py::list parameters;
-                for (const QString &p : function.parameters)
-                    parameters.append(pythonbridge::toPython(p));
-                variables[pythonbridge::toPython(entry.name)] = pythonbridge::shellModule().attr("make_function")(
-                    pythonbridge::toPython(entry.name), parameters, function.required, call,
-                    function.doc.isEmpty() ? py::object(py::none()) : py::object(pythonbridge::toPython(function.doc)));
+                variables[pythonbridge::toPython(entry.name)] = pythonbridge::functionToPython(entry.name, *entry.function);
             } else {
                 variables[pythonbridge::toPython(entry.name)] = pythonbridge::toPython(entry.value);
             }

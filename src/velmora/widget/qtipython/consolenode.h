@@ -13,10 +13,14 @@ struct ConsoleValue::Node {
     struct Picture {
         QByteArray png;
     };
+    struct Bound {
+        QString typeName;
+        std::vector<ConsoleMember> members;
+    };
     using Items = std::vector<ConsoleValue>;
     using Entries = std::vector<std::pair<QString, ConsoleValue>>;
     std::variant<std::monostate, bool, qint64, double, QString, Items, Tuple, Entries, NdArray, frame::DataFrame, Picture,
-                 PythonObject>
+                 PythonObject, Bound>
         data;
 };
 

@@ -297,6 +297,28 @@ def make_function(name, parameters, required, call, doc=None):
     return function
 
 
+def make_object(typename, methods, properties):
+    """An instance of a class of its own, typename (module velmora), whose methods are
+    the functions of methods and whose read-only attributes are what the functions of
+    properties (of no argument) give. __iter__ gives a list, iterated."""
+
+    def method(function, iterate=False):
+        def call(self, *args, **kwargs):
+            result = function(*args, **kwargs)
+            return iter(result) if iterate else result
+
+        call.__name__ = function.__name__
+        call.__doc__ = function.__doc__
+        return call
+
+    namespace = {"__module__": "velmora", "__slots__": ()}
+    for name, function in methods.items():
+        namespace[name] = method(function, name == "__iter__")
+    for name, function in properties.items():
+        namespace[name] = property(method(function), doc=function.__doc__)
+    return type(typename, (), namespace)()
+
+
 # ---- the variable listing ----
 
 

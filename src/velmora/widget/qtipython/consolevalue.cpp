@@ -31,6 +31,10 @@ ConsoleValue ConsoleValue::array(const NdArray &a) { return ConsoleValue(nodeOf(
 ConsoleValue ConsoleValue::frame(const frame::DataFrame &f) { return ConsoleValue(nodeOf(f)); }
 ConsoleValue ConsoleValue::picture(const QByteArray &png) { return ConsoleValue(nodeOf(Node::Picture{png})); }
 ConsoleValue ConsoleValue::object(const PythonObject &o) { return ConsoleValue(nodeOf(o)); }
+ConsoleValue ConsoleValue::bound(const QString &typeName, std::vector<ConsoleMember> members)
+{
+    return ConsoleValue(nodeOf(Node::Bound{typeName, std::move(members)}));
+}
 
 ConsoleValue ConsoleValue::fromValue(const Value &v)
 {

@@ -6,7 +6,9 @@
 //   over the same storage; a frame becomes a pandas DataFrame whose numeric, boolean
 //   and datetime columns are numpy arrays over the column's own storage (no copy; a
 //   write into one is a write into the frame); a picture becomes a matplotlib figure
-//   that shows it; a PythonObject goes as it is.
+//   that shows it; a PythonObject goes as it is; a bound object becomes an instance of
+//   a class of its own whose methods and attributes call back into the program (the
+//   program's object itself, reached by the calls, never copied).
 // - ConsoleFunction: a function of the program offered by name in the console, with
 //   Python's parameters (the optional ones default to None). Its arguments come as
 //   ConsoleArguments; an Error it throws reaches Python as the exception of its kind
@@ -34,6 +36,8 @@
 #define VELMORA_CONSOLE_API __attribute__((visibility("default")))
 
 namespace velmora {
+
+struct ConsoleMember;
 
 // A reference to a Python object (the interpreter's reference is dropped with the
 // last copy).
@@ -66,6 +70,8 @@ public:
     // A PNG picture, shown by a matplotlib figure of its size in pixels.
     static ConsoleValue picture(const QByteArray &png);
     static ConsoleValue object(const PythonObject &o);
+    // An object of the class typeName (module "velmora") with the members given.
+    static ConsoleValue bound(const QString &typeName, std::vector<ConsoleMember> members);
     // A record value: records become dictionaries, lists lists, numeric arrays float64
     // numpy arrays.
     static ConsoleValue fromValue(const Value &v);
@@ -104,6 +110,16 @@ struct VELMORA_CONSOLE_API ConsoleFunction {
     int required = 0;
     std::function<ConsoleValue(const ConsoleArguments &)> call;
     QString doc = {};
+};
+
+// A member of a bound object: a method called with Python's arguments, or a property
+// (a function of no parameter) read as an attribute. The special methods __getitem__,
+// __len__, __iter__ (returning a list, iterated) and __contains__ make the object
+// behave as Python's mappings do.
+struct VELMORA_CONSOLE_API ConsoleMember {
+    QString name;
+    ConsoleFunction function;
+    bool property = false;
 };
 
 class VELMORA_CONSOLE_API ConsoleNamespace {

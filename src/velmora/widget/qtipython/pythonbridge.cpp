@@ -350,6 +350,11 @@ py::object toPython(const ConsoleValue &v)
                 return frameToPython(d);
             } else if constexpr (std::is_same_v<T, Node::Picture>) {
                 return shellModule().attr("picture_figure")(py::bytes(d.png.constData(), size_t(d.png.size())));
+            } else if constexpr (std::is_same_v<T, Node::Bound>) {
+                py::dict methods, properties;
+                for (const ConsoleMember &m : d.members)
+                    (m.property ? properties : methods)[toPython(m.name)] = functionToPython(m.name, m.function);
+                return shellModule().attr("make_object")(toPython(d.typeName), methods, properties);
             } else {
                 return unwrap(d);
             }

@@ -54,6 +54,9 @@ py::str toPython(const QString &s);
 QString toQString(py::handle o);
 
 py::object toPython(const ConsoleValue &v);
+// A program function as a Python function of its parameters (called on the GUI thread
+// whatever thread calls it).
+py::object functionToPython(const QString &name, const ConsoleFunction &function);
 // pandas' DataFrame(data), copied into a frame column by column.
 frame::DataFrame frameFromPython(py::handle data);
 py::object frameToPython(const frame::DataFrame &f);

@@ -32,11 +32,13 @@ std::pair<QStringList, QStringList> AxesmarginalEdit::linestyle()
     return gridLineStyles();
 }
 
-AxesmarginalEdit::AxesmarginalEdit(const Value &config) : QWidget(nullptr)
+AxesmarginalEdit::AxesmarginalEdit(const Value &config) : AxesmarginalEdit(std::make_shared<Value>(config)) {}
+
+AxesmarginalEdit::AxesmarginalEdit(std::shared_ptr<Value> config) : QWidget(nullptr)
 {
     setupUi(this);
     tabWidget->setTabPosition(QTabWidget::West);
-    axesconfig = config;
+    axesconfig = config ? std::move(config) : std::make_shared<Value>();
     for (QComboBox *box : {gridls, mxgridls, mygridls})
         for (const QString &label : linestyle().second) box->addItem(tra(label));
 
@@ -170,9 +172,9 @@ LegendGridRows AxesmarginalEdit::legendGrid() const
 
 void AxesmarginalEdit::writesetting()
 {
-    if (!axesconfig.isList() || axesconfig.toList().size() != 3)
-        throw TypeError(QStringLiteral("the marginal-axes settings must be a list of three records, not %1").arg(axesconfig.repr()));
-    const List &parts = axesconfig.toList();
+    if (!axesconfig->isList() || axesconfig->toList().size() != 3)
+        throw TypeError(QStringLiteral("the marginal-axes settings must be a list of three records, not %1").arg(axesconfig->repr()));
+    const List &parts = axesconfig->toList();
     const Record &main = recordOf(parts[0], QStringLiteral("axesconfig[0]"));
     const Record &histX = recordOf(parts[1], QStringLiteral("axesconfig[1]"));
     const Record &histY = recordOf(parts[2], QStringLiteral("axesconfig[2]"));
@@ -216,8 +218,8 @@ Record AxesmarginalEdit::readaxsetting() const
         out.insert(QString::fromLatin1(side) + QStringLiteral("width"), spWidth->value());
         out.insert(QString::fromLatin1(side) + QStringLiteral("color"), splinecolor->lineedit->text());
     }
-    const bool held = axesconfig.isList() && !axesconfig.toList().empty() && axesconfig.toList()[0].isRecord();
-    legendGrid().read(out, held ? &axesconfig.toList()[0].toRecord() : nullptr);
+    const bool held = axesconfig->isList() && !axesconfig->toList().empty() && axesconfig->toList()[0].isRecord();
+    legendGrid().read(out, held ? &axesconfig->toList()[0].toRecord() : nullptr);
     out.update(x_.read());
     out.update(y_.read());
     return out;

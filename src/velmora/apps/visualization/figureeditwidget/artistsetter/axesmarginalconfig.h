@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace velmora::figureeditwidget {
@@ -35,6 +36,9 @@ class AxesmarginalEdit : public QWidget, public Ui_AxesMarginalEditerForm {
 public:
     // axesconfig: the list of three records, or null (then writesetting refuses).
     explicit AxesmarginalEdit(const Value &axesconfig);
+    // The same on settings held with the caller: what the caller changes in them the
+    // next writesetting shows (the editor only reads them).
+    explicit AxesmarginalEdit(std::shared_ptr<Value> axesconfig);
 
     // TypeError for held settings that are no list of three records.
     void writesetting();
@@ -62,7 +66,7 @@ public:
     void updateaxhistYmajor();
     void updateaxhistYfmt();
 
-    Value axesconfig;
+    std::shared_ptr<Value> axesconfig;   // never null
     QStringList locator, formatter, logformatter;
 
     Fontlayout *titlefont = nullptr, *lgfont = nullptr, *xlfont = nullptr, *xtlfont = nullptr, *ylfont = nullptr,

@@ -169,7 +169,8 @@ void HistColorbarEditor::writehead()
     const Record &cmap = p.at(key("cmap")).toRecord();
     selectText(comboBox_cmap, cmap.at(key("name")));
     lut->setValue(int(cmap.at(key("lut")).toInt()));
-    normparm = p.at(key("norm")).toRecord();
+    p.at(key("norm")).toRecord();   // TypeError for a norm that is no record
+    normparm.refer(settingparm_.shared(), key("norm"));
     normlineEdit->setText(normparm.at(key("normtype")).asString());
     const Value &clim = p.at(key("clim"));
     showExact(clim_min, item(clim, 0).toDouble());
@@ -318,7 +319,7 @@ Record HistColorbarEditor::readtail(Record out) const
     readFont(out, ylfont, "_yl");
     out.insert(key("fontcolor_yl"), ylcolor->color());
     out.insert(key("pad_yl"), barlabelpad->value());
-    out.insert(key("norm"), normparm);
+    out.insert(key("norm"), normparm.get());
     return out;
 }
 

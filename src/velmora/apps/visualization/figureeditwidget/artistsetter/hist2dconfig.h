@@ -41,7 +41,9 @@ public:
     // The format, unit and upper-bound boxes follow the formatter kind chosen.
     void updatebarformatter();
 
-    Record normparm;
+    // After writesetting the record under "norm" of the held settings (read there, so a
+    // holder's change of it is seen), until the chooser or an assignment replaces it.
+    RecordAt normparm;
     QStringList locator, formatter, logformatter;
     ColorLayout *bartickcolor = nullptr, *ytcolor = nullptr, *ylcolor = nullptr;
     Fontlayout *ytfont = nullptr, *ylfont = nullptr;

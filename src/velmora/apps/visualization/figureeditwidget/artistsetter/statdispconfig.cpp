@@ -101,12 +101,17 @@ void fillPaletteBox(QComboBox *box)
     box->setIconSize(iconSize);
 }
 
-SNSDISEditer::SNSDISEditer(QWidget *, const Record &dispsetting) : QDialog(nullptr)
+SNSDISEditer::SNSDISEditer(QWidget *parent, const Record &dispsetting)
+    : SNSDISEditer(parent, std::make_shared<Record>(dispsetting))
+{
+}
+
+SNSDISEditer::SNSDISEditer(QWidget *, std::shared_ptr<Record> dispsetting) : QDialog(nullptr)
 {
     setupUi(this);
     setWindowTitle(QCoreApplication::translate("snsdispedit", "Displot Editer"));
     setStyleSheet(vlmtheme().readstyle());
-    settingparm = dispsetting;
+    settingparm.share(std::move(dispsetting));
     const Value &lists = requiredEntry(settingparm, "datalist");
     if (!lists.isList() || lists.toList().size() != 2 || !lists.toList()[0].isList() || !lists.toList()[1].isList())
         throw TypeError(QStringLiteral("datalist must be a pair of lists, not %1").arg(lists.repr()));
@@ -190,6 +195,7 @@ void SNSDISEditer::writebaseparmsetting()
     selectNamed(combox_kind, plotKinds(), requiredEntry(b, "kind").asString());
     normparm = requiredEntry(b, "hue_norm");
     if (!normparm.isRecord()) throw TypeError(QStringLiteral("hue_norm must be a record, not %1").arg(normparm.repr()));
+    normchosen_ = false;
     normlineEdit->setText(requiredEntry(normparm.toRecord(), "normtype").asString());
     comboBox_cmap->setCurrentText(requiredEntry(b, "palette").asString());
     checkBox->setChecked(requiredEntry(b, "log_scale").truthy());
@@ -236,9 +242,10 @@ Record SNSDISEditer::readsetting() const
     r.insert(QStringLiteral("color"), color->lineedit->text());
     // The normalisation is kept as its record; building it here refuses a record
     // no normaliser can be made of.
-    if (!normparm.isRecord()) throw TypeError(QStringLiteral("the hue normalisation must be a record, not %1").arg(normparm.repr()));
-    (void)makenorm(normparm.toRecord());
-    r.insert(QStringLiteral("hue_norm"), Value(normparm.toRecord()));
+    const Value norm = huenorm();
+    if (!norm.isRecord()) throw TypeError(QStringLiteral("the hue normalisation must be a record, not %1").arg(norm.repr()));
+    (void)makenorm(norm.toRecord());
+    r.insert(QStringLiteral("hue_norm"), norm);
     r.insert(QStringLiteral("palette"), comboBox_cmap->currentText());
     r.insert(QStringLiteral("log_scale"), checkBox->isChecked());
     if (kind == u"hist") {
@@ -266,7 +273,20 @@ void choosenormparm(Value &normparm, QLineEdit *shown)
     }
 }
 
-void SNSDISEditer::getnormparm() { choosenormparm(normparm, normlineEdit); }
+Value SNSDISEditer::huenorm() const
+{
+    if (normchosen_) return normparm;
+    const Value base = settingparm.value(QStringLiteral("baseparm"));
+    return base.isRecord() ? base.toRecord().value(QStringLiteral("hue_norm"), normparm) : normparm;
+}
+
+void SNSDISEditer::getnormparm()
+{
+    normparm = huenorm();
+    const Value before = normparm;
+    choosenormparm(normparm, normlineEdit);
+    normchosen_ = normchosen_ || normparm != before;
+}
 
 void SNSDISEditer::gethist_kdelineparm()
 {

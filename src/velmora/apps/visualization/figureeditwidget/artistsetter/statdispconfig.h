@@ -10,6 +10,7 @@
 //   a column); with kind "kde" cumulative and fill.
 // Construction is strict: a missing key, or a column key the keys do not hold, raises
 // KeyError and no dialog is made. GUI thread only; the dialog is modal.
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
 #include "core/record.h"
@@ -20,6 +21,7 @@
 #include <QPixmap>
 #include <QSize>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -30,10 +32,16 @@ class SNSDISEditer : public QDialog, public Ui_snsdispedit {
 public:
     // parent is not the dialog's owner: the dialog is a window of its own.
     SNSDISEditer(QWidget *parent, const Record &dispsetting);
+    // The same on settings held with the caller (the dialog only reads them).
+    SNSDISEditer(QWidget *parent, std::shared_ptr<Record> dispsetting);
 
-    Record settingparm;
+    SharedRecord settingparm;
     List datalist;
+    // The hue normalisation chosen with the dialog's chooser; until one is chosen the
+    // dialog's normalisation is the "hue_norm" of the held settings' "baseparm", read
+    // there (huenorm()), so what a holder puts there is what the dialog gives.
     Value normparm;
+    Value huenorm() const;
     Record hist_kdelineparm, kdelineparm;
     ColorLayout *color = nullptr;
 
@@ -60,6 +68,9 @@ public:
 
 signals:
     void applyall(const QString &name, const velmora::Record &setting);
+
+private:
+    bool normchosen_ = false;
 
 private:
     void _initcontrol();

@@ -66,6 +66,16 @@ QString ArtistEditorTable::editorClass(const QString &kind) const
 
 bool ArtistEditorTable::contains(const QString &kind) const { return makers_.count(editorClass(kind)) > 0; }
 
+ArtistEditor *ArtistEditorTable::make(const QString &kind, std::shared_ptr<Record> settingparm, QWidget *parent) const
+{
+    if (!settingparm) settingparm = std::make_shared<Record>();
+    // The editors only keep their record when built (writesetting reads it): holding the
+    // caller's one from here on is holding it from the start.
+    ArtistEditor *editor = make(kind, *settingparm, parent);
+    editor->shareSettingparm(std::move(settingparm));
+    return editor;
+}
+
 ArtistEditor *ArtistEditorTable::make(const QString &kind, const Record &settingparm, QWidget *parent) const
 {
     const auto it = makers_.find(editorClass(kind));

@@ -20,9 +20,77 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace velmora::figureeditwidget {
+
+// A record held by reference: the one that was handed over (share), which every holder
+// of it reads and edits alike, or a record of its own (assigned).
+class SharedRecord {
+public:
+    SharedRecord() : r_(std::make_shared<Record>()) {}
+    SharedRecord &operator=(const Record &r)
+    {
+        r_ = std::make_shared<Record>(r);
+        return *this;
+    }
+    void share(std::shared_ptr<Record> r) { r_ = r ? std::move(r) : std::make_shared<Record>(); }
+    const std::shared_ptr<Record> &shared() const { return r_; }
+    const Record &get() const { return *r_; }
+    operator const Record &() const { return *r_; }
+    const Value &at(const QString &key) const { return r_->at(key); }
+    Value value(const QString &key, const Value &fallback = Value()) const { return r_->value(key, fallback); }
+    bool contains(const QString &key) const { return r_->contains(key); }
+    int size() const { return r_->size(); }
+    bool empty() const { return r_->empty(); }
+    auto begin() const { return std::as_const(*r_).begin(); }
+    auto end() const { return std::as_const(*r_).end(); }
+
+private:
+    std::shared_ptr<Record> r_;
+};
+
+// A record that is, until another is assigned, the record under a key of a shared
+// record: read there at each use, so what a holder of the shared record puts under the
+// key is what it gives. Assigned, it holds a record of its own.
+class RecordAt {
+public:
+    RecordAt() = default;
+    RecordAt(const Record &r) : own_(r) {}
+    RecordAt &operator=(const Record &r)
+    {
+        own_ = r;
+        in_.reset();
+        return *this;
+    }
+    // Refers to the record under key in `in` (a value there that is no record gives the
+    // empty record).
+    void refer(std::shared_ptr<const Record> in, const QString &key)
+    {
+        in_ = std::move(in);
+        key_ = key;
+    }
+    bool refers() const { return in_ != nullptr; }
+    const Record &get() const
+    {
+        if (!in_) return own_;
+        const Value &v = in_->contains(key_) ? in_->at(key_) : none_;
+        return v.isRecord() ? v.toRecord() : empty_;
+    }
+    operator const Record &() const { return get(); }
+    const Value &at(const QString &key) const { return get().at(key); }
+    bool contains(const QString &key) const { return get().contains(key); }
+    bool empty() const { return get().empty(); }
+    friend bool operator==(const RecordAt &a, const Record &b) { return a.get() == b; }
+
+private:
+    Record own_;
+    std::shared_ptr<const Record> in_;
+    QString key_;
+    inline static const Record empty_{};
+    inline static const Value none_{};
+};
 
 class ArtistEditor : public QWidget {
     Q_OBJECT
@@ -32,8 +100,13 @@ public:
     // KeyError) at the first value the controls cannot show.
     virtual void writesetting() = 0;
     virtual Record readsetting() const = 0;
-    // The record the editor was built on.
+    // The record the editor was built on, held with whoever handed it over (the table's
+    // make with a shared record, the settings dialog): what a holder changes in it is
+    // what the next writesetting shows. The editor itself never writes into it.
     const Record &settingparm() const { return settingparm_; }
+    const std::shared_ptr<Record> &sharedSettingparm() const { return settingparm_.shared(); }
+    void shareSettingparm(std::shared_ptr<Record> r) { settingparm_.share(std::move(r)); }
+    // Holds a record of its own.
     void setSettingparm(const Record &r) { settingparm_ = r; }
     void applytoall();
 
@@ -41,7 +114,7 @@ signals:
     void applyall(const QString &objname, const velmora::Record &parm);
 
 protected:
-    Record settingparm_;
+    SharedRecord settingparm_;
 };
 
 class ArtistEditorTable {
@@ -63,6 +136,8 @@ public:
     QString editorClass(const QString &kind) const;
     // A new editor for the kind on the record; KeyError for a kind without one.
     ArtistEditor *make(const QString &kind, const Record &settingparm, QWidget *parent = nullptr) const;
+    // The same on a record it shares with the caller (editor and caller hold one record).
+    ArtistEditor *make(const QString &kind, std::shared_ptr<Record> settingparm, QWidget *parent = nullptr) const;
 
     // Makes an editor class known (KeyError for a class no row names).
     void addClass(const QString &editorClass, Maker maker);

@@ -11,10 +11,16 @@
 
 namespace velmora::figureeditwidget {
 
-ArtistParmSetter::ArtistParmSetter(const Record &settingparm, const QString &artype, QWidget *parent) : QDialog(parent)
+ArtistParmSetter::ArtistParmSetter(const Record &settingparm, const QString &artype, QWidget *parent)
+    : ArtistParmSetter(std::make_shared<Record>(settingparm), artype, parent)
+{
+}
+
+ArtistParmSetter::ArtistParmSetter(std::shared_ptr<Record> settingparm, const QString &artype, QWidget *parent)
+    : QDialog(parent), settingparm_(settingparm ? std::move(settingparm) : std::make_shared<Record>())
 {
     // The editor first: a kind without one leaves no dialog behind.
-    std::unique_ptr<ArtistEditor> editor(artristparamEditer().make(artype, settingparm));
+    std::unique_ptr<ArtistEditor> editor(artristparamEditer().make(artype, settingparm_));
     setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);

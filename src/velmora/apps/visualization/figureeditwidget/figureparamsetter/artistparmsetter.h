@@ -14,6 +14,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace velmora::figureeditwidget {
 
 class ArtistEditor;
@@ -22,6 +24,10 @@ class ArtistParmSetter : public QDialog, public Ui_ArtistFoundationForm {
     Q_OBJECT
 public:
     ArtistParmSetter(const Record &settingparm, const QString &artype, QWidget *parent = nullptr);
+    // On a record held with the caller: the dialog, its editor and the caller hold one
+    // record, so what the caller changes in it the next writesetting shows.
+    ArtistParmSetter(std::shared_ptr<Record> settingparm, const QString &artype, QWidget *parent = nullptr);
+    const std::shared_ptr<Record> &settingparm() const { return settingparm_; }
     void writesetting();
     Record readsetting() const;
     void accept() override;
@@ -40,6 +46,7 @@ private:
     // editor cannot be read back.
     bool emitRead(bool flag);
     bool refused_ = false;
+    std::shared_ptr<Record> settingparm_;
 };
 
 } // namespace velmora::figureeditwidget

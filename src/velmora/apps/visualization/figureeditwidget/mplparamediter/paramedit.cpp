@@ -406,9 +406,9 @@ void FigureParamEditer::applyallartrist(const QString &obname, const Record &art
     const Value kind = recordAt(artists, obname).at(QStringLiteral("artristtype"));
     for (const auto &[name, editor] : artristEditer) {
         if (name == obname || recordAt(artists, name).at(QStringLiteral("artristtype")) != kind) continue;
-        Record settings = editor->settingparm();
+        // An update of the editor's own record, seen by whoever holds it with the editor.
+        Record &settings = *editor->sharedSettingparm();
         for (const auto &[k, v] : artristparm) settings.insert(k, v);
-        editor->setSettingparm(settings);
         editor->writesetting();
     }
 }

@@ -99,7 +99,10 @@ void VlmEllipse::plot()
 {
     if (!ax_) throw ValueError(QStringLiteral("the element %1 has no axes").arg(pyQuote(name_)));
     if (!data_) throw ValueError(QStringLiteral("the element %1 has no data").arg(pyQuote(name_)));
-    const double nstd = parm_ ? parm_->value(QStringLiteral("nstd"), 2.0).toDouble() : 2.0;
+    // A held "nstd" that is no number (a stored record that was refused) draws the
+    // ellipse as a new one is, at 2.
+    const Value held = parm_ ? parm_->value(QStringLiteral("nstd"), 2.0) : Value(2.0);
+    const double nstd = held.isNumber() && std::isfinite(held.toDouble()) ? held.toDouble() : 2.0;
     const ConfidenceEllipse e = confidenceEllipse(data_->x, data_->y, nstd);
     plot::Line2D *line = ax_->plot(data_->x, data_->y, QString(), Record{{QStringLiteral("picker"), true}});
     line->set_linestyle(QStringLiteral("none"));
@@ -170,15 +173,15 @@ void VlmEllipse::save(h5::File &, const h5::Group &group) const
 
 void VlmEllipse::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
-    const Record info = loadXY(ax, group, checkellipseparm);
+    const Record info = loadXY(ax, group);
     for (const auto &[key, into] : {std::pair{QStringLiteral("longnames"), &longnames_}, std::pair{QStringLiteral("units"), &units_}}) {
         const Value v = info.value(key);
         if (v.isList() && v.toList().size() == 2) *into = QStringList{v.toList()[0].asString(), v.toList()[1].asString()};
     }
     const Record parm = info.at(QStringLiteral("plotparm")).toRecord();
-    parm_ = parm;
+    parm_ = parm;   // plot() draws the ellipse at its "nstd"
     plot();
-    parmsetter(parm);
+    takestored(parm, ellipselog(), checkellipseparm, [this](const Record &r) { return parmsetter(r); });
 }
 
 VlmArtistPtr VlmEllipse::copy(plot::Axes *ax) const

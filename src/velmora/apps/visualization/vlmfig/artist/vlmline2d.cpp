@@ -200,9 +200,9 @@ void VlmLine2d::save(h5::File &, const h5::Group &group) const { saveXY(group, a
 
 void VlmLine2d::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
-    const Record parm = loadXY(ax, group, checkline2dparm).at(QStringLiteral("plotparm")).toRecord();
+    const Record parm = loadXY(ax, group).at(QStringLiteral("plotparm")).toRecord();
     plot();
-    parmsetter(parm);
+    takestored(parm, linelog(), checkline2dparm, [this](const Record &r) { return parmsetter(r); });
 }
 
 std::shared_ptr<VlmLine2d> VlmLine2d::copy(const QString &name, plot::Axes *ax) const
@@ -312,17 +312,12 @@ void VlmXYArtist::saveXY(const h5::Group &group, const QString &axname, const Re
     group.attrs().writeText(QStringLiteral("artisttype"), artisttype());
 }
 
-Record VlmXYArtist::loadXY(plot::Axes *ax, const h5::Group &group, const std::function<void(const Record &)> &check)
+Record VlmXYArtist::loadXY(plot::Axes *ax, const h5::Group &group)
 {
-    // Everything is read and checked before anything is drawn.
+    // Everything is read before anything is drawn.
     Record info = readartistinfo(group);
     const Value parm = info.value(QStringLiteral("plotparm"));
     if (!parm.isRecord()) throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(group.path()));
-    try {
-        check(parm.toRecord());
-    } catch (const Error &e) {
-        throw FormatError(QStringLiteral("%1: 'plotparm': %2").arg(group.path(), errorText(e)));
-    }
     std::vector<std::vector<double>> cols = readcolumns(group, QStringLiteral("xydata"), 2);
     ax_ = ax;
     fig_ = ax ? ax->get_figure() : nullptr;
@@ -344,6 +339,26 @@ const std::vector<double> &VlmXYArtist::ydata() const
 }
 
 figureeditwidget::ArtistParmSetter *VlmRecordArtist::parmsetdialog() const { return dialog_; }
+
+void VlmRecordArtist::takestored(const Record &stored, const QLoggingCategory &log,
+                                 const std::function<void(const Record &)> &check,
+                                 const std::function<bool(const Record &)> &apply)
+{
+    // A stored record that does not fit used to fail the load, and the element was left
+    // out of the figure: opening a file lost it. Now it stays, drawn as a new one.
+    loadrefusal_.clear();
+    parm_.reset();
+    try {
+        check(stored);
+        if (apply(stored)) return;
+        loadrefusal_ = QStringLiteral("%1: the stored settings cannot be drawn").arg(name_);
+    } catch (const Error &e) {
+        loadrefusal_ = errorText(e);
+    }
+    parm_ = stored;
+    qCWarning(log).noquote() << loadrefusal_;
+    qCCritical(log).noquote() << "newparm has error, return old parm";
+}
 
 bool VlmRecordArtist::checkedrestyle(const Record &newparm, const QLoggingCategory &log,
                                      const std::function<void(const Record &)> &check,

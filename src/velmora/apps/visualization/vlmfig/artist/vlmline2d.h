@@ -14,7 +14,8 @@
 // - save() writes its group of the figure file: the data node first, then the
 //   attributes "artistinfo" {objtype, name, plotparm, axobname} and "artisttype";
 //   load() reads such a group onto an axes and draws it (nothing is drawn when the
-//   group is damaged: FormatError);
+//   group is damaged: FormatError); a stored record the drawing refuses keeps the
+//   element, drawn as a new one and holding that record, and loadrefusal() says why;
 // - copy() draws a new element of the same data and record on other axes.
 //
 // The data of an element are shared, never changed, by the element, its copies and
@@ -126,6 +127,10 @@ public:
     figureeditwidget::ArtistParmSetter *parmsetdialog() const;
     QWidget *editer() const { return editer_; }
 
+    // After load: why the stored record was refused (the element was kept, drawn as a
+    // new one, holding the stored record), or empty.
+    QString loadrefusal() const override { return loadrefusal_; }
+
     QString xname() const { return longnames_.value(0); }
     QString yname() const { return longnames_.value(1); }
     QString xunits() const { return units_.value(0); }
@@ -155,8 +160,16 @@ protected:
     bool checkedrestyle(const Record &newparm, const QLoggingCategory &log, const std::function<void(const Record &)> &check,
                         const std::function<void(const Record &)> &apply, const std::function<void()> &redraw);
 
+    // The stored record of a group being read, on the element just drawn as a new one:
+    // applied through apply when check takes it. A record refused by either does not
+    // cost the element: it stays drawn as a new one, holds the stored record (what is
+    // saved again), and loadrefusal() says why (logged too).
+    void takestored(const Record &stored, const QLoggingCategory &log, const std::function<void(const Record &)> &check,
+                    const std::function<bool(const Record &)> &apply);
+
     QString name_;
     std::optional<Record> parm_;
+    QString loadrefusal_;
     QStringList longnames_;
     QStringList units_;
     QPointer<figureeditwidget::ArtistParmSetter> dialog_;
@@ -184,9 +197,10 @@ protected:
     // style, the extra entries, and the axes it lies on.
     void saveXY(const h5::Group &group, const QString &axname, const Record &extra = {}) const;
     // Reads what saveXY() wrote and takes the axes, name and data; nothing changes when
-    // the style record is missing or check refuses it (FormatError naming the group).
-    // Returns the element's record, the style under "plotparm".
-    Record loadXY(plot::Axes *ax, const h5::Group &group, const std::function<void(const Record &)> &check);
+    // the style record is missing or no record (FormatError naming the group). Returns
+    // the element's record, the style under "plotparm" (the kind applies it with
+    // takestored once drawn).
+    Record loadXY(plot::Axes *ax, const h5::Group &group);
 
     XYDataPtr data_;
 };

@@ -136,22 +136,18 @@ void VlmPoints3d::save(h5::File &, const h5::Group &group) const
 
 void VlmPoints3d::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
-    // Everything is read and checked before anything is drawn.
+    // Everything is read before anything is drawn.
     const Record info = readartistinfo(group);
     const Value parm = info.value(QStringLiteral("plotparm"));
     if (!parm.isRecord()) throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(group.path()));
-    try {
-        checkstyle(parm.toRecord());
-    } catch (const Error &e) {
-        throw FormatError(QStringLiteral("%1: 'plotparm': %2").arg(group.path(), errorText(e)));
-    }
     std::vector<std::vector<double>> cols = readcolumns(group, QStringLiteral("xyzdata"), 3);
     ax_ = ax;
     fig_ = ax ? ax->get_figure() : nullptr;
     name_ = info.at(QStringLiteral("name")).toString();
     data_ = makeXYZData(std::move(cols[0]), std::move(cols[1]), std::move(cols[2]));
     plot();
-    parmsetter(parm.toRecord());
+    takestored(parm.toRecord(), log(), [this](const Record &r) { checkstyle(r); },
+               [this](const Record &r) { return parmsetter(r); });
 }
 
 VlmArtistPtr VlmPoints3d::copy(plot::Axes *ax) const

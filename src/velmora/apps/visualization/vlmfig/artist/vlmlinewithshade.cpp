@@ -221,16 +221,6 @@ void VlmLine2dfill::load(plot::Axes *ax, const h5::File &, const h5::Group &grou
     std::vector<std::vector<double>> cols = readcolumns(group, QStringLiteral("savedata"), int(datalabel.size()));
     XYDataPtr data = makeXYData(std::move(cols[0]), std::move(cols[1]),
                                 datalabel.size() == 3 ? std::optional(std::move(cols[2])) : std::nullopt);
-    // The record is checked on a drawing of the same shape before anything is drawn.
-    try {
-        checkline2dparm(recordAt(parm.toRecord(), kLineparm));
-        if (data->yerr) {
-            plot::PolyCollection scratch({});
-            setpolygonparm(recordAt(recordAt(parm.toRecord(), kFillparm), kPgparm), scratch);
-        }
-    } catch (const Error &e) {
-        throw FormatError(QStringLiteral("%1: 'plotparm': %2").arg(where, errorText(e)));
-    }
     ax_ = ax;
     fig_ = ax ? ax->get_figure() : nullptr;
     name_ = info.at(QStringLiteral("name")).toString();
@@ -238,7 +228,8 @@ void VlmLine2dfill::load(plot::Axes *ax, const h5::File &, const h5::Group &grou
     units_ = units;
     data_ = std::move(data);
     plot();
-    parmsetter(parm.toRecord());
+    takestored(parm.toRecord(), shadelog(), [this](const Record &r) { check(r); },
+               [this](const Record &r) { return parmsetter(r); });
 }
 
 std::shared_ptr<VlmLine2dfill> VlmLine2dfill::copy(const std::optional<QString> &name, plot::Axes *ax) const

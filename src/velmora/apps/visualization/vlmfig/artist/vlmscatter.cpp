@@ -148,9 +148,9 @@ void VlmScatter::save(h5::File &, const h5::Group &group) const
 
 void VlmScatter::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
-    const Record parm = loadXY(ax, group, checkscatterparm).at(QStringLiteral("plotparm")).toRecord();
+    const Record parm = loadXY(ax, group).at(QStringLiteral("plotparm")).toRecord();
     plot();
-    parmsetter(parm);
+    takestored(parm, scatterlog(), checkscatterparm, [this](const Record &r) { return parmsetter(r); });
 }
 
 std::shared_ptr<VlmScatter> VlmScatter::copy(const QString &name, plot::Axes *ax) const

@@ -350,11 +350,6 @@ void VlmScatterKDE::load(plot::Axes *ax, const h5::File &, const h5::Group &grou
     const Record info = readartistinfo(group);
     const Value parm = info.value(QStringLiteral("plotparm"));
     if (!parm.isRecord()) throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(group.path()));
-    try {
-        checkparm(parm.toRecord());
-    } catch (const Error &e) {
-        throw FormatError(QStringLiteral("%1: 'plotparm': %2").arg(group.path(), errorText(e)));
-    }
     const Value labels = info.value(QStringLiteral("datalabel"));
     const bool withSize = labels.isList() && labels.toList().size() == 4;
     std::vector<std::vector<double>> cols = readcolumns(group, QStringLiteral("savedata"), withSize ? 4 : 3);
@@ -363,9 +358,18 @@ void VlmScatterKDE::load(plot::Axes *ax, const h5::File &, const h5::Group &grou
     name_ = info.at(QStringLiteral("name")).toString();
     data_ = makeScatterKDEData(std::move(cols[0]), std::move(cols[1]), std::move(cols[2]),
                                withSize ? std::optional<std::vector<double>>(std::move(cols[3])) : std::nullopt);
-    sizescale_ = parm.toRecord().at(QStringLiteral("s")).toDouble();
+    // The size the points are drawn at; a stored one that is refused draws them as a new
+    // element's are.
+    const Value s = parm.toRecord().value(QStringLiteral("s"));
+    sizescale_ = s.isNumber() && !s.isBool() && s.toDouble() >= 0 && s.toDouble() <= 1e6 ? s.toDouble() : (data_->size ? 1 : 3);
     plot();
-    if (parmsetter(parm.toRecord())) parm_ = completed(*parm_);
+    takestored(parm.toRecord(), kdelog(),
+               [this](const Record &r) {
+                   checkparm(r);
+                   gridparm::check(r, data_ && data_->color ? minmax(*data_->color).first : 0.0);
+               },
+               [this](const Record &r) { return parmsetter(r); });
+    if (loadrefusal_.isEmpty()) parm_ = completed(*parm_);
 }
 
 Record VlmScatterKDE::completed(const Record &parm) const

@@ -181,10 +181,10 @@ void VlmStem::save(h5::File &, const h5::Group &group) const { saveXY(group, axo
 
 void VlmStem::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
-    const Record parm = loadXY(ax, group, checkstemparm).at(QStringLiteral("plotparm")).toRecord();
+    const Record parm = loadXY(ax, group).at(QStringLiteral("plotparm")).toRecord();
     linefmt_.reset();
     plot();
-    parmsetter(parm);
+    takestored(parm, stemlog(), checkstemparm, [this](const Record &r) { return parmsetter(r); });
 }
 
 std::shared_ptr<VlmStem> VlmStem::copy(const std::optional<QString> &name, plot::Axes *ax) const

@@ -388,7 +388,7 @@ OverlayEditing &overlayEditing()
 plot::Artist *VlmStyledOverlay::draw(const Record &parm)
 {
     plot::Artist *made = drawshape(parm);
-    if (settings_) {
+    if (settings_ && !lookrefused_) {
         try {
             applysettings(*made, *settings_);
         } catch (...) {
@@ -426,6 +426,7 @@ bool VlmStyledOverlay::parmsetter(const Record &newparm)
         return false;
     }
     settings_ = newparm;
+    lookrefused_ = false;
     if (fig_) fig_->draw_idle();
     return true;
 }
@@ -468,6 +469,7 @@ std::shared_ptr<VlmArtist> VlmStyledOverlay::detach() const
     out->keep(plotparm());
     const Record look = settings();
     if (!look.empty()) out->settings_ = look;
+    out->lookrefused_ = lookrefused_;
     return out;
 }
 
@@ -484,14 +486,30 @@ void VlmStyledOverlay::save(h5::File &, const h5::Group &group) const
 void VlmStyledOverlay::load(plot::Axes *ax, const h5::File &hf, const h5::Group &group)
 {
     settings_.reset();
+    lookrefused_ = false;
+    loadrefusal_.clear();
     VlmArtist::load(ax, hf, group);
     const Value info = group.attrs().readValue(QStringLiteral("artistinfo"));
     const Value look = info.toRecord().value(settingsKey());
     if (look.isNull()) return;   // a figure written before the look was kept
-    if (!look.isRecord() || !parmsetter(look.toRecord())) {
-        remove();
-        throw FormatError(QStringLiteral("%1: the element's '%2' cannot be drawn").arg(group.path(), settingsKey()));
+    // A stored look that does not fit used to fail the load, and the line or span was
+    // left out of the figure: it stays now, drawn as a new one.
+    if (!look.isRecord()) {
+        loadrefusal_ = QStringLiteral("%1: '%2' is no record: %3").arg(name(), settingsKey(), look.repr());
+    } else {
+        try {
+            applysettings(*drawn(), look.toRecord());
+            settings_ = look.toRecord();
+            return;
+        } catch (const Error &e) {
+            loadrefusal_ = errorText(e);
+        }
+        settings_ = look.toRecord();
+        lookrefused_ = true;
+        place(ax, nullptr, name(), plotparm());   // a drawing without what the look put on it half-way
     }
+    qCWarning(logger()).noquote() << loadrefusal_;
+    qCCritical(logger()).noquote() << "newparm has error, return old parm";
 }
 
 Record VlmInfLine::paramfetchter() const

@@ -229,8 +229,12 @@ public:
     std::shared_ptr<VlmArtist> copy(plot::Axes *ax) const override;
     std::shared_ptr<VlmArtist> detach() const override;
     void save(h5::File &hf, const h5::Group &group) const override;
-    // A stored look the drawing refuses is a FormatError naming the element.
+    // A stored look the drawing refuses keeps the element: drawn as a new one, holding
+    // the stored look (saved again as it was) until another is applied, and
+    // loadrefusal() says why (logged too). A drawing record that cannot be drawn is
+    // the kind's error: there is nothing to draw the element from.
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;
+    QString loadrefusal() const override { return loadrefusal_; }
 
 protected:
     virtual QString settingsKey() const = 0;
@@ -243,6 +247,9 @@ protected:
 
 private:
     std::optional<Record> settings_;
+    // The held settings are a stored look the drawing refused: kept, not drawn.
+    bool lookrefused_ = false;
+    QString loadrefusal_;
 };
 
 // An infinite line: {"linetype": "VLine"|"HLine"|"slopeline", "pos", "min", "max",
