@@ -123,6 +123,8 @@ target_sources(velmora_figurebuilders PRIVATE
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/framehstgconfig.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/boxviolinconfig.h
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/boxviolinconfig.cpp
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/boxconfig.h
+  ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/boxconfig.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/eventhistconfig.h
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/eventhistconfig.cpp
   ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histoconfig.h

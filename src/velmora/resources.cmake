@@ -9,3 +9,10 @@ qt_add_resources(velmora_resources velmora_style
   PREFIX "/"
   BASE "${CMAKE_CURRENT_LIST_DIR}/resources"
   FILES ${VELMORA_STYLE_RESOURCE_FILES})
+# The marker pictures of the marker combo boxes (:/marker/<name>.svg), written by
+# scripts/tools/make_marker_icons.py.
+include("${CMAKE_CURRENT_LIST_DIR}/resources/marker/files.cmake")
+qt_add_resources(velmora_resources velmora_markers
+  PREFIX "/"
+  BASE "${CMAKE_CURRENT_LIST_DIR}/resources"
+  FILES ${VELMORA_MARKER_RESOURCE_FILES})

@@ -39,6 +39,8 @@ velmora_add_library(velmora_scatterfigures
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/scatterhstgconfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/scatterkdeconfig.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/scatterkdeconfig.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/sckdeconfig.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/sckdeconfig2.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/scatterchartkde.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/scatterchartkde.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/ploter/scatterHstg.h

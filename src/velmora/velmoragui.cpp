@@ -514,36 +514,14 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
                          [&w](const Record &info, std::shared_ptr<VlmTbModel> workbook) {
                              w.guard(QStringLiteral("transdatatotable"), [&] { w.transdatatotable(info, workbook); });
                          });
-        // The IV workbook becomes a Table item "IV<item>" of the window's folder.
-        QObject::connect(viewer->signaltransfer, &SignalTransfer::ivtablesignal, &w,
-                         [&w](const Record &info, std::shared_ptr<VlmTbModel> workbook) {
-                             w.guard(QStringLiteral("analyzeapply"), [&] { w.addIvTable(info, workbook); });
+        // The spectrum and the analysis results become figures and tables of the project.
+        QObject::connect(viewer->signaltransfer, &SignalTransfer::psdsignal, &w,
+                         [&w](const Record &info, const FigureData &data) {
+                             w.guard(QStringLiteral("genepsdfig"), [&] { w.genepsdfig(info, data); });
                          });
-        // The window's analysis figures (all-point histogram, IV curve) are drawn and
-        // filed as Figure items under their names.
-        QObject::connect(viewer->signaltransfer, &SignalTransfer::figuresignal, &w,
-                         [&w](const Record &info, const QString &figtype, const FigureData &data) {
-                             w.guard(QStringLiteral("analyzeapply"), [&] {
-                                 vlmfig::RoleData roles;
-                                 for (const auto &[role, columns] : data)
-                                     roles.emplace_back(role, columns);
-                                 w.openfigurewindow(info, figtype, std::move(roles), QStringLiteral("2D"),
-                                                    info.value(QStringLiteral("itemname")).asString());
-                             });
-                         });
-        // The window's superlet map becomes a time-frequency figure: the cursor range's
-        // samples over the map.
-        QObject::connect(viewer->signaltransfer, &SignalTransfer::timefreqsignal, &w,
-                         [&w](const Record &info, const SuperletMap &map, const std::vector<double> &samples, double fs) {
-                             w.guard(QStringLiteral("analyzeapply"), [&] {
-                                 vlmfig::TimeFreqData data;
-                                 data.ampls = map.rows();
-                                 data.extent = map.extent;
-                                 data.y = samples;
-                                 data.fs = fs;
-                                 w.openfigurewindow(info, QStringLiteral("TimeFreq"), std::move(data), QStringLiteral("2D"),
-                                                    info.value(QStringLiteral("itemname")).asString());
-                             });
+        QObject::connect(viewer->signaltransfer, &SignalTransfer::sigVisualanalysis, &w,
+                         [&w](const VisualAnalysis &result) {
+                             w.guard(QStringLiteral("analyzeapply"), [&] { w.analyzeapply(result); });
                          });
     });
     links_.push_back(connect(vlmmodel.get(), &VLMModel::folderchanged, this, [this](const Record &folders) {
@@ -2169,6 +2147,35 @@ void Velmora::addIvTable(const Record &info, std::shared_ptr<VlmTbModel> workboo
     vlmmodel->updateviewfolder(Record{{QStringLiteral("rootitem"), from.folder}, {QStringLiteral("childitem"), QStringLiteral("Table")}});
     vlmmodel->addTableItem(std::move(workbook), QStringLiteral("IV") + from.item);
     updatesavestatus();
+}
+
+void Velmora::genepsdfig(Record info, const FigureData &data)
+{
+    info.insert(QStringLiteral("childitem"), QStringLiteral("Figure"));
+    const QString title = info.value(QStringLiteral("rootitem")).asString() + QStringLiteral("Figure") + QStringLiteral("psd");
+    vlmfig::RoleData roles;
+    for (const auto &[role, columns] : data)
+        roles.emplace_back(role, columns);
+    openfigurewindow(info, QStringLiteral("LineChart1ax"), std::move(roles), QStringLiteral("2D"), title);
+}
+
+void Velmora::analyzeapply(const VisualAnalysis &result)
+{
+    const QString title = result.info.value(QStringLiteral("itemname")).asString();
+    if (result.name == u"allpointhist" || result.name == u"ivcurve") {
+        vlmfig::RoleData roles;
+        for (const auto &[role, columns] : result.figure)
+            roles.emplace_back(role, columns);
+        openfigurewindow(result.info, result.figtype, std::move(roles), QStringLiteral("2D"), title);
+        if (result.name == u"ivcurve") addIvTable(result.tableinfo, result.table);
+    } else if (result.name == u"timefreq") {
+        vlmfig::TimeFreqData data;
+        data.ampls = result.map.rows();
+        data.extent = result.map.extent;
+        data.y = result.samples;
+        data.fs = result.fs;
+        openfigurewindow(result.info, QStringLiteral("TimeFreq"), std::move(data), QStringLiteral("2D"), title);
+    }
 }
 
 void Velmora::createNewTable()

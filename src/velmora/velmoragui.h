@@ -23,6 +23,7 @@
 #include "core/record.h"
 #include "velmora/apps/visualization/figurecatalog.h"
 #include "velmora/fileio/fileunifiedgateway.h"
+#include "velmora/utils/vlmbase/vlmivcurve.h"
 #include "velmora/utils/vlmbase/vlmmodel.h"
 #include "velmora/widget/mainpanel.h"
 #include "velmora/widget/qtipython/consolevalue.h"
@@ -60,6 +61,7 @@ class File;
 class Clustering;
 struct ClusterSheet;
 class SampleRecordViewer;
+struct VisualAnalysis;
 class VlmTablePanel;
 struct CurveFitApplied;
 
@@ -206,6 +208,14 @@ public:
     // The IV workbook of a sampled-signal window: a Table item "IV<item>" of the
     // window's folder (the model's unique variant of that name); no window opens.
     void addIvTable(const Record &info, std::shared_ptr<VlmTbModel> workbook);
+    // A sampled-signal window's spectrum (psdsignal): the line chart of "X" against
+    // "Y", titled "<folder>Figurepsd" after the window's folder, filed as a Figure item
+    // through openfigurewindow.
+    void genepsdfig(Record info, const FigureData &data);
+    // A sampled-signal window's analysis result (sigVisualanalysis): its figure drawn
+    // and filed under its name; "ivcurve" also files the IV workbook as a Table item
+    // "IV<item>" of the window's folder. A result of another kind changes nothing.
+    void analyzeapply(const VisualAnalysis &result);
 
     // ---- event extraction ----
     // The result of an extraction run in a sampled-signal window: a Table item named

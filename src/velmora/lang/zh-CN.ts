@@ -10798,10 +10798,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>HistoEditor</name>
     <message>
-        <source>Log-spaced bins need a range above zero, from a smaller to a larger value.</source>
-        <translation>对数间隔分箱需要大于零、由小到大的范围。</translation>
-    </message>
-    <message>
         <source>The end of the range must be larger than its start.</source>
         <translation>范围的终点必须大于起点。</translation>
     </message>
@@ -10812,10 +10808,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>The bins must be a number of bins or one of the rules of the list.</source>
         <translation>分箱必须是分箱数或列表中的规则之一。</translation>
-    </message>
-    <message>
-        <source>Log-spaced bins need a number of bins.</source>
-        <translation>对数间隔分箱需要分箱数。</translation>
     </message>
 </context>
 <context>
@@ -11148,10 +11140,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Orientation</source>
         <translation>方向</translation>
-    </message>
-    <message>
-        <source>Log-spaced bins</source>
-        <translation>对数间隔分箱</translation>
     </message>
     <message>
         <source>Applied to all hist</source>

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 using namespace velmora;
 using namespace velmora::clustering;
@@ -428,21 +429,54 @@ TEST(MeanShift, AnEstimatedBandwidthOfZeroGroupsEqualPoints)
     EXPECT_THROW(meanShift(Points(rows, 2), -1.0), ValueError);
 }
 
-TEST(VLMClusterEngine, AnEmptyKeywordSetRunsTheDefaultsAndTheSameRequestTheSameLabels)
+TEST(VLMClusterEngine, AnEmptyKeywordSetRunsTheDefaultsAndOnlyAGivenSeedRepeatsTheLabels)
 {
     const std::vector<double> rows = dataSet("noisy");
+    const QStringList seeded{"kmeans", "MiniBatchKMeans", "GaussianMixture", "BayesianGaussianMixture", "SpectralClustering"};
     for (const QString &method : VLMCluster::methodKeys()) {
         if (method == u"OPTICS") continue;   // needs its eps
         SCOPED_TRACE(method.toStdString());
         const QByteArray key = method.toLatin1();
-        const VLMCluster::Labels first = run(rows, key.constData(), Record{});
-        EXPECT_EQ(first.size(), rows.size() / 2);
-        EXPECT_EQ(run(rows, key.constData(), Record{}), first);
+        EXPECT_EQ(run(rows, key.constData(), Record{}).size(), rows.size() / 2);
+        if (seeded.contains(method)) {
+            EXPECT_EQ(run(rows, key.constData(), Record{{"random_state", 7}}),
+                      run(rows, key.constData(), Record{{"random_state", 7}}));
+        }
     }
-    // A null setting is the method's default for None: HDBSCAN's min_samples follows
-    // min_cluster_size.
+    // Without a seed, left out or None, every run draws its own: random starts then
+    // give more than one labelling over a few runs.
+    for (const bool null : {false, true}) {
+        Record parm{{"n_clusters", 8}, {"init", "random"}, {"n_init", 1}, {"max_iter", 1}};
+        if (null) parm.insert("random_state", Value());
+        std::set<VLMCluster::Labels> seen;
+        for (int i = 0; i < 8; ++i) seen.insert(run(rows, "kmeans", parm));
+        EXPECT_GT(seen.size(), 1u) << (null ? "None" : "left out");
+    }
+}
+
+TEST(VLMClusterEngine, ANullSettingIsPassedOnAsNone)
+{
+    const std::vector<double> rows = dataSet("noisy");
+    // Where the method takes None, it is None: HDBSCAN's min_samples follows
+    // min_cluster_size, MeanShift estimates its bandwidth, OPTICS cuts at max_eps.
     EXPECT_EQ(run(rows, "HDBSCAN", Record{{"min_cluster_size", 6}, {"min_samples", Value()}}),
               run(rows, "HDBSCAN", Record{{"min_cluster_size", 6}, {"min_samples", 6}}));
+    EXPECT_EQ(run(rows, "MeanShift", Record{{"bandwidth", Value()}}), run(rows, "MeanShift", Record{}));
+    EXPECT_EQ(run(rows, "OPTICS", Record{{"eps", Value()}, {"max_eps", 0.3}, {"min_cluster_size", Value()}}),
+              run(rows, "OPTICS", Record{{"eps", 0.3}, {"max_eps", 0.3}}));
+    // Where it does not, the None is refused, not taken for the default.
+    const std::pair<const char *, const char *> refused[] = {
+        {"kmeans", "n_clusters"}, {"DBSCAN", "eps"}, {"GaussianMixture", "covariance_type"}, {"SpectralClustering", "gamma"}};
+    for (const auto &[method, setting] : refused) {
+        SCOPED_TRACE(setting);
+        try {
+            run(rows, method, Record{{QString::fromLatin1(setting), Value()}});
+            ADD_FAILURE() << "no error";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(setting))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("None")) << e.message().toStdString();
+        }
+    }
 }
 
 TEST(VLMClusterEngine, OpticsLabelsFollowEpsWhateverItsClusterMethod)

@@ -1,5 +1,5 @@
 // The box and violin editors on their forms: sections, rows and texts; the parts a
-// box record holds decide what is shown and read back; marker codes keep their kind;
+// box record holds decide what is read back; marker codes keep their kind;
 // box, violin and event settings applied through the dialog are drawn, kept by the
 // figure file and read back unchanged by the reopened element's editor.
 #include "distfixture.h"
@@ -68,7 +68,7 @@ TEST(BoxEditor, TheFormSectionsRowsAndColourRows)
     EXPECT_EQ(ed.comboBox_markerstyle->itemText(25), "tickleft");
 }
 
-TEST(BoxEditor, ThePartsOfTheRecordDecideWhatIsShownAndReadBack)
+TEST(BoxEditor, EverySectionStaysOnViewAndThePartsOfTheRecordDecideWhatIsReadBack)
 {
     // Marker codes keep their kind.
     const std::pair<Value, QString> markers[] = {{1, "tickright"}, {"1", "tri_down"}, {8, "caretleftbase"}, {"None", "nothing"}};
@@ -78,13 +78,15 @@ TEST(BoxEditor, ThePartsOfTheRecordDecideWhatIsShownAndReadBack)
         EXPECT_EQ(ed.comboBox_markerstyle->currentText(), name);
         EXPECT_TRUE(ed.readsetting().identical(boxRecord(code))) << ed.readsetting().repr().toStdString();
     }
-    // Only the boxes: the other sections are hidden and do not come back.
+    // Only the boxes: the other sections stay on view, keep what they showed and do
+    // not come back.
     Record onlyBox{{"box", boxRecord().at("box")}};
     BoxEditor ed(onlyBox);
+    ed.cap_lw->setValue(3.5);
     ed.writesetting();
     EXPECT_EQ(ed.readsetting(), onlyBox);
-    for (int row = 4; row < 19; ++row) EXPECT_FALSE(ed.formLayout->isRowVisible(row)) << row;
-    EXPECT_TRUE(ed.formLayout->isRowVisible(3));
+    for (int row = 0; row < 19; ++row) EXPECT_TRUE(ed.formLayout->isRowVisible(row)) << row;
+    EXPECT_EQ(ed.cap_lw->value(), 3.5);
     // Sizes are held to the boxes' 0 to 99.99, two decimals.
     Record wide = boxRecord();
     wide["box"].record()["linewidth"] = 150.0;

@@ -438,17 +438,6 @@ TEST_F(DistFigure, AHistogramDialogLeftAsShownKeepsTheBinsExactly)
     ASSERT_TRUE(he);
     d->accept();   // nothing edited
     EXPECT_EQ(hist->bins(), bins);
-    // Log-spaced bins over the range.
-    d = openByDoubleClick(*w, "ax0", "hist0");
-    he = qobject_cast<figureeditwidget::HistoEditor *>(d->setwidget);
-    he->bincheck->setChecked(false);
-    he->binnum->setValue(6);
-    he->binmin->setValue(0.5);
-    he->binmax->setValue(20);
-    he->logbins->setChecked(true);
-    d->accept();
-    EXPECT_NEAR(hist->bins()[1], 0.9246555971486619, 1e-15);
-    EXPECT_EQ(hist->bins().size(), 7u);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "plot/patches.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTranslator>
@@ -142,16 +143,15 @@ TEST(HistoEditor, RangesEdgesAndRefusedRecords)
     EXPECT_DOUBLE_EQ(ed.binwidth->value(), (1.0 - 1.235) / 10);
     EXPECT_THROW(ed.readsetting(), ValueError);
 
-    // Log-spaced bins are kept as their edges while left as shown.
+    // Stored edges are kept while the count and the range are left as shown; an edited
+    // count gives a count.
     const List edges{0.5, 1.0, 2.0, 4.0};
     HistoEditor logged(histRecord(edges, {0.5, 4.0}));
     logged.writesetting();
-    EXPECT_TRUE(logged.logbins->isChecked());
+    EXPECT_FALSE(logged.findChild<QCheckBox *>("logbins"));   // no spacing box
     EXPECT_EQ(logged.binnum->value(), 3);
     EXPECT_EQ(logged.readsetting().at("bins"), Value(edges));
     logged.binnum->setValue(2);
-    EXPECT_EQ(logged.readsetting().at("bins").toList().size(), 3u);
-    logged.logbins->setChecked(false);
     EXPECT_EQ(logged.readsetting().at("bins"), Value(2));
 
     Record missing = histRecord(10);
@@ -220,15 +220,6 @@ TEST_F(DistFigure, HistogramSettingsAppliedAreDrawnSavedAndReadBack)
              e.density->setChecked(false);
          },
          [](const VlmHistPatch &h) { EXPECT_EQ(h.bins().size(), 5u); }},
-        {"log-spaced bins",
-         [](HistoEditor &e) {
-             e.bincheck->setChecked(false);
-             e.binnum->setValue(3);
-             e.binmin->setValue(0.5);
-             e.binmax->setValue(8);
-             e.logbins->setChecked(true);
-         },
-         [](const VlmHistPatch &h) { EXPECT_EQ(h.bins(), figureeditwidget::logbinedges(0.5, 8, 3)); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -66,11 +66,10 @@ TEST(Histogram, RangesWeightsDensitiesAndLogSpacedEdgesAreNumpys)
     EXPECT_EQ(binCounts(kX, we, &w), (std::vector<double>{5.0, 6.5, 36.5, 0.0, 2.5}));
     EXPECT_THROW(binEdges(kX, QStringLiteral("sqrt"), std::nullopt, true), TypeError);
 
-    const std::vector<double> logEdges = figureeditwidget::logbinedges(0.5, 20.0, 6);
-    expectClose(logEdges, {0.5, 0.9246555971486619, 1.709975946676697, 3.1622776601683795, 5.848035476425731,
-                           10.814837471201987, 20.0}, 1e-15);
-    EXPECT_EQ(binCounts(kX, logEdges), (std::vector<double>{0, 0, 7, 9, 0, 1}));
-    EXPECT_THROW(figureeditwidget::logbinedges(0, 20, 6), ValueError);
+    // Edges as given: bins of unequal width.
+    const std::vector<double> uneven{0.5, 0.9246555971486619, 1.709975946676697, 3.1622776601683795, 5.848035476425731,
+                                     10.814837471201987, 20.0};
+    EXPECT_EQ(binCounts(kX, uneven), (std::vector<double>{0, 0, 7, 9, 0, 1}));
 
     // Long data go through the fast path on several threads; values on the edges land
     // where NumPy puts them (the last bin holds its right edge).

@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "plot/collections.h"
+#include "plot/colors.h"
 #include "plot/distributions.h"
 #include "plot/text.h"
 
@@ -183,6 +184,43 @@ TEST(EventChart, OneRowPerColumnInTheChosenOrientation)
         EXPECT_EQ(again->orientation(), c.orientation);
         EXPECT_EQ(again->longnames(), (QStringList{"first", "second", "third"}));
     }
+}
+
+// setevparm applies a record to the drawn rows, row by row, and keeps nothing; a list
+// shorter than the rows fails at the first row it lacks, the earlier rows changed.
+TEST(EventChart, SetevparmAppliesARecordRowByRow)
+{
+    OrientationAnswer answer(QStringLiteral("horizontal"));
+    Built<EventChart> w;
+    w->_plot(eventSheet());
+    auto el = elementAs<VlmEvent>(*w, "ax0", "ev1");
+    ASSERT_TRUE(el);
+    const Record held = el->plotparm();
+    const std::vector<plot::EventCollection *> rows = el->artist();
+    ASSERT_EQ(rows.size(), 3u);
+    const Record parm{{"linestyles", "dashed"},
+                      {"colors", List{"#ff0000ff", "#00ff00ff", "#0000ffff"}},
+                      {"lineoffsets", List{10, 20, 30}},
+                      {"linelengths", List{0.5, 1.5, 2.5}},
+                      {"linewidths", 3.0}};
+    VlmEvent::setevparm(rows, parm);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i]->get_lineoffset(), 10.0 * double(i + 1));
+        EXPECT_EQ(rows[i]->get_linelength(), 0.5 + double(i));
+        EXPECT_EQ(rows[i]->get_linewidths(), std::vector<double>{3.0});
+        ASSERT_EQ(rows[i]->get_dashes().size(), 1u);
+        EXPECT_FALSE(rows[i]->get_dashes()[0].pattern.empty());   // dashed, no longer solid
+        EXPECT_EQ(rows[i]->get_edgecolors().front(), plot::to_rgba(parm.at("colors").toList()[i]));
+    }
+    el->paramfetchter();
+    EXPECT_EQ(el->plotparm(), held);   // nothing is kept or read back
+
+    Record shortList = parm;
+    shortList["lineoffsets"] = List{7};
+    EXPECT_THROW(VlmEvent::setevparm(rows, shortList), IndexError);
+    EXPECT_EQ(rows[0]->get_lineoffset(), 7.0);
+    EXPECT_EQ(rows[1]->get_lineoffset(), 20.0);
 }
 
 TEST(EventChart, WantsASheet)

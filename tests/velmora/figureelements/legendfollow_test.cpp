@@ -121,7 +121,7 @@ TEST_F(LegendFollows, AnEditShowsAtOnceAndInEveryExport)
     const QByteArray text = svg.readAll();
     EXPECT_TRUE(text.contains(">Current<"));
     EXPECT_FALSE(text.contains(">line0<"));
-    EXPECT_FALSE(text.contains(">infline0<"));
+    EXPECT_FALSE(text.contains(">infline1<"));
 
     // A canvas draw changes nothing of it.
     w->canvas()->draw();

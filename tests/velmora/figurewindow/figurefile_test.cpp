@@ -116,7 +116,7 @@ TEST(FigureFile, AFigureWrittenAndReadBackIsTheSame)
         EXPECT_EQ(g.group("ax0_twinx").attrs().readValue("xshare"), Value("ax0"));
         EXPECT_EQ(g.group("ax1").attrs().readValue("gsindexing"),
                   Value(Record{{"row", List{0, 0}}, {"col", List{1, 1}}}));
-        EXPECT_EQ(g.group("ax1/infline0").attrs().readText("artisttype"), "InfLine");
+        EXPECT_EQ(g.group("ax1/infline1").attrs().readText("artisttype"), "InfLine");
     }
     FigureGuard b(reopen(path));
     expectSameFigure(*a.w, *b.w);
@@ -157,7 +157,7 @@ TEST(FigureFile, AnUnknownElementKindIsReportedAndTheRestOpens)
     a->exportvlmfigAs(path);
     {
         h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
-        hf.root().group("figure1/ax1/infline0").attrs().writeText("artisttype", "Hologram");
+        hf.root().group("figure1/ax1/infline1").attrs().writeText("artisttype", "Hologram");
     }
     QStringList problems;
     FigureGuard b(reopen(path, &problems));
@@ -241,13 +241,13 @@ TEST(FigureFile, ElementRecordsAskingTheEngineTooMuchAreLeftOut)
     const QString path = dir.file("one.vlmfig");
     a->exportvlmfigAs(path);
     const std::pair<const char *, Record> cases[] = {
-        {"ax1/infline0", Record{{"objtype", "InfLine"}, {"name", "infline0"},
+        {"ax1/infline1", Record{{"objtype", "InfLine"}, {"name", "infline1"},
                                 {"plotparm", Record{{"linetype", "VLine"}, {"pos", 1.0}, {"linewidth", 1e9}}}}},
         {"ax0/note0", Record{{"objtype", "TextNote"}, {"name", "note0"},
                              {"plotparm", Record{{"model", "annotation"},
                                                  {"value", Record{{"text", "x"}, {"xy", List{0.1, 0.1}},
                                                                   {"fontdict", Record{{"size", 1e7}}}}}}}}},
-        {"ax0_twinx/infspan0", Record{{"objtype", "InfSpan"}, {"name", "infspan0"},
+        {"ax0_twinx/infspan1", Record{{"objtype", "InfSpan"}, {"name", "infspan1"},
                                       {"plotparm", Record{{"spantype", "vspan"}, {"xmin", "a"}, {"xmax", 1.0},
                                                           {"ymin", 0.0}, {"ymax", 1.0}}}}},
     };

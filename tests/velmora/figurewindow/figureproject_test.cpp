@@ -62,8 +62,8 @@ TEST(FigureProject, AProjectSavedWithFiguresOpensWithThem)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->windowTitle(), "Graph1");
     EXPECT_EQ(back->setupio().axes("ax0")->get_title(), "first");
-    EXPECT_EQ(back->setupio().ax_artistlist("ax1"), QStringList{"infline0"});
-    EXPECT_TRUE(back->element("ax1", "infline0")->plotparm().identical(one->element("ax1", "infline0")->plotparm()));
+    EXPECT_EQ(back->setupio().ax_artistlist("ax1"), QStringList{"infline1"});
+    EXPECT_TRUE(back->element("ax1", "infline1")->plotparm().identical(one->element("ax1", "infline1")->plotparm()));
     EXPECT_EQ(back->itemPath(), (ItemPath{"Folder1", "Figure", "Graph1", std::nullopt}));
 
     // Closing a figure window removes its item.

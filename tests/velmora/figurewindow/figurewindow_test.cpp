@@ -16,6 +16,8 @@
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 
+#include "core/errors.h"
+
 #include "plot/legend.h"
 #include "plot/lines.h"
 #include "plot/rcparams.h"
@@ -97,7 +99,7 @@ TEST(FigureWindow, TreeFollowsTheRegistryAndATwinJoinsTheSelectedAxes)
 
     // An element under an axes: the selection names the axes and the element.
     const QString line = w->addinfline(Record{{"linetype", "HLine"}, {"pos", 2.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax0"));
-    EXPECT_EQ(treeTexts(w->figtree), (QStringList{"Figure", "  ax0", "    infline0", "  ax1", "  ax1_twinx"}));
+    EXPECT_EQ(treeTexts(w->figtree), (QStringList{"Figure", "  ax0", "    infline1", "  ax1", "  ax1_twinx"}));
     EXPECT_EQ(w->getcurrentTreeSelected(), (TreeSelection{QStringLiteral("ax0"), line}));
 
     // Deleting the element, then the base axes takes its twin with it.
@@ -187,11 +189,11 @@ TEST(FigureWindow, LinesAndSpansAreDraggedAlongTheirAxis)
     const QString span = w->addinfspan(Record{{"spantype", "hspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 6.0}, {"ymax", 8.0},
                                               {"alpha", 0.3}},
                                        QStringLiteral("ax0"));
-    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), (QStringList{"infline0", span}));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), (QStringList{"infline1", span}));
 
     w->canvas()->draw();
     drag(w->canvas(), atData(*w, ax, 2.0, 3.0), atData(*w, ax, 5.0, 4.0));
-    const Record line = w->element("ax0", "infline0")->plotparm();
+    const Record line = w->element("ax0", "infline1")->plotparm();
     EXPECT_NEAR(line.at("pos").toDouble(), 5.0, 0.1);
     EXPECT_EQ(line.at("linetype").asString(), "VLine");
 
@@ -394,7 +396,7 @@ TEST(FigureWindow, ADragOfManyMovesAsksForOneRedrawPerFrame)
     QTest::qWait(50);
     EXPECT_EQ(w->canvas()->draw_count(), before + 1);
     QTest::mouseRelease(w->canvas(), Qt::LeftButton, {}, atData(*w, ax, 5.9, 0.5));
-    EXPECT_NEAR(w->element("ax0", "infline0")->plotparm().at("pos").toDouble(), 5.9, 0.1);
+    EXPECT_NEAR(w->element("ax0", "infline1")->plotparm().at("pos").toDouble(), 5.9, 0.1);
 }
 
 TEST(FigureWindow, ADoubleClickOnANoteEditsItInPlace)
@@ -500,12 +502,12 @@ TEST(FigureWindow, DeleteRemovesThePickedElementAndADoubleClickOnTheCanvasAddsAT
     const QPoint p = atData(*w, ax, 4.0, 1.0);
     QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, p);
     QTest::keyClick(w->canvas(), Qt::Key_Delete);
-    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"infline1"});
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"infline2"});
     // Another key only ends the pick.
     QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, atData(*w, ax, 8.0, 1.0));
     QTest::keyClick(w->canvas(), Qt::Key_A);
     QTest::keyClick(w->canvas(), Qt::Key_Delete);
-    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"infline1"});
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"infline2"});
 
     // A double-click beside everything opens the text dialog at that point.
     answerNextDialog<TextDialog>([](TextDialog *d) {
@@ -554,7 +556,7 @@ TEST(FigureWindow, AClickPicksOnlyOverlaysAndADataElementGoesOnlyAfterAsking)
     QTest::mouseClick(w->canvas(), Qt::LeftButton, {}, atData(*w, ax, 7.0, 5.0));
     EXPECT_EQ(w->dragged(), nullptr);
     QTest::keyClick(w->canvas(), Qt::Key_Delete);
-    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), (QStringList{"line0", "infline0"}));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), (QStringList{"line0", "infline1"}));
     drag(w->canvas(), atData(*w, ax, 7.0, 5.0), atData(*w, ax, 7.0, 8.0));
     EXPECT_EQ(curve->ydata(), (std::vector<double>{5, 5}));
     // Where the line crosses the curve, the line is picked.
@@ -574,7 +576,7 @@ TEST(FigureWindow, AClickPicksOnlyOverlaysAndADataElementGoesOnlyAfterAsking)
 
     // An overlay goes without a question.
     w->addinfline(Record{{"linetype", "HLine"}, {"pos", 2.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax0"));
-    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0"), QStringLiteral("infline0")));
+    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0"), QStringLiteral("infline2")));
     const auto none = answerNextBox(QMessageBox::No);
     w->actioncontainer.value("actiondeleteartist")->trigger();
     EXPECT_TRUE(w->setupio().ax_artistlist("ax0").isEmpty());
@@ -718,4 +720,60 @@ TEST(FigureWindow, AutoscaleFitsAxesWhoseLimitsTheUserSet)
     // The new limits are recorded.
     const Value xlim = w->setupio().axesparm("ax0").toRecord().at("xaxisparm").toRecord().at("xlim");
     EXPECT_NEAR(plot::value_to_array(xlim).front(), x0, 1e-9);
+}
+
+// Line and span names count from 1 per window and never come back: a deleted line's
+// number is not given again, and a name already on the axes is passed over.
+TEST(FigureWindow, LinesAndSpansAreNumberedFromOneWithoutReuse)
+{
+    ItemNameSource vlines = geneItemname();
+    EXPECT_EQ(vlines.next(), "vline1");
+    EXPECT_EQ(vlines.next(), "vline2");
+    EXPECT_EQ(vlines.next(), "vline3");
+    EXPECT_EQ(geneItemname().next(), "vline1");   // every source counts by itself
+    EXPECT_EQ(geneItemname("infspan").next(), "infspan1");
+
+    FigureGuard w(newFigure());
+    const Record vline{{"linetype", "VLine"}, {"pos", 4.0}, {"min", 0.0}, {"max", 1.0}};
+    const Record hspan{{"spantype", "hspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 6.0}, {"ymax", 8.0}, {"alpha", 0.3}};
+    EXPECT_EQ(w->addinfline(vline, QStringLiteral("ax1")), "infline1");
+    EXPECT_EQ(w->addinfline(vline, QStringLiteral("ax1")), "infline2");
+    EXPECT_EQ(w->addinfspan(hspan, QStringLiteral("ax1")), "infspan1");
+    w->deleteartist(QStringLiteral("ax1"), QStringLiteral("infline2"));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), (QStringList{"infline1", "infspan1"}));
+    EXPECT_EQ(w->addinfline(vline, QStringLiteral("ax1")), "infline3");
+    // Another axes draws from the same source.
+    EXPECT_EQ(w->addinfline(vline, QStringLiteral("ax0")), "infline4");
+    // A name taken on the axes (as a reopened figure's may be) is passed over.
+    w->nextline = ItemNameSource(QStringLiteral("infline"));
+    EXPECT_EQ(w->addinfline(vline, QStringLiteral("ax1")), "infline2");
+    EXPECT_EQ(w->addinfline(vline, QStringLiteral("ax1")), "infline4");
+}
+
+TEST(FigureWindow, FlattenHandsOutTheLeavesDepthFirst)
+{
+    auto leaves = [](const Value &v, int most = -1) {
+        List out;
+        flatten(v, [&](const Value &leaf) {
+            out.push_back(leaf);
+            return most < 0 || int(out.size()) < most;
+        });
+        return out;
+    };
+    const struct {
+        const char *what;
+        Value in;
+        List out;
+    } cases[] = {
+        {"nested lists", List{1, List{2, List{3, "ab"}}, List{4}, List{}, "xy"}, List{1, 2, 3, "ab", 4, "xy"}},
+        {"a record gives its keys", Record{{"ax0", 1}, {"ax1", List{2}}}, List{"ax0", "ax1"}},
+        {"the outermost text is walked", "abc", List{"a", "b", "c"}},
+        {"an array in place", List{NumArray{1.5, 2.5}, 3}, List{1.5, 2.5, 3}},
+        {"an empty list", List{}, List{}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(leaves(c.in), c.out) << c.what;
+    // The consumer stops the walk early.
+    EXPECT_EQ(leaves(List{1, List{2, 3}, 4}, 2), (List{1, 2}));
+    EXPECT_THROW(leaves(Value(5)), TypeError);
+    EXPECT_THROW(leaves(Value()), TypeError);
 }

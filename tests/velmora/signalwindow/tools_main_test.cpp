@@ -219,6 +219,23 @@ TEST(SignalToolsInMain, TheIvCurveBecomesAFigureAndAnUnopenedTableNamedIV)
     EXPECT_TRUE(w.dialogs->boxes().empty());
 }
 
+// An analysis result of a kind the main window does not know files nothing.
+TEST(SignalToolsInMain, AnAnalysisResultOfAnotherKindChangesNothing)
+{
+    Window w;
+    VisualAnalysis result;
+    result.name = "allpointhistogram";
+    result.info = Record{{"rootitem", "Folder1"}, {"childitem", "Figure"}, {"itemname", "a_allhist"}};
+    result.figtype = "Histfitline1ax";
+    const bool unsaved = w->unsaved;
+    const QStringList tables = test::items(*w, "Folder1", "Table");
+    w->analyzeapply(result);
+    EXPECT_TRUE(test::items(*w, "Folder1", "Figure").isEmpty());
+    EXPECT_EQ(test::items(*w, "Folder1", "Table"), tables);
+    EXPECT_EQ(w->unsaved, unsaved);
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+}
+
 // "Hist" files the all-point histogram of the cursor range as a Figure item named after
 // the data item, with its window in the document area.
 TEST(SignalToolsInMain, TheAllPointHistogramBecomesAFigureItem)

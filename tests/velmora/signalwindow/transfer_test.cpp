@@ -590,8 +590,7 @@ TEST(WindowIvCurve, EverySweepGivesAPointOfTheMeansAsATableItem)
         SCOPED_TRACE(c.range);
         Viewer v(ivSweeps());
         ASSERT_TRUE(v->actioncontainer["actionIVcurve"]->isEnabled());
-        QSignalSpy sent(v->signaltransfer, &SignalTransfer::ivtablesignal);
-        QSignalSpy figures(v->signaltransfer, &SignalTransfer::figuresignal);
+        QSignalSpy sent(v->signaltransfer, &SignalTransfer::sigVisualanalysis);
         v->cv1->setPos(0.25);
         v->cv2->setPos(0.5);
         QString title;
@@ -605,8 +604,10 @@ TEST(WindowIvCurve, EverySweepGivesAPointOfTheMeansAsATableItem)
         v->signaltransfer->waitForRun();
         EXPECT_EQ(title, "IV Curve");
         ASSERT_EQ(sent.count(), 1);
-        EXPECT_EQ(sent[0][0].value<Record>(), v->info.toLocator());
-        auto book = sent[0][1].value<std::shared_ptr<VlmTbModel>>();
+        const auto result = sent[0][0].value<VisualAnalysis>();
+        EXPECT_EQ(result.name, "ivcurve");
+        EXPECT_EQ(result.tableinfo, v->info.toLocator());
+        auto book = result.table;
         ASSERT_TRUE(book);
         ASSERT_EQ(book->keys(), QStringList{"IV"});
         const VlmArray &sheet = book->at("IV");
@@ -619,13 +620,12 @@ TEST(WindowIvCurve, EverySweepGivesAPointOfTheMeansAsATableItem)
         EXPECT_DOUBLE_EQ(values.iat(0, 1).toDouble(), c.current0);
         EXPECT_DOUBLE_EQ(values.iat(1, 1).toDouble(), c.current1);
         // Its line chart: current over voltage, named after the item, in its folder.
-        ASSERT_EQ(figures.count(), 1);
         Record info = v->info.toLocator();
         info.insert("childitem", "Figure");
         info.insert("itemname", v->info.item + "_IV");
-        EXPECT_EQ(figures[0][0].value<Record>(), info);
-        EXPECT_EQ(figures[0][1].toString(), "LineChart1ax");
-        const auto data = figures[0][2].value<FigureData>();
+        EXPECT_EQ(result.info, info);
+        EXPECT_EQ(result.figtype, "LineChart1ax");
+        const FigureData &data = result.figure;
         ASSERT_EQ(data.keys(), (QStringList{"X", "Y"}));
         ASSERT_EQ(data.at("X").size(), 1u);
         EXPECT_EQ(data.at("X")[0].values().toDoubles(), (std::vector<double>{10, 20}));
@@ -647,7 +647,7 @@ TEST(WindowIvCurve, NothingIsAskedOfOneSweepOrOneChannelNorSentWhenCancelled)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         Viewer v(c.data);
-        QSignalSpy sent(v->signaltransfer, &SignalTransfer::ivtablesignal);
+        QSignalSpy sent(v->signaltransfer, &SignalTransfer::sigVisualanalysis);
         bool asked = false;
         QTimer cancel;   // declines any dialog that opens
         cancel.setInterval(5);
@@ -714,18 +714,20 @@ TEST(WindowAllPointHist, ACursorRangeBecomes120DensitiesOfItsFiniteSamples)
 TEST(WindowAllPointHist, TheHistActionSendsItsFigureOrSaysWhyNot)
 {
     Viewer v(twoChannels());
-    QSignalSpy figures(v->signaltransfer, &SignalTransfer::figuresignal);
+    QSignalSpy figures(v->signaltransfer, &SignalTransfer::sigVisualanalysis);
     QAction *hist = v->actioncontainer["actionallhist"];
     ASSERT_TRUE(hist->isEnabled());
     v->cv1->setPos(0.25);
     v->cv2->setPos(0.5);
     hist->trigger();
     ASSERT_EQ(figures.count(), 1);
-    const Record info = figures[0][0].value<Record>();
+    const auto result = figures[0][0].value<VisualAnalysis>();
+    EXPECT_EQ(result.name, "allpointhist");
+    const Record &info = result.info;
     EXPECT_EQ(info.at("childitem").toString(), "Figure");
     EXPECT_EQ(info.at("itemname").toString(), v->info.item + "_allhist");
-    EXPECT_EQ(figures[0][1].toString(), "Histfitline1ax");
-    const auto data = figures[0][2].value<FigureData>();
+    EXPECT_EQ(result.figtype, "Histfitline1ax");
+    const FigureData &data = result.figure;
     ASSERT_EQ(data.at("X").size(), 2u);   // the bars and the line over them
     ASSERT_EQ(data.at("Y").size(), 2u);
     EXPECT_EQ(data.at("X")[0].values().toDoubles().size(), 120u);
@@ -786,19 +788,16 @@ TEST(WindowPsd, TheSpectrumTableOfTheCursorRange)
 TEST(WindowPsd, ThePsdActionSendsItsLineChartOrSaysWhyNot)
 {
     Viewer v(twoChannels());
-    QSignalSpy figures(v->signaltransfer, &SignalTransfer::figuresignal);
+    QSignalSpy figures(v->signaltransfer, &SignalTransfer::psdsignal);
     QAction *psd = v->actioncontainer["actionPSD"];
     ASSERT_TRUE(psd->isEnabled());
     v->cv1->setPos(0.25);
     v->cv2->setPos(0.5);
     psd->trigger();
     ASSERT_EQ(figures.count(), 1);
-    const Record info = figures[0][0].value<Record>();
-    EXPECT_EQ(info.at("childitem").toString(), "Figure");
-    EXPECT_EQ(info.at("rootitem").toString(), v->info.folder);
-    EXPECT_EQ(info.at("itemname").toString(), v->info.folder + "Figurepsd");
-    EXPECT_EQ(figures[0][1].toString(), "LineChart1ax");
-    const auto data = figures[0][2].value<FigureData>();
+    // The window's own item record; the main window names the figure.
+    EXPECT_EQ(figures[0][0].value<Record>(), v->info.toLocator());
+    const auto data = figures[0][1].value<FigureData>();
     ASSERT_EQ(data.at("X").size(), 1u);
     ASSERT_EQ(data.at("Y").size(), 1u);
     const size_t n = v->model->maskdata().size();
@@ -818,7 +817,7 @@ TEST(WindowPsd, ThePsdActionSendsItsLineChartOrSaysWhyNot)
 TEST(WindowSuperlets, TheMapOfTheCursorRangeOrWhyNot)
 {
     Viewer v(samData({{"Group1", {channel("Current", ramp(4000, 1), 20000)}}}));
-    QSignalSpy maps(v->signaltransfer, &SignalTransfer::timefreqsignal);
+    QSignalSpy maps(v->signaltransfer, &SignalTransfer::sigVisualanalysis);
     QAction *superlets = v->actioncontainer["actionsuperfreq"];
     ASSERT_TRUE(superlets->isEnabled());
     v->cv1->setPos(0.01);
@@ -827,13 +826,15 @@ TEST(WindowSuperlets, TheMapOfTheCursorRangeOrWhyNot)
     EXPECT_TRUE(v->signaltransfer->running());
     v->signaltransfer->waitForRun();
     ASSERT_EQ(maps.count(), 1);
-    const Record info = maps[0][0].value<Record>();
-    EXPECT_EQ(info.at("childitem").toString(), "Figure");
-    EXPECT_EQ(info.at("itemname").toString(), v->info.item + "_timefreq");
-    const auto map = maps[0][1].value<SuperletMap>();
-    const auto samples = maps[0][2].value<std::vector<double>>();
+    const auto result = maps[0][0].value<VisualAnalysis>();
+    EXPECT_EQ(result.name, "timefreq");
+    EXPECT_EQ(result.figtype, "TimeFreq");
+    EXPECT_EQ(result.info.at("childitem").toString(), "Figure");
+    EXPECT_EQ(result.info.at("itemname").toString(), v->info.item + "_timefreq");
+    const SuperletMap &map = result.map;
+    const std::vector<double> &samples = result.samples;
     EXPECT_EQ(samples, v->model->maskdata().toDoubleVector());
-    EXPECT_EQ(maps[0][3].toDouble(), 20000.0);
+    EXPECT_EQ(result.fs, 20000.0);
     ASSERT_EQ(map.freqs.size(), 1000u);
     EXPECT_EQ(map.columns, samples.size());
     EXPECT_DOUBLE_EQ(map.extent[1], double(samples.size()) / 20000);
@@ -841,7 +842,7 @@ TEST(WindowSuperlets, TheMapOfTheCursorRangeOrWhyNot)
     EXPECT_FALSE(v->findChild<QMessageBox *>("transferAlert"));
 
     Viewer slow(twoChannels());
-    QSignalSpy none(slow->signaltransfer, &SignalTransfer::timefreqsignal);
+    QSignalSpy none(slow->signaltransfer, &SignalTransfer::sigVisualanalysis);
     slow->actioncontainer["actionsuperfreq"]->trigger();
     EXPECT_FALSE(slow->signaltransfer->running());
     EXPECT_EQ(none.count(), 0);

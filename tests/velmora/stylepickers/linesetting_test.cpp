@@ -9,6 +9,11 @@
 #include "core/errors.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QSet>
 #include <QTranslator>
 
 using namespace velmora;
@@ -147,4 +152,42 @@ TEST(LineSetting, OkGivesTheEditedRecordCancelGivesNothing)
     });
     EXPECT_FALSE(other.getValue());
     EXPECT_TRUE(other.settingparm.identical(lineRecord()));
+}
+
+// The four option tables: the same entries on every call, each a copy of its own; the
+// marker names name their pictures in the resources, which the marker box shows.
+TEST(LineSetting, TheOptionTablesAndTheMarkerPictures)
+{
+    auto [codes, labels] = FigLineConfig::linestyle();
+    EXPECT_EQ(codes, (List{"-", "--", "-.", ":", "None"}));
+    EXPECT_EQ(labels, (QStringList{"Solid", "dashed", "Dash_dot", "Dotted", "None"}));
+    codes.clear();
+    EXPECT_EQ(FigLineConfig::linestyle().first.size(), 5u);   // a fresh copy every call
+    EXPECT_EQ(FigLineConfig::drawstyle(), (QStringList{"default", "steps-mid", "steps-pre", "steps-post", "steps"}));
+    EXPECT_EQ(FigLineConfig::fillstyle(), (QStringList{"full", "left", "right", "bottom", "top", "none"}));
+
+    const auto [markers, names] = FigLineConfig::markerstyle();
+    ASSERT_EQ(markers.size(), 38u);
+    ASSERT_EQ(names.size(), 38);
+    EXPECT_EQ(markers[18], Value("x"));
+    EXPECT_EQ(names[18], "x");
+    EXPECT_EQ(markers[7], Value("1"));   // the text "1" and the integer 1 are two markers
+    EXPECT_EQ(markers[26], Value(1));
+    EXPECT_EQ(markers.back(), Value("None"));
+    EXPECT_EQ(names.front(), "point");
+    EXPECT_EQ(names.back(), "nothing");
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 38);
+
+    FigLineConfig d(lineRecord());
+    ASSERT_EQ(d.comboBox_markerstyle->count(), 38);
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const QString picture = QStringLiteral(":/marker/%1.svg").arg(names[i]);
+        ASSERT_TRUE(QFile::exists(picture));
+        EXPECT_EQ(d.comboBox_markerstyle->itemText(i), names[i]);
+        const QIcon icon = d.comboBox_markerstyle->itemIcon(i);
+        EXPECT_FALSE(icon.isNull());
+        // The picture drawn in the box is the resource's.
+        EXPECT_EQ(icon.pixmap(QSize(24, 24)).toImage(), QIcon(picture).pixmap(QSize(24, 24)).toImage());
+    }
 }

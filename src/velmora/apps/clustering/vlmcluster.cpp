@@ -10,6 +10,8 @@
 #include "velmora/apps/clustering/spectral.h"
 #include "velmora/fileio/datasets/randomstate.h"
 
+#include <QRandomGenerator>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -30,16 +32,27 @@ public:
             throw TypeError(engineText("The settings of %1 must be a record, not %2.")
                                 .arg(method_, QString::fromLatin1(parm.typeName())));
         record_ = parm.toRecord();
+        // The method's own check of its keyword names, as the estimators refuse a
+        // keyword they do not take: a setting the method does not know would
+        // otherwise be dropped without a word.
         for (const QString &key : record_.keys())
             if (!names.contains(key)) throw ValueError(engineText("%1 takes no setting '%2'.").arg(method_, key));
     }
 
-    // The value of a setting, or nothing when it is left out or null.
+    // The value of a setting as given (null included), or nothing when it is left out.
+    // A null reaches the setting's reader: where the method takes None it is read as
+    // None (isNone), elsewhere the reader refuses it like any value of the wrong kind.
     std::optional<Value> given(const char *name) const
     {
         const QString key = QString::fromLatin1(name);
-        if (!record_.contains(key) || record_.at(key).isNull()) return std::nullopt;
+        if (!record_.contains(key)) return std::nullopt;
         return record_.at(key);
+    }
+    // The setting is left out or null: the method's None.
+    bool isNone(const char *name) const
+    {
+        const std::optional<Value> v = given(name);
+        return !v || v->isNull();
     }
 
     qint64 integer(const char *name, qint64 fallback, qint64 least, qint64 most = std::numeric_limits<qint64>::max()) const
@@ -89,8 +102,13 @@ public:
         return v->toString();
     }
 
-    // The seed of the method's random numbers.
-    std::uint32_t seed() const { return std::uint32_t(integer("random_state", 0, 0, 4294967295LL)); }
+    // The seed of the method's random numbers: random_state when given, else (left out
+    // or None) a fresh one, so that runs without it draw anew as the estimators do.
+    std::uint32_t seed() const
+    {
+        if (isNone("random_state")) return QRandomGenerator::global()->generate();
+        return std::uint32_t(integer("random_state", 0, 0, 4294967295LL));
+    }
 
 private:
     static QString quoted(const QStringList &options)
@@ -229,7 +247,8 @@ VLMCluster::Labels VLMCluster::vlmHDBSCAN(const Value &parm)
 {
     const Keywords kw(parm, "HDBSCAN", {"min_cluster_size", "min_samples", "algorithm"});
     const std::size_t minClusterSize = std::size_t(kw.integer("min_cluster_size", 5, 2));
-    const std::size_t minSamples = std::size_t(kw.integer("min_samples", qint64(minClusterSize), 1));
+    const std::size_t minSamples =
+        kw.isNone("min_samples") ? minClusterSize : std::size_t(kw.integer("min_samples", qint64(minClusterSize), 1));
     kw.choice("algorithm", QStringLiteral("best"),
               {"best", "generic", "prims_kdtree", "prims_balltree", "boruvka_kdtree", "boruvka_balltree"});
     return widen(hdbscan(points(), minClusterSize, minSamples, stop_).labels);
@@ -268,12 +287,13 @@ VLMCluster::Labels VLMCluster::vlmOPTICS(const Value &parm)
     const std::size_t minSamples = countOrFraction(kw, "min_samples", 5, rows);
     kw.choice("cluster_method", QStringLiteral("xi"), {"xi", "dbscan"});
     kw.real("xi", 0.05, 0, false, 1);
-    if (const std::optional<Value> size = kw.given("min_cluster_size"); size && !(size->isNumber() && size->toDouble() == 0))
+    if (const std::optional<Value> size = kw.given("min_cluster_size");
+        size && !size->isNull() && !(size->isNumber() && size->toDouble() == 0))
         countOrFraction(kw, "min_cluster_size", 0, rows);
     kw.choice("algorithm", QStringLiteral("auto"), kNeighbourAlgorithms);
     const double maxEps = kw.real("max_eps", std::numeric_limits<double>::infinity(), 0, true);
     const Keywords extraction(Value(Record{{QStringLiteral("eps"), eps}}), "OPTICS", {"eps"});
-    const double cut = extraction.real("eps", maxEps, 0);
+    const double cut = extraction.isNone("eps") ? maxEps : extraction.real("eps", maxEps, 0);
     return widen(opticsDbscanLabels(opticsGraph(points(), minSamples, maxEps, stop_), cut));
 }
 
@@ -294,8 +314,7 @@ VLMCluster::Labels VLMCluster::vlmSPEC(const Value &parm)
 VLMCluster::Labels VLMCluster::vlmMSC(const Value &parm)
 {
     const Keywords kw(parm, "MeanShift", {"bandwidth", "max_iter"});
-    const std::optional<Value> given = kw.given("bandwidth");
-    const double bandwidth = given ? kw.real("bandwidth", 0, 0, true) : estimateBandwidth(points(), 0.3, stop_);
+    const double bandwidth = kw.isNone("bandwidth") ? estimateBandwidth(points(), 0.3, stop_) : kw.real("bandwidth", 0, 0, true);
     const int maxIter = int(kw.integer("max_iter", 300, 0, 1 << 30));
     return widen(meanShift(points(), bandwidth, maxIter, stop_).labels);
 }

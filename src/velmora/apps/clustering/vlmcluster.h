@@ -5,15 +5,16 @@
 //
 // - The request is a record {"methods": method key, "fitparm": keyword set}; the
 //   keyword set holds the method's settings by scikit-learn's names and reaches the
-//   method unchanged: a setting left out takes the method's own default, a null one
-//   its default for None.
+//   method unchanged: a setting left out takes the method's own default, and a null
+//   one is passed on as None (read as None where the method takes it, refused where
+//   it does not).
 // - Method keys, in this order: "kmeans", "MiniBatchKMeans", "DBSCAN", "HDBSCAN",
 //   "GaussianMixture", "BayesianGaussianMixture", "OPTICS", "SpectralClustering",
 //   "MeanShift" (clusterinfo()).
 // - Every method fits the standardised points (fitdata), never the raw ones. -1 marks
 //   noise (DBSCAN, HDBSCAN, OPTICS).
 // - Methods that draw random numbers take "random_state" (a whole number 0 to
-//   4294967295); left out or null it is 0, so a request repeated gives the same labels.
+//   4294967295); left out or null, each run draws a fresh seed.
 // - OPTICS takes "eps" out of its settings and labels the points by the DBSCAN-like
 //   extraction at eps from its reachability ordering; its own cluster extraction
 //   ("cluster_method", "xi", "min_cluster_size") is checked but does not change the

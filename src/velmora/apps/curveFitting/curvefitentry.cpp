@@ -367,6 +367,9 @@ void NonlinearFitting::runfit()
     job->params = *parms;
     job->method = comboBox_methods->currentText();
     job_ = job;
+    // A fit may take up to 50,000 evaluations: it runs on a worker so that the window
+    // stays responsive, counts its evaluations in the status line and can be stopped
+    // (the Fit button reads "Stop" meanwhile).
     pbt_fit->setText(text("Stop"));
     progress_.start();
     watcher_.setFuture(QtConcurrent::run([job] {
@@ -421,7 +424,9 @@ void NonlinearFitting::finish()
         if (job->error) std::rethrow_exception(job->error);
         ModelResult &r = *job->result;
         if (!r.success) {
-            // The last step of a fit that stopped early is no result.
+            // The last step of a fit that stopped early is no result: reporting it as a
+            // fitted curve would show a failure as a success, so it is said as a
+            // failure, Apply stays off and the plot shows the data only.
             const QString why = r.cancelled ? text("The fit was stopped before it converged.")
                                             : text("The fit did not converge: %1").arg(r.message);
             const char *status = r.cancelled ? QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting stopped.")

@@ -51,6 +51,9 @@ QString LMFitParmsWidget::fault() const
     return {};
 }
 
+// OK keeps the dialog open on a value the fit cannot start from (a start value that is
+// not finite or lies outside its bounds, bounds that cross or meet), naming the
+// parameter, so that the user corrects it without losing the other edits.
 void LMFitParmsWidget::accept()
 {
     const QString why = fault();

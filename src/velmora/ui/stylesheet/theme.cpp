@@ -4,7 +4,11 @@
 #include <QtGlobal>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void initStyleResources() { Q_INIT_RESOURCE(velmora_style); }
+static void initStyleResources()
+{
+    Q_INIT_RESOURCE(velmora_style);
+    Q_INIT_RESOURCE(velmora_markers);
+}
 
 namespace velmora {
 

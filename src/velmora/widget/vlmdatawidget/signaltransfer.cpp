@@ -415,13 +415,24 @@ void SignalTransfer::finished()
         }
         w_->statusbar->showMessage(trv("Saved %1").arg(QDir::toNativeSeparators(path)));
         return;
-    case Kind::IV:
-        emit figuresignal(figureInfo(QStringLiteral("_IV")), QStringLiteral("LineChart1ax"), out.figure);
-        emit ivtablesignal(w_->info.toLocator(), std::move(out.table));
+    case Kind::IV: {
+        const VisualAnalysis result{QStringLiteral("ivcurve"), figureInfo(QStringLiteral("_IV")),
+                                    QStringLiteral("LineChart1ax"), out.figure, std::move(out.table),
+                                    w_->info.toLocator()};
+        emit sigVisualanalysis(result);
         return;
-    case Kind::TimeFreq:
-        emit timefreqsignal(figureInfo(QStringLiteral("_timefreq")), out.map, out.values, w_->model->fs());
+    }
+    case Kind::TimeFreq: {
+        VisualAnalysis result;
+        result.name = QStringLiteral("timefreq");
+        result.info = figureInfo(QStringLiteral("_timefreq"));
+        result.figtype = QStringLiteral("TimeFreq");
+        result.map = out.map;
+        result.samples = out.values;
+        result.fs = w_->model->fs();
+        emit sigVisualanalysis(result);
         return;
+    }
     case Kind::Sound: {
         try {
             commitPart(part, path);
@@ -796,7 +807,9 @@ void SignalTransfer::allpointhist()
     // The bars and the line over them show the same points.
     data.insert(QStringLiteral("X"), {x, x});
     data.insert(QStringLiteral("Y"), {y, y});
-    emit figuresignal(figureInfo(QStringLiteral("_allhist")), QStringLiteral("Histfitline1ax"), data);
+    const VisualAnalysis result{QStringLiteral("allpointhist"), figureInfo(QStringLiteral("_allhist")),
+                                QStringLiteral("Histfitline1ax"), data};
+    emit sigVisualanalysis(result);
 }
 
 // ---- frequency analyses -----------------------------------------------------------------
@@ -831,10 +844,7 @@ void SignalTransfer::signalpsd()
     FigureData data;
     data.insert(QStringLiteral("X"), {*sheet[QStringLiteral("A")]});
     data.insert(QStringLiteral("Y"), {*sheet[QStringLiteral("B")]});
-    Record info = w_->info.toLocator();
-    info.insert(QStringLiteral("childitem"), QStringLiteral("Figure"));
-    info.insert(QStringLiteral("itemname"), w_->info.folder + QStringLiteral("Figurepsd"));
-    emit figuresignal(info, QStringLiteral("LineChart1ax"), data);
+    emit psdsignal(w_->info.toLocator(), data);
 }
 
 void SignalTransfer::superlesTimeFreq()

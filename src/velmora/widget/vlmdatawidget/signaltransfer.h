@@ -18,20 +18,23 @@
 //   peak; an all-zero range is silence), then a player opened on it.
 // - ivcurve(): with two sweeps or more and two channels or more in the sweep on view,
 //   "IV Curve" asks for the voltage and current channels and the range; every sweep's
-//   mean voltage and mean current over it become a row of the workbook's sheet "IV",
-//   whose line chart "{item}_IV" goes through figuresignal, then the workbook through
-//   ivtablesignal (filed as "IV{item}", no window opened).
+//   mean voltage and mean current over it become a row of the workbook's sheet "IV";
+//   its line chart "{item}_IV" and the workbook (filed as "IV{item}", no window
+//   opened) go together through sigVisualanalysis as "ivcurve".
 // - allpointhist(): the all-point histogram of the cursor range: 120 bins of equal
 //   width over its finite samples (NumPy's rule; a range of one value spans it +- 0.5),
-//   as densities, sent through figuresignal as the bars-and-line figure
-//   "{item}_allhist" (right bin edges "Current" against "Density").
+//   as densities, sent through sigVisualanalysis ("allpointhist") as the
+//   bars-and-line figure "{item}_allhist" (right bin edges "Current" against
+//   "Density").
 // - signalpsd(): the periodogram of the cursor range (Hann window, the mean removed,
-//   one-sided densities), sent through figuresignal as the line chart
-//   "<folder>Figurepsd" ("Frequency" in Hz against "psd" in "$<unit>^2/Hz$").
+//   one-sided densities), sent through psdsignal with the window's item record; the
+//   main window draws the line chart "<folder>Figurepsd" ("Frequency" in Hz against
+//   "psd" in "$<unit>^2/Hz$").
 // - superlesTimeFreq(): the superlet map of the cursor range (1000 frequencies up to
 //   5000 Hz, each row divided by its mean; adaptive orders 1 to 30, c_1 5), computed on
 //   the worker thread (Cancel drops it), then sent
-//   through timefreqsignal for the time-frequency figure "{item}_timefreq".
+//   through sigVisualanalysis ("timefreq") for the time-frequency figure
+//   "{item}_timefreq".
 // The three refuse, in an "Alert" box, a range without samples and one holding samples
 // that are not finite numbers.
 // Edits wait for the window's backup, report edited() and survive a save; Reset undoes
@@ -72,6 +75,24 @@ namespace velmora {
 class MusicPlayer;
 class VlmSamData;
 class SampleRecordPanel;
+
+// One analysis result for the main window, by its kind (name):
+// - "allpointhist", "ivcurve": the figure's item record (info: the window's folder,
+//   "Figure", the figure's name), its type and its data by role; "ivcurve" also holds
+//   the IV workbook and the window's own item record (tableinfo);
+// - "timefreq": the figure's item record, the superlet map, the samples it was made
+//   from and their rate.
+struct VisualAnalysis {
+    QString name;
+    Record info;
+    QString figtype;
+    FigureData figure;
+    std::shared_ptr<VlmTbModel> table;
+    Record tableinfo;
+    SuperletMap map;
+    std::vector<double> samples;
+    double fs = 0;
+};
 
 class SignalTransfer : public QObject {
     Q_OBJECT
@@ -140,15 +161,11 @@ public:
 signals:
     // A workbook for the main window's table items: (the item's locator, workbook).
     void transdatasignal(const velmora::Record &info, std::shared_ptr<velmora::VlmTbModel> workbook);
-    // The IV workbook for the main window's table items: (the item's locator, workbook).
-    void ivtablesignal(const velmora::Record &info, std::shared_ptr<velmora::VlmTbModel> workbook);
-    // A figure for the main window to draw and file: the figure's item record (the
-    // window's folder, "Figure", the figure's name), its type and its data by role.
-    void figuresignal(const velmora::Record &info, const QString &figtype, const velmora::FigureData &data);
-    // A superlet map for the main window's time-frequency figure: the figure's item
-    // record, the map, the samples it was made from and their rate.
-    void timefreqsignal(const velmora::Record &info, const velmora::SuperletMap &map, const std::vector<double> &samples,
-                        double fs);
+    // The spectrum of the cursor range for the main window's figure: the window's item
+    // record and {"X": [frequencies], "Y": [densities]}.
+    void psdsignal(const velmora::Record &info, const velmora::FigureData &data);
+    // An analysis result for the main window to turn into project items.
+    void sigVisualanalysis(const velmora::VisualAnalysis &result);
 
 private:
     enum class Kind { Eval, Join, Mat, Sound, IV, TimeFreq };
@@ -200,3 +217,5 @@ private:
 };
 
 } // namespace velmora
+
+Q_DECLARE_METATYPE(velmora::VisualAnalysis)

@@ -44,7 +44,7 @@ def cases(sets):
             km = cluster.KMeans(n_clusters=3 if data != "aniso" else 4, init=init, n_init=10, max_iter=300,
                                 algorithm="lloyd", random_state=0).fit(x)
             add("kmeans_%s_%s" % (data, init), data, "kmeans",
-                '{"n_clusters": %d, "init": "%s", "max_iter": 300, "algorithm": "lloyd"}' % (km.n_clusters, init),
+                '{"n_clusters": %d, "init": "%s", "max_iter": 300, "algorithm": "lloyd", "random_state": 0}' % (km.n_clusters, init),
                 km.labels_, km.inertia_)
         for init in ("k-means++", "random"):
             mbk = cluster.MiniBatchKMeans(n_clusters=3, init=init, max_iter=300, batch_size=64, n_init=3,
@@ -77,7 +77,7 @@ def cases(sets):
         x = std(sets[data])
         for cov in ("full", "tied", "diag", "spherical"):
             for init in ("kmeans", "random"):
-                parm = '{"n_components": %d, "covariance_type": "%s", "init_params": "%s", "max_iter": 300}' % (
+                parm = '{"n_components": %d, "covariance_type": "%s", "init_params": "%s", "max_iter": 300, "random_state": 0}' % (
                     k, cov, init)
                 g = mixture.GaussianMixture(n_components=k, covariance_type=cov, init_params=init, max_iter=300,
                                             random_state=0).fit(x)

@@ -41,6 +41,10 @@ void BarRows::init(QWidget *top, QFormLayout *form, int edgeRow, int faceRow)
     barfc = new ColorLayout(top);
     form->setWidget(edgeRow, QFormLayout::FieldRole, barec);
     form->setWidget(faceRow, QFormLayout::FieldRole, barfc);
+}
+
+void BarRows::initcontrol()
+{
     barls->addItems(shownOptions(linestyle().second));
     for (const Value &h : HistoEditor::hatchstyle()) barhatch->addItem(h.isNull() ? QString() : h.toString());
 }
@@ -85,8 +89,17 @@ BarPatchEditor::BarPatchEditor(const Record &barconfig, QWidget *parent) : Artis
     formLayout_2->setWidget(10, QFormLayout::FieldRole, blcolor);
     formLayout_2->setWidget(9, QFormLayout::FieldRole, blfont);
     connect(pbt_applytoall, &QPushButton::clicked, this, &ArtistEditor::applytoall);
+    _initcontrol();
     connect(fmt, &QLineEdit::editingFinished, this, &BarPatchEditor::checkstringvalid);
 }
+
+void BarPatchEditor::_initcontrol() { rows_->initcontrol(); }
+
+std::pair<List, QStringList> BarPatchEditor::linestyle() { return figureeditwidget::linestyle(); }
+List BarPatchEditor::hatchstyle() { return HistoEditor::hatchstyle(); }
+QStringList BarPatchEditor::drawstyle() { return figureeditwidget::drawstyle(); }
+std::pair<List, QStringList> BarPatchEditor::markerstyle() { return figureeditwidget::markerstyle(); }
+QStringList BarPatchEditor::fillstyle() { return figureeditwidget::fillstyle(); }
 
 void BarPatchEditor::writesetting()
 {

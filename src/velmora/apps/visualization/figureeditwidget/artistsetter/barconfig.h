@@ -28,6 +28,9 @@ struct BarRows {
     {
         init(top, form.formLayout_2, edgeRow, faceRow);
     }
+    // Fills the line-style and hatch boxes (the editors call it from their
+    // _initcontrol, once).
+    void initcontrol();
     // A line style is found by its code, else by its name, else left as it was; a
     // hatch no entry has is left as it was; stops at the first missing key.
     void write(const Record &barparm);
@@ -54,6 +57,15 @@ public:
     Record readsetting() const override;
     // Takes back the last edit of the number format when it does not format one number.
     void checkstringvalid();
+    // Fills the line-style and hatch boxes; called once, by the constructor.
+    void _initcontrol();
+    // The option tables, fresh on every call: line styles (codes, labels), the 21
+    // hatches (None first), draw styles, markers (codes, names), fill styles.
+    static std::pair<List, QStringList> linestyle();
+    static List hatchstyle();
+    static QStringList drawstyle();
+    static std::pair<List, QStringList> markerstyle();
+    static QStringList fillstyle();
 
     ColorLayout *barec = nullptr, *barfc = nullptr, *blcolor = nullptr;
     Fontlayout *blfont = nullptr;

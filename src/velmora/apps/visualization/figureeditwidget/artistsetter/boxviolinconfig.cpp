@@ -12,15 +12,6 @@ namespace velmora::figureeditwidget {
 using vlmfig::recordkit::colors;
 using vlmfig::recordkit::part;
 
-namespace {
-
-void showRow(QFormLayout *form, int row, bool visible)
-{
-    form->setRowVisible(row, visible);
-}
-
-} // namespace
-
 BoxEditor::BoxEditor(const Record &boxconfig, QWidget *parent) : ArtistEditor(parent)
 {
     setupUi(this);
@@ -32,7 +23,7 @@ BoxEditor::BoxEditor(const Record &boxconfig, QWidget *parent) : ArtistEditor(pa
     means_fc = fieldControl<ColorLayout>(formLayout, 12, this);
     medians_lc = fieldControl<ColorLayout>(formLayout, 15, this);
     whiskers_lc = fieldControl<ColorLayout>(formLayout, 18, this);
-    initMarkerCombo(comboBox_markerstyle);
+    _initcontrol();
 }
 
 void BoxEditor::writesetting()
@@ -67,10 +58,8 @@ void BoxEditor::writesetting()
         whiskers_lw->setValue(w.at(QStringLiteral("lw")).asDouble());
         whiskers_lc->setColor(w.at(QStringLiteral("lc")));
     }
-    for (int row : {4, 5, 6}) showRow(formLayout, row, caps);
-    for (int row : {7, 8, 9, 10, 11, 12}) showRow(formLayout, row, means);
-    for (int row : {13, 14, 15}) showRow(formLayout, row, medians);
-    for (int row : {16, 17, 18}) showRow(formLayout, row, whiskers);
+    // Every section stays on view: the rows of a part the record lacks keep what they
+    // showed and are not read back.
 }
 
 Record BoxEditor::readsetting() const

@@ -3,7 +3,8 @@
 // - BoxEditor ("box"): the boxes' edge width and colour and one face colour per box;
 //   for the parts the record holds, the caps' width and colour, the mean markers'
 //   style, size, edge width and colours, the medians' and the whiskers' width and
-//   colour (the rows and headings of parts the record lacks are hidden). Form
+//   colour (the rows of parts the record lacks stay on view, keep what they
+//   showed and are not read back). Form
 //   boxeditor.ui (class and texts "FormBox": the sections boxs, caps, means, medians
 //   and whiskers in 19 rows).
 // - ViolinEditor ("violin"): one colour per violin (its opacity is the body's), the
@@ -26,6 +27,10 @@ public:
     explicit BoxEditor(const Record &boxconfig, QWidget *parent = nullptr);
     void writesetting() override;
     Record readsetting() const override;
+    // Fills the marker box; called once, by the constructor (boxconfig.cpp).
+    void _initcontrol();
+    // The marker codes and names, fresh on every call (boxconfig.cpp).
+    static std::pair<List, QStringList> markerstyle();
 
     ColorList *box_fc = nullptr;
     ColorLayout *box_ec = nullptr, *caps_lc = nullptr, *means_ec = nullptr, *means_fc = nullptr, *medians_lc = nullptr,

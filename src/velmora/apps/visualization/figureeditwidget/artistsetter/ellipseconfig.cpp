@@ -23,8 +23,14 @@ EllipseEditor::EllipseEditor(const Record &ellipseconfig, QWidget *parent)
     formLayout->setWidget(18, QFormLayout::FieldRole, eccolor2);
     formLayout->setWidget(19, QFormLayout::FieldRole, fccolor2);
     connect(pbt_applytoall, &QPushButton::clicked, this, &ArtistEditor::applytoall);
-    comboBox_linestyle->addItems(shownOptions(linestyle().second));
+    _initcontrol();
 }
+
+std::pair<List, QStringList> EllipseEditor::markerstyle() { return figureeditwidget::markerstyle(); }
+std::pair<List, QStringList> EllipseEditor::linestyle() { return figureeditwidget::linestyle(); }
+QStringList EllipseEditor::fillstyle() { return figureeditwidget::fillstyle(); }
+
+void EllipseEditor::_initcontrol() { comboBox_linestyle->addItems(shownOptions(linestyle().second)); }
 
 void EllipseEditor::writesetting()
 {

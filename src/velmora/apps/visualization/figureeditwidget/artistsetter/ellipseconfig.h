@@ -20,6 +20,14 @@ public:
     // stops at the first missing key or code outside its list, earlier rows filled.
     void writesetting() override;
     Record readsetting() const override;
+    // The editor's option tables (those of the scatter editor), fresh on every call:
+    // markers (codes, names), line styles (codes, labels), fill styles.
+    static std::pair<List, QStringList> markerstyle();
+    static std::pair<List, QStringList> linestyle();
+    static QStringList fillstyle();
+    // Fills the line-style box (the marker rows fill the marker and fill-style boxes
+    // when they are made); called once, by the constructor.
+    void _initcontrol();
 
     ColorLayout *eccolor = nullptr, *fccolor = nullptr;   // the markers
     ColorLayout *eccolor2 = nullptr, *fccolor2 = nullptr; // the ellipse

@@ -9,6 +9,7 @@ HistfitLineEditor::HistfitLineEditor(const Record &histfitlineconfig) : ArtistEd
     setupUi(this);
     settingparm_ = histfitlineconfig;
     bar_ = std::make_unique<BarRows>(this, static_cast<Ui_histfitlineEditorForm &>(*this), 4, 5);
+    bar_->initcontrol();
     line_ = std::make_unique<LineRows>(this, static_cast<Ui_histfitlineEditorForm &>(*this));
     bar = bar_.get();
     line = line_.get();

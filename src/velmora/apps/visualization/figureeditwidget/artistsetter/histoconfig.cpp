@@ -43,20 +43,6 @@ List edgeList(const Value &v)
 
 } // namespace
 
-std::vector<double> logbinedges(double lo, double hi, int count)
-{
-    if (!(lo > 0) || !(hi > lo) || count < 1 || !std::isfinite(hi))
-        throw ValueError(trc("Log-spaced bins need a range above zero, from a smaller to a larger value."));
-    // numpy.geomspace: 10 ** linspace(log10(lo), log10(hi)), the ends exact.
-    const double a = std::log10(lo), b = std::log10(hi);
-    const double step = (b - a) / count;
-    std::vector<double> out(size_t(count) + 1);
-    for (int i = 0; i <= count; ++i) out[size_t(i)] = std::pow(10.0, double(i) * step + a);
-    out.front() = lo;
-    out.back() = hi;
-    return out;
-}
-
 List HistoEditor::hatchstyle()
 {
     return List{Value(), "/",  "\\", "|",  "-",  "+",  "x",  "o",  "O",  ".", "*",
@@ -90,11 +76,10 @@ void HistoEditor::writesetting()
         selectNamed(binstg, binRules(), bins.toString());
     } else {
         bincheck->setChecked(false);
-        // Edges, as log-spaced bins leave them, show as their count.
+        // Edges show as their count.
         if (bins.isList() || bins.isArray()) edges = edgeList(bins);
         binnum->setValue(edges.empty() ? int(bins.toInt()) : int(edges.size()) - 1);
     }
-    logbins->setChecked(!edges.empty());
     const Value &range = p.value(QStringLiteral("range"));
     shown_.reset();
     if (!range.isNull()) {
@@ -128,14 +113,11 @@ Record HistoEditor::readsetting() const
     Value bins;
     if (bincheck->isChecked()) {
         bins = namedValue(binstg, binRules());
-    } else if (!logbins->isChecked()) {
-        bins = qint64(binnum->value());
     } else if (rangeAsShown && !shown_->edges.empty() && binnum->value() == shown_->count) {
+        // Stored edges left as shown: the histogram keeps them.
         bins = shown_->edges;
     } else {
-        List edges;
-        for (double e : logbinedges(lo, hi, binnum->value())) edges.push_back(e);
-        bins = edges;
+        bins = qint64(binnum->value());
     }
     const QString hatch = comboBox->currentText();
     return Record{{QStringLiteral("bins"), bins},

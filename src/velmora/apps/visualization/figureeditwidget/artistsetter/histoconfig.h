@@ -9,11 +9,11 @@
 // colour pickers into the rows 6 and 7 the form leaves empty; "Applied to all hist"
 // emits applyall.
 //
-// Beyond the count and the rules, "Log-spaced bins" spreads the count evenly over the
-// logarithm of the range and hands the bins on as their edges. A record whose bins
-// are edges shows their count, and gives back the same edges while the count, the
-// range and the spacing stay as shown. A range left as shown is given back exactly
-// (the boxes show it rounded to three decimals).
+// Bins are a rule or a count. A record whose bins are edges (a stored figure may hold
+// them) shows their count, and gives back the same edges while the count and the range
+// stay as shown, so that opening and confirming the editor leaves such a histogram as
+// it was; an edited count or range gives a count. A range left as shown is given back
+// exactly (the boxes show it rounded to three decimals).
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
 #include "ui_histoeditor.h"
 
@@ -31,8 +31,7 @@ public:
     // Stops at the first missing key, the earlier controls filled; a text no list
     // holds leaves that list as it was.
     void writesetting() override;
-    // ValueError for a range whose end is not above its start, and for log-spaced bins
-    // over a range that does not lie above zero.
+    // ValueError for a range whose end is not above its start.
     Record readsetting() const override;
     // The bin width the count gives over the range; -1 for bins by a rule.
     void updatebinwidth();
@@ -51,9 +50,5 @@ private:
     };
     std::optional<Shown> shown_;
 };
-
-// The edges of `count` bins spread evenly over the logarithm of [lo, hi] (NumPy's
-// geomspace); ValueError unless 0 < lo < hi and count >= 1.
-std::vector<double> logbinedges(double lo, double hi, int count);
 
 } // namespace velmora::figureeditwidget

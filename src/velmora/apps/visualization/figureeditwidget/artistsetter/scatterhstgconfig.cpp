@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterhstgconfig.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
@@ -109,16 +110,26 @@ ScatterhstgEditor::ScatterhstgEditor(const Record &scatterhstgconfig, QWidget *p
 
 void ScatterhstgEditor::writesetting()
 {
-    scatter_->write(settingparm_.at(QStringLiteral("scaterparm")).toRecord());
-    histx.write(settingparm_.at(QStringLiteral("histxparm")).toRecord());
-    histy.write(settingparm_.at(QStringLiteral("histyparm")).toRecord());
+    writescsetting(settingparm_.at(QStringLiteral("scaterparm")).toRecord());
+    writehistxsetting(settingparm_.at(QStringLiteral("histxparm")).toRecord());
+    writehistysetting(settingparm_.at(QStringLiteral("histyparm")).toRecord());
 }
 
 Record ScatterhstgEditor::readsetting() const
 {
-    return Record{{QStringLiteral("scaterparm"), scatter_->read()},
-                  {QStringLiteral("histxparm"), histx.read()},
-                  {QStringLiteral("histyparm"), histy.read()}};
+    return Record{{QStringLiteral("scaterparm"), readscsetting()},
+                  {QStringLiteral("histxparm"), readhistxsetting()},
+                  {QStringLiteral("histyparm"), readhistysetting()}};
 }
+
+void ScatterhstgEditor::writescsetting(const Record &settingparm) { scatter_->write(settingparm); }
+void ScatterhstgEditor::writehistxsetting(const Record &settingparm) { histx.write(settingparm); }
+void ScatterhstgEditor::writehistysetting(const Record &settingparm) { histy.write(settingparm); }
+Record ScatterhstgEditor::readscsetting() const { return scatter_->read(); }
+Record ScatterhstgEditor::readhistxsetting() const { return histx.read(); }
+Record ScatterhstgEditor::readhistysetting() const { return histy.read(); }
+void ScatterhstgEditor::updatexbinwidth() { histx.updatebinwidth(); }
+void ScatterhstgEditor::updateybinwidth() { histy.updatebinwidth(); }
+std::pair<List, QStringList> ScatterhstgEditor::markerstyle() { return figureeditwidget::markerstyle(); }
 
 } // namespace velmora::figureeditwidget

@@ -41,6 +41,19 @@ public:
     explicit ScatterhstgEditor(const Record &scatterhstgconfig, QWidget *parent = nullptr);
     void writesetting() override;
     Record readsetting() const override;
+    // One part each: the scatter's on the Scatter tab, the histograms' on theirs.
+    void writescsetting(const Record &settingparm);
+    void writehistxsetting(const Record &settingparm);
+    void writehistysetting(const Record &settingparm);
+    Record readscsetting() const;
+    Record readhistxsetting() const;
+    Record readhistysetting() const;
+    // The read-only bin width of a histogram tab: the count's width over the range,
+    // -1 for bins by a rule.
+    void updatexbinwidth();
+    void updateybinwidth();
+    // The marker codes and the names the marker box shows, fresh on every call.
+    static std::pair<List, QStringList> markerstyle();
 
     ColorLayout *eccolor = nullptr, *fccolor = nullptr;
     ColorLayout *histXegcolor = nullptr, *histXfccolor = nullptr, *histYegcolor = nullptr, *histYfccolor = nullptr;

@@ -41,6 +41,11 @@ SCEditerBase::SCEditerBase(const Record &sckdeconfig, QWidget *parent) : ArtistE
     formLayout->setWidget(17, QFormLayout::FieldRole, colourmap->ylcolor);
     connect(pbt_applytoall, &QPushButton::clicked, this, &ArtistEditor::applytoall);
     comboBox_cmap->view()->setFixedWidth(250);
+    _initcontrol();
+}
+
+void SCEditerBase::_initcontrol()
+{
     initMarkerCombo(mkstyle);
     // The resources' own marker pictures, where they hold one, over the drawn ones.
     const QStringList names = markerstyle().second;

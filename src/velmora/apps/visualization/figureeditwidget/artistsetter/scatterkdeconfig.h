@@ -17,6 +17,10 @@ class SCEditerBase : public ArtistEditor, public Ui_sckdeedit {
 public:
     // The marker codes and the names the marker box shows, in the same order.
     static std::pair<List, QStringList> markerstyle();
+    // Fills the marker box with the names of markerstyle() and their pictures (the
+    // colour-map and colour-bar boxes are filled by colourmap when it is made); called
+    // once, by the constructor.
+    void _initcontrol();
 
     std::unique_ptr<ColourMapControls> colourmap;
 

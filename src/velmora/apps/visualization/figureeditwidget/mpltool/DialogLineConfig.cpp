@@ -1,9 +1,11 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/DialogLineConfig.h"
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QIcon>
 
 namespace velmora::figureeditwidget {
 
@@ -17,6 +19,7 @@ FigLineConfig::FigLineConfig(const Record &lineconfig, QWidget *parent) : QDialo
     linecolor = rows_->linecolor;
     eccolor = rows_->eccolor;
     fccolor = rows_->fccolor;
+    _initcontrol();
     buttonBox = new QDialogButtonBox(this);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
     buttonBox->setOrientation(Qt::Horizontal);
@@ -41,5 +44,20 @@ std::optional<Record> FigLineConfig::getValue()
 void FigLineConfig::writesetting() { rows_->write(settingparm); }
 
 Record FigLineConfig::readsetting() const { return rows_->read(); }
+
+void FigLineConfig::_initcontrol()
+{
+    const QStringList names = markerstyle().second;
+    for (int i = 0; i < names.size(); ++i) {
+        QIcon icon;
+        icon.addFile(QStringLiteral(":/marker/{}.svg").replace(QStringLiteral("{}"), names[i]), QSize(50, 50));
+        comboBox_markerstyle->setItemIcon(i, icon);
+    }
+}
+
+std::pair<List, QStringList> FigLineConfig::linestyle() { return figureeditwidget::linestyle(); }
+QStringList FigLineConfig::drawstyle() { return figureeditwidget::drawstyle(); }
+std::pair<List, QStringList> FigLineConfig::markerstyle() { return figureeditwidget::markerstyle(); }
+QStringList FigLineConfig::fillstyle() { return figureeditwidget::fillstyle(); }
 
 } // namespace velmora::figureeditwidget

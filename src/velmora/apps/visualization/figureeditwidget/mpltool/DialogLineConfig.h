@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QDialogButtonBox;
 
@@ -32,6 +33,18 @@ public:
     std::optional<Record> getValue();
     void writesetting();
     Record readsetting() const;
+
+    // Gives the marker items their pictures, ":/marker/<name>.svg" (the line rows
+    // fill the boxes); called once, by the constructor.
+    void _initcontrol();
+
+    // The option tables, a fresh copy on every call, in the order of the combo boxes:
+    // line styles (5 codes, labels), draw styles (5), markers (38 codes, names; a code
+    // is a text or an integer 0 to 11) and fill styles (6).
+    static std::pair<List, QStringList> linestyle();
+    static QStringList drawstyle();
+    static std::pair<List, QStringList> markerstyle();
+    static QStringList fillstyle();
 
     const Record settingparm;
     ColorLayout *linecolor = nullptr, *eccolor = nullptr, *fccolor = nullptr;

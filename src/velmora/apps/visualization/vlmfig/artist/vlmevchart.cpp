@@ -63,6 +63,27 @@ Record VlmEvent::firstrecord(int n)
                   {QStringLiteral("linewidths"), 1.5}};
 }
 
+void VlmEvent::setevparm(const std::vector<plot::EventCollection *> &obj, const Record &newparm)
+{
+    const Value &ls = newparm.at(QStringLiteral("linestyles"));
+    const Value &lw = newparm.at(QStringLiteral("linewidths"));
+    const List &lengths = newparm.at(QStringLiteral("linelengths")).toList();
+    const List &offsets = newparm.at(QStringLiteral("lineoffsets")).toList();
+    const List &colors = newparm.at(QStringLiteral("colors")).toList();
+    auto entry = [](const List &list, size_t i, const char *key) -> const Value & {
+        if (i >= list.size()) throw IndexError(QStringLiteral("'%1' has no entry for row %2").arg(QLatin1String(key)).arg(i));
+        return list[i];
+    };
+    for (size_t i = 0; i < obj.size(); ++i) {
+        plot::EventCollection *row = obj[i];
+        row->set_linestyle(ls);
+        row->set_property(QStringLiteral("linewidth"), lw);
+        row->set_linelength(entry(lengths, i, "linelengths").toDouble());
+        row->set_lineoffset(entry(offsets, i, "lineoffsets").toDouble());
+        row->set_color(entry(colors, i, "colors"));
+    }
+}
+
 void VlmEvent::create()
 {
     if (orientation_.isEmpty()) {

@@ -39,6 +39,13 @@ public:
     const std::vector<plot::EventCollection *> &artist() const { return rows_; }
     // The record of a first drawing of n rows.
     static Record firstrecord(int n);
+    // Applies a record to drawn rows, row i in order: the whole "linestyles" and
+    // "linewidths", then entry i of "linelengths", "lineoffsets" and "colors". No
+    // redraw, nothing kept; a missing key, a short list or a value the rows refuse
+    // raises, the rows before it changed.
+    static void setevparm(const std::vector<plot::EventCollection *> &obj, const Record &newparm);
+    // The record is the one drawn or applied last; nothing is read back from the rows.
+    void paramfetchter() const {}
 
     void save(h5::File &hf, const h5::Group &group) const override;
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;

@@ -468,6 +468,41 @@ void Fig2DCore::deleteSelectedAxes()
 
 // ---- texts, notes, lines, spans ----------------------------------------------------------
 
+ItemNameSource geneItemname(const QString &item) { return ItemNameSource(item); }
+
+namespace {
+
+bool walk(const Value &v, const std::function<bool(const Value &)> &yield, bool outermost)
+{
+    switch (v.type()) {
+    case Value::Type::List:
+        for (const Value &e : v.toList())
+            if (!walk(e, yield, false)) return false;
+        return true;
+    case Value::Type::Array:
+        for (double x : v.toArray())
+            if (!yield(Value(x))) return false;
+        return true;
+    case Value::Type::Record:
+        for (const QString &key : v.toRecord().keys())
+            if (!yield(Value(key))) return false;
+        return true;
+    case Value::Type::Text:
+        if (!outermost) return yield(v);
+        for (const QChar c : v.toString())
+            if (!yield(Value(QString(c)))) return false;
+        return true;
+    default:
+        if (outermost)
+            throw TypeError(QStringLiteral("'%1' object is not iterable").arg(QString::fromLatin1(v.typeName())));
+        return yield(v);
+    }
+}
+
+} // namespace
+
+void flatten(const Value &items, const std::function<bool(const Value &)> &yield) { walk(items, yield, true); }
+
 QString Fig2DCore::nextname(const QString &stem, const QStringList &taken) const
 {
     for (int i = 0;; ++i) {
@@ -517,8 +552,10 @@ QString Fig2DCore::addtext(const Record &textparm, const std::optional<QString> 
 QString Fig2DCore::addinfline(const Record &lineparm, const std::optional<QString> &axobname)
 {
     plot::Axes *ax = targetAxes(axobname);
-    auto line = std::make_shared<VlmInfLine>(
-        nextname(QStringLiteral("infline"), setupio_->ax_artistlist(setupio_->obname(ax))), ax, lineparm);
+    const QStringList taken = setupio_->ax_artistlist(setupio_->obname(ax));
+    QString name = nextline.next();
+    while (taken.contains(name)) name = nextline.next();
+    auto line = std::make_shared<VlmInfLine>(name, ax, lineparm);
     line->plot();
     return addartist(ax, line);
 }
@@ -526,8 +563,10 @@ QString Fig2DCore::addinfline(const Record &lineparm, const std::optional<QStrin
 QString Fig2DCore::addinfspan(const Record &spanparm, const std::optional<QString> &axobname)
 {
     plot::Axes *ax = targetAxes(axobname);
-    auto span = std::make_shared<VlmInfSpan>(
-        nextname(QStringLiteral("infspan"), setupio_->ax_artistlist(setupio_->obname(ax))), ax, spanparm);
+    const QStringList taken = setupio_->ax_artistlist(setupio_->obname(ax));
+    QString name = nextspan.next();
+    while (taken.contains(name)) name = nextspan.next();
+    auto span = std::make_shared<VlmInfSpan>(name, ax, spanparm);
     span->plot();
     return addartist(ax, span);
 }

@@ -61,6 +61,27 @@ namespace velmora::vlmfig {
 QString encodeNodeName(const QString &name);
 QString decodeNodeName(const QString &node);
 
+// A source of numbered names: item immediately followed by 1, 2, 3, ... (vline1,
+// vline2, ...). Each source counts by itself, is never reset and never gives a number
+// twice, even when the element that bore it is gone.
+class ItemNameSource {
+public:
+    explicit ItemNameSource(QString item = QStringLiteral("vline")) : item_(std::move(item)) {}
+    QString next() { return item_ + QString::number(counter_++); }
+
+private:
+    QString item_;
+    qint64 counter_ = 1;
+};
+ItemNameSource geneItemname(const QString &item = QStringLiteral("vline"));
+
+// Walks nested lists depth first and hands out their leaves one at a time, in order:
+// a list or an array is walked in place, a record gives its keys, a text or any other
+// value is a leaf. The outermost value is always walked, a text character by
+// character; one that cannot be walked (a number, a truth value, None) is a
+// TypeError. yield returns false to stop the walk early.
+void flatten(const Value &items, const std::function<bool(const Value &)> &yield);
+
 // The figure options dialog of a window: the canvas, every axes and every element of
 // the figure with one editor page each. The layer that holds the element editors
 // makes it (Fig2DCore::setFigureOptionsMaker).
@@ -238,6 +259,10 @@ public:
     // ---- canvas editing state
     VlmArtistPtr dragged() const { return dragged_; }
     std::optional<QString> current_axobname;
+    // The names of the window's reference lines and spans: infline1, infline2, ...
+    // and infspan1, ...; a name already taken on the axes is passed over.
+    ItemNameSource nextline{QStringLiteral("infline")};
+    ItemNameSource nextspan{QStringLiteral("infspan")};
 
 protected:
     void closeEvent(QCloseEvent *e) override;

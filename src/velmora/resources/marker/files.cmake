@@ -1,0 +1,42 @@
+# The marker pictures (resource paths :/marker/<name>.svg).
+# Written by scripts/tools/make_marker_icons.py; do not edit.
+set(VELMORA_MARKER_RESOURCE_FILES
+  ${CMAKE_CURRENT_LIST_DIR}/point.svg
+  ${CMAKE_CURRENT_LIST_DIR}/pixel.svg
+  ${CMAKE_CURRENT_LIST_DIR}/circle.svg
+  ${CMAKE_CURRENT_LIST_DIR}/triangle_down.svg
+  ${CMAKE_CURRENT_LIST_DIR}/triangle_up.svg
+  ${CMAKE_CURRENT_LIST_DIR}/triangle_left.svg
+  ${CMAKE_CURRENT_LIST_DIR}/triangle_right.svg
+  ${CMAKE_CURRENT_LIST_DIR}/tri_down.svg
+  ${CMAKE_CURRENT_LIST_DIR}/tri_up.svg
+  ${CMAKE_CURRENT_LIST_DIR}/tri_left.svg
+  ${CMAKE_CURRENT_LIST_DIR}/tri_right.svg
+  ${CMAKE_CURRENT_LIST_DIR}/octagon.svg
+  ${CMAKE_CURRENT_LIST_DIR}/square.svg
+  ${CMAKE_CURRENT_LIST_DIR}/pentagon.svg
+  ${CMAKE_CURRENT_LIST_DIR}/star.svg
+  ${CMAKE_CURRENT_LIST_DIR}/hexagon1.svg
+  ${CMAKE_CURRENT_LIST_DIR}/hexagon2.svg
+  ${CMAKE_CURRENT_LIST_DIR}/plus.svg
+  ${CMAKE_CURRENT_LIST_DIR}/x.svg
+  ${CMAKE_CURRENT_LIST_DIR}/diamond.svg
+  ${CMAKE_CURRENT_LIST_DIR}/thin_diamond.svg
+  ${CMAKE_CURRENT_LIST_DIR}/vline.svg
+  ${CMAKE_CURRENT_LIST_DIR}/hline.svg
+  ${CMAKE_CURRENT_LIST_DIR}/plus_filled.svg
+  ${CMAKE_CURRENT_LIST_DIR}/x_filled.svg
+  ${CMAKE_CURRENT_LIST_DIR}/tickleft.svg
+  ${CMAKE_CURRENT_LIST_DIR}/tickright.svg
+  ${CMAKE_CURRENT_LIST_DIR}/tickup.svg
+  ${CMAKE_CURRENT_LIST_DIR}/tickdown.svg
+  ${CMAKE_CURRENT_LIST_DIR}/caretleft.svg
+  ${CMAKE_CURRENT_LIST_DIR}/caretright.svg
+  ${CMAKE_CURRENT_LIST_DIR}/caretup.svg
+  ${CMAKE_CURRENT_LIST_DIR}/caretdown.svg
+  ${CMAKE_CURRENT_LIST_DIR}/caretleftbase.svg
+  ${CMAKE_CURRENT_LIST_DIR}/caretrightbase.svg
+  ${CMAKE_CURRENT_LIST_DIR}/caretupbase.svg
+  ${CMAKE_CURRENT_LIST_DIR}/caretdownbase.svg
+  ${CMAKE_CURRENT_LIST_DIR}/nothing.svg
+)
