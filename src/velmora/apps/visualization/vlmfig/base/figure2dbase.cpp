@@ -232,6 +232,10 @@ void Fig2DCore::creatfig(std::pair<double, double> figsize)
 
     figmenu = new QMenu(canvas_);
     setupio_ = std::make_unique<FigureSetupRw>(fig_.get(), this);
+    // A figure lays itself out at every draw, as its record's automatic layout says
+    // until the user turns it off: a label or tick edited later gets its room, and the
+    // figure reopened from a file is laid out as it was shown.
+    fig_->set_tight_layout(true);
     // Every change asks for a redraw: the legends follow it at once, and again just
     // before the canvas draws.
     fig_->set_draw_idle_callback([this] {
