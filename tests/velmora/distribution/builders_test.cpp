@@ -134,6 +134,12 @@ TEST(HistoChart, ValuesNearTheEndsOfTheDoublesAreCountedAndShown)
     const auto [x0, x1] = w->setupio().axes("ax0")->get_xlim();
     EXPECT_LE(x0, -1e300);
     EXPECT_GE(x1, 1e300);
+    // The densities are near 1e-300: the value axis is fitted to them all the same.
+    const double tallest = *std::max_element(h->heights().begin(), h->heights().end());
+    const auto [y0, y1] = w->setupio().axes("ax0")->get_ylim();
+    EXPECT_EQ(y0, 0.0);
+    EXPECT_GE(y1, tallest);
+    EXPECT_LE(y1, 1.1 * tallest);
 }
 
 TEST(HistoChartWeighted, TheKthWeightsCountTheKthColumn)
