@@ -3,7 +3,10 @@
 //     figurelayout_preview <out-prefix> [--chinese] [--theme <name>]
 // writes <prefix>_<figtype>.png as drawn and <prefix>_<figtype>_edited.png after a
 // longer y label in a larger font, <prefix>_twin.png (three lines on two scales) and
-// <prefix>_hist1e300.png (a histogram of values up to plus and minus 1e300).
+// <prefix>_hist1e300.png (a histogram of values up to plus and minus 1e300),
+// <prefix>_surface.png and <prefix>_scatterkdehist.png (a surface and a density scatter
+// with their colour bars).
+#include "../distribution/sheetkit.h"
 #include "../signalwindow/previewstart.h"
 
 #include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
@@ -14,7 +17,10 @@
 #include "velmora/apps/visualization/vlmfig/ploter/linewithyshift.h"
 #include "velmora/apps/visualization/vlmfig/ploter/psdchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterchartkde.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterHstg.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
+#include "velmora/apps/visualization/vlmfig/ploter/surface3Dchart.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 #include "velmora/ui/stylesheet/theme.h"
 
 #include "plot/figurecanvas.h"
@@ -143,7 +149,25 @@ int main(int argc, char **argv)
     e300->_plot(RoleData{{"Y", {col({-1e300, -5e299, 0, 0, 3e299, 1e300}, "wide", "pA")}}});
     e300->resize(900, 600);
     show(e300, prefix + QStringLiteral("_hist1e300.png"));
-    for (PlotBuilder *w : {static_cast<PlotBuilder *>(twin), static_cast<PlotBuilder *>(e300)}) {
+    VlmColormesh::askInitparm() = [] {
+        return std::optional<Record>(Record{{"xlabel", "None"}, {"ylabel", "RowIndex"}, {"annot", false}, {"fmt", ".2g"}, {"trs", false}});
+    };
+    std::vector<std::vector<double>> grid(12, std::vector<double>(12));
+    for (size_t c = 0; c < grid.size(); ++c)
+        for (size_t r = 0; r < grid[c].size(); ++r) grid[c][r] = 15000.0 * std::sin(0.4 * double(c)) * std::cos(0.3 * double(r));
+    QStringList names;
+    for (size_t c = 0; c < grid.size(); ++c) names << QStringLiteral("c%1").arg(c);
+    auto *surface = new Surface3DChart;
+    surface->_plot(velmora::vlmfig::test::sheetOf(grid, names));
+    surface->resize(900, 600);
+    show(surface, prefix + QStringLiteral("_surface.png"));
+    auto *marginal = new Scatterkdehistochart;
+    RoleData one = recording(1);
+    marginal->_plot(one);
+    marginal->resize(900, 600);
+    show(marginal, prefix + QStringLiteral("_scatterkdehist.png"));
+    for (PlotBuilder *w : {static_cast<PlotBuilder *>(twin), static_cast<PlotBuilder *>(e300), static_cast<PlotBuilder *>(surface),
+                           static_cast<PlotBuilder *>(marginal)}) {
         w->closewithoutconfirm = true;
         w->close();
     }
