@@ -13,7 +13,8 @@ velmora_add_test(test_figurelayout
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/figurecatalog/layout_test.cpp
   DEPS velmora_figurecatalog Qt6::Test)
-target_include_directories(test_figurelayout PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figurebuilders)
+target_include_directories(test_figurelayout PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figurebuilders
+  ${CMAKE_CURRENT_LIST_DIR}/distribution)
 
 # Renders the road of a line figure in the main window for looking at it:
 # figurecatalog_preview <out-prefix> [--chinese]

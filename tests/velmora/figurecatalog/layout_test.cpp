@@ -2,6 +2,7 @@
 // inside the figure and clear of the neighbouring axes, also after a label is edited,
 // and a figure written to its file reads back laid out as it was shown.
 #include "builderfixture.h"
+#include "sheetkit.h"
 
 #include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
@@ -9,8 +10,14 @@
 #include "velmora/apps/visualization/vlmfig/ploter/linewithhstg.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linewithyshift.h"
 #include "velmora/apps/visualization/vlmfig/ploter/psdchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterHstg.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterchartkde.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
+#include "velmora/apps/visualization/vlmfig/ploter/surface3Dchart.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmsurface.h"
+
+#include "plot/colorbar.h"
 
 #include "plot/axis.h"
 #include "plot/figurecanvas.h"
@@ -187,6 +194,52 @@ TEST(FigureLayout, LabelsFitTheFigureAndKeepClearOfTheOtherAxes)
     expectLayoutKept<LineWithHstg>(recording(2));
     expectLayoutKept<HistoChart>(recording(4));
     expectLayoutKept<ScatterNlabel>(labelled(4));
+}
+
+TEST(FigureLayout, TheMarginalHistogramsLineUpWithTheScatterBesideItsColourBar)
+{
+    // The density scatter narrows its axes for the colour bar: the histogram above it
+    // keeps the scatter's x extent, also when the figure is reopened.
+    Built<Scatterkdehistochart> w;
+    w->_plot(recording(1));
+    const auto expectLinedUp = [](Fig2DCore &win, const std::string &what) {
+        drawNow(win);
+        plot::Axes *main = win.setupio().axes("ax0"), *top = win.setupio().axes("ax_twinx");
+        const plot::Bbox m = main->bbox(), t = top->bbox();
+        EXPECT_NEAR(t.xmin(), m.xmin(), 1.0) << what;
+        EXPECT_NEAR(t.xmax(), m.xmax(), 1.0) << what;
+        EXPECT_GT(t.ymin(), m.ymax()) << what;   // still above it
+    };
+    expectLinedUp(*w, "drawn");
+    Built<Scatterkdehistochart> back;
+    reopen(*w, back);
+    back->resize(800, 600);
+    expectLinedUp(*back, "reopened");
+    expectLaidOut(*back, "Scatterkdehist reopened");
+}
+
+TEST(FigureLayout, TheSurfacesColourBarLeavesTheZTicksInSight)
+{
+    const auto old = VlmColormesh::askInitparm();
+    VlmColormesh::askInitparm() = [] {
+        return std::optional<Record>(Record{{"xlabel", "None"}, {"ylabel", "RowIndex"}, {"annot", false}, {"fmt", ".2g"}, {"trs", false}});
+    };
+    std::vector<std::vector<double>> grid(12, std::vector<double>(12));
+    QStringList names;
+    for (size_t c = 0; c < grid.size(); ++c) {
+        names << QStringLiteral("c%1").arg(c);
+        for (size_t r = 0; r < grid[c].size(); ++r) grid[c][r] = 15000.0 * std::sin(0.4 * double(c)) * std::cos(0.3 * double(r));
+    }
+    Built<Surface3DChart> w;
+    w->_plot(sheetOf(grid, names));
+    drawNow(*w);
+    plot::Axes *ax = w->setupio().axes("ax0");
+    auto el = elementAs<VlmSurface>(*w, "ax0", "surface0");
+    ASSERT_TRUE(el && el->colorbar());
+    // The texts the 3-D axes drew (its tick labels and axis labels) end left of the bar.
+    EXPECT_LE(ax->get_tightbbox(nullptr).xmax(), el->colorbar()->ax()->bbox().xmin() + 1.0);
+    EXPECT_LE(el->colorbar()->ax()->get_tightbbox(nullptr).xmax(), w->fig()->bbox().xmax() + 1.0);
+    VlmColormesh::askInitparm() = old;
 }
 
 } // namespace
