@@ -17,6 +17,23 @@ VELMORA_LOGGER("velmora.plot.figure")
 
 namespace velmora::plot {
 
+namespace {
+
+// A figure that lays itself out at every draw would say the same thing draw after
+// draw: a warning is logged when it differs from the last one, and a layout that
+// works starts afresh.
+thread_local QString lastLayoutWarning;
+
+void warnLayout(const QString &text)
+{
+    if (text == lastLayoutWarning)
+        return;
+    lastLayoutWarning = text;
+    qCWarning(logger).noquote() << text;
+}
+
+} // namespace
+
 Figure::Figure(const Record &kwargs, const RcParams &rc) : Artist(nullptr), rcParams_(rc)
 {
     figure_ = this;
@@ -318,7 +335,7 @@ bool Figure::tight_layout(double pad, std::optional<double> h_pad, std::optional
         axs.push_back(a.get());
     }
     if (incompatible)
-        qCWarning(logger).noquote() << QStringLiteral("This figure includes Axes that are not compatible with tight_layout, so results might be incorrect.");
+        warnLayout(QStringLiteral("This figure includes Axes that are not compatible with tight_layout, so results might be incorrect."));
     if (axs.empty())
         return false;
     // Group axes by cell (twins share a cell).
@@ -355,7 +372,7 @@ bool Figure::tight_layout(double pad, std::optional<double> h_pad, std::optional
     for (const Group &g : groups) {
         const int rows = g.ss->get_gridspec()->nrows(), cols = g.ss->get_gridspec()->ncols();
         if (maxRows % rows != 0 || maxCols % cols != 0) {
-            qCWarning(logger).noquote() << QStringLiteral("tight_layout not applied: number of rows in subplot specifications must be multiples of one another.");
+            warnLayout(QStringLiteral("tight_layout not applied: number of rows in subplot specifications must be multiples of one another."));
             return false;
         }
         const int dr = maxRows / rows, dc = maxCols / cols;
@@ -428,11 +445,11 @@ bool Figure::tight_layout(double pad, std::optional<double> h_pad, std::optional
                 bottom += supxlabel_->get_window_extent().height() / fb.height() + padInch / height_;
         }
         if (left + right >= 1) {
-            qCWarning(logger).noquote() << QStringLiteral("Tight layout not applied. The left and right margins cannot be made large enough to accommodate all axes decorations.");
+            warnLayout(QStringLiteral("Tight layout not applied. The left and right margins cannot be made large enough to accommodate all axes decorations."));
             return std::nullopt;
         }
         if (bottom + top >= 1) {
-            qCWarning(logger).noquote() << QStringLiteral("Tight layout not applied. The bottom and top margins cannot be made large enough to accommodate all axes decorations.");
+            warnLayout(QStringLiteral("Tight layout not applied. The bottom and top margins cannot be made large enough to accommodate all axes decorations."));
             return std::nullopt;
         }
         Record kw{{"left", left}, {"right", 1 - right}, {"bottom", bottom}, {"top", 1 - top}};
@@ -444,7 +461,7 @@ bool Figure::tight_layout(double pad, std::optional<double> h_pad, std::optional
             const double hspace = hmax + hpadInch / width_;
             const double hAxes = (1 - right - left - hspace * (maxCols - 1)) / maxCols;
             if (hAxes < 0) {
-                qCWarning(logger).noquote() << QStringLiteral("Tight layout not applied. tight_layout cannot make axes width small enough to accommodate all axes decorations");
+                warnLayout(QStringLiteral("Tight layout not applied. tight_layout cannot make axes width small enough to accommodate all axes decorations"));
                 return std::nullopt;
             }
             kw.insert(QStringLiteral("wspace"), hspace / hAxes);
@@ -457,7 +474,7 @@ bool Figure::tight_layout(double pad, std::optional<double> h_pad, std::optional
             const double vspace = vmax + vpadInch / height_;
             const double vAxes = (1 - top - bottom - vspace * (maxRows - 1)) / maxRows;
             if (vAxes < 0) {
-                qCWarning(logger).noquote() << QStringLiteral("Tight layout not applied. tight_layout cannot make axes height small enough to accommodate all axes decorations.");
+                warnLayout(QStringLiteral("Tight layout not applied. tight_layout cannot make axes height small enough to accommodate all axes decorations."));
                 return std::nullopt;
             }
             kw.insert(QStringLiteral("hspace"), vspace / vAxes);
@@ -481,6 +498,8 @@ bool Figure::tight_layout(double pad, std::optional<double> h_pad, std::optional
         kw = *res;
     }
     subplots_adjust(kw);
+    if (!incompatible)
+        lastLayoutWarning.clear();
     return true;
 }
 

@@ -321,7 +321,10 @@ std::pair<double, double> nonsingular(double vmin, double vmax, double expander,
         swapped = true;
     }
     const double maxabs = std::max(std::fabs(vmin), std::fabs(vmax));
-    if (maxabs < (1e6 / tiny) * std::numeric_limits<double>::min()) {
+    // matplotlib widens every interval of values below about 1e-287 as if it were
+    // empty; here only subnormal values, or a tiny interval too narrow to resolve, are,
+    // so that data such as the densities of a histogram over +-1e300 are shown.
+    if (maxabs < std::numeric_limits<double>::min() || (maxabs < (1e6 / tiny) * std::numeric_limits<double>::min() && vmax - vmin <= maxabs * tiny)) {
         vmin = -expander;
         vmax = expander;
     } else if (vmax - vmin <= maxabs * tiny) {

@@ -189,7 +189,10 @@ std::pair<double, double> nonsingular(double vmin, double vmax, double expander 
         swapped = true;
     }
     const double maxabs = std::max(std::abs(vmin), std::abs(vmax));
-    if (maxabs < (1e6 / tiny) * DBL_MIN) {
+    // matplotlib widens every interval of values below about 1e-287 as if it were
+    // empty; here only subnormal values, or a tiny interval too narrow to resolve, are,
+    // so that data such as the densities of a histogram over +-1e300 are shown.
+    if (maxabs < DBL_MIN || (maxabs < (1e6 / tiny) * DBL_MIN && vmax - vmin <= maxabs * tiny)) {
         vmin = -expander;
         vmax = expander;
     } else if (vmax - vmin <= maxabs * tiny) {

@@ -6,6 +6,7 @@
 #include "sheetkit.h"
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/listtableeditor.h"
+#include "velmora/apps/visualization/vlmfig/artist/diststats.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
@@ -26,6 +27,10 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace velmora::vlmfig::test {
 namespace {
@@ -87,6 +92,54 @@ TEST(HistoChart, GridsAndColoursFollowTheAnswer)
         reopen(*w, back);
         EXPECT_EQ(elementAs<VlmHistPatch>(*back, "ax0", "hist0")->heights(), h0->heights());
     }
+}
+
+TEST(HistoChart, ValuesNearTheEndsOfTheDoublesAreCountedAndShown)
+{
+    registerDataElements();
+    const double huge = 1.7e308;
+    const struct {
+        const char *what;
+        std::vector<double> values;
+    } cases[] = {
+        {"plus and minus 1e300", {-1e300, -5e299, 0, 3e299, 1e300}},
+        {"a range wider than the largest double", {-huge, -huge / 2, 0, huge / 2, huge}},
+        {"three bins over that range", {-huge, -1e308, 0, 0, 5e307, huge}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The bins of NumPy's rule, every value counted: the bars' areas add up to one.
+        for (const Value &bins : {Value(QStringLiteral("sqrt")), Value(QStringLiteral("sturges")), Value(4)}) {
+            const std::vector<double> edges = diststats::binEdges(c.values, bins, std::nullopt, false);
+            ASSERT_GE(edges.size(), 2u);
+            EXPECT_EQ(edges.front(), c.values.front());
+            EXPECT_EQ(edges.back(), c.values.back());
+            for (size_t k = 1; k < edges.size(); ++k) EXPECT_LT(edges[k - 1], edges[k]) << k;
+            const std::vector<double> counts = diststats::binCounts(c.values, edges, nullptr);
+            EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0.0), double(c.values.size()));
+            const std::vector<double> dens = diststats::densities(counts, edges);
+            double area = 0;
+            for (size_t k = 0; k < dens.size(); ++k) area += dens[k] * (edges[k + 1] - edges[k]);
+            EXPECT_NEAR(area, 1.0, 1e-9);
+            for (double d : dens) EXPECT_TRUE(std::isfinite(d) && d >= 0);
+        }
+    }
+    // Drawn: the axes spans the data, not an empty axes' limits.
+    Built<HistoChart> w;
+    w->_plot(RoleData{{"Y", {col(cases[0].values, "wide", "pA")}}});
+    auto h = elementAs<VlmHistPatch>(*w, "ax0", "hist0");
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->bins().front(), -1e300);
+    EXPECT_EQ(h->bins().back(), 1e300);
+    const auto [x0, x1] = w->setupio().axes("ax0")->get_xlim();
+    EXPECT_LE(x0, -1e300);
+    EXPECT_GE(x1, 1e300);
+    // The densities are near 1e-300: the value axis is fitted to them all the same.
+    const double tallest = *std::max_element(h->heights().begin(), h->heights().end());
+    const auto [y0, y1] = w->setupio().axes("ax0")->get_ylim();
+    EXPECT_EQ(y0, 0.0);
+    EXPECT_GE(y1, tallest);
+    EXPECT_LE(y1, 1.1 * tallest);
 }
 
 TEST(HistoChartWeighted, TheKthWeightsCountTheKthColumn)

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTranslator>
 
+#include <cmath>
+
 namespace velmora::vlmfig::test {
 namespace {
 
@@ -159,6 +161,20 @@ TEST(HistoEditor, RangesEdgesAndRefusedRecords)
     HistoEditor partial(missing);
     EXPECT_THROW(partial.writesetting(), KeyError);
     EXPECT_EQ(partial.binnum->value(), 10);   // filled before the missing key
+}
+
+TEST(HistoEditor, TheRangeBoxesTakeTheWholeRangeOfTheData)
+{
+    for (const double end : {1e300, 1.7e308}) {
+        HistoEditor ed(histRecord(10, {-end, end}));
+        ed.writesetting();
+        EXPECT_EQ(ed.binmin->value(), -end);
+        EXPECT_EQ(ed.binmax->value(), end);
+        // Moved by the user, the ends are read as the boxes show them.
+        ed.binmin->setValue(-end / 2);
+        EXPECT_EQ(ed.readsetting().at("range"), Value(List{-end / 2, end}));
+        EXPECT_TRUE(std::isfinite(ed.binwidth->value()));
+    }
 }
 
 TEST(HistoEditor, TheFormRowsAndTexts)

@@ -15,6 +15,7 @@
 
 #include "core/errors.h"
 #include "plot/collections.h"
+#include "plot/colors.h"
 #include "plot/figurecanvas.h"
 #include "plot/gridspec.h"
 #include "plot/image.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 
 #include <cmath>
+#include <tuple>
 
 namespace velmora::vlmfig::test {
 namespace {
@@ -336,6 +338,38 @@ TEST(Linetwinxy, TheSecondAxesSharesTheChosenAxis)
         EXPECT_FALSE(parm.contains("faceparm"));
         EXPECT_EQ(second->get_ylabel(), "c");
         EXPECT_EQ(first->get_ylabel(), "a");
+    }
+}
+
+TEST(Linetwinxy, TheLinesOfTheSecondScaleGoOnInTheColourCycle)
+{
+    for (const char *letter : {"x", "y"}) {
+        TwinAnswer twin(QString::fromLatin1(letter));
+        Built<Linetwinxy> w;
+        w->_plot(RoleData{{"X", {xcol({0, 1, 2})}},
+                          {"Y", {col({1, 2, 3}, "a"), col({10, 20, 30}, "b"), col({5, 6, 7}, "c")}},
+                          {"yerr", {col({0.1, 0.1, 0.1}, "ea"), col({1, 1, 1}, "eb"), col({1, 1, 1}, "ec")}}});
+        plot::Axes *first = w->setupio().axes("ax0"), *second = w->setupio().axes("ax1");
+        const plot::Rgba c0 = plot::to_rgba(line(first, "line0")->get_color());
+        const plot::Rgba c1 = plot::to_rgba(line(second, "line1")->get_color());
+        const plot::Rgba c2 = plot::to_rgba(line(second, "line2")->get_color());
+        EXPECT_NE(c0, c1) << letter;
+        EXPECT_NE(c0, c2) << letter;
+        EXPECT_NE(c1, c2) << letter;
+        // Each band has the colour of its line.
+        ASSERT_EQ(bands(second).size(), 2u);
+        for (size_t k = 0; k < 2; ++k) {
+            const plot::Rgba band = const_cast<plot::PolyCollection *>(bands(second)[k])->get_facecolors().at(0);
+            const plot::Rgba of = k == 0 ? c1 : c2;
+            EXPECT_EQ(std::tuple(band.r, band.g, band.b), std::tuple(of.r, of.g, of.b)) << letter << " band " << k;
+        }
+
+        // A twin the user adds later goes on from the lines already on its partner.
+        const auto [ok, added] = w->setupio().add_twinax("ax0", letter);
+        ASSERT_TRUE(ok);
+        plot::Axes *third = w->setupio().axes(added);
+        const plot::Rgba c3 = plot::to_rgba(third->plot(std::vector<double>{0, 1}, std::vector<double>{0, 1})->get_color());
+        EXPECT_NE(c3, c0) << letter;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "velmora/apps/visualization/figureentry.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/figureobjsets.h"
+#include "velmora/apps/visualization/vlmfig/ploter/surface3Dchart.h"
 #include "velmora/widget/mainpanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 
@@ -300,6 +301,7 @@ BuilderTable testTable()
                           [](vlmfig::FigureDocument &, const FigureData &) { throw ValueError(QStringLiteral("Cancel plot")); }};
     return BuilderTable({BuilderEntry{QStringLiteral("LineChart1ax"), QStringLiteral("TestBuilder"), line},
                          BuilderEntry{QStringLiteral("customplot"), QStringLiteral("TestBuilder"), broken},
+                         BuilderEntry{QStringLiteral("3DLine"), QStringLiteral("TestBuilder"), line},
                          BuilderEntry{QStringLiteral("Event"), QStringLiteral("EventChart"), {}}});
 }
 
@@ -372,6 +374,15 @@ TEST(FigureEntrance, AFailedDrawingLeavesNoWindowAndAnswersTheMessage)
                                        {QStringLiteral("Y"), {}}}}; },
          noXYText()},
         {"a cancelled dialog", "customplot", [] { return FigureData{}; }, QStringLiteral("Cancel plot")},
+        // The 3-D lines and scatters name Z among the roles they miss.
+        {"a 3-D line without Z", "3DLine", [] { return FigureData{xy({0, 1}, {1, 0})}; }, vlmfig::noXYZMessage()},
+        {"a 3-D line without Y", "3DLine",
+         [] {
+             RoleData roles = xy({0, 1}, {1, 0});
+             roles[1].first = QStringLiteral("Z");
+             return FigureData{roles};
+         },
+         vlmfig::noXYZMessage()},
         {"no rows", "LineChart1ax", [] { return FigureData{xy({}, {})}; },
          QStringLiteral("The selected columns have no row to plot."), true},
         {"a Y of NaN", "LineChart1ax",

@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "velmora/apps/visualization/vlmfig/artist/kdedensity.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+#include "velmora/apps/visualization/vlmfig/ploter/surface3Dchart.h"
 
 #include <QCoreApplication>
 
@@ -37,7 +38,8 @@ int figureNumber(vlmfig::FigureDocument *window)
 namespace {
 
 // The figure types drawn from an X and a Y role refuse data without either, with the
-// one message every such figure gives.
+// one message every such figure gives; those drawn from X, Y and Z (the 3-D lines and
+// scatters) name all three, so that a missing Z is not reported as a missing X or Y.
 void requireXY(const QString &figtype, const FigureData &data)
 {
     if (!sampleGroupOf(figtype).isEmpty()) return;
@@ -54,6 +56,11 @@ void requireXY(const QString &figtype, const FigureData &data)
             if (name == role && !columns.empty()) return true;
         return false;
     };
+    if (entry->datalabel.contains(QStringLiteral("Z"))) {
+        if (!has(QStringLiteral("X")) || !has(QStringLiteral("Y")) || !has(QStringLiteral("Z")))
+            throw ValueError(vlmfig::noXYZMessage());
+        return;
+    }
     if (!has(QStringLiteral("X")) || !has(QStringLiteral("Y"))) throw ValueError(noXYText());
 }
 

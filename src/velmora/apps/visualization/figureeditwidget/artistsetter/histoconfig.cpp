@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include <limits>
+
 namespace velmora::figureeditwidget {
 
 namespace {
@@ -57,6 +59,12 @@ HistoEditor::HistoEditor(const Record &histoconfig, QWidget *parent) : ArtistEdi
     fccolor = new ColorLayout(this);
     formLayout->setWidget(6, QFormLayout::FieldRole, egcolor);
     formLayout->setWidget(7, QFormLayout::FieldRole, fccolor);
+    // The range boxes take every finite value, so that the range of any data shows and
+    // can be edited (the form's limits stopped far short of the largest doubles).
+    constexpr double largest = std::numeric_limits<double>::max();
+    binmin->setRange(-largest, largest);
+    binmax->setRange(-largest, largest);
+    binwidth->setMaximum(largest);
     connect(pbt_applytoall, &QPushButton::clicked, this, &ArtistEditor::applytoall);
     connect(binnum, &QSpinBox::valueChanged, this, &HistoEditor::updatebinwidth);
     connect(binmax, &QDoubleSpinBox::valueChanged, this, &HistoEditor::updatebinwidth);
@@ -136,7 +144,9 @@ Record HistoEditor::readsetting() const
 
 void HistoEditor::updatebinwidth()
 {
-    binwidth->setValue(bincheck->isChecked() ? -1.0 : (binmax->value() - binmin->value()) / binnum->value());
+    // Each end divided first: the difference of two ends near the largest doubles overflows.
+    const double n = binnum->value();
+    binwidth->setValue(bincheck->isChecked() ? -1.0 : binmax->value() / n - binmin->value() / n);
 }
 
 } // namespace velmora::figureeditwidget

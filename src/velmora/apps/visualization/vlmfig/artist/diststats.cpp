@@ -111,6 +111,14 @@ std::vector<double> linspace(double start, double stop, size_t num)
     if (num == 0) return out;
     const double div = double(num - 1);
     const double delta = stop - start;
+    if (!std::isfinite(delta) && std::isfinite(start) && std::isfinite(stop)) {
+        // Ends near the largest doubles: their difference overflows, the step does not.
+        // Half a step on half the start: no partial sum runs past the largest double.
+        const double half = num > 1 ? (stop / div - start / div) / 2 : 0.0;
+        for (size_t i = 0; i < num; ++i) out[i] = (start / 2 + double(i) * half) * 2;
+        if (num > 1) out[num - 1] = stop;
+        return out;
+    }
     const double step = num > 1 ? delta / div : delta;
     for (size_t i = 0; i < num; ++i) out[i] = step == 0 ? double(i) / div * delta + start : double(i) * step + start;
     if (num > 1) out[num - 1] = stop;
@@ -264,24 +272,31 @@ std::pair<double, double> outerEdges(const std::vector<double> &a, std::optional
     return {first, last};
 }
 
-double ptp(const std::vector<double> &x)
+// Half the distance from lo to hi: finite for every pair of finite values, where the
+// distance itself overflows beyond the largest double.
+double halfSpan(double lo, double hi) { return hi / 2 - lo / 2; }
+
+// A width of span / divisor, worked out from the half span when the span overflows.
+double spanOver(double lo, double hi, double divisor)
 {
-    const auto [mn, mx] = std::minmax_element(x.begin(), x.end());
-    return *mx - *mn;
+    const double d = hi - lo;
+    return std::isfinite(d) ? d / divisor : halfSpan(lo, hi) / divisor * 2;
 }
 
 // The bin width of a rule, as NumPy's _hist_bin_* selectors.
 double ruleWidth(const QString &rule, const std::vector<double> &x, std::pair<double, double> edges)
 {
     const double n = double(x.size());
-    const auto sturges = [&] { return ptp(x) / (std::log2(n) + 1.0); };
+    const auto [mnIt, mxIt] = std::minmax_element(x.begin(), x.end());
+    const double mn = *mnIt, mx = *mxIt;
+    const auto sturges = [&] { return spanOver(mn, mx, std::log2(n) + 1.0); };
     const auto fd = [&] {
         const std::vector<double> q = percentiles(x, {75, 25});
         return 2.0 * (q[0] - q[1]) * std::pow(n, -1.0 / 3.0);
     };
-    if (rule == u"sqrt") return ptp(x) / std::sqrt(n);
+    if (rule == u"sqrt") return spanOver(mn, mx, std::sqrt(n));
     if (rule == u"sturges") return sturges();
-    if (rule == u"rice") return ptp(x) / (2.0 * std::pow(n, 1.0 / 3));
+    if (rule == u"rice") return spanOver(mn, mx, 2.0 * std::pow(n, 1.0 / 3));
     if (rule == u"scott") return std::pow(24.0 * std::sqrt(std::numbers::pi) / n, 1.0 / 3.0) * stddev(x);
     if (rule == u"fd") return fd();
     if (rule == u"auto") {
@@ -297,7 +312,7 @@ double ruleWidth(const QString &rule, const std::vector<double> &x, std::pair<do
         std::vector<double> t(x.size());
         for (size_t i = 0; i < x.size(); ++i) t[i] = std::pow((x[i] - m) / sigma, 3);
         const double g1 = mean(t);
-        return ptp(x) / (1.0 + std::log2(n) + std::log2(1.0 + std::fabs(g1) / sg1));
+        return spanOver(mn, mx, 1.0 + std::log2(n) + std::log2(1.0 + std::fabs(g1) / sg1));
     }
     // "stone": the engine's search over bin counts.
     const std::vector<double> e = plot::stats::histogram_bin_edges(x, rule, edges);
@@ -347,7 +362,8 @@ std::vector<double> binEdges(const std::vector<double> &data, const Value &bins,
         if (a->empty()) nb = 1;
         else {
             const double width = ruleWidth(rule, *a, edges);
-            nb = width != 0 && std::isfinite(width) ? std::ceil((edges.second - edges.first) / width) : 1;
+            // Halves on both sides: the range of data near the largest doubles overflows.
+            nb = width != 0 && std::isfinite(width) ? std::ceil(halfSpan(edges.first, edges.second) / (width / 2)) : 1;
         }
     } else {
         if (!bins.isInt()) throw TypeError(QStringLiteral("`bins` must be an integer, a string, or an array"));
@@ -390,7 +406,10 @@ std::vector<double> binCounts(const std::vector<double> &data, const std::vector
     const size_t nb = edges.size() - 1;
     const bool lin = uniform(edges);
     const double first = edges.front(), last = edges.back();
-    const double denom = last - first, numer = double(nb);
+    const double numer = double(nb);
+    // Data near the largest doubles: distances are taken as halves, which do not overflow.
+    const bool halved = !std::isfinite(last - first);
+    const double denom = halved ? halfSpan(first, last) : last - first;
     const size_t blocks = (data.size() + kBlock - 1) / kBlock;
     std::vector<std::vector<double>> part(blocks, std::vector<double>(nb, 0.0));
     parallelFor(blocks, [&](size_t b) {
@@ -401,7 +420,7 @@ std::vector<double> binCounts(const std::vector<double> &data, const std::vector
             long k;
             if (lin) {
                 if (!(v >= first && v <= last)) continue;
-                k = long((v - first) / denom * numer);
+                k = long((halved ? halfSpan(first, v) : v - first) / denom * numer);
                 if (k == long(nb)) --k;
                 if (v < edges[size_t(k)]) --k;
                 else if (k != long(nb) - 1 && v >= edges[size_t(k) + 1]) ++k;
@@ -422,7 +441,10 @@ std::vector<double> densities(const std::vector<double> &counts, const std::vect
 {
     const double total = pairwiseSum(counts.data(), counts.size());
     std::vector<double> out(counts.size());
-    for (size_t k = 0; k < counts.size(); ++k) out[k] = counts[k] / (edges[k + 1] - edges[k]) / total;
+    for (size_t k = 0; k < counts.size(); ++k) {
+        const double width = edges[k + 1] - edges[k];
+        out[k] = std::isfinite(width) ? counts[k] / width / total : counts[k] / halfSpan(edges[k], edges[k + 1]) / total / 2;
+    }
     return out;
 }
 

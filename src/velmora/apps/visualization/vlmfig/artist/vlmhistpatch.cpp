@@ -115,7 +115,11 @@ std::vector<plot::Artist *> VlmHistPatch::drawAll(const Record &given)
     const std::vector<double> edges = diststats::binEdges(values, parm.value(QStringLiteral("bins"), 10), range, w != nullptr);
     const std::vector<double> counts = diststats::binCounts(values, edges, w);
     std::vector<double> centres(counts.size());
-    for (size_t k = 0; k < counts.size(); ++k) centres[k] = edges[k] + (edges[k + 1] - edges[k]) / 2;
+    for (size_t k = 0; k < counts.size(); ++k) {
+        const double width = edges[k + 1] - edges[k];
+        // Halves first where a bin is wider than the largest double.
+        centres[k] = std::isfinite(width) ? edges[k] + width / 2 : edges[k] / 2 + edges[k + 1] / 2;
+    }
     Record kw;
     for (const auto &[key, v] : parm)
         if (key != u"bins" && key != u"range" && key != u"weights" && !v.isNull()) kw.insert(key, v);

@@ -155,11 +155,18 @@ std::vector<plot::Artist *> VlmSurface::drawAll(const Record &given)
     surf->set_norm(first ? gridparm::normOf(gridparm::firstrecord(g.lo, g.hi)) : gridparm::normOf(given));
     if (!first) surf->set_label(given.value(QStringLiteral("legend"), QStringLiteral("qm1")).asString());
     textticks();
+    // The z tick labels and the z label of a 3-D axes stand outside its box on the
+    // right: a first colour bar keeps clear of them (the flat grids' 0.05 put it over them).
+    constexpr double firstPad = 0.15;
     Record barparm = first ? gridparm::firstrecord(g.lo, g.hi) : given;
-    if (first) barparm.insert(QStringLiteral("ylabel"), QStringLiteral("Value"));
+    if (first) {
+        barparm.insert(QStringLiteral("ylabel"), QStringLiteral("Value"));
+        barparm.insert(QStringLiteral("pad"), firstPad);
+    }
     bar_.make(ax_, surf, barparm);
     if (first) {
         Record r = gridparm::firstrecord(g.lo, g.hi);
+        r.insert(QStringLiteral("pad"), firstPad);
         for (const auto &[k, v] : gridparm::readback(surf, surf->get_label(), bar_.bar(), {})) r.insert(k, v);
         keep(r);
     }

@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace velmora::vlmfig {
 
@@ -57,6 +58,68 @@ Q_LOGGING_CATEGORY(figlog, "velmora.apps.visualization.vlmfig.base.figure2dbase"
 namespace {
 
 QString tr2(const char *text) { return QCoreApplication::translate("Fig2DCore", text); }
+
+// The cell of the figure's grid a subplot spec lies in (a colour bar splits a cell
+// into a grid of its own).
+std::shared_ptr<plot::SubplotSpec> baseCell(const std::shared_ptr<plot::SubplotSpec> &spec)
+{
+    std::shared_ptr<plot::SubplotSpec> s = spec;
+    while (s && s->get_gridspec()->parent()) s = s->get_gridspec()->parent();
+    return s;
+}
+
+// An axes that shares its x axis with one a colour bar beside it has narrowed (the top
+// histogram of a density scatter, a twin) takes the same columns of its own cell, so
+// that the two x axes line up; the same for a shared y axis and a bar above or below.
+// An axes with a colour bar of its own is left to it.
+void alignSharedAxes(plot::Figure &fig, const std::vector<std::pair<QString, plot::Axes *>> &axs)
+{
+    for (const auto &[name, ax] : axs) {
+        std::shared_ptr<plot::SubplotSpec> spec = ax->get_subplotspec();
+        if (!spec) continue;
+        const bool nested = spec->get_gridspec()->parent() != nullptr;
+        if (nested) {
+            // Another axes within the grid that split this axes' cell: its own colour bar.
+            bool ownBar = false;
+            for (plot::Axes *o : fig.get_axes()) {
+                if (o == ax || !o->get_subplotspec()) continue;
+                for (std::shared_ptr<plot::GridSpec> g = o->get_subplotspec()->get_gridspec(); g && !ownBar;
+                     g = g->parent() ? g->parent()->get_gridspec() : nullptr)
+                    ownBar = g == spec->get_gridspec();
+            }
+            if (ownBar) continue;
+        }
+        const std::shared_ptr<plot::SubplotSpec> base = baseCell(spec);
+        std::shared_ptr<plot::SubplotSpec> wanted = base;
+        for (const bool alongX : {true, false}) {
+            plot::Axes *other = alongX ? ax->shared_x() : ax->shared_y();
+            const std::shared_ptr<plot::SubplotSpec> ospec = other ? other->get_subplotspec() : nullptr;
+            if (!ospec || !ospec->get_gridspec()->parent()) continue;
+            const std::shared_ptr<plot::GridSpec> split = ospec->get_gridspec();
+            const std::shared_ptr<plot::SubplotSpec> obase = baseCell(ospec);
+            if (obase->get_gridspec() != base->get_gridspec()) continue;
+            const bool sameColumns = obase->colspan_start() == base->colspan_start() && obase->colspan_stop() == base->colspan_stop();
+            const bool sameRows = obase->rowspan_start() == base->rowspan_start() && obase->rowspan_stop() == base->rowspan_stop();
+            if (alongX && sameColumns && split->ncols() > 1) {
+                Record kw{{QStringLiteral("width_ratios"), Value(split->get_width_ratios())}};
+                if (split->overrides().contains(QStringLiteral("wspace"))) kw.insert(QStringLiteral("wspace"), split->overrides().at(QStringLiteral("wspace")));
+                wanted = base->subgridspec(1, split->ncols(), kw)->cell(ospec->colspan_start());
+            } else if (!alongX && sameRows && split->nrows() > 1) {
+                Record kw{{QStringLiteral("height_ratios"), Value(split->get_height_ratios())}};
+                if (split->overrides().contains(QStringLiteral("hspace"))) kw.insert(QStringLiteral("hspace"), split->overrides().at(QStringLiteral("hspace")));
+                wanted = base->subgridspec(split->nrows(), 1, kw)->cell(ospec->rowspan_start());
+            }
+        }
+        // Nothing changes while the place is the same, so a draw does not stale the figure.
+        const auto place = [](const std::shared_ptr<plot::SubplotSpec> &s) {
+            const std::shared_ptr<plot::GridSpec> g = s->get_gridspec();
+            return std::tuple(g->nrows(), g->ncols(), g->get_width_ratios(), g->get_height_ratios(), g->overrides(), s->num1(), s->num2(),
+                              g->parent().get());
+        };
+        if (wanted == spec || place(wanted) == place(spec)) continue;
+        ax->set_subplotspec(wanted);
+    }
+}
 
 const QString kFigure = QStringLiteral("Figure");
 
@@ -232,13 +295,21 @@ void Fig2DCore::creatfig(std::pair<double, double> figsize)
 
     figmenu = new QMenu(canvas_);
     setupio_ = std::make_unique<FigureSetupRw>(fig_.get(), this);
+    // A figure lays itself out at every draw, as its record's automatic layout says
+    // until the user turns it off: a label or tick edited later gets its room, and the
+    // figure reopened from a file is laid out as it was shown.
+    fig_->set_tight_layout(true);
     // Every change asks for a redraw: the legends follow it at once, and again just
     // before the canvas draws.
     fig_->set_draw_idle_callback([this] {
         syncLegends();
+        alignSharedAxes(*fig_, setupio_->axs());
         if (canvas_) canvas_->draw_idle();
     });
-    canvas_->set_before_draw([this] { syncLegends(); });
+    canvas_->set_before_draw([this] {
+        syncLegends();
+        alignSharedAxes(*fig_, setupio_->axs());
+    });
 }
 
 void Fig2DCore::defautrcparm()

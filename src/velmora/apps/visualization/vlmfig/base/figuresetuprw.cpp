@@ -1055,6 +1055,10 @@ std::pair<bool, QString> FigureSetupRw::add_twinax(const QString &axobname, cons
 {
     AxesEntry &partner = entry(axobname);
     plot::Axes *twin = twinaxis == QLatin1String("x") ? partner.ax->twinx() : partner.ax->twiny();
+    // The twin's colour cycle goes on from its partner's, so that lines drawn on it
+    // later do not repeat the colours already on the partner.
+    for (size_t i = 0; i < partner.ax->get_lines().size(); ++i) twin->next_color();
+    for (size_t i = 0; i < partner.ax->get_collections().size(); ++i) twin->next_patch_color();
     const Value gsindexing = partner.gsindexing;
     const QString name = addaxs(twin, obname, std::nullopt, gsindexing);
     entry(name).twinedax = std::make_pair(axobname, twinaxis);
@@ -1485,6 +1489,9 @@ void FigureSetupRw::setSubplotsparm(const Record &layout)
 {
     const Check c(layout, QStringLiteral("subplotsparm"));
     const bool autolayout = c.flag(QStringLiteral("autolayout"));
+    // The automatic layout is made again at every draw, so texts and ticks edited
+    // later keep their room, and a reopened figure looks as it did.
+    fig_->set_tight_layout(autolayout);
     if (autolayout)
         fig_->tight_layout();
     else {
@@ -1595,6 +1602,7 @@ void FigureSetupRw::applyFigureParam(const Record &r)
     }
     if (r.value(QStringLiteral("alignedx")).truthy()) fig_->align_xlabels();
     if (r.value(QStringLiteral("alignedy")).truthy()) fig_->align_ylabels();
+    fig_->set_tight_layout(autolayout);
     if (autolayout)
         fig_->tight_layout();
     else
@@ -1677,6 +1685,8 @@ void FigureSetupRw::pastecanvasparm(const FigureSetupCopy &source)
             c.fail(QStringLiteral("figsize"), QStringLiteral("each side goes from above 0 to %1 cm").arg(kMaxFigureCm));
         c.color(QStringLiteral("facecolor"));
         checkLayout(c);   // the margins apply whatever autolayout says
+        // ... and the layout follows the record afterwards, as when the figure is reopened.
+        fig_->set_tight_layout(r.value(QStringLiteral("autolayout")).truthy());
         const SizePair inch = cmtoinch(SizePair{cm[0], cm[1]});
         fig_->set_size_inches(inch.first, inch.second);
         resizeCanvas(inch.first, inch.second);

@@ -2,6 +2,8 @@
 
 #include "velmora/apps/visualization/vlmfig/ploter/linehooks.h"
 
+#include "plot/axes.h"
+
 #include <QCoreApplication>
 #include <QInputDialog>
 
@@ -17,6 +19,14 @@ std::optional<QString> dialogTwin(QWidget *parent)
                                                {QStringLiteral("x"), QStringLiteral("y")}, 0, true, &ok);
     if (!ok) return std::nullopt;
     return text;
+}
+
+// A twin axes has a colour cycle of its own: it goes on from where its partner's
+// stands, so that the lines of the second scale do not take the colours of the first.
+void continueCycle(plot::Axes *twin, const plot::Axes *partner)
+{
+    for (size_t i = 0; i < partner->get_lines().size(); ++i) twin->next_color();
+    for (size_t i = 0; i < partner->get_collections().size(); ++i) twin->next_patch_color();
 }
 
 } // namespace
@@ -45,6 +55,7 @@ void Linetwinxy::_plot(const BuilderData &data)
     plot::Axes *second = setupio().axes(QStringLiteral("ax1"));
     for (size_t k = 0; k < pairs.size(); ++k) {
         plot::Axes *ax = k == 0 ? first : second;
+        if (k == 1) continueCycle(second, first);
         creatartist(ax, makeBandLine(QStringLiteral("line%1").arg(k), pairs[k], ax));
     }
     setupio().addaxparm(first);
