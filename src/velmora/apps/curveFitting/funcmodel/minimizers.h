@@ -64,12 +64,8 @@ public:
     void setParams(const double *x, bool transform);
     // The residual at the parameters as they stand, not counted.
     void residualAtParams(double *out) { residual_(params, std::span<double>(out, m)); }
-    // Counts k evaluations at once (for residuals computed side by side with
-    // residualsAt); throws AbortFit as residual() does.
+    // Counts k evaluations at once; throws AbortFit as residual() does.
     void count(long k);
-    // The residuals at several points x[i] (external values), side by side on the
-    // evaluation threads, without touching params; the caller counts them.
-    void residualsAt(const std::vector<std::vector<double>> &xs, const std::vector<double *> &outs) const;
     double fromInternal(size_t k, double v) const;
     double scaleGradient(size_t k, double v) const;
 
