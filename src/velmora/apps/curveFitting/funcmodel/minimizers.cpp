@@ -567,6 +567,29 @@ int checkTermination(double dF, double F, double dxNorm, double xNorm, double ra
     return -1;
 }
 
+// The storage of a trust-region fit of the data's length. A fit's thread keeps it for
+// its next fit while it is at most 32 MiB, so that fits in a row do not map fresh pages
+// (a tenth of a 10^4-point fit went to the kernel's page faults).
+struct TrfStorage {
+    Mat J, probeJ, Jaug;
+    Vec faug, fNew;
+    SvdWorkspace ws;
+    QuadWork work;
+    Eigen::Index values() const
+    {
+        Eigen::Index v = J.size() + probeJ.size() + Jaug.size() + faug.size() + fNew.size() + ws.whole.q.size()
+                         + ws.whole.qr.matrixQR().size() + work.u.size() + work.v.size();
+        for (const QrWorkspace &w : ws.parts) v += w.q.size() + w.qr.matrixQR().size();
+        return v;
+    }
+};
+constexpr Eigen::Index kKeptTrfValues = Eigen::Index(1) << 22;
+TrfStorage &keptTrfStorage()
+{
+    thread_local TrfStorage kept;
+    return kept;
+}
+
 struct Problem {
     Objective &obj;
     Bounds bounds;
@@ -711,7 +734,7 @@ std::pair<Vec, double> selectStep(const Vec &x, const Eigen::Ref<const Mat> &J_h
     return {ag, -agValue};
 }
 
-TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
+TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev, TrfStorage &store)
 {
     const double ftol = 1e-8, xtol = 1e-8, gtol = 1e-8;
     const Eigen::Index m = J.rows(), n = J.cols();
@@ -742,11 +765,12 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
     double alpha = 0.0;
     int status = -1;
     // Kept between iterations, so long data are not allocated anew.
-    Vec xNew, fNew;
-    Mat Jaug;   // the scaled Jacobian on top of the diagonal rows
-    Vec faug;
-    SvdWorkspace ws;
-    QuadWork work;
+    Vec xNew;
+    Vec &fNew = store.fNew;
+    Mat &Jaug = store.Jaug;   // the scaled Jacobian on top of the diagonal rows
+    Vec &faug = store.faug;
+    SvdWorkspace &ws = store.ws;
+    QuadWork &work = store.work;
     while (true) {
         scaling();
         const double gNorm = b.any ? g.cwiseProduct(v).lpNorm<Eigen::Infinity>() : g.lpNorm<Eigen::Infinity>();
@@ -838,15 +862,28 @@ Outcome least_squares(Objective &obj)
     if (!inBounds(x0, pb.bounds)) throw ValueError("`x0` is infeasible.");
     Outcome out;
     out.transformed = false;
+    TrfStorage store;
+    std::swap(store, keptTrfStorage());
+    pb.J.swap(store.probeJ);
+    struct Keep {
+        TrfStorage &store;
+        Mat &probeJ;
+        ~Keep()
+        {
+            store.probeJ.swap(probeJ);
+            if (store.values() <= kKeptTrfValues) std::swap(store, keptTrfStorage());
+        }
+    } keep{store, pb.J};
     try {
         x0 = strictlyFeasible(x0, pb.bounds, 1e-10);
         Vec f0;
         pb.fun(x0, f0);
         if (!f0.allFinite()) throw ValueError("Residuals are not finite in the initial point.");
-        Mat J0;
         pb.jac(x0, f0);
+        Mat J0;
         J0.swap(pb.J);
-        const TrfResult r = trf(pb, x0, std::move(f0), std::move(J0), 2 * obj.maxNfev);
+        pb.J.swap(store.J);
+        TrfResult r = trf(pb, x0, std::move(f0), std::move(J0), 2 * obj.maxNfev, store);
         out.x.assign(r.x.data(), r.x.data() + n);
         out.success = r.status > 0;
         out.message = QString::fromLatin1(trfMessage(r.status));
@@ -854,6 +891,7 @@ Outcome least_squares(Objective &obj)
         const Mat hess = r.J.transpose() * r.J;
         const Mat cov = hess.partialPivLu().inverse();
         if (cov.allFinite()) out.covar.assign(cov.data(), cov.data() + n * n);   // symmetric
+        store.J.swap(r.J);
     } catch (const AbortFit &) {
         out.x = obj.lastX.empty() ? obj.initExternal : obj.lastX;
         out.success = false;
