@@ -93,10 +93,22 @@ int shareHelpers()
 
 void runShares(std::size_t count, const std::function<void(std::size_t)> &fn, int helpers)
 {
-    helpers = int(std::min<std::size_t>(std::size_t(std::clamp(helpers, 0, shareHelpers())), count > 0 ? count - 1 : 0));
+    if (helpers < 0)
+        helpers = shareHelpers();
+    const int pool = QThread::idealThreadCount() > 1 ? sharePool().maxThreadCount() : 0;
+    helpers = int(std::min<std::size_t>(std::size_t(std::clamp(helpers, 0, pool)), count > 0 ? count - 1 : 0));
     if (helpers == 0) {
-        for (std::size_t i = 0; i < count; ++i)
-            fn(i);
+        std::exception_ptr failure;
+        for (std::size_t i = 0; i < count; ++i) {
+            try {
+                fn(i);
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
         return;
     }
     const auto run = std::make_shared<Run>();

@@ -14,10 +14,12 @@
 namespace velmora::fit {
 
 // Runs fn(i) for every i in [0, count), on the calling thread and up to `helpers` other
-// threads (of a pool of at most 8). With one share, or helpers 0, all on the caller.
-void runShares(std::size_t count, const std::function<void(std::size_t)> &fn, int helpers = 7);
+// threads of a pool of at most 7 (-1: as many as shareHelpers() gives). With one share,
+// or helpers 0, all on the caller, in order.
+void runShares(std::size_t count, const std::function<void(std::size_t)> &fn, int helpers = -1);
 
-// The helper threads there are (0 on a single core).
+// The helpers worth calling now: the pool's threads, at most the cores that other work
+// leaves idle (0 on a single core or a fully loaded machine).
 int shareHelpers();
 
 }  // namespace velmora::fit

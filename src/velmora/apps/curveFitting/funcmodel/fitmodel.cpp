@@ -41,7 +41,7 @@ void forChunks(size_t n, size_t threshold, const std::function<void(size_t, size
         return;
     }
     const size_t shares = (n + share - 1) / share, step = (n + shares - 1) / shares;
-    fit::runShares(shares, [&](size_t s) { fn(s * step, std::min(n, s * step + step)); }, parallel ? 7 : 0);
+    fit::runShares(shares, [&](size_t s) { fn(s * step, std::min(n, s * step + step)); }, parallel ? -1 : 0);
 }
 
 QString pyFloat(double v) { return formatPyFloat(v); }

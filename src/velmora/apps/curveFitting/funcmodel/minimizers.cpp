@@ -646,7 +646,7 @@ struct Problem {
             const Eigen::Index i = Eigen::Index(s) / pieces, b = (Eigen::Index(s) % pieces) * kShare,
                                len = std::min(m, b + kShare) - b;
             J.col(i).segment(b, len) = (J.col(i).segment(b, len) - f0.segment(b, len)) / dx[size_t(i)];
-        }, m * n >= (Eigen::Index(1) << 18) ? 7 : 0);
+        }, m * n >= (Eigen::Index(1) << 18) ? -1 : 0);
         return J;
     }
 };
