@@ -238,6 +238,12 @@ bool LmProblem::residualsMany(int k, const double *const *xs, double *const *fs)
     return true;
 }
 
+bool LmProblem::columns(int k, const double *const *xs, double *const *fs, const double *, const double *, bool &taken)
+{
+    taken = false;
+    return residualsMany(k, xs, fs);
+}
+
 double Lmdif::enorm(std::size_t n, const double *x)
 {
     // A plain sum of squares is exact enough unless it overflowed (inf), is NaN, or
@@ -268,8 +274,9 @@ void Lmdif::jacobian(LmProblem &problem, const double *x, double eps, bool &stop
         xj[j] = x[j] + hs[j];
         xs[j] = xj;
     }
-    stopped = !problem.residualsMany(int(n), xs, cols);
-    if (stopped)
+    bool taken = false;
+    stopped = !problem.columns(int(n), xs, cols, fvec_, hs, taken);
+    if (stopped || taken)
         return;
     if (m * n < kParallelFrom) {
         for (std::size_t j = 0; j < n; ++j)

@@ -216,6 +216,12 @@ __attribute__((optimize("O3"))) void subtractFrom(double *out, const double *v, 
     for (size_t i = 0; i < n; ++i) out[i] -= v[i];
 }
 
+// out = (out - f0) * s: a forward difference (s the reciprocal of the step).
+__attribute__((optimize("O3"))) void differenceFrom(double *out, const double *f0, double s, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) out[i] = (out[i] - f0[i]) * s;
+}
+
 // out = (a + b) - d, rounded as the sum and then the difference.
 __attribute__((optimize("O3"))) void sumMinus(double *out, const double *a, const double *b, const double *d, size_t n)
 {
@@ -254,6 +260,11 @@ void CompositeModel::eval(const Parameters &params, std::span<const double> x, s
 class EvalMemo {
 public:
     explicit EvalMemo(bool *probing) : owner_(std::this_thread::get_id()), probing_(probing) {}
+
+    // Where the fit says which difference to take of the residuals it asks for (null:
+    // none).
+    void setDifference(detail::ColumnDifference *const *difference) { difference_ = difference; }
+    detail::ColumnDifference *difference() const { return difference_ ? *difference_ : nullptr; }
 
     bool owns() const { return std::this_thread::get_id() == owner_; }
 
@@ -327,6 +338,7 @@ private:
     };
     std::thread::id owner_;
     bool *probing_;
+    detail::ColumnDifference *const *difference_ = nullptr;
     std::unordered_map<const Model *, Part> parts_;
     std::vector<double> values_;
 };
@@ -378,6 +390,8 @@ void CompositeModel::evalResidual(const Parameters &params, std::span<const doub
             costly = costly || shapes[k]->spec().costly;
         }
     const size_t n = x.size();
+    // A Jacobian column's difference, taken while the share is in the cache.
+    detail::ColumnDifference *const difference = memo->difference();
     forChunks(n, costly ? kParallelPointsCostly : kParallelPoints, [&](size_t b, size_t e) {
         thread_local std::vector<double> buffer;
         const double *part[2];
@@ -395,9 +409,11 @@ void CompositeModel::evalResidual(const Parameters &params, std::span<const doub
             part[k] = into;
         }
         sumMinus(out.data() + b, part[0], part[1], data + b, e - b);
+        if (difference) differenceFrom(out.data() + b, difference->f0 + b, difference->s, e - b);
     }, true);
     for (const EvalMemo::Slot &s : kept)
         if (s.store) memo->filled(s);
+    if (difference) difference->taken = true;
 }
 
 Parameters CompositeModel::make_params() const { return left_->make_params() + right_->make_params(); }
@@ -584,6 +600,7 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
                              .arg(y.size()).arg(obj.nvar()));
     obj.maxNfev = maxNfev > 0 ? maxNfev : 2000 * long(obj.nvar() + 1);
     obj.probing = &probing;
+    memo.setDifference(&obj.difference);
 
     detail::Outcome out;
     if (options.method == u"leastsq")

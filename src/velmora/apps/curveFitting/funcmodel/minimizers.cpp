@@ -171,6 +171,37 @@ public:
         return LmProblem::residualsMany(k, xs, fs);
     }
 
+    // The columns with their differences: taken by the model where it can (a sum of
+    // line shapes, in its one pass over the data), here otherwise.
+    bool columns(int k, const double *const *xs, double *const *fs, const double *f0, const double *hs,
+                 bool &taken) override
+    {
+        const Probing probing(obj_);
+        taken = true;
+        for (int j = 0; j < k; ++j) {
+            ColumnDifference d;
+            d.f0 = f0;
+            d.s = 1.0 / hs[j];
+            ColumnDifference *const before = obj_.difference;
+            obj_.difference = &d;
+            try {
+                obj_.residual(xs[j], true, fs[j]);
+            } catch (const AbortFit &) {
+                obj_.difference = before;
+                return false;
+            } catch (...) {
+                obj_.difference = before;
+                throw;
+            }
+            obj_.difference = before;
+            if (!d.taken) {
+                double *out = fs[j];
+                for (size_t i = 0; i < obj_.m; ++i) out[i] = (out[i] - f0[i]) * d.s;
+            }
+        }
+        return true;
+    }
+
 private:
     Objective &obj_;
 };
