@@ -3,8 +3,7 @@
 // Argonne National Laboratory (MINPACK, Jorge J. More, Burton S. Garbow, Kenneth E. Hillstrom).
 #include "fit/lmdif.h"
 
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
+#include "fit/shares.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,28 +209,8 @@ std::size_t rowBlocks(std::size_t m, std::size_t n)
     return kBlockRows >= 4 * n ? m / kBlockRows : 0;
 }
 
-QThreadPool &fitPool()
-{
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
-        return p;
-    }();
-    return *pool;
-}
-
-template <class Fn>
-void forEachIndex(std::size_t count, bool parallel, Fn &&fn)
-{
-    if (!parallel || count < 2 || fitPool().maxThreadCount() < 2) {
-        for (std::size_t i = 0; i < count; ++i)
-            fn(i);
-        return;
-    }
-    std::vector<std::size_t> idx(count);
-    std::iota(idx.begin(), idx.end(), std::size_t(0));
-    QtConcurrent::blockingMap(&fitPool(), idx, [&](std::size_t i) { fn(i); });
-}
+// Shares of a parallel loop over the Jacobian's values: about this many each.
+constexpr std::size_t kShareValues = 1 << 14;
 
 // The storage a thread keeps between fits, up to this many values.
 constexpr std::size_t kKeptValues = std::size_t(1) << 22;
@@ -257,6 +236,12 @@ bool LmProblem::residualsMany(int k, const double *const *xs, double *const *fs)
         if (!residuals(xs[j], fs[j]))
             return false;
     return true;
+}
+
+bool LmProblem::columns(int k, const double *const *xs, double *const *fs, const double *, const double *, bool &taken)
+{
+    taken = false;
+    return residualsMany(k, xs, fs);
 }
 
 double Lmdif::enorm(std::size_t n, const double *x)
@@ -289,10 +274,21 @@ void Lmdif::jacobian(LmProblem &problem, const double *x, double eps, bool &stop
         xj[j] = x[j] + hs[j];
         xs[j] = xj;
     }
-    stopped = !problem.residualsMany(int(n), xs, cols);
-    if (stopped)
+    bool taken = false;
+    stopped = !problem.columns(int(n), xs, cols, fvec_, hs, taken);
+    if (stopped || taken)
         return;
-    forEachIndex(n, m * n >= kParallelFrom, [&](std::size_t j) { difference(cols[j], fvec_, hs[j], m); });
+    if (m * n < kParallelFrom) {
+        for (std::size_t j = 0; j < n; ++j)
+            difference(cols[j], fvec_, hs[j], m);
+        return;
+    }
+    // Each column in pieces, so that the threads there are share the work evenly.
+    const std::size_t pieces = (m + kShareValues - 1) / kShareValues, step = (m + pieces - 1) / pieces;
+    runShares(n * pieces, [&](std::size_t s) {
+        const std::size_t j = s / pieces, begin = (s % pieces) * step, len = std::min(m, begin + step) - begin;
+        difference(cols[j] + begin, fvec_ + begin, hs[j], len);
+    });
 }
 
 // Rows [begin, begin + rows) of the Jacobian factored without pivots; their triangle
@@ -335,16 +331,16 @@ void Lmdif::factor()
     // triangles' pivoted QR. The column norms, and so the pivots, are those of the whole
     // Jacobian: Q_b keeps them.
     const std::size_t ld = blocks * n;
-    const bool parallel = m * n >= kParallelFrom;
-    const std::size_t tasks = parallel ? std::min<std::size_t>(blocks, 32) : 1;
-    forEachIndex(tasks, parallel, [&](std::size_t t) {
-        double **tcol = blockCols_.data() + t * n;
-        for (std::size_t b = blocks * t / tasks; b < blocks * (t + 1) / tasks; ++b) {
-            const std::size_t begin = b * kBlockRows, rows = b + 1 == blocks ? m - begin : kBlockRows;
-            factorRows(begin, rows, blockR_.data() + b * n, blockQtf_.data() + b * n, ld, blockDiag_.data() + b * n,
-                       tcol);
-        }
-    });
+    auto factorBlock = [&](std::size_t b) {
+        const std::size_t begin = b * kBlockRows, rows = b + 1 == blocks ? m - begin : kBlockRows;
+        factorRows(begin, rows, blockR_.data() + b * n, blockQtf_.data() + b * n, ld, blockDiag_.data() + b * n,
+                   blockCols_.data() + b * n);
+    };
+    if (m * n >= kParallelFrom)
+        runShares(blocks, factorBlock);
+    else
+        for (std::size_t b = 0; b < blocks; ++b)
+            factorBlock(b);
     qrfac(blockR_.data(), ld, n, ld, col, true, ipvt_.data(), rdiag_.data(), acnorm_.data(), wa3_.data(),
           blockQtf_.data());
     for (std::size_t k = 0; k < n; ++k) {
@@ -564,7 +560,7 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
         blockR_.resize(blocks * n * n);
         blockQtf_.resize(blocks * n);
         blockDiag_.resize(blocks * n);
-        blockCols_.resize(std::min<std::size_t>(blocks, 32) * n);
+        blockCols_.resize(blocks * n);
     }
 
     auto stop = [&](int info) {

@@ -27,6 +27,12 @@ public:
     // xs[j] into fs[j]. The default evaluates them one after another, in order; a
     // problem may run them side by side.
     virtual bool residualsMany(int k, const double *const *xs, double *const *fs);
+    // As residualsMany, but a problem may hand back the forward differences instead,
+    // fs[j][i] = (f(xs[j])[i] - f0[i]) * (1.0 / hs[j]) rounded as written (taking them
+    // while the residuals are at hand saves a pass over long data); `taken` says whether
+    // it did. The default evaluates residualsMany and leaves them to the driver.
+    virtual bool columns(int k, const double *const *xs, double *const *fs, const double *f0, const double *hs,
+                         bool &taken);
 };
 
 struct LmControl {

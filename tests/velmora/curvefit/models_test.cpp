@@ -500,7 +500,8 @@ TEST(CurveMethods, LongDataFitsKeepTheirResults)
 // were. Seen through a wrapper that only evaluates (so that nothing is remembered),
 // the same fits must come out bit for bit: values, errors and evaluations. Voigt's
 // gamma is tied to its sigma, so a probe of sigma changes two of its parameters; the
-// nested sum remembers parts inside parts.
+// nested sum remembers parts inside parts. Long data go through the shares of a sum's
+// residual evaluated in one pass (on several threads where cores are free).
 TEST(CurveMethods, RememberedPartsGiveTheSameFitsAsEvaluatedOnes)
 {
     class EvaluatedOnly : public Model {
@@ -526,35 +527,37 @@ TEST(CurveMethods, RememberedPartsGiveTheSameFitsAsEvaluatedOnes)
         {"Voigt + Constant", part("Voigt", "v_") + part("Constant", "c_")},
         {"(Gaussian + Gaussian) + Linear", (part("Gaussian", "a_") + part("Gaussian", "b_")) + part("Linear", "l_")},
     };
-    const std::vector<double> x = linspace(-5, 5, 300);
-    const std::vector<double> r = ripple(x.size());
-    std::vector<double> y(x.size());
-    for (size_t i = 0; i < x.size(); ++i)
-        y[i] = 2.5 * std::exp(-(x[i] - 0.4) * (x[i] - 0.4) / 0.9) + 0.8 * std::exp(-(x[i] + 2) * (x[i] + 2) / 0.3)
-               + 0.05 * x[i] + 0.2 + 0.02 * r[i];
-    for (const auto &[name, sum] : sums) {
-        Parameters p = sum->make_params();
-        for (Parameter &q : p.items()) {
-            if (q.isDerived() || !q.vary) continue;
-            const double center = q.name.endsWith(u"center") ? (q.name.startsWith(u"b_") ? -1.8 : 0.3) : 0.0;
-            q.setValue(q.name.endsWith(u"center") ? center : q.name.endsWith(u"sigma") ? 0.7 : 0.5);
-        }
-        p.update_constraints();
-        for (const char *method : {"leastsq", "least_squares"}) {
-            SCOPED_TRACE(std::string(name) + ", " + method);
-            FitOptions o;
-            o.method = QString::fromLatin1(method);
-            const ModelResult remembered = fit(sum, y, p, x, o);
-            const ModelResult evaluated = fit(std::make_shared<EvaluatedOnly>(sum), y, p, x, o);
-            ASSERT_TRUE(remembered.success) << remembered.message.toStdString();
-            EXPECT_EQ(remembered.nfev, evaluated.nfev);
-            EXPECT_EQ(remembered.chisqr, evaluated.chisqr);
-            for (const Parameter &q : remembered.params.items()) {
-                EXPECT_EQ(q.value, evaluated.params[q.name].value) << q.name.toStdString();
-                EXPECT_EQ(q.stderror.value_or(-1), evaluated.params[q.name].stderror.value_or(-1)) << q.name.toStdString();
+    for (const size_t points : {size_t(300), size_t(40000)}) {
+        const std::vector<double> x = linspace(-5, 5, points);
+        const std::vector<double> r = ripple(x.size());
+        std::vector<double> y(x.size());
+        for (size_t i = 0; i < x.size(); ++i)
+            y[i] = 2.5 * std::exp(-(x[i] - 0.4) * (x[i] - 0.4) / 0.9) + 0.8 * std::exp(-(x[i] + 2) * (x[i] + 2) / 0.3)
+                   + 0.05 * x[i] + 0.2 + 0.02 * r[i];
+        for (const auto &[name, sum] : sums) {
+            Parameters p = sum->make_params();
+            for (Parameter &q : p.items()) {
+                if (q.isDerived() || !q.vary) continue;
+                const double center = q.name.endsWith(u"center") ? (q.name.startsWith(u"b_") ? -1.8 : 0.3) : 0.0;
+                q.setValue(q.name.endsWith(u"center") ? center : q.name.endsWith(u"sigma") ? 0.7 : 0.5);
             }
-            EXPECT_EQ(remembered.best_fit, evaluated.best_fit);
-            EXPECT_EQ(remembered.init_fit, evaluated.init_fit);
+            p.update_constraints();
+            for (const char *method : {"leastsq", "least_squares"}) {
+                SCOPED_TRACE(std::string(name) + ", " + method + ", " + std::to_string(points) + " points");
+                FitOptions o;
+                o.method = QString::fromLatin1(method);
+                const ModelResult remembered = fit(sum, y, p, x, o);
+                const ModelResult evaluated = fit(std::make_shared<EvaluatedOnly>(sum), y, p, x, o);
+                ASSERT_TRUE(remembered.success) << remembered.message.toStdString();
+                EXPECT_EQ(remembered.nfev, evaluated.nfev);
+                EXPECT_EQ(remembered.chisqr, evaluated.chisqr);
+                for (const Parameter &q : remembered.params.items()) {
+                    EXPECT_EQ(q.value, evaluated.params[q.name].value) << q.name.toStdString();
+                    EXPECT_EQ(q.stderror.value_or(-1), evaluated.params[q.name].stderror.value_or(-1)) << q.name.toStdString();
+                }
+                EXPECT_EQ(remembered.best_fit, evaluated.best_fit);
+                EXPECT_EQ(remembered.init_fit, evaluated.init_fit);
+            }
         }
     }
 }

@@ -2,12 +2,11 @@
 
 #include "core/errors.h"
 #include "core/pyformat.h"
+#include "fit/shares.h"
 #include "frame/expr.h"
 #include "velmora/apps/curveFitting/funcmodel/minimizers.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <gsl/gsl_cdf.h>
 
@@ -26,29 +25,23 @@ namespace {
 constexpr size_t kParallelPoints = 1 << 15;
 constexpr size_t kParallelPointsCostly = 1 << 12;
 
-QThreadPool &evalPool()
-{
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
-        return p;
-    }();
-    return *pool;
-}
+// Points per share of a long evaluation (see fit/shares.h).
+constexpr size_t kSharePoints = 1 << 13;
+constexpr size_t kSharePointsCostly = 1 << 10;
 
-// Runs fn(begin, end) over chunks of [0, n) on the evaluation threads.
-void forChunks(size_t n, size_t threshold, const std::function<void(size_t, size_t)> &fn)
+// Runs fn(begin, end) over shares of [0, n), on the evaluation threads from `threshold`
+// points on; on one thread as a whole, or in shares where `split` (for work that goes
+// through several arrays, so that each share stays in the cache).
+void forChunks(size_t n, size_t threshold, const std::function<void(size_t, size_t)> &fn, bool split = false)
 {
-    const int threads = evalPool().maxThreadCount();
-    if (n < threshold || threads < 2) {
+    const size_t share = threshold == kParallelPointsCostly ? kSharePointsCostly : kSharePoints;
+    const bool parallel = n >= threshold && fit::shareHelpers() > 0;
+    if (!parallel && (!split || n <= share)) {
         fn(0, n);
         return;
     }
-    const size_t parts = std::min<size_t>(size_t(threads) * 2, (n + threshold / 2 - 1) / (threshold / 2));
-    std::vector<std::pair<size_t, size_t>> chunks;
-    const size_t step = (n + parts - 1) / parts;
-    for (size_t b = 0; b < n; b += step) chunks.emplace_back(b, std::min(n, b + step));
-    QtConcurrent::blockingMap(&evalPool(), chunks, [&](const std::pair<size_t, size_t> &c) { fn(c.first, c.second); });
+    const size_t shares = (n + share - 1) / share, step = (n + shares - 1) / shares;
+    fit::runShares(shares, [&](size_t s) { fn(s * step, std::min(n, s * step + step)); }, parallel ? -1 : 0);
 }
 
 QString pyFloat(double v) { return formatPyFloat(v); }
@@ -120,7 +113,7 @@ QStringList FuncModel::param_names() const
     return out;
 }
 
-void FuncModel::eval(const Parameters &params, std::span<const double> x, std::span<double> out) const
+std::vector<double> FuncModel::arguments(const Parameters &params) const
 {
     const qsizetype n = spec_->basenames.size();
     std::vector<double> args(static_cast<size_t>(n));
@@ -128,6 +121,12 @@ void FuncModel::eval(const Parameters &params, std::span<const double> x, std::s
         const int at = params.indexOf(prefix_ + spec_->basenames[i]);
         args[size_t(i)] = at >= 0 ? params.items()[size_t(at)].value : spec_->defaults[size_t(i)];
     }
+    return args;
+}
+
+void FuncModel::eval(const Parameters &params, std::span<const double> x, std::span<double> out) const
+{
+    const std::vector<double> args = arguments(params);
     forChunks(x.size(), spec_->costly ? kParallelPointsCostly : kParallelPoints, [&](size_t b, size_t e) {
         spec_->func(x.subspan(b, e - b), args.data(), out.subspan(b, e - b));
     });
@@ -217,6 +216,12 @@ __attribute__((optimize("O3"))) void subtractFrom(double *out, const double *v, 
     for (size_t i = 0; i < n; ++i) out[i] -= v[i];
 }
 
+// out = (out - f0) * s: a forward difference (s the reciprocal of the step).
+__attribute__((optimize("O3"))) void differenceFrom(double *out, const double *f0, double s, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) out[i] = (out[i] - f0[i]) * s;
+}
+
 // out = (a + b) - d, rounded as the sum and then the difference.
 __attribute__((optimize("O3"))) void sumMinus(double *out, const double *a, const double *b, const double *d, size_t n)
 {
@@ -256,6 +261,11 @@ class EvalMemo {
 public:
     explicit EvalMemo(bool *probing) : owner_(std::this_thread::get_id()), probing_(probing) {}
 
+    // Where the fit says which difference to take of the residuals it asks for (null:
+    // none).
+    void setDifference(detail::ColumnDifference *const *difference) { difference_ = difference; }
+    detail::ColumnDifference *difference() const { return difference_ ? *difference_ : nullptr; }
+
     bool owns() const { return std::this_thread::get_id() == owner_; }
 
     // The part's values at params over x: remembered, or evaluated and remembered.
@@ -281,6 +291,40 @@ public:
         return e.out.data();
     }
 
+    // A part's values at params without evaluating it: `values` where they are
+    // remembered; otherwise, at a step, `store` (the x.size() values to fill, then
+    // filled()), and at a probe neither (the values are not kept).
+    struct Slot {
+        const double *values = nullptr;
+        double *store = nullptr;
+        const Model *model = nullptr;
+    };
+    Slot slot(const Model &model, const Parameters &params, std::span<const double> x)
+    {
+        Part &p = parts_[&model];
+        if (!p.ready) {
+            for (const QString &name : model.param_names()) p.at.push_back(params.indexOf(name));
+            p.ready = true;
+        }
+        values_.resize(p.at.size());
+        for (size_t k = 0; k < p.at.size(); ++k) values_[k] = p.at[k] >= 0 ? params.items()[size_t(p.at[k])].value : 0.0;
+        Slot s;
+        s.model = &model;
+        for (Entry *e : {&p.step, &p.probe})
+            if (e->valid && e->out.size() == x.size()
+                && std::memcmp(e->values.data(), values_.data(), values_.size() * sizeof(double)) == 0) {
+                s.values = e->out.data();
+                return s;
+            }
+        if (*probing_) return s;
+        p.step.valid = false;
+        p.step.values = values_;
+        p.step.out.resize(x.size());
+        s.store = p.step.out.data();
+        return s;
+    }
+    void filled(const Slot &s) { parts_[s.model].step.valid = true; }
+
 private:
     struct Entry {
         std::vector<double> values;   // the part's parameter values (bit for bit)
@@ -294,6 +338,7 @@ private:
     };
     std::thread::id owner_;
     bool *probing_;
+    detail::ColumnDifference *const *difference_ = nullptr;
     std::unordered_map<const Model *, Part> parts_;
     std::vector<double> values_;
 };
@@ -324,9 +369,51 @@ void CompositeModel::evalResidual(const Parameters &params, std::span<const doub
         Model::evalResidual(params, x, data, out, memo);
         return;
     }
-    const double *left = memo->part(*left_, params, x);
-    const double *right = memo->part(*right_, params, x);
-    sumMinus(out.data(), left, right, data, out.size());
+    const auto *leftShape = dynamic_cast<const FuncModel *>(left_.get());
+    const auto *rightShape = dynamic_cast<const FuncModel *>(right_.get());
+    if (!leftShape || !rightShape) {
+        const double *left = memo->part(*left_, params, x);
+        const double *right = memo->part(*right_, params, x);
+        sumMinus(out.data(), left, right, data, out.size());
+        return;
+    }
+    // Two line shapes: each part remembered is read, each other one evaluated share by
+    // share together with the sum (its values kept at a step, passed on from a buffer
+    // the size of a share at a probe), so that long data are gone through once.
+    const EvalMemo::Slot kept[2] = {memo->slot(*left_, params, x), memo->slot(*right_, params, x)};
+    const FuncModel *shapes[2] = {leftShape, rightShape};
+    std::vector<double> args[2];
+    bool costly = false;
+    for (int k = 0; k < 2; ++k)
+        if (!kept[k].values) {
+            args[k] = shapes[k]->arguments(params);
+            costly = costly || shapes[k]->spec().costly;
+        }
+    const size_t n = x.size();
+    // A Jacobian column's difference, taken while the share is in the cache.
+    detail::ColumnDifference *const difference = memo->difference();
+    forChunks(n, costly ? kParallelPointsCostly : kParallelPoints, [&](size_t b, size_t e) {
+        thread_local std::vector<double> buffer;
+        const double *part[2];
+        for (int k = 0; k < 2; ++k) {
+            if (kept[k].values) {
+                part[k] = kept[k].values + b;
+                continue;
+            }
+            double *into = kept[k].store ? kept[k].store + b : nullptr;
+            if (!into) {
+                if (buffer.size() < 2 * (e - b)) buffer.resize(2 * (e - b));
+                into = buffer.data() + size_t(k) * (e - b);
+            }
+            shapes[k]->spec().func(x.subspan(b, e - b), args[k].data(), std::span<double>(into, e - b));
+            part[k] = into;
+        }
+        sumMinus(out.data() + b, part[0], part[1], data + b, e - b);
+        if (difference) differenceFrom(out.data() + b, difference->f0 + b, difference->s, e - b);
+    }, true);
+    for (const EvalMemo::Slot &s : kept)
+        if (s.store) memo->filled(s);
+    if (difference) difference->taken = true;
 }
 
 Parameters CompositeModel::make_params() const { return left_->make_params() + right_->make_params(); }
@@ -513,6 +600,7 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
                              .arg(y.size()).arg(obj.nvar()));
     obj.maxNfev = maxNfev > 0 ? maxNfev : 2000 * long(obj.nvar() + 1);
     obj.probing = &probing;
+    memo.setDifference(&obj.difference);
 
     detail::Outcome out;
     if (options.method == u"leastsq")

@@ -38,9 +38,11 @@ using ModelPtr = std::shared_ptr<const Model>;
 // What one fit remembers of the parts of a sum between its evaluations on the fit's
 // own thread: a part whose parameter values did not change since it was evaluated (the
 // Jacobian's columns move one parameter at a time) is not evaluated again. Each part
-// keeps its values at the fit's steps and at the last probe (a Jacobian column) apart,
-// so that probing one part does not displace the other's step. Made by fit() for one
-// fit over one x; evaluations on other threads evaluate everything.
+// keeps its values at the fit's steps apart from those of probes (the Jacobian's
+// columns), so that probing one part does not displace the other's step; a line shape's
+// values at a probe are not kept at all (nothing reads them again): they go straight
+// into the sum. Made by fit() for one fit over one x; evaluations on other threads
+// evaluate everything.
 class EvalMemo;
 
 // What becomes of NaN model values or data: handed on as they are ("propagate") or
@@ -122,6 +124,9 @@ public:
     Parameters guess(std::span<const double> y, std::span<const double> x) const override;
     QString reprstring(bool longForm = false) const override;
     const Spec &spec() const { return *spec_; }
+    // The function's arguments at params, in the order of basenames (the default where
+    // the set lacks the name).
+    std::vector<double> arguments(const Parameters &params) const;
 
 private:
     std::shared_ptr<const Spec> spec_;

@@ -3,16 +3,15 @@
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "fit/lmdif.h"
+#include "fit/shares.h"
 
 #include <Eigen/Dense>
 
 #include <QCoreApplication>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <numeric>
 
 namespace velmora::curvefit::detail {
@@ -114,26 +113,6 @@ void Objective::count(long k)
     if (progress_ && nfev / 64 != before / 64) progress_(nfev);   // now and then
 }
 
-void Objective::residualsAt(const std::vector<std::vector<double>> &xs, const std::vector<double *> &outs) const
-{
-    std::vector<int> columns(xs.size());
-    std::iota(columns.begin(), columns.end(), 0);
-    std::exception_ptr failure;
-    std::mutex lock;
-    QtConcurrent::blockingMap(columns, [&](int c) {
-        try {
-            Parameters p = params;
-            for (size_t k = 0; k < varIdx.size(); ++k) p.items()[size_t(varIdx[k])].setValue(xs[size_t(c)][k]);
-            p.update_constraints();
-            residual_(p, std::span<double>(outs[size_t(c)], m));
-        } catch (...) {
-            const std::lock_guard<std::mutex> g(lock);
-            failure = std::current_exception();
-        }
-    });
-    if (failure) std::rethrow_exception(failure);
-}
-
 double Objective::penalty(const double *x, bool transform)
 {
     residual(x, transform, scratch_.data());
@@ -190,6 +169,37 @@ public:
     {
         const Probing probing(obj_);
         return LmProblem::residualsMany(k, xs, fs);
+    }
+
+    // The columns with their differences: taken by the model where it can (a sum of
+    // line shapes, in its one pass over the data), here otherwise.
+    bool columns(int k, const double *const *xs, double *const *fs, const double *f0, const double *hs,
+                 bool &taken) override
+    {
+        const Probing probing(obj_);
+        taken = true;
+        for (int j = 0; j < k; ++j) {
+            ColumnDifference d;
+            d.f0 = f0;
+            d.s = 1.0 / hs[j];
+            ColumnDifference *const before = obj_.difference;
+            obj_.difference = &d;
+            try {
+                obj_.residual(xs[j], true, fs[j]);
+            } catch (const AbortFit &) {
+                obj_.difference = before;
+                return false;
+            } catch (...) {
+                obj_.difference = before;
+                throw;
+            }
+            obj_.difference = before;
+            if (!d.taken) {
+                double *out = fs[j];
+                for (size_t i = 0; i < obj_.m; ++i) out[i] = (out[i] - f0[i]) * d.s;
+            }
+        }
+        return true;
     }
 
 private:
@@ -369,9 +379,16 @@ std::pair<double, double> intersectTrustRegion(const Vec &x, const Vec &s, doubl
     return t1 < t2 ? std::pair{t1, t2} : std::pair{t2, t1};
 }
 
-double evaluateQuadratic(const Eigen::Ref<const Mat> &J, const Vec &g, const Vec &s, const Vec *diag)
+// The products of J (m values) go into `work`, kept by the fit, so that long data do
+// not map fresh pages for them at every step.
+struct QuadWork {
+    Vec u, v;
+};
+
+double evaluateQuadratic(const Eigen::Ref<const Mat> &J, const Vec &g, const Vec &s, const Vec *diag, QuadWork &work)
 {
-    const Vec Js = J * s;
+    Vec &Js = work.v;
+    Js.noalias() = J * s;
     double q = Js.dot(Js);
     if (diag) q += (s.cwiseProduct(*diag)).dot(s);
     return 0.5 * q + s.dot(g);
@@ -381,16 +398,19 @@ struct Quadratic1d {
     double a, b, c;
 };
 
-Quadratic1d buildQuadratic1d(const Eigen::Ref<const Mat> &J, const Vec &g, const Vec &s, const Vec *diag, const Vec *s0)
+Quadratic1d buildQuadratic1d(const Eigen::Ref<const Mat> &J, const Vec &g, const Vec &s, const Vec *diag, const Vec *s0,
+                             QuadWork &work)
 {
-    const Vec v = J * s;
+    Vec &v = work.v;
+    v.noalias() = J * s;
     double a = v.dot(v);
     if (diag) a += (s.cwiseProduct(*diag)).dot(s);
     a *= 0.5;
     double b = g.dot(s);
     double c = 0;
     if (s0) {
-        const Vec u = J * *s0;
+        Vec &u = work.u;
+        u.noalias() = J * *s0;
         b += u.dot(v);
         c = 0.5 * u.dot(u) + g.dot(*s0);
         if (diag) {
@@ -480,14 +500,12 @@ TrSvd thinSvd(const Mat &A, const Vec &f, SvdWorkspace &ws)
         const Eigen::Index parts = std::min<Eigen::Index>(16, m / kBlock);
         std::vector<Mat> Rs(static_cast<size_t>(parts));
         std::vector<Vec> qs(static_cast<size_t>(parts));
-        std::vector<int> idx(static_cast<size_t>(parts));
-        std::iota(idx.begin(), idx.end(), 0);
         ws.parts.resize(static_cast<size_t>(parts));
         const Eigen::Index step = (m + parts - 1) / parts;
         for (Eigen::Index c = 0; c < parts; ++c)
             ws.parts[size_t(c)].prepare(std::min(m, c * step + step) - c * step, n);
-        QtConcurrent::blockingMap(idx, [&](int c) {
-            const Eigen::Index b = c * step, len = std::min(m, b + step) - b;
+        fit::runShares(size_t(parts), [&](size_t share) {
+            const Eigen::Index c = Eigen::Index(share), b = c * step, len = std::min(m, b + step) - b;
             factor(A.middleRows(b, len), f.segment(b, len), Rs[size_t(c)], qs[size_t(c)], ws.parts[size_t(c)]);
         });
         Mat stacked(parts * n, n);
@@ -580,6 +598,29 @@ int checkTermination(double dF, double F, double dxNorm, double xNorm, double ra
     return -1;
 }
 
+// The storage of a trust-region fit of the data's length. A fit's thread keeps it for
+// its next fit while it is at most 32 MiB, so that fits in a row do not map fresh pages
+// (a tenth of a 10^4-point fit went to the kernel's page faults).
+struct TrfStorage {
+    Mat J, probeJ, Jaug;
+    Vec faug, fNew;
+    SvdWorkspace ws;
+    QuadWork work;
+    Eigen::Index values() const
+    {
+        Eigen::Index v = J.size() + probeJ.size() + Jaug.size() + faug.size() + fNew.size() + ws.whole.q.size()
+                         + ws.whole.qr.matrixQR().size() + work.u.size() + work.v.size();
+        for (const QrWorkspace &w : ws.parts) v += w.q.size() + w.qr.matrixQR().size();
+        return v;
+    }
+};
+constexpr Eigen::Index kKeptTrfValues = Eigen::Index(1) << 22;
+TrfStorage &keptTrfStorage()
+{
+    thread_local TrfStorage kept;
+    return kept;
+}
+
 struct Problem {
     Objective &obj;
     Bounds bounds;
@@ -618,18 +659,25 @@ struct Problem {
         }
         obj.count(long(n));
         J.resize(f0.size(), n);
-        std::vector<double *> outs(static_cast<size_t>(n));
-        for (Eigen::Index i = 0; i < n; ++i) outs[size_t(i)] = J.col(i).data();
-        if (f0.size() * n >= (Eigen::Index(1) << 17)) {
-            obj.residualsAt(xs, outs);
-        } else {   // too little work to hand to other threads
+        // The columns one after another, as probes: a part of a sum that a column does
+        // not move is taken from the memo (each evaluation shares its points out over
+        // the cores left idle). Columns side by side on other threads evaluated every
+        // part of the sum, twice the work, and on a loaded machine waited for cores.
+        {
             const Probing probing(obj);
             for (Eigen::Index i = 0; i < n; ++i) {
                 obj.setParams(xs[size_t(i)].data(), false);
-                obj.residualAtParams(outs[size_t(i)]);
+                obj.residualAtParams(J.col(i).data());
             }
         }
-        for (Eigen::Index i = 0; i < n; ++i) J.col(i) = (J.col(i) - f0) / dx[size_t(i)];
+        const Eigen::Index m = f0.size();
+        constexpr Eigen::Index kShare = Eigen::Index(1) << 14;
+        const Eigen::Index pieces = (m + kShare - 1) / kShare;
+        fit::runShares(size_t(n * pieces), [&](size_t s) {
+            const Eigen::Index i = Eigen::Index(s) / pieces, b = (Eigen::Index(s) % pieces) * kShare,
+                               len = std::min(m, b + kShare) - b;
+            J.col(i).segment(b, len) = (J.col(i).segment(b, len) - f0.segment(b, len)) / dx[size_t(i)];
+        }, m * n >= (Eigen::Index(1) << 18) ? -1 : 0);
         return J;
     }
 };
@@ -655,10 +703,10 @@ struct TrfResult {
 
 // Select the best step according to the Trust Region Reflective algorithm.
 std::pair<Vec, double> selectStep(const Vec &x, const Eigen::Ref<const Mat> &J_h, const Vec &diag_h, const Vec &g_h, Vec p, Vec p_h,
-                                  const Vec &d, double Delta, const Bounds &b, double theta, Vec &stepH)
+                                  const Vec &d, double Delta, const Bounds &b, double theta, Vec &stepH, QuadWork &work)
 {
     if (inBounds(x + p, b)) {
-        const double pValue = evaluateQuadratic(J_h, g_h, p_h, &diag_h);
+        const double pValue = evaluateQuadratic(J_h, g_h, p_h, &diag_h, work);
         stepH = p_h;
         return {p, -pValue};
     }
@@ -683,7 +731,7 @@ std::pair<Vec, double> selectStep(const Vec &x, const Eigen::Ref<const Mat> &J_h
     }
     double rValue;
     if (rStrideL <= rStrideU) {
-        const Quadratic1d q = buildQuadratic1d(J_h, g_h, r_h, &diag_h, &p_h);
+        const Quadratic1d q = buildQuadratic1d(J_h, g_h, r_h, &diag_h, &p_h, work);
         const auto [stride, value] = minimizeQuadratic1d(q.a, q.b, rStrideL, rStrideU, q.c);
         rValue = value;
         r_h *= stride;
@@ -694,13 +742,13 @@ std::pair<Vec, double> selectStep(const Vec &x, const Eigen::Ref<const Mat> &J_h
     }
     p *= theta;
     p_h *= theta;
-    const double pValue = evaluateQuadratic(J_h, g_h, p_h, &diag_h);
+    const double pValue = evaluateQuadratic(J_h, g_h, p_h, &diag_h, work);
     Vec ag_h = -g_h;
     Vec ag = d.cwiseProduct(ag_h);
     const double agTr = Delta / ag_h.norm();
     const double agBound = stepToBound(x, ag, b).first;
     double agStride = agBound < agTr ? theta * agBound : agTr;
-    const Quadratic1d q = buildQuadratic1d(J_h, g_h, ag_h, &diag_h, nullptr);
+    const Quadratic1d q = buildQuadratic1d(J_h, g_h, ag_h, &diag_h, nullptr, work);
     const auto [agS, agValue] = minimizeQuadratic1d(q.a, q.b, 0, agStride);
     agStride = agS;
     ag_h *= agStride;
@@ -717,7 +765,7 @@ std::pair<Vec, double> selectStep(const Vec &x, const Eigen::Ref<const Mat> &J_h
     return {ag, -agValue};
 }
 
-TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
+TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev, TrfStorage &store)
 {
     const double ftol = 1e-8, xtol = 1e-8, gtol = 1e-8;
     const Eigen::Index m = J.rows(), n = J.cols();
@@ -748,10 +796,12 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
     double alpha = 0.0;
     int status = -1;
     // Kept between iterations, so long data are not allocated anew.
-    Vec xNew, fNew;
-    Mat Jaug;   // the scaled Jacobian on top of the diagonal rows
-    Vec faug;
-    SvdWorkspace ws;
+    Vec xNew;
+    Vec &fNew = store.fNew;
+    Mat &Jaug = store.Jaug;   // the scaled Jacobian on top of the diagonal rows
+    Vec &faug = store.faug;
+    SvdWorkspace &ws = store.ws;
+    QuadWork &work = store.work;
     while (true) {
         scaling();
         const double gNorm = b.any ? g.cwiseProduct(v).lpNorm<Eigen::Infinity>() : g.lpNorm<Eigen::Infinity>();
@@ -785,13 +835,13 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
             double predicted;
             if (b.any) {
                 const Vec p = d.cwiseProduct(tr.p);
-                auto [st, pred] = selectStep(x, J_h, diag_h, g_h, p, tr.p, d, Delta, b, theta, stepH);
+                auto [st, pred] = selectStep(x, J_h, diag_h, g_h, p, tr.p, d, Delta, b, theta, stepH, work);
                 step = st;
                 predicted = pred;
                 xNew = strictlyFeasible(x + step, b, 0);
             } else {
                 stepH = tr.p;
-                predicted = -evaluateQuadratic(J_h, g_h, stepH, nullptr);
+                predicted = -evaluateQuadratic(J_h, g_h, stepH, nullptr, work);
                 step = stepH;
                 xNew = x + step;
             }
@@ -815,7 +865,8 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev)
             x = xNew;
             f.swap(fNew);
             cost = costNew;
-            J = pb.jac(x, f);   // copies into J's own buffer
+            pb.jac(x, f);
+            J.swap(pb.J);   // the Jacobian's buffers trade places, nothing is copied
             g = J.transpose() * f;
         }
     }
@@ -842,13 +893,28 @@ Outcome least_squares(Objective &obj)
     if (!inBounds(x0, pb.bounds)) throw ValueError("`x0` is infeasible.");
     Outcome out;
     out.transformed = false;
+    TrfStorage store;
+    std::swap(store, keptTrfStorage());
+    pb.J.swap(store.probeJ);
+    struct Keep {
+        TrfStorage &store;
+        Mat &probeJ;
+        ~Keep()
+        {
+            store.probeJ.swap(probeJ);
+            if (store.values() <= kKeptTrfValues) std::swap(store, keptTrfStorage());
+        }
+    } keep{store, pb.J};
     try {
         x0 = strictlyFeasible(x0, pb.bounds, 1e-10);
         Vec f0;
         pb.fun(x0, f0);
         if (!f0.allFinite()) throw ValueError("Residuals are not finite in the initial point.");
-        Mat J0 = pb.jac(x0, f0);
-        const TrfResult r = trf(pb, x0, std::move(f0), std::move(J0), 2 * obj.maxNfev);
+        pb.jac(x0, f0);
+        Mat J0;
+        J0.swap(pb.J);
+        pb.J.swap(store.J);
+        TrfResult r = trf(pb, x0, std::move(f0), std::move(J0), 2 * obj.maxNfev, store);
         out.x.assign(r.x.data(), r.x.data() + n);
         out.success = r.status > 0;
         out.message = QString::fromLatin1(trfMessage(r.status));
@@ -856,6 +922,7 @@ Outcome least_squares(Objective &obj)
         const Mat hess = r.J.transpose() * r.J;
         const Mat cov = hess.partialPivLu().inverse();
         if (cov.allFinite()) out.covar.assign(cov.data(), cov.data() + n * n);   // symmetric
+        store.J.swap(r.J);
     } catch (const AbortFit &) {
         out.x = obj.lastX.empty() ? obj.initExternal : obj.lastX;
         out.success = false;

@@ -31,6 +31,14 @@ namespace velmora::curvefit::detail {
 // Thrown from a residual evaluation past the limit or on cancel.
 struct AbortFit {};
 
+// A forward difference to take of the residuals being evaluated: out = (out - f0) * s,
+// rounded as written. A model that takes it while its values are at hand sets taken.
+struct ColumnDifference {
+    const double *f0 = nullptr;
+    double s = 0;
+    bool taken = false;
+};
+
 // lmfit's Minimizer state: the working parameters, the varied ones and the residual.
 class Objective {
 public:
@@ -53,6 +61,9 @@ public:
     // Set while the residuals are probes (the Jacobian's columns) rather than steps,
     // for the residual's memo of a sum's parts; may be null.
     bool *probing = nullptr;
+    // Set while a Jacobian column of leastsq is evaluated, for a model that can take
+    // the difference in the same pass (see fit::LmProblem::columns); may be null.
+    ColumnDifference *difference = nullptr;
 
     size_t nvar() const { return varIdx.size(); }
     // lmfit's __residual: x (internal when transform) into the parameters, the
@@ -64,12 +75,8 @@ public:
     void setParams(const double *x, bool transform);
     // The residual at the parameters as they stand, not counted.
     void residualAtParams(double *out) { residual_(params, std::span<double>(out, m)); }
-    // Counts k evaluations at once (for residuals computed side by side with
-    // residualsAt); throws AbortFit as residual() does.
+    // Counts k evaluations at once; throws AbortFit as residual() does.
     void count(long k);
-    // The residuals at several points x[i] (external values), side by side on the
-    // evaluation threads, without touching params; the caller counts them.
-    void residualsAt(const std::vector<std::vector<double>> &xs, const std::vector<double *> &outs) const;
     double fromInternal(size_t k, double v) const;
     double scaleGradient(size_t k, double v) const;
 
