@@ -5,6 +5,7 @@
 #include "core/atomicfile.h"
 #include "core/errors.h"
 
+#include "smalltmpfs.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -140,6 +143,31 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(QFileInfo::exists(dir.file("part")));
 }
 
+// A whole file of bytes that does not fit where it goes: the old file is there as it
+// was, byte for byte, and no working file is left. (Before, the settings and figure
+// writers went through QSaveFile, which behaves alike, but refused read-only targets.)
+TEST(AtomicFile, WriteFileAtomicallyIntoAFullFolderKeepsTheOldFile)
+{
+    test::TempDir dir;
+    const QString folder = dir.file("small");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const std::optional<QString> result = test::inSmallTmpfs(folder, 256 << 10, [&]() -> QString {
+        const QString target = folder + QStringLiteral("/settings.ini");
+        QByteArray old(100 << 10, 'o');
+        writeFileAtomically(target, old);
+        try {
+            writeFileAtomically(target, QByteArray(400 << 10, 'n'));
+            return QStringLiteral("no error");
+        } catch (const IOError &e) {
+            if (!e.message().contains(target)) return QStringLiteral("message without the path: ") + e.message();
+        }
+        if (test::readBytes(target) != old) return QStringLiteral("the old file changed");
+        return entries(folder).join(u',');
+    });
+    if (!result) GTEST_SKIP() << "no user and mount namespaces here for a small file system";
+    EXPECT_EQ(*result, QStringLiteral("settings.ini"));
+}
+
 // As before, a read-only file is replaced (and stays read-only), and a link is
 // followed: the file it leads to is replaced, the link stays a link.
 TEST(AtomicFile, ReadOnlyTargetsAndLinksAreReplaced)
@@ -184,7 +212,7 @@ QByteArray content(quint64 v)
     return b;
 }
 
-void save(const QString &target, const QByteArray &bytes)
+void saveByHand(const QString &target, const QByteArray &bytes)
 {
     AtomicFile out(target);
     const int fd = ::open(QFile::encodeName(out.path()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -198,8 +226,18 @@ void save(const QString &target, const QByteArray &bytes)
 // random moment; meanwhile the file is looked for without pause. It must be there at
 // every look and, after the kill, be the version it was before or one of the child's,
 // whole.
-TEST(AtomicFile, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile)
+// Each writer is run in turn: a working file written by hand, and the helper that
+// writes a whole file of bytes (the figure, settings and log writers use it).
+class KilledWriter : public ::testing::TestWithParam<const char *> {};
+
+INSTANTIATE_TEST_SUITE_P(Writers, KilledWriter, ::testing::Values("by hand", "writeFileAtomically"),
+                         [](const auto &info) { return std::string(info.param[0] == 'b' ? "ByHand" : "WriteFileAtomically"); });
+
+TEST_P(KilledWriter, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile)
 {
+    const auto save = std::string(GetParam()) == "by hand"
+                          ? std::function<void(const QString &, const QByteArray &)>(saveByHand)
+                          : [](const QString &t, const QByteArray &b) { writeFileAtomically(t, b); };
     test::TempDir dir;
     const QString target = dir.file("model.vlmmd");
     const QByteArray path = QFile::encodeName(target);
