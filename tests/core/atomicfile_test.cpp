@@ -4,6 +4,7 @@
 // a writer killed at any moment leaves the old file or the whole new one.
 #include "core/atomicfile.h"
 #include "core/errors.h"
+#include "core/matfile.h"
 
 #include "smalltmpfs.h"
 #include "testutil.h"
@@ -166,6 +167,48 @@ TEST(AtomicFile, WriteFileAtomicallyIntoAFullFolderKeepsTheOldFile)
     });
     if (!result) GTEST_SKIP() << "no user and mount namespaces here for a small file system";
     EXPECT_EQ(*result, QStringLiteral("settings.ini"));
+}
+
+// What a MATLAB writer's file must be to be put in place: a header and whole
+// elements up to its end, one per variable.
+TEST(MatFile, OnlyAWholeFileOfItsVariablesPasses)
+{
+    const auto tag = [](quint32 type, quint32 bytes) {
+        QByteArray t(8, '\0');
+        std::memcpy(t.data(), &type, 4);
+        std::memcpy(t.data() + 4, &bytes, 4);
+        return t;
+    };
+    const QByteArray header(128, 'h');
+    // An array: flags, dimensions, name, values (8 + 8, 8 + 8, 8 small, 8 + 16).
+    const QByteArray parts = tag(6, 8) + QByteArray(8, 'f') + tag(5, 8) + QByteArray(8, 'd')
+                             + tag((2u << 16) | 1u, 0).left(4) + QByteArray("d0\0\0", 4) + tag(9, 16) + QByteArray(16, 'v');
+    const QByteArray matrix = tag(14, quint32(parts.size())) + parts;
+    // One cut short as matio leaves it: its size fits what was written, its values do not.
+    const QByteArray cutMatrix = tag(14, quint32(parts.size() - 8)) + parts.chopped(8);
+    const QByteArray packed = tag(15, 13) + QByteArray(13, 'z');       // compressed: not padded
+    const QByteArray small = tag((4u << 16) | 9u, 0).left(4) + "abcd"; // tag and data in eight bytes
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        qsizetype variables;
+        bool whole;
+    } cases[] = {
+        {"no variable", header, 0, true},
+        {"three elements", header + matrix + packed + small, 3, true},
+        {"an array cut short with its size fixed up", header + cutMatrix, 1, false},
+        {"cut inside the last element", header + matrix + packed.chopped(1), 2, false},
+        {"cut inside a tag", header + matrix + packed.left(5), 2, false},
+        {"fewer elements than variables", header + matrix, 2, false},
+        {"cut inside the header", header.left(100), 0, false},
+    };
+    test::TempDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeBytes(dir.file("f.mat"), c.bytes);
+        EXPECT_EQ(isWholeMatFile(dir.file("f.mat"), c.variables), c.whole);
+    }
+    EXPECT_FALSE(isWholeMatFile(dir.file("none.mat"), 0));
 }
 
 // As before, a read-only file is replaced (and stays read-only), and a link is

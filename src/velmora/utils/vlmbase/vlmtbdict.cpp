@@ -2,6 +2,7 @@
 
 #include "core/atomicfile.h"
 #include "core/errors.h"
+#include "core/matfile.h"
 #include "core/pyformat.h"
 #include "frame/column.h"
 #include "frame/index.h"
@@ -871,30 +872,6 @@ MatVar sheetVar(const QByteArray &name, const NDArray &values)
     return cell;
 }
 
-// matio reports no failed write (a full disk): the file it leaves is walked element by
-// element and must end where its last element ends, with one element per variable.
-bool wholeMatFile(const QString &path, qsizetype variables)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = f.size();
-    qint64 at = 128;   // the header
-    qsizetype count = 0;
-    while (at < size) {
-        quint32 tag[2];
-        if (size - at < 8 || !f.seek(at) || f.read(reinterpret_cast<char *>(tag), 8) != 8)
-            return false;
-        constexpr quint32 kCompressed = 15;
-        if (tag[0] >> 16)   // a small element: tag and data in eight bytes
-            at += 8;
-        else
-            at += 8 + (tag[0] == kCompressed ? qint64(tag[1]) : (qint64(tag[1]) + 7) / 8 * 8);
-        ++count;
-    }
-    return size >= 128 && at == size && count == variables;
-}
-
 } // namespace
 
 void VlmTbModel::to_mat(const QString &filename) const
@@ -912,7 +889,7 @@ void VlmTbModel::to_mat(const QString &filename) const
         if (Mat_VarWrite(mat.get(), var.get(), MAT_COMPRESSION_ZLIB) != 0)
             throw IOError(QStringLiteral("cannot write the MATLAB variable %1 into \"%2\"").arg(pyQuote(name), filename));
     }
-    if (Mat_Close(mat.release()) != 0 || !wholeMatFile(out.path(), datalist().size()))
+    if (Mat_Close(mat.release()) != 0 || !isWholeMatFile(out.path(), datalist().size()))
         throw IOError(QStringLiteral("cannot write the MATLAB file \"%1\"").arg(filename));
     out.commit();
 }
