@@ -756,7 +756,9 @@ qint64 VLMModel::storelayout() const
 // a failed or killed export leaves the old file whole (they used to rewrite it in place).
 QString VLMModel::savedatafolder(const QString &file_obj, const QString &rootitem) const
 {
-    (void)project.at(rootitem);
+    // Refused names are reported with the file's own name, not its working file's.
+    for (const auto &[name, item] : project.at(rootitem).Data)
+        if (item) checkDataItem(name, *item, file_obj);
     AtomicFile out(file_obj);
     writedatafolder(out.path(), rootitem);
     out.commit();
