@@ -93,6 +93,28 @@ void syncFile(const QString &path)
         throw IOError(QStringLiteral("cannot write \"%1\": %2").arg(path, qt_error_string(error)));
 }
 
+void writeFileAtomically(const QString &target, QByteArrayView bytes)
+{
+    AtomicFile out(target);
+    const int fd = ::open(QFile::encodeName(out.path()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        throw IOError(QStringLiteral("cannot write \"%1\": %2").arg(target, qt_error_string(errno)));
+    for (qsizetype at = 0; at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + at, size_t(bytes.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            throw IOError(QStringLiteral("cannot write \"%1\": %2").arg(target, qt_error_string(error)));
+        }
+        at += n;
+    }
+    if (::close(fd) != 0)
+        throw IOError(QStringLiteral("cannot write \"%1\": %2").arg(target, qt_error_string(errno)));
+    out.commit();
+}
+
 AtomicFile::AtomicFile(const QString &target) : target_(target)
 {
     const QFileInfo real(finalPath(target));

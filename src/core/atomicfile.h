@@ -6,6 +6,7 @@
 //
 // Usable on any thread; two writers of one target each have a working file of their
 // own and the last rename wins.
+#include <QByteArrayView>
 #include <QString>
 
 namespace velmora {
@@ -49,6 +50,10 @@ private:
 // to is replaced where it points. IOError when it cannot (to is a folder, the folder
 // refuses the rename): from is removed and to is left as it was.
 void replaceFile(const QString &from, const QString &to);
+
+// Replaces target by a file of the given bytes through an AtomicFile. IOError (with
+// the reason) when it cannot; the old file then stays as it was.
+void writeFileAtomically(const QString &target, QByteArrayView bytes);
 
 // Flushes the bytes of a file to the disk. IOError when it cannot. A writer on a
 // worker thread calls it before the file is put in place on the GUI thread, so that

@@ -6,12 +6,12 @@
 // seconds with the finest fraction any value needs), UTF-8, "\n" line ends.
 #include "frame/dataframe.h"
 
+#include "core/atomicfile.h"
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "frame/datetime.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <charconv>
 #include <cmath>
@@ -204,7 +204,10 @@ QByteArray DataFrame::to_csv(const CsvOptions &options) const
 
 void DataFrame::to_csv(const QString &path, const CsvOptions &options) const
 {
-    QFile file(path);
+    // Written aside and renamed over the old file, so that a write that fails half-way
+    // (a full disk) leaves the old file whole instead of a truncated one.
+    AtomicFile out(path);
+    QFile file(out.path());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw IOError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     writeCsv(*this, options, [&](const std::string &chunk) {
@@ -214,6 +217,7 @@ void DataFrame::to_csv(const QString &path, const CsvOptions &options) const
     file.close();
     if (file.error() != QFileDevice::NoError)
         throw IOError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    out.commit();
 }
 
 } // namespace velmora::frame

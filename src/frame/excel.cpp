@@ -1,5 +1,6 @@
 #include "frame/excel.h"
 
+#include "core/atomicfile.h"
 #include "core/errors.h"
 #include "core/logging.h"
 #include "frame/dataframe.h"
@@ -10,6 +11,8 @@
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <exception>
+#include <optional>
 
 VELMORA_LOGGER("velmora.frame.excel")
 
@@ -17,6 +20,12 @@ namespace velmora::frame {
 
 struct ExcelWriter::Impl {
     QString path;
+    // The workbook is written aside and renamed over the old file at close(), so
+    // that a failed or stopped write leaves the old file whole. Without a working
+    // file (a folder that takes none) close() reports why.
+    std::optional<AtomicFile> out;
+    QString outError;
+    int unwinding = 0;   // exceptions in flight when the writer was made
     QByteArray pathBytes;
     QByteArray tmpBytes;
     lxw_workbook *book = nullptr;
@@ -29,7 +38,13 @@ struct ExcelWriter::Impl {
 ExcelWriter::ExcelWriter(const QString &path) : d_(std::make_unique<Impl>())
 {
     d_->path = path;
-    d_->pathBytes = QDir::toNativeSeparators(path).toUtf8();
+    d_->unwinding = std::uncaught_exceptions();
+    try {
+        d_->out.emplace(path);
+    } catch (const IOError &e) {
+        d_->outError = e.message();
+    }
+    d_->pathBytes = QDir::toNativeSeparators(d_->out ? d_->out->path() : path).toUtf8();
     d_->tmpBytes = QDir::tempPath().toUtf8();
     lxw_workbook_options opts{};
     opts.constant_memory = LXW_TRUE;
@@ -55,6 +70,12 @@ ExcelWriter::ExcelWriter(const QString &path) : d_(std::make_unique<Impl>())
 ExcelWriter::~ExcelWriter()
 {
     if (!d_->book) return;
+    // Dropped while an error unwinds the writing: the old file stays as it was.
+    if (std::uncaught_exceptions() > d_->unwinding) {
+        lxw_workbook_free(d_->book);
+        d_->book = nullptr;
+        return;
+    }
     try {
         close();
     } catch (const std::exception &e) {
@@ -72,9 +93,16 @@ void ExcelWriter::close()
     if (!d_->book) return;
     lxw_workbook *book = d_->book;
     d_->book = nullptr;
+    if (!d_->out) {
+        lxw_workbook_free(book);
+        throw IOError(d_->outError);
+    }
     const lxw_error err = workbook_close(book);
-    if (err != LXW_NO_ERROR)
+    if (err != LXW_NO_ERROR) {
+        d_->out->discard();
         throw IOError(QStringLiteral("cannot write %1: %2").arg(d_->path, QString::fromUtf8(lxw_strerror(err))));
+    }
+    d_->out->commit();
 }
 
 namespace {

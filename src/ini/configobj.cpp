@@ -2,9 +2,9 @@
 
 #include "core/errors.h"
 #include "core/pyformat.h"
+#include "core/atomicfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <vector>
@@ -321,9 +321,7 @@ void ConfigObj::write() const
     if (filename_.isEmpty())
         return;
     const QByteArray bytes = serialize();
-    QSaveFile file(filename_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw IOError(QStringLiteral("cannot write %1: %2").arg(filename_, file.errorString()));
+    writeFileAtomically(filename_, bytes);
 }
 
 } // namespace velmora::ini

@@ -9,6 +9,7 @@
 #include "plot/psdevice.h"
 #include "plot/render.h"
 #include "plot/svgdevice.h"
+#include "core/atomicfile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <array>
 #include <cmath>
@@ -377,14 +377,8 @@ QImage Figure::render_image(double dpi, bool transparent, const Record &kwargs)
     return img;
 }
 
-static void writeBytes(const QString &fname, const QByteArray &data)
-{
-    QSaveFile f(fname);
-    if (!f.open(QIODevice::WriteOnly))
-        throw IOError(QStringLiteral("[Errno 13] Cannot write '%1': %2").arg(fname, f.errorString()));
-    if (f.write(data) != data.size() || !f.commit())
-        throw IOError(QStringLiteral("Cannot write '%1': %2").arg(fname, f.errorString()));
-}
+// Written aside and renamed over the old file in one step.
+static void writeBytes(const QString &fname, const QByteArray &data) { writeFileAtomically(fname, data); }
 
 QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
 {

@@ -4,7 +4,9 @@
 // a writer killed at any moment leaves the old file or the whole new one.
 #include "core/atomicfile.h"
 #include "core/errors.h"
+#include "core/matfile.h"
 
+#include "smalltmpfs.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -140,6 +144,73 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(QFileInfo::exists(dir.file("part")));
 }
 
+// A whole file of bytes that does not fit where it goes: the old file is there as it
+// was, byte for byte, and no working file is left. (Before, the settings and figure
+// writers went through QSaveFile, which behaves alike, but refused read-only targets.)
+TEST(AtomicFile, WriteFileAtomicallyIntoAFullFolderKeepsTheOldFile)
+{
+    test::TempDir dir;
+    const QString folder = dir.file("small");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const std::optional<QString> result = test::inSmallTmpfs(folder, 256 << 10, [&]() -> QString {
+        const QString target = folder + QStringLiteral("/settings.ini");
+        QByteArray old(100 << 10, 'o');
+        writeFileAtomically(target, old);
+        try {
+            writeFileAtomically(target, QByteArray(400 << 10, 'n'));
+            return QStringLiteral("no error");
+        } catch (const IOError &e) {
+            if (!e.message().contains(target)) return QStringLiteral("message without the path: ") + e.message();
+        }
+        if (test::readBytes(target) != old) return QStringLiteral("the old file changed");
+        return entries(folder).join(u',');
+    });
+    if (!result) GTEST_SKIP() << "no user and mount namespaces here for a small file system";
+    EXPECT_EQ(*result, QStringLiteral("settings.ini"));
+}
+
+// What a MATLAB writer's file must be to be put in place: a header and whole
+// elements up to its end, one per variable.
+TEST(MatFile, OnlyAWholeFileOfItsVariablesPasses)
+{
+    const auto tag = [](quint32 type, quint32 bytes) {
+        QByteArray t(8, '\0');
+        std::memcpy(t.data(), &type, 4);
+        std::memcpy(t.data() + 4, &bytes, 4);
+        return t;
+    };
+    const QByteArray header(128, 'h');
+    // An array: flags, dimensions, name, values (8 + 8, 8 + 8, 8 small, 8 + 16).
+    const QByteArray parts = tag(6, 8) + QByteArray(8, 'f') + tag(5, 8) + QByteArray(8, 'd')
+                             + tag((2u << 16) | 1u, 0).left(4) + QByteArray("d0\0\0", 4) + tag(9, 16) + QByteArray(16, 'v');
+    const QByteArray matrix = tag(14, quint32(parts.size())) + parts;
+    // One cut short as matio leaves it: its size fits what was written, its values do not.
+    const QByteArray cutMatrix = tag(14, quint32(parts.size() - 8)) + parts.chopped(8);
+    const QByteArray packed = tag(15, 13) + QByteArray(13, 'z');       // compressed: not padded
+    const QByteArray small = tag((4u << 16) | 9u, 0).left(4) + "abcd"; // tag and data in eight bytes
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        qsizetype variables;
+        bool whole;
+    } cases[] = {
+        {"no variable", header, 0, true},
+        {"three elements", header + matrix + packed + small, 3, true},
+        {"an array cut short with its size fixed up", header + cutMatrix, 1, false},
+        {"cut inside the last element", header + matrix + packed.chopped(1), 2, false},
+        {"cut inside a tag", header + matrix + packed.left(5), 2, false},
+        {"fewer elements than variables", header + matrix, 2, false},
+        {"cut inside the header", header.left(100), 0, false},
+    };
+    test::TempDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeBytes(dir.file("f.mat"), c.bytes);
+        EXPECT_EQ(isWholeMatFile(dir.file("f.mat"), c.variables), c.whole);
+    }
+    EXPECT_FALSE(isWholeMatFile(dir.file("none.mat"), 0));
+}
+
 // As before, a read-only file is replaced (and stays read-only), and a link is
 // followed: the file it leads to is replaced, the link stays a link.
 TEST(AtomicFile, ReadOnlyTargetsAndLinksAreReplaced)
@@ -184,7 +255,7 @@ QByteArray content(quint64 v)
     return b;
 }
 
-void save(const QString &target, const QByteArray &bytes)
+void saveByHand(const QString &target, const QByteArray &bytes)
 {
     AtomicFile out(target);
     const int fd = ::open(QFile::encodeName(out.path()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -198,8 +269,18 @@ void save(const QString &target, const QByteArray &bytes)
 // random moment; meanwhile the file is looked for without pause. It must be there at
 // every look and, after the kill, be the version it was before or one of the child's,
 // whole.
-TEST(AtomicFile, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile)
+// Each writer is run in turn: a working file written by hand, and the helper that
+// writes a whole file of bytes (the figure, settings and log writers use it).
+class KilledWriter : public ::testing::TestWithParam<const char *> {};
+
+INSTANTIATE_TEST_SUITE_P(Writers, KilledWriter, ::testing::Values("by hand", "writeFileAtomically"),
+                         [](const auto &info) { return std::string(info.param[0] == 'b' ? "ByHand" : "WriteFileAtomically"); });
+
+TEST_P(KilledWriter, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile)
 {
+    const auto save = std::string(GetParam()) == "by hand"
+                          ? std::function<void(const QString &, const QByteArray &)>(saveByHand)
+                          : [](const QString &t, const QByteArray &b) { writeFileAtomically(t, b); };
     test::TempDir dir;
     const QString target = dir.file("model.vlmmd");
     const QByteArray path = QFile::encodeName(target);

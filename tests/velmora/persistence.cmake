@@ -6,4 +6,5 @@ velmora_add_test(test_persistence
     ${CMAKE_CURRENT_LIST_DIR}/persistence/folderstores_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/persistence/exportmerge_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/persistence/savesources_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/persistence/failedsaves_test.cpp
   DEPS velmora_model Qt6::Test)

@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "preprocess_reference.h"
+#include "smalltmpfs.h"
 #include "synthetic.h"
 #include "testutil.h"
 
@@ -16,6 +17,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <optional>
 
 using namespace velmora;
 using namespace velmora::stepreply;
@@ -86,6 +88,31 @@ TEST(CutSignal, NothingToCutIsSaidAndStaleFilesGo)
     EXPECT_THROW(cutsignal(tmp.path(), 0.0, t.samples, 80.0, 100.0, 20.0, 0, false, &prep), ValueError);
     velmora::test::writeBytes(tmp.file("afile"), "x");
     EXPECT_THROW(cutsignal(tmp.file("afile"), 0.0, t.samples, 120.0, 100.0, 20.0, 100000, false, &prep), IOError);
+}
+
+// An event file that does not fit in the folder: the cut fails, and the file of an
+// earlier run under that name is there as it was (matio says nothing of the failed
+// write, which used to put a file cut short in its place).
+TEST(CutSignal, AnEventFileThatDoesNotFitKeepsTheOldOne)
+{
+    velmora::test::TempDir tmp;
+    const QString folder = tmp.file("small");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const std::optional<QString> result = velmora::test::inSmallTmpfs(folder, 256 << 10, [&]() -> QString {
+        const auto t = stepreply::test::plantEvents(60000, {{1000, 40000, 40}}, 100.0, 0.0);
+        const Record prep = prepare();
+        const QByteArray old(64 << 10, 'o');
+        velmora::test::writeBytes(folder + "/data0.mat", old);
+        try {
+            const CutResult r = cutsignal(folder, 0.0, t.samples, 80.0, 100.0, 20.0, 100000, false, &prep, true);
+            return QStringLiteral("no error: %1 file(s) written").arg(r.written.size());
+        } catch (const IOError &) {
+        }
+        if (velmora::test::readBytes(folder + "/data0.mat") != old) return "the old file changed";
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u',');
+    });
+    if (!result) GTEST_SKIP() << "no user and mount namespaces here for a small file system";
+    EXPECT_EQ(result->toStdString(), "data0.mat");
 }
 
 TEST(Idms, CleanEventGivesOneStage)

@@ -6,7 +6,9 @@
 // --zero (a fluctuation of 0) is given; --unheld opens it on a baseline level that is
 // no number. With --window, a sampled-signal window of a long trace is pictured
 // during a run (out.png) and after it (out-done.png); --nothing runs it with a
-// threshold below the trace and pictures the box that says so (out-notice.png).
+// threshold below the trace and pictures the box that says so (out-notice.png);
+// --cut runs the cutting model instead (into a temporary folder), and --dark gives
+// the window the dark theme.
 #include "velmora/velmoragui.h"
 #include "velmora/widget/toolwidget/paraminput.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
@@ -18,6 +20,7 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -40,6 +43,11 @@ int main(int argc, char **argv)
     w.holdNotices(true);
     if (args.contains(u"--chinese"))
         w._toChinese();
+    if (args.contains(u"--dark")) {
+        vlmtheme().style = QStringLiteral("dark");
+        w.window()->setStyleSheet(vlmtheme().readstyle());
+    }
+    QTemporaryDir cuts;
     if (args.contains(u"--window")) {
         const qsizetype n = 20'000'000;
         std::vector<float> x(std::size_t(n), 120.0f);
@@ -67,10 +75,15 @@ int main(int argc, char **argv)
         parm.insert("stepThrehold", args.contains(u"--nothing") ? 10.0 : 100.0);
         parm.insert("prepareParm", Record{{"waveletChecked", true}, {"filterChecked", true}, {"filterNum", "5k Hz"},
                                           {"savgolfilterchecked", true}, {"window_length", 21}, {"polyorder", 3}});
+        if (args.contains(u"--cut")) {
+            parm.insert("model", "cutsignal");
+            parm.insert("fluctuation", 5.0);
+            v->chooseCutFolder = [&] { return cuts.path(); };
+        }
         v->runsignalExtraction(true, parm);
         QTest::qWait(150);
         w.window()->grab().save(out);
-        while (v->signalextraction)
+        while (v->signalextraction || v->signalcutting)
             QTest::qWait(20);
         QTest::qWait(300);
         QString done = out;

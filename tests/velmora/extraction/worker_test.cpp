@@ -410,25 +410,30 @@ TEST(CutSignal, TheEventsAreWrittenToTheChosenFolderAndTheBoxSaysWhat)
     EXPECT_FALSE(w.viewer->signalcutting);
     EXPECT_TRUE(w.viewer->tempparm);
 
-    // A cut reports Success as a finished one; the log says what came of it.
-    auto cutLogging = [&](const QString &logged) {
+    // A cut that wrote events reports Success as a finished one, one that cut nothing
+    // says so; the log says what came of it.
+    auto cutLogging = [&](const QString &logged, const QString &notice) {
         test::LogCapture log;
         w.viewer->runsignalExtraction(true, parm);
         ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalcutting; }));
         settle();
-        EXPECT_EQ(test::takeNotices(), QStringList{"Notice: Success"});
+        EXPECT_EQ(test::takeNotices(), QStringList{"Notice: " + notice});
         EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Signal Cutting finished!..Idle...");
         EXPECT_TRUE(log.contains(logged)) << log.lines().join(u'\n').toStdString();
     };
     answer = dir.file("events");
-    cutLogging(QString("%1 event(s) written to %2").arg(w.events).arg(answer));
+    cutLogging(QString("%1 event(s) written to %2").arg(w.events).arg(answer), "Success");
     EXPECT_TRUE(QFileInfo(answer + "/data0.mat").isFile());
     EXPECT_TRUE(QFileInfo(answer + QString("/data%1.mat").arg(w.events - 1)).isFile());
     EXPECT_TRUE(w.runs.empty());   // nothing goes to the project
 
-    // A threshold no event crosses: nothing is cut, and the log says why.
+    // A threshold no event crosses: nothing is cut, and the box and the log say why.
     parm.insert("stepThrehold", 10.0);
-    cutLogging("No falling event was found to cut.");
+    cutLogging("No falling event was found to cut.", "No falling event was found to cut.");
+    // Rising events are not cut: no Success either.
+    parm.insert("stepThrehold", 100.0);
+    parm.insert("is_up", true);
+    cutLogging("Rising events are not cut", "Rising events are not cut: only falling events are cut out of a trace.");
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "velmora/_version.h"
 #include "zip/archive.h"
 
+#include <QDir>
+
 using namespace velmora;
 using velmora::test::PersistTest;
 
@@ -303,17 +305,17 @@ TEST_F(PersistTest, FigureWindowThatFailsEndsTheStore)
 {
     show(QStringLiteral("Folder1"), QStringLiteral("Figure"));
     addFigure(QStringLiteral("first"));
-    addFigure(QStringLiteral("second"))->failWith = [] { throw ValueError("cannot draw"); };
+    test::FakeFigure *second = addFigure(QStringLiteral("second"));
     addFigure(QStringLiteral("third"));
     const QString path = file(QStringLiteral("f.vlmfigz"));
+    model.saveonefigfolderv2(path, QStringLiteral("Folder1"));
+    const QByteArray whole = test::readBytes(path);
+    // The failing figure ends the store, and the store written so far does not
+    // replace the file (it used to: the old file was lost to a partial store).
+    second->failWith = [] { throw ValueError("cannot draw"); };
     EXPECT_THROW(model.saveonefigfolderv2(path, QStringLiteral("Folder1")), ValueError);
-    {
-        const h5::File store = h5::File::open(path);   // closed on the way out
-        EXPECT_EQ(store.attrs().readTexts(QStringLiteral("figurelist")).size(), 3);
-        EXPECT_TRUE(store.exists(QStringLiteral("first/xdata")));
-        EXPECT_TRUE(store.exists(QStringLiteral("second")));
-        EXPECT_FALSE(store.exists(QStringLiteral("third")));
-    }
+    EXPECT_EQ(test::readBytes(path), whole);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("f.vlmfigz")});
 
     // A record whose window has gone.
     auto orphan = std::make_shared<FigureItem>();

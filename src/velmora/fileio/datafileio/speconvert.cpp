@@ -9,11 +9,11 @@
 #include "plot/figure.h"
 #include "plot/lines.h"
 #include "velmora/fileio/datafileio/specreader.h"
+#include "core/atomicfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <charconv>
@@ -41,11 +41,7 @@ QByteArray readWhole(const QString &filename)
 // when anything fails.
 void writeWhole(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw IOError(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw IOError(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
+    writeFileAtomically(path, bytes);
 }
 
 // A header field as a whole number: a text read as a decimal integer, a real number

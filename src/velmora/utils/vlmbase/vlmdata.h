@@ -255,7 +255,9 @@ qint64 storeversion(const QString &version);
 
 // Writes the data store of one folder as a new file at path: the root's "datalist",
 // per item a group (Blosc level 9) with "fileinfo" and "vlmtype", then the item's own
-// part. Errors reach the caller.
+// part. Errors reach the caller. It writes at path itself (the project's save stages it
+// there, with deferred writes keyed by that name); a save over a user's file goes
+// through VLMModel::savedatafolder, which writes aside and renames.
 void savedatafolder(const QString &path, const DataItemList &items);
 // A stored item of a kind this program does not know ("vlmtype" neither
 // "sampleData" nor "speData"), which a read leaves out.

@@ -179,7 +179,8 @@ public:
     // of the same name taking the place of the one there.
     void applyproject(ProjectFile &file);
 
-    // Folder stores. The writers replace the file at the path and raise on failure;
+    // Folder stores. The writers replace the file at the path by one rename and raise
+    // on failure (the old file then stays as it was);
     // the readers add what they read to the current folder, all of it or, on a
     // failure, nothing.
     QString savedatafolder(const QString &file_obj, const QString &rootitem) const;
@@ -225,6 +226,11 @@ private:
     QString numberedName(const QString &group);
     bool renameItem(int row, const QString &newname);
     bool editComment(int row, int column, const QString &text);
+    // The folder stores written at path itself: the project's save writes them into
+    // its own staging folder; the public writers put them in place by one rename.
+    void writedatafolder(const QString &path, const QString &rootitem) const;
+    void writetablefolder(const QString &path, const QString &rootitem) const;
+    void writefigfolder(const QString &path, const QString &rootitem) const;
 };
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "velmora/utils/vlmbase/vlmpersistence.h"
 
+#include "core/atomicfile.h"
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/logging.h"
@@ -406,7 +407,7 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
             // into the project file straight from the model's arrays, which stay
             // as they are while the model saves.
             const h5::DeferredWrites deferred(datapath);
-            savedatafolder(datapath, foldername);
+            writedatafolder(datapath, foldername);
             std::vector<zip::Writer::Patch> patches;
             for (const h5::DeferredWrites::Range &r : deferred.ranges()) patches.push_back({r.offset, r.bytes});
             members.push_back({kDataMember, datapath, std::move(patches)});
@@ -416,7 +417,7 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
             folders[index].checkMapped();
         }
         try {
-            saveonetablefolder(tablepath, foldername);
+            writetablefolder(tablepath, foldername);
             members.push_back({kTableMember, tablepath});
         } catch (const std::exception &e) {
             logging::printLine(errorText(e));
@@ -424,7 +425,7 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
             failed[kTableAt] = messagetext(e);
         }
         try {
-            saveonefigfolderv2(figurepath, foldername);
+            writefigfolder(figurepath, foldername);
             members.push_back({kFigureMember, figurepath});
         } catch (const std::exception &e) {
             logging::printLine(errorText(e));
@@ -751,16 +752,28 @@ qint64 VLMModel::storelayout() const
     return storeversion(version);
 }
 
+// The exports of a folder's stores write aside and rename over the old file, so that
+// a failed or killed export leaves the old file whole (they used to rewrite it in place).
 QString VLMModel::savedatafolder(const QString &file_obj, const QString &rootitem) const
+{
+    // Refused names are reported with the file's own name, not its working file's.
+    for (const auto &[name, item] : project.at(rootitem).Data)
+        if (item) checkDataItem(name, *item, file_obj);
+    AtomicFile out(file_obj);
+    writedatafolder(out.path(), rootitem);
+    out.commit();
+    return file_obj;
+}
+
+void VLMModel::writedatafolder(const QString &path, const QString &rootitem) const
 {
     const ProjectFolder &folder = project.at(rootitem);
     DataItemList items;
     for (const auto &[name, item] : folder.Data) {
-        if (item) checkDataItem(name, *item, file_obj);
+        if (item) checkDataItem(name, *item, path);
         items.emplace_back(name, item);
     }
-    velmora::savedatafolder(file_obj, items);
-    return file_obj;
+    velmora::savedatafolder(path, items);
 }
 
 void VLMModel::loaddatafolder(const QString &fileobj)
@@ -804,6 +817,15 @@ void VLMModel::loadspedataitem(const h5::File &hf, const QString &key)
 
 QString VLMModel::saveonetablefolder(const QString &fileobj, const QString &rootitem) const
 {
+    (void)project.at(rootitem);
+    AtomicFile out(fileobj);
+    writetablefolder(out.path(), rootitem);
+    out.commit();
+    return fileobj;
+}
+
+void VLMModel::writetablefolder(const QString &fileobj, const QString &rootitem) const
+{
     const ProjectFolder &folder = project.at(rootitem);
     h5::File store = h5::File::create(fileobj);
     store.attrs().writeText(QStringLiteral("version"), version);
@@ -813,7 +835,6 @@ QString VLMModel::saveonetablefolder(const QString &fileobj, const QString &root
         book->savefolderstore(store, name);
     }
     store.close();
-    return fileobj;
 }
 
 void VLMModel::loadtablefolder(const QString &fileobj)
@@ -852,6 +873,14 @@ QStringList figurestorenames(const h5::File &store)
 }
 
 void VLMModel::saveonefigfolderv2(const QString &file_obj, const QString &rootitem) const
+{
+    (void)project.at(rootitem);
+    AtomicFile out(file_obj);
+    writefigfolder(out.path(), rootitem);
+    out.commit();
+}
+
+void VLMModel::writefigfolder(const QString &file_obj, const QString &rootitem) const
 {
     const ProjectFolder &folder = project.at(rootitem);
     h5::File store = h5::File::create(file_obj);

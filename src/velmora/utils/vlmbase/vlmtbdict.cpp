@@ -1,6 +1,8 @@
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 
+#include "core/atomicfile.h"
 #include "core/errors.h"
+#include "core/matfile.h"
 #include "core/pyformat.h"
 #include "frame/column.h"
 #include "frame/index.h"
@@ -9,6 +11,7 @@
 #include "h5/h5.h"
 #include "velmora/_version.h"
 
+#include <QFile>
 #include <QSet>
 #include <QRegularExpression>
 
@@ -713,14 +716,19 @@ void VlmTbModel::checkSheetNames() const
 QString VlmTbModel::savevlmtable(const QString &fileobj) const
 {
     checkSheetNames();
-    h5::File store = h5::File::create(fileobj);
-    const auto a = store.attrs();
-    a.writeText(QStringLiteral("vlmlog"), vlmlog);
-    a.writeText(QStringLiteral("version"), version);
-    a.writeTexts(QStringLiteral("sheetlist"), datalist());
-    for (const QString &name : datalist())
-        writestoredsheet(store.root(), name, at(name));
-    store.close();
+    // Written aside and renamed over the old file: a failed save keeps the old one.
+    AtomicFile out(fileobj);
+    {
+        h5::File store = h5::File::create(out.path());
+        const auto a = store.attrs();
+        a.writeText(QStringLiteral("vlmlog"), vlmlog);
+        a.writeText(QStringLiteral("version"), version);
+        a.writeTexts(QStringLiteral("sheetlist"), datalist());
+        for (const QString &name : datalist())
+            writestoredsheet(store.root(), name, at(name));
+        store.close();
+    }
+    out.commit();
     return fileobj;
 }
 
@@ -869,7 +877,9 @@ MatVar sheetVar(const QByteArray &name, const NDArray &values)
 void VlmTbModel::to_mat(const QString &filename) const
 {
     checkSheetNames();
-    const QByteArray path = filename.toLocal8Bit();
+    // Written aside and renamed over the old file: a failed export keeps the old one.
+    AtomicFile out(filename);
+    const QByteArray path = QFile::encodeName(out.path());
     std::unique_ptr<mat_t, int (*)(mat_t *)> mat(Mat_CreateVer(path.constData(), nullptr, MAT_FT_MAT5), Mat_Close);
     if (!mat) throw IOError(QStringLiteral("cannot write the MATLAB file \"%1\"").arg(filename));
     for (const QString &name : datalist()) {
@@ -879,8 +889,9 @@ void VlmTbModel::to_mat(const QString &filename) const
         if (Mat_VarWrite(mat.get(), var.get(), MAT_COMPRESSION_ZLIB) != 0)
             throw IOError(QStringLiteral("cannot write the MATLAB variable %1 into \"%2\"").arg(pyQuote(name), filename));
     }
-    if (Mat_Close(mat.release()) != 0)
+    if (Mat_Close(mat.release()) != 0 || !isWholeMatFile(out.path(), datalist().size()))
         throw IOError(QStringLiteral("cannot write the MATLAB file \"%1\"").arg(filename));
+    out.commit();
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "velmora/widget/daravevevidazod/cutsignal.h"
 
 #include "core/atomicfile.h"
+#include "core/matfile.h"
 #include "core/errors.h"
 #include "velmora/widget/daravevevidazod/candidates.h"
 #include "velmora/widget/daravevevidazod/parameterrules.h"
@@ -57,7 +58,8 @@ void writeMatrixMat(const QString &file, const char *name, std::span<const doubl
     if (var)
         Mat_VarFree(var);
     Mat_Close(mat);
-    if (rc != 0)
+    // matio reports no failed write: the file is checked before it takes the old one's place.
+    if (rc != 0 || !isWholeMatFile(out.path(), 1))
         throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(file));
     out.commit();
 }

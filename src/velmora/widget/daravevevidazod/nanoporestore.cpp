@@ -1,6 +1,7 @@
 #include "velmora/widget/daravevevidazod/nanoporestore.h"
 
 #include "core/atomicfile.h"
+#include "core/matfile.h"
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "core/versionorder.h"
@@ -1235,7 +1236,8 @@ void writeMat(const QString &path, const std::vector<MatMatrix> &vars)
         if (!var || Mat_VarWrite(mat.get(), var.get(), MAT_COMPRESSION_ZLIB) != 0)
             throw IOError(QStringLiteral("cannot write the MATLAB variable %1 into \"%2\"").arg(QString::fromLatin1(m.name), path));
     }
-    if (Mat_Close(mat.release()) != 0)
+    // matio reports no failed write: the file is checked before it takes the old one's place.
+    if (Mat_Close(mat.release()) != 0 || !isWholeMatFile(out.path(), qsizetype(vars.size())))
         throw IOError(QStringLiteral("cannot write the MATLAB file \"%1\"").arg(path));
     out.commit();
 }

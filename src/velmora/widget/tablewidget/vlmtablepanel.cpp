@@ -11,6 +11,7 @@
 #include "velmora/widget/tablewidget/tabletool/markdowneditor/previewsheet.h"
 #include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
+#include "core/atomicfile.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -23,7 +24,6 @@
 #include <QInputDialog>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QSaveFile>
 
 #include <iterator>
 
@@ -793,9 +793,11 @@ void VlmTablePanel::exportvlmlog()
     const QString filename =
         dialogs_->getSaveFileName(this, QCoreApplication::translate("VlmTablePanel", "Export VLMLog"), proposed, QCoreApplication::translate("VlmTablePanel", "Markdown file (*.md)"));
     if (filename.isEmpty()) return;
-    QSaveFile file(filename);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data_->vlmlog.toUtf8()) < 0 || !file.commit())
-        throw IOError(QCoreApplication::translate("VlmTablePanel", "The log could not be written to %1: %2").arg(filename, file.errorString()));
+    try {
+        writeFileAtomically(filename, data_->vlmlog.toUtf8());
+    } catch (const IOError &e) {
+        throw IOError(QCoreApplication::translate("VlmTablePanel", "The log could not be written to %1: %2").arg(filename, e.message()));
+    }
 }
 
 // ============================================================================

@@ -3,6 +3,7 @@
 #include "velmora/widget/vlmdatawidget/releaseaside.h"
 
 #include "core/atomicfile.h"
+#include "core/matfile.h"
 #include "core/errors.h"
 #include "dsp/spectral.h"
 #include "frame/dataframe.h"
@@ -93,7 +94,9 @@ void writeMatFile(const QString &file, const char *name, size_t n, const std::fu
     if (var)
         Mat_VarFree(var);
     Mat_Close(mat);
-    if (rc != 0) {
+    // matio reports no failed write (a full disk): the file is checked before it is
+    // put in place.
+    if (rc != 0 || !isWholeMatFile(file, 1)) {
         QFile::remove(file);
         throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(file));
     }

@@ -295,7 +295,9 @@ void WorkerCutsignal::run()
         ok = r.ok;
         written = r.written;
         signalindex = r.signalindex;
-        message = QCoreApplication::translate("SampleRecordViewer", "Success");
+        // A cut that gave nothing says why (no falling event, rising events) instead
+        // of "Success", which read as if events had been written.
+        message = r.message.isEmpty() ? QCoreApplication::translate("SampleRecordViewer", "Success") : r.message;
         // What the cut gave goes to the log (the window's Log page).
         if (!r.message.isEmpty())
             qCInfo(logger).noquote() << "cutsignal:" << r.message;

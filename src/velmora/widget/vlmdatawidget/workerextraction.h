@@ -74,8 +74,8 @@ private:
 
 // The cutting worker ("cutsignal"): cuts the falling events of the run record's own
 // samples into MAT-files "data<k>.mat" of the folder under "path". _triger carries the
-// success flag, the files written and the text: "Success", or the error text. What
-// was written (or why nothing was) goes to the log.
+// success flag, the files written and the text: "Success", why nothing was cut when
+// nothing was, or the error text. What was written (or why nothing was) goes to the log.
 class WorkerCutsignal : public QThread {
     Q_OBJECT
 public:

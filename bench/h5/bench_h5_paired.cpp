@@ -1,0 +1,217 @@
+// Paired rounds of the Blosc read of a freshly written file against PyTables
+// (Debian's /usr/bin/python3 with python3-tables), on the 10^8-sample float32
+// channel of bench_h5: every round each side writes its Blosc level 9 file anew
+// (untimed, the old one removed first) and then reads it whole into newly
+// allocated memory (timed), the order of the two sides alternating. Prints every
+// round (ours, peer, ratio, load), the best and median ratios and the spread of
+// our rounds (slowest / fastest); both results are compared with the samples.
+//
+//     bench_h5_paired [samples] [rounds]
+#include "../frame/pairedruns.h"
+
+#include "h5/h5.h"
+
+#include "core/errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+
+using namespace velmora;
+using namespace velmora::bench;
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(float *p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<float[], FreeDeleter>;
+
+// As numpy allocates large arrays: 2 MiB-aligned, huge pages advised, untouched.
+Buffer allocate(size_t n)
+{
+    constexpr size_t align = size_t(2) << 20;
+    const size_t bytes = (n * sizeof(float) + align - 1) / align * align;
+    auto *p = static_cast<float *>(std::aligned_alloc(align, bytes));
+    if (!p) throw std::bad_alloc();
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return Buffer(p);
+}
+
+// The trace of bench_h5: drift, noise, blockade events, 16-bit quantisation.
+Buffer makeSignal(size_t n)
+{
+    Buffer x = allocate(n);
+    std::mt19937_64 rng(20240611);
+    std::normal_distribution<float> noise(0.f, 6.f);
+    std::exponential_distribution<double> gap(1.0 / 20000.0);
+    std::uniform_int_distribution<int> width(50, 3000);
+    std::uniform_real_distribution<float> depth(20.f, 70.f);
+    const float step = 2000.f / 65536.f;
+    size_t nextEvent = size_t(gap(rng)), eventEnd = 0;
+    float eventDepth = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i == nextEvent) {
+            eventEnd = i + size_t(width(rng));
+            eventDepth = depth(rng);
+            nextEvent = eventEnd + size_t(gap(rng));
+        }
+        const float base = 120.f + 3.f * float(std::sin(double(i) * 2e-7));
+        const float v = base - (i < eventEnd ? eventDepth : 0.f) + noise(rng);
+        x[i] = std::round(v / step) * step;
+    }
+    return x;
+}
+
+const char *kPeer = R"(
+import os, sys, numpy as np, tables
+raw, path = sys.argv[1], sys.argv[2]
+x = np.fromfile(raw, dtype='<f4')
+filters = tables.Filters(complib='blosc', complevel=9)
+def write(words):
+    if os.path.exists(path):
+        os.remove(path)
+    with tables.open_file(path, 'w') as f:
+        g = f.create_group('/', 'Data1', filters=filters)
+        f.create_carray(g, 'current', obj=x, filters=filters)
+    return {}
+def read(words):
+    def fn():
+        with tables.open_file(path) as f:
+            return f.root.Data1.current.read()
+    s, y = timed(fn)
+    return {'s': s, 'ok': bool(np.array_equal(y, x))}
+serve({'write': write, 'read': read})
+)";
+
+// Counters of /proc/vmstat, to tell what the kernel did during a timed read.
+std::vector<long long> vmstat(const std::vector<QByteArray> &keys)
+{
+    std::vector<long long> out(keys.size(), 0);
+    QFile f(QStringLiteral("/proc/vmstat"));
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QList<QByteArray> kv = line.split(' ');
+        if (kv.size() != 2) continue;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (kv[0] == keys[i]) out[i] = kv[1].toLongLong();
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const size_t n = argc > 1 ? size_t(std::stod(argv[1])) : size_t(100'000'000);
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    // "touched": our output buffer is written once before the timed read, which
+    // then times the read without the first touch of its pages.
+    const bool touched = argc > 3 && std::strcmp(argv[3], "touched") == 0;
+    const std::vector<QByteArray> counters{"compact_stall", "thp_fault_alloc", "thp_fault_fallback", "allocstall_normal",
+                                           "allocstall_movable", "pgmajfault"};
+    std::vector<long long> kernel(counters.size(), 0);
+    std::pair<double, double> cpu;   // user and system seconds of our read, all threads
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/velmora-bench-h5p-XXXXXX"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "bench_h5_paired: cannot create a temporary folder\n");
+        return 1;
+    }
+    Buffer signal = makeSignal(n);
+    const QString raw = dir.filePath(QStringLiteral("signal.f32"));
+    {
+        QFile f(raw);
+        if (!f.open(QIODevice::WriteOnly)
+            || f.write(reinterpret_cast<const char *>(signal.get()), qint64(n * 4)) != qint64(n * 4)) {
+            std::fprintf(stderr, "bench_h5_paired: cannot write %s\n", qPrintable(raw));
+            return 1;
+        }
+    }
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+    Server peer;
+    if (!peer.start(python, {QStringLiteral("-c"), QString::fromUtf8(kPythonServe) + QString::fromUtf8(kPeer), raw,
+                             dir.filePath(QStringLiteral("pytables.h5"))})) {
+        std::fprintf(stderr, "bench_h5_paired: no PyTables peer\n");
+        return 1;
+    }
+    const QString ours = dir.filePath(QStringLiteral("velmora.h5"));
+    bool oursOk = true, peerOk = true;
+    Buffer back;
+    auto ourRound = [&]() -> double {
+        back.reset();
+        QFile::remove(ours);
+        {
+            h5::File f = h5::File::create(ours);
+            h5::Group g = f.root().createGroup(QStringLiteral("Data1"), h5::Filters::blosc(9));
+            g.createDataset(QStringLiteral("current"), signal.get(), {n}, h5::Storage::chunked());
+            f.close();
+        }
+        back = allocate(n);
+        if (touched) std::memset(back.get(), 0, n * sizeof(float));
+        const std::vector<long long> before = vmstat(counters);
+        struct rusage u0, u1;
+        ::getrusage(RUSAGE_SELF, &u0);
+        const double s = secondsOf([&] {
+            h5::File f = h5::File::open(ours);
+            f.dataset(QStringLiteral("/Data1/current")).read(back.get(), n);
+            f.close();
+        });
+        ::getrusage(RUSAGE_SELF, &u1);
+        const auto secs = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+        cpu = {secs(u1.ru_utime) - secs(u0.ru_utime), secs(u1.ru_stime) - secs(u0.ru_stime)};
+        const std::vector<long long> after = vmstat(counters);
+        for (size_t i = 0; i < counters.size(); ++i) kernel[i] = after[i] - before[i];
+        oursOk = oursOk && std::memcmp(back.get(), signal.get(), n * sizeof(float)) == 0;
+        return s;
+    };
+    auto peerRound = [&]() -> double {
+        peer.ask(QStringLiteral("write"));
+        const QJsonObject r = peer.ask(QStringLiteral("read"));
+        peerOk = peerOk && r.value(QStringLiteral("ok")).toBool();
+        return r.value(QStringLiteral("s")).toDouble(1e300);
+    };
+    std::printf("bench_h5_paired: %zu float32 samples (%.1f MB), Blosc level 9, read of a freshly written file; "
+                "%d rounds\n", n, double(n) * 4 / 1e6, rounds);
+    std::printf("%6s %10s %10s %8s %6s   %s\n", "round", "ours [s]", "peer [s]", "ratio", "load",
+                "kernel during our read (machine-wide): compaction stalls, huge-page faults, fallbacks, "
+                "reclaim stalls, major faults; our user / system CPU seconds");
+    Pairs pairs;
+    std::vector<double> ourTimes;
+    for (int r = 0; r < rounds; ++r) {
+        const double load = loadAverage();
+        pairs.noteLoad(load);
+        double o = 0, t = 0;
+        if (r % 2 == 0) {
+            o = ourRound();
+            t = peerRound();
+        } else {
+            t = peerRound();
+            o = ourRound();
+        }
+        pairs.add(o, t);
+        ourTimes.push_back(o);
+        std::printf("%6d %10.3f %10.3f %7.2fx %6.1f   %lld %lld %lld %lld %lld; %.3f / %.3f\n", r, o, t, t / o, load,
+                    kernel[0], kernel[1], kernel[2], kernel[3] + kernel[4], kernel[5], cpu.first, cpu.second);
+        std::fflush(stdout);
+    }
+    Pairs::printHeader("");
+    pairs.print(QStringLiteral("Blosc 9 read, fresh file"));
+    const auto [lo, hi] = std::minmax_element(ourTimes.begin(), ourTimes.end());
+    std::printf("ours: fastest %.3f s, slowest %.3f s (spread %.2fx); results %s / %s\n", *lo, *hi, *hi / *lo,
+                oursOk ? "identical" : "MISMATCH", peerOk ? "identical" : "MISMATCH");
+    QFile::remove(ours);
+    return oursOk && peerOk ? 0 : 1;
+}

@@ -1,0 +1,97 @@
+// Every store and export of the project model replaces the old file only with a whole
+// new one: a save that fails half-way (a full folder, a figure that cannot be drawn)
+// leaves the old file as it was, byte for byte, and no working file beside it.
+#include "persistfixture.h"
+#include "smalltmpfs.h"
+
+#include "core/errors.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+using namespace velmora;
+using velmora::test::PersistTest;
+
+namespace {
+
+// 100000 values that do not compress: more than the small folder takes in any store.
+std::vector<double> noise(size_t n)
+{
+    QRandomGenerator random(61);
+    std::vector<double> v(n);
+    for (double &x : v) x = random.generateDouble() * 1e3;
+    return v;
+}
+
+std::shared_ptr<VlmTbModel> largebook()
+{
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("Sheet1"), VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(
+                                                  {{frame::Scalar("A"), frame::Column::float64(noise(100000))}}))));
+    return book;
+}
+
+std::shared_ptr<VlmSamData> largeitem()
+{
+    ChannelMap channels;
+    channels.insert(QStringLiteral("Current"),
+                    VlmChannel(NdArray::fromVector(noise(100000)), test::channelinfo("Current", "pA", 5e5)));
+    auto item = std::make_shared<VlmSamData>();
+    item->insert(QStringLiteral("sweep0"), VlmDataSweep(std::move(channels), QStringLiteral("sweep0")));
+    item->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("rec.dat")}});
+    return item;
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+TEST_F(PersistTest, ASaveThatFailsHalfWayLeavesTheOldFileWhole)
+{
+    model.addDataItem(largeitem(), QStringLiteral("rec"));
+    model.addTableItem(largebook(), QStringLiteral("big"));
+    addFigure(QStringLiteral("fig"))->failWith = [] { throw IOError(QStringLiteral("the figure cannot be drawn")); };
+    const QString folder = file(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString root = QStringLiteral("Folder1");
+    const std::shared_ptr<VlmTbModel> book = model.project.at(root).Table.at(QStringLiteral("big"));
+    const struct {
+        const char *name;
+        const char *target;
+        std::function<void(const QString &)> save;
+    } writers[] = {
+        {"data folder store", "d.vlmdat", [&](const QString &p) { model.savedatafolder(p, root); }},
+        {"table folder store", "t.vlmtbs", [&](const QString &p) { model.saveonetablefolder(p, root); }},
+        {"figure folder store (a figure fails)", "f.vlmfigs", [&](const QString &p) { model.saveonefigfolderv2(p, root); }},
+        {"workbook file", "big.vlmtb", [&](const QString &p) { model.savevlmtable(p, root, QStringLiteral("Table"), QStringLiteral("big")); }},
+        {"MATLAB export", "big.mat", [&](const QString &p) { book->to_mat(p); }},
+        {"CSV export", "big_Sheet1.csv", [&](const QString &p) { book->to_csv(p.chopped(11), false); }},
+        {"Excel export", "big.xlsx", [&](const QString &p) {
+             show(root, QStringLiteral("Table"));
+             model.exporeoneTable(QStringLiteral("big"), QStringLiteral(".xlsx"), QFileInfo(p).absolutePath());
+         }},
+    };
+    const std::optional<QString> result = test::inSmallTmpfs(folder, 256 << 10, [&]() -> QString {
+        QStringList faults;
+        for (const auto &w : writers) {
+            const QString target = folder + u'/' + QLatin1String(w.target);
+            const QByteArray old(64 << 10, 'o');
+            test::writeBytes(target, old);
+            try {
+                w.save(target);
+                faults << QStringLiteral("%1: no error").arg(w.name);
+            } catch (const Error &) {
+            }
+            if (test::readBytes(target) != old) faults << QStringLiteral("%1: the old file changed").arg(w.name);
+            if (entries(folder) != QStringList{QLatin1String(w.target)})
+                faults << QStringLiteral("%1: left %2").arg(w.name, entries(folder).join(u','));
+            QFile::remove(target);
+        }
+        return faults.join(u'\n');
+    });
+    if (!result) GTEST_SKIP() << "no user and mount namespaces here for a small file system";
+    EXPECT_EQ(result->toStdString(), "");
+}
