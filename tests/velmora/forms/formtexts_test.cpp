@@ -1,20 +1,28 @@
 // The figure editors' forms name their list items through the translator, so a Chinese
 // interface shows them in Chinese; and the raw-data export form builds its selection
 // buttons in the order the dialog relies on.
+#include "ui_axiseditor.h"
+#include "ui_axmargineditor.h"
 #include "ui_bareditor.h"
 #include "ui_barpatcheditor.h"
 #include "ui_exportrawdataform.h"
 #include "ui_histoeditor.h"
 #include "ui_pcmeditor.h"
+#include "ui_qcseditor.h"
+#include "ui_sckdeeditor.h"
 #include "ui_scatterHstgeditor.h"
 #include "ui_statdispeditor.h"
 #include "ui_statviolineditor.h"
 #include "ui_statpaireditor.h"
+#include "ui_twoaxiseditor.h"
 #include "velmora/lang/lang_resources.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -58,6 +66,10 @@ const std::vector<ComboCase> &cases()
         {"barpatchEditorForm", on(&Ui_barpatchEditorForm::bltype), {"edge", "center"}},
         {"pcmedit", on(&Ui_pcmedit::barpos), {"right", "top", "bottom", "left"}},
         {"pcmedit", on(&Ui_pcmedit::barlabelpos), {"top", "center", "bottom"}},
+        {"qcsedit", on(&Ui_qcsedit::barpos), {"right", "top", "bottom", "left"}},
+        {"qcsedit", on(&Ui_qcsedit::barlabelpos), {"top", "center", "bottom"}},
+        {"sckdeedit", on(&Ui_sckdeedit::barpos), {"right", "top", "bottom", "left"}},
+        {"sckdeedit", on(&Ui_sckdeedit::barlabelpos), {"top", "center", "bottom"}},
         {"ScatterhstgEditorForm", on(&Ui_ScatterhstgEditorForm::histxtype), {"bar", "barstacked", "step", "stepfilled"}},
         {"ScatterhstgEditorForm", on(&Ui_ScatterhstgEditorForm::comboBox_histyfs), {"vertical", "horizontal"}},
         {"ScatterhstgEditorForm",
@@ -144,6 +156,94 @@ TEST(FormTexts, ButtonTextsAreNamedByTheTranslator)
     b.setupUi(&bar);
     EXPECT_EQ(b.fmt->text(), "barpatchEditorForm|%g");
     QCoreApplication::removeTranslator(&marking);
+}
+
+// The spine arrows, the reverse buttons and the titles of the locator and formatter pages
+// of the axes editors' forms, in the order the form names them.
+QStringList arrowsAndPageTitles(std::initializer_list<const QAbstractButton *> buttons,
+                                std::initializer_list<const QTabWidget *> pages)
+{
+    QStringList l;
+    for (const QAbstractButton *b : buttons) l << b->text();
+    for (const QTabWidget *t : pages)
+        for (int i = 0; i < t->count(); ++i) l << t->tabText(i);
+    return l;
+}
+
+const QStringList kLocators{"AutoLocator", "LinearLocator", "MultipleLocator", "MaxNLocator", "LogLocator",
+                            "SymmetricalLogLocator", "NullLocator", "StrCategoryLocator", "FixedLocator"};
+const QStringList kFormatters{"ScalarFormatter", "NullFormatter", "StrMethodFormatter", "EngFormatter",
+                              "PercentFormatter", "StrCategoryFormatter", "LogFormatter", "FuncFormatter"};
+
+struct AxesFormCase {
+    const char *form;
+    std::function<QStringList(QWidget *)> build; // builds the form, returns its arrows and titles
+    QStringList texts;                           // the English texts
+};
+
+const std::vector<AxesFormCase> &axesForms()
+{
+    static const std::vector<AxesFormCase> c{
+        {"AxesEditorForm",
+         [](QWidget *top) {
+             auto *f = new Ui_AxesEditorForm;
+             QObject::connect(top, &QObject::destroyed, [f] { delete f; });
+             f->setupUi(top);
+             return arrowsAndPageTitles({f->checkBox_spBottom, f->checkBox_spRight, f->checkBox_spleft, f->checkBox_spTop,
+                                         f->pbt_reverseX, f->pbt_reverseY, f->pbt_reverseZ},
+                                        {f->tabWidget_2, f->tabWidget_4, f->tabWidget_3, f->tabWidget_5, f->tabWidget_6,
+                                         f->tabWidget_7});
+         },
+         QStringList{"↓", "→", "←", "↑", "↔", "↕", "↕"} + kLocators + kFormatters + kLocators + kFormatters + kLocators +
+             kFormatters},
+        {"TwoAxisEditorForm",
+         [](QWidget *top) {
+             auto *f = new Ui_TwoAxisEditorForm;
+             QObject::connect(top, &QObject::destroyed, [f] { delete f; });
+             f->setupUi(top);
+             return arrowsAndPageTitles({f->checkBox_spBottom, f->checkBox_spRight, f->checkBox_spleft, f->checkBox_spTop,
+                                         f->pbt_reverseX, f->pbt_reverseY, f->pbt_reverseZ},
+                                        {f->tabWidget_4, f->tabWidget_5, f->tabWidget_6, f->tabWidget_7});
+         },
+         QStringList{"↓", "→", "←", "↑", "↔", "↕", "↕"} + kFormatters + kFormatters + kLocators + kFormatters},
+        {"AxesMarginalEditerForm",
+         [](QWidget *top) {
+             auto *f = new Ui_AxesMarginalEditerForm;
+             QObject::connect(top, &QObject::destroyed, [f] { delete f; });
+             f->setupUi(top);
+             return arrowsAndPageTitles({f->checkBox_mxspBottom, f->checkBox_mxspRight, f->checkBox_mxspleft,
+                                         f->checkBox_mxspTop, f->checkBox_myspBottom, f->checkBox_myspRight,
+                                         f->checkBox_myspleft, f->checkBox_myspTop},
+                                        {});
+         },
+         {"↓", "→", "←", "↑", "↓", "→", "←", "↑"}},
+    };
+    return c;
+}
+
+TEST(FormTexts, AxesEditorArrowsAndPageTitlesAreNamedByTheTranslator)
+{
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    for (const AxesFormCase &c : axesForms()) {
+        QWidget top;
+        QStringList want;
+        for (const QString &s : c.texts) want << QString::fromLatin1(c.form) + u'|' + s;
+        EXPECT_EQ(c.build(&top), want) << c.form;
+    }
+    QCoreApplication::removeTranslator(&marking);
+    // The catalogue keeps the arrows and the class names as they are.
+    velmora::lang_resources::qInitResources();
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&zh);
+    for (const AxesFormCase &c : axesForms()) {
+        QWidget top;
+        EXPECT_EQ(c.build(&top), c.texts) << c.form;
+        for (const QString &s : c.texts)
+            EXPECT_FALSE(zh.translate(c.form, s.toUtf8().constData()).isEmpty()) << c.form << ' ' << s.toStdString();
+    }
+    QCoreApplication::removeTranslator(&zh);
 }
 
 TEST(FormSizes, BarLabelRowKeepsItsFixedCells)
