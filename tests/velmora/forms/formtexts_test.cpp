@@ -6,6 +6,7 @@
 #include "ui_bareditor.h"
 #include "ui_barpatcheditor.h"
 #include "ui_exportrawdataform.h"
+#include "ui_figureparam.h"
 #include "ui_histoeditor.h"
 #include "ui_pcmeditor.h"
 #include "ui_qcseditor.h"
@@ -244,6 +245,82 @@ TEST(FormTexts, AxesEditorArrowsAndPageTitlesAreNamedByTheTranslator)
             EXPECT_FALSE(zh.translate(c.form, s.toUtf8().constData()).isEmpty()) << c.form << ' ' << s.toStdString();
     }
     QCoreApplication::removeTranslator(&zh);
+}
+
+// The next widget in the focus chain after w that is not one of w's own parts: with no
+// tab order set, the order in which the form builds its widgets.
+QWidget *nextBeside(QWidget *w)
+{
+    QWidget *n = w->nextInFocusChain();
+    while (n != w && w->isAncestorOf(n)) n = n->nextInFocusChain();
+    return n;
+}
+
+TEST(FormOrder, EditorFormsBuildTheirWidgetsInTheirOwnOrder)
+{
+    // Pairs (a, b): the form builds b right after a, wherever the two stand.
+    struct Case {
+        const char *form;
+        std::function<std::vector<std::pair<QWidget *, QWidget *>>(QWidget *)> build;
+    };
+    const auto keep = [](QWidget *top, auto *f) {
+        QObject::connect(top, &QObject::destroyed, [f] { delete f; });
+        f->setupUi(top);
+        return f;
+    };
+    const std::vector<Case> cases{
+        {"FigureParamForm",
+         [&](QWidget *top) {
+             auto *f = keep(top, new Ui_FigureParamForm);
+             return std::vector<std::pair<QWidget *, QWidget *>>{
+                 {f->label_6, f->label_10}, {f->sub_left, f->sub_top}, {f->sub_right, f->label_9},
+                 {f->label_30, f->label_22}, {f->yl_y, f->label_26}, {f->label_24, f->comboBox_titleva},
+                 {f->title_y, f->title_x}, {f->title_x, f->comboBox_xha}};
+         }},
+        {"HistoEditorForm",
+         [&](QWidget *top) {
+             auto *f = keep(top, new Ui_HistoEditorForm);
+             return std::vector<std::pair<QWidget *, QWidget *>>{{f->label_3, f->label_7},
+                                                                 {f->label_7, f->binmax},
+                                                                 {f->label_12, f->label_8},
+                                                                 {f->density, f->label_15},
+                                                                 {f->pbt_applytoall, f->binnum},
+                                                                 {f->binwidth, f->label_5}};
+         }},
+        {"pcmedit",
+         [&](QWidget *top) {
+             auto *f = keep(top, new Ui_pcmedit);
+             return std::vector<std::pair<QWidget *, QWidget *>>{
+                 {f->label_9, f->label_8}, {f->label_23, f->label_10}, {f->label_11, f->label_27}};
+         }},
+        {"qcsedit",
+         [&](QWidget *top) {
+             auto *f = keep(top, new Ui_qcsedit);
+             return std::vector<std::pair<QWidget *, QWidget *>>{{f->label_3, f->label_17},
+                                                                 {f->label_17, f->checkBox_clabelexist}};
+         }},
+        {"sckdeedit",
+         [&](QWidget *top) {
+             auto *f = keep(top, new Ui_sckdeedit);
+             return std::vector<std::pair<QWidget *, QWidget *>>{{f->pbt_applytoall, f->label_9},
+                                                                 {f->label_9, f->barspacing}};
+         }},
+    };
+    for (const Case &c : cases) {
+        QWidget top;
+        for (const auto &[a, b] : c.build(&top))
+            EXPECT_EQ(nextBeside(a), b) << c.form << ' ' << a->objectName().toStdString() << " -> "
+                                        << b->objectName().toStdString();
+    }
+}
+
+TEST(FormSizes, DensityScatterColourMapCaptionIs25High)
+{
+    QWidget top;
+    Ui_sckdeedit f;
+    f.setupUi(&top);
+    EXPECT_EQ(f.label_2->minimumSize(), QSize(0, 25));
+    EXPECT_EQ(f.label_2->maximumSize(), QSize(16777215, 25));
 }
 
 TEST(FormSizes, BarLabelRowKeepsItsFixedCells)

@@ -5,6 +5,7 @@
 #include "ui_datastoretable.h"
 #include "ui_frampivot.h"
 #include "ui_framunpivot.h"
+#include "ui_seekandswap.h"
 #include "ui_tablefoundation.h"
 
 #include <QComboBox>
@@ -14,6 +15,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -95,6 +98,29 @@ TEST(TableForms, UnpivotFormHasThreeCaptionedListsAndItsButtonRow)
     EXPECT_EQ(form.gridLayout_5->itemAtPosition(0, 0)->widget(), form.buttonBox);
     EXPECT_EQ(form.buttonBox->minimumHeight(), 25);
     EXPECT_EQ(form.buttonBox->maximumHeight(), 25);
+}
+
+TEST(TableForms, FindReplaceFormBuildsItsOrButtonBeforeItsAndButton)
+{
+    QDialog host;
+    Ui_SeekAndSwap form;
+    form.setupUi(&host);
+    // The numeric row shows and, or, none from left to right; "or" is built first, so the
+    // group lists it first and Tab reaches it before "and".
+    EXPECT_EQ(form.gridLayout->itemAtPosition(0, 0)->widget(), form.radioButton_numand);
+    EXPECT_EQ(form.gridLayout->itemAtPosition(0, 1)->widget(), form.radioButton_numor);
+    EXPECT_EQ(form.buttonGroup_num->buttons(),
+              (QList<QAbstractButton *>{form.radioButton_numor, form.radioButton_numand, form.radioButton_numnone}));
+    EXPECT_EQ(nextBeside(form.radioButton_numor), form.radioButton_numand);
+    EXPECT_EQ(form.buttonGroup_str->buttons(),
+              (QList<QAbstractButton *>{form.radioButton_strand, form.radioButton_stror, form.radioButton_strnone}));
+    // The text page builds its second condition before its first.
+    EXPECT_EQ(nextBeside(form.radioButton_strnone), form.lineEdit_strcond2);
+    EXPECT_EQ(nextBeside(form.lineEdit_strcond2), form.comboBox_strcond1);
+    EXPECT_EQ(form.gridLayout_5->itemAtPosition(1, 0)->widget(), form.comboBox_strcond1);
+    EXPECT_EQ(form.gridLayout_5->itemAtPosition(3, 1)->widget(), form.lineEdit_strcond2);
+    // The top row: the range list is built before its caption.
+    EXPECT_EQ(nextBeside(form.comboBox_range), form.label);
 }
 
 TEST(TableForms, ThreePaneFormHasItsMiddleScrollBar)
