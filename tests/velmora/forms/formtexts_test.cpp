@@ -1,9 +1,13 @@
 // The figure editors' forms name their list items through the translator, so a Chinese
-// interface shows them in Chinese; and the raw-data export form builds its selection
-// buttons in the order the dialog relies on.
+// interface shows them in Chinese (the clustering and baseline forms' value lists too,
+// whose Chinese is the value itself); the axes forms their arrows and page titles; the
+// editor forms build their widgets in their own order; and the raw-data export form
+// builds its selection buttons in the order the dialog relies on.
 #include "ui_axiseditor.h"
 #include "ui_axmargineditor.h"
 #include "ui_bareditor.h"
+#include "ui_baselineadjust.h"
+#include "ui_clusterlayout.h"
 #include "ui_barpatcheditor.h"
 #include "ui_exportrawdataform.h"
 #include "ui_figureparam.h"
@@ -91,6 +95,16 @@ const std::vector<ComboCase> &cases()
         {"snsdispedit", on(&Ui_snsdispedit::combox_state_ecdf), {"count", "proportion"}},
         {"snsviolinedit", on(&Ui_snsviolinedit::combox_bw), {"scott", "silverman"}},
         {"snsviolinedit", on(&Ui_snsviolinedit::combox_scale), {"area", "count", "width"}},
+        // Value lists whose catalogue entries are the values themselves.
+        {"ClusterLayout",
+         on(&Ui_ClusterLayout::HDBSCAN_algm),
+         {"best", "generic", "prims_kdtree", "prims_balltree", "boruvka_kdtree", "boruvka_balltree"}},
+        {"ClusterLayout", on(&Ui_ClusterLayout::GMM_covariance_type), {"full", "tied", "diag", "spherical"}},
+        {"DialogBaseline",
+         on(&Ui_DialogBaseline::comboBox_goldindec_costfunction),
+         {"asymmetric_indec", "asymmetric_truncated_quadratic", "asymmetric_huber"}},
+        {"DialogBaseline", on(&Ui_DialogBaseline::comboBox_snip_filter_order), {"2", "4", "6", "8"}},
+        {"DialogBaseline", on(&Ui_DialogBaseline::comboBox_ria_side), {"both", "left", "right"}},
     };
     return c;
 }
