@@ -29,13 +29,13 @@ velmora_add_test(test_statfigures_road
 add_executable(specialfig_preview ${CMAKE_CURRENT_LIST_DIR}/statfigures/specialfig_preview.cpp)
 target_link_libraries(specialfig_preview PRIVATE velmora_statfigures velmora_resources velmora_config Qt6::Test)
 
-# The figure editors' and the raw-data export's forms: translated list items, sizes,
-# creation order.
+# The figure editors', the clustering, baseline and recurrence-plot set-up and the
+# raw-data export's forms: translated list items, sizes, creation order.
 velmora_add_test(test_formtexts
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms/formtexts_test.cpp
   DEPS velmora_statfigures velmora_toolbox velmora_config Qt6::Test)
 set_target_properties(test_formtexts PROPERTIES
-  AUTOUIC_SEARCH_PATHS "${PROJECT_SOURCE_DIR}/src/velmora/apps/visualization/figureeditwidget/ui/artistui;${PROJECT_SOURCE_DIR}/src/velmora/widget/daravevevidazod/nptbdialog")
+  AUTOUIC_SEARCH_PATHS "${PROJECT_SOURCE_DIR}/src/velmora/apps/visualization/figureeditwidget/ui/artistui;${PROJECT_SOURCE_DIR}/src/velmora/apps/visualization/figureeditwidget/ui/mpltools;${PROJECT_SOURCE_DIR}/src/velmora/widget/daravevevidazod/nptbdialog;${PROJECT_SOURCE_DIR}/src/velmora/apps/clustering;${PROJECT_SOURCE_DIR}/src/velmora/widget/vlmdatawidget/sampledataui")
 
 # Renders the superlet map, a power spectrum, a histogram with its fit and the summary
 # figure for looking at their labels: figlayout_preview <out-prefix> [--chinese] [--theme NAME]

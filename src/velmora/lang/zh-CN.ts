@@ -7827,6 +7827,98 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>%1: two limits expected</source>
         <translation>%1：需要两个界限</translation>
     </message>
+    <message>
+        <source>↓</source>
+        <translation>↓</translation>
+    </message>
+    <message>
+        <source>→</source>
+        <translation>→</translation>
+    </message>
+    <message>
+        <source>←</source>
+        <translation>←</translation>
+    </message>
+    <message>
+        <source>↑</source>
+        <translation>↑</translation>
+    </message>
+    <message>
+        <source>↔</source>
+        <translation>↔</translation>
+    </message>
+    <message>
+        <source>↕</source>
+        <translation>↕</translation>
+    </message>
+    <message>
+        <source>AutoLocator</source>
+        <translation>AutoLocator</translation>
+    </message>
+    <message>
+        <source>LinearLocator</source>
+        <translation>LinearLocator</translation>
+    </message>
+    <message>
+        <source>MultipleLocator</source>
+        <translation>MultipleLocator</translation>
+    </message>
+    <message>
+        <source>MaxNLocator</source>
+        <translation>MaxNLocator</translation>
+    </message>
+    <message>
+        <source>LogLocator</source>
+        <translation>LogLocator</translation>
+    </message>
+    <message>
+        <source>SymmetricalLogLocator</source>
+        <translation>SymmetricalLogLocator</translation>
+    </message>
+    <message>
+        <source>NullLocator</source>
+        <translation>NullLocator</translation>
+    </message>
+    <message>
+        <source>StrCategoryLocator</source>
+        <translation>StrCategoryLocator</translation>
+    </message>
+    <message>
+        <source>FixedLocator</source>
+        <translation>FixedLocator</translation>
+    </message>
+    <message>
+        <source>ScalarFormatter</source>
+        <translation>ScalarFormatter</translation>
+    </message>
+    <message>
+        <source>NullFormatter</source>
+        <translation>NullFormatter</translation>
+    </message>
+    <message>
+        <source>StrMethodFormatter</source>
+        <translation>StrMethodFormatter</translation>
+    </message>
+    <message>
+        <source>EngFormatter</source>
+        <translation>EngFormatter</translation>
+    </message>
+    <message>
+        <source>PercentFormatter</source>
+        <translation>PercentFormatter</translation>
+    </message>
+    <message>
+        <source>StrCategoryFormatter</source>
+        <translation>StrCategoryFormatter</translation>
+    </message>
+    <message>
+        <source>LogFormatter</source>
+        <translation>LogFormatter</translation>
+    </message>
+    <message>
+        <source>FuncFormatter</source>
+        <translation>FuncFormatter</translation>
+    </message>
 </context>
 <context>
     <name>SCEditer2</name>
@@ -8699,6 +8791,58 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>fabc</source>
         <translation>fabc</translation>
+    </message>
+    <message>
+        <source>asymmetric_truncated_quadratic</source>
+        <translation>asymmetric_truncated_quadratic</translation>
+    </message>
+    <message>
+        <source>symmetric_truncated_quadratic</source>
+        <translation>symmetric_truncated_quadratic</translation>
+    </message>
+    <message>
+        <source>asymmetric_huber</source>
+        <translation>asymmetric_huber</translation>
+    </message>
+    <message>
+        <source>symmetric_huber</source>
+        <translation>symmetric_huber</translation>
+    </message>
+    <message>
+        <source>asymmetric_indec</source>
+        <translation>asymmetric_indec</translation>
+    </message>
+    <message>
+        <source>symmetric_indec</source>
+        <translation>symmetric_indec</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation>6</translation>
+    </message>
+    <message>
+        <source>8</source>
+        <translation>8</translation>
+    </message>
+    <message>
+        <source>both</source>
+        <translation>both</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>left</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>right</translation>
     </message>
 </context>
 <context>
@@ -9848,6 +9992,22 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Warning</source>
         <translation>警告</translation>
     </message>
+    <message>
+        <source>↓</source>
+        <translation>↓</translation>
+    </message>
+    <message>
+        <source>→</source>
+        <translation>→</translation>
+    </message>
+    <message>
+        <source>←</source>
+        <translation>←</translation>
+    </message>
+    <message>
+        <source>↑</source>
+        <translation>↑</translation>
+    </message>
 </context>
 <context>
     <name>ClusterLayout</name>
@@ -10010,6 +10170,90 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Cluster Tools</source>
         <translation>聚类工具</translation>
+    </message>
+    <message>
+        <source>k-means++</source>
+        <translation>k-means++</translation>
+    </message>
+    <message>
+        <source>random</source>
+        <translation>random</translation>
+    </message>
+    <message>
+        <source>lloyd</source>
+        <translation>lloyd</translation>
+    </message>
+    <message>
+        <source>elkan</source>
+        <translation>elkan</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>auto</translation>
+    </message>
+    <message>
+        <source>ball_tree</source>
+        <translation>ball_tree</translation>
+    </message>
+    <message>
+        <source>kd_tree</source>
+        <translation>kd_tree</translation>
+    </message>
+    <message>
+        <source>brute</source>
+        <translation>brute</translation>
+    </message>
+    <message>
+        <source>best</source>
+        <translation>best</translation>
+    </message>
+    <message>
+        <source>generic</source>
+        <translation>generic</translation>
+    </message>
+    <message>
+        <source>prims_kdtree</source>
+        <translation>prims_kdtree</translation>
+    </message>
+    <message>
+        <source>prims_balltree</source>
+        <translation>prims_balltree</translation>
+    </message>
+    <message>
+        <source>boruvka_kdtree</source>
+        <translation>boruvka_kdtree</translation>
+    </message>
+    <message>
+        <source>boruvka_balltree</source>
+        <translation>boruvka_balltree</translation>
+    </message>
+    <message>
+        <source>kmeans</source>
+        <translation>kmeans</translation>
+    </message>
+    <message>
+        <source>full</source>
+        <translation>full</translation>
+    </message>
+    <message>
+        <source>tied</source>
+        <translation>tied</translation>
+    </message>
+    <message>
+        <source>diag</source>
+        <translation>diag</translation>
+    </message>
+    <message>
+        <source>spherical</source>
+        <translation>spherical</translation>
+    </message>
+    <message>
+        <source>dbscan</source>
+        <translation>dbscan</translation>
+    </message>
+    <message>
+        <source>discretize</source>
+        <translation>discretize</translation>
     </message>
 </context>
 <context>
@@ -12138,6 +12382,98 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Warning</source>
         <translation>警告</translation>
     </message>
+    <message>
+        <source>↓</source>
+        <translation>↓</translation>
+    </message>
+    <message>
+        <source>→</source>
+        <translation>→</translation>
+    </message>
+    <message>
+        <source>←</source>
+        <translation>←</translation>
+    </message>
+    <message>
+        <source>↑</source>
+        <translation>↑</translation>
+    </message>
+    <message>
+        <source>↔</source>
+        <translation>↔</translation>
+    </message>
+    <message>
+        <source>↕</source>
+        <translation>↕</translation>
+    </message>
+    <message>
+        <source>AutoLocator</source>
+        <translation>AutoLocator</translation>
+    </message>
+    <message>
+        <source>LinearLocator</source>
+        <translation>LinearLocator</translation>
+    </message>
+    <message>
+        <source>MultipleLocator</source>
+        <translation>MultipleLocator</translation>
+    </message>
+    <message>
+        <source>MaxNLocator</source>
+        <translation>MaxNLocator</translation>
+    </message>
+    <message>
+        <source>LogLocator</source>
+        <translation>LogLocator</translation>
+    </message>
+    <message>
+        <source>SymmetricalLogLocator</source>
+        <translation>SymmetricalLogLocator</translation>
+    </message>
+    <message>
+        <source>NullLocator</source>
+        <translation>NullLocator</translation>
+    </message>
+    <message>
+        <source>StrCategoryLocator</source>
+        <translation>StrCategoryLocator</translation>
+    </message>
+    <message>
+        <source>FixedLocator</source>
+        <translation>FixedLocator</translation>
+    </message>
+    <message>
+        <source>ScalarFormatter</source>
+        <translation>ScalarFormatter</translation>
+    </message>
+    <message>
+        <source>NullFormatter</source>
+        <translation>NullFormatter</translation>
+    </message>
+    <message>
+        <source>StrMethodFormatter</source>
+        <translation>StrMethodFormatter</translation>
+    </message>
+    <message>
+        <source>EngFormatter</source>
+        <translation>EngFormatter</translation>
+    </message>
+    <message>
+        <source>PercentFormatter</source>
+        <translation>PercentFormatter</translation>
+    </message>
+    <message>
+        <source>StrCategoryFormatter</source>
+        <translation>StrCategoryFormatter</translation>
+    </message>
+    <message>
+        <source>LogFormatter</source>
+        <translation>LogFormatter</translation>
+    </message>
+    <message>
+        <source>FuncFormatter</source>
+        <translation>FuncFormatter</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleDisplay</name>
@@ -13382,6 +13718,42 @@ you could try use &quot;pip install **package&quot; to install other package. If
         <source>pixel</source>
         <translation>像素</translation>
     </message>
+    <message>
+        <source>.mat</source>
+        <translation>.mat</translation>
+    </message>
+    <message>
+        <source>.npy</source>
+        <translation>.npy</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>128</source>
+        <translation>128</translation>
+    </message>
+    <message>
+        <source>256</source>
+        <translation>256</translation>
+    </message>
+    <message>
+        <source>512</source>
+        <translation>512</translation>
+    </message>
+    <message>
+        <source>1024</source>
+        <translation>1024</translation>
+    </message>
+    <message>
+        <source>2048</source>
+        <translation>2048</translation>
+    </message>
+    <message>
+        <source>4096</source>
+        <translation>4096</translation>
+    </message>
 </context>
 <context>
     <name>velmora::rcchartform::Dialogrcplot</name>
@@ -13440,6 +13812,42 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>pixel</source>
         <translation>像素</translation>
+    </message>
+    <message>
+        <source>.mat</source>
+        <translation>.mat</translation>
+    </message>
+    <message>
+        <source>.npy</source>
+        <translation>.npy</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>128</source>
+        <translation>128</translation>
+    </message>
+    <message>
+        <source>256</source>
+        <translation>256</translation>
+    </message>
+    <message>
+        <source>512</source>
+        <translation>512</translation>
+    </message>
+    <message>
+        <source>1024</source>
+        <translation>1024</translation>
+    </message>
+    <message>
+        <source>2048</source>
+        <translation>2048</translation>
+    </message>
+    <message>
+        <source>4096</source>
+        <translation>4096</translation>
     </message>
 </context>
 <context>

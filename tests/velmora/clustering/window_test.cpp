@@ -171,6 +171,91 @@ TEST(ClusterForm, TheMethodListSwitchesPagesWithoutATabBar)
         << t->figwidget->windowTitle().toStdString();
 }
 
+// Answers every text with "context|text", so a text that went through the translator
+// shows where it came from.
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        return QString::fromUtf8(context) + u'|' + QString::fromUtf8(sourceText);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// The option lists of the method pages: the list, the page's reader and the option it
+// fills, and the option values in the order of the items.
+struct OptionList {
+    QComboBox *Clustering::*box;
+    Record (ClusterWidget::*reader)() const;
+    const char *option;
+    QStringList values;
+};
+
+const std::vector<OptionList> &optionLists()
+{
+    static const std::vector<OptionList> l{
+        {&Clustering::kmeans_init, &ClusterWidget::kmeansparm, "init", {"k-means++", "random"}},
+        {&Clustering::kmeans_algm, &ClusterWidget::kmeansparm, "algorithm", {"lloyd", "elkan"}},
+        {&Clustering::MBK_init, &ClusterWidget::MiniBatchKMeansparm, "init", {"k-means++", "random"}},
+        {&Clustering::DBSCAN_algm, &ClusterWidget::DBSCANparm, "algorithm", {"auto", "ball_tree", "kd_tree", "brute"}},
+        {&Clustering::HDBSCAN_algm,
+         &ClusterWidget::HDBSCANparm,
+         "algorithm",
+         {"best", "generic", "prims_kdtree", "prims_balltree", "boruvka_kdtree", "boruvka_balltree"}},
+        {&Clustering::GMM_init_params, &ClusterWidget::GaussianMixtureparm, "init_params", {"kmeans", "random"}},
+        {&Clustering::GMM_covariance_type,
+         &ClusterWidget::GaussianMixtureparm,
+         "covariance_type",
+         {"full", "tied", "diag", "spherical"}},
+        {&Clustering::BGM_init_params, &ClusterWidget::BayesianGaussianMixtureparm, "init_params", {"kmeans", "random"}},
+        {&Clustering::BGM_covariance_type,
+         &ClusterWidget::BayesianGaussianMixtureparm,
+         "covariance_type",
+         {"full", "tied", "diag", "spherical"}},
+        {&Clustering::OPTICS_cluster_method, &ClusterWidget::OPTICSparm, "cluster_method", {"xi", "dbscan"}},
+        {&Clustering::OPTICS_algm, &ClusterWidget::OPTICSparm, "algorithm", {"auto", "ball_tree", "kd_tree", "brute"}},
+        {&Clustering::SPEC_assign_labels, &ClusterWidget::SpectralClusteringparm, "assign_labels", {"kmeans", "discretize"}},
+    };
+    return l;
+}
+
+QStringList itemsOf(const QComboBox *box)
+{
+    QStringList l;
+    for (int i = 0; i < box->count(); ++i) l << box->itemText(i);
+    return l;
+}
+
+TEST(ClusterForm, OptionListsShowTheirItemsThroughTheTranslatorAndTheMethodsGetTheOptionValues)
+{
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    {
+        Tool t;
+        for (const OptionList &o : optionLists()) {
+            QComboBox *box = t.w.data()->*o.box;
+            QStringList shown;
+            for (const QString &v : o.values) shown << QStringLiteral("ClusterLayout|") + v;
+            EXPECT_EQ(itemsOf(box), shown) << box->objectName().toStdString();
+            for (int i = 0; i < o.values.size(); ++i) {
+                box->setCurrentIndex(i);
+                EXPECT_EQ((t.w.data()->*o.reader)().at(o.option), Value(o.values[i])) << box->objectName().toStdString();
+            }
+        }
+    }
+    QCoreApplication::removeTranslator(&marking);
+    // The catalogue keeps the option values as they are: they are the library's own names.
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&zh);
+    {
+        Tool t;
+        for (const OptionList &o : optionLists())
+            EXPECT_EQ(itemsOf(t.w.data()->*o.box), o.values) << (t.w.data()->*o.box)->objectName().toStdString();
+    }
+    QCoreApplication::removeTranslator(&zh);
+}
+
 TEST(ClusterForm, InChineseTheCaptionsAndMessagesAreTranslatedAndTheValuesAreNot)
 {
     QTranslator zh;

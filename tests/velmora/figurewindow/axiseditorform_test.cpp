@@ -304,9 +304,9 @@ TEST(AxesEditorForm, AsksItsTextsUnderItsOwnContext)
         EXPECT_EQ(f.label_1->text(), "译Title:");
         EXPECT_EQ(f.tabWidget->tabText(4), "译Common");
         EXPECT_EQ(f.xtickstyle->itemText(2), "译inout");
-        // Names of the engine's classes and the arrows stay as they are.
-        EXPECT_EQ(f.tabWidget_2->tabText(3), "MaxNLocator");
-        EXPECT_EQ(f.pbt_reverseX->text(), "↔");
+        // The page titles and the arrows are asked for as well; the catalogue keeps them.
+        EXPECT_EQ(f.tabWidget_2->tabText(3), "译MaxNLocator");
+        EXPECT_EQ(f.pbt_reverseX->text(), "译↔");
     }
     QCoreApplication::removeTranslator(&marking);
 }

@@ -1,9 +1,16 @@
 // The figure editors' forms name their list items through the translator, so a Chinese
-// interface shows them in Chinese; and the raw-data export form builds its selection
-// buttons in the order the dialog relies on.
+// interface shows them in Chinese (the clustering and baseline forms' value lists too,
+// whose Chinese is the value itself); the axes forms their arrows and page titles; the
+// editor forms build their widgets in their own order; and the raw-data export form
+// builds its selection buttons in the order the dialog relies on.
+#include "ui_axiseditor.h"
+#include "ui_axmargineditor.h"
 #include "ui_bareditor.h"
+#include "ui_baselineadjust.h"
+#include "ui_clusterlayout.h"
 #include "ui_barpatcheditor.h"
 #include "ui_exportrawdataform.h"
+#include "ui_figureparam.h"
 #include "ui_histoeditor.h"
 #include "ui_pcmeditor.h"
 #include "ui_qcseditor.h"
@@ -12,11 +19,15 @@
 #include "ui_statdispeditor.h"
 #include "ui_statviolineditor.h"
 #include "ui_statpaireditor.h"
+#include "ui_twoaxiseditor.h"
 #include "velmora/lang/lang_resources.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -84,6 +95,16 @@ const std::vector<ComboCase> &cases()
         {"snsdispedit", on(&Ui_snsdispedit::combox_state_ecdf), {"count", "proportion"}},
         {"snsviolinedit", on(&Ui_snsviolinedit::combox_bw), {"scott", "silverman"}},
         {"snsviolinedit", on(&Ui_snsviolinedit::combox_scale), {"area", "count", "width"}},
+        // Value lists whose catalogue entries are the values themselves.
+        {"ClusterLayout",
+         on(&Ui_ClusterLayout::HDBSCAN_algm),
+         {"best", "generic", "prims_kdtree", "prims_balltree", "boruvka_kdtree", "boruvka_balltree"}},
+        {"ClusterLayout", on(&Ui_ClusterLayout::GMM_covariance_type), {"full", "tied", "diag", "spherical"}},
+        {"DialogBaseline",
+         on(&Ui_DialogBaseline::comboBox_goldindec_costfunction),
+         {"asymmetric_indec", "asymmetric_truncated_quadratic", "asymmetric_huber"}},
+        {"DialogBaseline", on(&Ui_DialogBaseline::comboBox_snip_filter_order), {"2", "4", "6", "8"}},
+        {"DialogBaseline", on(&Ui_DialogBaseline::comboBox_ria_side), {"both", "left", "right"}},
     };
     return c;
 }
@@ -150,6 +171,170 @@ TEST(FormTexts, ButtonTextsAreNamedByTheTranslator)
     b.setupUi(&bar);
     EXPECT_EQ(b.fmt->text(), "barpatchEditorForm|%g");
     QCoreApplication::removeTranslator(&marking);
+}
+
+// The spine arrows, the reverse buttons and the titles of the locator and formatter pages
+// of the axes editors' forms, in the order the form names them.
+QStringList arrowsAndPageTitles(std::initializer_list<const QAbstractButton *> buttons,
+                                std::initializer_list<const QTabWidget *> pages)
+{
+    QStringList l;
+    for (const QAbstractButton *b : buttons) l << b->text();
+    for (const QTabWidget *t : pages)
+        for (int i = 0; i < t->count(); ++i) l << t->tabText(i);
+    return l;
+}
+
+const QStringList kLocators{"AutoLocator", "LinearLocator", "MultipleLocator", "MaxNLocator", "LogLocator",
+                            "SymmetricalLogLocator", "NullLocator", "StrCategoryLocator", "FixedLocator"};
+const QStringList kFormatters{"ScalarFormatter", "NullFormatter", "StrMethodFormatter", "EngFormatter",
+                              "PercentFormatter", "StrCategoryFormatter", "LogFormatter", "FuncFormatter"};
+
+struct AxesFormCase {
+    const char *form;
+    std::function<QStringList(QWidget *)> build; // builds the form, returns its arrows and titles
+    QStringList texts;                           // the English texts
+};
+
+const std::vector<AxesFormCase> &axesForms()
+{
+    static const std::vector<AxesFormCase> c{
+        {"AxesEditorForm",
+         [](QWidget *top) {
+             auto *f = new Ui_AxesEditorForm;
+             QObject::connect(top, &QObject::destroyed, [f] { delete f; });
+             f->setupUi(top);
+             return arrowsAndPageTitles({f->checkBox_spBottom, f->checkBox_spRight, f->checkBox_spleft, f->checkBox_spTop,
+                                         f->pbt_reverseX, f->pbt_reverseY, f->pbt_reverseZ},
+                                        {f->tabWidget_2, f->tabWidget_4, f->tabWidget_3, f->tabWidget_5, f->tabWidget_6,
+                                         f->tabWidget_7});
+         },
+         QStringList{"↓", "→", "←", "↑", "↔", "↕", "↕"} + kLocators + kFormatters + kLocators + kFormatters + kLocators +
+             kFormatters},
+        {"TwoAxisEditorForm",
+         [](QWidget *top) {
+             auto *f = new Ui_TwoAxisEditorForm;
+             QObject::connect(top, &QObject::destroyed, [f] { delete f; });
+             f->setupUi(top);
+             return arrowsAndPageTitles({f->checkBox_spBottom, f->checkBox_spRight, f->checkBox_spleft, f->checkBox_spTop,
+                                         f->pbt_reverseX, f->pbt_reverseY, f->pbt_reverseZ},
+                                        {f->tabWidget_4, f->tabWidget_5, f->tabWidget_6, f->tabWidget_7});
+         },
+         QStringList{"↓", "→", "←", "↑", "↔", "↕", "↕"} + kFormatters + kFormatters + kLocators + kFormatters},
+        {"AxesMarginalEditerForm",
+         [](QWidget *top) {
+             auto *f = new Ui_AxesMarginalEditerForm;
+             QObject::connect(top, &QObject::destroyed, [f] { delete f; });
+             f->setupUi(top);
+             return arrowsAndPageTitles({f->checkBox_mxspBottom, f->checkBox_mxspRight, f->checkBox_mxspleft,
+                                         f->checkBox_mxspTop, f->checkBox_myspBottom, f->checkBox_myspRight,
+                                         f->checkBox_myspleft, f->checkBox_myspTop},
+                                        {});
+         },
+         {"↓", "→", "←", "↑", "↓", "→", "←", "↑"}},
+    };
+    return c;
+}
+
+TEST(FormTexts, AxesEditorArrowsAndPageTitlesAreNamedByTheTranslator)
+{
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    for (const AxesFormCase &c : axesForms()) {
+        QWidget top;
+        QStringList want;
+        for (const QString &s : c.texts) want << QString::fromLatin1(c.form) + u'|' + s;
+        EXPECT_EQ(c.build(&top), want) << c.form;
+    }
+    QCoreApplication::removeTranslator(&marking);
+    // The catalogue keeps the arrows and the class names as they are.
+    velmora::lang_resources::qInitResources();
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&zh);
+    for (const AxesFormCase &c : axesForms()) {
+        QWidget top;
+        EXPECT_EQ(c.build(&top), c.texts) << c.form;
+        for (const QString &s : c.texts)
+            EXPECT_FALSE(zh.translate(c.form, s.toUtf8().constData()).isEmpty()) << c.form << ' ' << s.toStdString();
+    }
+    QCoreApplication::removeTranslator(&zh);
+}
+
+// The next widget in the focus chain after w that is not one of w's own parts: with no
+// tab order set, the order in which the form builds its widgets.
+QWidget *nextBeside(QWidget *w)
+{
+    QWidget *n = w->nextInFocusChain();
+    while (n != w && w->isAncestorOf(n)) n = n->nextInFocusChain();
+    return n;
+}
+
+TEST(FormOrder, EditorFormsBuildTheirWidgetsInTheirOwnOrder)
+{
+    // Pairs (a, b): the form builds b right after a, wherever the two stand.
+    struct Case {
+        const char *form;
+        std::function<std::vector<std::pair<QWidget *, QWidget *>>(QWidget *)> build;
+    };
+    const auto keep = [](QWidget *top, auto *f) {
+        QObject::connect(top, &QObject::destroyed, [f] { delete f; });
+        f->setupUi(top);
+        return f;
+    };
+    const std::vector<Case> cases{
+        {"FigureParamForm",
+         [&](QWidget *top) {
+             auto *f = keep(top, new Ui_FigureParamForm);
+             return std::vector<std::pair<QWidget *, QWidget *>>{
+                 {f->label_6, f->label_10}, {f->sub_left, f->sub_top}, {f->sub_right, f->label_9},
+                 {f->label_30, f->label_22}, {f->yl_y, f->label_26}, {f->label_24, f->comboBox_titleva},
+                 {f->title_y, f->title_x}, {f->title_x, f->comboBox_xha}};
+         }},
+        {"HistoEditorForm",
+         [&](QWidget *top) {
+             auto *f = keep(top, new Ui_HistoEditorForm);
+             return std::vector<std::pair<QWidget *, QWidget *>>{{f->label_3, f->label_7},
+                                                                 {f->label_7, f->binmax},
+                                                                 {f->label_12, f->label_8},
+                                                                 {f->density, f->label_15},
+                                                                 {f->pbt_applytoall, f->binnum},
+                                                                 {f->binwidth, f->label_5}};
+         }},
+        {"pcmedit",
+         [&](QWidget *top) {
+             auto *f = keep(top, new Ui_pcmedit);
+             return std::vector<std::pair<QWidget *, QWidget *>>{
+                 {f->label_9, f->label_8}, {f->label_23, f->label_10}, {f->label_11, f->label_27}};
+         }},
+        {"qcsedit",
+         [&](QWidget *top) {
+             auto *f = keep(top, new Ui_qcsedit);
+             return std::vector<std::pair<QWidget *, QWidget *>>{{f->label_3, f->label_17},
+                                                                 {f->label_17, f->checkBox_clabelexist}};
+         }},
+        {"sckdeedit",
+         [&](QWidget *top) {
+             auto *f = keep(top, new Ui_sckdeedit);
+             return std::vector<std::pair<QWidget *, QWidget *>>{{f->pbt_applytoall, f->label_9},
+                                                                 {f->label_9, f->barspacing}};
+         }},
+    };
+    for (const Case &c : cases) {
+        QWidget top;
+        for (const auto &[a, b] : c.build(&top))
+            EXPECT_EQ(nextBeside(a), b) << c.form << ' ' << a->objectName().toStdString() << " -> "
+                                        << b->objectName().toStdString();
+    }
+}
+
+TEST(FormSizes, DensityScatterColourMapCaptionIs25High)
+{
+    QWidget top;
+    Ui_sckdeedit f;
+    f.setupUi(&top);
+    EXPECT_EQ(f.label_2->minimumSize(), QSize(0, 25));
+    EXPECT_EQ(f.label_2->maximumSize(), QSize(16777215, 25));
 }
 
 TEST(FormSizes, BarLabelRowKeepsItsFixedCells)

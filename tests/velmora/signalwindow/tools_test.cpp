@@ -679,9 +679,9 @@ private:
     const char *context_;
 };
 
-// The form's texts are looked up under "DialogBaseline"; the choices that go to the library
-// as values are not texts, so no translation can change what a fit receives.
-TEST(BaselineDialog, FormTextsTranslateInTheirContextAndValueChoicesDoNot)
+// The form's texts are looked up under "DialogBaseline", the items of the value choices as
+// well; a fit receives the value at the chosen position, so no translation changes it.
+TEST(BaselineDialog, FormTextsTranslateInTheirContextAndValueChoicesStillGiveTheirValues)
 {
     BaselineAdjust d;
     BracketTranslator form("DialogBaseline");
@@ -700,11 +700,39 @@ TEST(BaselineDialog, FormTextsTranslateInTheirContextAndValueChoicesDoNot)
     d.comboBox->setCurrentText("poly");
     d.comboBox_2->setCurrentText("penalized_poly");
     EXPECT_EQ(d.getValue().at("cost_function"), Value("asymmetric_truncated_quadratic"));
-    d.comboBox->setCurrentText("smooth");
-    d.comboBox_2->setCurrentText("ria");
-    EXPECT_EQ(d.getValue().at("side"), Value("both"));
-    d.comboBox_2->setCurrentText("snip");
-    EXPECT_EQ(d.getValue().at("filter_order"), Value(2));
+    // Each value choice: its items through the translator, and the value a fit gets.
+    struct Choice {
+        const char *family, *method, *list, *key;
+        QStringList values;
+    };
+    const std::vector<Choice> choices{
+        {"poly",
+         "penalized_poly",
+         "comboBox_penalized_poly_cost_function",
+         "cost_function",
+         {"asymmetric_truncated_quadratic", "symmetric_truncated_quadratic", "asymmetric_huber", "symmetric_huber",
+          "asymmetric_indec", "symmetric_indec"}},
+        {"poly",
+         "goldindec",
+         "comboBox_goldindec_costfunction",
+         "cost_function",
+         {"asymmetric_indec", "asymmetric_truncated_quadratic", "asymmetric_huber"}},
+        {"smooth", "snip", "comboBox_snip_filter_order", "filter_order", {"2", "4", "6", "8"}},
+        {"smooth", "ria", "comboBox_ria_side", "side", {"both", "left", "right"}},
+    };
+    for (const Choice &c : choices) {
+        d.comboBox->setCurrentText(c.family);
+        d.comboBox_2->setCurrentText(c.method);
+        auto *box = qobject_cast<QComboBox *>(d.field(c.list));
+        ASSERT_TRUE(box) << c.list;
+        for (int i = 0; i < c.values.size(); ++i) {
+            EXPECT_EQ(box->itemText(i), QStringLiteral("[%1]").arg(c.values[i])) << c.list;
+            box->setCurrentIndex(i);
+            const Value want = QLatin1String(c.key) == QLatin1String("filter_order") ? Value(c.values[i].toInt())
+                                                                                       : Value(c.values[i]);
+            EXPECT_EQ(d.getValue().at(c.key), want) << c.list << ' ' << i;
+        }
+    }
     QCoreApplication::removeTranslator(&form);
     QCoreApplication::sendPostedEvents(&d, QEvent::LanguageChange);
     EXPECT_EQ(d.label->text(), "method type");

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QFormLayout>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -404,6 +405,17 @@ TEST(ExtractSpectrumDialog, StartsFromItsDefaults)
     EXPECT_EQ(tool.values().at(QStringLiteral("sectionrange")).toString(), QStringLiteral("full"));
     EXPECT_EQ(tool.values().at(QStringLiteral("framerange")).toString(), QStringLiteral("all"));
     EXPECT_EQ(tool.maximumSize(), QSize(310, 250));
+}
+
+TEST(ExtractSpectrumDialog, RemoveBackgroundStandsInRowThreeButIsBuiltLast)
+{
+    CrossSectionTool tool;
+    EXPECT_EQ(tool.formLayout->itemAt(3, QFormLayout::FieldRole)->widget(), tool.checkBox_rf);
+    // Built after the button box, it comes last in the focus chain of the form.
+    QWidget *w = tool.buttonBox;
+    do w = w->nextInFocusChain();
+    while (tool.buttonBox->isAncestorOf(w));
+    EXPECT_EQ(w, tool.checkBox_rf);
 }
 
 // Items whose frames do not all hold the region in view, or that hold no frame.

@@ -1,15 +1,127 @@
 // The table layout forms that no window uses yet: the three-pane form, the foundation
-// form and the sheet toolbox form build their trees on a host.
+// form and the sheet toolbox form build their trees on a host; the pivot and unpivot
+// forms their columns of grids.
 #include "ui_datalistpane.h"
 #include "ui_datastoretable.h"
+#include "ui_frampivot.h"
+#include "ui_framunpivot.h"
+#include "ui_seekandswap.h"
 #include "ui_tablefoundation.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The next widget in the focus chain after w that is not one of w's own parts.
+QWidget *nextBeside(QWidget *w)
+{
+    QWidget *n = w->nextInFocusChain();
+    while (n != w && w->isAncestorOf(n)) n = n->nextInFocusChain();
+    return n;
+}
+
+// A source list takes drops through its free movement, a target list through its mode;
+// both move a dragged name.
+void expectSourceList(const QListWidget *l)
+{
+    EXPECT_TRUE(l->dragEnabled());
+    EXPECT_FALSE(l->dragDropOverwriteMode());
+    EXPECT_EQ(l->defaultDropAction(), Qt::MoveAction);
+    EXPECT_EQ(l->movement(), QListView::Free);
+    EXPECT_TRUE(l->viewport()->acceptDrops());
+}
+
+void expectTargetList(const QListWidget *l)
+{
+    EXPECT_TRUE(l->dragEnabled());
+    EXPECT_EQ(l->dragDropMode(), QAbstractItemView::DragDrop);
+    EXPECT_EQ(l->defaultDropAction(), Qt::MoveAction);
+}
+
+TEST(TableForms, PivotFormHasFourCaptionedListsAndItsAggregationRow)
+{
+    QDialog host;
+    Ui_Dialogframpivot form;
+    form.setupUi(&host);
+    const std::pair<QGridLayout *, std::pair<QLabel *, QListWidget *>> columns[] = {
+        {form.gridLayout, {form.label, form.rawcol}},
+        {form.gridLayout_2, {form.label_2, form.pivotindex}},
+        {form.gridLayout_3, {form.label_3, form.pivotcol}},
+        {form.gridLayout_4, {form.label_4, form.pivotvalue}},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const auto &[grid, cell] = columns[i];
+        EXPECT_EQ(form.horizontalLayout->itemAt(i)->layout(), grid);
+        EXPECT_EQ(grid->itemAtPosition(0, 0)->widget(), cell.first);
+        EXPECT_EQ(grid->itemAtPosition(1, 0)->widget(), cell.second);
+        EXPECT_EQ(cell.first->maximumHeight(), 25);
+    }
+    expectSourceList(form.rawcol);
+    for (const QListWidget *l : {form.pivotindex, form.pivotcol, form.pivotvalue}) expectTargetList(l);
+    EXPECT_EQ(form.verticalLayout->itemAt(1)->layout(), form.gridLayout_5);
+    EXPECT_EQ(form.gridLayout_5->itemAtPosition(0, 0)->widget(), form.label_5);
+    EXPECT_EQ(form.gridLayout_5->itemAtPosition(0, 1)->widget(), form.comboBox_aggfunc);
+    EXPECT_NE(form.gridLayout_5->itemAtPosition(0, 2)->spacerItem(), nullptr);
+    EXPECT_EQ(form.gridLayout_5->itemAtPosition(0, 3)->widget(), form.buttonBox);
+    EXPECT_EQ(form.comboBox_aggfunc->minimumSize(), QSize(200, 25));
+    EXPECT_EQ(form.comboBox_aggfunc->maximumSize(), QSize(200, 25));
+    // The caption of the aggregation row is built last: Tab goes from the lists to the
+    // aggregation box and on to the buttons.
+    EXPECT_EQ(nextBeside(form.pivotvalue), form.comboBox_aggfunc);
+    EXPECT_EQ(nextBeside(form.comboBox_aggfunc), form.buttonBox);
+}
+
+TEST(TableForms, UnpivotFormHasThreeCaptionedListsAndItsButtonRow)
+{
+    QDialog host;
+    Ui_Dialogframunpivot form;
+    form.setupUi(&host);
+    EXPECT_EQ(host.size(), QSize(468, 349));
+    EXPECT_EQ(form.horizontalLayout->itemAt(0)->layout(), form.gridLayout);
+    EXPECT_EQ(form.gridLayout_2->itemAtPosition(1, 0)->widget(), form.idvars);
+    EXPECT_EQ(form.gridLayout_3->itemAtPosition(1, 0)->widget(), form.valuevars);
+    expectSourceList(form.rawcol);
+    expectTargetList(form.idvars);
+    expectTargetList(form.valuevars);
+    EXPECT_EQ(form.verticalLayout->itemAt(1)->layout(), form.gridLayout_5);
+    EXPECT_EQ(form.gridLayout_5->itemAtPosition(0, 0)->widget(), form.buttonBox);
+    EXPECT_EQ(form.buttonBox->minimumHeight(), 25);
+    EXPECT_EQ(form.buttonBox->maximumHeight(), 25);
+}
+
+TEST(TableForms, FindReplaceFormBuildsItsOrButtonBeforeItsAndButton)
+{
+    QDialog host;
+    Ui_SeekAndSwap form;
+    form.setupUi(&host);
+    // The numeric row shows and, or, none from left to right; "or" is built first, so the
+    // group lists it first and Tab reaches it before "and".
+    EXPECT_EQ(form.gridLayout->itemAtPosition(0, 0)->widget(), form.radioButton_numand);
+    EXPECT_EQ(form.gridLayout->itemAtPosition(0, 1)->widget(), form.radioButton_numor);
+    EXPECT_EQ(form.buttonGroup_num->buttons(),
+              (QList<QAbstractButton *>{form.radioButton_numor, form.radioButton_numand, form.radioButton_numnone}));
+    EXPECT_EQ(nextBeside(form.radioButton_numor), form.radioButton_numand);
+    EXPECT_EQ(form.buttonGroup_str->buttons(),
+              (QList<QAbstractButton *>{form.radioButton_strand, form.radioButton_stror, form.radioButton_strnone}));
+    // The text page builds its second condition before its first.
+    EXPECT_EQ(nextBeside(form.radioButton_strnone), form.lineEdit_strcond2);
+    EXPECT_EQ(nextBeside(form.lineEdit_strcond2), form.comboBox_strcond1);
+    EXPECT_EQ(form.gridLayout_5->itemAtPosition(1, 0)->widget(), form.comboBox_strcond1);
+    EXPECT_EQ(form.gridLayout_5->itemAtPosition(3, 1)->widget(), form.lineEdit_strcond2);
+    // The top row: the range list is built before its caption.
+    EXPECT_EQ(nextBeside(form.comboBox_range), form.label);
+}
 
 TEST(TableForms, ThreePaneFormHasItsMiddleScrollBar)
 {

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QProcess>
 #include <QProgressBar>
 #include <QThread>
@@ -265,8 +266,54 @@ TEST(ToolboxFrequencyDialogs, TranslatedListsStillGiveTheFileTypeDetrendAndScali
         EXPECT_EQ(superlets.getparm().at("suffix"), Value(".mat"));
         superlets.comboBox_suffix->setCurrentIndex(2);
         EXPECT_EQ(superlets.getparm().at("suffix"), Value(".npy"));
+
+        nptbdialog::RCplotparamEditerDialog rc(nullptr, "/start");
+        EXPECT_EQ(rc.comboBox_suffix->itemText(1), "Dialogrcplot|.npy");
+        EXPECT_EQ(rc.comboBox_window->itemText(4), "Dialogrcplot|1024");
+        rc.comboBox_suffix->setCurrentIndex(1);
+        rc.comboBox_window->setCurrentIndex(4);
+        r = rc.getparm();
+        EXPECT_EQ(r.at("suffix"), Value(".npy"));
+        EXPECT_EQ(r.at("plotparm").toRecord().at("pixel"), Value("1024"));
     }
     QCoreApplication::removeTranslator(&marking);
+}
+
+// The folder row of a set-up form: the grid shows the folder before its browse button and
+// the suffix below it, while the browse button is built first, so Tab reaches it first.
+template <class Dialog>
+void expectFolderRowBuiltButtonFirst(Dialog &d)
+{
+    SCOPED_TRACE(d.objectName().toStdString());
+    EXPECT_EQ(d.gridLayout->itemAtPosition(0, 0)->widget(), d.lineEdit);
+    EXPECT_EQ(d.gridLayout->itemAtPosition(0, 1)->widget(), d.toolButton);
+    EXPECT_EQ(d.gridLayout->itemAtPosition(1, 0)->widget(), d.comboBox_suffix);
+    EXPECT_EQ(d.label_5->nextInFocusChain(), d.toolButton);
+    EXPECT_EQ(d.toolButton->nextInFocusChain(), d.lineEdit);
+    EXPECT_EQ(d.lineEdit->nextInFocusChain(), d.comboBox_suffix);
+}
+
+TEST(ToolboxFrequencyDialogs, SetupFormsBuildTheBrowseButtonBeforeTheFolderField)
+{
+    PsdParamEditerDialog psd;
+    expectFolderRowBuiltButtonFirst(psd);
+    STFTparamEditerDialog stft;
+    expectFolderRowBuiltButtonFirst(stft);
+    nptbdialog::SuperletsparamEditerDialog superlets;
+    expectFolderRowBuiltButtonFirst(superlets);
+    nptbdialog::RCplotparamEditerDialog rc(nullptr, "/start");
+    expectFolderRowBuiltButtonFirst(rc);
+}
+
+TEST(ToolboxFrequencyDialogs, SuperletFormBuildsItsRowsInItsOwnOrder)
+{
+    nptbdialog::SuperletsparamEditerDialog d;
+    // The base-normalisation box of row 5 is built after the label of row 8, so Tab
+    // goes from the ds field to it and then on to the end frequency.
+    EXPECT_EQ(d.formLayout->itemAt(5, QFormLayout::FieldRole)->widget(), d.checkBox_basenorm);
+    EXPECT_EQ(d.formLayout->itemAt(8, QFormLayout::LabelRole)->widget(), d.label_6);
+    EXPECT_EQ(d.label_6->nextInFocusChain(), d.checkBox_basenorm);
+    EXPECT_EQ(d.checkBox_basenorm->nextInFocusChain(), d.lineEdit_endfs);
 }
 
 TEST(ToolboxFrequencyDialogs, RecurrenceRecordKeepsThePixelText)

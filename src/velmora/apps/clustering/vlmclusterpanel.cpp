@@ -12,6 +12,28 @@
 
 namespace velmora {
 
+namespace {
+// The option values of the parameter lists in the order of their items. The lists show
+// their items through the translator; a method receives the value at the chosen position.
+const QStringList kInit{QStringLiteral("k-means++"), QStringLiteral("random")};
+const QStringList kKmeansAlgorithm{QStringLiteral("lloyd"), QStringLiteral("elkan")};
+const QStringList kNeighbourAlgorithm{QStringLiteral("auto"), QStringLiteral("ball_tree"), QStringLiteral("kd_tree"),
+                                      QStringLiteral("brute")};
+const QStringList kHdbscanAlgorithm{QStringLiteral("best"),           QStringLiteral("generic"),
+                                    QStringLiteral("prims_kdtree"),   QStringLiteral("prims_balltree"),
+                                    QStringLiteral("boruvka_kdtree"), QStringLiteral("boruvka_balltree")};
+const QStringList kMixtureInit{QStringLiteral("kmeans"), QStringLiteral("random")};
+const QStringList kCovariance{QStringLiteral("full"), QStringLiteral("tied"), QStringLiteral("diag"),
+                              QStringLiteral("spherical")};
+const QStringList kClusterMethod{QStringLiteral("xi"), QStringLiteral("dbscan")};
+const QStringList kAssignLabels{QStringLiteral("kmeans"), QStringLiteral("discretize")};
+
+QString optionAt(const QComboBox *box, const QStringList &values)
+{
+    return values.value(box->currentIndex(), box->currentText());
+}
+} // namespace
+
 ClusterWidget::ClusterWidget(QWidget *parent, const Record &info_) : QDialog(parent), info(info_)
 {
     setupUi(this);
@@ -83,15 +105,15 @@ Record ClusterWidget::getclusterparm(const QString &method) const
 Record ClusterWidget::kmeansparm() const
 {
     return Record{{QStringLiteral("n_clusters"), kmeans_ncluster->value()},
-                  {QStringLiteral("init"), kmeans_init->currentText()},
+                  {QStringLiteral("init"), optionAt(kmeans_init, kInit)},
                   {QStringLiteral("max_iter"), kmeans_max_iter->value()},
-                  {QStringLiteral("algorithm"), kmeans_algm->currentText()}};
+                  {QStringLiteral("algorithm"), optionAt(kmeans_algm, kKmeansAlgorithm)}};
 }
 
 Record ClusterWidget::MiniBatchKMeansparm() const
 {
     return Record{{QStringLiteral("n_clusters"), MBK_ncluster->value()},
-                  {QStringLiteral("init"), MBK_init->currentText()},
+                  {QStringLiteral("init"), optionAt(MBK_init, kInit)},
                   {QStringLiteral("max_iter"), MBK_max_iter->value()}};
 }
 
@@ -99,46 +121,46 @@ Record ClusterWidget::DBSCANparm() const
 {
     return Record{{QStringLiteral("eps"), DBSCAN_eps->value()},
                   {QStringLiteral("min_samples"), DBSCAN_min_samples->value()},
-                  {QStringLiteral("algorithm"), DBSCAN_algm->currentText()}};
+                  {QStringLiteral("algorithm"), optionAt(DBSCAN_algm, kNeighbourAlgorithm)}};
 }
 
 Record ClusterWidget::HDBSCANparm() const
 {
     return Record{{QStringLiteral("min_cluster_size"), HDBSCAN_min_cluster_size->value()},
                   {QStringLiteral("min_samples"), HDBSCAN_min_samples->value()},
-                  {QStringLiteral("algorithm"), HDBSCAN_algm->currentText()}};
+                  {QStringLiteral("algorithm"), optionAt(HDBSCAN_algm, kHdbscanAlgorithm)}};
 }
 
 Record ClusterWidget::GaussianMixtureparm() const
 {
     return Record{{QStringLiteral("n_components"), GMM_n_components->value()},
-                  {QStringLiteral("covariance_type"), GMM_covariance_type->currentText()},
-                  {QStringLiteral("init_params"), GMM_init_params->currentText()},
+                  {QStringLiteral("covariance_type"), optionAt(GMM_covariance_type, kCovariance)},
+                  {QStringLiteral("init_params"), optionAt(GMM_init_params, kMixtureInit)},
                   {QStringLiteral("max_iter"), GMM_max_iter->value()}};
 }
 
 Record ClusterWidget::BayesianGaussianMixtureparm() const
 {
     return Record{{QStringLiteral("n_components"), BGM_n_components->value()},
-                  {QStringLiteral("covariance_type"), BGM_covariance_type->currentText()},
-                  {QStringLiteral("init_params"), BGM_init_params->currentText()},
+                  {QStringLiteral("covariance_type"), optionAt(BGM_covariance_type, kCovariance)},
+                  {QStringLiteral("init_params"), optionAt(BGM_init_params, kMixtureInit)},
                   {QStringLiteral("max_iter"), BGM_max_iter->value()}};
 }
 
 Record ClusterWidget::OPTICSparm() const
 {
     return Record{{QStringLiteral("min_samples"), OPTICS_min_samples->value()},
-                  {QStringLiteral("cluster_method"), OPTICS_cluster_method->currentText()},
+                  {QStringLiteral("cluster_method"), optionAt(OPTICS_cluster_method, kClusterMethod)},
                   {QStringLiteral("xi"), OPTICS_xi->value()},
                   {QStringLiteral("eps"), OPTICS_eps->value()},
                   {QStringLiteral("min_cluster_size"), OPTICS_min_cluster_size->value()},
-                  {QStringLiteral("algorithm"), OPTICS_algm->currentText()}};
+                  {QStringLiteral("algorithm"), optionAt(OPTICS_algm, kNeighbourAlgorithm)}};
 }
 
 Record ClusterWidget::SpectralClusteringparm() const
 {
     return Record{{QStringLiteral("n_clusters"), SPEC_ncluster->value()},
-                  {QStringLiteral("assign_labels"), SPEC_assign_labels->currentText()},
+                  {QStringLiteral("assign_labels"), optionAt(SPEC_assign_labels, kAssignLabels)},
                   {QStringLiteral("random_state"), SPEC_random_state->value()}};
 }
 

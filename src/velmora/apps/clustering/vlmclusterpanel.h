@@ -7,7 +7,8 @@
 //
 // - The readers (kmeansparm ... MeanShiftparm) return a new record of the page's
 //   fields in a fixed order: a spin box by its value (int or double), a combo box by
-//   its shown text; nothing is converted or checked here, the engine checks.
+//   the option value at its current position (its items are shown through the
+//   translator); nothing is converted or checked here, the engine checks.
 // - getclusterparm(method) calls the reader named method + "parm"; AttributeError for a
 //   method without a reader.
 // - updateplot clears the figure and draws the plot-data record ("X", "Y", "label"

@@ -348,6 +348,9 @@ struct BaselineField {
     const char *object;
     const char *key;
     Kind kind;
+    // For a list: the values of its items in order. The list shows its items through the
+    // translator, so the value is the one at the chosen position, not the text shown.
+    QStringList values = {};
 };
 
 const std::vector<BaselineField> &baselineFields()
@@ -363,13 +366,16 @@ const std::vector<BaselineField> &baselineFields()
         {"poly", "imodpoly", "checkBox_imodpoly_mask_initial_peaks", "mask_initial_peaks", K::Flag},
         {"poly", "imodpoly", "doubleSpinBox_imodpoly_num_std", "num_std", K::Real},
         {"poly", "penalized_poly", "spinBox_penalized_poly_maxiter", "max_iter", K::Int},
-        {"poly", "penalized_poly", "comboBox_penalized_poly_cost_function", "cost_function", K::Text},
+        {"poly", "penalized_poly", "comboBox_penalized_poly_cost_function", "cost_function", K::Text,
+         {"asymmetric_truncated_quadratic", "symmetric_truncated_quadratic", "asymmetric_huber", "symmetric_huber",
+          "asymmetric_indec", "symmetric_indec"}},
         {"poly", "loess", "doubleSpinBox_loess_fraction", "fraction", K::Real},
         {"poly", "loess", "doubleSpinBox_loess_scale", "scale", K::Real},
         {"poly", "loess", "checkBox_loess_use_original", "use_original", K::Flag},
         {"poly", "quant_reg", "spinBox_quant_maxiter", "max_iter", K::Int},
         {"poly", "quant_reg", "doubleSpinBox_quantile", "quantile", K::Real},
-        {"poly", "goldindec", "comboBox_goldindec_costfunction", "cost_function", K::Text},
+        {"poly", "goldindec", "comboBox_goldindec_costfunction", "cost_function", K::Text,
+         {"asymmetric_indec", "asymmetric_truncated_quadratic", "asymmetric_huber"}},
         {"poly", "goldindec", "doubleSpinBox_peak_ratio", "peak_ratio", K::Real},
         {"poly", "goldindec", "spinBox_goldindec_maxiter", "max_iter", K::Int},
 
@@ -436,13 +442,13 @@ const std::vector<BaselineField> &baselineFields()
         {"smooth", "noise_median", "spinBox_noise_median_half_window", "half_window", K::Int},
         {"smooth", "snip", "spinBox_snip_max_half_window", "max_half_window", K::Int},
         {"smooth", "snip", "checkBox_snip_decreasing", "decreasing", K::Flag},
-        {"smooth", "snip", "comboBox_snip_filter_order", "filter_order", K::NumberText},
+        {"smooth", "snip", "comboBox_snip_filter_order", "filter_order", K::NumberText, {"2", "4", "6", "8"}},
         {"smooth", "swima", "spinBox_swima_smooth_half_window", "smooth_half_window", K::IntZeroNone},
         {"smooth", "swima", "spinBox_swima_max_half_window", "max_half_window", K::IntZeroNone},
         {"smooth", "swima", "spinBox_swima_min_half_window", "min_half_window", K::Int},
         {"smooth", "ipsa", "spinBox_ipsa_half_window", "half_window", K::IntZeroNone},
         {"smooth", "ria", "spinBox_ria_half_window", "half_window", K::IntZeroNone},
-        {"smooth", "ria", "comboBox_ria_side", "side", K::Text},
+        {"smooth", "ria", "comboBox_ria_side", "side", K::Text, {"both", "left", "right"}},
         {"smooth", "ria", "doubleSpinBox_ria_width_scale", "width_scale", K::Real},
 
         {"classification", "dietrich", "spinBox_dietrich_smooth_half_window", "smooth_half_window", K::IntMinusNone},
@@ -487,9 +493,11 @@ Value readField(const BaselineField &f, const QWidget *w)
     case Kind::Flag:
         return static_cast<const QCheckBox *>(w)->isChecked();
     case Kind::Text:
-        return static_cast<const QComboBox *>(w)->currentText();
-    case Kind::NumberText:
-        return static_cast<const QComboBox *>(w)->currentText().toInt();
+    case Kind::NumberText: {
+        const auto *box = static_cast<const QComboBox *>(w);
+        const QString v = f.values.value(box->currentIndex(), box->currentText());
+        return f.kind == Kind::Text ? Value(v) : Value(v.toInt());
+    }
     }
     return Value();
 }

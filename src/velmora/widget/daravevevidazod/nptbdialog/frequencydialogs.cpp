@@ -262,7 +262,10 @@ QString RCplotparamEditerDialog::inputProblem() const { return commonProblem(nul
 Record RCplotparamEditerDialog::getparm() const
 {
     Record r = outputs();
-    r.insert(QStringLiteral("plotparm"), Record{{QStringLiteral("pixel"), comboBox_window->currentText()}});
+    static const QStringList pixels{QStringLiteral("0"),    QStringLiteral("128"),  QStringLiteral("256"),
+                                    QStringLiteral("512"),  QStringLiteral("1024"), QStringLiteral("2048"),
+                                    QStringLiteral("4096")};
+    r.insert(QStringLiteral("plotparm"), Record{{QStringLiteral("pixel"), nameAt(comboBox_window, pixels)}});
     return r;
 }
 

@@ -8,9 +8,10 @@
 // Each dialog is made for one request: getValue() runs it modally and returns its
 // record, or nothing after Cancel, Escape or closing it. The titles are translated in
 // the context "DaraveveVidaZodUi", the forms' texts in "Dialog", "DialogSTFT",
-// "Dialog_Superlets" and "Dialogrcplot"; the
-// items that travel as values (file types, detrend and scaling names, window names)
-// are never translated.
+// "Dialog_Superlets" and "Dialogrcplot". The lists whose items travel as values (file
+// types, detrend and scaling names, the recurrence plot's pixel sizes) show their items
+// through the translator and are read by position; the window names are never
+// translated.
 //
 // "Figure" and "Result Data" never are both off: unticking the last one ticks "Figure"
 // again. OK refuses, with a message under the fields naming the field, a length that is
