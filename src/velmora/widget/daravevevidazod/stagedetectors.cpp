@@ -105,13 +105,13 @@ void thinCloseNeighbours(std::vector<qint64> &times, std::vector<double> &values
 // ------------------------------------------------------------------------ IDMS
 
 DetectorResult individualMultistep(SampleView data, double fluctuation, qint64 fs,
-                                   const Record &prepareparm)
+                                   const Record &prepareparm, bool fitLater)
 {
     requirePositiveRate(fs);
-    const std::vector<double> x = copyTrace(data);
-    const std::vector<double> y = predenoise(data, prepareparm);
-    const Extremes peaks = find_extreme(y);
-    Extremes cand = find_suspectSignallabel(peaks, fluctuation);
+    // The conditioned trace is read a stretch at a time for its extremes; the samples
+    // are read in place.
+    const FrontEnd peaks = conditionedExtremes(data, PrepareOptions::fromRecord(prepareparm));
+    Extremes cand = find_suspectSignallabel(peaks.pt(), peaks.pc(), fluctuation);
     thinCloseNeighbours(cand.time, cand.current, fluctuation);
     std::vector<qint64> pt = cand.time;
     const std::size_t m0 = pt.size();
@@ -120,9 +120,9 @@ DetectorResult individualMultistep(SampleView data, double fluctuation, qint64 f
     std::vector<double> L(m0);
     std::size_t start = 0;
     for (std::size_t j = 0; j < m0; ++j) {
-        const std::size_t end = extremePosition(peaks.time, pt[j]) + 1;
+        const std::size_t end = extremePosition(peaks.pt(), pt[j]) + 1;
         w[j] = end - start;
-        L[j] = mean(std::span<const double>(peaks.current).subspan(start, end - start));
+        L[j] = mean(peaks.pc().subspan(start, end - start));
         start = end;
     }
     // neighbouring levels closer than fluctuation merge into the later one, weighted
@@ -140,15 +140,20 @@ DetectorResult individualMultistep(SampleView data, double fluctuation, qint64 f
                                                      "needs two",
                                                      nullptr, int(m))
                              .arg(fluctuation));
-    const qint64 n = qint64(x.size());
-    std::vector<double> fit(x.size(), 0.0);
+    const qint64 n = qint64(data.size());
+    // The fit trace is levels from the first sample to the last: made here, or left to
+    // be made later over the samples, which the levels then cover whole.
+    std::vector<LevelPaint> paints;
     qint64 from = 0;
     for (std::size_t j = 0; j < m; ++j) {
-        paint(fit, from, pt[j], L[j]);
+        paints.push_back({from, pt[j], L[j]});
         from = pt[j] + 1;
     }
-    L[m - 1] = mean(samples(x, pt[m - 1] + 1, n - 1));
-    paint(fit, pt[m - 2] + 1, n - 1, L[m - 1]);
+    {
+        ClippedSamples x(data);
+        L[m - 1] = mean(x.read(pt[m - 1] + 1, n - 1));
+    }
+    paints.push_back({pt[m - 2] + 1, n - 1, L[m - 1]});
 
     const double dfs = double(fs);
     std::vector<double> D(m);
@@ -173,7 +178,13 @@ DetectorResult individualMultistep(SampleView data, double fluctuation, qint64 f
                                            double(s - 1)};
         out.table.appendRow(row);
     }
-    out.fitdata = NdArray::fromVector(std::move(fit));
+    if (fitLater) {
+        out.fitLater = FitRecipe{PrepareOptions(), std::move(paints)};
+    } else {
+        std::vector<double> fit(data.size(), 0.0);
+        applyPaints(fit, paints);
+        out.fitdata = NdArray::fromVector(std::move(fit));
+    }
     return out;
 }
 
@@ -384,12 +395,13 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
 
 namespace {
 
-DetectorResult runIdms(SignalExtraction &, const DetectorArgs &args)
+DetectorResult runIdms(SignalExtraction &engine, const DetectorArgs &args)
 {
     args.checkNames({"data", "fluctuation", "fs", "prepareparm"});
     const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
     return individualMultistep(args.samples(QStringLiteral("data")), args.real(QStringLiteral("fluctuation"), 100.0),
-                               fs, args.record(QStringLiteral("prepareparm"), &emptyRecord()));
+                               fs, args.record(QStringLiteral("prepareparm"), &emptyRecord()),
+                               engine.makesFitTraceLater());
 }
 
 DetectorResult runFaradayStep(SignalExtraction &engine, const DetectorArgs &args)
