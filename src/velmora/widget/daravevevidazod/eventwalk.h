@@ -291,6 +291,58 @@ inline void paintColumn(std::vector<double> &two, std::size_t column, qint64 fro
         two[2 * std::size_t(i) + column] = v;
 }
 
+// The N x 2 fit trace of the ADEPT detectors (the fitted curve and the idealised
+// levels), both columns starting as the conditioned trace: filled from its stretches
+// and written over as the events are measured, or, left to be made later, the levels
+// and fitted windows kept in a recipe (16 bytes a sample of the fit windows).
+class TwoColumnFit {
+public:
+    TwoColumnFit(std::size_t n, bool later) : n_(n), later_(later)
+    {
+        if (!later_)
+            rows_ = dsp::newArray(2 * n);
+    }
+    // What frontEnd hands the stretches to.
+    StretchFn filler() { return later_ ? StretchFn() : copyIntoBoth(rows_); }
+    // Writes v over samples from..to (both included, clamped) of the first column.
+    void paint(qint64 from, qint64 to, double v)
+    {
+        if (later_)
+            paints_.push_back({from, to, v});
+        else
+            paintColumn(rows_, 0, from, to, v);
+    }
+    // Writes first[k], second[k] over row from + k of both columns, k < count.
+    void write(qint64 from, std::size_t count, const std::vector<double> &first, const std::vector<double> &second)
+    {
+        if (later_) {
+            windows_.push_back({from, std::vector<double>(first.begin(), first.begin() + std::ptrdiff_t(count)),
+                                std::vector<double>(second.begin(), second.begin() + std::ptrdiff_t(count)),
+                                paints_.size()});
+            return;
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            rows_[2 * (std::size_t(from) + k)] = first[k];
+            rows_[2 * (std::size_t(from) + k) + 1] = second[k];
+        }
+    }
+    // The fit trace, or its recipe, into the detector's result.
+    void finish(DetectorResult &out, const PrepareOptions &options)
+    {
+        if (later_)
+            out.fitLater = FitRecipe{options, std::move(paints_), 2, std::move(windows_)};
+        else
+            out.fitdata = NdArray::fromVector(std::move(rows_), {n_, 2});
+    }
+
+private:
+    std::size_t n_;
+    bool later_;
+    std::vector<double> rows_;
+    std::vector<LevelPaint> paints_;
+    std::vector<FitWindow> windows_;
+};
+
 // The fit trace of the ADEPT detectors: n rows of (fitted curve, idealised levels).
 inline NdArray twoColumns(const std::vector<double> &a, const std::vector<double> &b)
 {

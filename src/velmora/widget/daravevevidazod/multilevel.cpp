@@ -223,10 +223,11 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
 {
     requirePositiveRate(fs);
     // The fit trace (N rows of the fitted curve and the idealised levels) starts as the
-    // conditioned trace in both columns, filled from its stretches as they go by.
-    std::vector<double> fit = dsp::newArray(2 * data.size());
-    const FrontEnd f = frontEnd(data, PrepareOptions::fromRecord(prepareparm), stepThrehold, fluctuation, is_up,
-                                copyIntoBoth(fit));
+    // conditioned trace in both columns: filled from its stretches as they go by, or
+    // left to be made later from the samples.
+    const PrepareOptions options = PrepareOptions::fromRecord(prepareparm);
+    TwoColumnFit fit(data.size(), engine.makesFitTraceLater());
+    const FrontEnd f = frontEnd(data, options, stepThrehold, fluctuation, is_up, fit.filler());
     refuseUpward(is_up, "multistepsadept");
     // A second fluctuation of 0 (the dialog's default) would make every pair of
     // extremes a state: it means the first one, as in multistepsvlm.
@@ -237,7 +238,7 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
     const qint64 n = qint64(data.size());
     ClippedSamples current(data);
     const auto read = [&current](qint64 from, qint64 to) { return current.read(from, to); };
-    const auto paint = [&fit](qint64 from, qint64 to, double v) { paintColumn(fit, 0, from, to, v); };
+    const auto paint = [&fit](qint64 from, qint64 to, double v) { fit.paint(from, to, v); };
 
     FittedDetectorResult out;
     out.detector.table.columns = StandardColumns;
@@ -272,10 +273,7 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
             return std::vector<double>(w.begin(), w.end());
         };
         const auto writeWindow = [&](const std::vector<double> &a, const std::vector<double> &b) {
-            for (qint64 i = winStart; i < winEnd; ++i) {
-                fit[2 * std::size_t(i)] = a[std::size_t(i - winStart)];
-                fit[2 * std::size_t(i) + 1] = b[std::size_t(i - winStart)];
-            }
+            fit.write(winStart, std::size_t(winEnd - winStart), a, b);
         };
         std::vector<std::vector<double>> records;   // 13 values each
         FitStatus status;
@@ -403,7 +401,7 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
         prevTime = records.front()[5];
         first = false;
     }
-    out.detector.fitdata = NdArray::fromVector(std::move(fit), {data.size(), 2});
+    fit.finish(out.detector, options);
     logFitFailures("multistepsadept", out.fits);
     return out;
 }
@@ -417,9 +415,10 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
     requirePositiveRate(fs);
     // The fit trace (N rows of the fitted curve and the idealised levels) starts as the
     // conditioned trace in both columns, filled from its stretches as they go by.
-    std::vector<double> fitTrace = dsp::newArray(2 * data.size());
-    const FrontEnd f = frontEnd(data, PrepareOptions::fromRecord(prepareparm), stepThrehold, fluctuation, is_up,
-                                copyIntoBoth(fitTrace));
+    // The fit trace as multistepAdept's.
+    const PrepareOptions options = PrepareOptions::fromRecord(prepareparm);
+    TwoColumnFit fitTrace(data.size(), engine.makesFitTraceLater());
+    const FrontEnd f = frontEnd(data, options, stepThrehold, fluctuation, is_up, fitTrace.filler());
     refuseUpward(is_up, "singleStepAdept2");
     const double fl3 = fluctuation / 3.0, dfs = double(fs);
     const std::span<const qint64> pt = f.pt();
@@ -442,7 +441,7 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
             continue;
         const qint64 startpoint = w.startpoint, endpoint = w.endpoint, vend = w.vartualendpoint;
         const double temp_base = w.temp_base;
-        paintColumn(fitTrace, 0, w.baseusedvalue, startpoint, temp_base);
+        fitTrace.paint(w.baseusedvalue, startpoint, temp_base);
         const qint64 fitdatabasenum = startpoint - 100 > previousEnd ? 100 : startpoint - previousEnd;
         const double realtime = double(endpoint - startpoint) / dfs;
         const double charge = current.clipAndCharge(startpoint, vend - 1, temp_base, dfs);
@@ -467,10 +466,7 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
             qCCritical(logger).noquote() << err.message();
             continue;
         }
-        for (qint64 i = winStart; i < winEnd; ++i) {
-            fitTrace[2 * std::size_t(i)] = fit.fitted[std::size_t(i - winStart)];
-            fitTrace[2 * std::size_t(i) + 1] = fit.idealised[std::size_t(i - winStart)];
-        }
+        fitTrace.write(winStart, std::size_t(winEnd - winStart), fit.fitted, fit.idealised);
         Row row{};
         for (int k = 0; k < 10; ++k)
             row[k] = fit.row[std::size_t(k)];
@@ -485,7 +481,7 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
         prevTime = fit.row[6];
         first = false;
     }
-    out.detector.fitdata = NdArray::fromVector(std::move(fitTrace), {data.size(), 2});
+    fitTrace.finish(out.detector, options);
     logFitFailures("singleStepAdept2", out.fits);
     return out;
 }
