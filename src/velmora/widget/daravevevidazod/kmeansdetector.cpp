@@ -31,9 +31,29 @@ FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTi
     // The fit trace: N rows of the conditioned trace with the levels written over it,
     // and each sample's level number (-1 outside the events), filled from the
     // conditioned trace's stretches as they go by; the samples are read in place.
-    std::vector<double> fit = dsp::newArray(2 * data.size());
-    const FrontEnd f = frontEnd(data, PrepareOptions::fromRecord(prepareparm), stepThrehold, fluctuation, is_up,
-                                copyIntoFirst(fit, -1.0));
+    // Left to be made later, the fit trace is kept as runs of levels and level numbers.
+    const PrepareOptions options = PrepareOptions::fromRecord(prepareparm);
+    const bool later = engine.makesFitTraceLater();
+    std::vector<double> fit;
+    if (!later)
+        fit = dsp::newArray(2 * data.size());
+    std::vector<LevelPaint> levels, numbers;
+    const auto paintBoth = [&](qint64 i, double level, double number) {
+        if (!later) {
+            fit[2 * std::size_t(i)] = level;
+            fit[2 * std::size_t(i) + 1] = number;
+            return;
+        }
+        for (auto [runs, v] : {std::pair{&levels, level}, std::pair{&numbers, number}}) {
+            if (!runs->empty() && runs->back().to + 1 == i && runs->back().value == v &&
+                std::signbit(runs->back().value) == std::signbit(v))
+                runs->back().to = i;
+            else
+                runs->push_back({i, i, v});
+        }
+    };
+    const FrontEnd f = frontEnd(data, options, stepThrehold, fluctuation, is_up,
+                                later ? StretchFn() : copyIntoFirst(fit, -1.0));
     const std::vector<Group> &groups = f.groups;
     const std::span<const qint64> pt = f.pt();
     ClippedSamples current(data);   // read only: this detector clips nothing
@@ -53,7 +73,10 @@ FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTi
         if (!keepEvent(w, out.detector.skipped, vartualendpoint))
             continue;
         const double b = w.temp_base;
-        paintColumn(fit, 0, w.baseusedvalue, w.startpoint, b);
+        if (later)
+            levels.push_back({w.baseusedvalue, w.startpoint, b});
+        else
+            paintColumn(fit, 0, w.baseusedvalue, w.startpoint, b);
         const qint64 segStart = pt[w.p0], segEnd = w.endpoint;   // both included
         const std::span<const double> segment = current.read(segStart, segEnd);
         const std::vector<double> event(segment.begin(), segment.end());   // samples segStart ..
@@ -103,8 +126,7 @@ FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTi
             std::vector<double> v;
             for (qint64 i : members[c]) {
                 v.push_back(event[std::size_t(i - segStart)]);
-                fit[2 * std::size_t(i)] = level[c];
-                fit[2 * std::size_t(i) + 1] = double(slot);
+                paintBoth(i, level[c], double(slot));
             }
             const double L = level[c], d = double(members[c].size()) / dfs * 1000.0;
             total += d;
@@ -119,7 +141,10 @@ FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTi
         prevTotal = total;
         first = false;
     }
-    out.detector.fitdata = NdArray::fromVector(std::move(fit), {data.size(), 2});
+    if (later)
+        out.detector.fitLater = FitRecipe{options, std::move(levels), 2, {}, -1.0, std::move(numbers)};
+    else
+        out.detector.fitdata = NdArray::fromVector(std::move(fit), {data.size(), 2});
     if (out.fits.noRecord)
         qCWarning(logger).noquote() << QStringLiteral("model multistepKmeans: %1 events left out, their clustering "
                                                       "gave no levels")

@@ -454,6 +454,9 @@ void applyTwoColumnRecipe(std::span<double> rows, const FitRecipe &recipe)
     }
     for (; painted < recipe.paints.size(); ++painted)
         paint(recipe.paints[painted]);
+    for (const LevelPaint &p : recipe.secondPaints)
+        for (qint64 i = std::max<qint64>(p.from, 0); i <= p.to && i < n; ++i)
+            rows[2 * std::size_t(i) + 1] = p.value;
 }
 
 NdArray LaterFitTrace::make() const
@@ -465,8 +468,10 @@ NdArray LaterFitTrace::make() const
         for (std::span<const double> s = stream.next(); !s.empty(); s = stream.next()) {
             const std::size_t at = stream.position() - s.size();
             dsp::parallelFor(s.size(), 1 << 16, [&](std::size_t a, std::size_t b) {
-                for (std::size_t i = a; i < b; ++i)
-                    rows[2 * (at + i)] = rows[2 * (at + i) + 1] = s[i];
+                for (std::size_t i = a; i < b; ++i) {
+                    rows[2 * (at + i)] = s[i];
+                    rows[2 * (at + i) + 1] = recipe_.secondBase ? *recipe_.secondBase : s[i];
+                }
             });
         }
         applyTwoColumnRecipe(rows, recipe_);

@@ -121,15 +121,20 @@ struct FitWindow {
 };
 
 // A fit trace described rather than made: the analysed samples conditioned by
-// `prepare`, with the levels written over them in order. A two-column one (the ADEPT
-// detectors': N rows of the fitted curve and the idealised levels) has the conditioned
-// trace in both columns, the levels written over the first and the windows over both,
-// each window after the levels it names.
+// `prepare`, with the levels written over them in order. A two-column one (N rows) has
+// the conditioned trace in its first column and, in its second, the conditioned trace
+// too or, with secondBase, that value at every sample; the levels are written over the
+// first column and the windows over both, each window after the levels it names; last,
+// secondPaints over the second column. (The ADEPT detectors' fitted curve and idealised
+// levels: levels and windows; multistepKmeans's levels and level numbers: levels, and
+// level numbers over -1.)
 struct FitRecipe {
     PrepareOptions prepare;
     std::vector<LevelPaint> paints;
     std::size_t columns = 1;   // 1 or 2
     std::vector<FitWindow> windows;
+    std::optional<double> secondBase;
+    std::vector<LevelPaint> secondPaints;
 };
 // Writes the levels and windows of a two-column recipe over an N x 2 trace (row-major).
 void applyTwoColumnRecipe(std::span<double> rows, const FitRecipe &recipe);
