@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 VELMORA_LOGGER("velmora.widget.daravevevidazod.stepreply")
 
@@ -79,6 +81,37 @@ private:
     }
     SampleView x_;
     std::vector<Cursor> marks_;
+};
+
+// The positions of the extremes of a trace's samples (find_extreme's), found a block
+// at a time: 4 bytes each while the trace has fewer than 2^32 samples, 8 beyond.
+class ExtremePositions {
+public:
+    explicit ExtremePositions(SampleView data) : wide_(data.size() > std::numeric_limits<std::uint32_t>::max())
+    {
+        StretchExtremes scan;
+        std::vector<double> block;
+        FillBuffer<qint64> time;
+        FillBuffer<double> current;
+        const std::size_t stretch = std::size_t(1) << 20;
+        for (std::size_t at = 0; at < data.size(); at += stretch) {
+            time.clear();
+            current.clear();
+            scan.add(data.read(at, std::min(stretch, data.size() - at), block), time, current);
+            if (wide_)
+                large_.insert(large_.end(), time.begin(), time.end());
+            else
+                for (qint64 t : time)
+                    small_.push_back(std::uint32_t(t));
+        }
+    }
+    std::size_t size() const { return wide_ ? large_.size() : small_.size(); }
+    qint64 operator[](std::size_t k) const { return wide_ ? large_[k] : qint64(small_[k]); }
+
+private:
+    bool wide_;
+    std::vector<std::uint32_t> small_;
+    std::vector<qint64> large_;
 };
 
 // The removal mask of the thinning passes: close[i] for i <= m - 3, false for m - 2,
@@ -361,29 +394,33 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
 {
     requirePositiveRate(fs);
     refuseUpward(is_up, "extremejump");
-    // The extremes of the samples themselves, found a block at a time; the samples are
-    // read in place, and the fit trace (the samples with the levels written over them)
-    // is made at the end or left to be made later.
-    FillBuffer<qint64> peakTime;
-    FillBuffer<double> peakCurrent;
-    {
-        StretchExtremes scan;
-        std::vector<double> block;
-        const std::size_t stretch = std::size_t(1) << 20;
-        for (std::size_t at = 0; at < data.size(); at += stretch)
-            scan.add(data.read(at, std::min(stretch, data.size() - at), block), peakTime, peakCurrent);
-    }
-    const std::span<const qint64> P(peakTime.data(), peakTime.size());
-    const std::span<const double> V(peakCurrent.data(), peakCurrent.size());
+    // The extremes of the samples themselves, found a block at a time and kept by their
+    // positions alone (an extreme's value is its sample); the samples are read in place,
+    // and the fit trace (the samples with the levels written over them) is made at the
+    // end or left to be made later.
+    const ExtremePositions P(data);
+    const auto V = [&](std::size_t k) { return data[std::size_t(P[k])]; };
     const std::size_t M = P.size();
     ClippedSamples cur(data), around(data);   // read only: this detector clips nothing
-    std::vector<double> D;
-    for (std::size_t k = 0; k + 1 < M; ++k)
-        D.push_back(V[k + 1] - V[k]);
-    const double sigma = double(nsigma) * pstd(D);
+    // The jumps between neighbouring extremes, D[k] = V(k + 1) - V(k), and their
+    // deviation, summed in the order pstd() sums them.
+    const auto D = [&](std::size_t k) { return V(k + 1) - V(k); };
+    const std::size_t jumps = M > 0 ? M - 1 : 0;
+    double deviation = std::nan("");
+    if (jumps > 0) {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < jumps; ++k)
+            sum += D(k);
+        const double m = sum / double(jumps);
+        double squares = 0.0;
+        for (std::size_t k = 0; k < jumps; ++k)
+            squares += (D(k) - m) * (D(k) - m);
+        deviation = std::sqrt(squares / double(jumps));
+    }
+    const double sigma = double(nsigma) * deviation;
     std::vector<std::size_t> t1;
-    for (std::size_t k = 0; k < D.size(); ++k)
-        if (std::abs(D[k]) > sigma && D[k] < 0)
+    for (std::size_t k = 0; k < jumps; ++k)
+        if (std::abs(D(k)) > sigma && D(k) < 0)
             t1.push_back(k);
 
     std::vector<LevelPaint> paints;
@@ -409,9 +446,9 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
         qint64 signal_end = 0;
         bool stopped = false;
         while (j < M) {
-            if (V[j] < thr) {
+            if (V(j) < thr) {
                 ++j;
-            } else if (V[j] > thr && std::abs(V[j] - b) > sigma / 3.0 && V[j] < b) {
+            } else if (V(j) > thr && std::abs(V(j) - b) > sigma / 3.0 && V(j) < b) {
                 signal_end = P[j - 1];
                 ++j;
             } else {
