@@ -117,7 +117,8 @@ std::uint64_t fingerprint(const NdArray &fit)
     return f.value();
 }
 
-// The fitted levels (column 2) of fitted traces.
+// The fitted columns (2 on) of fitted traces, row by row: the fingerprint of the
+// engine's fit trace (N values, or N rows of two).
 std::uint64_t fittedColumnFingerprint(const FitData &fit)
 {
     const NdArray &m = fit.matrix();
@@ -125,7 +126,8 @@ std::uint64_t fittedColumnFingerprint(const FitData &fit)
     const double *d = m.data<double>();
     bench::Fingerprint f;
     for (std::size_t i = 0; i < rows; ++i)
-        f.add(d[i * cols + 2]);
+        for (std::size_t j = 2; j < cols; ++j)
+            f.add(d[i * cols + j]);
     return f.value();
 }
 
