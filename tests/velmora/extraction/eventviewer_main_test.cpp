@@ -590,9 +590,10 @@ TEST(ResultFitData, ATwoColumnFitTraceMadeLaterWritesInOrder)
     const std::vector<double> smooth = stepreply::predenoise(std::span<const float>(x), prepare);
     for (const bool labels : {false, true}) {
         stepreply::FitRecipe r{stepreply::PrepareOptions::fromRecord(prepare), {}, 2, {}, {}, {}};
-        r.paints = {{-3, 20, 7.0}, {30, 40, 8.0}, {45, 60, 9.0}};
-        // the first window after the first two levels (it covers part of the second), the
-        // second after all three (the third level lies under it), one past the trace's end
+        r.paints = {{-3, 20, 7.0}, {30, 40, 8.0}, {37, 60, 9.0}};
+        // the first window after the first two levels (over part of the second, and the
+        // third written over part of it), the second after all three (over the third),
+        // one past the trace's end
         r.windows = {{35, {1, 2, 3, 4}, {11, 12, 13, 14}, 2}, {50, {5, 6}, {15, 16}, 3},
                      {qint64(n) - 1, {21, 22}, {31, 32}, 3}};
         if (labels) {
@@ -608,7 +609,7 @@ TEST(ResultFitData, ATwoColumnFitTraceMadeLaterWritesInOrder)
         first(0, 20, 7.0);
         first(30, 40, 8.0);
         for (std::size_t k = 0; k < 4; ++k) { want[2 * (35 + k)] = 1.0 + double(k); want[2 * (35 + k) + 1] = 11.0 + double(k); }
-        first(45, 60, 9.0);
+        first(37, 60, 9.0);
         want[100] = 5; want[101] = 15; want[102] = 6; want[103] = 16;
         want[2 * (n - 1)] = 21; want[2 * (n - 1) + 1] = 31;
         if (labels) {
