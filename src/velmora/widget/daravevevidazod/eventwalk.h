@@ -58,15 +58,6 @@ inline std::span<const double> samples(std::span<const double> x, qint64 from, q
     return x.subspan(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from + 1));
 }
 
-// Writes v over samples from..to (both included) of x, clamped to x.
-inline void paint(std::vector<double> &x, qint64 from, qint64 to, double v)
-{
-    from = std::max<qint64>(from, 0);
-    to = std::min<qint64>(to, static_cast<qint64>(x.size()) - 1);
-    for (qint64 i = from; i <= to; ++i)
-        x[static_cast<std::size_t>(i)] = v;
-}
-
 // The walks over the extremes (times pt, currents pc), the baseline window read
 // through window(from, to), which gives samples from..to (both included) clamped to
 // the trace.
@@ -342,17 +333,6 @@ private:
     std::vector<LevelPaint> paints_;
     std::vector<FitWindow> windows_;
 };
-
-// The fit trace of the ADEPT detectors: n rows of (fitted curve, idealised levels).
-inline NdArray twoColumns(const std::vector<double> &a, const std::vector<double> &b)
-{
-    std::vector<double> v(2 * a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        v[2 * i] = a[i];
-        v[2 * i + 1] = b[i];
-    }
-    return NdArray::fromVector(std::move(v), {a.size(), 2});
-}
 
 inline void refuseUpward(bool is_up, const char *model)
 {
