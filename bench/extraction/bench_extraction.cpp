@@ -1,12 +1,13 @@
 // The event extraction road against the bare engine (QT_QPA_PLATFORM=offscreen):
-//   bench_extraction [samples] [rounds] [--bare]
+//   bench_extraction [samples] [rounds] [--bare] [--model NAME]
 // A float32 recording (1 pA noise, slow drift, a falling event every 10^4 samples,
 // 5·10^7 samples unless given) is a Data item of the main window with its
 // sampled-signal window open. Timed from the accepted dialog (runsignalExtraction with
 // the dialog's record, whole trace) until the Table item is in the project, against
 // SignalExtraction::runanalysis on the same samples as doubles with the same record.
 // The pre-processing is the dialog's default (wavelets and Savitzky-Golay on), or none
-// with --bare. The two take turns, `rounds` times (3 unless given); each round prints
+// with --bare; the model is the dialog's first (singleStepOriginal) unless --model names
+// another, with the dialog's defaults for its other fields. The two take turns, `rounds` times (3 unless given); each round prints
 // the load, both times and their ratio, and the peak resident size during each run
 // beside the size of the trace (float32). The result's fitted traces are made when
 // first read: that is timed apart, after each road. Each round also runs the engine
@@ -116,7 +117,8 @@ std::uint64_t fingerprint(const NdArray &fit)
     return f.value();
 }
 
-// The fitted levels (column 2) of fitted traces.
+// The fitted columns (2 on) of fitted traces, row by row: the fingerprint of the
+// engine's fit trace (N values, or N rows of two).
 std::uint64_t fittedColumnFingerprint(const FitData &fit)
 {
     const NdArray &m = fit.matrix();
@@ -124,7 +126,8 @@ std::uint64_t fittedColumnFingerprint(const FitData &fit)
     const double *d = m.data<double>();
     bench::Fingerprint f;
     for (std::size_t i = 0; i < rows; ++i)
-        f.add(d[i * cols + 2]);
+        for (std::size_t j = 2; j < cols; ++j)
+            f.add(d[i * cols + j]);
     return f.value();
 }
 
@@ -142,9 +145,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::vector<QString> args;
     bool bare = false;
+    QString model;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--bare") == 0)
             bare = true;
+        else if (std::strcmp(argv[i], "--model") == 0 && i + 1 < argc)
+            model = QString::fromLocal8Bit(argv[++i]);
         else
             args.push_back(QString::fromLocal8Bit(argv[i]));
     }
@@ -159,12 +165,21 @@ int main(int argc, char **argv)
     ParamInput dialog(nullptr, std::nullopt, std::make_pair(100.0, 80.0));
     dialog.radioButton_fulltrace->setChecked(true);
     dialog.doubleSpinBox_fluctuation->setValue(20);
+    if (!model.isEmpty()) {
+        const int at = dialog.comboBox_model->findText(model);
+        if (at < 0) {
+            std::fprintf(stderr, "no model %s in the dialog\n", qPrintable(model));
+            return 1;
+        }
+        dialog.comboBox_model->setCurrentIndex(at);
+    }
     if (bare) {
         dialog.checkBox_wavelets->setChecked(false);
         dialog.checkBox_issavgolfilter->setChecked(false);
     }
     const Record parm = dialog.getInput();
     const Record prep = parm.at("prepareParm").toRecord();
+    std::printf("model %s\n", qPrintable(parm.at("model").toString()));
     std::printf("%zu samples (trace %.0f MB as float32), %zu events planted; pre-processing: wavelets %s, "
                 "low-pass %s, Savitzky-Golay %s (window %lld, order %lld)\n",
                 n, traceBytes / 1e6, planted, prep.at("waveletChecked").toBool() ? "on" : "off",

@@ -3,6 +3,7 @@ velmora_add_test(test_eventanalysis
   SOURCES
     ${_eat}/predenoise_test.cpp
     ${_eat}/candidates_test.cpp
+    ${_eat}/eventwalk_test.cpp
     ${_eat}/signalextraction_test.cpp
     ${_eat}/singlestep_test.cpp
     ${_eat}/batch_test.cpp

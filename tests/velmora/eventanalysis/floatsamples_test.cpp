@@ -140,3 +140,43 @@ TEST(FloatSamples, FloatSixtyFourIsReadInPlaceAndOtherTypesAreRefused)
     EXPECT_THROW(SignalExtraction(beside, NdArray::fromVector(std::vector<std::int16_t>{1, 2, 3})), TypeError);
     EXPECT_THROW(SignalExtraction{beside}, KeyError);   // no trace at all
 }
+
+// Events closer together than a fit window's 100 samples before its start (the ADEPT
+// windows reach back over the samples the event before clipped), some in two levels,
+// on a trace long enough for several stretches and for faradayStep's running sums to
+// be summed on from several checkpoints: every model gives, in tiny stretches and with
+// its fit trace made later from float32 samples, the bits of one stretch over the
+// samples as doubles.
+TEST(FloatSamples, CloseEventsInStretchesAndMadeLaterGiveTheSameBits)
+{
+    std::vector<test::PlantedEvent> planted;
+    for (std::int64_t s = 600, k = 0; s + 600 < 30000; ++k) {
+        const std::int64_t length = 80 + (k * 53) % 170;
+        planted.push_back({s, length, 35.0 + double((k * 7) % 11)});
+        if (k % 3 == 1)   // a second, deeper level right after
+            planted.push_back({s + length, 60, 55.0});
+        s += length + (k % 3 == 1 ? 60 : 0) + 40 + (k * 29) % 90;
+    }
+    const std::vector<double> x = test::plantEvents(30000, planted, 100.0, 0.5, 1.0, false, 5).samples;
+    const std::vector<float> samples(x.begin(), x.end());
+    int found = 0;
+    for (const ModelEntry &model : modelTable())
+        for (const bool smooth : {false, true}) {
+            Record asDoubles = fixtures::engineRecord(model.name, std::vector<double>(samples.begin(), samples.end()));
+            asDoubles.insert("prepareParm", prepare(smooth, false, smooth));
+            Record beside = asDoubles;
+            beside.remove("data");
+            const Outcome want = outcome(asDoubles, std::nullopt);
+            const std::string what = std::string(model.name) + (smooth ? ", smoothed: " : ": ");
+            for (const std::size_t stretch : {std::size_t(257), std::size_t(4096)}) {
+                const test::SmallStretches small(stretch);
+                const Outcome stretched = outcome(beside, NdArray::fromVector(samples));
+                EXPECT_EQ(stretched, want) << what << "stretches of " << stretch << " " << stretched.error.toStdString();
+                const Outcome later = outcome(beside, NdArray::fromVector(samples), true);
+                EXPECT_EQ(later, want) << what << "made later, stretches of " << stretch << " "
+                                       << later.error.toStdString();
+            }
+            found += want.error.isEmpty() && want.events > 10;
+        }
+    EXPECT_GE(found, 10);   // most models find most of the events
+}

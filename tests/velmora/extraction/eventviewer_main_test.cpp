@@ -574,6 +574,59 @@ TEST(ResultFitData, TheRunsTracesAreMadeWhenFirstReadAsTheRowsOfItsSamplesAndFit
     EXPECT_FALSE(laterFittedTraces(0, 0, {1, 2, 3}, NdArray::fromVector(std::vector<double>{1, 2, 3})));
 }
 
+// A two-column fit trace made later: the conditioned samples in both columns (or one
+// value in the second), the levels over the first and the windows over both in the
+// order they were made, the second column's own levels last, all clamped to the trace;
+// the fitted traces have both columns.
+TEST(ResultFitData, ATwoColumnFitTraceMadeLaterWritesInOrder)
+{
+    const std::size_t n = 50'000;
+    std::vector<float> x(n);
+    for (std::size_t k = 0; k < n; ++k) x[k] = float(std::cos(double(k) * 0.003) * 10 + 100 + (k % 5));
+    NdArray samples = NdArray::fromVector(x);
+    samples.freeze();
+    const Record prepare{{"waveletChecked", true}, {"filterChecked", false}, {"filterNum", "1k Hz"}, {"fs", 100000},
+                         {"savgolfilterchecked", false}, {"window_length", 21}, {"polyorder", 3}};
+    const std::vector<double> smooth = stepreply::predenoise(std::span<const float>(x), prepare);
+    for (const bool labels : {false, true}) {
+        stepreply::FitRecipe r{stepreply::PrepareOptions::fromRecord(prepare), {}, 2, {}, {}, {}};
+        r.paints = {{-3, 20, 7.0}, {30, 40, 8.0}, {37, 60, 9.0}};
+        // the first window after the first two levels (over part of the second, and the
+        // third written over part of it), the second after all three (over the third),
+        // one past the trace's end
+        r.windows = {{35, {1, 2, 3, 4}, {11, 12, 13, 14}, 2}, {50, {5, 6}, {15, 16}, 3},
+                     {qint64(n) - 1, {21, 22}, {31, 32}, 3}};
+        if (labels) {
+            r.secondBase = -1.0;
+            r.secondPaints = {{10, 12, 0.0}, {36, 36, 1.0}};
+        }
+        std::vector<double> want(2 * n);
+        for (std::size_t k = 0; k < n; ++k) {
+            want[2 * k] = smooth[k];
+            want[2 * k + 1] = labels ? -1.0 : smooth[k];
+        }
+        auto first = [&](std::size_t a, std::size_t b, double v) { for (std::size_t k = a; k <= b; ++k) want[2 * k] = v; };
+        first(0, 20, 7.0);
+        first(30, 40, 8.0);
+        for (std::size_t k = 0; k < 4; ++k) { want[2 * (35 + k)] = 1.0 + double(k); want[2 * (35 + k) + 1] = 11.0 + double(k); }
+        first(37, 60, 9.0);
+        want[100] = 5; want[101] = 15; want[102] = 6; want[103] = 16;
+        want[2 * (n - 1)] = 21; want[2 * (n - 1) + 1] = 31;
+        if (labels) {
+            for (std::size_t k = 10; k <= 12; ++k) want[2 * k + 1] = 0.0;
+            want[2 * 36 + 1] = 1.0;
+        }
+        auto recipe = std::make_shared<const stepreply::LaterFitTrace>(samples, r);
+        const NdArray made = recipe->make();
+        EXPECT_TRUE(made.identical(NdArray::fromVector(want, {n, 2}))) << labels;
+        std::optional<FitData> later = laterFittedTraces(2.0, 100000, recipe);
+        ASSERT_TRUE(later);
+        EXPECT_EQ(later->matrixShape(), (std::pair<std::size_t, std::size_t>{n, 4}));
+        const NdArray expected = *fittedTraces(2.0, 100000, std::vector<double>(x.begin(), x.end()), made);
+        EXPECT_TRUE(later->matrix().identical(expected)) << labels;
+    }
+}
+
 // A fit trace left to be made from the samples: made once, before the first rows
 // (also when the columns are read without making the array), with the levels over the
 // conditioned samples (clamped to the trace), and the rows are those of that trace.

@@ -239,6 +239,34 @@ void appendJumps(std::span<const double> peakCurrent, qint64 offset, double fluc
     positions.insert(positions.end(), found.begin(), found.end());
 }
 
+void StretchExtremes::add(std::span<const double> s, FillBuffer<qint64> &time, FillBuffer<double> &current)
+{
+    if (s.empty())
+        return;
+    const std::size_t at = read_;
+    // The stretch completes the tests of the samples at - 1 and at, between the two
+    // samples before it and its first two.
+    double joint[4] = {};
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < held_; ++i)
+        joint[j++] = carry_[i];
+    const std::size_t lead = j;
+    for (std::size_t i = 0; i < std::min<std::size_t>(2, s.size()); ++i)
+        joint[j++] = s[i];
+    for (std::size_t q = 1; q + 1 < j; ++q)
+        if (isExtreme(joint[q - 1], joint[q], joint[q + 1])) {
+            time.push_back(qint64(at - lead + q));
+            current.push_back(joint[q]);
+        }
+    appendExtremes(s, qint64(at), time, current);
+    for (double v : s.last(std::min<std::size_t>(2, s.size()))) {
+        if (held_ == 2)
+            carry_[0] = carry_[1];
+        carry_[held_ == 2 ? 1 : held_++] = v;
+    }
+    read_ += s.size();
+}
+
 bool isExtremeAt(double before, double at, double after) { return isExtreme(before, at, after); }
 
 Extremes find_suspectSignallabel(const Extremes &peaks, double fluctuation)

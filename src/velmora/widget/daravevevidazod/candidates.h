@@ -86,6 +86,18 @@ using FillBuffer = std::vector<T, UnsetAllocator<T>>;
 // stretch), appended to time (the stretch's position plus offset) and current.
 void appendExtremes(std::span<const double> stretch, qint64 offset, FillBuffer<qint64> &time,
                     FillBuffer<double> &current);
+// find_extreme over a trace read a stretch at a time, in order: each stretch's
+// extremes are appended, those at the joints between stretches once the samples on
+// both sides have been read. The extremes are find_extreme's, bit for bit.
+class StretchExtremes {
+public:
+    void add(std::span<const double> stretch, FillBuffer<qint64> &time, FillBuffer<double> &current);
+
+private:
+    double carry_[2] = {};
+    std::size_t held_ = 0;
+    std::size_t read_ = 0;
+};
 // The interior positions of a stretch of extremes' currents (1 .. size-2) that
 // find_suspectSignallabel keeps, plus offset, appended to positions.
 void appendJumps(std::span<const double> peakCurrent, qint64 offset, double fluctuation,

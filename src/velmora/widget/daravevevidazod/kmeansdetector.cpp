@@ -28,14 +28,39 @@ FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTi
         throw ValueError(QCoreApplication::translate("SignalExtraction",
                                                      "multistepKmeans needs at least one level per event, not %1")
                              .arg(n_cluster));
-    const std::vector<double> current = copyTrace(data);
-    std::vector<double> data1 = predenoise(data, prepareparm);
-    const Extremes peaks = find_extreme(data1);
-    const std::vector<Group> groups = findsignalGroup(find_suspectSignallabel(peaks, fluctuation), stepThrehold, is_up);
+    // The fit trace: N rows of the conditioned trace with the levels written over it,
+    // and each sample's level number (-1 outside the events), filled from the
+    // conditioned trace's stretches as they go by; the samples are read in place.
+    // Left to be made later, the fit trace is kept as runs of levels and level numbers.
+    const PrepareOptions options = PrepareOptions::fromRecord(prepareparm);
+    const bool later = engine.makesFitTraceLater();
+    std::vector<double> fit;
+    if (!later)
+        fit = dsp::newArray(2 * data.size());
+    std::vector<LevelPaint> levels, numbers;
+    const auto paintBoth = [&](qint64 i, double level, double number) {
+        if (!later) {
+            fit[2 * std::size_t(i)] = level;
+            fit[2 * std::size_t(i) + 1] = number;
+            return;
+        }
+        for (auto [runs, v] : {std::pair{&levels, level}, std::pair{&numbers, number}}) {
+            if (!runs->empty() && runs->back().to + 1 == i && runs->back().value == v &&
+                std::signbit(runs->back().value) == std::signbit(v))
+                runs->back().to = i;
+            else
+                runs->push_back({i, i, v});
+        }
+    };
+    const FrontEnd f = frontEnd(data, options, stepThrehold, fluctuation, is_up,
+                                later ? StretchFn() : copyIntoFirst(fit, -1.0));
+    const std::vector<Group> &groups = f.groups;
+    const std::span<const qint64> pt = f.pt();
+    ClippedSamples current(data);   // read only: this detector clips nothing
+    const auto read = [&current](qint64 from, qint64 to) { return current.read(from, to); };
     refuseUpward(is_up, "multistepKmeans");
     const double tol = fluctuation / 3.0, dfs = double(fs);
     const std::size_t k = std::size_t(n_cluster);
-    std::vector<double> datalabels(current.size(), -1.0);
 
     FittedDetectorResult out;
     out.detector.table.columns = 6 * k + 5;
@@ -44,17 +69,22 @@ FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTi
     double prevStart = 0.0, prevTotal = 0.0;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         engine.reportProgress(int(double(g) / double(groups.size()) * 100.0));
-        const EventWalk w = walkEvent(peaks, groups[g], current, baseLine, tol, stepThrehold, vartualendpoint);
+        const EventWalk w = walkEvent(pt, f.pc(), groups[g], read, baseLine, tol, stepThrehold, vartualendpoint);
         if (!keepEvent(w, out.detector.skipped, vartualendpoint))
             continue;
         const double b = w.temp_base;
-        paint(data1, w.baseusedvalue, w.startpoint, b);
-        const qint64 segStart = peaks.time[w.p0], segEnd = w.endpoint;   // both included
+        if (later)
+            levels.push_back({w.baseusedvalue, w.startpoint, b});
+        else
+            paintColumn(fit, 0, w.baseusedvalue, w.startpoint, b);
+        const qint64 segStart = pt[w.p0], segEnd = w.endpoint;   // both included
+        const std::span<const double> segment = current.read(segStart, segEnd);
+        const std::vector<double> event(segment.begin(), segment.end());   // samples segStart ..
         std::vector<double> rows;
         rows.reserve(std::size_t(2 * (segEnd - segStart + 1)));
         for (qint64 i = segStart; i <= segEnd; ++i) {
             rows.push_back(double(i) / dfs);
-            rows.push_back(current[std::size_t(i)]);
+            rows.push_back(event[std::size_t(i - segStart)]);
         }
         const std::optional<ClusterLevels> clusters = signal_cluster(rows, fs, n_cluster, kernel_size, fluctuation);
         if (!clusters) {
@@ -73,7 +103,7 @@ FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTi
             if (!members[c].empty()) {
                 double s = 0.0;
                 for (qint64 i : members[c])
-                    s += current[std::size_t(i)];
+                    s += event[std::size_t(i - segStart)];
                 level[c] = s / double(members[c].size());
             }
         std::vector<std::size_t> order(k);
@@ -95,9 +125,8 @@ FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTi
             }
             std::vector<double> v;
             for (qint64 i : members[c]) {
-                v.push_back(current[std::size_t(i)]);
-                data1[std::size_t(i)] = level[c];
-                datalabels[std::size_t(i)] = double(slot);
+                v.push_back(event[std::size_t(i - segStart)]);
+                paintBoth(i, level[c], double(slot));
             }
             const double L = level[c], d = double(members[c].size()) / dfs * 1000.0;
             total += d;
@@ -112,7 +141,10 @@ FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTi
         prevTotal = total;
         first = false;
     }
-    out.detector.fitdata = twoColumns(data1, datalabels);
+    if (later)
+        out.detector.fitLater = FitRecipe{options, std::move(levels), 2, {}, -1.0, std::move(numbers)};
+    else
+        out.detector.fitdata = NdArray::fromVector(std::move(fit), {data.size(), 2});
     if (out.fits.noRecord)
         qCWarning(logger).noquote() << QStringLiteral("model multistepKmeans: %1 events left out, their clustering "
                                                       "gave no levels")

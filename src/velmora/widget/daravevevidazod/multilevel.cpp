@@ -14,8 +14,12 @@
 #include "velmora/widget/daravevevidazod/eventwalk.h"
 #include "velmora/widget/daravevevidazod/predenoise.h"
 
+#include "dsp/parallel.h"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 VELMORA_LOGGER("velmora.widget.daravevevidazod.stepreply")
 
@@ -25,43 +29,9 @@ namespace {
 
 using Row = std::array<double, StandardColumns>;
 
-struct FrontEnd {
-    std::vector<double> current;
-    std::vector<double> smoothdata;
-    Extremes peaks;
-    std::vector<Group> groups;
-};
-
-FrontEnd frontEnd(SampleView data, double stepThrehold, double fluctuation, bool is_up,
-                  const Record &prepareparm)
-{
-    FrontEnd f;
-    f.current = copyTrace(data);
-    f.smoothdata = predenoise(data, prepareparm);
-    f.peaks = find_extreme(f.smoothdata);
-    f.groups = findsignalGroup(find_suspectSignallabel(f.peaks, fluctuation), stepThrehold, is_up);
-    return f;
-}
-
 void progress(SignalExtraction &engine, std::size_t index, std::size_t count)
 {
     engine.reportProgress(int(double(index) / double(count) * 100.0));
-}
-
-// Clips samples from..to of the trace that lie above the baseline level down to it
-// and returns the charge deficit over them (current unit x s).
-double clipAndCharge(std::vector<double> &current, qint64 from, qint64 to, double temp_base, double fs)
-{
-    from = std::max<qint64>(from, 0);
-    to = std::min<qint64>(to, qint64(current.size()) - 1);
-    double sum = 0.0;
-    for (qint64 i = from; i <= to; ++i) {
-        double &s = current[std::size_t(i)];
-        if (s > temp_base)
-            s = temp_base;
-        sum += temp_base - s;
-    }
-    return sum / fs;
 }
 
 void logFitFailures(const char *model, const FitFailures &fits)
@@ -94,13 +64,24 @@ FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime,
                                    qint64 fs, bool is_up, const Record &prepareparm, double timethrehold)
 {
     requirePositiveRate(fs);
-    FrontEnd f = frontEnd(data, stepThrehold, fluctuation, is_up, prepareparm);
+    // The fit trace is the conditioned trace with the measured levels written over it:
+    // made from the stretches as they go by, or left to be made later from the samples.
+    const PrepareOptions options = PrepareOptions::fromRecord(prepareparm);
+    const bool later = engine.makesFitTraceLater();
+    std::vector<double> data1;
+    if (!later)
+        data1 = dsp::newArray(data.size());
+    const FrontEnd f =
+        frontEnd(data, options, stepThrehold, fluctuation, is_up, later ? StretchFn() : copyInto(data1));
     refuseUpward(is_up, "multistepsvlm");
     if (fluctuation2 == 0.0)
         fluctuation2 = fluctuation;
     const double T = fluctuation / 3.0, F2 = fluctuation2, M = F2 / 2.0, dfs = double(fs);
-    const std::vector<qint64> &pt = f.peaks.time;
-    std::vector<double> data1 = f.smoothdata;
+    const std::span<const qint64> pt = f.pt();
+    ClippedSamples current(data);
+    const auto read = [&current](qint64 from, qint64 to) { return current.read(from, to); };
+    std::vector<LevelPaint> paints;   // in order, both ends included
+    const auto paint = [&paints](qint64 from, qint64 to, double v) { paints.push_back({from, to, v}); };
 
     FittedDetectorResult out;
     out.detector.table.columns = StandardColumns;
@@ -110,12 +91,12 @@ FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime,
     for (std::size_t e = 0; e < f.groups.size(); ++e) {
         progress(engine, e, f.groups.size());
         ++signallable;
-        const EventWalk w = walkEvent(f.peaks, f.groups[e], f.current, baseLine, T, stepThrehold, vartualendpoint);
+        const EventWalk w = walkEvent(pt, f.pc(), f.groups[e], read, baseLine, T, stepThrehold, vartualendpoint);
         if (!keepEvent(w, out.detector.skipped, vartualendpoint))
             continue;
         const qint64 startpoint = w.startpoint, endpoint = w.endpoint, vend = w.vartualendpoint;
         const double temp_base = w.temp_base;
-        paint(data1, w.baseusedvalue, startpoint, temp_base);
+        paint(w.baseusedvalue, startpoint, temp_base);
         const std::vector<double> &v = w.values;
         const std::size_t L = v.size();
         std::vector<std::size_t> jumps;
@@ -156,7 +137,7 @@ FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime,
             k_stage.push_back(rms(part(0, b1)));
             k_std.push_back(pstd(part(0, b1)));
             k_time.push_back(double(E - startpoint) / dfs);
-            paint(data1, startpoint + 1, E, k_stage.back());
+            paint(startpoint + 1, E, k_stage.back());
             std::size_t pes = 0, j = b1 + 1;
             qint64 pss = startpoint, kss = E;
             const auto candidate = [&](std::size_t b, qint64 end) {
@@ -167,12 +148,12 @@ FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime,
                     k_stage.back() = rms(part(pes, b));
                     k_std.back() = pstd(part(pes, b));
                     k_time.back() = double(end - pss) / dfs;
-                    paint(data1, pss + 1, end, k_stage.back());
+                    paint(pss + 1, end, k_stage.back());
                 } else {
                     k_stage.push_back(level);
                     k_std.push_back(pstd(part(j, b)));
                     k_time.push_back(double(end - kss) / dfs);
-                    paint(data1, kss + 1, end, level);
+                    paint(kss + 1, end, level);
                     pes = j;
                     pss = kss;
                 }
@@ -184,8 +165,8 @@ FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime,
                 kss = E;
             }
             candidate(L - 1, endpoint);
-            paint(data1, endpoint + 1, vend, temp_base);
-            const double charge = clipAndCharge(f.current, startpoint, vend - 1, temp_base, dfs);
+            paint(endpoint + 1, vend, temp_base);
+            const double charge = current.clipAndCharge(startpoint, vend - 1, temp_base, dfs);
 
             double meanLevel = 0.0, meanStd = 0.0;
             for (std::size_t s = 0; s < k_stage.size(); ++s) {
@@ -210,10 +191,10 @@ FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime,
                 out.detector.table.appendRow(stage);
             }
         } else {
-            const double charge = clipAndCharge(f.current, startpoint, vend - 1, temp_base, dfs);
-            const std::span<const double> level = samples(f.current, pt[w.p0], endpoint);
+            const double charge = current.clipAndCharge(startpoint, vend - 1, temp_base, dfs);
+            const std::span<const double> level = current.read(pt[w.p0], endpoint);
             const double signalRMS = rms(level);
-            paint(data1, startpoint + 1, vend - 1, signalRMS);
+            paint(startpoint + 1, vend - 1, signalRMS);
             Row single = row;
             setCurrent(single, signalRMS);
             single[ColCharge] = charge;
@@ -225,7 +206,12 @@ FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime,
         prevInitial = initial;
         first = false;
     }
-    out.detector.fitdata = NdArray::fromVector(std::move(data1));
+    if (later) {
+        out.detector.fitLater = FitRecipe{options, std::move(paints)};
+    } else {
+        applyPaints(data1, paints);
+        out.detector.fitdata = NdArray::fromVector(std::move(data1));
+    }
     return out;
 }
 
@@ -236,16 +222,23 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
                                     qint64 fs, bool is_up, const Record &prepareparm)
 {
     requirePositiveRate(fs);
-    FrontEnd f = frontEnd(data, stepThrehold, fluctuation, is_up, prepareparm);
+    // The fit trace (N rows of the fitted curve and the idealised levels) starts as the
+    // conditioned trace in both columns: filled from its stretches as they go by, or
+    // left to be made later from the samples.
+    const PrepareOptions options = PrepareOptions::fromRecord(prepareparm);
+    TwoColumnFit fit(data.size(), engine.makesFitTraceLater());
+    const FrontEnd f = frontEnd(data, options, stepThrehold, fluctuation, is_up, fit.filler());
     refuseUpward(is_up, "multistepsadept");
     // A second fluctuation of 0 (the dialog's default) would make every pair of
     // extremes a state: it means the first one, as in multistepsvlm.
     if (fluctuation2 == 0.0)
         fluctuation2 = fluctuation;
     const double tol = fluctuation / 3.0, dfs = double(fs), dt = 1.0 / dfs;
-    const std::vector<qint64> &pt = f.peaks.time;
-    const qint64 n = qint64(f.current.size());
-    std::vector<double> data1 = f.smoothdata, data2 = f.smoothdata;
+    const std::span<const qint64> pt = f.pt();
+    const qint64 n = qint64(data.size());
+    ClippedSamples current(data);
+    const auto read = [&current](qint64 from, qint64 to) { return current.read(from, to); };
+    const auto paint = [&fit](qint64 from, qint64 to, double v) { fit.paint(from, to, v); };
 
     FittedDetectorResult out;
     out.detector.table.columns = StandardColumns;
@@ -255,12 +248,12 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
     for (std::size_t g = 0; g < f.groups.size(); ++g) {
         progress(engine, g, f.groups.size());
         ++signallable;
-        const EventWalk w = walkEvent(f.peaks, f.groups[g], f.current, baseLine, tol, stepThrehold, vartualendpoint);
+        const EventWalk w = walkEvent(pt, f.pc(), f.groups[g], read, baseLine, tol, stepThrehold, vartualendpoint);
         if (!keepEvent(w, out.detector.skipped, vartualendpoint))
             continue;
         const qint64 startpoint = w.startpoint, endpoint = w.endpoint, vend = w.vartualendpoint;
         const double temp_base = w.temp_base;
-        paint(data1, w.baseusedvalue, startpoint, temp_base);
+        paint(w.baseusedvalue, startpoint, temp_base);
         const std::vector<double> &E = w.values;
         const std::size_t m = E.size();
         std::vector<std::size_t> K;
@@ -274,14 +267,13 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
         const double inittime = double(winStart) / dfs * 1000.0 + initialTime;
         const auto sampleAt = [&](std::size_t i) { return pt[std::min(w.p0 + i, pt.size() - 1)]; };
         const auto meanOf = [&](std::size_t a, std::size_t b) { return rms(std::span<const double>(E).subspan(a, b - a + 1)); };
+        // The fit window as the events measured so far (this one too, once clipped) leave it.
         const auto window = [&]() {
-            return std::span<const double>(f.current).subspan(std::size_t(winStart), std::size_t(winEnd - winStart));
+            const std::span<const double> w = current.read(winStart, winEnd - 1);
+            return std::vector<double>(w.begin(), w.end());
         };
         const auto writeWindow = [&](const std::vector<double> &a, const std::vector<double> &b) {
-            for (qint64 i = winStart; i < winEnd; ++i) {
-                data1[std::size_t(i)] = a[std::size_t(i - winStart)];
-                data2[std::size_t(i)] = b[std::size_t(i - winStart)];
-            }
+            fit.write(winStart, std::size_t(winEnd - winStart), a, b);
         };
         std::vector<std::vector<double>> records;   // 13 values each
         FitStatus status;
@@ -295,7 +287,7 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
                 k_stage.push_back(level0);
                 levels.push_back(level0);
                 qint64 kse = sampleAt(K[0]);
-                paint(data1, kss + 1, kse, level0);
+                paint(kss + 1, kse, level0);
                 times.push_back(lead / dfs);
                 pes = j;
                 pss = kss;
@@ -308,11 +300,11 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
                         const double level = meanOf(pes, K[k]);
                         k_stage.back() = level;
                         levels.back() = level;
-                        paint(data1, pss + 1, kse, level);
+                        paint(pss + 1, kse, level);
                     } else {
                         k_stage.push_back(cand);
                         levels.push_back(cand);
-                        paint(data1, kss + 1, kse, cand);
+                        paint(kss + 1, kse, cand);
                         times.push_back(double(kss - startpoint + qint64(lead)) / dfs);
                         pes = j;
                         pss = kss;
@@ -325,14 +317,14 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
                     const double level = meanOf(pes, m - 1);
                     k_stage.back() = level;
                     levels.back() = level;
-                    paint(data1, pss + 1, endpoint, level);
+                    paint(pss + 1, endpoint, level);
                 } else {
                     k_stage.push_back(last);
                     levels.push_back(last);
-                    paint(data1, kss + 1, endpoint, last);
+                    paint(kss + 1, endpoint, last);
                     times.push_back(double(kss - startpoint + qint64(lead)) / dfs);
                 }
-                paint(data1, endpoint + 1, vend, temp_base);
+                paint(endpoint + 1, vend, temp_base);
                 levels.push_back(temp_base);
                 times.push_back(double(endpoint - startpoint + qint64(lead)) / dfs);
                 adept::InitGuess guess;
@@ -354,7 +346,7 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
                 writeWindow(r.fitted, r.data);
             } else {
                 const double realtime = double(endpoint - startpoint) / dfs;
-                const double charge = clipAndCharge(f.current, startpoint, vend - 1, temp_base, dfs);
+                const double charge = current.clipAndCharge(startpoint, vend - 1, temp_base, dfs);
                 const double deltaI = charge / realtime;
                 const adepttwostate::TwoStateFit fit = adepttwostate::fit_adept2(
                     window(), dt, temp_base, lead, double(vend - endpoint), deltaI, inittime);
@@ -390,7 +382,7 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
             const double from = (rec[9] - initialTime) / 1000.0 * dfs, to = from + rec[5] / 1000.0 * dfs;
             const std::span<const double> span =
                 std::isfinite(from) && std::isfinite(to)
-                    ? samples(f.current, std::max<qint64>(qint64(std::ceil(std::max(from, -1.0))), startpoint),
+                    ? current.read(std::max<qint64>(qint64(std::ceil(std::max(from, -1.0))), startpoint),
                               std::min<qint64>(qint64(std::min(to, double(n))), endpoint))
                     : std::span<const double>();
             row[ColStd] = span.empty() ? 0.0 : pstd(span);
@@ -409,7 +401,7 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
         prevTime = records.front()[5];
         first = false;
     }
-    out.detector.fitdata = twoColumns(data1, data2);
+    fit.finish(out.detector, options);
     logFitFailures("multistepsadept", out.fits);
     return out;
 }
@@ -421,12 +413,18 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
                                       bool is_up, const Record &prepareparm)
 {
     requirePositiveRate(fs);
-    FrontEnd f = frontEnd(data, stepThrehold, fluctuation, is_up, prepareparm);
+    // The fit trace (N rows of the fitted curve and the idealised levels) starts as the
+    // conditioned trace in both columns, filled from its stretches as they go by.
+    // The fit trace as multistepAdept's.
+    const PrepareOptions options = PrepareOptions::fromRecord(prepareparm);
+    TwoColumnFit fitTrace(data.size(), engine.makesFitTraceLater());
+    const FrontEnd f = frontEnd(data, options, stepThrehold, fluctuation, is_up, fitTrace.filler());
     refuseUpward(is_up, "singleStepAdept2");
     const double fl3 = fluctuation / 3.0, dfs = double(fs);
-    const std::vector<qint64> &pt = f.peaks.time;
-    const qint64 n = qint64(f.current.size());
-    std::vector<double> data1 = f.smoothdata, data2 = f.smoothdata;
+    const std::span<const qint64> pt = f.pt();
+    const qint64 n = qint64(data.size());
+    ClippedSamples current(data);
+    const auto read = [&current](qint64 from, qint64 to) { return current.read(from, to); };
     std::vector<double> scratch;   // float32 samples read as doubles
 
     FittedDetectorResult out;
@@ -438,20 +436,21 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
         progress(engine, progressindex, f.groups.size());
         const qint64 previousEnd = vartualendpoint;
         const EventWalk w =
-            walkEvent(f.peaks, f.groups[progressindex], f.current, baseLine, fl3, stepThrehold, vartualendpoint);
+            walkEvent(pt, f.pc(), f.groups[progressindex], read, baseLine, fl3, stepThrehold, vartualendpoint);
         if (!keepEvent(w, out.detector.skipped, vartualendpoint))
             continue;
         const qint64 startpoint = w.startpoint, endpoint = w.endpoint, vend = w.vartualendpoint;
         const double temp_base = w.temp_base;
-        paint(data1, w.baseusedvalue, startpoint, temp_base);
+        fitTrace.paint(w.baseusedvalue, startpoint, temp_base);
         const qint64 fitdatabasenum = startpoint - 100 > previousEnd ? 100 : startpoint - previousEnd;
         const double realtime = double(endpoint - startpoint) / dfs;
-        const double charge = clipAndCharge(f.current, startpoint, vend - 1, temp_base, dfs);
+        const double charge = current.clipAndCharge(startpoint, vend - 1, temp_base, dfs);
         const double deltaI = charge / realtime;
         const qint64 winStart = startpoint - fitdatabasenum;              // >= 0: the baseline window's start
         const qint64 winEnd = std::min<qint64>(vend + 100, n);            // exclusive
-        const std::span<const double> window =
-            std::span<const double>(f.current).subspan(std::size_t(winStart), std::size_t(winEnd - winStart));
+        // The fit window as the events measured so far (this one too, once clipped) leave it.
+        const std::span<const double> clippedWindow = current.read(winStart, winEnd - 1);
+        const std::vector<double> window(clippedWindow.begin(), clippedWindow.end());
         const double inittime = double(winStart) / dfs * 1000.0 + initialTime;
         const qint64 levelFrom = std::max<qint64>(pt[w.p0], 0), levelTo = std::min<qint64>(endpoint, n - 1);
         const double signalRMS =
@@ -467,10 +466,7 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
             qCCritical(logger).noquote() << err.message();
             continue;
         }
-        for (qint64 i = winStart; i < winEnd; ++i) {
-            data1[std::size_t(i)] = fit.fitted[std::size_t(i - winStart)];
-            data2[std::size_t(i)] = fit.idealised[std::size_t(i - winStart)];
-        }
+        fitTrace.write(winStart, std::size_t(winEnd - winStart), fit.fitted, fit.idealised);
         Row row{};
         for (int k = 0; k < 10; ++k)
             row[k] = fit.row[std::size_t(k)];
@@ -485,7 +481,7 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
         prevTime = fit.row[6];
         first = false;
     }
-    out.detector.fitdata = twoColumns(data1, data2);
+    fitTrace.finish(out.detector, options);
     logFitFailures("singleStepAdept2", out.fits);
     return out;
 }

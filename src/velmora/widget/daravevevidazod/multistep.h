@@ -75,9 +75,10 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
 
 // The IDMS table (8 columns: Baseline, Current, I_I0, DeltaI, DeltaI_I0, Time,
 // stageCount, stageindex), the summary row first. ValueError when the trace shows
-// fewer than two levels.
+// fewer than two levels. The fit trace (levels over the whole trace) is given as a
+// recipe (DetectorResult::fitLater) with fitLater.
 DetectorResult individualMultistep(SampleView data, double fluctuation = 100.0, qint64 fs = 100000,
-                                   const Record &prepareparm = Record());
+                                   const Record &prepareparm = Record(), bool fitLater = false);
 
 DetectorResult faradayStep(SignalExtraction &engine, SampleView data, double fluctuation, qint64 fs,
                            double stepThrehold, double end_th = 2.0, qint64 base_num = 500, qint64 end_num = 50,

@@ -432,8 +432,52 @@ LaterFitTrace::LaterFitTrace(NdArray samples, FitRecipe recipe)
 {
 }
 
+void applyTwoColumnRecipe(std::span<double> rows, const FitRecipe &recipe)
+{
+    const qint64 n = qint64(rows.size() / 2);
+    const auto paint = [&](const LevelPaint &p) {
+        for (qint64 i = std::max<qint64>(p.from, 0); i <= p.to && i < n; ++i)
+            rows[2 * std::size_t(i)] = p.value;
+    };
+    std::size_t painted = 0;
+    for (const FitWindow &w : recipe.windows) {
+        for (; painted < w.afterPaints && painted < recipe.paints.size(); ++painted)
+            paint(recipe.paints[painted]);
+        const std::size_t count = std::min(w.first.size(), w.second.size());
+        for (std::size_t k = 0; k < count; ++k) {
+            const qint64 i = w.from + qint64(k);
+            if (i < 0 || i >= n)
+                continue;
+            rows[2 * std::size_t(i)] = w.first[k];
+            rows[2 * std::size_t(i) + 1] = w.second[k];
+        }
+    }
+    for (; painted < recipe.paints.size(); ++painted)
+        paint(recipe.paints[painted]);
+    for (const LevelPaint &p : recipe.secondPaints)
+        for (qint64 i = std::max<qint64>(p.from, 0); i <= p.to && i < n; ++i)
+            rows[2 * std::size_t(i) + 1] = p.value;
+}
+
 NdArray LaterFitTrace::make() const
 {
+    if (recipe_.columns == 2) {
+        const SampleView samples = SampleView::of(samples_);
+        std::vector<double> rows = dsp::newArray(2 * samples.size());
+        ConditionedStream stream(samples, recipe_.prepare);
+        for (std::span<const double> s = stream.next(); !s.empty(); s = stream.next()) {
+            const std::size_t at = stream.position() - s.size();
+            dsp::parallelFor(s.size(), 1 << 16, [&](std::size_t a, std::size_t b) {
+                for (std::size_t i = a; i < b; ++i) {
+                    rows[2 * (at + i)] = s[i];
+                    rows[2 * (at + i) + 1] = recipe_.secondBase ? *recipe_.secondBase : s[i];
+                }
+            });
+        }
+        applyTwoColumnRecipe(rows, recipe_);
+        samples_.checkSource();
+        return NdArray::fromVector(std::move(rows), {samples.size(), 2});
+    }
     std::vector<double> fit = predenoise(SampleView::of(samples_), recipe_.prepare);
     applyPaints(fit, recipe_.paints);
     samples_.checkSource();

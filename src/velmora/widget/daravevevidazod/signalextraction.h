@@ -111,14 +111,35 @@ struct LevelPaint {
 // Writes the levels over the trace, in order.
 void applyPaints(std::span<double> trace, std::span<const LevelPaint> paints);
 
+// Values written over both columns of a two-column fit trace from sample `from` on
+// (first.size() rows, as many as second), after the first `afterPaints` levels.
+struct FitWindow {
+    qint64 from = 0;
+    std::vector<double> first, second;
+    std::size_t afterPaints = 0;
+    bool operator==(const FitWindow &o) const = default;
+};
+
 // A fit trace described rather than made: the analysed samples conditioned by
-// `prepare`, with the levels written over them in order.
+// `prepare`, with the levels written over them in order. A two-column one (N rows) has
+// the conditioned trace in its first column and, in its second, the conditioned trace
+// too or, with secondBase, that value at every sample; the levels are written over the
+// first column and the windows over both, each window after the levels it names; last,
+// secondPaints over the second column. (The ADEPT detectors' fitted curve and idealised
+// levels: levels and windows; multistepKmeans's levels and level numbers: levels, and
+// level numbers over -1.)
 struct FitRecipe {
     PrepareOptions prepare;
     std::vector<LevelPaint> paints;
+    std::size_t columns = 1;   // 1 or 2
+    std::vector<FitWindow> windows;
+    std::optional<double> secondBase;
+    std::vector<LevelPaint> secondPaints;
 };
+// Writes the levels and windows of a two-column recipe over an N x 2 trace (row-major).
+void applyTwoColumnRecipe(std::span<double> rows, const FitRecipe &recipe);
 
-// A fit trace made when it is needed (the single-step detectors' one, of N values),
+// A fit trace made when it is needed (N values, or N rows of two),
 // from the samples it shares, which must not change (read-only storage; a mapped file
 // is checked to be unchanged after each making). Holds the samples and the levels,
 // a few dozen bytes an event, instead of 8 bytes a sample.
@@ -126,10 +147,11 @@ class LaterFitTrace {
 public:
     LaterFitTrace(NdArray samples, FitRecipe recipe);
     std::size_t size() const { return samples_.size(); }
+    std::size_t columns() const { return recipe_.columns; }
     const NdArray &samples() const { return samples_; }
     const FitRecipe &recipe() const { return recipe_; }
-    // The fit trace, float64, made anew by each call (IOError for a mapped file that
-    // changed, RunStopped for a run asked to stop).
+    // The fit trace, float64 (N values, or N x 2), made anew by each call (IOError for a
+    // mapped file that changed, RunStopped for a run asked to stop).
     NdArray make() const;
 
 private:
@@ -274,9 +296,10 @@ public:
     // Emits the progress and calls the callback; RunStopped first when a stop was asked.
     void reportProgress(int percent);
 
-    // Lets the single-step detectors leave their fit trace to be made when first
-    // needed (AnalysisResult::laterFit), which they do for samples handed beside the
-    // dictionary in read-only storage: a run then holds no array of the trace's length.
+    // Lets the detectors leave their fit trace to be made when first needed
+    // (AnalysisResult::laterFit), which they do for samples handed beside the
+    // dictionary in read-only storage: a run then holds no array of the trace's length
+    // (all but faradayStep and extremejump).
     void setFitTraceLater(bool later) { fitLater_ = later; }
     bool makesFitTraceLater() const;
 

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 VELMORA_LOGGER("velmora.widget.daravevevidazod.stepreply")
 
@@ -36,6 +38,81 @@ double trapezoid(std::span<const double> x, qint64 from, qint64 to, double dx)
         s += (x[std::size_t(i)] + x[std::size_t(i + 1)]) / 2.0;
     return s * dx;
 }
+
+// The running sums of a trace's samples, a NaN adding 0 and counted apart, at any
+// position without an array of them: the sums are kept every 4096 samples and summed
+// on from there in the order of the whole pass, so each is the very value the pass
+// gives. A cursor moving forward (as the detectors' windows do) sums only the samples
+// it passes.
+class RunningSums {
+public:
+    explicit RunningSums(SampleView x) : x_(x)
+    {
+        Cursor c;
+        marks_.push_back(c);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            add(c, x[i]);
+            if ((i + 1) % kEvery == 0)
+                marks_.push_back(c);
+        }
+    }
+    struct Cursor {
+        std::size_t at = 0;   // the sums are of the samples before it
+        double sum = 0.0;
+        qint64 nans = 0;
+    };
+    // c moved to position i (0 .. size).
+    void move(Cursor &c, std::size_t i) const
+    {
+        if (i < c.at || i - c.at > kEvery)
+            c = marks_[i / kEvery];
+        for (; c.at < i; )
+            add(c, x_[c.at]);
+    }
+
+private:
+    static constexpr std::size_t kEvery = 4096;
+    static void add(Cursor &c, double v)
+    {
+        const bool isNan = std::isnan(v);
+        c.sum = c.sum + (isNan ? 0.0 : v);
+        c.nans += isNan ? 1 : 0;
+        ++c.at;
+    }
+    SampleView x_;
+    std::vector<Cursor> marks_;
+};
+
+// The positions of the extremes of a trace's samples (find_extreme's), found a block
+// at a time: 4 bytes each while the trace has fewer than 2^32 samples, 8 beyond.
+class ExtremePositions {
+public:
+    explicit ExtremePositions(SampleView data) : wide_(data.size() > std::numeric_limits<std::uint32_t>::max())
+    {
+        StretchExtremes scan;
+        std::vector<double> block;
+        FillBuffer<qint64> time;
+        FillBuffer<double> current;
+        const std::size_t stretch = std::size_t(1) << 20;
+        for (std::size_t at = 0; at < data.size(); at += stretch) {
+            time.clear();
+            current.clear();
+            scan.add(data.read(at, std::min(stretch, data.size() - at), block), time, current);
+            if (wide_)
+                large_.insert(large_.end(), time.begin(), time.end());
+            else
+                for (qint64 t : time)
+                    small_.push_back(std::uint32_t(t));
+        }
+    }
+    std::size_t size() const { return wide_ ? large_.size() : small_.size(); }
+    qint64 operator[](std::size_t k) const { return wide_ ? large_[k] : qint64(small_[k]); }
+
+private:
+    bool wide_;
+    std::vector<std::uint32_t> small_;
+    std::vector<qint64> large_;
+};
 
 // The removal mask of the thinning passes: close[i] for i <= m - 3, false for m - 2,
 // close[m - 2] for m - 1.
@@ -105,13 +182,13 @@ void thinCloseNeighbours(std::vector<qint64> &times, std::vector<double> &values
 // ------------------------------------------------------------------------ IDMS
 
 DetectorResult individualMultistep(SampleView data, double fluctuation, qint64 fs,
-                                   const Record &prepareparm)
+                                   const Record &prepareparm, bool fitLater)
 {
     requirePositiveRate(fs);
-    const std::vector<double> x = copyTrace(data);
-    const std::vector<double> y = predenoise(data, prepareparm);
-    const Extremes peaks = find_extreme(y);
-    Extremes cand = find_suspectSignallabel(peaks, fluctuation);
+    // The conditioned trace is read a stretch at a time for its extremes; the samples
+    // are read in place.
+    const FrontEnd peaks = conditionedExtremes(data, PrepareOptions::fromRecord(prepareparm));
+    Extremes cand = find_suspectSignallabel(peaks.pt(), peaks.pc(), fluctuation);
     thinCloseNeighbours(cand.time, cand.current, fluctuation);
     std::vector<qint64> pt = cand.time;
     const std::size_t m0 = pt.size();
@@ -120,9 +197,9 @@ DetectorResult individualMultistep(SampleView data, double fluctuation, qint64 f
     std::vector<double> L(m0);
     std::size_t start = 0;
     for (std::size_t j = 0; j < m0; ++j) {
-        const std::size_t end = extremePosition(peaks.time, pt[j]) + 1;
+        const std::size_t end = extremePosition(peaks.pt(), pt[j]) + 1;
         w[j] = end - start;
-        L[j] = mean(std::span<const double>(peaks.current).subspan(start, end - start));
+        L[j] = mean(peaks.pc().subspan(start, end - start));
         start = end;
     }
     // neighbouring levels closer than fluctuation merge into the later one, weighted
@@ -140,15 +217,20 @@ DetectorResult individualMultistep(SampleView data, double fluctuation, qint64 f
                                                      "needs two",
                                                      nullptr, int(m))
                              .arg(fluctuation));
-    const qint64 n = qint64(x.size());
-    std::vector<double> fit(x.size(), 0.0);
+    const qint64 n = qint64(data.size());
+    // The fit trace is levels from the first sample to the last: made here, or left to
+    // be made later over the samples, which the levels then cover whole.
+    std::vector<LevelPaint> paints;
     qint64 from = 0;
     for (std::size_t j = 0; j < m; ++j) {
-        paint(fit, from, pt[j], L[j]);
+        paints.push_back({from, pt[j], L[j]});
         from = pt[j] + 1;
     }
-    L[m - 1] = mean(samples(x, pt[m - 1] + 1, n - 1));
-    paint(fit, pt[m - 2] + 1, n - 1, L[m - 1]);
+    {
+        ClippedSamples x(data);
+        L[m - 1] = mean(x.read(pt[m - 1] + 1, n - 1));
+    }
+    paints.push_back({pt[m - 2] + 1, n - 1, L[m - 1]});
 
     const double dfs = double(fs);
     std::vector<double> D(m);
@@ -173,7 +255,13 @@ DetectorResult individualMultistep(SampleView data, double fluctuation, qint64 f
                                            double(s - 1)};
         out.table.appendRow(row);
     }
-    out.fitdata = NdArray::fromVector(std::move(fit));
+    if (fitLater) {
+        out.fitLater = FitRecipe{PrepareOptions(), std::move(paints)};
+    } else {
+        std::vector<double> fit(data.size(), 0.0);
+        applyPaints(fit, paints);
+        out.fitdata = NdArray::fromVector(std::move(fit));
+    }
     return out;
 }
 
@@ -190,32 +278,41 @@ DetectorResult faradayStep(SignalExtraction &engine, SampleView data, double flu
                                         "faradayStep: base_num and end_num must be positive, not %1 and %2")
                 .arg(base_num)
                 .arg(end_num));
-    const std::vector<double> current = copyTrace(data);
-    std::vector<double> data1 = predenoise(data, prepareparm);
-    Extremes reduced = find_suspectSignallabel(find_extreme(data1), fluctuation);
+    // The conditioned trace is read a stretch at a time for its extremes; its copy, the
+    // fit trace with the levels written over it, is made from the stretches or left to
+    // be made later. The samples are read in place.
+    const PrepareOptions options = PrepareOptions::fromRecord(prepareparm);
+    const bool later = engine.makesFitTraceLater();
+    std::vector<double> data1;
+    if (!later)
+        data1 = dsp::newArray(data.size());
+    Extremes reduced;
+    {
+        const FrontEnd peaks = conditionedExtremes(data, options, later ? StretchFn() : copyInto(data1));
+        reduced = find_suspectSignallabel(peaks.pt(), peaks.pc(), fluctuation);
+    }
     thinCloseNeighbours(reduced.time, reduced.current, fluctuation);
     std::vector<std::size_t> t1;
     for (std::size_t k = 0; k < reduced.size(); ++k)
         if (is_up ? reduced.current[k] > stepThrehold : reduced.current[k] < stepThrehold)
             t1.push_back(k);
 
-    const qint64 n = qint64(current.size());
+    const qint64 n = qint64(data.size());
     const double dfs = double(fs);
-    const std::span<const double> cur(current);
+    ClippedSamples cur(data);   // read only: this detector clips nothing
+    std::vector<LevelPaint> paints;
     // the mean of [j, j + end_num), cut at the trace end; NaN past it
-    std::vector<double> prefix(current.size() + 1, 0.0), nanPrefix(current.size() + 1, 0.0);
-    for (std::size_t i = 0; i < current.size(); ++i) {
-        const bool isNan = std::isnan(current[i]);
-        prefix[i + 1] = prefix[i] + (isNan ? 0.0 : current[i]);
-        nanPrefix[i + 1] = nanPrefix[i] + (isNan ? 1.0 : 0.0);
-    }
+    const RunningSums sums(data);
+    RunningSums::Cursor lo, up;
     const auto windowMean = [&](qint64 j) {
         const qint64 hi = std::min(j + end_num, n);
         if (j >= n)
             return std::nan("");
-        if (nanPrefix[std::size_t(hi)] - nanPrefix[std::size_t(j)] > 0)
+        sums.move(lo, std::size_t(j));
+        sums.move(up, std::size_t(hi));
+        if (up.nans - lo.nans > 0)
             return std::nan("");
-        return (prefix[std::size_t(hi)] - prefix[std::size_t(j)]) / double(hi - j);
+        return (up.sum - lo.sum) / double(hi - j);
     };
 
     DetectorResult out;
@@ -233,7 +330,7 @@ DetectorResult faradayStep(SignalExtraction &engine, SampleView data, double flu
             continue;
         }
         const qint64 p = reduced.time[t1[i] - 1];
-        const std::span<const double> base = samples(cur, p - base_num, p - 1);
+        const std::span<const double> base = cur.read(p - base_num, p - 1);
         if (base.empty()) {
             ++out.skipped.noBaselineBefore;
             continue;
@@ -243,7 +340,7 @@ DetectorResult faradayStep(SignalExtraction &engine, SampleView data, double flu
             ++j;
         qint64 e = j + end_num;
         for (qint64 k = j; k < std::min(j + end_num, n); ++k)
-            if (is_up ? current[std::size_t(k)] < b : current[std::size_t(k)] > b) {
+            if (is_up ? data[std::size_t(k)] < b : data[std::size_t(k)] > b) {
                 e = k;
                 break;
             }
@@ -252,15 +349,16 @@ DetectorResult faradayStep(SignalExtraction &engine, SampleView data, double flu
         if (e > n)
             ++out.skipped.runsToTraceEnd;
         const double temp_time = double(e - p) / dfs;
-        const std::span<const double> level = samples(cur, p, e - 1);
+        const std::span<const double> level = cur.read(p, e - 1);
         double v = std::nan("");
         if (!level.empty())
             v = is_up ? *std::max_element(level.begin(), level.end()) : *std::min_element(level.begin(), level.end());
         if (is_up ? v < b : v > b)
             continue;
-        paint(data1, p - base_num, p - 1, b);
-        paint(data1, p, e - 1, v);
-        const double Q = trapezoid(cur, p, e, 1.0 / dfs);
+        paints.push_back({p - base_num, p - 1, b});
+        paints.push_back({p, e - 1, v});
+        // over samples p .. e - 1 (clamped): those of the level
+        const double Q = trapezoid(level, 0, qint64(level.size()), 1.0 / dfs);
         const double charge = is_up ? Q - b * temp_time : b * temp_time - Q;
         Row row = standardRow();
         row[ColBaseline] = b;
@@ -280,7 +378,12 @@ DetectorResult faradayStep(SignalExtraction &engine, SampleView data, double flu
         prevTime = row[ColTime];
         first = false;
     }
-    out.fitdata = NdArray::fromVector(std::move(data1));
+    if (later) {
+        out.fitLater = FitRecipe{options, std::move(paints)};
+    } else {
+        applyPaints(data1, paints);
+        out.fitdata = NdArray::fromVector(std::move(data1));
+    }
     return out;
 }
 
@@ -291,22 +394,36 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
 {
     requirePositiveRate(fs);
     refuseUpward(is_up, "extremejump");
-    const std::vector<double> current = copyTrace(data);
-    const std::span<const double> cur(current);
-    const Extremes peaks = find_extreme(current);
-    const std::vector<qint64> &P = peaks.time;
-    const std::vector<double> &V = peaks.current;
-    const std::size_t M = peaks.size();
-    std::vector<double> D;
-    for (std::size_t k = 0; k + 1 < M; ++k)
-        D.push_back(V[k + 1] - V[k]);
-    const double sigma = double(nsigma) * pstd(D);
+    // The extremes of the samples themselves, found a block at a time and kept by their
+    // positions alone (an extreme's value is its sample); the samples are read in place,
+    // and the fit trace (the samples with the levels written over them) is made at the
+    // end or left to be made later.
+    const ExtremePositions P(data);
+    const auto V = [&](std::size_t k) { return data[std::size_t(P[k])]; };
+    const std::size_t M = P.size();
+    ClippedSamples cur(data), around(data);   // read only: this detector clips nothing
+    // The jumps between neighbouring extremes, D[k] = V(k + 1) - V(k), and their
+    // deviation, summed in the order pstd() sums them.
+    const auto D = [&](std::size_t k) { return V(k + 1) - V(k); };
+    const std::size_t jumps = M > 0 ? M - 1 : 0;
+    double deviation = std::nan("");
+    if (jumps > 0) {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < jumps; ++k)
+            sum += D(k);
+        const double m = sum / double(jumps);
+        double squares = 0.0;
+        for (std::size_t k = 0; k < jumps; ++k)
+            squares += (D(k) - m) * (D(k) - m);
+        deviation = std::sqrt(squares / double(jumps));
+    }
+    const double sigma = double(nsigma) * deviation;
     std::vector<std::size_t> t1;
-    for (std::size_t k = 0; k < D.size(); ++k)
-        if (std::abs(D[k]) > sigma && D[k] < 0)
+    for (std::size_t k = 0; k < jumps; ++k)
+        if (std::abs(D(k)) > sigma && D(k) < 0)
             t1.push_back(k);
 
-    std::vector<double> data1 = current;
+    std::vector<LevelPaint> paints;
     const double dfs = double(fs);
     FittedDetectorResult out;
     out.detector.table.columns = StandardColumns;
@@ -320,18 +437,18 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
             continue;
         start_point = p;
         const qint64 lo = p - 100 > end_point ? p - 100 : end_point;
-        const std::span<const double> base = samples(cur, lo, p);
+        const std::span<const double> base = cur.read(lo, p);
         const double b = mean(base), s = pstd(base);
-        paint(data1, lo, p, b);
+        paints.push_back({lo, p, b});
         const double thr = b - sigma;
         std::size_t j = t1[i] + 1;
         const qint64 signal_start = P[j];
         qint64 signal_end = 0;
         bool stopped = false;
         while (j < M) {
-            if (V[j] < thr) {
+            if (V(j) < thr) {
                 ++j;
-            } else if (V[j] > thr && std::abs(V[j] - b) > sigma / 3.0 && V[j] < b) {
+            } else if (V(j) > thr && std::abs(V(j) - b) > sigma / 3.0 && V(j) < b) {
                 signal_end = P[j - 1];
                 ++j;
             } else {
@@ -347,14 +464,15 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
         const qint64 e = P[j];
         end_point = e;
         const double signal_time = double(e - p) / dfs;
-        const std::span<const double> level = samples(cur, signal_start, signal_end);
+        const std::span<const double> level = cur.read(signal_start, signal_end);
         if (level.empty()) {   // no extreme left to take the level from
             ++out.fits.emptyLevel;
             continue;
         }
         const double v = mean(level);
-        paint(data1, p + 1, e - 1, v);
-        const double Q = trapezoid(cur, p, e, 1.0 / dfs);
+        paints.push_back({p + 1, e - 1, v});
+        const std::span<const double> event = around.read(p, e - 1);   // p .. e - 1, clamped
+        const double Q = trapezoid(event, 0, qint64(event.size()), 1.0 / dfs);
         Row row = standardRow();
         row[ColBaseline] = b;
         row[ColBaselineStd] = s;
@@ -373,7 +491,13 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
         prevTime = row[ColTime];
         first = false;
     }
-    out.detector.fitdata = NdArray::fromVector(std::move(data1));
+    if (engine.makesFitTraceLater()) {
+        out.detector.fitLater = FitRecipe{PrepareOptions(), std::move(paints)};   // no stages: the samples
+    } else {
+        std::vector<double> data1 = copyTrace(data);
+        applyPaints(data1, paints);
+        out.detector.fitdata = NdArray::fromVector(std::move(data1));
+    }
     if (out.fits.emptyLevel)
         qCWarning(logger).noquote() << QStringLiteral("model extremejump: %1 events left out without a level")
                                            .arg(out.fits.emptyLevel);
@@ -384,12 +508,13 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
 
 namespace {
 
-DetectorResult runIdms(SignalExtraction &, const DetectorArgs &args)
+DetectorResult runIdms(SignalExtraction &engine, const DetectorArgs &args)
 {
     args.checkNames({"data", "fluctuation", "fs", "prepareparm"});
     const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
     return individualMultistep(args.samples(QStringLiteral("data")), args.real(QStringLiteral("fluctuation"), 100.0),
-                               fs, args.record(QStringLiteral("prepareparm"), &emptyRecord()));
+                               fs, args.record(QStringLiteral("prepareparm"), &emptyRecord()),
+                               engine.makesFitTraceLater());
 }
 
 DetectorResult runFaradayStep(SignalExtraction &engine, const DetectorArgs &args)

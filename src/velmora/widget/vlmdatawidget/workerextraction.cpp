@@ -141,15 +141,16 @@ std::optional<FitData> laterFittedTraces(double initialTime, double fs,
     auto source = std::make_shared<Source>();
     source->recipe = std::move(fit);
     const std::size_t n = source->recipe->size();
+    const std::size_t fits = source->recipe->columns();
     return FitData::later(
-        n, 3,
-        [source, initialTime, fs](std::size_t a, std::size_t b, double *out) {
+        n, 2 + fits,
+        [source, initialTime, fs, fits](std::size_t a, std::size_t b, double *out) {
             const NdArray &samples = source->recipe->samples();
             const double *fv = source->fit.data<double>();
             if (samples.dtype() == DType::Float32)
-                fillTraceRows(initialTime, fs, samples.data<float>(), fv, 1, a, b, out);
+                fillTraceRows(initialTime, fs, samples.data<float>(), fv, fits, a, b, out);
             else
-                fillTraceRows(initialTime, fs, samples.data<double>(), fv, 1, a, b, out);
+                fillTraceRows(initialTime, fs, samples.data<double>(), fv, fits, a, b, out);
             samples.checkSource();
         },
         [source] { source->fit = source->recipe->make(); });
