@@ -12886,6 +12886,10 @@ you could try use &quot;pip install **package&quot; to install other package. If
         <translation>延伸</translation>
     </message>
     <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
         <source>scale</source>
         <translation>缩放</translation>
     </message>
@@ -12906,8 +12910,16 @@ you could try use &quot;pip install **package&quot; to install other package. If
         <translation>网格数</translation>
     </message>
     <message>
+        <source>100</source>
+        <translation>100</translation>
+    </message>
+    <message>
         <source>width</source>
         <translation>宽度</translation>
+    </message>
+    <message>
+        <source>0.8</source>
+        <translation>0.8</translation>
     </message>
     <message>
         <source>inner</source>
@@ -13262,6 +13274,10 @@ you could try use &quot;pip install **package&quot; to install other package. If
         <translation>nperseg</translation>
     </message>
     <message>
+        <source>256</source>
+        <translation>256</translation>
+    </message>
+    <message>
         <source>.mat</source>
         <translation>.mat</translation>
     </message>
@@ -13529,6 +13545,10 @@ you could try use &quot;pip install **package&quot; to install other package. If
         <translation>FFT 点数</translation>
     </message>
     <message>
+        <source>256</source>
+        <translation>256</translation>
+    </message>
+    <message>
         <source>.mat</source>
         <translation>.mat</translation>
     </message>
@@ -13630,6 +13650,10 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>nperseg</source>
         <translation>nperseg</translation>
+    </message>
+    <message>
+        <source>256</source>
+        <translation>256</translation>
     </message>
     <message>
         <source>.mat</source>
@@ -13913,6 +13937,10 @@ you could try use &quot;pip install **package&quot; to install other package. If
         <translation>ds</translation>
     </message>
     <message>
+        <source>1000</source>
+        <translation>1000</translation>
+    </message>
+    <message>
         <source>endfs</source>
         <translation>endfs</translation>
     </message>
@@ -14010,6 +14038,10 @@ you could try use &quot;pip install **package&quot; to install other package. If
     <message>
         <source>ds</source>
         <translation>ds</translation>
+    </message>
+    <message>
+        <source>1000</source>
+        <translation>1000</translation>
     </message>
     <message>
         <source>endfs</source>
