@@ -304,8 +304,11 @@ TEST(ChromeAbout, FormTextsUseTheDialogAboutContext)
     EXPECT_EQ(top.windowTitle(), "[DialogAbout]About");
     EXPECT_EQ(form.label_3->text(), QString::fromUtf8("[DialogAbout]© 2026 The Velmora developers"));
     EXPECT_TRUE(form.textBrowser->toPlainText().startsWith(QStringLiteral("[DialogAbout]")));
-    // The product name is no text to translate.
-    EXPECT_EQ(form.label->text(), "Velmora");
+    // The product name and the version and runtime captions the box fills in later are
+    // texts of the form like the others.
+    EXPECT_EQ(form.label->text(), "[DialogAbout]Velmora");
+    EXPECT_EQ(form.label_2->text(), "[DialogAbout]Version:");
+    EXPECT_EQ(form.label_4->text(), "[DialogAbout]C++:");
 
     QWidget mainWindow;
     AboutWidget box(QStringLiteral("1.2.3"), &mainWindow);
@@ -399,11 +402,12 @@ TEST(ChromeAbout, ChineseBoxKeepsLibraryNames)
     QWidget mainWindow;
     AboutWidget box(QStringLiteral("1.2.3"), &mainWindow);
     const QString title = box.windowTitle(), version = box.label_2->text(), notice = box.label_3->text();
-    const QString about = box.textBrowser->toPlainText();
+    const QString product = box.label->text(), about = box.textBrowser->toPlainText();
     const QList<QPair<QString, QString>> shown = shownLibraries(box);
     QCoreApplication::removeTranslator(&chinese);
 
     EXPECT_EQ(title, QString::fromUtf8("关于"));
+    EXPECT_EQ(product, "Velmora");
     EXPECT_EQ(version, QString::fromUtf8("版本：1.2.3"));
     EXPECT_EQ(notice, QString::fromUtf8("© 2026 Velmora 开发者"));
     EXPECT_TRUE(about.contains(QString::fromUtf8("TBB 等开源项目"))) << about.toStdString();

@@ -1,7 +1,9 @@
 // The figure editors' forms name their list items through the translator, so a Chinese
 // interface shows them in Chinese (the clustering and baseline forms' value lists too,
 // whose Chinese is the value itself); the axes forms their arrows and page titles; the
-// editor forms build their widgets in their own order; and the raw-data export form
+// editor forms build their widgets in their own order; the number fields of the spectral
+// set-up dialogs and the violin editor get their start values the same way, and the
+// dialogs still read those values as numbers; and the raw-data export form
 // builds its selection buttons in the order the dialog relies on.
 #include "ui_axiseditor.h"
 #include "ui_axmargineditor.h"
@@ -20,12 +22,15 @@
 #include "ui_statviolineditor.h"
 #include "ui_statpaireditor.h"
 #include "ui_twoaxiseditor.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/statviolinconfig.h"
 #include "velmora/lang/lang_resources.h"
+#include "velmora/widget/daravevevidazod/nptbdialog/frequencydialogs.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTranslator>
@@ -33,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -171,6 +178,94 @@ TEST(FormTexts, ButtonTextsAreNamedByTheTranslator)
     b.setupUi(&bar);
     EXPECT_EQ(b.fmt->text(), "barpatchEditorForm|%g");
     QCoreApplication::removeTranslator(&marking);
+}
+
+// A number field whose start value the form sets with its other texts, and what the
+// dialog reads from it.
+struct FieldCase {
+    const char *form;                                // translation context
+    std::function<std::unique_ptr<QDialog>()> open;  // the dialog built on the form
+    const char *field;                               // object name of the field
+    const char *text;                                // the start value as the form writes it
+    std::function<velmora::Value(QDialog *)> read;   // the value the dialog takes from it
+    velmora::Value value;                            // ... for the start value
+};
+
+template <class D>
+std::function<std::unique_ptr<QDialog>()> openDialog()
+{
+    return [] { return std::unique_ptr<QDialog>(new D); };
+}
+
+template <class D>
+std::function<velmora::Value(QDialog *)> readParm(const char *group, const char *key)
+{
+    return [group, key](QDialog *d) {
+        return static_cast<D *>(d)->getparm().at(QString::fromLatin1(group)).toRecord().at(QString::fromLatin1(key));
+    };
+}
+
+std::function<velmora::Value(QDialog *)> readViolin(const char *key)
+{
+    using velmora::figureeditwidget::StatViolinEditor;
+    return [key](QDialog *d) { return static_cast<StatViolinEditor *>(d)->readsetting().at(QString::fromLatin1(key)); };
+}
+
+const std::vector<FieldCase> &fieldCases()
+{
+    using namespace velmora::nptbdialog;
+    using velmora::figureeditwidget::StatViolinEditor;
+    const auto violin = [] {
+        const velmora::List lists{velmora::List{"current", "None"}, velmora::List{"A", velmora::Value()}};
+        return std::unique_ptr<QDialog>(new StatViolinEditor(nullptr, lists));
+    };
+    static const std::vector<FieldCase> c{
+        {"Dialog", openDialog<PsdParamEditerDialog>(), "lineEdit_nfft", "256",
+         readParm<PsdParamEditerDialog>("psdparam", "nfft"), qint64(256)},
+        {"DialogSTFT", openDialog<STFTparamEditerDialog>(), "lineEdit_nperseg", "256",
+         readParm<STFTparamEditerDialog>("stftparm", "nperseg"), qint64(256)},
+        {"Dialog_Superlets", openDialog<SuperletsparamEditerDialog>(), "lineEdit_ds", "1000",
+         readParm<SuperletsparamEditerDialog>("superletsparm", "ds"), qint64(1000)},
+        {"Dialog_Superlets", openDialog<SuperletsparamEditerDialog>(), "lineEdit_endfs", "1000",
+         readParm<SuperletsparamEditerDialog>("superletsparm", "endfs"), qint64(1000)},
+        {"snsviolinedit", violin, "lineEdit_cut", "2", readViolin("cut"), 2.0},
+        {"snsviolinedit", violin, "lineEdit_gridsize", "100", readViolin("gridsize"), qint64(100)},
+        {"snsviolinedit", violin, "lineEdit_width", "0.8", readViolin("width"), 0.8},
+    };
+    return c;
+}
+
+std::string fieldText(QDialog *d, const char *field)
+{
+    const auto *edit = d->findChild<QLineEdit *>(QString::fromLatin1(field));
+    return edit ? edit->text().toStdString() : std::string("<no field ") + field + '>';
+}
+
+TEST(FormTexts, NumberFieldStartValuesAreNamedByTheTranslator)
+{
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    for (const FieldCase &c : fieldCases()) {
+        const std::unique_ptr<QDialog> d = c.open();
+        EXPECT_EQ(fieldText(d.get(), c.field), std::string(c.form) + '|' + c.text)
+            << c.form << ' ' << c.field;
+    }
+    QCoreApplication::removeTranslator(&marking);
+}
+
+TEST(FormTexts, InChineseTheNumberFieldsKeepTheirNumbersAndTheDialogsReadThem)
+{
+    velmora::lang_resources::qInitResources();
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&zh);
+    for (const FieldCase &c : fieldCases()) {
+        EXPECT_EQ(zh.translate(c.form, c.text), QString::fromLatin1(c.text)) << c.form << ' ' << c.field;
+        const std::unique_ptr<QDialog> d = c.open();
+        EXPECT_EQ(fieldText(d.get(), c.field), c.text) << c.form << ' ' << c.field;
+        EXPECT_EQ(c.read(d.get()), c.value) << c.form << ' ' << c.field;
+    }
+    QCoreApplication::removeTranslator(&zh);
 }
 
 // The spine arrows, the reverse buttons and the titles of the locator and formatter pages

@@ -103,6 +103,11 @@ TEST(StatViolinEditor, TranslatedListsStillPassTheRuleAndScaling)
     {
         StatViolinEditor d(nullptr, poreLists);
         EXPECT_EQ(d.combox_bw->currentText(), "snsviolinedit|scott");
+        // The marking catalogue marks the number fields' start values too; give them
+        // numbers, as a real catalogue does.
+        d.lineEdit_cut->setText("2");
+        d.lineEdit_gridsize->setText("100");
+        d.lineEdit_width->setText("0.8");
         Record r = d.readsetting();
         EXPECT_EQ(r.at("bw"), Value("scott"));
         EXPECT_EQ(r.at("scale"), Value("area"));

@@ -4,12 +4,14 @@
 #include "dsp/spectral.h"
 #include "velmora/apps/signalfrequency/vlmfft.h"
 #include "velmora/apps/tools/poreestimate.h"
+#include "velmora/lang/lang_resources.h"
 #include "velmora/widget/toolwidget/psdparam.h"
 
 #include <QLabel>
 #include <QTextDocument>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,48 @@ void enter(Cacl &w, double V, double I, double l, double sigma, double a)
 }
 
 QString shown(const QTextEdit *e) { return e->toPlainText(); }
+
+// The formula and the start values of the two number fields are texts of the form like
+// its captions: a catalogue reaches them, and the Chinese one leaves them as they are.
+TEST(PoreSizeCalculator, FormulaAndFieldStartValuesGoThroughTheTranslator)
+{
+    class Marking : public QTranslator {
+    public:
+        QString translate(const char *context, const char *sourceText, const char *, int) const override
+        {
+            return QString::fromUtf8(context) + u'|' + QString::fromUtf8(sourceText);
+        }
+        bool isEmpty() const override { return false; }
+    } marking;
+    QCoreApplication::installTranslator(&marking);
+    {
+        QMainWindow top;
+        poreestimate_form::Ui_CaclNanopore f;
+        f.setupUi(&top);
+        EXPECT_TRUE(f.label_tex->text().startsWith(QStringLiteral("CaclNanopore|<html>"))) << f.label_tex->text().toStdString();
+        EXPECT_TRUE(shown(f.textEdit).startsWith(QStringLiteral("CaclNanopore|"))) << shown(f.textEdit).toStdString();
+        EXPECT_TRUE(shown(f.textEdit_lq).startsWith(QStringLiteral("CaclNanopore|"))) << shown(f.textEdit_lq).toStdString();
+    }
+    QCoreApplication::removeTranslator(&marking);
+
+    lang_resources::qInitResources();
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&zh);
+    {
+        QMainWindow top;
+        poreestimate_form::Ui_CaclNanopore f;
+        f.setupUi(&top);
+        QTextDocument formula;
+        formula.setHtml(f.label_tex->text());
+        EXPECT_EQ(formula.toPlainText().toStdString(), "G=σ[4l/πd2+1/d]-1");
+        EXPECT_EQ(shown(f.textEdit).toStdString(), "15");
+        EXPECT_EQ(shown(f.textEdit_lq).toStdString(), "0");
+        Cacl w;
+        EXPECT_EQ(shown(w.textEdit).toStdString(), "0");
+    }
+    QCoreApplication::removeTranslator(&zh);
+}
 
 TEST(PoreSizeCalculator, TheFormAsItOpens)
 {
