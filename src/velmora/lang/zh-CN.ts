@@ -10338,6 +10338,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>拟合中...</translation>
     </message>
     <message>
+        <source>fitting... %1%</source>
+        <translation>拟合中... %1%</translation>
+    </message>
+    <message>
         <source>Fitting stopped.</source>
         <translation>拟合已中断。</translation>
     </message>

@@ -202,6 +202,22 @@ TEST(KMeansPaths, RowsOfFewColumnsClusterAsTheSameRowsPaddedWithZeroColumns)
             }
 }
 
+TEST(SpectralProgress, TheRunSaysHowFarItHasComeAndEndsAtAHundred)
+{
+    const std::vector<double> x = standardize(Points(dataSet("blobs"), 2));
+    std::atomic<bool> stop{false};
+    std::atomic<int> progress{-1};
+    LegacyRandom random(0);
+    SpectralOptions o;
+    o.nClusters = 3;
+    spectralClustering(Points(x, 2), o, random, StopFlag(&stop, &progress));
+    EXPECT_EQ(progress.load(), 100);
+    // Without a place to say it, the run says nothing and gives the same labels.
+    LegacyRandom again(0), third(0);
+    EXPECT_EQ(spectralClustering(Points(x, 2), o, again).labels,
+              spectralClustering(Points(x, 2), o, third, StopFlag(&stop, &progress)).labels);
+}
+
 // ---- the families' rules --------------------------------------------------------------
 
 TEST(Dbscan, CountsThePointItselfTakesEpsInclusiveAndGivesBordersToTheEarlierCluster)

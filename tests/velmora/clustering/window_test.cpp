@@ -496,6 +496,27 @@ TEST(ClusterTool, BreakStopsALongFitAndTheWindowStaysUsable)
     EXPECT_EQ(t.log().last(), "Fitting stopped.");
 }
 
+TEST(ClusterTool, ASpectralFitShowsHowFarItHasComeAndBreakStopsIt)
+{
+    // Spectral clustering compares every pair of rows: a long run that says how far it
+    // has come beside "fitting...", in the window's language.
+    Tool t(sheet(8000));
+    t.choose("SpectralClustering");
+    QSignalSpy ended(t.w.data(), &Clustering::fitEnded);
+    QTest::mouseClick(t->pbt_fit, Qt::LeftButton);
+    ASSERT_TRUE(t->fitting());
+    const QRegularExpression shown(QStringLiteral("^fitting\\.\\.\\. (\\d+)%$"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown.match(t->labelmsg->text()).hasMatch() || !ended.isEmpty(), 20000);
+    ASSERT_TRUE(ended.isEmpty()) << "the fit ended before it showed how far it had come";
+    const int percent = shown.match(t->labelmsg->text()).captured(1).toInt();
+    EXPECT_GE(percent, 0);
+    EXPECT_LE(percent, 100);
+    QTest::mouseClick(t->pbt_break, Qt::LeftButton);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(t->labelmsg->text(), "idle...");
+    EXPECT_EQ(t.log().last(), "Fitting stopped.");
+}
+
 TEST(ClusterTool, CancelClosesTheWindowAndHelpExplainsIt)
 {
     Tool t;

@@ -48,20 +48,27 @@ public:
     const char *what() const noexcept override { return "the clustering was stopped"; }
 };
 
-// The stop flag of a run: null never stops.
+// The stop flag of a run: null never stops. It may also carry where a long run tells
+// how far it has come (a percentage, read by the window that waits for it).
 class StopFlag {
 public:
     StopFlag() = default;
-    StopFlag(const std::atomic<bool> *flag) : flag_(flag) {}
+    StopFlag(const std::atomic<bool> *flag, std::atomic<int> *progress = nullptr) : flag_(flag), progress_(progress) {}
     bool raised() const { return flag_ && flag_->load(std::memory_order_relaxed); }
     // Throws Cancelled when raised.
     void check() const
     {
         if (raised()) throw Cancelled();
     }
+    // How far the run has come, 0 to 100 (nothing when no one asked).
+    void report(int percent) const
+    {
+        if (progress_) progress_->store(percent, std::memory_order_relaxed);
+    }
 
 private:
     const std::atomic<bool> *flag_ = nullptr;
+    std::atomic<int> *progress_ = nullptr;
 };
 
 // The columns standardised as scikit-learn's StandardScaler does: each column less its

@@ -85,6 +85,8 @@ Eigen::MatrixXd topEigenvectors(const Eigen::MatrixXd &m, Eigen::Index k, const 
         ritz = q.leftCols(cols) * s;
         const Eigen::MatrixXd residual = mq.leftCols(cols) * s - ritz * theta.asDiagonal();
         if (residual.colwise().norm().maxCoeff() < 1e-10 || cols + block > limit) break;
+        // The basis may grow to its limit (60 to 95 %); it mostly stops well before.
+        stop.report(60 + int(35 * cols / limit));
         v = mq.middleCols(cols - block, block);
     }
     return ritz;
@@ -97,12 +99,15 @@ std::vector<double> embed(const Points &x, std::size_t k, double gamma, const Ei
     const std::size_t n = x.rows(), d = x.cols;
     const Eigen::Index size = Eigen::Index(n);
     Eigen::MatrixXd m(size, size);
-    // A block of columns at a time: a raised stop flag leaves the rest unfilled.
+    // A block of columns at a time: a raised stop flag leaves the rest unfilled. The
+    // affinity is the first 60 % of the run's progress.
+    std::atomic<std::size_t> filled{0};
     forChunks(n, 64, [&](std::size_t, std::size_t begin, std::size_t end) {
         if (stop.raised()) return;
         for (std::size_t j = begin; j < end; ++j)
             for (std::size_t i = 0; i < n; ++i)
                 m(Eigen::Index(i), Eigen::Index(j)) = i == j ? 0.0 : std::exp(-gamma * sqdist(x.row(i), x.row(j), d));
+        stop.report(int(60 * (filled += end - begin) / n));
     });
     stop.check();
     Eigen::VectorXd dd = m.colwise().sum().transpose();
@@ -217,11 +222,13 @@ SpectralFit spectralClustering(const Points &points, const SpectralOptions &o, L
     // The eigen solver's start vector comes first from the random numbers.
     Eigen::VectorXd start(Eigen::Index(n), 1);
     for (std::size_t i = 0; i < n; ++i) start(Eigen::Index(i)) = random.uniform(-1, 1);
+    stop.report(0);
     try {
         fit.embedding = embed(points, k, o.gamma, start, stop);
     } catch (const std::bad_alloc &) {
         throw refuse();   // the memory was taken by others meanwhile
     }
+    stop.report(95);
     if (o.assign == AssignLabels::KMeans) {
         KMeansOptions km;
         km.nClusters = o.nClusters;
@@ -230,6 +237,7 @@ SpectralFit spectralClustering(const Points &points, const SpectralOptions &o, L
     } else {
         fit.labels = discretize(fit.embedding, k, random);
     }
+    stop.report(100);
     return fit;
 }
 

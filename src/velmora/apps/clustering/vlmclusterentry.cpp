@@ -165,13 +165,21 @@ void Clustering::runfit()
     fitRowCount_ = n;
     fitMethod_ = method;
     stop_ = std::make_shared<std::atomic<bool>>(false);
+    progress_ = std::make_shared<std::atomic<int>>(-1);
+    if (!progressTimer_) {
+        progressTimer_ = new QTimer(this);
+        progressTimer_->setInterval(200);
+        connect(progressTimer_, &QTimer::timeout, this, [this] {
+            if (fitting()) labelmsg->setText(fittingText());
+        });
+    }
     watcher_ = new QFutureWatcher<Outcome>(this);
     connect(watcher_, &QFutureWatcherBase::finished, this, &Clustering::finishFit);
     const Record request{{QStringLiteral("methods"), method}, {QStringLiteral("fitparm"), parm}};
-    watcher_->setFuture(QtConcurrent::run([points = std::move(points), request, stop = stop_]() {
+    watcher_->setFuture(QtConcurrent::run([points = std::move(points), request, stop = stop_, progress = progress_]() {
         Outcome out;
         try {
-            VLMCluster engine(points, 2, request, clustering::StopFlag(stop.get()));
+            VLMCluster engine(points, 2, request, clustering::StopFlag(stop.get(), progress.get()));
             out.labels = engine.run_fit();
         } catch (const clustering::Cancelled &) {
             out.cancelled = true;
@@ -186,7 +194,13 @@ void Clustering::runfit()
 void Clustering::retranslate()
 {
     setWindowTitle(text("Clustering Tools"));
-    labelmsg->setText(fitting() ? text("fitting...") : QCoreApplication::translate("ClusterLayout", "idle..."));
+    labelmsg->setText(fitting() ? fittingText() : QCoreApplication::translate("ClusterLayout", "idle..."));
+}
+
+QString Clustering::fittingText() const
+{
+    const int percent = progress_ ? progress_->load(std::memory_order_relaxed) : -1;
+    return percent < 0 ? text("fitting...") : text("fitting... %1%").arg(percent);
 }
 
 void Clustering::setFitting(bool on)
@@ -196,7 +210,11 @@ void Clustering::setFitting(bool on)
     comboBox_model->setEnabled(!on);
     comboBox_xdata->setEnabled(!on);
     comboBox_ydata->setEnabled(!on);
-    labelmsg->setText(on ? text("fitting...") : QCoreApplication::translate("ClusterLayout", "idle..."));
+    labelmsg->setText(on ? fittingText() : QCoreApplication::translate("ClusterLayout", "idle..."));
+    if (progressTimer_) {
+        if (on) progressTimer_->start();
+        else progressTimer_->stop();
+    }
 }
 
 void Clustering::finishFit()

@@ -21,6 +21,7 @@
 #include "velmora/utils/vlmbase/vlmarray.h"
 
 #include <QFutureWatcher>
+#include <QTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -110,6 +111,11 @@ private:
     };
     QFutureWatcher<Outcome> *watcher_ = nullptr;
     std::shared_ptr<std::atomic<bool>> stop_;
+    // How far the running fit has come, in percent (-1: the method does not say), and
+    // the timer that shows it beside "fitting...".
+    std::shared_ptr<std::atomic<int>> progress_;
+    QTimer *progressTimer_ = nullptr;
+    QString fittingText() const;
     std::vector<std::size_t> fitRows_;   // the rows the running fit clusters
     std::size_t fitRowCount_ = 0;
     QString fitMethod_;
