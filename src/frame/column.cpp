@@ -458,7 +458,7 @@ template <class V> auto copiedVector(const V &v)
     }
     const T *src = v.data();
     return detail::filledVector<T>(v.size(), [src](T *dst, size_t b, size_t e) {
-        if constexpr (std::is_trivially_copyable_v<T>) std::copy(src + b, src + e, dst + b);
+        if constexpr (std::is_trivially_copyable_v<T>) detail::copyToFresh(dst + b, src + b, (e - b) * sizeof(T));
         else for (size_t i = b; i < e; ++i) dst[i] = src[i];
     });
 }

@@ -48,6 +48,11 @@ using velmora::adviseHugePages;
 // where the kernel zeroes them; pages already there are left as they are.
 void populatePages(void *data, size_t bytes);
 
+// memcpy of a long range into memory that is not read again soon (a new column):
+// from a few hundred KiB on, the stores bypass the caches, so the destination's lines
+// are not read in before they are written over.
+void copyToFresh(void *dst, const void *src, size_t bytes);
+
 // Rows per thread of the row-parallel column operations: plain values, and object
 // cells (each of which may hold a text whose reference count is touched).
 inline constexpr std::int64_t kPlainRowsPerThread = std::int64_t(1) << 16;
