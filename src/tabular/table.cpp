@@ -33,8 +33,10 @@ using frame::Scalar;
 
 namespace {
 
-// Bytes of text per thread below which the reader does not start another thread.
-constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
+// The least bytes of text of one piece of the work (a thread takes up to four of them).
+// Small enough that a file of a few MB is read on all the threads: its rows cost more
+// than starting them.
+constexpr std::size_t kChunkBytes = std::size_t(256) << 10;
 
 bool trueText(const QString &s) { return s == QLatin1String("True") || s == QLatin1String("TRUE") || s == QLatin1String("true"); }
 bool falseText(const QString &s) { return s == QLatin1String("False") || s == QLatin1String("FALSE") || s == QLatin1String("false"); }
@@ -342,6 +344,11 @@ bool naText(std::string_view t)
         return true;
     if (t.size() > 8)
         return false;
+    // Every such text starts with one of these bytes.
+    switch (t[0]) {
+    case '#': case '-': case '1': case '<': case 'N': case 'n': break;
+    default: return false;
+    }
     static const std::string_view texts[] = {"#N/A", "#N/A N/A", "#NA", "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND",
                                              "1.#QNAN", "<NA>", "N/A", "NA", "NULL", "NaN", "n/a", "nan", "null"};
     for (std::string_view s : texts)
@@ -510,6 +517,57 @@ void typeCell(CellState &st, double *col, size_t row, size_t rangeBegin, std::st
             st.floats = false;
     }
 }
+
+struct DataRows;
+
+// Text columns held compactly (UTF-8 texts and a 4-byte code per cell), built range by
+// range on the threads of a pass over the rows: one block of texts per range and column;
+// a range's codes count from its block's first entry once all blocks are known.
+class CompactTexts {
+public:
+    CompactTexts(const std::vector<std::uint8_t> &mask, size_t ranges)
+        : mask_(mask), codes_(mask.size()), blocks_(mask.size()), builders_(ranges), finished_(ranges, 0)
+    {
+        for (size_t j = 0; j < mask_.size(); ++j)
+            if (mask_[j]) {
+                blocks_[j].resize(ranges);
+                ++stored_;
+            }
+    }
+    bool any() const { return stored_ > 0; }
+    bool has(size_t j) const { return mask_[j] != 0; }
+    // The codes of every column, sized (unwritten) one column per thread.
+    void size(size_t nrows)
+    {
+        runThreads(mask_.size(), [&](size_t j) {
+            if (mask_[j])
+                codes_[j] = frame::Array<std::int32_t>::unwritten(nrows);
+        });
+    }
+    // Cell `row` of column j, read by range k (which ends before row `end`).
+    void cell(size_t k, size_t row, size_t end, size_t j, std::string_view v)
+    {
+        std::vector<frame::TextBlockBuilder> &b = builders_[k];
+        if (b.empty())
+            b.resize(mask_.size());
+        codes_[j][row] = naText(v) ? -1 : b[j].add(v);
+        // The range's last cell of this column: its block is done.
+        if (row + 1 == end) {
+            blocks_[j][k] = b[j].finish();
+            if (++finished_[k] == stored_)
+                std::vector<frame::TextBlockBuilder>().swap(b);
+        }
+    }
+    ColumnPtr column(size_t j, const DataRows &d);
+
+private:
+    std::vector<std::uint8_t> mask_;
+    std::vector<frame::Array<std::int32_t>> codes_;
+    std::vector<std::vector<frame::TextStore::Block>> blocks_;
+    std::vector<std::vector<frame::TextBlockBuilder>> builders_;
+    std::vector<size_t> finished_;   // blocks each range has finished
+    size_t stored_ = 0;
+};
 
 // The table being read: the bytes, the rows found and the data rows' span.
 struct TextTable {
@@ -709,6 +767,20 @@ DataRows splitDataRows(const TextTable &tt, size_t first, size_t last)
     return d;
 }
 
+ColumnPtr CompactTexts::column(size_t j, const DataRows &d)
+{
+    auto table = std::make_shared<const frame::TextStore::Table>(std::move(blocks_[j]));
+    std::int32_t *c = codes_[j].data();
+    runThreads(d.ranges.size(), [&](size_t k) {
+        const auto first = std::int32_t(table->firstOf(k));
+        const size_t end = k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows;
+        if (first > 0)
+            for (size_t i = d.rowOffset[k]; i < end; ++i)
+                c[i] += c[i] < 0 ? 0 : first;
+    });
+    return Column::compactTexts(frame::TextStore(std::move(table), std::move(codes_[j])));
+}
+
 // Calls cell(k, row, j, text) for the first `ncols` fields of every data row (missing
 // trailing fields as no text: nullptr data), range k on thread k; returns the first
 // row with too many fields (record number, fields) or none.
@@ -770,6 +842,25 @@ std::vector<std::uint8_t> typedColumns(const TextTable &tt, const DataRows &d, s
         wanted[size_t(j)] = !st.dead();
     });
     return wanted;
+}
+
+// Which columns' first data cell is a truth value text (True, FALSE, ...).
+std::vector<std::uint8_t> firstCellBools(const TextTable &tt, const DataRows &d, size_t ncols)
+{
+    std::vector<std::uint8_t> out(ncols, 0);
+    size_t rec = d.first;
+    while (rec < d.last && tt.blankAt(rec))
+        ++rec;
+    if (rec == d.last)
+        return out;
+    std::string buf;
+    readRow(tt.t, tt.n, tt.startOf(rec), *tt.syntax, [&](std::int64_t j, size_t b, size_t e, bool quoted) {
+        if (size_t(j) >= ncols)
+            return;
+        const std::string_view v = quoted ? unquote(tt.t + b, tt.t + e, buf) : std::string_view(tt.t + b, e - b);
+        out[size_t(j)] = boolText(v);
+    });
+    return out;
 }
 
 // The column of cells typed by the first pass, or of their texts when it holds other
@@ -899,6 +990,24 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
     // no number, no boolean and no missing value holds texts whatever follows: it gets
     // no number slots and is not typed.
     const std::vector<std::uint8_t> wanted = typedColumns(tt, d, ncols);
+    // Text columns are held compactly while their codes fit; beyond that, as one Scalar
+    // per cell. The columns that start with a text are built in the same pass as the
+    // numbers, and so are the truth values of columns that start with one (kept when
+    // every cell is one): only columns found to hold texts later are read again.
+    const bool compact = nrows < size_t(std::numeric_limits<std::int32_t>::max());
+    std::vector<std::uint8_t> early(ncols, 0), boolFirst(ncols, 0), all(ncols, 1);
+    if (compact) {
+        for (size_t j = 0; j < ncols; ++j)
+            early[j] = !wanted[j];
+        boolFirst = firstCellBools(tt, d, ncols);
+    }
+    CompactTexts earlyTexts(early, d.ranges.size());
+    std::vector<std::vector<std::uint8_t>> firstFlags(ncols);
+    earlyTexts.size(nrows);
+    runThreads(ncols, [&](size_t j) {
+        if (boolFirst[j])
+            firstFlags[j].resize(nrows);
+    });
     std::vector<std::vector<double>> cellBits(ncols);
     if (nrows * 8 >= chunkBytes)   // the columns first touched on several threads
         runThreads(ncols, [&](size_t j) {
@@ -915,9 +1024,15 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
             for (CellState &st : states[j])
                 st = CellState::texts();
     auto number = [&](size_t k, size_t row, size_t j, std::string_view v) {
+        if (early[j]) {
+            earlyTexts.cell(k, row, k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows, j, v);
+            return;
+        }
+        if (boolFirst[j])
+            firstFlags[j][row] = trueBytes(v);
         typeCell(states[j][k], cellBits[j].data(), row, d.rowOffset[k], v);
     };
-    if (const auto wide = forEachCell(tt, d, ncols, wanted, number))
+    if (const auto wide = forEachCell(tt, d, ncols, compact ? all : wanted, number))
         throw ValueError(QStringLiteral("Error tokenizing data. Expected %1 fields in line %2, saw %3")
                              .arg(ncols).arg(wide->first + 1).arg(wide->second));
 
@@ -952,6 +1067,24 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
         if (needsTexts)
             std::vector<double>().swap(cellBits[j]);   // the column is made from its texts
     }
+    // The columns already made in the number pass.
+    for (size_t j = 0; j < ncols; ++j) {
+        if (!texts[j])
+            continue;
+        bool bools = true, anyNa = false;
+        for (const CellState &st : states[j]) {
+            bools = bools && st.bools;
+            anyNa = anyNa || st.anyNa;
+        }
+        if (earlyTexts.has(j)) {
+            columns[j] = earlyTexts.column(j, d);
+            texts[j] = 0;
+        } else if (boolFirst[j] && bools && !anyNa) {
+            columns[j] = Column::boolean(std::move(firstFlags[j]));
+            texts[j] = 0;
+        }
+        std::vector<std::uint8_t>().swap(firstFlags[j]);
+    }
 
     // Booleans from the cells' bytes, texts through each thread's pool of them.
     if (std::find(texts.begin(), texts.end(), 1) != texts.end()) {
@@ -968,28 +1101,19 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
             }
             boolColumn[j] = bools && !anyNa;
         }
-        // Text columns are held compactly (UTF-8 texts and a 4-byte code per cell) while
-        // their codes fit; beyond that, as one Scalar per cell.
-        const bool compact = nrows < size_t(std::numeric_limits<std::int32_t>::max());
-        std::vector<frame::Array<std::int32_t>> codes(ncols);
+        std::vector<std::uint8_t> stores(ncols, 0);
+        for (size_t j = 0; j < ncols; ++j)
+            stores[j] = compact && texts[j] && !boolColumn[j];
+        CompactTexts late(stores, d.ranges.size());
         // The columns sized side by side, each on a thread of its own.
+        late.size(nrows);
         runThreads(ncols, [&](size_t j) {
             if (texts[j] && boolColumn[j])
                 flags[j].resize(nrows);
-            else if (texts[j] && compact)
-                codes[j] = frame::Array<std::int32_t>::unwritten(nrows);
-            else if (texts[j])
+            else if (texts[j] && !compact)
                 cells[j].resize(nrows);
         });
         if (compact) {
-            // One block of texts per range and column; a range's codes count from its
-            // block's first entry once all blocks are known.
-            std::vector<std::vector<frame::TextStore::Block>> blocks(ncols, std::vector<frame::TextStore::Block>(d.ranges.size()));
-            std::vector<std::vector<frame::TextBlockBuilder>> builders(d.ranges.size());
-            std::vector<size_t> finished(d.ranges.size(), 0);   // blocks each range has finished
-            size_t stored = 0;   // columns held as stores
-            for (size_t j = 0; j < ncols; ++j)
-                stored += texts[j] && !boolColumn[j];
             // The last pass over the rows: a range's bytes are let go once its cells are in.
             auto rangeDone = [&](size_t k) {
                 if (!ownText)
@@ -1003,32 +1127,11 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
                     flags[j][row] = trueBytes(v);
                     return;
                 }
-                std::vector<frame::TextBlockBuilder> &b = builders[k];
-                if (b.empty())
-                    b.resize(ncols);
-                codes[j][row] = naText(v) ? -1 : b[j].add(v);
-                // The range's last cell of this column: its block is done.
-                const size_t end = k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows;
-                if (row + 1 == end) {
-                    blocks[j][k] = b[j].finish();
-                    if (++finished[k] == stored)
-                        std::vector<frame::TextBlockBuilder>().swap(b);
-                }
+                late.cell(k, row, k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows, j, v);
             }, rangeDone);
-            for (size_t j = 0; j < ncols; ++j) {
-                if (!texts[j] || boolColumn[j])
-                    continue;
-                auto table = std::make_shared<const frame::TextStore::Table>(std::move(blocks[j]));
-                std::int32_t *c = codes[j].data();
-                runThreads(d.ranges.size(), [&](size_t k) {
-                    const auto first = std::int32_t(table->firstOf(k));
-                    const size_t end = k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows;
-                    if (first > 0)
-                        for (size_t i = d.rowOffset[k]; i < end; ++i)
-                            c[i] += c[i] < 0 ? 0 : first;
-                });
-                columns[j] = Column::compactTexts(frame::TextStore(std::move(table), std::move(codes[j])));
-            }
+            for (size_t j = 0; j < ncols; ++j)
+                if (late.has(j))
+                    columns[j] = late.column(j, d);
         } else {
             std::vector<std::vector<TextPool>> pools(d.ranges.size(), std::vector<TextPool>(ncols));
             forEachCell(tt, d, ncols, texts, [&](size_t k, size_t row, size_t j, std::string_view v) {
@@ -1177,7 +1280,7 @@ bool validUtf8(const QByteArray &bytes, qsizetype from)
 QByteArray readAllBytes(QFile &f)
 {
     const qint64 size = f.size();
-    const size_t threads = threadsFor(size_t(std::max<qint64>(size, 0)), 4 * kChunkBytes);
+    const size_t threads = threadsFor(size_t(std::max<qint64>(size, 0)), std::size_t(4) << 20);
     if (threads <= 1 || f.isSequential() || f.handle() < 0)
         return f.readAll();
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
