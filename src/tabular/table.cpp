@@ -605,7 +605,7 @@ bool quotedLines(const char *t, size_t len, const Syntax &s)
 // Where the row from `i` ends (after its '\n', or n) in text that quotedLines accepts
 // (up to the row's end): a quote opens a quoted field only as the field's first byte,
 // a doubled quote inside stays inside, line ends inside quotes belong to the row.
-size_t quotedRowEnd(const char *t, size_t n, size_t i, char sep)
+size_t quotedRowEndBytewise(const char *t, size_t n, size_t i, char sep)
 {
     bool fieldStart = true;
     while (i < n) {
@@ -637,6 +637,44 @@ size_t quotedRowEnd(const char *t, size_t n, size_t i, char sep)
         ++i;
     }
     return n;
+}
+
+// The same, searching for line ends and quotes instead of stepping over every byte: a
+// quote opens a field when it is the row's first byte or follows a separator (the bytes
+// between quoted fields are unquoted, so the byte before it tells).
+size_t quotedRowEnd(const char *t, size_t n, size_t i, char sep)
+{
+    if (sep == '"')
+        return quotedRowEndBytewise(t, n, i, sep);
+    bool fieldStart = true;   // i is where a field starts
+    for (;;) {
+        const void *nl = std::memchr(t + i, '\n', n - i);
+        const size_t end = nl ? size_t(static_cast<const char *>(nl) - t) : n;
+        for (;;) {
+            const void *q = i < end ? std::memchr(t + i, '"', end - i) : nullptr;
+            if (!q)
+                return nl ? end + 1 : n;
+            const size_t p = size_t(static_cast<const char *>(q) - t);
+            const bool opens = p == i ? fieldStart : t[p - 1] == sep;
+            i = p + 1;
+            fieldStart = false;
+            if (!opens)
+                continue;   // a quote inside an unquoted field is kept as it is
+            for (;;) {
+                const void *close = std::memchr(t + i, '"', n - i);
+                if (!close)
+                    return n;
+                i = size_t(static_cast<const char *>(close) - t) + 1;
+                if (i < n && t[i] == '"') {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            if (i > end)
+                break;   // the quoted field held the line end: look for the next one
+        }
+    }
 }
 
 // First pass: every row's start.
