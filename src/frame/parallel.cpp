@@ -147,6 +147,11 @@ void runParallel(size_t count, const std::function<void(size_t)> &fn)
 
 bool canRunOnThreads() { return !insidePoolWorker && !dispatchingHere && !poolGone; }
 
+bool tryOnPool(size_t count, const std::function<void(size_t)> &fn)
+{
+    return !poolGone && Pool::instance().run(count, fn);
+}
+
 void forEachColumn(std::int64_t n, std::int64_t rows, const std::function<void(std::int64_t)> &fn)
 {
     constexpr std::int64_t kMinCells = std::int64_t(1) << 19;

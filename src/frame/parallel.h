@@ -41,6 +41,12 @@ void forEachChunk(const std::vector<std::pair<std::int64_t, std::int64_t>> &chun
 // would run on the calling thread).
 bool canRunOnThreads();
 
+// Runs fn(i) for i in [0, count) on the pool's threads and the calling thread, and
+// returns true; returns false at once, having run nothing, when the pool cannot take
+// the loop now (it runs another, or this is one of its threads). For callers that
+// would rather start threads of their own than run the loop alone.
+bool tryOnPool(size_t count, const std::function<void(size_t)> &fn);
+
 // Huge pages for a large block not touched yet (core/hugepages.h).
 using velmora::adviseHugePages;
 

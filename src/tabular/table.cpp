@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/pyformat.h"
+#include "frame/parallel.h"
 
 #include <QFile>
 
@@ -34,8 +35,7 @@ using frame::Scalar;
 namespace {
 
 // The least bytes of text of one piece of the work (a thread takes up to four of them).
-// Small enough that a file of a few MB is read on all the threads: its rows cost more
-// than starting them.
+// Small enough that a file of a few MB is read on several threads.
 constexpr std::size_t kChunkBytes = std::size_t(256) << 10;
 
 bool trueText(const QString &s) { return s == QLatin1String("True") || s == QLatin1String("TRUE") || s == QLatin1String("true"); }
@@ -293,10 +293,11 @@ size_t maxThreads()
     return std::min<size_t>(hw, 8);
 }
 
-// Runs fn(k) for k in [0, count) on a thread per four pieces, up to maxThreads() (the
-// calling thread one of them), each taking the next k when it is done with one, so that
-// a thread the system holds back does not hold the others up; the first exception is
-// rethrown once all have finished.
+// Runs fn(k) for k in [0, count) on the frame library's pool when it is free, else on a
+// thread per four pieces, up to maxThreads() (the calling thread one of them); either
+// way each thread takes the next k when it is done with one, so that a thread the
+// system holds back does not hold the others up. The exception of the first k that
+// threw is rethrown once all have finished.
 void runThreads(size_t count, const std::function<void(size_t)> &fn)
 {
     if (count <= 1) {
@@ -304,8 +305,23 @@ void runThreads(size_t count, const std::function<void(size_t)> &fn)
             fn(0);
         return;
     }
-    std::atomic<size_t> next{0};
     std::vector<std::exception_ptr> errors(count);
+    // On the frame library's threads when they are free (no threads to start and end
+    // for each pass); else on threads of its own.
+    const bool pooled = frame::detail::tryOnPool(count, [&](size_t k) {
+        try {
+            fn(k);
+        } catch (...) {
+            errors[k] = std::current_exception();
+        }
+    });
+    if (pooled) {
+        for (const std::exception_ptr &e : errors)
+            if (e)
+                std::rethrow_exception(e);
+        return;
+    }
+    std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t k = next++; k < count; k = next++) {
             try {
