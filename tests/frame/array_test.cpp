@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -224,4 +225,18 @@ TEST(FrameArray, CopiesIntoFreshMemoryAtAnyAlignment)
             }
         }
     }
+}
+
+TEST(FrameArray, PoolTakesALoopOnlyWhenFree)
+{
+    // From outside: every index once. From inside one of its loops: refused, nothing run.
+    std::vector<int> seen(40, 0);
+    ASSERT_TRUE(detail::tryOnPool(seen.size(), [&](size_t i) { ++seen[i]; }));
+    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int c) { return c == 1; }));
+    std::atomic<int> refused{0}, ran{0};
+    ASSERT_TRUE(detail::tryOnPool(8, [&](size_t) {
+        if (!detail::tryOnPool(4, [&](size_t) { ++ran; })) ++refused;
+    }));
+    EXPECT_EQ(refused.load(), 8);
+    EXPECT_EQ(ran.load(), 0);
 }
