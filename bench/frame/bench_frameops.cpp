@@ -1,7 +1,7 @@
-// bench_frameops: group-by, sort and merge against pandas (Debian's python3) in paired
-// rounds of the same run, at 10^5, 10^6 and 10^7 rows.
+// bench_frameops: frame build, group-by, sort and merge against pandas (Debian's
+// python3) in paired rounds of the same run, at 10^5, 10^6 and 10^7 rows.
 //
-//   bench_frameops [groupby|sort|merge|all] [max rows] [rounds]   (all, 10000000, 7)
+//   bench_frameops [build|groupby|sort|merge|all] [max rows] [rounds]   (all, 10000000, 7)
 //
 // The same numbers go to both sides (a raw file read by NumPy). Each round times one
 // call of ours and one of pandas, the order alternating; the ratio of each round is
@@ -9,6 +9,9 @@
 // Every result is compared with pandas' (a digest of the result's values, and the row
 // count), so a faster run cannot give other numbers.
 //
+//  - build: a frame of 10 float64 columns (normal) the caller keeps, so both sides copy
+//    them: pd.DataFrame({"c0": a0, ...}). Each side lets its frame go after its clock
+//    stops.
 //  - group-by: K (100 integer keys, in random order) and three float64 columns A, B, C
 //    (normal); df.groupby("K")[["A", "B", "C"]].sum() and .mean(), grouping included.
 //  - sort: a frame of key (int64, n/10 values), x (float64, normal), y (float64) and
@@ -72,7 +75,10 @@ def answer(t, r):
 frames = {}
 def load(words):
     a = np.fromfile(raw, dtype=np.float64)
-    if words[0] == "groupby":
+    if words[0] == "build":
+        a = a.reshape(10, n)
+        frames["cols"] = [a[j].copy() for j in range(10)]
+    elif words[0] == "groupby":
         a = a.reshape(4, n)
         frames["g"] = pd.DataFrame({"K": a[0].astype(np.int64), "A": a[1], "B": a[2], "C": a[3]})
     else:
@@ -81,6 +87,14 @@ def load(words):
         frames["l"] = pd.DataFrame({"key": left[0].astype(np.int64), "x": left[1], "y": left[2], "z": left[3].astype(np.int64)})
         frames["r"] = pd.DataFrame({"key": right[0].astype(np.int64), "w": right[1]})
     return {}
+def build(words):
+    cols = frames["cols"]
+    t, d = timed(lambda: pd.DataFrame({"c%d" % j: cols[j] for j in range(10)}))
+    out = {"time": t, "rows": len(d)}
+    if words:
+        out["digest"] = digest(d)
+    d = None
+    return out
 def gsum(words):
     return answer(*timed(lambda: frames["g"].groupby("K")[["A", "B", "C"]].sum().reset_index()))
 def gmean(words):
@@ -93,7 +107,7 @@ def sortkeystable(words):
     return answer(*timed(lambda: frames["l"].sort_values("key", kind="stable")))
 def merge(words):
     return answer(*timed(lambda: pd.merge(frames["l"], frames["r"], on="key")))
-serve({"load": load, "sum": gsum, "mean": gmean, "sortx": sortx, "sortkey": sortkey,
+serve({"load": load, "build": build, "sum": gsum, "mean": gmean, "sortx": sortx, "sortkey": sortkey,
        "sortkeystable": sortkeystable, "merge": merge})
 )";
 
@@ -156,6 +170,55 @@ void measure(const QString &label, const char *command, bench::Server &peer, int
               },
               [&] { return peer.ask(command).value("time").toDouble(); });
     pairs.print(label);
+}
+
+bool buildPart(const QString &dir, std::int64_t maxRows, int rounds)
+{
+    constexpr int k = 10;
+    std::printf("\nframe built from %d float64 columns the caller keeps (copied), the frame let go after the clock\n", k);
+    bench::Pairs::printHeader("step");
+    Check check;
+    for (std::int64_t n = 100'000; n <= maxRows; n *= 10) {
+        std::mt19937_64 rng(99);
+        std::normal_distribution<double> normal(0.0, 100.0);
+        std::vector<std::vector<double>> cols(k, std::vector<double>(size_t(n)));
+        for (auto &c : cols)
+            for (auto &v : c) v = normal(rng);
+        const QString raw = dir + "/build.f64";
+        {
+            std::vector<const std::vector<double> *> all;
+            for (const auto &c : cols) all.push_back(&c);
+            if (!writeRaw(raw, all)) return false;
+        }
+        bench::Server peer;
+        if (!peer.start(QStringLiteral(VELMORA_PYTHON), {"-c", QString::fromUtf8(bench::kPythonServe) + kPandas, raw, QString::number(n)}))
+            return false;
+        peer.ask("load build");
+        QFile::remove(raw);
+        auto build = [&] {
+            std::vector<std::pair<Scalar, ColumnInput>> in;
+            for (int j = 0; j < k; ++j) in.emplace_back(QStringLiteral("c%1").arg(j), ColumnInput(cols[size_t(j)]));
+            return DataFrame::fromColumns(in);
+        };
+        {
+            const DataFrame first = build();
+            check.compare("build", first, peer.ask("build digest"));
+        }
+        const int r = n >= 10'000'000 ? std::max(5, rounds) : 2 * rounds;
+        bench::Pairs pairs;
+        pairs.run(r,
+                  [&] {
+                      DataFrame df;
+                      return bench::secondsOf([&] { df = build(); });
+                  },
+                  [&] { return peer.ask("build").value("time").toDouble(); });
+        pairs.print(QStringLiteral("build, %1 rows").arg(n));
+        std::printf("%-34s %11.3f   (the columns' bytes written into fresh memory on all threads)\n", "",
+                    freshWrite(size_t(n) * 8 * k) * 1e3);
+        peer.stop();
+    }
+    std::printf("built frames the same as pandas': %s\n", check.ok ? "yes" : "NO");
+    return check.ok;
 }
 
 bool groupbyPart(const QString &dir, std::int64_t maxRows, int rounds)
@@ -290,6 +353,7 @@ int main(int argc, char **argv)
     if (!dir.isValid()) return 1;
     std::printf("paired rounds against pandas, %d per size (fewer at 10^7); load = one-minute load average\n", rounds);
     bool ok = true;
+    if (part == u"build" || part == u"all") ok = buildPart(dir.path(), maxRows, rounds) && ok;
     if (part == u"groupby" || part == u"all") ok = groupbyPart(dir.path(), maxRows, rounds) && ok;
     const bool sorts = part == u"sort" || part == u"all", merges = part == u"merge" || part == u"all";
     if (sorts || merges) ok = sortMergePart(dir.path(), maxRows, rounds, sorts, merges) && ok;

@@ -23,16 +23,21 @@
 namespace velmora::frame {
 
 namespace detail {
-// A block for `bytes` of an array, unwritten: `block` is what freeArrayBlock takes back,
-// `data` where the entries go. For several MiB, `data` starts on a 2 MiB boundary and
-// the whole 2 MiB pages it spans are advised to take huge pages. std::bad_alloc when
-// there is no memory.
+// A block for `bytes` of an array, unwritten: `block` is what freeArrayBlock takes back
+// (with the same `bytes`), `data` where the entries go. From kLargeArrayBytes on, `data`
+// starts on a 2 MiB boundary, the block spans whole 2 MiB pages advised to take huge
+// pages, and a block freed is kept for a while to be used again (its pages already
+// there; see array.cpp). std::bad_alloc when there is no memory.
+inline constexpr size_t kLargeArrayBytes = size_t(4) << 20;
 struct ArrayBlock {
     void *block;
     void *data;
 };
 ArrayBlock allocateArrayBlock(size_t bytes);
-void freeArrayBlock(void *block) noexcept;
+void freeArrayBlock(void *block, size_t bytes) noexcept;
+// The bytes of freed large blocks kept for use again, and giving them all back.
+size_t keptArrayBytes();
+void releaseKeptArrays();
 } // namespace detail
 
 template <class T> class Array {
@@ -289,7 +294,7 @@ private:
     }
     void release() noexcept
     {
-        if (block_) detail::freeArrayBlock(block_);
+        if (block_) detail::freeArrayBlock(block_, capacity_ * sizeof(T));
         adopted_ = std::vector<T>();
         block_ = nullptr;
         data_ = nullptr;

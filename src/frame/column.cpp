@@ -458,7 +458,7 @@ template <class V> auto copiedVector(const V &v)
     }
     const T *src = v.data();
     return detail::filledVector<T>(v.size(), [src](T *dst, size_t b, size_t e) {
-        if constexpr (std::is_trivially_copyable_v<T>) std::copy(src + b, src + e, dst + b);
+        if constexpr (std::is_trivially_copyable_v<T>) detail::copyToFresh(dst + b, src + b, (e - b) * sizeof(T));
         else for (size_t i = b; i < e; ++i) dst[i] = src[i];
     });
 }
@@ -469,7 +469,20 @@ template <class V> auto gathered(const V &v, std::span<const std::int64_t> pos, 
     using T = typename V::value_type;
     const T *src = v.data();
     const std::int64_t *p = pos.data();
+    // Rows taken from a column larger than the caches are mostly misses: each is asked
+    // for some rows ahead, so that many are on their way at once.
+    constexpr size_t ahead = 16;
+    const bool far = std::is_trivially_copyable_v<T> && v.size() * sizeof(T) > (size_t(1) << 20);
     return detail::filledVector<T>(pos.size(), [&, src, p](T *dst, size_t b, size_t e) {
+        if (far && e - b > ahead) {
+            const size_t stop = e - ahead;
+            for (size_t i = b; i < stop; ++i) {
+                const std::int64_t q = p[i + ahead];
+                __builtin_prefetch(src + (q < 0 ? 0 : q));
+                dst[i] = withFill && p[i] < 0 ? fill : src[size_t(p[i])];
+            }
+            b = stop;
+        }
         if (withFill)
             for (size_t i = b; i < e; ++i) dst[i] = p[i] < 0 ? fill : src[size_t(p[i])];
         else

@@ -110,6 +110,53 @@ KeyCodes intCodes(std::span<const i64> v, bool missingIsNaT, bool sort, DType ty
                         codes[i] = table[offsets ? size_t(codes[i]) : size_t(u64(v[size_t(i)]) - u64(lo))];
                     }
                 });
+        } else if (n < size_t(std::numeric_limits<std::int32_t>::max()) && detail::rangeThreads(i64(n), kRowsPerThread) > 1 &&
+                   detail::canRunOnThreads()) {
+            // Codes in order of first appearance, on several threads: the first row of
+            // every value (the least row that holds it), those rows marked, the marks
+            // counted in row order (a value's code is the number of first rows before
+            // its own), then every row's code read from the table.
+            constexpr std::int32_t none = std::numeric_limits<std::int32_t>::max();
+            std::vector<std::int32_t> firstRow(span, none);
+            const auto chunks = detail::workChunks(i64(n), kRowsPerThread / 4);
+            detail::forEachChunk(chunks, [&](size_t, i64 b, i64 e) {
+                for (i64 i = b; i < e; ++i) {
+                    const i64 x = v[size_t(i)];
+                    if (missingIsNaT && x == NaT) continue;
+                    std::atomic_ref<std::int32_t> slot(firstRow[size_t(u64(x) - u64(lo))]);
+                    std::int32_t cur = slot.load(std::memory_order_relaxed);
+                    while (std::int32_t(i) < cur && !slot.compare_exchange_weak(cur, std::int32_t(i), std::memory_order_relaxed)) {
+                    }
+                }
+            });
+            std::vector<std::uint8_t> isFirst(n, 0);
+            detail::forEachRange(i64(span), kRowsPerThread, 64, [&](i64 b, i64 e) {
+                for (i64 k = b; k < e; ++k)
+                    if (firstRow[size_t(k)] != none) isFirst[size_t(firstRow[size_t(k)])] = 1;
+            });
+            std::vector<size_t> before(chunks.size() + 1, 0);
+            detail::forEachChunk(chunks, [&](size_t t, i64 b, i64 e) {
+                size_t c = 0;
+                for (i64 i = b; i < e; ++i) c += isFirst[size_t(i)];
+                before[t + 1] = c;
+            });
+            for (size_t t = 0; t < chunks.size(); ++t) before[t + 1] += before[t];
+            uniq.resize(before.back());
+            detail::forEachChunk(chunks, [&](size_t t, i64 b, i64 e) {
+                size_t k = before[t];
+                for (i64 i = b; i < e; ++i)
+                    if (isFirst[size_t(i)]) {
+                        table[size_t(u64(v[size_t(i)]) - u64(lo))] = std::int32_t(k);
+                        uniq[k++] = v[size_t(i)];
+                    }
+            });
+            detail::forEachChunk(chunks, [&](size_t, i64 b, i64 e) {
+                std::int32_t *codes = out.codes.data();
+                for (i64 i = b; i < e; ++i) {
+                    const i64 x = v[size_t(i)];
+                    codes[i] = missingIsNaT && x == NaT ? -1 : table[size_t(u64(x) - u64(lo))];
+                }
+            });
         } else {
             for (size_t i = 0; i < n; ++i) {
                 if (missingIsNaT && v[i] == NaT) {

@@ -178,7 +178,7 @@ std::vector<std::uint8_t> Index::maskOf(const std::vector<Scalar> &labels, std::
     return mask;
 }
 
-Index Index::take(const std::vector<std::int64_t> &positions) const
+Index Index::take(std::span<const std::int64_t> positions) const
 {
     if (!labels_) {
         // The range form: the labels are computed, no array of all labels is made.

@@ -55,7 +55,8 @@ public:
     // Every position whose label is among `labels` (all occurrences), as a mask.
     std::vector<std::uint8_t> maskOf(const std::vector<Scalar> &labels, std::vector<Scalar> *missing) const;
 
-    Index take(const std::vector<std::int64_t> &positions) const;
+    Index take(std::span<const std::int64_t> positions) const;
+    Index take(const std::vector<std::int64_t> &positions) const { return take(std::span(positions)); }
     Index filter(std::span<const std::uint8_t> keep) const;
     Index insert(std::int64_t loc, const Scalar &label) const;
     Index append(const Index &other) const;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <span>
 #include <unordered_map>
@@ -228,8 +229,10 @@ DataFrame withCoercedColumn(const DataFrame &df, const Scalar &label)
 
 // ---- matching the rows -------------------------------------------------------------------
 
+// Arrays, so that the long ones are first written (and their pages faulted in) by the
+// threads that fill them.
 struct Indexers {
-    std::vector<i64> left, right;   // -1: no row on that side
+    Array<i64> left, right;   // -1: no row on that side
 };
 
 // Join codes of both sides' rows: equal keys share a code, missing keys one code of
@@ -275,7 +278,7 @@ JoinCodes joinCodes(const std::vector<ColumnPtr> &lkeys, const std::vector<Colum
 // Rows of each code, in row order (a counting sort).
 struct Groups {
     std::vector<i64> start;   // count + 1 offsets
-    std::vector<i64> rows;
+    Array<i64> rows;
     i64 size(i64 g) const { return start[size_t(g) + 1] - start[size_t(g)]; }
     const i64 *begin(i64 g) const { return rows.data() + start[size_t(g)]; }
 };
@@ -283,10 +286,51 @@ struct Groups {
 Groups groupRows(std::span<const std::int32_t> codes, i64 count)
 {
     Groups g;
+    const i64 n = i64(codes.size());
+    // Ranges taken by the threads as they come (a thread the busy machine holds back
+    // leaves its share to the others) while their tables of counts stay smaller than
+    // the rows; one range per thread otherwise.
+    auto chunks = detail::workChunks(n, detail::kPlainRowsPerThread / 4);
+    if (count * i64(chunks.size()) > n) chunks = detail::rangeChunks(n, detail::kPlainRowsPerThread, 64);
+    if (chunks.size() > 1 && count * i64(chunks.size()) <= n && n < i64(std::numeric_limits<std::uint32_t>::max()) &&
+        detail::canRunOnThreads()) {
+        // On several threads: each range of rows counts its codes; a group's rows of one
+        // range follow those of the ranges before it, so every range then puts its rows
+        // in place on its own and the order within a group stays the row order.
+        const size_t t = chunks.size(), c = size_t(count);
+        std::vector<std::uint32_t> at(t * c, 0);   // range r's counts, then its places: at[r * c + code]
+        detail::forEachChunk(chunks, [&](size_t r, i64 b, i64 e) {
+            std::uint32_t *mine = at.data() + r * c;
+            for (i64 i = b; i < e; ++i) ++mine[size_t(codes[size_t(i)])];
+        });
+        g.start.assign(c + 1, 0);
+        for (size_t r = 0; r < t; ++r) {
+            const std::uint32_t *mine = at.data() + r * c;
+            for (size_t k = 0; k < c; ++k) g.start[k + 1] += mine[k];
+        }
+        std::partial_sum(g.start.begin(), g.start.end(), g.start.begin());
+        detail::forEachRange(count, detail::kPlainRowsPerThread, 64, [&](i64 b, i64 e) {
+            for (i64 k = b; k < e; ++k) {
+                std::uint32_t place = std::uint32_t(g.start[size_t(k)]);
+                for (size_t r = 0; r < t; ++r) {
+                    const std::uint32_t here = at[r * c + size_t(k)];
+                    at[r * c + size_t(k)] = place;
+                    place += here;
+                }
+            }
+        });
+        g.rows = Array<i64>::unwritten(codes.size());   // every entry written below
+        i64 *rows = g.rows.data();
+        detail::forEachChunk(chunks, [&](size_t r, i64 b, i64 e) {
+            std::uint32_t *mine = at.data() + r * c;
+            for (i64 i = b; i < e; ++i) rows[mine[size_t(codes[size_t(i)])]++] = i;
+        });
+        return g;
+    }
     g.start.assign(size_t(count) + 1, 0);
     for (const std::int32_t c : codes) ++g.start[size_t(c) + 1];
     std::partial_sum(g.start.begin(), g.start.end(), g.start.begin());
-    g.rows.resize(codes.size());
+    g.rows = Array<i64>::unwritten(codes.size());   // every entry written below
     std::vector<i64> next(g.start.begin(), g.start.end() - 1);
     for (size_t i = 0; i < codes.size(); ++i) g.rows[size_t(next[size_t(codes[i])]++)] = i64(i);
     return g;
@@ -351,8 +395,9 @@ Indexers matchRows(const JoinCodes &codes, MergeHow how, bool sort, i64 resultCo
                                                : rc && (how == MergeHow::Right || how == MergeHow::Outer);
         at[size_t(g) + 1] = at[size_t(g)] + (kept ? std::max<i64>(lc, 1) * std::max<i64>(rc, 1) : 0);
     }
-    out.left.resize(size_t(total));
-    out.right.resize(size_t(total));
+    // Every entry is written below, range of groups by range of groups.
+    out.left = Array<i64>::unwritten(size_t(total));
+    out.right = Array<i64>::unwritten(size_t(total));
     i64 *outLeft = out.left.data(), *outRight = out.right.data();
     const i64 perChunk = std::max<i64>(1, codes.count * detail::kPlainRowsPerThread / std::max<i64>(1, i64(total)));
     detail::forEachChunk(detail::workChunks(codes.count, perChunk), [&](size_t, i64 first, i64 last) {
@@ -529,7 +574,7 @@ IndexJoin joinIndexes(const Index &l, const Index &r, MergeHow how, bool sort, i
 }
 
 // The labels at the positions, a missing label (NaN, NaT or None) at -1.
-Index takeLabels(const Index &ix, const std::vector<i64> &positions)
+Index takeLabels(const Index &ix, std::span<const i64> positions)
 {
     const bool fill = std::any_of(positions.begin(), positions.end(), [](i64 p) { return p < 0; });
     if (!fill) return ix.take(positions);
@@ -545,10 +590,10 @@ Index takeLabels(const Index &ix, const std::vector<i64> &positions)
 
 // Rows at the positions with pandas' "compatible" fill at -1: integer and truth value
 // columns take 0 / False (their type stays), others a missing value.
-ColumnPtr takeKeeping(const Column &c, const std::vector<i64> &positions)
+ColumnPtr takeKeeping(const Column &c, std::span<const i64> positions)
 {
     if (c.dtype() != DType::Int64 && c.dtype() != DType::Bool) return c.takeWithFill(positions);
-    std::vector<i64> p = positions;
+    std::vector<i64> p(positions.begin(), positions.end());
     const bool any = std::any_of(p.begin(), p.end(), [](i64 x) { return x < 0; });
     if (!any) return c.take(p);
     if (c.size() == 0) {
@@ -923,9 +968,9 @@ DataFrame merge(const DataFrame &left0, const DataFrame &right0, const MergeOpti
         } else if (rightIdentity) {
             joinIndex = right.index();
         } else if (keys.right_index) {
-            joinIndex = left.rows() > 0 ? takeLabels(left.index(), rows.left) : right.index().take(rows.right);
+            joinIndex = left.rows() > 0 ? takeLabels(left.index(), rows.left) : right.index().take(std::span<const i64>(rows.right));
         } else if (keys.left_index) {
-            joinIndex = right.rows() > 0 ? takeLabels(right.index(), rows.right) : left.index().take(rows.left);
+            joinIndex = right.rows() > 0 ? takeLabels(right.index(), rows.right) : left.index().take(std::span<const i64>(rows.left));
         } else {
             joinIndex = Index::range(n);
         }
@@ -935,9 +980,9 @@ DataFrame merge(const DataFrame &left0, const DataFrame &right0, const MergeOpti
 
     std::vector<std::pair<Scalar, ColumnInput>> cols;
     for (i64 j = 0; j < left.cols(); ++j)
-        cols.emplace_back(llabels[size_t(j)], ColumnInput(left.columnAt(j)->takeWithFill(rows.left)));
+        cols.emplace_back(llabels[size_t(j)], ColumnInput(left.columnAt(j)->takeWithFill(std::span<const i64>(rows.left))));
     for (i64 j = 0; j < right.cols(); ++j)
-        cols.emplace_back(rlabels[size_t(j)], ColumnInput(right.columnAt(j)->takeWithFill(rows.right)));
+        cols.emplace_back(rlabels[size_t(j)], ColumnInput(right.columnAt(j)->takeWithFill(std::span<const i64>(rows.right))));
     DataFrame result = DataFrame::fromColumns(cols, joinIndex);
 
     if (indicator) {
@@ -952,8 +997,8 @@ DataFrame merge(const DataFrame &left0, const DataFrame &right0, const MergeOpti
     // Shared key columns take the other side's key where their own side had no row.
     if (cross) return result;
     // Whether some or all result rows lack a left (right) row: the extremes tell.
-    const auto [leftLowest, leftHighest] = detail::extremes(rows.left);
-    const auto [rightLowest, rightHighest] = detail::extremes(rows.right);
+    const auto [leftLowest, leftHighest] = detail::extremes(std::span<const i64>(rows.left));
+    const auto [rightLowest, rightHighest] = detail::extremes(std::span<const i64>(rows.right));
     const bool anyLeftMissing = n > 0 && leftLowest < 0, allLeftMissing = n == 0 || leftHighest < 0;
     const bool anyRightMissing = n > 0 && rightLowest < 0, allRightMissing = n == 0 || rightHighest < 0;
     // The rows without a left row, made when first needed.

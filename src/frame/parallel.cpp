@@ -11,6 +11,11 @@
 
 #include <sys/mman.h>
 
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmora::frame::detail {
 
 namespace {
@@ -142,6 +147,11 @@ void runParallel(size_t count, const std::function<void(size_t)> &fn)
 
 bool canRunOnThreads() { return !insidePoolWorker && !dispatchingHere && !poolGone; }
 
+bool tryOnPool(size_t count, const std::function<void(size_t)> &fn)
+{
+    return !poolGone && Pool::instance().run(count, fn);
+}
+
 void forEachColumn(std::int64_t n, std::int64_t rows, const std::function<void(std::int64_t)> &fn)
 {
     constexpr std::int64_t kMinCells = std::int64_t(1) << 19;
@@ -196,6 +206,37 @@ void populatePages(void *data, size_t bytes)
     (void)data;
     (void)bytes;
 #endif
+}
+
+void copyToFresh(void *dst, const void *src, size_t bytes)
+{
+#if defined(__SSE2__)
+    constexpr size_t kStreamFrom = size_t(256) << 10;
+    if (bytes >= kStreamFrom) {
+        char *d = static_cast<char *>(dst);
+        const char *s = static_cast<const char *>(src);
+        const size_t head = (16 - (reinterpret_cast<std::uintptr_t>(d) & 15)) & 15;
+        std::memcpy(d, s, head);
+        d += head;
+        s += head;
+        bytes -= head;
+        const size_t blocks = bytes / 64;
+        for (size_t i = 0; i < blocks; ++i, d += 64, s += 64) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 16));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 32));
+            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 48));
+            _mm_stream_si128(reinterpret_cast<__m128i *>(d), a);
+            _mm_stream_si128(reinterpret_cast<__m128i *>(d + 16), b);
+            _mm_stream_si128(reinterpret_cast<__m128i *>(d + 32), c);
+            _mm_stream_si128(reinterpret_cast<__m128i *>(d + 48), e);
+        }
+        _mm_sfence();
+        std::memcpy(d, s, bytes - blocks * 64);
+        return;
+    }
+#endif
+    if (bytes) std::memcpy(dst, src, bytes);
 }
 
 std::vector<std::pair<std::int64_t, std::int64_t>> MaskChunks::outputChunks() const

@@ -41,12 +41,23 @@ void forEachChunk(const std::vector<std::pair<std::int64_t, std::int64_t>> &chun
 // would run on the calling thread).
 bool canRunOnThreads();
 
+// Runs fn(i) for i in [0, count) on the pool's threads and the calling thread, and
+// returns true; returns false at once, having run nothing, when the pool cannot take
+// the loop now (it runs another, or this is one of its threads). For callers that
+// would rather start threads of their own than run the loop alone.
+bool tryOnPool(size_t count, const std::function<void(size_t)> &fn);
+
 // Huge pages for a large block not touched yet (core/hugepages.h).
 using velmora::adviseHugePages;
 
 // Faults in the whole pages of [data, data + bytes) for writing, on the calling thread,
 // where the kernel zeroes them; pages already there are left as they are.
 void populatePages(void *data, size_t bytes);
+
+// memcpy of a long range into memory that is not read again soon (a new column):
+// from a few hundred KiB on, the stores bypass the caches, so the destination's lines
+// are not read in before they are written over.
+void copyToFresh(void *dst, const void *src, size_t bytes);
 
 // Rows per thread of the row-parallel column operations: plain values, and object
 // cells (each of which may hold a text whose reference count is touched).

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/pyformat.h"
+#include "frame/parallel.h"
 
 #include <QFile>
 
@@ -33,8 +34,9 @@ using frame::Scalar;
 
 namespace {
 
-// Bytes of text per thread below which the reader does not start another thread.
-constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
+// The least bytes of text of one piece of the work (a thread takes up to four of them).
+// Small enough that a file of a few MB is read on several threads.
+constexpr std::size_t kChunkBytes = std::size_t(256) << 10;
 
 bool trueText(const QString &s) { return s == QLatin1String("True") || s == QLatin1String("TRUE") || s == QLatin1String("true"); }
 bool falseText(const QString &s) { return s == QLatin1String("False") || s == QLatin1String("FALSE") || s == QLatin1String("false"); }
@@ -291,10 +293,11 @@ size_t maxThreads()
     return std::min<size_t>(hw, 8);
 }
 
-// Runs fn(k) for k in [0, count) on a thread per four pieces, up to maxThreads() (the
-// calling thread one of them), each taking the next k when it is done with one, so that
-// a thread the system holds back does not hold the others up; the first exception is
-// rethrown once all have finished.
+// Runs fn(k) for k in [0, count) on the frame library's pool when it is free, else on a
+// thread per four pieces, up to maxThreads() (the calling thread one of them); either
+// way each thread takes the next k when it is done with one, so that a thread the
+// system holds back does not hold the others up. The exception of the first k that
+// threw is rethrown once all have finished.
 void runThreads(size_t count, const std::function<void(size_t)> &fn)
 {
     if (count <= 1) {
@@ -302,8 +305,23 @@ void runThreads(size_t count, const std::function<void(size_t)> &fn)
             fn(0);
         return;
     }
-    std::atomic<size_t> next{0};
     std::vector<std::exception_ptr> errors(count);
+    // On the frame library's threads when they are free (no threads to start and end
+    // for each pass); else on threads of its own.
+    const bool pooled = frame::detail::tryOnPool(count, [&](size_t k) {
+        try {
+            fn(k);
+        } catch (...) {
+            errors[k] = std::current_exception();
+        }
+    });
+    if (pooled) {
+        for (const std::exception_ptr &e : errors)
+            if (e)
+                std::rethrow_exception(e);
+        return;
+    }
+    std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t k = next++; k < count; k = next++) {
             try {
@@ -342,6 +360,11 @@ bool naText(std::string_view t)
         return true;
     if (t.size() > 8)
         return false;
+    // Every such text starts with one of these bytes.
+    switch (t[0]) {
+    case '#': case '-': case '1': case '<': case 'N': case 'n': break;
+    default: return false;
+    }
     static const std::string_view texts[] = {"#N/A", "#N/A N/A", "#NA", "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND",
                                              "1.#QNAN", "<NA>", "N/A", "NA", "NULL", "NaN", "n/a", "nan", "null"};
     for (std::string_view s : texts)
@@ -511,6 +534,57 @@ void typeCell(CellState &st, double *col, size_t row, size_t rangeBegin, std::st
     }
 }
 
+struct DataRows;
+
+// Text columns held compactly (UTF-8 texts and a 4-byte code per cell), built range by
+// range on the threads of a pass over the rows: one block of texts per range and column;
+// a range's codes count from its block's first entry once all blocks are known.
+class CompactTexts {
+public:
+    CompactTexts(const std::vector<std::uint8_t> &mask, size_t ranges)
+        : mask_(mask), codes_(mask.size()), blocks_(mask.size()), builders_(ranges), finished_(ranges, 0)
+    {
+        for (size_t j = 0; j < mask_.size(); ++j)
+            if (mask_[j]) {
+                blocks_[j].resize(ranges);
+                ++stored_;
+            }
+    }
+    bool any() const { return stored_ > 0; }
+    bool has(size_t j) const { return mask_[j] != 0; }
+    // The codes of every column, sized (unwritten) one column per thread.
+    void size(size_t nrows)
+    {
+        runThreads(mask_.size(), [&](size_t j) {
+            if (mask_[j])
+                codes_[j] = frame::Array<std::int32_t>::unwritten(nrows);
+        });
+    }
+    // Cell `row` of column j, read by range k (which ends before row `end`).
+    void cell(size_t k, size_t row, size_t end, size_t j, std::string_view v)
+    {
+        std::vector<frame::TextBlockBuilder> &b = builders_[k];
+        if (b.empty())
+            b.resize(mask_.size());
+        codes_[j][row] = naText(v) ? -1 : b[j].add(v);
+        // The range's last cell of this column: its block is done.
+        if (row + 1 == end) {
+            blocks_[j][k] = b[j].finish();
+            if (++finished_[k] == stored_)
+                std::vector<frame::TextBlockBuilder>().swap(b);
+        }
+    }
+    ColumnPtr column(size_t j, const DataRows &d);
+
+private:
+    std::vector<std::uint8_t> mask_;
+    std::vector<frame::Array<std::int32_t>> codes_;
+    std::vector<std::vector<frame::TextStore::Block>> blocks_;
+    std::vector<std::vector<frame::TextBlockBuilder>> builders_;
+    std::vector<size_t> finished_;   // blocks each range has finished
+    size_t stored_ = 0;
+};
+
 // The table being read: the bytes, the rows found and the data rows' span.
 struct TextTable {
     const char *t = nullptr;
@@ -547,7 +621,7 @@ bool quotedLines(const char *t, size_t len, const Syntax &s)
 // Where the row from `i` ends (after its '\n', or n) in text that quotedLines accepts
 // (up to the row's end): a quote opens a quoted field only as the field's first byte,
 // a doubled quote inside stays inside, line ends inside quotes belong to the row.
-size_t quotedRowEnd(const char *t, size_t n, size_t i, char sep)
+size_t quotedRowEndBytewise(const char *t, size_t n, size_t i, char sep)
 {
     bool fieldStart = true;
     while (i < n) {
@@ -579,6 +653,44 @@ size_t quotedRowEnd(const char *t, size_t n, size_t i, char sep)
         ++i;
     }
     return n;
+}
+
+// The same, searching for line ends and quotes instead of stepping over every byte: a
+// quote opens a field when it is the row's first byte or follows a separator (the bytes
+// between quoted fields are unquoted, so the byte before it tells).
+size_t quotedRowEnd(const char *t, size_t n, size_t i, char sep)
+{
+    if (sep == '"')
+        return quotedRowEndBytewise(t, n, i, sep);
+    bool fieldStart = true;   // i is where a field starts
+    for (;;) {
+        const void *nl = std::memchr(t + i, '\n', n - i);
+        const size_t end = nl ? size_t(static_cast<const char *>(nl) - t) : n;
+        for (;;) {
+            const void *q = i < end ? std::memchr(t + i, '"', end - i) : nullptr;
+            if (!q)
+                return nl ? end + 1 : n;
+            const size_t p = size_t(static_cast<const char *>(q) - t);
+            const bool opens = p == i ? fieldStart : t[p - 1] == sep;
+            i = p + 1;
+            fieldStart = false;
+            if (!opens)
+                continue;   // a quote inside an unquoted field is kept as it is
+            for (;;) {
+                const void *close = std::memchr(t + i, '"', n - i);
+                if (!close)
+                    return n;
+                i = size_t(static_cast<const char *>(close) - t) + 1;
+                if (i < n && t[i] == '"') {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            if (i > end)
+                break;   // the quoted field held the line end: look for the next one
+        }
+    }
 }
 
 // First pass: every row's start.
@@ -709,6 +821,20 @@ DataRows splitDataRows(const TextTable &tt, size_t first, size_t last)
     return d;
 }
 
+ColumnPtr CompactTexts::column(size_t j, const DataRows &d)
+{
+    auto table = std::make_shared<const frame::TextStore::Table>(std::move(blocks_[j]));
+    std::int32_t *c = codes_[j].data();
+    runThreads(d.ranges.size(), [&](size_t k) {
+        const auto first = std::int32_t(table->firstOf(k));
+        const size_t end = k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows;
+        if (first > 0)
+            for (size_t i = d.rowOffset[k]; i < end; ++i)
+                c[i] += c[i] < 0 ? 0 : first;
+    });
+    return Column::compactTexts(frame::TextStore(std::move(table), std::move(codes_[j])));
+}
+
 // Calls cell(k, row, j, text) for the first `ncols` fields of every data row (missing
 // trailing fields as no text: nullptr data), range k on thread k; returns the first
 // row with too many fields (record number, fields) or none.
@@ -770,6 +896,25 @@ std::vector<std::uint8_t> typedColumns(const TextTable &tt, const DataRows &d, s
         wanted[size_t(j)] = !st.dead();
     });
     return wanted;
+}
+
+// Which columns' first data cell is a truth value text (True, FALSE, ...).
+std::vector<std::uint8_t> firstCellBools(const TextTable &tt, const DataRows &d, size_t ncols)
+{
+    std::vector<std::uint8_t> out(ncols, 0);
+    size_t rec = d.first;
+    while (rec < d.last && tt.blankAt(rec))
+        ++rec;
+    if (rec == d.last)
+        return out;
+    std::string buf;
+    readRow(tt.t, tt.n, tt.startOf(rec), *tt.syntax, [&](std::int64_t j, size_t b, size_t e, bool quoted) {
+        if (size_t(j) >= ncols)
+            return;
+        const std::string_view v = quoted ? unquote(tt.t + b, tt.t + e, buf) : std::string_view(tt.t + b, e - b);
+        out[size_t(j)] = boolText(v);
+    });
+    return out;
 }
 
 // The column of cells typed by the first pass, or of their texts when it holds other
@@ -899,6 +1044,24 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
     // no number, no boolean and no missing value holds texts whatever follows: it gets
     // no number slots and is not typed.
     const std::vector<std::uint8_t> wanted = typedColumns(tt, d, ncols);
+    // Text columns are held compactly while their codes fit; beyond that, as one Scalar
+    // per cell. The columns that start with a text are built in the same pass as the
+    // numbers, and so are the truth values of columns that start with one (kept when
+    // every cell is one): only columns found to hold texts later are read again.
+    const bool compact = nrows < size_t(std::numeric_limits<std::int32_t>::max());
+    std::vector<std::uint8_t> early(ncols, 0), boolFirst(ncols, 0), all(ncols, 1);
+    if (compact) {
+        for (size_t j = 0; j < ncols; ++j)
+            early[j] = !wanted[j];
+        boolFirst = firstCellBools(tt, d, ncols);
+    }
+    CompactTexts earlyTexts(early, d.ranges.size());
+    std::vector<std::vector<std::uint8_t>> firstFlags(ncols);
+    earlyTexts.size(nrows);
+    runThreads(ncols, [&](size_t j) {
+        if (boolFirst[j])
+            firstFlags[j].resize(nrows);
+    });
     std::vector<std::vector<double>> cellBits(ncols);
     if (nrows * 8 >= chunkBytes)   // the columns first touched on several threads
         runThreads(ncols, [&](size_t j) {
@@ -915,9 +1078,15 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
             for (CellState &st : states[j])
                 st = CellState::texts();
     auto number = [&](size_t k, size_t row, size_t j, std::string_view v) {
+        if (early[j]) {
+            earlyTexts.cell(k, row, k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows, j, v);
+            return;
+        }
+        if (boolFirst[j])
+            firstFlags[j][row] = trueBytes(v);
         typeCell(states[j][k], cellBits[j].data(), row, d.rowOffset[k], v);
     };
-    if (const auto wide = forEachCell(tt, d, ncols, wanted, number))
+    if (const auto wide = forEachCell(tt, d, ncols, compact ? all : wanted, number))
         throw ValueError(QStringLiteral("Error tokenizing data. Expected %1 fields in line %2, saw %3")
                              .arg(ncols).arg(wide->first + 1).arg(wide->second));
 
@@ -952,6 +1121,24 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
         if (needsTexts)
             std::vector<double>().swap(cellBits[j]);   // the column is made from its texts
     }
+    // The columns already made in the number pass.
+    for (size_t j = 0; j < ncols; ++j) {
+        if (!texts[j])
+            continue;
+        bool bools = true, anyNa = false;
+        for (const CellState &st : states[j]) {
+            bools = bools && st.bools;
+            anyNa = anyNa || st.anyNa;
+        }
+        if (earlyTexts.has(j)) {
+            columns[j] = earlyTexts.column(j, d);
+            texts[j] = 0;
+        } else if (boolFirst[j] && bools && !anyNa) {
+            columns[j] = Column::boolean(std::move(firstFlags[j]));
+            texts[j] = 0;
+        }
+        std::vector<std::uint8_t>().swap(firstFlags[j]);
+    }
 
     // Booleans from the cells' bytes, texts through each thread's pool of them.
     if (std::find(texts.begin(), texts.end(), 1) != texts.end()) {
@@ -968,28 +1155,19 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
             }
             boolColumn[j] = bools && !anyNa;
         }
-        // Text columns are held compactly (UTF-8 texts and a 4-byte code per cell) while
-        // their codes fit; beyond that, as one Scalar per cell.
-        const bool compact = nrows < size_t(std::numeric_limits<std::int32_t>::max());
-        std::vector<frame::Array<std::int32_t>> codes(ncols);
+        std::vector<std::uint8_t> stores(ncols, 0);
+        for (size_t j = 0; j < ncols; ++j)
+            stores[j] = compact && texts[j] && !boolColumn[j];
+        CompactTexts late(stores, d.ranges.size());
         // The columns sized side by side, each on a thread of its own.
+        late.size(nrows);
         runThreads(ncols, [&](size_t j) {
             if (texts[j] && boolColumn[j])
                 flags[j].resize(nrows);
-            else if (texts[j] && compact)
-                codes[j] = frame::Array<std::int32_t>::unwritten(nrows);
-            else if (texts[j])
+            else if (texts[j] && !compact)
                 cells[j].resize(nrows);
         });
         if (compact) {
-            // One block of texts per range and column; a range's codes count from its
-            // block's first entry once all blocks are known.
-            std::vector<std::vector<frame::TextStore::Block>> blocks(ncols, std::vector<frame::TextStore::Block>(d.ranges.size()));
-            std::vector<std::vector<frame::TextBlockBuilder>> builders(d.ranges.size());
-            std::vector<size_t> finished(d.ranges.size(), 0);   // blocks each range has finished
-            size_t stored = 0;   // columns held as stores
-            for (size_t j = 0; j < ncols; ++j)
-                stored += texts[j] && !boolColumn[j];
             // The last pass over the rows: a range's bytes are let go once its cells are in.
             auto rangeDone = [&](size_t k) {
                 if (!ownText)
@@ -1003,32 +1181,11 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
                     flags[j][row] = trueBytes(v);
                     return;
                 }
-                std::vector<frame::TextBlockBuilder> &b = builders[k];
-                if (b.empty())
-                    b.resize(ncols);
-                codes[j][row] = naText(v) ? -1 : b[j].add(v);
-                // The range's last cell of this column: its block is done.
-                const size_t end = k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows;
-                if (row + 1 == end) {
-                    blocks[j][k] = b[j].finish();
-                    if (++finished[k] == stored)
-                        std::vector<frame::TextBlockBuilder>().swap(b);
-                }
+                late.cell(k, row, k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows, j, v);
             }, rangeDone);
-            for (size_t j = 0; j < ncols; ++j) {
-                if (!texts[j] || boolColumn[j])
-                    continue;
-                auto table = std::make_shared<const frame::TextStore::Table>(std::move(blocks[j]));
-                std::int32_t *c = codes[j].data();
-                runThreads(d.ranges.size(), [&](size_t k) {
-                    const auto first = std::int32_t(table->firstOf(k));
-                    const size_t end = k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows;
-                    if (first > 0)
-                        for (size_t i = d.rowOffset[k]; i < end; ++i)
-                            c[i] += c[i] < 0 ? 0 : first;
-                });
-                columns[j] = Column::compactTexts(frame::TextStore(std::move(table), std::move(codes[j])));
-            }
+            for (size_t j = 0; j < ncols; ++j)
+                if (late.has(j))
+                    columns[j] = late.column(j, d);
         } else {
             std::vector<std::vector<TextPool>> pools(d.ranges.size(), std::vector<TextPool>(ncols));
             forEachCell(tt, d, ncols, texts, [&](size_t k, size_t row, size_t j, std::string_view v) {
@@ -1177,7 +1334,7 @@ bool validUtf8(const QByteArray &bytes, qsizetype from)
 QByteArray readAllBytes(QFile &f)
 {
     const qint64 size = f.size();
-    const size_t threads = threadsFor(size_t(std::max<qint64>(size, 0)), 4 * kChunkBytes);
+    const size_t threads = threadsFor(size_t(std::max<qint64>(size, 0)), std::size_t(4) << 20);
     if (threads <= 1 || f.isSequential() || f.handle() < 0)
         return f.readAll();
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);

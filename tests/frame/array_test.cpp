@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -167,4 +169,74 @@ TEST(FrameArray, UnwrittenEntriesAreWhatTheWritingThreadsPutThere)
         }
         EXPECT_TRUE(d->i64() == want);
     }
+}
+
+TEST(FrameArray, LargeBlocksLetGoAreKeptAndUsedAgain)
+{
+    detail::releaseKeptArrays();
+    constexpr size_t mib = size_t(1) << 20;
+    const void *first = nullptr;
+    {
+        Arr a = Arr::unwritten(6 * mib / sizeof(std::int64_t));
+        first = a.data();
+        std::fill(a.begin(), a.end(), 7);
+    }
+    EXPECT_EQ(detail::keptArrayBytes(), 6 * mib);
+    {
+        // A little smaller, so the same 2 MiB pages: the kept block, written by its new owner.
+        Arr b = Arr::unwritten(5 * mib / sizeof(std::int64_t));
+        EXPECT_EQ(b.data(), first);
+        EXPECT_EQ(detail::keptArrayBytes(), 0u);
+        std::iota(b.begin(), b.end(), std::int64_t(0));
+        EXPECT_EQ(b.back(), std::int64_t(b.size()) - 1);
+    }
+    {
+        // A larger kept block serves a smaller array and gives its tail back.
+        Arr big = Arr::unwritten(20 * mib / sizeof(std::int64_t));
+        first = big.data();
+    }
+    EXPECT_EQ(detail::keptArrayBytes(), 20 * mib + 6 * mib);
+    {
+        Arr c(8 * mib / sizeof(std::int64_t));   // sized arrays are still zeros
+        EXPECT_EQ(c.data(), first);
+        EXPECT_TRUE(std::all_of(c.begin(), c.end(), [](std::int64_t x) { return x == 0; }));
+        EXPECT_EQ(detail::keptArrayBytes(), 6 * mib);
+    }
+    detail::releaseKeptArrays();
+    EXPECT_EQ(detail::keptArrayBytes(), 0u);
+}
+
+TEST(FrameArray, CopiesIntoFreshMemoryAtAnyAlignment)
+{
+    constexpr size_t big = (size_t(1) << 20) + 13;
+    std::vector<unsigned char> src(big + 64), dst(big + 64);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<unsigned char>(i * 131 + 7);
+    for (const size_t bytes : {size_t(0), size_t(1), size_t(300) * 1024 + 7, big}) {
+        for (const size_t from : {size_t(0), size_t(1), size_t(15)}) {
+            for (const size_t to : {size_t(0), size_t(3), size_t(16)}) {
+                SCOPED_TRACE(std::to_string(bytes) + " " + std::to_string(from) + " " + std::to_string(to));
+                std::fill(dst.begin(), dst.end(), 0xAB);
+                detail::copyToFresh(dst.data() + to, src.data() + from, bytes);
+                EXPECT_TRUE(std::equal(src.begin() + std::ptrdiff_t(from), src.begin() + std::ptrdiff_t(from + bytes),
+                                       dst.begin() + std::ptrdiff_t(to)));
+                EXPECT_TRUE(std::all_of(dst.begin(), dst.begin() + std::ptrdiff_t(to), [](unsigned char c) { return c == 0xAB; }));
+                EXPECT_TRUE(std::all_of(dst.begin() + std::ptrdiff_t(to + bytes), dst.end(),
+                                        [](unsigned char c) { return c == 0xAB; }));
+            }
+        }
+    }
+}
+
+TEST(FrameArray, PoolTakesALoopOnlyWhenFree)
+{
+    // From outside: every index once. From inside one of its loops: refused, nothing run.
+    std::vector<int> seen(40, 0);
+    ASSERT_TRUE(detail::tryOnPool(seen.size(), [&](size_t i) { ++seen[i]; }));
+    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int c) { return c == 1; }));
+    std::atomic<int> refused{0}, ran{0};
+    ASSERT_TRUE(detail::tryOnPool(8, [&](size_t) {
+        if (!detail::tryOnPool(4, [&](size_t) { ++ran; })) ++refused;
+    }));
+    EXPECT_EQ(refused.load(), 8);
+    EXPECT_EQ(ran.load(), 0);
 }

@@ -1,6 +1,7 @@
 // Long columns and frames, which take, filter, copy and merge work on over row ranges
 // on several threads: every result is checked cell by cell against what the rows ask
 // for, read one at a time from the inputs.
+#include "frame/groupby.h"
 #include "frame/reshape.h"
 
 #include "core/errors.h"
@@ -393,4 +394,66 @@ TEST(LongFrames, MergesMatchTheRowsOfEveryJoin)
     const DataFrame none = merge(left, apart, inner);
     EXPECT_EQ(none.rows(), 0);
     EXPECT_EQ(none.dtypes(), merge(left.take({0, 1}), apart.take({0}), inner).dtypes());
+}
+
+TEST(LongFrames, IntegerKeysGroupAndMergeInOrderOfFirstAppearance)
+{
+    // Dense integer keys (the table path) over many rows, some of them missing (NaT in
+    // a date column): codes by first appearance, as one pass in row order gives them.
+    std::mt19937_64 rng(5);
+    const std::int64_t n = 400'000;
+    std::vector<std::int64_t> keys(n), stamps(n);
+    for (std::int64_t i = 0; i < n; ++i) {
+        keys[size_t(i)] = std::int64_t(rng() % 30'000) - 7000;
+        stamps[size_t(i)] = i % 13 == 0 ? NaT : keys[size_t(i)] * 1'000'000'000;
+    }
+    for (const bool dates : {false, true}) {
+        SCOPED_TRACE(dates ? "datetime" : "int64");
+        const ColumnPtr c = dates ? Column::datetime(stamps) : Column::int64(keys);
+        const Grouping g = factorize(*c, false, true);
+        std::map<std::int64_t, std::int32_t> seen;
+        std::vector<std::int64_t> order;
+        std::int64_t wrong = -1;
+        for (std::int64_t i = 0; i < n && wrong < 0; ++i) {
+            const std::int64_t x = dates ? stamps[size_t(i)] : keys[size_t(i)];
+            std::int32_t want = -1;
+            if (x != NaT || !dates) {
+                const auto [it, fresh] = seen.emplace(x, std::int32_t(seen.size()));
+                if (fresh) order.push_back(x);
+                want = it->second;
+            }
+            if (g.codes[size_t(i)] != want) wrong = i;
+        }
+        EXPECT_EQ(wrong, -1);
+        ASSERT_EQ(g.ngroups, std::int64_t(order.size()));
+        EXPECT_TRUE((dates ? g.keys[0]->ns() : g.keys[0]->i64()) == order);
+    }
+    // The same keys merged with a shorter frame, inner and outer, unsorted.
+    const std::int64_t nr = 20'000;
+    std::vector<std::int64_t> rk(nr);
+    std::vector<double> lkd(keys.begin(), keys.end()), rkd(nr);
+    for (std::int64_t i = 0; i < nr; ++i) rkd[size_t(i)] = double(rk[size_t(i)] = std::int64_t(rng() % 40'000) - 12'000);
+    std::vector<std::int64_t> lrow(n), rrow(nr);
+    std::iota(lrow.begin(), lrow.end(), 0);
+    std::iota(rrow.begin(), rrow.end(), 0);
+    const DataFrame left = DataFrame::fromColumns({{"k", ColumnInput(keys)}, {"a", ColumnInput(lrow)}});
+    const DataFrame right = DataFrame::fromColumns({{"k", ColumnInput(rk)}, {"b", ColumnInput(rrow)}});
+    for (const MergeHow how : {MergeHow::Inner, MergeHow::Outer}) {
+        SCOPED_TRACE(mergeHowName(how));
+        MergeOptions o;
+        o.how = how;
+        o.on = std::vector<Scalar>{Scalar("k")};
+        const DataFrame got = merge(left, right, o);
+        const auto rows = expectedRows(lkd, rkd, how, false);
+        ASSERT_EQ(got.rows(), std::int64_t(rows.size()));
+        // Row numbers of a side with holes come back as floats.
+        const bool fa = got.columnAt(1)->dtype() == DType::Float64, fb = got.columnAt(2)->dtype() == DType::Float64;
+        auto want = [](std::int64_t r, bool asFloat) { return r < 0 ? Scalar::nan() : asFloat ? Scalar(double(r)) : Scalar(r); };
+        std::int64_t wrong = -1;
+        for (std::int64_t i = 0; i < got.rows() && wrong < 0; ++i) {
+            const auto [a, b] = rows[size_t(i)];
+            if (!got.columnAt(1)->at(i).sameLabel(want(a, fa)) || !got.columnAt(2)->at(i).sameLabel(want(b, fb))) wrong = i;
+        }
+        EXPECT_EQ(wrong, -1);
+    }
 }
