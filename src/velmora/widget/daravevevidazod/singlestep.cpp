@@ -99,27 +99,7 @@ public:
         const std::size_t at = read_;
         if (onStretch_)
             onStretch_(s, at);
-        // The stretch completes the tests of the samples at - 1 and at, between the two
-        // samples before it and its first two.
-        std::array<double, 4> joint{};
-        std::size_t j = 0;
-        for (std::size_t i = 0; i < held_; ++i)
-            joint[j++] = carry_[i];
-        const std::size_t lead = j;
-        for (std::size_t i = 0; i < std::min<std::size_t>(2, s.size()); ++i)
-            joint[j++] = s[i];
-        for (std::size_t q = 1; q + 1 < j; ++q)
-            if (isExtremeAt(joint[q - 1], joint[q], joint[q + 1])) {
-                time_.push_back(qint64(at - lead + q));
-                current_.push_back(joint[q]);
-            }
-        appendExtremes(s, qint64(at), time_, current_);
-        // The last two samples read.
-        for (double v : s.last(std::min<std::size_t>(2, s.size()))) {
-            if (held_ == 2)
-                carry_[0] = carry_[1];
-            carry_[held_ == 2 ? 1 : held_++] = v;
-        }
+        seam_.add(s, time_, current_);
         read_ += s.size();
         // The retained test of the extremes whose neighbours are both read now.
         if (count() > tested_ + 1) {
@@ -142,8 +122,7 @@ private:
     std::vector<qint64> retained_;
     std::size_t taken_ = 0;
     std::size_t read_ = 0;     // samples read
-    std::array<double, 2> carry_{};
-    std::size_t held_ = 0;
+    StretchExtremes seam_;     // the extremes of each stretch and of the joints between them
     bool ended_ = false;
 };
 
