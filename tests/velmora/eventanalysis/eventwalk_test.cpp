@@ -29,7 +29,8 @@ std::vector<double> noisyTrace(std::size_t n)
 
 bool sameBits(std::span<const double> a, std::span<const double> b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    // memcmp is given no null pointer, which an empty span may hold.
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 } // namespace
