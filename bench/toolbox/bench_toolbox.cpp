@@ -23,6 +23,7 @@
 //   page and repainting them (target: under 16 ms a page).
 // Run with QT_QPA_PLATFORM=offscreen; the figures are medians and the worst of the runs.
 #include "../benchsupport.h"
+#include "toolboxrecord.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 #include "velmora/widget/toolwidget/paraminput.h"
 
@@ -70,24 +71,6 @@ void report(const char *what, const Figures &f, double target)
 {
     std::printf("%-46s median %8.3f ms  worst %8.3f ms  (target %.0f ms) %s\n", what, f.median, f.worst, target,
                 f.worst < target ? "ok" : "over");
-}
-
-// The record as the sampled-signal window hands it over.
-Record makeRecord(qint64 samples, qint64 events)
-{
-    const qint64 spacing = samples / events;
-    NumArray trace(static_cast<size_t>(samples));
-    for (qint64 i = 0; i < samples; ++i)
-        trace[size_t(i)] = 120.0 + double((i * 7919) % 13) * 0.1 - ((i % spacing) >= 1000 && (i % spacing) < 1300 ? 40.0 : 0.0);
-    List pairs;
-    for (qint64 s = 0; s < events; ++s)
-        pairs.push_back(List{Value(s * spacing + 1000), Value(s * spacing + 1300)});
-    // Inserted, not listed: the entries of a braced list are copied.
-    Record record{{"fs", 100000.0}, {"filename", "bench"}, {"unit", "pA"},
-                  {"attrinfo", Record{{"filename", "bench.dat"}, {"comments", ""}, {"Range", List{Value(0), Value(-1)}}}}};
-    record.insert(QStringLiteral("rawdata"), Value(std::move(trace)));
-    record.insert(QStringLiteral("signal"), Value(std::move(pairs)));
-    return record;
 }
 
 bool waitFor(const std::function<bool()> &done, int ms)
@@ -176,7 +159,7 @@ void userWork(qint64 samples, qint64 events)
         steps.push_back({what, bench::peakMiB(), bench::residentMiB(), double(t.nsecsElapsed()) / 1e9});
     };
     step("open (record made, taken over, shown)", [&] {
-        w->initdata(makeRecord(samples, events));
+        w->initdata(bench::makeRecord(samples, events));
         w->show();
         QApplication::processEvents();
         w->pw->replot(QCustomPlot::rpImmediateRefresh);
@@ -255,7 +238,7 @@ int main(int argc, char **argv)
     // The signal model alone: the trace taken over, the fit trace, the signals.
     std::vector<double> models;
     for (int run = 0; run < 3; ++run) {
-        Record record = makeRecord(samples, events);
+        Record record = bench::makeRecord(samples, events);
         QElapsedTimer t;
         t.start();
         auto model = nanoporestore::initdata(std::move(record));
@@ -267,7 +250,7 @@ int main(int argc, char **argv)
         delete w;
         w = new DaraveveVidaZod(nullptr, Record{{"rootitem", "Folder1"}});
         w->setDialogs(std::make_unique<QuietDialogs>());
-        Record record = makeRecord(samples, events);   // initdata takes the samples over
+        Record record = bench::makeRecord(samples, events);   // initdata takes the samples over
         QElapsedTimer t;
         t.start();
         w->initdata(std::move(record));

@@ -6,6 +6,7 @@
 // toolbox is closed. Prints the resident size before the opening, with the toolbox open
 // and after it closed, beside the trace's size.
 #include "../benchsupport.h"
+#include "toolboxrecord.h"
 #include "velmora/velmoragui.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 
@@ -41,22 +42,14 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const qint64 samples = argc > 1 ? std::atoll(argv[1]) : 40'000'000;
-    const qint64 events = 1000, spacing = samples / events;
+    const qint64 events = 1000;
     Velmora w;
     w.endProgram = [](int) {};
     w.holdNotices(true);
     settle(200);
     const double before = bench::residentMiB();
     {
-        NumArray trace(static_cast<size_t>(samples));
-        for (qint64 i = 0; i < samples; ++i)
-            trace[size_t(i)] = 120.0 + double((i * 7919) % 13) * 0.1 - ((i % spacing) >= 1000 && (i % spacing) < 1300 ? 40.0 : 0.0);
-        List pairs;
-        for (qint64 s = 0; s < events; ++s)
-            pairs.push_back(List{Value(s * spacing + 1000), Value(s * spacing + 1300)});
-        const Record record{{"rawdata", std::move(trace)}, {"fs", 100000.0}, {"filename", "bench"}, {"unit", "pA"},
-                            {"attrinfo", Record{{"filename", "bench.dat"}, {"comments", ""}, {"Range", List{Value(0), Value(-1)}}}},
-                            {"signal", std::move(pairs)}};
+        const Record record = bench::makeRecord(samples, events);
         w.nanoporeanalysis(record, Record{{"rootitem", "Folder1"}});
     }
     if (w.nptbContain.size() != 1) {
