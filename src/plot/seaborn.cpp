@@ -515,6 +515,46 @@ std::vector<Rgba> cmap_colors_from_color(const Rgba &color)
 
 namespace {
 
+// Bin edges of one variable as seaborn's estimator defines them: unit bins around
+// the integers when discrete, else bins of binwidth from the start, else numpy's
+// rule (or count) for bins; binrange (two numbers) replaces the data's range.
+std::vector<double> histogramEdges(const std::vector<double> &x, const std::vector<double> *w, const Value &bins,
+                                   const Value &binwidth, const std::vector<double> &binrange, bool discrete)
+{
+    std::vector<double> f = stats::finite_only(x);
+    if (f.empty())
+        return std::vector<double>{0.0, 1.0};
+    double start = *std::min_element(f.begin(), f.end()), stop = *std::max_element(f.begin(), f.end());
+    if (binrange.size() == 2) {
+        start = binrange[0];
+        stop = binrange[1];
+    }
+    std::vector<double> e;
+    if (discrete) {
+        if (stop - start > 1e6)
+            throw ValueError(QStringLiteral("discrete bins from %1 to %2 are too many").arg(start).arg(stop));
+        for (double v = start - 0.5; v < stop + 1.5 - 1e-12; v += 1.0)
+            e.push_back(v);
+    } else if (!binwidth.isNull()) {
+        const double step = binwidth.asDouble();
+        if (!(step > 0))
+            throw ValueError(QStringLiteral("binwidth must be positive"));
+        // A width far below the range would ask for more edges than memory holds.
+        if ((stop - start) / step > 1e6)
+            throw ValueError(QStringLiteral("binwidth %1 makes too many bins").arg(step));
+        for (double v = start; v < stop + step - 1e-12 * step; v += step)
+            e.push_back(v);
+        if (e.size() < 2 || e.back() < stop)
+            e.push_back(e.back() + step);
+    } else {
+        std::optional<std::pair<double, double>> r;
+        if (binrange.size() == 2)
+            r = std::make_pair(binrange[0], binrange[1]);
+        e = stats::histogram_bin_edges(x, bins, r, w && !w->empty() ? w : nullptr);
+    }
+    return e;
+}
+
 // One value per axis of the bivariate histogram: the value itself, or the axis'
 // item of a pair.
 Value perAxis(const Value &v, int axis, bool pairIsList = true)
@@ -579,41 +619,11 @@ HistPlot bivariateHistplot(Axes *ax, const DataTable &data, const Record &kw)
         }();
         const Value bw = perAxis(kw.value(QStringLiteral("binwidth")), axis);
         const Value br = kw.value(QStringLiteral("binrange"));
-        std::vector<double> range;
-        if (br.isList() && br.toList().size() == 2 && br.toList()[0].isList())
-            range = value_to_array(br.toList()[size_t(axis)]);
-        else
-            range = value_to_array(br);
+        const std::vector<double> range = br.isList() && br.toList().size() == 2 && br.toList()[0].isList()
+                                              ? value_to_array(br.toList()[size_t(axis)])
+                                              : value_to_array(br);
         const bool discrete = perAxis(kw.value(QStringLiteral("discrete"), false), axis).truthy();
-        std::vector<double> f = stats::finite_only(x);
-        if (f.empty())
-            return std::vector<double>{0.0, 1.0};
-        double start = *std::min_element(f.begin(), f.end()), stop = *std::max_element(f.begin(), f.end());
-        if (range.size() == 2) {
-            start = range[0];
-            stop = range[1];
-        }
-        std::vector<double> e;
-        if (discrete) {
-            for (double v = start - 0.5; v < stop + 1.5 - 1e-12; v += 1.0)
-                e.push_back(v);
-        } else if (!bw.isNull()) {
-            const double step = bw.asDouble();
-            if (!(step > 0))
-                throw ValueError(QStringLiteral("binwidth must be positive"));
-            if ((stop - start) / step > 1e6)
-                throw ValueError(QStringLiteral("binwidth %1 makes too many bins").arg(step));
-            for (double v = start; v < stop + step - 1e-12 * step; v += step)
-                e.push_back(v);
-            if (e.size() < 2 || e.back() < stop)
-                e.push_back(e.back() + step);
-        } else {
-            std::optional<std::pair<double, double>> r;
-            if (range.size() == 2)
-                r = std::make_pair(range[0], range[1]);
-            e = stats::histogram_bin_edges(x, bins, r, w && !w->empty() ? w : nullptr);
-        }
-        return e;
+        return histogramEdges(x, w, bins, bw, range, discrete);
     };
     std::vector<double> allx, ally, allw;
     size_t nAll = 0;
@@ -814,33 +824,7 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
     const std::vector<double> binrange = value_to_array(kw.value(QStringLiteral("binrange")));
 
     auto edgesFor = [&](const std::vector<double> &x, const std::vector<double> *w) {
-        std::vector<double> f = stats::finite_only(x);
-        if (f.empty())
-            return std::vector<double>{0.0, 1.0};
-        double start = *std::min_element(f.begin(), f.end()), stop = *std::max_element(f.begin(), f.end());
-        if (binrange.size() == 2) {
-            start = binrange[0];
-            stop = binrange[1];
-        }
-        std::vector<double> e;
-        if (discrete) {
-            for (double v = start - 0.5; v < stop + 1.5 - 1e-12; v += 1.0)
-                e.push_back(v);
-        } else if (!binwidthV.isNull()) {
-            const double step = binwidthV.asDouble();
-            if (!(step > 0))
-                throw ValueError(QStringLiteral("binwidth must be positive"));
-            for (double v = start; v < stop + step - 1e-12 * step; v += step)
-                e.push_back(v);
-            if (e.size() < 2 || e.back() < stop)
-                e.push_back(e.back() + step);
-        } else {
-            std::optional<std::pair<double, double>> range;
-            if (binrange.size() == 2)
-                range = std::make_pair(binrange[0], binrange[1]);
-            e = stats::histogram_bin_edges(x, binsV, range, w && !w->empty() ? w : nullptr);
-        }
-        return e;
+        return histogramEdges(x, w, binsV, binwidthV, binrange, discrete);
     };
     std::vector<double> all, allw;
     for (const Group &g : groups) {

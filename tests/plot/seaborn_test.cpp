@@ -182,6 +182,17 @@ TEST(SnsHist, BinsHueStackingAndOptions)
     EXPECT_EQ(c.kde_lines.size(), 1u);
     EXPECT_THROW(sns::histplot(f3.add_subplot(), table({1, 2}), {{"x", "x"}, {"stat", "mass"}}), ValueError);
     EXPECT_THROW(sns::histplot(f3.add_subplot(), table({1, 2}), {{"x", "x"}, {"bins", "best"}}), ValueError);
+    // Bins that would outgrow memory are refused, by one and by two variables alike,
+    // before any edge is made.
+    struct Overgrown { const char *what; Record kw; };
+    const std::vector<Overgrown> overgrown = {
+        {"tiny width", {{"x", "x"}, {"binwidth", 1e-9}}},
+        {"discrete over a wide range", {{"x", "x"}, {"discrete", true}, {"binrange", List{0.0, 1e12}}}},
+        {"tiny width of x, two variables", {{"x", "x"}, {"y", "x"}, {"binwidth", List{1e-9, 0.5}}}},
+        {"discrete, two variables", {{"x", "x"}, {"y", "x"}, {"discrete", true}, {"binrange", List{0.0, 1e12}}}},
+    };
+    for (const Overgrown &c : overgrown)
+        EXPECT_THROW(sns::histplot(f3.add_subplot(), table({1, 2}), c.kw), ValueError) << c.what;
     // Wide form: one level per numeric column.
     sns::DataTable wide;
     wide.add(QStringLiteral("a"), sample(20));
