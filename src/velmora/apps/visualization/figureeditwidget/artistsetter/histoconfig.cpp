@@ -17,26 +17,6 @@ namespace {
 
 QString trc(const char *text) { return QCoreApplication::translate("HistoEditor", text); }
 
-// The lists of the form in their order, shown translated; the settings keep these names.
-const QStringList &binRules()
-{
-    static const QStringList names{QStringLiteral("auto"),  QStringLiteral("fd"),   QStringLiteral("doane"),
-                                   QStringLiteral("scott"), QStringLiteral("stone"), QStringLiteral("rice"),
-                                   QStringLiteral("sturges"), QStringLiteral("sqrt")};
-    return names;
-}
-const QStringList &histTypes()
-{
-    static const QStringList names{QStringLiteral("bar"), QStringLiteral("barstacked"), QStringLiteral("step"),
-                                   QStringLiteral("stepfilled")};
-    return names;
-}
-const QStringList &orientations()
-{
-    static const QStringList names{QStringLiteral("vertical"), QStringLiteral("horizontal")};
-    return names;
-}
-
 List edgeList(const Value &v)
 {
     if (v.isArray()) return List(v.toArray().begin(), v.toArray().end());
@@ -81,7 +61,7 @@ void HistoEditor::writesetting()
     List edges;
     if (bins.isText()) {
         bincheck->setChecked(true);
-        selectNamed(binstg, binRules(), bins.toString());
+        selectNamed(binstg, histBinRules(), bins.toString());
     } else {
         bincheck->setChecked(false);
         // Edges show as their count.
@@ -105,7 +85,7 @@ void HistoEditor::writesetting()
     const Value &hatch = p.at(QStringLiteral("hatch"));
     comboBox->setCurrentText(hatch.isNull() ? QString() : hatch.asString());
     selectNamed(histtype, histTypes(), p.at(QStringLiteral("histtype")).asString());
-    selectNamed(comboBox_fs, orientations(), p.at(QStringLiteral("orientation")).asString());
+    selectNamed(comboBox_fs, histOrientations(), p.at(QStringLiteral("orientation")).asString());
     updatebinwidth();
 }
 
@@ -120,7 +100,7 @@ Record HistoEditor::readsetting() const
     if (!(hi > lo)) throw ValueError(trc("The end of the range must be larger than its start."));
     Value bins;
     if (bincheck->isChecked()) {
-        bins = namedValue(binstg, binRules());
+        bins = namedValue(binstg, histBinRules());
     } else if (rangeAsShown && !shown_->edges.empty() && binnum->value() == shown_->count) {
         // Stored edges left as shown: the histogram keeps them.
         bins = shown_->edges;
@@ -138,7 +118,7 @@ Record HistoEditor::readsetting() const
                   {QStringLiteral("label"), histlabeledit->text()},
                   {QStringLiteral("stacked"), false},
                   {QStringLiteral("hatch"), hatch.isEmpty() ? Value() : Value(hatch)},
-                  {QStringLiteral("orientation"), namedValue(comboBox_fs, orientations())},
+                  {QStringLiteral("orientation"), namedValue(comboBox_fs, histOrientations())},
                   {QStringLiteral("rwidth"), rwSlider->value() / 10.0}};
 }
 

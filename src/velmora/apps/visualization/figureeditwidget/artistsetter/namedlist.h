@@ -13,4 +13,10 @@ void selectNamed(QComboBox *box, const QStringList &names, const QString &name);
 // The name at the current position, or the shown text past the end of names.
 QString namedValue(const QComboBox *box, const QStringList &names);
 
+// The named lists of a histogram's rows, in the order of the histogram and
+// scatter-histogram forms: bin rules, histogram types and orientations.
+const QStringList &histBinRules();
+const QStringList &histTypes();
+const QStringList &histOrientations();
+
 } // namespace velmora::figureeditwidget

@@ -10,36 +10,13 @@
 
 namespace velmora::figureeditwidget {
 
-namespace {
-// The lists of a histogram page in the order of the form, shown translated.
-const QStringList &binRules()
-{
-    static const QStringList names{QStringLiteral("auto"),  QStringLiteral("fd"),   QStringLiteral("doane"),
-                                   QStringLiteral("scott"), QStringLiteral("stone"), QStringLiteral("rice"),
-                                   QStringLiteral("sturges"), QStringLiteral("sqrt")};
-    return names;
-}
-const QStringList &histTypes()
-{
-    static const QStringList names{QStringLiteral("bar"), QStringLiteral("barstacked"), QStringLiteral("step"),
-                                   QStringLiteral("stepfilled")};
-    return names;
-}
-const QStringList &orientations()
-{
-    static const QStringList names{QStringLiteral("vertical"), QStringLiteral("horizontal")};
-    return names;
-}
-} // namespace
-
-
 void HistPage::write(const Record &p)
 {
     labeledit->setText(p.at(QStringLiteral("label")).asString());
     const Value &bins = p.at(QStringLiteral("bins"));
     if (bins.isText()) {
         bincheck->setChecked(true);
-        selectNamed(binstg, binRules(), bins.toString());
+        selectNamed(binstg, histBinRules(), bins.toString());
     } else {
         bincheck->setChecked(false);
         binnum->setValue(int(bins.toInt()));
@@ -54,13 +31,13 @@ void HistPage::write(const Record &p)
     fccolor->_initsetcolor(p.at(QStringLiteral("facecolor")));
     density->setChecked(p.at(QStringLiteral("density")).truthy());
     selectNamed(type, histTypes(), p.at(QStringLiteral("histtype")).asString());
-    selectNamed(orientation, orientations(), p.at(QStringLiteral("orientation")).asString());
+    selectNamed(orientation, histOrientations(), p.at(QStringLiteral("orientation")).asString());
     updatebinwidth();
 }
 
 Record HistPage::read() const
 {
-    const Value bins = bincheck->isChecked() ? Value(namedValue(binstg, binRules())) : Value(qint64(binnum->value()));
+    const Value bins = bincheck->isChecked() ? Value(namedValue(binstg, histBinRules())) : Value(qint64(binnum->value()));
     return Record{{QStringLiteral("bins"), bins},
                   {QStringLiteral("range"), List{binmin->value(), binmax->value()}},
                   {QStringLiteral("density"), density->isChecked()},
@@ -70,7 +47,7 @@ Record HistPage::read() const
                   {QStringLiteral("linewidth"), edgewidth->value()},
                   {QStringLiteral("label"), labeledit->text()},
                   {QStringLiteral("stacked"), false},
-                  {QStringLiteral("orientation"), namedValue(orientation, orientations())},
+                  {QStringLiteral("orientation"), namedValue(orientation, histOrientations())},
                   {QStringLiteral("rwidth"), rwSlider->value() / 10.0}};
 }
 
