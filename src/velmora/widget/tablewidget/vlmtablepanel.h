@@ -123,6 +123,10 @@ public:
     void updategroup();
     void scrolltotop();
     void scrolltobottom();
+    // The workbook's sheets were changed from outside the window (the console): the tabs,
+    // the header and the data table show the current sheet from its first page, and the
+    // steps to undo go, as they name sheets by their names and places.
+    void followWorkbook();
 
     // ---- edits ----
     void edittablevalue(const CellEdit &valueinfo);
