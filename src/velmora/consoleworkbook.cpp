@@ -67,7 +67,7 @@ VlmArray sheetOf(const frame::DataFrame &data) { return VlmArray(data); }
 
 } // namespace
 
-ConsoleValue consoleWorkbook(const std::shared_ptr<VlmTbModel> &book, std::function<void()> changed)
+ConsoleValue consoleWorkbook(const std::shared_ptr<VlmTbModel> &book, std::function<void(bool sheetsChanged)> changed)
 {
     const auto method = [](const QString &name, QStringList parameters, int required, std::function<ConsoleValue(A)> call) {
         return ConsoleMember{name, ConsoleFunction{std::move(parameters), required, std::move(call)}, false};
@@ -88,7 +88,7 @@ ConsoleValue consoleWorkbook(const std::shared_ptr<VlmTbModel> &book, std::funct
                                             std::function<ConsoleValue(A)> call) {
         return method(name, std::move(parameters), required, [call = std::move(call), changed](A a) {
             ConsoleValue result = call(a);
-            changed();
+            changed(true);
             return result;
         });
     };
@@ -127,7 +127,7 @@ ConsoleValue consoleWorkbook(const std::shared_ptr<VlmTbModel> &book, std::funct
                     (void)book->viewdf();   // no current sheet: the error, before anything changes
                     replacement.setSheetname(*book->currentdataindex);
                     book->setViewdf(std::move(replacement));
-                    changed();
+                    changed(true);
                 }),
             property(QStringLiteral("viewdata"), [book] { return ConsoleValue::frame(book->viewdata()); }),
             property(QStringLiteral("viewhtinfo"), [book] { return ConsoleValue::frame(book->viewhtinfo()); }),
@@ -148,7 +148,7 @@ ConsoleValue consoleWorkbook(const std::shared_ptr<VlmTbModel> &book, std::funct
                                              .arg(pyQuote(*book->currentdataindex))
                                              .arg(current.colcount()));
                     book->setViewdatainfos(header);
-                    changed();
+                    changed(true);
                 }),
             property(QStringLiteral("columns"), [book] { return texts(book->columns()); }),
             property(QStringLiteral("header"), [book] { return texts(book->header()); }),
@@ -184,14 +184,16 @@ ConsoleValue consoleWorkbook(const std::shared_ptr<VlmTbModel> &book, std::funct
                             const std::optional<QString> name = a.optionalText(0);
                             return book->addsheet(name, sheetOf(a.frame(1)));
                         }),
-            changing(QStringLiteral("updateViewsheet"), {sheet}, 1,
-                     [book](A a) {
-                         // Only a sheet can be made current: a name of none would leave every
-                         // reader of the current sheet failing.
-                         const QString name = a.text(0);
-                         (void)book->at(name);
-                         return ConsoleValue::boolean(book->updateViewsheet(name));
-                     }),
+            method(QStringLiteral("updateViewsheet"), {sheet}, 1,
+                   [book, changed](A a) {
+                       // Only a sheet can be made current: a name of none would leave every
+                       // reader of the current sheet failing.
+                       const QString name = a.text(0);
+                       (void)book->at(name);
+                       book->updateViewsheet(name);
+                       changed(false);
+                       return ConsoleValue::boolean(true);
+                   }),
             changing(QStringLiteral("deletesheet"), {sheet}, 1,
                      [book](A a) {
                          const QString name = a.text(0);

@@ -12,7 +12,9 @@
 // - Bad input (a name that is no sheet, something that is no frame) raises the Python
 //   error of its kind and changes nothing.
 // - After every change of the sheets `changed` runs, so that a window showing the
-//   workbook follows; the project is not marked as changed and there is no undo step.
+//   workbook follows: with true when sheets were added, removed, renamed or replaced
+//   (or a header table), false when only another sheet became current. The project is
+//   not marked as changed and there is no undo step.
 //
 // GUI thread only (the console hands every call there).
 #include "velmora/utils/vlmbase/vlmtbdict.h"
@@ -23,6 +25,6 @@
 
 namespace velmora {
 
-ConsoleValue consoleWorkbook(const std::shared_ptr<VlmTbModel> &book, std::function<void()> changed);
+ConsoleValue consoleWorkbook(const std::shared_ptr<VlmTbModel> &book, std::function<void(bool sheetsChanged)> changed);
 
 } // namespace velmora

@@ -984,18 +984,18 @@ ConsoleValue Velmora::loadtabletoip(const QString &text)
     // The console may hold the workbook longer than this window lives.
     QPointer<Velmora> self(this);
     std::weak_ptr<VlmTbModel> shown = *book;
-    return consoleWorkbook(*book, [self, shown] {
+    return consoleWorkbook(*book, [self, shown](bool sheetsChanged) {
         if (const std::shared_ptr<VlmTbModel> changed = shown.lock(); changed && self)
-            self->followWorkbook(changed);
+            self->followWorkbook(changed, sheetsChanged);
     });
 }
 
-void Velmora::followWorkbook(const std::shared_ptr<VlmTbModel> &book)
+void Velmora::followWorkbook(const std::shared_ptr<VlmTbModel> &book, bool sheetsChanged)
 {
     for (DocumentWindow *doc : windows().windows()) {
         auto *panel = dynamic_cast<VlmTablePanel *>(doc);
         if (panel && panel->workbookPtr() == book)
-            panel->followWorkbook();
+            panel->followWorkbook(sheetsChanged);
     }
     // The item table's row of the workbook is read from its first sheet.
     for (const auto &[folder, content] : vlmmodel->project)

@@ -592,6 +592,9 @@ TEST(MainConsole, TheWorkbookOfGetpjAddsDeletesRenamesAndChoosesSheets)
          "Sheet1 Sheet4 small data Sheet4_colA_counts Sheet5 | Sheet5"},
         {"book.unpivottable(), book.viewdata.shape", "((True, 'Sheet5_unpivot'), (4, 2))",
          "Sheet1 Sheet4 small data Sheet4_colA_counts Sheet5 Sheet5_unpivot | Sheet5_unpivot"},
+        {"book.updateViewsheet('Sheet1')\nbook.pivottable('x', ['name'], [], 'sum'), book.viewdata.values.tolist()",
+         "((True, 'Sheet1_pivot'), [['a', 1.5], ['b', 2.5], ['c', 4.0]])",
+         "Sheet1 Sheet4 small data Sheet4_colA_counts Sheet5 Sheet5_unpivot Sheet1_pivot | Sheet1_pivot"},
     };
     for (const Case &k : cases) {
         const QString out = type(c, k.statement);
@@ -772,8 +775,12 @@ TEST(MainConsole, AnOpenTableWindowFollowsTheConsolesChangesOfItsWorkbook)
         QStringList tabs;
         const char *current;
         QStringList firstRow;   // Name=value of each column
+        int steps = 0;          // left on the window's undo stack
     };
     const Case cases[] = {
+        // Another current sheet leaves the window's steps: each selects its own sheet.
+        {"book.updateViewsheet('Sheet1')", {"Sheet1", "Sheet2"}, "Sheet1", {"x=1.5000", "name=a"}, 1},
+        // Any change of the sheets takes them: they name sheets by name and place.
         {"book.addsheet('extra', pd.DataFrame({'w': [5.5, 6.0]}))", {"Sheet1", "Sheet2", "extra"}, "extra", {"w=5.5000"}},
         {"book.updateViewsheet('Sheet1')", {"Sheet1", "Sheet2", "extra"}, "Sheet1", {"x=1.5000", "name=a"}},
         {"book.deletesheet('Sheet2')", {"Sheet1", "extra"}, "Sheet1", {"x=1.5000", "name=a"}},
@@ -792,7 +799,7 @@ TEST(MainConsole, AnOpenTableWindowFollowsTheConsolesChangesOfItsWorkbook)
         EXPECT_EQ(tabs(panel), k.tabs) << k.statement;
         EXPECT_EQ(currentTab(panel), k.current) << k.statement;
         EXPECT_EQ(firstRow(panel), k.firstRow) << k.statement;
-        EXPECT_EQ(panel->undoStack->count(), 0) << k.statement << ": no step of the window names the sheets as they were";
+        EXPECT_EQ(panel->undoStack->count(), k.steps) << k.statement;
     }
     // The sheet-size label and the item table's row (the rows of the first sheet) follow.
     EXPECT_EQ(panel->tbmodel->sheetRows(), 6);
