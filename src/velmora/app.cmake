@@ -7,6 +7,8 @@ velmora_add_library(velmora_app
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/velmoragui.h
     ${CMAKE_CURRENT_LIST_DIR}/velmoragui.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/consoleworkbook.h
+    ${CMAKE_CURRENT_LIST_DIR}/consoleworkbook.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fileio/importwizard.h
     ${CMAKE_CURRENT_LIST_DIR}/fileio/importwizard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fileio/importdlg.ui

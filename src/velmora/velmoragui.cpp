@@ -12,6 +12,7 @@
 #include "velmora/config/configparams.h"
 #include "velmora/config/filelayout.h"
 #include "velmora/config/vlmconfig.h"
+#include "velmora/consoleworkbook.h"
 #include "velmora/fileio/importwizard.h"
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/samplingrate.h"
@@ -937,73 +938,6 @@ QString groupPart(const QStringList &parts)
     return parts[1];
 }
 
-ConsoleValue texts(const QStringList &list)
-{
-    std::vector<ConsoleValue> items;
-    for (const QString &t : list)
-        items.push_back(ConsoleValue::text(t));
-    return ConsoleValue::list(std::move(items));
-}
-
-// The workbook itself, as the console's object: its sheets by name (the values table
-// of each, the sheet's own), the accessors of its current sheet, its sheet names and
-// its log. The calls reach the project's workbook, never a copy; the object keeps it
-// while Python holds it.
-ConsoleValue workbookObject(const std::shared_ptr<VlmTbModel> &book)
-{
-    using A = const ConsoleArguments &;
-    const auto method = [](const QString &name, QStringList parameters, int required, std::function<ConsoleValue(A)> call) {
-        return ConsoleMember{name, ConsoleFunction{std::move(parameters), required, std::move(call)}, false};
-    };
-    const auto property = [](const QString &name, std::function<ConsoleValue()> get) {
-        return ConsoleMember{name, ConsoleFunction{{}, 0, [get = std::move(get)](A) { return get(); }}, true};
-    };
-    const QString sheet = QStringLiteral("sheetname");
-    return ConsoleValue::bound(
-        QStringLiteral("VlmTbModel"),
-        {
-            method(QStringLiteral("__getitem__"), {sheet}, 1, [book](A a) { return ConsoleValue::frame(book->at(a.text(0)).data()); }),
-            method(QStringLiteral("__len__"), {}, 0, [book](A) { return ConsoleValue::integer(book->size()); }),
-            method(QStringLiteral("__iter__"), {}, 0, [book](A) { return texts(book->keys()); }),
-            method(QStringLiteral("__contains__"), {sheet}, 1,
-                   [book](A a) {
-                       try {
-                           return ConsoleValue::boolean(book->contains(a.text(0)));
-                       } catch (const TypeError &) {
-                           return ConsoleValue::boolean(false);   // no sheet is named by other than a text
-                       }
-                   }),
-            method(QStringLiteral("keys"), {}, 0, [book](A) { return texts(book->keys()); }),
-            method(QStringLiteral("newsheetname"), {QStringLiteral("prename")}, 0,
-                   [book](A a) { return ConsoleValue::text(book->newsheetname(a.optionalText(0))); }),
-            method(QStringLiteral("yeildsheetname"), {QStringLiteral("basename")}, 1,
-                   [book](A a) { return ConsoleValue::text(book->yeildsheetname(a.text(0))); }),
-            method(QStringLiteral("appendlog"), {QStringLiteral("newstr")}, 1,
-                   [book](A a) {
-                       book->appendlog(a.text(0));
-                       return ConsoleValue();
-                   }),
-            method(QStringLiteral("clearlog"), {}, 0,
-                   [book](A) {
-                       book->clearlog();
-                       return ConsoleValue();
-                   }),
-            property(QStringLiteral("datalist"), [book] { return texts(book->datalist()); }),
-            property(QStringLiteral("currentdataindex"),
-                     [book] { return book->currentdataindex ? ConsoleValue::text(*book->currentdataindex) : ConsoleValue(); }),
-            property(QStringLiteral("viewdata"), [book] { return ConsoleValue::frame(book->viewdata()); }),
-            property(QStringLiteral("columns"), [book] { return texts(book->columns()); }),
-            property(QStringLiteral("header"), [book] { return texts(book->header()); }),
-            property(QStringLiteral("dtypes"), [book] { return texts(book->dtypes()); }),
-            property(QStringLiteral("xylabel"), [book] { return texts(book->xylabel()); }),
-            property(QStringLiteral("nameinfo"), [book] { return texts(book->nameinfo()); }),
-            property(QStringLiteral("unitinfo"), [book] { return texts(book->unitinfo()); }),
-            property(QStringLiteral("vlmlog"), [book] { return ConsoleValue::text(book->vlmlog); }),
-            property(QStringLiteral("version"), [book] { return ConsoleValue::text(book->version); }),
-            property(QStringLiteral("viewed"), [book] { return ConsoleValue::boolean(book->viewed()); }),
-        });
-}
-
 } // namespace
 
 void Velmora::consolefunctions(ConsoleNamespace &ns)
@@ -1047,7 +981,27 @@ ConsoleValue Velmora::loadtabletoip(const QString &text)
         throw TypeError(QStringLiteral("%1 is not a workbook").arg(parts[2]));
     if (parts.size() == 4)
         return ConsoleValue::frame((*book)->at(parts[3]).data());
-    return workbookObject(*book);
+    // The console may hold the workbook longer than this window lives.
+    QPointer<Velmora> self(this);
+    std::weak_ptr<VlmTbModel> shown = *book;
+    return consoleWorkbook(*book, [self, shown](bool sheetsChanged) {
+        if (const std::shared_ptr<VlmTbModel> changed = shown.lock(); changed && self)
+            self->followWorkbook(changed, sheetsChanged);
+    });
+}
+
+void Velmora::followWorkbook(const std::shared_ptr<VlmTbModel> &book, bool sheetsChanged)
+{
+    for (DocumentWindow *doc : windows().windows()) {
+        auto *panel = dynamic_cast<VlmTablePanel *>(doc);
+        if (panel && panel->workbookPtr() == book)
+            panel->followWorkbook(sheetsChanged);
+    }
+    // The item table's row of the workbook is read from its first sheet.
+    for (const auto &[folder, content] : vlmmodel->project)
+        for (const auto &[name, table] : content.Table)
+            if (table == book)
+                vlmmodel->updateTableItem(ItemPath{folder, QStringLiteral("Table"), name, std::nullopt});
 }
 
 ConsoleValue Velmora::loadfigtoip(const QString &text)

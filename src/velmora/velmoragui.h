@@ -470,6 +470,10 @@ protected:
     void alertFailure(const QString &message) override;
 
 private:
+    // The console changed the sheets of a workbook (sheetsChanged), or only which one is
+    // current: the windows showing it and its row of the item table follow (the project
+    // is not marked as changed).
+    void followWorkbook(const std::shared_ptr<VlmTbModel> &book, bool sheetsChanged);
     // The new sheet of addDataSheetfromIpython, in the workbook named by info.
     void addConsoleSheet(const Record &info, const frame::DataFrame &data);
     // The 2-D and 3-D plot actions: the entry of obname drawn from the active table window.

@@ -4,11 +4,15 @@
 #include "apptest.h"
 
 #include "frame/dataframe.h"
+#include "tabular/excel.h"
 #include "velmora/config/configparams.h"
+#include "velmora/fileio/fileunifiedgateway.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/widget/qtipython/consoledisplay.h"
 #include "velmora/widget/qtipython/consoleshowcase.h"
+#include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
 
 #include <QDir>
 #include <QLabel>
@@ -515,4 +519,296 @@ TEST(MainConsole, AddsheetToAnOpenWindowAddsTheSheetThenShowsTheWindow)
     type(c, "addsheet(extra * 2, 'Table1')");
     EXPECT_EQ(order, (QStringList{"added", "shown"}));
     EXPECT_EQ(w->vlmmodel->project.at("Folder1").Table.at(table.item)->size(), 3);
+}
+
+namespace {
+
+// The sheet names and the current sheet of a workbook of Folder1, as the console's
+// statements left them.
+QString state(Window &w, const QString &item)
+{
+    const VlmTbModel &book = *w->vlmmodel->project.at("Folder1").Table.at(item);
+    return book.keys().join(u' ') + QStringLiteral(" | ") + book.currentdataindex.value_or(QStringLiteral("-"));
+}
+
+// Saves the project, so that a later change shows in w->unsaved.
+void saveNow(Window &w, const test::TempDir &dir)
+{
+    w.dialogs->files.push_back(dir.file("p.vlm"));
+    ASSERT_TRUE(w->saveproject());
+    w.dialogs->clear();
+    ASSERT_FALSE(w->unsaved);
+}
+
+} // namespace
+
+TEST(MainConsole, TheWorkbookOfGetpjAddsDeletesRenamesAndChoosesSheets)
+{
+    Window w;
+    const ItemPath table = sampleTable(w);
+    test::selectTree(*w, "Folder1", "Table");
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    test::TempDir dir;
+    saveNow(w, dir);
+    type(c, "import pandas as pd\nbook = getpj('Folder1,Table,Table1')");
+    struct Case {
+        const char *statement;
+        const char *shows;   // in the console
+        const char *after;   // the sheets in order | the current sheet
+    };
+    const Case cases[] = {
+        // Sheets go in as frames, under the name asked for when it is legal and free.
+        {"book.addsheet(None, pd.DataFrame({'v': [1.0, 2.0]}))", "(True, 'Sheet2')", "Sheet1 Sheet2 | Sheet2"},
+        {"book.addsheet('extra', pd.DataFrame({'w': [5, 6, 7, 8]}))", "(True, 'extra')", "Sheet1 Sheet2 extra | extra"},
+        {"book.addsheet('extra', {'w': [1]})", "(True, 'Sheet3')", "Sheet1 Sheet2 extra Sheet3 | Sheet3"},
+        {"book.updateViewsheet('Sheet1'), book.currentdataindex, book.viewdata.shape", "(True, 'Sheet1', (3, 2))",
+         "Sheet1 Sheet2 extra Sheet3 | Sheet1"},
+        // A renamed sheet goes last and becomes current.
+        {"book.updatesheetname('Sheet2', 'renamed')", "True", "Sheet1 extra Sheet3 renamed | renamed"},
+        {"book.deletesheet('extra')", "True", "Sheet1 Sheet3 renamed | renamed"},
+        {"book.deletesheet('renamed')", "True", "Sheet1 Sheet3 | Sheet1"},
+        {"book.deletesheet('Sheet3'), book['Sheet1'].shape", "(True, (3, 2))", "Sheet1 | Sheet1"},
+        // New sheets.
+        {"book.newtable(), book.viewdata.shape, book.nameinfo", "((True, 'Sheet4'), (50, 2), ['newCol1', 'newCol2'])",
+         "Sheet1 Sheet4 | Sheet4"},
+        {"book.addnewsheet('small', cols=3, rows=10), book.viewdata.shape, book.dtypes",
+         "((True, 'small'), (10, 3), ['float64', 'float64', 'float64'])", "Sheet1 Sheet4 small | small"},
+        {"book.newsheetwithdata(pd.DataFrame({'t': [0.1, 0.2]}), None, 'data'), book.nameinfo", "((True, 'data'), ['t'])",
+         "Sheet1 Sheet4 small data | data"},
+        // The current sheet replaced by a frame, in its place; its header table set.
+        {"book.updateViewsheet('Sheet4')\nbook.viewdf = pd.DataFrame({'p': [1, 2, 3], 'q': [4.0, 5.0, 6.0]})\n"
+         "book.viewdf.shape, book.nameinfo, book.dtypes",
+         "((3, 2), ['p', 'q'], ['int64', 'float64'])", "Sheet1 Sheet4 small data | Sheet4"},
+        {"h = book.viewdatainfos\nh.iloc[2, 1] = 'nA'\nbook.viewdatainfos = h\nbook.unitinfo, list(book.viewhtinfo.index)",
+         "(['', 'nA'], ['Name', 'Label', 'Unit', 'dtype'])", "Sheet1 Sheet4 small data | Sheet4"},
+        {"book.indexs, book.dataindex", "(['Name', 'Label', 'Unit', 'dtype', 0, 1, 2], [0, 1, 2])",
+         "Sheet1 Sheet4 small data | Sheet4"},
+        // Derived sheets, from the current one.
+        {"book.valuecounts(0)", "(True, 'Sheet4_colA_counts')", "Sheet1 Sheet4 small data Sheet4_colA_counts | Sheet4_colA_counts"},
+        {"book.updateViewsheet('Sheet4')\nbook.datalookup('A > 1'), book.viewdata['A'].tolist()", "((True, 'Sheet5'), [2, 3])",
+         "Sheet1 Sheet4 small data Sheet4_colA_counts Sheet5 | Sheet5"},
+        {"book.datalookup('A >'), book.currentdataindex", "((False, None), 'Sheet5')",
+         "Sheet1 Sheet4 small data Sheet4_colA_counts Sheet5 | Sheet5"},
+        {"book.unpivottable(), book.viewdata.shape", "((True, 'Sheet5_unpivot'), (4, 2))",
+         "Sheet1 Sheet4 small data Sheet4_colA_counts Sheet5 Sheet5_unpivot | Sheet5_unpivot"},
+        {"book.updateViewsheet('Sheet1')\nbook.pivottable('x', ['name'], [], 'sum'), book.viewdata.values.tolist()",
+         "((True, 'Sheet1_pivot'), [['a', 1.5], ['b', 2.5], ['c', 4.0]])",
+         "Sheet1 Sheet4 small data Sheet4_colA_counts Sheet5 Sheet5_unpivot Sheet1_pivot | Sheet1_pivot"},
+    };
+    for (const Case &k : cases) {
+        const QString out = type(c, k.statement);
+        EXPECT_TRUE(out.contains(k.shows)) << k.statement << "\n" << out.toStdString();
+        EXPECT_FALSE(out.contains("Error")) << k.statement << "\n" << out.toStdString();
+        EXPECT_EQ(state(w, table.item), k.after) << k.statement;
+    }
+    // The sheets the console added are the workbook's own: their numbers, its sheet's own
+    // name, the header it built.
+    VlmArray &replaced = sheet(w, table.item, "Sheet4");
+    EXPECT_EQ(replaced.sheetname(), "Sheet4");
+    EXPECT_EQ(replaced.units(), (QStringList{"", "nA"}));
+    EXPECT_EQ(replaced.data().iat(2, 1).toDouble(), 6.0);
+    EXPECT_FALSE(w->unsaved) << "the console's changes do not mark the project as changed";
+}
+
+TEST(MainConsole, TheWorkbookOfGetpjConcatenatesAndMergesSheets)
+{
+    Window w;
+    const ItemPath table = sampleTable(w);
+    test::selectTree(*w, "Folder1", "Table");
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    type(c, "import pandas as pd\nbook = getpj('Folder1,Table,Table1')\n"
+            "book.addsheet('more', pd.DataFrame({'x': [9.0], 'name': ['c']}))");
+    const QString concat = type(c, "book.concattable({'sheetlist': ['Sheet1', 'more'], 'colindex': 'Name', 'axis': 0, "
+                                   "'join': 'outer', 'ignore_index': True, 'keys': None}), book.viewdata['A'].tolist(), "
+                                   "book.nameinfo");
+    EXPECT_TRUE(concat.contains("((True, 'concatedSheet1_more'), [1.5, 2.5, 4.0, 9.0], ['x', 'name'])")) << concat.toStdString();
+    const QString merged = type(c, "book.mergetable({'left': 'Sheet1', 'right': 'more', 'colindex': 'Name', 'how': 'inner', "
+                                   "'on': ['name'], 'suffixes': ('_l', '_r')}), book.nameinfo, book.viewdata.values.tolist()");
+    EXPECT_TRUE(merged.contains("((True, 'mergeded_Sheet1_more'), ['x_l', 'name', 'x_r'], [[4.0, 'c', 9.0]])"))
+        << merged.toStdString();
+    EXPECT_EQ(state(w, table.item), "Sheet1 more concatedSheet1_more mergeded_Sheet1_more | mergeded_Sheet1_more");
+    EXPECT_EQ(sheet(w, table.item, "Sheet1").data().rows(), 3) << "the source sheets stay";
+}
+
+TEST(MainConsole, TheWorkbookOfGetpjIsWrittenToFilesThatReadBack)
+{
+    Window w;
+    sampleTable(w);
+    test::selectTree(*w, "Folder1", "Table");
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    test::TempDir dir;
+    type(c, "import pandas as pd\nbook = getpj('Folder1,Table,Table1')\nbook.addsheet('two', pd.DataFrame({'n': [7, 8]}))");
+    const QString folder = dir.path();
+    const QString written =
+        type(c, QStringLiteral("book.savevlmtable('%1/T.vlmtb'), book.to_excel('%1/T.xlsx'), book.to_csv('%1/T'), "
+                               "book.to_mat('%1/T.mat')")
+                    .arg(folder));
+    EXPECT_TRUE(written.contains(QStringLiteral("('%1/T.vlmtb', None, None, None)").arg(folder))) << written.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"T.mat", "T.vlmtb", "T.xlsx", "T_Sheet1.csv", "T_two.csv"}));
+
+    // CSV: one file per sheet, the long names as the header, no row labels.
+    const QString csv = type(c, QStringLiteral("back = pd.read_csv('%1/T_Sheet1.csv')\nlist(back.columns), back['x'].tolist()").arg(folder));
+    EXPECT_TRUE(csv.contains("(['x', 'name'], [1.5, 2.5, 4.0])")) << csv.toStdString();
+    // The workbook file reads back as the workbook; the Excel file has a worksheet per
+    // sheet, in order, the long names as their header.
+    DataImport reader(dir.file("T.vlmtb"));
+    const auto [book, ok] = reader.load();
+    ASSERT_TRUE(book) << ok.repr().toStdString();
+    EXPECT_EQ(book->keys(), (QStringList{"Sheet1", "two"}));
+    EXPECT_EQ(book->at("Sheet1").names(), (QStringList{"x", "name"}));
+    EXPECT_EQ(book->at("two").data().iat(1, 0).toInt(), 8);
+    const auto excel = tabular::openWorkbook(dir.file("T.xlsx"));
+    EXPECT_EQ(excel->sheetNames(), (QStringList{"Sheet1", "two"}));
+    const frame::DataFrame two = tabular::sheetFrame(excel->sheet(1));
+    EXPECT_EQ(two.columns().toStringList(), QStringList{"n"});
+    EXPECT_EQ(two.iat(1, 0).toInt(), 8);
+    EXPECT_TRUE(test::readBytes(dir.file("T.mat")).startsWith("MATLAB 5.0 MAT-file"));
+}
+
+TEST(MainConsole, TheWorkbookOfGetpjRefusesBadInputAndChangesNothing)
+{
+    Window w;
+    const ItemPath table = sampleTable(w);
+    test::selectTree(*w, "Folder1", "Table");
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    type(c, "import pandas as pd\nbook = getpj('Folder1,Table,Table1')\nbook.addsheet('two', pd.DataFrame({'n': [7, 8]}))\n"
+            "book.updateViewsheet('Sheet1')");
+    test::TempDir dir;
+    const QString before = state(w, table.item);
+    ASSERT_EQ(before, "Sheet1 two | Sheet1");
+    struct Case {
+        QString statement;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"book.deletesheet('Nope')", "KeyError: 'Nope'"},
+        {"book.updateViewsheet('Nope')", "KeyError: 'Nope'"},
+        {"book.updatesheetname('Nope', 'fine')", "KeyError: 'Nope'"},
+        {"book.updatesheetname('Sheet1', '1bad')", "ValueError"},
+        {"book.updatesheetname('Sheet1', 'two')", "ValueError: sheet name 'two' is already taken"},
+        {"book.addsheet('x', 5)", "ValueError"},
+        {"book.addsheet(3, pd.DataFrame({'a': [1]}))", "TypeError: sheetname must be str, not int"},
+        {"book.newsheetwithdata('text')", "ValueError"},
+        {"book.viewdf = 'text'", "ValueError"},
+        {"book.viewdatainfos = pd.DataFrame({'A': ['a'], 'B': ['b']})", "ValueError: the header table needs the four rows"},
+        {"book.viewdatainfos = pd.DataFrame({'A': ['a'] * 4})", "ValueError: the header table has 1 columns, the sheet 'Sheet1' has 2"},
+        {"book.datalist = []", "AttributeError"},
+        {"book.addnewsheet(cols=-1)", "ValueError: negative dimensions are not allowed"},
+        {"book.addnewsheet(cols=2**40)", "ValueError: cols is out of range"},
+        {"book.addnewsheet(rows=True)", "TypeError: rows must be int, not bool"},
+        {"book.valuecounts('A')", "TypeError: colindex must be int, not str"},
+        {"book.pivottable(['A'], ['B'], [], 'nosuch')", "ValueError"},
+        {"book.pivottable(['A'], [1], [], 'sum')", "TypeError: index must hold str only, not int"},
+        {"book.unpivottable(ignore_index='yes')", "TypeError: ignore_index must be bool, not str"},
+        {"book.mergetime('soon')", "TypeError: value must be a number, not str"},
+        {"book.concattable(['Sheet1'])", "TypeError: parm must be dict, not list"},
+        {"book.concattable({'sheetlist': ['Nope', 'Sheet1'], 'colindex': 'Name', 'axis': 0, 'join': 'outer', "
+         "'ignore_index': True, 'keys': None})",
+         "KeyError: 'Nope'"},
+        {"book.concattable({'sheetlist': ['Sheet1'], 'axis': 0})", "KeyError"},
+        {"book.mergetable({'left': 'Sheet1', 'right': 'two', 'colindex': 'Name', 'how': 'inner', 'on': [pd]})", "TypeError"},
+        {"book.to_csv(5)", "TypeError: basename must be str, not int"},
+        {QStringLiteral("book.to_mat('%1/none/T.mat')").arg(dir.path()), "OSError"},
+        {"book.deletesheet('two')\nbook.deletesheet('Sheet1')", "ValueError: 'Sheet1' is the last sheet of the workbook"},
+    };
+    for (const Case &k : cases) {
+        const bool last = k.statement.contains("deletesheet('two')");
+        const QString out = type(c, k.statement);
+        EXPECT_TRUE(out.contains(k.error)) << k.statement.toStdString() << "\n" << out.toStdString();
+        EXPECT_EQ(state(w, table.item), last ? QStringLiteral("Sheet1 | Sheet1") : before) << k.statement.toStdString();
+    }
+    EXPECT_EQ(sheet(w, table.item, "Sheet1").names(), (QStringList{"x", "name"}));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+namespace {
+
+QStringList tabs(const VlmTablePanel *panel)
+{
+    QStringList names;
+    const QAbstractItemModel *m = panel->sheetlistview->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        names << m->index(r, 0).data().toString();
+    return names;
+}
+
+QString currentTab(const VlmTablePanel *panel) { return panel->sheetlistview->currentIndex().data().toString(); }
+
+// The first row of the data table and the header table's Name row, as shown.
+QStringList firstRow(const VlmTablePanel *panel)
+{
+    QStringList cells;
+    const QAbstractItemModel *data = panel->tb->model();
+    const QAbstractItemModel *header = panel->htview->model();
+    for (int col = 0; col < data->columnCount(); ++col)
+        cells << header->index(0, col).data().toString() + u'=' + data->index(0, col).data().toString();
+    return cells;
+}
+
+} // namespace
+
+TEST(MainConsole, AnOpenTableWindowFollowsTheConsolesChangesOfItsWorkbook)
+{
+    Window w;
+    const ItemPath table = sampleTable(w);
+    test::selectTree(*w, "Folder1", "Table");
+    ASSERT_TRUE(w->openItemWindow(table));
+    auto *panel = dynamic_cast<VlmTablePanel *>(w->windows().window(table));
+    ASSERT_NE(panel, nullptr);
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    test::TempDir dir;
+    saveNow(w, dir);
+    type(c, "import pandas as pd\nbook = getpj('Folder1,Table,Table1')");
+    // A step of the window's own, which names its sheet.
+    panel->addsheet();
+    ASSERT_EQ(panel->undoStack->count(), 1);
+    ASSERT_EQ(tabs(panel), (QStringList{"Sheet1", "Sheet2"}));
+
+    struct Case {
+        const char *statement;
+        QStringList tabs;
+        const char *current;
+        QStringList firstRow;   // Name=value of each column
+        int steps = 0;          // left on the window's undo stack
+    };
+    const Case cases[] = {
+        // Another current sheet leaves the window's steps: each selects its own sheet.
+        {"book.updateViewsheet('Sheet1')", {"Sheet1", "Sheet2"}, "Sheet1", {"x=1.5000", "name=a"}, 1},
+        // Any change of the sheets takes them: they name sheets by name and place.
+        {"book.addsheet('extra', pd.DataFrame({'w': [5.5, 6.0]}))", {"Sheet1", "Sheet2", "extra"}, "extra", {"w=5.5000"}},
+        {"book.updateViewsheet('Sheet1')", {"Sheet1", "Sheet2", "extra"}, "Sheet1", {"x=1.5000", "name=a"}},
+        {"book.deletesheet('Sheet2')", {"Sheet1", "extra"}, "Sheet1", {"x=1.5000", "name=a"}},
+        {"book.updatesheetname('Sheet1', 'first')", {"extra", "first"}, "first", {"x=1.5000", "name=a"}},
+        {"book.viewdf = pd.DataFrame({'k': [1, 2, 3, 4, 5, 6], 'l': [3.25] * 6, 'm': ['z'] * 6})", {"extra", "first"}, "first",
+         {"k=1", "l=3.2500", "m=z"}},
+        {"book.deletesheet('extra')", {"first"}, "first", {"k=1", "l=3.2500", "m=z"}},
+        {"book.concattable({'sheetlist': ['first', 'first'], 'colindex': 'Name', 'axis': 1, 'join': 'outer', "
+         "'ignore_index': False, 'keys': ['a', 'b']})",
+         {"first", "concatedfirst_first"}, "concatedfirst_first", {"a_k=1", "a_l=3.2500", "a_m=z", "b_k=1", "b_l=3.2500", "b_m=z"}},
+    };
+    for (const Case &k : cases) {
+        const QString out = type(c, k.statement);
+        ASSERT_FALSE(out.contains("Error")) << k.statement << "\n" << out.toStdString();
+        test::settle();
+        EXPECT_EQ(tabs(panel), k.tabs) << k.statement;
+        EXPECT_EQ(currentTab(panel), k.current) << k.statement;
+        EXPECT_EQ(firstRow(panel), k.firstRow) << k.statement;
+        EXPECT_EQ(panel->undoStack->count(), k.steps) << k.statement;
+    }
+    // The sheet-size label and the item table's row (the rows of the first sheet) follow.
+    EXPECT_EQ(panel->tbmodel->sheetRows(), 6);
+    EXPECT_EQ(w->vlmmodel->index(0, 3).data().toInt(), 6);
+    EXPECT_FALSE(w->unsaved);
+    // The window goes on working: its own edits and their undo.
+    panel->addsheet();
+    EXPECT_EQ(tabs(panel), (QStringList{"first", "concatedfirst_first", "Sheet3"}));
+    panel->undoStack->undo();
+    EXPECT_EQ(tabs(panel), (QStringList{"first", "concatedfirst_first"}));
+    EXPECT_TRUE(w.dialogs->boxes().empty());
 }

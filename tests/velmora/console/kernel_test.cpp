@@ -430,6 +430,50 @@ TEST(ConsoleKernel, FunctionsTakePythonsArgumentsAndRaiseTheirErrorsKinds)
     EXPECT_TRUE(k.run(QStringLiteral("arr[0, 0] = 9")).contains(QStringLiteral("ValueError: assignment destination is read-only")));
 }
 
+TEST(ConsoleKernel, ArgumentsOfEachKindAreTakenStrictlyAndNamedWhenRefused)
+{
+    Kernel k;
+    ConsoleNamespace ns;
+    // take(kind, x): x read as that kind, handed back.
+    ns.setFunction(QStringLiteral("take"),
+                   ConsoleFunction{{QStringLiteral("kind"), QStringLiteral("x")}, 2, [](const ConsoleArguments &a) -> ConsoleValue {
+                                       const QString kind = a.text(0);
+                                       if (kind == u"integer") return ConsoleValue::integer(a.integer(1));
+                                       if (kind == u"number") return ConsoleValue::number(a.number(1));
+                                       if (kind == u"boolean") return ConsoleValue::boolean(a.boolean(1));
+                                       if (kind == u"texts") return ConsoleValue::fromValue(Value(a.texts(1)));
+                                       if (kind == u"record") return ConsoleValue::fromValue(Value(a.record(1)));
+                                       return ConsoleValue::fromValue(a.value(1));
+                                   }});
+    k.kernel.push(ns);
+    k.run(QStringLiteral("import numpy as np"));
+    const std::pair<const char *, const char *> cases[] = {
+        {"take('integer', 7), take('integer', np.int64(-3)), take('integer', np.uint8(200))", ": (7, -3, 200)\n"},
+        {"take('integer', True)", "TypeError: x must be int, not bool\n"},
+        {"take('integer', 1.0)", "TypeError: x must be int, not float\n"},
+        {"take('integer', 2**70)", "ValueError: 1180591620717411303424 is too large\n"},
+        {"take('number', 2), take('number', 0.5), take('number', np.float32(0.25))", ": (2.0, 0.5, 0.25)\n"},
+        {"take('number', '1')", "TypeError: x must be a number, not str\n"},
+        {"take('number', np.True_)", "TypeError: x must be a number, not "},
+        {"take('boolean', False), take('boolean', np.bool_(True))", ": (False, True)\n"},
+        {"take('boolean', 1)", "TypeError: x must be bool, not int\n"},
+        {"take('texts', 'a'), take('texts', ('a', 'b')), take('texts', [])", ": (['a'], ['a', 'b'], [])\n"},
+        {"take('texts', ['a', 2])", "TypeError: x must hold str only, not int\n"},
+        {"take('texts', {'a'})", "TypeError: x must be a list of str, not set\n"},
+        {"take('value', {'a': [1, (2.5, None)], 'b': {'c': np.float64(1.5), 'd': np.bool_(False)}})",
+         ": {'a': [1, [2.5, None]], 'b': {'c': 1.5, 'd': False}}\n"},
+        {"take('value', {1: 2})", "TypeError: the keys of x must be str, not int\n"},
+        {"take('value', [object()])", "TypeError: x holds a object, which is none of None, bool, int, float, str, list, tuple and dict\n"},
+        {"take('record', {'n': 1})", ": {'n': 1}\n"},
+        {"take('record', [('n', 1)])", "TypeError: x must be dict, not list\n"},
+    };
+    for (const auto &[call, shows] : cases) {
+        const QString shown = k.run(QString::fromUtf8(call));
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8(shows)) || shown.contains(QString::fromUtf8(shows)))
+            << call << ": " << shown.toStdString();
+    }
+}
+
 TEST(ConsoleKernel, AThreadsCallOfAProgramFunctionRunsOnTheGuiThread)
 {
     Kernel k;
@@ -518,6 +562,12 @@ TEST(ConsoleKernel, ABoundObjectsMembersReachTheProgramsObject)
              return ConsoleValue::number(sum);
          }},
          true},
+        // An attribute that can be assigned.
+        {QStringLiteral("first"), ConsoleFunction{{}, 0, [entries](A) { return ConsoleValue::number(entries->front().second); }}, true,
+         ConsoleFunction{{QStringLiteral("value")}, 1, [entries](A a) {
+             entries->front().second = a.number(0);
+             return ConsoleValue();
+         }}},
     };
     ConsoleNamespace ns;
     ns.setValue(QStringLiteral("thing"), ConsoleValue::bound(QStringLiteral("Thing"), std::move(members)));
@@ -531,6 +581,12 @@ TEST(ConsoleKernel, ABoundObjectsMembersReachTheProgramsObject)
     EXPECT_EQ((*entries)[0].second, 3.0);
     EXPECT_EQ((*entries)[1].second, 25.0);
     EXPECT_EQ(k.run(QStringLiteral("thing.total")), QStringLiteral("Out[4]: 28.0\n"));
+    EXPECT_EQ(k.run(QStringLiteral("thing.first = 0.5\nthing.first")), QStringLiteral("Out[5]: 0.5\n"));
+    EXPECT_EQ((*entries)[0].second, 0.5);
+    EXPECT_TRUE(k.run(QStringLiteral("thing.first = 'x'")).contains(QStringLiteral("TypeError: value must be a number, not str")));
+    EXPECT_EQ((*entries)[0].second, 0.5);
+    k.run(QStringLiteral("thing.first = 3"));
+    EXPECT_EQ((*entries)[0].second, 3.0);
     const std::pair<const char *, const char *> errors[] = {
         {"thing['z']", "KeyError: 'z'\n"},
         {"thing.total = 1", "AttributeError: "},

@@ -297,10 +297,12 @@ def make_function(name, parameters, required, call, doc=None):
     return function
 
 
-def make_object(typename, methods, properties):
+def make_object(typename, methods, properties, setters=None):
     """An instance of a class of its own, typename (module velmora), whose methods are
-    the functions of methods and whose read-only attributes are what the functions of
-    properties (of no argument) give. __iter__ gives a list, iterated."""
+    the functions of methods and whose attributes are what the functions of properties
+    (of no argument) give; an attribute is assigned through the function of its name in
+    setters (of the value), the others are read-only. __iter__ gives a list, iterated."""
+    setters = setters or {}
 
     def method(function, iterate=False):
         def call(self, *args, **kwargs):
@@ -315,7 +317,8 @@ def make_object(typename, methods, properties):
     for name, function in methods.items():
         namespace[name] = method(function, name == "__iter__")
     for name, function in properties.items():
-        namespace[name] = property(method(function), doc=function.__doc__)
+        setter = setters.get(name)
+        namespace[name] = property(method(function), method(setter) if setter else None, doc=function.__doc__)
     return type(typename, (), namespace)()
 
 

@@ -96,6 +96,20 @@ public:
     bool isNone(int i) const;
     QString text(int i) const;
     std::optional<QString> optionalText(int i) const;
+    // A whole number (Python's int or anything with __index__, not a bool).
+    qint64 integer(int i) const;
+    // A number (int or float, not a bool).
+    double number(int i) const;
+    // A truth value (Python's bool or NumPy's).
+    bool boolean(int i) const;
+    // Texts: a list or tuple of str, or one str alone as a list of one.
+    QStringList texts(int i) const;
+    std::optional<QStringList> optionalTexts(int i) const;
+    // A record value: None, bool, int, float, str, lists and tuples of values, dicts with
+    // str keys (NumPy's scalars as Python's).
+    Value value(int i) const;
+    // A dict with str keys, as a record.
+    Record record(int i) const;
     // The argument as pandas' DataFrame() takes it (a frame, a series, an array, a
     // dictionary of columns...), copied into a frame column by column with its types.
     frame::DataFrame frame(int i) const;
@@ -113,13 +127,15 @@ struct VELMORA_CONSOLE_API ConsoleFunction {
 };
 
 // A member of a bound object: a method called with Python's arguments, or a property
-// (a function of no parameter) read as an attribute. The special methods __getitem__,
-// __len__, __iter__ (returning a list, iterated) and __contains__ make the object
-// behave as Python's mappings do.
+// (a function of no parameter) read as an attribute, which the setter (a function of
+// one parameter, the value assigned) makes assignable. The special methods
+// __getitem__, __len__, __iter__ (returning a list, iterated) and __contains__ make the
+// object behave as Python's mappings do.
 struct VELMORA_CONSOLE_API ConsoleMember {
     QString name;
     ConsoleFunction function;
     bool property = false;
+    std::optional<ConsoleFunction> setter = {};
 };
 
 class VELMORA_CONSOLE_API ConsoleNamespace {

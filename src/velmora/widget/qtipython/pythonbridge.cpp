@@ -351,10 +351,13 @@ py::object toPython(const ConsoleValue &v)
             } else if constexpr (std::is_same_v<T, Node::Picture>) {
                 return shellModule().attr("picture_figure")(py::bytes(d.png.constData(), size_t(d.png.size())));
             } else if constexpr (std::is_same_v<T, Node::Bound>) {
-                py::dict methods, properties;
-                for (const ConsoleMember &m : d.members)
+                py::dict methods, properties, setters;
+                for (const ConsoleMember &m : d.members) {
                     (m.property ? properties : methods)[toPython(m.name)] = functionToPython(m.name, m.function);
-                return shellModule().attr("make_object")(toPython(d.typeName), methods, properties);
+                    if (m.property && m.setter)
+                        setters[toPython(m.name)] = functionToPython(m.name, *m.setter);
+                }
+                return shellModule().attr("make_object")(toPython(d.typeName), methods, properties, setters);
             } else {
                 return unwrap(d);
             }
@@ -468,6 +471,74 @@ py::handle argument(const ConsoleArguments::Data &d, int i)
 
 QString parameterName(const ConsoleArguments::Data &d, int i) { return i < d.names.size() ? d.names.at(i) : QString::number(i); }
 
+QString typeName(py::handle a) { return pythonbridge::toQString(py::type::handle_of(a).attr("__name__")); }
+
+TypeError wrongType(const ConsoleArguments::Data &d, int i, const QString &wanted, py::handle a)
+{
+    return TypeError(QStringLiteral("%1 must be %2, not %3").arg(parameterName(d, i), wanted, typeName(a)));
+}
+
+// NumPy's truth values (numpy.bool_), without loading NumPy for the question.
+bool isNumpyBool(py::handle a)
+{
+    const py::handle type = py::type::handle_of(a);
+    return py::hasattr(type, "__module__") && pythonbridge::toQString(type.attr("__module__")) == u"numpy"
+           && (typeName(a) == u"bool_" || typeName(a) == u"bool");
+}
+
+// A whole number of o; nothing when o is none (a bool is none either).
+std::optional<qint64> wholeNumber(py::handle o)
+{
+    if (PyBool_Check(o.ptr()) || isNumpyBool(o) || !PyIndex_Check(o.ptr()))
+        return std::nullopt;
+    py::object n = py::reinterpret_steal<py::object>(PyNumber_Index(o.ptr()));
+    if (!n)
+        throw py::error_already_set();
+    int overflow = 0;
+    const long long v = PyLong_AsLongLongAndOverflow(n.ptr(), &overflow);
+    if (overflow)
+        throw ValueError(QStringLiteral("%1 is too large").arg(pythonbridge::toQString(n)));
+    return qint64(v);
+}
+
+Value valueFromPython(py::handle o, const QString &where)
+{
+    if (o.is_none())
+        return Value();
+    if (PyBool_Check(o.ptr()) || isNumpyBool(o))
+        return Value(PyObject_IsTrue(o.ptr()) == 1);
+    if (const std::optional<qint64> n = wholeNumber(o))
+        return Value(*n);
+    if (PyFloat_Check(o.ptr()))
+        return Value(PyFloat_AsDouble(o.ptr()));
+    if (PyUnicode_Check(o.ptr()))
+        return Value(pythonbridge::toQString(o));
+    if (PyList_Check(o.ptr()) || PyTuple_Check(o.ptr())) {
+        List items;
+        for (py::handle item : o)
+            items.push_back(valueFromPython(item, where));
+        return Value(std::move(items));
+    }
+    if (PyDict_Check(o.ptr())) {
+        Record r;
+        for (auto [key, item] : py::reinterpret_borrow<py::dict>(o)) {
+            if (!PyUnicode_Check(key.ptr()))
+                throw TypeError(QStringLiteral("the keys of %1 must be str, not %2").arg(where, typeName(key)));
+            r.insert(pythonbridge::toQString(key), valueFromPython(item, where));
+        }
+        return Value(std::move(r));
+    }
+    // NumPy's other numbers (float32, ...) read as floats; texts and containers do not.
+    if (PyNumber_Check(o.ptr()) && py::hasattr(o, "__float__") && !PyComplex_Check(o.ptr())) {
+        const double v = PyFloat_AsDouble(o.ptr());
+        if (PyErr_Occurred())
+            throw py::error_already_set();
+        return Value(v);
+    }
+    throw TypeError(QStringLiteral("%1 holds a %2, which is none of None, bool, int, float, str, list, tuple and dict")
+                        .arg(where, typeName(o)));
+}
+
 } // namespace
 
 int ConsoleArguments::count() const { return int(py::len(data_.values)); }
@@ -488,6 +559,70 @@ std::optional<QString> ConsoleArguments::optionalText(int i) const
     if (isNone(i))
         return std::nullopt;
     return text(i);
+}
+
+qint64 ConsoleArguments::integer(int i) const
+{
+    py::handle a = argument(data_, i);
+    const std::optional<qint64> n = wholeNumber(a);
+    if (!n)
+        throw wrongType(data_, i, QStringLiteral("int"), a);
+    return *n;
+}
+
+double ConsoleArguments::number(int i) const
+{
+    py::handle a = argument(data_, i);
+    if (const std::optional<qint64> n = wholeNumber(a))
+        return double(*n);
+    if (PyBool_Check(a.ptr()) || isNumpyBool(a) || PyComplex_Check(a.ptr()) || !PyNumber_Check(a.ptr())
+        || !py::hasattr(a, "__float__"))
+        throw wrongType(data_, i, QStringLiteral("a number"), a);
+    const double v = PyFloat_AsDouble(a.ptr());
+    if (PyErr_Occurred())
+        throw py::error_already_set();
+    return v;
+}
+
+bool ConsoleArguments::boolean(int i) const
+{
+    py::handle a = argument(data_, i);
+    if (!PyBool_Check(a.ptr()) && !isNumpyBool(a))
+        throw wrongType(data_, i, QStringLiteral("bool"), a);
+    return PyObject_IsTrue(a.ptr()) == 1;
+}
+
+QStringList ConsoleArguments::texts(int i) const
+{
+    py::handle a = argument(data_, i);
+    if (PyUnicode_Check(a.ptr()))
+        return {pythonbridge::toQString(a)};
+    if (!PyList_Check(a.ptr()) && !PyTuple_Check(a.ptr()))
+        throw wrongType(data_, i, QStringLiteral("a list of str"), a);
+    QStringList out;
+    for (py::handle item : a) {
+        if (!PyUnicode_Check(item.ptr()))
+            throw TypeError(QStringLiteral("%1 must hold str only, not %2").arg(parameterName(data_, i), typeName(item)));
+        out << pythonbridge::toQString(item);
+    }
+    return out;
+}
+
+std::optional<QStringList> ConsoleArguments::optionalTexts(int i) const
+{
+    if (isNone(i))
+        return std::nullopt;
+    return texts(i);
+}
+
+Value ConsoleArguments::value(int i) const { return valueFromPython(argument(data_, i), parameterName(data_, i)); }
+
+Record ConsoleArguments::record(int i) const
+{
+    py::handle a = argument(data_, i);
+    if (!PyDict_Check(a.ptr()))
+        throw wrongType(data_, i, QStringLiteral("dict"), a);
+    return value(i).toRecord();
 }
 
 frame::DataFrame ConsoleArguments::frame(int i) const { return pythonbridge::frameFromPython(argument(data_, i)); }

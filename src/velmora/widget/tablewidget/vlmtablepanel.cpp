@@ -460,6 +460,21 @@ void VlmTablePanel::dataviewupdate()
     tb->clearSelection();
 }
 
+void VlmTablePanel::followWorkbook(bool sheetsChanged)
+{
+    // A step kept here would undo into whatever sheet now bears its sheet's name, or put a
+    // deleted sheet back over one added since. A step selects its own sheet first, so
+    // another current sheet does not disturb it.
+    if (sheetsChanged) undoStack->clear();
+    connectPaging(false);
+    tb->verticalScrollBar()->setValue(0);
+    tb->horizontalScrollBar()->setValue(0);
+    tbmodel->currentgroup = 0;
+    reset();
+    connectPaging(true);
+    tb->clearSelection();
+}
+
 void VlmTablePanel::connectPaging(bool on)
 {
     if (pagingLink_) disconnect(pagingLink_);

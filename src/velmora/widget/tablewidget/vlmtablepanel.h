@@ -123,6 +123,11 @@ public:
     void updategroup();
     void scrolltotop();
     void scrolltobottom();
+    // The workbook was changed from outside the window (the console): the tabs, the
+    // header and the data table show the current sheet from its first page. When its
+    // sheets changed (not only which one is current) the steps to undo go, as they name
+    // sheets by their names and places.
+    void followWorkbook(bool sheetsChanged = true);
 
     // ---- edits ----
     void edittablevalue(const CellEdit &valueinfo);
