@@ -5,6 +5,7 @@
 #include "../app/apptest.h"
 #include "signalwin.h"
 
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/signaltools.h"
@@ -223,10 +224,12 @@ TEST(SignalToolsInMain, TheIvCurveBecomesAFigureAndAnUnopenedTableNamedIV)
 TEST(SignalToolsInMain, AnAnalysisResultOfAnotherKindChangesNothing)
 {
     Window w;
+    auto *figure = new vlmfig::Fig2DCore;
+    figure->setWindowTitle("a_allhist");
     VisualAnalysis result;
     result.name = "allpointhistogram";
-    result.info = Record{{"rootitem", "Folder1"}, {"childitem", "Figure"}, {"itemname", "a_allhist"}};
-    result.figtype = "Histfitline1ax";
+    result.content.widgetID = figure;
+    result.content.figtype = "Histfitline1ax";
     const bool unsaved = w->unsaved;
     const QStringList tables = test::items(*w, "Folder1", "Table");
     w->analyzeapply(result);
@@ -234,6 +237,8 @@ TEST(SignalToolsInMain, AnAnalysisResultOfAnotherKindChangesNothing)
     EXPECT_EQ(test::items(*w, "Folder1", "Table"), tables);
     EXPECT_EQ(w->unsaved, unsaved);
     EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_FALSE(w->windows().subWindowOf(figure));
+    delete figure;
 }
 
 // "Hist" files the all-point histogram of the cursor range as a Figure item named after

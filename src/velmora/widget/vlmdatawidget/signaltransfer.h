@@ -76,24 +76,6 @@ class MusicPlayer;
 class VlmSamData;
 class SampleRecordPanel;
 
-// One analysis result for the main window, by its kind (name):
-// - "allpointhist", "ivcurve": the figure's item record (info: the window's folder,
-//   "Figure", the figure's name), its type and its data by role; "ivcurve" also holds
-//   the IV workbook and the window's own item record (tableinfo);
-// - "timefreq": the figure's item record, the superlet map, the samples it was made
-//   from and their rate.
-struct VisualAnalysis {
-    QString name;
-    Record info;
-    QString figtype;
-    FigureData figure;
-    std::shared_ptr<VlmTbModel> table;
-    Record tableinfo;
-    SuperletMap map;
-    std::vector<double> samples;
-    double fs = 0;
-};
-
 class SignalTransfer : public QObject {
     Q_OBJECT
 public:
@@ -161,11 +143,6 @@ public:
 signals:
     // A workbook for the main window's table items: (the item's locator, workbook).
     void transdatasignal(const velmora::Record &info, std::shared_ptr<velmora::VlmTbModel> workbook);
-    // The spectrum of the cursor range for the main window's figure: the window's item
-    // record and {"X": [frequencies], "Y": [densities]}.
-    void psdsignal(const velmora::Record &info, const velmora::FigureData &data);
-    // An analysis result for the main window to turn into project items.
-    void sigVisualanalysis(const velmora::VisualAnalysis &result);
 
 private:
     enum class Kind { Eval, Join, Mat, Sound, IV, TimeFreq };
@@ -217,5 +194,3 @@ private:
 };
 
 } // namespace velmora
-
-Q_DECLARE_METATYPE(velmora::VisualAnalysis)
