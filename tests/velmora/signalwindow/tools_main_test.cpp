@@ -16,6 +16,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QMdiSubWindow>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -286,6 +289,82 @@ TEST(SignalToolsInMain, TheSpectrumAndTheSuperletMapBecomeFigureItems)
     EXPECT_EQ(map->windowTitle(), name + "_timefreq");
     EXPECT_TRUE(w->unsaved);
     EXPECT_TRUE(w.dialogs->boxes().empty());
+}
+
+// Each analysis run from the window's tool bar as a user runs it: one figure window
+// appears in the document area, titled, shown at 800 x 600, and the item table lists it
+// with its type in the folder's Figure group; the window the analysis drew is the one
+// placed (its message reached the main window), and the I-V workbook is listed in the
+// Table group.
+TEST(SignalToolsInMain, EachAnalysisShowsItsFigureWindowAndListsIt)
+{
+    const struct {
+        const char *action;
+        const char *suffix;   // the title after the item's name; nullptr: "<folder>Figurepsd"
+        const char *figtype;
+        bool iv;              // asks its dialog, sends the figure under "fig" and a workbook
+    } cases[] = {
+        {"actionallhist", "_allhist", "Histfitline1ax", false},
+        {"actionIVcurve", "_IV", "LineChart1ax", true},
+        {"actionsuperfreq", "_timefreq", "TimeFreq", false},
+        {"actionPSD", nullptr, "LineChart1ax", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        Window w;
+        test::TempDir dir;
+        w->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile(4000))});
+        const QString name = test::items(*w, "Folder1", "Data").value(0);
+        auto item = samItem(w, name);
+        item->insert("Group2", (*item)["Group1"].deepcopy());
+        w->window()->show();
+        SampleRecordViewer *v = openViewer(w, name);
+        ASSERT_TRUE(v);
+        v->cv1->setPos(100 / v->model->fs());
+        v->cv2->setPos(2100 / v->model->fs());
+        QSignalSpy results(v, &SampleRecordPanel::sigVisualanalysis);
+        QSignalSpy spectra(v, &SampleRecordPanel::psdsignal);
+        const QList<QMdiSubWindow *> before = w->mdiMain->subWindowList();
+        if (c.iv)
+            whenModal([](QDialog *d) { ok(d->findChild<QDialogButtonBox *>("buttonBox")); });
+        v->actioncontainer[c.action]->trigger();
+        v->signaltransfer->waitForRun();
+        const QString title = c.suffix ? name + c.suffix : QStringLiteral("Folder1Figurepsd");
+
+        QList<QMdiSubWindow *> added = w->mdiMain->subWindowList();
+        for (QMdiSubWindow *s : before)
+            added.removeAll(s);
+        ASSERT_EQ(added.size(), 1);
+        QMdiSubWindow *sub = added[0];
+        auto *fig = qobject_cast<vlmfig::Fig2DCore *>(sub->widget());
+        ASSERT_TRUE(fig);
+        EXPECT_EQ(fig->windowTitle(), title);
+        EXPECT_EQ(sub->windowTitle(), title);
+        EXPECT_EQ(sub->size(), QSize(800, 600));
+        EXPECT_TRUE(fig->isVisible());
+        EXPECT_EQ(fig->tag.value("figtype").asString(), c.figtype);
+        EXPECT_EQ(dynamic_cast<vlmfig::Fig2DCore *>(w->windows().window(ItemPath{"Folder1", "Figure", title, std::nullopt})), fig);
+        if (c.suffix) {
+            ASSERT_EQ(results.count(), 1);
+            const auto result = results[0][0].value<VisualAnalysis>();
+            EXPECT_EQ((c.iv ? result.fig : result.content).widgetID.data(), fig);
+        } else {
+            EXPECT_EQ(spectra.count(), 1);
+            EXPECT_EQ(results.count(), 0);
+        }
+
+        test::selectTree(*w, "Folder1", "Figure");
+        const QAbstractItemModel *listed = w->tableWidget_PE->model();
+        ASSERT_EQ(listed->rowCount(), 1);
+        EXPECT_EQ(listed->index(0, 1).data().toString(), title);
+        EXPECT_EQ(listed->index(0, 2).data().toString(), c.figtype);
+        test::selectTree(*w, "Folder1", "Table");
+        ASSERT_EQ(listed->rowCount(), c.iv ? 1 : 0);
+        if (c.iv)
+            EXPECT_EQ(listed->index(0, 1).data().toString(), "IV" + name);
+        EXPECT_TRUE(w->unsaved);
+        EXPECT_TRUE(w.dialogs->boxes().empty());
+    }
 }
 
 } // namespace
