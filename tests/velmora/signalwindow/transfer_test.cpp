@@ -699,6 +699,25 @@ TEST(WindowIvCurve, NothingIsAskedOfOneSweepOrOneChannelNorSentWhenCancelled)
     }
 }
 
+// Reversed cursors leave every mean NaN: the line chart has nothing to draw, which the
+// window says in its "Alert" box; no figure window is left and nothing is sent.
+TEST(WindowIvCurve, ACurveWithNothingToDrawIsToldAndNotSent)
+{
+    Viewer v(ivSweeps());
+    QSignalSpy sent(v.w, &SampleRecordPanel::sigVisualanalysis);
+    v->cv1->setPos(0.5);
+    v->cv2->setPos(0.25);
+    whenModal([](QDialog *d) { pressOk(d); });
+    v->actioncontainer["actionIVcurve"]->trigger();
+    v->signaltransfer->waitForRun();
+    EXPECT_EQ(sent.count(), 0);
+    auto *box = v->findChild<QMessageBox *>("transferAlert");
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->text().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(v->findChildren<vlmfig::Fig2DCore *>().isEmpty());
+}
+
 // ---- all-point histogram ------------------------------------------------------------------
 
 // NumPy's histogram(values, 120) over the finite values, as densities, with the right
