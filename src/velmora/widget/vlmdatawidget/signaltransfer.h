@@ -20,21 +20,23 @@
 //   "IV Curve" asks for the voltage and current channels and the range; every sweep's
 //   mean voltage and mean current over it become a row of the workbook's sheet "IV";
 //   its line chart "{item}_IV" and the workbook (filed as "IV{item}", no window
-//   opened) go together through sigVisualanalysis as "ivcurve".
+//   opened) go together through the window's sigVisualanalysis as "ivcurve".
 // - allpointhist(): the all-point histogram of the cursor range: 120 bins of equal
 //   width over its finite samples (NumPy's rule; a range of one value spans it +- 0.5),
-//   as densities, sent through sigVisualanalysis ("allpointhist") as the
-//   bars-and-line figure "{item}_allhist" (right bin edges "Current" against
-//   "Density").
+//   as densities, drawn as the bars-and-line figure "{item}_allhist" (right bin edges
+//   "Current" against "Density") and sent through sigVisualanalysis ("allpointhist").
 // - signalpsd(): the periodogram of the cursor range (Hann window, the mean removed,
-//   one-sided densities), sent through psdsignal with the window's item record; the
+//   one-sided densities), sent through the window's psdsignal with its item record; the
 //   main window draws the line chart "<folder>Figurepsd" ("Frequency" in Hz against
 //   "psd" in "$<unit>^2/Hz$").
 // - superlesTimeFreq(): the superlet map of the cursor range (1000 frequencies up to
 //   5000 Hz, each row divided by its mean; adaptive orders 1 to 30, c_1 5), computed on
-//   the worker thread (Cancel drops it), then sent
-//   through sigVisualanalysis ("timefreq") for the time-frequency figure
-//   "{item}_timefreq".
+//   the worker thread (Cancel drops it), then drawn as the time-frequency figure
+//   "{item}_timefreq" and sent through sigVisualanalysis ("timefreq").
+// The histogram, the IV curve and the superlet map draw and title their figure window
+// through the figure entrance on the GUI thread and hand it over, not shown yet, held
+// by the window until the main window places it; a drawing that fails is told in an
+// "Alert" box and nothing is sent.
 // The three refuse, in an "Alert" box, a range without samples and one holding samples
 // that are not finite numbers.
 // Edits wait for the window's backup, report edited() and survive a save; Reset undoes
