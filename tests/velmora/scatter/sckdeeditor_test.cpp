@@ -137,6 +137,16 @@ TEST(SCEditer2, MarkersAndSizesAsTheBoxesHoldThem)
         const Value m = ed.readsetting().at("marker");
         EXPECT_TRUE(m.type() == c.marker.type() && m == c.marker);
     }
+    // The box shows the names translated: the marker is still found by its code and
+    // read back unchanged.
+    {
+        SCEditer2 ed(kdeRecord(3, "o"));
+        for (int i = 0; i < ed.mkstyle->count(); ++i)
+            ed.mkstyle->setItemText(i, QString::number(i));
+        ed.writesetting();
+        EXPECT_EQ(ed.mkstyle->currentIndex(), int(SCEditer2::markerstyle().second.indexOf("circle")));
+        EXPECT_EQ(ed.readsetting().at("marker"), Value("o"));
+    }
     // A marker the engine does not know stops the load before the normalisation.
     SCEditer2 ed(kdeRecord(2.0, "notamarker"));
     EXPECT_THROW(ed.writesetting(), ValueError);

@@ -67,7 +67,16 @@ void SCEditerBase::load(const std::function<void()> &loadSize)
     const Record &sp = settingparm_;
     colourmap->write(sp, [&] {
         loadSize();
-        mkstyle->setCurrentText(markerName(sp.at(key("marker"))));
+        // The row of the code, not its name: the box shows the names translated, so a
+        // name matched nothing in another language and OK then stored the first marker.
+        const Value &code = sp.at(key("marker"));
+        markerName(code);
+        const List codes = markerstyle().first;
+        for (size_t i = 0; i < codes.size(); ++i)
+            if (codes[i].type() == code.type() && codes[i] == code) {
+                mkstyle->setCurrentIndex(int(i));
+                break;
+            }
     });
 }
 
