@@ -258,6 +258,16 @@ TEST(SignalToolsInMain, TheAllPointHistogramBecomesAFigureItem)
     auto *figure = dynamic_cast<QWidget *>(w->windows().window(ItemPath{"Folder1", "Figure", name + "_allhist", std::nullopt}));
     ASSERT_TRUE(figure);
     EXPECT_EQ(figure->windowTitle(), name + "_allhist");
+    // A second one drawn under the same title is filed under the model's unique
+    // variant, which its window and sub-window then carry.
+    v->actioncontainer["actionallhist"]->trigger();
+    const QStringList figures = test::items(*w, "Folder1", "Figure");
+    ASSERT_EQ(figures.size(), 2);
+    EXPECT_NE(figures[1], figures[0]);
+    auto *second = dynamic_cast<QWidget *>(w->windows().window(ItemPath{"Folder1", "Figure", figures[1], std::nullopt}));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->windowTitle(), figures[1]);
+    EXPECT_EQ(w->windows().subWindowOf(dynamic_cast<DocumentWindow *>(second))->windowTitle(), figures[1]);
     EXPECT_TRUE(w->unsaved);
     EXPECT_TRUE(w.dialogs->boxes().empty());
 }
@@ -341,6 +351,7 @@ TEST(SignalToolsInMain, EachAnalysisShowsItsFigureWindowAndListsIt)
         EXPECT_EQ(fig->windowTitle(), title);
         EXPECT_EQ(sub->windowTitle(), title);
         EXPECT_EQ(sub->size(), QSize(800, 600));
+        EXPECT_EQ(sub->windowIcon().cacheKey(), fig->windowIcon().cacheKey());
         EXPECT_TRUE(fig->isVisible());
         EXPECT_EQ(fig->tag.value("figtype").asString(), c.figtype);
         EXPECT_EQ(dynamic_cast<vlmfig::Fig2DCore *>(w->windows().window(ItemPath{"Folder1", "Figure", title, std::nullopt})), fig);
