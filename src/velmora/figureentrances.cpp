@@ -172,15 +172,20 @@ vlmfig::FigureDocument *Velmora::openfigurewindow(const Record &info, const QStr
     record->figtype = fig->tag.value(QStringLiteral("figtype")).asString();
     record->figDM = figDM;
     record->viewed = true;
+    placefigurewindow(fig, std::move(record), info.value(QStringLiteral("rootitem")).asString());
+    updatesavestatus();
+    return fig;
+}
+
+void Velmora::placefigurewindow(vlmfig::FigureDocument *fig, std::shared_ptr<FigureItem> record, const QString &folder)
+{
     // The figure is filed in the folder on view, which its window then names.
-    const QString folder = vlmmodel->rootitem().value_or(info.value(QStringLiteral("rootitem")).asString());
-    const QString item = vlmmodel->addFigureItem(record, fig->windowTitle());
-    openFigureWindow(fig, ItemPath{folder, QStringLiteral("Figure"), item, std::nullopt}, QSize(800, 600));
+    const QString into = vlmmodel->rootitem().value_or(folder);
+    const QString item = vlmmodel->addFigureItem(std::move(record), fig->windowTitle());
+    openFigureWindow(fig, ItemPath{into, QStringLiteral("Figure"), item, std::nullopt}, QSize(800, 600));
     if (QMdiSubWindow *sub = windows().subWindowOf(fig)) sub->setWindowIcon(fig->windowIcon());
     fig->show();
     vlmmodel->currentviewupdate();
-    updatesavestatus();
-    return fig;
 }
 
 } // namespace velmora

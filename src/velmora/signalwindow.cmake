@@ -46,6 +46,9 @@ target_link_libraries(velmora_signalwindow PUBLIC Qt6::Multimedia)
 set_source_files_properties(widget/toolwidget/music.ui PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::music::formText")
 pkg_check_modules(VELMORA_SIGNALWINDOW_MATIO REQUIRED IMPORTED_TARGET matio)
 target_link_libraries(velmora_signalwindow PRIVATE PkgConfig::VELMORA_SIGNALWINDOW_MATIO)
+# The all-point histogram, the IV curve and the superlet map draw their figure windows
+# through the figure entrance before they hand them to the main window.
+target_link_libraries(velmora_signalwindow PRIVATE velmora_figurecatalog)
 
 # The denoise, filter and drop-range forms. The denoise and filter forms live in a
 # namespace each (several forms are called "Dialog"); their texts keep the dialogs'

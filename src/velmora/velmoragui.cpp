@@ -515,15 +515,14 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
                          [&w](const Record &info, std::shared_ptr<VlmTbModel> workbook) {
                              w.guard(QStringLiteral("transdatatotable"), [&] { w.transdatatotable(info, workbook); });
                          });
-        // The spectrum and the analysis results become figures and tables of the project.
-        QObject::connect(viewer->signaltransfer, &SignalTransfer::psdsignal, &w,
-                         [&w](const Record &info, const FigureData &data) {
-                             w.guard(QStringLiteral("genepsdfig"), [&] { w.genepsdfig(info, data); });
-                         });
-        QObject::connect(viewer->signaltransfer, &SignalTransfer::sigVisualanalysis, &w,
-                         [&w](const VisualAnalysis &result) {
-                             w.guard(QStringLiteral("analyzeapply"), [&] { w.analyzeapply(result); });
-                         });
+        // The spectrum becomes a figure the main window draws; the analyses hand over
+        // the figure windows they drew (and the IV workbook) to be filed.
+        QObject::connect(viewer, &SampleRecordPanel::psdsignal, &w, [&w](const Record &info, const FigureData &data) {
+            w.guard(QStringLiteral("genepsdfig"), [&] { w.genepsdfig(info, data); });
+        });
+        QObject::connect(viewer, &SampleRecordPanel::sigVisualanalysis, &w, [&w](const VisualAnalysis &result) {
+            w.guard(QStringLiteral("analyzeapply"), [&] { w.analyzeapply(result); });
+        });
     });
     links_.push_back(connect(vlmmodel.get(), &VLMModel::folderchanged, this, [this](const Record &folders) {
         onFolderChanged(folders);
@@ -2115,21 +2114,31 @@ void Velmora::genepsdfig(Record info, const FigureData &data)
 
 void Velmora::analyzeapply(const VisualAnalysis &result)
 {
-    const QString title = result.info.value(QStringLiteral("itemname")).asString();
-    if (result.name == u"allpointhist" || result.name == u"ivcurve") {
-        vlmfig::RoleData roles;
-        for (const auto &[role, columns] : result.figure)
-            roles.emplace_back(role, columns);
-        openfigurewindow(result.info, result.figtype, std::move(roles), QStringLiteral("2D"), title);
-        if (result.name == u"ivcurve") addIvTable(result.tableinfo, result.table);
+    if (result.name == u"allpointhist") {
+        if (placeAnalysisFigure(result.content)) updatesavestatus();
+    } else if (result.name == u"ivcurve") {
+        // The figure goes to the folder on view, the workbook to the window's folder.
+        placeAnalysisFigure(result.fig);
+        if (result.table)
+            addIvTable(result.info, result.table);
+        else
+            updatesavestatus();
     } else if (result.name == u"timefreq") {
-        vlmfig::TimeFreqData data;
-        data.ampls = result.map.rows();
-        data.extent = result.map.extent;
-        data.y = result.samples;
-        data.fs = result.fs;
-        openfigurewindow(result.info, QStringLiteral("TimeFreq"), std::move(data), QStringLiteral("2D"), title);
+        if (placeAnalysisFigure(result.content)) updatesavestatus();
     }
+}
+
+bool Velmora::placeAnalysisFigure(const FigureEntry &entry)
+{
+    vlmfig::FigureDocument *fig = entry.widgetID;
+    // A window closed before the message came has nothing left to file.
+    if (!fig) return false;
+    auto record = std::make_shared<FigureItem>();
+    record->figtype = entry.figtype;
+    record->figDM = entry.figDM;
+    record->viewed = entry.viewed;
+    placefigurewindow(fig, std::move(record), fig->info.value(QStringLiteral("rootitem")).asString());
+    return true;
 }
 
 void Velmora::createNewTable()

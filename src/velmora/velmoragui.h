@@ -62,6 +62,7 @@ class Clustering;
 struct ClusterSheet;
 class SampleRecordViewer;
 struct VisualAnalysis;
+struct FigureEntry;
 class VlmTablePanel;
 struct CurveFitApplied;
 
@@ -212,10 +213,13 @@ public:
     // "Y", titled "<folder>Figurepsd" after the window's folder, filed as a Figure item
     // through openfigurewindow.
     void genepsdfig(Record info, const FigureData &data);
-    // A sampled-signal window's analysis result (sigVisualanalysis): its figure drawn
-    // and filed under its name; "ivcurve" also files the IV workbook as a Table item
-    // "IV<item>" of the window's folder. A result of another kind changes nothing.
+    // A sampled-signal window's analysis result (sigVisualanalysis): the figure window
+    // it drew and titled is placed in the document area and filed under its title as a
+    // Figure item of the folder on view; "ivcurve" then files the IV workbook as a Table
+    // item "IV<item>" of the window's folder. A result of another kind changes nothing.
     void analyzeapply(const VisualAnalysis &result);
+    // The figure steps of analyzeapply; false (nothing filed) when the window is gone.
+    bool placeAnalysisFigure(const FigureEntry &entry);
 
     // ---- event extraction ----
     // The result of an extraction run in a sampled-signal window: a Table item named
@@ -361,6 +365,10 @@ public:
     // the project changed; the window, or null when it was not drawn (the user was told).
     vlmfig::FigureDocument *openfigurewindow(const Record &info, const QString &figtype, visualization::FigureData data,
                                              const QString &figDM, const std::optional<QString> &title = std::nullopt);
+    // Files a drawn figure window under its title as a Figure item (record) of the
+    // folder on view (folder when none is), shows it in an 800 x 600 sub-window with its
+    // icon; the caller marks the project changed.
+    void placefigurewindow(vlmfig::FigureDocument *fig, std::shared_ptr<FigureItem> record, const QString &folder);
 
     // ---- curve fitting (apps/curveFitting/curvefitentrance.cpp) ----
     // "Currve Fitting": a curve-fit window on the current table window's sheet or on

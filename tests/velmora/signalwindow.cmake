@@ -40,14 +40,14 @@ velmora_add_test(test_signaltransfer
     ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/signalwindow/transfer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/config/configenv.cpp
-  DEPS velmora_signalwindow Qt6::Test)
+  DEPS velmora_signalwindow velmora_figurecatalog Qt6::Test)
 target_include_directories(test_signaltransfer PRIVATE ${CMAKE_CURRENT_LIST_DIR}/config)
 velmora_add_test(test_signaltools_main
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
     ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp
     ${CMAKE_CURRENT_LIST_DIR}/signalwindow/tools_main_test.cpp
-  DEPS velmora_app velmora_signalwindow velmora_tabular velmora_tdms Qt6::Test)
+  DEPS velmora_app velmora_signalwindow velmora_figurecatalog velmora_tabular velmora_tdms Qt6::Test)
 
 # Renders the expression, IV, range and player dialogs, for looking at them:
 # velmora_signaltransfer_preview <out-prefix> [--chinese]

@@ -1,6 +1,7 @@
 // Renders every scatter figure and the settings dialogs of the scatter kinds for
 // looking at them (under xvfb-run or the offscreen platform):
-//     scatter_preview <out-prefix> [--chinese]
+//     scatter_preview <out-prefix> [--chinese] [--theme NAME]
+// --theme gives the application the style sheet of that theme (as the main window's).
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterhstgconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterlabelconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
@@ -14,6 +15,7 @@
 #include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
 
 #include "plot/figurecanvas.h"
+#include "velmora/ui/stylesheet/theme.h"
 
 #include <QTabWidget>
 
@@ -72,9 +74,14 @@ int main(int argc, char **argv)
     if (argc < 2) return 2;
     const QString prefix = QString::fromLocal8Bit(argv[1]);
     QTranslator zh;
-    if (argc > 2 && QString::fromLatin1(argv[2]) == u"--chinese") {
+    const QStringList args = app.arguments();
+    if (args.contains(u"--chinese")) {
         if (zh.load(QStringLiteral(":/lang/zh-CN.qm"))) app.installTranslator(&zh);
         else std::fprintf(stderr, "no Chinese translation\n");
+    }
+    if (const qsizetype t = args.indexOf(u"--theme"); t > 0 && t + 1 < args.size()) {
+        vlmtheme().style = args[t + 1];
+        app.setStyleSheet(vlmtheme().readstyle());
     }
     std::mt19937 rng(5);
     std::normal_distribution<double> g;

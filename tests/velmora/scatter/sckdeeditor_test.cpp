@@ -16,7 +16,12 @@
 #include "plot/colorbar.h"
 #include "plot/text.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QPushButton>
+#include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace velmora::vlmfig::test {
 namespace {
@@ -67,6 +72,40 @@ TEST(SCEditer2, FormCellsHoldTheButtonsAndTheMarkerList)
     EXPECT_EQ(ed.mksize->maximum(), 99.99);
 }
 
+// _initcontrol fills the editor's own boxes: the colour maps by their upper-case names,
+// the markers, the locators but "StrCategoryLocator", the formatters and then the log
+// formatters, each box on its first item.
+TEST(SCEditer2, InitcontrolFillsTheColourMapMarkerAndColourBarBoxes)
+{
+    SCEditer2 ed{Record()};
+    QComboBox *boxes[] = {ed.comboBox_cmap, ed.mkstyle, ed.barlocator, ed.barformatter};
+    {
+        // As in the constructor, before the locator and formatter boxes are connected.
+        const QSignalBlocker quietLocator(ed.barlocator), quietFormatter(ed.barformatter);
+        for (QComboBox *box : boxes)
+            box->clear();
+        ed._initcontrol();
+    }
+    const QStringList locators = figureeditwidget::ColourMapControls::locator();
+    EXPECT_EQ(ed.barlocator->count(), 6);
+    EXPECT_EQ(ed.barlocator->itemText(0), locators[0]);
+    EXPECT_EQ(ed.barlocator->findText("StrCategoryLocator"), -1);
+    EXPECT_EQ(ed.barformatter->count(), 9);
+    EXPECT_EQ(ed.barformatter->itemText(0), figureeditwidget::ColourMapControls::formatter()[0]);
+    EXPECT_EQ(ed.barformatter->itemText(8), figureeditwidget::ColourMapControls::logformatter().back());
+    EXPECT_EQ(ed.mkstyle->count(), 38);
+    ASSERT_GT(ed.comboBox_cmap->count(), 1);
+    QStringList maps;
+    for (int i = 0; i < ed.comboBox_cmap->count(); ++i)
+        maps << ed.comboBox_cmap->itemText(i);
+    EXPECT_TRUE(std::is_sorted(maps.begin(), maps.end(), [](const QString &a, const QString &b) { return a.toUpper() < b.toUpper(); }));
+    EXPECT_FALSE(ed.comboBox_cmap->itemIcon(0).isNull());
+    EXPECT_EQ(ed.comboBox_cmap->view()->width(), 250);
+    EXPECT_EQ(ed.comboBox_cmap->iconSize(), QSize(150, 40));
+    for (QComboBox *box : boxes)
+        EXPECT_EQ(box->currentIndex(), 0) << box->objectName().toStdString();
+}
+
 TEST(SCEditer2, TheThirtyThreeKeysLoadAndReadBack)
 {
     SCEditer2 ed(kdeRecord());
@@ -97,6 +136,16 @@ TEST(SCEditer2, MarkersAndSizesAsTheBoxesHoldThem)
         EXPECT_DOUBLE_EQ(ed.mksize->value(), c.size);
         const Value m = ed.readsetting().at("marker");
         EXPECT_TRUE(m.type() == c.marker.type() && m == c.marker);
+    }
+    // The box shows the names translated: the marker is still found by its code and
+    // read back unchanged.
+    {
+        SCEditer2 ed(kdeRecord(3, "o"));
+        for (int i = 0; i < ed.mkstyle->count(); ++i)
+            ed.mkstyle->setItemText(i, QString::number(i));
+        ed.writesetting();
+        EXPECT_EQ(ed.mkstyle->currentIndex(), int(SCEditer2::markerstyle().second.indexOf("circle")));
+        EXPECT_EQ(ed.readsetting().at("marker"), Value("o"));
     }
     // A marker the engine does not know stops the load before the normalisation.
     SCEditer2 ed(kdeRecord(2.0, "notamarker"));

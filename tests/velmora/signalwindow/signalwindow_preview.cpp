@@ -2,19 +2,26 @@
 // under xvfb-run -a or the offscreen platform):
 //   velmora_signalwindow_preview <out.png> <file> [--chinese] [--zoom T0 T1]
 //                                [--theme NAME] [--size W H] [--rate HZ]
+//                                [--analysis ACTION]
 // The file goes through the single-file entrance, its Data item opens through "View
 // Data", the window is maximised in the document area (or given the size W x H) and the
 // picture is taken once its trace is built. --theme switches the main window to a
 // theme while the window is open. --rate answers the sampling-rate question of a raw
-// ".dat" file.
+// ".dat" file. --analysis runs an analysis action of the window ("actionallhist",
+// "actionIVcurve", "actionPSD", "actionsuperfreq") over the middle half of the trace
+// (the I-V curve on the file with its sweep taken twice, its dialog accepted) and takes
+// the picture with the figure window it made on top.
 #include "velmora/velmoragui.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
+#include "velmora/widget/vlmdatawidget/signaltransfer.h"
 
 #include <QApplication>
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -53,6 +60,25 @@ int main(int argc, char **argv)
     if (const int r = int(args.indexOf(u"--rate")); r >= 0 && r + 1 < args.size())
         w.setDialogs(std::make_unique<GivenRate>(args[r + 1].toLongLong()));
     w.guard(QStringLiteral("load"), [&] { w.loadfile(file); });
+    const int analysis = int(args.indexOf(u"--analysis"));
+    const QString action = analysis >= 0 && analysis + 1 < args.size() ? args[analysis + 1] : QString();
+    if (action == u"actionIVcurve") {
+        auto &data = w.vlmmodel->project.begin()->second.Data;
+        if (auto item = std::dynamic_pointer_cast<VlmSamData>(data.begin()->second)) {
+            // A second sweep 50 higher, and each sweep's channel again as its voltage.
+            const QString first = item->sweeps().value(0);
+            VlmDataSweep second = (*item)[first].deepcopy();
+            for (auto &[name, ch] : second.channelmap()) {
+                float *p = ch.data().mutableData<float>();
+                for (size_t i = 0; i < ch.data().size(); ++i) p[i] += 50;
+            }
+            item->insert(first + QStringLiteral("_2"), std::move(second));
+            for (auto &[sweepname, sweep] : *item) {
+                const VlmChannel current = sweep.channelmap().begin()->second;
+                sweep.channelmap().insert(QStringLiteral("Voltage"), current);
+            }
+        }
+    }
     w.window()->resize(1400, 800);
     w.window()->show();
     const QString folder = w.vlmmodel->project.begin()->first;
@@ -86,6 +112,24 @@ int main(int argc, char **argv)
     if (const int t = int(args.indexOf(u"--theme")); t >= 0 && t + 1 < args.size()) {
         w.theme.style = args[t + 1];
         w.update_theme_event();
+    }
+    if (!action.isEmpty()) {
+        for (DocumentWindow *doc : w.windows().windows()) {
+            auto *v = dynamic_cast<SampleRecordViewer *>(doc);
+            if (!v || !v->model) continue;
+            const double end = double(v->model->viewdata().size()) / v->model->fs();
+            v->cv1->setPos(end / 4);
+            v->cv2->setPos(end * 3 / 4);
+            QTimer accept;   // accepts the I-V dialog
+            accept.setInterval(50);
+            QObject::connect(&accept, &QTimer::timeout, [] {
+                if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->accept();
+            });
+            accept.start();
+            v->actioncontainer.value(action)->trigger();
+            v->signaltransfer->waitForRun();
+            break;
+        }
     }
     QTest::qWait(1200);
     w.window()->grab().save(out);

@@ -5,6 +5,7 @@
 #include "../app/apptest.h"
 #include "signalwin.h"
 
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/signaltools.h"
@@ -15,6 +16,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QMdiSubWindow>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -223,10 +227,12 @@ TEST(SignalToolsInMain, TheIvCurveBecomesAFigureAndAnUnopenedTableNamedIV)
 TEST(SignalToolsInMain, AnAnalysisResultOfAnotherKindChangesNothing)
 {
     Window w;
+    auto *figure = new vlmfig::Fig2DCore;
+    figure->setWindowTitle("a_allhist");
     VisualAnalysis result;
     result.name = "allpointhistogram";
-    result.info = Record{{"rootitem", "Folder1"}, {"childitem", "Figure"}, {"itemname", "a_allhist"}};
-    result.figtype = "Histfitline1ax";
+    result.content.widgetID = figure;
+    result.content.figtype = "Histfitline1ax";
     const bool unsaved = w->unsaved;
     const QStringList tables = test::items(*w, "Folder1", "Table");
     w->analyzeapply(result);
@@ -234,6 +240,8 @@ TEST(SignalToolsInMain, AnAnalysisResultOfAnotherKindChangesNothing)
     EXPECT_EQ(test::items(*w, "Folder1", "Table"), tables);
     EXPECT_EQ(w->unsaved, unsaved);
     EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_FALSE(w->windows().subWindowOf(figure));
+    delete figure;
 }
 
 // "Hist" files the all-point histogram of the cursor range as a Figure item named after
@@ -250,6 +258,16 @@ TEST(SignalToolsInMain, TheAllPointHistogramBecomesAFigureItem)
     auto *figure = dynamic_cast<QWidget *>(w->windows().window(ItemPath{"Folder1", "Figure", name + "_allhist", std::nullopt}));
     ASSERT_TRUE(figure);
     EXPECT_EQ(figure->windowTitle(), name + "_allhist");
+    // A second one drawn under the same title is filed under the model's unique
+    // variant, which its window and sub-window then carry.
+    v->actioncontainer["actionallhist"]->trigger();
+    const QStringList figures = test::items(*w, "Folder1", "Figure");
+    ASSERT_EQ(figures.size(), 2);
+    EXPECT_NE(figures[1], figures[0]);
+    auto *second = dynamic_cast<QWidget *>(w->windows().window(ItemPath{"Folder1", "Figure", figures[1], std::nullopt}));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->windowTitle(), figures[1]);
+    EXPECT_EQ(w->windows().subWindowOf(dynamic_cast<DocumentWindow *>(second))->windowTitle(), figures[1]);
     EXPECT_TRUE(w->unsaved);
     EXPECT_TRUE(w.dialogs->boxes().empty());
 }
@@ -281,6 +299,83 @@ TEST(SignalToolsInMain, TheSpectrumAndTheSuperletMapBecomeFigureItems)
     EXPECT_EQ(map->windowTitle(), name + "_timefreq");
     EXPECT_TRUE(w->unsaved);
     EXPECT_TRUE(w.dialogs->boxes().empty());
+}
+
+// Each analysis run from the window's tool bar as a user runs it: one figure window
+// appears in the document area, titled, shown at 800 x 600, and the item table lists it
+// with its type in the folder's Figure group; the window the analysis drew is the one
+// placed (its message reached the main window), and the I-V workbook is listed in the
+// Table group.
+TEST(SignalToolsInMain, EachAnalysisShowsItsFigureWindowAndListsIt)
+{
+    const struct {
+        const char *action;
+        const char *suffix;   // the title after the item's name; nullptr: "<folder>Figurepsd"
+        const char *figtype;
+        bool iv;              // asks its dialog, sends the figure under "fig" and a workbook
+    } cases[] = {
+        {"actionallhist", "_allhist", "Histfitline1ax", false},
+        {"actionIVcurve", "_IV", "LineChart1ax", true},
+        {"actionsuperfreq", "_timefreq", "TimeFreq", false},
+        {"actionPSD", nullptr, "LineChart1ax", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        Window w;
+        test::TempDir dir;
+        w->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile(4000))});
+        const QString name = test::items(*w, "Folder1", "Data").value(0);
+        auto item = samItem(w, name);
+        item->insert("Group2", (*item)["Group1"].deepcopy());
+        w->window()->show();
+        SampleRecordViewer *v = openViewer(w, name);
+        ASSERT_TRUE(v);
+        v->cv1->setPos(100 / v->model->fs());
+        v->cv2->setPos(2100 / v->model->fs());
+        QSignalSpy results(v, &SampleRecordPanel::sigVisualanalysis);
+        QSignalSpy spectra(v, &SampleRecordPanel::psdsignal);
+        const QList<QMdiSubWindow *> before = w->mdiMain->subWindowList();
+        if (c.iv)
+            whenModal([](QDialog *d) { ok(d->findChild<QDialogButtonBox *>("buttonBox")); });
+        v->actioncontainer[c.action]->trigger();
+        v->signaltransfer->waitForRun();
+        const QString title = c.suffix ? name + c.suffix : QStringLiteral("Folder1Figurepsd");
+
+        QList<QMdiSubWindow *> added = w->mdiMain->subWindowList();
+        for (QMdiSubWindow *s : before)
+            added.removeAll(s);
+        ASSERT_EQ(added.size(), 1);
+        QMdiSubWindow *sub = added[0];
+        auto *fig = qobject_cast<vlmfig::Fig2DCore *>(sub->widget());
+        ASSERT_TRUE(fig);
+        EXPECT_EQ(fig->windowTitle(), title);
+        EXPECT_EQ(sub->windowTitle(), title);
+        EXPECT_EQ(sub->size(), QSize(800, 600));
+        EXPECT_EQ(sub->windowIcon().cacheKey(), fig->windowIcon().cacheKey());
+        EXPECT_TRUE(fig->isVisible());
+        EXPECT_EQ(fig->tag.value("figtype").asString(), c.figtype);
+        EXPECT_EQ(dynamic_cast<vlmfig::Fig2DCore *>(w->windows().window(ItemPath{"Folder1", "Figure", title, std::nullopt})), fig);
+        if (c.suffix) {
+            ASSERT_EQ(results.count(), 1);
+            const auto result = results[0][0].value<VisualAnalysis>();
+            EXPECT_EQ((c.iv ? result.fig : result.content).widgetID.data(), fig);
+        } else {
+            EXPECT_EQ(spectra.count(), 1);
+            EXPECT_EQ(results.count(), 0);
+        }
+
+        test::selectTree(*w, "Folder1", "Figure");
+        const QAbstractItemModel *listed = w->tableWidget_PE->model();
+        ASSERT_EQ(listed->rowCount(), 1);
+        EXPECT_EQ(listed->index(0, 1).data().toString(), title);
+        EXPECT_EQ(listed->index(0, 2).data().toString(), c.figtype);
+        test::selectTree(*w, "Folder1", "Table");
+        ASSERT_EQ(listed->rowCount(), c.iv ? 1 : 0);
+        if (c.iv)
+            EXPECT_EQ(listed->index(0, 1).data().toString(), "IV" + name);
+        EXPECT_TRUE(w->unsaved);
+        EXPECT_TRUE(w.dialogs->boxes().empty());
+    }
 }
 
 } // namespace

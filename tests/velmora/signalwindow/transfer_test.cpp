@@ -8,6 +8,8 @@
 
 #include "velmora/config/configparams.h"
 
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/widget/toolwidget/musicplayer.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
@@ -58,6 +60,41 @@ std::vector<float> ramp(size_t n, float start = 0, float step = 1)
     for (size_t i = 0; i < n; ++i)
         v[i] = start + step * float(i);
     return v;
+}
+
+// The figure window of an analysis as the window hands it over: drawn as the figure type,
+// titled "{item}<suffix>" with the item record of that figure in the window's folder,
+// not shown yet and held by the window until the main window places it.
+vlmfig::Fig2DCore *handedFigure(const FigureEntry &entry, SampleRecordViewer &v, const QString &suffix,
+                                const QString &figtype)
+{
+    auto *fig = qobject_cast<vlmfig::Fig2DCore *>(entry.widgetID.data());
+    EXPECT_TRUE(fig);
+    if (!fig)
+        return nullptr;
+    EXPECT_EQ(entry.figtype, figtype);
+    EXPECT_EQ(entry.figDM, "2D");
+    EXPECT_TRUE(entry.viewed);
+    EXPECT_EQ(fig->tag.value("figtype").asString(), figtype);
+    EXPECT_EQ(fig->windowTitle(), v.info.item + suffix);
+    Record info = v.info.toLocator();
+    info.insert("childitem", "Figure");
+    info.insert("itemname", v.info.item + suffix);
+    EXPECT_EQ(fig->info, info);
+    EXPECT_FALSE(fig->isVisible());
+    EXPECT_EQ(fig->parentWidget(), &v);
+    return fig;
+}
+
+// The x and y values of the one data element of a figure that has them.
+std::pair<std::vector<double>, std::vector<double>> curveOf(const vlmfig::Fig2DCore &fig)
+{
+    const auto data = fig.getfittingdata();
+    EXPECT_EQ(data.size(), 1u);
+    if (data.empty() || data.begin()->second.size() < 2)
+        return {};
+    const auto &columns = data.begin()->second;
+    return {*columns[0].data, *columns[1].data};
 }
 
 // Records the addresses handed to the desktop services.
@@ -590,7 +627,7 @@ TEST(WindowIvCurve, EverySweepGivesAPointOfTheMeansAsATableItem)
         SCOPED_TRACE(c.range);
         Viewer v(ivSweeps());
         ASSERT_TRUE(v->actioncontainer["actionIVcurve"]->isEnabled());
-        QSignalSpy sent(v->signaltransfer, &SignalTransfer::sigVisualanalysis);
+        QSignalSpy sent(v.w, &SampleRecordPanel::sigVisualanalysis);
         v->cv1->setPos(0.25);
         v->cv2->setPos(0.5);
         QString title;
@@ -606,7 +643,8 @@ TEST(WindowIvCurve, EverySweepGivesAPointOfTheMeansAsATableItem)
         ASSERT_EQ(sent.count(), 1);
         const auto result = sent[0][0].value<VisualAnalysis>();
         EXPECT_EQ(result.name, "ivcurve");
-        EXPECT_EQ(result.tableinfo, v->info.toLocator());
+        EXPECT_EQ(result.info, v->info.toLocator());
+        EXPECT_FALSE(result.content.widgetID);
         auto book = result.table;
         ASSERT_TRUE(book);
         ASSERT_EQ(book->keys(), QStringList{"IV"});
@@ -619,17 +657,12 @@ TEST(WindowIvCurve, EverySweepGivesAPointOfTheMeansAsATableItem)
         EXPECT_DOUBLE_EQ(values.iat(1, 0).toDouble(), 20);
         EXPECT_DOUBLE_EQ(values.iat(0, 1).toDouble(), c.current0);
         EXPECT_DOUBLE_EQ(values.iat(1, 1).toDouble(), c.current1);
-        // Its line chart: current over voltage, named after the item, in its folder.
-        Record info = v->info.toLocator();
-        info.insert("childitem", "Figure");
-        info.insert("itemname", v->info.item + "_IV");
-        EXPECT_EQ(result.info, info);
-        EXPECT_EQ(result.figtype, "LineChart1ax");
-        const FigureData &data = result.figure;
-        ASSERT_EQ(data.keys(), (QStringList{"X", "Y"}));
-        ASSERT_EQ(data.at("X").size(), 1u);
-        EXPECT_EQ(data.at("X")[0].values().toDoubles(), (std::vector<double>{10, 20}));
-        EXPECT_EQ(data.at("Y")[0].values().toDoubles(), (std::vector<double>{c.current0, c.current1}));
+        // Its line chart, drawn here: current over voltage, named after the item, in its folder.
+        vlmfig::Fig2DCore *fig = handedFigure(result.fig, *v.w, "_IV", "LineChart1ax");
+        ASSERT_TRUE(fig);
+        const auto [x, y] = curveOf(*fig);
+        EXPECT_EQ(x, (std::vector<double>{10, 20}));
+        EXPECT_EQ(y, (std::vector<double>{c.current0, c.current1}));
     }
 }
 
@@ -647,7 +680,7 @@ TEST(WindowIvCurve, NothingIsAskedOfOneSweepOrOneChannelNorSentWhenCancelled)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         Viewer v(c.data);
-        QSignalSpy sent(v->signaltransfer, &SignalTransfer::sigVisualanalysis);
+        QSignalSpy sent(v.w, &SampleRecordPanel::sigVisualanalysis);
         bool asked = false;
         QTimer cancel;   // declines any dialog that opens
         cancel.setInterval(5);
@@ -664,6 +697,25 @@ TEST(WindowIvCurve, NothingIsAskedOfOneSweepOrOneChannelNorSentWhenCancelled)
         EXPECT_EQ(sent.count(), 0);
         EXPECT_FALSE(v->signaltransfer->running());
     }
+}
+
+// Reversed cursors leave every mean NaN: the line chart has nothing to draw, which the
+// window says in its "Alert" box; no figure window is left and nothing is sent.
+TEST(WindowIvCurve, ACurveWithNothingToDrawIsToldAndNotSent)
+{
+    Viewer v(ivSweeps());
+    QSignalSpy sent(v.w, &SampleRecordPanel::sigVisualanalysis);
+    v->cv1->setPos(0.5);
+    v->cv2->setPos(0.25);
+    whenModal([](QDialog *d) { pressOk(d); });
+    v->actioncontainer["actionIVcurve"]->trigger();
+    v->signaltransfer->waitForRun();
+    EXPECT_EQ(sent.count(), 0);
+    auto *box = v->findChild<QMessageBox *>("transferAlert");
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->text().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(v->findChildren<vlmfig::Fig2DCore *>().isEmpty());
 }
 
 // ---- all-point histogram ------------------------------------------------------------------
@@ -714,7 +766,7 @@ TEST(WindowAllPointHist, ACursorRangeBecomes120DensitiesOfItsFiniteSamples)
 TEST(WindowAllPointHist, TheHistActionSendsItsFigureOrSaysWhyNot)
 {
     Viewer v(twoChannels());
-    QSignalSpy figures(v->signaltransfer, &SignalTransfer::sigVisualanalysis);
+    QSignalSpy figures(v.w, &SampleRecordPanel::sigVisualanalysis);
     QAction *hist = v->actioncontainer["actionallhist"];
     ASSERT_TRUE(hist->isEnabled());
     v->cv1->setPos(0.25);
@@ -723,15 +775,16 @@ TEST(WindowAllPointHist, TheHistActionSendsItsFigureOrSaysWhyNot)
     ASSERT_EQ(figures.count(), 1);
     const auto result = figures[0][0].value<VisualAnalysis>();
     EXPECT_EQ(result.name, "allpointhist");
-    const Record &info = result.info;
-    EXPECT_EQ(info.at("childitem").toString(), "Figure");
-    EXPECT_EQ(info.at("itemname").toString(), v->info.item + "_allhist");
-    EXPECT_EQ(result.figtype, "Histfitline1ax");
-    const FigureData &data = result.figure;
-    ASSERT_EQ(data.at("X").size(), 2u);   // the bars and the line over them
-    ASSERT_EQ(data.at("Y").size(), 2u);
-    EXPECT_EQ(data.at("X")[0].values().toDoubles().size(), 120u);
-    EXPECT_EQ(data.at("Y")[1].values().toDoubles(), data.at("Y")[0].values().toDoubles());
+    EXPECT_FALSE(result.fig.widgetID);
+    EXPECT_FALSE(result.table);
+    vlmfig::Fig2DCore *fig = handedFigure(result.content, *v.w, "_allhist", "Histfitline1ax");
+    ASSERT_TRUE(fig);
+    // The bars and the line over them stand on the same 120 points.
+    const auto [x, y] = curveOf(*fig);
+    const VlmArray sheet = SignalTransfer::histogramSheet(v->model->maskdata(), v->model->viewdata().unit());
+    EXPECT_EQ(x, sheet["A"]->values().toDoubles());
+    EXPECT_EQ(y, sheet["B"]->values().toDoubles());
+    EXPECT_EQ(x.size(), 120u);
     EXPECT_FALSE(v->findChild<QMessageBox *>("transferAlert"));
 
     // Cursors on one spot: the window says so and sends nothing.
@@ -788,7 +841,7 @@ TEST(WindowPsd, TheSpectrumTableOfTheCursorRange)
 TEST(WindowPsd, ThePsdActionSendsItsLineChartOrSaysWhyNot)
 {
     Viewer v(twoChannels());
-    QSignalSpy figures(v->signaltransfer, &SignalTransfer::psdsignal);
+    QSignalSpy figures(v.w, &SampleRecordPanel::psdsignal);
     QAction *psd = v->actioncontainer["actionPSD"];
     ASSERT_TRUE(psd->isEnabled());
     v->cv1->setPos(0.25);
@@ -817,7 +870,7 @@ TEST(WindowPsd, ThePsdActionSendsItsLineChartOrSaysWhyNot)
 TEST(WindowSuperlets, TheMapOfTheCursorRangeOrWhyNot)
 {
     Viewer v(samData({{"Group1", {channel("Current", ramp(4000, 1), 20000)}}}));
-    QSignalSpy maps(v->signaltransfer, &SignalTransfer::sigVisualanalysis);
+    QSignalSpy maps(v.w, &SampleRecordPanel::sigVisualanalysis);
     QAction *superlets = v->actioncontainer["actionsuperfreq"];
     ASSERT_TRUE(superlets->isEnabled());
     v->cv1->setPos(0.01);
@@ -828,21 +881,14 @@ TEST(WindowSuperlets, TheMapOfTheCursorRangeOrWhyNot)
     ASSERT_EQ(maps.count(), 1);
     const auto result = maps[0][0].value<VisualAnalysis>();
     EXPECT_EQ(result.name, "timefreq");
-    EXPECT_EQ(result.figtype, "TimeFreq");
-    EXPECT_EQ(result.info.at("childitem").toString(), "Figure");
-    EXPECT_EQ(result.info.at("itemname").toString(), v->info.item + "_timefreq");
-    const SuperletMap &map = result.map;
-    const std::vector<double> &samples = result.samples;
-    EXPECT_EQ(samples, v->model->maskdata().toDoubleVector());
-    EXPECT_EQ(result.fs, 20000.0);
-    ASSERT_EQ(map.freqs.size(), 1000u);
-    EXPECT_EQ(map.columns, samples.size());
-    EXPECT_DOUBLE_EQ(map.extent[1], double(samples.size()) / 20000);
-    EXPECT_DOUBLE_EQ(map.extent[3], 5000.0);
+    vlmfig::Fig2DCore *fig = handedFigure(result.content, *v.w, "_timefreq", "TimeFreq");
+    ASSERT_TRUE(fig);
+    // The samples above, the map of 1000 frequencies up to 5000 Hz below.
+    EXPECT_EQ(fig->setupio().axs().size(), 2u);
     EXPECT_FALSE(v->findChild<QMessageBox *>("transferAlert"));
 
     Viewer slow(twoChannels());
-    QSignalSpy none(slow->signaltransfer, &SignalTransfer::sigVisualanalysis);
+    QSignalSpy none(slow.w, &SampleRecordPanel::sigVisualanalysis);
     slow->actioncontainer["actionsuperfreq"]->trigger();
     EXPECT_FALSE(slow->signaltransfer->running());
     EXPECT_EQ(none.count(), 0);

@@ -27,6 +27,7 @@
 #include "trace/minmaxpyramid.h"
 #include "velmora/utils/vlmbase/itempath.h"
 #include "velmora/utils/vlmbase/vlmdata.h"
+#include "velmora/utils/vlmbase/vlmivcurve.h"
 #include "velmora/widget/vlmdatawidget/samplerecordmodel.h"
 #include "velmora/widget/vlmdatawidget/traceplot.h"
 
@@ -40,6 +41,7 @@ class QToolButton;
 #include <QHash>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -56,6 +58,33 @@ class QToolButton;
 class QTreeWidgetItem;
 
 namespace velmora {
+
+namespace vlmfig {
+class FigureDocument;
+} // namespace vlmfig
+
+// A figure window an analysis of the window has built, drawn and titled, as the main
+// window receives it. The window holds it (hidden) until the main window places it in
+// a sub-window of its document area (which it keeps as the item's form); the rest is
+// what the Figure item records.
+struct FigureEntry {
+    QPointer<vlmfig::FigureDocument> widgetID;
+    QString figtype;
+    QString figDM = QStringLiteral("2D");
+    bool viewed = true;
+};
+
+// One analysis result message of sigVisualanalysis, by its kind (name):
+// - "allpointhist", "timefreq": the figure under content;
+// - "ivcurve": the figure under fig, the IV workbook (table) and a copy of the
+//   window's own item record (info, the data item's, not the figure's).
+struct VisualAnalysis {
+    QString name;
+    FigureEntry content;
+    FigureEntry fig;
+    Record info;
+    std::shared_ptr<VlmTbModel> table;
+};
 
 // One row of the action table.
 struct SampleAction {
@@ -186,6 +215,12 @@ signals:
     // The cursor range was taken again: a cursor moved, or the channel on screen was
     // drawn anew (another channel, other samples).
     void rangeChanged();
+    // The spectrum of the cursor range, for the main window's line chart: a copy of the
+    // window's item record and {"X": [frequencies], "Y": [densities]}.
+    void psdsignal(const velmora::Record &info, const velmora::FigureData &data);
+    // An analysis result whose figure window the window has built, drawn and titled,
+    // for the main window to place and file.
+    void sigVisualanalysis(const velmora::VisualAnalysis &result);
 
 protected:
     // Every text the window shows, in the language now installed (a language switch
@@ -226,3 +261,5 @@ private:
 VlmSamData copySamData(const VlmSamData &data, bool samples = true);
 
 } // namespace velmora
+
+Q_DECLARE_METATYPE(velmora::VisualAnalysis)

@@ -6,10 +6,10 @@
 // - open() makes the window of a "sampleData" item, puts it into the document area
 //   through the window registry and binds the project item itself.
 // - Sign reversal is an operation of its own; the conditioning tools, the expressions,
-//   the IV curve and the transfers are SignalTools' and SignalTransfer's. The analyses
-//   still to come (the spectrum, the all-point histogram, the superlet map) are listed
-//   by name and their actions are disabled; the hand-off to the toolbox is enabled
-//   while something receives manualSignal.
+//   the analyses (the IV curve, the spectrum, the all-point histogram, the superlet
+//   map, sent through psdsignal and sigVisualanalysis) and the transfers are
+//   SignalTools' and SignalTransfer's; the hand-off to the toolbox is enabled while
+//   something receives manualSignal.
 // - Event extraction ("Nanopore", docs/extraction.md): the parameter dialog, then a
 //   worker thread on a copy of the samples; the event table goes out through
 //   extrateSignal, cut events to a folder or through manualSignal.

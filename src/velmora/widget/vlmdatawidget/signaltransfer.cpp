@@ -8,6 +8,8 @@
 #include "dsp/spectral.h"
 #include "frame/dataframe.h"
 #include "frame/ndarray.h"
+#include "velmora/apps/visualization/figureentry.h"
+#include "velmora/apps/visualization/vlmfig/base/figuredocument.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/utils/vlmbase/vlmivcurve.h"
 #include "velmora/widget/toolwidget/musicplayer.h"
@@ -51,6 +53,47 @@ VlmArray twoColumns(std::vector<double> a, std::vector<double> b, const QStringL
 }
 
 QString partOf(const QString &path) { return path + QStringLiteral(".part"); }
+
+// The figure data of the builders by role, in the record's order.
+visualization::FigureData byRole(const FigureData &data)
+{
+    vlmfig::RoleData roles;
+    for (const auto &[role, columns] : data)
+        roles.emplace_back(role, columns);
+    return roles;
+}
+
+// The figure window of the type for the figure's item record info, built and drawn
+// through the figure entrance and titled with the figure's name ("itemname"). Until
+// the main window places it in its document area, owner holds it, hidden, so a window
+// nobody takes goes with the signal window. An entry without a window when it was not
+// drawn: alert has been told why (a drawing the user cancelled says nothing).
+FigureEntry drawFigure(QWidget *owner, const Record &info, const QString &figtype, visualization::FigureData data,
+                       const std::function<void(const QString &)> &alert)
+{
+    visualization::DrawResult drawn;
+    try {
+        visualization::Visual2D entrance(info, figtype);
+        entrance.loaddata(std::move(data));
+        drawn = entrance.draw();
+    } catch (const Error &e) {
+        alert(e.message());
+        return {};
+    }
+    if (!drawn.ok) {
+        if (!drawn.cancelled)
+            alert(drawn.error);
+        return {};
+    }
+    vlmfig::FigureDocument *window = drawn.window;
+    window->setWindowTitle(info.value(QStringLiteral("itemname")).asString());
+    window->setParent(owner, window->windowFlags() | Qt::Window);
+    window->hide();
+    FigureEntry entry;
+    entry.widgetID = window;
+    entry.figtype = figtype;
+    return entry;
+}
 
 // Puts the file written aside in place of path in one rename, so that the old file
 // stays whole until the new one is complete. IOError (the part removed) when it
@@ -419,21 +462,31 @@ void SignalTransfer::finished()
         w_->statusbar->showMessage(trv("Saved %1").arg(QDir::toNativeSeparators(path)));
         return;
     case Kind::IV: {
-        const VisualAnalysis result{QStringLiteral("ivcurve"), figureInfo(QStringLiteral("_IV")),
-                                    QStringLiteral("LineChart1ax"), out.figure, std::move(out.table),
-                                    w_->info.toLocator()};
-        emit sigVisualanalysis(result);
+        // The line chart of current over voltage, drawn here; the workbook goes with it.
+        VisualAnalysis result;
+        result.name = QStringLiteral("ivcurve");
+        result.fig = drawFigure(w_, figureInfo(QStringLiteral("_IV")), QStringLiteral("LineChart1ax"),
+                                byRole(out.figure), [this](const QString &text) { alert(text); });
+        if (!result.fig.widgetID)
+            return;
+        result.info = w_->info.toLocator();
+        result.table = std::move(out.table);
+        emit w_->sigVisualanalysis(result);
         return;
     }
     case Kind::TimeFreq: {
+        vlmfig::TimeFreqData data;
+        data.ampls = out.map.rows();
+        data.extent = out.map.extent;
+        data.y = std::move(out.values);
+        data.fs = w_->model->fs();
         VisualAnalysis result;
         result.name = QStringLiteral("timefreq");
-        result.info = figureInfo(QStringLiteral("_timefreq"));
-        result.figtype = QStringLiteral("TimeFreq");
-        result.map = out.map;
-        result.samples = out.values;
-        result.fs = w_->model->fs();
-        emit sigVisualanalysis(result);
+        result.content = drawFigure(w_, figureInfo(QStringLiteral("_timefreq")), QStringLiteral("TimeFreq"),
+                                    std::move(data), [this](const QString &text) { alert(text); });
+        if (!result.content.widgetID)
+            return;
+        emit w_->sigVisualanalysis(result);
         return;
     }
     case Kind::Sound: {
@@ -810,9 +863,13 @@ void SignalTransfer::allpointhist()
     // The bars and the line over them show the same points.
     data.insert(QStringLiteral("X"), {x, x});
     data.insert(QStringLiteral("Y"), {y, y});
-    const VisualAnalysis result{QStringLiteral("allpointhist"), figureInfo(QStringLiteral("_allhist")),
-                                QStringLiteral("Histfitline1ax"), data};
-    emit sigVisualanalysis(result);
+    VisualAnalysis result;
+    result.name = QStringLiteral("allpointhist");
+    result.content = drawFigure(w_, figureInfo(QStringLiteral("_allhist")), QStringLiteral("Histfitline1ax"),
+                                byRole(data), [this](const QString &text) { alert(text); });
+    if (!result.content.widgetID)
+        return;
+    emit w_->sigVisualanalysis(result);
 }
 
 // ---- frequency analyses -----------------------------------------------------------------
@@ -847,7 +904,7 @@ void SignalTransfer::signalpsd()
     FigureData data;
     data.insert(QStringLiteral("X"), {*sheet[QStringLiteral("A")]});
     data.insert(QStringLiteral("Y"), {*sheet[QStringLiteral("B")]});
-    emit psdsignal(w_->info.toLocator(), data);
+    emit w_->psdsignal(w_->info.toLocator(), data);
 }
 
 void SignalTransfer::superlesTimeFreq()

@@ -20,21 +20,23 @@
 //   "IV Curve" asks for the voltage and current channels and the range; every sweep's
 //   mean voltage and mean current over it become a row of the workbook's sheet "IV";
 //   its line chart "{item}_IV" and the workbook (filed as "IV{item}", no window
-//   opened) go together through sigVisualanalysis as "ivcurve".
+//   opened) go together through the window's sigVisualanalysis as "ivcurve".
 // - allpointhist(): the all-point histogram of the cursor range: 120 bins of equal
 //   width over its finite samples (NumPy's rule; a range of one value spans it +- 0.5),
-//   as densities, sent through sigVisualanalysis ("allpointhist") as the
-//   bars-and-line figure "{item}_allhist" (right bin edges "Current" against
-//   "Density").
+//   as densities, drawn as the bars-and-line figure "{item}_allhist" (right bin edges
+//   "Current" against "Density") and sent through sigVisualanalysis ("allpointhist").
 // - signalpsd(): the periodogram of the cursor range (Hann window, the mean removed,
-//   one-sided densities), sent through psdsignal with the window's item record; the
+//   one-sided densities), sent through the window's psdsignal with its item record; the
 //   main window draws the line chart "<folder>Figurepsd" ("Frequency" in Hz against
 //   "psd" in "$<unit>^2/Hz$").
 // - superlesTimeFreq(): the superlet map of the cursor range (1000 frequencies up to
 //   5000 Hz, each row divided by its mean; adaptive orders 1 to 30, c_1 5), computed on
-//   the worker thread (Cancel drops it), then sent
-//   through sigVisualanalysis ("timefreq") for the time-frequency figure
-//   "{item}_timefreq".
+//   the worker thread (Cancel drops it), then drawn as the time-frequency figure
+//   "{item}_timefreq" and sent through sigVisualanalysis ("timefreq").
+// The histogram, the IV curve and the superlet map draw and title their figure window
+// through the figure entrance on the GUI thread and hand it over, not shown yet, held
+// by the window until the main window places it; a drawing that fails is told in an
+// "Alert" box and nothing is sent.
 // The three refuse, in an "Alert" box, a range without samples and one holding samples
 // that are not finite numbers.
 // Edits wait for the window's backup, report edited() and survive a save; Reset undoes
@@ -75,24 +77,6 @@ namespace velmora {
 class MusicPlayer;
 class VlmSamData;
 class SampleRecordPanel;
-
-// One analysis result for the main window, by its kind (name):
-// - "allpointhist", "ivcurve": the figure's item record (info: the window's folder,
-//   "Figure", the figure's name), its type and its data by role; "ivcurve" also holds
-//   the IV workbook and the window's own item record (tableinfo);
-// - "timefreq": the figure's item record, the superlet map, the samples it was made
-//   from and their rate.
-struct VisualAnalysis {
-    QString name;
-    Record info;
-    QString figtype;
-    FigureData figure;
-    std::shared_ptr<VlmTbModel> table;
-    Record tableinfo;
-    SuperletMap map;
-    std::vector<double> samples;
-    double fs = 0;
-};
 
 class SignalTransfer : public QObject {
     Q_OBJECT
@@ -161,11 +145,6 @@ public:
 signals:
     // A workbook for the main window's table items: (the item's locator, workbook).
     void transdatasignal(const velmora::Record &info, std::shared_ptr<velmora::VlmTbModel> workbook);
-    // The spectrum of the cursor range for the main window's figure: the window's item
-    // record and {"X": [frequencies], "Y": [densities]}.
-    void psdsignal(const velmora::Record &info, const velmora::FigureData &data);
-    // An analysis result for the main window to turn into project items.
-    void sigVisualanalysis(const velmora::VisualAnalysis &result);
 
 private:
     enum class Kind { Eval, Join, Mat, Sound, IV, TimeFreq };
@@ -217,5 +196,3 @@ private:
 };
 
 } // namespace velmora
-
-Q_DECLARE_METATYPE(velmora::VisualAnalysis)

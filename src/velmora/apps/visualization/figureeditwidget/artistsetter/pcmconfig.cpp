@@ -99,7 +99,7 @@ const QStringList &ColourMapControls::logformatter()
     return names;
 }
 
-ColourMapControls::ColourMapControls(const ColourMapWidgets &w, QWidget *editor)
+ColourMapControls::ColourMapControls(const ColourMapWidgets &w, QWidget *editor, bool fill)
     : ColourMapWidgets(w), editor_(editor)
 {
     comboBox_cmap->setMaxVisibleItems(10);
@@ -117,7 +117,13 @@ ColourMapControls::ColourMapControls(const ColourMapWidgets &w, QWidget *editor)
     ylfont = new Fontlayout;
     ylfont->setFixedHeight(25);
     QObject::connect(norm_pbt, &QPushButton::clicked, editor, [this] { getnormparm(); });
+    if (!fill) return;
+    fillBoxes();
+    connectBoxes();
+}
 
+void ColourMapControls::fillBoxes()
+{
     // The colour maps by name, case aside (an equal name keeps the registry's order).
     QStringList names = plot::colormap_names();
     std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.toUpper() < b.toUpper(); });
@@ -130,9 +136,12 @@ ColourMapControls::ColourMapControls(const ColourMapWidgets &w, QWidget *editor)
     comboBox_cmap->setIconSize(iconSize);
     barlocator->addItems(locator().mid(0, locator().size() - 1));
     barformatter->addItems(formatter() + logformatter());
+}
 
-    QObject::connect(barlocator, &QComboBox::currentIndexChanged, editor, [this] { updatebarlocator(); });
-    QObject::connect(barformatter, &QComboBox::currentIndexChanged, editor, [this] { updatebarformatter(); });
+void ColourMapControls::connectBoxes()
+{
+    QObject::connect(barlocator, &QComboBox::currentIndexChanged, editor_, [this] { updatebarlocator(); });
+    QObject::connect(barformatter, &QComboBox::currentIndexChanged, editor_, [this] { updatebarformatter(); });
 }
 
 void showLocatorChoice(QComboBox *locator, QComboBox *formatter, QWidget *number, QWidget *base,

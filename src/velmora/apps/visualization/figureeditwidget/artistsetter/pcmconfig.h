@@ -71,10 +71,18 @@ struct ColourMapWidgets {
 class ColourMapControls : public ColourMapWidgets {
 public:
     // Puts the tick colour, tick-label font and colour buttons into the grids the form
-    // leaves empty, makes the label's font and colour buttons (the editor places them),
-    // fills the colour-map, locator and formatter boxes and then connects the boxes and
-    // the normalisation button, so filling them runs no update.
-    ColourMapControls(const ColourMapWidgets &w, QWidget *editor);
+    // leaves empty, makes the label's font and colour buttons (the editor places them)
+    // and connects the normalisation button. With fill it then fills the boxes and
+    // connects them (fillBoxes, connectBoxes); an editor that fills them itself passes
+    // false and calls the two in its own order.
+    ColourMapControls(const ColourMapWidgets &w, QWidget *editor, bool fill = true);
+    // The colour maps sorted by their upper-case names with their strips, the locators
+    // but "StrCategoryLocator", the formatters and then the log formatters; each box
+    // shows its first item.
+    void fillBoxes();
+    // The locator and formatter boxes' changes to updatebarlocator and
+    // updatebarformatter (after the filling, so that it runs no update).
+    void connectBoxes();
 
     static const QStringList &locator();
     static const QStringList &formatter();

@@ -36,16 +36,19 @@ SCEditerBase::SCEditerBase(const Record &sckdeconfig, QWidget *parent) : ArtistE
 {
     setupUi(this);
     settingparm_ = sckdeconfig;
-    colourmap = std::make_unique<ColourMapControls>(ColourMapWidgets::of(*this, sclabeledit, gridLayout_35, gridLayout_11), this);
+    colourmap = std::make_unique<ColourMapControls>(ColourMapWidgets::of(*this, sclabeledit, gridLayout_35, gridLayout_11),
+                                                    this, false);
     formLayout->setWidget(16, QFormLayout::FieldRole, colourmap->ylfont);
     formLayout->setWidget(17, QFormLayout::FieldRole, colourmap->ylcolor);
     connect(pbt_applytoall, &QPushButton::clicked, this, &ArtistEditor::applytoall);
-    comboBox_cmap->view()->setFixedWidth(250);
     _initcontrol();
+    colourmap->connectBoxes();
 }
 
 void SCEditerBase::_initcontrol()
 {
+    colourmap->fillBoxes();
+    comboBox_cmap->view()->setFixedWidth(250);
     initMarkerCombo(mkstyle);
     // The resources' own marker pictures, where they hold one, over the drawn ones.
     const QStringList names = markerstyle().second;
@@ -64,7 +67,16 @@ void SCEditerBase::load(const std::function<void()> &loadSize)
     const Record &sp = settingparm_;
     colourmap->write(sp, [&] {
         loadSize();
-        mkstyle->setCurrentText(markerName(sp.at(key("marker"))));
+        // The row of the code, not its name: the box shows the names translated, so a
+        // name matched nothing in another language and OK then stored the first marker.
+        const Value &code = sp.at(key("marker"));
+        markerName(code);
+        const List codes = markerstyle().first;
+        for (size_t i = 0; i < codes.size(); ++i)
+            if (codes[i].type() == code.type() && codes[i] == code) {
+                mkstyle->setCurrentIndex(int(i));
+                break;
+            }
     });
 }
 

@@ -17,9 +17,11 @@ class SCEditerBase : public ArtistEditor, public Ui_sckdeedit {
 public:
     // The marker codes and the names the marker box shows, in the same order.
     static std::pair<List, QStringList> markerstyle();
-    // Fills the marker box with the names of markerstyle() and their pictures (the
-    // colour-map and colour-bar boxes are filled by colourmap when it is made); called
-    // once, by the constructor.
+    // Fills the colour-map box (the maps by their upper-case names, with their strips,
+    // in a pop-up list 250 wide), the marker box with the names of markerstyle() and
+    // their pictures, and the colour bar's locator and formatter boxes; each shows its
+    // first item. Called once, by the constructor, before the locator and formatter
+    // boxes are connected.
     void _initcontrol();
 
     std::unique_ptr<ColourMapControls> colourmap;
