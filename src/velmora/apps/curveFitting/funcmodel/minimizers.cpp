@@ -59,7 +59,6 @@ Objective::Objective(const Parameters &start, Residual residual, size_t m_, long
         }
         p.init_value = p.value;
     }
-    scratch_.resize(m);
 }
 
 double Objective::fromInternal(size_t k, double v) const
@@ -115,6 +114,9 @@ void Objective::count(long k)
 
 double Objective::penalty(const double *x, bool transform)
 {
+    // Made on first use: the least-squares methods never need it, and for long data it
+    // is a fresh mapping of pages to fill with zeros.
+    if (scratch_.size() != m) scratch_.resize(m);
     residual(x, transform, scratch_.data());
     double s = 0;
     for (double r : scratch_) s += r * r;
