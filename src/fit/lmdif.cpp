@@ -710,4 +710,94 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
     }
 }
 
+namespace {
+
+// Rows [begin, begin + rows) of a (and f) copied into the thread's buffer and factored
+// there; the triangle goes to rOut (leading dimension ldr, n columns, rows below the
+// triangle's zero) and the first values of Qᵀf to qtfOut.
+void factorCopy(const double *a, std::size_t begin, std::size_t rows, std::size_t n, std::size_t lda, const double *f,
+                double *rOut, std::size_t ldr, double *qtfOut)
+{
+    thread_local std::vector<double> kept;
+    thread_local std::vector<double *> col;
+    thread_local std::vector<double> rdiag;
+    std::vector<double> own;
+    const std::size_t need = rows * (n + 1);
+    // Blocks use the thread's buffer; a matrix factored whole (short data, or too many
+    // columns for blocks) only when it is small, so that no thread keeps a large one.
+    std::vector<double> &buf = need <= (std::size_t(1) << 16) || need <= kept.size() ? kept : own;
+    if (buf.size() < need)
+        buf.resize(need);
+    if (col.size() < n) {
+        col.resize(n);
+        rdiag.resize(n);
+    }
+    for (std::size_t j = 0; j < n; ++j)
+        std::memcpy(buf.data() + j * rows, a + j * lda + begin, rows * sizeof(double));
+    double *fb = buf.data() + n * rows;
+    if (f)
+        std::memcpy(fb, f + begin, rows * sizeof(double));
+    else
+        std::fill(fb, fb + rows, 0.0);
+    qrfac(buf.data(), rows, n, rows, col.data(), false, nullptr, rdiag.data(), nullptr, nullptr, fb);
+    const std::size_t t = std::min(rows, n);
+    for (std::size_t k = 0; k < n; ++k) {
+        double *out = rOut + k * ldr;
+        const std::size_t above = std::min(k, t);
+        for (std::size_t i = 0; i < above; ++i)
+            out[i] = col[k][i];
+        std::size_t i = above;
+        if (k < t)
+            out[i++] = rdiag[k];
+        std::fill(out + i, out + n, 0.0);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        qtfOut[i] = i < t ? fb[i] : 0.0;
+}
+
+}  // namespace
+
+void TallQr::factor(const double *a, std::size_t m, std::size_t n, std::size_t lda, const double *f, double *r,
+                    double *qtf)
+{
+    if (n == 0)
+        return;
+    std::vector<double> ignored;
+    double *q = qtf;
+    if (!f) {
+        ignored.resize(n);
+        q = ignored.data();
+    }
+    const std::size_t blocks = kBlockRows >= 4 * n ? m / kBlockRows : 0;
+    if (blocks < 2) {
+        factorCopy(a, 0, m, n, lda, f, r, n, q);
+        return;
+    }
+    const std::size_t ld = blocks * n;
+    stackR_.resize(ld * n);
+    stackQtf_.resize(ld);
+    auto block = [&](std::size_t b) {
+        const std::size_t begin = b * kBlockRows, rows = b + 1 == blocks ? m - begin : kBlockRows;
+        factorCopy(a, begin, rows, n, lda, f, stackR_.data() + b * n, ld, stackQtf_.data() + b * n);
+    };
+    if (m * n >= kParallelFrom)
+        runShares(blocks, block);
+    else
+        for (std::size_t b = 0; b < blocks; ++b)
+            block(b);
+    // The stacked triangles (their zeros below each diagonal included) factored in place.
+    std::vector<double *> col(n);
+    std::vector<double> rdiag(n);
+    qrfac(stackR_.data(), ld, n, ld, col.data(), false, nullptr, rdiag.data(), nullptr, nullptr, stackQtf_.data());
+    for (std::size_t k = 0; k < n; ++k) {
+        double *out = r + k * n;
+        for (std::size_t i = 0; i < k; ++i)
+            out[i] = col[k][i];
+        out[k] = rdiag[k];
+        std::fill(out + k + 1, out + n, 0.0);
+    }
+    if (f)
+        std::copy(stackQtf_.data(), stackQtf_.data() + n, qtf);
+}
+
 }  // namespace velmora::fit

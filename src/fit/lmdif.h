@@ -104,4 +104,28 @@ private:
     std::vector<double *> pivotCols_, blockCols_;   // the QR's columns (see qrfac)
 };
 
+// The triangle of an m×n matrix's QR without pivots (A = QR, R upper n×n) and the
+// first n values of Qᵀf: all that a solver needs that works on the n×n triangle alone
+// (the trust-region fit). A and f are only read: rows are copied in blocks small enough
+// for the cache and factored there on the driver's kernels (long data side by side),
+// the blocks' triangles stacked and factored once more, so the matrix goes through
+// memory once. R is that of a plain Householder QR up to rounding and the signs of its
+// rows (Q's columns' signs with them, so Rᵀ Qᵀf = Aᵀf). One object serves one
+// factorisation at a time.
+class TallQr {
+public:
+    // a column-major with leading dimension lda >= m, m >= 1; r gets n×n values
+    // (column-major, zero below the diagonal), qtf n values. A null f leaves qtf
+    // as it is.
+    void factor(const double *a, std::size_t m, std::size_t n, std::size_t lda, const double *f, double *r,
+                double *qtf);
+
+    // Rows per block, from two blocks on (fewer rows than 2 blocks, or more than a
+    // quarter of a block's rows in columns: one block).
+    static constexpr std::size_t kBlockRows = 512;
+
+private:
+    std::vector<double> stackR_, stackQtf_;
+};
+
 }  // namespace velmora::fit

@@ -257,6 +257,25 @@ def main():
         p["sigma"].set(min=0.1, max=3)
         r = m.fit(y, p, x=x, max_nfev=50000, method=method)
         emit("Gaussian", r, ["amplitude", "center", "sigma"])
+    print("// ---- long least_squares fits: a Gaussian on a line (slope bounded), two Gaussians ----")
+    n = 300001
+    i = np.arange(n)
+    x = -5 + 10.0 * i / (n - 1)
+    g1 = 3.0 / (0.8 * np.sqrt(2 * np.pi)) * np.exp(-(x - 0.5)**2 / (2 * 0.8**2))
+    for summ in (False, True):
+        other = 1.0 / (0.4 * np.sqrt(2 * np.pi)) * np.exp(-(x + 2)**2 / (2 * 0.4**2)) if summ else 0.05 * x + 0.2
+        y = g1 + other + 0.02 * np.sin(12.3 * i)
+        m = lm.GaussianModel(prefix="g1_") + (lm.GaussianModel(prefix="g2_") if summ else lm.LinearModel(prefix="l_"))
+        p = m.make_params()
+        p["g1_amplitude"].set(value=2.5); p["g1_center"].set(value=0.3); p["g1_sigma"].set(value=1.0)
+        if summ:
+            p["g2_amplitude"].set(value=0.8); p["g2_center"].set(value=-1.8); p["g2_sigma"].set(value=0.5)
+        else:
+            p["l_slope"].set(value=0.0, max=0.04); p["l_intercept"].set(value=0.1)
+        r = m.fit(y, p, x=x, method="least_squares", max_nfev=2000)
+        names = [k for k in r.params if r.params[k].vary]
+        print("    {%s, {%s}, {%s}, %d}," % ("true" if summ else "false", ", ".join(repr(r.params[k].value) for k in names),
+                                          ", ".join(repr(r.params[k].stderr) for k in names), r.nfev))
     print("// ---- the report of the Gaussian (least_squares) ----")
     print(fit_case("Gaussian").fit_report())
     print("// ---- uncertainty band, points 0, 50, 100 ----")

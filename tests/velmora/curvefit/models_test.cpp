@@ -496,6 +496,76 @@ TEST(CurveMethods, LongDataFitsKeepTheirResults)
     }
 }
 
+// least_squares on long data (its Jacobian factored in row blocks, side by side where
+// cores are free) against lmfit 1.1 on the same data: a Gaussian on a line whose slope
+// ends on its bound, and a sum of two Gaussians.
+TEST(CurveMethods, LongLeastSquaresFitsAgreeWithLmfit)
+{
+    struct Want {
+        bool sum;
+        std::vector<double> values, errors;
+        long nfev;
+    };
+    const std::vector<Want> wants{
+        {false,
+         {3.038358058325508, 0.5122588759803853, 0.8069286563051937, 0.039999999999999994, 0.19616391056326377},
+         {0.0005010944775781052, 0.00011738317380685473, 0.0001289831228981593, 2.0486303695922326e-05,
+          7.595566335904319e-05},
+         9},
+        {true,
+         {3.0000000000116223, 0.49999999999352357, 0.8000000000008107, 1.0000000000722857, -2.000000000062672,
+          0.40000000005268155},
+         {0.00017415968986633876, 5.2788539689258415e-05, 5.5224338509047844e-05, 0.0001248127706029543,
+          5.6557864901001466e-05, 5.729709491330087e-05},
+         7},
+    };
+    const size_t n = 300001;
+    for (const Want &w : wants) {
+        SCOPED_TRACE(w.sum ? "two Gaussians" : "Gaussian and line");
+        std::vector<double> x(n), y(n);
+        for (size_t i = 0; i < n; ++i) {
+            const double t = -5 + 10.0 * double(i) / double(n - 1);
+            x[i] = t;
+            const double g1 = 3.0 / (0.8 * std::sqrt(2 * M_PI)) * std::exp(-(t - 0.5) * (t - 0.5) / (2 * 0.8 * 0.8));
+            const double other = w.sum ? 1.0 / (0.4 * std::sqrt(2 * M_PI)) * std::exp(-(t + 2) * (t + 2) / (2 * 0.4 * 0.4))
+                                       : 0.05 * t + 0.2;
+            y[i] = g1 + other + 0.02 * std::sin(12.3 * double(i));
+        }
+        ModelArgs a;
+        a.prefix = QStringLiteral("g1_");
+        const ModelPtr g1 = modelFactory(QStringLiteral("Gaussian"))(a);
+        a.prefix = w.sum ? QStringLiteral("g2_") : QStringLiteral("l_");
+        const ModelPtr m = g1 + modelFactory(w.sum ? QStringLiteral("Gaussian") : QStringLiteral("Linear"))(a);
+        Parameters p = m->make_params();
+        p[QStringLiteral("g1_amplitude")].setValue(2.5);
+        p[QStringLiteral("g1_center")].setValue(0.3);
+        p[QStringLiteral("g1_sigma")].setValue(1.0);
+        if (w.sum) {
+            p[QStringLiteral("g2_amplitude")].setValue(0.8);
+            p[QStringLiteral("g2_center")].setValue(-1.8);
+            p[QStringLiteral("g2_sigma")].setValue(0.5);
+        } else {
+            p[QStringLiteral("l_slope")].setValue(0.0);
+            p[QStringLiteral("l_slope")].max = 0.04;
+            p[QStringLiteral("l_intercept")].setValue(0.1);
+        }
+        p.update_constraints();
+        FitOptions o;
+        o.method = QStringLiteral("least_squares");
+        o.max_nfev = 2000;
+        const ModelResult r = fit(m, y, p, x, o);
+        ASSERT_TRUE(r.success) << r.message.toStdString();
+        ASSERT_EQ(size_t(r.var_names.size()), w.values.size());
+        for (size_t k = 0; k < w.values.size(); ++k) {
+            const Parameter &q = r.params[r.var_names[qsizetype(k)]];
+            EXPECT_NEAR(q.value, w.values[k], 1e-6 * std::abs(w.values[k])) << q.name.toStdString();
+            ASSERT_TRUE(q.stderror.has_value()) << q.name.toStdString();
+            EXPECT_NEAR(*q.stderror, w.errors[k], 1e-4 * w.errors[k]) << q.name.toStdString();
+        }
+        EXPECT_LE(std::abs(r.nfev - w.nfev), 1) << r.nfev;
+    }
+}
+
 // A fit of a sum remembers each part's values while the part's parameters stay as they
 // were. Seen through a wrapper that only evaluates (so that nothing is remembered),
 // the same fits must come out bit for bit: values, errors and evaluations. Voigt's

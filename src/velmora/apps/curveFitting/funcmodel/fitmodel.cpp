@@ -216,16 +216,21 @@ __attribute__((optimize("O3"))) void subtractFrom(double *out, const double *v, 
     for (size_t i = 0; i < n; ++i) out[i] -= v[i];
 }
 
-// out = (out - f0) * s: a forward difference (s the reciprocal of the step).
-__attribute__((optimize("O3"))) void differenceFrom(double *out, const double *f0, double s, size_t n)
-{
-    for (size_t i = 0; i < n; ++i) out[i] = (out[i] - f0[i]) * s;
-}
-
 // out = (a + b) - d, rounded as the sum and then the difference.
 __attribute__((optimize("O3"))) void sumMinus(double *out, const double *a, const double *b, const double *d, size_t n)
 {
     for (size_t i = 0; i < n; ++i) out[i] = (a[i] + b[i]) - d[i];
+}
+
+// out = ((a + b) - d - f0) * s, rounded as written: a Jacobian column's forward
+// difference (s the reciprocal of the step) taken with the residual, in one loop.
+__attribute__((optimize("O3"))) void sumMinusDifference(double *out, const double *a, const double *b, const double *d,
+                                                        const double *f0, double s, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const double r = (a[i] + b[i]) - d[i];
+        out[i] = (r - f0[i]) * s;
+    }
 }
 } // namespace
 
@@ -408,8 +413,10 @@ void CompositeModel::evalResidual(const Parameters &params, std::span<const doub
             shapes[k]->spec().func(x.subspan(b, e - b), args[k].data(), std::span<double>(into, e - b));
             part[k] = into;
         }
-        sumMinus(out.data() + b, part[0], part[1], data + b, e - b);
-        if (difference) differenceFrom(out.data() + b, difference->f0 + b, difference->s, e - b);
+        if (difference)
+            sumMinusDifference(out.data() + b, part[0], part[1], data + b, difference->f0 + b, difference->s, e - b);
+        else
+            sumMinus(out.data() + b, part[0], part[1], data + b, e - b);
     }, true);
     for (const EvalMemo::Slot &s : kept)
         if (s.store) memo->filled(s);

@@ -59,7 +59,6 @@ Objective::Objective(const Parameters &start, Residual residual, size_t m_, long
         }
         p.init_value = p.value;
     }
-    scratch_.resize(m);
 }
 
 double Objective::fromInternal(size_t k, double v) const
@@ -115,6 +114,9 @@ void Objective::count(long k)
 
 double Objective::penalty(const double *x, bool transform)
 {
+    // Made on first use: the least-squares methods never need it, and for long data it
+    // is a fresh mapping of pages to fill with zeros.
+    if (scratch_.size() != m) scratch_.resize(m);
     residual(x, transform, scratch_.data());
     double s = 0;
     for (double r : scratch_) s += r * r;
@@ -379,16 +381,16 @@ std::pair<double, double> intersectTrustRegion(const Vec &x, const Vec &s, doubl
     return t1 < t2 ? std::pair{t1, t2} : std::pair{t2, t1};
 }
 
-// The products of J (m values) go into `work`, kept by the fit, so that long data do
-// not map fresh pages for them at every step.
+// The quadratic model's products J s are taken as R s, with R the triangle of J's QR
+// (JᵀJ = RᵀR): n×n work instead of a pass over the m×n Jacobian for each product.
 struct QuadWork {
     Vec u, v;
 };
 
-double evaluateQuadratic(const Eigen::Ref<const Mat> &J, const Vec &g, const Vec &s, const Vec *diag, QuadWork &work)
+double evaluateQuadratic(const Mat &R, const Vec &g, const Vec &s, const Vec *diag, QuadWork &work)
 {
     Vec &Js = work.v;
-    Js.noalias() = J * s;
+    Js.noalias() = R.triangularView<Eigen::Upper>() * s;
     double q = Js.dot(Js);
     if (diag) q += (s.cwiseProduct(*diag)).dot(s);
     return 0.5 * q + s.dot(g);
@@ -398,11 +400,10 @@ struct Quadratic1d {
     double a, b, c;
 };
 
-Quadratic1d buildQuadratic1d(const Eigen::Ref<const Mat> &J, const Vec &g, const Vec &s, const Vec *diag, const Vec *s0,
-                             QuadWork &work)
+Quadratic1d buildQuadratic1d(const Mat &R, const Vec &g, const Vec &s, const Vec *diag, const Vec *s0, QuadWork &work)
 {
     Vec &v = work.v;
-    v.noalias() = J * s;
+    v.noalias() = R.triangularView<Eigen::Upper>() * s;
     double a = v.dot(v);
     if (diag) a += (s.cwiseProduct(*diag)).dot(s);
     a *= 0.5;
@@ -410,7 +411,7 @@ Quadratic1d buildQuadratic1d(const Eigen::Ref<const Mat> &J, const Vec &g, const
     double c = 0;
     if (s0) {
         Vec &u = work.u;
-        u.noalias() = J * *s0;
+        u.noalias() = R.triangularView<Eigen::Upper>() * *s0;
         b += u.dot(v);
         c = 0.5 * u.dot(u) + g.dot(*s0);
         if (diag) {
@@ -441,87 +442,55 @@ std::pair<double, double> minimizeQuadratic1d(double a, double b, double lb, dou
     return {t[best], bestY};
 }
 
+// The Jacobian at the fit's point as the iteration uses it: the triangle R of its QR
+// and Qᵀf, taken in one pass over the m×n values (fit::TallQr). Everything else of an
+// iteration is n×n work from these: the gradient Jᵀf = Rᵀ Qᵀf, the scaled Jacobian's
+// triangle R D, the products of the quadratic model, and the SVD.
+struct Triangle {
+    Mat R;
+    Vec qtf;
+    void take(const Mat &J, const Vec &f, fit::TallQr &qr)
+    {
+        const Eigen::Index n = J.cols();
+        R.resize(n, n);
+        qtf.resize(n);
+        qr.factor(J.data(), size_t(J.rows()), size_t(n), size_t(J.rows()), f.data(), R.data(), qtf.data());
+    }
+    Vec gradient() const { return R.triangularView<Eigen::Upper>().transpose() * qtf; }
+};
+
 struct TrSvd {
     Vec s, uf;
     Mat V;
 };
 
-// The factorisations of thinSvd with their storage, kept by a fit from one iteration
-// to the next so that long data do not map fresh pages for them every time.
-struct QrWorkspace {
-    Eigen::HouseholderQR<Mat> qr;
-    Vec q;
-    // Made for this many rows on the calling thread, so that the threads factoring the
-    // blocks do not allocate (memory freed on another thread than the one that took it
-    // stays with that thread's heap).
-    void prepare(Eigen::Index rows, Eigen::Index cols)
-    {
-        if (q.size() == rows && qr.hCoeffs().size() == std::min(rows, cols)) return;
-        qr = Eigen::HouseholderQR<Mat>(rows, cols);
-        q.resize(rows);
-    }
-};
-struct SvdWorkspace {
-    QrWorkspace whole;
-    std::vector<QrWorkspace> parts;
-};
-
-// numpy.linalg.svd(A, full_matrices=False) applied to f: s, V and Uᵀf, through a QR of
-// A (A = QR, R = U_r S Vᵀ, so Uᵀf = U_rᵀ Qᵀf). Tall matrices are factored in blocks of
-// rows side by side and their triangles factored once more.
-TrSvd thinSvd(const Mat &A, const Vec &f, SvdWorkspace &ws)
+// numpy.linalg.svd(A, full_matrices=False) applied to f, for A = Q [R; B] and f's part
+// Qᵀf = [qtf; 0] (B the n×n diagonal rows of the augmented Jacobian, or none): s, V and
+// Uᵀf from the SVD of the triangle of [R; B] (A = Q Q₂ R₂, R₂ = U_r S Vᵀ, so
+// Uᵀf = U_rᵀ Q₂ᵀ [qtf; 0]).
+TrSvd thinSvd(const Mat &R, const Vec &qtf, const Vec *diagRows)
 {
-    const Eigen::Index n = A.cols(), m = A.rows();
-    auto factor = [n](const auto &block, const auto &rhs, Mat &R, Vec &qtf, QrWorkspace &work) {
-        Eigen::HouseholderQR<Mat> &qr = work.qr;
-        qr.compute(block);
-        const Mat &h = qr.matrixQR();
-        R = h.topRows(n).template triangularView<Eigen::Upper>();
-        // Qᵀ rhs, one reflector at a time (the reflector k is 1 at row k, then the
-        // column below the diagonal).
-        Vec &q = work.q;
-        q = rhs;
-        const Eigen::Index rows = h.rows();
-        for (Eigen::Index k = 0; k < std::min(n, rows); ++k) {
-            const Eigen::Index len = rows - k - 1;
-            const double w = q[k] + h.col(k).tail(len).dot(q.tail(len));
-            const double t = qr.hCoeffs()[k] * w;
-            q[k] -= t;
-            q.tail(len) -= t * h.col(k).tail(len);
-        }
-        qtf = q.head(n);
-    };
-    Mat R;
-    Vec qtf;
-    constexpr Eigen::Index kBlock = Eigen::Index(1) << 15;
-    if (m < 4 * kBlock || n == 0) {
-        factor(A, f, R, qtf, ws.whole);
+    const Eigen::Index n = R.cols();
+    Mat R2;
+    Vec q2;
+    if (!diagRows) {
+        R2 = R;
+        q2 = qtf;
     } else {
-        const Eigen::Index parts = std::min<Eigen::Index>(16, m / kBlock);
-        std::vector<Mat> Rs(static_cast<size_t>(parts));
-        std::vector<Vec> qs(static_cast<size_t>(parts));
-        ws.parts.resize(static_cast<size_t>(parts));
-        const Eigen::Index step = (m + parts - 1) / parts;
-        for (Eigen::Index c = 0; c < parts; ++c)
-            ws.parts[size_t(c)].prepare(std::min(m, c * step + step) - c * step, n);
-        fit::runShares(size_t(parts), [&](size_t share) {
-            const Eigen::Index c = Eigen::Index(share), b = c * step, len = std::min(m, b + step) - b;
-            factor(A.middleRows(b, len), f.segment(b, len), Rs[size_t(c)], qs[size_t(c)], ws.parts[size_t(c)]);
-        });
-        Mat stacked(parts * n, n);
-        Vec sf(parts * n);
-        for (Eigen::Index c = 0; c < parts; ++c) {
-            stacked.middleRows(c * n, n) = Rs[size_t(c)];
-            sf.segment(c * n, n) = qs[size_t(c)];
-        }
-        QrWorkspace last;
-        factor(stacked, sf, R, qtf, last);
+        Mat stacked = Mat::Zero(2 * n, n);
+        stacked.topRows(n) = R.triangularView<Eigen::Upper>();
+        stacked.bottomRows(n).diagonal() = *diagRows;
+        Vec rhs = Vec::Zero(2 * n);
+        rhs.head(n) = qtf;
+        const Eigen::HouseholderQR<Mat> qr(stacked);
+        R2 = qr.matrixQR().topRows(n).triangularView<Eigen::Upper>();
+        q2 = (qr.householderQ().transpose() * rhs).head(n);
     }
-    Eigen::JacobiSVD<Mat> svd(R, Eigen::ComputeFullU | Eigen::ComputeFullV);
+    Eigen::JacobiSVD<Mat> svd(R2, Eigen::ComputeFullU | Eigen::ComputeFullV);
     TrSvd out;
     out.s = svd.singularValues();
     out.V = svd.matrixV();
-    out.uf = svd.matrixU().transpose() * qtf;
+    out.uf = svd.matrixU().transpose() * q2;
     return out;
 }
 
@@ -598,21 +567,14 @@ int checkTermination(double dF, double F, double dxNorm, double xNorm, double ra
     return -1;
 }
 
-// The storage of a trust-region fit of the data's length. A fit's thread keeps it for
-// its next fit while it is at most 32 MiB, so that fits in a row do not map fresh pages
-// (a tenth of a 10^4-point fit went to the kernel's page faults).
+// The storage of a trust-region fit of the data's length (the Jacobian and the trial
+// residuals). A fit's thread keeps it for its next fit while it is at most 32 MiB, so
+// that fits in a row do not map fresh pages (a tenth of a 10^4-point fit went to the
+// kernel's page faults).
 struct TrfStorage {
-    Mat J, probeJ, Jaug;
-    Vec faug, fNew;
-    SvdWorkspace ws;
-    QuadWork work;
-    Eigen::Index values() const
-    {
-        Eigen::Index v = J.size() + probeJ.size() + Jaug.size() + faug.size() + fNew.size() + ws.whole.q.size()
-                         + ws.whole.qr.matrixQR().size() + work.u.size() + work.v.size();
-        for (const QrWorkspace &w : ws.parts) v += w.q.size() + w.qr.matrixQR().size();
-        return v;
-    }
+    Mat J;
+    Vec fNew;
+    Eigen::Index values() const { return J.size() + fNew.size(); }
 };
 constexpr Eigen::Index kKeptTrfValues = Eigen::Index(1) << 22;
 TrfStorage &keptTrfStorage()
@@ -630,9 +592,10 @@ struct Problem {
         f.resize(Eigen::Index(obj.m));
         obj.residual(x.data(), false, f.data());
     }
-    // approx_derivative(method="2-point", f0=f, bounds)
-    Mat J;   // reused between iterations
-    const Mat &jac(const Vec &x0, const Vec &f0)
+    // approx_derivative(method="2-point", f0=f, bounds), into J (kept between
+    // iterations; the fit reads it only through its triangle).
+    Mat J;
+    void jac(const Vec &x0, const Vec &f0)
     {
         const Eigen::Index n = x0.size();
         Vec h(n);
@@ -650,7 +613,6 @@ struct Problem {
                 if (!fitting) h[i] = upper >= lower ? upper : -lower;
             }
         }
-        // The columns side by side: each a residual at one shifted parameter.
         std::vector<std::vector<double>> xs(static_cast<size_t>(n), std::vector<double>(x0.data(), x0.data() + n));
         std::vector<double> dx(static_cast<size_t>(n));
         for (Eigen::Index i = 0; i < n; ++i) {
@@ -663,22 +625,36 @@ struct Problem {
         // not move is taken from the memo (each evaluation shares its points out over
         // the cores left idle). Columns side by side on other threads evaluated every
         // part of the sum, twice the work, and on a loaded machine waited for cores.
+        // A model that can takes the difference (f - f0) / dx, by the reciprocal, in
+        // its pass over the data; the others' columns are differenced here.
+        std::vector<Eigen::Index> left;
         {
             const Probing probing(obj);
+            struct Restore {
+                Objective &obj;
+                ColumnDifference *before;
+                ~Restore() { obj.difference = before; }
+            } restore{obj, obj.difference};
             for (Eigen::Index i = 0; i < n; ++i) {
+                ColumnDifference d;
+                d.f0 = f0.data();
+                d.s = 1.0 / dx[size_t(i)];
+                obj.difference = &d;
                 obj.setParams(xs[size_t(i)].data(), false);
                 obj.residualAtParams(J.col(i).data());
+                if (!d.taken) left.push_back(i);
             }
         }
-        const Eigen::Index m = f0.size();
+        if (left.empty()) return;
+        const Eigen::Index m = f0.size(), k = Eigen::Index(left.size());
         constexpr Eigen::Index kShare = Eigen::Index(1) << 14;
         const Eigen::Index pieces = (m + kShare - 1) / kShare;
-        fit::runShares(size_t(n * pieces), [&](size_t s) {
-            const Eigen::Index i = Eigen::Index(s) / pieces, b = (Eigen::Index(s) % pieces) * kShare,
+        fit::runShares(size_t(k * pieces), [&](size_t s) {
+            const Eigen::Index i = left[size_t(Eigen::Index(s) / pieces)], b = (Eigen::Index(s) % pieces) * kShare,
                                len = std::min(m, b + kShare) - b;
-            J.col(i).segment(b, len) = (J.col(i).segment(b, len) - f0.segment(b, len)) / dx[size_t(i)];
-        }, m * n >= (Eigen::Index(1) << 18) ? -1 : 0);
-        return J;
+            const double r = 1.0 / dx[size_t(i)];
+            J.col(i).segment(b, len) = (J.col(i).segment(b, len) - f0.segment(b, len)) * r;
+        }, m * k >= (Eigen::Index(1) << 18) ? -1 : 0);
     }
 };
 
@@ -696,17 +672,18 @@ const char *trfMessage(int status)
 
 struct TrfResult {
     Vec x;
-    Mat J;
+    Mat R;   // the triangle of the Jacobian's QR at x
     long nfev;
     int status;
 };
 
-// Select the best step according to the Trust Region Reflective algorithm.
-std::pair<Vec, double> selectStep(const Vec &x, const Eigen::Ref<const Mat> &J_h, const Vec &diag_h, const Vec &g_h, Vec p, Vec p_h,
+// Select the best step according to the Trust Region Reflective algorithm (R_h the
+// triangle of the scaled Jacobian J_h).
+std::pair<Vec, double> selectStep(const Vec &x, const Mat &R_h, const Vec &diag_h, const Vec &g_h, Vec p, Vec p_h,
                                   const Vec &d, double Delta, const Bounds &b, double theta, Vec &stepH, QuadWork &work)
 {
     if (inBounds(x + p, b)) {
-        const double pValue = evaluateQuadratic(J_h, g_h, p_h, &diag_h, work);
+        const double pValue = evaluateQuadratic(R_h, g_h, p_h, &diag_h, work);
         stepH = p_h;
         return {p, -pValue};
     }
@@ -731,7 +708,7 @@ std::pair<Vec, double> selectStep(const Vec &x, const Eigen::Ref<const Mat> &J_h
     }
     double rValue;
     if (rStrideL <= rStrideU) {
-        const Quadratic1d q = buildQuadratic1d(J_h, g_h, r_h, &diag_h, &p_h, work);
+        const Quadratic1d q = buildQuadratic1d(R_h, g_h, r_h, &diag_h, &p_h, work);
         const auto [stride, value] = minimizeQuadratic1d(q.a, q.b, rStrideL, rStrideU, q.c);
         rValue = value;
         r_h *= stride;
@@ -742,13 +719,13 @@ std::pair<Vec, double> selectStep(const Vec &x, const Eigen::Ref<const Mat> &J_h
     }
     p *= theta;
     p_h *= theta;
-    const double pValue = evaluateQuadratic(J_h, g_h, p_h, &diag_h, work);
+    const double pValue = evaluateQuadratic(R_h, g_h, p_h, &diag_h, work);
     Vec ag_h = -g_h;
     Vec ag = d.cwiseProduct(ag_h);
     const double agTr = Delta / ag_h.norm();
     const double agBound = stepToBound(x, ag, b).first;
     double agStride = agBound < agTr ? theta * agBound : agTr;
-    const Quadratic1d q = buildQuadratic1d(J_h, g_h, ag_h, &diag_h, nullptr, work);
+    const Quadratic1d q = buildQuadratic1d(R_h, g_h, ag_h, &diag_h, nullptr, work);
     const auto [agS, agValue] = minimizeQuadratic1d(q.a, q.b, 0, agStride);
     agStride = agS;
     ag_h *= agStride;
@@ -765,14 +742,21 @@ std::pair<Vec, double> selectStep(const Vec &x, const Eigen::Ref<const Mat> &J_h
     return {ag, -agValue};
 }
 
-TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev, TrfStorage &store)
+// SciPy's trf with the exact trust-region solver. pb.J holds the Jacobian at x; every
+// pass over it is the one that takes its triangle (Triangle::take), after each new
+// Jacobian: the scaled Jacobian, the augmented one, its SVD, Jᵀf and the quadratic
+// model's products are all n×n work from that triangle.
+TrfResult trf(Problem &pb, Vec x, Vec f, long maxNfev, TrfStorage &store)
 {
     const double ftol = 1e-8, xtol = 1e-8, gtol = 1e-8;
-    const Eigen::Index m = J.rows(), n = J.cols();
+    const Eigen::Index m = pb.J.rows(), n = pb.J.cols();
     const Bounds &b = pb.bounds;
     long nfev = 1;
     double cost = 0.5 * f.dot(f);
-    Vec g = J.transpose() * f;
+    fit::TallQr tall;
+    Triangle tri;
+    tri.take(pb.J, f, tall);
+    Vec g = tri.gradient();
     double Delta;
     Vec v = Vec::Ones(n), dv = Vec::Zero(n);
     auto scaling = [&] {
@@ -795,13 +779,10 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev, TrfStorage &store)
     if (Delta == 0) Delta = 1.0;
     double alpha = 0.0;
     int status = -1;
-    // Kept between iterations, so long data are not allocated anew.
     Vec xNew;
-    Vec &fNew = store.fNew;
-    Mat &Jaug = store.Jaug;   // the scaled Jacobian on top of the diagonal rows
-    Vec &faug = store.faug;
-    SvdWorkspace &ws = store.ws;
-    QuadWork &work = store.work;
+    Vec &fNew = store.fNew;   // kept between iterations, so long data are not allocated anew
+    QuadWork work;
+    Mat R_h;
     while (true) {
         scaling();
         const double gNorm = b.any ? g.cwiseProduct(v).lpNorm<Eigen::Infinity>() : g.lpNorm<Eigen::Infinity>();
@@ -813,18 +794,17 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev, TrfStorage &store)
             d = v.array().sqrt();
             diag_h = g.cwiseProduct(dv);
             g_h = d.cwiseProduct(g);
-            Jaug.resize(m + n, n);
-            Jaug.topRows(m) = J * d.asDiagonal();
-            Jaug.bottomRows(n) = diag_h.array().sqrt().matrix().asDiagonal();
-            faug.setZero(m + n);
-            faug.head(m) = f;
-            svd = thinSvd(Jaug, faug, ws);
+            // J_h = J D = Q (R D); the augmented Jacobian [J_h; diag(diag_h)^½] and
+            // [f; 0] reduce to [R D; diag(diag_h)^½] and [Qᵀf; 0].
+            R_h = tri.R * d.asDiagonal();
+            const Vec rows = diag_h.array().sqrt().matrix();
+            svd = thinSvd(R_h, tri.qtf, &rows);
         } else {
             d = Vec::Ones(n);
             g_h = g;
-            svd = thinSvd(J, f, ws);
+            R_h = tri.R;
+            svd = thinSvd(R_h, tri.qtf, nullptr);
         }
-        const Eigen::Ref<const Mat> J_h = b.any ? Eigen::Ref<const Mat>(Jaug.topRows(m)) : Eigen::Ref<const Mat>(J);
         const double theta = std::max(0.995, 1 - gNorm);
         double actual = -1;
         double costNew = cost;
@@ -835,13 +815,13 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev, TrfStorage &store)
             double predicted;
             if (b.any) {
                 const Vec p = d.cwiseProduct(tr.p);
-                auto [st, pred] = selectStep(x, J_h, diag_h, g_h, p, tr.p, d, Delta, b, theta, stepH, work);
+                auto [st, pred] = selectStep(x, R_h, diag_h, g_h, p, tr.p, d, Delta, b, theta, stepH, work);
                 step = st;
                 predicted = pred;
                 xNew = strictlyFeasible(x + step, b, 0);
             } else {
                 stepH = tr.p;
-                predicted = -evaluateQuadratic(J_h, g_h, stepH, nullptr, work);
+                predicted = -evaluateQuadratic(R_h, g_h, stepH, nullptr, work);
                 step = stepH;
                 xNew = x + step;
             }
@@ -866,12 +846,12 @@ TrfResult trf(Problem &pb, Vec x, Vec f, Mat J, long maxNfev, TrfStorage &store)
             f.swap(fNew);
             cost = costNew;
             pb.jac(x, f);
-            J.swap(pb.J);   // the Jacobian's buffers trade places, nothing is copied
-            g = J.transpose() * f;
+            tri.take(pb.J, f, tall);
+            g = tri.gradient();
         }
     }
     if (status == -1) status = 0;
-    return {std::move(x), std::move(J), nfev, status};
+    return {std::move(x), std::move(tri.R), nfev, status};
 }
 
 } // namespace
@@ -895,13 +875,13 @@ Outcome least_squares(Objective &obj)
     out.transformed = false;
     TrfStorage store;
     std::swap(store, keptTrfStorage());
-    pb.J.swap(store.probeJ);
+    pb.J.swap(store.J);
     struct Keep {
         TrfStorage &store;
-        Mat &probeJ;
+        Mat &J;
         ~Keep()
         {
-            store.probeJ.swap(probeJ);
+            store.J.swap(J);
             if (store.values() <= kKeptTrfValues) std::swap(store, keptTrfStorage());
         }
     } keep{store, pb.J};
@@ -911,18 +891,15 @@ Outcome least_squares(Objective &obj)
         pb.fun(x0, f0);
         if (!f0.allFinite()) throw ValueError("Residuals are not finite in the initial point.");
         pb.jac(x0, f0);
-        Mat J0;
-        J0.swap(pb.J);
-        pb.J.swap(store.J);
-        TrfResult r = trf(pb, x0, std::move(f0), std::move(J0), 2 * obj.maxNfev, store);
+        TrfResult r = trf(pb, x0, std::move(f0), 2 * obj.maxNfev, store);
         out.x.assign(r.x.data(), r.x.data() + n);
         out.success = r.status > 0;
         out.message = QString::fromLatin1(trfMessage(r.status));
         out.nfev = r.nfev;
-        const Mat hess = r.J.transpose() * r.J;
+        // JᵀJ = RᵀR, from the final Jacobian's triangle.
+        const Mat hess = r.R.transpose() * r.R;
         const Mat cov = hess.partialPivLu().inverse();
         if (cov.allFinite()) out.covar.assign(cov.data(), cov.data() + n * n);   // symmetric
-        store.J.swap(r.J);
     } catch (const AbortFit &) {
         out.x = obj.lastX.empty() ? obj.initExternal : obj.lastX;
         out.success = false;
