@@ -273,7 +273,7 @@ std::shared_ptr<VlmDataArtist> VlmBoxPatch::clone() const
 std::shared_ptr<VlmBoxPatch> VlmBoxPatch::copy(const QString &name, plot::Axes *ax) const
 {
     auto out = std::static_pointer_cast<VlmBoxPatch>(clone());
-    out->place(ax, nullptr, name, plotparm());
+    placecopy(*out, ax, name);
     return out;
 }
 

@@ -36,10 +36,12 @@ public:
     using VlmArtist::VlmArtist;
     void remove() override;
     bool drew(const plot::Artist *a) const override;
-    // A new element of the same data, name and record, drawn on ax.
+    // A new element of the same data, name and record, drawn on ax. While the record is
+    // a stored one the drawing refused, the copy is drawn as a new one and holds it, as
+    // this element does.
     VlmArtistPtr copy(plot::Axes *ax) const override;
     // The same, undrawn and on no axes (what the element clipboard holds).
-    VlmArtistPtr detach() const override { return clone(); }
+    VlmArtistPtr detach() const override;
 
     // Applies, redraws and keeps newparm; false (logged, nothing changed) when the
     // drawing cannot take it: refusal() then says why.
@@ -102,6 +104,8 @@ protected:
     void loaddrawn(plot::Axes *ax, const Record &info);
     // An undrawn element of the same kind, data, name and record, on no axes.
     virtual std::shared_ptr<VlmDataArtist> clone() const = 0;
+    // Draws out (a clone) on ax under name with this element's record, as copy() does.
+    void placecopy(VlmDataArtist &out, plot::Axes *ax, const QString &name) const;
     // Draws everything from parm: the objects made, the first one returned by draw().
     // Raises before anything of the former drawing is taken away.
     virtual std::vector<plot::Artist *> drawAll(const Record &parm) = 0;
@@ -129,6 +133,8 @@ private:
     std::vector<plot::Artist *> extras_;
     QString firstLabel_;
     QString refusal_;
+    // The held record is a stored one the drawing refused (drawn as a new one).
+    bool storedrefused_ = false;
     QPointer<figureeditwidget::ArtistParmSetter> dialog_;
     QPointer<QWidget> editer_;
 };

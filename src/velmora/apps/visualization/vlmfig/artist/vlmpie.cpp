@@ -158,7 +158,7 @@ std::shared_ptr<VlmDataArtist> VlmPie::clone() const
 std::shared_ptr<VlmPie> VlmPie::copy(const QString &name, plot::Axes *ax) const
 {
     auto out = std::static_pointer_cast<VlmPie>(clone());
-    out->place(ax, nullptr, name, plotparm());
+    placecopy(*out, ax, name);
     return out;
 }
 
