@@ -90,17 +90,18 @@ TEST_F(Template, AStoredValueThatIsNoRecordKeepsTheElement)
     ASSERT_NO_THROW(back.load(other, hf.root().group("tmpl")));
     ASSERT_TRUE(back.artist());
     EXPECT_EQ(back.artist()->get_ydata(), (std::vector<double>{5, 6, 7}));
-    EXPECT_EQ(back.unreadparm(), Value(List{"wide", 3}));
     EXPECT_TRUE(back.loadrefusal().contains("plotparm")) << back.loadrefusal().toStdString();
     const auto copy = back.copy("copy", ax);
-    EXPECT_EQ(copy->unreadparm(), back.unreadparm());
     h5::File out = h5::File::create(dir.file("again.h5"));
+    back.save(out.root().createGroup("back"));
     copy->save(out.root().createGroup("copy"));
-    EXPECT_EQ(out.root().group("copy").attrs().readValue("artistinfo").toRecord().value("plotparm"), Value(List{"wide", 3}));
+    for (const char *g : {"back", "copy"})
+        EXPECT_EQ(out.root().group(g).attrs().readValue("artistinfo").toRecord().value("plotparm"), Value(List{"wide", 3})) << g;
     // A record applied afterwards is the element's own.
     copy->parmsetter(Record{{"linewidth", 2}});
-    EXPECT_TRUE(copy->unreadparm().isNull());
     EXPECT_TRUE(copy->loadrefusal().isEmpty());
+    copy->save(out.root().createGroup("restyled"));
+    EXPECT_EQ(out.root().group("restyled").attrs().readValue("artistinfo").toRecord().value("plotparm"), Value(Record{{"linewidth", 2}}));
 }
 
 TEST(TemplateRegistry, LineTwoDIsTheRealLineElement)

@@ -91,6 +91,8 @@ VlmArtistPtr VlmDataArtist::copy(plot::Axes *ax) const
 
 void VlmDataArtist::placecopy(VlmDataArtist &out, plot::Axes *ax, const QString &name) const
 {
+    out.storedinit_ = storedinit_;
+    if (storedinit_) out.refusal_ = refusal_;
     if (!storedrefused_) {
         out.place(ax, nullptr, name, plotparm());
         return;
@@ -108,7 +110,17 @@ VlmArtistPtr VlmDataArtist::detach() const
     std::shared_ptr<VlmDataArtist> out = clone();
     out->refusal_ = refusal_;
     out->storedrefused_ = storedrefused_;
+    out->storedinit_ = storedinit_;
     return out;
+}
+
+void VlmDataArtist::refuseinit(const Value &stored, const QString &why)
+{
+    storedinit_ = stored;
+    const QString said = QStringLiteral("%1: 'initparm': %2").arg(name(), why);
+    refusal_ = refusal_.isEmpty() ? said : refusal_ + QStringLiteral("; ") + said;
+    qCWarning(log()).noquote() << said;
+    qCCritical(log()).noquote() << "newparm has error, return old parm";
 }
 
 void VlmDataArtist::remove()

@@ -106,6 +106,14 @@ protected:
     virtual std::shared_ptr<VlmDataArtist> clone() const = 0;
     // Draws out (a clone) on ax under name with this element's record, as copy() does.
     void placecopy(VlmDataArtist &out, plot::Axes *ax, const QString &name) const;
+    // Drawing options stored beside the record ("initparm") that the kind could not
+    // take on load, after loaddrawn: the kind draws with its defaults instead, the stored
+    // value is written again in their place (savedinit), goes with copies and the
+    // element clipboard, and loadrefusal() says why (logged too). Such options used to
+    // leave the element out of the figure, or were replaced by the defaults on save.
+    void refuseinit(const Value &stored, const QString &why);
+    // What is written as the drawing options: the stored value refused, else init.
+    Value savedinit(const Record &init) const { return storedinit_ ? *storedinit_ : Value(init); }
     // Draws everything from parm: the objects made, the first one returned by draw().
     // Raises before anything of the former drawing is taken away.
     virtual std::vector<plot::Artist *> drawAll(const Record &parm) = 0;
@@ -135,6 +143,7 @@ private:
     QString refusal_;
     // The held record is a stored one the drawing refused (drawn as a new one).
     bool storedrefused_ = false;
+    std::optional<Value> storedinit_;
     QPointer<figureeditwidget::ArtistParmSetter> dialog_;
     QPointer<QWidget> editer_;
 };
