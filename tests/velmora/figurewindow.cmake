@@ -14,6 +14,11 @@ velmora_add_test(test_figurewindow
 add_executable(figurewindow_preview ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figurewindow_preview.cpp)
 target_link_libraries(figurewindow_preview PRIVATE velmora_figurewindow velmora_resources)
 
+# A figure reopened with a note, line and span whose stored records are refused:
+# refused_preview <out-prefix> [--chinese] [--dark]
+add_executable(refused_preview ${CMAKE_CURRENT_LIST_DIR}/figurewindow/refused_preview.cpp)
+target_link_libraries(refused_preview PRIVATE velmora_figurewindow velmora_resources velmora_config)
+
 # The figure window's style pickers, text dialog, save and export dialogs, line and
 # span dialogs, and the canvas and axes editors.
 velmora_add_test(test_figdialogs

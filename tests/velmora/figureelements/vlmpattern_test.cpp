@@ -70,6 +70,40 @@ TEST_F(Template, AGroupRoundTripAndCopies)
     EXPECT_EQ(copy->plotparm(), el.plotparm());
 }
 
+// A stored "plotparm" that is no record does not cost the element: it is drawn, holds
+// the stored value (written again as it was, handed to copies) and says why.
+TEST_F(Template, AStoredValueThatIsNoRecordKeepsTheElement)
+{
+    velmora::test::TempDir dir;
+    {
+        h5::File hf = h5::File::create(dir.file("t.h5"));
+        pattern::VlmLine2d el("tmpl", makeXYData({0, 1, 2}, {5, 6, 7}), ax);
+        el.plot();
+        const h5::Group g = hf.root().createGroup("tmpl");
+        el.save(g);
+        Record info = g.attrs().readValue("artistinfo").toRecord();
+        info.insert("plotparm", List{"wide", 3});
+        g.attrs().writeJson("artistinfo", info);
+    }
+    const h5::File hf = h5::File::open(dir.file("t.h5"));
+    pattern::VlmLine2d back("other");
+    ASSERT_NO_THROW(back.load(other, hf.root().group("tmpl")));
+    ASSERT_TRUE(back.artist());
+    EXPECT_EQ(back.artist()->get_ydata(), (std::vector<double>{5, 6, 7}));
+    EXPECT_TRUE(back.loadrefusal().contains("plotparm")) << back.loadrefusal().toStdString();
+    const auto copy = back.copy("copy", ax);
+    h5::File out = h5::File::create(dir.file("again.h5"));
+    back.save(out.root().createGroup("back"));
+    copy->save(out.root().createGroup("copy"));
+    for (const char *g : {"back", "copy"})
+        EXPECT_EQ(out.root().group(g).attrs().readValue("artistinfo").toRecord().value("plotparm"), Value(List{"wide", 3})) << g;
+    // A record applied afterwards is the element's own.
+    copy->parmsetter(Record{{"linewidth", 2}});
+    EXPECT_TRUE(copy->loadrefusal().isEmpty());
+    copy->save(out.root().createGroup("restyled"));
+    EXPECT_EQ(out.root().group("restyled").attrs().readValue("artistinfo").toRecord().value("plotparm"), Value(Record{{"linewidth", 2}}));
+}
+
 TEST(TemplateRegistry, LineTwoDIsTheRealLineElement)
 {
     registerlinekinds(artistobj());

@@ -4,6 +4,9 @@
 #include "figfixture.h"
 
 #include "h5/h5.h"
+#include "plot/axes.h"
+#include "plot/lines.h"
+#include "plot/text.h"
 #include "testutil.h"
 
 #include <QFile>
@@ -234,7 +237,10 @@ TEST(FigureFile, AFailedWriteLeavesTheFormerFile)
     EXPECT_FALSE(QFile::exists(path + ".part"));
 }
 
-TEST(FigureFile, ElementRecordsAskingTheEngineTooMuchAreLeftOut)
+// Overlay records that ask the engine too much (or hold a bound that is no number) are
+// not drawn as they ask: the element stays, drawn from what can be drawn of its record
+// (without the size asked), and holds the stored record.
+TEST(FigureFile, ElementRecordsAskingTheEngineTooMuchAreNotDrawnAsAsked)
 {
     velmora::test::TempDir dir;
     FigureGuard a(richFigure("figure1"));
@@ -257,8 +263,17 @@ TEST(FigureFile, ElementRecordsAskingTheEngineTooMuchAreLeftOut)
     }
     QStringList problems;
     FigureGuard b(reopen(path, &problems));
-    EXPECT_EQ(problems.size(), 3) << problems.join("\n").toStdString();
-    for (const QString &axes : {QStringLiteral("ax0"), QStringLiteral("ax1"), QStringLiteral("ax0_twinx")})
-        EXPECT_EQ(b->setupio().ax_artistlist(axes), QStringList{}) << axes.toStdString();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+    EXPECT_EQ(b->loadrefusals().size(), 3) << b->loadrefusals().join("\n").toStdString();
+    for (const auto &[group, info] : cases) {
+        const QString axes = QString::fromLatin1(group).section(u'/', 0, 0);
+        const QString name = info.at("name").toString();
+        ASSERT_EQ(b->setupio().ax_artistlist(axes), QStringList{name}) << axes.toStdString();
+        const VlmArtistPtr el = b->element(axes, name);
+        ASSERT_TRUE(el && el->drawn());
+        EXPECT_EQ(el->plotparm(), info.at("plotparm").toRecord());
+    }
+    EXPECT_LT(dynamic_cast<plot::Line2D *>(b->element("ax1", "infline1")->drawn())->get_linewidth(), 100);
+    EXPECT_LT(dynamic_cast<plot::Text *>(b->element("ax0", "note0")->drawn())->get_fontsize(), 100);
     EXPECT_EQ(b->setupio().text().size(), 1u);
 }

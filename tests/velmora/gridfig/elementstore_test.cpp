@@ -16,6 +16,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmframehstg.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmheatmap.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmimshow.h"
@@ -258,6 +259,86 @@ TEST_F(ElementStore, RefusedRecordKeepsTheElement)
     EXPECT_FALSE(el->loadrefusal().isEmpty());
     EXPECT_TRUE(log.contains(el->loadrefusal()));
     EXPECT_TRUE(log.contains("newparm has error, return old parm"));
+}
+
+// Drawing options stored beside the record ("initparm") that the kind cannot take keep
+// the element too: drawn with the options of a new one, the stored ones written again
+// byte for byte, the reason said and logged.
+TEST_F(ElementStore, RefusedDrawingOptionsKeepTheElement)
+{
+    const MeshData mesh{kGrid, MeshLabels{{1, 2, 3}, std::nullopt}, MeshLabels{{}, QStringList{"r1", "r2"}}};
+    const std::vector<std::tuple<const char *, std::function<std::shared_ptr<VlmDataArtist>(plot::Axes *)>, Value>> kinds{
+        {"box",
+         [](plot::Axes *ax) {
+             auto b = std::make_shared<VlmBoxPatch>("box1", kCols, ax, QStringList{"a", "b"}, Record{},
+                                                    Record{{"notch", false}, {"showmeans", true}, {"vert", true}});
+             b->create();
+             return b;
+         },
+         Value(Record{{"notch", false}})},
+        {"pie",
+         [](plot::Axes *ax) {
+             auto p = std::make_shared<VlmPie>("pie0", QStringList{"a", "b", "c"}, std::vector<double>{1, 2, 3}, ax, Record{},
+                                               Record{{"autopct", "%1.1f%%"}});
+             p->plot();
+             return p;
+         },
+         Value(Record{{"autopct", 5}})},
+        {"colormesh",
+         [&](plot::Axes *ax) {
+             auto m = std::make_shared<VlmColormesh>("mesh1", mesh, Record{{"x", "First Row"}}, ax, Record{});
+             m->plot();
+             return m;
+         },
+         Value(List{"First Row"})},
+        {"heatmesh",
+         [&](plot::Axes *ax) {
+             auto m = std::make_shared<VlmHeatmap>("qm1", mesh, Record{{"annot", true}, {"fmt", ".2f"}}, ax, Record{});
+             m->plot();
+             return m;
+         },
+         Value(Record{{"annot", true}, {"fmt", 5}})},
+    };
+    for (const auto &[kind, make, bad] : kinds) {
+        SCOPED_TRACE(kind);
+        WindowGuard a(emptyFigure(kind));
+        plot::Axes *ax = a->setupio().axes("ax0");
+        std::shared_ptr<VlmDataArtist> el = make(ax);
+        const QString name = a->addartist(ax, el);
+        const QString path = dir.file(QString::fromLatin1(kind) + "_init.vlmfig");
+        ASSERT_EQ(a->exportvlmfigAs(path), path);
+        QString storedText;
+        {
+            h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+            const h5::Group g = hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()).group("ax0").group(name);
+            Record info = g.attrs().readValue("artistinfo").toRecord();
+            info.insert("initparm", bad);
+            g.attrs().writeJson("artistinfo", info);
+            storedText = g.attrs().readText("artistinfo");
+        }
+        LogLines log;
+        const h5::File hf = h5::File::open(path);
+        WindowGuard back(new Fig2DCore);
+        const QStringList left = back->loadfig(hf, hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()));
+        EXPECT_TRUE(left.isEmpty()) << left.join("; ").toStdString();
+        const VlmArtistPtr kept = back->element("ax0", name);
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(kept->drawn());
+        ASSERT_EQ(back->loadrefusals().size(), 1);
+        EXPECT_TRUE(back->loadrefusals().front().contains("initparm")) << back->loadrefusals().front().toStdString();
+        EXPECT_TRUE(log.contains("newparm has error, return old parm"));
+        // A copy (the element clipboard's too) keeps the stored options.
+        const VlmArtistPtr copy = kept->detach()->copy(back->setupio().axes("ax1"));
+        back->addartist(back->setupio().axes("ax1"), copy);
+        const QString again = dir.file(QString::fromLatin1(kind) + "_init_again.vlmfig");
+        ASSERT_EQ(back->exportvlmfigAs(again), again);
+        const h5::File hf2 = h5::File::open(again);
+        const h5::Group fg = hf2.root().group(hf2.root().childNames(h5::NodeKind::Group).front());
+        EXPECT_EQ(fg.group("ax0").group(name).attrs().readText("artistinfo"), storedText);
+        const Value copies = fg.group("ax1").attrs().readValue("artistlist");
+        ASSERT_EQ(copies.toList().size(), 1u);
+        EXPECT_EQ(fg.group("ax1").group(copies.toList()[0].toString()).attrs().readValue("artistinfo").toRecord().value("initparm"), bad);
+    }
 }
 
 // Copies of the grid histograms draw from the source's data: nothing is duplicated.

@@ -1,12 +1,15 @@
 // A stored record that the drawing refuses does not cost the element when a figure file
 // is opened: for every kind styled through a record of its own (line, band, stems,
-// scatter, density scatter, ellipse) and the reference lines and spans with their
-// look, the element is read, drawn as a new one, holds the stored record (written
-// again as it was), and the window tells why, in the log too.
+// scatter, density scatter, ellipse), the reference lines and spans with their look or
+// their position, and the axes notes and figure texts, the element is read, drawn (as a
+// new one, or from what can be drawn of the record), holds the stored record (written
+// again as it was), and the window tells why, in the log too. A note that holds nothing
+// to draw from is kept in the file; copies and pastes of such elements keep the record.
 #include "distfixture.h"
 
 #include "velmora/apps/visualization/vlmfig/artist/linekinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmellipse.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmlinewithshade.h"
@@ -14,7 +17,16 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmstem.h"
 
+#include "core/json.h"
 #include "h5/h5.h"
+#include "plot/text.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 
@@ -22,6 +34,17 @@ namespace velmora::vlmfig::test {
 namespace {
 
 const std::vector<double> kX{0, 1, 2, 3, 4}, kY{1, 3, 2, 5, 4};
+
+// A note as the text dialog makes one (annotation mode).
+Record noteRecord()
+{
+    return Record{{"model", "annotation"},
+                  {"value", Record{{"text", "peak"}, {"xy", List{0.3, 0.7}}, {"xytext", Value()}, {"color", "black"},
+                                   {"fontdict", Record{{"size", 10}}}}}};
+}
+
+// The kind key of a case ("InfLine-pos" is an "InfLine").
+QString kindOf(const char *c) { return QString::fromLatin1(c).section(u'-', 0, 0); }
 
 struct RefusedCase {
     const char *kind;
@@ -85,6 +108,26 @@ std::vector<RefusedCase> cases()
              return w.addinfspan(Record{{"spantype", "vspan"}, {"xmin", 1.0}, {"xmax", 2.0}, {"ymin", 0.0}, {"ymax", 1.0}}, "ax0");
          },
          "spanparm", setting("alpha", 7)},
+        // The drawing records of the overlays: a position that is no number, a note's
+        // point that is no pair. They are drawn at a default place.
+        {"InfLine-pos",
+         [](Fig2DCore &w) { return w.addinfline(Record{{"linetype", "HLine"}, {"pos", 2.0}, {"min", 0.0}, {"max", 1.0}}, "ax0"); },
+         "plotparm", setting("pos", "top")},
+        {"InfSpan-pos",
+         [](Fig2DCore &w) {
+             return w.addinfspan(Record{{"spantype", "hspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 1.0}, {"ymax", 2.0}}, "ax0");
+         },
+         "plotparm", setting("ymax", List{2.0})},
+        {"TextNote", [](Fig2DCore &w) { return w.addtext(noteRecord(), "ax0"); }, "plotparm", setting("xy", "here", "value")},
+        {"TextNote-font",
+         [](Fig2DCore &w) { return w.addtext(noteRecord(), "ax0"); },
+         "plotparm",
+         [](Record r) {
+             Record value = r.at("value").toRecord();
+             value.insert("fontdict", Record{{"size", "huge"}});
+             r.insert("value", value);
+             return r;
+         }},
     };
 }
 
@@ -126,7 +169,7 @@ TEST_F(RefusedRecord, EveryStyledKindKeepsItsElementWithTheStoredRecord)
         WindowGuard a(emptyFigure(QString::fromLatin1(c.kind)));
         const QString name = c.add(*a);
         ASSERT_TRUE(a->element("ax0", name));
-        ASSERT_EQ(a->element("ax0", name)->artisttype(), QString::fromLatin1(c.kind));
+        ASSERT_EQ(a->element("ax0", name)->artisttype(), kindOf(c.kind));
         const QString path = dir.file(QString::fromLatin1(c.kind) + ".vlmfig");
         ASSERT_EQ(a->exportvlmfigAs(path), path);
 
@@ -141,6 +184,7 @@ TEST_F(RefusedRecord, EveryStyledKindKeepsItsElementWithTheStoredRecord)
         }
 
         Record bad;
+        QString storedText;
         {
             h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
             const h5::Group g = elementGroup(hf, name);
@@ -149,6 +193,7 @@ TEST_F(RefusedRecord, EveryStyledKindKeepsItsElementWithTheStoredRecord)
             bad = c.spoil(info.at(c.key).toRecord());
             info.insert(c.key, bad);
             g.attrs().writeJson("artistinfo", info);
+            storedText = g.attrs().readText("artistinfo");
         }
         LogLines log;
         WindowGuard b(opened(path, left));
@@ -168,6 +213,200 @@ TEST_F(RefusedRecord, EveryStyledKindKeepsItsElementWithTheStoredRecord)
         ASSERT_EQ(b->exportvlmfigAs(again), again);
         const h5::File hf = h5::File::open(again);
         EXPECT_EQ(elementGroup(hf, name).attrs().readValue("artistinfo").toRecord().value(c.key), Value(bad));
+        // The element's node as it was read, to the byte.
+        EXPECT_EQ(elementGroup(hf, name).attrs().readText("artistinfo"), storedText);
+    }
+}
+
+// A figure text whose stored record the drawing refuses is kept the same way.
+TEST_F(RefusedRecord, AFigureTextKeepsItsStoredRecord)
+{
+    WindowGuard a(emptyFigure("figtext"));
+    Record text{{"model", "text"}, {"value", Record{{"text", "title"}, {"xy", List{0.1, 0.9}}, {"color", "black"}}}};
+    const QString name = a->addtext(text);
+    const QString path = dir.file("figtext.vlmfig");
+    ASSERT_EQ(a->exportvlmfigAs(path), path);
+    Record bad = text;
+    Record value = bad.at("value").toRecord();
+    value.insert("xy", "corner");
+    bad.insert("value", value);
+    {
+        h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+        const h5::Group fg = hf.root().group(hf.root().childNames(h5::NodeKind::Group).front());
+        fg.attrs().writeJson("figtext", Record{{name, bad}});
+    }
+    LogLines log;
+    QStringList left;
+    WindowGuard b(opened(path, left));
+    EXPECT_TRUE(left.isEmpty()) << left.join("; ").toStdString();
+    ASSERT_EQ(b->setupio().text().size(), 1u);
+    const auto kept = std::dynamic_pointer_cast<VlmArtist>(b->setupio().text().front().second);
+    ASSERT_TRUE(kept);
+    auto *drawn = dynamic_cast<plot::Text *>(kept->drawn());
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->get_text(), "title");
+    EXPECT_EQ(kept->plotparm(), bad);
+    ASSERT_EQ(b->loadrefusals().size(), 1);
+    EXPECT_TRUE(b->loadrefusals().front().startsWith(name + ": "));
+    EXPECT_TRUE(log.contains(kept->loadrefusal()));
+    const QString again = dir.file("figtext_again.vlmfig");
+    ASSERT_EQ(b->exportvlmfigAs(again), again);
+    const h5::File hf = h5::File::open(again);
+    const h5::Group fg = hf.root().group(hf.root().childNames(h5::NodeKind::Group).front());
+    EXPECT_EQ(fg.attrs().readValue("figtext").toRecord().value(name), Value(bad));
+}
+
+// A note without a text, a line of no known kind and a figure text that is no record
+// hold nothing to draw: they are not drawn, said, and written again as they were read.
+TEST_F(RefusedRecord, OverlaysWithNothingToDrawAreKeptInTheFile)
+{
+    WindowGuard a(emptyFigure("unread"));
+    const QString note = a->addtext(noteRecord(), "ax0");
+    const QString line = a->addinfline(Record{{"linetype", "VLine"}, {"pos", 1.5}, {"min", 0.0}, {"max", 1.0}}, "ax1");
+    const QString path = dir.file("unread.vlmfig");
+    ASSERT_EQ(a->exportvlmfigAs(path), path);
+    QString noteText, lineText;
+    {
+        h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+        const h5::Group fg = hf.root().group(hf.root().childNames(h5::NodeKind::Group).front());
+        const h5::Group ng = fg.group("ax0").group(encodeNodeName(note));
+        Record info = ng.attrs().readValue("artistinfo").toRecord();
+        info.insert("plotparm", Record{{"model", "annotation"}, {"value", Record{{"color", "red"}}}});
+        ng.attrs().writeJson("artistinfo", info);
+        noteText = ng.attrs().readText("artistinfo");
+        const h5::Group lg = fg.group("ax1").group(encodeNodeName(line));
+        info = lg.attrs().readValue("artistinfo").toRecord();
+        Record parm = info.at("plotparm").toRecord();
+        parm.insert("linetype", "Diagonal");
+        info.insert("plotparm", parm);
+        lg.attrs().writeJson("artistinfo", info);
+        lineText = lg.attrs().readText("artistinfo");
+        fg.attrs().writeJson("figtext", Record{{"text0", "just words"}});
+    }
+    QStringList left;
+    WindowGuard b(opened(path, left));
+    ASSERT_EQ(left.size(), 3) << left.join("; ").toStdString();
+    for (const QString &l : left) EXPECT_TRUE(l.contains("kept in the figure file")) << l.toStdString();
+    EXPECT_TRUE(b->setupio().ax_artistlist("ax0").isEmpty());
+    EXPECT_TRUE(b->setupio().ax_artistlist("ax1").isEmpty());
+    EXPECT_TRUE(b->setupio().text().empty());
+    // An element added since takes the note's name: the kept one goes under another.
+    b->addtext(noteRecord(), "ax0");
+    const QString again = dir.file("unread_again.vlmfig");
+    ASSERT_EQ(b->exportvlmfigAs(again), again);
+    const h5::File hf = h5::File::open(again);
+    const h5::Group fg = hf.root().group(hf.root().childNames(h5::NodeKind::Group).front());
+    EXPECT_EQ(fg.group("ax1").group(encodeNodeName(line)).attrs().readText("artistinfo"), lineText);
+    EXPECT_EQ(fg.group("ax1").attrs().readValue("artistlist"), Value(List{line}));
+    const List notes = fg.group("ax0").attrs().readValue("artistlist").toList();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(fg.group("ax0").group(encodeNodeName(notes[1].toString())).attrs().readText("artistinfo"), noteText);
+    EXPECT_EQ(fg.attrs().readValue("figtext").toRecord().value("text0"), Value("just words"));
+}
+
+// Closes every message box the window shows, keeping its text.
+struct MessageBoxes {
+    QStringList texts;
+    QTimer timer;
+    MessageBoxes()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->reject();
+            }
+        });
+        timer.start(20);
+    }
+};
+
+QTreeWidgetItem *treeNode(Fig2DCore &w, const QString &axes, const QString &element)
+{
+    for (QTreeWidgetItemIterator it(w.figtree); *it; ++it) {
+        const TreeSelection s = FigTreeWidget::selectionOf(*it);
+        if (element.isEmpty() ? (s.rootitem == axes && !s.childitem) || (s.rootitem == u"Figure" && s.childitem == axes)
+                              : s.rootitem == axes && s.childitem == element)
+            return *it;
+    }
+    return nullptr;
+}
+
+// An element kept with a refused record is dragged from one window's tree to the
+// other's: the copy is drawn as the original is and holds the stored record.
+TEST_F(RefusedRecord, ACopyOfAnElementWithARefusedRecordIsPasted)
+{
+    struct Kind {
+        const char *kind;
+        QString name;
+    };
+    WindowGuard a(emptyFigure("source"));
+    const QString line = added(*a, std::make_shared<VlmLine2d>("line0", makeXYData(kX, kY), a->setupio().axes("ax0")));
+    const QString note = a->addtext(noteRecord(), "ax0");
+    const QString span = a->addinfspan(Record{{"spantype", "vspan"}, {"xmin", 1.0}, {"xmax", 2.0}, {"ymin", 0.0}, {"ymax", 1.0}}, "ax0");
+    auto boxes0 = std::make_shared<VlmBoxPatch>("box1", Columns{kX, kY}, a->setupio().axes("ax0"), QStringList{"a", "b"}, Record{},
+                                                Record{{"notch", false}, {"showmeans", true}, {"vert", true}});
+    boxes0->create();
+    const QString box = a->addartist(a->setupio().axes("ax0"), boxes0);
+    const QString path = dir.file("source.vlmfig");
+    ASSERT_EQ(a->exportvlmfigAs(path), path);
+    std::map<QString, Record> stored;
+    {
+        h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+        for (const auto &[n, spoil] : std::vector<std::pair<QString, std::function<Record(Record)>>>{
+                 {line, setting("linewidth", "wide")}, {note, setting("xy", "here", "value")}, {span, setting("xmax", "end")},
+                 {box, setting("linewidth", -5, "box")}}) {
+            const h5::Group g = elementGroup(hf, n);
+            Record info = g.attrs().readValue("artistinfo").toRecord();
+            stored[n] = spoil(info.at("plotparm").toRecord());
+            info.insert("plotparm", stored[n]);
+            g.attrs().writeJson("artistinfo", info);
+        }
+    }
+    QStringList left;
+    WindowGuard src(opened(path, left));
+    ASSERT_TRUE(left.isEmpty()) << left.join("; ").toStdString();
+    ASSERT_EQ(src->loadrefusals().size(), 4);
+    WindowGuard dst(emptyFigure("target"));
+    src->show();
+    dst->show();
+    MessageBoxes boxes;
+    for (const QString &n : {line, note, span, box}) {
+        SCOPED_TRACE(n.toStdString());
+        QTreeWidgetItem *from = treeNode(*src, "ax0", n);
+        ASSERT_TRUE(from);
+        src->figtree->scrollToItem(from);
+        QTest::mouseClick(src->figtree->viewport(), Qt::LeftButton, {}, src->figtree->visualItemRect(from).center());
+        ASSERT_EQ(src->figtree->getcurrentTreeSelected().childitem, n);
+        // What the tree's drag does: the source fills the clipboard, the drop pastes.
+        emit src->figtree->startcopyrtist(src->figtree->getcurrentTreeSelected());
+        QMimeData mime;
+        mime.setData("application/x-velmora-figure-element", ("ax0," + n).toUtf8());
+        QTreeWidgetItem *to = treeNode(*dst, "ax1", "");
+        ASSERT_TRUE(to);
+        const QStringList before = dst->setupio().ax_artistlist("ax1");
+        EXPECT_TRUE(dst->figtree->dropFrom(src->figtree, mime, to));
+        QTest::qWait(50);
+        const QStringList after = dst->setupio().ax_artistlist("ax1");
+        ASSERT_EQ(after.size(), before.size() + 1);
+        const VlmArtistPtr copy = dst->element("ax1", after.back());
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->plotparm(), stored[n]);
+        EXPECT_EQ(copy->artisttype(), src->element("ax0", n)->artisttype());
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("; ").toStdString();
+    EXPECT_GE(dst->setupio().axes("ax1")->get_children().size(), 4u);
+    // The copies are written with the stored records.
+    const QString again = dir.file("target.vlmfig");
+    ASSERT_EQ(dst->exportvlmfigAs(again), again);
+    const h5::File hf = h5::File::open(again);
+    const h5::Group g = hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()).group("ax1");
+    const Value pasted = g.attrs().readValue("artistlist");
+    ASSERT_EQ(pasted.toList().size(), 4u);
+    for (const Value &n : pasted.toList()) {
+        const Record info = g.group(encodeNodeName(n.toString())).attrs().readValue("artistinfo").toRecord();
+        bool found = false;
+        for (const auto &[k, r] : stored) found = found || info.value("plotparm") == Value(r);
+        EXPECT_TRUE(found) << n.asString().toStdString();
     }
 }
 

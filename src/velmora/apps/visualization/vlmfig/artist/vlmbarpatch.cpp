@@ -366,7 +366,7 @@ std::shared_ptr<VlmDataArtist> VlmBarpatch::clone() const
 std::shared_ptr<VlmBarpatch> VlmBarpatch::copy(const QString &name, plot::Axes *ax) const
 {
     auto out = std::static_pointer_cast<VlmBarpatch>(clone());
-    out->place(ax, nullptr, name, plotparm());
+    placecopy(*out, ax, name);
     out->dress();
     return out;
 }

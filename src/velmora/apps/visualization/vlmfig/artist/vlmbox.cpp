@@ -247,20 +247,30 @@ void VlmBoxPatch::save(h5::File &, const h5::Group &group) const
 {
     writeColumns(group, QStringLiteral("zdata"), z_);
     saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("longnames"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("initparm")},
-             Record{{QStringLiteral("longnames"), names_}, {QStringLiteral("initparm"), initparm_}});
+             Record{{QStringLiteral("longnames"), names_}, {QStringLiteral("initparm"), savedinit(initparm_)}});
 }
 
 void VlmBoxPatch::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
     const Record info = loadinfo(group);
     const Value init = info.value(QStringLiteral("initparm"));
-    if (!init.isRecord()) throw FormatError(QStringLiteral("%1: the box plot has no drawing options ('initparm')").arg(group.path()));
+    // Drawing options that are no record, or lack one of the three, no longer leave the
+    // box plot out: it is drawn with the options of a new one and keeps the stored ones.
+    QString initwhy;
+    if (!init.isRecord()) {
+        initwhy = QStringLiteral("no record: %1").arg(init.repr());
+    } else {
+        for (const char *k : {"notch", "showmeans", "vert"})
+            if (initwhy.isEmpty() && !init.toRecord().contains(QLatin1String(k))) initwhy = QStringLiteral("no '%1'").arg(QLatin1String(k));
+    }
     Columns z = readColumns(group, QStringLiteral("zdata"));
     z_ = std::move(z);
     stats_.clear();
     names_ = info.value(QStringLiteral("longnames")).asStringList();
-    initparm_ = init.toRecord();
+    initparm_ = initwhy.isEmpty() ? init.toRecord()
+                                  : Record{{QStringLiteral("notch"), true}, {QStringLiteral("showmeans"), true}, {QStringLiteral("vert"), true}};
     loaddrawn(ax, info);
+    if (!initwhy.isEmpty()) refuseinit(init, initwhy);
 }
 
 std::shared_ptr<VlmDataArtist> VlmBoxPatch::clone() const
@@ -273,7 +283,7 @@ std::shared_ptr<VlmDataArtist> VlmBoxPatch::clone() const
 std::shared_ptr<VlmBoxPatch> VlmBoxPatch::copy(const QString &name, plot::Axes *ax) const
 {
     auto out = std::static_pointer_cast<VlmBoxPatch>(clone());
-    out->place(ax, nullptr, name, plotparm());
+    placecopy(*out, ax, name);
     return out;
 }
 

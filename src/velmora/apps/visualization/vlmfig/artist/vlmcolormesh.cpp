@@ -250,7 +250,7 @@ MeshData VlmColormesh::readmesh(const h5::Group &group)
 void VlmColormesh::save(h5::File &, const h5::Group &group) const
 {
     writemesh(group, data_);
-    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("initparm")}, Record{{QStringLiteral("initparm"), initparm_}});
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("initparm")}, Record{{QStringLiteral("initparm"), savedinit(initparm_)}});
 }
 
 void VlmColormesh::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
@@ -260,8 +260,18 @@ void VlmColormesh::load(plot::Axes *ax, const h5::File &, const h5::Group &group
     prepared_ = true;
     sheet_.reset();
     const Value init = info.value(QStringLiteral("initparm"));
-    initparm_ = init.isRecord() ? init.toRecord() : Record();
+    QString initwhy;
+    initparm_ = takeninit(init, initwhy);
     loaddrawn(ax, info);
+    // Options the mesh cannot take were replaced by none on the next save: they are kept.
+    if (!initwhy.isEmpty()) refuseinit(init, initwhy);
+}
+
+Record VlmColormesh::takeninit(const Value &init, QString &why) const
+{
+    if (init.isRecord()) return init.toRecord();
+    if (!init.isNull()) why = QStringLiteral("no record: %1").arg(init.repr());
+    return Record();
 }
 
 std::shared_ptr<VlmDataArtist> VlmColormesh::clone() const

@@ -94,6 +94,9 @@ protected:
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
     // The question's answers (none when cancelled).
     virtual std::optional<Record> askInit() const;
+    // The stored drawing options the mesh is drawn with on load; why says what of them
+    // was refused (the options are then kept as stored and written again).
+    virtual Record takeninit(const Value &init, QString &why) const;
     // What a kind draws over the mesh it drew (the cells' values, positions of the
     // drawn columns and rows); nothing here.
     virtual std::vector<plot::Artist *> decorate(plot::QuadMesh *qm, const std::vector<double> &x,

@@ -85,8 +85,42 @@ bool VlmDataArtist::drew(const plot::Artist *a) const
 VlmArtistPtr VlmDataArtist::copy(plot::Axes *ax) const
 {
     std::shared_ptr<VlmDataArtist> out = clone();
-    out->place(ax, nullptr, name(), plotparm());
+    placecopy(*out, ax, name());
     return out;
+}
+
+void VlmDataArtist::placecopy(VlmDataArtist &out, plot::Axes *ax, const QString &name) const
+{
+    out.storedinit_ = storedinit_;
+    if (storedinit_) out.refusal_ = refusal_;
+    if (!storedrefused_) {
+        out.place(ax, nullptr, name, plotparm());
+        return;
+    }
+    // A copy of an element kept with a stored record the drawing refused used to fail at
+    // that record, and so did its paste: drawn as a new one, it holds the record too.
+    out.place(ax, nullptr, name, Record());
+    out.keep(plotparm());
+    out.refusal_ = refusal_;
+    out.storedrefused_ = true;
+}
+
+VlmArtistPtr VlmDataArtist::detach() const
+{
+    std::shared_ptr<VlmDataArtist> out = clone();
+    out->refusal_ = refusal_;
+    out->storedrefused_ = storedrefused_;
+    out->storedinit_ = storedinit_;
+    return out;
+}
+
+void VlmDataArtist::refuseinit(const Value &stored, const QString &why)
+{
+    storedinit_ = stored;
+    const QString said = QStringLiteral("%1: 'initparm': %2").arg(name(), why);
+    refusal_ = refusal_.isEmpty() ? said : refusal_ + QStringLiteral("; ") + said;
+    qCWarning(log()).noquote() << said;
+    qCCritical(log()).noquote() << "newparm has error, return old parm";
 }
 
 void VlmDataArtist::remove()
@@ -150,6 +184,7 @@ void VlmDataArtist::relabel()
 void VlmDataArtist::setPlotparm(const Record &parm)
 {
     VlmArtist::setPlotparm(parm);
+    storedrefused_ = false;
     relabel();
 }
 
@@ -168,6 +203,7 @@ void VlmDataArtist::plot()
 void VlmDataArtist::place(plot::Axes *ax, plot::Figure *fig, const QString &name, const Record &parm)
 {
     VlmArtist::place(ax, fig, name, parm);
+    storedrefused_ = false;
     relabel();
 }
 
@@ -278,6 +314,7 @@ void VlmDataArtist::loaddrawn(plot::Axes *ax, const Record &info)
         throw FormatError(QStringLiteral("%1: %2").arg(name, errorText(e)));
     }
     keep(stored);
+    storedrefused_ = true;
     qCWarning(log()).noquote() << refusal_;
     qCCritical(log()).noquote() << "newparm has error, return old parm";
 }

@@ -36,10 +36,12 @@ public:
     using VlmArtist::VlmArtist;
     void remove() override;
     bool drew(const plot::Artist *a) const override;
-    // A new element of the same data, name and record, drawn on ax.
+    // A new element of the same data, name and record, drawn on ax. While the record is
+    // a stored one the drawing refused, the copy is drawn as a new one and holds it, as
+    // this element does.
     VlmArtistPtr copy(plot::Axes *ax) const override;
     // The same, undrawn and on no axes (what the element clipboard holds).
-    VlmArtistPtr detach() const override { return clone(); }
+    VlmArtistPtr detach() const override;
 
     // Applies, redraws and keeps newparm; false (logged, nothing changed) when the
     // drawing cannot take it: refusal() then says why.
@@ -102,6 +104,16 @@ protected:
     void loaddrawn(plot::Axes *ax, const Record &info);
     // An undrawn element of the same kind, data, name and record, on no axes.
     virtual std::shared_ptr<VlmDataArtist> clone() const = 0;
+    // Draws out (a clone) on ax under name with this element's record, as copy() does.
+    void placecopy(VlmDataArtist &out, plot::Axes *ax, const QString &name) const;
+    // Drawing options stored beside the record ("initparm") that the kind could not
+    // take on load, after loaddrawn: the kind draws with its defaults instead, the stored
+    // value is written again in their place (savedinit), goes with copies and the
+    // element clipboard, and loadrefusal() says why (logged too). Such options used to
+    // leave the element out of the figure, or were replaced by the defaults on save.
+    void refuseinit(const Value &stored, const QString &why);
+    // What is written as the drawing options: the stored value refused, else init.
+    Value savedinit(const Record &init) const { return storedinit_ ? *storedinit_ : Value(init); }
     // Draws everything from parm: the objects made, the first one returned by draw().
     // Raises before anything of the former drawing is taken away.
     virtual std::vector<plot::Artist *> drawAll(const Record &parm) = 0;
@@ -129,6 +141,9 @@ private:
     std::vector<plot::Artist *> extras_;
     QString firstLabel_;
     QString refusal_;
+    // The held record is a stored one the drawing refused (drawn as a new one).
+    bool storedrefused_ = false;
+    std::optional<Value> storedinit_;
     QPointer<figureeditwidget::ArtistParmSetter> dialog_;
     QPointer<QWidget> editer_;
 };

@@ -189,14 +189,14 @@ VlmArtistPtr VlmEllipse::copy(plot::Axes *ax) const
     auto out = std::make_shared<VlmEllipse>(name_, data_, ax, longnames_, units_);
     out->parm_ = parm_;
     out->plot();
-    if (parm_) out->parmsetter(*parm_);
+    passheld(*out);
     return out;
 }
 
 VlmArtistPtr VlmEllipse::detach() const
 {
     auto out = std::make_shared<VlmEllipse>(name_, data_, nullptr, longnames_, units_);
-    out->parm_ = parm_;
+    keepheld(*out);
     return out;
 }
 

@@ -155,7 +155,7 @@ std::shared_ptr<VlmDataArtist> VlmEvent::clone() const
 std::shared_ptr<VlmEvent> VlmEvent::copy(const QString &name, plot::Axes *ax) const
 {
     auto out = std::static_pointer_cast<VlmEvent>(clone());
-    out->place(ax, nullptr, name, plotparm());
+    placecopy(*out, ax, name);
     return out;
 }
 

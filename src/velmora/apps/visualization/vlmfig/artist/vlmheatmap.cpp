@@ -99,10 +99,23 @@ std::vector<plot::Artist *> VlmHeatmap::decorate(plot::QuadMesh *qm, const std::
 
 void VlmHeatmap::load(plot::Axes *ax, const h5::File &hf, const h5::Group &group)
 {
-    const Record info = loadinfo(group);
-    const Value init = info.value(QStringLiteral("initparm"));
-    if (init.isRecord()) checkInit(init.toRecord());
     VlmColormesh::load(ax, hf, group);
+}
+
+Record VlmHeatmap::takeninit(const Value &init, QString &why) const
+{
+    // A cell format that cannot write a number used to leave the heat map out of the
+    // figure: it is drawn without cell texts now and keeps the stored options.
+    Record out = VlmColormesh::takeninit(init, why);
+    if (!why.isEmpty()) return out;
+    try {
+        checkInit(out);
+    } catch (const Error &e) {
+        why = errorText(e);
+        out.remove(QStringLiteral("annot"));
+        out.remove(QStringLiteral("fmt"));
+    }
+    return out;
 }
 
 std::shared_ptr<VlmDataArtist> VlmHeatmap::clone() const

@@ -26,6 +26,7 @@ public:
     static void checkInit(const Record &initparm);
 
 protected:
+    Record takeninit(const Value &init, QString &why) const override;
     const QLoggingCategory &log() const override;
     std::shared_ptr<VlmDataArtist> clone() const override;
     std::optional<Record> askInit() const override;

@@ -218,7 +218,7 @@ std::shared_ptr<VlmDataArtist> VlmHistPatch::clone() const
 std::shared_ptr<VlmHistPatch> VlmHistPatch::copy(const QString &name, plot::Axes *ax) const
 {
     auto out = std::static_pointer_cast<VlmHistPatch>(clone());
-    out->place(ax, nullptr, name, plotparm());
+    placecopy(*out, ax, name);
     return out;
 }
 

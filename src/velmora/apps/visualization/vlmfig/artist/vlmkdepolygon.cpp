@@ -193,7 +193,7 @@ std::shared_ptr<VlmDataArtist> VlmKDEPolygons::clone() const
 std::shared_ptr<VlmKDEPolygons> VlmKDEPolygons::copy(const QString &name, plot::Axes *ax) const
 {
     auto out = std::static_pointer_cast<VlmKDEPolygons>(clone());
-    out->place(ax, nullptr, name, plotparm());
+    placecopy(*out, ax, name);
     return out;
 }
 

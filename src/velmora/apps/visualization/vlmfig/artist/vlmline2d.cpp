@@ -209,7 +209,7 @@ std::shared_ptr<VlmLine2d> VlmLine2d::copy(const QString &name, plot::Axes *ax) 
 {
     auto out = std::make_shared<VlmLine2d>(name, data_, ax, longnames_, units_);
     out->plot();
-    if (parm_) out->parmsetter(*parm_);
+    passheld(*out);
     return out;
 }
 
@@ -217,7 +217,9 @@ VlmArtistPtr VlmLine2d::copy(plot::Axes *ax) const { return copy(QStringLiteral(
 
 VlmArtistPtr VlmLine2d::detach() const
 {
-    return std::make_shared<VlmLine2d>(name_, data_, nullptr, longnames_, units_, parm_);
+    auto out = std::make_shared<VlmLine2d>(name_, data_, nullptr, longnames_, units_, parm_);
+    keepheld(*out);
+    return out;
 }
 
 std::optional<std::vector<FitColumn>> VlmLine2d::fitobjdata() const
@@ -389,8 +391,18 @@ bool VlmRecordArtist::checkedrestyle(const Record &newparm, const QLoggingCatego
         return false;
     }
     parm_ = newparm;
+    loadrefusal_.clear();   // the held record is drawn now
     if (plot::Figure *f = ax_->get_figure()) f->draw_idle();
     return true;
+}
+
+void VlmRecordArtist::passheld(VlmRecordArtist &out) const
+{
+    if (!loadrefusal_.isEmpty()) {
+        keepheld(out);
+        return;
+    }
+    if (parm_) out.restyle(*parm_);
 }
 
 bool VlmRecordArtist::setterwidget(QWidget *parent)

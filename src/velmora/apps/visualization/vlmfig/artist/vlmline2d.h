@@ -166,6 +166,18 @@ protected:
     // saved again), and loadrefusal() says why (logged too).
     void takestored(const Record &stored, const QLoggingCategory &log, const std::function<void(const Record &)> &check,
                     const std::function<bool(const Record &)> &apply);
+    // A copy's record, out drawn as a new one: the held record applied through out's
+    // restyle or, while the held record is a stored one the drawing refused, handed to
+    // out as it is held (out stays drawn as a new one, as this one is). A copy of such
+    // an element used to fail at the refused record, and so did its paste.
+    void passheld(VlmRecordArtist &out) const;
+    // The same for an undrawn copy (the element clipboard's): the held record and why
+    // it was refused.
+    void keepheld(VlmRecordArtist &out) const
+    {
+        out.parm_ = parm_;
+        out.loadrefusal_ = loadrefusal_;
+    }
 
     QString name_;
     std::optional<Record> parm_;

@@ -156,7 +156,7 @@ VlmArtistPtr VlmPoints3d::copy(plot::Axes *ax) const
                                             {QString(), QString(), QString()}, std::nullopt);
     out->data_ = data_;
     out->plot();
-    if (parm_) out->parmsetter(*parm_);
+    passheld(*out);
     return out;
 }
 
@@ -164,6 +164,7 @@ VlmArtistPtr VlmPoints3d::detach() const
 {
     std::shared_ptr<VlmPoints3d> out = make(name_, nullptr, longnames_, units_, parm_);
     out->data_ = data_;
+    keepheld(*out);
     return out;
 }
 

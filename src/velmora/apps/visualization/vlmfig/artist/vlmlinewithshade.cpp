@@ -236,7 +236,7 @@ std::shared_ptr<VlmLine2dfill> VlmLine2dfill::copy(const std::optional<QString> 
 {
     auto out = std::make_shared<VlmLine2dfill>(name.value_or(name_), data_, ax, longnames_, units_);
     out->plot();
-    if (parm_) out->parmsetter(*parm_);
+    passheld(*out);
     return out;
 }
 
@@ -244,7 +244,9 @@ VlmArtistPtr VlmLine2dfill::copy(plot::Axes *ax) const { return copy(std::nullop
 
 VlmArtistPtr VlmLine2dfill::detach() const
 {
-    return std::make_shared<VlmLine2dfill>(name_, data_, nullptr, longnames_, units_, parm_);
+    auto out = std::make_shared<VlmLine2dfill>(name_, data_, nullptr, longnames_, units_, parm_);
+    keepheld(*out);
+    return out;
 }
 
 std::vector<FitColumn> VlmLine2dfill::getfitdata() const

@@ -51,6 +51,8 @@ void VlmLine2d::parmsetter(const std::optional<Record> &newparm)
         if (!ax_ || !ax_->get_figure()) throw ValueError(QStringLiteral("the element %1 has no axes").arg(pyQuote(name_)));
         ax_->get_figure()->draw_idle();
         parm_ = newparm;
+        unread_ = Value();
+        loadrefusal_.clear();
     } catch (const Error &e) {
         logging::printLine(errorText(e));
         qCCritical(patternlog).noquote() << "newparm has error, return old parm";
@@ -71,7 +73,7 @@ void VlmLine2d::save(const h5::Group &itemgroup) const
     itemgroup.attrs().writeJson(QStringLiteral("artistinfo"),
                                 Record{{QStringLiteral("objtype"), artisttype()},
                                        {QStringLiteral("name"), name_},
-                                       {QStringLiteral("plotparm"), parm_ ? Value(*parm_) : Value()},
+                                       {QStringLiteral("plotparm"), !unread_.isNull() ? unread_ : parm_ ? Value(*parm_) : Value()},
                                        {QStringLiteral("axobname"), axobname()}});
     itemgroup.attrs().writeText(QStringLiteral("artisttype"), artisttype());
 }
@@ -84,8 +86,6 @@ void VlmLine2d::load(plot::Axes *ax, const h5::Group &itemgroup)
     if (!info.contains(QStringLiteral("plotparm")))
         throw FormatError(QStringLiteral("%1: 'artistinfo' has no 'plotparm'").arg(itemgroup.path()));
     const Value parm = info.value(QStringLiteral("plotparm"));
-    if (!parm.isNull() && !parm.isRecord())
-        throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(itemgroup.path()));
     if (!itemgroup.exists(QStringLiteral("xydata")))
         throw FormatError(QStringLiteral("%1: the element has no 'xydata'").arg(itemgroup.path()));
     const h5::Dataset ds = itemgroup.dataset(QStringLiteral("xydata"));
@@ -100,7 +100,24 @@ void VlmLine2d::load(plot::Axes *ax, const h5::Group &itemgroup)
     name_ = info.at(QStringLiteral("name")).toString();
     data_ = makeXYData(std::move(x), std::move(y));
     plot();
-    parmsetter(parm.isRecord() ? std::optional(parm.toRecord()) : std::nullopt);
+    // A stored record that did not fit (no record, or a redraw that failed) used to fail
+    // the load or be dropped, and the element was lost with it on the next save: it stays
+    // now, drawn, holding the stored value.
+    loadrefusal_.clear();
+    unread_ = Value();
+    parm_.reset();
+    if (!parm.isNull() && !parm.isRecord()) {
+        unread_ = parm;
+        loadrefusal_ = QStringLiteral("%1: 'plotparm' is no record: %2").arg(name_, parm.repr());
+    } else {
+        const std::optional<Record> stored = parm.isRecord() ? std::optional(parm.toRecord()) : std::nullopt;
+        parmsetter(stored);
+        if (parm_ == stored) return;
+        parm_ = stored;
+        loadrefusal_ = QStringLiteral("%1: the stored settings cannot be drawn").arg(name_);
+    }
+    qCWarning(patternlog).noquote() << loadrefusal_;
+    qCCritical(patternlog).noquote() << "newparm has error, return old parm";
 }
 
 std::shared_ptr<VlmLine2d> VlmLine2d::copy(const QString &name, plot::Axes *ax) const
@@ -108,6 +125,12 @@ std::shared_ptr<VlmLine2d> VlmLine2d::copy(const QString &name, plot::Axes *ax) 
     auto out = std::make_shared<VlmLine2d>(name, data_, ax, longnames_, units_, parm_);
     out->plot();
     out->parmsetter(parm_);
+    // A held stored value the load refused goes with the copy as it is.
+    if (!unread_.isNull() || !loadrefusal_.isEmpty()) {
+        out->parm_ = parm_;
+        out->unread_ = unread_;
+        out->loadrefusal_ = loadrefusal_;
+    }
     return out;
 }
 

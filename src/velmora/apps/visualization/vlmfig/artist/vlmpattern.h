@@ -8,6 +8,10 @@
 //
 // It carries the kind "Line2d" like the real line element, so it is kept out of the
 // registry of element kinds: figure files name "Line2d" for the line element only.
+//
+// A stored "plotparm" that is no record, or one the redraw request fails on, does not
+// cost the element on load: it is drawn, holds the stored value (written again as it
+// was, handed to its copies) and loadrefusal() says why (logged too).
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 
 namespace velmora::vlmfig::pattern {
@@ -41,6 +45,8 @@ public:
     std::optional<Record> paramfetchter() const { return std::nullopt; }
     // Asks for a redraw and keeps the record (none accepted); applies no style.
     void parmsetter(const std::optional<Record> &newparm);
+    // The stored "plotparm" read by load that is no record (kept as it was), or null.
+    const Value &unreadparm() const { return unread_; }
 
 
     plot::Line2D *artist() const { return line_; }
@@ -53,6 +59,8 @@ private:
     // The dialog and the editor start from the record given; the template has no other.
     std::optional<Record> editrecord() const override { return parm_; }
     plot::Line2D *line_ = nullptr;
+    // A stored "plotparm" that is no record: written again until a record is applied.
+    Value unread_;
 };
 
 } // namespace velmora::vlmfig::pattern

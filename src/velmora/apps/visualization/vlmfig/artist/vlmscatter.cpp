@@ -157,7 +157,7 @@ std::shared_ptr<VlmScatter> VlmScatter::copy(const QString &name, plot::Axes *ax
 {
     auto out = std::make_shared<VlmScatter>(name.isEmpty() ? name_ : name, data_, ax, longnames_, units_);
     out->plot();
-    if (parm_) out->parmsetter(*parm_);
+    passheld(*out);
     return out;
 }
 
@@ -165,7 +165,9 @@ VlmArtistPtr VlmScatter::copy(plot::Axes *ax) const { return copy(QString(), ax)
 
 VlmArtistPtr VlmScatter::detach() const
 {
-    return std::make_shared<VlmScatter>(name_, data_, nullptr, longnames_, units_, parm_);
+    auto out = std::make_shared<VlmScatter>(name_, data_, nullptr, longnames_, units_, parm_);
+    keepheld(*out);
+    return out;
 }
 
 } // namespace velmora::vlmfig

@@ -394,9 +394,11 @@ Record VlmScatterKDE::completed(const Record &parm) const
 std::shared_ptr<VlmScatterKDE> VlmScatterKDE::copy(const QString &name, plot::Axes *ax) const
 {
     auto out = std::make_shared<VlmScatterKDE>(name.isEmpty() ? name_ : name, data_, ax, longnames_, units_);
-    out->sizescale_ = parm_ ? parm_->value(QStringLiteral("s")).toDouble() : sizescale_;
+    // A held "s" that is no number (a stored record the drawing refused) leaves the scale.
+    const Value s = parm_ ? parm_->value(QStringLiteral("s")) : Value();
+    out->sizescale_ = s.isNumber() ? s.toDouble() : sizescale_;
     out->plot();
-    if (parm_) out->parmsetter(*parm_);
+    passheld(*out);
     return out;
 }
 
@@ -406,7 +408,7 @@ VlmArtistPtr VlmScatterKDE::detach() const
 {
     auto out = std::make_shared<VlmScatterKDE>(name_, data_, nullptr, longnames_, units_);
     out->sizescale_ = sizescale_;
-    out->parm_ = parm_;
+    keepheld(*out);
     return out;
 }
 

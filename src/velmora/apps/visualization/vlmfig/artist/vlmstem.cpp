@@ -191,7 +191,7 @@ std::shared_ptr<VlmStem> VlmStem::copy(const std::optional<QString> &name, plot:
 {
     auto out = std::make_shared<VlmStem>(name.value_or(name_), data_, ax, longnames_, units_, std::nullopt, linefmt_);
     out->plot();
-    if (parm_) out->parmsetter(*parm_);
+    passheld(*out);
     return out;
 }
 
@@ -199,7 +199,9 @@ VlmArtistPtr VlmStem::copy(plot::Axes *ax) const { return copy(std::nullopt, ax)
 
 VlmArtistPtr VlmStem::detach() const
 {
-    return std::make_shared<VlmStem>(name_, data_, nullptr, longnames_, units_, parm_, linefmt_);
+    auto out = std::make_shared<VlmStem>(name_, data_, nullptr, longnames_, units_, parm_, linefmt_);
+    keepheld(*out);
+    return out;
 }
 
 std::vector<FitColumn> VlmStem::getfitdata() const

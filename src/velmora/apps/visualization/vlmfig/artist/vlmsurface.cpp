@@ -101,19 +101,21 @@ void VlmSheet3d::save(h5::File &, const h5::Group &group) const
 {
     if (axobname().isEmpty()) throw ValueError(QStringLiteral("%1: the element lies on no named axes").arg(name()));
     VlmColormesh::writemesh(group, data_);
-    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("initparm")}, Record{{QStringLiteral("initparm"), initparm_}});
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("initparm")}, Record{{QStringLiteral("initparm"), savedinit(initparm_)}});
 }
 
 void VlmSheet3d::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
     const Record info = loadinfo(group);
     const Value init = info.value(QStringLiteral("initparm"));
-    if (!init.isRecord()) throw FormatError(QStringLiteral("%1: the element has no 'initparm'").arg(group.path()));
     data_ = VlmColormesh::readmesh(group);
     prepared_ = true;
     sheet_.reset();
-    initparm_ = init.toRecord();
+    // Options that are no record no longer leave the element out: it is drawn untransposed
+    // and keeps the stored value.
+    initparm_ = init.isRecord() ? init.toRecord() : Record();
     loaddrawn(ax, info);
+    if (!init.isRecord()) refuseinit(init, QStringLiteral("no record: %1").arg(init.repr()));
 }
 
 // ---- VlmSurface -------------------------------------------------------------------------

@@ -210,7 +210,7 @@ std::shared_ptr<VlmDataArtist> VlmViolin::clone() const
 std::shared_ptr<VlmViolin> VlmViolin::copy(const QString &name, plot::Axes *ax) const
 {
     auto out = std::static_pointer_cast<VlmViolin>(clone());
-    out->place(ax, nullptr, name, plotparm());
+    placecopy(*out, ax, name);
     return out;
 }
 

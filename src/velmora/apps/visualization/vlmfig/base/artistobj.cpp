@@ -126,6 +126,7 @@ void VlmArtist::setPlotparm(const Record &parm)
     if (drawn_) drawn_->remove();
     drawn_ = made;
     parm_ = parm;
+    stored_.reset();
     tag(drawn_);
     if (fig_) fig_->draw_idle();
     (void)old;
@@ -147,8 +148,59 @@ bool VlmArtist::setterwidget(QWidget *) { return false; }
 std::shared_ptr<VlmArtist> VlmArtist::copy(plot::Axes *ax) const
 {
     VlmArtistPtr out = artistobj().make(artisttype());
+    // Drawn as this one is; a stored record this one stands in for goes with the copy
+    // (a copy made from it failed, and so did the paste of the element).
     out->place(ax, fig_, name_, parm_);
+    out->takestoredfrom(*this);
     return out;
+}
+
+Record VlmArtist::standin(const Record &) const
+{
+    throw ValueError(QStringLiteral("%1: the record holds nothing to draw from").arg(name_));
+}
+
+void VlmArtist::placestored(plot::Axes *ax, plot::Figure *fig, const QString &name, const Record &stored)
+{
+    storedrefusal_.clear();
+    try {
+        place(ax, fig, name, stored);
+        return;
+    } catch (const Error &e) {
+        storedrefusal_ = errorText(e);
+    }
+    // A stored record the drawing refuses used to leave the element out of the figure,
+    // and opening a file lost it: it is drawn from what can be drawn of the record now,
+    // and the record is kept as it was.
+    const QString why = storedrefusal_;
+    storedrefusal_.clear();
+    plot::Axes *oldAx = ax_;
+    plot::Figure *oldFig = fig_;
+    ax_ = ax;
+    fig_ = ax ? ax->get_figure() : fig;
+    const QString oldName = name_;
+    name_ = name;
+    Record sub;
+    try {
+        sub = standin(stored);
+    } catch (const Error &e) {
+        ax_ = oldAx;
+        fig_ = oldFig;
+        name_ = oldName;
+        throw FormatError(QStringLiteral("%1: %2 (%3)").arg(name, why, errorText(e)));
+    }
+    ax_ = oldAx;
+    fig_ = oldFig;
+    name_ = oldName;
+    try {
+        place(ax, fig, name, sub);
+    } catch (const Error &e) {
+        throw FormatError(QStringLiteral("%1: %2 (%3)").arg(name, why, errorText(e)));
+    }
+    stored_ = stored;
+    storedrefusal_ = why;
+    qCWarning(logger()).noquote() << QStringLiteral("%1: %2").arg(name, why);
+    qCCritical(logger()).noquote() << "newparm has error, return old parm";
 }
 
 void VlmArtist::place(plot::Axes *ax, plot::Figure *fig, const QString &name, const Record &parm)
@@ -169,6 +221,8 @@ void VlmArtist::place(plot::Axes *ax, plot::Figure *fig, const QString &name, co
     drawn_ = made;
     name_ = name;
     parm_ = parm;
+    stored_.reset();
+    storedrefusal_.clear();
     tag(drawn_);
     if (fig_) fig_->draw_idle();
 }
@@ -178,7 +232,7 @@ void VlmArtist::save(h5::File &, const h5::Group &group) const
     group.attrs().writeJson(QStringLiteral("artistinfo"),
                             Record{{QStringLiteral("objtype"), artisttype()},
                                    {QStringLiteral("name"), name_},
-                                   {QStringLiteral("plotparm"), parm_},
+                                   {QStringLiteral("plotparm"), plotparm()},
                                    {QStringLiteral("axobname"), axobname_}});
     group.attrs().writeText(QStringLiteral("artisttype"), artisttype());
 }
@@ -193,14 +247,8 @@ void VlmArtist::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
     if (!name.isText() || name.toString().isEmpty())
         throw FormatError(QStringLiteral("%1: the element has no name").arg(group.path()));
     if (!parm.isRecord()) throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(group.path()));
-    ax_ = ax;
-    fig_ = ax ? ax->get_figure() : fig_;
-    plot::Artist *made = draw(parm.toRecord());
-    name_ = name.toString();
-    parm_ = parm.toRecord();
+    placestored(ax, ax ? ax->get_figure() : fig_, name.toString(), parm.toRecord());
     axobname_ = r.value(QStringLiteral("axobname")).asString();
-    drawn_ = made;
-    tag(drawn_);
 }
 
 // ---- registry ---------------------------------------------------------------------
@@ -296,11 +344,42 @@ plot::Artist *VlmTextNote::draw(const Record &parm)
     return ax_->annotate(text, xy, std::nullopt, kw);
 }
 
+namespace {
+
+// The text and the point of a text record's stand-in: the text alone in the default look,
+// at "xy" in figure fraction, or in the middle of the figure where that is no pair (or
+// names coordinates of its own).
+Record textstandin(const Record &stored, const QString &model, const QString &name)
+{
+    const Value value = stored.value(QStringLiteral("value"));
+    if (!value.isRecord() || !value.toRecord().contains(QStringLiteral("text")))
+        throw ValueError(QStringLiteral("%1: the record holds no text").arg(name));
+    const Record &v = value.toRecord();
+    List xy{0.5, 0.5};
+    if (!namesItsCoords(v)) {
+        try {
+            xy = toList(pair(v, QStringLiteral("xy")));
+        } catch (const Error &) {
+        }
+    }
+    return Record{{QStringLiteral("model"), model},
+                  {QStringLiteral("value"), Record{{QStringLiteral("text"), v.at(QStringLiteral("text")).asString()},
+                                                   {QStringLiteral("xy"), xy}}}};
+}
+
+} // namespace
+
+Record VlmTextNote::standin(const Record &stored) const
+{
+    return textstandin(stored, QStringLiteral("annotation"), name());
+}
+
 void VlmTextNote::updatepos(const plot::Point &, const plot::Point &f)
 {
     auto *note = dynamic_cast<plot::Annotation *>(drawn());
     if (!note) return;
-    Record parm = plotparm();
+    // A move starts from what is drawn (a stored record the drawing refused is let go).
+    Record parm = drawnparm();
     Record value = parm.at(QStringLiteral("value")).toRecord();
     if (namesItsCoords(value)) {
         // The text follows the pointer in its own coordinates; the arrow keeps its point.
@@ -326,7 +405,7 @@ bool VlmTextNote::updatetext(const QString &text)
 {
     auto *note = dynamic_cast<plot::Text *>(drawn());
     if (!note) return false;
-    Record parm = plotparm();
+    Record parm = drawnparm();
     Record value = parm.at(QStringLiteral("value")).toRecord();
     value.insert(QStringLiteral("text"), text);
     parm.insert(QStringLiteral("value"), value);
@@ -350,11 +429,16 @@ plot::Artist *VlmFigureText::draw(const Record &parm)
     return fig_->text(xy.x, xy.y, value.at(QStringLiteral("text")).asString(), textStyle(value));
 }
 
+Record VlmFigureText::standin(const Record &stored) const
+{
+    return textstandin(stored, QStringLiteral("text"), name());
+}
+
 void VlmFigureText::updatepos(const plot::Point &, const plot::Point &f)
 {
     auto *text = dynamic_cast<plot::Text *>(drawn());
     if (!text) return;
-    Record parm = plotparm();
+    Record parm = drawnparm();
     Record value = parm.at(QStringLiteral("value")).toRecord();
     value.insert(QStringLiteral("xy"), toList(f));
     parm.insert(QStringLiteral("value"), value);
@@ -367,7 +451,7 @@ bool VlmFigureText::updatetext(const QString &newtext)
 {
     auto *text = dynamic_cast<plot::Text *>(drawn());
     if (!text) return false;
-    Record parm = plotparm();
+    Record parm = drawnparm();
     Record value = parm.at(QStringLiteral("value")).toRecord();
     value.insert(QStringLiteral("text"), newtext);
     parm.insert(QStringLiteral("value"), value);
@@ -457,7 +541,16 @@ std::shared_ptr<VlmArtist> VlmStyledOverlay::copy(plot::Axes *ax) const
 {
     std::shared_ptr<VlmArtist> out = VlmArtist::copy(ax);
     const Record look = settings();
-    if (auto styled = std::dynamic_pointer_cast<VlmStyledOverlay>(out); styled && !look.empty()) styled->parmsetter(look);
+    auto styled = std::dynamic_pointer_cast<VlmStyledOverlay>(out);
+    if (!styled || look.empty()) return out;
+    if (lookrefused_) {
+        // A stored look the drawing refused goes with the copy as it is, not drawn.
+        styled->settings_ = look;
+        styled->lookrefused_ = true;
+        styled->lookrefusal_ = lookrefusal_;
+    } else {
+        styled->parmsetter(look);
+    }
     return out;
 }
 
@@ -466,10 +559,12 @@ std::shared_ptr<VlmArtist> VlmStyledOverlay::detach() const
     auto out = std::dynamic_pointer_cast<VlmStyledOverlay>(artistobj().make(artisttype()));
     if (!out) return nullptr;
     out->setName(name());
-    out->keep(plotparm());
+    out->keep(drawnparm());
+    out->takestoredfrom(*this);
     const Record look = settings();
     if (!look.empty()) out->settings_ = look;
     out->lookrefused_ = lookrefused_;
+    out->lookrefusal_ = lookrefusal_;
     return out;
 }
 
@@ -487,7 +582,7 @@ void VlmStyledOverlay::load(plot::Axes *ax, const h5::File &hf, const h5::Group 
 {
     settings_.reset();
     lookrefused_ = false;
-    loadrefusal_.clear();
+    lookrefusal_.clear();
     VlmArtist::load(ax, hf, group);
     const Value info = group.attrs().readValue(QStringLiteral("artistinfo"));
     const Value look = info.toRecord().value(settingsKey());
@@ -495,21 +590,28 @@ void VlmStyledOverlay::load(plot::Axes *ax, const h5::File &hf, const h5::Group 
     // A stored look that does not fit used to fail the load, and the line or span was
     // left out of the figure: it stays now, drawn as a new one.
     if (!look.isRecord()) {
-        loadrefusal_ = QStringLiteral("%1: '%2' is no record: %3").arg(name(), settingsKey(), look.repr());
+        lookrefusal_ = QStringLiteral("%1: '%2' is no record: %3").arg(name(), settingsKey(), look.repr());
     } else {
         try {
             applysettings(*drawn(), look.toRecord());
             settings_ = look.toRecord();
             return;
         } catch (const Error &e) {
-            loadrefusal_ = errorText(e);
+            lookrefusal_ = errorText(e);
         }
         settings_ = look.toRecord();
         lookrefused_ = true;
-        place(ax, nullptr, name(), plotparm());   // a drawing without what the look put on it half-way
+        VlmArtist::plot();   // a drawing without what the look put on it half-way
     }
-    qCWarning(logger()).noquote() << loadrefusal_;
+    qCWarning(logger()).noquote() << lookrefusal_;
     qCCritical(logger()).noquote() << "newparm has error, return old parm";
+}
+
+QString VlmStyledOverlay::loadrefusal() const
+{
+    const QString place = VlmArtist::loadrefusal();
+    if (place.isEmpty()) return lookrefusal_;
+    return lookrefusal_.isEmpty() ? place : place + QStringLiteral("; ") + lookrefusal_;
 }
 
 Record VlmInfLine::paramfetchter() const
@@ -580,11 +682,64 @@ plot::Artist *VlmInfLine::drawshape(const Record &parm)
     throw ValueError(QStringLiteral("unknown line type %1").arg(pyQuote(type)));
 }
 
+namespace {
+
+// A number of a stand-in record: the stored one where it is a finite number, else fallback.
+double numberOr(const Record &r, const QString &key, double fallback)
+{
+    const Value v = r.value(key);
+    return v.isNumber() && std::isfinite(v.toDouble()) ? v.toDouble() : fallback;
+}
+
+List pairOr(const Record &r, const QString &key, const List &fallback)
+{
+    try {
+        const plot::Point p = pair(r, key);
+        if (std::isfinite(p.x) && std::isfinite(p.y)) return toList(p);
+    } catch (const Error &) {
+    }
+    return fallback;
+}
+
+} // namespace
+
+Record VlmInfLine::standin(const Record &stored) const
+{
+    const QString type = stored.value(QStringLiteral("linetype")).asString();
+    if (!ax_) throw ValueError(QStringLiteral("an infinite line needs an axes"));
+    const auto [x0, x1] = ax_->get_xlim();
+    const auto [y0, y1] = ax_->get_ylim();
+    Record out{{QStringLiteral("linetype"), type}};
+    if (type == u"VLine" || type == u"HLine") {
+        out.insert(QStringLiteral("pos"), numberOr(stored, QStringLiteral("pos"), type == u"VLine" ? (x0 + x1) / 2 : (y0 + y1) / 2));
+        out.insert(QStringLiteral("min"), numberOr(stored, QStringLiteral("min"), 0.0));
+        out.insert(QStringLiteral("max"), numberOr(stored, QStringLiteral("max"), 1.0));
+        return out;
+    }
+    if (type != u"slopeline")
+        throw ValueError(QStringLiteral("%1: the line type %2 is none of VLine, HLine, slopeline").arg(name(), stored.value(QStringLiteral("linetype")).repr()));
+    const bool axes = stored.value(QStringLiteral("tansform")).asString() == u"axes";
+    const List centre = axes ? List{0.5, 0.5} : List{(x0 + x1) / 2, (y0 + y1) / 2};
+    const List xy1 = pairOr(stored, QStringLiteral("xy1"), centre);
+    out.insert(QStringLiteral("tansform"), axes ? QStringLiteral("axes") : QStringLiteral("data"));
+    out.insert(QStringLiteral("xy1"), xy1);
+    if (stored.value(QStringLiteral("by")).asString() == u"coord") {
+        out.insert(QStringLiteral("by"), QStringLiteral("coord"));
+        List xy2 = pairOr(stored, QStringLiteral("xy2"), List{xy1[0].toDouble() + 1, xy1[1].toDouble() + 1});
+        if (xy2 == xy1) xy2 = List{xy1[0].toDouble() + 1, xy1[1].toDouble() + 1};
+        out.insert(QStringLiteral("xy2"), xy2);
+    } else {
+        out.insert(QStringLiteral("by"), QStringLiteral("slope"));
+        out.insert(QStringLiteral("slope"), numberOr(stored, QStringLiteral("slope"), 1.0));
+    }
+    return out;
+}
+
 void VlmInfLine::updatepos(const plot::Point &d, const plot::Point &)
 {
     auto *line = dynamic_cast<plot::Line2D *>(drawn());
     if (!line) return;
-    Record parm = plotparm();
+    Record parm = drawnparm();
     const QString type = linetype();
     if (type == u"VLine") {
         line->set_xdata({d.x, d.x});
@@ -629,9 +784,31 @@ plot::Artist *VlmInfSpan::drawshape(const Record &parm)
     throw ValueError(QStringLiteral("unknown span type %1").arg(pyQuote(type)));
 }
 
+Record VlmInfSpan::standin(const Record &stored) const
+{
+    const QString type = stored.value(QStringLiteral("spantype")).asString();
+    if (type != u"vspan" && type != u"hspan")
+        throw ValueError(QStringLiteral("%1: the span type %2 is neither vspan nor hspan").arg(name(), stored.value(QStringLiteral("spantype")).repr()));
+    if (!ax_) throw ValueError(QStringLiteral("a span needs an axes"));
+    const bool vertical = type == u"vspan";
+    const auto [a0, a1] = vertical ? ax_->get_xlim() : ax_->get_ylim();
+    const QString lo = vertical ? QStringLiteral("xmin") : QStringLiteral("ymin");
+    const QString hi = vertical ? QStringLiteral("xmax") : QStringLiteral("ymax");
+    const QString across0 = vertical ? QStringLiteral("ymin") : QStringLiteral("xmin");
+    const QString across1 = vertical ? QStringLiteral("ymax") : QStringLiteral("xmax");
+    Record out{{QStringLiteral("spantype"), type}};
+    const Value l = stored.value(lo), h = stored.value(hi);
+    const bool along = l.isNumber() && h.isNumber() && std::isfinite(l.toDouble()) && std::isfinite(h.toDouble());
+    out.insert(lo, along ? l.toDouble() : a0 + (a1 - a0) / 3);
+    out.insert(hi, along ? h.toDouble() : a0 + 2 * (a1 - a0) / 3);
+    out.insert(across0, numberOr(stored, across0, 0.0));
+    out.insert(across1, numberOr(stored, across1, 1.0));
+    return out;
+}
+
 void VlmInfSpan::updatepos(const plot::Point &d, const plot::Point &)
 {
-    Record parm = plotparm();
+    Record parm = drawnparm();
     const QString type = parm.value(QStringLiteral("spantype")).asString();
     const bool vertical = type == u"vspan";
     const QString lo = vertical ? QStringLiteral("xmin") : QStringLiteral("ymin");

@@ -55,7 +55,9 @@ public:
 
     QString name() const override { return name_; }
     void setName(const QString &name) override;
-    Record plotparm() const override { return parm_; }
+    // The record in force; while the element stands in for a stored record the drawing
+    // refused (placestored), that stored record.
+    Record plotparm() const override { return stored_ ? *stored_ : parm_; }
     // Applies the record: the drawing is made again from it; a record the kind cannot
     // draw raises and keeps the previous one (and its drawing).
     void setPlotparm(const Record &parm) override;
@@ -89,6 +91,12 @@ public:
     // Draws the element under name from parm on ax (a figure text: on fig); raises
     // before anything changes when the record cannot be drawn.
     void place(plot::Axes *ax, plot::Figure *fig, const QString &name, const Record &parm);
+    // The same for a record read back (a figure file, the element clipboard): a record
+    // the drawing refuses does not cost the element. It is drawn from standin(stored)
+    // instead, holds the stored record as its plotparm() (written again as it was, handed
+    // to copies) until it is moved, edited or given another record, and loadrefusal()
+    // says why (logged too). Raises only when nothing can be drawn from the record.
+    void placestored(plot::Axes *ax, plot::Figure *fig, const QString &name, const Record &stored);
     // Whether the element is a text that can be edited in place.
     virtual bool isText() const { return false; }
     // Whether the element is an overlay the canvas edits (a text, a note, an infinite
@@ -102,13 +110,29 @@ public:
     virtual void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group);
     // After load: why the element's stored record could not be drawn (the element was
     // kept, drawn as a new one, with the stored record as its own), or empty.
-    virtual QString loadrefusal() const { return {}; }
+    virtual QString loadrefusal() const { return storedrefusal_; }
 
 protected:
     // Draws the record on the axes (or figure); returns the object drawn.
     virtual plot::Artist *draw(const Record &parm) = 0;
+    // What is drawn in place of a stored record the drawing refused: the parts of it
+    // that can be drawn, the rest at their defaults. Raises when the record holds
+    // nothing to draw from (the kinds that a record alone rebuilds say what that is).
+    virtual Record standin(const Record &stored) const;
     // Sets a new record without drawing (the kinds that move keep their position).
-    void keep(Record parm) { parm_ = std::move(parm); }
+    void keep(Record parm)
+    {
+        parm_ = std::move(parm);
+        stored_.reset();
+    }
+    // The record the drawing was made from (the stand-in of a refused stored record).
+    const Record &drawnparm() const { return parm_; }
+    // Takes over the stored record src stands in for (copies, the element clipboard).
+    void takestoredfrom(const VlmArtist &src)
+    {
+        stored_ = src.stored_;
+        storedrefusal_ = src.storedrefusal_;
+    }
     plot::Axes *ax_;
     plot::Figure *fig_ = nullptr;
 
@@ -117,6 +141,9 @@ private:
     QString name_;
     QString axobname_;
     Record parm_;
+    // A stored record the drawing refused, held while parm_ is its stand-in.
+    std::optional<Record> stored_;
+    QString storedrefusal_;
     plot::Artist *drawn_ = nullptr;
 };
 using VlmArtistPtr = std::shared_ptr<VlmArtist>;
@@ -163,6 +190,9 @@ public:
 
 protected:
     plot::Artist *draw(const Record &parm) override;
+    // The text alone in the default look, at "xy" (figure fraction) or, where that is
+    // no pair, in the middle of the figure; nothing without a "value" holding "text".
+    Record standin(const Record &stored) const override;
 
 private:
     plot::Point textPoint(const plot::Point &figfraction, const QString &coords) const;
@@ -180,6 +210,8 @@ public:
 
 protected:
     plot::Artist *draw(const Record &parm) override;
+    // As the axes note's.
+    Record standin(const Record &stored) const override;
 };
 
 // How the overlays' settings are read, applied and edited: the line record and the
@@ -234,7 +266,7 @@ public:
     // loadrefusal() says why (logged too). A drawing record that cannot be drawn is
     // the kind's error: there is nothing to draw the element from.
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;
-    QString loadrefusal() const override { return loadrefusal_; }
+    QString loadrefusal() const override;
 
 protected:
     virtual QString settingsKey() const = 0;
@@ -249,7 +281,7 @@ private:
     std::optional<Record> settings_;
     // The held settings are a stored look the drawing refused: kept, not drawn.
     bool lookrefused_ = false;
-    QString loadrefusal_;
+    QString lookrefusal_;
 };
 
 // An infinite line: {"linetype": "VLine"|"HLine"|"slopeline", "pos", "min", "max",
@@ -272,6 +304,10 @@ protected:
     QString settingsKey() const override { return QStringLiteral("lineparm"); }
     QString editorKind() const override { return QStringLiteral("Line2d"); }
     plot::Artist *drawshape(const Record &parm) override;
+    // The line of the stored kind without its style; a position that is no number at
+    // the middle of the axes' view, an extent that is none across the whole axes, a
+    // slope that is none 1. Nothing for a kind that is none of the three.
+    Record standin(const Record &stored) const override;
     void applysettings(plot::Artist &drawn, const Record &parm) const override;
 };
 
@@ -290,6 +326,10 @@ protected:
     QString settingsKey() const override { return QStringLiteral("spanparm"); }
     QString editorKind() const override { return QStringLiteral("polygon"); }
     plot::Artist *drawshape(const Record &parm) override;
+    // The band of the stored kind without its style; bounds that are no numbers at the
+    // middle third of the axes' view along the band and across the whole axes. Nothing
+    // for a kind that is neither.
+    Record standin(const Record &stored) const override;
     void applysettings(plot::Artist &drawn, const Record &parm) const override;
 };
 

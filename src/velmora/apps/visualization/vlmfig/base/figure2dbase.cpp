@@ -676,8 +676,10 @@ void Fig2DCore::pasteartist(const TreeSelection &target)
         // A data element: drawn from the data the clipboard holds.
         el = held->element->copy(ax);
     } else {
+        // A record the drawing refuses (an element kept so from a figure file) is pasted
+        // as it is held: drawn from what can be drawn of it, holding the record.
         el = artistobj().make(held->kind);
-        el->place(ax, fig_.get(), held->name, held->parm);
+        el->placestored(ax, fig_.get(), held->name, held->parm);
     }
     addartist(ax, el);
     expandall();
@@ -1145,12 +1147,30 @@ void Fig2DCore::getsavefigIO(h5::File &hf, const h5::Group &figgroup)
         };
         ga.writeJson(QStringLiteral("xshare"), partner(ax->shared_x()));
         ga.writeJson(QStringLiteral("yshare"), partner(ax->shared_y()));
-        const QStringList names = setupio_->ax_artistlist(axname);
-        ga.writeJson(QStringLiteral("artistlist"), List(names.begin(), names.end()));
+        QStringList names = setupio_->ax_artistlist(axname);
         for (const QString &n : names) element(axname, n)->save(hf, g.createGroup(encodeNodeName(n)));
+        // Overlay groups read without anything to draw them from go back as they came
+        // (under a free node name when an element took theirs since).
+        for (const auto &[unreadax, groups] : unreadgroups_) {
+            if (unreadax != axname) continue;
+            for (const UnreadGroup &u : groups) {
+                QString node = u.node;
+                for (int i = 1; names.contains(node); ++i) node = QStringLiteral("%1_%2").arg(u.node).arg(i);
+                const h5::Group ug = g.createGroup(encodeNodeName(node));
+                ug.attrs().writeJson(QStringLiteral("artistinfo"), u.info);
+                ug.attrs().writeText(QStringLiteral("artisttype"), u.kind);
+                names << node;
+            }
+        }
+        ga.writeJson(QStringLiteral("artistlist"), List(names.begin(), names.end()));
     }
     Record figtext;
     for (const auto &[n, t] : setupio_->text()) figtext.insert(n, t->plotparm());
+    for (const auto &[n, v] : unreadtexts_) {
+        QString key = n;
+        for (int i = 1; figtext.contains(key); ++i) key = QStringLiteral("%1_%2").arg(n).arg(i);
+        figtext.insert(key, v);
+    }
     a.writeJson(QStringLiteral("figtext"), figtext);
 }
 
@@ -1179,6 +1199,8 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
     };
     QStringList problems;
     loadrefusals_.clear();
+    unreadgroups_.clear();
+    unreadtexts_ = Record();
 
     // 1. grid
     const auto [rows, cols] = intPair(need(a, QStringLiteral("axgs"), where), QStringLiteral("axgs"));
@@ -1295,8 +1317,30 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
                     loadrefusals_ << QStringLiteral("%1: %2").arg(elname, why);
                 setupio_->addartist(ax, el->name(), el);
             } catch (const std::exception &e) {
-                problems << errorText(e);
-                logging::printLine(errorText(e));
+                QString why = errorText(e);
+                // An overlay group (attributes only) that holds nothing to draw from is
+                // kept as read and written again with the figure: opening and saving the
+                // file does not lose it.
+                try {
+                    const QString node = encodeNodeName(elname);
+                    const h5::Group eg = g.group(node);
+                    if (eg.childNames(h5::NodeKind::Group).isEmpty() && eg.childNames(h5::NodeKind::Dataset).isEmpty()
+                        && eg.attrs().contains(QStringLiteral("artisttype")) && eg.attrs().contains(QStringLiteral("artistinfo"))) {
+                        const QString kind = eg.attrs().readText(QStringLiteral("artisttype"));
+                        if (artistobj().contains(kind) && artistobj().make(kind)->isOverlay()) {
+                            const Value info = eg.attrs().readValue(QStringLiteral("artistinfo"));
+                            auto it = std::find_if(unreadgroups_.begin(), unreadgroups_.end(),
+                                                   [&](const auto &p) { return p.first == name; });
+                            if (it == unreadgroups_.end()) it = unreadgroups_.insert(unreadgroups_.end(), {name, {}});
+                            it->second.push_back(UnreadGroup{elname, kind, info});
+                            why = QStringLiteral("%1 (kept in the figure file, not drawn)").arg(why);
+                        }
+                    }
+                } catch (const std::exception &) {
+                }
+                problems << why;
+                logging::printLine(why);
+                qCWarning(figlog).noquote() << why;
             }
         }
         const Value axesparm = need(g.attrs(), QStringLiteral("axesparm"), g.path());
@@ -1311,12 +1355,18 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
         for (const auto &[n, parm] : texts.toRecord()) {
             try {
                 if (!parm.isRecord()) throw FormatError(QStringLiteral("%1: the text %2 has no record").arg(where, pyQuote(n)));
-                auto text = std::make_shared<VlmFigureText>(n, fig_.get(), parm.toRecord());
-                text->plot();
+                auto text = std::make_shared<VlmFigureText>(n, fig_.get());
+                // A stored record the drawing refuses keeps the text, drawn from what
+                // can be drawn of it; one with nothing to draw from is kept as read.
+                text->placestored(nullptr, fig_.get(), n, parm.toRecord());
+                if (const QString why = text->loadrefusal(); !why.isEmpty()) loadrefusals_ << QStringLiteral("%1: %2").arg(n, why);
                 setupio_->text().emplace_back(n, text);
             } catch (const std::exception &e) {
-                problems << errorText(e);
-                logging::printLine(errorText(e));
+                unreadtexts_.insert(n, parm);
+                const QString why = QStringLiteral("%1 (kept in the figure file, not drawn)").arg(errorText(e));
+                problems << why;
+                logging::printLine(why);
+                qCWarning(figlog).noquote() << why;
             }
         }
     }

@@ -205,7 +205,11 @@ public:
     // ---- reading
     // Rebuilds the figure from figgroup into this window, which holds no axes. Raises
     // on a group that cannot be read. Elements of kinds that are not known, or that
-    // fail to read, are left out: their messages come back.
+    // fail to read, are left out: their messages come back. An element whose stored
+    // record the drawing refuses is kept, drawn from what can be drawn of it
+    // (loadrefusals()). An overlay group (attributes only: a note, a reference line or
+    // span) and a figure text that hold nothing at all to draw from are not drawn but
+    // kept as read, and written again into the figure file with the figure.
     QStringList loadfig(const h5::File &hf, const h5::Group &figgroup) override;
     QStringList loadrefusals() const override { return loadrefusals_; }
 
@@ -272,6 +276,16 @@ protected:
 
 private:
     QStringList loadrefusals_;
+    // What loadfig kept without drawing it, written again by getsavefigIO: per axes the
+    // overlay groups (node name, "artisttype", "artistinfo"), and the figure texts that
+    // are no record.
+    struct UnreadGroup {
+        QString node;
+        QString kind;
+        Value info;
+    };
+    std::vector<std::pair<QString, std::vector<UnreadGroup>>> unreadgroups_;
+    Record unreadtexts_;
     void buildActions();
     void retranslate();
     // Each action with the source text of its text and tooltip (context "Fig2DCore").
