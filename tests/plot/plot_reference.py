@@ -142,6 +142,8 @@ def labels():
     axs[1].set_xlabel('Time (s)'); show('stacked', fig)
     fig, ax = plt.subplots(figsize=(4, 2), dpi=100); ax.plot([0, 1], [0, 1]); t = ax.twinx(); t.plot([0, 1], [0, 100])
     ax.set_ylabel(long_y); t.set_ylabel('Conductance of the pore (nS)'); ax.set_xlabel('Time (s)'); show('twin', fig)
+    fig, ax = plt.subplots(figsize=(4, 3), dpi=100); ax.plot([0, 1], [0, 1]); t = ax.twiny(); t.plot([0, 100], [0, 1])
+    t.set_xlabel(long_x + ' ' + long_x); ax.set_xlabel('Time (s)'); show('twin on top', fig)
     fig, ax = plt.subplots(figsize=(4, 2.5), dpi=100); m = ax.pcolormesh(np.arange(12).reshape(3, 4))
     fig.colorbar(m, ax=ax).set_label(long_y); ax.set_ylabel('Row'); ax.set_xlabel('Column'); show('colour bar', fig)
 
