@@ -929,7 +929,10 @@ void Axis::set_label_position(const QString &pos)
     if (isX_) {
         if (pos != QLatin1String("top") && pos != QLatin1String("bottom"))
             throw ValueError(QStringLiteral("'%1' is not a valid value for position; supported values are 'top', 'bottom'").arg(pos));
-        label_->set_va(pos == QLatin1String("top") ? QStringLiteral("bottom") : QStringLiteral("top"));
+        // A label above the axes stands on its baseline (matplotlib's), so its box
+        // reaches down by the descent; "bottom" set it higher by that much and gave the
+        // layout a larger top margin than matplotlib's.
+        label_->set_va(pos == QLatin1String("top") ? QStringLiteral("baseline") : QStringLiteral("top"));
     } else {
         if (pos != QLatin1String("left") && pos != QLatin1String("right"))
             throw ValueError(QStringLiteral("'%1' is not a valid value for position; supported values are 'left', 'right'").arg(pos));

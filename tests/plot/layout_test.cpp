@@ -2,6 +2,10 @@
 // parameters, tight layout, legend placement and tight output boxes, against
 // matplotlib 3.6 (tests/plot/plot_reference.py, section "layout").
 #include "plot/axes.h"
+#include "plot/axis.h"
+#include "plot/collections.h"
+#include "plot/image.h"
+#include "plot/colorbar.h"
 #include "plot/colors.h"
 #include "plot/figure.h"
 #include "plot/legend.h"
@@ -11,6 +15,9 @@
 #include "core/errors.h"
 
 #include <QImage>
+
+#include <array>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -266,4 +273,137 @@ TEST(OutputBox, TightBoundingBoxAndResolution)
     const QImage t2 = f2.render_image(0, false, {{"bbox_inches", "tight"}, {"pad_inches", 0.2}});
     EXPECT_NEAR(t2.width(), 315, 3);
     EXPECT_NEAR(t2.height(), 238, 3);
+}
+
+namespace {
+
+const char *const kLongY = "Ionic current through the pore (pA)";
+const char *const kLongX = "Dwell time of the translocation events (ms)";
+
+using Box = std::array<double, 4>;
+
+struct LabelBox {
+    size_t axes;
+    bool x;   // the x label, else the y label
+    Box box;
+};
+
+struct LabelCase {
+    const char *name;
+    double width, height;   // inches, at 100 dpi
+    std::function<void(Figure &)> build;
+    std::vector<Box> axes;          // ax.bbox.extents
+    std::vector<LabelBox> labels;   // label.get_window_extent().extents
+};
+
+} // namespace
+
+// Axis labels longer than their axes, laid out by tight_layout, against matplotlib 3.6
+// (tests/plot/plot_reference.py, section "labels"). matplotlib leaves a label's length
+// along its axis out of the layout and makes room for its thickness across it: such a
+// label stands centred on its axes, runs past the figure's edges, and the long y labels
+// of two stacked axes run into each other there too.
+TEST(GridLayout, LongAxisLabelsAreLaidOutAsMatplotlibDoes)
+{
+    const std::vector<LabelCase> cases = {
+        {"long y label on a short axes", 4, 2,
+         [](Figure &fig) {
+             Axes *ax = fig.add_subplot();
+             ax->plot({0, 1}, {0, 1});
+             ax->set_xlabel("Time (s)");
+             ax->set_ylabel(kLongY);
+         },
+         {{75.28, 58.28, 385.0, 185.0}},
+         {{0, true, {201.9, 15.0, 258.4, 29.0}}, {0, false, {23.9, 0.3, 37.9, 243.0}}}},
+        {"long x labels on narrow axes in a row of three", 6, 3,
+         [](Figure &fig) {
+             for (Axes *ax : fig.subplots(1, 3)) {
+                 ax->plot({0, 1000}, {0, 1});
+                 ax->set_xlabel(kLongX);
+                 ax->set_ylabel("Counts");
+             }
+         },
+         {{66.4, 58.28, 183.47, 285.0}, {261.4, 58.28, 378.47, 285.0}, {456.4, 58.28, 573.47, 285.0}},
+         {{0, true, {-25.8, 15.0, 275.6, 29.0}}, {1, true, {169.2, 15.0, 470.6, 29.0}},
+          {2, true, {364.2, 15.0, 665.6, 29.0}}, {2, false, {405.0, 147.5, 419.0, 195.8}}}},
+        {"two stacked axes with long y labels", 4, 3,
+         [](Figure &fig) {
+             std::vector<Axes *> axs = fig.subplots(2, 1);
+             for (Axes *ax : axs) {
+                 ax->plot({0, 1}, {0, 1});
+                 ax->set_ylabel(kLongY);
+             }
+             axs[1]->set_xlabel("Time (s)");
+         },
+         {{66.4, 191.0, 385.0, 284.27}, {66.4, 58.28, 385.0, 151.55}},
+         {{0, false, {15.0, 116.3, 29.0, 359.0}}, {1, false, {15.0, -16.5, 29.0, 226.3}},
+          {1, true, {197.5, 15.0, 254.0, 29.0}}}},
+        {"twin axes with long y labels", 4, 2,
+         [](Figure &fig) {
+             Axes *ax = fig.add_subplot();
+             ax->plot({0, 1}, {0, 1});
+             Axes *t = ax->twinx();
+             t->plot({0, 1}, {0, 100});
+             ax->set_ylabel(kLongY);
+             t->set_ylabel("Conductance of the pore (nS)");
+             ax->set_xlabel("Time (s)");
+         },
+         {{75.28, 58.28, 329.1, 185.0}, {75.28, 58.28, 329.1, 185.0}},
+         {{0, false, {23.9, 0.3, 37.9, 243.0}}, {1, false, {371.0, 19.3, 385.0, 224.0}}}},
+        {"colour bar with a long label", 4, 2.5,
+         [](Figure &fig) {
+             Axes *ax = fig.add_subplot();
+             QuadMesh *m = ax->pcolormesh(Grid2D(3, 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+             fig.colorbar(m, ax)->set_label(kLongY);
+             ax->set_ylabel("Row");
+             ax->set_xlabel("Column");
+         },
+         {{66.4, 58.28, 313.16, 229.5}, {328.58, 58.28, 337.14, 229.5}},
+         {{0, false, {15.0, 129.4, 29.0, 158.4}}, {1, false, {370.2, 22.5, 384.2, 265.3}}}},
+        {"twin with a long x label on top", 4, 3,
+         [](Figure &fig) {
+             Axes *ax = fig.add_subplot();
+             ax->plot({0, 1}, {0, 1});
+             Axes *t = ax->twiny();
+             t->plot({0, 100}, {0, 1});
+             t->set_xlabel(QString(kLongX) + " " + kLongX);
+             ax->set_xlabel("Time (s)");
+         },
+         {{46.85, 58.28, 385.0, 244.72}, {46.85, 58.28, 385.0, 244.72}},
+         {{0, true, {187.7, 15.0, 244.2, 29.0}}, {1, true, {-87.6, 271.0, 519.5, 285.0}}}},
+    };
+    for (const LabelCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Figure fig({{"figsize", List{c.width, c.height}}, {"dpi", 100}});
+        c.build(fig);
+        ASSERT_TRUE(fig.tight_layout());
+        fig.render_image();   // the labels take their places when drawn
+        const std::vector<Axes *> axs = fig.get_axes();
+        ASSERT_EQ(axs.size(), c.axes.size());
+        for (size_t i = 0; i < axs.size(); ++i) {
+            const Box &e = c.axes[i];
+            EXPECT_TRUE(nearBox(axs[i]->bbox(), {e[0], e[1], e[2], e[3]}, 1.0)) << "axes " << i;
+        }
+        const Bbox page = fig.bbox();
+        for (const LabelBox &l : c.labels) {
+            Axis *axis = l.x ? axs[l.axes]->xaxis.get() : axs[l.axes]->yaxis.get();
+            const Bbox lb = axis->get_label()->window_extent(fig.get_dpi());
+            const Box &e = l.box;
+            const std::string which = "axes " + std::to_string(l.axes) + (l.x ? " x" : " y") + " label";
+            // Where it stands across its axis, and its centre along it (its length
+            // follows the text's width, which may differ by a few pixels on long texts).
+            if (l.x) {
+                EXPECT_NEAR(lb.y0, e[1], 1.5) << which;
+                EXPECT_NEAR(lb.y1, e[3], 1.5) << which;
+                EXPECT_NEAR((lb.x0 + lb.x1) / 2, (e[0] + e[2]) / 2, 1.0) << which;
+            } else {
+                EXPECT_NEAR(lb.x0, e[0], 1.5) << which;
+                EXPECT_NEAR(lb.x1, e[2], 1.5) << which;
+                EXPECT_NEAR((lb.y0 + lb.y1) / 2, (e[1] + e[3]) / 2, 1.0) << which;
+            }
+            // Whatever its length, the label is inside the figure across its axis.
+            EXPECT_GE(l.x ? lb.ymin() : lb.xmin(), (l.x ? page.ymin() : page.xmin()) - 1.0);
+            EXPECT_LE(l.x ? lb.ymax() : lb.xmax(), (l.x ? page.ymax() : page.xmax()) + 1.0);
+        }
+    }
 }

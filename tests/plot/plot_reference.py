@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Reference values for the figure engine's tests, from matplotlib 3.6 (Agg).
 
-    python3 tests/plot/plot_reference.py [limits|text|layout]
+    python3 tests/plot/plot_reference.py [limits|text|layout|labels]
 
 limits: view limits, tick labels and offset texts after autoscaling (axes_test.cpp);
 text:   text extents and window extents of texts, boxes and arrows (text_test.cpp);
 layout: grid specs, tight_layout parameters, legend boxes, tight output size
+        (layout_test.cpp).
+labels: axes boxes after tight_layout with axis labels longer than their axes
         (layout_test.cpp).
 
 The tests hold the printed numbers; run this to see where they come from.
@@ -114,7 +116,38 @@ def layout():
     fig.savefig(buf, format='png', dpi=200); buf.seek(0); print('png200', Image.open(buf).size)
     fig2, ax2 = plt.subplots(figsize=(3, 2)); ax2.set_title('A title'); buf = io.BytesIO(); fig2.savefig(buf, format='png', bbox_inches='tight', pad_inches=0.2); buf.seek(0); print('tight2', Image.open(buf).size)
 
-SECTIONS = {'limits': limits, 'text': text, 'layout': layout}
+def labels():
+    # tight_layout keeps a label's length along its axis out of the layout (matplotlib
+    # asks for the boxes "for layout only"): the boxes below show such labels running past
+    # the figure's edges, and the two stacked y labels running into each other.
+    long_y = 'Ionic current through the pore (pA)'
+    long_x = 'Dwell time of the translocation events (ms)'
+
+    def show(name, fig):
+        fig.tight_layout(); fig.canvas.draw(); r = fig.canvas.get_renderer()
+        print(name, 'figure', list(fig.bbox.extents))
+        for i, ax in enumerate(fig.axes):
+            print('   axes', i, [round(v, 2) for v in ax.bbox.extents])
+            for lab in (ax.xaxis.label, ax.yaxis.label):
+                if lab.get_text():
+                    print('      label', repr(lab.get_text()), [round(v, 1) for v in lab.get_window_extent(r).extents])
+
+    fig, ax = plt.subplots(figsize=(4, 2), dpi=100); ax.plot([0, 1], [0, 1]); ax.set_xlabel('Time (s)'); ax.set_ylabel(long_y)
+    show('long y', fig)
+    fig, axs = plt.subplots(1, 3, figsize=(6, 3), dpi=100)
+    for a in axs: a.plot([0, 1000], [0, 1]); a.set_xlabel(long_x); a.set_ylabel('Counts')
+    show('long x in 1x3', fig)
+    fig, axs = plt.subplots(2, 1, figsize=(4, 3), dpi=100)
+    for a in axs: a.plot([0, 1], [0, 1]); a.set_ylabel(long_y)
+    axs[1].set_xlabel('Time (s)'); show('stacked', fig)
+    fig, ax = plt.subplots(figsize=(4, 2), dpi=100); ax.plot([0, 1], [0, 1]); t = ax.twinx(); t.plot([0, 1], [0, 100])
+    ax.set_ylabel(long_y); t.set_ylabel('Conductance of the pore (nS)'); ax.set_xlabel('Time (s)'); show('twin', fig)
+    fig, ax = plt.subplots(figsize=(4, 3), dpi=100); ax.plot([0, 1], [0, 1]); t = ax.twiny(); t.plot([0, 100], [0, 1])
+    t.set_xlabel(long_x + ' ' + long_x); ax.set_xlabel('Time (s)'); show('twin on top', fig)
+    fig, ax = plt.subplots(figsize=(4, 2.5), dpi=100); m = ax.pcolormesh(np.arange(12).reshape(3, 4))
+    fig.colorbar(m, ax=ax).set_label(long_y); ax.set_ylabel('Row'); ax.set_xlabel('Column'); show('colour bar', fig)
+
+SECTIONS = {'limits': limits, 'text': text, 'layout': layout, 'labels': labels}
 
 if __name__ == '__main__':
     names = sys.argv[1:] or list(SECTIONS)

@@ -5,12 +5,14 @@
 // longer y label in a larger font, <prefix>_twin.png (three lines on two scales) and
 // <prefix>_hist1e300.png (a histogram of values up to plus and minus 1e300),
 // <prefix>_surface.png and <prefix>_scatterkdehist.png (a surface and a density scatter
-// with their colour bars).
+// with their colour bars), <prefix>_longlabel.png (a line chart whose y label was edited
+// to a text taller than its axes).
 #include "../distribution/sheetkit.h"
 #include "../signalwindow/previewstart.h"
 
 #include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/linechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linesharedx.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linewithhstg.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linewithtwinaxis.h"
@@ -166,8 +168,20 @@ int main(int argc, char **argv)
     marginal->_plot(one);
     marginal->resize(900, 600);
     show(marginal, prefix + QStringLiteral("_scatterkdehist.png"));
+    auto *longlabel = new LineChart;
+    RoleData line = recording(1);
+    std::vector<double> ramp(size_t(line[0].second[0].shape()));
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = 10.0 * double(i);
+    line[1].second[0] = col(ramp, QStringLiteral("Current"), QStringLiteral("pA"));
+    longlabel->_plot(line);
+    longlabel->resize(900, 600);
+    Record r = longlabel->setupio().axesparm(QStringLiteral("ax0")).toRecord();
+    r.at(QStringLiteral("yaxisparm")).record().insert(QStringLiteral("ylabel"), QStringLiteral("Ionic current through the nanopore in the membrane (pA)"));
+    r.at(QStringLiteral("yaxisparm")).record().insert(QStringLiteral("fontsize_yl"), 16.0);
+    longlabel->setupio().axsetter(r, QStringLiteral("ax0"));
+    show(longlabel, prefix + QStringLiteral("_longlabel.png"));
     for (PlotBuilder *w : {static_cast<PlotBuilder *>(twin), static_cast<PlotBuilder *>(e300), static_cast<PlotBuilder *>(surface),
-                           static_cast<PlotBuilder *>(marginal)}) {
+                           static_cast<PlotBuilder *>(marginal), static_cast<PlotBuilder *>(longlabel)}) {
         w->closewithoutconfirm = true;
         w->close();
     }

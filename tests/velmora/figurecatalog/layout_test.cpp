@@ -6,6 +6,7 @@
 
 #include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/linechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linesharedx.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linewithhstg.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linewithyshift.h"
@@ -240,6 +241,60 @@ TEST(FigureLayout, TheSurfacesColourBarLeavesTheZTicksInSight)
     EXPECT_LE(ax->get_tightbbox(nullptr).xmax(), el->colorbar()->ax()->bbox().xmin() + 1.0);
     EXPECT_LE(el->colorbar()->ax()->get_tightbbox(nullptr).xmax(), w->fig()->bbox().xmax() + 1.0);
     VlmColormesh::askInitparm() = old;
+}
+
+// A y label edited to a text taller than its axes: the window lays the figure out as
+// matplotlib's tight_layout does, room for the label's thickness and none along its
+// length, so the label stands centred on its axes and runs past the figure's top and
+// bottom edges. matplotlib 3.6, the same figure (12 x 10 cm at 100 dpi, the line
+// 0..1000 over 0..1, x label "Time/s"):
+//   ax.set_ylabel('Ionic current through the nanopore in the membrane (pA)', fontsize=16)
+//   fig.tight_layout(); ax.bbox.extents -> 88.78 58.28 457.44 378.7 (before: 79.78)
+TEST(FigureLayout, ALabelEditedLongerThanItsAxesIsCentredOnItAsMatplotlibLaysItOut)
+{
+    Built<LineChart> w;
+    std::vector<double> x, y;
+    for (int i = 0; i <= 100; ++i) {
+        x.push_back(i * 0.01);
+        y.push_back(i * 10.0);
+    }
+    w->_plot(RoleData{{"X", {xcol(x)}}, {"Y", {col(y, "Current", "pA")}}});
+    drawNow(*w);
+    plot::Axes *ax = w->setupio().axes("ax0");
+    EXPECT_NEAR(ax->bbox().x0, 79.78, 1.0);
+
+    Record r = w->setupio().axesparm("ax0").toRecord();
+    Record &yr = r.at(QStringLiteral("yaxisparm")).record();
+    yr.insert(QStringLiteral("ylabel"), QStringLiteral("Ionic current through the nanopore in the membrane (pA)"));
+    yr.insert(QStringLiteral("fontsize_yl"), 16.0);
+    w->setupio().axsetter(r, "ax0");
+    drawNow(*w);
+
+    const plot::Bbox b = ax->bbox();
+    for (auto [got, want] : {std::pair{b.x0, 88.78}, std::pair{b.y0, 58.28}, std::pair{b.x1, 457.44}, std::pair{b.y1, 378.7}})
+        EXPECT_NEAR(got, want, 1.0) << "axes box (" << b.x0 << ", " << b.y0 << ", " << b.x1 << ", " << b.y1 << ")";
+    plot::Figure *fig = w->fig();
+    const plot::Bbox page = fig->bbox();
+    const plot::Bbox lb = ax->yaxis->get_label()->window_extent(fig->get_dpi());
+    EXPECT_GE(lb.xmin(), page.xmin());
+    EXPECT_LT(lb.xmax(), b.xmin());
+    EXPECT_NEAR((lb.ymin() + lb.ymax()) / 2, (b.ymin() + b.ymax()) / 2, 1.0);
+    EXPECT_LT(lb.ymin(), page.ymin());
+    EXPECT_GT(lb.ymax(), page.ymax());
+
+    // On the canvas the label's ink fills its strip from the top of the figure to the
+    // bottom, left of the tick labels.
+    const QImage shot = w->canvas()->grab().toImage();
+    const double scale = shot.width() / w->canvas()->width();
+    auto inkInRows = [&](int r0, int r1) {
+        for (int py = r0; py < r1; ++py)
+            for (int px = int(lb.xmin() * scale); px < int(lb.xmax() * scale); ++px)
+                if (qGray(shot.pixel(px, py)) < 128) return true;
+        return false;
+    };
+    const int top = 0, bottom = int(page.height() * scale);
+    EXPECT_TRUE(inkInRows(top, top + int(10 * scale))) << "no label at the figure's top";
+    EXPECT_TRUE(inkInRows(bottom - int(10 * scale), bottom)) << "no label at the figure's bottom";
 }
 
 } // namespace
