@@ -16,6 +16,9 @@
 #include <QMenuBar>
 #include <QMovie>
 #include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStatusBar>
@@ -195,6 +198,27 @@ TEST(StyleSheets, LoadParseAndReferOnlyToExistingResources)
         const QImage shot = win.grab().toImage();
         EXPECT_FALSE(shot.isNull());
         EXPECT_FALSE(log.contains("Could not parse")) << t.name.toStdString();
+    }
+}
+
+// The forms' "..." choosers are 25 pixels wide: the themes' button padding must leave
+// room for their text.
+TEST(StyleSheets, SmallChooserButtonsShowTheirWholeText)
+{
+    for (const ThemeEntry &t : stylelist()) {
+        QWidget w;
+        w.setStyleSheet(readAll(t.qssfile));
+        auto *chooser = new QPushButton(QStringLiteral("..."), &w);
+        chooser->setFixedSize(25, 25);
+        w.resize(60, 40);
+        w.show();
+        w.ensurePolished();
+        chooser->ensurePolished();
+        QStyleOptionButton option;
+        option.initFrom(chooser);
+        option.text = chooser->text();
+        const QRect contents = chooser->style()->subElementRect(QStyle::SE_PushButtonContents, &option, chooser);
+        EXPECT_GE(contents.width(), chooser->fontMetrics().horizontalAdvance(chooser->text())) << t.name.toStdString();
     }
 }
 
