@@ -257,7 +257,9 @@ void BatchOutcome::applyTo(nanoporestore::SignalModel &model) const
     case Kind::Analysis:
         model.clear();
         model.resulttable = resulttable;
-        if (fitdata)
+        if (laterFit)
+            model.setFitdataLater(laterFit);
+        else if (fitdata)
             model.setFitdata(*fitdata);
         model.setFitmode(fitmode);
         if (htinfo)
@@ -415,7 +417,10 @@ NdArray RunBatch::engineTrace() const
             throw ValueError(QCoreApplication::translate("RunBatch", "The toolbox holds no trace."));
         return trace_;
     }
-    return NdArray::fromVector(traceDoubles());
+    // Read-only, so the engine may leave its fit trace to be made from it later.
+    NdArray doubles = NdArray::fromVector(traceDoubles());
+    doubles.freeze();
+    return doubles;
 }
 
 void RunBatch::finish(std::shared_ptr<BatchOutcome> result, bool report)
@@ -457,6 +462,11 @@ void RunBatch::runnanoporeanalysis()
         run.insert(QStringLiteral("initialTime"), 0.0);
         stepreply::SignalExtraction engine(run, engineTrace());
         engine.setStopCheck([this] { return stopRequested(); });
+        // The fit trace is made from the run's levels when the model's is first read
+        // (after these results have replaced the ones before, whose fit trace is then
+        // gone), not here beside the fit trace the model still holds: a second analysis
+        // of a long trace used to hold three arrays of its length at its peak.
+        engine.setFitTraceLater(true);
         connect(&engine, &stepreply::SignalExtraction::_progresssignal, this, &RunBatch::updateprogress,
                 Qt::DirectConnection);
         stepreply::AnalysisResult r = engine.runanalysis();
@@ -464,10 +474,13 @@ void RunBatch::runnanoporeanalysis()
             throw stepreply::RunStopped{};
         result.fitmode = run.at(QStringLiteral("model")).toString();
         result.resulttable = r.result;
-        if (r.fitdata)
+        if (r.laterFit)
+            result.laterFit = std::make_shared<nanoporestore::LaterFitdata>(
+                [later = r.laterFit] { return later->make(); });
+        else if (r.fitdata)
             result.fitdata = *r.fitdata;
         else
-            result.fitdata = trace_.copy();
+            result.fitdata = trace_;   // read-only: the model copies it before its first write
         result.htinfo = r.header;
         result.signallist = signalsOfResult(result.fitmode, r.result, fs_);
         result.notes = r.notes;
