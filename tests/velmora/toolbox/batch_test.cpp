@@ -330,7 +330,11 @@ TEST(RunBatchIdms, EverySignalAnalysedAFailingOneKeepsItsTable)
     run.runidms();
     EXPECT_EQ(e.progress, std::vector<int>({0, 33, 66, 100}));
     EXPECT_EQ(e.order, QStringList({"outcome", "finished"}));
+    // The fit trace travels as the way to make it, made when the model's is first read.
+    EXPECT_FALSE(e.outcome->fitdata);
+    ASSERT_TRUE(e.outcome->laterFit);
     e.outcome->applyTo(*model);
+    EXPECT_FALSE(model->laterFitdata()->isMade());
     EXPECT_EQ(model->fitmode(), "IDMS");
     EXPECT_FALSE(model->resulttable);
     EXPECT_EQ(model->htinfo->cols(), 10);

@@ -276,7 +276,9 @@ void BatchOutcome::applyTo(nanoporestore::SignalModel &model) const
         break;
     case Kind::Idms:
         model.htinfo = htinfo;
-        if (fitdata)
+        if (laterFit)
+            model.setFitdataLater(laterFit);
+        else if (fitdata)
             model.setFitdata(*fitdata);
         model.setFitmode(QStringLiteral("IDMS"));
         model.resulttable.reset();
@@ -518,7 +520,17 @@ void RunBatch::runidms()
 {
     guardedRun(BatchOutcome::Kind::Idms, "IDMS run", false, [&](BatchOutcome &result) {
         result.htinfo = idmsHeaderTable(unit_);
-        std::vector<double> fit = traceDoubles();
+        if (trace_.empty() && trace_.ndim() == 0)
+            throw ValueError(QCoreApplication::translate("RunBatch", "The toolbox holds no trace."));
+        // The fit trace is the trace with each analysed window's fit written over it, in
+        // signal order; it is made when the model's is first read, from the trace and the
+        // windows' fits (a few hundred values a signal), not here beside the fit trace
+        // the model still holds.
+        struct Piece {
+            qint64 from;
+            std::vector<double> values;
+        };
+        auto pieces = std::make_shared<std::vector<Piece>>();
         // The engine passes the rate itself; a record that carries one would make every
         // signal fail.
         Record prepare = parm.at(QStringLiteral("prepareParm")).toRecord();
@@ -539,7 +551,7 @@ void RunBatch::runidms()
                 stepreply::IdmsResult r = stepreply::idms(data, fluctuation, rateValue(fs_), unit_, p, Value(0), prepare);
                 if (!r.ok || qint64(r.fitdata.size()) != b - a)
                     continue;
-                std::copy(r.fitdata.begin(), r.fitdata.end(), fit.begin() + a);
+                pieces->push_back({a, std::move(r.fitdata)});
                 // Result tables hold 64-bit floats, as every other table of the toolbox.
                 result.tables.emplace_back(s.key, r.result.astype(frame::DType::Float64));
             } catch (const stepreply::RunStopped &) {
@@ -549,7 +561,13 @@ void RunBatch::runidms()
                 qCInfo(logger).noquote() << QStringLiteral("IDMS of %1: %2").arg(s.key, errorMessage(e));
             }
         }
-        result.fitdata = NdArray::fromVector(std::move(fit));
+        result.laterFit = std::make_shared<nanoporestore::LaterFitdata>(
+            [trace = trace_, pieces = std::shared_ptr<const std::vector<Piece>>(std::move(pieces))] {
+                std::vector<double> fit = trace.toDoubleVector();
+                for (const Piece &p : *pieces)
+                    std::copy(p.values.begin(), p.values.end(), fit.begin() + p.from);
+                return NdArray::fromVector(std::move(fit));
+            });
         result.flag = true;
         result.message = QStringLiteral("Success");
         emit _trigger(100);

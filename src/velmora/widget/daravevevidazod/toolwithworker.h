@@ -68,8 +68,9 @@ struct BatchOutcome {
     // Analysis: the whole-record results and the model's name.
     std::optional<frame::DataFrame> resulttable;
     std::optional<NdArray> fitdata;
-    // Analysis: the fit trace as the way to make it (the run's levels over the trace),
-    // in place of fitdata; made when the model's fit trace is first read.
+    // Analysis and IDMS: the fit trace as the way to make it (the run's levels or the
+    // signals' fits over the trace), in place of fitdata; made when the model's fit trace
+    // is first read.
     std::shared_ptr<nanoporestore::LaterFitdata> laterFit;
     QString fitmode;
     std::optional<frame::DataFrame> htinfo;
