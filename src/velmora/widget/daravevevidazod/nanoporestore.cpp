@@ -1456,6 +1456,9 @@ WriteReport SignalModel::exportRawdata(const Record &parm) const
     const std::optional<NdArray> &fit = fitdata();
     if (!fit)
         throw ValueError(QStringLiteral("the model holds no fit trace"));
+    // A two-column fit trace (ADEPT, k-means) gives its first column, the fitted curve
+    // the view draws: it used to be read in storage order, two values a sample.
+    const size_t fitStride = fit->ndim() == 2 ? size_t(fit->shape()[1]) : 1;
     std::vector<int> source;
     for (const Value &v : parm.at(QStringLiteral("datasource")).toList()) {
         const qint64 k = v.toInt();
@@ -1478,7 +1481,7 @@ WriteReport SignalModel::exportRawdata(const Record &parm) const
         const Window w = window(s.startindex(), s.stopindex());
         for (qint64 k = w.start; k < w.stop; ++k)
             for (int c : source)
-                out.push_back(c == 0 ? timeAt(k) : c == 1 ? rawdata_->at(size_t(k)) : fit->at(size_t(k)));
+                out.push_back(c == 0 ? timeAt(k) : c == 1 ? rawdata_->at(size_t(k)) : fit->at(size_t(k) * fitStride));
     };
     auto chosen = [&](const SignalArray &s) {
         if (sel == u"radioButton_s1")
