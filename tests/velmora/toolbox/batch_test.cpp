@@ -309,6 +309,25 @@ TEST(RunBatchCutting, CutSignalsReplaceTheListAndKeepTheOldFit)
     EXPECT_TRUE(model->resulttable);
     EXPECT_EQ(model->fitdata()->at(0), 7.0);
     EXPECT_EQ(model->htinfo->cols(), 17);
+
+    // float64 samples are cut in place, the others from a copy in doubles: the same spans.
+    std::vector<std::vector<std::pair<qint64, qint64>>> spans;
+    for (DType dtype : {DType::Float32, DType::Float64, DType::Int32}) {
+        auto m = plantedModel(40000, 5000);
+        m->setRawdata(m->rawdata()->astype(dtype));
+        const NdArray samples = m->rawdata()->copy();
+        RunBatch cut(m, analysisRecord("cutsignal"));
+        Emitted c = watch(cut);
+        cut.runcutsignal();
+        ASSERT_TRUE(c.outcome && c.outcome->flag) << dtypeName(dtype).toStdString();
+        spans.emplace_back();
+        for (const auto &[key, signal] : c.outcome->signallist)
+            spans.back().emplace_back(signal.startindex(), signal.stopindex());
+        EXPECT_TRUE(m->rawdata()->identical(samples));
+    }
+    EXPECT_EQ(spans[0].size(), events.size());
+    EXPECT_EQ(spans[1], spans[0]);
+    EXPECT_EQ(spans[2].size(), spans[0].size());
 }
 
 TEST(RunBatchIdms, EverySignalAnalysedAFailingOneKeepsItsTable)

@@ -496,12 +496,19 @@ void RunBatch::runcutsignal()
     guardedRun(BatchOutcome::Kind::Cutting, "cutting", true, [&](BatchOutcome &result) {
         Record prepare = parm.at(QStringLiteral("prepareParm")).toRecord();
         prepare.insert(QStringLiteral("fs"), rateValue(fs_));
-        const std::vector<double> data = traceDoubles();
+        // float64 samples are read in place (the trace is read-only here); others are
+        // copied into doubles. The copy of a float64 trace was the cut's peak: the trace
+        // three times over with the conditioned one.
+        const bool inPlace = trace_.dtype() == DType::Float64 && trace_.ndim() == 1;
+        const std::vector<double> copy = inPlace ? std::vector<double>() : traceDoubles();
+        const std::span<const double> data = inPlace ? trace_.span<double>() : std::span<const double>(copy);
         const stepreply::StopScope stop([this] { return stopRequested(); });
         const stepreply::CutResult cut = stepreply::cutsignal(
             QString(), 0.0, data, parm.at(QStringLiteral("stepThrehold")).toDouble(),
             parm.at(QStringLiteral("baseLine")).toDouble(), parm.at(QStringLiteral("fluctuation")).toDouble(),
             qint64(std::llround(fs_)), parm.at(QStringLiteral("is_up")).truthy(), &prepare, false);
+        if (inPlace)
+            trace_.checkSource();
         if (stopRequested())
             throw stepreply::RunStopped{};
         qint64 i = 0;
