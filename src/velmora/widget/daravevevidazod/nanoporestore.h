@@ -16,10 +16,11 @@
 // the trace (resetfitdata) is the trace's samples, read-only, until the model first writes
 // it (setCurrentfitdata, updatefitdata), which gives it samples of its own: the trace is
 // held once until then. A run's fit trace may be held as the way to make it
-// (setFitdataLater): it is made once, by its first reader or ahead of it on another thread
-// (LaterFitdata), so a run hands its results over without an array of the trace's length
-// and the fit trace of the results it replaces is gone before the new one is made. The time axis is not stored: sample k lies at
-// k * (n - 1) / fs / (n - 1) seconds, the last one exactly at (n - 1) / fs.
+// (setFitdataLater, LaterFitdata): it is made by its first reader, on any thread, so a run
+// hands its results over without an array of the trace's length, and the fit trace of the
+// results a run replaces can be let go before the run and made again if it fails. The time
+// axis is not stored: sample k lies at k * (n - 1) / fs / (n - 1) seconds, the last one
+// exactly at (n - 1) / fs.
 //
 // Nothing here shows a message or touches a widget; the messages it hands its callers
 // (model file reports, exports that wrote nothing, refused recurrence plots) are
@@ -165,8 +166,8 @@ public:
         fitdata_.reset();
         laterFit_ = std::move(later);
     }
-    // The fit trace still to be made (null when it is held made), for a caller that makes
-    // it ahead of its first reader.
+    // The fit trace held as the way to make it, made or not (null for one held as an array,
+    // as after a hand edit), for a caller that lets it go before a run (release).
     const std::shared_ptr<LaterFitdata> &laterFitdata() const { return laterFit_; }
     const QString &fitmode() const { return fitmode_; }
     void setFitmode(const QString &mode) { if (mode != fitmode_) fitmode_ = mode; }
