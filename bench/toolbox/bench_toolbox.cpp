@@ -1,15 +1,18 @@
-// bench_toolbox [samples] [signals] [--work-only]: the nanopore toolbox on a long trace
-// (default 10^8 samples of float64 with 10^4 signals of 300 samples, one every 10^4
-// samples).
+// bench_toolbox [samples] [signals] [--work-only] [--model NAME]: the nanopore toolbox on
+// a long trace (default 10^8 samples of float64 with 10^4 signals of 300 samples, one every
+// 10^4 samples).
 //
 // First a user's work on the trace, in one window, with the peak resident memory of each
 // step beside the trace's size:
 // - open: the record the sampled-signal window hands over made and taken over by
 //   initdata (the samples are not copied), the window shown, the first signal drawn;
 // - browse: the whole trace drawn, signals switched through the list;
-// - analyse: "Analysis" answered with singleStepOriginal (levels 120 / 100, fluctuation
-//   5, the dialog's pre-processing), run in the background and applied;
+// - analyse: "Analysis" answered with singleStepOriginal, or the model --model names
+//   (levels 120 / 100, fluctuation 5, the dialog's pre-processing and its other fields),
+//   run in the background and applied; IDMS runs on the signals "cutsignal" cut first;
 // - browse again: the trace with its fit, signals switched;
+// - analyse again with other settings (fluctuation 4) over the results of the first,
+//   and browse them;
 // - save: the model file written through "Save".
 // The fingerprints of the signals, the result table, the trace and the fit trace, of the
 // model and of the saved file read back, show that a change for memory leaves the results
@@ -140,7 +143,27 @@ void switchSignals(DaraveveVidaZod &w, qint64 events, int count)
     }
 }
 
-void userWork(qint64 samples, qint64 events)
+// Answers the next "Analysis" dialog with the model and fluctuation.
+void answerAnalysis(const QString &model, double fluctuation)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, model, fluctuation] {
+        auto *d = qobject_cast<ParamInput *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        d->comboBox_model->setCurrentIndex(d->comboBox_model->findText(model));
+        d->doubleSpinBox_baseline->setValue(120);
+        d->doubleSpinBox_Threhold->setValue(100);
+        d->doubleSpinBox_fluctuation->setValue(fluctuation);
+        d->buttonBox->button(QDialogButtonBox::Ok)->click();
+    });
+    timer->start();
+}
+
+void userWork(qint64 samples, qint64 events, const QString &model)
 {
     const double traceMiB = double(samples) * sizeof(double) / (1024.0 * 1024.0);
     QTemporaryDir dir;
@@ -170,40 +193,42 @@ void userWork(qint64 samples, qint64 events)
         w->pw->replot(QCustomPlot::rpImmediateRefresh);
         switchSignals(*w, events, 200);
     });
-    bool applied = false;
-    step("analyse (singleStepOriginal, applied)", [&] {
-        QObject::connect(w, &DaraveveVidaZod::batchApplied, w, [&applied] { applied = true; });
-        auto *timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer] {
-            auto *d = qobject_cast<ParamInput *>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            d->comboBox_model->setCurrentIndex(d->comboBox_model->findText(QStringLiteral("singleStepOriginal")));
-            d->doubleSpinBox_baseline->setValue(120);
-            d->doubleSpinBox_Threhold->setValue(100);
-            d->doubleSpinBox_fluctuation->setValue(5);
-            d->buttonBox->button(QDialogButtonBox::Ok)->click();
-        });
-        timer->start();
+    // One analysis through the dialog, run and applied (a cut first for IDMS).
+    auto analyse = [&](const QString &name, double fluctuation) {
+        bool applied = false;
+        const auto connection =
+            QObject::connect(w, &DaraveveVidaZod::batchApplied, w, [&applied] { applied = true; });
+        answerAnalysis(name, fluctuation);
         w->actioncontainer["actionSigExtraction"]->trigger();
-        waitFor([&] { return applied && !w->batchRunning() && !w->pt1; }, 3600000);
+        const bool done = waitFor([&] { return applied && !w->batchRunning() && !w->pt1; }, 3600000);
+        QObject::disconnect(connection);
         QApplication::processEvents();
-    });
-    step("browse (trace with its fit, 200 signals)", [&] {
+        if (!done)
+            std::printf("the analysis (%s) did not end\n", qPrintable(name));
+        // The IDMS run reports no outcome of its own: it is done when the runner is.
+        waitFor([&] { return !w->batchRunning() && !w->pt1; }, 3600000);
+    };
+    auto browseFit = [&] {
         w->actioncontainer["actionplotfitdata"]->trigger();
         waitFor([] { return false; }, 300);
         w->pw->replot(QCustomPlot::rpImmediateRefresh);
         switchSignals(*w, w->signalmodel->size(), 200);
-    });
+    };
+    const bool idms = model == u"IDMS";
+    if (idms)
+        step("cut (cutsignal, applied)", [&] { analyse(QStringLiteral("cutsignal"), 5); });
+    const QByteArray first = QStringLiteral("analyse (%1, applied)").arg(model).toUtf8();
+    step(first.constData(), [&] { analyse(model, 5); });
+    step("browse (trace with its fit, 200 signals)", browseFit);
+    const QByteArray second = QStringLiteral("analyse again (%1, fluctuation 4)").arg(model).toUtf8();
+    step(second.constData(), [&] { analyse(model, 4); });
+    step("browse (trace with the new fit)", browseFit);
     step("save (the model file)", [&] {
         w->actioncontainer["actionsavemodel"]->trigger();
         QApplication::processEvents();
     });
-    std::printf("%lld samples (trace %.0f MiB as float64), %lld signals; the process held %.0f MiB before\n",
-                static_cast<long long>(samples), traceMiB, static_cast<long long>(events), before);
+    std::printf("model %s; %lld samples (trace %.0f MiB as float64), %lld signals; the process held %.0f MiB before\n",
+                qPrintable(model), static_cast<long long>(samples), traceMiB, static_cast<long long>(events), before);
     std::printf("%-42s %10s %8s %10s %8s\n", "step", "peak MiB", "x trace", "after MiB", "s");
     double worst = 0;
     for (const Step &s : steps) {
@@ -228,10 +253,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList args = QApplication::arguments().mid(1);
     const bool workOnly = args.removeAll(QStringLiteral("--work-only")) > 0;
+    QString model = QStringLiteral("singleStepOriginal");
+    if (const qsizetype at = args.indexOf(QStringLiteral("--model")); at >= 0 && at + 1 < args.size()) {
+        model = args[at + 1];
+        args.remove(at, 2);
+    }
     const qint64 samples = args.size() > 0 ? args[0].toLongLong() : 100'000'000;
     const qint64 events = args.size() > 1 ? args[1].toLongLong() : 10'000;
 
-    userWork(samples, events);
+    userWork(samples, events, model);
     if (workOnly)
         return 0;
 

@@ -79,6 +79,28 @@ qint64 csvRows(const QString &path) { return velmora::test::readBytes(path).coun
 
 } // namespace
 
+// A two-column fit trace (the ADEPT and k-means models) exports its first column, the
+// fitted curve the view draws; the export used to read the array's values in storage
+// order, two a sample, so the column mixed both halves of the first rows.
+TEST(Export, RawDataOfATwoColumnFitTraceIsItsFittedCurve)
+{
+    QTemporaryDir dir;
+    auto m = model();
+    std::vector<double> rows(2 * 1000);
+    for (size_t i = 0; i < 1000; ++i) {
+        rows[2 * i] = 200.0 + double(i);
+        rows[2 * i + 1] = -1.0;
+    }
+    m->setFitdata(NdArray::fromVector(std::move(rows), {1000, 2}));
+    const WriteReport w = m->exportRawdata(rawParm(dir.path(), "m", "radioButton_s1", ".npy", {Value(2)}));
+    ASSERT_EQ(w.written.size(), 3);
+    const tabular::NpyArray a = tabular::readNpy(w.written[0]);   // signal0: samples 100 .. 700
+    ASSERT_EQ(a.shape, (std::vector<std::int64_t>{600, 1}));
+    const std::vector<double> v = a.values.toDoubles();
+    for (size_t k = 0; k < v.size(); ++k)
+        ASSERT_EQ(v[k], 300.0 + double(k)) << k;
+}
+
 TEST(Export, RawDataWindowsAndSelections)
 {
     QTemporaryDir dir;

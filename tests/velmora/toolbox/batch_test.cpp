@@ -4,6 +4,7 @@
 
 #include "../eventanalysis/synthetic.h"
 #include "../extraction/extractionfixture.h"
+#include "testutil.h"
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 #include "velmora/widget/daravevevidazod/toolwithworker.h"
 #include "velmora/widget/toolwidget/paraminput.h"
@@ -99,17 +100,20 @@ TEST(RunBatchAnalysis, EventsBecomeSignalsAppliedOnlyByTheCaller)
 
 // The run hands the engine the model's samples as they are (float32 in place, other
 // types as doubles): the tables and fit traces are those of the engine on the samples
-// copied into doubles, and the model's samples are left as they were.
+// copied into doubles, and the model's samples are left as they were. The outcome holds
+// no fit trace, only the way to make it: the model makes it when it is first read, the
+// engine's fit trace bit for bit, for every detector the toolbox runs.
 TEST(RunBatchAnalysis, TheEngineReadsTheTraceInPlaceAndFindsWhatItFindsOnDoubles)
 {
     const struct {
         const char *model;
         DType dtype;
     } cases[] = {
-        {"singleStepOriginal", DType::Float32},
-        {"multistepsvlm", DType::Float32},
-        {"singleStepOriginal", DType::Float64},
-        {"singleStepOriginal", DType::Int32},
+        {"singleStepOriginal", DType::Float32}, {"multistepsvlm", DType::Float32},
+        {"singleStepOriginal", DType::Float64}, {"singleStepOriginal", DType::Int32},
+        {"singleStepReduced", DType::Float64},  {"multistepsadept", DType::Float64},
+        {"singleStepAdept2", DType::Float32},   {"multistepKmeans", DType::Float64},
+        {"faradayStep", DType::Float64},        {"extremejump", DType::Float32},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + dtypeName(c.dtype).toStdString());
@@ -131,8 +135,13 @@ TEST(RunBatchAnalysis, TheEngineReadsTheTraceInPlaceAndFindsWhatItFindsOnDoubles
         ASSERT_TRUE(e.outcome->resulttable);
         EXPECT_GT(onDoubles.result.rows(), 0);
         EXPECT_TRUE(e.outcome->resulttable->equals(onDoubles.result));
-        ASSERT_TRUE(e.outcome->fitdata && onDoubles.fitdata);
-        EXPECT_TRUE(e.outcome->fitdata->identical(*onDoubles.fitdata));
+        EXPECT_FALSE(e.outcome->fitdata);
+        ASSERT_TRUE(e.outcome->laterFit && onDoubles.fitdata);
+        e.outcome->applyTo(*model);
+        ASSERT_TRUE(model->laterFitdata());
+        EXPECT_FALSE(model->laterFitdata()->isMade());
+        ASSERT_TRUE(model->fitdata());
+        EXPECT_TRUE(model->fitdata()->identical(*onDoubles.fitdata));
         EXPECT_TRUE(model->rawdata()->identical(samples));
     }
 }
@@ -159,6 +168,64 @@ TEST(RunBatchAnalysis, AFailedOrStoppedRunLeavesTheModelAndStillEnds)
         e.outcome->applyTo(*model);
         EXPECT_EQ(model->fitmode(), "manual");
         EXPECT_FALSE(model->resulttable);
+    }
+}
+
+// A second run that fails or is stopped leaves the first results whole: their table and
+// signals, and their fit trace, still to be made when it is first read (the fit trace of the
+// engine bit for bit), shown from the model and saved with it.
+TEST(RunBatchAnalysis, ASecondRunThatFailsOrStopsKeepsTheFirstResultsAndTheirFitTrace)
+{
+    for (bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "failed");
+        auto model = plantedModel(60000, 5000);
+        const NdArray samples = model->rawdata()->copy();
+        RunBatch first(model, analysisRecord("singleStepOriginal"));
+        Emitted one = watch(first);
+        first.runnanoporeanalysis();
+        ASSERT_TRUE(one.outcome && one.outcome->flag);
+        one.outcome->applyTo(*model);
+        const std::shared_ptr<nanoporestore::LaterFitdata> later = model->laterFitdata();
+        ASSERT_TRUE(later);
+        const frame::DataFrame table = *model->resulttable;
+        const qint64 listed = model->size();
+
+        Record parm = analysisRecord("multistepsvlm");
+        if (!stop)
+            parm.insert("fluctuation", std::nan(""));
+        RunBatch second(model, parm);
+        if (stop)
+            second.requestStop();
+        Emitted two = watch(second);
+        second.runnanoporeanalysis();
+        ASSERT_TRUE(two.outcome);
+        EXPECT_FALSE(two.outcome->flag);
+        two.outcome->applyTo(*model);
+        EXPECT_EQ(model->fitmode(), "singleStepOriginal");
+        EXPECT_EQ(model->size(), listed);
+        ASSERT_TRUE(model->resulttable);
+        EXPECT_TRUE(model->resulttable->equals(table));
+        EXPECT_EQ(model->laterFitdata(), later);
+        EXPECT_FALSE(later->isMade());
+
+        Record onDoubles = analysisRecord("singleStepOriginal");
+        onDoubles.insert("data", Value(samples.toDoubleVector()));
+        onDoubles.insert("fs", Value(qint64(100000)));
+        onDoubles.insert("unit", model->unit);
+        onDoubles.insert("initialTime", 0.0);
+        stepreply::SignalExtraction engine(onDoubles);
+        const stepreply::AnalysisResult whole = engine.runanalysis();
+        ASSERT_TRUE(whole.fitdata);
+        model->setCurrentindex(model->keyAt(0));
+        const nanoporestore::Window w = model->currentWindow();
+        EXPECT_TRUE(model->currentfitdata().identical(whole.fitdata->slice(w.start, w.stop)));
+        test::TempDir dir;
+        const QString path = dir.file("first.vlmmd");
+        ASSERT_TRUE(model->savemodelv2(path));
+        const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(path);
+        ASSERT_TRUE(read.model) << read.message.toStdString();
+        ASSERT_TRUE(read.model->fitdata());
+        EXPECT_TRUE(read.model->fitdata()->identical(*whole.fitdata));
     }
 }
 
@@ -242,6 +309,25 @@ TEST(RunBatchCutting, CutSignalsReplaceTheListAndKeepTheOldFit)
     EXPECT_TRUE(model->resulttable);
     EXPECT_EQ(model->fitdata()->at(0), 7.0);
     EXPECT_EQ(model->htinfo->cols(), 17);
+
+    // float64 samples are cut in place, the others from a copy in doubles: the same spans.
+    std::vector<std::vector<std::pair<qint64, qint64>>> spans;
+    for (DType dtype : {DType::Float32, DType::Float64, DType::Int32}) {
+        auto m = plantedModel(40000, 5000);
+        m->setRawdata(m->rawdata()->astype(dtype));
+        const NdArray samples = m->rawdata()->copy();
+        RunBatch cut(m, analysisRecord("cutsignal"));
+        Emitted c = watch(cut);
+        cut.runcutsignal();
+        ASSERT_TRUE(c.outcome && c.outcome->flag) << dtypeName(dtype).toStdString();
+        spans.emplace_back();
+        for (const auto &[key, signal] : c.outcome->signallist)
+            spans.back().emplace_back(signal.startindex(), signal.stopindex());
+        EXPECT_TRUE(m->rawdata()->identical(samples));
+    }
+    EXPECT_EQ(spans[0].size(), events.size());
+    EXPECT_EQ(spans[1], spans[0]);
+    EXPECT_EQ(spans[2].size(), spans[0].size());
 }
 
 TEST(RunBatchIdms, EverySignalAnalysedAFailingOneKeepsItsTable)
@@ -263,7 +349,11 @@ TEST(RunBatchIdms, EverySignalAnalysedAFailingOneKeepsItsTable)
     run.runidms();
     EXPECT_EQ(e.progress, std::vector<int>({0, 33, 66, 100}));
     EXPECT_EQ(e.order, QStringList({"outcome", "finished"}));
+    // The fit trace travels as the way to make it, made when the model's is first read.
+    EXPECT_FALSE(e.outcome->fitdata);
+    ASSERT_TRUE(e.outcome->laterFit);
     e.outcome->applyTo(*model);
+    EXPECT_FALSE(model->laterFitdata()->isMade());
     EXPECT_EQ(model->fitmode(), "IDMS");
     EXPECT_FALSE(model->resulttable);
     EXPECT_EQ(model->htinfo->cols(), 10);

@@ -5,6 +5,7 @@
 
 #include "../extraction/extractionfixture.h"
 #include "core/errors.h"
+#include "testutil.h"
 #include "velmora/lang/lang_resources.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
 
@@ -144,6 +145,55 @@ TEST(ToolboxAnalysis, CancelStopsTheRunAndNothingChanges)
     EXPECT_EQ(w.statusbar->currentMessage(), toolwithworker::RunBatch::stoppedText());
     EXPECT_EQ(w.signalmodel->size(), 0);
     EXPECT_EQ(w.signalmodel->fitmode(), "manual");
+}
+
+// A second analysis cancelled over the results of a first: the list, the table and the
+// fitted curve the user sees are those of the first, and Save writes their fit trace.
+TEST(ToolboxAnalysis, ACancelledSecondRunKeepsTheFirstResultsShownAndSaved)
+{
+    Planted t(3000000);
+    DaraveveVidaZod &w = *t.w;
+    analyse(w, "singleStepOriginal");
+    ASSERT_TRUE(test::waitForBatch(w));
+    const int listed = w.listView->model()->rowCount();
+    ASSERT_GT(listed, 0);
+    const frame::DataFrame table = *w.signalmodel->resulttable;
+    const NdArray fit = w.signalmodel->fitdata()->copy();
+    t.dialogs->clear();
+
+    analyse(w, "multistepsvlm");
+    ASSERT_TRUE(w.batchRunning());
+    // The run does not hold its fit trace beside the first one's, which is let go and
+    // made again when it is next read.
+    ASSERT_TRUE(w.signalmodel->laterFitdata());
+    EXPECT_FALSE(w.signalmodel->laterFitdata()->isMade());
+    QTest::mouseClick(w.stopButton, Qt::LeftButton);
+    ASSERT_TRUE(test::waitForBatch(w));
+    EXPECT_EQ(w.statusbar->currentMessage(), toolwithworker::RunBatch::stoppedText());
+    EXPECT_EQ(w.listView->model()->rowCount(), listed);
+    EXPECT_EQ(w.lineEdit_model->text(), "singleStepOriginal");
+    EXPECT_TRUE(w.signalmodel->resulttable->equals(table));
+    // The signal the user picks shows its result row and the first run's fitted curve.
+    w.listView->setCurrentIndex(w.listView->model()->index(listed / 2, 0));
+    EXPECT_EQ(w.currentsignalindex(), listed / 2);
+    EXPECT_EQ(w.tbmodel->rowCount(), 1);
+    ASSERT_NE(w.fitplotitem, nullptr);
+    const nanoporestore::Window win = w.signalmodel->currentWindow();
+    const std::vector<double> expected = fit.slice(win.start, win.stop).toDoubleVector();
+    ASSERT_EQ(w.fitplotitem->data()->size(), int(expected.size()));
+    for (int i = 0; i < w.fitplotitem->data()->size(); ++i)
+        ASSERT_EQ(w.fitplotitem->data()->at(i)->value, expected[size_t(i)]) << i;
+
+    test::TempDir dir;
+    const QString path = dir.file("first.vlmmd");
+    t.dialogs->files.push_back(path);
+    w.actioncontainer["actionsavemodel"]->trigger();
+    EXPECT_TRUE(t.dialogs->showed("Model save finished!"));
+    const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(path);
+    ASSERT_TRUE(read.model) << read.message.toStdString();
+    EXPECT_EQ(read.model->size(), qint64(listed));
+    ASSERT_TRUE(read.model->fitdata());
+    EXPECT_TRUE(read.model->fitdata()->identical(fit));
 }
 
 // A toolbox whose first signal has confirmed single-step results, shown in edit mode.

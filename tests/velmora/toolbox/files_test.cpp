@@ -102,6 +102,27 @@ TEST(ToolboxModelFile, SavedAndReopenedExactly)
     EXPECT_FALSE(t->savefilename);
 }
 
+// The ADEPT and k-means models' fit trace has two columns; its file opens again with
+// them (it used to be refused as a fit trace twice the trace's length).
+TEST(ToolboxModelFile, ATwoColumnFitTraceComesBack)
+{
+    auto model = nanoporestore::initdata(test::traceRecord(test::plantedSamples(12000, 5000), 100000, {{2000, 2300}}));
+    std::vector<double> rows(2 * 12000);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = i % 2 ? double(i % 7) : 100.0 + double(i) * 1e-3;
+    const NdArray fit = NdArray::fromVector(std::move(rows), {12000, 2});
+    model->setFitdata(fit);
+    model->setFitmode("multistepKmeans");
+    test::TempDir dir;
+    const QString path = dir.file("kmeans.vlmmd");
+    ASSERT_TRUE(model->savemodelv2(path));
+    const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(path);
+    ASSERT_TRUE(read.model) << read.message.toStdString();
+    ASSERT_TRUE(read.model->fitdata());
+    EXPECT_TRUE(read.model->fitdata()->identical(fit));
+    EXPECT_EQ(read.model->fitmode(), "multistepKmeans");
+}
+
 TEST(ToolboxModelFile, ARunsHeaderAndOwnColumnsComeBack)
 {
     // After an IDMS run some tables have the ten IDMS columns; a signal the run could not

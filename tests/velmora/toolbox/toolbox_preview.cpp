@@ -3,7 +3,8 @@
 // <prefix>-signal.png (a signal with its confirmed steps in edit mode), -raw.png (the
 // whole trace with the level lines), -manual.png (manual cutting), -points.png (picked
 // boundary points), -console.png (the console dock), -stopped.png (a stopped batch in
-// the status bar), -exporttable.png, -exportraw.png, -query.png, -rawlong.png (a long
+// the status bar), -analysisstopped.png (an analysis stopped over signals with results:
+// the first one shown, the stop said in the status bar), -exporttable.png, -exportraw.png, -query.png, -rawlong.png (a long
 // trace, drawn without a zoom), -ask-<title>.png (the questions before ClearAll,
 // ResetAll, deleting and closing). --dark uses the dark theme.
 #include "../eventanalysis/synthetic.h"
@@ -129,6 +130,8 @@ int main(int argc, char **argv)
     // A batch stopped after three signals, as the status bar says it.
     w->batchfilesreport({}, toolwithworker::RunBatch::stoppedReport(3));
     grab(w, out + QStringLiteral("-stopped.png"));
+    w->extractionCallback(false, toolwithworker::RunBatch::stoppedText());
+    grab(w, out + QStringLiteral("-analysisstopped.png"));
 
     // The questions before what cannot be undone, and before closing with changes.
     w->actioncontainer[QStringLiteral("actionclearallsignal")]->trigger();

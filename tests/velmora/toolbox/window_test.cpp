@@ -184,6 +184,39 @@ TEST(ToolboxTrace, TheWholeTraceWithLevelLinesAndWithTheFit)
     EXPECT_FALSE(w.initlevel());
 }
 
+// The ADEPT models' fit trace has two columns: the signal shows the fitted curve (the
+// first) and the idealised levels (the second) over its window.
+TEST(ToolboxTrace, ATwoColumnFitShowsBothCurvesOfItsWindow)
+{
+    Toolbox t;
+    t->initdata(test::traceRecord(std::vector<float>(9000, 90.f), 1000, {{1000, 2000}}));
+    DaraveveVidaZod &w = *t.w;
+    std::vector<double> rows(2 * 9000);
+    for (size_t i = 0; i < 9000; ++i) {
+        rows[2 * i] = 50.0 + double(i % 97);
+        rows[2 * i + 1] = -double(i);
+    }
+    w.signalmodel->setFitdata(NdArray::fromVector(std::move(rows), {9000, 2}));
+    w.signalmodel->setFitmode("singleStepAdept2");
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    for (const QString &name : nanoporestore::head())
+        cols.emplace_back(frame::Scalar(name), frame::ColumnInput(std::vector<double>{1.0}));
+    w.signalmodel->at("signal0").setSignal(frame::DataFrame::fromColumns(cols));
+    w.signalviewupdate();
+    ASSERT_NE(w.fitplotitem, nullptr);
+    const int n = w.fitplotitem->data()->size();
+    const nanoporestore::Window win = w.signalmodel->currentWindow();
+    ASSERT_EQ(n, int(win.size()));
+    QCPGraph *second = w.pw->graph(w.pw->graphCount() - 1);
+    ASSERT_NE(second, w.fitplotitem);
+    ASSERT_EQ(second->data()->size(), n);
+    for (int i = 0; i < n; ++i) {
+        const size_t k = size_t(win.start + i);
+        ASSERT_EQ(w.fitplotitem->data()->at(i)->value, 50.0 + double(k % 97)) << i;
+        ASSERT_EQ(second->data()->at(i)->value, -double(k)) << i;
+    }
+}
+
 TEST(ToolboxTrace, TheLevelLinesCarryADownwardTriangleAtTheirStart)
 {
     Toolbox t;

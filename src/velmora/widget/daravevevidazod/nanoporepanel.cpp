@@ -391,14 +391,26 @@ void DaraveveVidaZod::alysisDialog()
             alert(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Before IDMS, need run cutsignal first!"));
             return;
         }
+        releaseFitTrace();
         launch(*parm, &toolwithworker::RunBatch::runidms, false);
     } else {
         signalmodel->setFitparm(*parm);
         analysisparm->insert(QStringLiteral("fs"), m.fs().value_or(0));
         analysisparm->insert(QStringLiteral("unit"), m.unit);
         analysisparm->insert(QStringLiteral("initialTime"), 0.0);
+        releaseFitTrace();
         launch(*parm, &toolwithworker::RunBatch::runnanoporeanalysis, true);
     }
+}
+
+void DaraveveVidaZod::releaseFitTrace()
+{
+    // A run that replaces the fit trace does not hold its own beside the one of the
+    // results it replaces: that one is let go when it can be made again (a run's, not
+    // written by hand) and is made anew when it is next read, so a run that fails or is
+    // stopped still leaves the results whole.
+    if (const std::shared_ptr<nanoporestore::LaterFitdata> &later = signalmodel->laterFitdata())
+        later->release();
 }
 
 void DaraveveVidaZod::launch(Record parm, void (toolwithworker::RunBatch::*run)(), bool outcomeReported)
@@ -459,7 +471,8 @@ void DaraveveVidaZod::applyOutcome(const std::shared_ptr<const toolwithworker::B
 void DaraveveVidaZod::extractionCallback(bool flag, const QString &msg)
 {
     statusbar->progressbar->hide();
-    if (msg == toolwithworker::RunBatch::stoppedText()) {
+    const bool stopped = msg == toolwithworker::RunBatch::stoppedText();
+    if (stopped) {
         statusbar->showMessage(msg);
     } else if (flag) {
         // "Finished", then what the engine says beyond its tables (nothing found, events
@@ -473,6 +486,10 @@ void DaraveveVidaZod::extractionCallback(bool flag, const QString &msg)
     updatestatus();
     datalistmodel->resetmodel();
     selectRow(0);
+    // Showing the first signal writes its own line in the status bar: a stop is said
+    // after it, or the stop of a run over signals with results went unsaid.
+    if (stopped)
+        statusbar->showMessage(msg);
 }
 
 void DaraveveVidaZod::batchfinshed(bool)

@@ -263,6 +263,8 @@ protected:
 private:
     // Asks before something that cannot be taken back; true to go on.
     bool confirm(const QString &title, const QString &text);
+    // Lets the model's fit trace go before a run that replaces it, when it can be made again.
+    void releaseFitTrace();
     // A run of a batch: the runner on a new thread, its signals connected.
     void launch(Record parm, void (toolwithworker::RunBatch::*run)(), bool outcomeReported);
     // A frequency dialog's record for the current signal; a cancelled dialog gives

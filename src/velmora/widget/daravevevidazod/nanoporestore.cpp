@@ -260,7 +260,8 @@ std::pair<std::vector<double>, NdArray> SignalModel::readrawdata() const
 
 std::pair<std::vector<double>, NdArray> SignalModel::readfitdata() const
 {
-    return {rawtime(0, timeCount_), fitdata_ ? *fitdata_ : NdArray()};
+    const std::optional<NdArray> &fit = fitdata();
+    return {rawtime(0, timeCount_), fit ? *fit : NdArray()};
 }
 
 qint64 SignalModel::datasize() const
@@ -320,9 +321,10 @@ std::vector<double> SignalModel::currentrawtime() const
 NdArray SignalModel::currentfitdata() const
 {
     const Window w = currentWindow();
-    if (!fitdata_)
+    const std::optional<NdArray> &fit = fitdata();
+    if (!fit)
         throw TypeError(QStringLiteral("the model holds no fit trace"));
-    return fitdata_->slice(w.start, w.stop);
+    return fit->slice(w.start, w.stop);
 }
 
 namespace {
@@ -354,7 +356,7 @@ void writeInto(NdArray &target, qint64 start, qint64 stop, std::span<const doubl
 void SignalModel::setCurrentfitdata(std::span<const double> values)
 {
     const Window w = currentWindow();
-    if (!fitdata_)
+    if (!fitdata())
         throw TypeError(QStringLiteral("the model holds no fit trace"));
     checkBroadcast(w.size(), values);   // a refused write copies nothing
     writeInto(writableFitdata(), w.start, w.stop, values);
@@ -381,9 +383,10 @@ std::vector<double> SignalModel::getrawtime(qint64 s_index, qint64 end_index) co
 NdArray SignalModel::getfitdata(qint64 s_index, qint64 end_index) const
 {
     const Window w = window(s_index, end_index);
-    if (!fitdata_)
+    const std::optional<NdArray> &fit = fitdata();
+    if (!fit)
         throw TypeError(QStringLiteral("the model holds no fit trace"));
-    return fitdata_->slice(w.start, w.stop);
+    return fit->slice(w.start, w.stop);
 }
 
 SignalModel::SignalWindows SignalModel::readsignal(const QString &name) const
@@ -471,7 +474,7 @@ std::optional<bool> SignalModel::resetsignal()
         return std::nullopt;
     SignalArray s = currentsignal();
     // A fit trace that is still the trace itself holds the samples there already.
-    if (fitdata_ && !fitIsTrace()) {
+    if (fitdata() && !fitIsTrace()) {
         const std::vector<double> raw = currentrawdata().toDoubleVector();
         setCurrentfitdata(raw);
     }
@@ -517,17 +520,48 @@ void SignalModel::resetfitdata()
     NdArray fit = *rawdata_;
     if (!fit.isReadOnly())
         fit.freeze();
-    fitdata_ = std::move(fit);
+    setFitdata(std::move(fit));
+}
+
+LaterFitdata::LaterFitdata(std::function<NdArray()> make) : make_(std::move(make)) {}
+
+const std::optional<NdArray> &LaterFitdata::get()
+{
+    if (made_.load(std::memory_order_acquire))
+        return fit_;
+    const std::lock_guard lock(mutex_);
+    if (!made_.load(std::memory_order_relaxed)) {
+        fit_ = make_();
+        made_.store(true, std::memory_order_release);
+    }
+    return fit_;
+}
+
+void LaterFitdata::release()
+{
+    const std::lock_guard lock(mutex_);
+    made_.store(false, std::memory_order_release);
+    fit_.reset();
+}
+
+const std::optional<NdArray> &SignalModel::fitdata() const
+{
+    return laterFit_ ? laterFit_->get() : fitdata_;
 }
 
 bool SignalModel::fitIsTrace() const
 {
-    return fitdata_ && rawdata_ && fitdata_->sharesStorageWith(*rawdata_) && fitdata_->rawData() == rawdata_->rawData() &&
+    return !laterFit_ && fitdata_ && rawdata_ && fitdata_->sharesStorageWith(*rawdata_) && fitdata_->rawData() == rawdata_->rawData() &&
            fitdata_->shape() == rawdata_->shape() && fitdata_->dtype() == rawdata_->dtype();
 }
 
 NdArray &SignalModel::writableFitdata()
 {
+    if (laterFit_) {
+        // Made now if no reader has made it yet; the array made is the model's own.
+        fitdata_ = laterFit_->get();
+        laterFit_.reset();
+    }
     if (fitdata_->isReadOnly()) {
         NdArray own = copyTrace(*fitdata_);
         fitdata_->checkSource();
@@ -538,9 +572,9 @@ NdArray &SignalModel::writableFitdata()
 
 void SignalModel::updatefitdata(qint64 start, qint64 stop, std::span<const double> newfits)
 {
-    if (!fitdata_)
+    if (!fitdata())
         throw TypeError(QStringLiteral("the model holds no fit trace"));
-    const qint64 n = qint64(fitdata_->size());
+    const qint64 n = qint64(fitdata()->size());
     start = std::clamp<qint64>(start, 0, n);
     stop = std::clamp<qint64>(stop, start, n);
     checkBroadcast(stop - start, newfits);   // a refused write copies nothing
@@ -844,11 +878,12 @@ void SignalModel::writeCommon(h5::File &file) const
 {
     if (!rawdata_)
         throw ValueError(QStringLiteral("the model holds no trace"));
-    if (!fitdata_)
+    const std::optional<NdArray> &fit = fitdata();
+    if (!fit)
         throw ValueError(QStringLiteral("the model holds no fit trace"));
     const h5::Group raw = file.root().createGroup(QStringLiteral("rawdata"), h5::Filters::blosc(9));
     writeTrace(raw, QStringLiteral("rawdata"), *rawdata_);
-    writeTrace(raw, QStringLiteral("fitdata"), *fitdata_);
+    writeTrace(raw, QStringLiteral("fitdata"), *fit);
     const auto attrs = raw.attrs();
     attrs.writeText(QStringLiteral("version"), version);
     attrs.writeDouble(QStringLiteral("fs"), fs_.value_or(std::numeric_limits<double>::quiet_NaN()));
@@ -989,10 +1024,14 @@ void SignalModel::readCommon(const h5::File &hf)
     }
     NdArray trace = readTrace(hf, QStringLiteral("/rawdata/rawdata"));
     NdArray fit = readTrace(hf, QStringLiteral("/rawdata/fitdata"));
-    if (fit.size() != trace.size())
-        throw FormatError(QStringLiteral("the fit trace has %1 samples, the trace %2").arg(fit.size()).arg(trace.size()));
+    // A two-column fit trace (the ADEPT and k-means models) is stored row by row, two
+    // values a sample: such files used to be refused as a fit trace twice the trace's length.
+    if (fit.size() == 2 * trace.size() && !trace.empty())
+        fit.reshape({trace.size(), 2});
+    if (fit.shape()[0] != trace.size())
+        throw FormatError(QStringLiteral("the fit trace has %1 samples, the trace %2").arg(fit.shape()[0]).arg(trace.size()));
     setRawdata(std::move(trace));
-    fitdata_ = std::move(fit);
+    setFitdata(std::move(fit));
 }
 
 void SignalModel::loadmodelv2(const h5::File &hf)
@@ -1414,8 +1453,12 @@ WriteReport SignalModel::exportRawdata(const Record &parm) const
     WriteReport report;
     if (!rawdata_)
         throw ValueError(QStringLiteral("the model holds no trace"));
-    if (!fitdata_)
+    const std::optional<NdArray> &fit = fitdata();
+    if (!fit)
         throw ValueError(QStringLiteral("the model holds no fit trace"));
+    // A two-column fit trace (ADEPT, k-means) gives its first column, the fitted curve
+    // the view draws: it used to be read in storage order, two values a sample.
+    const size_t fitStride = fit->ndim() == 2 ? size_t(fit->shape()[1]) : 1;
     std::vector<int> source;
     for (const Value &v : parm.at(QStringLiteral("datasource")).toList()) {
         const qint64 k = v.toInt();
@@ -1438,7 +1481,7 @@ WriteReport SignalModel::exportRawdata(const Record &parm) const
         const Window w = window(s.startindex(), s.stopindex());
         for (qint64 k = w.start; k < w.stop; ++k)
             for (int c : source)
-                out.push_back(c == 0 ? timeAt(k) : c == 1 ? rawdata_->at(size_t(k)) : fitdata_->at(size_t(k)));
+                out.push_back(c == 0 ? timeAt(k) : c == 1 ? rawdata_->at(size_t(k)) : fit->at(size_t(k) * fitStride));
     };
     auto chosen = [&](const SignalArray &s) {
         if (sel == u"radioButton_s1")

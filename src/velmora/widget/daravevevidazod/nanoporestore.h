@@ -15,8 +15,12 @@
 // window of a fit trace with samples of its own reach the fit trace. A fit trace made from
 // the trace (resetfitdata) is the trace's samples, read-only, until the model first writes
 // it (setCurrentfitdata, updatefitdata), which gives it samples of its own: the trace is
-// held once until then. The time axis is not stored: sample k lies at
-// k * (n - 1) / fs / (n - 1) seconds, the last one exactly at (n - 1) / fs.
+// held once until then. A run's fit trace may be held as the way to make it
+// (setFitdataLater, LaterFitdata): it is made by its first reader, on any thread, so a run
+// hands its results over without an array of the trace's length, and the fit trace of the
+// results a run replaces can be let go before the run and made again if it fails. The time
+// axis is not stored: sample k lies at k * (n - 1) / fs / (n - 1) seconds, the last one
+// exactly at (n - 1) / fs.
 //
 // Nothing here shows a message or touches a widget; the messages it hands its callers
 // (model file reports, exports that wrote nothing, refused recurrence plots) are
@@ -35,7 +39,9 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <utility>
@@ -103,6 +109,29 @@ struct WriteReport {
     QString message;       // why nothing was written, when nothing was
 };
 
+// A fit trace given by the way to make it: made by the first get() (on any thread; readers
+// meanwhile wait for it). An error of the maker reaches that reader and leaves the trace
+// unmade, so a later get() tries again. release() lets the made trace go, to be made again
+// by the next get(): the caller of a run does so before the run, so that the fit trace of
+// the results held is not kept beside the run's (a run that fails or is stopped leaves the
+// results whole, their fit trace made again when it is next read). Called on the thread
+// that owns the model while no reader holds what get() returned.
+class LaterFitdata {
+public:
+    explicit LaterFitdata(std::function<NdArray()> make);
+    LaterFitdata(const LaterFitdata &) = delete;
+    LaterFitdata &operator=(const LaterFitdata &) = delete;
+    const std::optional<NdArray> &get();
+    bool isMade() const { return made_.load(); }
+    void release();
+
+private:
+    std::mutex mutex_;
+    std::function<NdArray()> make_;
+    std::optional<NdArray> fit_;
+    std::atomic<bool> made_{false};
+};
+
 class SignalModel {
 public:
     SignalModel();
@@ -123,8 +152,23 @@ public:
     std::vector<double> rawtime(qint64 start, qint64 stop) const;
     const std::optional<QString> &currentindex() const { return currentindex_; }
     void setCurrentindex(std::optional<QString> key) { currentindex_ = std::move(key); }
-    const std::optional<NdArray> &fitdata() const { return fitdata_; }
-    void setFitdata(std::optional<NdArray> data) { fitdata_ = std::move(data); }
+    // The fit trace; one given by the way to make it is made here when no reader has yet.
+    const std::optional<NdArray> &fitdata() const;
+    void setFitdata(std::optional<NdArray> data)
+    {
+        laterFit_.reset();
+        fitdata_ = std::move(data);
+    }
+    // The fit trace becomes the one later makes, made by its first reader; the fit trace
+    // held before is let go now.
+    void setFitdataLater(std::shared_ptr<LaterFitdata> later)
+    {
+        fitdata_.reset();
+        laterFit_ = std::move(later);
+    }
+    // The fit trace held as the way to make it, made or not (null for one held as an array,
+    // as after a hand edit), for a caller that lets it go before a run (release).
+    const std::shared_ptr<LaterFitdata> &laterFitdata() const { return laterFit_; }
     const QString &fitmode() const { return fitmode_; }
     void setFitmode(const QString &mode) { if (mode != fitmode_) fitmode_ = mode; }
     const std::optional<Record> &fitparm() const { return fitparm_; }
@@ -310,6 +354,7 @@ private:
     double timeLast_ = 0;
     std::optional<QString> currentindex_;
     std::optional<NdArray> fitdata_;
+    std::shared_ptr<LaterFitdata> laterFit_;   // set: the fit trace, made when first read
     QString fitmode_ = QStringLiteral("manual");
     std::optional<Record> fitparm_;
     std::vector<std::pair<QString, SignalArray>> entries_;

@@ -459,6 +459,16 @@ void applyTwoColumnRecipe(std::span<double> rows, const FitRecipe &recipe)
             rows[2 * std::size_t(i) + 1] = p.value;
 }
 
+namespace {
+// The conditioning's stretches of a long trace, made and freed on every thread, go back
+// to the system rather than staying with the process beside the fit trace made.
+void releaseAfterMaking(std::size_t samples)
+{
+    if (samples >= (std::size_t(1) << 20))
+        dsp::releaseFreeMemory();
+}
+} // namespace
+
 NdArray LaterFitTrace::make() const
 {
     if (recipe_.columns == 2) {
@@ -476,11 +486,13 @@ NdArray LaterFitTrace::make() const
         }
         applyTwoColumnRecipe(rows, recipe_);
         samples_.checkSource();
+        releaseAfterMaking(samples.size());
         return NdArray::fromVector(std::move(rows), {samples.size(), 2});
     }
     std::vector<double> fit = predenoise(SampleView::of(samples_), recipe_.prepare);
     applyPaints(fit, recipe_.paints);
     samples_.checkSource();
+    releaseAfterMaking(fit.size());
     return NdArray::fromVector(std::move(fit));
 }
 

@@ -101,10 +101,20 @@ void setColumn(frame::DataFrame &table, const char *name, std::vector<double> va
 // Column c of rows [a, b) of a fit trace of one or two columns.
 std::vector<double> fitColumn(const NdArray &fit, qint64 a, qint64 b, int c)
 {
-    const std::vector<double> flat = fit.slice(a, b).toDoubleVector();
+    const NdArray rows = fit.slice(a, b);
+    const size_t cols = fit.ndim() < 2 ? 1 : std::max<size_t>(fit.shape()[1], 1);
+    if (fit.ndim() == 2 && rows.dtype() == DType::Float64 && size_t(c) < cols) {
+        // Read in place: a copy of all the columns first held, for the whole trace drawn,
+        // twice the trace beside the column.
+        const double *p = rows.data<double>();
+        std::vector<double> out(rows.shape()[0]);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = p[i * cols + size_t(c)];
+        return out;
+    }
+    const std::vector<double> flat = rows.toDoubleVector();
     if (fit.ndim() < 2)
         return flat;
-    const size_t cols = fit.shape()[1];
     std::vector<double> out;
     out.reserve(flat.size() / std::max<size_t>(cols, 1));
     for (size_t i = size_t(c); i < flat.size(); i += cols)

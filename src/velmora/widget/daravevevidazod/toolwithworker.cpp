@@ -257,7 +257,9 @@ void BatchOutcome::applyTo(nanoporestore::SignalModel &model) const
     case Kind::Analysis:
         model.clear();
         model.resulttable = resulttable;
-        if (fitdata)
+        if (laterFit)
+            model.setFitdataLater(laterFit);
+        else if (fitdata)
             model.setFitdata(*fitdata);
         model.setFitmode(fitmode);
         if (htinfo)
@@ -274,7 +276,9 @@ void BatchOutcome::applyTo(nanoporestore::SignalModel &model) const
         break;
     case Kind::Idms:
         model.htinfo = htinfo;
-        if (fitdata)
+        if (laterFit)
+            model.setFitdataLater(laterFit);
+        else if (fitdata)
             model.setFitdata(*fitdata);
         model.setFitmode(QStringLiteral("IDMS"));
         model.resulttable.reset();
@@ -415,7 +419,10 @@ NdArray RunBatch::engineTrace() const
             throw ValueError(QCoreApplication::translate("RunBatch", "The toolbox holds no trace."));
         return trace_;
     }
-    return NdArray::fromVector(traceDoubles());
+    // Read-only, so the engine may leave its fit trace to be made from it later.
+    NdArray doubles = NdArray::fromVector(traceDoubles());
+    doubles.freeze();
+    return doubles;
 }
 
 void RunBatch::finish(std::shared_ptr<BatchOutcome> result, bool report)
@@ -457,6 +464,11 @@ void RunBatch::runnanoporeanalysis()
         run.insert(QStringLiteral("initialTime"), 0.0);
         stepreply::SignalExtraction engine(run, engineTrace());
         engine.setStopCheck([this] { return stopRequested(); });
+        // The fit trace is made from the run's levels when the model's is first read
+        // (after these results have replaced the ones before, whose fit trace is then
+        // gone), not here beside the fit trace the model still holds: a second analysis
+        // of a long trace used to hold three arrays of its length at its peak.
+        engine.setFitTraceLater(true);
         connect(&engine, &stepreply::SignalExtraction::_progresssignal, this, &RunBatch::updateprogress,
                 Qt::DirectConnection);
         stepreply::AnalysisResult r = engine.runanalysis();
@@ -464,10 +476,13 @@ void RunBatch::runnanoporeanalysis()
             throw stepreply::RunStopped{};
         result.fitmode = run.at(QStringLiteral("model")).toString();
         result.resulttable = r.result;
-        if (r.fitdata)
+        if (r.laterFit)
+            result.laterFit = std::make_shared<nanoporestore::LaterFitdata>(
+                [later = r.laterFit] { return later->make(); });
+        else if (r.fitdata)
             result.fitdata = *r.fitdata;
         else
-            result.fitdata = trace_.copy();
+            result.fitdata = trace_;   // read-only: the model copies it before its first write
         result.htinfo = r.header;
         result.signallist = signalsOfResult(result.fitmode, r.result, fs_);
         result.notes = r.notes;
@@ -481,12 +496,19 @@ void RunBatch::runcutsignal()
     guardedRun(BatchOutcome::Kind::Cutting, "cutting", true, [&](BatchOutcome &result) {
         Record prepare = parm.at(QStringLiteral("prepareParm")).toRecord();
         prepare.insert(QStringLiteral("fs"), rateValue(fs_));
-        const std::vector<double> data = traceDoubles();
+        // float64 samples are read in place (the trace is read-only here); others are
+        // copied into doubles. The copy of a float64 trace was the cut's peak: the trace
+        // three times over with the conditioned one.
+        const bool inPlace = trace_.dtype() == DType::Float64 && trace_.ndim() == 1;
+        const std::vector<double> copy = inPlace ? std::vector<double>() : traceDoubles();
+        const std::span<const double> data = inPlace ? trace_.span<double>() : std::span<const double>(copy);
         const stepreply::StopScope stop([this] { return stopRequested(); });
         const stepreply::CutResult cut = stepreply::cutsignal(
             QString(), 0.0, data, parm.at(QStringLiteral("stepThrehold")).toDouble(),
             parm.at(QStringLiteral("baseLine")).toDouble(), parm.at(QStringLiteral("fluctuation")).toDouble(),
             qint64(std::llround(fs_)), parm.at(QStringLiteral("is_up")).truthy(), &prepare, false);
+        if (inPlace)
+            trace_.checkSource();
         if (stopRequested())
             throw stepreply::RunStopped{};
         qint64 i = 0;
@@ -505,7 +527,17 @@ void RunBatch::runidms()
 {
     guardedRun(BatchOutcome::Kind::Idms, "IDMS run", false, [&](BatchOutcome &result) {
         result.htinfo = idmsHeaderTable(unit_);
-        std::vector<double> fit = traceDoubles();
+        if (trace_.empty() && trace_.ndim() == 0)
+            throw ValueError(QCoreApplication::translate("RunBatch", "The toolbox holds no trace."));
+        // The fit trace is the trace with each analysed window's fit written over it, in
+        // signal order; it is made when the model's is first read, from the trace and the
+        // windows' fits (a few hundred values a signal), not here beside the fit trace
+        // the model still holds.
+        struct Piece {
+            qint64 from;
+            std::vector<double> values;
+        };
+        auto pieces = std::make_shared<std::vector<Piece>>();
         // The engine passes the rate itself; a record that carries one would make every
         // signal fail.
         Record prepare = parm.at(QStringLiteral("prepareParm")).toRecord();
@@ -526,7 +558,7 @@ void RunBatch::runidms()
                 stepreply::IdmsResult r = stepreply::idms(data, fluctuation, rateValue(fs_), unit_, p, Value(0), prepare);
                 if (!r.ok || qint64(r.fitdata.size()) != b - a)
                     continue;
-                std::copy(r.fitdata.begin(), r.fitdata.end(), fit.begin() + a);
+                pieces->push_back({a, std::move(r.fitdata)});
                 // Result tables hold 64-bit floats, as every other table of the toolbox.
                 result.tables.emplace_back(s.key, r.result.astype(frame::DType::Float64));
             } catch (const stepreply::RunStopped &) {
@@ -536,7 +568,13 @@ void RunBatch::runidms()
                 qCInfo(logger).noquote() << QStringLiteral("IDMS of %1: %2").arg(s.key, errorMessage(e));
             }
         }
-        result.fitdata = NdArray::fromVector(std::move(fit));
+        result.laterFit = std::make_shared<nanoporestore::LaterFitdata>(
+            [trace = trace_, pieces = std::shared_ptr<const std::vector<Piece>>(std::move(pieces))] {
+                std::vector<double> fit = trace.toDoubleVector();
+                for (const Piece &p : *pieces)
+                    std::copy(p.values.begin(), p.values.end(), fit.begin() + p.from);
+                return NdArray::fromVector(std::move(fit));
+            });
         result.flag = true;
         result.message = QStringLiteral("Success");
         emit _trigger(100);

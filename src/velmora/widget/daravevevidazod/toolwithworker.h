@@ -11,7 +11,10 @@
 //   run goes on, and a run ends without ever writing the model under a reader.
 // - runnanoporeanalysis: the event-analysis engine over the whole trace; the signal list
 //   is rebuilt from the events found (one signal per result row, or per signal label for
-//   "multistepsvlm"). runcutsignal: the trace cut into signals without files. runidms:
+//   "multistepsvlm"). The engine leaves its fit trace to be made later: the outcome
+//   hands the model the way to make it, so neither the run nor the results it hands
+//   over hold an array of the trace's length beside the model's fit trace of the results
+//   they replace. runcutsignal: the trace cut into signals without files. runidms:
 //   the IDMS analysis of every signal. Each emits its progress (_trigger), then `outcome`,
 //   then (analysis and cutting) nanoporetriger(flag, message), then finished(true); the
 //   runner always ends with finished, also after an error or a stop.
@@ -65,6 +68,10 @@ struct BatchOutcome {
     // Analysis: the whole-record results and the model's name.
     std::optional<frame::DataFrame> resulttable;
     std::optional<NdArray> fitdata;
+    // Analysis and IDMS: the fit trace as the way to make it (the run's levels or the
+    // signals' fits over the trace), in place of fitdata; made when the model's fit trace
+    // is first read.
+    std::shared_ptr<nanoporestore::LaterFitdata> laterFit;
     QString fitmode;
     std::optional<frame::DataFrame> htinfo;
     // IDMS: each analysed signal's table, by key.
