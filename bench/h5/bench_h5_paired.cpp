@@ -106,6 +106,7 @@ int main(int argc, char **argv)
                                            "allocstall_movable", "pgmajfault"};
     std::vector<long long> kernel(counters.size(), 0);
     std::pair<double, double> cpu;   // user and system seconds of our read, all threads
+    long ourFaults = 0;              // page faults of our read, all threads
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/velmora-bench-h5p-XXXXXX"));
     if (!dir.isValid()) {
         std::fprintf(stderr, "bench_h5_paired: cannot create a temporary folder\n");
@@ -163,6 +164,7 @@ int main(int argc, char **argv)
         ::getrusage(RUSAGE_SELF, &u1);
         const auto secs = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
         cpu = {secs(u1.ru_utime) - secs(u0.ru_utime), secs(u1.ru_stime) - secs(u0.ru_stime)};
+        ourFaults = (u1.ru_minflt - u0.ru_minflt) + (u1.ru_majflt - u0.ru_majflt);
         const std::vector<long long> after = vmstat(counters);
         for (size_t i = 0; i < counters.size(); ++i) kernel[i] = after[i] - before[i];
         oursOk = oursOk && std::memcmp(out, signal.get(), n * sizeof(float)) == 0;
@@ -178,7 +180,7 @@ int main(int argc, char **argv)
                 "into %s memory; %d rounds\n", n, double(n) * 4 / 1e6, target, rounds);
     std::printf("%6s %10s %10s %8s %6s   %s\n", "round", "ours [s]", "peer [s]", "ratio", "load",
                 "kernel during our read (machine-wide): compaction stalls, huge-page faults, fallbacks, "
-                "reclaim stalls, major faults; our user / system CPU seconds");
+                "reclaim stalls, major faults; our user / system CPU seconds, our page faults");
     // One round of each side before the timed ones, as the other paired benchmarks
     // run each side once first: the first read of a process also starts its threads
     // and takes its first memory.
@@ -199,8 +201,8 @@ int main(int argc, char **argv)
         }
         pairs.add(o, t);
         ourTimes.push_back(o);
-        std::printf("%6d %10.3f %10.3f %7.2fx %6.1f   %lld %lld %lld %lld %lld; %.3f / %.3f\n", r, o, t, t / o, load,
-                    kernel[0], kernel[1], kernel[2], kernel[3] + kernel[4], kernel[5], cpu.first, cpu.second);
+        std::printf("%6d %10.3f %10.3f %7.2fx %6.1f   %lld %lld %lld %lld %lld; %.3f / %.3f, %ld\n", r, o, t, t / o, load,
+                    kernel[0], kernel[1], kernel[2], kernel[3] + kernel[4], kernel[5], cpu.first, cpu.second, ourFaults);
         std::fflush(stdout);
     }
     Pairs::printHeader("");
