@@ -11,7 +11,9 @@
 //
 //  - build: a frame of 10 float64 columns (normal) the caller keeps, so both sides copy
 //    them: pd.DataFrame({"c0": a0, ...}). Each side lets its frame go after its clock
-//    stops.
+//    stops. Beside it: the same copies made in one loop over row ranges for all
+//    columns (timed right after each of our builds), where each ColumnInput makes its
+//    copy in a loop of its own.
 //  - group-by: K (100 integer keys, in random order) and three float64 columns A, B, C
 //    (normal); df.groupby("K")[["A", "B", "C"]].sum() and .mean(), grouping included.
 //  - sort: a frame of key (int64, n/10 values), x (float64, normal), y (float64) and
@@ -140,6 +142,25 @@ double freshWrite(size_t bytes)
     return best;
 }
 
+// One copy of the columns into frame arrays (kept ones, as the build's), all columns in
+// one loop over row ranges on the pool's threads instead of a loop per column as each
+// ColumnInput makes its copy: what a build that could copy its columns together would
+// take. The arrays are let go after the clock.
+double oneLoopCopy(const std::vector<std::vector<double>> &cols)
+{
+    const std::int64_t n = cols.empty() ? 0 : std::int64_t(cols[0].size());
+    std::vector<Array<double>> out;
+    return bench::secondsOf([&] {
+        for (size_t j = 0; j < cols.size(); ++j) out.push_back(Array<double>::unwritten(size_t(n)));
+        frame::detail::forEachChunk(frame::detail::workChunks(n, frame::detail::kPlainRowsPerThread),
+                                    [&](size_t, std::int64_t b, std::int64_t e) {
+                                        for (size_t j = 0; j < cols.size(); ++j)
+                                            frame::detail::copyToFresh(out[j].data() + b, cols[j].data() + b,
+                                                                       size_t(e - b) * sizeof(double));
+                                    });
+    });
+}
+
 struct Check {
     bool ok = true;
     void compare(const char *what, const DataFrame &ours, const QJsonObject &theirs)
@@ -206,13 +227,21 @@ bool buildPart(const QString &dir, std::int64_t maxRows, int rounds)
         }
         const int r = n >= 10'000'000 ? std::max(5, rounds) : 2 * rounds;
         bench::Pairs pairs;
+        std::vector<double> together;   // right after each of our builds
         pairs.run(r,
                   [&] {
-                      DataFrame df;
-                      return bench::secondsOf([&] { df = build(); });
+                      double t = 0;
+                      {
+                          DataFrame df;
+                          t = bench::secondsOf([&] { df = build(); });
+                      }
+                      together.push_back(oneLoopCopy(cols));
+                      return t;
                   },
                   [&] { return peer.ask("build").value("time").toDouble(); });
         pairs.print(QStringLiteral("build, %1 rows").arg(n));
+        std::printf("%-34s %11.3f %11.3f   (the same copies in one loop for all columns, after each build)\n", "",
+                    *std::min_element(together.begin(), together.end()) * 1e3, bench::medianOf(together) * 1e3);
         std::printf("%-34s %11.3f   (the columns' bytes written into fresh memory on all threads)\n", "",
                     freshWrite(size_t(n) * 8 * k) * 1e3);
         peer.stop();

@@ -4,13 +4,21 @@
 // (untimed, the old one removed first) and then reads it whole into newly
 // allocated memory (timed), the order of the two sides alternating. Prints every
 // round (ours, peer, ratio, load), the best and median ratios and the spread of
-// our rounds (slowest / fastest); both results are compared with the samples.
+// our rounds (slowest / fastest) and the peak resident memory of this process;
+// both results are compared with the samples.
 //
-//     bench_h5_paired [samples] [rounds]
+//     bench_h5_paired [samples] [rounds] [fresh|touched|pooled]
+//
+// Where our read goes: "fresh" (the default) is memory allocated as numpy
+// allocates it (2 MiB-aligned, huge pages advised, untouched), "touched" the same
+// written once before the clock starts, "pooled" a frame library array
+// (frame::Array<float>::unwritten), which is let go at the start of the next round
+// like the fresh buffer, so that the library hands its kept pages out again.
 #include "../frame/pairedruns.h"
 
 #include "h5signal.h"
 
+#include "frame/array.h"
 #include "h5/h5.h"
 
 #include "core/errors.h"
@@ -71,6 +79,16 @@ std::vector<long long> vmstat(const std::vector<QByteArray> &keys)
     return out;
 }
 
+// The high-water mark of this process's resident memory.
+long long peakResidentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toLongLong();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -78,13 +96,17 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const size_t n = argc > 1 ? size_t(std::stod(argv[1])) : size_t(100'000'000);
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
-    // "touched": our output buffer is written once before the timed read, which
-    // then times the read without the first touch of its pages.
-    const bool touched = argc > 3 && std::strcmp(argv[3], "touched") == 0;
+    const char *target = argc > 3 ? argv[3] : "fresh";
+    const bool touched = std::strcmp(target, "touched") == 0, pooled = std::strcmp(target, "pooled") == 0;
+    if (!touched && !pooled && std::strcmp(target, "fresh") != 0) {
+        std::fprintf(stderr, "bench_h5_paired: the target is fresh, touched or pooled\n");
+        return 1;
+    }
     const std::vector<QByteArray> counters{"compact_stall", "thp_fault_alloc", "thp_fault_fallback", "allocstall_normal",
                                            "allocstall_movable", "pgmajfault"};
     std::vector<long long> kernel(counters.size(), 0);
     std::pair<double, double> cpu;   // user and system seconds of our read, all threads
+    long ourFaults = 0;              // page faults of our read, all threads
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/velmora-bench-h5p-XXXXXX"));
     if (!dir.isValid()) {
         std::fprintf(stderr, "bench_h5_paired: cannot create a temporary folder\n");
@@ -111,8 +133,10 @@ int main(int argc, char **argv)
     const QString ours = dir.filePath(QStringLiteral("velmora.h5"));
     bool oursOk = true, peerOk = true;
     Buffer back;
+    frame::Array<float> pooledBack;
     auto ourRound = [&]() -> double {
         back.reset();
+        pooledBack = frame::Array<float>();
         QFile::remove(ours);
         {
             h5::File f = h5::File::create(ours);
@@ -120,22 +144,30 @@ int main(int argc, char **argv)
             g.createDataset(QStringLiteral("current"), signal.get(), {n}, h5::Storage::chunked());
             f.close();
         }
-        back = allocate(n);
-        if (touched) std::memset(back.get(), 0, n * sizeof(float));
+        float *out = nullptr;
+        if (pooled) {
+            pooledBack = frame::Array<float>::unwritten(n);
+            out = pooledBack.data();
+        } else {
+            back = allocate(n);
+            out = back.get();
+            if (touched) std::memset(out, 0, n * sizeof(float));
+        }
         const std::vector<long long> before = vmstat(counters);
         struct rusage u0, u1;
         ::getrusage(RUSAGE_SELF, &u0);
         const double s = secondsOf([&] {
             h5::File f = h5::File::open(ours);
-            f.dataset(QStringLiteral("/Data1/current")).read(back.get(), n);
+            f.dataset(QStringLiteral("/Data1/current")).read(out, n);
             f.close();
         });
         ::getrusage(RUSAGE_SELF, &u1);
         const auto secs = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
         cpu = {secs(u1.ru_utime) - secs(u0.ru_utime), secs(u1.ru_stime) - secs(u0.ru_stime)};
+        ourFaults = (u1.ru_minflt - u0.ru_minflt) + (u1.ru_majflt - u0.ru_majflt);
         const std::vector<long long> after = vmstat(counters);
         for (size_t i = 0; i < counters.size(); ++i) kernel[i] = after[i] - before[i];
-        oursOk = oursOk && std::memcmp(back.get(), signal.get(), n * sizeof(float)) == 0;
+        oursOk = oursOk && std::memcmp(out, signal.get(), n * sizeof(float)) == 0;
         return s;
     };
     auto peerRound = [&]() -> double {
@@ -144,11 +176,16 @@ int main(int argc, char **argv)
         peerOk = peerOk && r.value(QStringLiteral("ok")).toBool();
         return r.value(QStringLiteral("s")).toDouble(1e300);
     };
-    std::printf("bench_h5_paired: %zu float32 samples (%.1f MB), Blosc level 9, read of a freshly written file; "
-                "%d rounds\n", n, double(n) * 4 / 1e6, rounds);
+    std::printf("bench_h5_paired: %zu float32 samples (%.1f MB), Blosc level 9, read of a freshly written file "
+                "into %s memory; %d rounds\n", n, double(n) * 4 / 1e6, target, rounds);
     std::printf("%6s %10s %10s %8s %6s   %s\n", "round", "ours [s]", "peer [s]", "ratio", "load",
                 "kernel during our read (machine-wide): compaction stalls, huge-page faults, fallbacks, "
-                "reclaim stalls, major faults; our user / system CPU seconds");
+                "reclaim stalls, major faults; our user / system CPU seconds, our page faults");
+    // One round of each side before the timed ones, as the other paired benchmarks
+    // run each side once first: the first read of a process also starts its threads
+    // and takes its first memory.
+    ourRound();
+    peerRound();
     Pairs pairs;
     std::vector<double> ourTimes;
     for (int r = 0; r < rounds; ++r) {
@@ -164,15 +201,16 @@ int main(int argc, char **argv)
         }
         pairs.add(o, t);
         ourTimes.push_back(o);
-        std::printf("%6d %10.3f %10.3f %7.2fx %6.1f   %lld %lld %lld %lld %lld; %.3f / %.3f\n", r, o, t, t / o, load,
-                    kernel[0], kernel[1], kernel[2], kernel[3] + kernel[4], kernel[5], cpu.first, cpu.second);
+        std::printf("%6d %10.3f %10.3f %7.2fx %6.1f   %lld %lld %lld %lld %lld; %.3f / %.3f, %ld\n", r, o, t, t / o, load,
+                    kernel[0], kernel[1], kernel[2], kernel[3] + kernel[4], kernel[5], cpu.first, cpu.second, ourFaults);
         std::fflush(stdout);
     }
     Pairs::printHeader("");
     pairs.print(QStringLiteral("Blosc 9 read, fresh file"));
     const auto [lo, hi] = std::minmax_element(ourTimes.begin(), ourTimes.end());
-    std::printf("ours: fastest %.3f s, slowest %.3f s (spread %.2fx); results %s / %s\n", *lo, *hi, *hi / *lo,
-                oursOk ? "identical" : "MISMATCH", peerOk ? "identical" : "MISMATCH");
+    std::printf("ours: fastest %.3f s, slowest %.3f s (spread %.2fx); results %s / %s; peak resident memory %.0f MB\n",
+                *lo, *hi, *hi / *lo, oursOk ? "identical" : "MISMATCH", peerOk ? "identical" : "MISMATCH",
+                double(peakResidentKiB()) * 1024 / 1e6);
     QFile::remove(ours);
     return oursOk && peerOk ? 0 : 1;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
-#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -34,6 +33,15 @@ thread_local bool dispatchingHere = false;   // this thread is running a loop on
 // A few threads kept for the library's parallel loops, so a loop does not pay for
 // starting threads. One loop runs on the pool at a time; a loop started while the
 // pool is busy, or from inside a pool thread, runs on its own calling thread.
+//
+// A loop is handed to the threads through atomics alone, without a mutex: on a machine
+// busy with other work a thread is often preempted, and one preempted while holding a
+// lock that every thread of the pool takes on waking held up the whole loop (a third
+// of the ten loops of a ten-column build started a millisecond or more late). `state_`
+// holds the loop's number and whether it is open to join; a thread joins by counting
+// itself in `active_` and then seeing the same loop still open, and the caller, once
+// its own share is done, closes the loop and then waits for `active_` to fall to
+// zero, so that no thread is still inside the loop's function when run returns.
 class Pool {
 public:
     static Pool &instance()
@@ -53,21 +61,20 @@ public:
             Mark() { dispatchingHere = true; }
             ~Mark() { dispatchingHere = false; }
         } mark;
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            job_ = &fn;
-            count_ = count;
-            next_ = 0;
-            error_ = nullptr;
-            ++generation_;
-        }
-        cv_.notify_all();
+        // The loop's fields are written before it is opened, and read by the threads
+        // only after they have seen it open (no thread is inside a loop now).
+        job_ = &fn;
+        count_ = count;
+        next_.store(0, std::memory_order_relaxed);
+        error_ = nullptr;
+        const std::uint32_t loop = (state_.load(std::memory_order_relaxed) >> 1) + 1;
+        state_.store((loop << 1) | 1u);
+        state_.notify_all();
         work(fn, count);
-        std::unique_lock<std::mutex> lock(m_);
-        done_.wait(lock, [&] { return active_ == 0; });
+        state_.store(loop << 1);   // closed: threads waking from now on stay out
+        for (int a; (a = active_.load()) != 0;) active_.wait(a);
         job_ = nullptr;
         const std::exception_ptr error = error_;
-        lock.unlock();
         if (error) std::rethrow_exception(error);
         return true;
     }
@@ -82,11 +89,9 @@ private:
     ~Pool()
     {
         poolGone = true;
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            stop_ = true;
-        }
-        cv_.notify_all();
+        stop_ = true;
+        state_.store(((state_.load() >> 1) + 1) << 1);
+        state_.notify_all();
         for (auto &w : workers_) w.join();
     }
 
@@ -105,34 +110,29 @@ private:
     void loop()
     {
         insidePoolWorker = true;
-        std::uint64_t seen = 0;
-        std::unique_lock<std::mutex> lock(m_);
+        std::uint32_t seen = 0;   // the number of the last loop this thread looked at
         while (true) {
-            cv_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            std::uint32_t s = 0;
+            while (!stop_ && ((s = state_.load()) >> 1) == seen) state_.wait(s);
             if (stop_) return;
-            seen = generation_;
-            if (!job_) continue;
-            const std::function<void(size_t)> *job = job_;
-            const size_t count = count_;
-            ++active_;
-            lock.unlock();
-            work(*job, count);
-            lock.lock();
-            if (--active_ == 0) done_.notify_all();
+            seen = s >> 1;
+            if (!(s & 1u)) continue;   // closed before this thread came
+            active_.fetch_add(1);
+            // Still the same loop, still open: the caller will wait for this thread.
+            if (state_.load() == s) work(*job_, count_);
+            if (active_.fetch_sub(1) == 1) active_.notify_all();
         }
     }
 
     std::mutex dispatch_;
-    std::mutex m_;
     std::mutex errorMutex_;
-    std::condition_variable cv_, done_;
     const std::function<void(size_t)> *job_ = nullptr;
     size_t count_ = 0;
     std::atomic<size_t> next_{0};
-    int active_ = 0;
-    std::uint64_t generation_ = 0;
+    std::atomic<std::uint32_t> state_{0};   // loop number << 1 | open
+    std::atomic<int> active_{0};            // threads counted into the current loop
     std::exception_ptr error_;
-    bool stop_ = false;
+    std::atomic<bool> stop_{false};
     std::vector<std::thread> workers_;
 };
 

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <numeric>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace velmora::frame;
@@ -239,4 +241,33 @@ TEST(FrameArray, PoolTakesALoopOnlyWhenFree)
     }));
     EXPECT_EQ(refused.load(), 8);
     EXPECT_EQ(ran.load(), 0);
+}
+
+TEST(FrameArray, PoolLoopsBackToBackEachEndWithAllTheirThreads)
+{
+    // Many short loops in a row, as a build copying column after column makes: each runs
+    // every index once, and when it returns no thread is still inside its function (the
+    // loop's state, here on the stack, goes right after). A loop that throws rethrows
+    // the first error once every index has been run.
+    for (int r = 0; r < 3000; ++r) {
+        const size_t count = 1 + size_t(r % 23);
+        std::vector<int> seen(count, 0);
+        std::atomic<int> inside{0}, stillInside{0};
+        const bool ran = detail::tryOnPool(count, [&](size_t i) {
+            ++inside;
+            ++seen[i];
+            if (r % 7 == 0) std::this_thread::yield();
+            --inside;
+        });
+        ASSERT_TRUE(ran);
+        stillInside = inside.load();
+        ASSERT_EQ(stillInside.load(), 0) << "loop " << r;
+        ASSERT_TRUE(std::all_of(seen.begin(), seen.end(), [](int c) { return c == 1; })) << "loop " << r;
+    }
+    std::atomic<int> runs{0};
+    EXPECT_THROW(detail::tryOnPool(16, [&](size_t i) {
+        ++runs;
+        if (i == 5) throw std::runtime_error("no");
+    }), std::runtime_error);
+    EXPECT_EQ(runs.load(), 16);
 }
