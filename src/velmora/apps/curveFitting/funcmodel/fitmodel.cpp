@@ -44,6 +44,12 @@ void forChunks(size_t n, size_t threshold, const std::function<void(size_t, size
     fit::runShares(shares, [&](size_t s) { fn(s * step, std::min(n, s * step + step)); }, parallel ? -1 : 0);
 }
 
+// out = k * shape, each value rounded once: a scaled shape's values (FuncModel::Spec::scaled).
+__attribute__((optimize("O3"))) void scaleInto(double *out, const double *shape, double k, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) out[i] = k * shape[i];
+}
+
 QString pyFloat(double v) { return formatPyFloat(v); }
 
 // printf-style text of a double, with Python's words for the values that are not finite.
@@ -130,6 +136,15 @@ void FuncModel::eval(const Parameters &params, std::span<const double> x, std::s
     forChunks(x.size(), spec_->costly ? kParallelPointsCostly : kParallelPoints, [&](size_t b, size_t e) {
         spec_->func(x.subspan(b, e - b), args.data(), out.subspan(b, e - b));
     });
+}
+
+void FuncModel::evalScaled(const double *args, std::span<const double> x, double *shape, double *out) const
+{
+    const double k = spec_->scaleOf(args);
+    forChunks(x.size(), spec_->costly ? kParallelPointsCostly : kParallelPoints, [&](size_t b, size_t e) {
+        spec_->unscaled(x.subspan(b, e - b), args, std::span<double>(shape + b, e - b));
+        scaleInto(out + b, shape + b, k, e - b);
+    }, true);
 }
 
 Parameters FuncModel::make_params() const { return make_params({}); }
@@ -276,43 +291,43 @@ public:
     // The part's values at params over x: remembered, or evaluated and remembered.
     const double *part(const Model &model, const Parameters &params, std::span<const double> x)
     {
-        Part &p = parts_[&model];
-        if (!p.ready) {
-            for (const QString &name : model.param_names()) p.at.push_back(params.indexOf(name));
-            p.ready = true;
-        }
-        values_.resize(p.at.size());
-        for (size_t k = 0; k < p.at.size(); ++k) values_[k] = p.at[k] >= 0 ? params.items()[size_t(p.at[k])].value : 0.0;
+        Part &p = partOf(model, params);
         for (Entry *e : {&p.step, &p.probe})
             if (e->valid && e->out.size() == x.size()
                 && std::memcmp(e->values.data(), values_.data(), values_.size() * sizeof(double)) == 0)
                 return e->out.data();
         Entry &e = *probing_ ? p.probe : p.step;
-        e.valid = false;
+        e.valid = e.shapeValid = false;
         e.values = values_;
         e.out.resize(x.size());
-        model.evalRemembering(params, x, e.out, this);
+        if (p.scaled && &e == &p.step) {
+            // A step's shape is kept for the probes of its scaling parameter.
+            e.shape.resize(x.size());
+            p.scaled->evalScaled(p.scaled->arguments(params).data(), x, e.shape.data(), e.out.data());
+            e.shapeValid = true;
+        } else {
+            model.evalRemembering(params, x, e.out, this);
+        }
         e.valid = true;
         return e.out.data();
     }
 
     // A part's values at params without evaluating it: `values` where they are
-    // remembered; otherwise, at a step, `store` (the x.size() values to fill, then
-    // filled()), and at a probe neither (the values are not kept).
+    // remembered; `shape` and `scale` where they are the step's shape scaled anew (only
+    // the scaling parameter moved); otherwise, at a step, `store` (the x.size() values
+    // to fill, then filled()) and for a scaled shape `shapeStore` (its unscaled shape,
+    // filled alike), and at a probe neither (the values are not kept).
     struct Slot {
         const double *values = nullptr;
+        const double *shape = nullptr;
+        double scale = 0;
         double *store = nullptr;
+        double *shapeStore = nullptr;
         const Model *model = nullptr;
     };
     Slot slot(const Model &model, const Parameters &params, std::span<const double> x)
     {
-        Part &p = parts_[&model];
-        if (!p.ready) {
-            for (const QString &name : model.param_names()) p.at.push_back(params.indexOf(name));
-            p.ready = true;
-        }
-        values_.resize(p.at.size());
-        for (size_t k = 0; k < p.at.size(); ++k) values_[k] = p.at[k] >= 0 ? params.items()[size_t(p.at[k])].value : 0.0;
+        Part &p = partOf(model, params);
         Slot s;
         s.model = &model;
         for (Entry *e : {&p.step, &p.probe})
@@ -321,31 +336,77 @@ public:
                 s.values = e->out.data();
                 return s;
             }
+        if (p.scaled && p.step.shapeValid && p.step.shape.size() == x.size() && sameButScale(p, p.step.values)) {
+            s.shape = p.step.shape.data();
+            const FuncModel::Spec &spec = p.scaled->spec();
+            args_.resize(values_.size());
+            for (size_t k = 0; k < values_.size(); ++k) args_[k] = p.at[k] >= 0 ? values_[k] : spec.defaults[k];
+            s.scale = spec.scaleOf(args_.data());
+        }
         if (*probing_) return s;
         p.step.valid = false;
         p.step.values = values_;
         p.step.out.resize(x.size());
         s.store = p.step.out.data();
+        if (p.scaled && !s.shape) {
+            p.step.shapeValid = false;
+            p.step.shape.resize(x.size());
+            s.shapeStore = p.step.shape.data();
+        }
         return s;
     }
-    void filled(const Slot &s) { parts_[s.model].step.valid = true; }
+    void filled(const Slot &s)
+    {
+        Part &p = parts_[s.model];
+        p.step.valid = true;
+        if (s.shapeStore) p.step.shapeValid = true;
+    }
 
 private:
     struct Entry {
         std::vector<double> values;   // the part's parameter values (bit for bit)
         std::vector<double> out;
         bool valid = false;
+        std::vector<double> shape;    // a scaled shape's unscaled values (steps only)
+        bool shapeValid = false;
     };
     struct Part {
         std::vector<int> at;   // the part's parameters in the set (-1: not there)
         bool ready = false;
+        const FuncModel *scaled = nullptr;   // a shape with a scaling parameter
         Entry step, probe;
     };
+
+    // The part of a model, its parameters' values at params into values_.
+    Part &partOf(const Model &model, const Parameters &params)
+    {
+        Part &p = parts_[&model];
+        if (!p.ready) {
+            for (const QString &name : model.param_names()) p.at.push_back(params.indexOf(name));
+            const auto *shape = dynamic_cast<const FuncModel *>(&model);
+            if (shape && shape->spec().scaled >= 0 && shape->spec().scaleOf && shape->spec().unscaled)
+                p.scaled = shape;
+            p.ready = true;
+        }
+        values_.resize(p.at.size());
+        for (size_t k = 0; k < p.at.size(); ++k) values_[k] = p.at[k] >= 0 ? params.items()[size_t(p.at[k])].value : 0.0;
+        return p;
+    }
+
+    // Whether values_ and `values` differ at most in the scaling parameter (bit for bit).
+    bool sameButScale(const Part &p, const std::vector<double> &values) const
+    {
+        if (values.size() != values_.size()) return false;
+        const size_t scaled = size_t(p.scaled->spec().scaled);
+        for (size_t k = 0; k < values_.size(); ++k)
+            if (k != scaled && std::memcmp(&values[k], &values_[k], sizeof(double)) != 0) return false;
+        return true;
+    }
     std::thread::id owner_;
     bool *probing_;
     detail::ColumnDifference *const *difference_ = nullptr;
     std::unordered_map<const Model *, Part> parts_;
-    std::vector<double> values_;
+    std::vector<double> values_, args_;
 };
 
 void CompositeModel::evalRemembering(const Parameters &params, std::span<const double> x, std::span<double> out,
@@ -384,15 +445,19 @@ void CompositeModel::evalResidual(const Parameters &params, std::span<const doub
     }
     // Two line shapes: each part remembered is read, each other one evaluated share by
     // share together with the sum (its values kept at a step, passed on from a buffer
-    // the size of a share at a probe), so that long data are gone through once.
+    // the size of a share at a probe), so that long data are gone through once. A
+    // scaled shape whose other parameters are the step's is the step's shape times its
+    // new scale; at a step a scaled shape's unscaled values are kept too.
     const EvalMemo::Slot kept[2] = {memo->slot(*left_, params, x), memo->slot(*right_, params, x)};
     const FuncModel *shapes[2] = {leftShape, rightShape};
     std::vector<double> args[2];
+    double scales[2] = {0, 0};
     bool costly = false;
     for (int k = 0; k < 2; ++k)
-        if (!kept[k].values) {
+        if (!kept[k].values && !kept[k].shape) {
             args[k] = shapes[k]->arguments(params);
             costly = costly || shapes[k]->spec().costly;
+            if (kept[k].shapeStore) scales[k] = shapes[k]->spec().scaleOf(args[k].data());
         }
     const size_t n = x.size();
     // A Jacobian column's difference, taken while the share is in the cache.
@@ -410,7 +475,15 @@ void CompositeModel::evalResidual(const Parameters &params, std::span<const doub
                 if (buffer.size() < 2 * (e - b)) buffer.resize(2 * (e - b));
                 into = buffer.data() + size_t(k) * (e - b);
             }
-            shapes[k]->spec().func(x.subspan(b, e - b), args[k].data(), std::span<double>(into, e - b));
+            if (kept[k].shape) {
+                scaleInto(into, kept[k].shape + b, kept[k].scale, e - b);
+            } else if (kept[k].shapeStore) {
+                double *shape = kept[k].shapeStore + b;
+                shapes[k]->spec().unscaled(x.subspan(b, e - b), args[k].data(), std::span<double>(shape, e - b));
+                scaleInto(into, shape, scales[k], e - b);
+            } else {
+                shapes[k]->spec().func(x.subspan(b, e - b), args[k].data(), std::span<double>(into, e - b));
+            }
             part[k] = into;
         }
         if (difference)
