@@ -286,7 +286,33 @@ public:
     void setDifference(detail::ColumnDifference *const *difference) { difference_ = difference; }
     detail::ColumnDifference *difference() const { return difference_ ? *difference_ : nullptr; }
 
+    // Where the fit puts the Jacobian columns a trial step's pass may take (null: none).
+    void setTrial(std::vector<detail::TrialColumn> *const *trial) { trial_ = trial; }
+    std::vector<detail::TrialColumn> *trial() const { return trial_ && !*probing_ ? *trial_ : nullptr; }
+
     bool owns() const { return std::this_thread::get_id() == owner_; }
+
+    // How a probe (every parameter's value, in the set's order) moves a part from its
+    // values at params: not, only in its scaling parameter, or otherwise; the part's
+    // arguments at the probe into args. The part must have been looked at (slot).
+    enum class Move { None, Scale, Other };
+    Move move(const Model &model, const Parameters &params, const std::vector<double> &probe, std::vector<double> &args)
+    {
+        const Part &p = parts_[&model];
+        const auto *shape = dynamic_cast<const FuncModel *>(&model);
+        args.resize(p.at.size());
+        Move m = Move::None;
+        for (size_t k = 0; k < p.at.size(); ++k) {
+            if (p.at[k] < 0) {
+                args[k] = shape ? shape->spec().defaults[k] : 0.0;
+                continue;
+            }
+            args[k] = probe[size_t(p.at[k])];
+            if (std::memcmp(&args[k], &params.items()[size_t(p.at[k])].value, sizeof(double)) == 0) continue;
+            m = p.scaled && k == size_t(p.scaled->spec().scaled) && m == Move::None ? Move::Scale : Move::Other;
+        }
+        return m;
+    }
 
     // The part's values at params over x: remembered, or evaluated and remembered.
     const double *part(const Model &model, const Parameters &params, std::span<const double> x)
@@ -405,6 +431,7 @@ private:
     std::thread::id owner_;
     bool *probing_;
     detail::ColumnDifference *const *difference_ = nullptr;
+    std::vector<detail::TrialColumn> *const *trial_ = nullptr;
     std::unordered_map<const Model *, Part> parts_;
     std::vector<double> values_, args_;
 };
@@ -462,6 +489,40 @@ void CompositeModel::evalResidual(const Parameters &params, std::span<const doub
     const size_t n = x.size();
     // A Jacobian column's difference, taken while the share is in the cache.
     detail::ColumnDifference *const difference = memo->difference();
+    // At a trial step of leastsq, the Jacobian columns there that cost little more than
+    // their pass (detail::TrialColumn): those whose probe moves a cheap part, a scaled
+    // shape's scale alone, or nothing. Their values are those the columns' own passes
+    // give, bit for bit.
+    struct TrialTaken {
+        detail::TrialColumn *column;
+        int part;           // the part the probe moves, -1: none
+        const double *shape;   // scaled: the part's unscaled shape, to scale by `scale`
+        double scale;
+        std::vector<double> args;   // otherwise the part's arguments at the probe
+    };
+    std::vector<TrialTaken> trialTaken;
+    if (std::vector<detail::TrialColumn> *trial = memo->trial(); trial && !difference) {
+        std::vector<double> a[2];
+        for (detail::TrialColumn &c : *trial) {
+            const EvalMemo::Move m[2] = {memo->move(*left_, params, c.values, a[0]),
+                                         memo->move(*right_, params, c.values, a[1])};
+            if (m[0] != EvalMemo::Move::None && m[1] != EvalMemo::Move::None) continue;
+            const int k = m[0] != EvalMemo::Move::None ? 0 : m[1] != EvalMemo::Move::None ? 1 : -1;
+            TrialTaken t{&c, k, nullptr, 0, {}};
+            if (k >= 0) {
+                const double *shape = kept[k].shapeStore ? kept[k].shapeStore : kept[k].shape;
+                if (m[k] == EvalMemo::Move::Scale && shape) {
+                    t.shape = shape;
+                    t.scale = shapes[k]->spec().scaleOf(a[k].data());
+                } else if (shapes[k]->spec().cheap) {
+                    t.args = a[k];
+                } else {
+                    continue;
+                }
+            }
+            trialTaken.push_back(std::move(t));
+        }
+    }
     forChunks(n, costly ? kParallelPointsCostly : kParallelPoints, [&](size_t b, size_t e) {
         thread_local std::vector<double> buffer;
         const double *part[2];
@@ -490,10 +551,24 @@ void CompositeModel::evalResidual(const Parameters &params, std::span<const doub
             sumMinusDifference(out.data() + b, part[0], part[1], data + b, difference->f0 + b, difference->s, e - b);
         else
             sumMinus(out.data() + b, part[0], part[1], data + b, e - b);
+        for (const TrialTaken &t : trialTaken) {
+            const double *q[2] = {part[0], part[1]};
+            if (t.part >= 0) {
+                thread_local std::vector<double> moved;
+                if (moved.size() < e - b) moved.resize(e - b);
+                if (t.shape)
+                    scaleInto(moved.data(), t.shape + b, t.scale, e - b);
+                else
+                    shapes[t.part]->spec().func(x.subspan(b, e - b), t.args.data(), std::span<double>(moved.data(), e - b));
+                q[t.part] = moved.data();
+            }
+            sumMinusDifference(t.column->out + b, q[0], q[1], data + b, out.data() + b, t.column->s, e - b);
+        }
     }, true);
     for (const EvalMemo::Slot &s : kept)
         if (s.store) memo->filled(s);
     if (difference) difference->taken = true;
+    for (const TrialTaken &t : trialTaken) t.column->taken = true;
 }
 
 Parameters CompositeModel::make_params() const { return left_->make_params() + right_->make_params(); }
@@ -681,6 +756,7 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     obj.maxNfev = maxNfev > 0 ? maxNfev : 2000 * long(obj.nvar() + 1);
     obj.probing = &probing;
     memo.setDifference(&obj.difference);
+    memo.setTrial(&obj.trial);
 
     detail::Outcome out;
     if (options.method == u"leastsq")
