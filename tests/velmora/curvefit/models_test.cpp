@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -629,6 +630,182 @@ TEST(CurveMethods, RememberedPartsGiveTheSameFitsAsEvaluatedOnes)
                 EXPECT_EQ(remembered.init_fit, evaluated.init_fit);
             }
         }
+    }
+}
+
+// A shape that declares a parameter that only scales it (a Gaussian's amplitude) has the
+// Jacobian column of that parameter taken from the step's remembered shape times the new
+// scale, and a cheap part's columns (a line's) are taken in the pass of the trial step
+// that leads to the Jacobian. Both give the values that evaluating gives, bit for bit:
+// fits of shapes that declare it and of the same shapes that do not are the same to the
+// last bit, while the declared ones evaluate fewer values of the peak (the scale) or
+// fewer passes of the model (the trial's columns) where the table says so. A bounded
+// amplitude is still only a scale of the shape at each probe (the transform moves the
+// value, not the shape); an amplitude tied to the other peak's moves both parts by
+// their scales alone (no trial column: two parts move); one tied to its own sigma moves
+// with the shape (no shortcut). The same configurations with the window's own Gaussian
+// and Linear models give the fits of the sums evaluated whole.
+TEST(CurveMethods, ScaledAndCheapPartsTakeTheirColumnsBitForBit)
+{
+    struct Counts {
+        std::atomic<long> peak{0}, passes{0};
+    };
+    static constexpr auto peakScale = [](const double *a) { return a[0] / (std::sqrt(2 * M_PI) * a[2]); };
+    auto peakAt = [](double x, const double *a) { return std::exp(-(x - a[1]) * (x - a[1]) / (2 * a[2] * a[2])); };
+    auto peak = [&](Counts &c, bool declared, const char *prefix) -> ModelPtr {
+        auto s = std::make_shared<FuncModel::Spec>();
+        s->name = QStringLiteral("peak");
+        s->basenames = {QStringLiteral("amplitude"), QStringLiteral("center"), QStringLiteral("sigma")};
+        s->defaults = {1.0, 0.0, 1.0};
+        s->func = [&c, peakAt](std::span<const double> x, const double *a, std::span<double> out) {
+            c.peak += long(x.size());
+            const double k = peakScale(a);
+            for (size_t i = 0; i < x.size(); ++i) out[i] = k * peakAt(x[i], a);
+        };
+        if (declared) {
+            s->scaled = 0;
+            s->scaleOf = +[](const double *a) { return peakScale(a); };
+            s->unscaled = [&c, peakAt](std::span<const double> x, const double *a, std::span<double> out) {
+                c.peak += long(x.size());
+                for (size_t i = 0; i < x.size(); ++i) out[i] = peakAt(x[i], a);
+            };
+        }
+        return std::make_shared<FuncModel>(s, QString::fromLatin1(prefix), NanPolicy::Propagate);
+    };
+    auto line = [](bool declared) -> ModelPtr {
+        auto s = std::make_shared<FuncModel::Spec>();
+        s->name = QStringLiteral("line");
+        s->basenames = {QStringLiteral("slope"), QStringLiteral("intercept")};
+        s->defaults = {1.0, 0.0};
+        s->func = [](std::span<const double> x, const double *a, std::span<double> out) {
+            for (size_t i = 0; i < x.size(); ++i) out[i] = a[0] * x[i] + a[1];
+        };
+        s->cheap = declared;
+        return std::make_shared<FuncModel>(s, QStringLiteral("l_"), NanPolicy::Propagate);
+    };
+    // Passes each evaluation on, counting those that reach the model.
+    class Passes : public Model {
+    public:
+        Passes(ModelPtr inner, std::atomic<long> *count, bool remembering)
+            : Model(inner->name(), inner->prefix(), inner->nanPolicy()), inner_(std::move(inner)), count_(count),
+              remembering_(remembering) {}
+        QStringList param_names() const override { return inner_->param_names(); }
+        void eval(const Parameters &params, std::span<const double> x, std::span<double> out) const override
+        {
+            inner_->eval(params, x, out);
+        }
+        void evalRemembering(const Parameters &params, std::span<const double> x, std::span<double> out,
+                             EvalMemo *memo) const override
+        {
+            remembering_ ? inner_->evalRemembering(params, x, out, memo) : inner_->eval(params, x, out);
+        }
+        void evalResidual(const Parameters &params, std::span<const double> x, const double *data, std::span<double> out,
+                          EvalMemo *memo) const override
+        {
+            if (count_) ++*count_;
+            remembering_ ? inner_->evalResidual(params, x, data, out, memo) : Model::evalResidual(params, x, data, out, nullptr);
+        }
+        Parameters make_params() const override { return inner_->make_params(); }
+
+    private:
+        ModelPtr inner_;
+        std::atomic<long> *count_;
+        bool remembering_;
+    };
+
+    enum class Tie { None, Bounded, ToOtherPeak, ToOwnSigma };
+    const struct Row {
+        const char *name;
+        bool twoPeaks;
+        Tie tie;
+        bool fewerPeakValues;   // the scale's shortcut applies
+        bool fewerPasses;       // columns are taken in the trials' passes
+    } rows[] = {
+        {"peak + line", false, Tie::None, true, true},
+        {"two peaks", true, Tie::None, true, true},
+        {"peak with a bounded amplitude + line", false, Tie::Bounded, true, true},
+        {"two peaks, the second amplitude tied to the first", true, Tie::ToOtherPeak, true, false},
+        {"peak with its amplitude tied to its sigma + line", false, Tie::ToOwnSigma, false, true},
+    };
+    const std::vector<double> x = linspace(-5, 5, 40000);
+    const std::vector<double> r = ripple(x.size());
+    std::vector<double> y(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        y[i] = 2.5 * std::exp(-(x[i] - 0.4) * (x[i] - 0.4) / 0.9) + 0.8 * std::exp(-(x[i] + 2) * (x[i] + 2) / 0.3)
+               + 0.05 * x[i] + 0.2 + 0.02 * r[i];
+    auto start = [](const ModelPtr &m, const Row &row) {
+        Parameters p = m->make_params();
+        const QString a = row.twoPeaks ? QStringLiteral("a_") : QStringLiteral("g_");
+        p[a + QStringLiteral("amplitude")].setValue(2.0);
+        p[a + QStringLiteral("center")].setValue(0.3);
+        p[a + QStringLiteral("sigma")].setValue(0.7);
+        if (row.twoPeaks) {
+            p[QStringLiteral("b_amplitude")].setValue(0.5);
+            p[QStringLiteral("b_center")].setValue(-1.8);
+            p[QStringLiteral("b_sigma")].setValue(0.5);
+        } else {
+            p[QStringLiteral("l_slope")].setValue(0.0);
+            p[QStringLiteral("l_intercept")].setValue(0.1);
+        }
+        if (row.tie == Tie::Bounded) p[a + QStringLiteral("amplitude")].setBounds(0.0, 10.0);
+        if (row.tie == Tie::ToOtherPeak) {
+            Parameter &q = p[QStringLiteral("b_amplitude")];
+            q.expr = QStringLiteral("0.3*a_amplitude");
+            q.exprFn = [](const Parameters &ps) { return 0.3 * ps.value(QStringLiteral("a_amplitude")); };
+            q.vary = false;
+        }
+        if (row.tie == Tie::ToOwnSigma) {
+            Parameter &q = p[QStringLiteral("g_amplitude")];
+            q.expr = QStringLiteral("3*g_sigma");
+            q.exprFn = [](const Parameters &ps) { return 3 * ps.value(QStringLiteral("g_sigma")); };
+            q.vary = false;
+        }
+        p.update_constraints();
+        return p;
+    };
+    auto expectSame = [](const ModelResult &got, const ModelResult &want) {
+        ASSERT_TRUE(want.success) << want.message.toStdString();
+        EXPECT_EQ(got.nfev, want.nfev);
+        EXPECT_EQ(got.chisqr, want.chisqr);
+        for (const Parameter &q : want.params.items()) {
+            EXPECT_EQ(got.params[q.name].value, q.value) << q.name.toStdString();
+            EXPECT_EQ(got.params[q.name].stderror.value_or(-1), q.stderror.value_or(-1)) << q.name.toStdString();
+        }
+        EXPECT_EQ(got.best_fit, want.best_fit);
+    };
+    FitOptions o;
+    o.method = QStringLiteral("leastsq");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Counts plain, declared;
+        auto sum = [&](Counts &c, bool d) {
+            return row.twoPeaks ? peak(c, d, "a_") + peak(c, d, "b_") : peak(c, d, "g_") + line(d);
+        };
+        const ModelPtr undeclaredSum = std::make_shared<Passes>(sum(plain, false), &plain.passes, true);
+        const ModelPtr declaredSum = std::make_shared<Passes>(sum(declared, true), &declared.passes, true);
+        const Parameters p = start(undeclaredSum, row);
+        const ModelResult want = fit(undeclaredSum, y, p, x, o);
+        const ModelResult got = fit(declaredSum, y, p, x, o);
+        expectSame(got, want);
+        if (row.fewerPeakValues)
+            EXPECT_LT(declared.peak, plain.peak);
+        else
+            EXPECT_EQ(declared.peak, plain.peak);
+        if (row.fewerPasses)
+            EXPECT_LT(declared.passes, plain.passes);
+        else
+            EXPECT_EQ(declared.passes, plain.passes);
+
+        // The window's own models, against the sum evaluated whole.
+        auto part = [](const char *name, const char *prefix) {
+            ModelArgs a;
+            a.prefix = QString::fromLatin1(prefix);
+            return modelFactory(QString::fromLatin1(name))(a);
+        };
+        const ModelPtr own = row.twoPeaks ? part("Gaussian", "a_") + part("Gaussian", "b_")
+                                          : part("Gaussian", "g_") + part("Linear", "l_");
+        const Parameters q = start(own, row);
+        expectSame(fit(own, y, q, x, o), fit(std::make_shared<Passes>(own, nullptr, false), y, q, x, o));
     }
 }
 
