@@ -280,6 +280,23 @@ void CompositeModel::eval(const Parameters &params, std::span<const double> x, s
 class EvalMemo {
 public:
     explicit EvalMemo(bool *probing) : owner_(std::this_thread::get_id()), probing_(probing) {}
+    EvalMemo(const EvalMemo &) = delete;
+    EvalMemo &operator=(const EvalMemo &) = delete;
+    // The values' storage stays with the thread for its next fit while it is not large,
+    // so that fits in a row do not map and clear fresh pages for it.
+    ~EvalMemo()
+    {
+        std::vector<std::vector<double>> &kept = keptStorage();
+        size_t total = 0;
+        for (const std::vector<double> &v : kept) total += v.capacity();
+        for (auto &[model, p] : parts_)
+            for (Entry *e : {&p.step, &p.probe})
+                for (std::vector<double> *v : {&e->out, &e->shape})
+                    if (v->capacity() > 0 && total + v->capacity() <= kKeptValues) {
+                        total += v->capacity();
+                        kept.push_back(std::move(*v));
+                    }
+    }
 
     // Where the fit says which difference to take of the residuals it asks for (null:
     // none).
@@ -325,10 +342,10 @@ public:
         Entry &e = *probing_ ? p.probe : p.step;
         e.valid = e.shapeValid = false;
         e.values = values_;
-        e.out.resize(x.size());
+        sized(e.out, x.size());
         if (p.scaled && &e == &p.step) {
             // A step's shape is kept for the probes of its scaling parameter.
-            e.shape.resize(x.size());
+            sized(e.shape, x.size());
             p.scaled->evalScaled(p.scaled->arguments(params).data(), x, e.shape.data(), e.out.data());
             e.shapeValid = true;
         } else {
@@ -372,11 +389,11 @@ public:
         if (*probing_) return s;
         p.step.valid = false;
         p.step.values = values_;
-        p.step.out.resize(x.size());
+        sized(p.step.out, x.size());
         s.store = p.step.out.data();
         if (p.scaled && !s.shape) {
             p.step.shapeValid = false;
-            p.step.shape.resize(x.size());
+            sized(p.step.shape, x.size());
             s.shapeStore = p.step.shape.data();
         }
         return s;
@@ -402,6 +419,28 @@ private:
         const FuncModel *scaled = nullptr;   // a shape with a scaling parameter
         Entry step, probe;
     };
+
+    static constexpr size_t kKeptValues = size_t(1) << 22;
+    static std::vector<std::vector<double>> &keptStorage()
+    {
+        thread_local std::vector<std::vector<double>> kept;
+        return kept;
+    }
+    // v with n values, in storage kept from an earlier fit where there is some (its
+    // values are overwritten before they are read).
+    static void sized(std::vector<double> &v, size_t n)
+    {
+        if (v.capacity() < n) {
+            std::vector<std::vector<double>> &kept = keptStorage();
+            for (size_t k = 0; k < kept.size(); ++k)
+                if (kept[k].capacity() >= n) {
+                    v.swap(kept[k]);
+                    kept.erase(kept.begin() + std::ptrdiff_t(k));
+                    break;
+                }
+        }
+        v.resize(n);
+    }
 
     // The part of a model, its parameters' values at params into values_.
     Part &partOf(const Model &model, const Parameters &params)
@@ -672,6 +711,14 @@ QString valuesText(const Parameters &params)
     return parts.join(QStringLiteral(", "));
 }
 
+// sum((v - shift)²) in order.
+double sumOfSquares(const double *v, size_t n, double shift = 0.0)
+{
+    double s = 0;
+    for (size_t i = 0; i < n; ++i) s += (v[i] - shift) * (v[i] - shift);
+    return s;
+}
+
 // The first value that is not a finite number, or -1.
 long firstNonFinite(std::span<const double> v)
 {
@@ -794,8 +841,10 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     r.nvarys = int(obj.nvar());
     r.ndata = int(r.residual.size());
     r.nfree = r.ndata - r.nvarys;
-    double chisqr = 0;
-    for (double v : r.residual) chisqr += v * v;
+    // The sums in plain locals: std::max takes its arguments by reference, which kept
+    // them in memory and made each addition wait on a store (a third of a millisecond at
+    // 10^5 points). The order of the additions is the same.
+    const double chisqr = sumOfSquares(r.residual.data(), r.residual.size());
     r.redchi = chisqr / std::max(1, r.nfree);
     r.chisqr = std::max(chisqr, 1.e-250 * r.ndata);
     const double neg2LogLikel = r.ndata * std::log(r.chisqr / r.ndata);
@@ -825,8 +874,7 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     }
     if (r.data.size() > 1 && r.residual.size() > 1) {
         const double mean = std::accumulate(r.data.begin(), r.data.end(), 0.0) / double(r.data.size());
-        double sstot = 0;
-        for (double v : r.data) sstot += (v - mean) * (v - mean);
+        const double sstot = sumOfSquares(r.data.data(), r.data.size(), mean);
         r.rsquared = 1.0 - chisqr / std::max(tiny, sstot);
     }
     r.best_fit.resize(x.size());
