@@ -665,9 +665,12 @@ TEST(CurveMethods, ScaledAndCheapPartsTakeTheirColumnsBitForBit)
         if (declared) {
             s->scaled = 0;
             s->scaleOf = +[](const double *a) { return peakScale(a); };
-            s->unscaled = [&c, peakAt](std::span<const double> x, const double *a, std::span<double> out) {
+            s->unscaled = [&c, peakAt](std::span<const double> x, const double *a, double k, double *shape, double *out) {
                 c.peak += long(x.size());
-                for (size_t i = 0; i < x.size(); ++i) out[i] = peakAt(x[i], a);
+                for (size_t i = 0; i < x.size(); ++i) {
+                    shape[i] = peakAt(x[i], a);
+                    out[i] = k * shape[i];
+                }
             };
         }
         return std::make_shared<FuncModel>(s, QString::fromLatin1(prefix), NanPolicy::Propagate);

@@ -142,8 +142,7 @@ void FuncModel::evalScaled(const double *args, std::span<const double> x, double
 {
     const double k = spec_->scaleOf(args);
     forChunks(x.size(), spec_->costly ? kParallelPointsCostly : kParallelPoints, [&](size_t b, size_t e) {
-        spec_->unscaled(x.subspan(b, e - b), args, std::span<double>(shape + b, e - b));
-        scaleInto(out + b, shape + b, k, e - b);
+        spec_->unscaled(x.subspan(b, e - b), args, k, shape + b, out + b);
     }, true);
 }
 
@@ -578,9 +577,7 @@ void CompositeModel::evalResidual(const Parameters &params, std::span<const doub
             if (kept[k].shape) {
                 scaleInto(into, kept[k].shape + b, kept[k].scale, e - b);
             } else if (kept[k].shapeStore) {
-                double *shape = kept[k].shapeStore + b;
-                shapes[k]->spec().unscaled(x.subspan(b, e - b), args[k].data(), std::span<double>(shape, e - b));
-                scaleInto(into, shape, scales[k], e - b);
+                shapes[k]->spec().unscaled(x.subspan(b, e - b), args[k].data(), scales[k], kept[k].shapeStore + b, into);
             } else {
                 shapes[k]->spec().func(x.subspan(b, e - b), args[k].data(), std::span<double>(into, e - b));
             }
@@ -711,8 +708,9 @@ QString valuesText(const Parameters &params)
     return parts.join(QStringLiteral(", "));
 }
 
-// sum((v - shift)²) in order.
-double sumOfSquares(const double *v, size_t n, double shift = 0.0)
+// sum((v - shift)²) in order. Apart from fit(), whose many values left the sum no
+// register: kept in memory, each addition waited on a store.
+[[gnu::noinline]] double sumOfSquares(const double *v, size_t n, double shift = 0.0)
 {
     double s = 0;
     for (size_t i = 0; i < n; ++i) s += (v[i] - shift) * (v[i] - shift);
@@ -841,9 +839,7 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     r.nvarys = int(obj.nvar());
     r.ndata = int(r.residual.size());
     r.nfree = r.ndata - r.nvarys;
-    // The sums in plain locals: std::max takes its arguments by reference, which kept
-    // them in memory and made each addition wait on a store (a third of a millisecond at
-    // 10^5 points). The order of the additions is the same.
+    // The sums of squares in their own function (see sumOfSquares), in the same order.
     const double chisqr = sumOfSquares(r.residual.data(), r.residual.size());
     r.redchi = chisqr / std::max(1, r.nfree);
     r.chisqr = std::max(chisqr, 1.e-250 * r.ndata);

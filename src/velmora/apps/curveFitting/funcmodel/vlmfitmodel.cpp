@@ -119,6 +119,35 @@ void gaussShape(const double *x, double c, double q, double k, double *out, size
     cpuHasFma() ? gaussShapeFma(x, c, q, k, out, n) : gaussShapePlain(x, c, q, k, out, n);
 }
 
+// exp(-(x - c)² q) into shape and k times it into out, in one pass: out as gaussShape
+// gives it.
+VELMORA_FMA_AND_PLAIN(gaussShapes, (const double *x, double c, double q, double k, double *shape, double *out, size_t n), {
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        v4d v;
+        std::memcpy(&v, x + i, sizeof v);
+        const v4d u = v - c;
+        const v4d e = exp4(-(u * u) * q);
+        const v4d y = k * e;
+        std::memcpy(shape + i, &e, sizeof e);
+        std::memcpy(out + i, &y, sizeof y);
+    }
+    if (i < n) {
+        v4d v{};
+        std::memcpy(&v, x + i, (n - i) * sizeof(double));
+        const v4d u = v - c;
+        const v4d e = exp4(-(u * u) * q);
+        const v4d y = k * e;
+        std::memcpy(shape + i, &e, (n - i) * sizeof(double));
+        std::memcpy(out + i, &y, (n - i) * sizeof(double));
+    }
+})
+
+void gaussShapes(const double *x, double c, double q, double k, double *shape, double *out, size_t n)
+{
+    cpuHasFma() ? gaussShapesFma(x, c, q, k, shape, out, n) : gaussShapesPlain(x, c, q, k, shape, out, n);
+}
+
 // ---- lmfit's line shapes ----
 
 // The Gaussian is its amplitude's factor times exp(...), rounded once (gaussShape's
@@ -132,11 +161,11 @@ void gaussian(std::span<const double> x, const double *a, std::span<double> out)
     gaussShape(x.data(), center, 1.0 / d, k, out.data(), x.size());
 }
 
-void gaussianUnscaled(std::span<const double> x, const double *a, std::span<double> out)
+void gaussianUnscaled(std::span<const double> x, const double *a, double k, double *shape, double *out)
 {
     const double center = a[1], sigma = a[2];
     const double d = maxTiny(2 * sigma * sigma);
-    gaussShape(x.data(), center, 1.0 / d, 1.0, out.data(), x.size());
+    gaussShapes(x.data(), center, 1.0 / d, k, shape, out, x.size());
 }
 
 void lorentzian(std::span<const double> x, const double *a, std::span<double> out)
@@ -464,7 +493,8 @@ ParamHint heightHint(double factor)
 using SpecPtr = std::shared_ptr<const FuncModel::Spec>;
 
 // The spec with a parameter that only scales its shape (FuncModel::Spec::scaled).
-SpecPtr scaledBy(const SpecPtr &s, int arg, double (*scaleOf)(const double *), LineShape unscaled)
+SpecPtr scaledBy(const SpecPtr &s, int arg, double (*scaleOf)(const double *),
+                 std::function<void(std::span<const double>, const double *, double, double *, double *)> unscaled)
 {
     auto out = std::make_shared<FuncModel::Spec>(*s);
     out->scaled = arg;
