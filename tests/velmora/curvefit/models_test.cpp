@@ -644,7 +644,7 @@ TEST(CurveMethods, RememberedPartsGiveTheSameFitsAsEvaluatedOnes)
 // value, not the shape); an amplitude tied to the other peak's moves both parts by
 // their scales alone (no trial column: two parts move); one tied to its own sigma moves
 // with the shape (no shortcut). The same configurations with the window's own Gaussian
-// and Linear models give the fits of the sums evaluated whole.
+// and Linear models give the fits of the sums evaluated whole, and lmfit's.
 TEST(CurveMethods, ScaledAndCheapPartsTakeTheirColumnsBitForBit)
 {
     struct Counts {
@@ -723,12 +723,33 @@ TEST(CurveMethods, ScaledAndCheapPartsTakeTheirColumnsBitForBit)
         Tie tie;
         bool fewerPeakValues;   // the scale's shortcut applies
         bool fewerPasses;       // columns are taken in the trials' passes
+        // lmfit's fit of the window's models: the varied parameters' values and errors,
+        // the evaluations
+        std::vector<double> values, errors;
+        long nfev;
     } rows[] = {
-        {"peak + line", false, Tie::None, true, true},
-        {"two peaks", true, Tie::None, true, true},
-        {"peak with a bounded amplitude + line", false, Tie::Bounded, true, true},
-        {"two peaks, the second amplitude tied to the first", true, Tie::ToOtherPeak, true, false},
-        {"peak with its amplitude tied to its sigma + line", false, Tie::ToOwnSigma, false, true},
+        {"peak + line", false, Tie::None, true, true,
+         {3.9037243240581367, 0.4031018038437139, 0.6476206180410085, 0.03265668569809603, 0.3076712131140713},
+         {0.0066484655162547, 0.0010380277396912746, 0.0011145599372606302, 0.00032150895140828936, 0.001129032122925982},
+         31},
+        {"two peaks", true, Tie::None, true, true,
+         {5.055147317322891, 0.43391063973423366, 0.7621853996871353, 0.9068375489108706, -2.0089012901793026,
+          0.4086223158396127},
+         {0.00664703361371683, 0.0011391065486751584, 0.0011915937767446516, 0.004924100028614467, 0.002517788434638443,
+          0.002555599689780876},
+         57},
+        {"peak with a bounded amplitude + line", false, Tie::Bounded, true, true,
+         {3.9037194876000436, 0.4031023153473295, 0.6476193815374869, 0.032656685125638754, 0.307671696748066},
+         {0.006648358358971523, 0.0010380077988938116, 0.0011145417347551134, 0.00032150872534399724, 0.001129025675773344},
+         31},
+        {"two peaks, the second amplitude tied to the first", true, Tie::ToOtherPeak, true, false,
+         {4.708951371516005, 0.45510596729556596, 0.7017606168491717, -1.9513503514169925, 0.6434469971952474},
+         {0.0062327262202410425, 0.0012246027731765512, 0.0011611576521982586, 0.0036982420430898867, 0.0028603754155744803},
+         73},
+        {"peak with its amplitude tied to its sigma + line", false, Tie::ToOwnSigma, false, true,
+         {0.3803179464704387, 0.8555461358758474, 0.03982685504243205, 0.4413780257158814},
+         {0.0051580520857142246, 0.005341171782435598, 0.0006923343242600886, 0.0025104010783667152},
+         72},
     };
     const std::vector<double> x = linspace(-5, 5, 40000);
     const std::vector<double> r = ripple(x.size());
@@ -808,7 +829,16 @@ TEST(CurveMethods, ScaledAndCheapPartsTakeTheirColumnsBitForBit)
         const ModelPtr own = row.twoPeaks ? part("Gaussian", "a_") + part("Gaussian", "b_")
                                           : part("Gaussian", "g_") + part("Linear", "l_");
         const Parameters q = start(own, row);
-        expectSame(fit(own, y, q, x, o), fit(std::make_shared<Passes>(own, nullptr, false), y, q, x, o));
+        const ModelResult mine = fit(own, y, q, x, o);
+        expectSame(mine, fit(std::make_shared<Passes>(own, nullptr, false), y, q, x, o));
+        ASSERT_EQ(size_t(mine.var_names.size()), row.values.size());
+        for (size_t k = 0; k < row.values.size(); ++k) {
+            const Parameter &v = mine.params[mine.var_names[qsizetype(k)]];
+            EXPECT_NEAR(v.value, row.values[k], 1e-6 * std::abs(row.values[k])) << v.name.toStdString();
+            ASSERT_TRUE(v.stderror.has_value()) << v.name.toStdString();
+            EXPECT_NEAR(*v.stderror, row.errors[k], 1e-4 * row.errors[k]) << v.name.toStdString();
+        }
+        EXPECT_LE(std::abs(mine.nfev - row.nfev), 1) << mine.nfev;
     }
 }
 
