@@ -238,10 +238,17 @@ bool LmProblem::residualsMany(int k, const double *const *xs, double *const *fs)
     return true;
 }
 
-bool LmProblem::columns(int k, const double *const *xs, double *const *fs, const double *, const double *, bool &taken)
+bool LmProblem::columns(int k, const double *const *xs, double *const *fs, const double *, const double *, bool &taken,
+                        const bool *)
 {
     taken = false;
     return residualsMany(k, xs, fs);
+}
+
+bool LmProblem::trialResiduals(const double *x, double *f, int, const double *const *, double *const *, const double *,
+                               bool *)
+{
+    return residuals(x, f);
 }
 
 double Lmdif::enorm(std::size_t n, const double *x)
@@ -254,28 +261,39 @@ double Lmdif::enorm(std::size_t n, const double *x)
     return scaledNorm(n, x);
 }
 
-// fdjac2: column j from the residuals at x with x[j] moved by h = eps |x[j]| (eps
-// itself where x[j] is 0).
-void Lmdif::jacobian(LmProblem &problem, const double *x, double eps, bool &stopped)
+// The Jacobian's probes at x: x with x[j] moved by h = eps |x[j]| (eps itself where
+// x[j] is 0) into xs_, the steps into hs_.
+void Lmdif::probes(const double *x, double eps)
 {
-    const std::size_t m = m_, n = n_;
-    double *const *cols = cols_.data();
-    const double **xs = xs_.data();
-    double *hs = hs_.data();
+    const std::size_t n = n_;
     for (std::size_t j = 0; j < n; ++j) {
         double h = eps * std::abs(x[j]);
         if (h == 0)
             h = eps;
-        hs[j] = h;
+        hs_[j] = h;
     }
     for (std::size_t j = 0; j < n; ++j) {
         double *xj = xcols_.data() + j * n;
         std::copy(x, x + n, xj);
-        xj[j] = x[j] + hs[j];
-        xs[j] = xj;
+        xj[j] = x[j] + hs_[j];
+        xs_[j] = xj;
     }
+}
+
+// fdjac2: column j from the residuals at the probe that moves x[j]. Columns that the
+// pass of the trial step which led to x took are there already (ready_).
+void Lmdif::jacobian(LmProblem &problem, const double *x, double eps, bool &stopped)
+{
+    const std::size_t m = m_, n = n_;
+    double *const *cols = cols_.data();
+    probes(x, eps);
+    const double *const *xs = xs_.data();
+    const double *hs = hs_.data();
+    if (!haveReady_)
+        std::fill(ready_.get(), ready_.get() + n, false);
+    haveReady_ = false;
     bool taken = false;
-    stopped = !problem.columns(int(n), xs, cols, fvec_, hs, taken);
+    stopped = !problem.columns(int(n), xs, cols, fvec_, hs, taken, ready_.get());
     if (stopped || taken)
         return;
     if (m * n < kParallelFrom) {
@@ -554,6 +572,8 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
     for (std::size_t j = 0; j < n; ++j)
         cols_[j] = fjac_ + j * m;
     xcols_.resize(n * n);
+    ready_ = std::make_unique<bool[]>(n);
+    haveReady_ = false;
     pivotCols_.resize(n);
     const std::size_t blocks = rowBlocks(m, n);
     if (blocks >= 2) {
@@ -643,7 +663,12 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
             const double pnorm = enorm(n, wa3_.data());
             if (iter == 1)
                 delta = std::min(delta, pnorm);
-            if (!problem.residuals(xtrial_.data(), wa4_))
+            // The Jacobian's storage is free until the next Jacobian (the QR is in r_):
+            // the trial's pass may fill columns of the Jacobian at the trial point.
+            probes(xtrial_.data(), eps);
+            std::fill(ready_.get(), ready_.get() + n, false);
+            if (!problem.trialResiduals(xtrial_.data(), wa4_, int(n), xs_.data(), cols_.data(), hs_.data(),
+                                        ready_.get()))
                 return stop(-1);
             ++out.nfev;
             const double fnorm1 = enorm(m, wa4_);
@@ -684,6 +709,7 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
                     wa2_[j] = diag_[j] * x[j];
                 }
                 std::swap(fvec_, wa4_);
+                haveReady_ = true;
                 xnorm = enorm(n, wa2_.data());
                 fnorm = fnorm1;
                 ++iter;

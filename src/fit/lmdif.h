@@ -13,6 +13,7 @@
 // length. One object serves one fit at a time; separate objects run on any threads at
 // once.
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace velmora::fit {
@@ -30,9 +31,19 @@ public:
     // As residualsMany, but a problem may hand back the forward differences instead,
     // fs[j][i] = (f(xs[j])[i] - f0[i]) * (1.0 / hs[j]) rounded as written (taking them
     // while the residuals are at hand saves a pass over long data); `taken` says whether
-    // it did. The default evaluates residualsMany and leaves them to the driver.
+    // it did. Columns marked in `ready` (may be null) were taken already, by
+    // trialResiduals(), and are only counted. The default evaluates residualsMany and
+    // leaves them to the driver.
     virtual bool columns(int k, const double *const *xs, double *const *fs, const double *f0, const double *hs,
-                         bool &taken);
+                         bool &taken, const bool *ready);
+    // The residuals at a trial step x, as residuals() gives them. With them, while they
+    // are at hand, a problem may take Jacobian columns at x as columns() takes them
+    // (xs[j] is x with x[j] moved by hs[j], f0 the residuals at x, into fs[j]) and says
+    // which in ready[j] (all false on the call). Should x become the point of the next
+    // Jacobian, columns() gets them as ready; otherwise they are dropped. The default
+    // takes none.
+    virtual bool trialResiduals(const double *x, double *f, int k, const double *const *xs, double *const *fs,
+                                const double *hs, bool *ready);
 };
 
 struct LmControl {
@@ -78,6 +89,7 @@ public:
     static double enorm(std::size_t n, const double *x);
 
 private:
+    void probes(const double *x, double eps);
     void jacobian(LmProblem &problem, const double *x, double eps, bool &stopped);
     void factor();
     void factorRows(std::size_t begin, std::size_t rows, double *rOut, double *qtfOut, std::size_t ldr, double *rdiag,
@@ -98,6 +110,8 @@ private:
     std::vector<double> hs_;      // the columns' steps
     std::vector<const double *> xs_;
     std::vector<double *> cols_;
+    std::unique_ptr<bool[]> ready_;   // the columns a trial step's pass took
+    bool haveReady_ = false;
     std::vector<double> blockR_;  // the row blocks' triangles stacked, for long data
     std::vector<double> blockQtf_;
     std::vector<double> blockDiag_;

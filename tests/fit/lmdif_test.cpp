@@ -276,3 +276,84 @@ TEST(Lmdif, NonFiniteResidualsStopTheFitAndSayWhere)
         EXPECT_EQ(x[1], row.info == -3 ? 0.0 : 0.5);   // left where it was
     }
 }
+
+// A problem that takes some Jacobian columns while it evaluates a trial step (as a sum
+// of curve shapes takes its cheap parts' columns): the driver must hand them back as
+// ready only for the point the next Jacobian is taken at, that is after the trial was
+// taken, and only those that trial took; the fit must come out as the plain problem's,
+// bit for bit: the same info, evaluations and point. Rosenbrock's and Box's fits
+// reject trial steps.
+TEST(Lmdif, ColumnsTakenWithATrialStepGiveTheSameFit)
+{
+    class TakesInTrials final : public LmProblem {
+    public:
+        TakesInTrials(const Residuals &f, std::size_t m, std::size_t n) : f_(f), m_(m), taken_(n) {}
+        bool residuals(const double *x, double *f) override
+        {
+            f_(x, f);
+            ++evaluations;
+            return true;
+        }
+        bool trialResiduals(const double *x, double *f, int k, const double *const *xs, double *const *fs,
+                            const double *hs, bool *ready) override
+        {
+            residuals(x, f);
+            ++trials_;
+            for (int j = 0; j < k; ++j) {
+                taken_[std::size_t(j)].clear();
+                if ((j + trials_) % 2)
+                    continue;   // every other column, the others at the next trial
+                f_(xs[j], fs[j]);
+                const double s = 1.0 / hs[j];
+                for (std::size_t i = 0; i < m_; ++i)
+                    fs[j][i] = (fs[j][i] - f[i]) * s;
+                taken_[std::size_t(j)].assign(xs[j], xs[j] + k);
+                ready[j] = true;
+            }
+            return true;
+        }
+        bool columns(int k, const double *const *xs, double *const *fs, const double *f0, const double *hs,
+                     bool &taken, const bool *ready) override
+        {
+            for (int j = 0; j < k; ++j) {
+                if (ready && ready[j]) {
+                    // Taken for this very probe, by the trial step that led here.
+                    EXPECT_EQ(taken_[std::size_t(j)], std::vector<double>(xs[j], xs[j] + k)) << j;
+                    ++readyColumns;
+                    ++evaluations;
+                    continue;
+                }
+                residuals(xs[j], fs[j]);
+                const double s = 1.0 / hs[j];
+                for (std::size_t i = 0; i < m_; ++i)
+                    fs[j][i] = (fs[j][i] - f0[i]) * s;
+            }
+            taken = true;
+            return true;
+        }
+        long evaluations = 0, readyColumns = 0;
+
+    private:
+        const Residuals &f_;
+        std::size_t m_;
+        std::vector<std::vector<double>> taken_;
+        int trials_ = 0;
+    };
+    for (const Case &c : cases()) {
+        if (!c.determined)
+            continue;
+        SCOPED_TRACE(c.name);
+        const Stop want = ours(c);
+        TakesInTrials problem(c.f, c.m, c.start.size());
+        std::vector<double> x = c.start;
+        LmControl control;
+        control.maxfev = c.maxfev;
+        Lmdif solver;
+        const Lmdif::Outcome out = solver.solve(problem, c.m, x.size(), x.data(), control);
+        EXPECT_EQ(out.info, want.info);
+        EXPECT_EQ(out.nfev, want.nfev);
+        EXPECT_EQ(x, want.x);
+        if (want.nfev > long(c.start.size()) + 2)
+            EXPECT_GT(problem.readyColumns, 0);
+    }
+}

@@ -276,6 +276,32 @@ def main():
         names = [k for k in r.params if r.params[k].vary]
         print("    {%s, {%s}, {%s}, %d}," % ("true" if summ else "false", ", ".join(repr(r.params[k].value) for k in names),
                                           ", ".join(repr(r.params[k].stderr) for k in names), r.nfev))
+    print("// ---- leastsq, 40000 points: scaled amplitudes, bounded and tied ----")
+    x = np.linspace(-5, 5, 40000)
+    y = (2.5 * np.exp(-(x - 0.4)**2 / 0.9) + 0.8 * np.exp(-(x + 2)**2 / 0.3) + 0.05 * x + 0.2
+         + 0.02 * ripple(x.size))
+    for name, two, tie in (("peak + line", False, None), ("two peaks", True, None),
+                           ("peak with a bounded amplitude + line", False, "bounded"),
+                           ("two peaks, the second amplitude tied to the first", True, "other"),
+                           ("peak with its amplitude tied to its sigma + line", False, "sigma")):
+        a = "a_" if two else "g_"
+        m = lm.GaussianModel(prefix=a) + (lm.GaussianModel(prefix="b_") if two else lm.LinearModel(prefix="l_"))
+        p = m.make_params()
+        p[a + "amplitude"].set(value=2.0); p[a + "center"].set(value=0.3); p[a + "sigma"].set(value=0.7)
+        if two:
+            p["b_amplitude"].set(value=0.5); p["b_center"].set(value=-1.8); p["b_sigma"].set(value=0.5)
+        else:
+            p["l_slope"].set(value=0.0); p["l_intercept"].set(value=0.1)
+        if tie == "bounded":
+            p[a + "amplitude"].set(min=0, max=10)
+        if tie == "other":
+            p["b_amplitude"].set(expr="0.3*a_amplitude")
+        if tie == "sigma":
+            p["g_amplitude"].set(expr="3*g_sigma")
+        r = m.fit(y, p, x=x, method="leastsq")
+        names = [k for k in r.params if r.params[k].vary]
+        print('    {"%s", {%s}, {%s}, %d},' % (name, ", ".join(repr(r.params[k].value) for k in names),
+                                             ", ".join(repr(r.params[k].stderr) for k in names), r.nfev))
     print("// ---- the report of the Gaussian (least_squares) ----")
     print(fit_case("Gaussian").fit_report())
     print("// ---- uncertainty band, points 0, 50, 100 ----")

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -629,6 +630,215 @@ TEST(CurveMethods, RememberedPartsGiveTheSameFitsAsEvaluatedOnes)
                 EXPECT_EQ(remembered.init_fit, evaluated.init_fit);
             }
         }
+    }
+}
+
+// A shape that declares a parameter that only scales it (a Gaussian's amplitude) has the
+// Jacobian column of that parameter taken from the step's remembered shape times the new
+// scale, and a cheap part's columns (a line's) are taken in the pass of the trial step
+// that leads to the Jacobian. Both give the values that evaluating gives, bit for bit:
+// fits of shapes that declare it and of the same shapes that do not are the same to the
+// last bit, while the declared ones evaluate fewer values of the peak (the scale) or
+// fewer passes of the model (the trial's columns) where the table says so. A bounded
+// amplitude is still only a scale of the shape at each probe (the transform moves the
+// value, not the shape); an amplitude tied to the other peak's moves both parts by
+// their scales alone (no trial column: two parts move); one tied to its own sigma moves
+// with the shape (no shortcut). The same configurations with the window's own Gaussian
+// and Linear models give the fits of the sums evaluated whole, and lmfit's.
+TEST(CurveMethods, ScaledAndCheapPartsTakeTheirColumnsBitForBit)
+{
+    struct Counts {
+        std::atomic<long> peak{0}, passes{0};
+    };
+    static constexpr auto peakScale = [](const double *a) { return a[0] / (std::sqrt(2 * M_PI) * a[2]); };
+    auto peakAt = [](double x, const double *a) { return std::exp(-(x - a[1]) * (x - a[1]) / (2 * a[2] * a[2])); };
+    auto peak = [&](Counts &c, bool declared, const char *prefix) -> ModelPtr {
+        auto s = std::make_shared<FuncModel::Spec>();
+        s->name = QStringLiteral("peak");
+        s->basenames = {QStringLiteral("amplitude"), QStringLiteral("center"), QStringLiteral("sigma")};
+        s->defaults = {1.0, 0.0, 1.0};
+        s->func = [&c, peakAt](std::span<const double> x, const double *a, std::span<double> out) {
+            c.peak += long(x.size());
+            const double k = peakScale(a);
+            for (size_t i = 0; i < x.size(); ++i) out[i] = k * peakAt(x[i], a);
+        };
+        if (declared) {
+            s->scaled = 0;
+            s->scaleOf = +[](const double *a) { return peakScale(a); };
+            s->unscaled = [&c, peakAt](std::span<const double> x, const double *a, double k, double *shape, double *out) {
+                c.peak += long(x.size());
+                for (size_t i = 0; i < x.size(); ++i) {
+                    shape[i] = peakAt(x[i], a);
+                    out[i] = k * shape[i];
+                }
+            };
+        }
+        return std::make_shared<FuncModel>(s, QString::fromLatin1(prefix), NanPolicy::Propagate);
+    };
+    auto line = [](bool declared) -> ModelPtr {
+        auto s = std::make_shared<FuncModel::Spec>();
+        s->name = QStringLiteral("line");
+        s->basenames = {QStringLiteral("slope"), QStringLiteral("intercept")};
+        s->defaults = {1.0, 0.0};
+        s->func = [](std::span<const double> x, const double *a, std::span<double> out) {
+            for (size_t i = 0; i < x.size(); ++i) out[i] = a[0] * x[i] + a[1];
+        };
+        s->cheap = declared;
+        return std::make_shared<FuncModel>(s, QStringLiteral("l_"), NanPolicy::Propagate);
+    };
+    // Passes each evaluation on, counting those that reach the model.
+    class Passes : public Model {
+    public:
+        Passes(ModelPtr inner, std::atomic<long> *count, bool remembering)
+            : Model(inner->name(), inner->prefix(), inner->nanPolicy()), inner_(std::move(inner)), count_(count),
+              remembering_(remembering) {}
+        QStringList param_names() const override { return inner_->param_names(); }
+        void eval(const Parameters &params, std::span<const double> x, std::span<double> out) const override
+        {
+            inner_->eval(params, x, out);
+        }
+        void evalRemembering(const Parameters &params, std::span<const double> x, std::span<double> out,
+                             EvalMemo *memo) const override
+        {
+            remembering_ ? inner_->evalRemembering(params, x, out, memo) : inner_->eval(params, x, out);
+        }
+        void evalResidual(const Parameters &params, std::span<const double> x, const double *data, std::span<double> out,
+                          EvalMemo *memo) const override
+        {
+            if (count_) ++*count_;
+            remembering_ ? inner_->evalResidual(params, x, data, out, memo) : Model::evalResidual(params, x, data, out, nullptr);
+        }
+        Parameters make_params() const override { return inner_->make_params(); }
+
+    private:
+        ModelPtr inner_;
+        std::atomic<long> *count_;
+        bool remembering_;
+    };
+
+    enum class Tie { None, Bounded, ToOtherPeak, ToOwnSigma };
+    const struct Row {
+        const char *name;
+        bool twoPeaks;
+        Tie tie;
+        bool fewerPeakValues;   // the scale's shortcut applies
+        bool fewerPasses;       // columns are taken in the trials' passes
+        // lmfit's fit of the window's models: the varied parameters' values and errors,
+        // the evaluations
+        std::vector<double> values, errors;
+        long nfev;
+    } rows[] = {
+        {"peak + line", false, Tie::None, true, true,
+         {3.9037243240581367, 0.4031018038437139, 0.6476206180410085, 0.03265668569809603, 0.3076712131140713},
+         {0.0066484655162547, 0.0010380277396912746, 0.0011145599372606302, 0.00032150895140828936, 0.001129032122925982},
+         31},
+        {"two peaks", true, Tie::None, true, true,
+         {5.055147317322891, 0.43391063973423366, 0.7621853996871353, 0.9068375489108706, -2.0089012901793026,
+          0.4086223158396127},
+         {0.00664703361371683, 0.0011391065486751584, 0.0011915937767446516, 0.004924100028614467, 0.002517788434638443,
+          0.002555599689780876},
+         57},
+        {"peak with a bounded amplitude + line", false, Tie::Bounded, true, true,
+         {3.9037194876000436, 0.4031023153473295, 0.6476193815374869, 0.032656685125638754, 0.307671696748066},
+         {0.006648358358971523, 0.0010380077988938116, 0.0011145417347551134, 0.00032150872534399724, 0.001129025675773344},
+         31},
+        {"two peaks, the second amplitude tied to the first", true, Tie::ToOtherPeak, true, false,
+         {4.708951371516005, 0.45510596729556596, 0.7017606168491717, -1.9513503514169925, 0.6434469971952474},
+         {0.0062327262202410425, 0.0012246027731765512, 0.0011611576521982586, 0.0036982420430898867, 0.0028603754155744803},
+         73},
+        {"peak with its amplitude tied to its sigma + line", false, Tie::ToOwnSigma, false, true,
+         {0.3803179464704387, 0.8555461358758474, 0.03982685504243205, 0.4413780257158814},
+         {0.0051580520857142246, 0.005341171782435598, 0.0006923343242600886, 0.0025104010783667152},
+         72},
+    };
+    const std::vector<double> x = linspace(-5, 5, 40000);
+    const std::vector<double> r = ripple(x.size());
+    std::vector<double> y(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        y[i] = 2.5 * std::exp(-(x[i] - 0.4) * (x[i] - 0.4) / 0.9) + 0.8 * std::exp(-(x[i] + 2) * (x[i] + 2) / 0.3)
+               + 0.05 * x[i] + 0.2 + 0.02 * r[i];
+    auto start = [](const ModelPtr &m, const Row &row) {
+        Parameters p = m->make_params();
+        const QString a = row.twoPeaks ? QStringLiteral("a_") : QStringLiteral("g_");
+        p[a + QStringLiteral("amplitude")].setValue(2.0);
+        p[a + QStringLiteral("center")].setValue(0.3);
+        p[a + QStringLiteral("sigma")].setValue(0.7);
+        if (row.twoPeaks) {
+            p[QStringLiteral("b_amplitude")].setValue(0.5);
+            p[QStringLiteral("b_center")].setValue(-1.8);
+            p[QStringLiteral("b_sigma")].setValue(0.5);
+        } else {
+            p[QStringLiteral("l_slope")].setValue(0.0);
+            p[QStringLiteral("l_intercept")].setValue(0.1);
+        }
+        if (row.tie == Tie::Bounded) p[a + QStringLiteral("amplitude")].setBounds(0.0, 10.0);
+        if (row.tie == Tie::ToOtherPeak) {
+            Parameter &q = p[QStringLiteral("b_amplitude")];
+            q.expr = QStringLiteral("0.3*a_amplitude");
+            q.exprFn = [](const Parameters &ps) { return 0.3 * ps.value(QStringLiteral("a_amplitude")); };
+            q.vary = false;
+        }
+        if (row.tie == Tie::ToOwnSigma) {
+            Parameter &q = p[QStringLiteral("g_amplitude")];
+            q.expr = QStringLiteral("3*g_sigma");
+            q.exprFn = [](const Parameters &ps) { return 3 * ps.value(QStringLiteral("g_sigma")); };
+            q.vary = false;
+        }
+        p.update_constraints();
+        return p;
+    };
+    auto expectSame = [](const ModelResult &got, const ModelResult &want) {
+        ASSERT_TRUE(want.success) << want.message.toStdString();
+        EXPECT_EQ(got.nfev, want.nfev);
+        EXPECT_EQ(got.chisqr, want.chisqr);
+        for (const Parameter &q : want.params.items()) {
+            EXPECT_EQ(got.params[q.name].value, q.value) << q.name.toStdString();
+            EXPECT_EQ(got.params[q.name].stderror.value_or(-1), q.stderror.value_or(-1)) << q.name.toStdString();
+        }
+        EXPECT_EQ(got.best_fit, want.best_fit);
+    };
+    FitOptions o;
+    o.method = QStringLiteral("leastsq");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Counts plain, declared;
+        auto sum = [&](Counts &c, bool d) {
+            return row.twoPeaks ? peak(c, d, "a_") + peak(c, d, "b_") : peak(c, d, "g_") + line(d);
+        };
+        const ModelPtr undeclaredSum = std::make_shared<Passes>(sum(plain, false), &plain.passes, true);
+        const ModelPtr declaredSum = std::make_shared<Passes>(sum(declared, true), &declared.passes, true);
+        const Parameters p = start(undeclaredSum, row);
+        const ModelResult want = fit(undeclaredSum, y, p, x, o);
+        const ModelResult got = fit(declaredSum, y, p, x, o);
+        expectSame(got, want);
+        if (row.fewerPeakValues)
+            EXPECT_LT(declared.peak, plain.peak);
+        else
+            EXPECT_EQ(declared.peak, plain.peak);
+        if (row.fewerPasses)
+            EXPECT_LT(declared.passes, plain.passes);
+        else
+            EXPECT_EQ(declared.passes, plain.passes);
+
+        // The window's own models, against the sum evaluated whole.
+        auto part = [](const char *name, const char *prefix) {
+            ModelArgs a;
+            a.prefix = QString::fromLatin1(prefix);
+            return modelFactory(QString::fromLatin1(name))(a);
+        };
+        const ModelPtr own = row.twoPeaks ? part("Gaussian", "a_") + part("Gaussian", "b_")
+                                          : part("Gaussian", "g_") + part("Linear", "l_");
+        const Parameters q = start(own, row);
+        const ModelResult mine = fit(own, y, q, x, o);
+        expectSame(mine, fit(std::make_shared<Passes>(own, nullptr, false), y, q, x, o));
+        ASSERT_EQ(size_t(mine.var_names.size()), row.values.size());
+        for (size_t k = 0; k < row.values.size(); ++k) {
+            const Parameter &v = mine.params[mine.var_names[qsizetype(k)]];
+            EXPECT_NEAR(v.value, row.values[k], 1e-6 * std::abs(row.values[k])) << v.name.toStdString();
+            ASSERT_TRUE(v.stderror.has_value()) << v.name.toStdString();
+            EXPECT_NEAR(*v.stderror, row.errors[k], 1e-4 * row.errors[k]) << v.name.toStdString();
+        }
+        EXPECT_LE(std::abs(mine.nfev - row.nfev), 1) << mine.nfev;
     }
 }
 

@@ -44,6 +44,12 @@ void forChunks(size_t n, size_t threshold, const std::function<void(size_t, size
     fit::runShares(shares, [&](size_t s) { fn(s * step, std::min(n, s * step + step)); }, parallel ? -1 : 0);
 }
 
+// out = k * shape, each value rounded once: a scaled shape's values (FuncModel::Spec::scaled).
+__attribute__((optimize("O3"))) void scaleInto(double *out, const double *shape, double k, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) out[i] = k * shape[i];
+}
+
 QString pyFloat(double v) { return formatPyFloat(v); }
 
 // printf-style text of a double, with Python's words for the values that are not finite.
@@ -130,6 +136,14 @@ void FuncModel::eval(const Parameters &params, std::span<const double> x, std::s
     forChunks(x.size(), spec_->costly ? kParallelPointsCostly : kParallelPoints, [&](size_t b, size_t e) {
         spec_->func(x.subspan(b, e - b), args.data(), out.subspan(b, e - b));
     });
+}
+
+void FuncModel::evalScaled(const double *args, std::span<const double> x, double *shape, double *out) const
+{
+    const double k = spec_->scaleOf(args);
+    forChunks(x.size(), spec_->costly ? kParallelPointsCostly : kParallelPoints, [&](size_t b, size_t e) {
+        spec_->unscaled(x.subspan(b, e - b), args, k, shape + b, out + b);
+    }, true);
 }
 
 Parameters FuncModel::make_params() const { return make_params({}); }
@@ -265,54 +279,97 @@ void CompositeModel::eval(const Parameters &params, std::span<const double> x, s
 class EvalMemo {
 public:
     explicit EvalMemo(bool *probing) : owner_(std::this_thread::get_id()), probing_(probing) {}
+    EvalMemo(const EvalMemo &) = delete;
+    EvalMemo &operator=(const EvalMemo &) = delete;
+    // The values' storage stays with the thread for its next fit while it is not large,
+    // so that fits in a row do not map and clear fresh pages for it.
+    ~EvalMemo()
+    {
+        std::vector<std::vector<double>> &kept = keptStorage();
+        size_t total = 0;
+        for (const std::vector<double> &v : kept) total += v.capacity();
+        for (auto &[model, p] : parts_)
+            for (Entry *e : {&p.step, &p.probe})
+                for (std::vector<double> *v : {&e->out, &e->shape})
+                    if (v->capacity() > 0 && total + v->capacity() <= kKeptValues) {
+                        total += v->capacity();
+                        kept.push_back(std::move(*v));
+                    }
+    }
 
     // Where the fit says which difference to take of the residuals it asks for (null:
     // none).
     void setDifference(detail::ColumnDifference *const *difference) { difference_ = difference; }
     detail::ColumnDifference *difference() const { return difference_ ? *difference_ : nullptr; }
 
+    // Where the fit puts the Jacobian columns a trial step's pass may take (null: none).
+    void setTrial(std::vector<detail::TrialColumn> *const *trial) { trial_ = trial; }
+    std::vector<detail::TrialColumn> *trial() const { return trial_ && !*probing_ ? *trial_ : nullptr; }
+
     bool owns() const { return std::this_thread::get_id() == owner_; }
+
+    // How a probe (every parameter's value, in the set's order) moves a part from its
+    // values at params: not, only in its scaling parameter, or otherwise; the part's
+    // arguments at the probe into args. The part must have been looked at (slot).
+    enum class Move { None, Scale, Other };
+    Move move(const Model &model, const Parameters &params, const std::vector<double> &probe, std::vector<double> &args)
+    {
+        const Part &p = parts_[&model];
+        const auto *shape = dynamic_cast<const FuncModel *>(&model);
+        args.resize(p.at.size());
+        Move m = Move::None;
+        for (size_t k = 0; k < p.at.size(); ++k) {
+            if (p.at[k] < 0) {
+                args[k] = shape ? shape->spec().defaults[k] : 0.0;
+                continue;
+            }
+            args[k] = probe[size_t(p.at[k])];
+            if (std::memcmp(&args[k], &params.items()[size_t(p.at[k])].value, sizeof(double)) == 0) continue;
+            m = p.scaled && k == size_t(p.scaled->spec().scaled) && m == Move::None ? Move::Scale : Move::Other;
+        }
+        return m;
+    }
 
     // The part's values at params over x: remembered, or evaluated and remembered.
     const double *part(const Model &model, const Parameters &params, std::span<const double> x)
     {
-        Part &p = parts_[&model];
-        if (!p.ready) {
-            for (const QString &name : model.param_names()) p.at.push_back(params.indexOf(name));
-            p.ready = true;
-        }
-        values_.resize(p.at.size());
-        for (size_t k = 0; k < p.at.size(); ++k) values_[k] = p.at[k] >= 0 ? params.items()[size_t(p.at[k])].value : 0.0;
+        Part &p = partOf(model, params);
         for (Entry *e : {&p.step, &p.probe})
             if (e->valid && e->out.size() == x.size()
                 && std::memcmp(e->values.data(), values_.data(), values_.size() * sizeof(double)) == 0)
                 return e->out.data();
         Entry &e = *probing_ ? p.probe : p.step;
-        e.valid = false;
+        e.valid = e.shapeValid = false;
         e.values = values_;
-        e.out.resize(x.size());
-        model.evalRemembering(params, x, e.out, this);
+        sized(e.out, x.size());
+        if (p.scaled && &e == &p.step) {
+            // A step's shape is kept for the probes of its scaling parameter.
+            sized(e.shape, x.size());
+            p.scaled->evalScaled(p.scaled->arguments(params).data(), x, e.shape.data(), e.out.data());
+            e.shapeValid = true;
+        } else {
+            model.evalRemembering(params, x, e.out, this);
+        }
         e.valid = true;
         return e.out.data();
     }
 
     // A part's values at params without evaluating it: `values` where they are
-    // remembered; otherwise, at a step, `store` (the x.size() values to fill, then
-    // filled()), and at a probe neither (the values are not kept).
+    // remembered; `shape` and `scale` where they are the step's shape scaled anew (only
+    // the scaling parameter moved); otherwise, at a step, `store` (the x.size() values
+    // to fill, then filled()) and for a scaled shape `shapeStore` (its unscaled shape,
+    // filled alike), and at a probe neither (the values are not kept).
     struct Slot {
         const double *values = nullptr;
+        const double *shape = nullptr;
+        double scale = 0;
         double *store = nullptr;
+        double *shapeStore = nullptr;
         const Model *model = nullptr;
     };
     Slot slot(const Model &model, const Parameters &params, std::span<const double> x)
     {
-        Part &p = parts_[&model];
-        if (!p.ready) {
-            for (const QString &name : model.param_names()) p.at.push_back(params.indexOf(name));
-            p.ready = true;
-        }
-        values_.resize(p.at.size());
-        for (size_t k = 0; k < p.at.size(); ++k) values_[k] = p.at[k] >= 0 ? params.items()[size_t(p.at[k])].value : 0.0;
+        Part &p = partOf(model, params);
         Slot s;
         s.model = &model;
         for (Entry *e : {&p.step, &p.probe})
@@ -321,31 +378,100 @@ public:
                 s.values = e->out.data();
                 return s;
             }
+        if (p.scaled && p.step.shapeValid && p.step.shape.size() == x.size() && sameButScale(p, p.step.values)) {
+            s.shape = p.step.shape.data();
+            const FuncModel::Spec &spec = p.scaled->spec();
+            args_.resize(values_.size());
+            for (size_t k = 0; k < values_.size(); ++k) args_[k] = p.at[k] >= 0 ? values_[k] : spec.defaults[k];
+            s.scale = spec.scaleOf(args_.data());
+        }
         if (*probing_) return s;
         p.step.valid = false;
         p.step.values = values_;
-        p.step.out.resize(x.size());
+        sized(p.step.out, x.size());
         s.store = p.step.out.data();
+        if (p.scaled && !s.shape) {
+            p.step.shapeValid = false;
+            sized(p.step.shape, x.size());
+            s.shapeStore = p.step.shape.data();
+        }
         return s;
     }
-    void filled(const Slot &s) { parts_[s.model].step.valid = true; }
+    void filled(const Slot &s)
+    {
+        Part &p = parts_[s.model];
+        p.step.valid = true;
+        if (s.shapeStore) p.step.shapeValid = true;
+    }
 
 private:
     struct Entry {
         std::vector<double> values;   // the part's parameter values (bit for bit)
         std::vector<double> out;
         bool valid = false;
+        std::vector<double> shape;    // a scaled shape's unscaled values (steps only)
+        bool shapeValid = false;
     };
     struct Part {
         std::vector<int> at;   // the part's parameters in the set (-1: not there)
         bool ready = false;
+        const FuncModel *scaled = nullptr;   // a shape with a scaling parameter
         Entry step, probe;
     };
+
+    static constexpr size_t kKeptValues = size_t(1) << 22;
+    static std::vector<std::vector<double>> &keptStorage()
+    {
+        thread_local std::vector<std::vector<double>> kept;
+        return kept;
+    }
+    // v with n values, in storage kept from an earlier fit where there is some (its
+    // values are overwritten before they are read).
+    static void sized(std::vector<double> &v, size_t n)
+    {
+        if (v.capacity() < n) {
+            std::vector<std::vector<double>> &kept = keptStorage();
+            for (size_t k = 0; k < kept.size(); ++k)
+                if (kept[k].capacity() >= n) {
+                    v.swap(kept[k]);
+                    kept.erase(kept.begin() + std::ptrdiff_t(k));
+                    break;
+                }
+        }
+        v.resize(n);
+    }
+
+    // The part of a model, its parameters' values at params into values_.
+    Part &partOf(const Model &model, const Parameters &params)
+    {
+        Part &p = parts_[&model];
+        if (!p.ready) {
+            for (const QString &name : model.param_names()) p.at.push_back(params.indexOf(name));
+            const auto *shape = dynamic_cast<const FuncModel *>(&model);
+            if (shape && shape->spec().scaled >= 0 && shape->spec().scaleOf && shape->spec().unscaled)
+                p.scaled = shape;
+            p.ready = true;
+        }
+        values_.resize(p.at.size());
+        for (size_t k = 0; k < p.at.size(); ++k) values_[k] = p.at[k] >= 0 ? params.items()[size_t(p.at[k])].value : 0.0;
+        return p;
+    }
+
+    // Whether values_ and `values` differ at most in the scaling parameter (bit for bit).
+    bool sameButScale(const Part &p, const std::vector<double> &values) const
+    {
+        if (values.size() != values_.size()) return false;
+        const size_t scaled = size_t(p.scaled->spec().scaled);
+        for (size_t k = 0; k < values_.size(); ++k)
+            if (k != scaled && std::memcmp(&values[k], &values_[k], sizeof(double)) != 0) return false;
+        return true;
+    }
     std::thread::id owner_;
     bool *probing_;
     detail::ColumnDifference *const *difference_ = nullptr;
+    std::vector<detail::TrialColumn> *const *trial_ = nullptr;
     std::unordered_map<const Model *, Part> parts_;
-    std::vector<double> values_;
+    std::vector<double> values_, args_;
 };
 
 void CompositeModel::evalRemembering(const Parameters &params, std::span<const double> x, std::span<double> out,
@@ -384,19 +510,57 @@ void CompositeModel::evalResidual(const Parameters &params, std::span<const doub
     }
     // Two line shapes: each part remembered is read, each other one evaluated share by
     // share together with the sum (its values kept at a step, passed on from a buffer
-    // the size of a share at a probe), so that long data are gone through once.
+    // the size of a share at a probe), so that long data are gone through once. A
+    // scaled shape whose other parameters are the step's is the step's shape times its
+    // new scale; at a step a scaled shape's unscaled values are kept too.
     const EvalMemo::Slot kept[2] = {memo->slot(*left_, params, x), memo->slot(*right_, params, x)};
     const FuncModel *shapes[2] = {leftShape, rightShape};
     std::vector<double> args[2];
+    double scales[2] = {0, 0};
     bool costly = false;
     for (int k = 0; k < 2; ++k)
-        if (!kept[k].values) {
+        if (!kept[k].values && !kept[k].shape) {
             args[k] = shapes[k]->arguments(params);
             costly = costly || shapes[k]->spec().costly;
+            if (kept[k].shapeStore) scales[k] = shapes[k]->spec().scaleOf(args[k].data());
         }
     const size_t n = x.size();
     // A Jacobian column's difference, taken while the share is in the cache.
     detail::ColumnDifference *const difference = memo->difference();
+    // At a trial step of leastsq, the Jacobian columns there that cost little more than
+    // their pass (detail::TrialColumn): those whose probe moves a cheap part, a scaled
+    // shape's scale alone, or nothing. Their values are those the columns' own passes
+    // give, bit for bit.
+    struct TrialTaken {
+        detail::TrialColumn *column;
+        int part;           // the part the probe moves, -1: none
+        const double *shape;   // scaled: the part's unscaled shape, to scale by `scale`
+        double scale;
+        std::vector<double> args;   // otherwise the part's arguments at the probe
+    };
+    std::vector<TrialTaken> trialTaken;
+    if (std::vector<detail::TrialColumn> *trial = memo->trial(); trial && !difference) {
+        std::vector<double> a[2];
+        for (detail::TrialColumn &c : *trial) {
+            const EvalMemo::Move m[2] = {memo->move(*left_, params, c.values, a[0]),
+                                         memo->move(*right_, params, c.values, a[1])};
+            if (m[0] != EvalMemo::Move::None && m[1] != EvalMemo::Move::None) continue;
+            const int k = m[0] != EvalMemo::Move::None ? 0 : m[1] != EvalMemo::Move::None ? 1 : -1;
+            TrialTaken t{&c, k, nullptr, 0, {}};
+            if (k >= 0) {
+                const double *shape = kept[k].shapeStore ? kept[k].shapeStore : kept[k].shape;
+                if (m[k] == EvalMemo::Move::Scale && shape) {
+                    t.shape = shape;
+                    t.scale = shapes[k]->spec().scaleOf(a[k].data());
+                } else if (shapes[k]->spec().cheap) {
+                    t.args = a[k];
+                } else {
+                    continue;
+                }
+            }
+            trialTaken.push_back(std::move(t));
+        }
+    }
     forChunks(n, costly ? kParallelPointsCostly : kParallelPoints, [&](size_t b, size_t e) {
         thread_local std::vector<double> buffer;
         const double *part[2];
@@ -410,17 +574,37 @@ void CompositeModel::evalResidual(const Parameters &params, std::span<const doub
                 if (buffer.size() < 2 * (e - b)) buffer.resize(2 * (e - b));
                 into = buffer.data() + size_t(k) * (e - b);
             }
-            shapes[k]->spec().func(x.subspan(b, e - b), args[k].data(), std::span<double>(into, e - b));
+            if (kept[k].shape) {
+                scaleInto(into, kept[k].shape + b, kept[k].scale, e - b);
+            } else if (kept[k].shapeStore) {
+                shapes[k]->spec().unscaled(x.subspan(b, e - b), args[k].data(), scales[k], kept[k].shapeStore + b, into);
+            } else {
+                shapes[k]->spec().func(x.subspan(b, e - b), args[k].data(), std::span<double>(into, e - b));
+            }
             part[k] = into;
         }
         if (difference)
             sumMinusDifference(out.data() + b, part[0], part[1], data + b, difference->f0 + b, difference->s, e - b);
         else
             sumMinus(out.data() + b, part[0], part[1], data + b, e - b);
+        for (const TrialTaken &t : trialTaken) {
+            const double *q[2] = {part[0], part[1]};
+            if (t.part >= 0) {
+                thread_local std::vector<double> moved;
+                if (moved.size() < e - b) moved.resize(e - b);
+                if (t.shape)
+                    scaleInto(moved.data(), t.shape + b, t.scale, e - b);
+                else
+                    shapes[t.part]->spec().func(x.subspan(b, e - b), t.args.data(), std::span<double>(moved.data(), e - b));
+                q[t.part] = moved.data();
+            }
+            sumMinusDifference(t.column->out + b, q[0], q[1], data + b, out.data() + b, t.column->s, e - b);
+        }
     }, true);
     for (const EvalMemo::Slot &s : kept)
         if (s.store) memo->filled(s);
     if (difference) difference->taken = true;
+    for (const TrialTaken &t : trialTaken) t.column->taken = true;
 }
 
 Parameters CompositeModel::make_params() const { return left_->make_params() + right_->make_params(); }
@@ -524,6 +708,15 @@ QString valuesText(const Parameters &params)
     return parts.join(QStringLiteral(", "));
 }
 
+// sum((v - shift)²) in order. Apart from fit(), whose many values left the sum no
+// register: kept in memory, each addition waited on a store.
+[[gnu::noinline]] double sumOfSquares(const double *v, size_t n, double shift = 0.0)
+{
+    double s = 0;
+    for (size_t i = 0; i < n; ++i) s += (v[i] - shift) * (v[i] - shift);
+    return s;
+}
+
 // The first value that is not a finite number, or -1.
 long firstNonFinite(std::span<const double> v)
 {
@@ -608,6 +801,7 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     obj.maxNfev = maxNfev > 0 ? maxNfev : 2000 * long(obj.nvar() + 1);
     obj.probing = &probing;
     memo.setDifference(&obj.difference);
+    memo.setTrial(&obj.trial);
 
     detail::Outcome out;
     if (options.method == u"leastsq")
@@ -645,8 +839,8 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     r.nvarys = int(obj.nvar());
     r.ndata = int(r.residual.size());
     r.nfree = r.ndata - r.nvarys;
-    double chisqr = 0;
-    for (double v : r.residual) chisqr += v * v;
+    // The sums of squares in their own function (see sumOfSquares), in the same order.
+    const double chisqr = sumOfSquares(r.residual.data(), r.residual.size());
     r.redchi = chisqr / std::max(1, r.nfree);
     r.chisqr = std::max(chisqr, 1.e-250 * r.ndata);
     const double neg2LogLikel = r.ndata * std::log(r.chisqr / r.ndata);
@@ -676,8 +870,7 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     }
     if (r.data.size() > 1 && r.residual.size() > 1) {
         const double mean = std::accumulate(r.data.begin(), r.data.end(), 0.0) / double(r.data.size());
-        double sstot = 0;
-        for (double v : r.data) sstot += (v - mean) * (v - mean);
+        const double sstot = sumOfSquares(r.data.data(), r.data.size(), mean);
         r.rsquared = 1.0 - chisqr / std::max(tiny, sstot);
     }
     r.best_fit.resize(x.size());

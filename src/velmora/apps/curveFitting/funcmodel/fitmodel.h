@@ -113,6 +113,20 @@ public:
         QString option;                  // shown as form='...' in the long repr
         QString optionValue;
         bool costly = false;             // worth spreading over threads sooner
+        // A parameter that only scales the shape: func(x, a) is, value for value, the
+        // unscaled shape times scaleOf(a), rounded once; unscaled(x, a, k, shape, out)
+        // gives that shape (which does not read a[scaled]) and k times it in one pass.
+        // A fit keeps the shape of its step and takes the values at a probe that moves
+        // only that parameter (a Jacobian column) as the new scale times that shape:
+        // bit for bit what func gives. -1: none.
+        int scaled = -1;
+        double (*scaleOf)(const double *args) = nullptr;
+        std::function<void(std::span<const double> x, const double *args, double k, double *shape, double *out)>
+            unscaled;
+        // Cheaper to evaluate than a pass over memory (a polynomial): a fit by leastsq
+        // takes the Jacobian columns of its parameters in the pass that evaluates a
+        // trial step.
+        bool cheap = false;
     };
     FuncModel(std::shared_ptr<const Spec> spec, QString prefix, NanPolicy policy);
 
@@ -127,6 +141,9 @@ public:
     // The function's arguments at params, in the order of basenames (the default where
     // the set lacks the name).
     std::vector<double> arguments(const Parameters &params) const;
+    // eval() of a shape with a scaling parameter (Spec::scaled) through its unscaled
+    // shape, which goes to shape: out gets the same values as eval() gives.
+    void evalScaled(const double *args, std::span<const double> x, double *shape, double *out) const;
 
 private:
     std::shared_ptr<const Spec> spec_;

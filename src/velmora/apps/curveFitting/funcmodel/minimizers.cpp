@@ -176,11 +176,22 @@ public:
     // The columns with their differences: taken by the model where it can (a sum of
     // line shapes, in its one pass over the data), here otherwise.
     bool columns(int k, const double *const *xs, double *const *fs, const double *f0, const double *hs,
-                 bool &taken) override
+                 bool &taken, const bool *ready) override
     {
         const Probing probing(obj_);
         taken = true;
         for (int j = 0; j < k; ++j) {
+            if (ready && ready[j]) {
+                // Taken with the trial step: counted where it would have been evaluated.
+                obj_.lastX.assign(xs[j], xs[j] + obj_.nvar());
+                obj_.lastTransformed = true;
+                try {
+                    obj_.count(1);
+                } catch (const AbortFit &) {
+                    return false;
+                }
+                continue;
+            }
             ColumnDifference d;
             d.f0 = f0;
             d.s = 1.0 / hs[j];
@@ -204,8 +215,45 @@ public:
         return true;
     }
 
+    // A trial step with the columns the model can take while it evaluates it (a sum's
+    // cheap part or a scaled shape's scale moved alone): each probe's parameter values
+    // are worked out before. Given up after a trial where the model took none, and for
+    // short data, where a column's pass costs less than that.
+    bool trialResiduals(const double *x, double *f, int k, const double *const *xs, double *const *fs,
+                        const double *hs, bool *ready) override
+    {
+        if (!tryTrial_ || obj_.m < kTrialFrom) return residuals(x, f);
+        trial_.resize(size_t(k));
+        for (int j = 0; j < k; ++j) {
+            TrialColumn &c = trial_[size_t(j)];
+            obj_.setParams(xs[j], true);
+            c.values.resize(size_t(obj_.params.size()));
+            for (size_t i = 0; i < c.values.size(); ++i) c.values[i] = obj_.params.items()[i].value;
+            c.s = 1.0 / hs[j];
+            c.out = fs[j];
+            c.taken = false;
+        }
+        struct Reset {
+            Objective &obj;
+            ~Reset() { obj.trial = nullptr; }
+        } reset{obj_};
+        obj_.trial = &trial_;
+        const bool ok = residuals(x, f);
+        obj_.trial = nullptr;
+        bool any = false;
+        for (int j = 0; j < k; ++j) {
+            ready[j] = ok && trial_[size_t(j)].taken;
+            any = any || ready[j];
+        }
+        if (!any) tryTrial_ = false;
+        return ok;
+    }
+
 private:
+    static constexpr size_t kTrialFrom = 2048;
     Objective &obj_;
+    std::vector<TrialColumn> trial_;
+    bool tryTrial_ = true;
 };
 
 } // namespace

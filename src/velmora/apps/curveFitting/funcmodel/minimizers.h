@@ -39,6 +39,18 @@ struct ColumnDifference {
     bool taken = false;
 };
 
+// A Jacobian column that a model may take while it evaluates a trial step of leastsq
+// (see fit::LmProblem::trialResiduals): every parameter's value at the column's probe,
+// in the set's order; the reciprocal of its step; where its difference from the trial's
+// residuals goes, (f(probe) - f(trial)) * s rounded as written. A model that takes it
+// sets taken.
+struct TrialColumn {
+    std::vector<double> values;
+    double s = 0;
+    double *out = nullptr;
+    bool taken = false;
+};
+
 // lmfit's Minimizer state: the working parameters, the varied ones and the residual.
 class Objective {
 public:
@@ -64,6 +76,9 @@ public:
     // Set while a Jacobian column of leastsq is evaluated, for a model that can take
     // the difference in the same pass (see fit::LmProblem::columns); may be null.
     ColumnDifference *difference = nullptr;
+    // Set while leastsq evaluates a trial step, the columns a model may take with it;
+    // may be null.
+    std::vector<TrialColumn> *trial = nullptr;
 
     size_t nvar() const { return varIdx.size(); }
     // lmfit's __residual: x (internal when transform) into the parameters, the

@@ -119,13 +119,53 @@ void gaussShape(const double *x, double c, double q, double k, double *out, size
     cpuHasFma() ? gaussShapeFma(x, c, q, k, out, n) : gaussShapePlain(x, c, q, k, out, n);
 }
 
+// exp(-(x - c)² q) into shape and k times it into out, in one pass: out as gaussShape
+// gives it.
+VELMORA_FMA_AND_PLAIN(gaussShapes, (const double *x, double c, double q, double k, double *shape, double *out, size_t n), {
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        v4d v;
+        std::memcpy(&v, x + i, sizeof v);
+        const v4d u = v - c;
+        const v4d e = exp4(-(u * u) * q);
+        const v4d y = k * e;
+        std::memcpy(shape + i, &e, sizeof e);
+        std::memcpy(out + i, &y, sizeof y);
+    }
+    if (i < n) {
+        v4d v{};
+        std::memcpy(&v, x + i, (n - i) * sizeof(double));
+        const v4d u = v - c;
+        const v4d e = exp4(-(u * u) * q);
+        const v4d y = k * e;
+        std::memcpy(shape + i, &e, (n - i) * sizeof(double));
+        std::memcpy(out + i, &y, (n - i) * sizeof(double));
+    }
+})
+
+void gaussShapes(const double *x, double c, double q, double k, double *shape, double *out, size_t n)
+{
+    cpuHasFma() ? gaussShapesFma(x, c, q, k, shape, out, n) : gaussShapesPlain(x, c, q, k, shape, out, n);
+}
+
 // ---- lmfit's line shapes ----
+
+// The Gaussian is its amplitude's factor times exp(...), rounded once (gaussShape's
+// k * exp4): with k = 1 the shape alone, which a fit keeps to scale for a new amplitude.
+double gaussianScale(const double *a) { return a[0] / maxTiny(s2pi * a[2]); }
 
 void gaussian(std::span<const double> x, const double *a, std::span<double> out)
 {
-    const double amplitude = a[0], center = a[1], sigma = a[2];
-    const double k = amplitude / maxTiny(s2pi * sigma), d = maxTiny(2 * sigma * sigma);
+    const double center = a[1], sigma = a[2];
+    const double k = gaussianScale(a), d = maxTiny(2 * sigma * sigma);
     gaussShape(x.data(), center, 1.0 / d, k, out.data(), x.size());
+}
+
+void gaussianUnscaled(std::span<const double> x, const double *a, double k, double *shape, double *out)
+{
+    const double center = a[1], sigma = a[2];
+    const double d = maxTiny(2 * sigma * sigma);
+    gaussShapes(x.data(), center, 1.0 / d, k, shape, out, x.size());
 }
 
 void lorentzian(std::span<const double> x, const double *a, std::span<double> out)
@@ -452,6 +492,24 @@ ParamHint heightHint(double factor)
 
 using SpecPtr = std::shared_ptr<const FuncModel::Spec>;
 
+// The spec with a parameter that only scales its shape (FuncModel::Spec::scaled).
+SpecPtr scaledBy(const SpecPtr &s, int arg, double (*scaleOf)(const double *),
+                 std::function<void(std::span<const double>, const double *, double, double *, double *)> unscaled)
+{
+    auto out = std::make_shared<FuncModel::Spec>(*s);
+    out->scaled = arg;
+    out->scaleOf = scaleOf;
+    out->unscaled = std::move(unscaled);
+    return out;
+}
+
+SpecPtr cheap(const SpecPtr &s)
+{
+    auto out = std::make_shared<FuncModel::Spec>(*s);
+    out->cheap = true;
+    return out;
+}
+
 SpecPtr spec(const char *name, QStringList basenames, std::vector<double> defaults, LineShape func,
              std::vector<ParamHint> hints, FuncModel::Guess guess, bool costly = false, const char *option = nullptr)
 {
@@ -527,14 +585,14 @@ std::vector<Entry> buildTable()
         t.push_back({QString::fromLatin1(name), [s](const ModelArgs &a) { return make(s, a); }, QString::fromUtf8(formula)});
     };
     add("Constant",
-        spec("constant", L({"c"}), {0.0}, constant, {},
-             [](const FuncModel &m, std::span<const double> y, std::span<const double>) {
-                 return m.make_params({{QStringLiteral("c"), meanOf(y, 0, y.size())}});
-             }),
+        cheap(spec("constant", L({"c"}), {0.0}, constant, {},
+                   [](const FuncModel &m, std::span<const double> y, std::span<const double>) {
+                       return m.make_params({{QStringLiteral("c"), meanOf(y, 0, y.size())}});
+                   })),
         "f(x; c) = c");
-    add("Linear", spec("linear", L({"slope", "intercept"}), {1.0, 0.0}, linear, {}, polyGuess(1)),
+    add("Linear", cheap(spec("linear", L({"slope", "intercept"}), {1.0, 0.0}, linear, {}, polyGuess(1))),
         "f(x; m, b) = m x + b");
-    add("Quadratic", spec("parabolic", L({"a", "b", "c"}), {0.0, 0.0, 0.0}, parabolic, {}, polyGuess(2)),
+    add("Quadratic", cheap(spec("parabolic", L({"a", "b", "c"}), {0.0, 0.0, 0.0}, parabolic, {}, polyGuess(2))),
         "f(x; a, b, c) = a x^2 + b x + c");
     {
         // Polynomial: one model description per degree.
@@ -572,8 +630,10 @@ std::vector<Entry> buildTable()
              }),
         "f(x; A, \\tau) = A e^{-x/\\tau}");
     add("Gaussian",
-        spec("gaussian", L({"amplitude", "center", "sigma"}), {1.0, 0.0, 1.0}, gaussian,
-             {bounds("sigma", 0.0), fwhmHint(2 * std::sqrt(2 * std::log(2.0))), heightHint(1. / std::sqrt(2 * pi))}, peakGuess()),
+        scaledBy(spec("gaussian", L({"amplitude", "center", "sigma"}), {1.0, 0.0, 1.0}, gaussian,
+                      {bounds("sigma", 0.0), fwhmHint(2 * std::sqrt(2 * std::log(2.0))), heightHint(1. / std::sqrt(2 * pi))},
+                      peakGuess()),
+                 0, gaussianScale, gaussianUnscaled),
         "f(x; A, \\mu, \\sigma) = \\frac{A}{\\sigma\\sqrt{2\\pi}} e^{[{-{(x-\\mu)^2}/{{2\\sigma}^2}}]}");
     add("Lorentzian",
         spec("lorentzian", L({"amplitude", "center", "sigma"}), {1.0, 0.0, 1.0}, lorentzian,
