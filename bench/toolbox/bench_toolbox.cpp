@@ -15,8 +15,8 @@
 //   and browse them;
 // - save: the model file written through "Save".
 // The fingerprints of the signals, the result table, the trace and the fit trace, of the
-// model and of the saved file read back, show that a change for memory leaves the results
-// as they were.
+// model and of the saved file read back, and of the fit curves drawn with the whole trace,
+// show that a change for memory leaves the results as they were.
 //
 // Then the times (skipped with --work-only):
 // - the opening: initdata, the window shown and the first signal drawn (target: under 1 s);
@@ -27,6 +27,7 @@
 // Run with QT_QPA_PLATFORM=offscreen; the figures are medians and the worst of the runs.
 #include "../benchsupport.h"
 #include "toolboxrecord.h"
+#include "trace/minmaxpyramid.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 #include "velmora/widget/toolwidget/paraminput.h"
 
@@ -47,6 +48,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <span>
+#include <utility>
 #include <vector>
 
 using namespace velmora;
@@ -208,9 +211,24 @@ void userWork(qint64 samples, qint64 events, const QString &model)
         // The IDMS run reports no outcome of its own: it is done when the runner is.
         waitFor([&] { return !w->batchRunning() && !w->pt1; }, 3600000);
     };
+    // What the whole trace with its fit draws: each fit curve's polyline over the whole
+    // trace, a tenth of it and a few thousand samples (from the top level, a middle one
+    // and the samples themselves).
+    bench::Fingerprint drawn;
     auto browseFit = [&] {
         w->actioncontainer["actionplotfitdata"]->trigger();
         waitFor([] { return false; }, 300);
+        for (size_t i = 0; i < w->pw->pyramidCurves().size(); ++i) {
+            const trace::MinMaxPyramid &p = *w->pw->curvePyramid(i);
+            waitFor([&p] { return p.ready(); }, 600000);
+            const double n = double(p.size());
+            std::vector<double> pos, val;
+            for (auto [first, last] : {std::pair{0.0, n}, {n / 3, n / 3 + n / 10}, {n / 2, n / 2 + 3000}}) {
+                p.envelope(first, last, 1600, pos, val);
+                drawn.add(std::span<const double>(pos));
+                drawn.add(std::span<const double>(val));
+            }
+        }
         w->pw->replot(QCustomPlot::rpImmediateRefresh);
         switchSignals(*w, w->signalmodel->size(), 200);
     };
@@ -238,6 +256,8 @@ void userWork(qint64 samples, qint64 events, const QString &model)
     std::printf("peak of the work: %.0f MiB = %.2f x the trace (%.2f x above the process before it)\n", worst,
                 worst / traceMiB, (worst - before) / traceMiB);
     std::printf("fingerprints of the model: %s\n", modelFingerprints(*w->signalmodel).constData());
+    std::printf("fingerprint of the fit drawn with the whole trace: %016llx\n",
+                static_cast<unsigned long long>(drawn.value()));
     delete w;
     // The file read back (its bytes carry the times HDF5 stamps its objects with).
     const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(file);
