@@ -1,4 +1,4 @@
-// bench_toolbox [samples] [signals] [--work-only] [--model NAME]: the nanopore toolbox on
+// bench_toolbox [samples] [signals] [--work-only] [--model NAME] [--whole-shown]: the nanopore toolbox on
 // a long trace (default 10^8 samples of float64 with 10^4 signals of 300 samples, one every
 // 10^4 samples).
 //
@@ -10,7 +10,8 @@
 // - analyse: "Analysis" answered with singleStepOriginal, or the model --model names
 //   (levels 120 / 100, fluctuation 5, the dialog's pre-processing and its other fields),
 //   run in the background and applied; IDMS runs on the signals "cutsignal" cut first;
-// - browse again: the trace with its fit, signals switched;
+// - browse again: the trace with its fit, signals switched (with --whole-shown the whole
+//   trace with its fit drawn again after them, so that the next step starts from it);
 // - analyse again with other settings (fluctuation 4) over the results of the first,
 //   and browse them;
 // - save: the model file written through "Save".
@@ -166,7 +167,7 @@ void answerAnalysis(const QString &model, double fluctuation)
     timer->start();
 }
 
-void userWork(qint64 samples, qint64 events, const QString &model)
+void userWork(qint64 samples, qint64 events, const QString &model, bool wholeShown)
 {
     const double traceMiB = double(samples) * sizeof(double) / (1024.0 * 1024.0);
     QTemporaryDir dir;
@@ -231,6 +232,12 @@ void userWork(qint64 samples, qint64 events, const QString &model)
         }
         w->pw->replot(QCustomPlot::rpImmediateRefresh);
         switchSignals(*w, w->signalmodel->size(), 200);
+        if (wholeShown) {
+            w->actioncontainer["actionplotfitdata"]->trigger();
+            waitFor([] { return false; }, 300);
+            for (size_t i = 0; i < w->pw->pyramidCurves().size(); ++i)
+                waitFor([&] { return w->pw->curvePyramid(i)->ready(); }, 600000);
+        }
     };
     const bool idms = model == u"IDMS";
     if (idms)
@@ -273,6 +280,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList args = QApplication::arguments().mid(1);
     const bool workOnly = args.removeAll(QStringLiteral("--work-only")) > 0;
+    const bool wholeShown = args.removeAll(QStringLiteral("--whole-shown")) > 0;
     QString model = QStringLiteral("singleStepOriginal");
     if (const qsizetype at = args.indexOf(QStringLiteral("--model")); at >= 0 && at + 1 < args.size()) {
         model = args[at + 1];
@@ -281,7 +289,7 @@ int main(int argc, char **argv)
     const qint64 samples = args.size() > 0 ? args[0].toLongLong() : 100'000'000;
     const qint64 events = args.size() > 1 ? args[1].toLongLong() : 10'000;
 
-    userWork(samples, events, model);
+    userWork(samples, events, model, wholeShown);
     if (workOnly)
         return 0;
 
