@@ -1,4 +1,4 @@
-// bench_toolbox [samples] [signals] [--work-only] [--model NAME]: the nanopore toolbox on
+// bench_toolbox [samples] [signals] [--work-only] [--model NAME] [--whole-shown]: the nanopore toolbox on
 // a long trace (default 10^8 samples of float64 with 10^4 signals of 300 samples, one every
 // 10^4 samples).
 //
@@ -10,13 +10,14 @@
 // - analyse: "Analysis" answered with singleStepOriginal, or the model --model names
 //   (levels 120 / 100, fluctuation 5, the dialog's pre-processing and its other fields),
 //   run in the background and applied; IDMS runs on the signals "cutsignal" cut first;
-// - browse again: the trace with its fit, signals switched;
+// - browse again: the trace with its fit, signals switched (with --whole-shown the whole
+//   trace with its fit drawn again after them, so that the next step starts from it);
 // - analyse again with other settings (fluctuation 4) over the results of the first,
 //   and browse them;
 // - save: the model file written through "Save".
 // The fingerprints of the signals, the result table, the trace and the fit trace, of the
-// model and of the saved file read back, show that a change for memory leaves the results
-// as they were.
+// model and of the saved file read back, and of the fit curves drawn with the whole trace,
+// show that a change for memory leaves the results as they were.
 //
 // Then the times (skipped with --work-only):
 // - the opening: initdata, the window shown and the first signal drawn (target: under 1 s);
@@ -27,6 +28,7 @@
 // Run with QT_QPA_PLATFORM=offscreen; the figures are medians and the worst of the runs.
 #include "../benchsupport.h"
 #include "toolboxrecord.h"
+#include "trace/minmaxpyramid.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 #include "velmora/widget/toolwidget/paraminput.h"
 
@@ -47,6 +49,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <span>
+#include <utility>
 #include <vector>
 
 using namespace velmora;
@@ -163,7 +167,7 @@ void answerAnalysis(const QString &model, double fluctuation)
     timer->start();
 }
 
-void userWork(qint64 samples, qint64 events, const QString &model)
+void userWork(qint64 samples, qint64 events, const QString &model, bool wholeShown)
 {
     const double traceMiB = double(samples) * sizeof(double) / (1024.0 * 1024.0);
     QTemporaryDir dir;
@@ -208,11 +212,32 @@ void userWork(qint64 samples, qint64 events, const QString &model)
         // The IDMS run reports no outcome of its own: it is done when the runner is.
         waitFor([&] { return !w->batchRunning() && !w->pt1; }, 3600000);
     };
+    // What the whole trace with its fit draws: each fit curve's polyline over the whole
+    // trace, a tenth of it and a few thousand samples (from the top level, a middle one
+    // and the samples themselves).
+    bench::Fingerprint drawn;
     auto browseFit = [&] {
         w->actioncontainer["actionplotfitdata"]->trigger();
         waitFor([] { return false; }, 300);
+        for (size_t i = 0; i < w->pw->pyramidCurves().size(); ++i) {
+            const trace::MinMaxPyramid &p = *w->pw->curvePyramid(i);
+            waitFor([&p] { return p.ready(); }, 600000);
+            const double n = double(p.size());
+            std::vector<double> pos, val;
+            for (auto [first, last] : {std::pair{0.0, n}, {n / 3, n / 3 + n / 10}, {n / 2, n / 2 + 3000}}) {
+                p.envelope(first, last, 1600, pos, val);
+                drawn.add(std::span<const double>(pos));
+                drawn.add(std::span<const double>(val));
+            }
+        }
         w->pw->replot(QCustomPlot::rpImmediateRefresh);
         switchSignals(*w, w->signalmodel->size(), 200);
+        if (wholeShown) {
+            w->actioncontainer["actionplotfitdata"]->trigger();
+            waitFor([] { return false; }, 300);
+            for (size_t i = 0; i < w->pw->pyramidCurves().size(); ++i)
+                waitFor([&] { return w->pw->curvePyramid(i)->ready(); }, 600000);
+        }
     };
     const bool idms = model == u"IDMS";
     if (idms)
@@ -238,6 +263,8 @@ void userWork(qint64 samples, qint64 events, const QString &model)
     std::printf("peak of the work: %.0f MiB = %.2f x the trace (%.2f x above the process before it)\n", worst,
                 worst / traceMiB, (worst - before) / traceMiB);
     std::printf("fingerprints of the model: %s\n", modelFingerprints(*w->signalmodel).constData());
+    std::printf("fingerprint of the fit drawn with the whole trace: %016llx\n",
+                static_cast<unsigned long long>(drawn.value()));
     delete w;
     // The file read back (its bytes carry the times HDF5 stamps its objects with).
     const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(file);
@@ -253,6 +280,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList args = QApplication::arguments().mid(1);
     const bool workOnly = args.removeAll(QStringLiteral("--work-only")) > 0;
+    const bool wholeShown = args.removeAll(QStringLiteral("--whole-shown")) > 0;
     QString model = QStringLiteral("singleStepOriginal");
     if (const qsizetype at = args.indexOf(QStringLiteral("--model")); at >= 0 && at + 1 < args.size()) {
         model = args[at + 1];
@@ -261,7 +289,7 @@ int main(int argc, char **argv)
     const qint64 samples = args.size() > 0 ? args[0].toLongLong() : 100'000'000;
     const qint64 events = args.size() > 1 ? args[1].toLongLong() : 10'000;
 
-    userWork(samples, events, model);
+    userWork(samples, events, model, wholeShown);
     if (workOnly)
         return 0;
 

@@ -21,9 +21,13 @@ constexpr size_t kTopBins = 4096;
 // infinities gives NaN. Also adds the finite samples and their count to sum and count.
 // Infinities are skipped like NaN: one +Inf sample made the range, the mean and every
 // column it fell in infinite, and the plot drew nothing at all.
-template <class T>
-void minmaxBins(const T *p, size_t n, size_t base, size_t b0, size_t b1, float *out, double &sum, size_t &count)
+// Sample i is p[i * stride]; Strided false reads them contiguously (stride ignored), so the
+// common case keeps its tight loop.
+template <class T, bool Strided>
+void minmaxBins(const T *p, size_t stride, size_t n, size_t base, size_t b0, size_t b1, float *out, double &sum,
+                size_t &count)
 {
+    const size_t st = Strided ? stride : 1;
     for (size_t b = b0; b < b1; ++b) {
         const size_t s0 = b * base;
         const size_t s1 = std::min(n, s0 + base);
@@ -36,7 +40,7 @@ void minmaxBins(const T *p, size_t n, size_t base, size_t b0, size_t b1, float *
             double acc = 0;
             size_t valid = 0;
             for (size_t i = s0; i < s1; ++i) {
-                const T v = p[i];
+                const T v = p[i * st];
                 const bool ok = v >= -kMax && v <= kMax;
                 lo = ok && v < lo ? v : lo;
                 hi = ok && v > hi ? v : hi;
@@ -48,10 +52,10 @@ void minmaxBins(const T *p, size_t n, size_t base, size_t b0, size_t b1, float *
             mn = double(lo);
             mx = double(hi);
         } else {
-            T lo = p[s0], hi = p[s0];
+            T lo = p[s0 * st], hi = p[s0 * st];
             double acc = 0;
             for (size_t i = s0; i < s1; ++i) {
-                const T v = p[i];
+                const T v = p[i * st];
                 lo = v < lo ? v : lo;
                 hi = v > hi ? v : hi;
                 acc += double(v);
@@ -141,6 +145,24 @@ MinMaxPyramid::MinMaxPyramid(NdArray samples) : samples_(std::move(samples))
     if (samples_.ndim() != 1)
         throw ValueError(QStringLiteral("a trace needs a 1-D sample array"));
     n_ = samples_.size();
+    init();
+}
+
+MinMaxPyramid::MinMaxPyramid(NdArray rows, size_t column) : samples_(std::move(rows))
+{
+    if (samples_.ndim() != 2)
+        throw ValueError(QStringLiteral("a column of a trace needs a 2-D array"));
+    const size_t cols = samples_.shape()[1];
+    if (column >= cols)
+        throw ValueError(QStringLiteral("column %1 is out of bounds for %2 columns").arg(column).arg(cols));
+    n_ = samples_.shape()[0];
+    stride_ = cols;
+    offset_ = column;
+    init();
+}
+
+void MinMaxPyramid::init()
+{
     // One-byte samples take bins twice as long, so that the float pairs stay below a
     // tenth of the samples' memory.
     baseBin_ = dtypeSize(samples_.dtype()) == 1 ? 128 : 64;
@@ -231,7 +253,7 @@ void MinMaxPyramid::work()
     const size_t nb = l1.bins();
     visitDType(samples_.dtype(), [&](auto *tag) {
         using T = std::remove_pointer_t<decltype(tag)>;
-        const T *p = static_cast<const T *>(samples_.rawData());
+        const T *p = static_cast<const T *>(samples_.rawData()) + offset_;
         for (;;) {
             if (cancel_.load(std::memory_order_relaxed))
                 break;
@@ -240,7 +262,11 @@ void MinMaxPyramid::work()
                 break;
             const size_t b0 = c * chunkBins_;
             const size_t b1 = std::min(nb, b0 + chunkBins_);
-            minmaxBins(p, n_, baseBin_, b0, b1, l1.mm.get() + 2 * b0, chunkSum_[c], chunkCount_[c]);
+            float *out = l1.mm.get() + 2 * b0;
+            if (stride_ == 1)
+                minmaxBins<T, false>(p, 1, n_, baseBin_, b0, b1, out, chunkSum_[c], chunkCount_[c]);
+            else
+                minmaxBins<T, true>(p, stride_, n_, baseBin_, b0, b1, out, chunkSum_[c], chunkCount_[c]);
             chunkDone_[c].store(1, std::memory_order_release);
             doneChunks_.fetch_add(1, std::memory_order_acq_rel);
         }
@@ -290,6 +316,11 @@ std::optional<double> MinMaxPyramid::mean() const
     return count ? sum / double(count) : kNaN;
 }
 
+double MinMaxPyramid::sampleAt(size_t i) const
+{
+    return samples_.at(offset_ + i * stride_);
+}
+
 bool MinMaxPyramid::chunkReady(size_t bin) const
 {
     return chunkDone_[bin / chunkBins_].load(std::memory_order_acquire) != 0;
@@ -302,10 +333,10 @@ std::pair<double, double> MinMaxPyramid::rawRange(size_t a, size_t b) const
         return acc;
     visitDType(samples_.dtype(), [&](auto *tag) {
         using T = std::remove_pointer_t<decltype(tag)>;
-        const T *p = static_cast<const T *>(samples_.rawData());
+        const T *p = static_cast<const T *>(samples_.rawData()) + offset_;
         double mn = std::numeric_limits<double>::infinity(), mx = -mn;
         for (size_t i = a; i < b; ++i) {
-            const double v = double(p[i]);
+            const double v = double(p[i * stride_]);
             if (!std::isfinite(v))
                 continue;
             mn = v < mn ? v : mn;
@@ -388,7 +419,7 @@ void MinMaxPyramid::envelope(double first, double last, int columns, std::vector
         pos.reserve(b - a);
         val.reserve(b - a);
         for (size_t i = a; i < b; ++i) {
-            const double v = samples_.at(i);
+            const double v = sampleAt(i);
             pos.push_back(double(i));
             val.push_back(std::isfinite(v) ? v : kNaN);   // a gap, as NaN is
         }

@@ -18,7 +18,10 @@
 //   values, a gap in the line.
 //
 // The samples are held (shared) for the pyramid's life and must not be written while a
-// build runs: cancel() (or the destructor) stops the workers and waits for them.
+// build runs: cancel() (or the destructor) stops the workers and waits for them. A pyramid
+// of one column of a 2-D array (a fit trace of two columns) reads that column in place,
+// every cols-th element, and is the same, bin for bin, as the pyramid of a copy of the
+// column in the array's element type.
 // envelope(), range() and the progress calls may run on any thread during a build.
 #include "core/ndarray.h"
 
@@ -37,6 +40,9 @@ class MinMaxPyramid {
 public:
     // Keeps samples (a 1-D array of any numeric type, shared, not copied).
     explicit MinMaxPyramid(NdArray samples);
+    // Keeps rows (a 2-D array of any numeric type, shared, not copied) and reads its
+    // column `column` as the samples.
+    MinMaxPyramid(NdArray rows, size_t column);
     ~MinMaxPyramid();
     MinMaxPyramid(const MinMaxPyramid &) = delete;
     MinMaxPyramid &operator=(const MinMaxPyramid &) = delete;
@@ -55,8 +61,11 @@ public:
     double progress() const;
 
     size_t size() const { return n_; }
-    // The samples read (shared with whoever handed them in).
+    // The array read (shared with whoever handed it in): the samples, or the 2-D array
+    // whose column is read.
     const NdArray &samples() const { return samples_; }
+    // Elements from one sample to the next in samples(): 1, or its columns.
+    size_t stride() const { return stride_; }
     size_t baseBin() const { return baseBin_; }
     static constexpr size_t factor() { return 8; }
     // Levels above the samples.
@@ -96,9 +105,14 @@ private:
     // min/max of bins [a, b) of a level (level 1 only where its chunks are built).
     std::pair<double, double> binRange(int level, size_t a, size_t b) const;
     bool chunkReady(size_t bin) const;
+    void init();
+    // Sample i as a double.
+    double sampleAt(size_t i) const;
 
     NdArray samples_;
     size_t n_ = 0;
+    size_t stride_ = 1;              // elements from one sample to the next
+    size_t offset_ = 0;              // element of the first sample
     size_t baseBin_ = 64;
     size_t chunkBins_ = 16384;       // level-1 bins per chunk
     size_t chunks_ = 0;

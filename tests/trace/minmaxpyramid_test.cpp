@@ -11,12 +11,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 
 namespace velmora::trace {
 namespace {
@@ -327,6 +329,129 @@ TEST(MinMaxPyramid, EmptyAndTinyArrays)
     one.buildNow();
     EXPECT_EQ(one.range(0, 1), std::make_pair(3.5, 3.5));
     EXPECT_THROW(MinMaxPyramid(NdArray::fromVector(std::vector<float>(4), {2, 2})), ValueError);
+}
+
+// Bits of doubles, so that NaN compares equal to NaN.
+std::vector<uint64_t> bits(const std::vector<double> &v)
+{
+    std::vector<uint64_t> out(v.size());
+    std::memcpy(out.data(), v.data(), v.size() * sizeof(double));
+    return out;
+}
+
+uint64_t bits(double v)
+{
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Everything a view reads from two pyramids of the same samples is the same, bit for
+// bit: the levels (an envelope drawn from each), the samples when zoomed in, ranges,
+// mean and the count of samples that are not finite.
+void expectSamePyramid(const MinMaxPyramid &a, const MinMaxPyramid &b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_EQ(a.levels(), b.levels());
+    ASSERT_EQ(a.baseBin(), b.baseBin());
+    EXPECT_EQ(a.memoryBytes(), b.memoryBytes());
+    EXPECT_EQ(bits(*a.mean()), bits(*b.mean()));
+    EXPECT_EQ(*a.nonFinite(), *b.nonFinite());
+    const double n = double(a.size());
+    std::vector<double> pa, va, pb, vb;
+    for (int l = 0; l <= a.levels(); ++l) {
+        SCOPED_TRACE(l);
+        ASSERT_EQ(a.binSize(l), b.binSize(l));
+        // Columns of four bins of level l: the envelope is drawn from that level.
+        const int columns = int(std::max<size_t>(1, a.size() / (4 * a.binSize(l))));
+        a.envelope(0, n, columns, pa, va);
+        b.envelope(0, n, columns, pb, vb);
+        EXPECT_EQ(bits(pa), bits(pb));
+        EXPECT_EQ(bits(va), bits(vb));
+    }
+    // Zoomed in, at fractional edges, and a window off the start.
+    for (auto [first, last, columns] : {std::tuple{0.0, n, 1600}, {0.5, n - 0.3, 777}, {n / 3, n / 3 + 40, 800},
+                                        {n / 2 - 7.25, n / 2 + 300.5, 50}}) {
+        a.envelope(first, last, columns, pa, va);
+        b.envelope(first, last, columns, pb, vb);
+        EXPECT_EQ(bits(pa), bits(pb));
+        EXPECT_EQ(bits(va), bits(vb));
+    }
+    const size_t m = a.size();
+    for (auto [first, last] : {std::pair{size_t(0), m}, {m / 5, m - m / 7}, {m / 2, m / 2 + 3}, {1, m}}) {
+        const auto ra = a.range(first, last), rb = b.range(first, last);
+        EXPECT_EQ(bits(ra.first), bits(rb.first));
+        EXPECT_EQ(bits(ra.second), bits(rb.second));
+    }
+}
+
+// Rows of `cols` columns of type T: noise, spikes, and for floating types NaN and
+// infinities, different in every column.
+template <class T>
+NdArray rowsOf(size_t n, size_t cols)
+{
+    std::mt19937 rng(unsigned(n * 31 + cols));
+    std::normal_distribution<double> d(100.0, 20.0);
+    std::vector<T> v(n * cols);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t c = 0; c < cols; ++c)
+            v[i * cols + c] = T(d(rng) * double(c + 1) - double(c) * 150.0);
+    if (n > 10) {
+        v[(n / 3) * cols] = T(30000);              // a spike in the first column
+        v[(n / 2) * cols + cols - 1] = T(-30000);  // and one in the last
+        if constexpr (std::is_floating_point_v<T>) {
+            for (size_t i = n / 4; i < n / 4 + std::min<size_t>(n / 8, 5000); ++i)
+                v[i * cols] = std::numeric_limits<T>::quiet_NaN();
+            v[(n - 2) * cols + cols - 1] = std::numeric_limits<T>::infinity();
+        }
+    }
+    return NdArray::fromVector(std::move(v), {n, cols});
+}
+
+// A fit trace of two columns is drawn from pyramids that read each column in place:
+// they are the pyramids of the columns copied out as doubles, as the view made them.
+TEST(MinMaxPyramid, AColumnReadInPlaceIsThePyramidOfItsCopy)
+{
+    // Empty, tiny, around a bin and a chunk of level 1, odd lengths over several levels.
+    const size_t lengths[] = {0, 1, 2, 63, 64, 65, 129, 4097, 64 * 16384 + 1, 2 * 1024 * 1024 + 13};
+    auto check = [](const NdArray &rows) {
+        const size_t n = rows.shape()[0], cols = rows.shape()[1];
+        const std::vector<double> all = rows.toDoubleVector();
+        for (size_t c = 0; c < cols; ++c) {
+            SCOPED_TRACE(testing::Message() << n << " rows, column " << c << " of " << cols);
+            std::vector<double> column(n);
+            for (size_t i = 0; i < n; ++i)
+                column[i] = all[i * cols + c];
+            MinMaxPyramid inPlace(rows, c);
+            MinMaxPyramid copied(NdArray::fromVector(std::move(column)));
+            EXPECT_TRUE(inPlace.samples().sharesStorageWith(rows));
+            EXPECT_EQ(inPlace.stride(), cols);
+            inPlace.buildNow(3);
+            copied.buildNow(3);
+            ASSERT_TRUE(inPlace.ready());
+            expectSamePyramid(inPlace, copied);
+        }
+    };
+    for (size_t n : lengths) {
+        check(rowsOf<double>(n, 2));
+        check(rowsOf<float>(n, 2));
+        check(rowsOf<int16_t>(n, 2));
+    }
+    check(rowsOf<double>(100'003, 3));
+    check(rowsOf<double>(100'003, 1));
+}
+
+TEST(MinMaxPyramid, AColumnNeedsARowArrayAndAColumnOfIt)
+{
+    EXPECT_THROW(MinMaxPyramid(NdArray::fromVector(std::vector<double>(4)), 0), ValueError);
+    EXPECT_THROW(MinMaxPyramid(rowsOf<double>(10, 2), 2), ValueError);
+    // Read during the build and after a cancel like a pyramid of its own samples.
+    MinMaxPyramid p(rowsOf<double>(3'000'000, 2), 1);
+    p.build(2);
+    p.cancel();
+    std::vector<double> pos, val;
+    p.envelope(0, 3e6, 400, pos, val);
+    EXPECT_EQ(pos.size(), 800u);
 }
 
 } // namespace

@@ -217,6 +217,51 @@ TEST(ToolboxTrace, ATwoColumnFitShowsBothCurvesOfItsWindow)
     }
 }
 
+// The whole trace with a two-column fit: each drawn column is read from the fit trace in
+// place (a copy of a column held one more trace's worth of doubles) and shows the column.
+TEST(ToolboxTrace, TheWholeTraceWithATwoColumnFitReadsItsColumnsInPlace)
+{
+    struct Case {
+        const char *mode;
+        int columns;   // the columns drawn
+    };
+    for (const Case c : {Case{"singleStepAdept2", 2}, Case{"multistepKmeans", 1}}) {
+        SCOPED_TRACE(c.mode);
+        Toolbox t;
+        t->initdata(test::traceRecord(std::vector<float>(9000, 90.f), 1000, {{1000, 2000}}));
+        DaraveveVidaZod &w = *t.w;
+        std::vector<double> rows(2 * 9000);
+        for (size_t i = 0; i < 9000; ++i) {
+            rows[2 * i] = 50.0 + double(i % 97);
+            rows[2 * i + 1] = 10.0 + double(i % 89);
+        }
+        rows[2 * 3000] = 400;       // a spike in each column
+        rows[2 * 4500 + 1] = -500;
+        w.signalmodel->setFitdata(NdArray::fromVector(std::move(rows), {9000, 2}));
+        w.signalmodel->setFitmode(c.mode);
+        w.resize(900, 600);
+        w.show();
+        w.actioncontainer["actionplotfitdata"]->trigger();
+        ASSERT_EQ(int(w.pw->pyramidCurves().size()), c.columns);
+        const std::pair<double, double> shown[] = {{50.0, 400.0}, {-500.0, 98.0}};
+        for (int k = 0; k < c.columns; ++k) {
+            SCOPED_TRACE(k);
+            const auto &p = w.pw->curvePyramid(size_t(k));
+            EXPECT_TRUE(p->samples().sharesStorageWith(*w.signalmodel->fitdata()));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return p->ready(); }, 10000));
+            w.pw->replot(QCustomPlot::rpImmediateRefresh);
+            QCPGraph *g = w.pw->pyramidCurves()[size_t(k)];
+            ASSERT_GT(g->data()->size(), 0);
+            double lo = INFINITY, hi = -INFINITY;
+            for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it) {
+                lo = std::min(lo, it->value);
+                hi = std::max(hi, it->value);
+            }
+            EXPECT_EQ(std::make_pair(lo, hi), shown[k]);
+        }
+    }
+}
+
 TEST(ToolboxTrace, TheLevelLinesCarryADownwardTriangleAtTheirStart)
 {
     Toolbox t;

@@ -107,6 +107,8 @@ public:
     // The curves added, in order (the trace and pyramid curves not included).
     const std::vector<QCPGraph *> &curves() const { return curves_; }
     const std::vector<QCPGraph *> &pyramidCurves() const { return pyramidGraphs_; }
+    // The pyramid pyramid curve i is drawn from.
+    const std::shared_ptr<trace::MinMaxPyramid> &curvePyramid(size_t i) const { return pyramidCurves_.at(i).pyramid; }
 
     // ---- regions, markers, arrows ---------------------------------------------------------
     RegionItem *addRegion(double lo, double hi, const QPen &pen);

@@ -290,11 +290,18 @@ void DaraveveVidaZod::plotrawdatawithfitdata()
     const QString &mode = m.fitmode();
     const double rate = m.fs().value_or(1);
     auto columnPyramid = [&](int c) {
-        // A one-column fit trace is read in place; a column of two is copied out.
-        NdArray samples = m.fitdata()->ndim() < 2
-                              ? *m.fitdata()
-                              : NdArray::fromVector(fitColumn(*m.fitdata(), 0, qint64(m.fitdata()->shape()[0]), c));
-        auto p = std::make_shared<trace::MinMaxPyramid>(samples);
+        // The fit trace is read in place, a column of two as well: copying the column out
+        // held one more trace's worth of doubles per drawn column (the whole trace with
+        // singleStepAdept2's fit came to 5.4 x the trace). One-byte elements still go over
+        // as doubles, whose pyramid takes bins of another size.
+        const NdArray &fit = *m.fitdata();
+        std::shared_ptr<trace::MinMaxPyramid> p;
+        if (fit.ndim() < 2)
+            p = std::make_shared<trace::MinMaxPyramid>(fit);
+        else if (dtypeSize(fit.dtype()) > 1 && size_t(c) < fit.shape()[1])
+            p = std::make_shared<trace::MinMaxPyramid>(fit, size_t(c));
+        else
+            p = std::make_shared<trace::MinMaxPyramid>(NdArray::fromVector(fitColumn(fit, 0, qint64(fit.shape()[0]), c)));
         p->build();
         return p;
     };
