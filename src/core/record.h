@@ -74,7 +74,8 @@ public:
     template <class T> Value(T *) = delete;
     // An immutable sequence: Python's tuple, such as the pair (lower, upper).
     static Value tuple(List items);
-    // A record held by reference: copies of the Value share it (see above).
+    // A record held by reference: copies of the Value share it (see above). It must
+    // never come to hold itself: the cycle would not be freed, nor written out.
     static Value shared(Record r);
     // Whether both hold the one shared record (Python's `a is b`); false for any other
     // values, which are never shared.
