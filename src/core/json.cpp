@@ -55,7 +55,8 @@ void writeValue(std::string &out, const Value &v)
     case Value::Type::Int: out += std::to_string(v.toInt()); break;
     case Value::Type::Double: writeDouble(out, v.toDouble()); break;
     case Value::Type::Text: writeString(out, v.toString()); break;
-    case Value::Type::List: {
+    case Value::Type::List:
+    case Value::Type::Tuple: {   // as Python's json module: a tuple is an array
         out += '[';
         bool first = true;
         for (const Value &item : v.toList()) {

@@ -31,12 +31,41 @@ Value &Value::operator=(const Value &) = default;
 Value &Value::operator=(Value &&) noexcept = default;
 Value::~Value() = default;
 
-Value::Type Value::type() const { return Type(d_.index()); }
+Value Value::tuple(List items)
+{
+    Value v;
+    v.d_ = std::shared_ptr<const List>(std::make_shared<List>(std::move(items)));
+    return v;
+}
+
+Value Value::shared(Record r)
+{
+    Value v;
+    v.d_ = std::make_shared<Record>(std::move(r));
+    return v;
+}
+
+bool Value::sameObject(const Value &a, const Value &b)
+{
+    const auto *p = std::get_if<std::shared_ptr<Record>>(&a.d_);
+    const auto *q = std::get_if<std::shared_ptr<Record>>(&b.d_);
+    return p && q && *p == *q;
+}
+
+bool Value::isShared() const { return std::holds_alternative<std::shared_ptr<Record>>(d_); }
+
+Value::Type Value::type() const
+{
+    // The storage order: the eight kinds in the order of Type, the tuple, the shared record.
+    static constexpr Type types[] = {Type::Null, Type::Bool, Type::Int,   Type::Double, Type::Text,
+                                     Type::List, Type::Record, Type::Array, Type::Tuple, Type::Record};
+    return types[d_.index()];
+}
 
 const char *Value::typeName() const
 {
-    static const char *names[] = {"null", "bool", "int", "double", "text", "list", "record", "array"};
-    return names[d_.index()];
+    static const char *names[] = {"null", "bool", "int", "double", "text", "list", "record", "array", "tuple"};
+    return names[size_t(type())];
 }
 
 namespace {
@@ -78,12 +107,14 @@ const QString &Value::toString() const
 const List &Value::toList() const
 {
     if (auto p = std::get_if<detail::Box<List>>(&d_)) return **p;
+    if (auto p = std::get_if<std::shared_ptr<const List>>(&d_)) return **p;
     wrongType(*this, "list");
 }
 
 const Record &Value::toRecord() const
 {
     if (auto p = std::get_if<detail::Box<Record>>(&d_)) return **p;
+    if (auto p = std::get_if<std::shared_ptr<Record>>(&d_)) return **p;
     wrongType(*this, "record");
 }
 
@@ -93,7 +124,12 @@ const NumArray &Value::toArray() const
     wrongType(*this, "array");
 }
 
-List &Value::list() { return const_cast<List &>(std::as_const(*this).toList()); }
+List &Value::list()
+{
+    if (auto p = std::get_if<detail::Box<List>>(&d_)) return **p;
+    wrongType(*this, "list");
+}
+
 Record &Value::record() { return const_cast<Record &>(std::as_const(*this).toRecord()); }
 NumArray &Value::array() { return const_cast<NumArray &>(std::as_const(*this).toArray()); }
 
@@ -177,7 +213,8 @@ bool Value::truthy() const
     case Type::Int: return std::get<qint64>(d_) != 0;
     case Type::Double: return std::get<double>(d_) != 0.0;
     case Type::Text: return !std::get<QString>(d_).isEmpty();
-    case Type::List: return !toList().empty();
+    case Type::List:
+    case Type::Tuple: return !toList().empty();
     case Type::Record: return !toRecord().empty();
     case Type::Array: return !toArray().empty();
     }
@@ -198,6 +235,12 @@ QString Value::repr() const
             parts << v.repr();
         return u'[' + parts.join(QStringLiteral(", ")) + u']';
     }
+    case Type::Tuple: {
+        QStringList parts;
+        for (const Value &v : toList())
+            parts << v.repr();
+        return u'(' + parts.join(QStringLiteral(", ")) + (parts.size() == 1 ? QStringLiteral(",)") : QStringLiteral(")"));
+    }
     case Type::Record: return toRecord().repr();
     case Type::Array: {
         QStringList parts;
@@ -216,12 +259,13 @@ bool Value::operator==(const Value &o) const
         if (isInt() && o.isInt()) return std::get<qint64>(d_) == std::get<qint64>(o.d_);
         return toDouble() == o.toDouble();
     }
+    // A tuple and a list of equal items are equal: a stored file keeps no difference.
+    if (isList() && o.isList()) return toList() == o.toList();
     if (type() != o.type()) return false;
     switch (type()) {
     case Type::Null: return true;
     case Type::Bool: return std::get<bool>(d_) == std::get<bool>(o.d_);
     case Type::Text: return std::get<QString>(d_) == std::get<QString>(o.d_);
-    case Type::List: return toList() == o.toList();
     case Type::Record: return toRecord() == o.toRecord();
     case Type::Array: return toArray() == o.toArray();
     default: return false;
@@ -346,7 +390,7 @@ bool Record::operator==(const Record &o) const
 namespace {
 bool valuesIdentical(const Value &a, const Value &b)
 {
-    if (a.type() != b.type())
+    if (a.type() != b.type() && !(a.isList() && b.isList()))
         return false;
     if (a.isRecord())
         return a.toRecord().identical(b.toRecord());

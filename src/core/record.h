@@ -3,10 +3,14 @@
 //
 // Every parameter set, attribute dictionary, dialog result and figure setting is a
 // Record: text keys in insertion order, each mapped to a Value. A Value is null, a
-// bool, an int (64-bit), a double, a text, a list of values, a nested record or a
-// numeric array. Copies are deep; equality compares contents (key order does not
-// matter for records, as with Python dictionaries); JSON keeps int versus double and
-// list versus record (see json.h).
+// bool, an int (64-bit), a double, a text, a list of values, a tuple (an immutable
+// list), a nested record or a numeric array. Copies are deep, with one exception: a
+// shared record (Value::shared) is held by reference, so every copy of that Value is
+// the same record and a change made through one is seen by all (as two Python names
+// bound to one dictionary). Equality compares contents (key order does not matter for
+// records, as with Python dictionaries; a tuple equals a list of equal items, since a
+// stored file cannot tell them apart); JSON keeps int versus double and list versus
+// record, and writes a tuple as a list and a shared record as a record (see json.h).
 #include <QString>
 #include <QStringList>
 
@@ -49,7 +53,9 @@ private:
 
 class Value {
 public:
-    enum class Type { Null, Bool, Int, Double, Text, List, Record, Array };
+    // A shared record is of type Record; a tuple of its own type, but isList() and
+    // toList() take it too, so that what reads a list reads a tuple alike.
+    enum class Type { Null, Bool, Int, Double, Text, List, Record, Array, Tuple };
 
     Value();
     Value(std::nullptr_t);
@@ -66,6 +72,14 @@ public:
     Value(NumArray a);
     // No silent pointer-to-bool conversions.
     template <class T> Value(T *) = delete;
+    // An immutable sequence: Python's tuple, such as the pair (lower, upper).
+    static Value tuple(List items);
+    // A record held by reference: copies of the Value share it (see above). It must
+    // never come to hold itself: the cycle would not be freed, nor written out.
+    static Value shared(Record r);
+    // Whether both hold the one shared record (Python's `a is b`); false for any other
+    // values, which are never shared.
+    static bool sameObject(const Value &a, const Value &b);
 
     Value(const Value &);
     Value(Value &&) noexcept;
@@ -74,19 +88,24 @@ public:
     ~Value();
 
     Type type() const;
-    const char *typeName() const;   // "null", "bool", "int", "double", "text", "list", "record", "array"
+    // "null", "bool", "int", "double", "text", "list", "record", "array", "tuple"
+    const char *typeName() const;
     bool isNull() const { return type() == Type::Null; }
     bool isBool() const { return type() == Type::Bool; }
     bool isInt() const { return type() == Type::Int; }
     bool isDouble() const { return type() == Type::Double; }
     bool isNumber() const { return isInt() || isDouble(); }   // bools are not numbers here
     bool isText() const { return type() == Type::Text; }
-    bool isList() const { return type() == Type::List; }
+    bool isList() const { return type() == Type::List || type() == Type::Tuple; }   // a list or a tuple
+    bool isTuple() const { return type() == Type::Tuple; }
     bool isRecord() const { return type() == Type::Record; }
+    bool isShared() const;   // a shared record
     bool isArray() const { return type() == Type::Array; }
 
     // Strict accessors: TypeError when the value holds another kind. toDouble also
-    // accepts an int, toInt a double with an integral value.
+    // accepts an int, toInt a double with an integral value; toList a tuple, list()
+    // does not (a tuple cannot be changed). record() of a shared record is the shared
+    // record itself.
     bool toBool() const;
     qint64 toInt() const;
     double toDouble() const;
@@ -108,15 +127,18 @@ public:
     // Python-style truth value: null, false, 0, 0.0, "" and empty containers are false.
     bool truthy() const;
 
-    // Python-like text form: None, True, 1, 1.5, 'text', [1, 2], {'a': 1}.
+    // Python-like text form: None, True, 1, 1.5, 'text', [1, 2], (1, 2), {'a': 1}.
     QString repr() const;
 
     bool operator==(const Value &o) const;
     bool operator!=(const Value &o) const { return !(*this == o); }
 
 private:
+    // A tuple's items never change, so its copies may share them; a shared record is
+    // shared on purpose.
     using Storage = std::variant<std::monostate, bool, qint64, double, QString,
-                                 detail::Box<List>, detail::Box<Record>, detail::Box<NumArray>>;
+                                 detail::Box<List>, detail::Box<Record>, detail::Box<NumArray>,
+                                 std::shared_ptr<const List>, std::shared_ptr<Record>>;
     Storage d_;
 };
 

@@ -810,6 +810,7 @@ QString pyClass(const Value &v)
     case Value::Type::Double: return QStringLiteral("<class 'float'>");
     case Value::Type::Text: return QStringLiteral("<class 'str'>");
     case Value::Type::List: return QStringLiteral("<class 'list'>");
+    case Value::Type::Tuple: return QStringLiteral("<class 'tuple'>");
     case Value::Type::Record: return QStringLiteral("<class 'dict'>");
     default: return QStringLiteral("<class 'numpy.ndarray'>");
     }

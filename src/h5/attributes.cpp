@@ -283,6 +283,7 @@ void Attributes::write(const QString &name, const Value &value) const
     case Value::Type::Array: writeArray(name, value.toArray()); break;
     case Value::Type::Null:
     case Value::Type::List:
+    case Value::Type::Tuple:
     case Value::Type::Record: writeJson(name, value); break;
     }
 }

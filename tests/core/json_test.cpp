@@ -28,6 +28,25 @@ TEST(Json, RoundTripKeepsEveryKindAndOrder)
     EXPECT_TRUE(back.at("arr").isArray());
 }
 
+// As with Python's json module: a tuple is written as an array and read back as a list,
+// a shared record as an object read back as a plain record; the text is the one the
+// list and the plain record give.
+TEST(Json, TuplesAndSharedRecordsAreWrittenAsListsAndRecords)
+{
+    const Record norm{{"normtype", "LogNorm"}, {"value", Record{{"vmin", 0.5}, {"vmax", 8.0}}}};
+    const Record r{{"clim", Value::tuple({0.5, 8.0})}, {"norm", Value::shared(norm)},
+                   {"nested", List{Value::tuple({1, Value::tuple({})})}}};
+    const Record plain{{"clim", List{0.5, 8.0}}, {"norm", norm}, {"nested", List{List{1, List{}}}}};
+    EXPECT_EQ(json::write(r), json::write(plain));
+    EXPECT_EQ(json::write(r), QByteArray(R"({"clim": [0.5, 8.0], "norm": {"normtype": "LogNorm", "value": {"vmin": 0.5, "vmax": 8.0}}, "nested": [[1, []]]})"));
+    const Record back = json::readRecord(json::write(r));
+    EXPECT_TRUE(back.identical(r));
+    EXPECT_FALSE(back.at("clim").isTuple());
+    EXPECT_TRUE(back.at("clim").isList());
+    EXPECT_FALSE(back.at("norm").isShared());
+    EXPECT_TRUE(back.at("norm").isRecord());
+}
+
 TEST(Json, NonFiniteNumbersSurviveAsPythonWritesThem)
 {
     const Value v(List{std::nan(""), HUGE_VAL, -HUGE_VAL});

@@ -97,3 +97,84 @@ TEST(Value, ReprLooksLikePython)
     Record r{{"a", 1}, {"b", 0.5}, {"c", "it's"}, {"d", List{Value(), true}}, {"e", NumArray{1, 2.5}}};
     EXPECT_EQ(Value(r).repr(), R"({'a': 1, 'b': 0.5, 'c': "it's", 'd': [None, True], 'e': array([1.0, 2.5])})");
 }
+
+// A tuple reads as a list wherever a list is read, cannot be changed, shows as Python
+// shows it, and equals a list of the same items (a stored file keeps no difference).
+TEST(Value, ATupleReadsAsAListButCannotBeChanged)
+{
+    struct Case {
+        Value v;
+        const char *repr;
+    };
+    const Case cases[] = {
+        {Value::tuple({0.0, 2.5}), "(0.0, 2.5)"},
+        {Value::tuple({1}), "(1,)"},
+        {Value::tuple({}), "()"},
+        {Value::tuple({"a", List{1, 2}, Value::tuple({Value()})}), "('a', [1, 2], (None,))"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.repr);
+        Value v = c.v;
+        EXPECT_EQ(v.repr(), c.repr);
+        EXPECT_EQ(v.type(), Value::Type::Tuple);
+        EXPECT_STREQ(v.typeName(), "tuple");
+        EXPECT_TRUE(v.isTuple());
+        EXPECT_TRUE(v.isList());
+        EXPECT_EQ(v, Value(v.toList()));
+        EXPECT_EQ(v.truthy(), !v.toList().empty());
+        EXPECT_THROW(v.list(), TypeError);
+        Record r{{"t", v}};
+        EXPECT_TRUE(r.identical(Record{{"t", Value(v.toList())}}));
+    }
+    const Value pair = Value::tuple({0.5, 12});
+    EXPECT_EQ(pair.toList().at(1).toDouble(), 12.0);
+    EXPECT_EQ(pair.asStringList(), (QStringList{"0.5", "12"}));
+    EXPECT_NE(pair, Value(List{0.5, 13}));
+    EXPECT_NE(pair, Value(NumArray{0.5, 12}));
+    EXPECT_FALSE(Value(List{1}).isTuple());
+    // A copy is equal and as unchangeable.
+    Value copy = pair;
+    EXPECT_TRUE(copy.isTuple());
+    EXPECT_EQ(copy, pair);
+}
+
+// A shared record is one record for every copy of its Value: a change through one is
+// seen by all, while a plain record nested beside it is still copied.
+TEST(Value, ASharedRecordIsOneRecordForEveryCopy)
+{
+    const Value norm = Value::shared(Record{{"normtype", "Normalize"}, {"value", Record{{"vmin", 0}, {"vmax", 1}}}});
+    EXPECT_TRUE(norm.isRecord());
+    EXPECT_TRUE(norm.isShared());
+    EXPECT_EQ(norm.type(), Value::Type::Record);
+    EXPECT_STREQ(norm.typeName(), "record");
+    EXPECT_EQ(norm.repr(), "{'normtype': 'Normalize', 'value': {'vmin': 0, 'vmax': 1}}");
+
+    Record parm{{"norm", norm}, {"cmap", Record{{"name", "jet"}}}};
+    Record copy = parm;
+    EXPECT_TRUE(Value::sameObject(copy.at("norm"), norm));
+    copy.at("norm").record().insert("normtype", "LogNorm");
+    copy.at("cmap").record().insert("name", "viridis");
+    EXPECT_EQ(parm.at("norm").toRecord().at("normtype"), Value("LogNorm"));
+    EXPECT_EQ(norm.toRecord().at("normtype"), Value("LogNorm"));
+    EXPECT_EQ(parm.at("cmap").toRecord().at("name"), Value("jet"));
+
+    // Equal contents are equal, shared or not; only one record is the same object.
+    const Value plain(norm.toRecord());
+    const Value other = Value::shared(norm.toRecord());
+    EXPECT_EQ(plain, norm);
+    EXPECT_EQ(other, norm);
+    EXPECT_FALSE(plain.isShared());
+    struct Case {
+        Value a, b;
+        bool same;
+    };
+    const Case cases[] = {{norm, norm, true},     {norm, parm.at("norm"), true}, {norm, other, false},
+                          {norm, plain, false},   {plain, plain, false},        {Value(1), Value(1), false}};
+    for (const Case &c : cases) EXPECT_EQ(Value::sameObject(c.a, c.b), c.same) << c.a.repr().toStdString();
+
+    // Assigning a new record to the Value replaces what it holds, not the shared record.
+    Value held = norm;
+    held = Record{{"normtype", "PowerNorm"}};
+    EXPECT_EQ(norm.toRecord().at("normtype"), Value("LogNorm"));
+    EXPECT_FALSE(held.isShared());
+}

@@ -363,5 +363,52 @@ TEST_F(ElementStore, GridHistogramCopiesShareTheirData)
     EXPECT_EQ(&detached->xdata(), &h->xdata());
 }
 
+// The grid histograms keep their normalisation as a shared record whichever way they
+// got it (drawn first, given a record, read from a file, copied), so that their editor
+// holds the very record; the file holds it as a plain record.
+TEST_F(ElementStore, GridHistogramsHoldTheirNormalisationShared)
+{
+    const Record logNorm{{"normtype", "LogNorm"}, {"value", Record{{"vmin", 0.5}, {"vmax", 4.0}}}};
+    const std::pair<const char *, std::function<std::shared_ptr<VlmDataArtist>(plot::Axes *)>> kinds[] = {
+        {"Hist2d", [](plot::Axes *ax) { return std::make_shared<VlmHist2d>("histmesh1", kCols[0], kCols[1], ax, Record{}, QStringList{"a", "b"}); }},
+        {"histmesh", [](plot::Axes *ax) { return std::make_shared<VlmFrmeHist>("qm1", kGrid, ax); }},
+    };
+    for (const auto &[kind, make] : kinds) {
+        SCOPED_TRACE(kind);
+        std::shared_ptr<VlmDataArtist> el = make(ax0);
+        el->plot();
+        EXPECT_TRUE(el->plotparm().at("norm").isShared());
+        // Two reads of the record share the one normalisation.
+        EXPECT_TRUE(Value::sameObject(el->plotparm().at("norm"), el->plotparm().at("norm")));
+
+        Record given = el->plotparm();
+        given.insert("norm", logNorm);   // a plain record
+        ASSERT_TRUE(el->parmsetter(given)) << el->refusal().toStdString();
+        EXPECT_TRUE(el->plotparm().at("norm").isShared());
+        EXPECT_EQ(el->plotparm().at("norm"), Value(logNorm));
+
+        auto copied = std::dynamic_pointer_cast<VlmDataArtist>(el->copy(ax1));
+        ASSERT_TRUE(copied);
+        EXPECT_TRUE(Value::sameObject(copied->plotparm().at("norm"), el->plotparm().at("norm")));
+        copied->remove();
+
+        const QString path = dir.file(QString::fromLatin1(kind) + "_norm.h5");
+        {
+            h5::File hf = h5::File::create(path);
+            el->save(hf, hf.root().createGroup("el"));
+        }
+        const h5::File hf = h5::File::open(path);
+        const Record info = hf.root().group("el").attrs().readValue("artistinfo").toRecord();
+        EXPECT_FALSE(info.at("plotparm").toRecord().at("norm").isShared());
+        EXPECT_EQ(info.at("plotparm").toRecord().at("norm"), Value(logNorm));
+        VlmArtistPtr back = artistobj().make(kind);
+        back->load(ax1, hf, hf.root().group("el"));
+        EXPECT_TRUE(back->plotparm().at("norm").isShared());
+        EXPECT_EQ(back->plotparm(), el->plotparm());
+        back->remove();
+        el->remove();
+    }
+}
+
 } // namespace
 } // namespace velmora::vlmfig::test

@@ -187,7 +187,7 @@ TEST(ColourMapControls, RecordsLoadTheirTickFieldsAndReadBack)
         for (const char *k : {"legend", "cmap", "clim", "alpha", "color_yt", "length_yt", "fontstyle_yl", "location",
                               "blloc", "norm", "fontcolor_yl", "aspect", "pad_yl"})
             EXPECT_EQ(back.at(k), c.record.at(k)) << k;
-        EXPECT_TRUE(back.at("clim").isList());
+        EXPECT_TRUE(back.at("clim").isTuple()) << "a stored list comes back as a pair";
         EXPECT_TRUE(back.at("aspect").isDouble());
     }
     // A category locator or formatter keeps the box's item and disables it for good.
@@ -233,6 +233,8 @@ TEST(ContourEditer, LineAndFilledRecordsShowTheirRowsAndLabels)
     labels.remove("color");
     EXPECT_EQ(l.at("clabelparm"), labels);
     const Record f = filled.readsetting();
+    EXPECT_TRUE(l.at("clim").isTuple());
+    EXPECT_TRUE(f.at("clim").isTuple());
     EXPECT_FALSE(f.contains("clineparm"));
     EXPECT_EQ(f.at("clabelparm"), filledRecord().at("clabelparm"));
     // Unticking "Exist" drops the labels; a record without labels shows "%g".

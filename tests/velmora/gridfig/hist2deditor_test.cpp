@@ -90,6 +90,7 @@ TEST(Hist2dEditor, ARecordReadsBackWholeAndInOrder)
     EXPECT_EQ(fresh.barlocator->currentText(), "AutoLocator");
     EXPECT_TRUE(fresh.normparm.empty());
     EXPECT_EQ(fresh.readsetting().at("norm"), Value(Record()));
+    EXPECT_TRUE(Value::sameObject(fresh.readsetting().at("norm"), fresh.normparm.object()));
 
     Hist2dEditor ed(r);
     ed.writesetting();
@@ -97,6 +98,12 @@ TEST(Hist2dEditor, ARecordReadsBackWholeAndInOrder)
     EXPECT_EQ(back.keys(), r.keys());
     EXPECT_EQ(back, r);
     EXPECT_EQ(ed.settingparm(), r);
+    // The colour limits come back as a pair, the bins and ranges as lists.
+    EXPECT_TRUE(back.at("clim").isTuple()) << back.at("clim").repr().toStdString();
+    EXPECT_EQ(back.at("clim").repr(), "(0.5, 12.25)");
+    EXPECT_FALSE(back.at("bins").isTuple());
+    EXPECT_FALSE(back.at("range").isTuple());
+    for (const Value &xy : back.at("range").toList()) EXPECT_FALSE(xy.isTuple());
     EXPECT_EQ(ed.ybins->value(), 30);
     EXPECT_EQ(ed.yrangemin->value(), -2.0);
     EXPECT_TRUE(ed.barlocatorNum->isEnabled());
@@ -217,6 +224,9 @@ TEST_F(DistFigure, TheHistogramDialogsOpenOnTheRecordAndApplyWhatTheDataTake)
     auto *ed = qobject_cast<Hist2dEditor *>(d->setwidget);
     ASSERT_TRUE(ed);
     expectSameEntries(ed->readsetting(), el->plotparm());
+    // The normalisation shown is the element's very record.
+    EXPECT_TRUE(Value::sameObject(ed->normparm.object(), el->plotparm().at("norm")));
+    EXPECT_TRUE(Value::sameObject(ed->readsetting().at("norm"), el->plotparm().at("norm")));
     ed->xbins->setValue(3);
     ed->ybins->setValue(2);
     d->apply();
@@ -238,6 +248,8 @@ TEST_F(DistFigure, TheHistogramDialogsOpenOnTheRecordAndApplyWhatTheDataTake)
     auto *fe = qobject_cast<FrameHstgEditer *>(d->setwidget);
     ASSERT_TRUE(fe);
     expectSameEntries(fe->readsetting(), frames->plotparm());
+    EXPECT_TRUE(Value::sameObject(fe->readsetting().at("norm"), frames->plotparm().at("norm")));
+    EXPECT_TRUE(fe->readsetting().at("clim").isTuple());
     fe->xbins->setValue(4);
     d->accept();
     EXPECT_EQ(frames->plotparm().at("bins"), Value(4));
@@ -324,7 +336,13 @@ TEST(FrameHstgEditer, OneBinCountAndOneRangeOnTheCutDownForm)
     ed.writesetting();
     EXPECT_EQ(ed.xbins->value(), 30);
     EXPECT_EQ(ed.ybins->value(), 1);
-    EXPECT_EQ(ed.readsetting(), r);
+    const Record back = ed.readsetting();
+    EXPECT_EQ(back, r);
+    EXPECT_EQ(ed.settingparm(), r);
+    EXPECT_TRUE(back.at("bins").isInt());
+    EXPECT_TRUE(back.at("range").isList());
+    EXPECT_FALSE(back.at("range").isTuple());
+    EXPECT_TRUE(back.at("clim").isTuple());
 
     QSignalSpy spy(&ed, &figureeditwidget::ArtistEditor::applyall);
     ed.applytoall();
@@ -463,12 +481,13 @@ TEST_F(DistFigure, ALogNormalisationKeepsItsSmallLimitAndARefusalIsShownWithTheE
 }
 
 // The settings the dialog was opened on are one record with its caller, and the
-// normalisation shown is the one under "norm" in it: what the caller changes in either
-// is what the editor shows and reads back, until another normalisation is picked.
+// normalisation shown is the very record under "norm" in it: what the caller changes in
+// either is what the editor shows and reads back, until another normalisation is picked.
 TEST(Hist2dEditor, TheSettingsAndTheirNormalisationAreHeldWithTheCaller)
 {
     registerDataElements();
     auto held = std::make_shared<Record>(histRecord(kBins2d, kRange2d));
+    held->insert("norm", Value::shared(held->at("norm").toRecord()));
     figureeditwidget::ArtistParmSetter dialog(held, "Hist2d");
     auto *ed = dynamic_cast<Hist2dEditor *>(dialog.setwidget);
     ASSERT_TRUE(ed);
@@ -476,24 +495,68 @@ TEST(Hist2dEditor, TheSettingsAndTheirNormalisationAreHeldWithTheCaller)
     EXPECT_EQ(dialog.settingparm(), held);
     dialog.writesetting();
     EXPECT_EQ(ed->readsetting().at("alpha"), Value(0.75));
+    EXPECT_TRUE(Value::sameObject(ed->normparm.object(), held->at("norm")));
 
+    // Two reads without edits: equal, distinct records sharing the one normalisation.
+    Record first = ed->readsetting(), second = ed->readsetting();
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(Value::sameObject(first.at("norm"), second.at("norm")));
+    EXPECT_TRUE(Value::sameObject(first.at("norm"), held->at("norm")));
+    first.insert("alpha", 0.1);
+    EXPECT_EQ(second.at("alpha"), Value(0.75));
+
+    // A change the caller makes in the record itself is the editor's at once.
     held->insert("alpha", 0.25);
-    Record norm = held->at("norm").toRecord();
-    norm.insert("normtype", "LogNorm");
-    held->insert("norm", norm);
-    EXPECT_EQ(ed->normparm, norm) << "the normalisation is the caller's";
+    held->at("norm").record().insert("normtype", "LogNorm");
+    EXPECT_EQ(ed->normparm.at("normtype"), Value("LogNorm"));
+    EXPECT_EQ(ed->readsetting().at("norm").toRecord().at("normtype"), Value("LogNorm"));
     dialog.writesetting();
     EXPECT_EQ(ed->readsetting().at("alpha"), Value(0.25));
-    EXPECT_EQ(ed->readsetting().at("norm"), Value(norm));
     EXPECT_EQ(ed->normlineEdit->text(), "LogNorm");
+    // A new record the caller puts under "norm" is held at the next writesetting.
+    held->insert("norm", Value::shared(Record{{"normtype", "PowerNorm"}, {"value", Record{{"gamma", 2.0}}}}));
+    dialog.writesetting();
+    EXPECT_TRUE(Value::sameObject(ed->readsetting().at("norm"), held->at("norm")));
 
-    // One picked (or assigned) is the editor's own, and the caller's record stays.
+    // One picked (or assigned) is a new record of the editor's own, and the caller's
+    // record stays as it was.
+    const Value before = held->at("norm");
+    const Record beforeParm = before.toRecord();
     const Record picked{{"normtype", "Normalize"}, {"value", Record{{"vmin", 1.0}, {"vmax", 2.0}}}};
     ed->normparm = picked;
     EXPECT_EQ(ed->readsetting().at("norm"), Value(picked));
-    EXPECT_EQ(held->at("norm"), Value(norm));
+    EXPECT_FALSE(Value::sameObject(ed->readsetting().at("norm"), before));
+    EXPECT_TRUE(Value::sameObject(ed->readsetting().at("norm"), ed->readsetting().at("norm")));
+    EXPECT_TRUE(Value::sameObject(held->at("norm"), before));
+    EXPECT_EQ(before, Value(beforeParm));
     // The editor writes nothing into the record it holds.
     EXPECT_EQ(held->at("alpha"), Value(0.25));
+}
+
+// The chooser's record replaces the normalisation; a cancelled chooser keeps the very
+// record (the frame editor alike).
+TEST(FrameHstgEditer, AChosenNormalisationReplacesTheHeldOneAndACancelKeepsIt)
+{
+    Record r = histRecord(30, List{0.0, 5.0});
+    r.insert("norm", Value::shared(r.at("norm").toRecord()));
+    FrameHstgEditer ed(r);
+    ed.writesetting();
+    EXPECT_TRUE(Value::sameObject(ed.normparm.object(), r.at("norm")));
+    QTimer::singleShot(0, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible()) d->reject();
+    });
+    ed.getnormparm();
+    EXPECT_TRUE(Value::sameObject(ed.readsetting().at("norm"), r.at("norm")));
+
+    onChooser([](figureeditwidget::Uniformdrawnorm &c) { c.comboBox_normype->setCurrentText("LogNorm"); });
+    ed.getnormparm();
+    EXPECT_EQ(ed.normlineEdit->text(), "LogNorm");
+    const Value chosen = ed.readsetting().at("norm");
+    EXPECT_EQ(chosen.toRecord().at("normtype"), Value("LogNorm"));
+    EXPECT_FALSE(Value::sameObject(chosen, r.at("norm")));
+    EXPECT_TRUE(Value::sameObject(chosen, ed.readsetting().at("norm")));
+    EXPECT_EQ(r.at("norm").toRecord().at("normtype"), Value("Normalize"));
 }
 
 } // namespace

@@ -119,6 +119,7 @@ TEST(SCEditer2, TheThirtyThreeKeysLoadAndReadBack)
     Record expected = kdeRecord();
     expected.remove("ishc");
     EXPECT_EQ(back, expected);
+    EXPECT_TRUE(back.at("clim").isTuple()) << "the stored list comes back as a pair";
 }
 
 TEST(SCEditer2, MarkersAndSizesAsTheBoxesHoldThem)

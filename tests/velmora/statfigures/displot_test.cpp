@@ -2,6 +2,7 @@
 // each kind, the builder with the dialog answered, cancelled and skipped, and its
 // figure written to a figure file and drawn again with the same options.
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statdispconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
 #include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
 #include "velmora/apps/visualization/figureentry.h"
 
@@ -11,10 +12,12 @@
 #include "plot/axes.h"
 #include "plot/patches.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTranslator>
 
@@ -155,16 +158,43 @@ TEST(DisplotDialog, FilledFromTheSheetAndReadBackForEachKind)
     EXPECT_THROW(SNSDISEditer(nullptr, badKey), KeyError);
 }
 
-// The settings are held with the caller, and the hue normalisation is the one of their
-// "baseparm": what the caller puts there is what the dialog gives back.
+// The settings are held with the caller, and the hue normalisation is the very record
+// of their "baseparm" (the builder holds it by reference): what the caller changes in it
+// is what the dialog gives back, until the chooser gives a new one.
 TEST(DisplotDialog, TheSettingsAndTheHueNormalisationAreHeldWithTheCaller)
 {
     auto held = std::make_shared<Record>(settingOf(threeColumnSheet()));
+    const Value huenorm = held->at("baseparm").toRecord().at("hue_norm");
+    EXPECT_TRUE(huenorm.isShared());
     SNSDISEditer d(nullptr, held);
     EXPECT_EQ(d.settingparm.shared(), held);
-    const Record norm{{"normtype", "Normalize"}, {"value", Record{{"vmin", 2.0}, {"vmax", 8.0}}}};
-    (*held)["baseparm"].record().insert("hue_norm", norm);
-    EXPECT_EQ(d.readsetting().at("hue_norm"), Value(norm));
+    EXPECT_TRUE(Value::sameObject(d.normparm, huenorm));
+    EXPECT_TRUE(Value::sameObject(d.readsetting().at("hue_norm"), huenorm));
+    const Record value{{"vmin", 2.0}, {"vmax", 8.0}};
+    (*held)["baseparm"].record()["hue_norm"].record().insert("value", value);
+    EXPECT_EQ(d.readsetting().at("hue_norm").toRecord().at("value"), Value(value));
+
+    // A chosen record is a new one; the settings keep theirs.
+    QTimer::singleShot(0, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<figureeditwidget::Uniformdrawnorm *>(w); c && c->isVisible()) {
+                c->comboBox_normype->setCurrentText("LogNorm");
+                c->accept();
+            }
+    });
+    d.getnormparm();
+    EXPECT_EQ(d.normlineEdit->text(), "LogNorm");
+    EXPECT_TRUE(d.normparm.isShared());
+    EXPECT_FALSE(Value::sameObject(d.normparm, huenorm));
+    EXPECT_TRUE(Value::sameObject(d.readsetting().at("hue_norm"), d.normparm));
+    EXPECT_EQ(huenorm.toRecord().at("normtype"), Value("Normalize"));
+
+    // Settings made of plain records give the dialog a shared copy of theirs.
+    Record plain = *held;
+    plain["baseparm"].record().insert("hue_norm", Value(huenorm.toRecord()));
+    SNSDISEditer p(nullptr, plain);
+    EXPECT_TRUE(p.normparm.isShared());
+    EXPECT_EQ(p.normparm, huenorm);
 }
 
 TEST(Displot, DrawsWithTheChosenOptionsOrRaisesCancelPlot)

@@ -15,6 +15,7 @@ QString pythonTypeName(const Value &v)
     case Value::Type::Double: return QStringLiteral("float");
     case Value::Type::Text: return QStringLiteral("str");
     case Value::Type::List: return QStringLiteral("list");
+    case Value::Type::Tuple: return QStringLiteral("tuple");
     case Value::Type::Record: return QStringLiteral("dict");
     case Value::Type::Array: return QStringLiteral("numpy.ndarray");
     }

@@ -50,6 +50,12 @@ ConsoleValue ConsoleValue::fromValue(const Value &v)
             items.push_back(fromValue(item));
         return list(std::move(items));
     }
+    case Value::Type::Tuple: {
+        std::vector<ConsoleValue> items;
+        for (const Value &item : v.toList())
+            items.push_back(fromValue(item));
+        return tuple(std::move(items));
+    }
     case Value::Type::Record: {
         std::vector<std::pair<QString, ConsoleValue>> entries;
         for (const auto &[key, value] : v.toRecord())

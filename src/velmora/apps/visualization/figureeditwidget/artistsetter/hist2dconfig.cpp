@@ -169,8 +169,7 @@ void HistColorbarEditor::writehead()
     const Record &cmap = p.at(key("cmap")).toRecord();
     selectText(comboBox_cmap, cmap.at(key("name")));
     lut->setValue(int(cmap.at(key("lut")).toInt()));
-    p.at(key("norm")).toRecord();   // TypeError for a norm that is no record
-    normparm.refer(settingparm_.shared(), key("norm"));
+    normparm.hold(p.at(key("norm")));   // TypeError for a norm that is no record
     normlineEdit->setText(normparm.at(key("normtype")).asString());
     const Value &clim = p.at(key("clim"));
     showExact(clim_min, item(clim, 0).toDouble());
@@ -277,7 +276,7 @@ Record HistColorbarEditor::readhead() const
 {
     return Record{{key("legend"), hist2dlabeledit->text()},
                   {key("cmap"), Record{{key("name"), comboBox_cmap->currentText()}, {key("lut"), lut->value()}}},
-                  {key("clim"), List{exactValue(clim_min), exactValue(clim_max)}},
+                  {key("clim"), Value::tuple({exactValue(clim_min), exactValue(clim_max)})},
                   {key("alpha"), coloralpha->value()}};
 }
 
@@ -319,7 +318,7 @@ Record HistColorbarEditor::readtail(Record out) const
     readFont(out, ylfont, "_yl");
     out.insert(key("fontcolor_yl"), ylcolor->color());
     out.insert(key("pad_yl"), barlabelpad->value());
-    out.insert(key("norm"), normparm.get());
+    out.insert(key("norm"), normparm.object());
     return out;
 }
 

@@ -11,7 +11,8 @@
 // label), the normalisation chooser behind "..." and the controls that follow the
 // locator and formatter kinds. The editor keeps the record it was built on and the
 // normalisation record shown (normparm); readsetting gives a new record of the 34
-// keys, writesetting raises KeyError at the first key missing. The range and colour
+// keys ("clim" a pair (lower, upper), "norm" the normparm record itself, not a copy),
+// writesetting raises KeyError at the first key missing. The range and colour
 // limit boxes show a few decimals: a box left as shown gives back the exact value it
 // was filled with (the data's exact range), one edited gives what it shows. GUI
 // thread only.
@@ -41,9 +42,10 @@ public:
     // The format, unit and upper-bound boxes follow the formatter kind chosen.
     void updatebarformatter();
 
-    // After writesetting the record under "norm" of the held settings (read there, so a
-    // holder's change of it is seen), until the chooser or an assignment replaces it.
-    RecordAt normparm;
+    // After writesetting the very record under "norm" of the held settings (the
+    // element keeps it as a shared record, so editor, settings and element hold one
+    // record), until the chooser or an assignment replaces it with a new one.
+    HeldRecord normparm;
     QStringList locator, formatter, logformatter;
     ColorLayout *bartickcolor = nullptr, *ytcolor = nullptr, *ylcolor = nullptr;
     Fontlayout *ytfont = nullptr, *ylfont = nullptr;

@@ -315,7 +315,7 @@ Record ColourMapControls::read() const
     const Record &yl = ylfont->font();
     return Record{{key("legend"), legend->text()},
                   {key("cmap"), Record{{key("name"), comboBox_cmap->currentText()}, {key("lut"), lut->value()}}},
-                  {key("clim"), List{clim_min->value(), clim_max->value()}},
+                  {key("clim"), Value::tuple({clim_min->value(), clim_max->value()})},
                   {key("alpha"), coloralpha->value()},
                   {key("ylocator"), loc},
                   {key("ylctvalue"), lv},

@@ -193,9 +193,9 @@ void SNSDISEditer::writebaseparmsetting()
     combox_ydata->setCurrentIndex(positionOf(requiredEntry(b, "y")));
     combox_hue->setCurrentIndex(positionOf(requiredEntry(b, "hue")));
     selectNamed(combox_kind, plotKinds(), requiredEntry(b, "kind").asString());
-    normparm = requiredEntry(b, "hue_norm");
-    if (!normparm.isRecord()) throw TypeError(QStringLiteral("hue_norm must be a record, not %1").arg(normparm.repr()));
-    normchosen_ = false;
+    const Value &norm = requiredEntry(b, "hue_norm");
+    if (!norm.isRecord()) throw TypeError(QStringLiteral("hue_norm must be a record, not %1").arg(norm.repr()));
+    normparm = norm.isShared() ? norm : Value::shared(norm.toRecord());
     normlineEdit->setText(requiredEntry(normparm.toRecord(), "normtype").asString());
     comboBox_cmap->setCurrentText(requiredEntry(b, "palette").asString());
     checkBox->setChecked(requiredEntry(b, "log_scale").truthy());
@@ -242,7 +242,7 @@ Record SNSDISEditer::readsetting() const
     r.insert(QStringLiteral("color"), color->lineedit->text());
     // The normalisation is kept as its record; building it here refuses a record
     // no normaliser can be made of.
-    const Value norm = huenorm();
+    const Value &norm = normparm;
     if (!norm.isRecord()) throw TypeError(QStringLiteral("the hue normalisation must be a record, not %1").arg(norm.repr()));
     (void)makenorm(norm.toRecord());
     r.insert(QStringLiteral("hue_norm"), norm);
@@ -268,25 +268,12 @@ void choosenormparm(Value &normparm, QLineEdit *shown)
                           {QStringLiteral("value"), Record{{QStringLiteral("vmax"), 0}, {QStringLiteral("vmin"), 1}}}};
     Uniformdrawnorm chooser(normparm.toRecord());
     if (const std::optional<Record> got = chooser.getValue()) {
-        normparm = *got;
+        normparm = Value::shared(*got);
         shown->setText(got->value(QStringLiteral("normtype")).asString());
     }
 }
 
-Value SNSDISEditer::huenorm() const
-{
-    if (normchosen_) return normparm;
-    const Value base = settingparm.value(QStringLiteral("baseparm"));
-    return base.isRecord() ? base.toRecord().value(QStringLiteral("hue_norm"), normparm) : normparm;
-}
-
-void SNSDISEditer::getnormparm()
-{
-    normparm = huenorm();
-    const Value before = normparm;
-    choosenormparm(normparm, normlineEdit);
-    normchosen_ = normchosen_ || normparm != before;
-}
+void SNSDISEditer::getnormparm() { choosenormparm(normparm, normlineEdit); }
 
 void SNSDISEditer::gethist_kdelineparm()
 {

@@ -37,11 +37,11 @@ public:
 
     SharedRecord settingparm;
     List datalist;
-    // The hue normalisation chosen with the dialog's chooser; until one is chosen the
-    // dialog's normalisation is the "hue_norm" of the held settings' "baseparm", read
-    // there (huenorm()), so what a holder puts there is what the dialog gives.
+    // The hue normalisation: after writebaseparmsetting the very "hue_norm" record of
+    // the held settings' "baseparm" (the figure keeps it as a shared record, so dialog
+    // and settings hold one record; a plain one is held as a shared copy), until the
+    // chooser replaces it with a new one.
     Value normparm;
-    Value huenorm() const;
     Record hist_kdelineparm, kdelineparm;
     ColorLayout *color = nullptr;
 
@@ -70,9 +70,6 @@ signals:
     void applyall(const QString &name, const velmora::Record &setting);
 
 private:
-    bool normchosen_ = false;
-
-private:
     void _initcontrol();
     // The position of a column key among the keys; KeyError when it is not there.
     int positionOf(const Value &key) const;
@@ -87,7 +84,7 @@ Value columnText(const QComboBox *box);
 // The entry of a settings record; KeyError naming the key when it is missing.
 const Value &requiredEntry(const Record &r, const char *key);
 // Runs the normalisation chooser on the record (the default one when it is null);
-// a record chosen replaces it and its type is shown.
+// a record chosen replaces it, as a new shared record, and its type is shown.
 void choosenormparm(Value &normparm, QLineEdit *shown);
 // The twelve palettes of the statistical settings dialogs, filled into a box with
 // their swatches.

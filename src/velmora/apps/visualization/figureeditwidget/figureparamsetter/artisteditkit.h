@@ -51,45 +51,32 @@ private:
     std::shared_ptr<Record> r_;
 };
 
-// A record that is, until another is assigned, the record under a key of a shared
-// record: read there at each use, so what a holder of the shared record puts under the
-// key is what it gives. Assigned, it holds a record of its own.
-class RecordAt {
+// A record held by reference, as a shared record (Value::shared): the very record that
+// a settings record holds (hold), so that every holder of it sees the same record, or
+// a new one of its own (assigned). Empty until either.
+class HeldRecord {
 public:
-    RecordAt() = default;
-    RecordAt(const Record &r) : own_(r) {}
-    RecordAt &operator=(const Record &r)
+    HeldRecord() : v_(Value::shared(Record())) {}
+    HeldRecord(const Record &r) : v_(Value::shared(r)) {}
+    HeldRecord &operator=(const Record &r)
     {
-        own_ = r;
-        in_.reset();
+        v_ = Value::shared(r);
         return *this;
     }
-    // Refers to the record under key in `in` (a value there that is no record gives the
-    // empty record).
-    void refer(std::shared_ptr<const Record> in, const QString &key)
-    {
-        in_ = std::move(in);
-        key_ = key;
-    }
-    bool refers() const { return in_ != nullptr; }
-    const Record &get() const
-    {
-        if (!in_) return own_;
-        const Value &v = in_->contains(key_) ? in_->at(key_) : none_;
-        return v.isRecord() ? v.toRecord() : empty_;
-    }
+    // Holds v itself when it is a shared record. A plain record cannot be shared after
+    // the fact: a shared copy of it is held. TypeError for a value that is no record.
+    void hold(const Value &v) { v_ = v.isShared() ? v : Value::shared(v.toRecord()); }
+    // The record itself, as the Value that shares it.
+    const Value &object() const { return v_; }
+    const Record &get() const { return v_.toRecord(); }
     operator const Record &() const { return get(); }
     const Value &at(const QString &key) const { return get().at(key); }
     bool contains(const QString &key) const { return get().contains(key); }
     bool empty() const { return get().empty(); }
-    friend bool operator==(const RecordAt &a, const Record &b) { return a.get() == b; }
+    friend bool operator==(const HeldRecord &a, const Record &b) { return a.get() == b; }
 
 private:
-    Record own_;
-    std::shared_ptr<const Record> in_;
-    QString key_;
-    inline static const Record empty_{};
-    inline static const Value none_{};
+    Value v_;
 };
 
 class ArtistEditor : public QWidget {

@@ -105,9 +105,10 @@ void Displot::prepareparm()
                       {QStringLiteral("kind"), QStringLiteral("hist")},
                       {QStringLiteral("rug"), false},
                       {QStringLiteral("color"), QStringLiteral("#1f77b4ff")},
+                      // Held by reference: the settings dialog's normalisation is this record.
                       {QStringLiteral("hue_norm"),
-                       Record{{QStringLiteral("normtype"), QStringLiteral("Normalize")},
-                              {QStringLiteral("value"), Record{{QStringLiteral("vmax"), 0}, {QStringLiteral("vmin"), 1}}}}},
+                       Value::shared(Record{{QStringLiteral("normtype"), QStringLiteral("Normalize")},
+                                            {QStringLiteral("value"), Record{{QStringLiteral("vmax"), 0}, {QStringLiteral("vmin"), 1}}}})},
                       {QStringLiteral("palette"), QStringLiteral("tab10")},
                       {QStringLiteral("log_scale"), false}};
     displotsetting = Record{{QStringLiteral("baseparm"), base}, {QStringLiteral("datalist"), Value(datalistparm())}};

@@ -149,6 +149,14 @@ QString logNormMessage(double low)
         .arg(formatPyFloat(low));
 }
 
+Record holdNorm(Record parm)
+{
+    const QString key = QStringLiteral("norm");
+    if (parm.contains(key) && parm.at(key).isRecord() && !parm.at(key).isShared())
+        parm.insert(key, Value::shared(parm.at(key).toRecord()));
+    return parm;
+}
+
 std::unique_ptr<plot::Normalize> normOf(const Record &parm)
 {
     const Record &norm = recordkit::part(parm, QStringLiteral("norm"));

@@ -53,6 +53,11 @@ std::pair<double, double> finiteRange(const std::vector<double> &values);
 void check(const Record &parm, double dataMin);
 
 std::unique_ptr<plot::Normalize> normOf(const Record &parm);
+
+// The record with its "norm" held as a shared record (Value::shared), contents
+// unchanged: the histogram elements keep it so, and their editor's normalisation is
+// then that very record. A norm already shared stays the one it is.
+Record holdNorm(Record parm);
 plot::Colormap cmapOf(const Record &parm);
 
 // What a log normalisation of values that are not all above 0 is told.

@@ -20,7 +20,7 @@ VELMORA_LOGGER("velmora.apps.visualization.vlmfig.artist.vlmframehstg")
 namespace velmora::vlmfig {
 
 VlmFrmeHist::VlmFrmeHist(QString name, Matrix z, plot::Axes *ax, Record plotparm)
-    : VlmDataArtist(std::move(name), ax, std::move(plotparm)), zp_(std::make_shared<const Matrix>(std::move(z)))
+    : VlmDataArtist(std::move(name), ax, gridparm::holdNorm(std::move(plotparm))), zp_(std::make_shared<const Matrix>(std::move(z)))
 {
 }
 
@@ -90,7 +90,7 @@ std::vector<plot::Artist *> VlmFrmeHist::drawAll(const Record &given)
     if (first) {
         for (const auto &[k, v] : gridparm::firstrecord(lo, hi)) parm.insert(k, v);
         for (const auto &[k, v] : gridparm::readback(qm, qm->get_label(), bar_.bar(), {})) parm.insert(k, v);
-        keep(parm);
+        keep(gridparm::holdNorm(std::move(parm)));
     }
     return {qm};
 }
@@ -120,6 +120,13 @@ void VlmFrmeHist::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
     const Record info = loadinfo(group);
     zp_ = std::make_shared<const Matrix>(VlmContour::readMatrix(group, QStringLiteral("zdata")));
     loaddrawn(ax, info);
+    keep(gridparm::holdNorm(plotparm()));
+}
+
+void VlmFrmeHist::setPlotparm(const Record &parm)
+{
+    VlmDataArtist::setPlotparm(parm);
+    keep(gridparm::holdNorm(plotparm()));
 }
 
 std::shared_ptr<VlmDataArtist> VlmFrmeHist::clone() const

@@ -34,6 +34,7 @@ public:
     plot::QuadMesh *mesh() const;
     plot::Colorbar *colorbar() const { return bar_.bar(); }
     void remove() override;
+    void setPlotparm(const Record &parm) override;
 
     void save(h5::File &hf, const h5::Group &group) const override;
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;

@@ -54,7 +54,7 @@ Value rangeOf(const Record &parm)
 
 VlmHist2d::VlmHist2d(QString name, std::vector<double> x, std::vector<double> y, plot::Axes *ax, Record plotparm,
                      QStringList longnames)
-    : VlmDataArtist(std::move(name), ax, std::move(plotparm)), xp_(std::make_shared<const std::vector<double>>(std::move(x))), yp_(std::make_shared<const std::vector<double>>(std::move(y))),
+    : VlmDataArtist(std::move(name), ax, gridparm::holdNorm(std::move(plotparm))), xp_(std::make_shared<const std::vector<double>>(std::move(x))), yp_(std::make_shared<const std::vector<double>>(std::move(y))),
       longnames_(std::move(longnames))
 {
 }
@@ -211,7 +211,7 @@ std::vector<plot::Artist *> VlmHist2d::drawAll(const Record &given)
         for (const auto &[k, v] : gridparm::firstrecord(lo, hi)) rec.insert(k, v);
         rec.insert(kRange, List{List{xedges_.front(), xedges_.back()}, List{yedges_.front(), yedges_.back()}});
         for (const auto &[k, v] : gridparm::readback(qm, qm->get_label(), bar_.bar(), {})) rec.insert(k, v);
-        keep(rec);
+        keep(gridparm::holdNorm(std::move(rec)));
     }
     return {qm};
 }
@@ -235,6 +235,7 @@ void VlmHist2d::setPlotparm(const Record &parm)
     }
     if (followed_) keep(*followed_);
     followed_.reset();
+    keep(gridparm::holdNorm(plotparm()));
 }
 
 void VlmHist2d::remove()
@@ -259,6 +260,7 @@ void VlmHist2d::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
     longnames_ = names.size() == 2 ? names : QStringList{QStringLiteral("X"), QStringLiteral("Y")};
     prepared_ = false;
     loaddrawn(ax, info);
+    keep(gridparm::holdNorm(plotparm()));
 }
 
 std::shared_ptr<VlmDataArtist> VlmHist2d::clone() const

@@ -547,6 +547,7 @@ bool walk(const Value &v, const std::function<bool(const Value &)> &yield, bool 
 {
     switch (v.type()) {
     case Value::Type::List:
+    case Value::Type::Tuple:
         for (const Value &e : v.toList())
             if (!walk(e, yield, false)) return false;
         return true;
