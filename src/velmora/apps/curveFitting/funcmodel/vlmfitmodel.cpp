@@ -85,6 +85,29 @@ template <class F> [[gnu::always_inline]] inline void byFour(const double *in, d
     }
 }
 
+// Applies f to blocks of four into shape, and k times the result into out.
+template <class F>
+[[gnu::always_inline]] inline void byFourScaled(const double *in, double k, double *shape, double *out, size_t n, F f)
+{
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        v4d x;
+        std::memcpy(&x, in + i, sizeof x);
+        const v4d e = f(x);
+        const v4d y = k * e;
+        std::memcpy(shape + i, &e, sizeof e);
+        std::memcpy(out + i, &y, sizeof y);
+    }
+    if (i < n) {
+        v4d x{};
+        std::memcpy(&x, in + i, (n - i) * sizeof(double));
+        const v4d e = f(x);
+        const v4d y = k * e;
+        std::memcpy(shape + i, &e, (n - i) * sizeof(double));
+        std::memcpy(out + i, &y, (n - i) * sizeof(double));
+    }
+}
+
 #pragma GCC diagnostic pop
 
 // Each kernel twice: for processors with AVX2 and FMA (the polynomial's products and
@@ -122,25 +145,10 @@ void gaussShape(const double *x, double c, double q, double k, double *out, size
 // exp(-(x - c)² q) into shape and k times it into out, in one pass: out as gaussShape
 // gives it.
 VELMORA_FMA_AND_PLAIN(gaussShapes, (const double *x, double c, double q, double k, double *shape, double *out, size_t n), {
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        v4d v;
-        std::memcpy(&v, x + i, sizeof v);
+    byFourScaled(x, k, shape, out, n, [=](v4d v) {
         const v4d u = v - c;
-        const v4d e = exp4(-(u * u) * q);
-        const v4d y = k * e;
-        std::memcpy(shape + i, &e, sizeof e);
-        std::memcpy(out + i, &y, sizeof y);
-    }
-    if (i < n) {
-        v4d v{};
-        std::memcpy(&v, x + i, (n - i) * sizeof(double));
-        const v4d u = v - c;
-        const v4d e = exp4(-(u * u) * q);
-        const v4d y = k * e;
-        std::memcpy(shape + i, &e, (n - i) * sizeof(double));
-        std::memcpy(out + i, &y, (n - i) * sizeof(double));
-    }
+        return exp4(-(u * u) * q);
+    });
 })
 
 void gaussShapes(const double *x, double c, double q, double k, double *shape, double *out, size_t n)
