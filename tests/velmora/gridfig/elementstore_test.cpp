@@ -261,13 +261,13 @@ TEST_F(ElementStore, RefusedRecordKeepsTheElement)
     EXPECT_TRUE(log.contains("newparm has error, return old parm"));
 }
 
-// Drawing options stored beside the record ("initparm") that the kind cannot take keep
-// the element too: drawn with the options of a new one, the stored ones written again
-// byte for byte, the reason said and logged.
+// Drawing options stored beside the record ("initparm", the bars' and event rasters'
+// "orientation") that the kind cannot take keep the element too: drawn with the options
+// of a new one, the stored ones written again byte for byte, the reason said and logged.
 TEST_F(ElementStore, RefusedDrawingOptionsKeepTheElement)
 {
     const MeshData mesh{kGrid, MeshLabels{{1, 2, 3}, std::nullopt}, MeshLabels{{}, QStringList{"r1", "r2"}}};
-    const std::vector<std::tuple<const char *, std::function<std::shared_ptr<VlmDataArtist>(plot::Axes *)>, Value>> kinds{
+    const std::vector<std::tuple<const char *, std::function<std::shared_ptr<VlmDataArtist>(plot::Axes *)>, Value, const char *>> kinds{
         {"box",
          [](plot::Axes *ax) {
              auto b = std::make_shared<VlmBoxPatch>("box1", kCols, ax, QStringList{"a", "b"}, Record{},
@@ -275,7 +275,7 @@ TEST_F(ElementStore, RefusedDrawingOptionsKeepTheElement)
              b->create();
              return b;
          },
-         Value(Record{{"notch", false}})},
+         Value(Record{{"notch", false}}), "initparm"},
         {"pie",
          [](plot::Axes *ax) {
              auto p = std::make_shared<VlmPie>("pie0", QStringList{"a", "b", "c"}, std::vector<double>{1, 2, 3}, ax, Record{},
@@ -283,23 +283,41 @@ TEST_F(ElementStore, RefusedDrawingOptionsKeepTheElement)
              p->plot();
              return p;
          },
-         Value(Record{{"autopct", 5}})},
+         Value(Record{{"autopct", 5}}), "initparm"},
         {"colormesh",
          [&](plot::Axes *ax) {
              auto m = std::make_shared<VlmColormesh>("mesh1", mesh, Record{{"x", "First Row"}}, ax, Record{});
              m->plot();
              return m;
          },
-         Value(List{"First Row"})},
+         Value(List{"First Row"}), "initparm"},
         {"heatmesh",
          [&](plot::Axes *ax) {
              auto m = std::make_shared<VlmHeatmap>("qm1", mesh, Record{{"annot", true}, {"fmt", ".2f"}}, ax, Record{});
              m->plot();
              return m;
          },
-         Value(Record{{"annot", true}, {"fmt", 5}})},
+         Value(Record{{"annot", true}, {"fmt", 5}}), "initparm"},
+        {"barpatchsets",
+         [](plot::Axes *ax) {
+             BarData d;
+             d.x = {1, 2, 3};
+             d.y = {{1, 2, 3}};
+             auto b = std::make_shared<VlmBarpatch>("barpatch1", d, ax, false, "vertical", QStringList{"a"}, QStringList{"x"});
+             b->plot();
+             return b;
+         },
+         Value("diagonal"), "orientation"},
+        {"ev",
+         [](plot::Axes *ax) {
+             VlmEvent::askOrientation() = [] { return std::optional<QString>("vertical"); };
+             auto e = std::make_shared<VlmEvent>("ev1", kCols, ax, QStringList{"a", "b"});
+             e->create();
+             return e;
+         },
+         Value(5), "orientation"},
     };
-    for (const auto &[kind, make, bad] : kinds) {
+    for (const auto &[kind, make, bad, key] : kinds) {
         SCOPED_TRACE(kind);
         WindowGuard a(emptyFigure(kind));
         plot::Axes *ax = a->setupio().axes("ax0");
@@ -312,7 +330,7 @@ TEST_F(ElementStore, RefusedDrawingOptionsKeepTheElement)
             h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
             const h5::Group g = hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()).group("ax0").group(name);
             Record info = g.attrs().readValue("artistinfo").toRecord();
-            info.insert("initparm", bad);
+            info.insert(key, bad);
             g.attrs().writeJson("artistinfo", info);
             storedText = g.attrs().readText("artistinfo");
         }
@@ -325,7 +343,7 @@ TEST_F(ElementStore, RefusedDrawingOptionsKeepTheElement)
         ASSERT_TRUE(kept);
         EXPECT_TRUE(kept->drawn());
         ASSERT_EQ(back->loadrefusals().size(), 1);
-        EXPECT_TRUE(back->loadrefusals().front().contains("initparm")) << back->loadrefusals().front().toStdString();
+        EXPECT_TRUE(back->loadrefusals().front().contains(key)) << back->loadrefusals().front().toStdString();
         EXPECT_TRUE(log.contains("newparm has error, return old parm"));
         // A copy (the element clipboard's too) keeps the stored options.
         const VlmArtistPtr copy = kept->detach()->copy(back->setupio().axes("ax1"));
@@ -337,7 +355,7 @@ TEST_F(ElementStore, RefusedDrawingOptionsKeepTheElement)
         EXPECT_EQ(fg.group("ax0").group(name).attrs().readText("artistinfo"), storedText);
         const Value copies = fg.group("ax1").attrs().readValue("artistlist");
         ASSERT_EQ(copies.toList().size(), 1u);
-        EXPECT_EQ(fg.group("ax1").group(copies.toList()[0].toString()).attrs().readValue("artistinfo").toRecord().value("initparm"), bad);
+        EXPECT_EQ(fg.group("ax1").group(copies.toList()[0].toString()).attrs().readValue("artistinfo").toRecord().value(key), bad);
     }
 }
 

@@ -320,7 +320,7 @@ void VlmBarpatch::save(h5::File &, const h5::Group &group) const
     saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("xnames"), QStringLiteral("ynames"), QStringLiteral("orientation"), QStringLiteral("stacked"), QStringLiteral("datalabel")},
              Record{{QStringLiteral("xnames"), xnames_},
                     {QStringLiteral("ynames"), ynames_},
-                    {QStringLiteral("orientation"), orientation_},
+                    {QStringLiteral("orientation"), savedvalue(QStringLiteral("orientation"), orientation_)},
                     {QStringLiteral("stacked"), stacked_},
                     {QStringLiteral("datalabel"), datalabel}});
     if (data_.numeric) writeArray(group, QStringLiteral("xdata"), data_.x);
@@ -346,15 +346,19 @@ void VlmBarpatch::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
     d.y = readColumns(group, QStringLiteral("ydata"));
     if (info.value(QStringLiteral("datalabel")).asStringList().contains(QStringLiteral("yerr")))
         d.yerr = readColumns(group, QStringLiteral("yerrdata"));
+    // An orientation the bars cannot take no longer leaves them out: they stand upright
+    // and keep the stored value.
     const Value o = info.value(QStringLiteral("orientation"));
-    if (!o.isText() || (o.toString() != u"vertical" && o.toString() != u"horizontal"))
-        throw FormatError(QStringLiteral("%1: 'orientation' must be 'vertical' or 'horizontal'").arg(group.path()));
+    const bool known = o.isText() && (o.toString() == u"vertical" || o.toString() == u"horizontal");
     data_ = std::move(d);
-    orientation_ = o.toString();
+    orientation_ = known ? o.toString() : QStringLiteral("vertical");
     stacked_ = info.value(QStringLiteral("stacked")).truthy();
     xnames_ = info.value(QStringLiteral("xnames")).asStringList();
     ynames_ = info.value(QStringLiteral("ynames")).asStringList();
     loaddrawn(ax, info);
+    if (!known)
+        refusestored(QStringLiteral("orientation"), o,
+                     QStringLiteral("must be 'vertical' or 'horizontal', not %1").arg(o.repr()));
     dress();
 }
 

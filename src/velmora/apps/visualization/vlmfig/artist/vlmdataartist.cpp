@@ -91,8 +91,8 @@ VlmArtistPtr VlmDataArtist::copy(plot::Axes *ax) const
 
 void VlmDataArtist::placecopy(VlmDataArtist &out, plot::Axes *ax, const QString &name) const
 {
-    out.storedinit_ = storedinit_;
-    if (storedinit_) out.refusal_ = refusal_;
+    out.storedbeside_ = storedbeside_;
+    if (!storedbeside_.empty()) out.refusal_ = refusal_;
     if (!storedrefused_) {
         out.place(ax, nullptr, name, plotparm());
         return;
@@ -110,14 +110,14 @@ VlmArtistPtr VlmDataArtist::detach() const
     std::shared_ptr<VlmDataArtist> out = clone();
     out->refusal_ = refusal_;
     out->storedrefused_ = storedrefused_;
-    out->storedinit_ = storedinit_;
+    out->storedbeside_ = storedbeside_;
     return out;
 }
 
-void VlmDataArtist::refuseinit(const Value &stored, const QString &why)
+void VlmDataArtist::refusestored(const QString &key, const Value &stored, const QString &why)
 {
-    storedinit_ = stored;
-    const QString said = QStringLiteral("%1: 'initparm': %2").arg(name(), why);
+    storedbeside_.insert(key, stored);
+    const QString said = QStringLiteral("%1: '%2': %3").arg(name(), key, why);
     refusal_ = refusal_.isEmpty() ? said : refusal_ + QStringLiteral("; ") + said;
     qCWarning(log()).noquote() << said;
     qCCritical(log()).noquote() << "newparm has error, return old parm";

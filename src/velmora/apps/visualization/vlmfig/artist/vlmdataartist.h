@@ -111,9 +111,13 @@ protected:
     // value is written again in their place (savedinit), goes with copies and the
     // element clipboard, and loadrefusal() says why (logged too). Such options used to
     // leave the element out of the figure, or were replaced by the defaults on save.
-    void refuseinit(const Value &stored, const QString &why);
+    void refuseinit(const Value &stored, const QString &why) { refusestored(QStringLiteral("initparm"), stored, why); }
     // What is written as the drawing options: the stored value refused, else init.
-    Value savedinit(const Record &init) const { return storedinit_ ? *storedinit_ : Value(init); }
+    Value savedinit(const Record &init) const { return savedvalue(QStringLiteral("initparm"), Value(init)); }
+    // The same for any value stored beside the record under key (the bars' and event
+    // rasters' orientation): drawn with the kind's default, the stored value kept.
+    void refusestored(const QString &key, const Value &stored, const QString &why);
+    Value savedvalue(const QString &key, const Value &drawn) const { return storedbeside_.value(key, drawn); }
     // Draws everything from parm: the objects made, the first one returned by draw().
     // Raises before anything of the former drawing is taken away.
     virtual std::vector<plot::Artist *> drawAll(const Record &parm) = 0;
@@ -143,7 +147,8 @@ private:
     QString refusal_;
     // The held record is a stored one the drawing refused (drawn as a new one).
     bool storedrefused_ = false;
-    std::optional<Value> storedinit_;
+    // Values stored beside the record that the kind could not take, by key.
+    Record storedbeside_;
     QPointer<figureeditwidget::ArtistParmSetter> dialog_;
     QPointer<QWidget> editer_;
 };

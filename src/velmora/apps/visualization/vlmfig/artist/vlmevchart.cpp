@@ -128,21 +128,26 @@ void VlmEvent::save(h5::File &, const h5::Group &group) const
 {
     writeColumns(group, QStringLiteral("zdata"), z_);
     saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("longnames"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("orientation")},
-             Record{{QStringLiteral("longnames"), names_}, {QStringLiteral("orientation"), orientation_}});
+             Record{{QStringLiteral("longnames"), names_},
+                    {QStringLiteral("orientation"), savedvalue(QStringLiteral("orientation"), orientation_)}});
 }
 
 void VlmEvent::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
     const Record info = loadinfo(group);
+    // An orientation the raster cannot take no longer leaves it out: its rows lie
+    // horizontal and it keeps the stored value.
     const Value o = info.value(QStringLiteral("orientation"));
-    if (!o.isText() || (o.toString() != u"horizontal" && o.toString() != u"vertical"))
-        throw FormatError(QStringLiteral("%1: the event raster has no orientation").arg(group.path()));
+    const bool known = o.isText() && (o.toString() == u"horizontal" || o.toString() == u"vertical");
     Columns z = readColumns(group, QStringLiteral("zdata"));
     z_ = std::move(z);
     positions_.clear();
     names_ = info.value(QStringLiteral("longnames")).asStringList();
-    orientation_ = o.toString();
+    orientation_ = known ? o.toString() : QStringLiteral("horizontal");
     loaddrawn(ax, info);
+    if (!known)
+        refusestored(QStringLiteral("orientation"), o,
+                     QStringLiteral("must be 'horizontal' or 'vertical', not %1").arg(o.repr()));
 }
 
 std::shared_ptr<VlmDataArtist> VlmEvent::clone() const
