@@ -179,10 +179,15 @@ TEST_F(Sheets3d, KeptThroughTheFigureFileAndCopiedWithoutAsking)
     auto surface = std::make_shared<VlmSurface>(QStringLiteral("surface0"), sheet(), ax0);
     surface->create();
     w->addartist(ax0, surface);
+    // The normalisation is kept as a shared record (the colour-mesh editor then holds
+    // that very record), drawn, given a plain one, reopened and copied.
+    EXPECT_TRUE(surface->plotparm().at("norm").isShared());
     Record p = surface->plotparm();
     p.insert("cmap", Record{{"name", "gray"}, {"lut", 8}});
     p.insert("location", "left");
+    p.insert("norm", p.at("norm").toRecord());
     ASSERT_TRUE(surface->parmsetter(p));
+    EXPECT_TRUE(surface->plotparm().at("norm").isShared());
     auto wf = std::make_shared<Vlmwireframe>(QStringLiteral("wf0"), sheet(), ax1);
     wf->create();
     w->addartist(ax1, wf);
@@ -195,6 +200,7 @@ TEST_F(Sheets3d, KeptThroughTheFigureFileAndCopiedWithoutAsking)
     EXPECT_EQ(asked.count, 2);   // once per element, never for the reopened ones
     EXPECT_EQ(again->initparm(), surface->initparm());
     EXPECT_EQ(again->plotparm(), p);
+    EXPECT_TRUE(again->plotparm().at("norm").isShared());
     EXPECT_EQ(again->data().x.texts, (QStringList{"A", "B", "C", "D"}));
     EXPECT_TRUE(std::isnan(again->zdata()[2][2]));
     ASSERT_TRUE(again->colorbar());
@@ -207,6 +213,7 @@ TEST_F(Sheets3d, KeptThroughTheFigureFileAndCopiedWithoutAsking)
     ASSERT_TRUE(copy && copy->colorbar());
     EXPECT_EQ(copy->name(), "surface0");
     EXPECT_EQ(copy->plotparm(), p);
+    EXPECT_TRUE(Value::sameObject(copy->plotparm().at("norm"), surface->plotparm().at("norm")));
     auto wfCopy = std::dynamic_pointer_cast<Vlmwireframe>(wf->copy(ax0));
     ASSERT_TRUE(wfCopy && wfCopy->wireframe());
     EXPECT_EQ(asked.count, 2);

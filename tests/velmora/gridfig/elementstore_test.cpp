@@ -381,17 +381,38 @@ TEST_F(ElementStore, GridHistogramCopiesShareTheirData)
     EXPECT_EQ(&detached->xdata(), &h->xdata());
 }
 
-// The grid histograms keep their normalisation as a shared record whichever way they
-// got it (drawn first, given a record, read from a file, copied), so that their editor
-// holds the very record; the file holds it as a plain record.
-TEST_F(ElementStore, GridHistogramsHoldTheirNormalisationShared)
+// The colour-mapped grid elements keep their normalisation as a shared record whichever
+// way they got it (drawn first, given a record, read from a file, copied), so that their
+// editor holds the very record; the file holds it as a plain record.
+TEST_F(ElementStore, ColourMappedElementsHoldTheirNormalisationShared)
 {
     const Record logNorm{{"normtype", "LogNorm"}, {"value", Record{{"vmin", 0.5}, {"vmax", 4.0}}}};
-    const std::pair<const char *, std::function<std::shared_ptr<VlmDataArtist>(plot::Axes *)>> kinds[] = {
-        {"Hist2d", [](plot::Axes *ax) { return std::make_shared<VlmHist2d>("histmesh1", kCols[0], kCols[1], ax, Record{}, QStringList{"a", "b"}); }},
-        {"histmesh", [](plot::Axes *ax) { return std::make_shared<VlmFrmeHist>("qm1", kGrid, ax); }},
+    // The contours take a norm of their own levels' range (a colour bar needs two of them inside it).
+    const Record linNorm{{"normtype", "Normalize"}, {"value", Record{{"vmin", 1.0}, {"vmax", 7.0}}}};
+    const struct {
+        const char *kind;
+        std::function<std::shared_ptr<VlmDataArtist>(plot::Axes *)> make;
+        const Record &norm;
+    } kinds[] = {
+        {"Hist2d", [](plot::Axes *ax) { return std::make_shared<VlmHist2d>("histmesh1", kCols[0], kCols[1], ax, Record{}, QStringList{"a", "b"}); }, logNorm},
+        {"histmesh", [](plot::Axes *ax) { return std::make_shared<VlmFrmeHist>("qm1", kGrid, ax); }, logNorm},
+        {"QuadContourSet", [](plot::Axes *ax) { return std::make_shared<VlmContour>("qcs1", kGrid, ax); }, linNorm},
+        {"QuadContourSetfill", [](plot::Axes *ax) { return std::make_shared<VlmContourShade>("qscf1", kGrid, ax); }, linNorm},
+        {"quadmesh", [](plot::Axes *ax) { return std::make_shared<VlmImshow>("image1", kGrid, ax); }, logNorm},
+        {"colormesh",
+         [](plot::Axes *ax) {
+             MeshData d{kGrid, MeshLabels{{1, 2, 3}, std::nullopt}, MeshLabels{{}, QStringList{"r1", "r2"}}};
+             return std::make_shared<VlmColormesh>("mesh1", d, Record{{"x", "First Row"}}, ax, Record{});
+         },
+         logNorm},
+        {"heatmesh",
+         [](plot::Axes *ax) {
+             MeshData d{kGrid, MeshLabels{{1, 2, 3}, std::nullopt}, MeshLabels{{}, QStringList{"r1", "r2"}}};
+             return std::make_shared<VlmHeatmap>("qm2", d, Record{{"annot", false}, {"fmt", ".2g"}}, ax, Record{});
+         },
+         logNorm},
     };
-    for (const auto &[kind, make] : kinds) {
+    for (const auto &[kind, make, norm] : kinds) {
         SCOPED_TRACE(kind);
         std::shared_ptr<VlmDataArtist> el = make(ax0);
         el->plot();
@@ -400,10 +421,10 @@ TEST_F(ElementStore, GridHistogramsHoldTheirNormalisationShared)
         EXPECT_TRUE(Value::sameObject(el->plotparm().at("norm"), el->plotparm().at("norm")));
 
         Record given = el->plotparm();
-        given.insert("norm", logNorm);   // a plain record
+        given.insert("norm", norm);   // a plain record
         ASSERT_TRUE(el->parmsetter(given)) << el->refusal().toStdString();
         EXPECT_TRUE(el->plotparm().at("norm").isShared());
-        EXPECT_EQ(el->plotparm().at("norm"), Value(logNorm));
+        EXPECT_EQ(el->plotparm().at("norm"), Value(norm));
 
         auto copied = std::dynamic_pointer_cast<VlmDataArtist>(el->copy(ax1));
         ASSERT_TRUE(copied);
@@ -418,7 +439,7 @@ TEST_F(ElementStore, GridHistogramsHoldTheirNormalisationShared)
         const h5::File hf = h5::File::open(path);
         const Record info = hf.root().group("el").attrs().readValue("artistinfo").toRecord();
         EXPECT_FALSE(info.at("plotparm").toRecord().at("norm").isShared());
-        EXPECT_EQ(info.at("plotparm").toRecord().at("norm"), Value(logNorm));
+        EXPECT_EQ(info.at("plotparm").toRecord().at("norm"), Value(norm));
         VlmArtistPtr back = artistobj().make(kind);
         back->load(ax1, hf, hf.root().group("el"));
         EXPECT_TRUE(back->plotparm().at("norm").isShared());

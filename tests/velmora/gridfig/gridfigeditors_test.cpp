@@ -306,6 +306,56 @@ TEST(ColourMapControls, TheNormalisationChosenIsTheOneReadBack)
     EXPECT_EQ(ed.readsetting().at("norm").toRecord().at("normtype"), "LogNorm");
 }
 
+// The normalisation shown is the very record under "norm" of the settings (the
+// elements keep it shared): two reads share it, one picked in the chooser is a new
+// record of the editor's own and the settings' record stays as it was.
+TEST(ColourMapControls, TheNormalisationIsTheVeryRecordOfTheSettingsUntilOneIsPicked)
+{
+    struct Case {
+        const char *what;
+        Record record;
+        std::function<std::unique_ptr<figureeditwidget::ArtistEditor>(const Record &)> make;
+        std::function<ColourMapControls &(figureeditwidget::ArtistEditor &)> controls;
+    };
+    const auto pcm = [](figureeditwidget::ArtistEditor &e) -> ColourMapControls & { return *dynamic_cast<PCMEditor &>(e).colourmap; };
+    const auto qcs = [](figureeditwidget::ArtistEditor &e) -> ColourMapControls & { return *dynamic_cast<ContourEditer &>(e).colourmap; };
+    const Case cases[] = {
+        {"colour mesh", colourRecord(), [](const Record &r) { return std::make_unique<PCMEditor>(r); }, pcm},
+        {"contour lines", lineRecord(), [](const Record &r) { return std::make_unique<ContourEditer>(r); }, qcs},
+        {"filled contours", filledRecord(), [](const Record &r) { return std::make_unique<ContourEditer>(r); }, qcs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Record r = c.record;
+        const Record normParm = r.at("norm").toRecord();
+        const Value norm = Value::shared(normParm);
+        r.insert("norm", norm);
+        auto ed = c.make(r);
+        ed->writesetting();
+        ColourMapControls &cm = c.controls(*ed);
+        EXPECT_TRUE(Value::sameObject(cm.normparm.object(), norm));
+        Record first = ed->readsetting();
+        const Record second = ed->readsetting();
+        EXPECT_EQ(first, second);
+        EXPECT_TRUE(Value::sameObject(first.at("norm"), second.at("norm")));
+        EXPECT_TRUE(Value::sameObject(first.at("norm"), norm));
+        first.insert("alpha", 0.1);
+        EXPECT_EQ(second.at("alpha"), r.at("alpha"));
+
+        answerChooser("LogNorm", false);
+        QTest::mouseClick(cm.norm_pbt, Qt::LeftButton);
+        EXPECT_TRUE(Value::sameObject(ed->readsetting().at("norm"), norm)) << "a cancel keeps the very record";
+        answerChooser("LogNorm", true);
+        QTest::mouseClick(cm.norm_pbt, Qt::LeftButton);
+        const Value chosen = ed->readsetting().at("norm");
+        EXPECT_EQ(chosen.toRecord().at("normtype"), Value("LogNorm"));
+        EXPECT_FALSE(Value::sameObject(chosen, norm));
+        EXPECT_TRUE(Value::sameObject(chosen, ed->readsetting().at("norm")));
+        EXPECT_TRUE(Value::sameObject(r.at("norm"), norm));
+        EXPECT_EQ(norm, Value(normParm)) << "the settings' record is not touched";
+    }
+}
+
 // 5 x 6 values from 1 up, or from -2 up (values a log normalisation cannot map).
 Matrix rising(double from = 1)
 {
@@ -384,7 +434,10 @@ TEST_F(GridEditors, ContourSettingsAppliedAreDrawnSavedAndReadBack)
             ASSERT_TRUE(again);
             auto *d2 = openByDoubleClick(**back, "ax0", name);
             ASSERT_TRUE(d2);
-            EXPECT_EQ(qobject_cast<ContourEditer *>(d2->setwidget)->readsetting(), shown);
+            const Record reread = qobject_cast<ContourEditer *>(d2->setwidget)->readsetting();
+            EXPECT_EQ(reread, shown);
+            // The editor's normalisation is the reopened element's very record.
+            EXPECT_TRUE(Value::sameObject(reread.at("norm"), again->plotparm().at("norm")));
             d2->reject();
         }
 }
@@ -471,6 +524,9 @@ TEST_F(GridEditors, TheColourMeshOpensItsEditorAndKeepsWhatItApplies)
         ASSERT_TRUE(d && el);
         auto *ed = qobject_cast<PCMEditor *>(d->setwidget);
         ASSERT_TRUE(ed);
+        // The normalisation shown is the element's very record.
+        EXPECT_TRUE(Value::sameObject(ed->colourmap->normparm.object(), el->plotparm().at("norm")));
+        EXPECT_TRUE(Value::sameObject(ed->readsetting().at("norm"), el->plotparm().at("norm")));
         ed->comboBox_cmap->setCurrentText("gray");
         ed->barlocator->setCurrentText("LinearLocator");
         ed->barlocatorNum->setValue(3);
@@ -482,7 +538,9 @@ TEST_F(GridEditors, TheColourMeshOpensItsEditorAndKeepsWhatItApplies)
         roundTripInto(back);
         auto *d2 = openByDoubleClick(**back, "ax0", name);
         ASSERT_TRUE(d2);
-        EXPECT_EQ(qobject_cast<PCMEditor *>(d2->setwidget)->readsetting(), shown);
+        const Record reread = qobject_cast<PCMEditor *>(d2->setwidget)->readsetting();
+        EXPECT_EQ(reread, shown);
+        EXPECT_TRUE(Value::sameObject(reread.at("norm"), (*back)->element("ax0", name)->plotparm().at("norm")));
         d2->reject();
     }
     EXPECT_FALSE(mesh->colorbar());

@@ -8,6 +8,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterkdeconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
 #include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
 
@@ -17,11 +18,14 @@
 #include "plot/text.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace velmora::vlmfig::test {
 namespace {
@@ -187,6 +191,61 @@ TEST(SCEditer2, AppliedToAllEmitsTheSettingsOnce)
     EXPECT_EQ(sent[0].second, ed.readsetting());
 }
 
+// Answers the normalisation chooser once it is up: picks the kind and accepts, or cancels.
+void answerChooser(const QString &kind, bool accept)
+{
+    QTimer::singleShot(0, [kind, accept] {
+        auto *d = qobject_cast<figureeditwidget::Uniformdrawnorm *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        d->comboBox_normype->setCurrentText(kind);
+        if (accept) d->accept();
+        else d->reject();
+    });
+}
+
+// The normalisation shown is the very record under "norm" of the settings (the element
+// keeps it shared): two reads share it, one picked in the chooser is a new record of the
+// editor's own and the settings' record stays as it was.
+TEST(SCEditer2, TheNormalisationIsTheVeryRecordOfTheSettingsUntilOneIsPicked)
+{
+    const struct {
+        const char *what;
+        Record record;   // the second editor's marker size is a pair
+        std::function<std::unique_ptr<figureeditwidget::SCEditerBase>(const Record &)> make;
+    } editors[] = {
+        {"SCEditer2", kdeRecord(), [](const Record &r) { return std::make_unique<SCEditer2>(r); }},
+        {"SCEditer", kdeRecord(List{5, 0}), [](const Record &r) { return std::make_unique<SCEditer>(r); }},
+    };
+    for (const auto &[what, record, make] : editors) {
+        SCOPED_TRACE(what);
+        Record r = record;
+        const Record normParm = r.at("norm").toRecord();
+        const Value norm = Value::shared(normParm);
+        r.insert("norm", norm);
+        auto ed = make(r);
+        ed->writesetting();
+        EXPECT_TRUE(Value::sameObject(ed->colourmap->normparm.object(), norm));
+        Record first = ed->readsetting();
+        const Record second = ed->readsetting();
+        EXPECT_EQ(first, second);
+        EXPECT_TRUE(Value::sameObject(first.at("norm"), second.at("norm")));
+        EXPECT_TRUE(Value::sameObject(first.at("norm"), norm));
+        first.insert("alpha", 0.1);
+        EXPECT_EQ(second.at("alpha"), Value(0.5));
+
+        answerChooser("LogNorm", false);
+        QTest::mouseClick(ed->norm_pbt, Qt::LeftButton);
+        EXPECT_TRUE(Value::sameObject(ed->readsetting().at("norm"), norm)) << "a cancel keeps the very record";
+        answerChooser("LogNorm", true);
+        QTest::mouseClick(ed->norm_pbt, Qt::LeftButton);
+        const Value chosen = ed->readsetting().at("norm");
+        EXPECT_EQ(chosen.toRecord().at("normtype"), Value("LogNorm"));
+        EXPECT_FALSE(Value::sameObject(chosen, norm));
+        EXPECT_TRUE(Value::sameObject(chosen, ed->readsetting().at("norm")));
+        EXPECT_EQ(norm, Value(normParm)) << "the settings' record is not touched";
+    }
+}
+
 struct DensityScatterFigure : DistFigure {
     void SetUp() override
     {
@@ -259,6 +318,43 @@ TEST_F(DensityScatterFigure, SettingsAppliedAreDrawnSavedAndReadBack)
     ASSERT_TRUE(el && el->colorbar());
     EXPECT_EQ(el->colorbar()->long_axis()->get_major_locator()->class_name(), "MaxNLocator");
     EXPECT_EQ(el->colorbar()->long_axis()->get_major_formatter()->class_name(), "PercentFormatter");
+}
+
+// The element keeps its normalisation as a shared record (drawn, given a record, read
+// from a file), its editor holds that very record, and the file holds a plain record.
+TEST_F(DensityScatterFigure, TheNormalisationIsHeldSharedAndTheEditorHoldsIt)
+{
+    auto el = made("sckde1");
+    EXPECT_TRUE(el->plotparm().at("norm").isShared());
+    auto *d = openByDoubleClick(*w, "ax0", el->name());
+    ASSERT_TRUE(d);
+    auto *ed = qobject_cast<SCEditer2 *>(d->setwidget);
+    ASSERT_TRUE(ed);
+    EXPECT_TRUE(Value::sameObject(ed->colourmap->normparm.object(), el->plotparm().at("norm")));
+    EXPECT_TRUE(Value::sameObject(ed->readsetting().at("norm"), el->plotparm().at("norm")));
+    d->reject();
+
+    const Record norm{{"normtype", "Normalize"}, {"value", Record{{"vmin", 0.2}, {"vmax", 0.8}}}};
+    Record given = el->plotparm();
+    given.insert("norm", norm);   // a plain record
+    ASSERT_TRUE(el->parmsetter(given));
+    EXPECT_TRUE(el->plotparm().at("norm").isShared());
+    EXPECT_EQ(el->plotparm().at("norm"), Value(norm));
+
+    const QString path = dir.file("sckde_norm.h5");
+    {
+        h5::File hf = h5::File::create(path);
+        el->save(hf, hf.root().createGroup("el"));
+    }
+    const h5::File hf = h5::File::open(path);
+    const Record info = hf.root().group("el").attrs().readValue("artistinfo").toRecord();
+    EXPECT_FALSE(info.at("plotparm").toRecord().at("norm").isShared());
+    EXPECT_EQ(info.at("plotparm").toRecord().at("norm"), Value(norm));
+    auto back = std::make_shared<VlmScatterKDE>();
+    back->load(ax1, hf, hf.root().group("el"));
+    EXPECT_TRUE(back->loadrefusal().isEmpty()) << back->loadrefusal().toStdString();
+    EXPECT_TRUE(back->plotparm().at("norm").isShared());
+    EXPECT_EQ(back->plotparm(), el->plotparm());
 }
 
 TEST_F(DensityScatterFigure, ANarrowStoredRecordOpensAsDrawnAndGrowsTheOtherKeys)

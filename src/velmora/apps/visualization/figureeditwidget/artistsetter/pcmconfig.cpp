@@ -209,7 +209,7 @@ void ColourMapControls::getnormparm()
 void ColourMapControls::write(const Record &sp, const std::function<void()> &afterAlpha)
 {
     const auto norm = [&] {
-        normparm = sp.at(key("norm")).toRecord();
+        normparm.hold(sp.at(key("norm")));   // TypeError for a norm that is no record
         normlineEdit->setText(normparm.at(key("normtype")).asString());
     };
     legend->setText(sp.at(key("legend")).asString());
@@ -343,7 +343,7 @@ Record ColourMapControls::read() const
                   {key("fontsize_yl"), yl.value(key("size"))},
                   {key("fontcolor_yl"), ylcolor->lineedit->text()},
                   {key("pad_yl"), barlabelpad->value()},
-                  {key("norm"), normparm}};
+                  {key("norm"), normparm.object()}};
 }
 
 PCMEditor::PCMEditor(const Record &pcmconfig, QWidget *parent) : ArtistEditor(parent)

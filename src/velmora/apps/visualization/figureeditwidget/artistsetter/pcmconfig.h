@@ -93,7 +93,7 @@ public:
     // box as it was. The norm follows the colour map, or, given afterAlpha (the
     // density scatter's marker rows), the opacity and what afterAlpha loads.
     void write(const Record &parm, const std::function<void()> &afterAlpha = {});
-    // The 31 keys as the controls show them, norm the record on show.
+    // The 31 keys as the controls show them, norm the normparm record itself (not a copy).
     Record read() const;
 
     // The formatters that suit the locator shown, and its fields.
@@ -105,7 +105,10 @@ public:
 
     ColorLayout *bartickcolor, *ytcolor, *ylcolor;
     Fontlayout *ytfont, *ylfont;
-    Record normparm;
+    // After write the very record under "norm" of the record shown (the element keeps
+    // it as a shared record, so editor, settings and element hold one record), until
+    // the chooser or an assignment replaces it with a new one.
+    HeldRecord normparm;
 
 private:
     QWidget *editor_;

@@ -55,8 +55,9 @@ void check(const Record &parm, double dataMin);
 std::unique_ptr<plot::Normalize> normOf(const Record &parm);
 
 // The record with its "norm" held as a shared record (Value::shared), contents
-// unchanged: the histogram elements keep it so, and their editor's normalisation is
-// then that very record. A norm already shared stays the one it is.
+// unchanged: the colour-mapped elements (2-D and frame histograms, colour mesh, heat
+// map, image, contours, density scatter) keep it so, and their editor's normalisation
+// is then that very record. A norm already shared stays the one it is.
 Record holdNorm(Record parm);
 plot::Colormap cmapOf(const Record &parm);
 

@@ -118,7 +118,7 @@ VlmColormesh::VlmColormesh(QString name, std::optional<MeshSheet> sheet, plot::A
 }
 
 VlmColormesh::VlmColormesh(QString name, MeshData data, Record initparm, plot::Axes *ax, Record plotparm)
-    : VlmDataArtist(std::move(name), ax, std::move(plotparm)), data_(std::move(data)), prepared_(true),
+    : VlmDataArtist(std::move(name), ax, gridparm::holdNorm(std::move(plotparm))), data_(std::move(data)), prepared_(true),
       initparm_(std::move(initparm))
 {
 }
@@ -196,7 +196,7 @@ std::vector<plot::Artist *> VlmColormesh::drawAll(const Record &given)
     if (first) {
         Record r = gridparm::firstrecord(lo, hi);
         for (const auto &[k, v] : gridparm::readback(qm, qm->get_label(), bar_.bar(), {})) r.insert(k, v);
-        keep(r);
+        keep(gridparm::holdNorm(std::move(r)));
     }
     return drawn;
 }
@@ -263,8 +263,15 @@ void VlmColormesh::load(plot::Axes *ax, const h5::File &, const h5::Group &group
     QString initwhy;
     initparm_ = takeninit(init, initwhy);
     loaddrawn(ax, info);
+    keep(gridparm::holdNorm(plotparm()));
     // Options the mesh cannot take were replaced by none on the next save: they are kept.
     if (!initwhy.isEmpty()) refuseinit(init, initwhy);
+}
+
+void VlmColormesh::setPlotparm(const Record &parm)
+{
+    VlmDataArtist::setPlotparm(parm);
+    keep(gridparm::holdNorm(plotparm()));
 }
 
 Record VlmColormesh::takeninit(const Value &init, QString &why) const

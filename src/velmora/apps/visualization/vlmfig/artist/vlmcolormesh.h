@@ -76,6 +76,7 @@ public:
 
     void save(h5::File &hf, const h5::Group &group) const override;
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;
+    void setPlotparm(const Record &parm) override;
 
     // The matrix and labels in an element group: "zdata", and "xdata"/"ydata" (numbers)
     // or the attributes "xlabels"/"ylabels" (texts). Reading raises FormatError for

@@ -38,8 +38,14 @@ Record firstLabels()
 } // namespace
 
 VlmContour::VlmContour(QString name, Matrix z, plot::Axes *ax, Record plotparm)
-    : VlmDataArtist(std::move(name), ax, std::move(plotparm)), z_(std::move(z))
+    : VlmDataArtist(std::move(name), ax, gridparm::holdNorm(std::move(plotparm))), z_(std::move(z))
 {
+}
+
+void VlmContour::setPlotparm(const Record &parm)
+{
+    VlmDataArtist::setPlotparm(parm);
+    keep(gridparm::holdNorm(plotparm()));
 }
 
 const QLoggingCategory &VlmContour::log() const { return logger(); }
@@ -162,7 +168,7 @@ std::vector<plot::Artist *> VlmContour::drawAll(const Record &given)
     if (first) barparm.insert(QStringLiteral("ylabel"), QStringLiteral("Value"));
     bar_.make(ax_, cs, barparm);
     labels_ = std::move(texts);
-    if (first) keep(firstrecord(cs, lo, hi));
+    if (first) keep(gridparm::holdNorm(firstrecord(cs, lo, hi)));
     return made;
 }
 
@@ -208,6 +214,7 @@ void VlmContour::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
     const Record info = loadinfo(group);
     z_ = readMatrix(group, QStringLiteral("zdata"));
     loaddrawn(ax, info);
+    keep(gridparm::holdNorm(plotparm()));
 }
 
 std::shared_ptr<VlmDataArtist> VlmContour::clone() const

@@ -42,6 +42,7 @@ public:
 
     void save(h5::File &hf, const h5::Group &group) const override;
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;
+    void setPlotparm(const Record &parm) override;
 
     // The matrix as the figure group holds it, and back (FormatError for a missing or
     // misshapen array).

@@ -43,8 +43,14 @@ VlmImshow::Extent extentOf(const Value &v)
 } // namespace
 
 VlmImshow::VlmImshow(QString name, Matrix z, plot::Axes *ax, Record plotparm, Extent extent)
-    : VlmDataArtist(std::move(name), ax, std::move(plotparm)), z_(std::move(z)), extent_(extent)
+    : VlmDataArtist(std::move(name), ax, gridparm::holdNorm(std::move(plotparm))), z_(std::move(z)), extent_(extent)
 {
+}
+
+void VlmImshow::setPlotparm(const Record &parm)
+{
+    VlmDataArtist::setPlotparm(parm);
+    keep(gridparm::holdNorm(plotparm()));
 }
 
 const QLoggingCategory &VlmImshow::log() const { return logger(); }
@@ -90,7 +96,7 @@ std::vector<plot::Artist *> VlmImshow::drawAll(const Record &given)
     if (first) {
         Record r = gridparm::firstrecord(lo, hi);
         for (const auto &[k, v] : gridparm::readback(img, img->get_label(), bar_.bar(), {})) r.insert(k, v);
-        keep(r);
+        keep(gridparm::holdNorm(std::move(r)));
     }
     return {img};
 }
@@ -121,6 +127,7 @@ void VlmImshow::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
     }
     loaddrawn(ax, info);
     if (plotparm().empty()) plot();   // the first drawing keeps the record it read back
+    keep(gridparm::holdNorm(plotparm()));
 }
 
 std::shared_ptr<VlmDataArtist> VlmImshow::clone() const

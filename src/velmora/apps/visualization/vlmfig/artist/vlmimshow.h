@@ -43,6 +43,7 @@ public:
 
     void save(h5::File &hf, const h5::Group &group) const override;
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;
+    void setPlotparm(const Record &parm) override;
 
 protected:
     const QLoggingCategory &log() const override;

@@ -243,7 +243,7 @@ void VlmScatterKDE::plot()
                 {kAspect, 20}};
     makeColorbar(parm);
     for (const auto &[k, v] : paramfetchter()) parm.insert(k, v);
-    parm_ = parm;
+    parm_ = gridparm::holdNorm(std::move(parm));
 }
 
 void VlmScatterKDE::makeColorbar(const Record &parm)
@@ -306,7 +306,7 @@ bool VlmScatterKDE::parmsetter(const Record &newparm)
         if (parm_) apply(*parm_);   // what is drawn and what is held never diverge
         return false;
     }
-    parm_ = newparm;
+    parm_ = gridparm::holdNorm(newparm);
     // the record tells where the colour bar really is
     parm_->insert(kBarvis, cbar_ != nullptr);
     if (plot::Figure *f = ax_->get_figure()) f->draw_idle();
@@ -370,6 +370,7 @@ void VlmScatterKDE::load(plot::Axes *ax, const h5::File &, const h5::Group &grou
                },
                [this](const Record &r) { return parmsetter(r); });
     if (loadrefusal_.isEmpty()) parm_ = completed(*parm_);
+    if (parm_) parm_ = gridparm::holdNorm(*parm_);
 }
 
 Record VlmScatterKDE::completed(const Record &parm) const

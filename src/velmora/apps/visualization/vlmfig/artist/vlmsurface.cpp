@@ -23,9 +23,15 @@ VlmSheet3d::VlmSheet3d(QString name, std::optional<MeshSheet> sheet, plot::Axes 
 }
 
 VlmSheet3d::VlmSheet3d(QString name, MeshData data, Record initparm, plot::Axes *ax, Record plotparm)
-    : VlmDataArtist(std::move(name), ax, std::move(plotparm)), data_(std::move(data)), prepared_(true),
+    : VlmDataArtist(std::move(name), ax, gridparm::holdNorm(std::move(plotparm))), data_(std::move(data)), prepared_(true),
       initparm_(std::move(initparm))
 {
+}
+
+void VlmSheet3d::setPlotparm(const Record &parm)
+{
+    VlmDataArtist::setPlotparm(parm);
+    keep(gridparm::holdNorm(plotparm()));
 }
 
 void VlmSheet3d::preparedata()
@@ -115,6 +121,7 @@ void VlmSheet3d::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
     // and keeps the stored value.
     initparm_ = init.isRecord() ? init.toRecord() : Record();
     loaddrawn(ax, info);
+    keep(gridparm::holdNorm(plotparm()));
     if (!init.isRecord()) refuseinit(init, QStringLiteral("no record: %1").arg(init.repr()));
 }
 
@@ -170,7 +177,7 @@ std::vector<plot::Artist *> VlmSurface::drawAll(const Record &given)
         Record r = gridparm::firstrecord(g.lo, g.hi);
         r.insert(QStringLiteral("pad"), firstPad);
         for (const auto &[k, v] : gridparm::readback(surf, surf->get_label(), bar_.bar(), {})) r.insert(k, v);
-        keep(r);
+        keep(gridparm::holdNorm(std::move(r)));
     }
     return {surf};
 }
