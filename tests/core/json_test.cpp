@@ -36,7 +36,7 @@ TEST(Json, TuplesAndSharedRecordsAreWrittenAsListsAndRecords)
     const Record norm{{"normtype", "LogNorm"}, {"value", Record{{"vmin", 0.5}, {"vmax", 8.0}}}};
     const Record r{{"clim", Value::tuple({0.5, 8.0})}, {"norm", Value::shared(norm)},
                    {"nested", List{Value::tuple({1, Value::tuple({})})}}};
-    const Record plain{{"clim", List{0.5, 8.0}}, {"norm", norm}, {"nested", List{List{1, List{}}}}};
+    const Record plain{{"clim", List{0.5, 8.0}}, {"norm", norm}, {"nested", List{Value(List{1, List{}})}}};
     EXPECT_EQ(json::write(r), json::write(plain));
     EXPECT_EQ(json::write(r), QByteArray(R"({"clim": [0.5, 8.0], "norm": {"normtype": "LogNorm", "value": {"vmin": 0.5, "vmax": 8.0}}, "nested": [[1, []]]})"));
     const Record back = json::readRecord(json::write(r));

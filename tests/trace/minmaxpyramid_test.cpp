@@ -335,7 +335,7 @@ TEST(MinMaxPyramid, EmptyAndTinyArrays)
 std::vector<uint64_t> bits(const std::vector<double> &v)
 {
     std::vector<uint64_t> out(v.size());
-    std::memcpy(out.data(), v.data(), v.size() * sizeof(double));
+    if (!v.empty()) std::memcpy(out.data(), v.data(), v.size() * sizeof(double));
     return out;
 }
 
