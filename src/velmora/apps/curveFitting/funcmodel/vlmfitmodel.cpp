@@ -500,7 +500,7 @@ ParamHint heightHint(double factor)
 
 using SpecPtr = std::shared_ptr<const FuncModel::Spec>;
 
-// The spec with a parameter that only scales its shape (FuncModel::Spec::scaled).
+// A copy of the line shape s whose parameter arg only scales its values (FuncModel::Spec::scaled).
 SpecPtr scaledBy(const SpecPtr &s, int arg, double (*scaleOf)(const double *),
                  std::function<void(std::span<const double>, const double *, double, double *, double *)> unscaled)
 {
