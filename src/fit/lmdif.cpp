@@ -212,6 +212,23 @@ std::size_t rowBlocks(std::size_t m, std::size_t n)
 // Shares of a parallel loop over the Jacobian's values: about this many each.
 constexpr std::size_t kShareValues = 1 << 14;
 
+// The triangle qrfac leaves (above the diagonal in col, the diagonal in rdiag) written
+// column by column to out (leading dimension ldr, n values a column): its first t rows,
+// zeros below them.
+void storeTriangle(double *const *col, const double *rdiag, std::size_t n, std::size_t t, double *out, std::size_t ldr)
+{
+    for (std::size_t k = 0; k < n; ++k) {
+        double *o = out + k * ldr;
+        const std::size_t above = std::min(k, t);
+        for (std::size_t i = 0; i < above; ++i)
+            o[i] = col[k][i];
+        std::size_t i = above;
+        if (k < t)
+            o[i++] = rdiag[k];
+        std::fill(o + i, o + n, 0.0);
+    }
+}
+
 // The storage a thread keeps between fits, up to this many values.
 constexpr std::size_t kKeptValues = std::size_t(1) << 22;
 
@@ -317,14 +334,8 @@ void Lmdif::factorRows(std::size_t begin, std::size_t rows, double *rOut, double
     const std::size_t n = n_;
     double *f = wa4_ + begin;
     qrfac(fjac_ + begin, rows, n, m_, col, false, nullptr, rdiag, nullptr, nullptr, f);
-    for (std::size_t k = 0; k < n; ++k) {
-        double *out = rOut + k * ldr;
-        for (std::size_t i = 0; i < k; ++i)
-            out[i] = col[k][i];
-        out[k] = rdiag[k];
-        std::fill(out + k + 1, out + n, 0.0);
-        qtfOut[k] = f[k];
-    }
+    storeTriangle(col, rdiag, n, n, rOut, ldr);
+    std::copy(f, f + n, qtfOut);
 }
 
 // The pivoted QR of the Jacobian: R into r_ (its diagonal from rdiag_), the column
@@ -767,16 +778,7 @@ void factorCopy(const double *a, std::size_t begin, std::size_t rows, std::size_
         std::fill(fb, fb + rows, 0.0);
     qrfac(buf.data(), rows, n, rows, col.data(), false, nullptr, rdiag.data(), nullptr, nullptr, fb);
     const std::size_t t = std::min(rows, n);
-    for (std::size_t k = 0; k < n; ++k) {
-        double *out = rOut + k * ldr;
-        const std::size_t above = std::min(k, t);
-        for (std::size_t i = 0; i < above; ++i)
-            out[i] = col[k][i];
-        std::size_t i = above;
-        if (k < t)
-            out[i++] = rdiag[k];
-        std::fill(out + i, out + n, 0.0);
-    }
+    storeTriangle(col.data(), rdiag.data(), n, t, rOut, ldr);
     for (std::size_t i = 0; i < n; ++i)
         qtfOut[i] = i < t ? fb[i] : 0.0;
 }
@@ -815,13 +817,7 @@ void TallQr::factor(const double *a, std::size_t m, std::size_t n, std::size_t l
     std::vector<double *> col(n);
     std::vector<double> rdiag(n);
     qrfac(stackR_.data(), ld, n, ld, col.data(), false, nullptr, rdiag.data(), nullptr, nullptr, stackQtf_.data());
-    for (std::size_t k = 0; k < n; ++k) {
-        double *out = r + k * n;
-        for (std::size_t i = 0; i < k; ++i)
-            out[i] = col[k][i];
-        out[k] = rdiag[k];
-        std::fill(out + k + 1, out + n, 0.0);
-    }
+    storeTriangle(col.data(), rdiag.data(), n, n, r, n);
     if (f)
         std::copy(stackQtf_.data(), stackQtf_.data() + n, qtf);
 }
