@@ -111,11 +111,14 @@ public:
     }
 
     // Runs `rounds` rounds of ours() and theirs() (each returning its seconds), in
-    // alternating order, noting the load before each round.
-    void run(int rounds, const std::function<double()> &ours, const std::function<double()> &theirs)
+    // alternating order, noting the load before each round; each(round, ours, theirs,
+    // load) is told of every round when given.
+    void run(int rounds, const std::function<double()> &ours, const std::function<double()> &theirs,
+             const std::function<void(int, double, double, double)> &each = {})
     {
         for (int r = 0; r < rounds; ++r) {
-            noteLoad(loadAverage());
+            const double load = loadAverage();
+            noteLoad(load);
             double o = 0, t = 0;
             if (r % 2 == 0) {
                 o = ours();
@@ -125,6 +128,8 @@ public:
                 o = ours();
             }
             add(o, t);
+            if (each)
+                each(r, o, t, load);
         }
         noteLoad(loadAverage());
     }

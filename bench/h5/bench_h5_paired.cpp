@@ -188,23 +188,12 @@ int main(int argc, char **argv)
     peerRound();
     Pairs pairs;
     std::vector<double> ourTimes;
-    for (int r = 0; r < rounds; ++r) {
-        const double load = loadAverage();
-        pairs.noteLoad(load);
-        double o = 0, t = 0;
-        if (r % 2 == 0) {
-            o = ourRound();
-            t = peerRound();
-        } else {
-            t = peerRound();
-            o = ourRound();
-        }
-        pairs.add(o, t);
+    pairs.run(rounds, ourRound, peerRound, [&](int r, double o, double t, double load) {
         ourTimes.push_back(o);
         std::printf("%6d %10.3f %10.3f %7.2fx %6.1f   %lld %lld %lld %lld %lld; %.3f / %.3f, %ld\n", r, o, t, t / o, load,
                     kernel[0], kernel[1], kernel[2], kernel[3] + kernel[4], kernel[5], cpu.first, cpu.second, ourFaults);
         std::fflush(stdout);
-    }
+    });
     Pairs::printHeader("");
     pairs.print(QStringLiteral("Blosc 9 read, fresh file"));
     const auto [lo, hi] = std::minmax_element(ourTimes.begin(), ourTimes.end());
