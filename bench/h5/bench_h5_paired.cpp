@@ -7,19 +7,22 @@
 // our rounds (slowest / fastest) and the peak resident memory of this process;
 // both results are compared with the samples.
 //
-//     bench_h5_paired [samples] [rounds] [fresh|touched|pooled]
+//     bench_h5_paired [samples] [rounds] [fresh|touched|pooled|app]
 //
 // Where our read goes: "fresh" (the default) is memory allocated as numpy
 // allocates it (2 MiB-aligned, huge pages advised, untouched), "touched" the same
 // written once before the clock starts, "pooled" a frame library array
 // (frame::Array<float>::unwritten), which is let go at the start of the next round
-// like the fresh buffer, so that the library hands its kept pages out again.
+// like the fresh buffer, so that the library hands its kept pages out again; "app"
+// the application's own read of a channel of a sampled-data file (readndarray: the
+// array it makes is timed with the read, and let go at the start of the next round).
 #include "../frame/pairedruns.h"
 
 #include "h5signal.h"
 
 #include "frame/array.h"
 #include "h5/h5.h"
+#include "velmora/utils/vlmbase/vlmdatastructure.h"
 
 #include "core/errors.h"
 
@@ -97,9 +100,10 @@ int main(int argc, char **argv)
     const size_t n = argc > 1 ? size_t(std::stod(argv[1])) : size_t(100'000'000);
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     const char *target = argc > 3 ? argv[3] : "fresh";
-    const bool touched = std::strcmp(target, "touched") == 0, pooled = std::strcmp(target, "pooled") == 0;
-    if (!touched && !pooled && std::strcmp(target, "fresh") != 0) {
-        std::fprintf(stderr, "bench_h5_paired: the target is fresh, touched or pooled\n");
+    const bool touched = std::strcmp(target, "touched") == 0, pooled = std::strcmp(target, "pooled") == 0,
+               appRead = std::strcmp(target, "app") == 0;
+    if (!touched && !pooled && !appRead && std::strcmp(target, "fresh") != 0) {
+        std::fprintf(stderr, "bench_h5_paired: the target is fresh, touched, pooled or app\n");
         return 1;
     }
     const std::vector<QByteArray> counters{"compact_stall", "thp_fault_alloc", "thp_fault_fallback", "allocstall_normal",
@@ -134,9 +138,11 @@ int main(int argc, char **argv)
     bool oursOk = true, peerOk = true;
     Buffer back;
     frame::Array<float> pooledBack;
+    NdArray appBack;
     auto ourRound = [&]() -> double {
         back.reset();
         pooledBack = frame::Array<float>();
+        appBack = NdArray();
         QFile::remove(ours);
         {
             h5::File f = h5::File::create(ours);
@@ -144,11 +150,11 @@ int main(int argc, char **argv)
             g.createDataset(QStringLiteral("current"), signal.get(), {n}, h5::Storage::chunked());
             f.close();
         }
-        float *out = nullptr;
+        float *out = nullptr;   // where the read goes (the app's read makes its own array)
         if (pooled) {
             pooledBack = frame::Array<float>::unwritten(n);
             out = pooledBack.data();
-        } else {
+        } else if (!appRead) {
             back = allocate(n);
             out = back.get();
             if (touched) std::memset(out, 0, n * sizeof(float));
@@ -158,7 +164,11 @@ int main(int argc, char **argv)
         ::getrusage(RUSAGE_SELF, &u0);
         const double s = secondsOf([&] {
             h5::File f = h5::File::open(ours);
-            f.dataset(QStringLiteral("/Data1/current")).read(out, n);
+            const h5::Dataset current = f.dataset(QStringLiteral("/Data1/current"));
+            if (appRead)
+                appBack = readndarray(current);
+            else
+                current.read(out, n);
             f.close();
         });
         ::getrusage(RUSAGE_SELF, &u1);
@@ -167,7 +177,8 @@ int main(int argc, char **argv)
         ourFaults = (u1.ru_minflt - u0.ru_minflt) + (u1.ru_majflt - u0.ru_majflt);
         const std::vector<long long> after = vmstat(counters);
         for (size_t i = 0; i < counters.size(); ++i) kernel[i] = after[i] - before[i];
-        oursOk = oursOk && std::memcmp(out, signal.get(), n * sizeof(float)) == 0;
+        const float *result = appRead ? appBack.data<float>() : out;
+        oursOk = oursOk && std::memcmp(result, signal.get(), n * sizeof(float)) == 0;
         return s;
     };
     auto peerRound = [&]() -> double {

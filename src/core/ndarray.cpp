@@ -69,6 +69,18 @@ NdArray::NdArray(DType dtype, Shape shape)
 {
 }
 
+NdArray NdArray::adopt(std::shared_ptr<void> owner, void *data, DType dtype, Shape shape)
+{
+    NdArray a;
+    a.dtype_ = dtype;
+    a.shape_ = std::move(shape);
+    a.storage_ = std::make_shared<Storage>();
+    a.storage_->holder = std::move(owner);
+    a.storage_->bytes = static_cast<std::byte *>(data);
+    a.storage_->size = a.nbytes();
+    return a;
+}
+
 NdArray NdArray::readOnlyView(std::shared_ptr<const void> owner, const void *data, DType dtype, Shape shape)
 {
     NdArray a;

@@ -86,6 +86,9 @@ public:
         a.reshape(std::move(shape));
         return a;
     }
+    // Takes over writable memory owned elsewhere (an array of another library): owner
+    // keeps it alive for as long as an array shares the storage.
+    static NdArray adopt(std::shared_ptr<void> owner, void *data, DType dtype, Shape shape);
     // Wraps memory owned elsewhere (a file mapping) read-only; owner keeps it alive.
     static NdArray readOnlyView(std::shared_ptr<const void> owner, const void *data, DType dtype, Shape shape);
     // The same over bytes of a mapped file, which checkSource() asks.

@@ -227,6 +227,9 @@ public:
     }
     template <class T>
     void read(T *out, std::uint64_t count) const { readRaw(dtypeOf<T>(), out, count, nullptr, nullptr); }
+    // size(), for a caller that makes the buffer of a whole read itself: MemoryError when
+    // size() elements of elementBytes each would not fit in memory.
+    size_t checkedSize(size_t elementBytes) const;
     // A block: offset and count per dimension (a hyperslab); IndexError when it
     // leaves the dataset.
     template <class T>
@@ -258,7 +261,6 @@ private:
     friend class Group;
     explicit Dataset(std::shared_ptr<detail::Handle> h) : h_(std::move(h)) {}
     static std::uint64_t product(const Shape &s);
-    size_t checkedSize(size_t elementBytes) const;
     void readRaw(DType type, void *out, std::uint64_t count, const Shape *offset, const Shape *blockCount) const;
     void writeRaw(DType type, const void *data, std::uint64_t count, const Shape *offset,
                   const Shape *blockCount) const;

@@ -1,5 +1,6 @@
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 
+#include "frame/array.h"
 #include "h5/h5.h"
 
 #include <algorithm>
@@ -239,14 +240,20 @@ NdArray readndarray(const h5::Dataset &dataset)
             std::memcpy(out.mutableRawData(), bytes.data(), bytes.size());
         return out;
     }
-    // Read into a vector of the stored type (the layer checks the size against the
-    // memory first), which the array then adopts without a copy.
+    // Read straight into the array's storage (the layer checks the size against the
+    // memory first): a frame library array left unwritten, whose pages the reading
+    // threads fault in where they write, and which takes the pages kept from a large
+    // array let go before (a recording opened after another was closed).
     return visitDType(*dtype, [&](auto *p) {
         using T = std::remove_pointer_t<decltype(p)>;
         if constexpr (std::is_same_v<T, bool>) {
             return NdArray();
         } else {
-            return NdArray::fromVector(dataset.read<T>(), ashape);
+            const size_t n = dataset.checkedSize(sizeof(T));
+            auto values = std::make_shared<frame::Array<T>>(frame::Array<T>::unwritten(n));
+            dataset.read(values->data(), n);
+            T *data = values->data();
+            return NdArray::adopt(std::move(values), data, *dtype, ashape);
         }
     });
 }

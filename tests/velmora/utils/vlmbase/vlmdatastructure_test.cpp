@@ -1,12 +1,15 @@
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 
 #include "core/errors.h"
+#include "h5/h5.h"
 
 #include <QObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -261,4 +264,55 @@ TEST(ArrayStats, Float32SamplesAccumulateInDouble)
     const NdArray ones = NdArray::fromVector(std::vector<float>(n, 1.0f));
     EXPECT_EQ(arraymean(ones), 1.0);
     EXPECT_EQ(arraystd(ones), 0.0);
+}
+
+// ---- datasets read into arrays -------------------------------------------------------
+
+// A whole dataset becomes an array of the stored type and shape that is its own, written
+// in place; a large one let go hands its pages to the next read, which must still give
+// that file's values and nothing of the array before.
+TEST(ReadNdarray, StoredTypeAndShapeInWritableStorageOfItsOwn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("arrays.h5"));
+    const size_t large = size_t(3) << 20;   // 12 MB of float32: the frame library keeps such blocks
+    std::vector<float> first(large), second(large);
+    for (size_t i = 0; i < large; ++i) {
+        first[i] = float(i % 1000) * 0.5f;
+        second[i] = -float(i % 777);
+    }
+    const std::vector<int16_t> table{1, -2, 3, -4, 5, -6};
+    {
+        h5::File f = h5::File::create(path);
+        const h5::Group g = f.root().createGroup(QStringLiteral("Data1"), h5::Filters::blosc(9));
+        g.createDataset(QStringLiteral("first"), first.data(), {large}, h5::Storage::chunked());
+        g.createDataset(QStringLiteral("second"), second.data(), {large}, h5::Storage::chunked());
+        g.createDataset(QStringLiteral("table"), table.data(), {2, 3}, h5::Storage::chunked());
+        g.createDataset(QStringLiteral("empty"), static_cast<const double *>(nullptr), {0}, h5::Storage::contiguous());
+        f.close();
+    }
+    const h5::File f = h5::File::open(path);
+    NdArray t = readndarray(f.dataset(QStringLiteral("/Data1/table")));
+    EXPECT_EQ(t.dtype(), DType::Int16);
+    EXPECT_EQ(t.shape(), (NdArray::Shape{2, 3}));
+    EXPECT_EQ(t.toDoubleVector(), (std::vector<double>{1, -2, 3, -4, 5, -6}));
+    EXPECT_FALSE(t.isReadOnly());
+    const void *before = t.rawData();
+    t.mutableData<int16_t>()[4] = 50;   // in place: no copy first
+    EXPECT_EQ(t.rawData(), before);
+    EXPECT_EQ(t.at(4), 50.0);
+
+    const NdArray e = readndarray(f.dataset(QStringLiteral("/Data1/empty")));
+    EXPECT_EQ(e.dtype(), DType::Float64);
+    EXPECT_EQ(e.size(), 0u);
+
+    {
+        const NdArray a = readndarray(f.dataset(QStringLiteral("/Data1/first")));
+        ASSERT_EQ(a.size(), large);
+        EXPECT_EQ(std::memcmp(a.data<float>(), first.data(), large * sizeof(float)), 0);
+    }
+    const NdArray b = readndarray(f.dataset(QStringLiteral("/Data1/second")));
+    ASSERT_EQ(b.dtype(), DType::Float32);
+    EXPECT_EQ(std::memcmp(b.data<float>(), second.data(), large * sizeof(float)), 0);
 }
