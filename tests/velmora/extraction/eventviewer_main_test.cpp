@@ -671,7 +671,8 @@ TEST(ResultFitData, ACompactTwoColumnFitTraceReadsAsTheArrayMakeMakes)
         std::size_t kept = 0;
         for (std::size_t k = 0; k < n; ++k) kept += !labels && hidden[k] && !shown[k];
         EXPECT_EQ(compact.keptSamples(), kept);
-        EXPECT_GT(kept, 300u * !labels);
+        if (!labels)
+            EXPECT_GT(kept, 300u);   // the levels outside the windows
         std::mt19937 rng(7);
         std::vector<std::pair<std::size_t, std::size_t>> blocks{{0, n}, {0, 1}, {19, 3}, {4090, 20}, {4095, 2},
                                                                 {4099, 60}, {4299, 3}, {n - 4, 4}, {n, 0}};
