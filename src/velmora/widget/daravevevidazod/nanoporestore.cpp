@@ -605,18 +605,18 @@ std::size_t SignalModel::fitColumnCount() const
 
 std::vector<double> SignalModel::fitColumn(qint64 start, qint64 stop, std::size_t column) const
 {
-    if (const std::shared_ptr<const FitColumns> columns = compactFitdata()) {
-        const qint64 n = qint64(columns->rows());
-        start = std::clamp<qint64>(start, 0, n);
-        stop = std::clamp<qint64>(stop, start, n);
-        std::vector<double> out(std::size_t(stop - start));
-        columns->readColumn(std::min<std::size_t>(column, 1), std::size_t(start), out.size(), out.data());
-        return out;
-    }
-    const std::optional<NdArray> &fit = fitdata();
-    if (!fit)
+    const std::shared_ptr<const FitColumns> columns = compactFitdata();
+    const std::optional<NdArray> &fit = columns ? fitdata_ : fitdata();
+    if (!columns && !fit)
         throw TypeError(QStringLiteral("the model holds no fit trace"));
-    return arrayFitColumn(*fit, start, stop, column);
+    const qint64 n = qint64(columns ? columns->rows() : fit->ndim() ? fit->shape()[0] : 0);
+    start = std::clamp<qint64>(start, 0, n);
+    stop = std::clamp<qint64>(stop, start, n);
+    if (!columns)
+        return arrayFitColumn(*fit, start, stop, column);
+    std::vector<double> out(std::size_t(stop - start));
+    columns->readColumn(std::min<std::size_t>(column, 1), std::size_t(start), out.size(), out.data());
+    return out;
 }
 
 std::vector<double> arrayFitColumn(const NdArray &fit, qint64 a, qint64 b, std::size_t c)

@@ -18,7 +18,10 @@
 // held once until then. A run's fit trace may be held as the way to make it
 // (setFitdataLater, LaterFitdata): it is made by its first reader, on any thread, so a run
 // hands its results over without an array of the trace's length, and the fit trace of the
-// results a run replaces can be let go before the run and made again if it fails. The time
+// results a run replaces can be let go before the run and made again if it fails. One of
+// two columns is then held compact (FitColumns: its first column, the second made from it
+// in blocks); the toolbox's own readers go through fitColumn, compactFitdata and the saved
+// file, which never make its N x 2 array; fitdata() still makes that for the others. The time
 // axis is not stored: sample k lies at k * (n - 1) / fs / (n - 1) seconds, the last one
 // exactly at (n - 1) / fs.
 //
@@ -406,8 +409,8 @@ private:
     bool saveTo(const QString &savefilename, bool older, const std::atomic<bool> *stop = nullptr) const;
 };
 
-// Column c of rows [a, b) of a fit trace of one or two columns, as doubles (a column
-// beyond the last gives nothing).
+// Column c of rows [a, b) (as NdArray::slice takes them) of a fit trace of one or two
+// columns, as doubles; a fit trace of one column gives it for every c.
 std::vector<double> arrayFitColumn(const NdArray &fit, qint64 a, qint64 b, std::size_t c);
 
 // A new model from the record the sampled-signal window hands over ("rawdata" the
