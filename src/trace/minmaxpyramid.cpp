@@ -161,11 +161,19 @@ MinMaxPyramid::MinMaxPyramid(NdArray rows, size_t column) : samples_(std::move(r
     init();
 }
 
+MinMaxPyramid::MinMaxPyramid(std::shared_ptr<const SampleBlocks> blocks) : blocks_(std::move(blocks))
+{
+    if (!blocks_)
+        throw ValueError(QStringLiteral("a trace read in blocks needs its blocks"));
+    n_ = blocks_->size();
+    init();
+}
+
 void MinMaxPyramid::init()
 {
     // One-byte samples take bins twice as long, so that the float pairs stay below a
     // tenth of the samples' memory.
-    baseBin_ = dtypeSize(samples_.dtype()) == 1 ? 128 : 64;
+    baseBin_ = !blocks_ && dtypeSize(samples_.dtype()) == 1 ? 128 : 64;
     size_t bins = (n_ + baseBin_ - 1) / baseBin_;
     size_t bin = baseBin_;
     for (;;) {
@@ -202,12 +210,16 @@ void MinMaxPyramid::build(int threads)
     count = unsigned(std::min<size_t>(count, chunks_));
     running_.store(int(count));
     jobs_ = int(count);
+    if (blocks_)
+        buildReader_ = blocks_->reader();
     BuildThreads::shared().post(count, [this] {
         work();
         // The last access to this pyramid: wait() returns only after it.
         std::lock_guard lock(jobsMutex_);
-        if (--jobs_ == 0)
+        if (--jobs_ == 0) {
+            buildReader_ = nullptr;   // what it read may go now
             jobsDone_.notify_all();
+        }
     });
 }
 
@@ -247,11 +259,38 @@ size_t MinMaxPyramid::memoryBytes() const
     return bytes;
 }
 
+void MinMaxPyramid::workOnBlocks()
+{
+    Level &l1 = levels_[0];
+    const size_t nb = l1.bins();
+    // A chunk is read a part at a time: a few hundred kilobytes a thread.
+    constexpr size_t kPartBins = 1024;
+    std::vector<double> part;
+    while (!cancel_.load(std::memory_order_relaxed)) {
+        const size_t c = nextChunk_.fetch_add(1);
+        if (c >= chunks_)
+            break;
+        const size_t b1 = std::min(nb, (c + 1) * chunkBins_);
+        for (size_t b0 = c * chunkBins_; b0 < b1; b0 += kPartBins) {
+            const size_t e = std::min(b1, b0 + kPartBins);
+            const size_t s0 = b0 * baseBin_, s1 = std::min(n_, e * baseBin_);
+            part.resize(s1 - s0);
+            buildReader_(s0, s1 - s0, part.data());
+            minmaxBins<double, false>(part.data(), 1, s1 - s0, baseBin_, 0, e - b0, l1.mm.get() + 2 * b0, chunkSum_[c],
+                                      chunkCount_[c]);
+        }
+        chunkDone_[c].store(1, std::memory_order_release);
+        doneChunks_.fetch_add(1, std::memory_order_acq_rel);
+    }
+}
+
 void MinMaxPyramid::work()
 {
     Level &l1 = levels_[0];
     const size_t nb = l1.bins();
-    visitDType(samples_.dtype(), [&](auto *tag) {
+    if (blocks_)
+        workOnBlocks();
+    else visitDType(samples_.dtype(), [&](auto *tag) {
         using T = std::remove_pointer_t<decltype(tag)>;
         const T *p = static_cast<const T *>(samples_.rawData()) + offset_;
         for (;;) {
@@ -316,9 +355,15 @@ std::optional<double> MinMaxPyramid::mean() const
     return count ? sum / double(count) : kNaN;
 }
 
-double MinMaxPyramid::sampleAt(size_t i) const
+std::vector<double> MinMaxPyramid::samplesAt(size_t a, size_t b) const
 {
-    return samples_.at(offset_ + i * stride_);
+    std::vector<double> out(b - a);
+    if (blocks_)
+        blocks_->reader()(a, b - a, out.data());
+    else
+        for (size_t i = a; i < b; ++i)
+            out[i - a] = samples_.at(offset_ + i * stride_);
+    return out;
 }
 
 bool MinMaxPyramid::chunkReady(size_t bin) const
@@ -331,6 +376,18 @@ std::pair<double, double> MinMaxPyramid::rawRange(size_t a, size_t b) const
     std::pair<double, double> acc{kNaN, kNaN};
     if (a >= b)
         return acc;
+    if (blocks_) {
+        double mn = std::numeric_limits<double>::infinity(), mx = -mn;
+        for (double v : samplesAt(a, b)) {
+            if (!std::isfinite(v))
+                continue;
+            mn = v < mn ? v : mn;
+            mx = v > mx ? v : mx;
+        }
+        if (mn <= mx)
+            acc = {mn, mx};
+        return acc;
+    }
     visitDType(samples_.dtype(), [&](auto *tag) {
         using T = std::remove_pointer_t<decltype(tag)>;
         const T *p = static_cast<const T *>(samples_.rawData()) + offset_;
@@ -418,8 +475,9 @@ void MinMaxPyramid::envelope(double first, double last, int columns, std::vector
         const size_t b = size_t(std::min(n, std::ceil(last) + 1));
         pos.reserve(b - a);
         val.reserve(b - a);
+        const std::vector<double> values = samplesAt(a, b);
         for (size_t i = a; i < b; ++i) {
-            const double v = sampleAt(i);
+            const double v = values[i - a];
             pos.push_back(double(i));
             val.push_back(std::isfinite(v) ? v : kNaN);   // a gap, as NaN is
         }

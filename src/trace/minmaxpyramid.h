@@ -22,12 +22,17 @@
 // of one column of a 2-D array (a fit trace of two columns) reads that column in place,
 // every cols-th element, and is the same, bin for bin, as the pyramid of a copy of the
 // column in the array's element type.
+// A pyramid of samples read in blocks (SampleBlocks: a column that no array holds whole)
+// is the same, bin for bin, as the pyramid of those samples in an array of doubles; it
+// holds a reader of them only while its build runs, and takes one for each query that
+// reads samples (a zoomed-in envelope, the ends of a range).
 // envelope(), range() and the progress calls may run on any thread during a build.
 #include "core/ndarray.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +41,17 @@
 
 namespace velmora::trace {
 
+// Samples as doubles, read a block at a time from wherever they are made.
+class SampleBlocks {
+public:
+    virtual ~SampleBlocks() = default;
+    virtual size_t size() const = 0;
+    // (first, count, out): samples [first, first + count) into out, from any thread.
+    using Reader = std::function<void(size_t first, size_t count, double *out)>;
+    // A reader; what it reads stays readable while the reader lives.
+    virtual Reader reader() const = 0;
+};
+
 class MinMaxPyramid {
 public:
     // Keeps samples (a 1-D array of any numeric type, shared, not copied).
@@ -43,6 +59,8 @@ public:
     // Keeps rows (a 2-D array of any numeric type, shared, not copied) and reads its
     // column `column` as the samples.
     MinMaxPyramid(NdArray rows, size_t column);
+    // Reads the samples through blocks (bins of float64 samples).
+    explicit MinMaxPyramid(std::shared_ptr<const SampleBlocks> blocks);
     ~MinMaxPyramid();
     MinMaxPyramid(const MinMaxPyramid &) = delete;
     MinMaxPyramid &operator=(const MinMaxPyramid &) = delete;
@@ -62,7 +80,7 @@ public:
 
     size_t size() const { return n_; }
     // The array read (shared with whoever handed it in): the samples, or the 2-D array
-    // whose column is read.
+    // whose column is read; empty for samples read through blocks.
     const NdArray &samples() const { return samples_; }
     // Elements from one sample to the next in samples(): 1, or its columns.
     size_t stride() const { return stride_; }
@@ -106,10 +124,13 @@ private:
     std::pair<double, double> binRange(int level, size_t a, size_t b) const;
     bool chunkReady(size_t bin) const;
     void init();
-    // Sample i as a double.
-    double sampleAt(size_t i) const;
+    // Samples [a, b) as doubles (from the blocks, or the array).
+    std::vector<double> samplesAt(size_t a, size_t b) const;
+    void workOnBlocks();
 
     NdArray samples_;
+    std::shared_ptr<const SampleBlocks> blocks_;
+    SampleBlocks::Reader buildReader_;   // while a build of blocks runs
     size_t n_ = 0;
     size_t stride_ = 1;              // elements from one sample to the next
     size_t offset_ = 0;              // element of the first sample

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -439,6 +441,51 @@ TEST(MinMaxPyramid, AColumnReadInPlaceIsThePyramidOfItsCopy)
     }
     check(rowsOf<double>(100'003, 3));
     check(rowsOf<double>(100'003, 1));
+}
+
+// Samples read in blocks from a vector; counts the readers alive and the reads.
+class VectorBlocks : public SampleBlocks {
+public:
+    explicit VectorBlocks(std::vector<double> v) : v_(std::make_shared<const std::vector<double>>(std::move(v))) {}
+    size_t size() const override { return v_->size(); }
+    Reader reader() const override
+    {
+        ++*readers_;
+        auto alive = std::shared_ptr<int>(new int(0), [readers = readers_](int *p) { --*readers; delete p; });
+        return [v = v_, alive, reads = reads_](size_t first, size_t count, double *out) {
+            EXPECT_LE(first + count, v->size());
+            std::copy(v->begin() + std::ptrdiff_t(first), v->begin() + std::ptrdiff_t(first + count), out);
+            ++*reads;
+        };
+    }
+    std::shared_ptr<std::atomic<int>> readers_ = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> reads_ = std::make_shared<std::atomic<int>>(0);
+
+private:
+    std::shared_ptr<const std::vector<double>> v_;
+};
+
+// A column made in blocks (a compact fit trace's) is drawn from a pyramid that reads it a
+// part of a chunk at a time: the pyramid of the same doubles in an array, bit for bit. It
+// holds a reader only while it builds, and a query that reads samples takes one of its own.
+TEST(MinMaxPyramid, SamplesReadInBlocksGiveThePyramidOfTheirArray)
+{
+    for (size_t n : {size_t(0), size_t(1), size_t(65), size_t(64 * 1024 + 3), size_t(64 * 16384 + 1),
+                     size_t(2 * 1024 * 1024 + 13)}) {
+        SCOPED_TRACE(n);
+        const std::vector<double> v = n ? rowsOf<double>(n, 1).toDoubleVector() : std::vector<double>();
+        auto blocks = std::make_shared<VectorBlocks>(v);
+        MinMaxPyramid read(blocks);
+        MinMaxPyramid array(NdArray::fromVector(v));
+        EXPECT_EQ(read.samples().size(), 0u);
+        read.buildNow(3);
+        array.buildNow(3);
+        ASSERT_TRUE(read.ready());
+        EXPECT_EQ(*blocks->readers_, 0);
+        expectSamePyramid(read, array);
+        EXPECT_EQ(*blocks->readers_, 0);
+    }
+    EXPECT_THROW(MinMaxPyramid(std::shared_ptr<const SampleBlocks>()), ValueError);
 }
 
 TEST(MinMaxPyramid, AColumnNeedsARowArrayAndAColumnOfIt)

@@ -4,6 +4,7 @@
 #include "../app/apptest.h"
 #include "../signalwindow/signalwin.h"
 #include "extractionfixture.h"
+#include "../eventanalysis/stretches.h"
 #include "mainroad.h"
 
 #include "core/errors.h"
@@ -34,7 +35,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <mutex>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -625,6 +628,73 @@ TEST(ResultFitData, ATwoColumnFitTraceMadeLaterWritesInOrder)
         const NdArray expected = *fittedTraces(2.0, 100000, std::vector<double>(x.begin(), x.end()), made);
         EXPECT_TRUE(later->matrix().identical(expected)) << labels;
     }
+}
+
+// A two-column fit trace held compact (its first column, the second made in blocks) reads,
+// column by column and block by block, as the N x 2 trace make() makes, bit for bit: for the
+// ADEPT detectors' recipe (levels outside the windows hide conditioned samples the second
+// column shows, kept aside, also across the conditioning's stretches; windows over levels,
+// at both ends of the trace) and for k-means' (the level numbers over -1, nothing kept).
+TEST(ResultFitData, ACompactTwoColumnFitTraceReadsAsTheArrayMakeMakes)
+{
+    const std::size_t n = 20'011;
+    std::vector<float> x(n);
+    for (std::size_t k = 0; k < n; ++k) x[k] = float(std::sin(double(k) * 0.002) * 15 + 100 + (k % 3));
+    NdArray samples = NdArray::fromVector(x);
+    samples.freeze();
+    const Record prepare{{"waveletChecked", true}, {"filterChecked", false}, {"filterNum", "1k Hz"}, {"fs", 100000},
+                         {"savgolfilterchecked", true}, {"window_length", 21}, {"polyorder", 3}};
+    const stepreply::test::SmallStretches stretches(4096, 1024, 512);
+    const qint64 end = qint64(n);
+    std::vector<double> long1(50), long2(50);
+    for (std::size_t k = 0; k < 50; ++k) { long1[k] = 500.0 + double(k); long2[k] = 600.0 + double(k); }
+    for (const bool labels : {false, true}) {
+        SCOPED_TRACE(labels ? "k-means" : "ADEPT");
+        stepreply::FitRecipe r{stepreply::PrepareOptions::fromRecord(prepare), {}, 2, {}, {}, {}};
+        r.paints = {{-3, 20, 7.0}, {30, 40, 8.0}, {37, 60, 9.0}, {4000, 4300, 3.0}, {end - 10, end + 5, 2.0}};
+        r.windows = {{-2, {1, 2, 3, 4, 5}, {11, 12, 13, 14, 15}, 0}, {35, {1, 2, 3, 4}, {11, 12, 13, 14}, 2},
+                     {50, {5, 6}, {15, 16}, 3}, {4100, long1, long2, 4}, {end - 3, {21, 22, 23, 24, 25}, {31, 32, 33, 34, 35}, 5}};
+        std::vector<bool> hidden(n, false), shown(n, false);
+        for (const auto &p : r.paints)
+            for (qint64 k = std::max<qint64>(p.from, 0); k <= std::min(p.to, end - 1); ++k) hidden[std::size_t(k)] = true;
+        for (const auto &w : r.windows)
+            for (qint64 k = std::max<qint64>(w.from, 0); k < std::min(w.from + qint64(w.first.size()), end); ++k)
+                shown[std::size_t(k)] = true;
+        if (labels) {
+            r.secondBase = -1.0;
+            r.secondPaints = {{10, 12, 0.0}, {36, 36, 1.0}, {4200, 4250, 3.0}, {end - 2, end + 3, 2.0}};
+        }
+        auto recipe = std::make_shared<const stepreply::LaterFitTrace>(samples, r);
+        const NdArray made = recipe->make();
+        const stepreply::CompactFitTrace compact(recipe);
+        ASSERT_EQ(compact.size(), n);
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < n; ++k) kept += !labels && hidden[k] && !shown[k];
+        EXPECT_EQ(compact.keptSamples(), kept);
+        if (!labels)
+            EXPECT_GT(kept, 300u);   // the levels outside the windows
+        std::mt19937 rng(7);
+        std::vector<std::pair<std::size_t, std::size_t>> blocks{{0, n}, {0, 1}, {19, 3}, {4090, 20}, {4095, 2},
+                                                                {4099, 60}, {4299, 3}, {n - 4, 4}, {n, 0}};
+        for (int i = 0; i < 200; ++i) {
+            const std::size_t from = rng() % n;
+            blocks.emplace_back(from, rng() % (n - from + 1));
+        }
+        const double *rows = made.data<double>();
+        for (std::size_t c = 0; c < 2; ++c)
+            for (auto [from, count] : blocks) {
+                std::vector<double> got(count), want(count);
+                compact.readColumn(c, from, count, got.data());
+                for (std::size_t k = 0; k < count; ++k) want[k] = rows[2 * (from + k) + c];
+                EXPECT_EQ(std::memcmp(got.data(), want.data(), count * sizeof(double)), 0)
+                    << "column " << c << " rows " << from << " + " << count;
+            }
+        double one;
+        EXPECT_THROW(compact.readColumn(2, 0, 1, &one), IndexError);
+        EXPECT_THROW(compact.readColumn(0, n - 1, 2, &one), IndexError);
+    }
+    auto single = std::make_shared<const stepreply::LaterFitTrace>(samples, stepreply::FitRecipe{});
+    EXPECT_THROW(stepreply::CompactFitTrace{single}, ValueError);
 }
 
 // A fit trace left to be made from the samples: made once, before the first rows

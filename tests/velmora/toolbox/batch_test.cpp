@@ -5,13 +5,16 @@
 #include "../eventanalysis/synthetic.h"
 #include "../extraction/extractionfixture.h"
 #include "testutil.h"
+#include "h5/h5.h"
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 #include "velmora/widget/daravevevidazod/toolwithworker.h"
 #include "velmora/widget/toolwidget/paraminput.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace velmora {
 namespace {
@@ -171,16 +174,64 @@ TEST(RunBatchAnalysis, AFailedOrStoppedRunLeavesTheModelAndStillEnds)
     }
 }
 
+// The fit trace the engine makes at once from the samples copied into doubles.
+NdArray engineFitTrace(const NdArray &samples, const QString &name, const QString &unit)
+{
+    Record parm = analysisRecord(name);
+    parm.insert("data", Value(samples.toDoubleVector()));
+    parm.insert("fs", Value(qint64(100000)));
+    parm.insert("unit", unit);
+    parm.insert("initialTime", 0.0);
+    stepreply::SignalExtraction engine(parm);
+    const stepreply::AnalysisResult r = engine.runanalysis();
+    EXPECT_TRUE(r.fitdata);
+    return r.fitdata ? *r.fitdata : NdArray();
+}
+
+std::vector<std::uint64_t> bitsOf(const std::vector<double> &v)
+{
+    std::vector<std::uint64_t> out(v.size());
+    if (!v.empty())
+        std::memcpy(out.data(), v.data(), v.size() * sizeof(double));
+    return out;
+}
+
+// Column c of rows [a, b) (clamped) of an N x 2 array.
+std::vector<double> columnOf(const NdArray &rows, qint64 a, qint64 b, std::size_t c)
+{
+    const qint64 n = qint64(rows.shape()[0]);
+    std::vector<double> out;
+    for (qint64 k = std::clamp<qint64>(a, 0, n); k < std::clamp<qint64>(b, 0, n); ++k)
+        out.push_back(rows.data<double>()[2 * k + qint64(c)]);
+    return out;
+}
+
+// The fit dataset of a model file: its values' bits and how it is stored.
+struct StoredFit {
+    std::vector<std::uint64_t> bits;
+    h5::Shape shape, chunks;
+    bool chunked = false;
+    std::uint64_t bytes = 0;
+    bool operator==(const StoredFit &) const = default;
+};
+StoredFit storedFit(const QString &path)
+{
+    const h5::File f = h5::File::open(path);
+    const h5::Dataset d = f.dataset("/rawdata/fitdata");
+    return {bitsOf(d.read<double>()), d.shape(), d.chunks(), d.isChunked(), d.storageBytes()};
+}
+
 // A second run that fails or is stopped leaves the first results whole: their table and
 // signals, and their fit trace, still to be made when it is first read (the fit trace of the
 // engine bit for bit), shown from the model and saved with it.
 TEST(RunBatchAnalysis, ASecondRunThatFailsOrStopsKeepsTheFirstResultsAndTheirFitTrace)
 {
+    for (const QString firstModel : {"singleStepOriginal", "singleStepAdept2"})
     for (bool stop : {false, true}) {
-        SCOPED_TRACE(stop ? "stopped" : "failed");
+        SCOPED_TRACE((firstModel + (stop ? " stopped" : " failed")).toStdString());
         auto model = plantedModel(60000, 5000);
         const NdArray samples = model->rawdata()->copy();
-        RunBatch first(model, analysisRecord("singleStepOriginal"));
+        RunBatch first(model, analysisRecord(firstModel));
         Emitted one = watch(first);
         first.runnanoporeanalysis();
         ASSERT_TRUE(one.outcome && one.outcome->flag);
@@ -189,6 +240,10 @@ TEST(RunBatchAnalysis, ASecondRunThatFailsOrStopsKeepsTheFirstResultsAndTheirFit
         ASSERT_TRUE(later);
         const frame::DataFrame table = *model->resulttable;
         const qint64 listed = model->size();
+        // Read and let go before the run, as the toolbox does.
+        model->setCurrentindex(model->keyAt(0));
+        const std::vector<double> shown = model->fitColumn(0, 2000, 0);
+        later->release();
 
         Record parm = analysisRecord("multistepsvlm");
         if (!stop)
@@ -201,31 +256,76 @@ TEST(RunBatchAnalysis, ASecondRunThatFailsOrStopsKeepsTheFirstResultsAndTheirFit
         ASSERT_TRUE(two.outcome);
         EXPECT_FALSE(two.outcome->flag);
         two.outcome->applyTo(*model);
-        EXPECT_EQ(model->fitmode(), "singleStepOriginal");
+        EXPECT_EQ(model->fitmode(), firstModel);
         EXPECT_EQ(model->size(), listed);
         ASSERT_TRUE(model->resulttable);
         EXPECT_TRUE(model->resulttable->equals(table));
         EXPECT_EQ(model->laterFitdata(), later);
         EXPECT_FALSE(later->isMade());
 
-        Record onDoubles = analysisRecord("singleStepOriginal");
-        onDoubles.insert("data", Value(samples.toDoubleVector()));
-        onDoubles.insert("fs", Value(qint64(100000)));
-        onDoubles.insert("unit", model->unit);
-        onDoubles.insert("initialTime", 0.0);
-        stepreply::SignalExtraction engine(onDoubles);
-        const stepreply::AnalysisResult whole = engine.runanalysis();
-        ASSERT_TRUE(whole.fitdata);
-        model->setCurrentindex(model->keyAt(0));
-        const nanoporestore::Window w = model->currentWindow();
-        EXPECT_TRUE(model->currentfitdata().identical(whole.fitdata->slice(w.start, w.stop)));
+        const NdArray whole = engineFitTrace(samples, firstModel, model->unit);
+        EXPECT_EQ(bitsOf(model->fitColumn(0, 2000, 0)), bitsOf(shown));
         test::TempDir dir;
         const QString path = dir.file("first.vlmmd");
         ASSERT_TRUE(model->savemodelv2(path));
+        model->setCurrentindex(model->keyAt(0));
+        const nanoporestore::Window w = model->currentWindow();
+        EXPECT_TRUE(model->currentfitdata().identical(whole.slice(w.start, w.stop)));
         const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(path);
         ASSERT_TRUE(read.model) << read.message.toStdString();
         ASSERT_TRUE(read.model->fitdata());
-        EXPECT_TRUE(read.model->fitdata()->identical(*whole.fitdata));
+        EXPECT_EQ(bitsOf(read.model->fitdata()->toDoubleVector()), bitsOf(whole.toDoubleVector()));
+    }
+}
+
+// A run of a two-column model (k-means, ADEPT) hands the model its fit trace compact:
+// the columns of shown windows (at the trace's ends too) and of the whole trace, and the
+// saved file's fit dataset, are those of the engine's N x 2 array, bit for bit, and stored
+// as that array is; let go, it is made again at the next read, the same bits.
+TEST(RunBatchAnalysis, ATwoColumnFitTraceIsHeldCompactAndReadsAsTheEnginesArray)
+{
+    for (const char *name : {"multistepKmeans", "singleStepAdept2"}) {
+        SCOPED_TRACE(name);
+        auto model = plantedModel(60000, 5000);
+        const NdArray samples = model->rawdata()->copy();
+        RunBatch run(model, analysisRecord(name));
+        Emitted e = watch(run);
+        run.runnanoporeanalysis();
+        ASSERT_TRUE(e.outcome && e.outcome->flag);
+        e.outcome->applyTo(*model);
+        const std::shared_ptr<nanoporestore::LaterFitdata> later = model->laterFitdata();
+        ASSERT_TRUE(later && later->isCompact());
+        EXPECT_EQ(model->fitColumnCount(), 2u);
+        EXPECT_FALSE(later->isMade());
+        const NdArray whole = engineFitTrace(samples, name, model->unit);
+        ASSERT_EQ(whole.ndim(), 2u);
+        const qint64 n = qint64(samples.size());
+        auto expectColumns = [&] {
+            for (auto [a, b] : {std::pair<qint64, qint64>{0, n}, {0, 700}, {n - 500, n}, {4800, 5600}, {-5, 3},
+                                {n - 2, n + 9}})
+                for (std::size_t c : {0u, 1u})
+                    EXPECT_EQ(bitsOf(model->fitColumn(a, b, c)), bitsOf(columnOf(whole, a, b, c)))
+                        << a << ".." << b << " column " << c;
+        };
+        expectColumns();
+        EXPECT_TRUE(later->isMade());
+
+        test::TempDir dir;
+        ASSERT_TRUE(model->savemodelv2(dir.file("compact.vlmmd")));
+        auto byArray = plantedModel(60000, 5000);
+        byArray->setFitdata(whole);
+        ASSERT_TRUE(byArray->savemodelv2(dir.file("array.vlmmd")));
+        const StoredFit stored = storedFit(dir.file("compact.vlmmd"));
+        EXPECT_EQ(stored.shape, h5::Shape{std::uint64_t(2 * n)});
+        EXPECT_FALSE(stored.chunked);
+        EXPECT_TRUE(stored == storedFit(dir.file("array.vlmmd")));
+
+        later->release();
+        EXPECT_FALSE(later->isMade());
+        expectColumns();
+        // The readers that want the array still get it whole.
+        ASSERT_TRUE(model->fitdata());
+        EXPECT_TRUE(model->fitdata()->identical(whole));
     }
 }
 

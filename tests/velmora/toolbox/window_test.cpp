@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "../extraction/extractionfixture.h"
 #include "testutil.h"
+#include "trace/minmaxpyramid.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -16,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace velmora {
 namespace {
@@ -260,6 +264,100 @@ TEST(ToolboxTrace, TheWholeTraceWithATwoColumnFitReadsItsColumnsInPlace)
             EXPECT_EQ(std::make_pair(lo, hi), shown[k]);
         }
     }
+}
+
+// A compact two-column fit trace over an N x 2 array (what a run's recipe makes), counting
+// how often it is made.
+class ArrayColumns : public nanoporestore::FitColumns {
+public:
+    explicit ArrayColumns(NdArray rows) : rows_(std::move(rows)) {}
+    std::size_t rows() const override { return rows_.shape()[0]; }
+    void readColumn(std::size_t column, std::size_t first, std::size_t count, double *out) const override
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = rows_.data<double>()[2 * (first + i) + column];
+    }
+
+private:
+    NdArray rows_;
+};
+
+// A fit trace held compact is read without its N x 2 array: the signal's window shows both
+// columns, and the whole trace with its fit is drawn from pyramids that read the columns in
+// blocks, the pyramids of the columns in place bin for bin. Once the model lets the fit
+// trace go (before a run) the drawn curves keep nothing of it; a zoomed-in view makes it again.
+TEST(ToolboxTrace, ACompactTwoColumnFitIsShownAndDrawnWithoutBeingHeldByTheCurves)
+{
+    Toolbox t;
+    const std::size_t n = 300'000;
+    t->initdata(test::traceRecord(std::vector<float>(n, 90.f), 1000, {{1000, 2000}}));
+    DaraveveVidaZod &w = *t.w;
+    std::vector<double> values(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        values[2 * i] = 50.0 + double(i % 97);
+        values[2 * i + 1] = 10.0 + double(i % 89);
+    }
+    values[2 * 3000] = 400;
+    values[2 * 4500 + 1] = -500;
+    const NdArray rows = NdArray::fromVector(std::move(values), {n, 2});
+    int made = 0;
+    auto later = std::make_shared<nanoporestore::LaterFitdata>(
+        std::function<std::shared_ptr<const nanoporestore::FitColumns>()>([&] {
+            ++made;
+            return std::make_shared<const ArrayColumns>(rows);
+        }));
+    w.signalmodel->setFitdataLater(later);
+    w.signalmodel->setFitmode("singleStepAdept2");
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    for (const QString &name : nanoporestore::head())
+        cols.emplace_back(frame::Scalar(name), frame::ColumnInput(std::vector<double>{1.0}));
+    w.signalmodel->at("signal0").setSignal(frame::DataFrame::fromColumns(cols));
+    w.signalviewupdate();
+    ASSERT_NE(w.fitplotitem, nullptr);
+    const nanoporestore::Window win = w.signalmodel->currentWindow();
+    QCPGraph *second = w.pw->graph(w.pw->graphCount() - 1);
+    ASSERT_EQ(w.fitplotitem->data()->size(), int(win.size()));
+    ASSERT_EQ(second->data()->size(), int(win.size()));
+    for (int i = 0; i < int(win.size()); ++i) {
+        const size_t k = size_t(win.start + i);
+        ASSERT_EQ(w.fitplotitem->data()->at(i)->value, rows.data<double>()[2 * k]) << i;
+        ASSERT_EQ(second->data()->at(i)->value, rows.data<double>()[2 * k + 1]) << i;
+    }
+    EXPECT_EQ(made, 1);
+
+    w.resize(900, 600);
+    w.show();
+    w.actioncontainer["actionplotfitdata"]->trigger();
+    ASSERT_EQ(w.pw->pyramidCurves().size(), 2u);
+    std::weak_ptr<const nanoporestore::FitColumns> held = later->columns();
+    std::vector<double> pa, va, pb, vb;
+    for (size_t c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        const std::shared_ptr<trace::MinMaxPyramid> &p = w.pw->curvePyramid(c);
+        EXPECT_EQ(p->samples().size(), 0u);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p->ready(); }, 10000));
+        p->wait();   // its build is over, and lets go of its reader
+        trace::MinMaxPyramid inPlace(rows, c);
+        inPlace.buildNow();
+        EXPECT_EQ(*p->mean(), *inPlace.mean());
+        for (auto [first, last, columns] : {std::tuple{0.0, double(n), 800}, {100.5, 2e5, 333}, {4400.0, 4600.0, 800}}) {
+            p->envelope(first, last, columns, pa, va);
+            inPlace.envelope(first, last, columns, pb, vb);
+            EXPECT_EQ(pa, pb);
+            EXPECT_EQ(va, vb);
+        }
+        EXPECT_EQ(p->range(7, n - 3), inPlace.range(7, n - 3));
+    }
+    EXPECT_EQ(made, 1);
+
+    later->release();
+    EXPECT_TRUE(held.expired());
+    EXPECT_EQ(w.pw->pyramidCurves().size(), 2u);
+    // Zoomed in: the samples, made again.
+    w.pw->curvePyramid(1)->envelope(4490, 4510, 800, pa, va);
+    EXPECT_EQ(made, 2);
+    ASSERT_FALSE(va.empty());
+    EXPECT_EQ(*std::min_element(va.begin(), va.end()), -500.0);
 }
 
 TEST(ToolboxTrace, TheLevelLinesCarryADownwardTriangleAtTheirStart)

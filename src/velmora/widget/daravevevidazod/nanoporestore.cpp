@@ -523,18 +523,58 @@ void SignalModel::resetfitdata()
     setFitdata(std::move(fit));
 }
 
+NdArray wholeFitColumns(const FitColumns &columns)
+{
+    const std::size_t n = columns.rows();
+    std::vector<double> rows = dsp::newArray(2 * n);
+    dsp::parallelFor(n, std::size_t(1) << 16, [&](std::size_t a, std::size_t b) {
+        std::vector<double> column(b - a);
+        for (std::size_t c = 0; c < 2; ++c) {
+            columns.readColumn(c, a, b - a, column.data());
+            for (std::size_t i = a; i < b; ++i)
+                rows[2 * i + c] = column[i - a];
+        }
+    });
+    return NdArray::fromVector(std::move(rows), {n, 2});
+}
+
 LaterFitdata::LaterFitdata(std::function<NdArray()> make) : make_(std::move(make)) {}
+
+LaterFitdata::LaterFitdata(std::function<std::shared_ptr<const FitColumns>()> makeColumns)
+    : makeColumns_(std::move(makeColumns))
+{
+}
 
 const std::optional<NdArray> &LaterFitdata::get()
 {
-    if (made_.load(std::memory_order_acquire))
+    if (!makeColumns_ && made_.load(std::memory_order_acquire))
         return fit_;
     const std::lock_guard lock(mutex_);
-    if (!made_.load(std::memory_order_relaxed)) {
+    if (makeColumns_) {
+        if (!fit_)
+            fit_ = wholeFitColumns(*columnsLocked());
+    } else if (!made_.load(std::memory_order_relaxed)) {
         fit_ = make_();
         made_.store(true, std::memory_order_release);
     }
     return fit_;
+}
+
+std::shared_ptr<const FitColumns> LaterFitdata::columnsLocked()
+{
+    if (!columns_) {
+        columns_ = makeColumns_();
+        made_.store(true, std::memory_order_release);
+    }
+    return columns_;
+}
+
+std::shared_ptr<const FitColumns> LaterFitdata::columns()
+{
+    if (!makeColumns_)
+        return nullptr;
+    const std::lock_guard lock(mutex_);
+    return columnsLocked();
 }
 
 void LaterFitdata::release()
@@ -542,11 +582,64 @@ void LaterFitdata::release()
     const std::lock_guard lock(mutex_);
     made_.store(false, std::memory_order_release);
     fit_.reset();
+    columns_.reset();
 }
 
 const std::optional<NdArray> &SignalModel::fitdata() const
 {
     return laterFit_ ? laterFit_->get() : fitdata_;
+}
+
+std::shared_ptr<const FitColumns> SignalModel::compactFitdata() const
+{
+    return laterFit_ ? laterFit_->columns() : nullptr;
+}
+
+std::size_t SignalModel::fitColumnCount() const
+{
+    if (laterFit_ && laterFit_->isCompact())
+        return 2;
+    const std::optional<NdArray> &fit = fitdata();
+    return !fit ? 0 : fit->ndim() == 2 ? fit->shape()[1] : 1;
+}
+
+std::vector<double> SignalModel::fitColumn(qint64 start, qint64 stop, std::size_t column) const
+{
+    const std::shared_ptr<const FitColumns> columns = compactFitdata();
+    const std::optional<NdArray> &fit = columns ? fitdata_ : fitdata();
+    if (!columns && !fit)
+        throw TypeError(QStringLiteral("the model holds no fit trace"));
+    const qint64 n = qint64(columns ? columns->rows() : fit->ndim() ? fit->shape()[0] : 0);
+    start = std::clamp<qint64>(start, 0, n);
+    stop = std::clamp<qint64>(stop, start, n);
+    if (!columns)
+        return arrayFitColumn(*fit, start, stop, column);
+    std::vector<double> out(std::size_t(stop - start));
+    columns->readColumn(std::min<std::size_t>(column, 1), std::size_t(start), out.size(), out.data());
+    return out;
+}
+
+std::vector<double> arrayFitColumn(const NdArray &fit, qint64 a, qint64 b, std::size_t c)
+{
+    const NdArray rows = fit.slice(a, b);
+    const size_t cols = fit.ndim() < 2 ? 1 : std::max<size_t>(fit.shape()[1], 1);
+    if (fit.ndim() == 2 && rows.dtype() == DType::Float64 && c < cols) {
+        // Read in place: a copy of all the columns first held, for the whole trace drawn,
+        // twice the trace beside the column.
+        const double *p = rows.data<double>();
+        std::vector<double> out(rows.shape()[0]);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = p[i * cols + c];
+        return out;
+    }
+    const std::vector<double> flat = rows.toDoubleVector();
+    if (fit.ndim() < 2)
+        return flat;
+    std::vector<double> out;
+    out.reserve(flat.size() / std::max<size_t>(cols, 1));
+    for (size_t i = c; i < flat.size(); i += cols)
+        out.push_back(flat[i]);
+    return out;
 }
 
 bool SignalModel::fitIsTrace() const
@@ -558,8 +651,10 @@ bool SignalModel::fitIsTrace() const
 NdArray &SignalModel::writableFitdata()
 {
     if (laterFit_) {
-        // Made now if no reader has made it yet; the array made is the model's own.
+        // Made now if no reader has made it yet; the array made is the model's own, and
+        // the compact form it may have been made from goes.
         fitdata_ = laterFit_->get();
+        laterFit_->release();
         laterFit_.reset();
     }
     if (fitdata_->isReadOnly()) {
@@ -694,6 +789,28 @@ void writeTrace(const h5::Group &group, const QString &name, const NdArray &a)
         if constexpr (!std::is_same_v<T, bool>)
             group.createArray(name, a.data<T>(), h5::Shape{a.size()});
     });
+}
+
+// A compact fit trace as writeTrace writes its N x 2 array (the 2N values in one
+// dimension, row by row), made and written a block of rows at a time.
+void writeFitColumns(const h5::Group &group, const QString &name, const FitColumns &columns)
+{
+    const std::size_t n = columns.rows();
+    const h5::Dataset d = group.createDataset(name, h5::DType::Float64, h5::Shape{2 * n}, h5::Storage::contiguous());
+    constexpr std::size_t kBlock = std::size_t(1) << 20;
+    std::vector<double> rows(2 * std::min(n, kBlock));
+    for (std::size_t first = 0; first < n; first += kBlock) {
+        const std::size_t count = std::min(kBlock, n - first);
+        dsp::parallelFor(count, std::size_t(1) << 16, [&](std::size_t a, std::size_t b) {
+            std::vector<double> column(b - a);
+            for (std::size_t c = 0; c < 2; ++c) {
+                columns.readColumn(c, first + a, b - a, column.data());
+                for (std::size_t i = a; i < b; ++i)
+                    rows[2 * i + c] = column[i - a];
+            }
+        });
+        d.writeSlice(h5::Shape{2 * first}, h5::Shape{2 * count}, rows.data());
+    }
 }
 
 NdArray readTrace(const h5::File &hf, const QString &path)
@@ -878,12 +995,17 @@ void SignalModel::writeCommon(h5::File &file) const
 {
     if (!rawdata_)
         throw ValueError(QStringLiteral("the model holds no trace"));
-    const std::optional<NdArray> &fit = fitdata();
-    if (!fit)
+    // A compact fit trace is written from its columns, never made whole.
+    const std::shared_ptr<const FitColumns> columns = compactFitdata();
+    const std::optional<NdArray> &fit = columns ? fitdata_ : fitdata();
+    if (!columns && !fit)
         throw ValueError(QStringLiteral("the model holds no fit trace"));
     const h5::Group raw = file.root().createGroup(QStringLiteral("rawdata"), h5::Filters::blosc(9));
     writeTrace(raw, QStringLiteral("rawdata"), *rawdata_);
-    writeTrace(raw, QStringLiteral("fitdata"), *fit);
+    if (columns)
+        writeFitColumns(raw, QStringLiteral("fitdata"), *columns);
+    else
+        writeTrace(raw, QStringLiteral("fitdata"), *fit);
     const auto attrs = raw.attrs();
     attrs.writeText(QStringLiteral("version"), version);
     attrs.writeDouble(QStringLiteral("fs"), fs_.value_or(std::numeric_limits<double>::quiet_NaN()));
@@ -1453,12 +1575,10 @@ WriteReport SignalModel::exportRawdata(const Record &parm) const
     WriteReport report;
     if (!rawdata_)
         throw ValueError(QStringLiteral("the model holds no trace"));
-    const std::optional<NdArray> &fit = fitdata();
-    if (!fit)
+    if (fitColumnCount() == 0)
         throw ValueError(QStringLiteral("the model holds no fit trace"));
     // A two-column fit trace (ADEPT, k-means) gives its first column, the fitted curve
     // the view draws: it used to be read in storage order, two values a sample.
-    const size_t fitStride = fit->ndim() == 2 ? size_t(fit->shape()[1]) : 1;
     std::vector<int> source;
     for (const Value &v : parm.at(QStringLiteral("datasource")).toList()) {
         const qint64 k = v.toInt();
@@ -1479,9 +1599,10 @@ WriteReport SignalModel::exportRawdata(const Record &parm) const
     // The rows of one signal window, in the chosen columns.
     auto cut = [&](const SignalArray &s, std::vector<double> &out) {
         const Window w = window(s.startindex(), s.stopindex());
+        const std::vector<double> fit = fitColumn(w.start, w.stop, 0);
         for (qint64 k = w.start; k < w.stop; ++k)
             for (int c : source)
-                out.push_back(c == 0 ? timeAt(k) : c == 1 ? rawdata_->at(size_t(k)) : fit->at(size_t(k) * fitStride));
+                out.push_back(c == 0 ? timeAt(k) : c == 1 ? rawdata_->at(size_t(k)) : fit[size_t(k - w.start)]);
     };
     auto chosen = [&](const SignalArray &s) {
         if (sel == u"radioButton_s1")

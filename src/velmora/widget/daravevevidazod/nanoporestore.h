@@ -18,7 +18,10 @@
 // held once until then. A run's fit trace may be held as the way to make it
 // (setFitdataLater, LaterFitdata): it is made by its first reader, on any thread, so a run
 // hands its results over without an array of the trace's length, and the fit trace of the
-// results a run replaces can be let go before the run and made again if it fails. The time
+// results a run replaces can be let go before the run and made again if it fails. One of
+// two columns is then held compact (FitColumns: its first column, the second made from it
+// in blocks); the toolbox's own readers go through fitColumn, compactFitdata and the saved
+// file, which never make its N x 2 array; fitdata() still makes that for the others. The time
 // axis is not stored: sample k lies at k * (n - 1) / fs / (n - 1) seconds, the last one
 // exactly at (n - 1) / fs.
 //
@@ -109,6 +112,20 @@ struct WriteReport {
     QString message;       // why nothing was written, when nothing was
 };
 
+// A fit trace of two columns held compact (the ADEPT and k-means models'): what it holds
+// is the maker's affair (its first column whole, its second made from it in blocks), read
+// a block of a column at a time from any thread.
+class FitColumns {
+public:
+    virtual ~FitColumns() = default;
+    virtual std::size_t rows() const = 0;
+    // Rows [first, first + count) of column 0 or 1 into out.
+    virtual void readColumn(std::size_t column, std::size_t first, std::size_t count, double *out) const = 0;
+};
+
+// The N x 2 float64 array of a compact fit trace, filled on all cores.
+NdArray wholeFitColumns(const FitColumns &columns);
+
 // A fit trace given by the way to make it: made by the first get() (on any thread; readers
 // meanwhile wait for it). An error of the maker reaches that reader and leaves the trace
 // unmade, so a later get() tries again. release() lets the made trace go, to be made again
@@ -116,18 +133,31 @@ struct WriteReport {
 // the results held is not kept beside the run's (a run that fails or is stopped leaves the
 // results whole, their fit trace made again when it is next read). Called on the thread
 // that owns the model while no reader holds what get() returned.
+//
+// One of two columns is made compact (FitColumns): columns() makes and hands out that, and
+// get() the whole N x 2 array from it, for the readers that want an array (kept until
+// release, beside the compact form). What columns() handed out stays readable while its
+// holder keeps it; release() lets go of the model's hold.
 class LaterFitdata {
 public:
     explicit LaterFitdata(std::function<NdArray()> make);
+    explicit LaterFitdata(std::function<std::shared_ptr<const FitColumns>()> makeColumns);
     LaterFitdata(const LaterFitdata &) = delete;
     LaterFitdata &operator=(const LaterFitdata &) = delete;
     const std::optional<NdArray> &get();
+    // The compact form, made now if it is not held; null for a fit trace of one column.
+    std::shared_ptr<const FitColumns> columns();
+    bool isCompact() const { return bool(makeColumns_); }
     bool isMade() const { return made_.load(); }
     void release();
 
 private:
+    std::shared_ptr<const FitColumns> columnsLocked();
+
     std::mutex mutex_;
     std::function<NdArray()> make_;
+    std::function<std::shared_ptr<const FitColumns>()> makeColumns_;
+    std::shared_ptr<const FitColumns> columns_;
     std::optional<NdArray> fit_;
     std::atomic<bool> made_{false};
 };
@@ -169,6 +199,16 @@ public:
     // The fit trace held as the way to make it, made or not (null for one held as an array,
     // as after a hand edit), for a caller that lets it go before a run (release).
     const std::shared_ptr<LaterFitdata> &laterFitdata() const { return laterFit_; }
+    // A fit trace of two columns held compact, made here when no reader has yet; null for
+    // a fit trace held otherwise (read fitdata()). The readers of a shown window, of the
+    // whole trace drawn and of the saved file go through it, so that the whole N x 2 array
+    // is never made for them.
+    std::shared_ptr<const FitColumns> compactFitdata() const;
+    // The columns of the fit trace (0 without one, 1 or 2), a compact one left unmade.
+    std::size_t fitColumnCount() const;
+    // Column `column` of fit rows [start, stop) (clamped) as doubles; a column a
+    // one-column fit trace lacks gives its only one. TypeError without a fit trace.
+    std::vector<double> fitColumn(qint64 start, qint64 stop, std::size_t column) const;
     const QString &fitmode() const { return fitmode_; }
     void setFitmode(const QString &mode) { if (mode != fitmode_) fitmode_ = mode; }
     const std::optional<Record> &fitparm() const { return fitparm_; }
@@ -368,6 +408,10 @@ private:
     void writeCommon(h5::File &file) const;
     bool saveTo(const QString &savefilename, bool older, const std::atomic<bool> *stop = nullptr) const;
 };
+
+// Column c of rows [a, b) (as NdArray::slice takes them) of a fit trace of one or two
+// columns, as doubles; a fit trace of one column gives it for every c.
+std::vector<double> arrayFitColumn(const NdArray &fit, qint64 a, qint64 b, std::size_t c);
 
 // A new model from the record the sampled-signal window hands over ("rawdata" the
 // samples, "fs", "unit", "signal" a list of [first, last] sample pairs, and optionally

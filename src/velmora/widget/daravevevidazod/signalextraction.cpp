@@ -432,31 +432,41 @@ LaterFitTrace::LaterFitTrace(NdArray samples, FitRecipe recipe)
 {
 }
 
-void applyTwoColumnRecipe(std::span<double> rows, const FitRecipe &recipe)
+namespace {
+// Writes the levels and windows of a two-column recipe over its first column (sample i at
+// first[i * stride]) and, unless second is null, the windows and the second column's
+// levels over the second (at second[i * stride]), in the order applyTwoColumnRecipe tells.
+void writeRecipe(double *first, double *second, std::size_t stride, qint64 n, const FitRecipe &recipe)
 {
-    const qint64 n = qint64(rows.size() / 2);
-    const auto paint = [&](const LevelPaint &p) {
+    const auto paint = [&](double *column, const LevelPaint &p) {
         for (qint64 i = std::max<qint64>(p.from, 0); i <= p.to && i < n; ++i)
-            rows[2 * std::size_t(i)] = p.value;
+            column[stride * std::size_t(i)] = p.value;
     };
     std::size_t painted = 0;
     for (const FitWindow &w : recipe.windows) {
         for (; painted < w.afterPaints && painted < recipe.paints.size(); ++painted)
-            paint(recipe.paints[painted]);
+            paint(first, recipe.paints[painted]);
         const std::size_t count = std::min(w.first.size(), w.second.size());
         for (std::size_t k = 0; k < count; ++k) {
             const qint64 i = w.from + qint64(k);
             if (i < 0 || i >= n)
                 continue;
-            rows[2 * std::size_t(i)] = w.first[k];
-            rows[2 * std::size_t(i) + 1] = w.second[k];
+            first[stride * std::size_t(i)] = w.first[k];
+            if (second)
+                second[stride * std::size_t(i)] = w.second[k];
         }
     }
     for (; painted < recipe.paints.size(); ++painted)
-        paint(recipe.paints[painted]);
-    for (const LevelPaint &p : recipe.secondPaints)
-        for (qint64 i = std::max<qint64>(p.from, 0); i <= p.to && i < n; ++i)
-            rows[2 * std::size_t(i) + 1] = p.value;
+        paint(first, recipe.paints[painted]);
+    if (second)
+        for (const LevelPaint &p : recipe.secondPaints)
+            paint(second, p);
+}
+} // namespace
+
+void applyTwoColumnRecipe(std::span<double> rows, const FitRecipe &recipe)
+{
+    writeRecipe(rows.data(), rows.data() + 1, 2, qint64(rows.size() / 2), recipe);
 }
 
 namespace {
@@ -494,6 +504,161 @@ NdArray LaterFitTrace::make() const
     samples_.checkSource();
     releaseAfterMaking(fit.size());
     return NdArray::fromVector(std::move(fit));
+}
+
+namespace {
+using Run = std::pair<qint64, qint64>;   // both ends included
+
+// The samples runs cover, as increasing runs that neither overlap nor touch.
+std::vector<Run> unionOf(std::vector<Run> runs)
+{
+    std::sort(runs.begin(), runs.end());
+    std::vector<Run> out;
+    for (const Run &r : runs) {
+        if (!out.empty() && r.first <= out.back().second + 1)
+            out.back().second = std::max(out.back().second, r.second);
+        else
+            out.push_back(r);
+    }
+    return out;
+}
+
+// The samples of `runs` that `covered` leaves out (both as unionOf makes them).
+std::vector<Run> without(const std::vector<Run> &runs, const std::vector<Run> &covered)
+{
+    std::vector<Run> out;
+    std::size_t c = 0;
+    for (Run r : runs) {
+        while (c < covered.size() && covered[c].second < r.first)
+            ++c;
+        for (std::size_t k = c; k < covered.size() && covered[k].first <= r.second && r.first <= r.second; ++k) {
+            if (covered[k].first > r.first)
+                out.push_back({r.first, covered[k].first - 1});
+            r.first = std::max(r.first, covered[k].second + 1);
+        }
+        if (r.first <= r.second)
+            out.push_back(r);
+    }
+    return out;
+}
+} // namespace
+
+CompactFitTrace::CompactFitTrace(std::shared_ptr<const LaterFitTrace> source) : source_(std::move(source))
+{
+    if (!source_ || source_->columns() != 2)
+        throw ValueError(QStringLiteral("a compact fit trace is made from a recipe of two columns"));
+    const FitRecipe &recipe = source_->recipe();
+    const SampleView samples = SampleView::of(source_->samples());
+    const qint64 n = qint64(samples.size());
+    const auto clamped = [n](qint64 from, qint64 to) { return Run{std::max<qint64>(from, 0), std::min(to, n - 1)}; };
+
+    // What is written over the second column, in order: the windows, then its levels.
+    for (std::size_t k = 0; k < recipe.windows.size(); ++k) {
+        const FitWindow &w = recipe.windows[k];
+        const qint64 count = qint64(std::min(w.first.size(), w.second.size()));
+        if (const Run r = clamped(w.from, w.from + count - 1); count > 0 && r.first <= r.second)
+            writes_.push_back({r.first, r.second, qint64(k), 0.0});
+    }
+    for (const LevelPaint &p : recipe.secondPaints)
+        if (const Run r = clamped(p.from, p.to); r.first <= r.second)
+            writes_.push_back({r.first, r.second, -1, p.value});
+    byStart_.resize(writes_.size());
+    for (std::size_t k = 0; k < byStart_.size(); ++k)
+        byStart_[k] = k;
+    std::stable_sort(byStart_.begin(), byStart_.end(),
+                     [this](std::size_t a, std::size_t b) { return writes_[a].from < writes_[b].from; });
+    reach_.resize(byStart_.size());
+    for (std::size_t k = 0; k < byStart_.size(); ++k)
+        reach_[k] = std::max(k ? reach_[k - 1] : qint64(-1), writes_[byStart_[k]].to);
+
+    // The conditioned samples the second column shows where the first one's levels hide them.
+    if (!recipe.secondBase) {
+        std::vector<Run> painted, covered;
+        for (const LevelPaint &p : recipe.paints)
+            if (const Run r = clamped(p.from, p.to); r.first <= r.second)
+                painted.push_back(r);
+        for (const SecondWrite &w : writes_)
+            covered.push_back({w.from, w.to});
+        keptRuns_ = without(unionOf(std::move(painted)), unionOf(std::move(covered)));
+        std::size_t total = 0;
+        for (const Run &r : keptRuns_) {
+            keptAt_.push_back(total);
+            total += std::size_t(r.second - r.first + 1);
+        }
+        kept_.resize(total);
+    }
+
+    first_ = dsp::newArray(std::size_t(n));
+    ConditionedStream stream(samples, recipe.prepare);
+    std::size_t run = 0;
+    for (std::span<const double> s = stream.next(); !s.empty(); s = stream.next()) {
+        const std::size_t at = stream.position() - s.size();
+        dsp::parallelFor(s.size(), 1 << 16, [&](std::size_t a, std::size_t b) {
+            std::copy(s.begin() + std::ptrdiff_t(a), s.begin() + std::ptrdiff_t(b), first_.begin() + std::ptrdiff_t(at + a));
+        });
+        const qint64 end = qint64(at + s.size());
+        for (; run < keptRuns_.size() && keptRuns_[run].first < end; ++run) {
+            const qint64 a = std::max(keptRuns_[run].first, qint64(at));
+            const qint64 b = std::min(keptRuns_[run].second + 1, end);
+            std::copy(s.begin() + std::ptrdiff_t(a - qint64(at)), s.begin() + std::ptrdiff_t(b - qint64(at)),
+                      kept_.begin() + std::ptrdiff_t(keptAt_[run] + std::size_t(a - keptRuns_[run].first)));
+            if (keptRuns_[run].second >= end)
+                break;   // it goes on in the next stretch
+        }
+    }
+    writeRecipe(first_.data(), nullptr, 1, n, recipe);
+    source_->samples().checkSource();
+    releaseAfterMaking(std::size_t(n));
+}
+
+void CompactFitTrace::readColumn(std::size_t column, std::size_t from, std::size_t count, double *out) const
+{
+    if (column > 1 || from > first_.size() || count > first_.size() - from)
+        throw IndexError(QStringLiteral("rows %1 to %2 of column %3 lie outside a fit trace of %4 rows of two")
+                             .arg(from).arg(from + count).arg(column).arg(first_.size()));
+    if (column == 0)
+        std::copy(first_.begin() + std::ptrdiff_t(from), first_.begin() + std::ptrdiff_t(from + count), out);
+    else if (count > 0)
+        readSecond(from, count, out);
+}
+
+void CompactFitTrace::readSecond(std::size_t from, std::size_t count, double *out) const
+{
+    const FitRecipe &recipe = source_->recipe();
+    const qint64 a = qint64(from), b = qint64(from + count) - 1;
+    if (recipe.secondBase) {
+        std::fill(out, out + count, *recipe.secondBase);
+    } else {
+        std::copy(first_.begin() + std::ptrdiff_t(from), first_.begin() + std::ptrdiff_t(from + count), out);
+        auto run = std::lower_bound(keptRuns_.begin(), keptRuns_.end(), a,
+                                    [](const Run &r, qint64 v) { return r.second < v; });
+        for (; run != keptRuns_.end() && run->first <= b; ++run) {
+            const qint64 lo = std::max(run->first, a), hi = std::min(run->second, b);
+            const std::size_t at = keptAt_[std::size_t(run - keptRuns_.begin())] + std::size_t(lo - run->first);
+            std::copy(kept_.begin() + std::ptrdiff_t(at), kept_.begin() + std::ptrdiff_t(at + std::size_t(hi - lo + 1)),
+                      out + (lo - a));
+        }
+    }
+    // The writes that reach into the block, in the order they were written.
+    std::vector<std::size_t> hits;
+    const std::size_t starts = std::size_t(
+        std::partition_point(byStart_.begin(), byStart_.end(), [&](std::size_t k) { return writes_[k].from <= b; }) -
+        byStart_.begin());
+    for (std::size_t k = starts; k-- > 0 && reach_[k] >= a;)
+        if (writes_[byStart_[k]].to >= a)
+            hits.push_back(byStart_[k]);
+    std::sort(hits.begin(), hits.end());
+    for (std::size_t h : hits) {
+        const SecondWrite &w = writes_[h];
+        const qint64 lo = std::max(w.from, a), hi = std::min(w.to, b);
+        if (w.window < 0) {
+            std::fill(out + (lo - a), out + (hi - a + 1), w.value);
+            continue;
+        }
+        const FitWindow &window = recipe.windows[std::size_t(w.window)];
+        std::copy(window.second.begin() + std::ptrdiff_t(lo - window.from),
+                  window.second.begin() + std::ptrdiff_t(hi - window.from + 1), out + (lo - a));
+    }
 }
 
 std::optional<NdArray> AnalysisResult::fitTrace() const

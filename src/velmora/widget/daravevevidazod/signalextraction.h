@@ -159,6 +159,43 @@ private:
     FitRecipe recipe_;
 };
 
+// A two-column fit trace held compact: its first column whole, made as
+// LaterFitTrace::make makes it, and its second made in blocks when read, from the recipe
+// and the first column (the conditioned samples where nothing was written over either),
+// with the conditioned samples kept aside, exact, where levels were written over the first
+// column and nothing over the second. Column by column it is make()'s N x 2 trace, bit
+// for bit, in 8 bytes a sample instead of 16 (and the few kept). Read from any thread.
+class CompactFitTrace {
+public:
+    // Made from a two-column recipe (ValueError for another; IOError, RunStopped as make()).
+    explicit CompactFitTrace(std::shared_ptr<const LaterFitTrace> source);
+    std::size_t size() const { return first_.size(); }
+    std::span<const double> first() const { return first_; }
+    // Rows [from, from + count) of column 0 or 1 into out (IndexError outside the trace).
+    void readColumn(std::size_t column, std::size_t from, std::size_t count, double *out) const;
+    // Conditioned samples kept for the second column.
+    std::size_t keptSamples() const { return kept_.size(); }
+
+private:
+    // One write over the second column, clamped to the trace: a window's second values
+    // (window >= 0) or one value (a level of secondPaints).
+    struct SecondWrite {
+        qint64 from = 0, to = 0;   // both included
+        qint64 window = -1;
+        double value = 0.0;
+    };
+    void readSecond(std::size_t from, std::size_t count, double *out) const;
+
+    std::shared_ptr<const LaterFitTrace> source_;
+    std::vector<double> first_;
+    std::vector<SecondWrite> writes_;           // in the order they are written
+    std::vector<std::size_t> byStart_;          // writes_ by `from`
+    std::vector<qint64> reach_;                 // the largest `to` of byStart_[0..k]
+    std::vector<std::pair<qint64, qint64>> keptRuns_;   // both ends included, increasing
+    std::vector<std::size_t> keptAt_;           // where each run starts in kept_
+    std::vector<double> kept_;
+};
+
 // What a detector returns: its event table and its fit trace (N values, or N rows of
 // two), what it left out, and the status of every fit it made, in event order. A
 // detector the engine lets leave its fit trace to be made later gives the recipe in

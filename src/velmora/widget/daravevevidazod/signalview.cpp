@@ -98,30 +98,6 @@ void setColumn(frame::DataFrame &table, const char *name, std::vector<double> va
     table.set(frame::Scalar(name), frame::ColumnInput(std::move(values)));
 }
 
-// Column c of rows [a, b) of a fit trace of one or two columns.
-std::vector<double> fitColumn(const NdArray &fit, qint64 a, qint64 b, int c)
-{
-    const NdArray rows = fit.slice(a, b);
-    const size_t cols = fit.ndim() < 2 ? 1 : std::max<size_t>(fit.shape()[1], 1);
-    if (fit.ndim() == 2 && rows.dtype() == DType::Float64 && size_t(c) < cols) {
-        // Read in place: a copy of all the columns first held, for the whole trace drawn,
-        // twice the trace beside the column.
-        const double *p = rows.data<double>();
-        std::vector<double> out(rows.shape()[0]);
-        for (size_t i = 0; i < out.size(); ++i)
-            out[i] = p[i * cols + size_t(c)];
-        return out;
-    }
-    const std::vector<double> flat = rows.toDoubleVector();
-    if (fit.ndim() < 2)
-        return flat;
-    std::vector<double> out;
-    out.reserve(flat.size() / std::max<size_t>(cols, 1));
-    for (size_t i = size_t(c); i < flat.size(); i += cols)
-        out.push_back(flat[i]);
-    return out;
-}
-
 // (mean, minimum, maximum) of a trace, NaN skipped, read in place on all cores.
 std::tuple<double, double, double> traceStats(const NdArray &samples)
 {
@@ -206,9 +182,12 @@ void DaraveveVidaZod::updateplot()
     const std::vector<double> y = m.rawdata()->slice(w.start, w.stop).toDoubleVector();
     const QString &mode = m.fitmode();
 
-    if (mode == u"multistepKmeans" && m.fitdata() && m.fitdata()->ndim() == 2) {
+    // The fit trace's columns are read for the window alone: a compact one of two columns
+    // is never made whole for it.
+    const std::size_t fitColumns = m.fitColumnCount();
+    if (mode == u"multistepKmeans" && fitColumns == 2) {
         // One colour per cluster label, in ascending order of the labels.
-        const std::vector<double> labels = fitColumn(*m.fitdata(), w.start, w.stop, 1);
+        const std::vector<double> labels = m.fitColumn(w.start, w.stop, 1);
         std::map<double, std::pair<std::vector<double>, std::vector<double>>> groups;
         for (size_t i = 0; i < labels.size() && i < y.size(); ++i)
             if (!std::isnan(labels[i])) {
@@ -241,11 +220,11 @@ void DaraveveVidaZod::updateplot()
     const QPen secondPen(QColor(0x2c, 0xa0, 0x2c, 0xff), 3, Qt::DashDotDotLine);
     static const QStringList curveModes{"singleStepOriginal", "singleStepReduced", "multistepsvlm", "manual",
                                         "faradayStep",        "extremejump",       "IDMS"};
-    if (curveModes.contains(mode) && m.fitdata()) {
-        fitplotitem = pw->addCurve(t, fitColumn(*m.fitdata(), w.start, w.stop, 0), fitPen);
-    } else if (mode == u"singleStepAdept2" && m.fitdata()) {
-        fitplotitem = pw->addCurve(t, fitColumn(*m.fitdata(), w.start, w.stop, 0), fitPen);
-        pw->addCurve(t, fitColumn(*m.fitdata(), w.start, w.stop, m.fitdata()->ndim() == 2 ? 1 : 0), secondPen);
+    if (curveModes.contains(mode) && fitColumns) {
+        fitplotitem = pw->addCurve(t, m.fitColumn(w.start, w.stop, 0), fitPen);
+    } else if (mode == u"singleStepAdept2" && fitColumns) {
+        fitplotitem = pw->addCurve(t, m.fitColumn(w.start, w.stop, 0), fitPen);
+        pw->addCurve(t, m.fitColumn(w.start, w.stop, fitColumns == 2 ? 1 : 0), secondPen);
     }
     statusbar->showMessage(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Signal%1,extracted!").arg(*m.currentindex()));
     if (editermode() && !notEditable(mode))
@@ -255,6 +234,28 @@ void DaraveveVidaZod::updateplot()
 // ---- the whole trace ----------------------------------------------------------------------------
 
 namespace {
+// A column of a compact fit trace as a pyramid's samples: each reader holds the compact
+// form it reads (the model's, made again when the model has let it go).
+class FitColumnBlocks : public trace::SampleBlocks {
+public:
+    FitColumnBlocks(std::shared_ptr<nanoporestore::LaterFitdata> fit, size_t column)
+        : fit_(std::move(fit)), column_(column), rows_(fit_->columns()->rows())
+    {
+    }
+    size_t size() const override { return rows_; }
+    Reader reader() const override
+    {
+        return [columns = fit_->columns(), column = column_](size_t first, size_t count, double *out) {
+            columns->readColumn(column, first, count, out);
+        };
+    }
+
+private:
+    std::shared_ptr<nanoporestore::LaterFitdata> fit_;
+    size_t column_;
+    size_t rows_;
+};
+
 void drawWholeTrace(DaraveveVidaZod &w, const std::shared_ptr<trace::MinMaxPyramid> &pyramid)
 {
     const nanoporestore::SignalModel &m = w.model();
@@ -285,23 +286,32 @@ void DaraveveVidaZod::plotrawdatawithfitdata()
     drawWholeTrace(*this, tracePyramid());
     workmodel = QStringLiteral("rawdatamode");
     const nanoporestore::SignalModel &m = model();
-    if (!m.fitdata())
+    if (!m.fitColumnCount())
         return;
     const QString &mode = m.fitmode();
     const double rate = m.fs().value_or(1);
     auto columnPyramid = [&](int c) {
+        std::shared_ptr<trace::MinMaxPyramid> p;
+        if (const std::shared_ptr<nanoporestore::LaterFitdata> &later = m.laterFitdata(); later && later->isCompact()) {
+            // A compact fit trace of two columns is read in blocks, the model's own way,
+            // so that the drawn curve holds neither it nor its N x 2 array once the model
+            // lets it go (before a run): a zoomed-in view makes it again.
+            p = std::make_shared<trace::MinMaxPyramid>(std::make_shared<const FitColumnBlocks>(later, size_t(c)));
+            p->build();
+            return p;
+        }
         // The fit trace is read in place, a column of two as well: copying the column out
         // held one more trace's worth of doubles per drawn column (the whole trace with
         // singleStepAdept2's fit came to 5.4 x the trace). One-byte elements still go over
         // as doubles, whose pyramid takes bins of another size.
         const NdArray &fit = *m.fitdata();
-        std::shared_ptr<trace::MinMaxPyramid> p;
         if (fit.ndim() < 2)
             p = std::make_shared<trace::MinMaxPyramid>(fit);
         else if (dtypeSize(fit.dtype()) > 1 && size_t(c) < fit.shape()[1])
             p = std::make_shared<trace::MinMaxPyramid>(fit, size_t(c));
         else
-            p = std::make_shared<trace::MinMaxPyramid>(NdArray::fromVector(fitColumn(fit, 0, qint64(fit.shape()[0]), c)));
+            p = std::make_shared<trace::MinMaxPyramid>(
+                NdArray::fromVector(nanoporestore::arrayFitColumn(fit, 0, qint64(fit.shape()[0]), size_t(c))));
         p->build();
         return p;
     };
@@ -561,7 +571,7 @@ void DaraveveVidaZod::updatefitdata()
 {
     const nanoporestore::SignalModel &m = model();
     const std::optional<frame::DataFrame> table = m.currentTable();
-    if (!table || !m.fitdata() || m.fitdata()->ndim() != 1)
+    if (!table || m.fitColumnCount() != 1)
         return;
     std::vector<double> fit = m.currentrawdata().toDoubleVector();
     const auto masks = m.stepslice();
@@ -671,7 +681,7 @@ void DaraveveVidaZod::generatesteps()
     // The start of the event is the earliest boundary, wherever the marking began.
     const double initialTime = m.currentrawtime()[size_t(P[0])] * 1000;
     const nanoporestore::Window w = m.currentWindow();
-    std::vector<double> fit = fitColumn(*m.fitdata(), w.start, w.stop, 0);
+    std::vector<double> fit = m.fitColumn(w.start, w.stop, 0);
     std::fill(fit.begin() + P[0], fit.begin() + P[size_t(n - 1)] + 1, level.first);
     std::vector<std::vector<double>> rows;
     auto row = [&](double current, double spread, double time, double rowCharge, double stageindex) {
@@ -694,7 +704,7 @@ void DaraveveVidaZod::generatesteps()
         columns.emplace_back(frame::Scalar(names[j]), frame::ColumnInput(std::move(values)));
     }
     signal.setSignal(frame::DataFrame::fromColumns(columns));
-    if (m.fitdata()->ndim() == 1)
+    if (m.fitColumnCount() == 1)
         signalmodel->setCurrentfitdata(fit);
     tbmodel->updatedata(signal.signal());
     updatestatus();
@@ -716,7 +726,7 @@ DaraveveVidaZod::StepState DaraveveVidaZod::captureSteps() const
         state.table = table->copy();
     const nanoporestore::Window w = m.currentWindow();
     state.start = w.start;
-    if (m.fitdata() && m.fitdata()->ndim() == 1)
+    if (m.fitColumnCount() == 1)
         state.fit = m.fitdata()->slice(w.start, w.stop).toDoubleVector();
     return state;
 }
@@ -740,7 +750,7 @@ void DaraveveVidaZod::restoreSteps(const StepState &state)
     }
     signal.setSignal(table);
     ++revision_;
-    if (!state.fit.empty() && signalmodel->fitdata() && signalmodel->fitdata()->ndim() == 1)
+    if (!state.fit.empty() && signalmodel->fitColumnCount() == 1)
         signalmodel->updatefitdata(state.start, state.start + qint64(state.fit.size()), state.fit);
     listView->viewport()->update();
     updatestatus();

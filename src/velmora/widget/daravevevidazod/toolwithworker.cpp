@@ -36,6 +36,20 @@ namespace velmora::toolwithworker {
 
 namespace {
 
+// The model's view of a compact two-column fit trace made from a run's recipe.
+class RecipeColumns : public nanoporestore::FitColumns {
+public:
+    explicit RecipeColumns(std::shared_ptr<const stepreply::LaterFitTrace> recipe) : fit_(std::move(recipe)) {}
+    std::size_t rows() const override { return fit_.size(); }
+    void readColumn(std::size_t column, std::size_t first, std::size_t count, double *out) const override
+    {
+        fit_.readColumn(column, first, count, out);
+    }
+
+private:
+    stepreply::CompactFitTrace fit_;
+};
+
 Q_LOGGING_CATEGORY(logger, "velmora.widget.daravevevidazod.toolwithworker")
 
 using nanoporestore::SignalArray;
@@ -476,9 +490,15 @@ void RunBatch::runnanoporeanalysis()
             throw stepreply::RunStopped{};
         result.fitmode = run.at(QStringLiteral("model")).toString();
         result.resulttable = r.result;
-        if (r.laterFit)
+        // A fit trace of two columns is held compact (its first column, the second made
+        // from it when read): as an N x 2 array it held twice the trace.
+        if (r.laterFit && r.laterFit->columns() == 2)
             result.laterFit = std::make_shared<nanoporestore::LaterFitdata>(
-                [later = r.laterFit] { return later->make(); });
+                std::function<std::shared_ptr<const nanoporestore::FitColumns>()>(
+                    [later = r.laterFit] { return std::make_shared<const RecipeColumns>(later); }));
+        else if (r.laterFit)
+            result.laterFit = std::make_shared<nanoporestore::LaterFitdata>(
+                std::function<NdArray()>([later = r.laterFit] { return later->make(); }));
         else if (r.fitdata)
             result.fitdata = *r.fitdata;
         else

@@ -86,10 +86,11 @@ std::size_t fittedLevels(std::size_t samples, double fs, const NdArray &fit)
     return fits;
 }
 
-// Rows [a, b) of the fitted traces: time in ms, the sample, the fitted levels.
+// Rows [a, b) of the fitted traces: time in ms, the sample, the fitted levels (those of
+// row k at fv[(k - fvFrom) * fits]).
 template <class T>
 void fillTraceRows(double initialTime, double fs, const T *samples, const double *fv, std::size_t fits,
-                   std::size_t a, std::size_t b, double *out)
+                   std::size_t a, std::size_t b, double *out, std::size_t fvFrom = 0)
 {
     const std::size_t cols = 2 + fits;
     const double step = 1000.0 / fs;
@@ -98,7 +99,7 @@ void fillTraceRows(double initialTime, double fs, const T *samples, const double
         row[0] = initialTime + double(k) * step;
         row[1] = samples[k];
         for (std::size_t j = 0; j < fits; ++j)
-            row[2 + j] = fv[k * fits + j];
+            row[2 + j] = fv[(k - fvFrom) * fits + j];
     }
 }
 
@@ -133,6 +134,34 @@ std::optional<FitData> laterFittedTraces(double initialTime, double fs,
 {
     if (!fit || !(fs > 0))
         return std::nullopt;
+    if (fit->columns() == 2) {
+        // Two columns are made compact (the first whole, the second a block of rows at a
+        // time), never as the N x 2 array, before the first rows are filled.
+        struct Compact {
+            std::shared_ptr<const stepreply::LaterFitTrace> recipe;
+            std::optional<stepreply::CompactFitTrace> fit;
+        };
+        auto source = std::make_shared<Compact>();
+        source->recipe = std::move(fit);
+        const std::size_t n = source->recipe->size();
+        return FitData::later(
+            n, 4,
+            [source, initialTime, fs](std::size_t a, std::size_t b, double *out) {
+                const NdArray &samples = source->recipe->samples();
+                std::vector<double> rows(2 * (b - a)), column(b - a);
+                for (std::size_t c = 0; c < 2; ++c) {
+                    source->fit->readColumn(c, a, b - a, column.data());
+                    for (std::size_t i = 0; i < b - a; ++i)
+                        rows[2 * i + c] = column[i];
+                }
+                if (samples.dtype() == DType::Float32)
+                    fillTraceRows(initialTime, fs, samples.data<float>(), rows.data(), 2, a, b, out, a);
+                else
+                    fillTraceRows(initialTime, fs, samples.data<double>(), rows.data(), 2, a, b, out, a);
+                samples.checkSource();
+            },
+            [source] { source->fit.emplace(source->recipe); });
+    }
     // The fit trace is made before the first rows are filled, and goes with the fill.
     struct Source {
         std::shared_ptr<const stepreply::LaterFitTrace> recipe;
