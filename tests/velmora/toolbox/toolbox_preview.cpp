@@ -5,8 +5,10 @@
 // boundary points), -console.png (the console dock), -stopped.png (a stopped batch in
 // the status bar), -analysisstopped.png (an analysis stopped over signals with results:
 // the first one shown, the stop said in the status bar), -exporttable.png, -exportraw.png, -query.png, -rawlong.png (a long
-// trace, drawn without a zoom), -ask-<title>.png (the questions before ClearAll,
-// ResetAll, deleting and closing). --dark uses the dark theme.
+// trace, drawn without a zoom), -fit2.png and -fit2whole.png (a fit trace of two columns
+// held compact, as the ADEPT runs hand theirs over: a signal with both fitted columns, the
+// whole trace with them), -ask-<title>.png (the questions before ClearAll, ResetAll,
+// deleting and closing). --dark uses the dark theme.
 #include "../eventanalysis/synthetic.h"
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
@@ -23,6 +25,8 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 using namespace velmora;
 
@@ -46,6 +50,21 @@ public:
         return false;
     }
     int asked = 0;
+};
+
+// A compact two-column fit over an N x 2 array.
+class ArrayColumns : public nanoporestore::FitColumns {
+public:
+    explicit ArrayColumns(std::vector<double> rows) : rows_(std::move(rows)) {}
+    std::size_t rows() const override { return rows_.size() / 2; }
+    void readColumn(std::size_t column, std::size_t first, std::size_t count, double *out) const override
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = rows_[2 * (first + i) + column];
+    }
+
+private:
+    std::vector<double> rows_;
 };
 
 void grab(QWidget *w, const QString &path)
@@ -195,6 +214,41 @@ int main(int argc, char **argv)
             run.runRecurrencePlot();
     }
     delete w;
+
+    // A fit of two columns held compact: the idealised levels of the planted events, and
+    // a fitted curve that eases into each level.
+    {
+        DaraveveVidaZod fitted(nullptr, Record{{"itemname", "Data1"}});
+        fitted.setDialogs(std::make_unique<QuietDialogs>());
+        fitted.initdata(record);
+        std::vector<double> rows(2 * trace.samples.size());
+        double eased = 120.0;
+        for (size_t i = 0; i < trace.samples.size(); ++i) {
+            double level = 120.0;
+            for (const auto &e : planted)
+                if (std::int64_t(i) >= e.start && std::int64_t(i) < e.start + e.length)
+                    level = 120.0 - e.depth;
+            eased += (level - eased) * 0.05;
+            rows[2 * i] = eased;
+            rows[2 * i + 1] = level;
+        }
+        auto later = std::make_shared<nanoporestore::LaterFitdata>(
+            std::function<std::shared_ptr<const nanoporestore::FitColumns>()>(
+                [rows] { return std::make_shared<const ArrayColumns>(rows); }));
+        fitted.signalmodel->setFitdataLater(later);
+        fitted.signalmodel->setFitmode(QStringLiteral("singleStepAdept2"));
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+        for (const QString &name : nanoporestore::head())
+            cols.emplace_back(frame::Scalar(name), frame::ColumnInput(std::vector<double>{1.0}));
+        fitted.signalmodel->at(QStringLiteral("signal0")).setSignal(frame::DataFrame::fromColumns(cols));
+        fitted.show();
+        QTest::qWait(100);
+        fitted.signalviewupdate();
+        grab(&fitted, out + QStringLiteral("-fit2.png"));
+        fitted.actioncontainer[QStringLiteral("actionplotfitdata")]->trigger();
+        QTest::qWait(500);
+        grab(&fitted, out + QStringLiteral("-fit2whole.png"));
+    }
 
     // A long trace: its pyramid is still being built when RawPlot draws it.
     {
