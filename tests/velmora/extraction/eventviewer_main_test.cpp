@@ -686,7 +686,7 @@ TEST(ResultFitData, ACompactTwoColumnFitTraceReadsAsTheArrayMakeMakes)
                 std::vector<double> got(count), want(count);
                 compact.readColumn(c, from, count, got.data());
                 for (std::size_t k = 0; k < count; ++k) want[k] = rows[2 * (from + k) + c];
-                EXPECT_EQ(std::memcmp(got.data(), want.data(), count * sizeof(double)), 0)
+                EXPECT_TRUE(count == 0 || std::memcmp(got.data(), want.data(), count * sizeof(double)) == 0)
                     << "column " << c << " rows " << from << " + " << count;
             }
         double one;
