@@ -59,26 +59,26 @@ std::vector<Setting> settings()
 {
     return {
         {"kmeans",
-         Record{{"n_clusters", 3}, {"init", "k-means++"}, {"max_iter", 300}, {"algorithm", "lloyd"}},
+         Record{{"n_clusters", 3}, {"init", "k-means++"}, {"max_iter", 300}, {"algorithm", "lloyd"}, {"random_state", 0}},
          "cluster.KMeans(n_clusters=3, init='k-means++', n_init=10, max_iter=300, algorithm='lloyd', "
          "random_state=0).fit(x).labels_",
          {10000, 100000}},
-        {"MiniBatchKMeans", Record{{"n_clusters", 3}, {"init", "k-means++"}},
+        {"MiniBatchKMeans", Record{{"n_clusters", 3}, {"init", "k-means++"}, {"random_state", 0}},
          "cluster.MiniBatchKMeans(n_clusters=3, init='k-means++', n_init=3, batch_size=1024, max_iter=100, "
          "random_state=0).fit(x).labels_",
          {10000, 100000}},
         {"GaussianMixture",
-         Record{{"n_components", 3}, {"covariance_type", "full"}, {"init_params", "kmeans"}, {"max_iter", 300}},
+         Record{{"n_components", 3}, {"covariance_type", "full"}, {"init_params", "kmeans"}, {"max_iter", 300}, {"random_state", 0}},
          "mixture.GaussianMixture(n_components=3, covariance_type='full', init_params='kmeans', max_iter=300, "
          "random_state=0).fit(x).predict(x)",
          {10000, 100000}},
         {"BayesianGaussianMixture",
-         Record{{"n_components", 3}, {"covariance_type", "full"}, {"init_params", "kmeans"}, {"max_iter", 300}},
+         Record{{"n_components", 3}, {"covariance_type", "full"}, {"init_params", "kmeans"}, {"max_iter", 300}, {"random_state", 0}},
          "mixture.BayesianGaussianMixture(n_components=3, covariance_type='full', init_params='kmeans', "
          "max_iter=300, random_state=0).fit(x).predict(x)",
          {10000, 100000}},
         {"HDBSCAN", Record{{"min_cluster_size", 5}}, "", {10000, 50000, 100000, 1000000}},
-        {"SpectralClustering", Record{{"n_clusters", 3}, {"assign_labels", "kmeans"}, {"gamma", 1.0}},
+        {"SpectralClustering", Record{{"n_clusters", 3}, {"assign_labels", "kmeans"}, {"gamma", 1.0}, {"random_state", 0}},
          "cluster.SpectralClustering(n_clusters=3, assign_labels='kmeans', gamma=1.0, random_state=0).fit(x).labels_",
          {2000, 10000}},
         {"DBSCAN", Record{{"eps", 0.05}, {"min_samples", 10}, {"algorithm", "auto"}},
