@@ -376,9 +376,11 @@ std::pair<double, double> MinMaxPyramid::rawRange(size_t a, size_t b) const
     std::pair<double, double> acc{kNaN, kNaN};
     if (a >= b)
         return acc;
-    if (blocks_) {
+    // The finite extremes of value(i) over [a, b); NaN, NaN when there are none.
+    const auto finiteRange = [&](auto value) {
         double mn = std::numeric_limits<double>::infinity(), mx = -mn;
-        for (double v : samplesAt(a, b)) {
+        for (size_t i = a; i < b; ++i) {
+            const double v = value(i);
             if (!std::isfinite(v))
                 continue;
             mn = v < mn ? v : mn;
@@ -386,21 +388,16 @@ std::pair<double, double> MinMaxPyramid::rawRange(size_t a, size_t b) const
         }
         if (mn <= mx)
             acc = {mn, mx};
+    };
+    if (blocks_) {
+        const std::vector<double> read = samplesAt(a, b);
+        finiteRange([&](size_t i) { return read[i - a]; });
         return acc;
     }
     visitDType(samples_.dtype(), [&](auto *tag) {
         using T = std::remove_pointer_t<decltype(tag)>;
         const T *p = static_cast<const T *>(samples_.rawData()) + offset_;
-        double mn = std::numeric_limits<double>::infinity(), mx = -mn;
-        for (size_t i = a; i < b; ++i) {
-            const double v = double(p[i * stride_]);
-            if (!std::isfinite(v))
-                continue;
-            mn = v < mn ? v : mn;
-            mx = v > mx ? v : mx;
-        }
-        if (mn <= mx)
-            acc = {mn, mx};
+        finiteRange([&](size_t i) { return double(p[i * stride_]); });
     });
     return acc;
 }

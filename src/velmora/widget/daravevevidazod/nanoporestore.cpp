@@ -523,18 +523,27 @@ void SignalModel::resetfitdata()
     setFitdata(std::move(fit));
 }
 
-NdArray wholeFitColumns(const FitColumns &columns)
+namespace {
+// Rows [first, first + count) of a compact fit trace, both columns side by side, into
+// rows (2 * count values), made on all cores.
+void interleaveFitColumns(const FitColumns &columns, std::size_t first, std::size_t count, double *rows)
 {
-    const std::size_t n = columns.rows();
-    std::vector<double> rows = dsp::newArray(2 * n);
-    dsp::parallelFor(n, std::size_t(1) << 16, [&](std::size_t a, std::size_t b) {
+    dsp::parallelFor(count, std::size_t(1) << 16, [&](std::size_t a, std::size_t b) {
         std::vector<double> column(b - a);
         for (std::size_t c = 0; c < 2; ++c) {
-            columns.readColumn(c, a, b - a, column.data());
+            columns.readColumn(c, first + a, b - a, column.data());
             for (std::size_t i = a; i < b; ++i)
                 rows[2 * i + c] = column[i - a];
         }
     });
+}
+} // namespace
+
+NdArray wholeFitColumns(const FitColumns &columns)
+{
+    const std::size_t n = columns.rows();
+    std::vector<double> rows = dsp::newArray(2 * n);
+    interleaveFitColumns(columns, 0, n, rows.data());
     return NdArray::fromVector(std::move(rows), {n, 2});
 }
 
@@ -801,14 +810,7 @@ void writeFitColumns(const h5::Group &group, const QString &name, const FitColum
     std::vector<double> rows(2 * std::min(n, kBlock));
     for (std::size_t first = 0; first < n; first += kBlock) {
         const std::size_t count = std::min(kBlock, n - first);
-        dsp::parallelFor(count, std::size_t(1) << 16, [&](std::size_t a, std::size_t b) {
-            std::vector<double> column(b - a);
-            for (std::size_t c = 0; c < 2; ++c) {
-                columns.readColumn(c, first + a, b - a, column.data());
-                for (std::size_t i = a; i < b; ++i)
-                    rows[2 * i + c] = column[i - a];
-            }
-        });
+        interleaveFitColumns(columns, first, count, rows.data());
         d.writeSlice(h5::Shape{2 * first}, h5::Shape{2 * count}, rows.data());
     }
 }
