@@ -1508,101 +1508,96 @@ Line2D *Axes::axvline(double x, double ymin, double ymax, const Record &kwargs)
     return raw;
 }
 
-namespace {
+AxLine::AxLine(Axes *ax, Point xy1, std::optional<Point> xy2, std::optional<double> slope, TransformPtr points)
+    : Line2D({xy1.x, xy2 ? xy2->x : xy1.x}, {xy1.y, xy2 ? xy2->y : xy1.y}, &ax->rc()), ax_(ax), p1_(xy1), p2_(xy2),
+      slope_(slope), points_(std::move(points))
+{
+}
 
-// An infinite line through a point (and a second point or a slope), clipped to
-// the axes at drawing time.
-class AxLine : public Line2D {
-public:
-    AxLine(Axes *ax, Point xy1, std::optional<Point> xy2, std::optional<double> slope)
-        : Line2D({xy1.x, xy2 ? xy2->x : xy1.x}, {xy1.y, xy2 ? xy2->y : xy1.y}, &ax->rc()), ax_(ax), p1_(xy1), p2_(xy2),
-          slope_(slope)
-    {
-    }
-    QString class_name() const override { return QStringLiteral("_AxLine"); }
-    bool isinstance(const QString &n) const override { return n == QLatin1String("Line2D") || Line2D::isinstance(n); }
-    void draw(Renderer &r) override
-    {
-        if (!get_visible())
-            return;
-        std::vector<double> xs, ys;
-        endpoints(xs, ys);
-        if (xs.size() == 2)
-            draw_line_only(r, xs.data(), ys.data(), 2);
-    }
-    void endpoints(std::vector<double> &xs, std::vector<double> &ys) const
-    {
-        const TransformPtr t = ax_->transData();
-        const Point a = t->transform(p1_);
-        Point b;
-        if (p2_) {
-            b = t->transform(*p2_);
-        } else {
-            // Slope in data units: a second point one unit away (linear scales).
-            b = t->transform(Point{p1_.x + 1.0, p1_.y + *slope_});
-        }
-        const Bbox box = ax_->bbox();
-        const double dx = b.x - a.x, dy = b.y - a.y;
-        xs.clear();
-        ys.clear();
-        if (dx == 0 && dy == 0)
-            return;
-        // Intersections with the box edges, extreme two kept.
-        std::vector<std::pair<double, Point>> hits;
-        auto add = [&](double t0) { hits.push_back({t0, {a.x + t0 * dx, a.y + t0 * dy}}); };
-        if (dx != 0) {
-            add((box.xmin() - a.x) / dx);
-            add((box.xmax() - a.x) / dx);
-        }
-        if (dy != 0) {
-            add((box.ymin() - a.y) / dy);
-            add((box.ymax() - a.y) / dy);
-        }
-        std::vector<std::pair<double, Point>> inside;
-        for (const auto &h : hits)
-            if (h.second.x >= box.xmin() - 1e-6 && h.second.x <= box.xmax() + 1e-6 && h.second.y >= box.ymin() - 1e-6
-                && h.second.y <= box.ymax() + 1e-6)
-                inside.push_back(h);
-        if (inside.size() < 2) {
-            // Outside the box: extend far in both directions anyway.
-            const double big = 1e6;
-            xs = {a.x - big * dx, a.x + big * dx};
-            ys = {a.y - big * dy, a.y + big * dy};
-            return;
-        }
-        std::sort(inside.begin(), inside.end(), [](const auto &l, const auto &r) { return l.first < r.first; });
-        xs = {inside.front().second.x, inside.back().second.x};
-        ys = {inside.front().second.y, inside.back().second.y};
-    }
-    Bbox get_window_extent(Renderer *) override
-    {
-        std::vector<double> xs, ys;
-        endpoints(xs, ys);
-        if (xs.size() != 2)
-            return Bbox::null();
-        return {std::min(xs[0], xs[1]), std::min(ys[0], ys[1]), std::max(xs[0], xs[1]), std::max(ys[0], ys[1])};
-    }
-    bool contains(const MouseEventInfo &e) override
-    {
-        std::vector<double> xs, ys;
-        endpoints(xs, ys);
-        if (xs.size() != 2)
-            return false;
-        const double dx = xs[1] - xs[0], dy = ys[1] - ys[0];
-        const double l2 = dx * dx + dy * dy;
-        const double t = l2 > 0 ? std::clamp(((e.x - xs[0]) * dx + (e.y - ys[0]) * dy) / l2, 0.0, 1.0) : 0.0;
-        const double dpi = figure() ? figure()->get_dpi() : 100.0;
-        return std::hypot(xs[0] + t * dx - e.x, ys[0] + t * dy - e.y) <= get_pickradius() * dpi / 72.0;
-    }
+void AxLine::set_xy1(Point p)
+{
+    p1_ = p;
+    stale();
+}
 
-private:
-    Axes *ax_;
-    Point p1_;
-    std::optional<Point> p2_;
-    std::optional<double> slope_;
-};
+void AxLine::draw(Renderer &r)
+{
+    if (!get_visible())
+        return;
+    std::vector<double> xs, ys;
+    endpoints(xs, ys);
+    if (xs.size() == 2)
+        draw_line_only(r, xs.data(), ys.data(), 2);
+}
 
-} // namespace
+void AxLine::endpoints(std::vector<double> &xs, std::vector<double> &ys) const
+{
+    // The points (and a slope) in the coordinates of the points transform: the data
+    // unless the line was given another one (the axes fraction).
+    const TransformPtr t = points_ ? points_ : ax_->transData();
+    const Point a = t->transform(p1_);
+    Point b;
+    if (p2_) {
+        b = t->transform(*p2_);
+    } else {
+        // A second point one unit away in those coordinates (linear scales).
+        b = t->transform(Point{p1_.x + 1.0, p1_.y + *slope_});
+    }
+    const Bbox box = ax_->bbox();
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    xs.clear();
+    ys.clear();
+    if (dx == 0 && dy == 0)
+        return;
+    // Intersections with the box edges, extreme two kept.
+    std::vector<std::pair<double, Point>> hits;
+    auto add = [&](double t0) { hits.push_back({t0, {a.x + t0 * dx, a.y + t0 * dy}}); };
+    if (dx != 0) {
+        add((box.xmin() - a.x) / dx);
+        add((box.xmax() - a.x) / dx);
+    }
+    if (dy != 0) {
+        add((box.ymin() - a.y) / dy);
+        add((box.ymax() - a.y) / dy);
+    }
+    std::vector<std::pair<double, Point>> inside;
+    for (const auto &h : hits)
+        if (h.second.x >= box.xmin() - 1e-6 && h.second.x <= box.xmax() + 1e-6 && h.second.y >= box.ymin() - 1e-6
+            && h.second.y <= box.ymax() + 1e-6)
+            inside.push_back(h);
+    if (inside.size() < 2) {
+        // Outside the box: extend far in both directions anyway.
+        const double big = 1e6;
+        xs = {a.x - big * dx, a.x + big * dx};
+        ys = {a.y - big * dy, a.y + big * dy};
+        return;
+    }
+    std::sort(inside.begin(), inside.end(), [](const auto &l, const auto &r) { return l.first < r.first; });
+    xs = {inside.front().second.x, inside.back().second.x};
+    ys = {inside.front().second.y, inside.back().second.y};
+}
+
+Bbox AxLine::get_window_extent(Renderer *)
+{
+    std::vector<double> xs, ys;
+    endpoints(xs, ys);
+    if (xs.size() != 2)
+        return Bbox::null();
+    return {std::min(xs[0], xs[1]), std::min(ys[0], ys[1]), std::max(xs[0], xs[1]), std::max(ys[0], ys[1])};
+}
+
+bool AxLine::contains(const MouseEventInfo &e)
+{
+    std::vector<double> xs, ys;
+    endpoints(xs, ys);
+    if (xs.size() != 2)
+        return false;
+    const double dx = xs[1] - xs[0], dy = ys[1] - ys[0];
+    const double l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((e.x - xs[0]) * dx + (e.y - ys[0]) * dy) / l2, 0.0, 1.0) : 0.0;
+    const double dpi = figure() ? figure()->get_dpi() : 100.0;
+    return std::hypot(xs[0] + t * dx - e.x, ys[0] + t * dy - e.y) <= get_pickradius() * dpi / 72.0;
+}
 
 Line2D *Axes::axline(Point xy1, std::optional<Point> xy2, std::optional<double> slope, const Record &kwargs)
 {
@@ -1610,20 +1605,25 @@ Line2D *Axes::axline(Point xy1, std::optional<Point> xy2, std::optional<double> 
         throw TypeError(QStringLiteral("Exactly one of 'xy2' and 'slope' must be given"));
     if (slope && (get_xscale() != QLatin1String("linear") || get_yscale() != QLatin1String("linear")))
         throw TypeError(QStringLiteral("'slope' cannot be used with non-linear scales"));
-    auto l = std::make_unique<AxLine>(this, xy1, xy2, slope);
+    // Points given in another transform (the axes fraction) leave the data limits alone.
+    Record kw = normalized(kwargs);
+    const Value transform = kw.take(QStringLiteral("transform"));
+    auto l = std::make_unique<AxLine>(this, xy1, xy2, slope, transform.isNull() ? nullptr : transform_from_value(transform));
     l->set_figure(figure_);
     l->set_axes(this);
     l->set_transform(transData_);
-    l->set(normalized(kwargs));
+    l->set(kw);
     l->set_clip_to_axes(true);
     AxLine *raw = l.get();
     if (raw->get_label().isEmpty())
         raw->set_label(QStringLiteral("_child%1").arg(children_.size()));
     add_child(std::move(l));
-    std::vector<Point> lim = {xy1};
-    if (xy2)
-        lim.push_back(*xy2);
-    update_datalim(lim);
+    if (transform.isNull()) {
+        std::vector<Point> lim = {xy1};
+        if (xy2)
+            lim.push_back(*xy2);
+        update_datalim(lim);
+    }
     request_autoscale_view();
     return raw;
 }

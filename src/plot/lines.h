@@ -3,6 +3,7 @@
 #include "plot/artist.h"
 #include "plot/markers.h"
 
+#include <optional>
 #include <vector>
 
 namespace velmora::plot {
@@ -89,6 +90,35 @@ private:
     Qt::PenCapStyle solid_cap_, dash_cap_;
     Qt::PenJoinStyle solid_join_, dash_join_;
     double pickradius_ = 5.0;
+};
+
+class Axes;
+
+// An infinite line through a point and a second point or a slope (Axes::axline), cut
+// to the axes' box when drawn. Its points, and a slope, are in the coordinates of its
+// points transform: the data unless another one (the axes fraction) was given.
+class AxLine : public Line2D {
+public:
+    AxLine(Axes *ax, Point xy1, std::optional<Point> xy2, std::optional<double> slope, TransformPtr points = nullptr);
+    QString class_name() const override { return QStringLiteral("_AxLine"); }
+    bool isinstance(const QString &n) const override { return n == QLatin1String("Line2D") || Line2D::isinstance(n); }
+    void draw(Renderer &r) override;
+    Bbox get_window_extent(Renderer *r = nullptr) override;
+    bool contains(const MouseEventInfo &e) override;
+    Point get_xy1() const { return p1_; }
+    std::optional<Point> get_xy2() const { return p2_; }
+    std::optional<double> get_slope() const { return slope_; }
+    // Moves the first point: a line with a slope keeps it, a line through two points
+    // turns about the second.
+    void set_xy1(Point p);
+
+private:
+    void endpoints(std::vector<double> &xs, std::vector<double> &ys) const;
+    Axes *ax_;
+    Point p1_;
+    std::optional<Point> p2_;
+    std::optional<double> slope_;
+    TransformPtr points_;
 };
 
 // Step conversion of a draw style ("steps-pre", "steps-mid", "steps-post").

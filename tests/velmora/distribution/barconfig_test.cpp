@@ -41,13 +41,13 @@ TEST(BarPatchEditor, ShowsBothRecordsAndReadsThemBack)
         expected.remove("errorparm");
         EXPECT_EQ(r, expected) << r.repr().toStdString();
     }
-    // No hatch is the empty first entry; a width above 1 is held at 1; a record
-    // without a width leaves the box as it was.
+    // No hatch is the empty first entry, read back as its text ""; a width above 1 is
+    // held at 1; a record without a width leaves the box as it was.
     Record r = barRecord("-", Value(), 3.0);
     BarPatchEditor ed(r);
     ed.writesetting();
     EXPECT_EQ(ed.barhatch->currentIndex(), 0);
-    EXPECT_TRUE(ed.readsetting().at("barparm").toRecord().at("hatch").isNull());
+    EXPECT_EQ(ed.readsetting().at("barparm").toRecord().at("hatch"), Value(""));
     EXPECT_EQ(ed.readsetting().at("barparm").toRecord().at("width"), Value(1.0));
     r["barparm"].record().remove("width");
     BarPatchEditor noWidth(r);
@@ -135,7 +135,18 @@ TEST(HistfitLineEditor, ShowsBarsAndLineAndReadsThemBack)
     EXPECT_EQ(f.at("lineparm").toRecord().at("drawstyle"), Value("default"));
     EXPECT_EQ(f.at("lineparm").toRecord().at("markerstyle"), Value("."));
     EXPECT_EQ(f.at("lineparm").toRecord().at("fillstyle"), Value("full"));
+    EXPECT_EQ(f.at("barparm").toRecord().at("hatch"), Value(""));
     EXPECT_THROW(fresh.writesetting(), KeyError);
+    // No hatch (null or "") selects the empty first entry, which reads back as "".
+    for (const Value &none : {Value(), Value("")}) {
+        Record r = histfitRecord();
+        r["barparm"].record()["hatch"] = none;
+        HistfitLineEditor ed(r);
+        ed.barhatch->setCurrentIndex(5);
+        ed.writesetting();
+        EXPECT_EQ(ed.barhatch->currentIndex(), 0);
+        EXPECT_EQ(ed.readsetting().at("barparm").toRecord().at("hatch"), Value(""));
+    }
 
     const std::tuple<Value, QString> markers[] = {{1, "tickright"}, {"1", "tri_down"}, {"None", "nothing"}};
     for (const auto &[code, name] : markers) {

@@ -118,6 +118,33 @@ TEST_F(DistFigure, BoxesAreMatplotlibsAndLeaveOutMissingValues)
     EXPECT_EQ(copied->artist().boxes.size(), 2u);
 }
 
+// The box record is read from, and put on, any drawn box plot: a plot without means
+// reads no "means", and the look of one plot put on another reads back the same.
+TEST_F(DistFigure, TheBoxRecordIsReadFromAndPutOnAnyDrawnBoxPlot)
+{
+    Answers answers;
+    answers.box = Record{{"notch", false}, {"showmeans", false}, {"vert", true}};
+    auto plain = std::make_shared<VlmBoxPatch>("box1", Columns{kX, twice(kX)}, ax0, QStringList{"a", "b"});
+    plain->create();
+    const Record read = VlmBoxPatch::getboxparm(plain->artist());
+    EXPECT_EQ(read, plain->paramfetchter());
+    EXPECT_EQ(read.keys(), (QStringList{"box", "caps", "medians", "whiskers"}));
+    EXPECT_THROW(VlmBoxPatch::getboxparm(BoxParts{}), ValueError);
+
+    answers.box = Record{{"notch", false}, {"showmeans", true}, {"vert", true}};
+    auto other = std::make_shared<VlmBoxPatch>("box2", Columns{kX, twice(kX)}, ax1, QStringList{"a", "b"});
+    other->create();
+    Record look = VlmBoxPatch::getboxparm(other->artist());
+    look["box"].record()["fc"] = List{"#ff0000ff"};
+    look["medians"].record()["lc"] = "#00ff00ff";
+    VlmBoxPatch::setboxparm(plain->artist(), look);
+    const Record now = VlmBoxPatch::getboxparm(plain->artist());
+    EXPECT_EQ(now.at("box").toRecord().at("fc"), (List{"#ff0000ff", read.at("box").toRecord().at("fc").toList()[1]}));
+    EXPECT_EQ(now.at("medians").toRecord().at("lc"), "#00ff00ff");
+    EXPECT_FALSE(now.contains("means"));
+    EXPECT_EQ(plain->plotparm(), read);   // nothing is kept
+}
+
 TEST_F(DistFigure, ACancelledBoxQuestionGivesNotchedUprightBoxesWithMeansAndEmptyColumnsAreNamed)
 {
     Answers answers;
@@ -342,6 +369,30 @@ TEST_F(DistFigure, TheSettingsDialogsOfPiesDensityCurvesAndHistogramsApplyTheirE
     ke->spinBox_evnum->setValue(50);
     d->accept();
     EXPECT_EQ(kde->kderesult()[0].size(), 50u);
+}
+
+// A new density curve is drawn with the outline its record names: OK in its dialog
+// without an edit leaves the drawing as it was (the outline used to appear only then).
+TEST_F(DistFigure, ADensityCurveShowsItsOutlineFromTheStartAndAnUneditedOkChangesNothing)
+{
+    auto kde = std::make_shared<VlmKDEPolygons>("kde1", ax0, Columns{kX, kX}, QStringList{"a", "b"});
+    kde->create();
+    w->addartist(ax0, kde);
+    const auto edges = [&kde] {
+        QStringList out;
+        for (plot::PolyCollection *p : kde->artist()) {
+            const std::vector<plot::Rgba> e = p->get_edgecolors();
+            out << (e.empty() ? QStringLiteral("none") : plot::to_hex(e.front(), true));
+        }
+        return out;
+    };
+    const QStringList before = edges();
+    EXPECT_EQ(before, kde->plotparm().at("ec").asStringList());
+    EXPECT_EQ(before, kde->plotparm().at("fc").asStringList());
+    auto *d = openByDoubleClick(*w, "ax0", "kde1");
+    ASSERT_TRUE(d);
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    EXPECT_EQ(edges(), before);
 }
 
 // Only the rule changed in the density curve's dialog: the curve is estimated again

@@ -64,6 +64,8 @@ TEST_F(Points3d, DrawnLabelledAndReadBack)
         } else {
             EXPECT_EQ(p.at("linecolor").toString().size(), 9);
         }
+        // The points alone went to plot3D: no pick or other option of the element's own.
+        EXPECT_TRUE(el->artist()->get_picker().isNull());
     }
     // Default names and units label the axes X, Y and Z.
     ax0->clear();
@@ -159,6 +161,12 @@ TEST(Points3dFile, KeptThroughTheFigureFileAndCopied)
         q.insert("markersize", 3.0);
         ASSERT_TRUE(copy->parmsetter(q));
         EXPECT_EQ(el->plotparm(), p);
+        // A copy under a name of its own.
+        auto named = std::dynamic_pointer_cast<VlmPoints3d>(el->copy(QStringLiteral("trace"), ax1));
+        ASSERT_TRUE(named);
+        EXPECT_EQ(named->name(), "trace");
+        EXPECT_EQ(named->artist()->get_label(), "trace");
+        EXPECT_EQ(named->plotparm(), p);
     }
 }
 

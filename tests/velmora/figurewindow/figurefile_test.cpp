@@ -171,6 +171,44 @@ TEST(FigureFile, AnUnknownElementKindIsReportedAndTheRestOpens)
     EXPECT_EQ(b->setupio().text().size(), 1u);
 }
 
+// A figure text written as an element group, under the kind this version writes or
+// the one earlier versions named ("FigureText"), opens among the figure's texts; a
+// name a text of "figtext" has is given the next free one.
+TEST(FigureFile, AFigureTextElementGroupOfEitherKindNameOpensAsAFigureText)
+{
+    for (const char *kind : {"FigText", "FigureText"}) {
+        SCOPED_TRACE(kind);
+        velmora::test::TempDir dir;
+        FigureGuard a(richFigure("figure1"));
+        const QString path = dir.file("one.vlmfig");
+        a->exportvlmfigAs(path);
+        Record loose = noteRecord(0.3, 0.4, "loose");
+        loose.insert("model", "text");
+        {
+            h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+            const h5::Group ax = hf.root().group("figure1/ax1");
+            for (const char *name : {"caption", "text0"}) {
+                const h5::Group g = ax.createGroup(encodeNodeName(name));
+                g.attrs().writeJson("artistinfo", Record{{"objtype", kind}, {"name", name}, {"plotparm", loose}});
+                g.attrs().writeText("artisttype", kind);
+            }
+            ax.attrs().writeJson("artistlist", List{"infline1", "caption", "text0"});
+        }
+        QStringList problems;
+        FigureGuard b(reopen(path, &problems));
+        EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+        EXPECT_EQ(b->setupio().ax_artistlist("ax1"), QStringList{"infline1"});
+        ASSERT_EQ(b->setupio().text().size(), 3u);
+        EXPECT_EQ(b->setupio().text()[0].first, "text0");   // the one of "figtext"
+        EXPECT_EQ(b->setupio().text()[1].first, "caption");
+        EXPECT_EQ(b->setupio().text()[2].first, "text1");
+        const VlmArtistPtr caption = b->figuretext("caption");
+        ASSERT_TRUE(caption && caption->drawn());
+        EXPECT_EQ(caption->plotparm(), loose);
+        EXPECT_EQ(caption->artisttype(), "FigText");
+    }
+}
+
 TEST(FigureFile, ADamagedFigureGroupIsRefusedNamingWhatIsWrong)
 {
     velmora::test::TempDir dir;
@@ -247,8 +285,14 @@ TEST(FigureFile, ElementRecordsAskingTheEngineTooMuchAreNotDrawnAsAsked)
     const QString path = dir.file("one.vlmfig");
     a->exportvlmfigAs(path);
     const std::pair<const char *, Record> cases[] = {
+        // A line's width is part of its look, not of the record that places it.
         {"ax1/infline1", Record{{"objtype", "InfLine"}, {"name", "infline1"},
-                                {"plotparm", Record{{"linetype", "VLine"}, {"pos", 1.0}, {"linewidth", 1e9}}}}},
+                                {"plotparm", Record{{"linetype", "VLine"}, {"pos", 1.0}, {"min", 0.0}, {"max", 1.0}}},
+                                {"lineparm", Record{{"linelabel", "infline1"}, {"linewidth", 1e9}, {"linestyle", "-"},
+                                                    {"drawstyle", "default"}, {"linecolor", "#ff0000ff"},
+                                                    {"markerstyle", "None"}, {"markersize", 6.0},
+                                                    {"markeredgewidth", 1.0}, {"markeredgecolor", "red"},
+                                                    {"markerfacecolor", "red"}, {"fillstyle", "full"}}}}},
         {"ax0/note0", Record{{"objtype", "TextNote"}, {"name", "note0"},
                              {"plotparm", Record{{"model", "annotation"},
                                                  {"value", Record{{"text", "x"}, {"xy", List{0.1, 0.1}},

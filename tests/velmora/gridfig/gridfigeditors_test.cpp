@@ -17,6 +17,7 @@
 
 #include "core/errors.h"
 #include "plot/colorbar.h"
+#include "plot/colors.h"
 #include "plot/contour.h"
 #include "plot/text.h"
 
@@ -25,6 +26,7 @@
 #include <QDialogButtonBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace velmora::vlmfig::test {
@@ -440,6 +442,52 @@ TEST_F(GridEditors, ContourSettingsAppliedAreDrawnSavedAndReadBack)
             EXPECT_TRUE(Value::sameObject(reread.at("norm"), again->plotparm().at("norm")));
             d2->reject();
         }
+}
+
+// An Apply of the settings dialog as it opens changes nothing one sees: the labels of
+// contour lines keep their colour (the editor names none for them) and the colour bar
+// keeps its ticks at the level boundaries; the figure reopens so too. Labels taken off
+// and ticked on again take their lines' colours on contour lines.
+TEST_F(GridEditors, AnApplyKeepsTheLabelColoursAndTheBarTicksAtTheLevels)
+{
+    const auto colours = [](const VlmContour &el) {
+        QStringList out;
+        for (const plot::Text *t : el.labels()) out << plot::to_hex(t->get_color(), true);
+        return out;
+    };
+    for (bool fill : {false, true}) {
+        SCOPED_TRACE(fill ? "filled" : "lines");
+        const QString name = fill ? QStringLiteral("qcsf") : QStringLiteral("qcsl");
+        std::shared_ptr<VlmContour> el = fill ? std::make_shared<VlmContourShade>(name, rising(), ax0)
+                                              : std::make_shared<VlmContour>(name, rising(), ax0);
+        el->create();
+        w->addartist(ax0, el);
+        ASSERT_FALSE(el->labels().empty());
+        const QStringList black(int(el->labels().size()), QStringLiteral("#000000ff"));
+        EXPECT_EQ(colours(*el), black);
+        const std::vector<double> ticks = el->colorbar()->get_ticks();
+        const std::vector<double> levels = el->contourset()->levels();
+        for (double t : ticks) EXPECT_NE(std::find(levels.begin(), levels.end(), t), levels.end()) << t;
+
+        auto *d = openByDoubleClick(*w, "ax0", name);
+        ASSERT_TRUE(d);
+        QTest::mouseClick(d->bt_apply, Qt::LeftButton);
+        QTest::mouseClick(d->bt_apply, Qt::LeftButton);
+        EXPECT_EQ(colours(*el), black);
+        EXPECT_EQ(el->colorbar()->get_ticks(), ticks);
+        d->reject();
+
+        std::unique_ptr<WindowGuard> back;
+        auto again = reopened<VlmContour>(back, name);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(colours(*again), black);
+        EXPECT_EQ(again->colorbar()->get_ticks(), ticks);
+
+        applied(el, [](ContourEditer &e) { e.checkBox_clabelexist->setChecked(false); });
+        applied(el, [](ContourEditer &e) { e.checkBox_clabelexist->setChecked(true); });
+        ASSERT_FALSE(el->labels().empty());
+        if (!fill) EXPECT_NE(colours(*el), black);
+    }
 }
 
 // Labels taken off, then ticked on again: they are drawn, kept and shown again in the

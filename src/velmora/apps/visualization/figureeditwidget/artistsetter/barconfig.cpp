@@ -67,13 +67,14 @@ void BarRows::write(const Record &bar)
 
 Record BarRows::read() const
 {
+    // The hatch as the list shows it: the first entry (no hatch) reads back as "".
     const QString hatch = barhatch->currentText();
     return Record{{QStringLiteral("label"), barlabel->text()},
                   {QStringLiteral("linewidth"), barlw->value()},
                   {QStringLiteral("linestyle"), linestyle().first.at(size_t(barls->currentIndex()))},
                   {QStringLiteral("fccolor"), barfc->color()},
                   {QStringLiteral("egcolor"), barec->color()},
-                  {QStringLiteral("hatch"), hatch.isEmpty() ? Value() : Value(hatch)},
+                  {QStringLiteral("hatch"), hatch},
                   {QStringLiteral("fill"), checkBox->isChecked()}};
 }
 

@@ -34,7 +34,8 @@ struct BarRows {
     // A line style is found by its code, else by its name, else left as it was; a
     // hatch no entry has is left as it was; stops at the first missing key.
     void write(const Record &barparm);
-    // label, linewidth, linestyle, fccolor, egcolor, hatch (null for none), fill.
+    // label, linewidth, linestyle, fccolor, egcolor, hatch (the shown text: "" for
+    // none), fill.
     Record read() const;
 
     QLineEdit *barlabel;

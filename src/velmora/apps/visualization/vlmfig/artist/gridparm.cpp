@@ -227,7 +227,12 @@ void setcolorbarparm(plot::Colorbar *bar, const Record &parm)
     // A locator or formatter the bar has already is left to it, so the bar keeps
     // following its mappable's levels and limits.
     const plot::Locator *loc = axis->get_major_locator();
-    if (parm.contains(key("ylocator"))
+    // "AutoLocator" is the bar's own choice: a bar of contour levels (or of a boundary
+    // normalisation) keeps its ticks at those boundaries. The editors offer no fixed
+    // locator, so every Apply turned a contour bar's ticks into steps of 0.2.
+    const bool ownFixed = loc && loc->class_name() == u"FixedLocator"
+                          && parm.value(key("ylocator")).asString() == u"AutoLocator";
+    if (parm.contains(key("ylocator")) && !ownFixed
         && !(loc && loc->class_name() == parm.at(key("ylocator")).toString()
              && recordkit::same(Value(loc->params()), Value(parm.value(key("ylctvalue")).toRecord()))))
         bar->set_locator(plot::make_locator(parm.at(key("ylocator")).toString(), parm.value(key("ylctvalue")).toRecord()));

@@ -45,7 +45,7 @@ std::optional<Record> dialogInitparm()
     return dialog.getValue();
 }
 
-void setboxparm(const BoxParts &parts, const Record &p)
+void applyboxparm(const BoxParts &parts, const Record &p)
 {
     const Record &box = part(p, QStringLiteral("box"));
     const List fc = colors(box, QStringLiteral("fc"), 0);
@@ -222,26 +222,34 @@ void VlmBoxPatch::create()
 Record VlmBoxPatch::paramfetchter() const
 {
     if (parts_.boxes.empty()) throw ValueError(QStringLiteral("%1: the element is not drawn").arg(name()));
-    const plot::Patch *first = parts_.boxes.front();
+    return getboxparm(parts_);
+}
+
+Record VlmBoxPatch::getboxparm(const BoxParts &bplot2)
+{
+    if (bplot2.boxes.empty()) throw ValueError(QStringLiteral("the box plot has no boxes to read"));
+    const plot::Patch *first = bplot2.boxes.front();
     List fc;
-    for (const plot::Patch *b : parts_.boxes) fc.push_back(plot::to_hex(b->get_facecolor(), true));
+    for (const plot::Patch *b : bplot2.boxes) fc.push_back(plot::to_hex(b->get_facecolor(), true));
     Record out{{QStringLiteral("box"),
                 Record{{QStringLiteral("linewidth"), first->get_linewidth()},
                        {QStringLiteral("fc"), fc},
                        {QStringLiteral("ec"), plot::to_hex(first->get_edgecolor(), true)}}}};
-    if (!parts_.caps.empty()) out.insert(QStringLiteral("caps"), lineparm(*parts_.caps.front(), "linewidth"));
-    if (!parts_.means.empty()) {
-        const plot::Line2D &m = *parts_.means.front();
+    if (!bplot2.caps.empty()) out.insert(QStringLiteral("caps"), lineparm(*bplot2.caps.front(), "linewidth"));
+    if (!bplot2.means.empty()) {
+        const plot::Line2D &m = *bplot2.means.front();
         out.insert(QStringLiteral("means"), Record{{QStringLiteral("marker"), m.get_marker()},
                                                    {QStringLiteral("markersize"), m.get_markersize()},
                                                    {QStringLiteral("ec"), hex(m.get_markeredgecolor())},
                                                    {QStringLiteral("fc"), hex(m.get_markerfacecolor())},
                                                    {QStringLiteral("ew"), m.get_markeredgewidth()}});
     }
-    if (!parts_.medians.empty()) out.insert(QStringLiteral("medians"), lineparm(*parts_.medians.front(), "lw"));
-    if (!parts_.whiskers.empty()) out.insert(QStringLiteral("whiskers"), lineparm(*parts_.whiskers.front(), "lw"));
+    if (!bplot2.medians.empty()) out.insert(QStringLiteral("medians"), lineparm(*bplot2.medians.front(), "lw"));
+    if (!bplot2.whiskers.empty()) out.insert(QStringLiteral("whiskers"), lineparm(*bplot2.whiskers.front(), "lw"));
     return out;
 }
+
+void VlmBoxPatch::setboxparm(const BoxParts &obj, const Record &newparm) { applyboxparm(obj, newparm); }
 
 void VlmBoxPatch::save(h5::File &, const h5::Group &group) const
 {

@@ -51,7 +51,14 @@ public:
     const BoxParts &artist() const { return parts_; }
     // The statistics of the columns, as drawn.
     const std::vector<diststats::BoxStats> &stats() const;
+    // The record of the element's own drawing: getboxparm(artist()).
     Record paramfetchter() const;
+    // The record of a drawn box plot (its first box, cap, mean, median and whisker;
+    // a face colour per box); ValueError for one without boxes.
+    static Record getboxparm(const BoxParts &bplot2);
+    // Puts a record on a drawn box plot (the first boxes only for a shorter "fc"
+    // list); draws nothing and keeps nothing.
+    static void setboxparm(const BoxParts &obj, const Record &newparm);
 
     void save(h5::File &hf, const h5::Group &group) const override;
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;

@@ -8,6 +8,7 @@
 #include "plot/axes.h"
 #include "plot/cm.h"
 #include "plot/colorbar.h"
+#include "plot/colors.h"
 #include "plot/contour.h"
 #include "plot/figure.h"
 #include "plot/image.h"
@@ -160,7 +161,21 @@ std::vector<plot::Artist *> VlmContour::drawAll(const Record &given)
     cs->set_cmap(first ? plot::get_cmap(QStringLiteral("jet"), 256) : gridparm::cmapOf(given));
     cs->set_label(first ? name() : given.value(QStringLiteral("legend"), name()).toString());
     std::vector<plot::Artist *> made{cs};
-    const Value clabel = first ? Value(firstLabels()) : given.value(kClabelparm);
+    Value clabel = first ? Value(firstLabels()) : given.value(kClabelparm);
+    if (clabel.isRecord() && !filled() && clabel.toRecord().value(QStringLiteral("color")).isNull()) {
+        // The editor gives the labels of contour lines no colour. Labels that are there
+        // keep theirs (they took the lines' colours at every Apply), an element drawn
+        // from a record for the first time (a figure read, a copy) shows them black as
+        // a new one does, and only labels made again after being taken away take the
+        // colours of their lines.
+        const bool drawnBefore = contourset() != nullptr;
+        if (!labels_.empty() || !drawnBefore) {
+            Record kept = clabel.toRecord();
+            kept.insert(QStringLiteral("color"), labels_.empty() ? Value(firstLabels().at(QStringLiteral("color")))
+                                                                 : Value(plot::to_hex(labels_.front()->get_color(), true)));
+            clabel = kept;
+        }
+    }
     std::vector<plot::Text *> texts;
     if (clabel.isRecord()) texts = makeLabels(cs, clabel.toRecord());
     made.insert(made.end(), texts.begin(), texts.end());

@@ -13,7 +13,11 @@
 //   clabelparm {fmt, font {family, style, weight, size}, color} or null for no labels.
 // Applying a record draws the contours anew from it (a log normalisation gives log-
 // spaced levels), so a record the drawing refuses leaves drawing and record as they
-// were. The figure group holds "zdata" (rows x columns) beside "artistinfo". GUI
+// were. Labels of contour lines whose record names no colour (the editor names none
+// for lines) keep the colour they have, are black when the element is first drawn
+// from a record, and take their lines' colours only when made again after being
+// taken away. The colour bar's ticks stay at the level boundaries while its record
+// says "AutoLocator". The figure group holds "zdata" (rows x columns) beside "artistinfo". GUI
 // thread only.
 #include "velmora/apps/visualization/vlmfig/artist/gridparm.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"

@@ -102,6 +102,10 @@ std::vector<plot::Artist *> VlmKDEPolygons::drawAll(const Record &parm)
             p->set_alpha(alpha);
             p->set_linewidths({width});
             p->set_edgecolor(ec[i]);
+        } else if (p->get_edgecolors().empty() && !p->get_facecolors().empty()) {
+            // The record read back gives a polygon without an edge of its own its face
+            // colour as "ec", and the first OK drew that outline: it is drawn at once.
+            p->set_edgecolor(plot::to_hex(p->get_facecolors().front(), true));
         }
         polygons.push_back(p);
     }

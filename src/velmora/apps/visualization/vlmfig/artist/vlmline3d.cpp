@@ -87,7 +87,8 @@ void VlmPoints3d::plot()
 {
     plot::Axes3D *a3 = axes3d();
     xyzdata();   // refuses columns of unequal length before anything is drawn
-    plot::Line3D *line = a3->plot3D(xdata(), ydata(), zdata(), QString(), Record{{QStringLiteral("picker"), true}});
+    // The three arrays alone: the line takes the axes' current style.
+    plot::Line3D *line = a3->plot3D(xdata(), ydata(), zdata(), QString(), Record());
     firststyle(*line);
     line->set_label(name_);
     line_ = line;
@@ -150,9 +151,11 @@ void VlmPoints3d::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
                [this](const Record &r) { return parmsetter(r); });
 }
 
-VlmArtistPtr VlmPoints3d::copy(plot::Axes *ax) const
+VlmArtistPtr VlmPoints3d::copy(plot::Axes *ax) const { return copy(QStringLiteral("line0"), ax); }
+
+VlmArtistPtr VlmPoints3d::copy(const QString &name, plot::Axes *ax) const
 {
-    std::shared_ptr<VlmPoints3d> out = make(QStringLiteral("line0"), ax, {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")},
+    std::shared_ptr<VlmPoints3d> out = make(name, ax, {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")},
                                             {QString(), QString(), QString()}, std::nullopt);
     out->data_ = data_;
     out->plot();

@@ -10,8 +10,9 @@
 // "newparm has error, return old parm" and changes nothing); save() writes the group
 // {xyzdata (n x 3 floats), artistinfo {objtype, name, plotparm, axobname},
 // artisttype}; load() reads it back with the default names and units and leaves the
-// axis labels alone; copy() draws the same points and record on other axes under
-// the name "line0" (the window renames it when it takes it).
+// axis labels alone; copy(name, ax) draws the same points and record on other axes
+// under name, "line0" unless given (the window renames it when it takes it). plot3D
+// gets the three arrays alone, so a new line takes the axes' current style.
 //
 // The line keeps the eleven keys of the line record (getline2dparm), the scatter the
 // seven marker keys (getscatterparm), always without a connecting line. The points
@@ -46,7 +47,10 @@ public:
     void plot();
     void save(h5::File &hf, const h5::Group &group) const override;
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;
+    // The same points and record on ax under the name "line0".
     VlmArtistPtr copy(plot::Axes *ax) const override;
+    // The same under name.
+    VlmArtistPtr copy(const QString &name, plot::Axes *ax) const;
     VlmArtistPtr detach() const override;
 
     // The style of the drawn line.

@@ -107,7 +107,12 @@ void VlmArtist::tag(plot::Artist *a)
 {
     a->attrs().insert(kLabel, name_);
     a->set_label(name_);
-    a->set_picker(true);
+    a->set_picker(picker());
+}
+
+void VlmArtist::redraw()
+{
+    if (fig_ && drawsitself()) fig_->draw_idle();
 }
 
 void VlmArtist::plot()
@@ -116,7 +121,7 @@ void VlmArtist::plot()
     if (drawn_) drawn_->remove();
     drawn_ = made;
     tag(drawn_);
-    if (fig_) fig_->draw_idle();
+    redraw();
 }
 
 void VlmArtist::setPlotparm(const Record &parm)
@@ -128,7 +133,7 @@ void VlmArtist::setPlotparm(const Record &parm)
     parm_ = parm;
     stored_.reset();
     tag(drawn_);
-    if (fig_) fig_->draw_idle();
+    redraw();
     (void)old;
 }
 
@@ -136,7 +141,7 @@ void VlmArtist::remove()
 {
     if (drawn_) drawn_->remove();
     drawn_ = nullptr;
-    if (fig_) fig_->draw_idle();
+    redraw();
 }
 
 void VlmArtist::updatepos(const plot::Point &, const plot::Point &) {}
@@ -224,7 +229,7 @@ void VlmArtist::place(plot::Axes *ax, plot::Figure *fig, const QString &name, co
     stored_.reset();
     storedrefusal_.clear();
     tag(drawn_);
-    if (fig_) fig_->draw_idle();
+    redraw();
 }
 
 void VlmArtist::save(h5::File &, const h5::Group &group) const
@@ -444,7 +449,6 @@ void VlmFigureText::updatepos(const plot::Point &, const plot::Point &f)
     parm.insert(QStringLiteral("value"), value);
     text->set_position(f);
     keep(parm);
-    fig_->draw_idle();
 }
 
 bool VlmFigureText::updatetext(const QString &newtext)
@@ -457,7 +461,31 @@ bool VlmFigureText::updatetext(const QString &newtext)
     parm.insert(QStringLiteral("value"), value);
     text->set_text(newtext);
     keep(parm);
-    fig_->draw_idle();
+    return true;
+}
+
+std::shared_ptr<VlmArtist> VlmFigureText::copy(plot::Axes *) const { return nullptr; }
+
+void VlmFigureText::save(h5::File &, const h5::Group &group) const
+{
+    group.attrs().writeJson(QStringLiteral("artistinfo"),
+                            Record{{QStringLiteral("objtype"), artisttype()},
+                                   {QStringLiteral("name"), name()},
+                                   {QStringLiteral("plotparm"), plotparm()}});
+    group.attrs().writeText(QStringLiteral("artisttype"), artisttype());
+}
+
+bool VlmFigureText::load(plot::Figure *fig, const h5::Group &group)
+{
+    fig_ = fig;
+    const Value info = group.attrs().readValue(QStringLiteral("artistinfo"));
+    if (!info.isRecord()) throw FormatError(QStringLiteral("%1: 'artistinfo' is no record").arg(group.path()));
+    const Value name = info.toRecord().value(QStringLiteral("name"));
+    const Value parm = info.toRecord().value(QStringLiteral("plotparm"));
+    if (!name.isText() || name.toString().isEmpty())
+        throw FormatError(QStringLiteral("%1: the text has no name").arg(group.path()));
+    if (!parm.isRecord()) throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(group.path()));
+    placestored(nullptr, fig, name.toString(), parm.toRecord());
     return true;
 }
 
@@ -663,23 +691,32 @@ plot::Artist *VlmInfLine::drawshape(const Record &parm)
 {
     if (!ax_) throw ValueError(QStringLiteral("an infinite line needs an axes"));
     const QString type = parm.at(QStringLiteral("linetype")).asString();
-    const Record kw = styleOf(parm, {"color", "linewidth", "linestyle", "alpha"});
-    if (type == u"VLine")
-        return ax_->axvline(number(parm, QStringLiteral("pos")), parm.value(QStringLiteral("min"), 0.0).asDouble(),
+    // Every line runs past the axes frame and is picked within 5 points; it starts red.
+    Record kw{{QStringLiteral("clip_on"), false}, {QStringLiteral("picker"), 5}};
+    plot::Line2D *line = nullptr;
+    if (type == u"VLine") {
+        line = ax_->axvline(number(parm, QStringLiteral("pos")), parm.value(QStringLiteral("min"), 0.0).asDouble(),
                             parm.value(QStringLiteral("max"), 1.0).asDouble(), kw);
-    if (type == u"HLine")
-        return ax_->axhline(number(parm, QStringLiteral("pos")), parm.value(QStringLiteral("min"), 0.0).asDouble(),
+    } else if (type == u"HLine") {
+        line = ax_->axhline(number(parm, QStringLiteral("pos")), parm.value(QStringLiteral("min"), 0.0).asDouble(),
                             parm.value(QStringLiteral("max"), 1.0).asDouble(), kw);
-    if (type == u"slopeline") {
-        Record lkw = kw;
-        if (parm.value(QStringLiteral("tansform")).asString() == u"axes")
-            lkw.insert(QStringLiteral("transform"), QStringLiteral("axes"));
+    } else if (type == u"slopeline") {
         const plot::Point xy1 = pair(parm, QStringLiteral("xy1"));
-        if (parm.value(QStringLiteral("by")).asString() == u"coord")
-            return ax_->axline(xy1, pair(parm, QStringLiteral("xy2")), std::nullopt, lkw);
-        return ax_->axline(xy1, std::nullopt, number(parm, QStringLiteral("slope")), lkw);
+        const QString by = parm.at(QStringLiteral("by")).asString();
+        if (by == u"coord") {
+            line = ax_->axline(xy1, pair(parm, QStringLiteral("xy2")), std::nullopt, kw);
+        } else if (by == u"slope") {
+            if (parm.value(QStringLiteral("tansform")).asString() == u"axes")
+                kw.insert(QStringLiteral("transform"), QStringLiteral("axes"));
+            line = ax_->axline(xy1, std::nullopt, number(parm, QStringLiteral("slope")), kw);
+        } else {
+            throw ValueError(QStringLiteral("a slope line is given by 'coord' or 'slope', not %1").arg(pyQuote(by)));
+        }
+    } else {
+        throw ValueError(QStringLiteral("unknown line type %1").arg(pyQuote(type)));
     }
-    throw ValueError(QStringLiteral("unknown line type %1").arg(pyQuote(type)));
+    line->set_color(QStringLiteral("red"));
+    return line;
 }
 
 namespace {
@@ -735,7 +772,7 @@ Record VlmInfLine::standin(const Record &stored) const
     return out;
 }
 
-void VlmInfLine::updatepos(const plot::Point &d, const plot::Point &)
+void VlmInfLine::updatepos(const plot::Point &d, const plot::Point &f)
 {
     auto *line = dynamic_cast<plot::Line2D *>(drawn());
     if (!line) return;
@@ -747,22 +784,26 @@ void VlmInfLine::updatepos(const plot::Point &d, const plot::Point &)
     } else if (type == u"HLine") {
         line->set_ydata({d.y, d.y});
         parm.insert(QStringLiteral("pos"), d.y);
-    } else if (type == u"slopeline" && parm.value(QStringLiteral("tansform")).asString() != u"axes") {
-        // The line is drawn again through the new anchor, keeping its slope or its
-        // second point's offset.
-        const plot::Point old = pair(parm, QStringLiteral("xy1"));
-        parm.insert(QStringLiteral("xy1"), toList(d));
-        if (parm.value(QStringLiteral("by")).asString() == u"coord") {
-            const plot::Point xy2 = pair(parm, QStringLiteral("xy2"));
-            parm.insert(QStringLiteral("xy2"), List{xy2.x + d.x - old.x, xy2.y + d.y - old.y});
+    } else if (type == u"slopeline") {
+        auto *axline = dynamic_cast<plot::AxLine *>(line);
+        if (!axline) return;
+        // The first point follows the pointer, in the coordinates the line lies in: a
+        // line with a slope keeps its slope, a line through two points turns about its
+        // second one. A line through two points lies in data coordinates whatever its
+        // "tansform" says, so only a slope line in axes fraction takes the pointer so.
+        const bool axesfraction = parm.value(QStringLiteral("tansform")).asString() == u"axes"
+                                  && parm.value(QStringLiteral("by")).asString() == u"slope";
+        plot::Point p = d;
+        if (axesfraction && ax_ && fig_) {
+            const plot::Bbox box = fig_->bbox();
+            p = ax_->transAxes()->inverted()->transform(plot::Point{f.x * box.width(), f.y * box.height()});
         }
-        setPlotparm(parm);
-        return;
+        axline->set_xy1(p);
+        parm.insert(QStringLiteral("xy1"), toList(p));
     } else {
         return;
     }
     keep(parm);
-    if (fig_) fig_->draw_idle();
 }
 
 VlmInfSpan::VlmInfSpan(QString name, plot::Axes *ax, Record plotparm)
@@ -777,6 +818,9 @@ plot::Artist *VlmInfSpan::drawshape(const Record &parm)
     Record kw = styleOf(parm, {"color", "alpha", "facecolor", "edgecolor"});
     // Half transparent unless the record says otherwise: an opaque band hid the data under it.
     if (!kw.contains(QStringLiteral("alpha"))) kw.insert(QStringLiteral("alpha"), 0.5);
+    // Not cut at the axes frame, picked within 5 points.
+    kw.insert(QStringLiteral("clip_on"), false);
+    kw.insert(QStringLiteral("picker"), 5);
     const double xmin = number(parm, QStringLiteral("xmin")), xmax = number(parm, QStringLiteral("xmax"));
     const double ymin = number(parm, QStringLiteral("ymin")), ymax = number(parm, QStringLiteral("ymax"));
     if (type == u"vspan") return ax_->axvspan(xmin, xmax, ymin, ymax, kw);

@@ -115,6 +115,13 @@ public:
 protected:
     // Draws the record on the axes (or figure); returns the object drawn.
     virtual plot::Artist *draw(const Record &parm) = 0;
+    // What the drawn object is picked with: true, or a pick radius in points.
+    virtual Value picker() const { return true; }
+    // Whether drawing, applying and removing ask the canvas for a redraw; the overlays
+    // that leave redrawing to their callers (the figure window) say no.
+    virtual bool drawsitself() const { return true; }
+    // An idle redraw of the figure, for the kinds that draw themselves.
+    void redraw();
     // What is drawn in place of a stored record the drawing refused: the parts of it
     // that can be drawn, the rest at their defaults. Raises when the record holds
     // nothing to draw from (the kinds that a record alone rebuilds say what that is).
@@ -190,6 +197,7 @@ public:
 
 protected:
     plot::Artist *draw(const Record &parm) override;
+    Value picker() const override { return 15; }
     // The text alone in the default look, at "xy" (figure fraction) or, where that is
     // no pair, in the middle of the figure; nothing without a "value" holding "text".
     Record standin(const Record &stored) const override;
@@ -199,17 +207,32 @@ private:
 };
 
 // A text of the figure itself, in figure fraction: {"model": "text", "value": {...}}.
+// Picked within 15 points. It never asks for a redraw: the figure window redraws after
+// it draws, moves, edits or removes one. The figure file keeps figure texts in the
+// figure group's "figtext"; an element group of this kind ("FigText", or "FigureText"
+// as earlier versions named it) is read back too (load).
 class VlmFigureText : public VlmArtist {
 public:
+    static constexpr const char *kind = "FigText";
     VlmFigureText(QString name, plot::Figure *fig, Record plotparm = {});
-    QString artisttype() const override { return QStringLiteral("FigureText"); }
+    QString artisttype() const override { return QString::fromLatin1(kind); }
     void updatepos(const plot::Point &data, const plot::Point &figfraction) override;
     bool updatetext(const QString &text) override;
     bool isText() const override { return true; }
     bool isOverlay() const override { return true; }
+    // A figure text is not copied: null (the window copies the elements of axes only).
+    std::shared_ptr<VlmArtist> copy(plot::Axes *ax) const override;
+    // The element group: "artistinfo" {objtype, name, plotparm} and "artisttype".
+    void save(h5::File &hf, const h5::Group &group) const override;
+    // Takes fig, restores name and record from the group and draws (a record the drawing
+    // refuses as placestored says); FormatError for a group without them.
+    bool load(plot::Figure *fig, const h5::Group &group);
+    using VlmArtist::load;
 
 protected:
     plot::Artist *draw(const Record &parm) override;
+    Value picker() const override { return 15; }
+    bool drawsitself() const override { return false; }
     // As the axes note's.
     Record standin(const Record &stored) const override;
 };
@@ -285,14 +308,16 @@ private:
 };
 
 // An infinite line: {"linetype": "VLine"|"HLine"|"slopeline", "pos", "min", "max",
-// "tansform": "data"|"axes", "by": "coord"|"slope", "xy1", "xy2" or "slope",
-// [color, linewidth, linestyle]}. Its settings are the line record "lineparm"
-// (linelabel, linewidth, linestyle, drawstyle, linecolor, markerstyle, markersize,
-// markeredgewidth, markeredgecolor, markerfacecolor, fillstyle), edited as a line
-// ("Line2d").
+// "tansform": "data"|"axes", "by": "coord"|"slope", "xy1", "xy2" or "slope"}, drawn
+// red, unclipped, picked within 5 points; a slope line given by a slope with "tansform"
+// "axes" lies in axes fraction, every other line in data coordinates. Its settings are
+// the line record "lineparm" (linelabel, linewidth, linestyle, drawstyle, linecolor,
+// markerstyle, markersize, markeredgewidth, markeredgecolor, markerfacecolor,
+// fillstyle), edited as a line ("Line2d"). It leaves redrawing to the figure window
+// (a drag moves the line without drawing; parmsetter asks for a redraw).
 class VlmInfLine : public VlmStyledOverlay {
 public:
-    explicit VlmInfLine(QString name = QStringLiteral("infline0"), plot::Axes *ax = nullptr, Record plotparm = {});
+    explicit VlmInfLine(QString name = QStringLiteral("infine0"), plot::Axes *ax = nullptr, Record plotparm = {});
     QString artisttype() const override { return QStringLiteral("InfLine"); }
     QString linetype() const { return plotparm().value(QStringLiteral("linetype")).asString(); }
     // The drawing record.
@@ -303,6 +328,8 @@ public:
 protected:
     QString settingsKey() const override { return QStringLiteral("lineparm"); }
     QString editorKind() const override { return QStringLiteral("Line2d"); }
+    Value picker() const override { return 5; }
+    bool drawsitself() const override { return false; }
     plot::Artist *drawshape(const Record &parm) override;
     // The line of the stored kind without its style; a position that is no number at
     // the middle of the axes' view, an extent that is none across the whole axes, a
@@ -325,6 +352,7 @@ public:
 protected:
     QString settingsKey() const override { return QStringLiteral("spanparm"); }
     QString editorKind() const override { return QStringLiteral("polygon"); }
+    Value picker() const override { return 5; }
     plot::Artist *drawshape(const Record &parm) override;
     // The band of the stored kind without its style; bounds that are no numbers at the
     // middle third of the axes' view along the band and across the whole axes. Nothing

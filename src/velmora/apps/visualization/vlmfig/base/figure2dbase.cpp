@@ -612,6 +612,7 @@ QString Fig2DCore::addtext(const Record &textparm, const std::optional<QString> 
         auto text = std::make_shared<VlmFigureText>(name, fig_.get(), textparm);
         text->plot();
         setupio_->text().emplace_back(name, text);
+        fig_->draw_idle();   // a figure text leaves redrawing to the window
         return name;
     }
     if (model != u"annotation") throw ValueError(QStringLiteral("unknown text model %1").arg(pyQuote(model)));
@@ -765,6 +766,8 @@ void Fig2DCore::on_move_event(const plot::CanvasEvent &e)
         logging::printLine(errorText(ex), logging::Console::Err);
         dragged_.reset();
     }
+    // One deferred redraw per move: the overlays move without drawing.
+    fig_->draw_idle();
 }
 
 void Fig2DCore::updatelegend()
@@ -1294,6 +1297,7 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
     }
 
     // 6. elements and axes records
+    std::vector<std::shared_ptr<VlmFigureText>> grouptexts;
     for (const QString &name : names) {
         const h5::Group g = axgroup(name);
         plot::Axes *ax = setupio_->axes(name);
@@ -1308,6 +1312,14 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
                 if (!eg.attrs().contains(QStringLiteral("artisttype")))
                     throw FormatError(QStringLiteral("%1: the element has no kind").arg(eg.path()));
                 const QString kind = eg.attrs().readText(QStringLiteral("artisttype"));
+                if (kind == QLatin1String(VlmFigureText::kind) || kind == u"FigureText") {
+                    // A figure text written as an element group (earlier versions named
+                    // the kind "FigureText") joins the figure's texts under a free name.
+                    auto text = std::make_shared<VlmFigureText>(elname, fig_.get());
+                    text->load(fig_.get(), eg);
+                    grouptexts.push_back(text);
+                    continue;
+                }
                 if (!artistobj().contains(kind))
                     throw KeyError(QStringLiteral("%1: the element kind %2 is not known").arg(eg.path(), pyQuote(kind)));
                 VlmArtistPtr el = artistobj().make(kind);
@@ -1370,6 +1382,15 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
                 qCWarning(figlog).noquote() << why;
             }
         }
+    }
+
+    for (const auto &text : grouptexts) {
+        QStringList taken;
+        for (const auto &[tn, t] : setupio_->text()) taken << tn;
+        if (taken.contains(text->name())) text->setName(nextname(QStringLiteral("text"), taken));
+        if (const QString why = text->loadrefusal(); !why.isEmpty())
+            loadrefusals_ << QStringLiteral("%1: %2").arg(text->name(), why);
+        setupio_->text().emplace_back(text->name(), text);
     }
 
     // 8. figure record last

@@ -1,0 +1,145 @@
+// The overlay kinds as the window and the figure file know them: the figure text's kind
+// and pick, the infinite line's name, look, pick and drags, and which of them ask the
+// canvas for redraws themselves (none: the window redraws once per change).
+#include "figfixture.h"
+
+#include "velmora/apps/visualization/vlmfig/base/artistobj.h"
+#include "velmora/apps/visualization/vlmfig/figureobjsets.h"
+
+#include "plot/colors.h"
+#include "plot/lines.h"
+#include "plot/text.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::vlmfig;
+using namespace velmora::vlmfig::test;
+
+namespace {
+
+Record figureText(double fx, double fy, const QString &text)
+{
+    Record r = noteRecord(fx, fy, text);
+    r.insert(QStringLiteral("model"), QStringLiteral("text"));
+    return r;
+}
+
+// A figure of one axes whose redraw requests are counted.
+struct CountedFigure {
+    CountedFigure()
+    {
+        fig.set_draw_idle_callback([this] { ++requests; });
+        ax = fig.add_subplot();
+        ax->set_xlim(0, 10);
+        ax->set_ylim(0, 10);
+    }
+    plot::Figure fig;
+    plot::Axes *ax = nullptr;
+    int requests = 0;
+};
+
+} // namespace
+
+TEST(OverlayKinds, AFigureTextIsOfTheKindTheFactoryKnowsIsPickedWithin15PointsAndNeverRedraws)
+{
+    CountedFigure f;
+    VlmFigureText text(QStringLiteral("text0"), &f.fig, figureText(0.2, 0.8, "Title"));
+    EXPECT_EQ(text.artisttype(), "FigText");
+    EXPECT_EQ(ArtistSets::member(QStringLiteral("VlmFigureText")).key, text.artisttype());
+    text.plot();
+    ASSERT_NE(text.drawn(), nullptr);
+    EXPECT_EQ(text.drawn()->get_picker(), Value(15));
+    text.updatepos({}, plot::Point{0.4, 0.6});
+    EXPECT_TRUE(text.updatetext(QStringLiteral("Moved")));
+    EXPECT_EQ(text.plotparm().at("value").toRecord().at("xy"), (List{0.4, 0.6}));
+    text.remove();
+    EXPECT_EQ(f.requests, 0);
+    EXPECT_EQ(text.copy(f.ax), nullptr);
+
+    // The window redraws for it: a text added from the canvas is on screen at once.
+    FigureGuard w(newFigure());
+    w->canvas()->draw();
+    const int before = w->canvas()->draw_count();
+    w->addtext(figureText(0.5, 0.5, "Shown"));
+    QTest::qWait(50);
+    EXPECT_EQ(w->canvas()->draw_count(), before + 1);
+}
+
+TEST(OverlayKinds, AnInfiniteLineIsNamedRedUnclippedAndPickedWithin5Points)
+{
+    EXPECT_EQ(VlmInfLine().name(), "infine0");
+    const Record kinds[] = {
+        {{"linetype", "VLine"}, {"pos", 2.0}, {"min", 0.0}, {"max", 1.0}},
+        {{"linetype", "HLine"}, {"pos", 3.0}, {"min", 0.25}, {"max", 0.75}},
+        {{"linetype", "slopeline"}, {"tansform", "data"}, {"by", "coord"}, {"xy1", List{1.0, 1.0}}, {"xy2", List{4.0, 2.0}}},
+        {{"linetype", "slopeline"}, {"tansform", "data"}, {"by", "slope"}, {"xy1", List{1.0, 1.0}}, {"slope", 2.0}},
+        {{"linetype", "slopeline"}, {"tansform", "axes"}, {"by", "slope"}, {"xy1", List{0.5, 0.5}}, {"slope", 1.0}},
+    };
+    for (const Record &parm : kinds) {
+        SCOPED_TRACE(parm.repr().toStdString());
+        CountedFigure f;
+        VlmInfLine line(QStringLiteral("infline1"), f.ax, parm);
+        ASSERT_NO_THROW(line.plot());
+        auto *drawn = dynamic_cast<plot::Line2D *>(line.drawn());
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(plot::to_hex(plot::to_rgba(drawn->get_color()), true), "#ff0000ff");
+        EXPECT_FALSE(drawn->get_clip_on());
+        EXPECT_EQ(drawn->get_picker(), Value(5));
+        EXPECT_EQ(drawn->attrs().value("vlmlabel").asString(), "infline1");
+        EXPECT_EQ(f.requests, 0);
+    }
+
+    // A slope line in axes fraction passes through the middle of the axes whatever its
+    // limits are.
+    CountedFigure f;
+    VlmInfLine line(QStringLiteral("infline1"), f.ax, kinds[4]);
+    line.plot();
+    f.ax->set_xlim(-100, 300);
+    const plot::Point middle = f.ax->transAxes()->transform(plot::Point{0.5, 0.5});
+    EXPECT_TRUE(line.drawn()->contains(plot::MouseEventInfo{middle.x, middle.y}));
+}
+
+// A drag moves the first point of a slope line: a line through two points turns about
+// its second one, a line in axes fraction follows the pointer in axes fraction; the
+// element asks for no redraw, the window for one per move.
+TEST(OverlayKinds, ASlopeLineDraggedMovesItsFirstPointOnly)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax0");
+    ax->set_xlim(0, 10);
+    ax->set_ylim(0, 10);
+    const QString coord = w->addinfline(Record{{"linetype", "slopeline"}, {"tansform", "data"}, {"by", "coord"},
+                                               {"xy1", List{2.0, 2.0}}, {"xy2", List{8.0, 8.0}}},
+                                        QStringLiteral("ax0"));
+    w->canvas()->draw();
+    drag(w->canvas(), atData(*w, ax, 2.0, 2.0), atData(*w, ax, 2.0, 6.0));
+    const Record moved = w->element("ax0", coord)->plotparm();
+    EXPECT_EQ(moved.at("xy2").toList(), (List{8.0, 8.0}));
+    const List xy1 = moved.at("xy1").toList();
+    EXPECT_NEAR(xy1[0].toDouble(), 2.0, 0.1);
+    EXPECT_NEAR(xy1[1].toDouble(), 6.0, 0.1);
+    auto *drawn = dynamic_cast<plot::AxLine *>(w->element("ax0", coord)->drawn());
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NEAR(drawn->get_xy1().y, 6.0, 0.1);
+    w->deleteartist(QStringLiteral("ax0"), coord);
+
+    const QString frac = w->addinfline(Record{{"linetype", "slopeline"}, {"tansform", "axes"}, {"by", "slope"},
+                                              {"xy1", List{0.5, 0.5}}, {"slope", 0.0}},
+                                       QStringLiteral("ax0"));
+    w->canvas()->draw();
+    const plot::Point from = ax->transAxes()->transform(plot::Point{0.3, 0.5});
+    const plot::Point to = ax->transAxes()->transform(plot::Point{0.3, 0.8});
+    drag(w->canvas(), at(*w, from.x, from.y), at(*w, to.x, to.y));
+    const List fxy = w->element("ax0", frac)->plotparm().at("xy1").toList();
+    EXPECT_NEAR(fxy[0].toDouble(), 0.3, 0.02);
+    EXPECT_NEAR(fxy[1].toDouble(), 0.8, 0.02);
+
+    // The element itself asks for nothing while it is dragged.
+    CountedFigure f;
+    VlmInfLine vline(QStringLiteral("infline1"), f.ax, Record{{"linetype", "VLine"}, {"pos", 2.0}, {"min", 0.0}, {"max", 1.0}});
+    vline.plot();
+    vline.updatepos(plot::Point{5.0, 5.0}, plot::Point{0.5, 0.5});
+    EXPECT_EQ(vline.plotparm().at("pos"), Value(5.0));
+    EXPECT_EQ(f.requests, 0);
+}
