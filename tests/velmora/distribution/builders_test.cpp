@@ -187,6 +187,19 @@ TEST(PieChart, AsksTheOptionsOnceAndLabelsEveryPieWithItsX)
     reopen(*w, back);
     EXPECT_EQ(asked, 1);   // the reopened figure asks nothing
 
+    // Numbers label the wedges by their shortest text, float32 ones too (by their own,
+    // not the widened double's: "0.3", not "0.30000001192092896").
+    frame::Array<float> f32(std::vector<float>{0.1f, 0.3f, 2.5f});
+    const VlmSeriers single(frame::ColumnInput(frame::Column::float32(std::move(f32))),
+                            QStringList{"x32", "X", QString(), "float32"});
+    for (const VlmSeriers &x : {single, col({0.1, 0.3, 2.5}, "x64", QString(), "X")}) {
+        Built<PieChart> numbers;
+        numbers->_plot(RoleData{{"X", {x}}, {"Y", {col({1, 2, 3}, "a")}}});
+        auto pie = elementAs<VlmPie>(*numbers, "ax0", "pie0");
+        ASSERT_TRUE(pie);
+        EXPECT_EQ(pie->xdata(), (QStringList{"0.1", "0.3", "2.5"}));
+    }
+
     PieChart::askOptions() = [](QWidget *, int) { return std::optional<Record>(); };
     Built<PieChart> cancelled;
     try {

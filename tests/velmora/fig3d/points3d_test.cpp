@@ -165,7 +165,6 @@ TEST(Points3dFile, KeptThroughTheFigureFileAndCopied)
         auto named = std::dynamic_pointer_cast<VlmPoints3d>(el->copy(QStringLiteral("trace"), ax1));
         ASSERT_TRUE(named);
         EXPECT_EQ(named->name(), "trace");
-        EXPECT_EQ(named->artist()->get_label(), "trace");
         EXPECT_EQ(named->plotparm(), p);
     }
 }

@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "plot/colors.h"
+#include "plot/figurecanvas.h"
 #include "plot/image.h"
 #include "plot/text.h"
 
@@ -127,6 +128,65 @@ TEST_F(Heatmaps, AnswersDecideTheTextsAndABadFormatIsRefused)
         EXPECT_EQ(e.message(), "The cell format \"abc\" cannot write a number.");
     }
     EXPECT_EQ(ax0->get_children().size(), children);
+}
+
+// The values of cells too small for the font asked are written smaller, at every
+// drawing, so that no value runs into its neighbour.
+TEST_F(Heatmaps, TheValuesOfSmallCellsDoNotRunIntoEachOther)
+{
+    MeshSheet many;
+    for (int c = 0; c < 8; ++c) {
+        std::vector<double> col;
+        for (int r = 0; r < 8; ++r) col.push_back(1000.125 + r * 8 + c);
+        many.columns.push_back(col);
+        many.letters << QString::number(c);
+        many.names << QString::number(c);
+    }
+    for (int r = 0; r < 8; ++r) many.rows.values.push_back(r);
+    Asked asked(answer(true, ".7g"));
+    auto el = std::make_shared<VlmHeatmap>(QStringLiteral("qm1"), many, ax0);
+    el->create();
+    w->addartist(ax0, el);
+    w->canvas()->draw();
+    std::map<std::pair<double, double>, plot::Bbox> boxes;
+    for (plot::Text *t : ax0->get_texts()) {
+        const auto [x, y] = t->get_position();
+        boxes[{x, y}] = t->get_window_extent();
+        EXPECT_LT(t->get_fontsize(), 10.0);
+    }
+    ASSERT_EQ(boxes.size(), 8u * 8u);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c + 1 < 8; ++c)
+            EXPECT_LE(boxes.at({double(c), double(r)}).xmax(), boxes.at({double(c + 1), double(r)}).xmin()) << r << ", " << c;
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r + 1 < 8; ++r)
+            EXPECT_LE(boxes.at({double(c), double(r)}).ymax(), boxes.at({double(c), double(r + 1)}).ymin()) << r << ", " << c;
+}
+
+// "Header" labels the columns with their names and units, "Name" with their names;
+// "First Column" leaves the first column's out.
+TEST(HeatmapBuilder, HeaderLabelsTheColumnsWithTheirNamesAndUnits)
+{
+    registerDataElements();
+    const BuilderData data = sheetOf({{0, 10, 20}, {1, 5, 6}, {2, 3, 4}}, {"t", "p1", "p2"});
+    const struct {
+        const char *xlabel, *ylabel;
+        QStringList ticks;
+    } cases[] = {
+        {"Header", "RowIndex", {"t/pA", "p1/pA", "p2/pA"}},
+        {"Header", "First Column", {"p1/pA", "p2/pA"}},
+        {"Name", "RowIndex", {"t", "p1", "p2"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.xlabel) + ", " + c.ylabel);
+        Asked asked(Record{{"xlabel", c.xlabel}, {"ylabel", c.ylabel}, {"annot", false}, {"fmt", ".2g"}});
+        Built<HeatmapChart> w;
+        w->_plot(data);
+        plot::Axes *ax = w->setupio().axes("ax0");
+        QStringList ticks;
+        for (const plot::Text *t : ax->get_xticklabels()) ticks << t->get_text();
+        EXPECT_EQ(ticks, c.ticks);
+    }
 }
 
 TEST(HeatmapBuilder, ASheetBecomesOneHeatMapAfterTheQuestion)

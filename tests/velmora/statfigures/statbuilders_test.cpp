@@ -21,6 +21,8 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -461,4 +463,33 @@ TEST(StatBuilders, TheCatalogueMakesViolinAndPairFiguresButNotJointOrRegression)
     }
     EXPECT_EQ(t.find("SNS_JOINT"), nullptr);
     EXPECT_EQ(t.find("SNS_regplot"), nullptr);
+}
+
+// The hue is picked as a user picks it: a click on the box opens its list, a column
+// ticked there replaces "None" (ticked beside it, it chose nothing), and "None" ticked
+// again clears the columns.
+TEST(StatPairEditor, AHueColumnIsPickedWithTheMouse)
+{
+    StatPairEditor d(nullptr, pairSetting());
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    CheckCombox *box = d.combox_hue;
+    QTest::mouseClick(box->text, Qt::LeftButton, {}, box->text->rect().center());
+    ASSERT_TRUE(box->view()->isVisible());
+    auto *list = qobject_cast<QListWidget *>(box->view());
+    ASSERT_TRUE(list);
+    const auto tick = [&](int row) {
+        QWidget *check = list->itemWidget(list->item(row));
+        ASSERT_TRUE(check && check->isVisible());
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
+    };
+    tick(0);
+    EXPECT_EQ(box->get_selected(), Value(box->items[0]));
+    EXPECT_EQ(box->text->text(), box->items[0]);
+    EXPECT_EQ(d.readsetting().at("hue"), Value(box->items[0]));
+    tick(int(box->items.size()) - 1);   // "None"
+    EXPECT_TRUE(box->get_selected().isNull());
+    EXPECT_FALSE(box->box_list[0]->isChecked());
+    EXPECT_EQ(box->text->text(), "None");
+    box->hidePopup();
 }

@@ -8,6 +8,7 @@
 #include "core/pyformat.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,6 +43,9 @@ void CheckCombox::additems(const QStringList &texts)
     box_list.clear();
     text = new QLineEdit(this);
     text->setReadOnly(true);
+    // A click on the shown texts opens the list as a click on the arrow does: the box
+    // is editable only to show them, and a click there opened nothing.
+    text->installEventFilter(this);
     auto *list = new QListWidget;
     for (const QString &t : texts) {
         auto *box = new QCheckBox(t, this);
@@ -49,13 +53,32 @@ void CheckCombox::additems(const QStringList &texts)
         list->setItemWidget(row, box);
         if (t == u"None") box->setChecked(true);
         connect(box, &QCheckBox::stateChanged, this, [this] { show_selected(); });
+        // A column the user ticks takes the place of "None", and "None" ticked clears
+        // the columns: ticked beside "None", a column was chosen and still gave none.
+        connect(box, &QCheckBox::clicked, this, [this, box](bool on) {
+            if (!on) return;
+            const bool none = box->text() == u"None";
+            for (QCheckBox *other : box_list)
+                if (other != box && (none || other->text() == u"None")) other->setChecked(false);
+        });
         box_list.push_back(box);
     }
     setLineEdit(text);
     setModel(list->model());
     setView(list);
     list_ = list;
+    // Choosing a row of the list shows the ticked texts again, not the row's own (none).
+    connect(this, &QComboBox::activated, this, [this] { show_selected(); });
     show_selected();
+}
+
+bool CheckCombox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == text && event->type() == QEvent::MouseButtonPress) {
+        showPopup();
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 Value CheckCombox::get_selected() const

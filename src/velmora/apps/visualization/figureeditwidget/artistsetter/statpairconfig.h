@@ -27,7 +27,9 @@ namespace velmora::figureeditwidget {
 
 // A combo box whose popup holds a check box per entry; the closed box shows the
 // checked texts joined by "; ". An entry "None" is the no-choice entry: it starts
-// checked, and while it is checked the selection is null.
+// checked, and while it is checked the selection is null. A click anywhere on the box
+// opens the list; an entry the user ticks unticks "None", and "None" ticked unticks
+// the others.
 class CheckCombox : public QComboBox {
     Q_OBJECT
 public:
@@ -43,6 +45,9 @@ public:
     // otherwise the list of checked texts in entry order (empty when none is).
     Value get_selected() const;
     void show_selected();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QListWidget *list_ = nullptr;

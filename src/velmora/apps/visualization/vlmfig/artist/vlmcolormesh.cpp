@@ -136,10 +136,12 @@ void VlmColormesh::preparedata()
         if (!answer) throw ValueError(QCoreApplication::translate("PlotBuilder", "Cancel plot"));
         initparm_ = *answer;
     }
-    data_ = preparemesh(*sheet_, initparm_);
+    data_ = prepare(*sheet_, initparm_);
     sheet_.reset();
     prepared_ = true;
 }
+
+MeshData VlmColormesh::prepare(const MeshSheet &sheet, const Record &initparm) const { return preparemesh(sheet, initparm); }
 
 std::optional<Record> VlmColormesh::askInit() const
 {

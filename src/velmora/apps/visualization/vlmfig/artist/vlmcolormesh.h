@@ -43,6 +43,7 @@ struct MeshSheet {
     Columns columns;
     QStringList letters, names;
     MeshLabels rows;
+    QStringList units;   // one per column where the sheet gives them
 };
 
 // The mesh's matrix and its labels after the question.
@@ -95,6 +96,8 @@ protected:
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
     // The question's answers (none when cancelled).
     virtual std::optional<Record> askInit() const;
+    // The matrix and labels of the sheet for the answers (preparemesh).
+    virtual MeshData prepare(const MeshSheet &sheet, const Record &initparm) const;
     // The stored drawing options the mesh is drawn with on load; why says what of them
     // was refused (the options are then kept as stored and written again).
     virtual Record takeninit(const Value &init, QString &why) const;

@@ -6,12 +6,14 @@
 #include "core/logging.h"
 #include "core/pyformat.h"
 #include "plot/axes.h"
+#include "plot/figure.h"
 #include "plot/image.h"
 #include "plot/text.h"
 #include "plot/ticker.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 VELMORA_LOGGER("velmora.apps.visualization.vlmfig.artist.vlmheatmap")
@@ -25,6 +27,60 @@ QString cellText(const QString &fmt, double v)
 {
     if (fmt.isEmpty()) return formatPyFloat(v);
     return plot::StrMethodFormatter(QStringLiteral("{x:%1}").arg(fmt))(v);
+}
+
+// A cell's value: at every drawing its font is the size asked, made smaller where the
+// text would not fit its cell, so the values of small cells do not run into each other.
+class CellText : public plot::Text {
+public:
+    CellText(double x, double y, const QString &s, const plot::RcParams *rc, double halfw, double halfh)
+        : plot::Text(x, y, s, rc), halfw_(halfw), halfh_(halfh)
+    {
+    }
+    void draw(plot::Renderer &r) override
+    {
+        fit(&r);
+        plot::Text::draw(r);
+    }
+    // The font size drawn, fitted to the cell as the axes are laid out now.
+    double fit(plot::Renderer *r = nullptr)
+    {
+        if (asked_ < 0) asked_ = font_.size;
+        // Set without marking the figure stale: fitting is part of drawing.
+        font_.size = asked_;
+        cacheDpi_ = -1;
+        plot::Axes *ax = axes();
+        if (!ax || text_.isEmpty()) return font_.size;
+        const plot::TransformPtr t = ax->transData();
+        const plot::Point a = t->transform(plot::Point{x_ - halfw_, y_ - halfh_});
+        const plot::Point b = t->transform(plot::Point{x_ + halfw_, y_ + halfh_});
+        const double cellw = std::abs(b.x - a.x), cellh = std::abs(b.y - a.y);
+        const plot::Bbox box = get_window_extent(r);
+        if (!(box.width() > 0) || !(box.height() > 0)) return font_.size;
+        const double scale = std::min({1.0, 0.9 * cellw / box.width(), 0.8 * cellh / box.height()});
+        if (scale < 1) {
+            font_.size = std::max(1.0, asked_ * scale);
+            cacheDpi_ = -1;
+        }
+        return font_.size;
+    }
+
+private:
+    double halfw_, halfh_;
+    double asked_ = -1;
+};
+
+// Half the distance to the neighbouring positions (half a unit for a single one).
+std::vector<double> halfSteps(const std::vector<double> &p)
+{
+    std::vector<double> out(p.size(), 0.5);
+    for (size_t i = 0; i < p.size(); ++i) {
+        double step = 0;
+        if (i > 0) step = std::abs(p[i] - p[i - 1]);
+        if (i + 1 < p.size()) step = step > 0 ? std::min(step, std::abs(p[i + 1] - p[i])) : std::abs(p[i + 1] - p[i]);
+        if (step > 0) out[i] = step / 2;
+    }
+    return out;
 }
 
 // Relative luminance of an sRGB colour (0 black .. 1 white).
@@ -84,17 +140,41 @@ std::vector<plot::Artist *> VlmHeatmap::decorate(plot::QuadMesh *qm, const std::
     const std::vector<plot::Rgba> colours = qm->to_rgba(values);
     std::vector<plot::Artist *> texts;
     texts.reserve(values.size());
+    const std::vector<double> hx = halfSteps(x), hy = halfSteps(y);
     for (size_t r = 0; r < y.size(); ++r)
         for (size_t c = 0; c < x.size(); ++c) {
             const size_t i = r * x.size() + c;
             if (i >= values.size() || !std::isfinite(values[i])) continue;
             const QString ink = luminance(colours[i]) > 0.408 ? QStringLiteral("#262626") : QStringLiteral("white");
-            texts.push_back(ax_->text(x[c], y[r], cellText(fmt, values[i]),
-                                      Record{{QStringLiteral("ha"), QStringLiteral("center")},
-                                             {QStringLiteral("va"), QStringLiteral("center")},
-                                             {QStringLiteral("color"), ink}}));
+            auto t = std::make_unique<CellText>(x[c], y[r], cellText(fmt, values[i]), &ax_->rc(), hx[c], hy[r]);
+            t->set_figure(ax_->get_figure());
+            t->set_axes(ax_);
+            t->set_transform(ax_->transData());
+            t->set_clip_on(false);
+            t->set_ha(QStringLiteral("center"));
+            t->set_va(QStringLiteral("center"));
+            t->set_color(ink);
+            texts.push_back(ax_->add_text(std::move(t)));
         }
     return texts;
+}
+
+MeshData VlmHeatmap::prepare(const MeshSheet &sheet, const Record &initparm) const
+{
+    MeshData d = preparemesh(sheet, initparm);
+    if (initparm.value(QStringLiteral("xlabel")).asString() != u"Header") return d;
+    // "Header": the columns' header texts, their names with their units ("Current/pA"),
+    // not letters of the columns left once the labels are taken out.
+    const bool firstColumn = initparm.value(QStringLiteral("ylabel"), QStringLiteral("RowIndex")).asString() != u"RowIndex";
+    QStringList heads;
+    for (qsizetype j = firstColumn ? 1 : 0; j < qsizetype(sheet.columns.size()); ++j) {
+        const QString name = sheet.names.value(j, sheet.letters.value(j));
+        const QString unit = sheet.units.value(j);
+        heads << (unit.isEmpty() ? name : QStringLiteral("%1/%2").arg(name, unit));
+    }
+    d.x.texts = heads;
+    d.x.values.clear();
+    return d;
 }
 
 void VlmHeatmap::load(plot::Axes *ax, const h5::File &hf, const h5::Group &group)

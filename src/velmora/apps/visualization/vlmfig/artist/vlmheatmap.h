@@ -4,7 +4,9 @@
 // "Heatmap Init" (no transposition), with each cell's value written on it when the
 // answers ask for it ("annot" true): formatted by "fmt" (a number format such
 // as ".2g"; empty: the value's shortest text), centred on the cell, black on light
-// cells and white on dark ones. Missing cells carry no text. A format that cannot
+// cells and white on dark ones, in a font that shrinks at every drawing where the text
+// would not fit its cell. Missing cells carry no text. "Header" labels the columns with
+// their names and units ("Current/pA"; the name alone without a unit). A format that cannot
 // write a number is refused when the question is answered or the figure is read.
 // Record and figure group: those of the colour mesh. GUI thread only.
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
@@ -30,6 +32,8 @@ protected:
     const QLoggingCategory &log() const override;
     std::shared_ptr<VlmDataArtist> clone() const override;
     std::optional<Record> askInit() const override;
+    // "Header" labels the columns with their header texts (name and unit).
+    MeshData prepare(const MeshSheet &sheet, const Record &initparm) const override;
     std::vector<plot::Artist *> decorate(plot::QuadMesh *qm, const std::vector<double> &x,
                                          const std::vector<double> &y) override;
 };

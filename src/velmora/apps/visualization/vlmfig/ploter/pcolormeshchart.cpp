@@ -14,6 +14,7 @@ MeshSheet meshSheet(const BuilderData &data)
     out.columns = std::move(s.values);
     out.letters = sheet.columns();
     out.names = s.names;
+    out.units = s.units;
     // Row labels: numbers when every label is one, texts otherwise.
     const std::vector<frame::Scalar> index = sheet.dataindex();
     bool numbers = true;

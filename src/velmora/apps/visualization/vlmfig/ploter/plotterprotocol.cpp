@@ -5,6 +5,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 
 #include "core/errors.h"
+#include "core/pyformat.h"
 #include "plot/axes.h"
 #include "plot/figure.h"
 #include "plot/gridspec.h"
@@ -16,6 +17,9 @@
 #include <QInputDialog>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
 
 namespace velmora::vlmfig {
 
@@ -124,6 +128,24 @@ QStringList columnTexts(const VlmSeriers &column)
 {
     const frame::NDArray values = column.values();
     QStringList out;
+    if (values.dtype() == frame::DType::Float32) {
+        // A float32 number by its own shortest text ("0.3"), as NumPy writes it, not by
+        // the full text of the double it widens to ("0.30000001192092896").
+        const auto &f = values.flat().f32();
+        for (size_t i = 0; i < size_t(f.size()); ++i) {
+            const float v = f[i];
+            if (std::isnan(v)) out << QStringLiteral("nan");
+            else if (std::isinf(v)) out << (v < 0 ? QStringLiteral("-inf") : QStringLiteral("inf"));
+            else {
+                char buf[48];
+                const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+                std::string text;
+                appendReprLayout(text, std::string_view(buf, size_t(res.ptr - buf)));
+                out << QString::fromLatin1(text.data(), qsizetype(text.size()));
+            }
+        }
+        return out;
+    }
     for (std::int64_t i = 0; i < values.size(); ++i) out << values.at(i).str();
     return out;
 }
