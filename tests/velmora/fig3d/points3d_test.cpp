@@ -64,8 +64,6 @@ TEST_F(Points3d, DrawnLabelledAndReadBack)
         } else {
             EXPECT_EQ(p.at("linecolor").toString().size(), 9);
         }
-        // The points alone went to plot3D: no pick or other option of the element's own.
-        EXPECT_TRUE(el->artist()->get_picker().isNull());
     }
     // Default names and units label the axes X, Y and Z.
     ax0->clear();

@@ -1,8 +1,10 @@
 // Renders a figure window and its overlay dialogs for looking at them (under xvfb-run
 // or the offscreen platform): figurewindow_preview <out-prefix> [--chinese [extra.qm]]
+// [--theme <name>]
 // writes <prefix>_window.png, <prefix>_canvas.png, <prefix>_text.png, <prefix>_note.png,
 // <prefix>_font.png, <prefix>_save.png, <prefix>_export.png, <prefix>_line.png,
 // <prefix>_slopeline.png, <prefix>_span.png and <prefix>_menu.png.
+#include "velmora/ui/stylesheet/theme.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/infspanparam.h"
@@ -38,6 +40,11 @@ int main(int argc, char **argv)
     // A further translation file to look at texts before they reach the program's own.
     QTranslator extra;
     if (argc > 3 && extra.load(QString::fromLocal8Bit(argv[3]))) app.installTranslator(&extra);
+    // --theme <name> anywhere after the prefix: the window in that theme.
+    if (const qsizetype t = app.arguments().indexOf(QStringLiteral("--theme")); t >= 0 && t + 1 < app.arguments().size()) {
+        vlmtheme().style = app.arguments()[t + 1];
+        app.setStyleSheet(vlmtheme().readstyle());
+    }
     auto *w = new Fig2DCore;
     w->setWindowTitle(QStringLiteral("Graph1"));
     w->setgrid(1, 2);
@@ -54,6 +61,11 @@ int main(int argc, char **argv)
                   QStringLiteral("ax1"));
     w->addinfspan(Record{{"spantype", "vspan"}, {"xmin", 1.0}, {"xmax", 1.5}, {"ymin", 0.0}, {"ymax", 1.0}, {"alpha", 0.3}},
                   QStringLiteral("ax1"));
+    // A slope line in axes fraction through the middle of ax0, and a figure text.
+    w->addinfline(Record{{"linetype", "slopeline"}, {"tansform", "axes"}, {"by", "slope"}, {"xy1", List{0.5, 0.5}}, {"slope", 0.5}},
+                  QStringLiteral("ax0"));
+    w->addtext(Record{{"model", "text"},
+                      {"value", Record{{"text", "Figure text"}, {"xy", List{0.4, 0.93}}, {"color", "black"}}}});
     w->expandall();
     w->resize(820, 560);
     w->show();

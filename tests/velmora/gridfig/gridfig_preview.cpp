@@ -6,6 +6,7 @@
 
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/framehstgconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
 #include "velmora/apps/visualization/vlmfig/ploter/contourchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/framehstg.h"
 #include "velmora/apps/visualization/vlmfig/ploter/heatmapchart.h"
@@ -86,6 +87,27 @@ int main(int argc, char **argv)
     shot(new ContourShadeChart, sheet, prefix + QStringLiteral("_ContourShadeChart.png"));
     editorShot(new ContourChart, sheet, QStringLiteral("qcs1"), prefix + QStringLiteral("_ContourEditer.png"));
     editorShot(new ContourShadeChart, sheet, QStringLiteral("qscf1"), prefix + QStringLiteral("_ContourEditerFilled.png"));
+    {
+        // The contour lines after an Apply of their dialog as it opens: black labels,
+        // colour-bar ticks at the levels.
+        auto *w = new ContourChart;
+        w->_plot(sheet);
+        const auto el = std::dynamic_pointer_cast<VlmDataArtist>(w->element(QStringLiteral("ax0"), QStringLiteral("qcs1")));
+        if (auto *editor = el ? qobject_cast<figureeditwidget::ArtistEditor *>(el->getuiparmsetter(nullptr)) : nullptr) {
+            el->parmsetter(editor->readsetting());
+            delete editor;
+        }
+        w->setWindowTitle(QStringLiteral("colormesh1"));
+        w->expandall();
+        w->resize(900, 600);
+        w->show();
+        QApplication::processEvents();
+        w->repaint();
+        QApplication::processEvents();
+        w->grab().save(prefix + QStringLiteral("_ContourApplied.png"));
+        w->closewithoutconfirm = true;
+        w->close();
+    }
     shot(new ImshowChart, sheet, prefix + QStringLiteral("_Imshow.png"));
     VlmColormesh::askInitparm() = [] {
         return std::optional<Record>(Record{{QStringLiteral("xlabel"), QStringLiteral("Header")}, {QStringLiteral("ylabel"), QStringLiteral("RowIndex")},
@@ -103,6 +125,15 @@ int main(int argc, char **argv)
                                             {QStringLiteral("annot"), true}, {QStringLiteral("fmt"), QStringLiteral(".2g")}});
     };
     shot(new HeatmapChart, velmora::vlmfig::test::sheetOf(small, names.mid(0, 8)), prefix + QStringLiteral("_Heatmap.png"));
+    // 16 x 12 cells labelled by their headers, their values written smaller to fit.
+    std::vector<std::vector<double>> dense(16, std::vector<double>(12));
+    for (int c = 0; c < 16; ++c)
+        for (int r = 0; r < 12; ++r) dense[size_t(c)][size_t(r)] = 100 * std::sin(c * 0.4) * std::cos(r * 0.3) + 0.123;
+    VlmHeatmap::askInitparm() = [] {
+        return std::optional<Record>(Record{{QStringLiteral("xlabel"), QStringLiteral("Header")}, {QStringLiteral("ylabel"), QStringLiteral("RowIndex")},
+                                            {QStringLiteral("annot"), true}, {QStringLiteral("fmt"), QStringLiteral(".4g")}});
+    };
+    shot(new HeatmapChart, velmora::vlmfig::test::sheetOf(dense, names.mid(0, 16)), prefix + QStringLiteral("_HeatmapDense.png"));
     std::vector<double> depth, dwell;
     for (int i = 0; i < 20000; ++i) {
         const double t = i * 0.000314;

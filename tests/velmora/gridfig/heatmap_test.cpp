@@ -130,8 +130,8 @@ TEST_F(Heatmaps, AnswersDecideTheTextsAndABadFormatIsRefused)
     EXPECT_EQ(ax0->get_children().size(), children);
 }
 
-// The values of cells too small for the font asked are written smaller, at every
-// drawing, so that no value runs into its neighbour.
+// The values of cells too small for the font asked are all written in the smaller font
+// at which each fits, so that no value runs into its neighbour.
 TEST_F(Heatmaps, TheValuesOfSmallCellsDoNotRunIntoEachOther)
 {
     MeshSheet many;

@@ -1,6 +1,6 @@
 // Renders the distribution, violin, pair and joint figure windows, their settings
 // dialogs, the regression figure and the nanopore summary figure for looking at them (under xvfb-run or the offscreen platform):
-//     statfigures_preview <out-prefix> [--chinese]
+//     statfigures_preview <out-prefix> [--chinese] [--theme <name>]
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statdispconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statpairconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statviolinconfig.h"
@@ -10,6 +10,8 @@
 #include "velmora/apps/visualization/snsfig/ploter/statregchart.h"
 #include "velmora/apps/visualization/snsfig/ploter/statviolinchart.h"
 #include "velmora/apps/visualization/specialfig/nanoporecatalogfigure.h"
+
+#include "velmora/ui/stylesheet/theme.h"
 
 #include "plot/figurecanvas.h"
 
@@ -56,6 +58,10 @@ int main(int argc, char **argv)
         if (zh.load(QStringLiteral(":/lang/zh-CN.qm"))) app.installTranslator(&zh);
     }
     const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("statfig");
+    if (const qsizetype t = app.arguments().indexOf(QStringLiteral("--theme")); t >= 0 && t + 1 < app.arguments().size()) {
+        vlmtheme().style = app.arguments()[t + 1];
+        app.setStyleSheet(vlmtheme().readstyle());
+    }
 
     snsfig::Displot probe;
     probe.data = sheet();
@@ -116,6 +122,13 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         dialog.grab().save(prefix + QStringLiteral("_pairdialog_hue.png"));
         dialog.combox_hue->view()->grab().save(prefix + QStringLiteral("_pairdialog_huelist.png"));
+        // A column ticked as a user ticks it: it takes the place of "None".
+        dialog.combox_hue->box_list.front()->click();
+        QApplication::processEvents();
+        dialog.combox_hue->view()->grab().save(prefix + QStringLiteral("_pairdialog_huepicked.png"));
+        dialog.combox_hue->hidePopup();
+        QApplication::processEvents();
+        dialog.grab().save(prefix + QStringLiteral("_pairdialog_huechosen.png"));
     }
     const char *kind = "scatter";
     snsfig::SheetGridChart::askOptions() = [&kind](QWidget *, const Record &setting) {

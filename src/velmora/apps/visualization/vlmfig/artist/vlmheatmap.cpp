@@ -8,6 +8,7 @@
 #include "plot/axes.h"
 #include "plot/figure.h"
 #include "plot/image.h"
+#include "plot/render.h"
 #include "plot/text.h"
 #include "plot/ticker.h"
 
@@ -29,46 +30,78 @@ QString cellText(const QString &fmt, double v)
     return plot::StrMethodFormatter(QStringLiteral("{x:%1}").arg(fmt))(v);
 }
 
-// A cell's value: at every drawing its font is the size asked, made smaller where the
-// text would not fit its cell, so the values of small cells do not run into each other.
+class CellText;
+
+// The values of one heat map: written in one font, the size asked or, where some value
+// would not fit its cell, the size at which every value fits (worked out again when
+// the cells' size on screen or the resolution changes).
+struct CellFont {
+    std::vector<CellText *> texts;
+    double cellw = -1, cellh = -1, dpi = -1;
+    void fit(plot::Renderer *r);
+};
+
+// A cell's value, drawn in its heat map's font (CellFont).
 class CellText : public plot::Text {
 public:
-    CellText(double x, double y, const QString &s, const plot::RcParams *rc, double halfw, double halfh)
-        : plot::Text(x, y, s, rc), halfw_(halfw), halfh_(halfh)
+    CellText(double x, double y, const QString &s, const plot::RcParams *rc, double halfw, double halfh,
+             std::shared_ptr<CellFont> font)
+        : plot::Text(x, y, s, rc), halfw_(halfw), halfh_(halfh), group_(std::move(font))
     {
+        group_->texts.push_back(this);
     }
+    ~CellText() override { std::erase(group_->texts, this); }
     void draw(plot::Renderer &r) override
     {
-        fit(&r);
+        group_->fit(&r);
         plot::Text::draw(r);
     }
-    // The font size drawn, fitted to the cell as the axes are laid out now.
-    double fit(plot::Renderer *r = nullptr)
+    // The cell's size on screen.
+    std::pair<double, double> cell() const
     {
-        if (asked_ < 0) asked_ = font_.size;
-        // Set without marking the figure stale: fitting is part of drawing.
-        font_.size = asked_;
-        cacheDpi_ = -1;
-        plot::Axes *ax = axes();
-        if (!ax || text_.isEmpty()) return font_.size;
-        const plot::TransformPtr t = ax->transData();
+        const plot::TransformPtr t = axes()->transData();
         const plot::Point a = t->transform(plot::Point{x_ - halfw_, y_ - halfh_});
         const plot::Point b = t->transform(plot::Point{x_ + halfw_, y_ + halfh_});
-        const double cellw = std::abs(b.x - a.x), cellh = std::abs(b.y - a.y);
-        const plot::Bbox box = get_window_extent(r);
-        if (!(box.width() > 0) || !(box.height() > 0)) return font_.size;
-        const double scale = std::min({1.0, 0.9 * cellw / box.width(), 0.8 * cellh / box.height()});
-        if (scale < 1) {
-            font_.size = std::max(1.0, asked_ * scale);
-            cacheDpi_ = -1;
-        }
-        return font_.size;
+        return {std::abs(b.x - a.x), std::abs(b.y - a.y)};
     }
+    // How much the text at the size asked must shrink to fit its cell (1: it fits).
+    double shrink(plot::Renderer *r)
+    {
+        if (asked_ < 0) asked_ = font_.size;
+        setsize(asked_);
+        if (!axes() || text_.isEmpty()) return 1;
+        const auto [cellw, cellh] = cell();
+        const plot::Bbox box = get_window_extent(r);
+        if (!(box.width() > 0) || !(box.height() > 0)) return 1;
+        return std::min({1.0, 0.9 * cellw / box.width(), 0.8 * cellh / box.height()});
+    }
+    // Set without marking the figure stale: fitting is part of drawing.
+    void setsize(double size)
+    {
+        font_.size = size;
+        cacheDpi_ = -1;
+    }
+    double asked() const { return asked_ < 0 ? font_.size : asked_; }
 
 private:
     double halfw_, halfh_;
     double asked_ = -1;
+    std::shared_ptr<CellFont> group_;
 };
+
+void CellFont::fit(plot::Renderer *r)
+{
+    if (texts.empty() || !texts.front()->axes()) return;
+    const auto [w, h] = texts.front()->cell();
+    const double d = r ? r->dpi() : -1;
+    if (w == cellw && h == cellh && d == dpi) return;
+    cellw = w;
+    cellh = h;
+    dpi = d;
+    double scale = 1;
+    for (CellText *t : texts) scale = std::min(scale, t->shrink(r));
+    for (CellText *t : texts) t->setsize(std::max(1.0, t->asked() * scale));
+}
 
 // Half the distance to the neighbouring positions (half a unit for a single one).
 std::vector<double> halfSteps(const std::vector<double> &p)
@@ -141,12 +174,13 @@ std::vector<plot::Artist *> VlmHeatmap::decorate(plot::QuadMesh *qm, const std::
     std::vector<plot::Artist *> texts;
     texts.reserve(values.size());
     const std::vector<double> hx = halfSteps(x), hy = halfSteps(y);
+    auto font = std::make_shared<CellFont>();
     for (size_t r = 0; r < y.size(); ++r)
         for (size_t c = 0; c < x.size(); ++c) {
             const size_t i = r * x.size() + c;
             if (i >= values.size() || !std::isfinite(values[i])) continue;
             const QString ink = luminance(colours[i]) > 0.408 ? QStringLiteral("#262626") : QStringLiteral("white");
-            auto t = std::make_unique<CellText>(x[c], y[r], cellText(fmt, values[i]), &ax_->rc(), hx[c], hy[r]);
+            auto t = std::make_unique<CellText>(x[c], y[r], cellText(fmt, values[i]), &ax_->rc(), hx[c], hy[r], font);
             t->set_figure(ax_->get_figure());
             t->set_axes(ax_);
             t->set_transform(ax_->transData());

@@ -4,8 +4,8 @@
 // "Heatmap Init" (no transposition), with each cell's value written on it when the
 // answers ask for it ("annot" true): formatted by "fmt" (a number format such
 // as ".2g"; empty: the value's shortest text), centred on the cell, black on light
-// cells and white on dark ones, in a font that shrinks at every drawing where the text
-// would not fit its cell. Missing cells carry no text. "Header" labels the columns with
+// cells and white on dark ones, all in one font: the size asked, or the size at which
+// every value fits its cell (worked out at drawing). Missing cells carry no text. "Header" labels the columns with
 // their names and units ("Current/pA"; the name alone without a unit). A format that cannot
 // write a number is refused when the question is answered or the figure is read.
 // Record and figure group: those of the colour mesh. GUI thread only.
