@@ -452,6 +452,52 @@ TEST(MainConsole, AThreadsCallOfTheProjectFunctionsRunsOnTheGuiThread)
     EXPECT_TRUE(warnings.seen.isEmpty()) << warnings.seen.join('\n').toStdString();
 }
 
+// A statement that waits in C (a join, a sleep) for a thread that calls the project
+// functions: the calls are answered during the wait; a wait that never ends is ended
+// by Ctrl+C and by Restart through the window, and the console and the window answer
+// afterwards.
+TEST(MainConsole, AWaitingStatementAnswersThreadsAndEndsAtCtrlCAndRestart)
+{
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    sampleTable(w);
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    w->window()->activateWindow();
+    c->control()->setFocus();
+
+    // The thread's answer ends the wait: a wait of its full time means it came after.
+    QString ran = type(c, "import threading, time\n"
+                          "got, answered = [], threading.Event()\n"
+                          "t = threading.Thread(target=lambda: (got.append(sorted(getpj('Folder1,Table,Table1'))), answered.set())); t.start()\n"
+                          "answered.wait(10), got");
+    ASSERT_TRUE(ran.contains("Out[1]: (True, [['Sheet1']])")) << ran.toStdString();
+    ran = type(c, "t = threading.Thread(target=lambda: getpj('Folder1,Table,Table1')); t.start(); t.join()\nt.is_alive()");
+    EXPECT_TRUE(ran.contains("Out[2]: False")) << ran.toStdString();
+
+    {
+        Rescue rescue(c);
+        QTimer::singleShot(300, [&] { QTest::keyClick(w->window()->windowHandle(), Qt::Key_C, Qt::ControlModifier); });
+        ran = type(c, "ev = threading.Event()\nt = threading.Thread(target=ev.wait); t.start(); t.join()");
+        EXPECT_FALSE(rescue.needed) << "Ctrl+C did not reach the waiting statement";
+        EXPECT_TRUE(ran.contains("in join") && ran.contains("KeyboardInterrupt")) << ran.toStdString();
+    }
+    EXPECT_TRUE(type(c, "ev.set(); t.join(); 'answers'").contains("Out[4]: 'answers'")) << shown(c).toStdString();
+    {
+        Rescue rescue(c);
+        QTimer::singleShot(300, [&] { clickThroughWindow(w->pbt_ipythonrestart); });
+        ran = type(c, "time.sleep(1000)");
+        EXPECT_FALSE(rescue.needed) << "Restart did not reach the sleeping statement";
+        EXPECT_TRUE(ran.contains("KeyboardInterrupt") && ran.endsWith("Restarting kernel...\nIn [1]: ")) << ran.toStdString();
+    }
+    EXPECT_TRUE(type(c, "6 * 7").contains("Out[1]: 42"));
+    int clicks = 0;
+    QObject::connect(w->pbt_ipythonopen, &QAbstractButton::clicked, [&] { ++clicks; });
+    clickThroughWindow(w->pbt_ipythonopen);
+    EXPECT_EQ(clicks, 1) << "the window takes clicks again";
+}
+
 TEST(MainConsole, GetpjAndGetfigAnswerEachItemTextAsItsPartsSay)
 {
     Window w;

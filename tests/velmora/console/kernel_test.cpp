@@ -82,21 +82,80 @@ TEST(ConsoleKernel, ErrorsShowTheirTracebackAndTheKernelGoesOn)
         << "input() does not wait for a terminal";
 }
 
+// A program function the statement calls where the part to interrupt begins, and a
+// timer of 10 ms that interrupts the statement from the event loop once it has fired
+// `after` times since: an interrupt sent before the statement runs would be dropped as
+// an idle one, whatever the load of the machine delays.
+struct InterruptOnceBegun {
+    Kernel &k;
+    bool begun = false;
+    int ticks = 0;      // while the statement ran, before the interrupt
+    bool sent = false;
+    QTimer timer;
+
+    InterruptOnceBegun(Kernel &kernel, int after = 10) : k(kernel)
+    {
+        ConsoleNamespace ns;
+        ns.setFunction(QStringLiteral("begin"), ConsoleFunction{{}, 0, [this](const ConsoleArguments &) {
+                           begun = true;
+                           return ConsoleValue();
+                       }});
+        k.kernel.push(ns);
+        QObject::connect(&timer, &QTimer::timeout, [this, after] {
+            if (begun && !sent && ++ticks >= after) {
+                sent = true;
+                k.kernel.interrupt();
+            }
+        });
+        timer.start(10);
+    }
+};
+
 TEST(ConsoleKernel, ALongLoopIsInterruptedWhileTheEventLoopKeepsRunning)
 {
     Kernel k;
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(10);
-    QTimer::singleShot(400, [&] { k.kernel.interrupt(); });
-    const QString shown = k.run(QStringLiteral("n = 0\nwhile True:\n    n += 1"));
+    InterruptOnceBegun stop(k);
+    const QString shown = k.run(QStringLiteral("n = 0\nbegin()\nwhile True:\n    n += 1"));
     EXPECT_TRUE(shown.endsWith(QStringLiteral("KeyboardInterrupt\n"))) << shown.toStdString();
-    EXPECT_GT(ticks, 5) << "timers fired while the loop ran";
+    EXPECT_TRUE(stop.sent) << "timers fired while the loop ran";
     EXPECT_FALSE(k.kernel.isExecuting());
     EXPECT_EQ(k.run(QStringLiteral("n > 0")), QStringLiteral("Out[2]: True\n"));
     k.kernel.interrupt();
     EXPECT_EQ(k.run(QStringLiteral("1")), QStringLiteral("Out[3]: 1\n")) << "an interrupt while idle is dropped";
+}
+
+// A statement that waits in C with the interpreter's lock let go reaches no bytecode;
+// the event loop runs on all the same and an interrupt ends the wait, whatever it waits
+// for. Each wait would last 5 s, and 2 s more for a stop that came only after it.
+TEST(ConsoleKernel, AWaitOfAStatementKeepsTheEventLoopRunningAndEndsAtAnInterrupt)
+{
+    Kernel k;
+    InterruptOnceBegun stop(k, 5);
+    k.run(QStringLiteral("import threading, time, queue, concurrent.futures\n"
+                         "held = threading.Lock(); held.acquire()\n"
+                         "ev = threading.Event()\n"
+                         "t = threading.Thread(target=ev.wait); t.start()"));
+    const char *waits[] = {
+        "t.join(5)",
+        "ev.wait(5)",
+        "held.acquire(timeout=5)",
+        "time.sleep(5)",
+        "queue.Queue().get(timeout=5)",
+        "concurrent.futures.Future().result(5)",
+    };
+    for (const char *wait : waits) {
+        stop.begun = stop.sent = false;
+        stop.ticks = 0;
+        const QString shown = k.run(QStringLiteral("finished = False\nbegin()\n%1\ntime.sleep(2)\nfinished = True").arg(QString::fromUtf8(wait)));
+        EXPECT_TRUE(shown.contains(QStringLiteral("line 3")) && shown.endsWith(QStringLiteral("KeyboardInterrupt\n")))
+            << wait << ": " << shown.toStdString();
+        EXPECT_EQ(k.run(QStringLiteral("finished")), QStringLiteral("Out[%1]: False\n").arg(k.kernel.executionCount()))
+            << wait;
+    }
+    // A stop on the way takes nothing from a wait's time.
+    EXPECT_TRUE(k.run(QStringLiteral("t0 = time.monotonic()\ntime.sleep(0.3)\nev.wait(0.3)\ntime.monotonic() - t0 >= 0.6"))
+                    .endsWith(QStringLiteral("True\n")));
+    k.run(QStringLiteral("ev.set(); t.join()"));
 }
 
 TEST(ConsoleKernel, RestartGivesAFreshNamespaceAndShutdownRunsNothing)
@@ -520,6 +579,28 @@ TEST(ConsoleKernel, AThreadsCallOfAProgramFunctionRunsOnTheGuiThread)
     seen = nullptr;
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.filter(QStringLiteral("thread")).isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
+// A statement that waits for a thread whose call of a program function waits for the
+// GUI thread: the call is answered during the wait, not after it.
+TEST(ConsoleKernel, AThreadsCallIsAnsweredWhileTheStatementWaitsForTheThread)
+{
+    Kernel k;
+    ConsoleNamespace ns;
+    int calls = 0;
+    ns.setFunction(QStringLiteral("answer"), ConsoleFunction{{}, 0, [&calls](const ConsoleArguments &) {
+                       return ConsoleValue::integer(++calls);
+                   }});
+    k.kernel.push(ns);
+    // The thread's answer ends the wait: a wait of its full time means it came after.
+    ASSERT_EQ(k.run(QStringLiteral("import threading\n"
+                                   "got, answered = [], threading.Event()\n"
+                                   "t = threading.Thread(target=lambda: (got.append(answer()), answered.set())); t.start()\n"
+                                   "answered.wait(10), got")),
+              QStringLiteral("Out[1]: (True, [1])\n"));
+    // With no time limit too (it waited for good before).
+    EXPECT_EQ(k.run(QStringLiteral("t = threading.Thread(target=lambda: got.append(answer())); t.start(); t.join()\ngot")),
+              QStringLiteral("Out[2]: [1, 2]\n"));
 }
 
 // An object of the program goes to Python as an instance of a class of its own whose

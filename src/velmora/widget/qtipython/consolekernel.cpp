@@ -13,9 +13,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include <pthread.h>
+
+VELMORA_LOGGER("velmora.widget.qtipython.consolekernel")
 
 namespace velmora {
 
@@ -37,8 +42,22 @@ struct ConsoleKernel::State {
 
 namespace {
 
+// The signal that wakes the GUI thread out of a wait in C (below). One of the real-time
+// signals, which nothing else of the program or its libraries takes.
+int wakeSignal() { return SIGRTMIN + 5; }
+
 // Asks the interpreter, from a thread of its own, to stop every 50 ms while code runs
 // (the stop runs on the GUI thread, between two bytecodes).
+//
+// Running code that waits in C with the interpreter's lock let go (a join, a lock, a
+// sleep, a queue's get) reaches no bytecode, so it would never stop: the event loop
+// would stand still, Ctrl+C and Restart would never arrive, and a thread's call of a
+// program function, which waits for the GUI thread, would wait for the statement that
+// waits for it, for good. So when a stop asked for has not come after 100 ms while the
+// GUI thread has let go of the lock (and is not in the pump), the ticker sends it
+// wakeSignal: the wait ends with EINTR, Python runs the signal's handler (a stop) and
+// goes on waiting for the rest of its time, or ends the wait with the
+// KeyboardInterrupt of an interrupt.
 class Ticker {
 public:
     ~Ticker()
@@ -52,9 +71,11 @@ public:
             thread_.join();
     }
 
+    // On the GUI thread.
     void start()
     {
         std::lock_guard lock(mutex_);
+        gui_ = pthread_self();
         running_ = true;
         if (!thread_.joinable())
             thread_ = std::thread([this] { loop(); });
@@ -68,24 +89,37 @@ public:
     }
 
     std::atomic<bool> queued{false};
+    std::atomic<bool> pumping{false};   // the GUI thread runs the pump
 
 private:
     void loop()
     {
         std::unique_lock lock(mutex_);
+        int missed = 0;   // rounds the stop asked for has not come
         while (!quit_) {
             if (!running_) {
+                missed = 0;
                 wake_.wait(lock, [this] { return quit_ || running_; });
                 continue;
             }
             wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return quit_; });
-            if (!running_ || quit_ || queued.exchange(true))
+            if (!running_ || quit_)
                 continue;
-            Py_AddPendingCall(&onTick, nullptr);
+            if (queued.exchange(true)) {
+                ++missed;
+            } else {
+                missed = 0;
+                Py_AddPendingCall(&onTick, nullptr);
+            }
             // The running code only looks at calls added from another thread when it is
-            // asked for the interpreter's lock: ask for it once.
+            // asked for the interpreter's lock: ask for it once. Got at once, it tells
+            // that the GUI thread has let go of it.
+            const pthread_t gui = gui_;
             lock.unlock();
             const PyGILState_STATE gil = PyGILState_Ensure();
+            if (missed >= 2 && queued && !pumping) {
+                pthread_kill(gui, wakeSignal());
+            }
             PyGILState_Release(gil);
             lock.lock();
         }
@@ -95,6 +129,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::thread thread_;
+    pthread_t gui_{};
     bool running_ = false;
     bool quit_ = false;
 };
@@ -147,6 +182,27 @@ int Ticker::onTick(void *)
     if (!p.active || p.ticking)
         return 0;
     return KernelAccess::tick(p.active);
+}
+
+// The handler of wakeSignal (Python runs it on the GUI thread, in the wait the signal
+// ended): a stop of the running code, whose KeyboardInterrupt ends the wait.
+void installWakeHandler()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    py::cpp_function handler([](py::handle, py::handle) {
+        Process &p = process();
+        if (p.active && !p.ticking && KernelAccess::tick(p.active) < 0)
+            throw py::error_already_set();
+    });
+    try {
+        py::module_::import("signal").attr("signal")(wakeSignal(), handler);
+    } catch (py::error_already_set &e) {
+        // Without it a wait in C stops only when it ends, as a long call into C does.
+        qCWarning(logger).noquote() << "waits of the console cannot be woken:" << pythonbridge::pythonErrorText(e);
+    }
 }
 
 ConsoleKernel::Stream streamOf(const std::string &name)
@@ -230,8 +286,8 @@ struct AnswerGuard {
 // thread: a call from a thread the user started is handed to the GUI thread, and the
 // thread waits for its answer without the interpreter's lock (the GUI thread needs it
 // to read the arguments and build the answer). The GUI thread takes such calls when it
-// is idle and at every stop of running code, so a statement that waits for the thread
-// (t.join()) without a time limit waits for good; t.join(timeout) in a loop works.
+// is idle and at every stop of running code, also while a statement waits for the
+// thread (t.join()): the wait is woken for its stops (Ticker).
 py::object callOnGuiThread(const ConsoleFunction &function, const py::tuple &values)
 {
     if (onGuiThread())
@@ -344,6 +400,7 @@ void ConsoleKernel::start()
         return;
     pythonbridge::ensureInterpreter();
     pythonbridge::Gil gil;
+    installWakeHandler();
     try {
         py::object shell = pythonbridge::shellModule().attr("Shell")();
         if (state_->initialNames.isEmpty()) {
@@ -572,6 +629,11 @@ int ConsoleKernel::tick()
     {
         // The event loop runs without the interpreter's lock, as while the console waits.
         py::gil_scoped_release unlocked;
+        struct Pumping {
+            std::atomic<bool> &flag;
+            explicit Pumping(std::atomic<bool> &f) : flag(f) { flag = true; }
+            ~Pumping() { flag = false; }
+        } pumping(p.ticker.pumping);
         if (pump)
             pump();
     }

@@ -16,14 +16,16 @@
 // - While code runs, the GUI thread stays responsive: about every 50 ms the
 //   interpreter stops between two bytecodes and the pump (by default the event loop,
 //   restricted by whoever shows the kernel) runs; interrupt() raises KeyboardInterrupt
-//   there. A single long call into C (time.sleep, one large NumPy operation) finishes
-//   first. One statement runs at a time in the process: an execution asked for while
-//   another runs waits for it.
+//   there. A wait in C (a join, a lock, a sleep, a queue) is woken for its stops and
+//   ends at an interrupt; a single long computation in C (one large NumPy operation)
+//   finishes first. One statement runs at a time in the process: an execution asked
+//   for while another runs waits for it.
 // - An exception of the user's code (SystemExit included) is shown as its traceback
 //   and never leaves the kernel.
 // - The functions pushed (ConsoleFunction) always run on the GUI thread: a call from a
 //   thread the user started waits, without the interpreter's lock, until the GUI
-//   thread has answered it (when idle, or at the next stop of running code).
+//   thread has answered it (when idle, or at the next stop of running code, also of
+//   a statement that waits for that thread).
 #include "velmora/widget/qtipython/consolevalue.h"
 
 #include <QByteArray>
