@@ -12517,6 +12517,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Select All</source>
         <translation>全选</translation>
     </message>
+    <message>
+        <source> [… %1 more characters of this line not shown]</source>
+        <translation> [… 此行其余 %1 个字符未显示]</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleKernel</name>

@@ -214,6 +214,44 @@ TEST(ConsoleWidget, HiddenCommandsShowOnlyTheirOutputVisibleOnesRunAsTyped)
     EXPECT_TRUE(shown(c).endsWith("In [1]: hidden_value + 1\nOut[1]: 6\n\nIn [2]: ")) << shown(c).toStdString();
 }
 
+// A line of output longer than the limit is shown cut with the count of what was left
+// out, whether it came as one text or in pieces, as output, error or value, or while
+// the prompt was shown; the lines around it stay whole. (Shown whole, each of these
+// lines held the window for seconds, a line of 10^6 characters for minutes.)
+TEST(ConsoleWidget, ALongLineIsShownCutWithANoteOfWhatWasLeftOut)
+{
+    ConsoleWidget c;
+    const int limit = ConsoleDisplay::kLineLimit;
+    const auto cut = [&](const QString &head, QChar fill, qsizetype length, const QString &tail = {}) {
+        const QString line = head + QString(length, fill) + tail;
+        return line.left(limit) + QStringLiteral(" [… %1 more characters of this line not shown]").arg(line.size() - limit);
+    };
+    const struct {
+        const char *statement;
+        QString shows;
+    } cases[] = {
+        {"print('a'); print('x' * 200000); print('b')", "a\n" + cut({}, u'x', 200000) + "\nb\n"},
+        {"import sys\nfor i in range(300): sys.stdout.write('y' * 1000)\nprint('!')", "\n" + cut({}, u'y', 300000, "!") + "\n"},
+        {"{}['k' * 50000]", "\n" + cut("KeyError: '", u'k', 50000, "'") + "\n"},
+        {"'z' * 30000", "\n" + cut(QStringLiteral("Out[%1]: '").arg(c.kernel_manager()->executionCount() + 3), u'z', 30000, "'")
+                            + "\n"},
+    };
+    for (const auto &[statement, shows] : cases) {
+        c.execute_command(QString::fromUtf8(statement), false);
+        const QString record = after(c, QString::fromUtf8(statement).section(u'\n', -1));
+        EXPECT_TRUE(record.contains(shows)) << statement << ": " << record.left(300).toStdString() << " ... "
+                                            << record.right(300).toStdString();
+    }
+    // Output of a thread while the prompt is shown goes above it, cut too.
+    type(c, "import threading; threading.Thread(target=lambda: print('w' * 20000)).start()");
+    QTRY_VERIFY_WITH_TIMEOUT(shown(c).contains(cut({}, u'w', 20000) + "\n"), 5000);
+    EXPECT_TRUE(shown(c).endsWith("In [6]: "));
+    qsizetype longest = 0;
+    for (QTextBlock b = c.control()->document()->begin(); b.isValid(); b = b.next())
+        longest = qMax<qsizetype>(longest, b.length());
+    EXPECT_LT(longest, limit + 60);
+}
+
 TEST(ConsoleWidget, CtrlCInterruptsALoopWhileOtherInputWaits)
 {
     ConsoleWidget c;

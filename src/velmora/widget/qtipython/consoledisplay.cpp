@@ -58,12 +58,73 @@ void ConsoleDisplay::appendText(const QString &text, const QTextCharFormat &form
     if (promptShown_) {
         // Above the prompt, which keeps a line of its own.
         c.setPosition(promptStart_.position());
-        c.insertText(text.endsWith(u'\n') ? text : text + u'\n', format);
+        insertOutput(c, text.endsWith(u'\n') ? text : text + u'\n', format);
     } else {
         c.movePosition(QTextCursor::End);
-        c.insertText(text, format);
+        insertOutput(c, text, format);
     }
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+// The text area lays a line out in time that grows with the square of its longest
+// stretch without a space: one printed line of 10^6 characters held the window for
+// minutes. So a line is shown up to kLineLimit characters; the rest is counted in a
+// note after it.
+void ConsoleDisplay::insertOutput(QTextCursor &c, const QString &text, const QTextCharFormat &format)
+{
+    c.beginEditBlock();
+    // The line cut last goes on when the text continues it at its end.
+    bool continuing = cutNote_.hasSelection() && c.atEnd() && cutNote_.block() == c.block();
+    if (!continuing)
+        cutNote_ = QTextCursor();
+    qsizetype column = c.positionInBlock();   // of the line the next piece begins
+    qsizetype run = 0;                        // where the text not inserted yet begins
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype end = text.indexOf(u'\n', from);
+        const bool ends = end >= 0;
+        if (!ends)
+            end = text.size();
+        const qsizetype length = end - from;
+        if (continuing) {
+            continuing = false;
+            cutLeft_ += length;
+            showCutNote(format);
+        } else if (column + length <= kLineLimit) {
+            column = ends ? 0 : column + length;
+            from = end + 1;
+            continue;
+        } else {
+            const qsizetype keep = qMax<qsizetype>(0, kLineLimit - column);
+            c.insertText(text.mid(run, from + keep - run), format);
+            cutLeft_ = length - keep;
+            cutNote_ = c;
+            cutNote_.setKeepPositionOnInsert(true);
+            showCutNote(format);
+        }
+        if (ends) {
+            c.insertText(QStringLiteral("\n"), format);
+            cutNote_ = QTextCursor();
+        }
+        column = 0;
+        from = end + 1;
+        run = from;
+    }
+    if (run < text.size())
+        c.insertText(text.mid(run), format);
+    c.endEditBlock();
+}
+
+void ConsoleDisplay::showCutNote(const QTextCharFormat &format)
+{
+    QTextCharFormat note = format;
+    note.setFontItalic(true);
+    const QString text =
+        QCoreApplication::translate("ConsoleDisplay", " [… %1 more characters of this line not shown]").arg(cutLeft_);
+    const int start = cutNote_.selectionStart();
+    cutNote_.insertText(text, note);
+    cutNote_.setPosition(start);
+    cutNote_.setPosition(start + int(text.size()), QTextCursor::KeepAnchor);
 }
 
 void ConsoleDisplay::appendAtEnd(const QString &text, const QTextCharFormat &format)
@@ -167,6 +228,7 @@ void ConsoleDisplay::setInput(const QString &text)
 void ConsoleDisplay::clearAll()
 {
     clear();
+    cutNote_ = QTextCursor();
     promptShown_ = false;
     plainInput_ = true;
     promptStart_.setPosition(0);

@@ -9,7 +9,9 @@
 //   after a ":"); Ctrl+Enter always starts a new line, Shift+Enter always submits.
 //   Up and Down on the first and last line of the input step through the statements
 //   submitted before. Ctrl+C copies a selection, else asks to interrupt.
-// - Output arriving while the prompt is shown goes above it.
+// - Output arriving while the prompt is shown goes above it. A line of output longer
+//   than kLineLimit characters is shown cut, followed by a note of how many characters
+//   were left out (also when the line comes in pieces).
 // - While no prompt is shown (code runs, or the kernel is shut down) nothing can be
 //   edited.
 #include <QImage>
@@ -28,6 +30,9 @@ class ConsoleDisplay : public QTextEdit {
     Q_OBJECT
 public:
     explicit ConsoleDisplay(QWidget *parent = nullptr);
+
+    // The longest line of output shown whole.
+    static constexpr int kLineLimit = 10000;
 
     // Output: text in a format, a picture (narrowed to the width of the area).
     void appendText(const QString &text, const QTextCharFormat &format);
@@ -90,6 +95,9 @@ private:
     void newInputLine();
     void submit();
     void recall(int step);
+    // Inserts output at c, each line cut at kLineLimit.
+    void insertOutput(QTextCursor &c, const QString &text, const QTextCharFormat &format);
+    void showCutNote(const QTextCharFormat &format);
     bool onFirstInputLine() const;
     bool onLastInputLine() const;
 
@@ -102,6 +110,8 @@ private:
     QStringList history_;
     int historyAt_ = 0;
     QString unsent_;            // the input typed before stepping into the history
+    QTextCursor cutNote_;       // selects the note of the last line cut while it goes on
+    qint64 cutLeft_ = 0;        // the characters of that line left out
 };
 
 } // namespace velmora
