@@ -4,6 +4,10 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +22,33 @@ QMdiSubWindow *subWindowHolding(QWidget *widget)
         if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) return sub;
     return nullptr;
 }
+
+// A document's sub-window, which paints every pixel of itself: the area then paints
+// no window under it. New windows open over the others, and each opening painted every
+// window beneath (a style sheet's background is not opaque to the painting), a cost
+// that grew with every window open: a table made from the console took 0.13 s at the
+// first and 0.68 s at the 500th.
+class DocumentSubWindow : public QMdiSubWindow {
+public:
+    DocumentSubWindow() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            // The background the widget would have had, under the frame and the content.
+            QPainter p(this);
+            p.setClipRegion(event->region());
+            p.fillRect(rect(), palette().brush(backgroundRole()));
+            if (testAttribute(Qt::WA_StyledBackground)) {
+                QStyleOption option;
+                option.initFrom(this);
+                style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
+            }
+        }
+        QMdiSubWindow::paintEvent(event);
+    }
+};
 
 } // namespace
 
@@ -56,7 +87,9 @@ WindowRegistry::WindowRegistry(QMdiArea *area, QObject *parent) : QObject(parent
 QMdiSubWindow *WindowRegistry::open(QWidget *widget, DocumentWindow *doc, const QSize &size)
 {
     widget->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow *sub = area_->addSubWindow(widget);
+    auto *sub = new DocumentSubWindow;
+    sub->setWidget(widget);
+    area_->addSubWindow(sub);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     add(widget, doc, sub);
     retitleWindow(widget, doc->itemPath());

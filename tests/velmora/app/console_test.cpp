@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QThread>
@@ -496,6 +497,57 @@ TEST(MainConsole, AWaitingStatementAnswersThreadsAndEndsAtCtrlCAndRestart)
     QObject::connect(w->pbt_ipythonopen, &QAbstractButton::clicked, [&] { ++clicks; });
     clickThroughWindow(w->pbt_ipythonopen);
     EXPECT_EQ(clicks, 1) << "the window takes clicks again";
+}
+
+// Each table addtb makes opens its window over the others: the windows wholly under
+// the new one are not painted again, so a table costs as much at the 500th as at the
+// first (all of them were painted at each one, and a call took five times as long at
+// the 500th as at the first).
+TEST(MainConsole, AddtbPaintsNoWindowHiddenUnderTheNewOne)
+{
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    test::selectTree(*w, "Folder1", "Table");
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    type(c, "for i in range(30): addtb({'a': [1.0, 2.0]})");
+    test::settle();
+
+    // Paints of each window's content (its frame's rounded corners let a sliver of
+    // the frames under it show).
+    struct Paints : QObject {
+        std::map<QMdiSubWindow *, int> of;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && !qobject_cast<QMdiSubWindow *>(o))
+                for (QObject *p = o; p; p = p->parent())
+                    if (auto *sub = qobject_cast<QMdiSubWindow *>(p)) {
+                        ++of[sub];
+                        break;
+                    }
+            return false;
+        }
+    } paints;
+    qApp->installEventFilter(&paints);
+    type(c, "addtb({'a': [3.0]})");
+    test::settle();
+    qApp->removeEventFilter(&paints);
+
+    // The windows wholly under one opened after them.
+    const QList<QMdiSubWindow *> stack = w->mdiMain->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(stack.size(), 31);
+    int hidden = 0, painted = 0;
+    for (qsizetype i = 0; i < stack.size(); ++i)
+        for (qsizetype j = i + 1; j < stack.size(); ++j)
+            if (stack[j]->geometry().contains(stack[i]->geometry())) {
+                ++hidden;
+                painted += paints.of[stack[i]];
+                break;
+            }
+    ASSERT_GE(hidden, 20) << "the windows open over each other";
+    EXPECT_GT(paints.of[stack.last()], 0);
+    EXPECT_EQ(painted, 0) << "paints of windows hidden under others";
 }
 
 TEST(MainConsole, GetpjAndGetfigAnswerEachItemTextAsItsPartsSay)
