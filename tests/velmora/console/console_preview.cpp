@@ -1,9 +1,11 @@
 // Renders the main window with its console open, for looking at it (run under
 // xvfb-run -a or the offscreen platform):
-//   velmora_console_preview <out.png> [--chinese] [--theme NAME] [--width W] [--run STATEMENT...]
+//   velmora_console_preview <out.png> [--chinese] [--theme NAME] [--width W] [--cascade] [--run STATEMENT...]
 // The project holds a table "Table1" of two columns; the console is opened from its
 // dock, then every --run statement is typed at the prompt (a "\n" in it starts a new
-// line, as Ctrl+Enter does). <out.png> is the window, <out>-console.png the console.
+// line, as Ctrl+Enter does). <out.png> is the window, <out>-console.png the console;
+// with --cascade the console's dock is hidden, the document windows are cascaded and
+// <out>-documents.png is the document area.
 #include "frame/dataframe.h"
 #include "velmora/velmoragui.h"
 #include "velmora/widget/qtipython/consoledisplay.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QMdiArea>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -26,13 +29,15 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStringLiteral("Fusion"));
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: velmora_console_preview out.png [--chinese] [--theme NAME] [--width W] [--run STATEMENT...]\n");
+        std::fprintf(stderr,
+                     "usage: velmora_console_preview out.png [--chinese] [--theme NAME] [--width W] [--cascade] [--run STATEMENT...]\n");
         return 2;
     }
     const QString out = args.takeFirst();
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     bool chinese = false;
+    bool cascade = false;
     int width = 520;
     QString theme;
     QStringList statements;
@@ -41,6 +46,8 @@ int main(int argc, char **argv)
             chinese = true;
         else if (args[i] == u"--theme" && i + 1 < args.size())
             theme = args[++i];
+        else if (args[i] == u"--cascade")
+            cascade = true;
         else if (args[i] == u"--width" && i + 1 < args.size())
             width = args[++i].toInt();
         else if (args[i] == u"--run")
@@ -76,10 +83,21 @@ int main(int argc, char **argv)
             QTest::keyClick(console->control(), Qt::Key_Return, i + 1 < lines.size() ? Qt::ControlModifier : Qt::NoModifier);
         }
     }
+    if (cascade) {
+        // The console's dock gives the document area its room.
+        w.dockWidget->hide();
+        QTest::qWait(50);
+        w.mdiMain->cascadeSubWindows();
+    }
     QTest::qWait(200);
     const bool saved = w.window()->grab().save(out);
     QString consoleOut = out;
     consoleOut.replace(QStringLiteral(".png"), QStringLiteral("-console.png"));
     w.dockWidget->grab().save(consoleOut);
+    if (cascade) {
+        QString documentsOut = out;
+        documentsOut.replace(QStringLiteral(".png"), QStringLiteral("-documents.png"));
+        w.mdiMain->grab().save(documentsOut);
+    }
     return saved ? 0 : 1;
 }
