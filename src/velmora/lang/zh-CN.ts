@@ -10520,6 +10520,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>quantile must lie between 0 and 1.</source>
         <translation>quantile 必须介于 0 和 1 之间。</translation>
     </message>
+    <message>
+        <source>OPTICS needs eps, the distance at which its ordering is cut into clusters; got None.</source>
+        <translation>OPTICS 需要 eps，即把其排序切分成簇的距离；实为 None。</translation>
+    </message>
 </context>
 <context>
     <name>Daravevevidazod</name>

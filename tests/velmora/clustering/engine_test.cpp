@@ -352,6 +352,12 @@ TEST(Optics, OrdersByReachabilityAndCutsAtEps)
     EXPECT_EQ(std::vector<double>(g.reachability.begin() + 1, g.reachability.end()), (std::vector<double>{1, 1, 3, 1}));
     EXPECT_EQ(opticsDbscanLabels(g, 1.5), (std::vector<std::int32_t>{0, 0, 0, 1, 1}));
     EXPECT_EQ(opticsDbscanLabels(g, 0.5), (std::vector<std::int32_t>{-1, -1, -1, -1, -1}));
+    // The same points in units of 2^1000 (distances near 1e301): rounding them to 15
+    // decimals overflows, and they have none to round; they stayed infinite.
+    const OpticsGraph huge = opticsGraph(Points(rows, 2), 2, std::numeric_limits<double>::infinity(), {}, 1000);
+    EXPECT_EQ(huge.coreDistances, g.coreDistances);
+    EXPECT_EQ(huge.reachability, g.reachability);
+    EXPECT_EQ(huge.ordering, g.ordering);
 }
 
 TEST(Mixture, ACollapsedComponentIsRefusedWithScikitLearnsAdvice)
@@ -408,23 +414,78 @@ TEST(VLMClusterEngine, StandardisesEachColumnSoScalingAColumnChangesNoLabel)
 // Points of magnitude 1e300 are finite: scikit-learn takes them, and what its steps give
 // in exact arithmetic are the labels of the same points unscaled (its own StandardScaler
 // overflows into NaN there). The sums and squares of the standardisation overflowed
-// here too, and the points were refused as "missing or infinite".
-TEST(VLMClusterEngine, HugeFiniteValuesAreStandardisedWithoutOverflow)
+// here too, and the points were refused as "missing or infinite". Points of magnitude
+// 1e-20 are standardised as scikit-learn standardises them, to a deviation of 1; they
+// were only centred (a deviation below 10 eps taken for a constant column), and so
+// counted for nothing in the distances.
+TEST(VLMClusterEngine, HugeAndTinyFiniteValuesAreStandardisedAsScikitLearnDoes)
 {
-    for (const auto &c : reference::kCases) {
-        if (QLatin1String(c.data) != QLatin1String("blobs")) continue;
-        SCOPED_TRACE(c.name);
-        std::vector<double> rows = dataSet(c.data);
-        for (double &v : rows) v *= 1e300;
-        const Value parm = json::read(QString::fromLatin1(c.parm));
-        EXPECT_TRUE(samePartition(run(rows, c.method, parm), labelsOf(c.labels)));
-    }
+    for (const double factor : {1e300, 1e-20})
+        for (const auto &c : reference::kCases) {
+            if (QLatin1String(c.data) != QLatin1String("blobs")) continue;
+            SCOPED_TRACE(std::string(c.name) + " x " + QString::number(factor).toStdString());
+            std::vector<double> rows = dataSet(c.data);
+            for (double &v : rows) v *= factor;
+            const Value parm = json::read(QString::fromLatin1(c.parm));
+            EXPECT_TRUE(samePartition(run(rows, c.method, parm), labelsOf(c.labels)));
+        }
     // Columns near the largest double, one of them constant.
     const std::vector<double> edge{1.7e308, -1.7e308, 1.6e308, -1.7e308, 1.7e308, -1.7e308, -1.7e308, -1.7e308};
     VLMCluster engine(edge, 2, request("kmeans", Record{{"n_clusters", 2}}));
     for (double v : engine.fitdata) EXPECT_TRUE(std::isfinite(v));
     EXPECT_EQ(engine.fitdata[1], 0.0);
     EXPECT_TRUE(samePartition(engine.run_fit(), std::vector<int>{0, 0, 0, 1}));
+}
+
+// X = 1e300 + x 1e286 is constant to within rounding (scikit-learn's bound), so it is
+// only centred, and its deviations of some 1e286 dwarf the standardised Y. Centred in
+// the units of 2^997 they shrank to some 1e-14, and the labels followed Y alone; their
+// squares in the column's units overflow, and every method then works in units of a
+// power of two. The labels must be those of the same points scaled exactly by 2^-900,
+// where X comes out 2^-900 times as large and Y the same (whose squares near 1e-542
+// vanish: it was taken for a constant). Distance settings of the size of X's deviations are
+// scaled with them.
+TEST(VLMClusterEngine, AColumnConstantToWithinRoundingKeepsItsOwnUnits)
+{
+    const std::vector<double> &blobs = dataSet("blobs");
+    std::vector<double> huge(blobs), scaled(blobs.size());
+    for (std::size_t i = 0; i < huge.size(); i += 2) huge[i] = 1e300 + blobs[i] * 1e286;
+    for (std::size_t i = 0; i < huge.size(); ++i) scaled[i] = std::ldexp(huge[i], -900);
+    {
+        const VLMCluster a(huge, 2, request("kmeans", Record{})), b(scaled, 2, request("kmeans", Record{}));
+        for (std::size_t i = 0; i < a.fitdata.size(); ++i)
+            ASSERT_EQ(a.fitdata[i], i % 2 ? b.fitdata[i] : std::ldexp(b.fitdata[i], 900)) << i;
+        EXPECT_GT(std::abs(a.fitdata[0]), 1e285);
+    }
+    const double near = 3e285, nearScaled = std::ldexp(near, -900);
+    struct Case {
+        const char *method;
+        Record huge, scaled;
+    };
+    const Record seeded{{"n_clusters", 3}, {"random_state", 0}}, mixture{{"n_components", 3}, {"random_state", 0}};
+    const std::vector<Case> cases{
+        {"kmeans", seeded, seeded},
+        {"MiniBatchKMeans", seeded, seeded},
+        {"DBSCAN", {{"eps", 0.3}}, {{"eps", 0.3}}},
+        {"DBSCAN", {{"eps", near}}, {{"eps", nearScaled}}},
+        {"HDBSCAN", {}, {}},
+        {"GaussianMixture", mixture, mixture},
+        {"BayesianGaussianMixture", mixture, mixture},
+        {"OPTICS", {{"eps", 0.3}}, {{"eps", 0.3}}},
+        {"OPTICS", {{"eps", near}}, {{"eps", nearScaled}}},
+        {"SpectralClustering", {{"n_clusters", 3}, {"random_state", 2}}, {{"n_clusters", 3}, {"random_state", 2}}},
+        {"MeanShift", {}, {}},
+        {"MeanShift", {{"bandwidth", 0.6}}, {{"bandwidth", 0.6}}},
+        {"MeanShift", {{"bandwidth", near}}, {{"bandwidth", nearScaled}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + json::writeText(Value(c.huge)).toStdString());
+        const VLMCluster::Labels want = run(scaled, c.method, c.scaled);
+        EXPECT_TRUE(samePartition(run(huge, c.method, c.huge), want));
+        // Not all one cluster, nor all noise, at a distance of the size of X.
+        if (c.huge.contains("eps") && c.huge.at("eps") == Value(near))
+            EXPECT_GT(std::set<std::int64_t>(want.begin(), want.end()).size(), 2u);
+    }
 }
 
 // Mean shift with its bandwidth left to the estimate on constant data: the estimate is
@@ -474,12 +535,12 @@ TEST(VLMClusterEngine, ANullSettingIsPassedOnAsNone)
 {
     const std::vector<double> rows = dataSet("noisy");
     // Where the method takes None, it is None: HDBSCAN's min_samples follows
-    // min_cluster_size, MeanShift estimates its bandwidth, OPTICS cuts at max_eps.
+    // min_cluster_size, MeanShift estimates its bandwidth, OPTICS has no least cluster size.
     EXPECT_EQ(run(rows, "HDBSCAN", Record{{"min_cluster_size", 6}, {"min_samples", Value()}}),
               run(rows, "HDBSCAN", Record{{"min_cluster_size", 6}, {"min_samples", 6}}));
     EXPECT_EQ(run(rows, "MeanShift", Record{{"bandwidth", Value()}}), run(rows, "MeanShift", Record{}));
-    EXPECT_EQ(run(rows, "OPTICS", Record{{"eps", Value()}, {"max_eps", 0.3}, {"min_cluster_size", Value()}}),
-              run(rows, "OPTICS", Record{{"eps", 0.3}, {"max_eps", 0.3}}));
+    EXPECT_EQ(run(rows, "OPTICS", Record{{"eps", 0.3}, {"min_cluster_size", Value()}}),
+              run(rows, "OPTICS", Record{{"eps", 0.3}}));
     // Where it does not, the None is refused, not taken for the default.
     const std::pair<const char *, const char *> refused[] = {
         {"kmeans", "n_clusters"}, {"DBSCAN", "eps"}, {"GaussianMixture", "covariance_type"}, {"SpectralClustering", "gamma"}};
@@ -519,6 +580,12 @@ TEST(VLMClusterEngine, RefusesRequestsItCannotRun)
     const std::vector<Case> cases{
         {"the class name of k-means", request("KMeans", Record{}), "KeyError", "'KMeans'"},
         {"OPTICS without eps", request("OPTICS", Record{{"min_samples", 5}}), "KeyError", "eps"},
+        // The labels are the clusters cut at eps: with None there is no cut (every row
+        // came out as noise without a word).
+        {"OPTICS with eps None", request("OPTICS", Record{{"eps", Value()}}), "TypeError",
+         "OPTICS needs eps, the distance at which its ordering is cut into clusters; got None."},
+        {"OPTICS with eps None and a max_eps", request("OPTICS", Record{{"eps", Value()}, {"max_eps", 0.3}}), "TypeError",
+         "OPTICS needs eps"},
         {"a keyword set that is no record", request("DBSCAN", Value(3)), "TypeError", "record"},
         {"a setting the method does not take", request("DBSCAN", Record{{"n_clusters", 3}}), "ValueError",
          "takes no setting 'n_clusters'"},

@@ -283,6 +283,8 @@ TEST(ClusterForm, InChineseTheCaptionsAndMessagesAreTranslatedAndTheValuesAreNot
                                            .arg(3)
                                            .arg(5));
         EXPECT_EQ(t.log().first(), chinese("Clustering", "start fitting: %1; method: %2").arg(1).arg("kmeans"));
+        // The engine's refusals read in Chinese too.
+        chinese("VLMCluster", "OPTICS needs eps, the distance at which its ordering is cut into clusters; got None.");
     }
     QCoreApplication::removeTranslator(&zh);
 }

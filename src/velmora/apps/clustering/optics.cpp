@@ -9,17 +9,22 @@ namespace velmora::clustering {
 
 namespace {
 
-// NumPy's round to 15 decimals: scale, round half to even, scale back.
-double round15(double v)
+// NumPy's round to 15 decimals: scale, round half to even, scale back, in the units
+// of the distances 2^unit. A distance so large that the scaling overflows has no
+// decimals to round (NumPy would make it infinite).
+double round15(double v, int unit)
 {
     if (!std::isfinite(v)) return v;
     constexpr double f = 1e15;
-    return std::nearbyint(v * f) / f;
+    const double scaled = (unit ? std::ldexp(v, unit) : v) * f;
+    if (!std::isfinite(scaled)) return v;
+    const double rounded = std::nearbyint(scaled) / f;
+    return unit ? std::ldexp(rounded, -unit) : rounded;
 }
 
 } // namespace
 
-OpticsGraph opticsGraph(const Points &points, std::size_t minSamples, double maxEps, StopFlag stop)
+OpticsGraph opticsGraph(const Points &points, std::size_t minSamples, double maxEps, StopFlag stop, int unit)
 {
     checkPoints(points, 1, "OPTICS");
     const std::size_t n = points.rows(), d = points.cols;
@@ -38,7 +43,7 @@ OpticsGraph opticsGraph(const Points &points, std::size_t minSamples, double max
             for (std::size_t i = begin; i < end; ++i) {
                 tree.nearest(points.row(i), minSamples, dist);
                 const double c = dist.back();
-                g.coreDistances[i] = c > maxEps ? std::numeric_limits<double>::infinity() : round15(c);
+                g.coreDistances[i] = c > maxEps ? std::numeric_limits<double>::infinity() : round15(c, unit);
             }
         });
     }
@@ -68,7 +73,7 @@ OpticsGraph opticsGraph(const Points &points, std::size_t minSamples, double max
             if (std::isfinite(core)) {
                 const double d2 = sqdist(p, points.row(q), d);
                 if (d2 <= maxEps2) {
-                    const double rd = round15(std::max(std::sqrt(d2), core));
+                    const double rd = round15(std::max(std::sqrt(d2), core), unit);
                     if (rd < reach) {
                         reach = rd;
                         g.predecessor[q] = std::int64_t(point);

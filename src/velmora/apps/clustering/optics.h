@@ -8,7 +8,8 @@
 // infinite ones included); a processed core point lowers the reachability of the
 // unprocessed points within maxEps to max(distance, its core distance). Distances are
 // rounded to 15 decimals before they are compared, as scikit-learn rounds them, so
-// equal reachabilities are ties there too.
+// equal reachabilities are ties there too; points given in units of 2^unit (a power of
+// two the caller divided them by) are rounded in those units.
 //
 // Errors: ValueError for minSamples < 2 or above the number of points, maxEps <= 0,
 // eps < 0; Cancelled when stopped.
@@ -28,7 +29,7 @@ struct OpticsGraph {
 };
 
 OpticsGraph opticsGraph(const Points &points, std::size_t minSamples,
-                        double maxEps = std::numeric_limits<double>::infinity(), StopFlag stop = {});
+                        double maxEps = std::numeric_limits<double>::infinity(), StopFlag stop = {}, int unit = 0);
 
 // The clusters at eps: a new cluster starts at every point in the ordering whose
 // reachability exceeds eps and whose core distance does not; points beyond eps on both

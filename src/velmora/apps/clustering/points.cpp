@@ -37,13 +37,13 @@ std::vector<double> standardize(const Points &points)
         // A column of large values (beyond 2^480) is taken in units of a power of two
         // near its largest magnitude: its sum and squares would overflow, and the
         // standardised values would come out as NaN, though every value is finite.
-        // Scaling by a power of two is exact, so a varying column comes out as it
-        // would without overflow (a column constant to within rounding is centred in
-        // those units).
+        // So is a column of tiny values (below 2^-480), whose squares would vanish and
+        // make it look constant. Scaling by a power of two is exact, so a varying
+        // column comes out as it would without overflow or underflow.
         double largest = 0;
         for (std::size_t i = 0; i < n; ++i) largest = std::max(largest, std::abs(points.row(i)[k]));
         int exponent = 0;
-        if (largest > 0x1p480) std::frexp(largest, &exponent);
+        if (largest > 0x1p480 || largest < 0x1p-480) std::frexp(largest, &exponent);
         auto value = [&](std::size_t i) { return exponent ? std::ldexp(points.row(i)[k], -exponent) : points.row(i)[k]; };
         double sum = 0;
         for (std::size_t i = 0; i < n; ++i) sum += value(i);
@@ -57,9 +57,17 @@ std::vector<double> standardize(const Points &points)
         }
         const double var = (squares - correction * correction / double(n)) / double(n);
         const double bound = double(n) * eps * var + (double(n) * mean * eps) * (double(n) * mean * eps);
-        double scale = std::sqrt(var);
-        // The least deviation counts in the values' own units.
-        if (var <= bound || std::ldexp(scale, exponent) < 10 * eps) scale = 1.0;
+        if (var <= bound) {
+            // A column constant to within rounding is only centred, and its deviations
+            // stay in the column's own units: taken in the units of the power of two
+            // they shrank to about 2^-exponent of their size beside the other columns.
+            for (std::size_t i = 0; i < n; ++i) out[i * d + k] = std::ldexp(value(i) - mean, exponent);
+            continue;
+        }
+        // Any other column is divided by its deviation, however small: a column of
+        // values near 1e-20 is standardised as one near 1 (it was only centred below a
+        // deviation of 10 eps, and so left out of the distances).
+        const double scale = std::sqrt(var);
         for (std::size_t i = 0; i < n; ++i) out[i * d + k] = (value(i) - mean) / scale;
     }
     return out;

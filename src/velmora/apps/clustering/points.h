@@ -73,9 +73,10 @@ private:
 
 // The columns standardised as scikit-learn's StandardScaler does: each column less its
 // mean, divided by its population standard deviation; a column that is constant (to
-// within rounding) is only centred. Columns of magnitudes beyond 2^480 are worked in
-// units of a power of two, so finite values never overflow into NaN. NaN and infinite
-// values are refused (ValueError).
+// within rounding) is only centred, its deviations left in its own units. Columns of
+// magnitudes beyond 2^480 or below 2^-480 are worked in units of a power of two, so
+// finite values never overflow into NaN nor vanish. NaN and infinite values are refused
+// (ValueError).
 std::vector<double> standardize(const Points &points);
 
 // The text of a message of the engine, translated in the context "VLMCluster".

@@ -186,6 +186,31 @@ void VLMCluster::preparecluster()
     methods = method.toString();
     fitparm = clusterparm.at(QStringLiteral("fitparm"));
     fitdata = standardize(Points(data, cols));
+    // A column constant to within rounding keeps its deviations in its own units, and
+    // beyond 2^480 their squares and sums overflow in every method. The methods then
+    // work on fitdata divided by a power of two, their distance settings divided alike:
+    // exact, so the labels are those of fitdata itself.
+    double largest = 0;
+    for (double v : fitdata) largest = std::max(largest, std::abs(v));
+    workExponent_ = 0;
+    work_.clear();
+    if (largest > 0x1p480) {
+        int exponent = 0;
+        std::frexp(largest, &exponent);
+        workExponent_ = exponent - 480;
+        work_.resize(fitdata.size());
+        for (std::size_t i = 0; i < fitdata.size(); ++i) work_[i] = std::ldexp(fitdata[i], -workExponent_);
+    }
+}
+
+double VLMCluster::distance(double v) const { return workExponent_ ? std::ldexp(v, -workExponent_) : v; }
+
+double VLMCluster::squaredDistance(double v) const { return workExponent_ ? std::ldexp(v, -2 * workExponent_) : v; }
+
+double VLMCluster::inverseSquaredDistance(double v) const
+{
+    // Beyond the largest double the affinity is 0 wherever two points differ, as there.
+    return workExponent_ ? std::min(std::ldexp(v, 2 * workExponent_), std::numeric_limits<double>::max()) : v;
 }
 
 QStringList VLMCluster::methodKeys()
@@ -240,7 +265,7 @@ VLMCluster::Labels VLMCluster::dbscanVLM(const Value &parm)
     const double eps = kw.real("eps", 0.5, 0, true);
     const std::size_t minSamples = std::size_t(kw.integer("min_samples", 5, 1));
     kw.choice("algorithm", QStringLiteral("auto"), kNeighbourAlgorithms);
-    return widen(dbscan(points(), eps, minSamples, stop_));
+    return widen(dbscan(points(), distance(eps), minSamples, stop_));
 }
 
 VLMCluster::Labels VLMCluster::vlmHDBSCAN(const Value &parm)
@@ -259,6 +284,7 @@ VLMCluster::Labels VLMCluster::vlmGMM(const Value &parm)
     const Keywords kw(parm, "GaussianMixture", kMixtureNames);
     MixtureOptions o;
     readMixture(kw, o);
+    o.regCovar = squaredDistance(o.regCovar);
     LegacyRandom random(kw.seed());
     return widen(gaussianMixture(points(), o, random, stop_).labels);
 }
@@ -270,6 +296,7 @@ VLMCluster::Labels VLMCluster::vlmBGM(const Value &parm)
     readMixture(kw, o);
     o.dirichletProcess = kw.choice("weight_concentration_prior_type", QStringLiteral("dirichlet_process"),
                                    {"dirichlet_process", "dirichlet_distribution"}) == u"dirichlet_process";
+    o.regCovar = squaredDistance(o.regCovar);
     LegacyRandom random(kw.seed());
     return widen(bayesianGaussianMixture(points(), o, random, stop_).labels);
 }
@@ -292,9 +319,14 @@ VLMCluster::Labels VLMCluster::vlmOPTICS(const Value &parm)
         countOrFraction(kw, "min_cluster_size", 0, rows);
     kw.choice("algorithm", QStringLiteral("auto"), kNeighbourAlgorithms);
     const double maxEps = kw.real("max_eps", std::numeric_limits<double>::infinity(), 0, true);
+    // The labels are the clusters cut at eps: without it there is no cut (at max_eps
+    // instead, the default's infinity, every row came out as noise without a word).
+    if (eps.isNull())
+        throw TypeError(engineText("OPTICS needs eps, the distance at which its ordering is cut into clusters; "
+                                   "got None."));
     const Keywords extraction(Value(Record{{QStringLiteral("eps"), eps}}), "OPTICS", {"eps"});
-    const double cut = extraction.isNone("eps") ? maxEps : extraction.real("eps", maxEps, 0);
-    return widen(opticsDbscanLabels(opticsGraph(points(), minSamples, maxEps, stop_), cut));
+    const double cut = extraction.real("eps", maxEps, 0);
+    return widen(opticsDbscanLabels(opticsGraph(points(), minSamples, distance(maxEps), stop_, workExponent_), distance(cut)));
 }
 
 VLMCluster::Labels VLMCluster::vlmSPEC(const Value &parm)
@@ -305,7 +337,7 @@ VLMCluster::Labels VLMCluster::vlmSPEC(const Value &parm)
     o.assign = kw.choice("assign_labels", QStringLiteral("kmeans"), {"kmeans", "discretize"}) == u"discretize"
                    ? AssignLabels::Discretize
                    : AssignLabels::KMeans;
-    o.gamma = kw.real("gamma", 1.0, 0, true);
+    o.gamma = inverseSquaredDistance(kw.real("gamma", 1.0, 0, true));
     o.nInit = int(kw.integer("n_init", 10, 1, 1 << 20));
     LegacyRandom random(kw.seed());
     return widen(spectralClustering(points(), o, random, stop_).labels);
@@ -314,7 +346,8 @@ VLMCluster::Labels VLMCluster::vlmSPEC(const Value &parm)
 VLMCluster::Labels VLMCluster::vlmMSC(const Value &parm)
 {
     const Keywords kw(parm, "MeanShift", {"bandwidth", "max_iter"});
-    const double bandwidth = kw.isNone("bandwidth") ? estimateBandwidth(points(), 0.3, stop_) : kw.real("bandwidth", 0, 0, true);
+    const double bandwidth =
+        kw.isNone("bandwidth") ? estimateBandwidth(points(), 0.3, stop_) : distance(kw.real("bandwidth", 0, 0, true));
     const int maxIter = int(kw.integer("max_iter", 300, 0, 1 << 30));
     return widen(meanShift(points(), bandwidth, maxIter, stop_).labels);
 }

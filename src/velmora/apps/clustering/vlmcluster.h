@@ -12,11 +12,13 @@
 //   "GaussianMixture", "BayesianGaussianMixture", "OPTICS", "SpectralClustering",
 //   "MeanShift" (clusterinfo()).
 // - Every method fits the standardised points (fitdata), never the raw ones. -1 marks
-//   noise (DBSCAN, HDBSCAN, OPTICS).
+//   noise (DBSCAN, HDBSCAN, OPTICS). Where fitdata holds values beyond 2^480 (a column
+//   constant to within rounding keeps its own units) the methods work on it divided by
+//   a power of two, their distance settings alike, and give the labels of fitdata.
 // - Methods that draw random numbers take "random_state" (a whole number 0 to
 //   4294967295); left out or null, each run draws a fresh seed.
-// - OPTICS takes "eps" out of its settings and labels the points by the DBSCAN-like
-//   extraction at eps from its reachability ordering; its own cluster extraction
+// - OPTICS takes "eps" (a number; None is refused) out of its settings and labels the
+//   points by the DBSCAN-like extraction at eps from its reachability ordering; its own cluster extraction
 //   ("cluster_method", "xi", "min_cluster_size") is checked but does not change the
 //   labels, and a "min_cluster_size" of 0 stands for none.
 // - "algorithm" of k-means, DBSCAN, OPTICS and HDBSCAN names how a library would search
@@ -24,7 +26,8 @@
 //
 // Errors (nothing is caught): KeyError for a request without "methods" or "fitparm",
 // a method key outside the table, OPTICS settings without "eps"; TypeError for a
-// keyword set that is not a record and for a setting of the wrong kind; ValueError
+// keyword set that is not a record and for a setting of the wrong kind (OPTICS' eps
+// of None among them); ValueError
 // for settings the method refuses (an unknown name, a value out of range, fewer rows
 // than clusters) and for points that are not finite. Cancelled when the stop flag
 // is raised. One engine serves one request, on the caller's thread.
@@ -78,7 +81,15 @@ public:
     Labels vlmMSC(const Value &parm);
 
 private:
-    clustering::Points points() const { return clustering::Points(fitdata, cols); }
+    // The points the methods work on: fitdata, or fitdata divided by 2^workExponent_
+    // where it holds values beyond 2^480 (see preparecluster).
+    clustering::Points points() const { return clustering::Points(workExponent_ ? work_ : fitdata, cols); }
+    // A distance, a squared distance and an inverse squared distance in the units of points().
+    double distance(double v) const;
+    double squaredDistance(double v) const;
+    double inverseSquaredDistance(double v) const;
+    int workExponent_ = 0;
+    std::vector<double> work_;
     clustering::StopFlag stop_;
 };
 
