@@ -16,7 +16,7 @@
 // scikit-learn 1.2 has no HDBSCAN: its rows pair the k-d tree's spanning tree with the
 // exact one over all pairs (up to 5 x 10^4 rows), which the labels must equal exactly;
 // beyond, the k-d tree runs alone.
-//     bench_clustering [rounds=5] [--one|--all] [method...]
+//     bench_clustering [rounds=5] [--one|--all] [method or row...]   (rows: DBSCAN-0.02)
 //     bench_clustering --serve <method> <rows>      (our side's process)
 #include "pairedruns.h"
 
@@ -53,6 +53,8 @@ struct Setting {
     Record engine;
     const char *python;   // the estimator on x; empty: no peer (HDBSCAN)
     std::vector<int> sizes;
+    const char *name = nullptr;   // the row's name where a method has several rows (the method's otherwise)
+    const char *row() const { return name ? name : method; }
 };
 
 std::vector<Setting> settings()
@@ -83,6 +85,8 @@ std::vector<Setting> settings()
          {2000, 10000}},
         {"DBSCAN", Record{{"eps", 0.05}, {"min_samples", 10}, {"algorithm", "auto"}},
          "cluster.DBSCAN(eps=0.05, min_samples=10, algorithm='auto').fit(x).labels_", {10000, 100000}},
+        {"DBSCAN", Record{{"eps", 0.02}, {"min_samples", 5}, {"algorithm", "auto"}},
+         "cluster.DBSCAN(eps=0.02, min_samples=5, algorithm='auto').fit(x).labels_", {10000, 100000}, "DBSCAN-0.02"},
         {"OPTICS",
          Record{{"min_samples", 5}, {"cluster_method", "xi"}, {"xi", 0.05}, {"eps", 0.1}, {"algorithm", "auto"}},
          "optics(x)", {2000, 10000}},
@@ -144,8 +148,9 @@ int serve(const QString &method, int rows)
         static tbb::global_control limit(tbb::global_control::max_allowed_parallelism, std::size_t(std::atoi(t)));
     const std::vector<double> points = blobs(rows);
     Record fitparm;
+    QString key = method;
     for (const Setting &s : settings())
-        if (method == QLatin1String(s.method)) fitparm = s.engine;
+        if (method == QLatin1String(s.row())) fitparm = s.engine, key = QString::fromLatin1(s.method);
     VLMCluster::Labels labels;
     std::string line;
     while (std::getline(std::cin, line)) {
@@ -154,12 +159,12 @@ int serve(const QString &method, int rows)
         QJsonObject answer;
         if (words[0] == u"fit") {
             answer["time"] = bench::secondsOf([&] {
-                VLMCluster engine(points, 2, Record{{"methods", method}, {"fitparm", fitparm}});
+                VLMCluster engine(points, 2, Record{{"methods", key}, {"fitparm", fitparm}});
                 labels = engine.run_fit();
             });
         } else if (words[0] == u"exact") {
             answer["time"] = bench::secondsOf([&] {
-                VLMCluster engine(points, 2, Record{{"methods", method}, {"fitparm", fitparm}});
+                VLMCluster engine(points, 2, Record{{"methods", key}, {"fitparm", fitparm}});
                 const auto fit = clustering::hdbscan(clustering::Points(engine.fitdata, 2), 5, 5, {},
                                                      clustering::HdbscanTree::AllPairs);
                 labels.assign(fit.labels.begin(), fit.labels.end());
@@ -232,11 +237,11 @@ int main(int argc, char **argv)
         std::printf("\n%s\n", one ? "one thread each" : "all cores");
         bench::Pairs::printHeader("method, rows");
         for (const Setting &s : settings()) {
-            if (!only.isEmpty() && !only.contains(QLatin1String(s.method))) continue;
+            if (!only.isEmpty() && !only.contains(QLatin1String(s.row())) && !only.contains(QLatin1String(s.method))) continue;
             for (int rows : s.sizes) {
                 const bool hdbscan = !*s.python;
                 bench::Server ours, peer;
-                if (!startWith(ours, app.applicationFilePath(), {"--serve", s.method, QString::number(rows)}, one))
+                if (!startWith(ours, app.applicationFilePath(), {"--serve", s.row(), QString::number(rows)}, one))
                     return 2;
                 const bool paired = !hdbscan || rows <= 50000;
                 if (!hdbscan &&
@@ -255,10 +260,18 @@ int main(int argc, char **argv)
                 const int r = slow || rows >= 1000000 ? std::min(rounds, 2) : rounds;
                 bench::Pairs pairs;
                 bool same = true;
+                std::vector<QString> each;   // every round's ratio, and our time in ms
                 if (paired) {
+                    // Both sides answer once before the rounds: a peer still importing
+                    // scikit-learn on the same core slowed our first round threefold.
+                    ours.ask("peak");
+                    other.ask("peak");
                     pairs.run(
                         r, [&] { return ours.ask("fit").value("time").toDouble(); },
-                        [&] { return other.ask(otherFit).value("time").toDouble(); });
+                        [&] { return other.ask(otherFit).value("time").toDouble(); },
+                        [&](int, double o, double t, double) {
+                            each.push_back(QStringLiteral("%1x (%2)").arg(t / o, 0, 'f', 2).arg(o * 1e3, 0, 'f', 2));
+                        });
                     // The labels of the last fit of either side.
                     ours.ask("fit");
                     ours.ask("labels " + ourLabels);
@@ -266,15 +279,16 @@ int main(int argc, char **argv)
                     other.ask("labels " + peerLabels);
                     const auto a = readLabels(ourLabels), b = readLabels(peerLabels);
                     same = hdbscan ? !a.empty() && a == b : samePartition(a, b);
-                    pairs.print(QStringLiteral("%1 %2").arg(s.method).arg(rows));
+                    pairs.print(QStringLiteral("%1 %2").arg(s.row()).arg(rows));
                 } else {
                     std::vector<double> t;
                     for (int i = 0; i < r; ++i) t.push_back(ours.ask("fit").value("time").toDouble());
-                    std::printf("%-34s %11.3f %11.3f\n", qPrintable(QStringLiteral("%1 %2").arg(s.method).arg(rows)),
+                    std::printf("%-34s %11.3f %11.3f\n", qPrintable(QStringLiteral("%1 %2").arg(s.row()).arg(rows)),
                                 *std::min_element(t.begin(), t.end()) * 1e3, bench::medianOf(t) * 1e3);
                 }
                 const double ourPeak = ours.ask("peak").value("peak").toDouble() / 1024;
                 const double peerPeak = hdbscan ? 0 : peer.ask("peak").value("peak").toDouble() / 1024;
+                if (paired) std::printf("    rounds: %s\n", qPrintable(QStringList(each.begin(), each.end()).join(u' ')));
                 std::printf("    peak MiB: ours %.0f%s%s; labels %s\n", ourPeak,
                             hdbscan ? "" : qPrintable(QStringLiteral(", scikit-learn %1").arg(peerPeak, 0, 'f', 0)),
                             hdbscan && paired ? " (with the exact tree's runs)" : "",

@@ -10,6 +10,7 @@
 #include "velmora/apps/clustering/kmeans.h"
 #include "velmora/apps/clustering/meanshift.h"
 #include "velmora/apps/clustering/mixture.h"
+#include "velmora/apps/clustering/neighbors.h"
 #include "velmora/apps/clustering/optics.h"
 #include "velmora/apps/clustering/spectral.h"
 #include "velmora/apps/clustering/vlmcluster.h"
@@ -202,6 +203,40 @@ TEST(KMeansPaths, RowsOfFewColumnsClusterAsTheSameRowsPaddedWithZeroColumns)
             }
 }
 
+TEST(KdTreePaths, RowsOfFewColumnsBuildTheTreeOfTheSameRowsPaddedWithZeroColumns)
+{
+    // One to three columns build from rows that carry their coordinates; padded with
+    // columns of zeros the same points take the general build. The splits, the order of
+    // the points, the boxes and the sums (mean shift adds them) must be the same bits,
+    // on quantised values full of ties as on distinct ones.
+    for (const std::size_t cols : {1u, 2u, 3u})
+        for (const std::size_t n : {17u, 1001u, 30001u})
+            for (const bool ties : {false, true}) {
+                SCOPED_TRACE(testing::Message() << cols << " columns, " << n << " rows" << (ties ? ", ties" : ""));
+                LegacyRandom draw(unsigned(n + cols));
+                std::vector<double> x(n * cols), padded(n * (cols + 2), 0.0);
+                for (std::size_t i = 0; i < n; ++i)
+                    for (std::size_t c = 0; c < cols; ++c) {
+                        const double v = draw.gauss() * 3.0;
+                        padded[i * (cols + 2) + c] = x[i * cols + c] = ties ? std::round(v) : v;
+                    }
+                const KdTree few(Points(x, cols)), wide(Points(padded, cols + 2));
+                ASSERT_EQ(few.nodeCount(), wide.nodeCount());
+                for (std::uint32_t p = 0; p < n; ++p) ASSERT_EQ(few.indexAt(p), wide.indexAt(p)) << p;
+                std::vector<double> a(cols), b(cols + 2);
+                for (std::size_t id = 0; id < few.nodeCount(); ++id) {
+                    ASSERT_EQ(few.nodeRange(id), wide.nodeRange(id));
+                    ASSERT_EQ(few.children(id), wide.children(id));
+                    ASSERT_EQ(few.spread(id), wide.spread(id));
+                }
+                for (std::size_t i = 0; i < n; i += 97) {
+                    const std::size_t got = few.sumWithin(x.data() + i * cols, 2.5, a.data());
+                    ASSERT_EQ(got, wide.sumWithin(padded.data() + i * (cols + 2), 2.5, b.data()));
+                    for (std::size_t c = 0; c < cols; ++c) ASSERT_EQ(a[c], b[c]);
+                }
+            }
+}
+
 TEST(SpectralProgress, TheRunSaysHowFarItHasComeAndEndsAtAHundred)
 {
     const std::vector<double> x = standardize(Points(dataSet("blobs"), 2));
@@ -226,13 +261,41 @@ TEST(Dbscan, CountsThePointItselfTakesEpsInclusiveAndGivesBordersToTheEarlierClu
     // ends lie 1.75 from it, and an outlier at 20. With min_samples 4 (the point
     // itself counted) every chain point is a core point and the border point, with
     // three points within eps, is not; it joins the cluster of the chain listed first.
+    // The grid and the tree find the same neighbours.
     const std::vector<double> line{3.25, 0, 5, 0, 5.5, 0, 6, 0, 6.5, 0, 0, 0, 0.5, 0, 1, 0, 1.5, 0, 20, 0};
-    EXPECT_EQ(dbscan(Points(line, 2), 2.0, 4), (std::vector<std::int32_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, -1}));
-    EXPECT_EQ(dbscan(Points(line, 2), 1.75, 4), (std::vector<std::int32_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, -1}));
-    EXPECT_EQ(dbscan(Points(line, 2), 1.7, 4), (std::vector<std::int32_t>{-1, 0, 0, 0, 0, 1, 1, 1, 1, -1}));
-    // min_samples 5: only the chain ends next to the border point are core points.
-    EXPECT_EQ(dbscan(Points(line, 2), 2.0, 5), (std::vector<std::int32_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, -1}));
-    EXPECT_EQ(dbscan(Points(line, 2), 2.0, 6), (std::vector<std::int32_t>(10, -1)));
+    for (const DbscanIndex index : {DbscanIndex::Best, DbscanIndex::KdTree}) {
+        SCOPED_TRACE(index == DbscanIndex::Best ? "grid" : "tree");
+        EXPECT_EQ(dbscan(Points(line, 2), 2.0, 4, {}, index), (std::vector<std::int32_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, -1}));
+        EXPECT_EQ(dbscan(Points(line, 2), 1.75, 4, {}, index), (std::vector<std::int32_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, -1}));
+        EXPECT_EQ(dbscan(Points(line, 2), 1.7, 4, {}, index), (std::vector<std::int32_t>{-1, 0, 0, 0, 0, 1, 1, 1, 1, -1}));
+        // min_samples 5: only the chain ends next to the border point are core points.
+        EXPECT_EQ(dbscan(Points(line, 2), 2.0, 5, {}, index), (std::vector<std::int32_t>{0, 0, 0, 0, 0, 1, 1, 1, 1, -1}));
+        EXPECT_EQ(dbscan(Points(line, 2), 2.0, 6, {}, index), (std::vector<std::int32_t>(10, -1)));
+    }
+}
+
+TEST(Dbscan, TheGridGivesTheLabelsOfTheTree)
+{
+    // One to three columns: blobs, and lattices whose neighbours lie exactly eps apart
+    // (on the cells' edges), with duplicates; eps from a hundredth of the spread to all
+    // of it. Labels, numbering included, must be the same.
+    for (const std::size_t cols : {1u, 2u, 3u})
+        for (const bool lattice : {false, true}) {
+            LegacyRandom draw(unsigned(cols * 10 + lattice));
+            const std::size_t n = 3000;
+            std::vector<double> x(n * cols);
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t c = 0; c < cols; ++c)
+                    x[i * cols + c] = lattice ? std::floor(draw.random_sample() * 12) * 0.25
+                                              : double(i % 3) * 2.0 + draw.gauss() * 0.6;
+            for (const double eps : {0.03, 0.25, 0.5, 0.7, 3.0})
+                for (const std::size_t minSamples : {1u, 5u, 40u}) {
+                    SCOPED_TRACE(testing::Message() << cols << " columns" << (lattice ? ", lattice" : "") << ", eps " << eps
+                                                    << ", min_samples " << minSamples);
+                    EXPECT_EQ(dbscan(Points(x, cols), eps, minSamples),
+                              dbscan(Points(x, cols), eps, minSamples, {}, DbscanIndex::KdTree));
+                }
+        }
 }
 
 TEST(Hdbscan, SelectsTheMoreStableOfAParentAndItsChildren)

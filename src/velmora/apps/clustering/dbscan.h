@@ -7,6 +7,10 @@
 // first when the clusters are numbered in the order of their lowest core point; any
 // other point is noise (-1). These are scikit-learn's labels, numbering included.
 //
+// The neighbours are found on a grid of cells about eps wide for one to three columns,
+// on a k-d tree otherwise (or where the grid would have too many cells along an axis);
+// both give the same labels, which DbscanIndex::KdTree asks for.
+//
 // Errors: ValueError for eps <= 0 or minSamples < 1; Cancelled when stopped.
 #include "velmora/apps/clustering/points.h"
 
@@ -15,6 +19,9 @@
 
 namespace velmora::clustering {
 
-std::vector<std::int32_t> dbscan(const Points &points, double eps, std::size_t minSamples, StopFlag stop = {});
+enum class DbscanIndex { Best, KdTree };
+
+std::vector<std::int32_t> dbscan(const Points &points, double eps, std::size_t minSamples, StopFlag stop = {},
+                                 DbscanIndex index = DbscanIndex::Best);
 
 } // namespace velmora::clustering

@@ -8,22 +8,107 @@
 
 namespace velmora::clustering {
 
+namespace {
+
+template <std::size_t D>
+struct Row {
+    double x[D];
+    std::uint32_t index;
+};
+
+} // namespace
+
 KdTree::KdTree(const Points &points, std::size_t leafSize) : cols_(points.cols)
 {
     const std::size_t n = points.rows();
     if (n >= std::numeric_limits<std::uint32_t>::max()) throw ValueError(engineText("Too many points to cluster."));
-    std::vector<std::uint32_t> idx(n);
-    for (std::size_t i = 0; i < n; ++i) idx[i] = std::uint32_t(i);
     if (n == 0) return;
-    const std::size_t expected = 4 * (n / std::max<std::size_t>(leafSize, 1) + 1);
+    leafSize = std::max<std::size_t>(leafSize, 1);
+    const std::size_t expected = 4 * (n / leafSize + 1);
     nodes_.reserve(expected);
     boxes_.reserve(expected * 2 * cols_);
     sums_.reserve(expected * cols_);
-    build(0, std::uint32_t(n), idx, points, std::max<std::size_t>(leafSize, 1));
+    switch (cols_) {
+    case 1:
+        buildFrom<1>(points, leafSize);
+        return;
+    case 2:
+        buildFrom<2>(points, leafSize);
+        return;
+    case 3:
+        buildFrom<3>(points, leafSize);
+        return;
+    default:
+        break;
+    }
+    std::vector<std::uint32_t> idx(n);
+    for (std::size_t i = 0; i < n; ++i) idx[i] = std::uint32_t(i);
+    build(0, std::uint32_t(n), idx, points, leafSize);
     order_ = std::move(idx);
     pts_.resize(n * cols_);
     for (std::size_t p = 0; p < n; ++p)
         std::copy_n(points.row(order_[p]), cols_, pts_.data() + p * cols_);
+}
+
+template <std::size_t D>
+void KdTree::buildFrom(const Points &points, std::size_t leafSize)
+{
+    const std::size_t n = points.rows();
+    std::vector<Row<D>> rows(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::copy_n(points.row(i), D, rows[i].x);
+        rows[i].index = std::uint32_t(i);
+    }
+    buildRows(0, std::uint32_t(n), rows, leafSize);
+    order_.resize(n);
+    pts_.resize(n * D);
+    for (std::size_t p = 0; p < n; ++p) {
+        order_[p] = rows[p].index;
+        std::copy_n(rows[p].x, D, pts_.data() + p * D);
+    }
+}
+
+// As build: the same boxes, sums (added in the same order) and splits. nth_element
+// moves the rows as it moved the indices, as it sees the same comparisons.
+template <class Row>
+std::int32_t KdTree::buildRows(std::uint32_t begin, std::uint32_t end, std::vector<Row> &rows, std::size_t leafSize)
+{
+    constexpr std::size_t D = sizeof(Row::x) / sizeof(double);
+    const std::int32_t id = std::int32_t(nodes_.size());
+    nodes_.push_back(Node{begin, end});
+    boxes_.resize(nodes_.size() * 2 * D);
+    sums_.resize(nodes_.size() * D);
+    double lo[D], hi[D], sum[D];
+    for (std::size_t k = 0; k < D; ++k) {
+        lo[k] = std::numeric_limits<double>::infinity();
+        hi[k] = -lo[k];
+        sum[k] = 0;
+    }
+    for (std::uint32_t p = begin; p < end; ++p) {
+        const double *x = rows[p].x;
+        for (std::size_t k = 0; k < D; ++k) {
+            lo[k] = std::min(lo[k], x[k]);
+            hi[k] = std::max(hi[k], x[k]);
+            sum[k] += x[k];
+        }
+    }
+    std::copy_n(lo, D, boxes_.data() + std::size_t(id) * 2 * D);
+    std::copy_n(hi, D, boxes_.data() + std::size_t(id) * 2 * D + D);
+    std::copy_n(sum, D, sums_.data() + std::size_t(id) * D);
+    if (end - begin <= leafSize) return id;
+    std::size_t axis = 0;
+    double widest = -1;
+    for (std::size_t k = 0; k < D; ++k)
+        if (hi[k] - lo[k] > widest) widest = hi[k] - lo[k], axis = k;
+    if (widest <= 0) return id;   // all points equal: one leaf
+    const std::uint32_t mid = begin + (end - begin) / 2;
+    std::nth_element(rows.begin() + begin, rows.begin() + mid, rows.begin() + end,
+                     [axis](const Row &a, const Row &b) { return a.x[axis] < b.x[axis]; });
+    const std::int32_t left = buildRows(begin, mid, rows, leafSize);
+    const std::int32_t right = buildRows(mid, end, rows, leafSize);
+    nodes_[std::size_t(id)].left = left;
+    nodes_[std::size_t(id)].right = right;
+    return id;
 }
 
 std::int32_t KdTree::build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t> &idx,

@@ -59,6 +59,33 @@ public:
     double spread(std::size_t node) const;
     // The squared distance from q to a node's box: no point of the node is nearer.
     double boxDistance(std::size_t node, const double *q) const { return minDist(node, q); }
+    // The squared distance from q to the farthest corner of a node's box: no point of
+    // the node is farther.
+    double boxFarDistance(std::size_t node, const double *q) const { return maxDist(node, q); }
+    // The squared distances between the boxes of two nodes: no point of one is nearer to
+    // a point of the other than the first, nor farther than the second (as the squared
+    // distance of the two points is computed: rounding keeps the order of the terms).
+    double boxGap(std::size_t a, std::size_t b) const
+    {
+        const double *la = lo(a), *ha = hi(a), *lb = lo(b), *hb = hi(b);
+        double s = 0;
+        for (std::size_t k = 0; k < cols_; ++k) {
+            const double d = lb[k] > ha[k] ? lb[k] - ha[k] : (la[k] > hb[k] ? la[k] - hb[k] : 0.0);
+            s += d * d;
+        }
+        return s;
+    }
+    double boxReach(std::size_t a, std::size_t b) const
+    {
+        const double *la = lo(a), *ha = hi(a), *lb = lo(b), *hb = hi(b);
+        double s = 0;
+        for (std::size_t k = 0; k < cols_; ++k) {
+            const double u = ha[k] - lb[k], v = hb[k] - la[k];
+            const double d = u > v ? u : v;
+            s += d * d;
+        }
+        return s;
+    }
 
 private:
     struct Node {
@@ -67,6 +94,12 @@ private:
     };
     std::int32_t build(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t> &idx,
                        const Points &points, std::size_t leafSize);
+    // The same tree from rows that carry their coordinates (D of them) and index, so
+    // that every pass over a node reads memory in order.
+    template <class Row>
+    std::int32_t buildRows(std::uint32_t begin, std::uint32_t end, std::vector<Row> &rows, std::size_t leafSize);
+    template <std::size_t D>
+    void buildFrom(const Points &points, std::size_t leafSize);
     const double *lo(std::size_t node) const { return boxes_.data() + node * 2 * cols_; }
     const double *hi(std::size_t node) const { return boxes_.data() + node * 2 * cols_ + cols_; }
     // Squared distances from q to the nearest and to the farthest point of a node's box.
