@@ -237,6 +237,35 @@ TEST(KdTreePaths, RowsOfFewColumnsBuildTheTreeOfTheSameRowsPaddedWithZeroColumns
             }
 }
 
+TEST(MixturePaths, TwoColumnsGiveTheLabelsOfTheSameRowsWithAConstantThirdColumn)
+{
+    // Two columns take a path of their own (four rows side by side, exponentials and
+    // logarithms of their own); with a third column of zeros the rows take the plain
+    // loop. The constant column adds the same log density to every component (its
+    // variance is reg_covar in each), so the labels must be the same (the iterations
+    // may end one or a few apart: the bound moves by less than tol in the last bits).
+    const std::vector<double> &rows = dataSet("noisy");
+    std::vector<double> padded;
+    for (std::size_t i = 0; i < rows.size(); i += 2) padded.insert(padded.end(), {rows[i], rows[i + 1], 0.0});
+    const std::vector<double> x = standardize(Points(rows, 2));
+    std::vector<double> xp;
+    for (std::size_t i = 0; i < x.size(); i += 2) xp.insert(xp.end(), {x[i], x[i + 1], 0.0});
+    for (const CovarianceType type :
+         {CovarianceType::Full, CovarianceType::Tied, CovarianceType::Diag, CovarianceType::Spherical})
+        for (const MixtureInit init : {MixtureInit::KMeans, MixtureInit::Random}) {
+            SCOPED_TRACE(testing::Message() << int(type) << " " << int(init));
+            MixtureOptions o;
+            o.nComponents = 3;
+            o.covariance = type;
+            o.init = init;
+            o.maxIter = 300;
+            LegacyRandom r1(4), r2(4);
+            const MixtureFit two = gaussianMixture(Points(x, 2), o, r1);
+            const MixtureFit three = gaussianMixture(Points(xp, 3), o, r2);
+            EXPECT_EQ(two.labels, three.labels);
+        }
+}
+
 TEST(SpectralProgress, TheRunSaysHowFarItHasComeAndEndsAtAHundred)
 {
     const std::vector<double> x = standardize(Points(dataSet("blobs"), 2));
@@ -546,8 +575,9 @@ TEST(VLMClusterEngine, AColumnConstantToWithinRoundingKeepsItsOwnUnits)
         const VLMCluster::Labels want = run(scaled, c.method, c.scaled);
         EXPECT_TRUE(samePartition(run(huge, c.method, c.huge), want));
         // Not all one cluster, nor all noise, at a distance of the size of X.
-        if (c.huge.contains("eps") && c.huge.at("eps") == Value(near))
+        if (c.huge.contains("eps") && c.huge.at("eps") == Value(near)) {
             EXPECT_GT(std::set<std::int64_t>(want.begin(), want.end()).size(), 2u);
+        }
     }
 }
 

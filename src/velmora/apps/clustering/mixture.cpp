@@ -29,6 +29,248 @@ struct Estimate {
     std::vector<double> nk, means, covariances;
 };
 
+// ---- the expectation step of two columns, four rows at a time --------------------------
+//
+// Four rows side by side in vectors of four doubles (GCC's vector types: AVX2 registers
+// where the processor has them, chosen at run time, pairs of SSE2 registers otherwise;
+// the same operations either way, no fused multiply-add, so the same bits). The
+// exponentials and logarithms are those below, the same on every processor.
+
+typedef double V4 __attribute__((vector_size(32)));
+typedef long long M4 __attribute__((vector_size(32)));
+
+// The helpers below pass vectors by value; they are always inlined, so no call passes
+// them in registers that a processor without AVX lacks.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+constexpr std::size_t kVectorComponents = 16;   // more components take the plain loop
+
+[[gnu::always_inline]] inline V4 splat(double v) { return V4{v, v, v, v}; }
+[[gnu::always_inline]] inline V4 bitsToDouble(M4 m) { return (V4)m; }
+[[gnu::always_inline]] inline M4 doubleToBits(V4 v) { return (M4)v; }
+
+// exp(t) for t <= 0 (-inf included: 0): t = n ln2 + r with |r| <= ln2 / 2 (ln2 in two
+// parts, so n ln2 is exact), e^r by its Taylor series to r^13 (what is left out is below
+// a tenth of an ulp), scaled by 2^n in two steps so that results below 2^-1022 round
+// once.
+[[gnu::always_inline]] inline V4 expNonPositive(V4 t)
+{
+    const V4 x = t < splat(-746.0) ? splat(-746.0) : t;
+    const V4 magic = splat(0x1.8p52);
+    const V4 z = x * splat(1.4426950408889634) + magic;
+    const V4 n = z - magic;
+    const V4 r = (x - n * splat(6.93147180369123816490e-01)) - n * splat(1.90821492927058770002e-10);
+    // Estrin's scheme: pairs of terms, then pairs of pairs, for a short chain.
+    const V4 r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
+    const V4 a0 = splat(1.0) + r, a1 = splat(0.5) + r * splat(1.0 / 6), a2 = splat(1.0 / 24) + r * splat(1.0 / 120),
+             a3 = splat(1.0 / 720) + r * splat(1.0 / 5040), a4 = splat(1.0 / 40320) + r * splat(1.0 / 362880),
+             a5 = splat(1.0 / 3628800) + r * splat(1.0 / 39916800),
+             a6 = splat(1.0 / 479001600) + r * splat(1.0 / 6227020800.0);
+    const V4 b0 = a0 + r2 * a1, b1 = a2 + r2 * a3, b2 = a4 + r2 * a5;
+    const V4 p = (b0 + r4 * b1) + r8 * (b2 + r4 * a6);
+    // 2^(n + 512), then 2^-512: n lies in [-1077, 0].
+    const M4 k = doubleToBits(z) - doubleToBits(magic);
+    const V4 up = bitsToDouble((k + M4{1023 + 512, 1023 + 512, 1023 + 512, 1023 + 512}) << 52);
+    const V4 e = (p * up) * splat(0x1p-512);
+    return x <= splat(-745.5) ? splat(0.0) : e;
+}
+
+// log(s) for finite s >= 1: s = m 2^e with m in [sqrt(1/2), sqrt(2)), log m = 2 atanh(f)
+// with f = (m - 1) / (m + 1), |f| <= 0.172, by its series to f^21, and e ln2 in two parts.
+[[gnu::always_inline]] inline V4 logAtLeastOne(V4 s)
+{
+    const M4 bits = doubleToBits(s);
+    M4 e = ((bits >> 52) & M4{0x7ff, 0x7ff, 0x7ff, 0x7ff}) - M4{1023, 1023, 1023, 1023};
+    V4 m = bitsToDouble((bits & M4{0xfffffffffffffLL, 0xfffffffffffffLL, 0xfffffffffffffLL, 0xfffffffffffffLL}) |
+                        M4{0x3ff0000000000000LL, 0x3ff0000000000000LL, 0x3ff0000000000000LL, 0x3ff0000000000000LL});
+    const M4 high = m > splat(1.4142135623730951);
+    m = high ? m * splat(0.5) : m;
+    e = e - high;   // a true comparison is -1
+    const V4 f = (m - splat(1.0)) / (m + splat(1.0));
+    const V4 f2 = f * f;
+    // 1/3 + f2/5 + ... + f2^9/21, by Estrin's scheme.
+    const V4 g2 = f2 * f2, g4 = g2 * g2, g8 = g4 * g4;
+    const V4 h0 = splat(1.0 / 3) + f2 * splat(1.0 / 5), h1 = splat(1.0 / 7) + f2 * splat(1.0 / 9),
+             h2 = splat(1.0 / 11) + f2 * splat(1.0 / 13), h3 = splat(1.0 / 15) + f2 * splat(1.0 / 17),
+             h4 = splat(1.0 / 19) + f2 * splat(1.0 / 21);
+    const V4 q = (h0 + g2 * h1) + g4 * (h2 + g2 * h3) + g8 * h4;
+    const V4 logM = splat(2.0) * f + splat(2.0) * f * (f2 * q);
+    const V4 magic = splat(0x1.8p52);
+    const V4 ed = bitsToDouble(e + doubleToBits(magic)) - magic;
+    return ed * splat(6.93147180369123816490e-01) + (ed * splat(1.90821492927058770002e-10) + logM);
+}
+
+// What the four-row step reads and writes for one chunk of rows.
+struct Rows2 {
+    const double *x;   // row-major, two columns
+    std::size_t begin, end, k;
+    const double *means, *factors, *logDet, *shift;   // shift may be null
+    double base;
+    double *logResp, *resp;
+    double *first;    // k counts, then k x 2 weighted sums: the chunk's, added to
+    double total;     // the chunk's sum of the rows' log sums, added to
+    double entropy;   // and of resp log resp
+};
+
+// The rows of the chunk, four at a time (the last ones padded with the last row, whose
+// copies count for nothing). A group holding a row with an infinite or undefined log
+// probability is left to `plain` (the plain loop's row, row by row).
+template <CovarianceType Type, class Plain>
+[[gnu::always_inline]] inline void expectationRows2(Rows2 &w, Plain plain)
+{
+    const std::size_t k = w.k;
+    V4 count[kVectorComponents], sx[kVectorComponents], sy[kVectorComponents], o[kVectorComponents],
+        ex[kVectorComponents];
+    for (std::size_t j = 0; j < k; ++j) count[j] = sx[j] = sy[j] = splat(0.0);
+    V4 total = splat(0.0), entropy = splat(0.0);
+    for (std::size_t i0 = w.begin; i0 < w.end; i0 += 4) {
+        const std::size_t valid = std::min<std::size_t>(4, w.end - i0);
+        V4 px, py, use = splat(1.0);
+        for (std::size_t l = 0; l < 4; ++l) {
+            const double *row = w.x + (i0 + std::min(l, valid - 1)) * 2;
+            px[l] = row[0];
+            py[l] = row[1];
+            if (l >= valid) use[l] = 0.0;
+        }
+        for (std::size_t j = 0; j < k; ++j) {
+            const V4 d0 = px - w.means[j * 2], d1 = py - w.means[j * 2 + 1];
+            V4 q;
+            if constexpr (Type == CovarianceType::Full || Type == CovarianceType::Tied) {
+                const double *u = w.factors + (Type == CovarianceType::Full ? j * 4 : 0);
+                const V4 y0 = d0 * u[0];
+                const V4 y1 = d0 * u[1] + d1 * u[3];
+                q = y0 * y0 + y1 * y1;
+            } else if constexpr (Type == CovarianceType::Diag) {
+                const V4 y0 = d0 * w.factors[j * 2], y1 = d1 * w.factors[j * 2 + 1];
+                q = y0 * y0 + y1 * y1;
+            } else {
+                q = (d0 * d0 + d1 * d1) * (w.factors[j] * w.factors[j]);
+            }
+            o[j] = splat(-0.5) * (splat(w.base) + q) + w.logDet[Type == CovarianceType::Tied ? 0 : j];
+            if (w.shift) o[j] += w.shift[j];
+        }
+        V4 top = o[0];
+        for (std::size_t j = 1; j < k; ++j) top = o[j] > top ? o[j] : top;
+        // Finite and defined: top - top is 0 only then.
+        const M4 finite = (top - top) == splat(0.0);
+        if (!(finite[0] && finite[1] && finite[2] && finite[3])) {
+            for (std::size_t l = 0; l < valid; ++l) {
+                double rowFirst[3 * kVectorComponents];
+                std::fill_n(rowFirst, 3 * k, 0.0);
+                double norm = 0, rowEntropy = 0;
+                plain(i0 + l, rowFirst, norm, rowEntropy);
+                for (std::size_t j = 0; j < k; ++j) {
+                    count[j][0] += rowFirst[j];
+                    sx[j][0] += rowFirst[k + j * 2];
+                    sy[j][0] += rowFirst[k + j * 2 + 1];
+                }
+                total[0] += norm;
+                entropy[0] += rowEntropy;
+            }
+            continue;
+        }
+        V4 sum = splat(0.0);
+        for (std::size_t j = 0; j < k; ++j) {
+            ex[j] = o[j] == top ? splat(1.0) : expNonPositive(o[j] - top);
+            sum += ex[j];
+        }
+        const V4 norm = logAtLeastOne(sum) + top;
+        const V4 inverse = splat(1.0) / sum;
+        for (std::size_t j = 0; j < k; ++j) {
+            const V4 lr = o[j] - norm, r = ex[j] * inverse;
+            for (std::size_t l = 0; l < valid; ++l) {
+                w.logResp[(i0 + l) * k + j] = lr[l];
+                w.resp[(i0 + l) * k + j] = r[l];
+            }
+            const V4 counted = r * use;
+            entropy += counted * lr;
+            count[j] += counted;
+            sx[j] += counted * px;
+            sy[j] += counted * py;
+        }
+        total += norm * use;
+    }
+    auto lanes = [](V4 v) { return ((v[0] + v[1]) + v[2]) + v[3]; };
+    for (std::size_t j = 0; j < k; ++j) {
+        w.first[j] += lanes(count[j]);
+        w.first[k + j * 2] += lanes(sx[j]);
+        w.first[k + j * 2 + 1] += lanes(sy[j]);
+    }
+    w.total += lanes(total);
+    w.entropy += lanes(entropy);
+}
+
+template <CovarianceType Type, class Plain>
+void expectationRows2Portable(Rows2 &w, Plain plain)
+{
+    expectationRows2<Type>(w, plain);
+}
+
+#if defined(__x86_64__)
+template <CovarianceType Type, class Plain>
+__attribute__((target("avx2"))) void expectationRows2Avx2(Rows2 &w, Plain plain)
+{
+    expectationRows2<Type>(w, plain);
+}
+
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
+// The sums of r (p - mu)(p - mu)^T of a chunk of rows of two columns, per component
+// (k x 2 x 2 into out, added to), as the plain loop forms each product, four rows at a
+// time (the last ones padded with responsibilities of 0).
+[[gnu::always_inline]] inline void fullCovariance2(const double *x, const double *resp, std::size_t k, const double *means,
+                                                   std::size_t begin, std::size_t end, double *out)
+{
+    V4 c00[kVectorComponents], c01[kVectorComponents], c10[kVectorComponents], c11[kVectorComponents];
+    for (std::size_t j = 0; j < k; ++j) c00[j] = c01[j] = c10[j] = c11[j] = splat(0.0);
+    for (std::size_t i0 = begin; i0 < end; i0 += 4) {
+        const std::size_t valid = std::min<std::size_t>(4, end - i0);
+        V4 px, py;
+        for (std::size_t l = 0; l < 4; ++l) {
+            const double *row = x + (i0 + std::min(l, valid - 1)) * 2;
+            px[l] = row[0];
+            py[l] = row[1];
+        }
+        for (std::size_t j = 0; j < k; ++j) {
+            V4 r = splat(0.0);
+            for (std::size_t l = 0; l < valid; ++l) r[l] = resp[(i0 + l) * k + j];
+            const V4 d0 = px - means[j * 2], d1 = py - means[j * 2 + 1];
+            const V4 a0 = r * d0, a1 = r * d1;
+            c00[j] += a0 * d0;
+            c01[j] += a0 * d1;
+            c10[j] += a1 * d0;
+            c11[j] += a1 * d1;
+        }
+    }
+    auto lanes = [](V4 v) { return ((v[0] + v[1]) + v[2]) + v[3]; };
+    for (std::size_t j = 0; j < k; ++j) {
+        out[j * 4] += lanes(c00[j]);
+        out[j * 4 + 1] += lanes(c01[j]);
+        out[j * 4 + 2] += lanes(c10[j]);
+        out[j * 4 + 3] += lanes(c11[j]);
+    }
+}
+
+void fullCovariance2Portable(const double *x, const double *resp, std::size_t k, const double *means, std::size_t begin,
+                             std::size_t end, double *out)
+{
+    fullCovariance2(x, resp, k, means, begin, end, out);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void fullCovariance2Avx2(const double *x, const double *resp, std::size_t k,
+                                                         const double *means, std::size_t begin, std::size_t end,
+                                                         double *out)
+{
+    fullCovariance2(x, resp, k, means, begin, end, out);
+}
+#endif
+
 // Sums over the rows, a chunk at a time on the worker threads: add(i, out) adds row i's
 // share into a chunk's `width` values; the chunks are then added in order.
 template <class Add>
@@ -47,14 +289,15 @@ std::vector<double> sumRows(std::size_t n, std::size_t width, Add add)
 }
 
 // D columns (0: x.cols), so the loops over the columns unroll for the usual few.
+// given: the counts and weighted coordinate sums where the expectation step summed them.
 template <std::size_t D>
 Estimate estimateGaussianOf(const Points &x, const std::vector<double> &resp, std::size_t k, double reg,
-                            CovarianceType type)
+                            CovarianceType type, const std::vector<double> *given)
 {
     const std::size_t n = x.rows(), d = D ? D : x.cols;
     Estimate e;
     // Counts, then the weighted coordinate sums.
-    const std::vector<double> first = sumRows(n, k + k * d, [&](std::size_t i, double *out) {
+    const std::vector<double> first = given ? *given : sumRows(n, k + k * d, [&](std::size_t i, double *out) {
         const double *r = resp.data() + i * k, *p = x.row(i);
         for (std::size_t j = 0; j < k; ++j) {
             out[j] += r[j];
@@ -69,6 +312,30 @@ Estimate estimateGaussianOf(const Points &x, const std::vector<double> &resp, st
     }
     switch (type) {
     case CovarianceType::Full:
+        if constexpr (D == 2) {
+            if (k <= kVectorComponents) {
+                const std::size_t chunks = chunkCount(n, kChunk);
+                std::vector<double> partial(chunks * k * 4, 0.0);
+                forChunks(n, kChunk, [&](std::size_t c, std::size_t begin, std::size_t end) {
+#if defined(__x86_64__)
+                    if (haveAvx2())
+                        return fullCovariance2Avx2(x.row(0), resp.data(), k, e.means.data(), begin, end,
+                                                   partial.data() + c * k * 4);
+#endif
+                    fullCovariance2Portable(x.row(0), resp.data(), k, e.means.data(), begin, end, partial.data() + c * k * 4);
+                });
+                e.covariances.assign(k * 4, 0.0);
+                for (std::size_t c = 0; c < chunks; ++c)
+                    for (std::size_t m = 0; m < k * 4; ++m) e.covariances[m] += partial[c * k * 4 + m];
+                for (std::size_t j = 0; j < k; ++j) {
+                    double *cv = e.covariances.data() + j * 4;
+                    for (std::size_t a = 0; a < 4; ++a) cv[a] /= e.nk[j];
+                    cv[0] += reg;
+                    cv[3] += reg;
+                }
+                break;
+            }
+        }
         e.covariances = sumRows(n, k * d * d, [&](std::size_t i, double *out) {
             const double *r = resp.data() + i * k, *p = x.row(i);
             for (std::size_t j = 0; j < k; ++j) {
@@ -131,17 +398,17 @@ Estimate estimateGaussianOf(const Points &x, const std::vector<double> &resp, st
 }
 
 Estimate estimateGaussian(const Points &x, const std::vector<double> &resp, std::size_t k, double reg,
-                          CovarianceType type)
+                          CovarianceType type, const std::vector<double> *given = nullptr)
 {
     switch (x.cols) {
     case 1:
-        return estimateGaussianOf<1>(x, resp, k, reg, type);
+        return estimateGaussianOf<1>(x, resp, k, reg, type, given);
     case 2:
-        return estimateGaussianOf<2>(x, resp, k, reg, type);
+        return estimateGaussianOf<2>(x, resp, k, reg, type, given);
     case 3:
-        return estimateGaussianOf<3>(x, resp, k, reg, type);
+        return estimateGaussianOf<3>(x, resp, k, reg, type, given);
     default:
-        return estimateGaussianOf<0>(x, resp, k, reg, type);
+        return estimateGaussianOf<0>(x, resp, k, reg, type, given);
     }
 }
 
@@ -222,97 +489,160 @@ std::vector<double> logDetCholesky(const std::vector<double> &p, CovarianceType 
     return out;
 }
 
-// log N(x_i | mu_j, precision_j) plus shift[j] into out (n x k), D columns (0: d).
+// What an expectation step gives besides the log probabilities: the rows normalised
+// into log responsibilities, the responsibilities, and their column sums and weighted
+// coordinate sums (nk, then nk x d), summed as estimateGaussian sums them.
+struct Expectation {
+    std::vector<double> *resp = nullptr;   // n x k
+    std::vector<double> first;             // k + k d
+    double logProbNorm = 0;                // the mean of the per-row log sums
+    double entropy = 0;                    // the sum of resp log resp
+};
+
+
+// log N(x_i | mu_j, precision_j) plus shift[j] into out (n x k), D columns (0: d), and
+// with an Expectation the normalisation of every row and the sums of the next M-step's
+// first pass, in the same chunks (two columns four rows at a time, see
+// expectationRows2).
 // The quadratic form is summed as the plain loop sums it: y_c = sum over m <= c of
 // diff_m u_mc, q = sum of y_c^2 (a sum starting at 0 + a product is the product, up
 // to the sign of a zero, which squaring drops).
-template <std::size_t D>
-void logGaussianRows(const Points &x, const std::vector<double> &means, const std::vector<double> &p,
-                     CovarianceType type, std::size_t k, const double *logDet, const double *shift, double *out)
+template <std::size_t D, CovarianceType Type>
+void logGaussianRows(const Points &x, const std::vector<double> &means, const std::vector<double> &p, std::size_t k,
+                     const double *logDet, const double *shift, double *out, Expectation *e)
 {
     const std::size_t n = x.rows();
     const std::size_t d = D ? D : x.cols;
     const double base = double(d) * std::log(2 * std::numbers::pi);
-    forChunks(n, kChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
+    const std::size_t chunks = chunkCount(n, kChunk), width = k + k * d;
+    std::vector<double> totals, entropies, firsts;
+    if (e) {
+        e->resp->resize(n * k);
+        totals.assign(chunks, 0.0);
+        entropies.assign(chunks, 0.0);
+        firsts.assign(chunks * width, 0.0);
+    }
+    // One row: its log probabilities, and with an Expectation its normalisation, its
+    // responsibilities added into first, its log sum into total and its resp log resp
+    // into entropy.
+    auto row = [&](std::size_t i, double *diff, double *first, double &total, double &entropy) {
+        const double *point = x.row(i);
+        double *o = out + i * k;
+        for (std::size_t j = 0; j < k; ++j) {
+            const double *mu = means.data() + j * d;
+            for (std::size_t m = 0; m < d; ++m) diff[m] = point[m] - mu[m];
+            double q = 0;
+            if constexpr (Type == CovarianceType::Full || Type == CovarianceType::Tied) {
+                const double *u = p.data() + (Type == CovarianceType::Full ? j * d * d : 0);
+                for (std::size_t c = 0; c < d; ++c) {
+                    double y = diff[0] * u[c];
+                    for (std::size_t m = 1; m <= c; ++m) y += diff[m] * u[m * d + c];
+                    q += y * y;
+                }
+            } else if constexpr (Type == CovarianceType::Diag) {
+                for (std::size_t m = 0; m < d; ++m) {
+                    const double y = diff[m] * p[j * d + m];
+                    q += y * y;
+                }
+            } else {
+                for (std::size_t m = 0; m < d; ++m) q += diff[m] * diff[m];
+                q *= p[j] * p[j];
+            }
+            o[j] = -0.5 * (base + q) + logDet[Type == CovarianceType::Tied ? 0 : j];
+            if (shift) o[j] += shift[j];
+        }
+        if (!e) return;
+        // The responsibilities: the exponential of each log probability less the row's
+        // largest, over their sum, the exponentials the row's log sum needs anyway (as
+        // the exponential of the log responsibility they differ in the last bit at most).
+        double *r = e->resp->data() + i * k;
+        double top = *std::max_element(o, o + k);
+        if (!std::isfinite(top)) top = 0;
+        double sum = 0;
+        for (std::size_t j = 0; j < k; ++j) {
+            r[j] = o[j] == top ? 1.0 : std::exp(o[j] - top);   // exp(0) is 1 exactly
+            sum += r[j];
+        }
+        const double norm = std::log(sum) + top;
+        for (std::size_t j = 0; j < k; ++j) {
+            o[j] -= norm;
+            r[j] /= sum;
+            entropy += r[j] * o[j];
+            first[j] += r[j];
+            for (std::size_t m = 0; m < d; ++m) first[k + j * d + m] += r[j] * point[m];
+        }
+        total += norm;
+    };
+    forChunks(n, kChunk, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
         double diffStore[D ? D : 1];
         std::vector<double> diffMany(D ? 0 : d);
         double *diff = D ? diffStore : diffMany.data();
-        for (std::size_t i = begin; i < end; ++i) {
-            const double *row = x.row(i);
-            double *o = out + i * k;
-            for (std::size_t j = 0; j < k; ++j) {
-                const double *mu = means.data() + j * d;
-                for (std::size_t m = 0; m < d; ++m) diff[m] = row[m] - mu[m];
-                double q = 0;
-                switch (type) {
-                case CovarianceType::Full:
-                case CovarianceType::Tied: {
-                    const double *u = p.data() + (type == CovarianceType::Full ? j * d * d : 0);
-                    for (std::size_t c = 0; c < d; ++c) {
-                        double y = diff[0] * u[c];
-                        for (std::size_t m = 1; m <= c; ++m) y += diff[m] * u[m * d + c];
-                        q += y * y;
-                    }
-                    break;
-                }
-                case CovarianceType::Diag:
-                    for (std::size_t m = 0; m < d; ++m) {
-                        const double y = diff[m] * p[j * d + m];
-                        q += y * y;
-                    }
-                    break;
-                case CovarianceType::Spherical:
-                    for (std::size_t m = 0; m < d; ++m) q += diff[m] * diff[m];
-                    q *= p[j] * p[j];
-                    break;
-                }
-                o[j] = -0.5 * (base + q) + logDet[type == CovarianceType::Tied ? 0 : j];
-                if (shift) o[j] += shift[j];
+        double total = 0, entropy = 0;
+        double *first = e ? firsts.data() + chunk * width : nullptr;
+        if constexpr (D == 2) {
+            if (e && k <= kVectorComponents) {
+                Rows2 w{x.row(0), begin, end, k, means.data(), p.data(), logDet, shift, base,
+                        out, e->resp->data(), first, 0.0, 0.0};
+                auto plain = [&](std::size_t i, double *rowFirst, double &rowTotal, double &rowEntropy) {
+                    row(i, diff, rowFirst, rowTotal, rowEntropy);
+                };
+#if defined(__x86_64__)
+                if (haveAvx2()) expectationRows2Avx2<Type>(w, plain);
+                else
+#endif
+                    expectationRows2Portable<Type>(w, plain);
+                totals[chunk] = w.total;
+                entropies[chunk] = w.entropy;
+                return;
             }
         }
+        for (std::size_t i = begin; i < end; ++i) row(i, diff, first, total, entropy);
+        if (e) {
+            totals[chunk] = total;
+            entropies[chunk] = entropy;
+        }
     });
+    if (!e) return;
+    e->first.assign(width, 0.0);
+    for (std::size_t c = 0; c < chunks; ++c)
+        for (std::size_t m = 0; m < width; ++m) e->first[m] += firsts[c * width + m];
+    e->logProbNorm = std::accumulate(totals.begin(), totals.end(), 0.0) / double(n);
+    e->entropy = std::accumulate(entropies.begin(), entropies.end(), 0.0);
 }
 
-// log N(x_i | mu_j, precision_j) + shift[j] into out (n x k); no shift when null.
+template <std::size_t D>
+void logGaussianOf(const Points &x, const std::vector<double> &means, const std::vector<double> &p, CovarianceType type,
+                   std::size_t k, const double *logDet, const double *shift, double *out, Expectation *e)
+{
+    switch (type) {
+    case CovarianceType::Full:
+        return logGaussianRows<D, CovarianceType::Full>(x, means, p, k, logDet, shift, out, e);
+    case CovarianceType::Tied:
+        return logGaussianRows<D, CovarianceType::Tied>(x, means, p, k, logDet, shift, out, e);
+    case CovarianceType::Diag:
+        return logGaussianRows<D, CovarianceType::Diag>(x, means, p, k, logDet, shift, out, e);
+    case CovarianceType::Spherical:
+        return logGaussianRows<D, CovarianceType::Spherical>(x, means, p, k, logDet, shift, out, e);
+    }
+}
+
+// log N(x_i | mu_j, precision_j) + shift[j] into out (n x k); no shift when null. With
+// an Expectation, out ends as the log responsibilities (see logGaussianRows).
 void logGaussian(const Points &x, const std::vector<double> &means, const std::vector<double> &p, CovarianceType type,
-                 std::size_t k, std::vector<double> &out, const double *shift = nullptr)
+                 std::size_t k, std::vector<double> &out, const double *shift = nullptr, Expectation *e = nullptr)
 {
     const std::vector<double> logDet = logDetCholesky(p, type, k, x.cols);
     out.resize(x.rows() * k);
     switch (x.cols) {
     case 1:
-        return logGaussianRows<1>(x, means, p, type, k, logDet.data(), shift, out.data());
+        return logGaussianOf<1>(x, means, p, type, k, logDet.data(), shift, out.data(), e);
     case 2:
-        return logGaussianRows<2>(x, means, p, type, k, logDet.data(), shift, out.data());
+        return logGaussianOf<2>(x, means, p, type, k, logDet.data(), shift, out.data(), e);
     case 3:
-        return logGaussianRows<3>(x, means, p, type, k, logDet.data(), shift, out.data());
+        return logGaussianOf<3>(x, means, p, type, k, logDet.data(), shift, out.data(), e);
     default:
-        return logGaussianRows<0>(x, means, p, type, k, logDet.data(), shift, out.data());
+        return logGaussianOf<0>(x, means, p, type, k, logDet.data(), shift, out.data(), e);
     }
-}
-
-// Normalises weighted log probabilities in place into log responsibilities; returns
-// the mean of the per-row log sums.
-double normalize(std::vector<double> &logProb, std::size_t k)
-{
-    const std::size_t n = logProb.size() / k;
-    const std::size_t chunks = chunkCount(n, kChunk);
-    std::vector<double> partial(chunks, 0.0);
-    forChunks(n, kChunk, [&](std::size_t c, std::size_t begin, std::size_t end) {
-        double total = 0;
-        for (std::size_t i = begin; i < end; ++i) {
-            double *row = logProb.data() + i * k;
-            double top = *std::max_element(row, row + k);
-            if (!std::isfinite(top)) top = 0;
-            double s = 0;
-            for (std::size_t j = 0; j < k; ++j) s += std::exp(row[j] - top);
-            const double norm = std::log(s) + top;
-            for (std::size_t j = 0; j < k; ++j) row[j] -= norm;
-            total += norm;
-        }
-        partial[c] = total;
-    });
-    return std::accumulate(partial.begin(), partial.end(), 0.0) / double(n);
 }
 
 std::vector<std::int32_t> argmaxRows(const std::vector<double> &v, std::size_t k)
@@ -361,25 +691,17 @@ std::vector<double> initialResponsibilities(const Points &x, const MixtureOption
     return resp;
 }
 
-// out = exp(v), into a buffer kept from one iteration to the next.
-void expInto(const std::vector<double> &v, std::vector<double> &out)
-{
-    out.resize(v.size());
-    forChunks(v.size(), 8 * kChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) out[i] = std::exp(v[i]);
-    });
-}
-
 // ---- Gaussian mixture ----------------------------------------------------------------
 
 struct GaussianModel {
     std::vector<double> weights, means, covariances, precision;
 };
 
-GaussianModel gaussianParameters(const Points &x, const std::vector<double> &resp, const MixtureOptions &o, bool first)
+GaussianModel gaussianParameters(const Points &x, const std::vector<double> &resp, const MixtureOptions &o, bool first,
+                                 const std::vector<double> *given)
 {
     const std::size_t k = std::size_t(o.nComponents);
-    Estimate e = estimateGaussian(x, resp, k, o.regCovar, o.covariance);
+    Estimate e = estimateGaussian(x, resp, k, o.regCovar, o.covariance, given);
     GaussianModel m;
     m.weights = e.nk;
     // The first weights are counts over the rows, later ones over their sum.
@@ -391,12 +713,13 @@ GaussianModel gaussianParameters(const Points &x, const std::vector<double> &res
     return m;
 }
 
-void weightedLogGaussian(const Points &x, const GaussianModel &m, const MixtureOptions &o, std::vector<double> &out)
+void weightedLogGaussian(const Points &x, const GaussianModel &m, const MixtureOptions &o, std::vector<double> &out,
+                         Expectation *e)
 {
     const std::size_t k = std::size_t(o.nComponents);
     std::vector<double> logW(k);
     for (std::size_t j = 0; j < k; ++j) logW[j] = std::log(m.weights[j]);
-    logGaussian(x, m.means, m.precision, o.covariance, k, out, logW.data());
+    logGaussian(x, m.means, m.precision, o.covariance, k, out, logW.data(), e);
 }
 
 // ---- Bayesian Gaussian mixture --------------------------------------------------------
@@ -447,10 +770,10 @@ BayesianPriors bayesianPriors(const Points &x, const BayesianOptions &o)
 }
 
 BayesianModel bayesianParameters(const Points &x, const std::vector<double> &resp, const BayesianOptions &o,
-                                 const BayesianPriors &pr)
+                                 const BayesianPriors &pr, const std::vector<double> *given)
 {
     const std::size_t k = std::size_t(o.nComponents), d = x.cols;
-    const Estimate e = estimateGaussian(x, resp, k, o.regCovar, o.covariance);
+    const Estimate e = estimateGaussian(x, resp, k, o.regCovar, o.covariance, given);
     BayesianModel m;
     // Weights.
     if (o.dirichletProcess) {
@@ -557,7 +880,8 @@ std::vector<double> bayesianLogWeights(const BayesianModel &m, bool dirichletPro
 
 double dofOf(const BayesianModel &m, std::size_t j) { return m.dof.size() == 1 ? m.dof[0] : m.dof[j]; }
 
-void weightedLogBayesian(const Points &x, const BayesianModel &m, const BayesianOptions &o, std::vector<double> &out)
+void weightedLogBayesian(const Points &x, const BayesianModel &m, const BayesianOptions &o, std::vector<double> &out,
+                         Expectation *e)
 {
     const std::size_t k = std::size_t(o.nComponents), d = x.cols;
     const std::vector<double> logW = bayesianLogWeights(m, o.dirichletProcess);
@@ -568,12 +892,11 @@ void weightedLogBayesian(const Points &x, const BayesianModel &m, const Bayesian
         for (std::size_t a = 0; a < d; ++a) logLambda += digamma(0.5 * (dof - double(a)));
         shift[j] = -0.5 * double(d) * std::log(dof) + 0.5 * (logLambda - double(d) / m.meanPrecision[j]) + logW[j];
     }
-    logGaussian(x, m.means, m.precision, o.covariance, k, out, shift.data());
+    logGaussian(x, m.means, m.precision, o.covariance, k, out, shift.data(), e);
 }
 
-// resp holds exp(logResp), already computed for the M-step.
-double bayesianLowerBound(const BayesianModel &m, const std::vector<double> &logResp, const std::vector<double> &resp,
-                          const BayesianOptions &o, std::size_t d)
+// entropy: the sum of resp log resp, which the expectation step summed.
+double bayesianLowerBound(const BayesianModel &m, double entropy, const BayesianOptions &o, std::size_t d)
 {
     const std::size_t k = std::size_t(o.nComponents);
     const std::vector<double> logDet = logDetCholesky(m.precision, o.covariance, k, d);
@@ -599,8 +922,6 @@ double bayesianLowerBound(const BayesianModel &m, const std::vector<double> &log
         logNormWeight = std::lgamma(std::accumulate(m.concentrationA.begin(), m.concentrationA.end(), 0.0));
         for (double a : m.concentrationA) logNormWeight -= std::lgamma(a);
     }
-    double entropy = 0;
-    for (std::size_t i = 0; i < logResp.size(); ++i) entropy += resp[i] * logResp[i];
     double logMeanPrecision = 0;
     for (double mp : m.meanPrecision) logMeanPrecision += std::log(mp);
     return -entropy - logWishart - logNormWeight - 0.5 * double(d) * logMeanPrecision;
@@ -626,8 +947,10 @@ std::vector<double> bayesianWeights(const BayesianModel &m, bool dirichletProces
 }
 
 // The EM loop shared by both mixtures: Model holds the parameters, init makes them
-// from responsibilities, weighted gives the weighted log probabilities, bound the lower
-// bound of an iteration.
+// from responsibilities (and the sums of an expectation step, where it made them),
+// weighted gives the weighted log probabilities (and with an Expectation the
+// expectation step), bound the lower bound of an iteration from the model and the
+// expectation step before it.
 template <class Model, class Init, class Weighted, class Bound>
 std::pair<MixtureFit, Model> fitMixture(const Points &x, const MixtureOptions &o, LegacyRandom &random, StopFlag stop, Init init,
                       Weighted weighted, Bound bound)
@@ -639,18 +962,18 @@ std::pair<MixtureFit, Model> fitMixture(const Points &x, const MixtureOptions &o
     int bestIter = 0;
     std::vector<double> logResp, resp;
     for (int run = 0; run < o.nInit; ++run) {
-        Model model = init(initialResponsibilities(x, o, random, stop), true);
+        Model model = init(initialResponsibilities(x, o, random, stop), true, nullptr);
         double lower = -kInf;
         int iter = 0;
         for (int it = 1; it <= o.maxIter; ++it) {
             stop.check();
             iter = it;
             const double previous = lower;
-            weighted(model, logResp);
-            const double logProbNorm = normalize(logResp, k);
-            expInto(logResp, resp);
-            model = init(resp, false);
-            lower = bound(model, logResp, resp, logProbNorm);
+            Expectation e;
+            e.resp = &resp;
+            weighted(model, logResp, &e);
+            model = init(resp, false, &e.first);
+            lower = bound(model, e);
             if (std::abs(lower - previous) < o.tol) {
                 converged = true;
                 break;
@@ -667,7 +990,7 @@ std::pair<MixtureFit, Model> fitMixture(const Points &x, const MixtureOptions &o
     fit.lowerBound = best;
     fit.nIter = bestIter;
     fit.converged = converged;
-    weighted(bestModel, logResp);
+    weighted(bestModel, logResp, nullptr);
     fit.labels = argmaxRows(logResp, k);
     return {std::move(fit), std::move(bestModel)};
 }
@@ -691,11 +1014,12 @@ MixtureFit gaussianMixture(const Points &x, const MixtureOptions &o, LegacyRando
 {
     checkMixture(x, o, "GaussianMixture");
     auto [fit, kept] = fitMixture<GaussianModel>(
-        x, o, random, stop, [&](const std::vector<double> &resp, bool first) { return gaussianParameters(x, resp, o, first); },
-        [&](const GaussianModel &m, std::vector<double> &out) { weightedLogGaussian(x, m, o, out); },
-        [](const GaussianModel &, const std::vector<double> &, const std::vector<double> &, double logProbNorm) {
-            return logProbNorm;
-        });
+        x, o, random, stop,
+        [&](const std::vector<double> &resp, bool first, const std::vector<double> *given) {
+            return gaussianParameters(x, resp, o, first, given);
+        },
+        [&](const GaussianModel &m, std::vector<double> &out, Expectation *e) { weightedLogGaussian(x, m, o, out, e); },
+        [](const GaussianModel &, const Expectation &e) { return e.logProbNorm; });
     fit.weights = kept.weights;
     fit.means = kept.means;
     fit.covariances = kept.covariances;
@@ -708,10 +1032,12 @@ MixtureFit bayesianGaussianMixture(const Points &x, const BayesianOptions &o, Le
     const BayesianPriors priors = bayesianPriors(x, o);
     auto [fit, kept] = fitMixture<BayesianModel>(
         x, o, random, stop,
-        [&](const std::vector<double> &resp, bool) { return bayesianParameters(x, resp, o, priors); },
-        [&](const BayesianModel &m, std::vector<double> &out) { weightedLogBayesian(x, m, o, out); },
-        [&](const BayesianModel &m, const std::vector<double> &logResp, const std::vector<double> &resp, double) {
-            return bayesianLowerBound(m, logResp, resp, o, x.cols);
+        [&](const std::vector<double> &resp, bool, const std::vector<double> *given) {
+            return bayesianParameters(x, resp, o, priors, given);
+        },
+        [&](const BayesianModel &m, std::vector<double> &out, Expectation *e) { weightedLogBayesian(x, m, o, out, e); },
+        [&](const BayesianModel &m, const Expectation &e) {
+            return bayesianLowerBound(m, e.entropy, o, x.cols);
         });
     fit.weights = bayesianWeights(kept, o.dirichletProcess);
     fit.means = kept.means;
