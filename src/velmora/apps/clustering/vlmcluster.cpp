@@ -189,7 +189,8 @@ void VLMCluster::preparecluster()
     // A column constant to within rounding keeps its deviations in its own units, and
     // beyond 2^480 their squares and sums overflow in every method. The methods then
     // work on fitdata divided by a power of two, their distance settings divided alike:
-    // exact, so the labels are those of fitdata itself.
+    // exact, so the labels are those of fitdata itself (the mixtures' log densities move
+    // by a constant, and only their rounding with it).
     double largest = 0;
     for (double v : fitdata) largest = std::max(largest, std::abs(v));
     workExponent_ = 0;
