@@ -12,6 +12,7 @@ velmora_add_library(velmora_chrome
     widget/basewidget/vlmprogress.cpp
     widget/basewidget/vlmqtpanel.cpp
     widget/basewidget/screenplacement.cpp
+    widget/basewidget/wheelguard.cpp
     widget/basewidget/messageboxtitle.cpp
     widget/basewidget/panelbars.cpp
   DEPS velmora_core velmora_config Qt6::Widgets)

@@ -8,6 +8,7 @@ velmora_add_library(velmora_stylepickers
   SOURCES
     ${_fe}/ui/mpltools/drawnormedit.ui ${_fe}/ui/mpltools/drawnormedit.h ${_fe}/ui/mpltools/drawnormedit.cpp
     ${_fe}/mpltool/drawnorm.h ${_fe}/mpltool/drawnorm.cpp
+    ${_fe}/mpltool/numberspinbox.h ${_fe}/mpltool/numberspinbox.cpp
     ${_fe}/ui/mpltools/listedcolour.ui ${_fe}/ui/mpltools/listedcolour.h
     ${_fe}/mpltool/drawListedColour.h ${_fe}/mpltool/drawListedColour.cpp
     ${_fe}/ui/mpltools/heatmapdlg.ui ${_fe}/ui/mpltools/heatmapdlg.h

@@ -2,7 +2,8 @@
 // and 3-D axes, one picture per page, for looking at them (under xvfb-run or the
 // offscreen platform):
 //   axesparmsetter_preview <out-prefix> [--chinese] [--theme <name>]
-// writes <prefix>_axes_<tab>.png of the axes dialog (frame, x, y, z, common) and
+// writes <prefix>_axes_<tab>.png of the axes dialog (frame, x, y, z, common),
+// <prefix>_axes2d_y.png of the y tab of a 2-D axes with a long limit and
 // <prefix>_options_<page>.png of the figure options (canvas, axes, line) and
 // <prefix>_marginal_<tab>.png of the marginal-axes editor and <prefix>_twoaxis_<tab>.png
 // of the two-axis editor.
@@ -99,6 +100,14 @@ int main(int argc, char **argv)
         }
         save(d, QStringLiteral("axes_") + QString::fromLatin1(tabs[i]));
     }
+    d->close();
+
+    // The y tab of the 2-D axes, with a limit whose shortest text is long.
+    ax0->set_ylim(-0.15000000000000002, 3.1500000000000004);
+    d = w->openaxessetter(QStringLiteral("ax0"));
+    if (!d) return 1;
+    d->setwidget->tabWidget->setCurrentIndex(2);
+    save(d, QStringLiteral("axes2d_y"));
     d->close();
 
     w->openParmSetDialog();

@@ -1,9 +1,14 @@
 // The axes settings dialog: a double-click on an axes node that holds elements opens
 // it over the axes' record; Apply and OK hand the edited record to the setup model,
-// Cancel hands nothing; records the editor or the model refuse change nothing and are said.
+// Cancel hands nothing; records the editor or the model refuse change nothing, are said
+// and keep the dialog open with its edits. Enter in a field of any setter dialog is OK;
+// the wheel scrolls the axes form past its lists and number boxes.
 #include "elementfixture.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/lineconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/vlmfig/artist/linekinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
@@ -17,13 +22,20 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QSpontaneKeyEvent>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace velmora::vlmfig::test {
 namespace {
@@ -45,19 +57,35 @@ AxesParmSetter *doubleClickAxes(Fig2DCore &w, const QString &ax)
     return w.axediter;
 }
 
-// The text of the message box that the next modal loop shows, which is then closed.
-struct SaidText {
-    SaidText()
-    {
-        QTimer::singleShot(0, [this] {
-            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                text = m->text();
-                m->close();
-            }
-        });
+// The texts of the warning boxes open over a dialog, which are then closed.
+QStringList saidIn(QWidget *d)
+{
+    QStringList out;
+    for (auto *box : d->findChildren<QMessageBox *>()) {
+        if (!box->isVisible()) continue;
+        out << box->text();
+        box->close();
     }
-    QString text;
-};
+    return out;
+}
+
+// Types text into a line edit as a user does: a click into it, everything selected.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+// A turn of the mouse wheel over w, as the window system hands it over.
+void turnWheel(QWidget *w, int steps)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(w, &wheel);   // sendEvent would make it a synthetic one, which goes no further
+}
 
 struct AxesSetter : ::testing::Test {
     void SetUp() override
@@ -152,9 +180,10 @@ TEST_F(AxesSetter, RefusedRecordsChangeNothingAndAreSaid)
     x.insert("xlctvalue", Record{{"base", 10}, {"numticks", 5}});
     parm.insert("xaxisparm", x);
     d->setwidget->axtitleEdit->setText("never");
-    SaidText said;
     emit d->parmSignal(parm, "ax0");
-    EXPECT_TRUE(said.text.contains("xaxisparm['xlim']")) << said.text.toStdString();
+    const QStringList said = saidIn(d);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().contains("xaxisparm['xlim']")) << said.front().toStdString();
     EXPECT_EQ(ax0->get_xscale(), "linear");
     EXPECT_EQ(ax0->get_title(), "");
     EXPECT_EQ(w->setupio().axesparm("ax0").toRecord(), before);
@@ -166,6 +195,171 @@ TEST_F(AxesSetter, RefusedRecordsChangeNothingAndAreSaid)
     EXPECT_EQ(ax0->get_title(), "");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
+}
+
+// A limit a log axis cannot take, sent with OK: said in the dialog, which stays open
+// with every edit in it; put right, OK applies them all and closes.
+TEST_F(AxesSetter, ARefusedOkKeepsTheDialogOpenWithItsEdits)
+{
+    AxesParmSetter *d = doubleClickAxes(*w, "ax0");
+    ASSERT_TRUE(d);
+    QPointer<AxesParmSetter> alive(d);
+    const Record before = w->setupio().axesparm("ax0").toRecord();
+    AxesEdit *e = d->setwidget;
+    e->axtitleEdit->setText("Current");
+    e->ymajorlocator->setCurrentText("LogLocator");
+    e->ylimmin->setText("-1");
+    e->ylimmax->setText("10");
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(d->isVisible());
+    const QStringList said = saidIn(d);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().contains("ylim")) << said.front().toStdString();
+    EXPECT_EQ(e->axtitleEdit->text(), "Current");
+    EXPECT_EQ(e->ymajorlocator->currentText(), "LogLocator");
+    EXPECT_EQ(e->ylimmin->text(), "-1");
+    EXPECT_EQ(ax0->get_title(), "");
+    EXPECT_EQ(ax0->get_yscale(), "linear");
+    EXPECT_EQ(w->setupio().axesparm("ax0").toRecord(), before);
+
+    e->ylimmin->setText("0.5");
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(ax0->get_title(), "Current");
+    EXPECT_EQ(ax0->get_yscale(), "log");
+    EXPECT_EQ(ax0->get_ylim(), (std::pair<double, double>{0.5, 10}));
+}
+
+// The canvas dialog alike: a figure width of 0 is refused, the dialog keeps its edits.
+TEST_F(AxesSetter, ARefusedCanvasOkKeepsTheDialogOpenWithItsEdits)
+{
+    EXPECT_FALSE(doubleClickAxes(*w, "ax1"));
+    QPointer<figureeditwidget::CanvasParmSetter> d = w->canvasditer;
+    ASSERT_TRUE(d);
+    d->setwidget->suptitleedit->setText("Run 4");
+    d->setwidget->figwidth->setValue(0);
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->isVisible());
+    const QStringList said = saidIn(d);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().contains("figsize")) << said.front().toStdString();
+    EXPECT_EQ(d->setwidget->suptitleedit->text(), "Run 4");
+    d->setwidget->figwidth->setValue(12);
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(d);
+    EXPECT_EQ(w->setupio().figureparam().at("suptitle").toRecord().at("label"), Value("Run 4"));
+}
+
+// Enter in a field of any setter dialog applies what was typed and closes the dialog,
+// as OK does; it never cancels.
+TEST_F(AxesSetter, EnterInAFieldAppliesTheEditsAndClosesTheDialog)
+{
+    struct Case {
+        const char *what;
+        std::function<QDialog *()> open;
+        std::function<QLineEdit *(QDialog *)> field;
+        std::function<QString()> applied;
+    };
+    const std::vector<Case> cases{
+        {"element",
+         [&]() -> QDialog * {
+             w->expandall();
+             QTreeWidgetItem *item = w->mapobjtoitem("ax0", "line0");
+             w->figtree->setCurrentItem(item);
+             const QRect r = w->figtree->visualItemRect(item);
+             QTest::mouseClick(w->figtree->viewport(), Qt::LeftButton, {}, r.center());
+             QTest::mouseDClick(w->figtree->viewport(), Qt::LeftButton, {}, r.center());
+             return w->findChild<figureeditwidget::ArtistParmSetter *>();
+         },
+         [](QDialog *d) -> QLineEdit * {
+             auto *ed = qobject_cast<figureeditwidget::LineEditor *>(static_cast<figureeditwidget::ArtistParmSetter *>(d)->setwidget);
+             return ed ? ed->rows->linelabeledit : nullptr;
+         },
+         [&] { return std::dynamic_pointer_cast<VlmLine2d>(w->element("ax0", "line0"))->artist()->get_label(); }},
+        {"axes", [&]() -> QDialog * { return doubleClickAxes(*w, "ax0"); },
+         [](QDialog *d) -> QLineEdit * { return static_cast<AxesParmSetter *>(d)->setwidget->xlabeledit; },
+         [&] { return ax0->get_xlabel(); }},
+        {"canvas",
+         [&]() -> QDialog * {
+             doubleClickAxes(*w, "ax1");
+             return w->canvasditer;
+         },
+         [](QDialog *d) -> QLineEdit * { return static_cast<figureeditwidget::CanvasParmSetter *>(d)->setwidget->suptitleedit; },
+         [&]() -> QString {
+             const Value sup = w->setupio().figureparam().value("suptitle");
+             return sup.isRecord() ? sup.toRecord().at("label").toString() : QString();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<QDialog> d = c.open();
+        ASSERT_TRUE(d);
+        QLineEdit *field = c.field(d);
+        ASSERT_TRUE(field);
+        typeInto(field, "typed");
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(d);
+        EXPECT_EQ(c.applied(), "typed");
+        if (d) d->close();
+    }
+}
+
+// Scrolling the axes form with the wheel moves the page and leaves the lists and number
+// boxes it passes as they were; one clicked into takes the wheel.
+TEST_F(AxesSetter, TheWheelScrollsTheFormPastItsListsAndNumberBoxes)
+{
+    AxesParmSetter *d = doubleClickAxes(*w, "ax0");
+    ASSERT_TRUE(d);
+    AxesEdit *e = d->setwidget;
+    e->tabWidget->setCurrentIndex(2);
+    QApplication::processEvents();
+    QScrollBar *bar = e->scrollArea_3->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    const QString major = e->ymajorlocator->currentText();
+    const double length = e->yticklength->value();
+    turnWheel(e->ymajorlocator, 1);
+    EXPECT_EQ(e->ymajorlocator->currentText(), major);
+    EXPECT_GT(bar->value(), 0);
+    const int scrolled = bar->value();
+    turnWheel(e->yticklength, 1);
+    EXPECT_EQ(e->yticklength->value(), length);
+    EXPECT_GT(bar->value(), scrolled);
+    EXPECT_FALSE(e->ymajorlocator->hasFocus());
+
+    QTest::mouseClick(e->ylabeledit, Qt::LeftButton);   // the window gets the keyboard
+    e->ymajorlocator->setFocus();
+    turnWheel(e->ymajorlocator, 1);
+    EXPECT_NE(e->ymajorlocator->currentText(), major);
+    d->close();
+}
+
+// Limits whose shortest text is long are shown whole: the fields take the room their
+// text needs, and the dialog widens to give it.
+TEST_F(AxesSetter, LongLimitsAreShownWhole)
+{
+    ax0->set_ylim(-0.15000000000000002, 3.1500000000000004);
+    AxesParmSetter *d = doubleClickAxes(*w, "ax0");
+    ASSERT_TRUE(d);
+    AxesEdit *e = d->setwidget;
+    e->tabWidget->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_EQ(e->ylimmin->text(), "-0.15000000000000002");
+    EXPECT_EQ(e->ylimmax->text(), "3.1500000000000004");
+    for (QLineEdit *field : {e->ylimmin, e->ylimmax}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_GT(field->width(), field->fontMetrics().horizontalAdvance(field->text()));
+        EXPECT_TRUE(e->scrollArea_3->viewport()->rect().contains(field->mapTo(e->scrollArea_3->viewport(), field->rect().topRight())));
+    }
+    EXPECT_FALSE(e->scrollArea_3->horizontalScrollBar()->isVisible());
+    d->close();
 }
 
 TEST_F(AxesSetter, AnAxesWithoutElementsOpensTheCanvasSetter)

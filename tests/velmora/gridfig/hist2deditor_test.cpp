@@ -18,7 +18,6 @@
 #include "plot/image.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -441,7 +440,7 @@ TEST_F(DistFigure, The2dHistogramDialogKeepsTheExactRangeAndLimitsFollowWhatIsDr
 TEST_F(DistFigure, ALogNormalisationKeepsItsSmallLimitAndARefusalIsShownWithTheEditsKept)
 {
     figureeditwidget::Uniformdrawnorm chooser(Record{{"normtype", "LogNorm"}, {"value", Record{{"vmin", 0.0003}, {"vmax", 5.0}}}});
-    EXPECT_EQ(chooser.vmin->text(), QLocale().toString(0.0, 'f', 3));
+    EXPECT_EQ(chooser.vmin->text(), "0.0003");
     EXPECT_EQ(chooser.getparm()->at("value").toRecord().at("vmin"), Value(0.0003));
     chooser.vmin->setValue(0.25);   // edited: what it shows
     EXPECT_EQ(chooser.getparm()->at("value").toRecord().at("vmin"), Value(0.25));

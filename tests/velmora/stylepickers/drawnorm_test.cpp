@@ -70,11 +70,34 @@ TEST(NormChooser, OpensTheFieldsOfTheRecordsKindFilledFromIt)
     EXPECT_DOUBLE_EQ(centred.vcenter->value(), 2.0);
     EXPECT_DOUBLE_EQ(centred.halfrange->value(), 3.0);
     EXPECT_DOUBLE_EQ(centred.vmax->value(), 1.0);   // the form's own value, not the record's
-    Uniformdrawnorm rounded(norm("Normalize", Record{{"vmin", 0.12345}, {"vmax", 2}}));
-    EXPECT_EQ(rounded.vmin->text(), u"0.123");
+    Uniformdrawnorm shortest(norm("Normalize", Record{{"vmin", 0.12345}, {"vmax", 2}}));
+    EXPECT_EQ(shortest.vmin->text(), u"0.12345");
+    EXPECT_EQ(shortest.vmax->text(), u"2.0");
     Uniformdrawnorm bounds(norm("BoundaryNorm", Record{{"ncolors", 3}, {"boundaries", List{0.0, 0.5, 1, 1e-05}}}));
     EXPECT_EQ(bounds.normrange->text(), u"0.0,0.5,1,1e-05");
     EXPECT_EQ(bounds.ncolors->value(), 3);
+}
+
+// Limits of any size are shown as they are and can be typed: a small lower limit, one
+// with an exponent; a text that is no number is not taken.
+TEST(NormChooser, TheNumberBoxesShowAndTakeValuesOfAnySize)
+{
+    Uniformdrawnorm d(norm("LogNorm", Record{{"vmin", 0.0003}, {"vmax", 1e-05}}));
+    EXPECT_EQ(d.vmin->text(), u"0.0003");
+    EXPECT_EQ(d.vmax->text(), u"1e-05");
+    struct Case {
+        const char *typed;
+        double value;
+    };
+    for (const Case &c : {Case{"0.0003", 0.0003}, Case{"2.5e-07", 2.5e-07}, Case{"-1.25", -1.25}, Case{"12abc", 12}}) {
+        SCOPED_TRACE(c.typed);
+        d.vmin->setFocus();
+        d.vmin->selectAll();
+        QTest::keyClicks(d.vmin, QString::fromLatin1(c.typed));
+        QTest::keyClick(d.vmin, Qt::Key_Tab);
+        EXPECT_EQ(d.getparm()->at("value").toRecord().at("vmin"), Value(c.value));
+    }
+    EXPECT_EQ(d.vmin->text(), u"12");   // the letters were not taken
 }
 
 TEST(NormChooser, PickingAKindOpensItsFieldsAndKeepsWhatTheyHeld)

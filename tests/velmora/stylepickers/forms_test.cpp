@@ -134,12 +134,13 @@ TEST(PickerForms, NormalisationFormHoldsItsRangesInAFixedWindow)
     EXPECT_EQ(top->size(), QSize(360, 265));
     EXPECT_EQ(top->minimumSize(), QSize(360, 265));
     EXPECT_EQ(top->maximumSize(), QSize(360, 265));
-    struct Range { const char *name; int decimals; double lo, hi, value; };
-    for (const Range &r : {Range{"vmin", 3, -1e18, 1e32, 0}, Range{"vmax", 3, -1e33, 1e27, 1},
-                           Range{"gamma", 2, -9e27, 1e31, 1}, Range{"vcenter", 2, -1e35, 1e35, 0},
-                           Range{"halfrange", 2, -1e26, 1e33, 4}}) {
+    // The number boxes show their values whole (no fixed count of decimals).
+    struct Range { const char *name; double lo, hi, value; };
+    for (const Range &r : {Range{"vmin", -1e18, 1e32, 0}, Range{"vmax", -1e33, 1e27, 1},
+                           Range{"gamma", -9e27, 1e31, 1}, Range{"vcenter", -1e35, 1e35, 0},
+                           Range{"halfrange", -1e26, 1e33, 4}}) {
         auto *box = child<QDoubleSpinBox>(top.get(), r.name);
-        EXPECT_EQ(box->decimals(), r.decimals) << r.name;
+        EXPECT_TRUE(qobject_cast<velmora::figureeditwidget::NumberSpinBox *>(box)) << r.name;
         EXPECT_DOUBLE_EQ(box->minimum(), r.lo) << r.name;
         EXPECT_DOUBLE_EQ(box->maximum(), r.hi) << r.name;
         EXPECT_DOUBLE_EQ(box->value(), r.value) << r.name;

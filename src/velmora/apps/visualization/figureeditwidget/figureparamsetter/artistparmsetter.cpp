@@ -2,11 +2,6 @@
 
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
 
-#include "core/errors.h"
-
-#include <QCoreApplication>
-#include <QVBoxLayout>
-
 #include <memory>
 
 namespace velmora::figureeditwidget {
@@ -17,19 +12,11 @@ ArtistParmSetter::ArtistParmSetter(const Record &settingparm, const QString &art
 }
 
 ArtistParmSetter::ArtistParmSetter(std::shared_ptr<Record> settingparm, const QString &artype, QWidget *parent)
-    : QDialog(parent), settingparm_(settingparm ? std::move(settingparm) : std::make_shared<Record>())
+    : ParmSetterDialog(parent), settingparm_(settingparm ? std::move(settingparm) : std::make_shared<Record>())
 {
-    // The editor first: a kind without one leaves no dialog behind.
-    std::unique_ptr<ArtistEditor> editor(artristparamEditer().make(artype, settingparm_));
-    setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::WindowModal);
-    setwidget = editor.release();
-    setwidget->setParent(this);
-    vbox->addWidget(setwidget);
-    connect(bt_ok, &QPushButton::clicked, this, &ArtistParmSetter::accept);
-    connect(bt_apply, &QPushButton::clicked, this, &ArtistParmSetter::apply);
-    connect(bt_cancel, &QPushButton::clicked, this, &ArtistParmSetter::reject);
+    // A kind without an editor fails here, and no dialog is left behind.
+    setwidget = artristparamEditer().make(artype, settingparm_, this);
+    host(setwidget);
 }
 
 void ArtistParmSetter::writesetting() { setwidget->writesetting(); }
@@ -38,22 +25,7 @@ Record ArtistParmSetter::readsetting() const { return setwidget->readsetting(); 
 
 bool ArtistParmSetter::emitRead(bool flag)
 {
-    Record parm;
-    try {
-        parm = readsetting();
-    } catch (const std::exception &e) {
-        showWarning(this, errorText(e));
-        return false;
-    }
-    refused_ = false;
-    emit parmSignal(parm, flag);
-    return !refused_;
-}
-
-void ArtistParmSetter::refuse(const QString &why)
-{
-    refused_ = true;
-    showWarning(this, why);
+    return handOver([this] { return readsetting(); }, [this, flag](const Record &r) { emit parmSignal(r, flag); });
 }
 
 void ArtistParmSetter::accept()

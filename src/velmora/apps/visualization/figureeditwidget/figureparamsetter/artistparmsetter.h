@@ -7,7 +7,7 @@
 // KeyError while it is built: no dialog then. A record the editor cannot read back
 // is said in a warning box; nothing is emitted and the dialog stays open. A receiver
 // that refuses the record calls refuse(): the reason is said in a warning box and OK
-// leaves the dialog open with its edits.
+// leaves the dialog open with its edits. Enter in a field is OK (ParmSetterDialog).
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 
 #include "core/record.h"
@@ -20,7 +20,7 @@ namespace velmora::figureeditwidget {
 
 class ArtistEditor;
 
-class ArtistParmSetter : public QDialog, public Ui_ArtistFoundationForm {
+class ArtistParmSetter : public ParmSetterDialog {
     Q_OBJECT
 public:
     ArtistParmSetter(const Record &settingparm, const QString &artype, QWidget *parent = nullptr);
@@ -31,10 +31,8 @@ public:
     void writesetting();
     Record readsetting() const;
     void accept() override;
-    void apply();
+    void apply() override;
     void reject() override;
-    // Called by the receiver of parmSignal when it refused the record.
-    void refuse(const QString &why);
 
     ArtistEditor *setwidget = nullptr;
 
@@ -45,7 +43,6 @@ private:
     // Reads the editor and emits (record, flag); false, with a warning box, when the
     // editor cannot be read back.
     bool emitRead(bool flag);
-    bool refused_ = false;
     std::shared_ptr<Record> settingparm_;
 };
 

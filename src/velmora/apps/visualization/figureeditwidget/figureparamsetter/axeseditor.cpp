@@ -11,6 +11,9 @@
 #include <QDoubleValidator>
 #include <QLocale>
 #include <QMessageBox>
+#include <QLayout>
+#include <QScrollArea>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +78,15 @@ QDoubleValidator *numberValidator(QObject *parent, int decimals)
 }
 
 const Value &need(const Record &r, const QString &key) { return r.at(key); }
+
+// A field at least as wide as its text, with the room its frame and margins take.
+void fitText(QLineEdit *edit)
+{
+    const QMargins m = edit->textMargins();
+    const int frame = 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const int text = edit->fontMetrics().horizontalAdvance(edit->text());
+    edit->setMinimumWidth(text + frame + m.left() + m.right() + 12);
+}
 
 Record fontRecord(const Record &r, const QString &suffix, const Record &font)
 {
@@ -178,7 +190,12 @@ AxesEdit::AxesEdit(const Record &config, const QString &obname, QWidget *parent)
     for (const QString &v : tab(1).tickposValues) ytickpos->addItem(tra(v));
     buildAxisTab(2, haszaxis, formLayout_6, gridLayout_11);
 
-    for (QLineEdit *e : {xlimmin, xlimmax, ylimmin, ylimmax, zlimmin, zlimmax}) e->setValidator(numberValidator(this, 4));
+    for (QLineEdit *e : {xlimmin, xlimmax, ylimmin, ylimmax, zlimmin, zlimmax}) {
+        e->setValidator(numberValidator(this, 4));
+        // A limit is shown whole, however long its shortest text (it was cut at the
+        // field's width).
+        connect(e, &QLineEdit::textChanged, this, [e] { fitText(e); });
+    }
     allfont = placeCell<Fontlayout>(this, gridLayout, 1, 0);
     connect(applyaxset, &QPushButton::clicked, this, [this] { applytoall(); });
     connect(pbt_reverseX, &QPushButton::clicked, this, [this] { reverseXlim(); });
@@ -367,6 +384,20 @@ Record AxesEdit::readfaceparm() const
     f.insert(QStringLiteral("gridls"), linestyle().first.value(gridls->currentIndex(), linestyle().first.front()));
     f.insert(QStringLiteral("gridlc"), gridcolor->lineedit->text());
     return f;
+}
+
+int AxesEdit::missingWidth() const
+{
+    const QScrollArea *areas[] = {scrollArea, scrollArea_2, scrollArea_3, scrollArea_4};
+    int needed = 0;
+    for (const QScrollArea *a : areas) {
+        // The rows' layouts, not yet shown, still hold the sizes from before the fill.
+        for (QLayout *l : a->widget()->findChildren<QLayout *>()) l->invalidate();
+        needed = std::max(needed, a->widget()->minimumSizeHint().width());
+    }
+    const int page = tabWidget->currentIndex();
+    const QScrollArea *shown = page >= 0 && page < 4 ? areas[page] : areas[0];
+    return std::max(0, needed - shown->viewport()->width());
 }
 
 // ---- axis tabs --------------------------------------------------------------------

@@ -41,6 +41,10 @@ public:
     void writesetting();
     // ValueError for a limit, locator base or scale factor that is no number.
     Record readsetting() const;
+    // How much wider the editor must be for its pages to show every limit whole (0
+    // when they do). The limit fields grow with their text, so that a limit such as
+    // -0.15000000000000002 is never shown cut; a host widens itself by this much.
+    int missingWidth() const;
     // Emits applyall(object name, readsetting()); a record that cannot be read is said
     // in a warning box and nothing is emitted. Returns whether it was emitted.
     bool applytoall();

@@ -2,6 +2,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
+#include "velmora/widget/basewidget/wheelguard.h"
 
 #include "core/errors.h"
 
@@ -12,24 +13,6 @@
 
 namespace velmora::figureeditwidget {
 
-namespace {
-
-// The frame form of a setter dialog: the editor's box (returned) above Cancel, OK and
-// Apply, wired to the dialog's reject, accept and apply.
-template <class Dialog>
-QVBoxLayout *frame(Dialog *d)
-{
-    d->setupUi(d);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowModality(Qt::WindowModal);
-    QObject::connect(d->bt_ok, &QPushButton::clicked, d, &Dialog::accept);
-    QObject::connect(d->bt_apply, &QPushButton::clicked, d, &Dialog::apply);
-    QObject::connect(d->bt_cancel, &QPushButton::clicked, d, &Dialog::reject);
-    return d->vbox;
-}
-
-} // namespace
-
 void showWarning(QWidget *parent, const QString &text)
 {
     auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("ArtistFoundationForm", "Warning"), text,
@@ -38,11 +21,50 @@ void showWarning(QWidget *parent, const QString &text)
     box->open();
 }
 
-CanvasParmSetter::CanvasParmSetter(const Record &settingparm, bool isgrid, QWidget *parent) : QDialog(parent)
+// ---- the common frame ---------------------------------------------------------------
+
+ParmSetterDialog::ParmSetterDialog(QWidget *parent) : QDialog(parent)
 {
-    vbox = frame(this);
+    setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+}
+
+void ParmSetterDialog::host(QWidget *editor)
+{
+    vbox->addWidget(editor);
+    connect(bt_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bt_apply, &QPushButton::clicked, this, [this] { apply(); });
+    connect(bt_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    guardWheel(editor);
+}
+
+void ParmSetterDialog::refuse(const QString &why)
+{
+    refused_ = true;
+    showWarning(this, why);
+}
+
+bool ParmSetterDialog::handOver(const std::function<Record()> &read, const std::function<void(const Record &)> &send)
+{
+    Record parm;
+    try {
+        parm = read();
+    } catch (const std::exception &e) {
+        showWarning(this, errorText(e));
+        return false;
+    }
+    refused_ = false;
+    send(parm);
+    return !refused_;
+}
+
+// ---- the canvas ---------------------------------------------------------------------
+
+CanvasParmSetter::CanvasParmSetter(const Record &settingparm, bool isgrid, QWidget *parent) : ParmSetterDialog(parent)
+{
     setwidget = new CanvasParamEditer(settingparm, isgrid, this);
-    vbox->addWidget(setwidget);
+    host(setwidget);
 }
 
 void CanvasParmSetter::writesetting() { setwidget->writesetting(); }
@@ -51,21 +73,23 @@ Record CanvasParmSetter::readsetting() const { return setwidget->readsetting(); 
 
 void CanvasParmSetter::accept()
 {
-    const Record parm = readsetting();
-    emit parmSignal(parm);
-    QDialog::accept();
+    if (handOver([this] { return readsetting(); }, [this](const Record &r) { emit parmSignal(r); })) QDialog::accept();
 }
 
-void CanvasParmSetter::apply() { emit parmSignal(readsetting()); }
+void CanvasParmSetter::apply()
+{
+    handOver([this] { return readsetting(); }, [this](const Record &r) { emit parmSignal(r); });
+}
 
 void CanvasParmSetter::reject() { QDialog::reject(); }
 
+// ---- one axes -----------------------------------------------------------------------
+
 AxesParmSetter::AxesParmSetter(const Record &settingparm, const QString &name, QWidget *parent)
-    : QDialog(parent), axobname(name)
+    : ParmSetterDialog(parent), axobname(name)
 {
-    vbox = frame(this);
     setwidget = new AxesEdit(settingparm, axobname, this);
-    vbox->addWidget(setwidget);
+    host(setwidget);
 }
 
 void AxesParmSetter::writesetting() { setwidget->writesetting(); }
@@ -74,15 +98,7 @@ Record AxesParmSetter::readsetting() const { return setwidget->readsetting(); }
 
 bool AxesParmSetter::emitRead()
 {
-    Record parm;
-    try {
-        parm = readsetting();
-    } catch (const std::exception &e) {
-        showWarning(this, errorText(e));
-        return false;
-    }
-    emit parmSignal(parm, axobname);
-    return true;
+    return handOver([this] { return readsetting(); }, [this](const Record &r) { emit parmSignal(r, axobname); });
 }
 
 void AxesParmSetter::accept()
@@ -93,5 +109,11 @@ void AxesParmSetter::accept()
 void AxesParmSetter::apply() { emitRead(); }
 
 void AxesParmSetter::reject() { QDialog::reject(); }
+
+void AxesParmSetter::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (const int more = setwidget->missingWidth(); more > 0) resize(width() + more, height());
+}
 
 } // namespace velmora::figureeditwidget

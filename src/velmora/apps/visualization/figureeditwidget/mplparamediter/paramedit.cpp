@@ -4,6 +4,7 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/widget/basewidget/wheelguard.h"
 
 #include "core/errors.h"
 #include "core/logging.h"
@@ -111,6 +112,7 @@ void FigureParamEditer::buildui()
     artristqsa.clear();
     buildaxes();
     buildartrist();
+    guardWheel(this);
 }
 
 void FigureParamEditer::buildaxes()
@@ -208,6 +210,7 @@ void FigureParamEditer::rebuild(const Record &p)
     refill_ = false;
     connect(treeWidget, &QTreeWidget::itemSelectionChanged, this, &FigureParamEditer::updateItemView);
     updateItemView();
+    guardWheel(this);   // the pages made for new axes and elements
 }
 
 void FigureParamEditer::dropGone()

@@ -15,7 +15,9 @@
 // back what the figure showed when the dialog was opened, Applies included.
 //
 // Elements whose kind has no editor get neither a node nor a page. Return, Enter and
-// Escape do nothing in the dialog, so a key never closes it by accident. GUI thread only.
+// Escape do nothing in the dialog, so a key never closes it by accident; the pages'
+// lists and number boxes take the mouse wheel only while they have the focus
+// (guardWheel), so scrolling a page changes none of them. GUI thread only.
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 
 #include "core/record.h"

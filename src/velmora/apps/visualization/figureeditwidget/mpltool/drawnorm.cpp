@@ -74,12 +74,12 @@ void Uniformdrawnorm::initui()
         return normparm.at(QStringLiteral("value")).toRecord().at(QString::fromLatin1(key));
     };
     auto show = [this](QDoubleSpinBox *box, const Value &v) {
-        showExact(box, v.toDouble());
+        box->setValue(v.toDouble());
         box->setEnabled(true);
     };
     if (limitedKind(kind)) {
-        showExact(vmin, param("vmin").toDouble());
-        showExact(vmax, param("vmax").toDouble());
+        vmin->setValue(param("vmin").toDouble());
+        vmax->setValue(param("vmax").toDouble());
         vmin->setEnabled(true);
         vmax->setEnabled(true);
         if (kind == u"PowerNorm") show(gamma, param("gamma"));
@@ -117,20 +117,6 @@ void Uniformdrawnorm::updatui()
     }
 }
 
-void Uniformdrawnorm::showExact(QDoubleSpinBox *box, double v)
-{
-    box->setValue(v);
-    exact_[box] = {box->value(), v};
-}
-
-double Uniformdrawnorm::exactValue(const QDoubleSpinBox *box) const
-{
-    // Rounded to the three decimals shown, a small lower limit became 0 and a
-    // logarithmic normalisation was always refused.
-    const auto it = exact_.find(box);
-    return it != exact_.end() && box->value() == it->second.first ? it->second.second : box->value();
-}
-
 std::optional<List> Uniformdrawnorm::boundaries() const
 {
     List out;
@@ -155,14 +141,14 @@ std::optional<Record> Uniformdrawnorm::getparm()
     const QString kind = normparm.at(QStringLiteral("normtype")).asString();
     Record value;
     if (limitedKind(kind)) {
-        value.insert(QStringLiteral("vmax"), exactValue(vmax));
-        value.insert(QStringLiteral("vmin"), exactValue(vmin));
-        if (kind == u"PowerNorm") value.insert(QStringLiteral("gamma"), exactValue(gamma));
-        if (kind == u"TwoSlopeNorm") value.insert(QStringLiteral("vcenter"), exactValue(vcenter));
+        value.insert(QStringLiteral("vmax"), vmax->value());
+        value.insert(QStringLiteral("vmin"), vmin->value());
+        if (kind == u"PowerNorm") value.insert(QStringLiteral("gamma"), gamma->value());
+        if (kind == u"TwoSlopeNorm") value.insert(QStringLiteral("vcenter"), vcenter->value());
         if (kind == u"SymLogNorm") value.insert(QStringLiteral("linthresh"), 1);
     } else if (kind == u"CenteredNorm") {
-        value.insert(QStringLiteral("vcenter"), exactValue(vcenter));
-        value.insert(QStringLiteral("halfrange"), exactValue(halfrange));
+        value.insert(QStringLiteral("vcenter"), vcenter->value());
+        value.insert(QStringLiteral("halfrange"), halfrange->value());
     } else if (kind == u"BoundaryNorm") {
         value.insert(QStringLiteral("ncolors"), ncolors->value());
         const std::optional<List> b = boundaries();

@@ -14,9 +14,9 @@
 //   CenteredNorm {"vcenter", "halfrange"}         BoundaryNorm  {"ncolors", "boundaries"}
 // A kind outside the seven comes back with an empty "value". A boundaries text that is
 // not a comma-separated list of finite numbers gets the message "Please check the
-// normrange set" and keeps the chooser open. The number boxes show three decimals: a
-// box left as shown gives back the exact value of the record (a lower limit of 0.0003
-// stays 0.0003), one edited gives what it shows. GUI thread only.
+// normrange set" and keeps the chooser open. The number boxes show and take a value in
+// its shortest text (NumberSpinBox: a lower limit of 0.0003 shows 0.0003 and can be
+// typed so), and a box left as shown gives back the record's value. GUI thread only.
 #include "core/record.h"
 #include "plot/colors.h"
 
@@ -25,7 +25,6 @@
 #include <QDialog>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -68,9 +67,6 @@ private:
     // The boundaries typed, or nothing when a piece is not a finite number.
     std::optional<List> boundaries() const;
     void alertRange();
-    void showExact(QDoubleSpinBox *box, double v);
-    double exactValue(const QDoubleSpinBox *box) const;
-    std::map<const QDoubleSpinBox *, std::pair<double, double>> exact_;   // box: (shown, exact)
 };
 
 } // namespace velmora::figureeditwidget

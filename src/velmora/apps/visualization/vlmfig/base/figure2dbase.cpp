@@ -868,12 +868,13 @@ figureeditwidget::CanvasParmSetter *Fig2DCore::opencanvassetter()
     auto *dialog = new figureeditwidget::CanvasParmSetter(parm, setupio_->isgrid(), this);
     canvasditer = dialog;
     dialog->writesetting();
-    connect(dialog, &figureeditwidget::CanvasParmSetter::parmSignal, this, [this](const Record &r) {
+    connect(dialog, &figureeditwidget::CanvasParmSetter::parmSignal, this, [this, dialog](const Record &r) {
         try {
             setupio_->setFigureParam(r);
         } catch (const std::exception &e) {
+            // Said in the dialog, which OK then leaves open with the edits.
             logging::printLine(errorText(e), logging::Console::Err);
-            warn(tr2("Warning"), errorText(e));
+            dialog->refuse(errorText(e));
         }
     });
     dialog->show();
@@ -912,7 +913,7 @@ figureeditwidget::AxesParmSetter *Fig2DCore::openaxessetter(const QString &axobn
             warn(tr2("Warning"), errorText(e));
         }
     });
-    connect(dialog, &figureeditwidget::AxesParmSetter::parmSignal, this, [this](const Record &r, const QString &name) {
+    connect(dialog, &figureeditwidget::AxesParmSetter::parmSignal, this, [this, dialog](const Record &r, const QString &name) {
         try {
             // The editor gives the parts it shows; the rest of the stored record (its kind) stays.
             const Value &stored = setupio_->axesparm(name);
@@ -920,8 +921,10 @@ figureeditwidget::AxesParmSetter *Fig2DCore::openaxessetter(const QString &axobn
             for (const auto &[k, v] : r) full.insert(k, v);
             setupio_->axsetter(full, name);
         } catch (const std::exception &e) {
+            // Said in the dialog, which OK then leaves open with the edits (it closed them
+            // away behind the warning).
             logging::printLine(errorText(e), logging::Console::Err);
-            warn(tr2("Warning"), errorText(e));
+            dialog->refuse(errorText(e));
         }
     });
     dialog->show();

@@ -1,0 +1,38 @@
+#include "velmora/apps/visualization/figureeditwidget/mpltool/numberspinbox.h"
+
+#include "core/pyformat.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace velmora::figureeditwidget {
+
+NumberSpinBox::NumberSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
+{
+    // As many decimals as a double can hold: the value is kept as it was given.
+    setDecimals(323);
+}
+
+QString NumberSpinBox::textFromValue(double value) const { return formatPyFloat(value); }
+
+double NumberSpinBox::valueFromText(const QString &text) const
+{
+    bool ok = false;
+    const double v = parsePyFloat(QStringView(text).trimmed(), &ok);
+    return ok && std::isfinite(v) ? v : value();
+}
+
+QValidator::State NumberSpinBox::validate(QString &input, int &) const
+{
+    const QString text = input.trimmed();
+    // What a number is while it is being typed: "-", "1.", "2e", "2e-".
+    static const QRegularExpression partial(QStringLiteral("^[+-]?\\d*\\.?\\d*([eE][+-]?\\d*)?$"));
+    if (!partial.match(text).hasMatch()) return QValidator::Invalid;
+    bool ok = false;
+    const double v = parsePyFloat(text, &ok);
+    if (!ok || !std::isfinite(v)) return QValidator::Intermediate;
+    return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+} // namespace velmora::figureeditwidget
