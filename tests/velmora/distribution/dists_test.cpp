@@ -7,6 +7,8 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/histoconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/pieconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/polygonconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
@@ -473,6 +475,65 @@ TEST_F(DistFigure, AHistogramsValueAxisFollowsDensityInItsDialog)
     untick(*w);   // ticked on again
     EXPECT_TRUE(hist->plotparm().at("density").truthy());
     EXPECT_EQ(ax0->get_ylabel(), "Events");
+}
+
+// The value axis spans the bars drawn, counts or densities, however often Density is
+// ticked off and on, also in the figure read back; limits the user set stay.
+TEST_F(DistFigure, AHistogramsValueLimitsFollowWhatIsDrawnUnlessTheUserSetThem)
+{
+    auto hist = std::make_shared<VlmHistPatch>("hist0", std::vector<double>{1, 2, 2, 3, 3, 3}, ax0, "Depth", "pA");
+    hist->create();
+    w->addartist(ax0, hist);
+    w->setupio().addaxparm(ax0);   // as the builders record it
+    const auto toggle = [](Fig2DCore &win) {
+        auto *d = openByDoubleClick(win, "ax0", "hist0");
+        ASSERT_TRUE(d);
+        auto *he = qobject_cast<figureeditwidget::HistoEditor *>(d->setwidget);
+        ASSERT_TRUE(he);
+        QTest::mouseClick(he->density, Qt::LeftButton, {}, QPoint(5, he->density->height() / 2));
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    };
+    // The top of the value axis: the tallest bar and the axes' margin above it.
+    const auto spans = [](plot::Axes *ax, double tallest) {
+        const auto [lo, hi] = ax->get_ylim();
+        EXPECT_EQ(lo, 0.0);
+        EXPECT_NEAR(hi, tallest * 1.05, 1e-9);
+    };
+    // The axes dialog of the window, opened and left as it is.
+    const auto axesDialog = [](Fig2DCore &win) {
+        win.expandall();
+        QTreeWidgetItem *node = win.mapobjtoitem("ax0");
+        win.figtree->setCurrentItem(node);
+        const QRect r = win.figtree->visualItemRect(node);
+        QTest::mouseClick(win.figtree->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(win.figtree->viewport(), Qt::LeftButton, {}, r.center());
+        return win.axediter.data();
+    };
+    spans(ax0, 0.75);   // densities 0.25, 0.5, 0.75
+    toggle(*w);
+    spans(ax0, 3);      // counts 1, 2, 3
+    auto *unchanged = axesDialog(*w);
+    ASSERT_TRUE(unchanged);
+    QTest::mouseClick(unchanged->bt_ok, Qt::LeftButton);
+    toggle(*w);
+    spans(ax0, 0.75);
+
+    std::unique_ptr<WindowGuard> back;
+    auto loaded = reopened<VlmHistPatch>(back, "hist0");
+    ASSERT_TRUE(loaded);
+    plot::Axes *again = (*back)->setupio().axes("ax0");
+    spans(again, 0.75);
+    toggle(**back);
+    spans(again, 3);
+
+    // Limits of the user's own, typed in the axes dialog, stay through a change of Density.
+    auto *axes = axesDialog(**back);
+    ASSERT_TRUE(axes);
+    axes->setwidget->ylimmax->setText("10");
+    QTest::mouseClick(axes->bt_ok, Qt::LeftButton);
+    EXPECT_EQ(again->get_ylim(), (std::pair<double, double>{0, 10}));
+    toggle(**back);
+    EXPECT_EQ(again->get_ylim(), (std::pair<double, double>{0, 10}));
 }
 
 TEST_F(DistFigure, AHistogramDialogLeftAsShownKeepsTheBinsExactly)

@@ -64,6 +64,35 @@ TEST_F(FrameHist, ColumnsCountedSideBySideAsNumPyDoes)
     EXPECT_TRUE(std::isnan(again->zdata()[2][1]));
 }
 
+// Colour limits that followed the cells follow a new bin count or density; limits of
+// the user's own stay.
+TEST_F(FrameHist, ColourLimitsFollowTheCellsUnlessTheUserSetThem)
+{
+    auto el = std::make_shared<VlmFrmeHist>(QStringLiteral("qm1"), kFrames, ax0);
+    el->create();
+    w->addartist(ax0, el);
+    const auto limits = [&] { return el->mesh()->get_clim(); };
+    using Clim = std::pair<std::optional<double>, std::optional<double>>;
+    Record p = el->plotparm();
+    p.insert("bins", 3);
+    p.insert("density", false);
+    ASSERT_TRUE(el->parmsetter(p));
+    EXPECT_EQ(limits(), (Clim{0.0, 2.0}));   // counts [1, 1, 2] and [1, 0, 2]
+    EXPECT_EQ(el->plotparm().at("clim"), Value(List{0.0, 2.0}));
+    p = el->plotparm();
+    p.insert("bins", 1);
+    ASSERT_TRUE(el->parmsetter(p));
+    EXPECT_EQ(limits(), (Clim{3.0, 4.0}));   // counts [4] and [3]
+
+    p = el->plotparm();
+    p.insert("norm", Record{{"normtype", "Normalize"}, {"value", Record{{"vmin", 0.0}, {"vmax", 9.0}}}});
+    ASSERT_TRUE(el->parmsetter(p));
+    p = el->plotparm();
+    p.insert("bins", 3);
+    ASSERT_TRUE(el->parmsetter(p));
+    EXPECT_EQ(limits(), (Clim{0.0, 9.0}));
+}
+
 TEST(FrameHistBuilder, ASheetBecomesOneFrameHistogram)
 {
     registerDataElements();

@@ -155,6 +155,7 @@ TEST_F(Hist2d, FigureFileAndCopiesKeepDataAndRecord)
         p.insert("bins", List{4, 3});
         p.insert("ylabel", "Events");
         ASSERT_TRUE(el->parmsetter(p));
+        p = el->plotparm();   // the colour limits follow the new bins
         auto copy = std::dynamic_pointer_cast<VlmHist2d>(el->copy(ax1));
         ASSERT_TRUE(copy && copy->colorbar());
         EXPECT_EQ(copy->counts(), el->counts());

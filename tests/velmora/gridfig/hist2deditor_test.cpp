@@ -15,7 +15,10 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
 
 #include "core/errors.h"
+#include "plot/axis.h"
+#include "plot/colorbar.h"
 #include "plot/image.h"
+#include "plot/text.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -281,8 +284,14 @@ TEST_F(DistFigure, EditedHistogramsReopenWithTheSettingsApplied)
         auto *ed = qobject_cast<figureeditwidget::HistColorbarEditor *>(d->setwidget);
         ASSERT_TRUE(ed);
         edit(ed);
-        shown[i] = ed->readsetting();
         d->accept();
+        // What the element holds now, as its dialog shows it (the colour limits follow
+        // the new bins).
+        d = openByDoubleClick(*w, axes[i], names[i]);
+        ASSERT_TRUE(d);
+        shown[i] = d->setwidget->readsetting();
+        EXPECT_EQ(shown[i].at("bins"), i == 0 ? Value(List{3, 100}) : Value(3));
+        d->reject();
     }
     EXPECT_EQ(el->plotparm().at("location"), Value("left"));
     EXPECT_EQ(frames->plotparm().at("yfmtvalue"), Value(Record{{"unit", "Hz"}}));
@@ -433,6 +442,77 @@ TEST_F(DistFigure, The2dHistogramDialogKeepsTheExactRangeAndLimitsFollowWhatIsDr
     QTest::mouseClick(ed->checkBox_density, Qt::LeftButton, {}, QPoint(5, ed->checkBox_density->height() / 2));
     d->accept();
     EXPECT_EQ(el->mesh()->get_clim().second, std::optional<double>(7.0)) << el->plotparm().repr().toStdString();
+}
+
+// The colour limits follow what is drawn, a new bin count as well as counts against
+// densities, and stay so through Apply and then OK, in the element's dialog and in the
+// figure options alike; the bar names what it shows. Limits the user picked stay.
+TEST_F(DistFigure, The2dHistogramsColourLimitsFollowTheBinsUnlessTheUserSetThem)
+{
+    auto el = std::make_shared<VlmHist2d>(QStringLiteral("histmesh0"), kX, kY, ax0);
+    el->create();
+    w->addartist(ax0, el);
+    const auto limits = [&] {
+        const auto [lo, hi] = el->mesh()->get_clim();
+        return std::pair<double, double>{lo.value_or(NaN), hi.value_or(NaN)};
+    };
+    const auto barLabel = [&] { return el->colorbar()->long_axis()->get_label()->get_text(); };
+    const auto typeBins = [](Hist2dEditor *ed, int x, int y) {
+        ed->xbins->selectAll();
+        QTest::keyClicks(ed->xbins, QString::number(x));
+        ed->ybins->selectAll();
+        QTest::keyClicks(ed->ybins, QString::number(y));
+    };
+    auto *d = openByDoubleClick(*w, "ax0", "histmesh0");
+    ASSERT_TRUE(d);
+    auto *ed = qobject_cast<Hist2dEditor *>(d->setwidget);
+    ASSERT_TRUE(ed);
+    // Counts on 2 x 2 bins: [[1, 1], [0, 3]].
+    QTest::mouseClick(ed->checkBox_density, Qt::LeftButton, {}, QPoint(5, ed->checkBox_density->height() / 2));
+    typeBins(ed, 2, 2);
+    QTest::mouseClick(d->bt_apply, Qt::LeftButton);
+    EXPECT_EQ(limits(), (std::pair<double, double>{0, 3}));
+    EXPECT_EQ(barLabel(), "Counts");
+    // The bin count alone: [[2], [3]].
+    typeBins(ed, 2, 1);
+    QTest::mouseClick(d->bt_apply, Qt::LeftButton);
+    EXPECT_EQ(limits(), (std::pair<double, double>{2, 3}));
+    EXPECT_EQ(el->plotparm().at("clim"), Value(List{2.0, 3.0}));
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);   // nothing edited since the Apply
+    EXPECT_EQ(limits(), (std::pair<double, double>{2, 3}));
+    EXPECT_EQ(el->plotparm().at("norm").toRecord().at("value").toRecord().at("vmax"), Value(3.0));
+
+    // Limits the user picked stay through new bins and a change of density.
+    d = openByDoubleClick(*w, "ax0", "histmesh0");
+    ed = qobject_cast<Hist2dEditor *>(d->setwidget);
+    ASSERT_TRUE(ed);
+    EXPECT_EQ(ed->baryl->text(), "Counts");
+    onChooser([](figureeditwidget::Uniformdrawnorm &c) { c.vmax->setValue(7); });
+    QTest::mouseClick(ed->norm_pbt, Qt::LeftButton);
+    QTest::mouseClick(d->bt_apply, Qt::LeftButton);
+    EXPECT_EQ(limits(), (std::pair<double, double>{2, 7}));
+    typeBins(ed, 2, 2);
+    QTest::mouseClick(ed->checkBox_density, Qt::LeftButton, {}, QPoint(5, ed->checkBox_density->height() / 2));
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    EXPECT_EQ(limits(), (std::pair<double, double>{2, 7}));
+    EXPECT_EQ(barLabel(), "Density");
+    EXPECT_EQ(el->plotparm().at("ylabel"), Value("Density"));
+
+    // The figure options: limits that follow, new bins applied, then OK.
+    auto follows = std::make_shared<VlmHist2d>(QStringLiteral("h1"), kX, kY, ax1);
+    follows->create();
+    w->addartist(ax1, follows);
+    figureeditwidget::FigureParamEditer options(&*w);
+    auto *page = qobject_cast<Hist2dEditor *>(options.artistEditor("h1"));
+    ASSERT_TRUE(page);
+    QTest::mouseClick(page->checkBox_density, Qt::LeftButton, {}, QPoint(5, page->checkBox_density->height() / 2));
+    typeBins(page, 2, 1);
+    QTest::mouseClick(options.bt_apply, Qt::LeftButton);
+    const auto followed = [&] { return follows->mesh()->get_clim(); };
+    EXPECT_EQ(followed(), (std::pair<std::optional<double>, std::optional<double>>{2.0, 3.0}));
+    QTest::mouseClick(options.bt_ok, Qt::LeftButton);
+    EXPECT_EQ(followed(), (std::pair<std::optional<double>, std::optional<double>>{2.0, 3.0}));
+    EXPECT_EQ(follows->colorbar()->long_axis()->get_label()->get_text(), "Counts");
 }
 
 // The chooser gives back a small lower limit as it was; a normalisation the data cannot

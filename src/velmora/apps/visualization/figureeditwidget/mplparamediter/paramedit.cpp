@@ -446,7 +446,15 @@ void FigureParamEditer::accept()
     QDialog::accept();
 }
 
-void FigureParamEditer::apply() { handOver(false); }
+void FigureParamEditer::apply()
+{
+    if (!handOver(false) || !window_) return;
+    // The pages show what the figure now holds (colour limits that follow the drawing
+    // among it), so that a later OK hands that over, not what the pages showed before.
+    parm = window_->figureoptions();
+    updateaxesparm();
+    refreshArtists();
+}
 
 void FigureParamEditer::reject()
 {

@@ -149,6 +149,47 @@ QString logNormMessage(double low)
         .arg(formatPyFloat(low));
 }
 
+Drawn extremes(const Matrix &values)
+{
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo, positive = lo;
+    for (const auto &row : values)
+        for (double v : row) {
+            if (!std::isfinite(v)) continue;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            if (v > 0) positive = std::min(positive, v);
+        }
+    Drawn d;
+    if (lo <= hi) d.lo = lo, d.hi = hi;
+    if (std::isfinite(positive)) d.positive = positive;
+    return d;
+}
+
+std::optional<Record> followLimits(const Record &parm, const Record &held, const Drawn &before, const Drawn &now)
+{
+    const QString kNorm = QStringLiteral("norm"), kValue = QStringLiteral("value");
+    const Value normNow = parm.value(kNorm);
+    if (!now.any() || !normNow.isRecord() || normNow != held.value(kNorm)) return std::nullopt;
+    Record norm = normNow.toRecord();
+    const QString type = norm.value(QStringLiteral("normtype")).asString();
+    if (!(type == u"Normalize" || type == u"LogNorm" || type == u"PowerNorm" || type == u"SymLogNorm")) return std::nullopt;
+    const bool log = type == u"LogNorm";
+    Record value = norm.value(kValue).toRecord();
+    const Value vmin = value.value(QStringLiteral("vmin")), vmax = value.value(QStringLiteral("vmax"));
+    const bool followed = before.any() && vmin.isNumber() && vmax.isNumber()
+                          && vmin.toDouble() == (log ? before.positive : before.lo) && vmax.toDouble() == before.hi;
+    if (!followed) return std::nullopt;
+    const double low = log && std::isfinite(now.positive) ? now.positive : now.lo;
+    if (vmin.isNumber() && vmax.isNumber() && vmin.toDouble() == low && vmax.toDouble() == now.hi) return std::nullopt;
+    value.insert(QStringLiteral("vmin"), low);
+    value.insert(QStringLiteral("vmax"), now.hi);
+    norm.insert(kValue, value);
+    Record out = parm;
+    out.insert(kNorm, norm);
+    out.insert(QStringLiteral("clim"), List{low, now.hi});
+    return out;
+}
+
 Record holdNorm(Record parm)
 {
     const QString key = QStringLiteral("norm");

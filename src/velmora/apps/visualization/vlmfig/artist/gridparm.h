@@ -15,6 +15,7 @@
 // drawing cannot take changes nothing. GUI thread only.
 #include "core/record.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,6 +64,23 @@ plot::Colormap cmapOf(const Record &parm);
 
 // What a log normalisation of values that are not all above 0 is told.
 QString logNormMessage(double low);
+
+// The extremes of the values drawn: the smallest, the largest and the smallest above
+// 0 (NaN each when there is none).
+struct Drawn {
+    double lo = std::nan(""), hi = std::nan(""), positive = std::nan("");
+    bool any() const { return std::isfinite(lo) && std::isfinite(hi); }
+};
+Drawn extremes(const Matrix &values);
+
+// The colour limits of a histogram follow what it draws unless the user set them. The
+// limits of parm's normalisation (Normalize, LogNorm, PowerNorm, SymLogNorm) follow
+// the values drawn now when parm keeps the held record's normalisation (the user
+// picked no other) and its limits are those that followed the drawing before (its
+// extremes, the smallest above 0 for a logarithmic one). The record with the new
+// limits in "norm" and "clim", or nothing when they stay as they are. Limits were
+// left as they were by a new bin count or range (0 to 2 over cells holding 5).
+std::optional<Record> followLimits(const Record &parm, const Record &held, const Drawn &before, const Drawn &now);
 
 // The colour bar of one element: made from the record's placement and styled from its
 // label and tick keys; dropping it gives the axes back the room it took.

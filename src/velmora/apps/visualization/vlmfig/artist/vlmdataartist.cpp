@@ -248,6 +248,17 @@ bool VlmDataArtist::setterwidget(QWidget *parent)
         // (it was only written to the log, and the dialog closed on OK with the edits lost).
         if (!el->applyset(r, flag))
             throw ValueError(QCoreApplication::translate("VlmDataArtist", "The settings were not applied: %1").arg(el->refusal()));
+        // What the element made of the record (colour limits that follow the drawing,
+        // the bar's label) is what the editor shows from now on: a later OK hands that
+        // over, not the limits before, which it used to put back.
+        if (el->dialog_ && !(el->plotparm() == r)) {
+            try {
+                *el->dialog_->settingparm() = el->plotparm();
+                el->dialog_->writesetting();
+            } catch (const std::exception &) {
+                // An editor that cannot show it keeps what it shows.
+            }
+        }
     });
     return dialog_ != nullptr;
 }

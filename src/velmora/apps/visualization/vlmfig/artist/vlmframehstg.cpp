@@ -73,7 +73,13 @@ std::vector<plot::Artist *> VlmFrmeHist::drawAll(const Record &given)
     const bool density = recordkit::flag(parm, QStringLiteral("density"));
     auto [h, edges] = preparedata({r[0], r[1]}, int(b), density);
     const auto [lo, hi] = gridparm::finiteRange(plot::Grid2D(h).data);
-    if (!first) gridparm::check(parm, lo);
+    const gridparm::Drawn now = gridparm::extremes(h);
+    followed_.reset();
+    if (!first) {
+        followed_ = gridparm::followLimits(parm, plotparm(), drawn_, now);
+        if (followed_) parm = *followed_;
+        gridparm::check(parm, lo);
+    }
     std::vector<double> xedges(size_t(grid.cols) + 1);
     for (size_t i = 0; i < xedges.size(); ++i) xedges[i] = double(i) - 0.5;
     plot::QuadMesh *qm = ax_->pcolormesh(xedges, edges, plot::Grid2D(h),
@@ -87,6 +93,7 @@ std::vector<plot::Artist *> VlmFrmeHist::drawAll(const Record &given)
     Record barparm = first ? gridparm::firstrecord(lo, hi) : parm;
     if (first) barparm.insert(QStringLiteral("ylabel"), QStringLiteral("Value"));
     bar_.make(ax_, qm, barparm);
+    drawn_ = now;
     if (first) {
         for (const auto &[k, v] : gridparm::firstrecord(lo, hi)) parm.insert(k, v);
         for (const auto &[k, v] : gridparm::readback(qm, qm->get_label(), bar_.bar(), {})) parm.insert(k, v);
@@ -125,7 +132,15 @@ void VlmFrmeHist::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 
 void VlmFrmeHist::setPlotparm(const Record &parm)
 {
-    VlmDataArtist::setPlotparm(parm);
+    followed_.reset();
+    try {
+        VlmDataArtist::setPlotparm(parm);
+    } catch (...) {
+        followed_.reset();
+        throw;
+    }
+    if (followed_) keep(*followed_);
+    followed_.reset();
     keep(gridparm::holdNorm(plotparm()));
 }
 

@@ -8,10 +8,13 @@
 // Record (made on the first drawing): "range" [lo, hi] (the matrix' finite extremes),
 // "bins" (100; 1 .. 10000, at most 10^8 cells), "density" (true), then the
 // colour-mapped settings of gridparm.h (limits: the smallest and largest cell; the
-// mesh labelled "qm1", the bar "Value"). The figure group holds "zdata" (rows x
-// columns). GUI thread only.
+// mesh labelled "qm1", the bar "Value"). Limits that followed the cells drawn follow a
+// new range, bin count or density (gridparm::followLimits). The figure group holds
+// "zdata" (rows x columns). GUI thread only.
 #include "velmora/apps/visualization/vlmfig/artist/gridparm.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
+
+#include <optional>
 
 namespace velmora::plot {
 class QuadMesh;
@@ -48,6 +51,9 @@ private:
     // The matrix, shared with the copies of the element (never changed once held).
     std::shared_ptr<const Matrix> zp_;
     gridparm::ColourBar bar_;
+    // The extremes of the cells drawn last; the record with limits that followed them.
+    gridparm::Drawn drawn_;
+    std::optional<Record> followed_;
 };
 
 } // namespace velmora::vlmfig

@@ -152,40 +152,35 @@ std::vector<plot::Artist *> VlmHist2d::drawAll(const Record &given)
     plot::Hist2dResult r = ax_->hist2d(finiteX(), finiteY(), bins, kw);
     plot::QuadMesh *qm = r.mesh;
     // The values drawn: the smallest above 0 bounds a logarithmic normalisation.
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo, positive = lo;
-    for (const auto &row : r.h)
-        for (double v : row) {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-            if (v > 0) positive = std::min(positive, v);
-        }
+    const gridparm::Drawn now = gridparm::extremes(r.h);
+    const double lo = now.lo, hi = now.hi, positive = std::isfinite(now.positive) ? now.positive : std::numeric_limits<double>::infinity();
+    followed_.reset();
     if (!first) {
-        // Counts and densities lie orders of magnitude apart: limits left as they were
-        // by a record that switches between them follow the new values, else the mesh
-        // shows one colour.
+        // Limits and the bar's label follow what is drawn unless the user set them: the
+        // record with them, kept by setPlotparm.
         const Record held = plotparm();
-        const Value normNow = parm.value(QStringLiteral("norm")), normHeld = held.value(QStringLiteral("norm"));
-        if (held.contains(kDensity) && held.at(kDensity).truthy() != density && normNow == normHeld && normNow.isRecord()
-            && std::isfinite(lo) && std::isfinite(hi)) {
-            Record norm = normNow.toRecord();
-            const QString type = norm.value(QStringLiteral("normtype")).asString();
-            if (type == u"Normalize" || type == u"LogNorm" || type == u"PowerNorm" || type == u"SymLogNorm") {
-                const double low = type == u"LogNorm" ? (std::isfinite(positive) ? positive : lo) : lo;
-                Record value = norm.value(QStringLiteral("value")).toRecord();
-                value.insert(QStringLiteral("vmin"), low);
-                value.insert(QStringLiteral("vmax"), hi);
-                norm.insert(QStringLiteral("value"), value);
-                Record followed = parm;
-                followed.insert(QStringLiteral("norm"), norm);
-                followed.insert(QStringLiteral("clim"), List{low, hi});
-                followed_ = followed;
-            }
+        const bool switched = held.contains(kDensity) && held.at(kDensity).truthy() != density;
+        Record adjusted = parm;
+        bool changed = false;
+        if (std::optional<Record> f = gridparm::followLimits(parm, held, gridparm::extremes(h_), now)) {
+            adjusted = std::move(*f);
+            changed = true;
         }
+        // A label the element gave ("Density", "Counts"; "Density" whatever was counted in
+        // figures of earlier builds) names what the bar shows now; one of the user's stays.
+        const Value label = parm.value(QStringLiteral("ylabel"));
+        const QString shown = density ? QStringLiteral("Density") : QStringLiteral("Counts");
+        if (switched && label == held.value(QStringLiteral("ylabel")) && label.isText()
+            && (label.toString() == u"Density" || label.toString() == u"Counts") && label.toString() != shown) {
+            adjusted.insert(QStringLiteral("ylabel"), shown);
+            changed = true;
+        }
+        if (changed) followed_ = adjusted;
         const Record &used = followed_ ? *followed_ : parm;
         gridparm::check(used, std::isfinite(positive) ? positive : 0.0);
         // As matplotlib's logarithmic scaling: empty bins bound nothing.
         Record normed = used;
-        Record norm = parm.at(QStringLiteral("norm")).toRecord();
+        Record norm = used.at(QStringLiteral("norm")).toRecord();
         if (norm.at(QStringLiteral("normtype")).toString() == u"LogNorm") {
             Record value = norm.at(QStringLiteral("value")).toRecord();
             if (!value.value(QStringLiteral("vmin")).isNumber()) value.insert(QStringLiteral("vmin"), positive);
@@ -200,7 +195,7 @@ std::vector<plot::Artist *> VlmHist2d::drawAll(const Record &given)
         qm->set_cmap(plot::get_cmap(QStringLiteral("jet"), 256));
     }
     qm->set_label(first ? name() : parm.value(QStringLiteral("legend"), name()).asString());
-    Record barparm = first ? gridparm::firstrecord(lo, hi) : parm;
+    Record barparm = first ? gridparm::firstrecord(lo, hi) : followed_ ? *followed_ : parm;
     if (first) barparm.insert(QStringLiteral("ylabel"), density ? QStringLiteral("Density") : QStringLiteral("Counts"));
     bar_.make(ax_, qm, barparm);
     h_ = std::move(r.h);

@@ -10,9 +10,10 @@
 // 10000, at most 10^8 bins), "density" (true), "range" [[x low, x high], [y low, y
 // high]] (after a drawing: the outer edges drawn), then the colour-mapped settings of
 // gridparm.h (limits: the smallest and largest bin value; the bar labelled "Density"
-// or "Counts"). A record that turns "density" on or off and leaves the limits of a
-// Normalize, LogNorm, PowerNorm or SymLogNorm as they were gets the limits of what it
-// draws (counts and densities differ by far), in "norm" and "clim" alike. The figure
+// or "Counts"). Colour limits that followed the drawing (the extremes of the bins)
+// follow a new bin count, range or density, in "norm" and "clim" alike; limits the
+// user picked stay (gridparm::followLimits). The bar's label "Density" or "Counts"
+// follows a change of density unless the user wrote one of his own. The figure
 // group holds "xdata" and "ydata" beside "artistinfo". GUI thread only.
 #include "velmora/apps/visualization/vlmfig/artist/gridparm.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"

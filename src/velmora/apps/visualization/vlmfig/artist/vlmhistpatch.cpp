@@ -149,6 +149,13 @@ void VlmHistPatch::setPlotparm(const Record &parm)
     const QString before = acrossLabel(plotparm());
     VlmDataArtist::setPlotparm(parm);
     if (!parm.contains(QStringLiteral("range"))) keep(withRange(parm));
+    // The limits that follow the data (not set by the user) span the bars drawn now:
+    // the data limits are measured again, so the bars taken away bound nothing (ticked
+    // from counts back to densities, the bars kept the counts' limits, squashed).
+    if (ax_ && (ax_->get_autoscalex_on() || ax_->get_autoscaley_on())) {
+        ax_->relim();
+        ax_->autoscale_view();
+    }
     // The value axis names what the bars show, "Density" or "Counts", as long as it
     // still holds the name the element gave it (a label of the user's own stays).
     const QString after = acrossLabel(parm);

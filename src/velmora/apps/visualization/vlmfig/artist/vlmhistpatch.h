@@ -12,6 +12,7 @@
 // edge, so that a new count of bins spreads over the same range. "bins" may also be a
 // list of edges (log-spaced bins, say). Every key goes to matplotlib's hist as it is;
 // a record that differs in nothing (kinds of numbers included) is not applied again.
+// The axes' limits that follow the data span the bars of each new drawing.
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 
 #include <memory>

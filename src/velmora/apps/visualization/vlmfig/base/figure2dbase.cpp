@@ -1025,8 +1025,9 @@ void Fig2DCore::applyfigureoptions(const Record &parm)
             if (!el || !newparm.isRecord() || newparm.toRecord() == el->plotparm()) continue;
             const Record oldparm = el->plotparm();
             el->setPlotparm(newparm.toRecord());
-            // A kind that refuses a record keeps its own (the reason is in the log).
-            if (el->plotparm() != newparm.toRecord())
+            // A kind that refuses a record keeps its own (the reason is in the log); one
+            // that takes it may hold it adjusted (colour limits that follow the drawing).
+            if (el->plotparm() != newparm.toRecord() && el->plotparm() == oldparm)
                 throw ValueError(tr2("The settings of the element %1 were refused.").arg(name));
             undo.push_back([el, oldparm] { el->setPlotparm(oldparm); });
         }

@@ -729,12 +729,16 @@ void applyAxis(Axes *ax, AxisPlan &plan)
     const Record fontL = fontDict(r, side.s("@l"));
     const Record labelKw{{QStringLiteral("color"), r.at(side.s("fontcolor_@l"))}};
     const double pad = r.at(side.s("pad_@l")).toDouble();
+    // Limits the record leaves as the axes shows them are not set again: an axis that
+    // follows its data goes on following it (set, it stopped, and after any OK of the
+    // axes dialog or a reopening a histogram switched from counts to densities kept
+    // the counts' limits). Limits the user changed are set and stay.
     if (side.isX) {
         ax->set_xlabel(r.at(side.s("@label")).toString(), fontL, pad, plan.labelLoc, labelKw);
-        ax->set_xlim(plan.lim.first, plan.lim.second);
+        if (ax->get_xlim() != plan.lim) ax->set_xlim(plan.lim.first, plan.lim.second);
     } else {
         ax->set_ylabel(r.at(side.s("@label")).toString(), fontL, pad, plan.labelLoc, labelKw);
-        ax->set_ylim(plan.lim.first, plan.lim.second);
+        if (ax->get_ylim() != plan.lim) ax->set_ylim(plan.lim.first, plan.lim.second);
     }
     // A formatter the record keeps survives the scale change, which resets formatters.
     std::unique_ptr<plot::Formatter> kept;
