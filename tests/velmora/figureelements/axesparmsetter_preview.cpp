@@ -3,7 +3,8 @@
 // offscreen platform):
 //   axesparmsetter_preview <out-prefix> [--chinese] [--theme <name>]
 // writes <prefix>_axes_<tab>.png of the axes dialog (frame, x, y, z, common),
-// <prefix>_axes2d_y.png of the y tab of a 2-D axes with a long limit and
+// <prefix>_axes2d_y.png of the y tab of a 2-D axes with a long limit, <prefix>_canvas.png
+// of the canvas setter and
 // <prefix>_options_<page>.png of the figure options (canvas, axes, line) and
 // <prefix>_marginal_<tab>.png of the marginal-axes editor and <prefix>_twoaxis_<tab>.png
 // of the two-axis editor.
@@ -109,6 +110,12 @@ int main(int argc, char **argv)
     d->setwidget->tabWidget->setCurrentIndex(2);
     save(d, QStringLiteral("axes2d_y"));
     d->close();
+
+    // The canvas setter.
+    if (auto *canvas = w->opencanvassetter()) {
+        save(canvas, QStringLiteral("canvas"));
+        canvas->close();
+    }
 
     w->openParmSetDialog();
     auto *options = qobject_cast<figureeditwidget::FigureParamEditer *>(w->parmsetdialog.data());

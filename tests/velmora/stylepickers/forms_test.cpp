@@ -131,10 +131,11 @@ TEST(PickerForms, KeepANameGivenBeforeAndStillTranslateUnderTheirOwnContext)
 TEST(PickerForms, NormalisationFormHoldsItsRangesInAFixedWindow)
 {
     const auto top = builder<drawnormedit::Ui_Dialog, QDialog>()(QString());
-    EXPECT_EQ(top->size(), QSize(360, 265));
-    EXPECT_EQ(top->minimumSize(), QSize(360, 265));
-    EXPECT_EQ(top->maximumSize(), QSize(360, 265));
-    // The number boxes show their values whole (no fixed count of decimals).
+    EXPECT_EQ(top->size(), QSize(500, 265));
+    EXPECT_EQ(top->minimumSize(), QSize(500, 265));
+    EXPECT_EQ(top->maximumSize(), QSize(500, 265));
+    // The number boxes show their values whole (no fixed count of decimals), wide
+    // enough for the text of any limit.
     struct Range { const char *name; double lo, hi, value; };
     for (const Range &r : {Range{"vmin", -1e18, 1e32, 0}, Range{"vmax", -1e33, 1e27, 1},
                            Range{"gamma", -9e27, 1e31, 1}, Range{"vcenter", -1e35, 1e35, 0},
@@ -144,8 +145,8 @@ TEST(PickerForms, NormalisationFormHoldsItsRangesInAFixedWindow)
         EXPECT_DOUBLE_EQ(box->minimum(), r.lo) << r.name;
         EXPECT_DOUBLE_EQ(box->maximum(), r.hi) << r.name;
         EXPECT_DOUBLE_EQ(box->value(), r.value) << r.name;
-        EXPECT_EQ(box->minimumSize(), QSize(100, 25)) << r.name;
-        EXPECT_EQ(box->maximumSize(), QSize(100, 25)) << r.name;
+        EXPECT_EQ(box->minimumSize(), QSize(170, 25)) << r.name;
+        EXPECT_EQ(box->maximumSize(), QSize(170, 25)) << r.name;
     }
     auto *ncolors = child<QSpinBox>(top.get(), "ncolors");
     EXPECT_EQ(ncolors->minimum(), 1);

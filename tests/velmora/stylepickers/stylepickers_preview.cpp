@@ -73,6 +73,8 @@ int main(int argc, char **argv)
 
     Uniformdrawnorm norm(Record{{"normtype", "BoundaryNorm"}, {"value", Record{{"ncolors", 3}, {"boundaries", List{0.0, 0.5, 1.0}}}}});
     save(&norm, "norm");
+    Uniformdrawnorm lognorm(Record{{"normtype", "LogNorm"}, {"value", Record{{"vmin", 0.0003}, {"vmax", 0.6000000000000001}}}});
+    save(&lognorm, "lognorm");
     MplListColor listed(nullptr, List{"#1f77b4ff", "#ff7f0eff", "#2ca02cff", "#d62728ff", "#9467bdff"});
     listed.comboBox_cmap->setCurrentIndex(listed.comboBox_cmap->findData("viridis"));
     save(&listed, "listedcolour");
