@@ -93,11 +93,11 @@ TEST(HistoEditor, GapRatioHatchListsAndTheTwelveKeys)
     EXPECT_EQ(back.at("stacked"), Value(false));
     EXPECT_EQ(back.at("orientation"), Value("horizontal"));
     EXPECT_TRUE(ed.readsetting().identical(back));
-    // No hatch is the empty first entry and comes back as no hatch.
+    // No hatch is the empty first entry and comes back as the empty text.
     HistoEditor plain(histRecord(10));
     plain.writesetting();
     EXPECT_EQ(plain.comboBox->currentIndex(), 0);
-    EXPECT_TRUE(plain.readsetting().at("hatch").isNull());
+    EXPECT_EQ(plain.readsetting().at("hatch"), Value(QString()));
 }
 
 // Answers every text with "context|text", as a catalogue would give a foreign word.

@@ -107,6 +107,7 @@ Record HistoEditor::readsetting() const
     } else {
         bins = qint64(binnum->value());
     }
+    // The hatch as the list shows it: the first entry (no hatch) reads back as "".
     const QString hatch = comboBox->currentText();
     return Record{{QStringLiteral("bins"), bins},
                   {QStringLiteral("range"), List{lo, hi}},
@@ -117,7 +118,7 @@ Record HistoEditor::readsetting() const
                   {QStringLiteral("linewidth"), edgewidth->value()},
                   {QStringLiteral("label"), histlabeledit->text()},
                   {QStringLiteral("stacked"), false},
-                  {QStringLiteral("hatch"), hatch.isEmpty() ? Value() : Value(hatch)},
+                  {QStringLiteral("hatch"), hatch},
                   {QStringLiteral("orientation"), namedValue(comboBox_fs, histOrientations())},
                   {QStringLiteral("rwidth"), rwSlider->value() / 10.0}};
 }
