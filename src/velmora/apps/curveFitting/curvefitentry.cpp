@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -97,15 +98,16 @@ NonlinearFitting::NonlinearFitting(QWidget *parent, Record info_, Record tag_)
     connect(&watcher_, &QFutureWatcher<void>::finished, this, &NonlinearFitting::finish);
 }
 
-NonlinearFitting::NonlinearFitting(QWidget *parent, const VlmArray &sheet, Record info_, Record tag_)
+NonlinearFitting::NonlinearFitting(QWidget *parent, const VlmArray &sheet, Record info_, Record tag_,
+                                   const QStringList &selected)
     : NonlinearFitting(parent, std::move(info_), std::move(tag_))
 {
     table_ = TableSource{sheet.data(), sheet.names(), sheet.columns()};
-    buildui();
+    buildui(selected);
     wire();
     applycount = 0;
     initplot();
-    buildmodel();
+    firstmodel();
 }
 
 NonlinearFitting::NonlinearFitting(QWidget *parent, FigureFitData data, Record info_, Record tag_)
@@ -116,7 +118,15 @@ NonlinearFitting::NonlinearFitting(QWidget *parent, FigureFitData data, Record i
     wire();
     applycount = 0;
     initplot();
-    buildmodel();
+    firstmodel();
+}
+
+void NonlinearFitting::firstmodel()
+{
+    // A window that could not estimate start values used to close before it opened:
+    // a column it was not asked for (the second one) holding no number kept the user
+    // from choosing the columns that do. It opens and says why instead.
+    guarded([this] { buildmodel(); });
 }
 
 NonlinearFitting::~NonlinearFitting()
@@ -132,7 +142,7 @@ void NonlinearFitting::closeEvent(QCloseEvent *event)
     CurveFitPanel::closeEvent(event);
 }
 
-void NonlinearFitting::buildui()
+void NonlinearFitting::buildui(const QStringList &selected)
 {
     lineEdit_datasource->setText(QStringList{info.value(QStringLiteral("rootitem")).asString(),
                                              info.value(QStringLiteral("childitem")).asString(),
@@ -148,8 +158,22 @@ void NonlinearFitting::buildui()
         comboBox_ydata->setEnabled(true);
         comboBox_xdata->addItems(table_->columns);
         comboBox_ydata->addItems(table_->columns);
-        comboBox_xdata->setCurrentIndex(0);
-        comboBox_ydata->setCurrentIndex(1);
+        // The columns selected in the table window, left to right; without a selection
+        // the first two.
+        std::vector<int> chosen;
+        for (const QString &letter : selected)
+            if (const int at = int(table_->columns.indexOf(letter)); at >= 0) chosen.push_back(at);
+        std::sort(chosen.begin(), chosen.end());
+        chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+        int xAt = 0, yAt = 1;
+        if (chosen.size() >= 2) {
+            xAt = chosen[0];
+            yAt = chosen[1];
+        } else if (chosen.size() == 1 && chosen[0] > 0) {
+            yAt = chosen[0];
+        }
+        comboBox_xdata->setCurrentIndex(xAt);
+        comboBox_ydata->setCurrentIndex(yAt);
         updatetabledata();
     } else if (enabled && kind == u"figure" && !table_) {
         datasource = QStringLiteral("Figure");
@@ -188,9 +212,18 @@ void NonlinearFitting::wire()
     auto slot = [this](void (NonlinearFitting::*fn)()) {
         return [this, fn] { guarded([this, fn] { (this->*fn)(); }); };
     };
-    connect(comboBox_xdata, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::updatetabledata));
-    connect(comboBox_ydata, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::updatetabledata));
-    connect(comboBox_figobj, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::updatefigobjdata));
+    // A change of the data also builds the model where none could be built so far.
+    auto dataSlot = [this](void (NonlinearFitting::*fn)()) {
+        return [this, fn] {
+            guarded([this, fn] {
+                (this->*fn)();
+                retrymodel();
+            });
+        };
+    };
+    connect(comboBox_xdata, &QComboBox::currentIndexChanged, this, dataSlot(&NonlinearFitting::updatetabledata));
+    connect(comboBox_ydata, &QComboBox::currentIndexChanged, this, dataSlot(&NonlinearFitting::updatetabledata));
+    connect(comboBox_figobj, &QComboBox::currentIndexChanged, this, dataSlot(&NonlinearFitting::updatefigobjdata));
     connect(comboBox_model, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::buildmodel));
     connect(comboBox_degree, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::buildmodel));
     connect(comboBox_mm1, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::buildmodel));
@@ -227,6 +260,16 @@ void NonlinearFitting::updatefigobjdata()
             return;
         }
     throw KeyError(QStringLiteral("'%1'").arg(name));
+}
+
+void NonlinearFitting::retrymodel()
+{
+    // No model yet (the columns the window opened on gave no start values): the new
+    // data may give one, and the message about the old ones goes. The expression page
+    // builds only when asked (it opens the parameter dialog).
+    if (parms || modeltype == u"customedmodel") return;
+    buildmodel();
+    textBrowser->clear();
 }
 
 // ============================================================================
