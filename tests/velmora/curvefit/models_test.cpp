@@ -927,3 +927,81 @@ TEST(CurveMethods, BoundsThatCrossOrMeetAreRefused)
         }
     }
 }
+
+// A Gaussian on a ripple, times a factor.
+static std::vector<double> scaledGaussian(const std::vector<double> &x, double factor)
+{
+    const std::vector<double> noise = ripple(x.size());
+    std::vector<double> y(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        y[i] = factor * (3 * std::exp(-(x[i] - 0.5) * (x[i] - 0.5) / 1.28) + 0.02 * noise[i]);
+    return y;
+}
+
+// Data near 1e300: the residuals are finite but their squares are not. leastsq and
+// nelder, which go by their own scaled norms, reported convergence with a chi-square of
+// inf ("fitting success!" in the window): no success there, with the reason, while
+// leastsq still fits the same data near 1e150, whose chi-square is in range. The other
+// methods do not succeed on them either.
+TEST(CurveMethods, AChiSquareThatIsNotFiniteIsNoSuccess)
+{
+    const std::vector<double> x = linspace(-4, 4, 81);
+    const ModelPtr m = modelOf(QStringLiteral("Gaussian"));
+    const std::vector<double> huge = scaledGaussian(x, 1e300), large = scaledGaussian(x, 1e150);
+    for (const char *method : {"leastsq", "nelder", "least_squares", "lbfgsb"}) {
+        SCOPED_TRACE(method);
+        FitOptions o;
+        o.method = QString::fromLatin1(method);
+        o.max_nfev = 50000;
+        const ModelResult r = fit(m, huge, m->guess(huge, x), x, o);
+        EXPECT_FALSE(r.success) << r.chisqr;
+        if (o.method != u"leastsq" && o.method != u"nelder") continue;
+        EXPECT_TRUE(r.nonfinite);
+        EXPECT_TRUE(r.message.startsWith(u"The fit ended with a chi-square of inf: the squares of its residuals (the "
+                                         u"largest "))
+            << r.message.toStdString();
+        if (o.method != u"leastsq") continue;   // nelder's tolerances are absolute, as SciPy's
+        const ModelResult fine = fit(m, large, m->guess(large, x), x, o);
+        EXPECT_TRUE(fine.success) << fine.message.toStdString();
+        EXPECT_FALSE(fine.nonfinite);
+        EXPECT_TRUE(std::isfinite(fine.chisqr));
+        EXPECT_NEAR(fine.params.value(QStringLiteral("center")), 0.5, 1e-3);
+    }
+}
+
+// Data of one value leave nothing for R² to explain: undefined, and the reports say so
+// (lmfit's floor of the spread gave 1 for an exact fit, and a huge negative number
+// otherwise, also for 0.1 repeated, whose mean is not 0.1 in floating point). Data that
+// differ in one value have an R².
+TEST(CurveModels, ConstantDataHaveNoRSquared)
+{
+    const std::vector<double> x = linspace(0, 10, 30);
+    struct Row {
+        const char *model;
+        double value;
+    };
+    for (const Row &row : {Row{"Linear", 2.0}, Row{"Linear", 0.1}, Row{"Constant", 0.0}, Row{"Gaussian", 0.0},
+                           Row{"Gaussian", 2.0}}) {
+        SCOPED_TRACE(std::string(row.model) + " " + std::to_string(row.value));
+        const ModelPtr m = modelOf(QString::fromLatin1(row.model));
+        const std::vector<double> y(x.size(), row.value);
+        FitOptions o;
+        o.max_nfev = 50000;
+        const ModelResult r = fit(m, y, m->guess(y, x), x, o);
+        EXPECT_TRUE(r.constantData);
+        ASSERT_TRUE(r.rsquared.has_value());
+        EXPECT_TRUE(std::isnan(*r.rsquared));
+        EXPECT_TRUE(r.fit_report().contains(u"\n    R-squared          = undefined (y is constant)\n"))
+            << r.fit_report().toStdString();
+        EXPECT_TRUE(r.repr_html().contains(u"<td>R-squared</td><td>undefined (y is constant)</td>"));
+    }
+    std::vector<double> y(x.size(), 0.1);
+    y[7] = 0.2;
+    const ModelPtr line = modelOf(QStringLiteral("Linear"));
+    const ModelResult r = fit(line, y, line->guess(y, x), x);
+    EXPECT_FALSE(r.constantData);
+    ASSERT_TRUE(r.rsquared.has_value());
+    EXPECT_TRUE(std::isfinite(*r.rsquared));
+    EXPECT_GT(*r.rsquared, 0.0);
+    EXPECT_LT(*r.rsquared, 1.0);
+}

@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTabBar>
@@ -567,6 +568,62 @@ TEST(CurveFitRoad, TheWindowStartsOnTheSelectedColumnsAndOpensOnAnyColumns)
     ASSERT_TRUE(fitNow(*fit));
     EXPECT_EQ(fit->labelmsg->text(), u"fitting success!");
     EXPECT_TRUE(fit->pbt_apply->isEnabled());
+    fit->close();
+}
+
+// Columns x, a constant 2, zeros, a constant x and a Gaussian near 1e300. A fit of a
+// constant y (2, 0, or over a constant x) succeeds with an R² that is undefined and says
+// why, in the results, the table, the report of the log and lmfit's report (before: "nan"
+// or "-inf", and "fitting success!"); leastsq on the data near 1e300 is a failure with
+// its reason (before: "fitting success!" with a chi-square of inf).
+TEST(CurveFitRoad, AConstantYHasNoRSquaredAndAChiSquareOfInfIsNoSuccess)
+{
+    QString csv = QStringLiteral("x,two,zero,one,huge\n");
+    for (int i = 0; i < 41; ++i) {
+        const double x = -4 + 0.2 * i;
+        csv += QStringLiteral("%1,2,0,1,%2\n").arg(x).arg(1e300 * (3 * std::exp(-x * x / 2) + 0.01 * std::sin(3.1 * i)), 0, 'g', 17);
+    }
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir, csv.toUtf8());
+    ASSERT_NE(table, nullptr);
+    NonlinearFitting *fit = openFit(w, table);
+    ASSERT_NE(fit, nullptr);
+    struct Case {
+        const char *x, *y, *model;
+    };
+    for (const Case &c : {Case{"A", "B", "Linear"}, Case{"A", "B", "Gaussian"}, Case{"A", "C", "Gaussian"},
+                          Case{"D", "B", "Constant"}, Case{"D", "B", "Gaussian"}}) {
+        SCOPED_TRACE(std::string(c.x) + c.y + " " + c.model);
+        fit->comboBox_xdata->setCurrentText(QString::fromLatin1(c.x));
+        fit->comboBox_ydata->setCurrentText(QString::fromLatin1(c.y));
+        fit->comboBox_model->setCurrentText(QString::fromLatin1(c.model));
+        ASSERT_TRUE(fitNow(*fit));
+        ASSERT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
+        const QString shown = fit->textBrowser->toPlainText();
+        EXPECT_TRUE(shown.contains(u"rsquared: undefined (y is constant)\n")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(u"R-squared          = undefined (y is constant)"));
+        EXPECT_FALSE(shown.contains(u"rsquared: nan") || shown.contains(u"rsquared: -inf"));
+        EXPECT_TRUE(NonlinearFitting::tableHtml(fit->fitParamTable()).contains(u"<td>rsquared</td><td>undefined</td>"));
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("\trsquared\t\t0.0\n")));
+        EXPECT_TRUE(fit->pbt_apply->isEnabled());
+    }
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    EXPECT_TRUE(table->workbook().vlmlog.contains(u"rsquared: undefined (y is constant)\n"));
+    EXPECT_TRUE(table->workbook().vlmlog.contains(QRegularExpression(QStringLiteral("\\| rsquared +\\| +undefined \\|"))))
+        << table->workbook().vlmlog.toStdString();
+
+    fit->comboBox_xdata->setCurrentText(QStringLiteral("A"));
+    fit->comboBox_ydata->setCurrentText(QStringLiteral("E"));
+    fit->comboBox_model->setCurrentText(QStringLiteral("Gaussian"));
+    fit->comboBox_methods->setCurrentText(QStringLiteral("leastsq"));
+    ASSERT_TRUE(fitNow(*fit));
+    EXPECT_EQ(fit->labelmsg->text(), u"Fitting Error!");
+    EXPECT_TRUE(fit->textBrowser->toPlainText().startsWith(u"The fit ended with a chi-square of inf: the squares of its "
+                                                           u"residuals (the largest "))
+        << fit->textBrowser->toPlainText().toStdString();
+    EXPECT_FALSE(fit->pbt_apply->isEnabled());
     fit->close();
 }
 

@@ -51,14 +51,37 @@ Finite finitePairs(const std::vector<double> &x, const std::vector<double> &y)
     return f;
 }
 
-// NumPy's var (population variance, ddof 0).
-double variance(const std::vector<double> &v)
+// NumPy's var (population variance, ddof 0) of v times 2^-2e, with e the exponent of
+// v's largest magnitude: the scaling by a power of two rounds nothing, and keeps the
+// squares of values beyond 1e154 from overflowing and of those below 1e-154 from
+// underflowing.
+double scaledVariance(const std::vector<double> &v, int &e)
 {
+    e = 0;
     if (v.empty()) return std::nan("");
-    const double mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+    double largest = 0;
+    for (double d : v) largest = std::max(largest, std::abs(d));
+    if (largest > 0 && std::isfinite(largest)) e = std::ilogb(largest);
+    double sum = 0;
+    for (double d : v) sum += std::ldexp(d, -e);
+    const double mean = sum / double(v.size());
     double s = 0;
-    for (double d : v) s += (d - mean) * (d - mean);
+    for (double d : v) {
+        const double u = std::ldexp(d, -e) - mean;
+        s += u * u;
+    }
     return s / double(v.size());
+}
+
+// The window's R², 1 - var(residual) / var(y); NaN where y holds one value (nothing to
+// explain: undefined, where the plain formula gave NaN or -inf).
+double rsquaredOf(const std::vector<double> &residual, const std::vector<double> &y)
+{
+    const auto [low, high] = std::minmax_element(y.begin(), y.end());
+    if (y.empty() || *low == *high) return std::nan("");
+    int er = 0, ey = 0;
+    const double vr = scaledVariance(residual, er), vy = scaledVariance(y, ey);
+    return 1 - std::ldexp(vr / vy, 2 * (er - ey));
 }
 
 QString number6(double v)
@@ -67,6 +90,9 @@ QString number6(double v)
     if (std::isinf(v)) return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
     return QString::asprintf("%.6g", v);
 }
+
+// A value of the parameter table: NaN (an undefined R²) as the word.
+QString valueText(double v) { return std::isnan(v) ? text("undefined") : number6(v); }
 
 const QStringList kOneModel{QStringLiteral("Linear"), QStringLiteral("Quadratic"), QStringLiteral("Constant")};
 
@@ -469,11 +495,14 @@ void NonlinearFitting::finish()
         if (!r.success) {
             // The last step of a fit that stopped early is no result: reporting it as a
             // fitted curve would show a failure as a success, so it is said as a
-            // failure, Apply stays off and the plot shows the data only.
-            const QString why = r.cancelled ? text("The fit was stopped before it converged.")
-                                            : text("The fit did not converge: %1").arg(r.message);
-            const char *status = r.cancelled ? QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting stopped.")
-                                             : QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting did not converge!");
+            // failure, Apply stays off and the plot shows the data only. So is a fit
+            // that ended where its residuals or chi-square are not finite numbers.
+            const QString why = r.cancelled    ? text("The fit was stopped before it converged.")
+                                : r.nonfinite ? r.message
+                                              : text("The fit did not converge: %1").arg(r.message);
+            const char *status = r.cancelled    ? QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting stopped.")
+                                 : r.nonfinite ? QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting Error!")
+                                               : QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting did not converge!");
             showFailure(status, why);
             initplot();
             setStatus(status);
@@ -481,13 +510,15 @@ void NonlinearFitting::finish()
             return;
         }
         result = std::move(r);
-        rsquared = 1 - variance(result->residual) / variance(job->y);
+        // The system's description takes 1 - var(r) / var(y) as it comes, NaN or -inf
+        // for a constant y; here such an R² is undefined and says why.
+        rsquared = rsquaredOf(result->residual, job->y);
         parms = result->params;
         textBrowser->clear();
         if (leftout > 0)
             textBrowser->append(text("%1 points with NaN or infinite values were left out of the fit.").arg(leftout));
         textBrowser->append(QStringLiteral("<pre>%1</pre>").arg(result->fit_report().toHtmlEscaped()));
-        textBrowser->append(QStringLiteral("rsquared: %1\n").arg(formatPyFloat(*rsquared)));
+        textBrowser->append(QStringLiteral("rsquared: %1\n").arg(rsquaredtext()));
         const std::vector<FitParamRow> table = fitParamTable();
         QGuiApplication::clipboard()->setText(tableClipboard(table));
         textBrowser->append(tableHtml(table));
@@ -498,6 +529,12 @@ void NonlinearFitting::finish()
         showFailure(QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting Error!"), errorMessage(e));
     }
     emit fitFinished();
+}
+
+QString NonlinearFitting::rsquaredtext() const
+{
+    if (!rsquared) throw AttributeError("no fit yet: there is no rsquared");
+    return std::isnan(*rsquared) ? text("undefined (y is constant)") : formatPyFloat(*rsquared);
 }
 
 std::vector<FitParamRow> NonlinearFitting::fitParamTable() const
@@ -521,7 +558,7 @@ QString NonlinearFitting::tableHtml(const std::vector<FitParamRow> &rows)
     for (size_t i = 0; i < rows.size(); ++i)
         html += QStringLiteral("<tr><th>%1</th><td>%2</td><td>%3</td><td>%4</td></tr>")
                     .arg(i)
-                    .arg(rows[i].name.toHtmlEscaped(), number6(rows[i].value), number6(rows[i].stderror));
+                    .arg(rows[i].name.toHtmlEscaped(), valueText(rows[i].value), number6(rows[i].stderror));
     return html + QStringLiteral("</tbody></table>");
 }
 
@@ -530,7 +567,7 @@ QString NonlinearFitting::tableMarkdown(const std::vector<FitParamRow> &rows)
     std::vector<QStringList> cells;
     cells.push_back({QString(), QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("stderr")});
     for (size_t i = 0; i < rows.size(); ++i)
-        cells.push_back({QString::number(i), rows[i].name, number6(rows[i].value),
+        cells.push_back({QString::number(i), rows[i].name, valueText(rows[i].value),
                          std::isnan(rows[i].stderror) ? QStringLiteral("nan") : number6(rows[i].stderror)});
     int width[4] = {0, 0, 0, 0};
     for (const QStringList &r : cells)
@@ -555,7 +592,7 @@ QString NonlinearFitting::tableClipboard(const std::vector<FitParamRow> &rows)
     for (size_t i = 0; i < rows.size(); ++i)
         out += QStringLiteral("%1\t%2\t%3\t%4\n")
                    .arg(i)
-                   .arg(rows[i].name, formatPyFloat(rows[i].value),
+                   .arg(rows[i].name, std::isnan(rows[i].value) ? QString() : formatPyFloat(rows[i].value),
                         std::isnan(rows[i].stderror) ? QString() : formatPyFloat(rows[i].stderror));
     return out;
 }
@@ -569,7 +606,7 @@ QString NonlinearFitting::buildlog() const
                                                                                       comboBox_ydata->currentText());
     const std::vector<FitParamRow> table = fitParamTable();
     QGuiApplication::clipboard()->setText(tableClipboard(table));
-    return QStringList{heading, result->repr_html(), QStringLiteral("rsquared: %1\n").arg(formatPyFloat(*rsquared)),
+    return QStringList{heading, result->repr_html(), QStringLiteral("rsquared: %1\n").arg(rsquaredtext()),
                        tableMarkdown(table)}
         .join(QLatin1Char('\n'));
 }

@@ -90,7 +90,7 @@ public:
     curvefit::ModelPtr fitmodel;
     std::optional<curvefit::Parameters> parms;
     std::optional<curvefit::ModelResult> result;
-    std::optional<double> rsquared;
+    std::optional<double> rsquared;      // NaN: undefined (y holds one value)
     std::vector<FitEntry> resultdata;
     int leftout = 0;                     // points of the last fit left out as not finite
 
@@ -111,6 +111,9 @@ public:
     void stopfit();
     void copyresult() override;
     std::vector<FitParamRow> fitParamTable() const;
+    // The R² as the results and the report show it: "undefined (y is constant)" for a
+    // y of one value.
+    QString rsquaredtext() const;
     QString buildlog() const;
     void cuntomedparm();
     void applyfit();

@@ -828,6 +828,7 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     const long badEnd = firstNonFinite(r.residual);
     if (r.success && badEnd >= 0) {
         r.success = false;
+        r.nonfinite = true;
         r.message = modelText("The fit ended where the model is not defined: it is %1 at x = %2 (point %3 of %4) with %5.")
                         .arg(pyFloat(r.residual[size_t(badEnd)] + data[size_t(badEnd)]), pyFloat(xs[size_t(badEnd)]))
                         .arg(badEnd + 1)
@@ -841,6 +842,20 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     r.nfree = r.ndata - r.nvarys;
     // The sums of squares in their own function (see sumOfSquares), in the same order.
     const double chisqr = sumOfSquares(r.residual.data(), r.residual.size());
+    if (r.success && !std::isfinite(chisqr)) {
+        // Residuals too large to square and add (data far beyond 1e150): the methods
+        // went by their own scaled norms and reported convergence, but a chi-square of
+        // inf leaves no statistic and no uncertainty to report.
+        size_t largest = 0;
+        for (size_t i = 1; i < r.residual.size(); ++i)
+            if (std::abs(r.residual[i]) > std::abs(r.residual[largest])) largest = i;
+        r.success = false;
+        r.nonfinite = true;
+        r.message = modelText("The fit ended with a chi-square of %1: the squares of its residuals (the largest %2 at x = "
+                              "%3) are beyond the range of floating-point numbers. Fit the data in units that make them "
+                              "smaller.")
+                        .arg(pyFloat(chisqr), pyFloat(r.residual[largest]), pyFloat(xs[largest]));
+    }
     r.redchi = chisqr / std::max(1, r.nfree);
     r.chisqr = std::max(chisqr, 1.e-250 * r.ndata);
     const double neg2LogLikel = r.ndata * std::log(r.chisqr / r.ndata);
@@ -868,10 +883,15 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
         }
         derivedErrors(r.params, r.var_names, r.covar);
     }
+    const auto [low, high] = std::minmax_element(r.data.begin(), r.data.end());
+    r.constantData = !r.data.empty() && *low == *high;
     if (r.data.size() > 1 && r.residual.size() > 1) {
         const double mean = std::accumulate(r.data.begin(), r.data.end(), 0.0) / double(r.data.size());
         const double sstot = sumOfSquares(r.data.data(), r.data.size(), mean);
-        r.rsquared = 1.0 - chisqr / std::max(tiny, sstot);
+        // Data of one value have no spread to explain: R² is undefined there (lmfit's
+        // floor of the spread gave 1 for an exact fit and -1e15 times the chi-square
+        // otherwise).
+        r.rsquared = r.constantData ? std::nan("") : 1.0 - chisqr / std::max(tiny, sstot);
     }
     r.best_fit.resize(x.size());
     model->evalRemembering(r.params, r.x, r.best_fit, &memo);
@@ -929,6 +949,9 @@ QString percent(double stderror, double value)
 
 QString intOrFloat(double v) { return gformat(v).trimmed(); }
 
+// The reports' R² of data that hold one value.
+const QString kUndefinedR2 = QStringLiteral("undefined (y is constant)");
+
 struct Correlation {
     QString a, b;
     double value;
@@ -976,7 +999,7 @@ QString ModelResult::fit_report(double minCorrel) const
     buff << QStringLiteral("    reduced chi-square = %1").arg(intOrFloat(redchi));
     buff << QStringLiteral("    Akaike info crit   = %1").arg(intOrFloat(aic));
     buff << QStringLiteral("    Bayesian info crit = %1").arg(intOrFloat(bic));
-    if (rsquared) buff << QStringLiteral("    R-squared          = %1").arg(intOrFloat(*rsquared));
+    if (rsquared) buff << QStringLiteral("    R-squared          = %1").arg(constantData ? kUndefinedR2 : intOrFloat(*rsquared));
     if (!errorbars) {
         buff << QStringLiteral("##  Warning: uncertainties could not be estimated:");
         if (method == u"leastsq" || method == u"least_squares") {
@@ -1033,7 +1056,7 @@ QString ModelResult::repr_html(double minCorrel) const
     statRow(QStringLiteral("reduced chi-square"), gformat(redchi));
     statRow(QStringLiteral("Akaike info crit."), gformat(aic));
     statRow(QStringLiteral("Bayesian info crit."), gformat(bic));
-    if (rsquared) statRow(QStringLiteral("R-squared"), gformat(*rsquared));
+    if (rsquared) statRow(QStringLiteral("R-squared"), constantData ? kUndefinedR2 : gformat(*rsquared));
     html += QStringLiteral("</table><h2>Variables</h2>");
     // params_html_table
     bool hasErr = false, hasExpr = false;

@@ -216,7 +216,11 @@ struct ModelResult {
     QString message;
     int ndata = 0, nvarys = 0, nfree = 0;
     double chisqr = 0, redchi = 0, aic = 0, bic = 0;
-    std::optional<double> rsquared;   // lmfit's 1 - SSres/SStot
+    std::optional<double> rsquared;   // lmfit's 1 - SSres/SStot; NaN where the data are constant
+    bool constantData = false;        // every value of data is the same: R² is undefined
+    // The fit ended where a residual or the chi-square is not a finite number (success
+    // is false, message says where).
+    bool nonfinite = false;
 
     // The model's one-sigma band (lmfit's eval_uncertainty(sigma)): zeros when any
     // parameter lacks a standard error.
