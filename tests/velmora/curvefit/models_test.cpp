@@ -970,9 +970,8 @@ TEST(CurveMethods, AChiSquareThatIsNotFiniteIsNoSuccess)
 }
 
 // Data of one value leave nothing for R² to explain: undefined, and the reports say so
-// (lmfit's floor of the spread gave 1 for an exact fit, and a huge negative number
-// otherwise, also for 0.1 repeated, whose mean is not 0.1 in floating point). Data that
-// differ in one value have an R².
+// (lmfit's floor of the spread gave 1 - chi-square / 1e-15), also for 0.1 repeated,
+// whose computed mean is not 0.1. Data that differ in one value have an R².
 TEST(CurveModels, ConstantDataHaveNoRSquared)
 {
     const std::vector<double> x = linspace(0, 10, 30);
