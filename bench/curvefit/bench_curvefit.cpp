@@ -134,6 +134,27 @@ public:
     }
     Parameters make_params() const override { return inner_->make_params(); }
     QString reprstring(bool longForm) const override { return inner_->reprstring(longForm); }
+    bool plansDifferences() const override { return inner_->plansDifferences(); }
+    // A column's rows, timed as the evaluations are.
+    std::unique_ptr<ColumnRows> planDifference(const Parameters &params, std::span<const double> x, const double *data,
+                                               const double *f0, double s, EvalMemo *memo) const override
+    {
+        std::unique_ptr<ColumnRows> inner = inner_->planDifference(params, x, data, f0, s, memo);
+        if (!inner) return nullptr;
+        class Timed final : public ColumnRows {
+        public:
+            Timed(std::unique_ptr<ColumnRows> rows, const TimedModel *model) : rows_(std::move(rows)), model_(model) {}
+            void run(std::size_t begin, std::size_t end, double *out) const override
+            {
+                model_->timed([&] { rows_->run(begin, end, out); });
+            }
+
+        private:
+            std::unique_ptr<ColumnRows> rows_;
+            const TimedModel *model_;
+        };
+        return std::make_unique<Timed>(std::move(inner), this);
+    }
     // The busy time so far, and back to zero.
     double take() const
     {

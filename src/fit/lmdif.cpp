@@ -142,11 +142,21 @@ double scaledNorm(std::size_t n, const double *x)
 // the columns are taken largest remaining norm first (ipvt, acnorm the columns' norms
 // before, wa work). Each reflector is applied to f (rows values) as it is made, so f
 // ends as Qᵀf.
+// qrfac on the columns at col[0..cols) as they stand (each rows values).
+void qrfacColumns(double **col, std::size_t rows, std::size_t cols, bool pivot, int *ipvt, double *rdiag,
+                  double *acnorm, double *wa, double *f);
+
 void qrfac(double *a, std::size_t rows, std::size_t cols, std::size_t lda, double **col, bool pivot, int *ipvt,
            double *rdiag, double *acnorm, double *wa, double *f)
 {
     for (std::size_t j = 0; j < cols; ++j)
         col[j] = a + j * lda;
+    qrfacColumns(col, rows, cols, pivot, ipvt, rdiag, acnorm, wa, f);
+}
+
+void qrfacColumns(double **col, std::size_t rows, std::size_t cols, bool pivot, int *ipvt, double *rdiag,
+                  double *acnorm, double *wa, double *f)
+{
     if (pivot) {
         for (std::size_t j = 0; j < cols; ++j) {
             acnorm[j] = Lmdif::enorm(rows, col[j]);
@@ -232,9 +242,9 @@ void storeTriangle(double *const *col, const double *rdiag, std::size_t n, std::
 // The storage a thread keeps between fits, up to this many values.
 constexpr std::size_t kKeptValues = std::size_t(1) << 22;
 
-std::vector<double> &keptStorage()
+LongVector<double> &keptStorage()
 {
-    thread_local std::vector<double> kept;
+    thread_local LongVector<double> kept;
     return kept;
 }
 
@@ -242,7 +252,7 @@ std::vector<double> &keptStorage()
 
 Lmdif::~Lmdif()
 {
-    std::vector<double> &kept = keptStorage();
+    LongVector<double> &kept = keptStorage();
     if (data_.capacity() <= kKeptValues && data_.capacity() > kept.capacity())
         kept.swap(data_);
 }
@@ -267,6 +277,16 @@ bool LmProblem::trialResiduals(const double *x, double *f, int, const double *co
 {
     return residuals(x, f);
 }
+
+bool LmProblem::planColumns(int, const double *const *, const double *, const double *, const bool *, bool &planned)
+{
+    planned = false;
+    return true;
+}
+
+void LmProblem::rows(std::size_t, std::size_t, double *const *) {}
+
+void LmProblem::endRows() {}
 
 double Lmdif::enorm(std::size_t n, const double *x)
 {
@@ -309,6 +329,17 @@ void Lmdif::jacobian(LmProblem &problem, const double *x, double eps, bool &stop
     if (!haveReady_)
         std::fill(ready_.get(), ready_.get() + n, false);
     haveReady_ = false;
+    if (rowBlocks(m, n) >= 2) {
+        // Long data: the columns by rows, where the problem offers them, taken block by
+        // block in factor().
+        bool planned = false;
+        stopped = !problem.planColumns(int(n), xs, fvec_, hs, ready_.get(), planned);
+        if (stopped || planned) {
+            if (planned)
+                planned_ = &problem;
+            return;
+        }
+    }
     bool taken = false;
     stopped = !problem.columns(int(n), xs, cols, fvec_, hs, taken, ready_.get());
     if (stopped || taken)
@@ -362,9 +393,35 @@ void Lmdif::factor()
     const std::size_t ld = blocks * n;
     auto factorBlock = [&](std::size_t b) {
         const std::size_t begin = b * kBlockRows, rows = b + 1 == blocks ? m - begin : kBlockRows;
-        factorRows(begin, rows, blockR_.data() + b * n, blockQtf_.data() + b * n, ld, blockDiag_.data() + b * n,
-                   blockCols_.data() + b * n);
+        if (!planned_) {
+            factorRows(begin, rows, blockR_.data() + b * n, blockQtf_.data() + b * n, ld, blockDiag_.data() + b * n,
+                       blockCols_.data() + b * n);
+            return;
+        }
+        // The planned columns' rows into the thread's buffer, the ready ones where the
+        // trial step's pass put them; the block factored as factorRows factors it.
+        thread_local std::vector<double> block;
+        if (block.size() < rows * n)
+            block.resize(rows * n);
+        double **col = blockCols_.data() + b * n;
+        for (std::size_t j = 0; j < n; ++j)
+            col[j] = ready_[j] ? cols_[j] + begin : block.data() + j * rows;
+        planned_->rows(begin, begin + rows, col);
+        double *f = wa4_ + begin;
+        double *rdiag = blockDiag_.data() + b * n;
+        qrfacColumns(col, rows, n, false, nullptr, rdiag, nullptr, nullptr, f);
+        storeTriangle(col, rdiag, n, n, blockR_.data() + b * n, ld);
+        std::copy(f, f + n, blockQtf_.data() + b * n);
     };
+    struct EndRows {
+        LmProblem *&planned;
+        ~EndRows()
+        {
+            if (planned)
+                planned->endRows();
+            planned = nullptr;
+        }
+    } endRows{planned_};
     if (m * n >= kParallelFrom)
         runShares(blocks, factorBlock);
     else

@@ -12,6 +12,8 @@
 // The workspace lives in the Lmdif object, so iterations allocate nothing of the data's
 // length. One object serves one fit at a time; separate objects run on any threads at
 // once.
+#include "fit/longarrays.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -44,6 +46,20 @@ public:
     // takes none.
     virtual bool trialResiduals(const double *x, double *f, int k, const double *const *xs, double *const *fs,
                                 const double *hs, bool *ready);
+
+    // The Jacobian's columns by rows, for long data, which the driver then factors block
+    // by block while they are in the cache instead of writing whole columns to memory
+    // and reading them back. planColumns() prepares the k columns as columns() would take
+    // them, their differences included, counting the same evaluations in the same order
+    // (those in `ready` only counted), and says in `planned` whether it did (the
+    // default does not: columns() is called then). After it, rows() writes rows [begin,
+    // end) of each column j not ready to fs[j] (which points at row begin), as
+    // columns() would have written them, bit for bit; it may run on several threads at
+    // once for different rows. endRows() ends the plan. Returning false stops the fit.
+    virtual bool planColumns(int k, const double *const *xs, const double *f0, const double *hs, const bool *ready,
+                             bool &planned);
+    virtual void rows(std::size_t begin, std::size_t end, double *const *fs);
+    virtual void endRows();
 };
 
 struct LmControl {
@@ -94,6 +110,7 @@ private:
     void factor();
     void factorRows(std::size_t begin, std::size_t rows, double *rOut, double *qtfOut, std::size_t ldr, double *rdiag,
                     double **col);
+    LmProblem *planned_ = nullptr;   // the problem whose planned columns the next factor() takes by rows
     void lmpar(double delta, double &par);
     void qrsolv(const double *diag, double *x);
 
@@ -101,7 +118,7 @@ private:
     // The m×(n + 2) storage: the m×n column-major Jacobian (overwritten by the QR), the
     // residuals and the trial residuals. A fit's thread keeps it for its next fit when
     // it is not large, so that fits in a row do not map fresh pages.
-    std::vector<double> data_;
+    LongVector<double> data_;
     double *fjac_ = nullptr, *fvec_ = nullptr, *wa4_ = nullptr;
     std::vector<double> r_;       // n×n: R in the upper triangle, qrsolv's work below
     std::vector<double> qtf_, diag_, rdiag_, acnorm_, wa2_, wa3_, sdiag_, lx_, lw1_, lw2_, xtrial_;

@@ -572,7 +572,8 @@ TEST(CurveMethods, LongLeastSquaresFitsAgreeWithLmfit)
 // the same fits must come out bit for bit: values, errors and evaluations. Voigt's
 // gamma is tied to its sigma, so a probe of sigma changes two of its parameters; the
 // nested sum remembers parts inside parts. Long data go through the shares of a sum's
-// residual evaluated in one pass (on several threads where cores are free).
+// residual evaluated in one pass (on several threads where cores are free), and a sum of
+// two shapes gives leastsq's Jacobian by rows, block by block.
 TEST(CurveMethods, RememberedPartsGiveTheSameFitsAsEvaluatedOnes)
 {
     class EvaluatedOnly : public Model {
@@ -628,6 +629,21 @@ TEST(CurveMethods, RememberedPartsGiveTheSameFitsAsEvaluatedOnes)
                 }
                 EXPECT_EQ(remembered.best_fit, evaluated.best_fit);
                 EXPECT_EQ(remembered.init_fit, evaluated.init_fit);
+            }
+            // Stopped by the evaluation limit, also within a Jacobian (whose columns a sum
+            // of two shapes gives by rows on long data): the same point, at the same count.
+            for (const long limit : {6L, 9L, 13L, 20L}) {
+                SCOPED_TRACE(std::string(name) + ", leastsq to " + std::to_string(limit) + ", " + std::to_string(points));
+                FitOptions o;
+                o.method = QStringLiteral("leastsq");
+                o.max_nfev = limit;
+                const ModelResult remembered = fit(sum, y, p, x, o);
+                const ModelResult evaluated = fit(std::make_shared<EvaluatedOnly>(sum), y, p, x, o);
+                EXPECT_FALSE(remembered.success);
+                EXPECT_EQ(remembered.message, evaluated.message);
+                EXPECT_EQ(remembered.nfev, evaluated.nfev);
+                for (const Parameter &q : remembered.params.items())
+                    EXPECT_EQ(q.value, evaluated.params[q.name].value) << q.name.toStdString();
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/pyformat.h"
+#include "fit/longarrays.h"
 #include "fit/shares.h"
 #include "frame/expr.h"
 #include "velmora/apps/curveFitting/funcmodel/minimizers.h"
@@ -285,12 +286,12 @@ public:
     // so that fits in a row do not map and clear fresh pages for it.
     ~EvalMemo()
     {
-        std::vector<std::vector<double>> &kept = keptStorage();
+        std::vector<fit::LongVector<double>> &kept = keptStorage();
         size_t total = 0;
-        for (const std::vector<double> &v : kept) total += v.capacity();
+        for (const fit::LongVector<double> &v : kept) total += v.capacity();
         for (auto &[model, p] : parts_)
             for (Entry *e : {&p.step, &p.probe})
-                for (std::vector<double> *v : {&e->out, &e->shape})
+                for (fit::LongVector<double> *v : {&e->out, &e->shape})
                     if (v->capacity() > 0 && total + v->capacity() <= kKeptValues) {
                         total += v->capacity();
                         kept.push_back(std::move(*v));
@@ -307,6 +308,7 @@ public:
     std::vector<detail::TrialColumn> *trial() const { return trial_ && !*probing_ ? *trial_ : nullptr; }
 
     bool owns() const { return std::this_thread::get_id() == owner_; }
+    bool probing() const { return *probing_; }
 
     // How a probe (every parameter's value, in the set's order) moves a part from its
     // values at params: not, only in its scaling parameter, or otherwise; the part's
@@ -407,9 +409,9 @@ public:
 private:
     struct Entry {
         std::vector<double> values;   // the part's parameter values (bit for bit)
-        std::vector<double> out;
+        fit::LongVector<double> out;
         bool valid = false;
-        std::vector<double> shape;    // a scaled shape's unscaled values (steps only)
+        fit::LongVector<double> shape;    // a scaled shape's unscaled values (steps only)
         bool shapeValid = false;
     };
     struct Part {
@@ -420,17 +422,17 @@ private:
     };
 
     static constexpr size_t kKeptValues = size_t(1) << 22;
-    static std::vector<std::vector<double>> &keptStorage()
+    static std::vector<fit::LongVector<double>> &keptStorage()
     {
-        thread_local std::vector<std::vector<double>> kept;
+        thread_local std::vector<fit::LongVector<double>> kept;
         return kept;
     }
     // v with n values, in storage kept from an earlier fit where there is some (its
-    // values are overwritten before they are read).
-    static void sized(std::vector<double> &v, size_t n)
+    // values are overwritten before they are read, and not set by the resize).
+    static void sized(fit::LongVector<double> &v, size_t n)
     {
         if (v.capacity() < n) {
-            std::vector<std::vector<double>> &kept = keptStorage();
+            std::vector<fit::LongVector<double>> &kept = keptStorage();
             for (size_t k = 0; k < kept.size(); ++k)
                 if (kept[k].capacity() >= n) {
                     v.swap(kept[k]);
@@ -607,6 +609,70 @@ void CompositeModel::evalResidual(const Parameters &params, std::span<const doub
     for (const TrialTaken &t : trialTaken) t.column->taken = true;
 }
 
+namespace {
+
+// A probe's column of a sum of two line shapes, by rows: each part remembered is read,
+// one whose step shape only takes a new scale is scaled, the other evaluated, then the
+// sum minus the data and the difference, as evalResidual's pass over a share does.
+class SumColumnRows final : public ColumnRows {
+public:
+    const FuncModel *shapes[2] = {nullptr, nullptr};
+    EvalMemo::Slot kept[2];
+    std::vector<double> args[2];
+    std::span<const double> x;
+    const double *data = nullptr, *f0 = nullptr;
+    double s = 0;
+
+    void run(std::size_t b, std::size_t e, double *out) const override
+    {
+        thread_local std::vector<double> buffer;
+        if (buffer.size() < 2 * (e - b)) buffer.resize(2 * (e - b));
+        const double *part[2];
+        for (int k = 0; k < 2; ++k) {
+            if (kept[k].values) {
+                part[k] = kept[k].values + b;
+                continue;
+            }
+            double *into = buffer.data() + size_t(k) * (e - b);
+            if (kept[k].shape)
+                scaleInto(into, kept[k].shape + b, kept[k].scale, e - b);
+            else
+                shapes[k]->spec().func(x.subspan(b, e - b), args[k].data(), std::span<double>(into, e - b));
+            part[k] = into;
+        }
+        sumMinusDifference(out, part[0], part[1], data + b, f0 + b, s, e - b);
+    }
+};
+
+} // namespace
+
+bool CompositeModel::plansDifferences() const
+{
+    return dynamic_cast<const FuncModel *>(left_.get()) && dynamic_cast<const FuncModel *>(right_.get());
+}
+
+std::unique_ptr<ColumnRows> CompositeModel::planDifference(const Parameters &params, std::span<const double> x,
+                                                           const double *data, const double *f0, double s,
+                                                           EvalMemo *memo) const
+{
+    const auto *leftShape = dynamic_cast<const FuncModel *>(left_.get());
+    const auto *rightShape = dynamic_cast<const FuncModel *>(right_.get());
+    // At a probe the memo keeps nothing new: its slots are only read.
+    if (!memo || !memo->owns() || !memo->probing() || !leftShape || !rightShape) return nullptr;
+    auto plan = std::make_unique<SumColumnRows>();
+    plan->shapes[0] = leftShape;
+    plan->shapes[1] = rightShape;
+    plan->kept[0] = memo->slot(*left_, params, x);
+    plan->kept[1] = memo->slot(*right_, params, x);
+    for (int k = 0; k < 2; ++k)
+        if (!plan->kept[k].values && !plan->kept[k].shape) plan->args[k] = plan->shapes[k]->arguments(params);
+    plan->x = x;
+    plan->data = data;
+    plan->f0 = f0;
+    plan->s = s;
+    return plan;
+}
+
 Parameters CompositeModel::make_params() const { return left_->make_params() + right_->make_params(); }
 
 QString CompositeModel::reprstring(bool longForm) const
@@ -746,6 +812,8 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     r.model = model;
     r.method = options.method;
     r.init_params = params;
+    // The result's long arrays on huge pages where they are new (fit/longarrays.h).
+    for (std::vector<double> *v : {&r.data, &r.x, &r.init_fit, &r.residual, &r.best_fit}) fit::reserveLong(*v, x.size());
     r.data.assign(y.begin(), y.end());
     r.x.assign(x.begin(), x.end());
     for (const Parameter &p : params.items()) {
@@ -800,6 +868,10 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
                              .arg(y.size()).arg(obj.nvar()));
     obj.maxNfev = maxNfev > 0 ? maxNfev : 2000 * long(obj.nvar() + 1);
     obj.probing = &probing;
+    if (model->nanPolicy() != NanPolicy::Raise && model->plansDifferences())
+        obj.planner = [&model, &data, &xs, &memo](const Parameters &p, const double *f0, double s) {
+            return model->planDifference(p, xs, data.data(), f0, s, &memo);
+        };
     memo.setDifference(&obj.difference);
     memo.setTrial(&obj.trial);
 

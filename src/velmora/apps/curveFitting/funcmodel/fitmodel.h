@@ -45,6 +45,16 @@ using ModelPtr = std::shared_ptr<const Model>;
 // evaluate everything.
 class EvalMemo;
 
+// Rows of a Jacobian column of leastsq, planned at one probe (Model::planDifference):
+// run() writes (model - data - f0) * s over rows [begin, end) to out (which points at
+// row begin), the values evalResidual gives with that difference, bit for bit. Runs on
+// any thread, for any rows, as often as asked, while the fit's memo stands unchanged.
+class ColumnRows {
+public:
+    virtual ~ColumnRows() = default;
+    virtual void run(std::size_t begin, std::size_t end, double *out) const = 0;
+};
+
 // What becomes of NaN model values or data: handed on as they are ("propagate") or
 // refused ("raise"); the fit controller removes non-finite data points beforehand.
 enum class NanPolicy { Raise, Propagate };
@@ -74,6 +84,18 @@ public:
                               std::span<double> out, EvalMemo *memo) const;
     virtual Parameters make_params() const = 0;
     virtual Parameters guess(std::span<const double> y, std::span<const double> x) const;
+    // Whether planDifference() gives plans (a sum of two line shapes).
+    virtual bool plansDifferences() const { return false; }
+    // While a fit's Jacobian is probed (memo owned by this thread): the rows plan of the
+    // difference (model - data - f0) * s at params, for a driver that takes the column
+    // block by block. Null where the model offers none.
+    virtual std::unique_ptr<ColumnRows> planDifference(const Parameters &params, std::span<const double> x,
+                                                       const double *data, const double *f0, double s,
+                                                       EvalMemo *memo) const
+    {
+        (void)params, (void)x, (void)data, (void)f0, (void)s, (void)memo;
+        return nullptr;
+    }
     // lmfit's Model(<name>, prefix='...', <option>='...') text, sums in parentheses.
     virtual QString reprstring(bool longForm = false) const;
 
@@ -159,6 +181,9 @@ public:
                          EvalMemo *memo) const override;
     void evalResidual(const Parameters &params, std::span<const double> x, const double *data, std::span<double> out,
                       EvalMemo *memo) const override;
+    bool plansDifferences() const override;
+    std::unique_ptr<ColumnRows> planDifference(const Parameters &params, std::span<const double> x, const double *data,
+                                               const double *f0, double s, EvalMemo *memo) const override;
     Parameters make_params() const override;
     QString reprstring(bool longForm = false) const override;
 

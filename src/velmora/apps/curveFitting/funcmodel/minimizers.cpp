@@ -3,7 +3,9 @@
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "fit/lmdif.h"
+#include "fit/longarrays.h"
 #include "fit/shares.h"
+#include "velmora/apps/curveFitting/funcmodel/fitmodel.h"
 
 #include <Eigen/Dense>
 
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <stdexcept>
 
 namespace velmora::curvefit::detail {
 
@@ -249,11 +252,54 @@ public:
         return ok;
     }
 
+    // The columns by rows, for a model that plans them: each probe's parameters set and
+    // its evaluation counted in the order columns() counts them, the ready ones only
+    // counted; the rows are run by the driver as it factors them.
+    bool planColumns(int k, const double *const *xs, const double *f0, const double *hs, const bool *ready,
+                     bool &planned) override
+    {
+        planned = false;
+        if (!obj_.planner) return true;
+        const Probing probing(obj_);
+        plans_.clear();
+        plans_.resize(size_t(k));
+        try {
+            for (int j = 0; j < k; ++j) {
+                if (ready && ready[j]) {
+                    obj_.lastX.assign(xs[j], xs[j] + obj_.nvar());
+                    obj_.lastTransformed = true;
+                    obj_.count(1);
+                    continue;
+                }
+                obj_.setParams(xs[j], true);
+                obj_.lastX.assign(xs[j], xs[j] + obj_.nvar());
+                obj_.lastTransformed = true;
+                obj_.count(1);
+                plans_[size_t(j)] = obj_.planner(obj_.params, f0, 1.0 / hs[j]);
+                if (!plans_[size_t(j)]) throw std::logic_error("a model that plans its columns gave no plan");
+            }
+        } catch (const AbortFit &) {
+            plans_.clear();
+            return false;
+        }
+        planned = true;
+        return true;
+    }
+
+    void rows(std::size_t begin, std::size_t end, double *const *fs) override
+    {
+        for (size_t j = 0; j < plans_.size(); ++j)
+            if (plans_[j]) plans_[j]->run(begin, end, fs[j]);
+    }
+
+    void endRows() override { plans_.clear(); }
+
 private:
     static constexpr size_t kTrialFrom = 2048;
     Objective &obj_;
     std::vector<TrialColumn> trial_;
     bool tryTrial_ = true;
+    std::vector<std::unique_ptr<ColumnRows>> plans_;
 };
 
 } // namespace
@@ -264,7 +310,7 @@ Outcome leastsq(Objective &obj)
     const size_t m = obj.m;
     Outcome out;
     std::vector<double> x = obj.initInternal;
-    std::vector<double> f0(m);
+    fit::LongVector<double> f0(m);
     // SciPy evaluates once to check the shape; lmfit takes that call off the count.
     try {
         obj.residual(x.data(), true, f0.data());

@@ -43,9 +43,17 @@ using v4i = std::int64_t __attribute__((vector_size(32)));
     constexpr double log2e = 1.4426950408889634, ln2hi = 6.93147180369123816490e-01, ln2lo = 1.90821492927058770002e-10;
     constexpr double shifter = 6755399441055744.0;   // 1.5 * 2^52: the integer lands in the low bits
     constexpr double lo = -708.3964185322641, hi = 709.782712893384;
-    v4d xc = x < lo ? v4d{} + lo : x;
-    xc = xc > hi ? v4d{} + hi : xc;
-    xc = x != x ? v4d{} : xc;
+    // Four values in range (nearly always) need neither the clamps nor the fixes of the
+    // result below, which are identities there: the same values, a quarter fewer
+    // instructions. (NaN fails both tests.)
+    const v4i inRange = (x >= lo) & (x <= hi);
+    const bool plain = (inRange[0] & inRange[1] & inRange[2] & inRange[3]) != 0;
+    v4d xc = x;
+    if (!plain) {
+        xc = x < lo ? v4d{} + lo : x;
+        xc = xc > hi ? v4d{} + hi : xc;
+        xc = x != x ? v4d{} : xc;
+    }
     const v4d t = xc * log2e + shifter;
     const v4d kd = t - shifter;
     const v4d r = (xc - kd * ln2hi) - kd * ln2lo;
@@ -61,6 +69,7 @@ using v4i = std::int64_t __attribute__((vector_size(32)));
     const v4d p = (z * r2 + r) + 1.0;
     const v4u bits = ((v4u)t + 1023u) << 52;
     v4d y = p * (v4d)bits;
+    if (plain) return y;
     y = x > hi ? v4d{} + INFINITY : y;
     y = x < lo ? v4d{} : y;
     y = x != x ? x : y;
