@@ -278,7 +278,7 @@ bool LmProblem::trialResiduals(const double *x, double *f, int, const double *co
     return residuals(x, f);
 }
 
-bool LmProblem::planColumns(int, const double *const *, const double *, const double *, const bool *, bool &planned)
+bool LmProblem::planColumns(int, const double *const *, const double *, const double *, bool &planned)
 {
     planned = false;
     return true;
@@ -329,14 +329,16 @@ void Lmdif::jacobian(LmProblem &problem, const double *x, double eps, bool &stop
     if (!haveReady_)
         std::fill(ready_.get(), ready_.get() + n, false);
     haveReady_ = false;
-    if (rowBlocks(m, n) >= 2) {
+    if (rowBlocks(m, n) >= 2 && std::none_of(ready_.get(), ready_.get() + n, [](bool r) { return r; })) {
         // Long data: the columns by rows, where the problem offers them, taken block by
         // block in factor().
         bool planned = false;
-        stopped = !problem.planColumns(int(n), xs, fvec_, hs, ready_.get(), planned);
+        stopped = !problem.planColumns(int(n), xs, fvec_, hs, planned);
         if (stopped || planned) {
-            if (planned)
+            if (planned) {
                 planned_ = &problem;
+                byRows_ = true;
+            }
             return;
         }
     }
@@ -374,7 +376,10 @@ void Lmdif::factorRows(std::size_t begin, std::size_t rows, double *rOut, double
 void Lmdif::factor()
 {
     const std::size_t m = m_, n = n_;
-    std::copy(fvec_, fvec_ + m, wa4_);
+    // Qᵀf is made in wa4_ (free until the next trial); by rows, block by block beside the
+    // block's columns instead.
+    if (!planned_)
+        std::copy(fvec_, fvec_ + m, wa4_);
     const std::size_t blocks = rowBlocks(m, n);
     double **col = pivotCols_.data();
     if (blocks < 2) {
@@ -398,16 +403,17 @@ void Lmdif::factor()
                        blockCols_.data() + b * n);
             return;
         }
-        // The planned columns' rows into the thread's buffer, the ready ones where the
-        // trial step's pass put them; the block factored as factorRows factors it.
+        // The planned columns' rows into the thread's buffer, factored there as
+        // factorRows factors them in place.
         thread_local std::vector<double> block;
-        if (block.size() < rows * n)
-            block.resize(rows * n);
+        if (block.size() < rows * (n + 1))
+            block.resize(rows * (n + 1));
         double **col = blockCols_.data() + b * n;
         for (std::size_t j = 0; j < n; ++j)
-            col[j] = ready_[j] ? cols_[j] + begin : block.data() + j * rows;
+            col[j] = block.data() + j * rows;
         planned_->rows(begin, begin + rows, col);
-        double *f = wa4_ + begin;
+        double *f = block.data() + n * rows;
+        std::copy(fvec_ + begin, fvec_ + begin + rows, f);
         double *rdiag = blockDiag_.data() + b * n;
         qrfacColumns(col, rows, n, false, nullptr, rdiag, nullptr, nullptr, f);
         storeTriangle(col, rdiag, n, n, blockR_.data() + b * n, ld);
@@ -642,6 +648,7 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
     xcols_.resize(n * n);
     ready_ = std::make_unique<bool[]>(n);
     haveReady_ = false;
+    byRows_ = false;
     pivotCols_.resize(n);
     const std::size_t blocks = rowBlocks(m, n);
     if (blocks >= 2) {
@@ -735,8 +742,11 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
             // the trial's pass may fill columns of the Jacobian at the trial point.
             probes(xtrial_.data(), eps);
             std::fill(ready_.get(), ready_.get() + n, false);
-            if (!problem.trialResiduals(xtrial_.data(), wa4_, int(n), xs_.data(), cols_.data(), hs_.data(),
-                                        ready_.get()))
+            // A problem that gives its Jacobian by rows is offered no columns: its rows are
+            // made in the cache as they are factored, while columns taken with a trial go
+            // to memory whole (and for nothing when the trial is refused).
+            if (!problem.trialResiduals(xtrial_.data(), wa4_, byRows_ ? 0 : int(n), xs_.data(), cols_.data(),
+                                        hs_.data(), ready_.get()))
                 return stop(-1);
             ++out.nfev;
             const double fnorm1 = enorm(m, wa4_);

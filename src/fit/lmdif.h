@@ -43,21 +43,21 @@ public:
     // (xs[j] is x with x[j] moved by hs[j], f0 the residuals at x, into fs[j]) and says
     // which in ready[j] (all false on the call). Should x become the point of the next
     // Jacobian, columns() gets them as ready; otherwise they are dropped. The default
-    // takes none.
+    // takes none. (k is 0 for a problem that gives its Jacobian by rows.)
     virtual bool trialResiduals(const double *x, double *f, int k, const double *const *xs, double *const *fs,
                                 const double *hs, bool *ready);
 
     // The Jacobian's columns by rows, for long data, which the driver then factors block
     // by block while they are in the cache instead of writing whole columns to memory
     // and reading them back. planColumns() prepares the k columns as columns() would take
-    // them, their differences included, counting the same evaluations in the same order
-    // (those in `ready` only counted), and says in `planned` whether it did (the
-    // default does not: columns() is called then). After it, rows() writes rows [begin,
-    // end) of each column j not ready to fs[j] (which points at row begin), as
-    // columns() would have written them, bit for bit; it may run on several threads at
-    // once for different rows. endRows() ends the plan. Returning false stops the fit.
-    virtual bool planColumns(int k, const double *const *xs, const double *f0, const double *hs, const bool *ready,
-                             bool &planned);
+    // them, their differences included, counting the same evaluations in the same order,
+    // and says in `planned` whether it did (the default does not: columns() is called
+    // then). After it, rows() writes rows [begin, end) of each column j to fs[j] (which
+    // points at row begin), as columns() would have written them, bit for bit; it may
+    // run on several threads at once for different rows. endRows() ends the plan.
+    // Returning false stops the fit. Once a problem has planned, its trial steps are
+    // offered no columns (trialResiduals with k = 0).
+    virtual bool planColumns(int k, const double *const *xs, const double *f0, const double *hs, bool &planned);
     virtual void rows(std::size_t begin, std::size_t end, double *const *fs);
     virtual void endRows();
 };
@@ -111,6 +111,7 @@ private:
     void factorRows(std::size_t begin, std::size_t rows, double *rOut, double *qtfOut, std::size_t ldr, double *rdiag,
                     double **col);
     LmProblem *planned_ = nullptr;   // the problem whose planned columns the next factor() takes by rows
+    bool byRows_ = false;            // the problem gave a Jacobian by rows in this fit
     void lmpar(double delta, double &par);
     void qrsolv(const double *diag, double *x);
 

@@ -282,9 +282,8 @@ TEST(Lmdif, NonFiniteResidualsStopTheFitAndSayWhere)
 // ready only for the point the next Jacobian is taken at, that is after the trial was
 // taken, and only those that trial took; the fit must come out as the plain problem's,
 // bit for bit: the same info, evaluations and point. Rosenbrock's and Box's fits
-// reject trial steps. The same again with the Jacobian's other columns given by rows,
-// which long data factor block by block as they come (the ready ones from where the
-// trial put them).
+// reject trial steps. The same again with the Jacobian given by rows, which long data
+// factor block by block as they come (and whose trials are then offered no columns).
 TEST(Lmdif, ColumnsTakenWithATrialStepGiveTheSameFit)
 {
     class TakesInTrials final : public LmProblem {
@@ -335,8 +334,7 @@ TEST(Lmdif, ColumnsTakenWithATrialStepGiveTheSameFit)
             return true;
         }
         // By rows: the columns worked out here and handed out a block at a time.
-        bool planColumns(int k, const double *const *xs, const double *f0, const double *hs, const bool *ready,
-                         bool &planned) override
+        bool planColumns(int k, const double *const *xs, const double *f0, const double *hs, bool &planned) override
         {
             EXPECT_EQ(planned_.size(), 0u) << "a plan that was not ended";
             planned = byRows_;
@@ -344,12 +342,6 @@ TEST(Lmdif, ColumnsTakenWithATrialStepGiveTheSameFit)
                 return true;
             planned_.assign(std::size_t(k), {});
             for (int j = 0; j < k; ++j) {
-                if (ready[j]) {
-                    EXPECT_EQ(taken_[std::size_t(j)], std::vector<double>(xs[j], xs[j] + k)) << j;
-                    ++readyColumns;
-                    ++evaluations;
-                    continue;
-                }
                 std::vector<double> &column = planned_[std::size_t(j)];
                 column.resize(m_);
                 residuals(xs[j], column.data());
@@ -363,8 +355,7 @@ TEST(Lmdif, ColumnsTakenWithATrialStepGiveTheSameFit)
         {
             EXPECT_LE(end, m_);
             for (std::size_t j = 0; j < planned_.size(); ++j)
-                if (!planned_[j].empty())
-                    std::copy(planned_[j].begin() + std::ptrdiff_t(begin), planned_[j].begin() + std::ptrdiff_t(end), fs[j]);
+                std::copy(planned_[j].begin() + std::ptrdiff_t(begin), planned_[j].begin() + std::ptrdiff_t(end), fs[j]);
             rowsGiven += long(end - begin);
         }
         void endRows() override
@@ -398,16 +389,19 @@ TEST(Lmdif, ColumnsTakenWithATrialStepGiveTheSameFit)
             EXPECT_EQ(out.info, want.info);
             EXPECT_EQ(out.nfev, want.nfev);
             EXPECT_EQ(x, want.x);
-            if (want.nfev > long(c.start.size()) + 2)
-                EXPECT_GT(problem.readyColumns, 0);
             // Rows are asked for only where the Jacobian is factored in blocks, every
-            // row of every Jacobian once, and each plan is ended.
+            // row of every Jacobian once, and each plan is ended; a problem that gives
+            // rows is offered no columns with its trials.
             const long jacobians = (out.nfev - 1 - problem.trials()) / long(c.start.size());
             if (byRows && c.m >= 2048) {
                 EXPECT_EQ(problem.rowsGiven, jacobians * long(c.m));
                 EXPECT_EQ(problem.plansEnded, jacobians);
+                EXPECT_EQ(problem.readyColumns, 0);
             } else {
                 EXPECT_EQ(problem.rowsGiven, 0);
+                if (want.nfev > long(c.start.size()) + 2) {
+                    EXPECT_GT(problem.readyColumns, 0);
+                }
             }
         }
     }
