@@ -219,6 +219,12 @@ std::size_t rowBlocks(std::size_t m, std::size_t n)
     return kBlockRows >= 4 * n ? m / kBlockRows : 0;
 }
 
+// The leading dimension of a block copied to a buffer: its rows and a cache line more.
+// Columns a multiple of 4 KiB apart (a block of 512 or 1024 rows) have loads and stores
+// whose addresses agree in their low 12 bits, which the processor takes for the same
+// address and waits on: a block's QR took three times as long in such a buffer.
+std::size_t paddedRows(std::size_t rows) { return rows + 8; }
+
 // Shares of a parallel loop over the Jacobian's values: about this many each.
 constexpr std::size_t kShareValues = 1 << 14;
 
@@ -406,13 +412,14 @@ void Lmdif::factor()
         // The planned columns' rows into the thread's buffer, factored there as
         // factorRows factors them in place.
         thread_local std::vector<double> block;
-        if (block.size() < rows * (n + 1))
-            block.resize(rows * (n + 1));
+        const std::size_t stride = paddedRows(rows);
+        if (block.size() < stride * (n + 1))
+            block.resize(stride * (n + 1));
         double **col = blockCols_.data() + b * n;
         for (std::size_t j = 0; j < n; ++j)
-            col[j] = block.data() + j * rows;
+            col[j] = block.data() + j * stride;
         planned_->rows(begin, begin + rows, col);
-        double *f = block.data() + n * rows;
+        double *f = block.data() + n * stride;
         std::copy(fvec_ + begin, fvec_ + begin + rows, f);
         double *rdiag = blockDiag_.data() + b * n;
         qrfacColumns(col, rows, n, false, nullptr, rdiag, nullptr, nullptr, f);
@@ -826,7 +833,8 @@ void factorCopy(const double *a, std::size_t begin, std::size_t rows, std::size_
     thread_local std::vector<double *> col;
     thread_local std::vector<double> rdiag;
     std::vector<double> own;
-    const std::size_t need = rows * (n + 1);
+    const std::size_t ld = paddedRows(rows);
+    const std::size_t need = ld * (n + 1);
     // Blocks use the thread's buffer; a matrix factored whole (short data, or too many
     // columns for blocks) only when it is small, so that no thread keeps a large one.
     std::vector<double> &buf = need <= (std::size_t(1) << 16) || need <= kept.size() ? kept : own;
@@ -837,13 +845,13 @@ void factorCopy(const double *a, std::size_t begin, std::size_t rows, std::size_
         rdiag.resize(n);
     }
     for (std::size_t j = 0; j < n; ++j)
-        std::memcpy(buf.data() + j * rows, a + j * lda + begin, rows * sizeof(double));
-    double *fb = buf.data() + n * rows;
+        std::memcpy(buf.data() + j * ld, a + j * lda + begin, rows * sizeof(double));
+    double *fb = buf.data() + n * ld;
     if (f)
         std::memcpy(fb, f + begin, rows * sizeof(double));
     else
         std::fill(fb, fb + rows, 0.0);
-    qrfac(buf.data(), rows, n, rows, col.data(), false, nullptr, rdiag.data(), nullptr, nullptr, fb);
+    qrfac(buf.data(), rows, n, ld, col.data(), false, nullptr, rdiag.data(), nullptr, nullptr, fb);
     const std::size_t t = std::min(rows, n);
     storeTriangle(col.data(), rdiag.data(), n, t, rOut, ldr);
     for (std::size_t i = 0; i < n; ++i)
