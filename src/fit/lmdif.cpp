@@ -639,6 +639,10 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
     n_ = n;
     if (data_.empty())
         data_.swap(keptStorage());
+    // Storage too small is dropped before more is made: a resize would move its old
+    // values (a pass over fresh pages for nothing).
+    if (data_.capacity() < m * (n + 2))
+        data_.clear();
     data_.resize(m * (n + 2));
     fjac_ = data_.data();
     fvec_ = fjac_ + m * n;

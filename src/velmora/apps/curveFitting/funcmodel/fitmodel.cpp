@@ -440,6 +440,8 @@ private:
                     break;
                 }
         }
+        // (Too small, its values are not moved into the new storage.)
+        if (v.capacity() < n) v.clear();
         v.resize(n);
     }
 
