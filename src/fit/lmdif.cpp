@@ -245,23 +245,9 @@ void storeTriangle(double *const *col, const double *rdiag, std::size_t n, std::
     }
 }
 
-// The storage a thread keeps between fits, up to this many values.
-constexpr std::size_t kKeptValues = std::size_t(1) << 22;
-
-LongVector<double> &keptStorage()
-{
-    thread_local LongVector<double> kept;
-    return kept;
-}
-
 }  // namespace
 
-Lmdif::~Lmdif()
-{
-    LongVector<double> &kept = keptStorage();
-    if (data_.capacity() <= kKeptValues && data_.capacity() > kept.capacity())
-        kept.swap(data_);
-}
+Lmdif::~Lmdif() = default;
 
 bool LmProblem::residualsMany(int k, const double *const *xs, double *const *fs)
 {
@@ -637,8 +623,6 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
         return out;
     m_ = m;
     n_ = n;
-    if (data_.empty())
-        data_.swap(keptStorage());
     // Storage too small is dropped before more is made: a resize would move its old
     // values (a pass over fresh pages for nothing).
     if (data_.capacity() < m * (n + 2))

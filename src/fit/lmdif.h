@@ -12,7 +12,7 @@
 // The workspace lives in the Lmdif object, so iterations allocate nothing of the data's
 // length. One object serves one fit at a time; separate objects run on any threads at
 // once.
-#include "fit/longarrays.h"
+#include "core/longarrays.h"
 
 #include <cstddef>
 #include <memory>
@@ -117,8 +117,8 @@ private:
 
     std::size_t m_ = 0, n_ = 0;
     // The m×(n + 2) storage: the m×n column-major Jacobian (overwritten by the QR), the
-    // residuals and the trial residuals. A fit's thread keeps it for its next fit when
-    // it is not large, so that fits in a row do not map fresh pages.
+    // residuals and the trial residuals; kept for the next fit where it is not large
+    // (core/longarrays.h), so that fits in a row do not map fresh pages.
     LongVector<double> data_;
     double *fjac_ = nullptr, *fvec_ = nullptr, *wa4_ = nullptr;
     std::vector<double> r_;       // n×n: R in the upper triangle, qrsolv's work below

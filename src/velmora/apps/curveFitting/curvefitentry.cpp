@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <span>
 
 VELMORA_LOGGER("velmora.apps.curveFitting.curvefitentry")
 
@@ -55,7 +56,7 @@ Finite finitePairs(const std::vector<double> &x, const std::vector<double> &y)
 // v's largest magnitude: the scaling by a power of two rounds nothing, and keeps the
 // squares of values beyond 1e154 from overflowing and of those below 1e-154 from
 // underflowing.
-double scaledVariance(const std::vector<double> &v, int &e)
+double scaledVariance(std::span<const double> v, int &e)
 {
     e = 0;
     if (v.empty()) return std::nan("");
@@ -75,7 +76,7 @@ double scaledVariance(const std::vector<double> &v, int &e)
 
 // The window's R², 1 - var(residual) / var(y); NaN where y holds one value (nothing to
 // explain: undefined, where the plain formula gave NaN or -inf).
-double rsquaredOf(const std::vector<double> &residual, const std::vector<double> &y)
+double rsquaredOf(std::span<const double> residual, std::span<const double> y)
 {
     const auto [low, high] = std::minmax_element(y.begin(), y.end());
     if (y.empty() || *low == *high) return std::nan("");
@@ -626,8 +627,8 @@ void NonlinearFitting::applyfit()
 {
     if (!result || !fitdata) throw AttributeError("no fit yet");
     resultdata = {fitdata->x, fitdata->y};
-    resultdata.push_back({fitdata->x.name + QStringLiteral("_fitx"), result->x});
-    resultdata.push_back({fitdata->y.name + QStringLiteral("_fity"), result->best_fit});
+    resultdata.push_back({fitdata->x.name + QStringLiteral("_fitx"), {result->x.begin(), result->x.end()}});
+    resultdata.push_back({fitdata->y.name + QStringLiteral("_fity"), {result->best_fit.begin(), result->best_fit.end()}});
     resultdata.push_back({fitdata->y.name + QStringLiteral("_uncertainty"), result->eval_uncertainty()});
     const std::vector<FitParamRow> params = fitParamTable();
     QGuiApplication::clipboard()->setText(tableClipboard(params));
@@ -694,7 +695,7 @@ void NonlinearFitting::resultplot()
     ax->set_xlabel(fitdata->x.name);
     ax->set_ylabel(fitdata->y.name);
     ax->plot(fitdata->x.data, fitdata->y.data);
-    ax->plot(result->x, result->best_fit);
+    ax->plot({result->x.begin(), result->x.end()}, {result->best_fit.begin(), result->best_fit.end()});
     figure->tight_layout();
     canvas->draw_idle();
 }

@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/pyformat.h"
-#include "fit/longarrays.h"
+#include "core/longarrays.h"
 #include "fit/shares.h"
 #include "frame/expr.h"
 #include "velmora/apps/curveFitting/funcmodel/minimizers.h"
@@ -282,21 +282,8 @@ public:
     explicit EvalMemo(bool *probing) : owner_(std::this_thread::get_id()), probing_(probing) {}
     EvalMemo(const EvalMemo &) = delete;
     EvalMemo &operator=(const EvalMemo &) = delete;
-    // The values' storage stays with the thread for its next fit while it is not large,
-    // so that fits in a row do not map and clear fresh pages for it.
-    ~EvalMemo()
-    {
-        std::vector<fit::LongVector<double>> &kept = keptStorage();
-        size_t total = 0;
-        for (const fit::LongVector<double> &v : kept) total += v.capacity();
-        for (auto &[model, p] : parts_)
-            for (Entry *e : {&p.step, &p.probe})
-                for (fit::LongVector<double> *v : {&e->out, &e->shape})
-                    if (v->capacity() > 0 && total + v->capacity() <= kKeptValues) {
-                        total += v->capacity();
-                        kept.push_back(std::move(*v));
-                    }
-    }
+    // (The values' storage is kept for the next fit where it is not large,
+    // core/longarrays.h, so that fits in a row do not map and clear fresh pages.)
 
     // Where the fit says which difference to take of the residuals it asks for (null:
     // none).
@@ -409,9 +396,9 @@ public:
 private:
     struct Entry {
         std::vector<double> values;   // the part's parameter values (bit for bit)
-        fit::LongVector<double> out;
+        LongVector<double> out;
         bool valid = false;
-        fit::LongVector<double> shape;    // a scaled shape's unscaled values (steps only)
+        LongVector<double> shape;    // a scaled shape's unscaled values (steps only)
         bool shapeValid = false;
     };
     struct Part {
@@ -421,26 +408,10 @@ private:
         Entry step, probe;
     };
 
-    static constexpr size_t kKeptValues = size_t(1) << 22;
-    static std::vector<fit::LongVector<double>> &keptStorage()
+    // v with n values (overwritten before they are read, and not set by the resize;
+    // too small, its values are not moved into the new storage).
+    static void sized(LongVector<double> &v, size_t n)
     {
-        thread_local std::vector<fit::LongVector<double>> kept;
-        return kept;
-    }
-    // v with n values, in storage kept from an earlier fit where there is some (its
-    // values are overwritten before they are read, and not set by the resize).
-    static void sized(fit::LongVector<double> &v, size_t n)
-    {
-        if (v.capacity() < n) {
-            std::vector<fit::LongVector<double>> &kept = keptStorage();
-            for (size_t k = 0; k < kept.size(); ++k)
-                if (kept[k].capacity() >= n) {
-                    v.swap(kept[k]);
-                    kept.erase(kept.begin() + std::ptrdiff_t(k));
-                    break;
-                }
-        }
-        // (Too small, its values are not moved into the new storage.)
         if (v.capacity() < n) v.clear();
         v.resize(n);
     }
@@ -814,8 +785,6 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     r.model = model;
     r.method = options.method;
     r.init_params = params;
-    // The result's long arrays on huge pages where they are new (fit/longarrays.h).
-    for (std::vector<double> *v : {&r.data, &r.x, &r.init_fit, &r.residual, &r.best_fit}) fit::reserveLong(*v, x.size());
     r.data.assign(y.begin(), y.end());
     r.x.assign(x.begin(), x.end());
     for (const Parameter &p : params.items()) {
@@ -848,8 +817,8 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
                              .arg(r.x.size())
                              .arg(valuesText(params)));
 
-    const std::vector<double> &data = r.data;
-    const std::vector<double> &xs = r.x;
+    const LongVector<double> &data = r.data;
+    const LongVector<double> &xs = r.x;
     auto residual = [&model, &data, &xs, &memo](const Parameters &p, std::span<double> out) {
         if (model->nanPolicy() != NanPolicy::Raise) {
             model->evalResidual(p, xs, data.data(), out, &memo);

@@ -18,6 +18,7 @@
 // Models are immutable once made and shared through ModelPtr; a fit keeps its state in
 // its own ModelResult, so fits may run on several threads at once. Evaluation of long
 // data runs over a few threads.
+#include "core/longarrays.h"
 #include "velmora/apps/curveFitting/funcmodel/fitparams.h"
 
 #include <QString>
@@ -226,11 +227,12 @@ struct ModelResult {
     QString method;
     Parameters init_params;
     Parameters params;          // best-fit values with their uncertainties
-    std::vector<double> data;   // y the fit was given
-    std::vector<double> x;      // x the fit was given (lmfit's userkws["x"])
-    std::vector<double> init_fit;
-    std::vector<double> best_fit;
-    std::vector<double> residual;   // model - data at the best fit
+    // The long arrays keep their storage for the next fit when given back (core/longarrays.h).
+    LongVector<double> data;   // y the fit was given
+    LongVector<double> x;      // x the fit was given (lmfit's userkws["x"])
+    LongVector<double> init_fit;
+    LongVector<double> best_fit;
+    LongVector<double> residual;   // model - data at the best fit
     QStringList var_names;
     std::vector<double> covar;      // nvarys x nvarys, row-major; empty: none
     long nfev = 0;

@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "fit/lmdif.h"
-#include "fit/longarrays.h"
+#include "core/longarrays.h"
 #include "fit/shares.h"
 #include "velmora/apps/curveFitting/funcmodel/fitmodel.h"
 

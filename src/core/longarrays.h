@@ -1,6 +1,6 @@
 #pragma once
-// Storage for the long arrays of a fit (its Jacobian, residuals and a sum's remembered
-// parts): values the fit writes before it reads them.
+// Storage for long arrays whose values are written before they are read (a fit's
+// Jacobian, residuals and remembered parts).
 //
 // - A vector with LongAllocator leaves the values it adds unset: the kernel's fresh
 //   pages are zeros already, and filling them again (std::vector's resize) was a pass
@@ -9,21 +9,23 @@
 //   the kernel for huge pages there (transparent huge pages on request): the first
 //   touch then takes one page fault per 2 MiB instead of one per 4 KiB. A fit of 10^6
 //   points maps some 150 MB; its faults were a fifth of the fit.
+// - Storage of 256 KiB and more that is given back is kept for the next request of the
+//   same size, up to 32 MiB in all (process-wide), so that fits in a row do not take
+//   fresh pages from the kernel for their arrays: the C library gives long arrays back
+//   to the kernel when they are freed, and the first touch of each page again costs a
+//   fault and its clearing (a fifth of a fit of 10^5 points went to the faults of its
+//   result's five arrays). Sizes are rounded up to 64 KiB (2 MiB where mapped).
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
-namespace velmora::fit {
+namespace velmora {
 
 // Long storage as the allocator gives it, and back (bytes as given to longAllocate).
 void *longAllocate(std::size_t bytes);
 void longFree(void *p, std::size_t bytes) noexcept;
-
-// Asks for huge pages over [p, p + bytes), memory not touched yet (storage from the C
-// library's allocator, a long vector's reserve); nothing for short ranges.
-void adviseHugePages(void *p, std::size_t bytes) noexcept;
 
 template <class T>
 struct LongAllocator {
@@ -57,14 +59,4 @@ struct LongAllocator {
 template <class T>
 using LongVector = std::vector<T, LongAllocator<T>>;
 
-// v reserved for n values, with huge pages asked for where its storage is new.
-template <class V>
-void reserveLong(V &v, std::size_t n)
-{
-    if (v.capacity() >= n)
-        return;
-    v.reserve(n);
-    adviseHugePages(v.data(), n * sizeof(typename V::value_type));
-}
-
-}  // namespace velmora::fit
+}  // namespace velmora
