@@ -27,7 +27,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <mutex>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include <x86intrin.h>
 
 using namespace velmora;
 using namespace velmora::curvefit;
@@ -158,28 +162,36 @@ public:
     // The busy time so far, and back to zero.
     double take() const
     {
-        const std::lock_guard<std::mutex> g(lock_);
-        const double t = busy_;
-        busy_ = 0;
-        return t;
+        const std::uint64_t t = busy_.exchange(0, std::memory_order_relaxed);
+        return double(t) * secondsPerTick();
     }
 
 private:
+    // Time-stamp counter ticks: a few cycles to read, where a clock's read and a lock
+    // each took as long as the shortest evaluations timed here (the rows of one of a
+    // Jacobian's columns, a block at a time).
+    static std::uint64_t ticks() { return __rdtsc(); }
+    static double secondsPerTick()
+    {
+        static const double s = [] {
+            const double t0 = now();
+            const std::uint64_t c0 = ticks();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return (now() - t0) / double(ticks() - c0);
+        }();
+        return s;
+    }
     template <class F> void timed(F &&evaluate) const
     {
-        {
-            const std::lock_guard<std::mutex> g(lock_);
-            if (inflight_++ == 0) since_ = now();
-        }
+        if (inflight_.fetch_add(1, std::memory_order_relaxed) == 0) since_.store(ticks(), std::memory_order_relaxed);
         evaluate();
-        const std::lock_guard<std::mutex> g(lock_);
-        if (--inflight_ == 0) busy_ += now() - since_;
+        if (inflight_.fetch_sub(1, std::memory_order_relaxed) == 1)
+            busy_.fetch_add(ticks() - since_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     }
 
     ModelPtr inner_;
-    mutable std::mutex lock_;
-    mutable int inflight_ = 0;
-    mutable double since_ = 0, busy_ = 0;
+    mutable std::atomic<int> inflight_{0};
+    mutable std::atomic<std::uint64_t> since_{0}, busy_{0};
 };
 
 double median(std::vector<double> v)

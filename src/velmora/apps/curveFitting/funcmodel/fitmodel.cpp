@@ -785,8 +785,11 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     r.model = model;
     r.method = options.method;
     r.init_params = params;
-    r.data.assign(y.begin(), y.end());
-    r.x.assign(x.begin(), x.end());
+    // (Copied whole: an assign copies the values one by one through the allocator.)
+    r.data.resize(y.size());
+    r.x.resize(x.size());
+    if (!y.empty()) std::memcpy(r.data.data(), y.data(), y.size() * sizeof(double));
+    if (!x.empty()) std::memcpy(r.x.data(), x.data(), x.size() * sizeof(double));
     for (const Parameter &p : params.items()) {
         if (p.vary && !p.isDerived() && !std::isfinite(p.value))
             throw ValueError(QStringLiteral("parameter '%1' has no start value").arg(p.name));

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <numeric>
 
+#include <immintrin.h>
+
 namespace velmora::curvefit {
 
 namespace {
@@ -149,13 +151,40 @@ VELMORA_FMA_AND_PLAIN(vexp, (double *v, size_t n), { byFour(v, v, n, [](v4d x) V
 
 void vexp(double *v, size_t n) { cpuHasFma() ? vexpFma(v, n) : vexpPlain(v, n); }
 
-// k exp(-(x - c)² q) over an array: the Gaussian's shape.
-VELMORA_FMA_AND_PLAIN(gaussShape, (const double *x, double c, double q, double k, double *out, size_t n), {
+// k exp(-(x - c)² q) over an array: the Gaussian's shape. (The argument -(u²)q is
+// taken as u² times -q, the same value, and is never above 0: only the lower end of
+// exp's range is tested.)
+__attribute__((target("avx2,fma"))) void gaussShapeFma(const double *x, double c, double q, double k, double *out,
+                                                       size_t n)
+{
+    const double nq = -q;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        v4d v;
+        std::memcpy(&v, x + i, sizeof v);
+        const v4d u = v - c;
+        const v4d a = (u * u) * nq;
+        const bool inRange = _mm256_movemask_pd((__m256d)(v4d)(a >= kExpLo)) == 15;
+        const v4d y = k * (inRange ? expInRange(a) : exp4(a));
+        std::memcpy(out + i, &y, sizeof y);
+    }
+    if (i < n) {
+        v4d v{};
+        std::memcpy(&v, x + i, (n - i) * sizeof(double));
+        const v4d u = v - c;
+        const v4d y = k * exp4((u * u) * nq);
+        std::memcpy(out + i, &y, (n - i) * sizeof(double));
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void gaussShapePlain(const double *x, double c, double q, double k,
+                                                                       double *out, size_t n)
+{
     byFour(x, out, n, [=](v4d v) VELMORA_INLINE {
         const v4d u = v - c;
         return k * exp4Fast(-(u * u) * q);
     });
-})
+}
 
 void gaussShape(const double *x, double c, double q, double k, double *out, size_t n)
 {
@@ -164,12 +193,41 @@ void gaussShape(const double *x, double c, double q, double k, double *out, size
 
 // exp(-(x - c)² q) into shape and k times it into out, in one pass: out as gaussShape
 // gives it.
-VELMORA_FMA_AND_PLAIN(gaussShapes, (const double *x, double c, double q, double k, double *shape, double *out, size_t n), {
+__attribute__((target("avx2,fma"))) void gaussShapesFma(const double *x, double c, double q, double k, double *shape,
+                                                        double *out, size_t n)
+{
+    const double nq = -q;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        v4d v;
+        std::memcpy(&v, x + i, sizeof v);
+        const v4d u = v - c;
+        const v4d a = (u * u) * nq;
+        const bool inRange = _mm256_movemask_pd((__m256d)(v4d)(a >= kExpLo)) == 15;
+        const v4d e = inRange ? expInRange(a) : exp4(a);
+        const v4d y = k * e;
+        std::memcpy(shape + i, &e, sizeof e);
+        std::memcpy(out + i, &y, sizeof y);
+    }
+    if (i < n) {
+        v4d v{};
+        std::memcpy(&v, x + i, (n - i) * sizeof(double));
+        const v4d u = v - c;
+        const v4d e = exp4((u * u) * nq);
+        const v4d y = k * e;
+        std::memcpy(shape + i, &e, (n - i) * sizeof(double));
+        std::memcpy(out + i, &y, (n - i) * sizeof(double));
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void gaussShapesPlain(const double *x, double c, double q, double k,
+                                                                        double *shape, double *out, size_t n)
+{
     byFourScaled(x, k, shape, out, n, [=](v4d v) VELMORA_INLINE {
         const v4d u = v - c;
         return exp4Fast(-(u * u) * q);
     });
-})
+}
 
 void gaussShapes(const double *x, double c, double q, double k, double *shape, double *out, size_t n)
 {
