@@ -186,7 +186,9 @@ void NonlinearFitting::buildui(const QStringList &selected)
         comboBox_xdata->addItems(table_->columns);
         comboBox_ydata->addItems(table_->columns);
         // The columns selected in the table window, left to right; without a selection
-        // the first two.
+        // the first two, as the system's description has it. (Always the first two, a
+        // second column without numbers kept the window from opening on the columns the
+        // user had picked.)
         std::vector<int> chosen;
         for (const QString &letter : selected)
             if (const int at = int(table_->columns.indexOf(letter)); at >= 0) chosen.push_back(at);
