@@ -599,7 +599,9 @@ TEST(CurveMethods, RememberedPartsGiveTheSameFitsAsEvaluatedOnes)
         {"Voigt + Constant", part("Voigt", "v_") + part("Constant", "c_")},
         {"(Gaussian + Gaussian) + Linear", (part("Gaussian", "a_") + part("Gaussian", "b_")) + part("Linear", "l_")},
     };
-    for (const size_t points : {size_t(300), size_t(40000)}) {
+    // (60,000 points: a Jacobian long enough for its blocks to be factored side by side
+    // where cores are idle, its rows then made on several threads.)
+    for (const size_t points : {size_t(300), size_t(40000), size_t(60000)}) {
         const std::vector<double> x = linspace(-5, 5, points);
         const std::vector<double> r = ripple(x.size());
         std::vector<double> y(x.size());
