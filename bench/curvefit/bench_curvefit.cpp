@@ -27,7 +27,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <mutex>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include <x86intrin.h>
 
 using namespace velmora;
 using namespace velmora::curvefit;
@@ -134,31 +138,60 @@ public:
     }
     Parameters make_params() const override { return inner_->make_params(); }
     QString reprstring(bool longForm) const override { return inner_->reprstring(longForm); }
+    bool plansDifferences() const override { return inner_->plansDifferences(); }
+    // A column's rows, timed as the evaluations are.
+    std::unique_ptr<ColumnRows> planDifference(const Parameters &params, std::span<const double> x, const double *data,
+                                               const double *f0, double s, EvalMemo *memo) const override
+    {
+        std::unique_ptr<ColumnRows> inner = inner_->planDifference(params, x, data, f0, s, memo);
+        if (!inner) return nullptr;
+        class Timed final : public ColumnRows {
+        public:
+            Timed(std::unique_ptr<ColumnRows> rows, const TimedModel *model) : rows_(std::move(rows)), model_(model) {}
+            void run(std::size_t begin, std::size_t end, double *out) const override
+            {
+                model_->timed([&] { rows_->run(begin, end, out); });
+            }
+
+        private:
+            std::unique_ptr<ColumnRows> rows_;
+            const TimedModel *model_;
+        };
+        return std::make_unique<Timed>(std::move(inner), this);
+    }
     // The busy time so far, and back to zero.
     double take() const
     {
-        const std::lock_guard<std::mutex> g(lock_);
-        const double t = busy_;
-        busy_ = 0;
-        return t;
+        const std::uint64_t t = busy_.exchange(0, std::memory_order_relaxed);
+        return double(t) * secondsPerTick();
     }
 
 private:
+    // Time-stamp counter ticks: a few cycles to read, where a clock's read and a lock
+    // each took as long as the shortest evaluations timed here (the rows of one of a
+    // Jacobian's columns, a block at a time).
+    static std::uint64_t ticks() { return __rdtsc(); }
+    static double secondsPerTick()
+    {
+        static const double s = [] {
+            const double t0 = now();
+            const std::uint64_t c0 = ticks();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return (now() - t0) / double(ticks() - c0);
+        }();
+        return s;
+    }
     template <class F> void timed(F &&evaluate) const
     {
-        {
-            const std::lock_guard<std::mutex> g(lock_);
-            if (inflight_++ == 0) since_ = now();
-        }
+        if (inflight_.fetch_add(1, std::memory_order_relaxed) == 0) since_.store(ticks(), std::memory_order_relaxed);
         evaluate();
-        const std::lock_guard<std::mutex> g(lock_);
-        if (--inflight_ == 0) busy_ += now() - since_;
+        if (inflight_.fetch_sub(1, std::memory_order_relaxed) == 1)
+            busy_.fetch_add(ticks() - since_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     }
 
     ModelPtr inner_;
-    mutable std::mutex lock_;
-    mutable int inflight_ = 0;
-    mutable double since_ = 0, busy_ = 0;
+    mutable std::atomic<int> inflight_{0};
+    mutable std::atomic<std::uint64_t> since_{0}, busy_{0};
 };
 
 double median(std::vector<double> v)

@@ -206,6 +206,14 @@ Result leastsq(const ResidualFn &residual, const Parameters &params, std::size_t
     for (double f : fvec)
         s += (options.nanPolicy == NanPolicy::Omit && std::isnan(f)) ? 0.0 : f * f;
     r.chisqr = s;
+    if (r.success && !std::isfinite(s)) {
+        // Residuals too large to square and add: MINPACK went by its scaled norms and
+        // converged, but a sum of squares of inf is no result to report.
+        r.success = false;
+        r.info = -4;
+        r.message = "The fit ended with a sum of squares of inf: the squares of its residuals are beyond the range "
+                    "of floating-point numbers.";
+    }
     return r;
 }
 

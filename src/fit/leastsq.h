@@ -69,7 +69,8 @@ struct Result {
     bool success = false;  // MINPACK converged (info 1 to 4) within the evaluation limit
     int info = 0;          // MINPACK's code; 5 when the evaluation limit was reached; -2 when a
                            // residual at the start is not a finite number, -3 when a parameter's
-                           // step made residuals that are not (message names them)
+                           // step made residuals that are not (message names them); -4 when
+                           // the sum of squares at the end is not (residuals beyond 1e154)
     long nfev = 0;         // residual evaluations spent
     double chisqr = 0.0;   // sum of squared residuals at params
     std::string message;

@@ -142,11 +142,21 @@ double scaledNorm(std::size_t n, const double *x)
 // the columns are taken largest remaining norm first (ipvt, acnorm the columns' norms
 // before, wa work). Each reflector is applied to f (rows values) as it is made, so f
 // ends as Qᵀf.
+// qrfac on the columns at col[0..cols) as they stand (each rows values).
+void qrfacColumns(double **col, std::size_t rows, std::size_t cols, bool pivot, int *ipvt, double *rdiag,
+                  double *acnorm, double *wa, double *f);
+
 void qrfac(double *a, std::size_t rows, std::size_t cols, std::size_t lda, double **col, bool pivot, int *ipvt,
            double *rdiag, double *acnorm, double *wa, double *f)
 {
     for (std::size_t j = 0; j < cols; ++j)
         col[j] = a + j * lda;
+    qrfacColumns(col, rows, cols, pivot, ipvt, rdiag, acnorm, wa, f);
+}
+
+void qrfacColumns(double **col, std::size_t rows, std::size_t cols, bool pivot, int *ipvt, double *rdiag,
+                  double *acnorm, double *wa, double *f)
+{
     if (pivot) {
         for (std::size_t j = 0; j < cols; ++j) {
             acnorm[j] = Lmdif::enorm(rows, col[j]);
@@ -209,6 +219,12 @@ std::size_t rowBlocks(std::size_t m, std::size_t n)
     return kBlockRows >= 4 * n ? m / kBlockRows : 0;
 }
 
+// The leading dimension of a block copied to a buffer: its rows and a cache line more.
+// Columns a multiple of 4 KiB apart (a block of 512 or 1024 rows) have loads and stores
+// whose addresses agree in their low 12 bits, which the processor takes for the same
+// address and waits on: a block's QR took three times as long in such a buffer.
+std::size_t paddedRows(std::size_t rows) { return rows + 8; }
+
 // Shares of a parallel loop over the Jacobian's values: about this many each.
 constexpr std::size_t kShareValues = 1 << 14;
 
@@ -229,23 +245,9 @@ void storeTriangle(double *const *col, const double *rdiag, std::size_t n, std::
     }
 }
 
-// The storage a thread keeps between fits, up to this many values.
-constexpr std::size_t kKeptValues = std::size_t(1) << 22;
-
-std::vector<double> &keptStorage()
-{
-    thread_local std::vector<double> kept;
-    return kept;
-}
-
 }  // namespace
 
-Lmdif::~Lmdif()
-{
-    std::vector<double> &kept = keptStorage();
-    if (data_.capacity() <= kKeptValues && data_.capacity() > kept.capacity())
-        kept.swap(data_);
-}
+Lmdif::~Lmdif() = default;
 
 bool LmProblem::residualsMany(int k, const double *const *xs, double *const *fs)
 {
@@ -267,6 +269,16 @@ bool LmProblem::trialResiduals(const double *x, double *f, int, const double *co
 {
     return residuals(x, f);
 }
+
+bool LmProblem::planColumns(int, const double *const *, const double *, const double *, bool &planned)
+{
+    planned = false;
+    return true;
+}
+
+void LmProblem::rows(std::size_t, std::size_t, double *const *) {}
+
+void LmProblem::endRows() {}
 
 double Lmdif::enorm(std::size_t n, const double *x)
 {
@@ -309,6 +321,19 @@ void Lmdif::jacobian(LmProblem &problem, const double *x, double eps, bool &stop
     if (!haveReady_)
         std::fill(ready_.get(), ready_.get() + n, false);
     haveReady_ = false;
+    if (rowBlocks(m, n) >= 2 && std::none_of(ready_.get(), ready_.get() + n, [](bool r) { return r; })) {
+        // Long data: the columns by rows, where the problem offers them, taken block by
+        // block in factor().
+        bool planned = false;
+        stopped = !problem.planColumns(int(n), xs, fvec_, hs, planned);
+        if (stopped || planned) {
+            if (planned) {
+                planned_ = &problem;
+                byRows_ = true;
+            }
+            return;
+        }
+    }
     bool taken = false;
     stopped = !problem.columns(int(n), xs, cols, fvec_, hs, taken, ready_.get());
     if (stopped || taken)
@@ -343,7 +368,10 @@ void Lmdif::factorRows(std::size_t begin, std::size_t rows, double *rOut, double
 void Lmdif::factor()
 {
     const std::size_t m = m_, n = n_;
-    std::copy(fvec_, fvec_ + m, wa4_);
+    // Qᵀf is made in wa4_ (free until the next trial); by rows, block by block beside the
+    // block's columns instead.
+    if (!planned_)
+        std::copy(fvec_, fvec_ + m, wa4_);
     const std::size_t blocks = rowBlocks(m, n);
     double **col = pivotCols_.data();
     if (blocks < 2) {
@@ -362,9 +390,37 @@ void Lmdif::factor()
     const std::size_t ld = blocks * n;
     auto factorBlock = [&](std::size_t b) {
         const std::size_t begin = b * kBlockRows, rows = b + 1 == blocks ? m - begin : kBlockRows;
-        factorRows(begin, rows, blockR_.data() + b * n, blockQtf_.data() + b * n, ld, blockDiag_.data() + b * n,
-                   blockCols_.data() + b * n);
+        if (!planned_) {
+            factorRows(begin, rows, blockR_.data() + b * n, blockQtf_.data() + b * n, ld, blockDiag_.data() + b * n,
+                       blockCols_.data() + b * n);
+            return;
+        }
+        // The planned columns' rows into the thread's buffer, factored there as
+        // factorRows factors them in place.
+        thread_local std::vector<double> block;
+        const std::size_t stride = paddedRows(rows);
+        if (block.size() < stride * (n + 1))
+            block.resize(stride * (n + 1));
+        double **col = blockCols_.data() + b * n;
+        for (std::size_t j = 0; j < n; ++j)
+            col[j] = block.data() + j * stride;
+        planned_->rows(begin, begin + rows, col);
+        double *f = block.data() + n * stride;
+        std::copy(fvec_ + begin, fvec_ + begin + rows, f);
+        double *rdiag = blockDiag_.data() + b * n;
+        qrfacColumns(col, rows, n, false, nullptr, rdiag, nullptr, nullptr, f);
+        storeTriangle(col, rdiag, n, n, blockR_.data() + b * n, ld);
+        std::copy(f, f + n, blockQtf_.data() + b * n);
     };
+    struct EndRows {
+        LmProblem *&planned;
+        ~EndRows()
+        {
+            if (planned)
+                planned->endRows();
+            planned = nullptr;
+        }
+    } endRows{planned_};
     if (m * n >= kParallelFrom)
         runShares(blocks, factorBlock);
     else
@@ -567,8 +623,10 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
         return out;
     m_ = m;
     n_ = n;
-    if (data_.empty())
-        data_.swap(keptStorage());
+    // Storage too small is dropped before more is made: a resize would move its old
+    // values (a pass over fresh pages for nothing).
+    if (data_.capacity() < m * (n + 2))
+        data_.clear();
     data_.resize(m * (n + 2));
     fjac_ = data_.data();
     fvec_ = fjac_ + m * n;
@@ -585,6 +643,7 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
     xcols_.resize(n * n);
     ready_ = std::make_unique<bool[]>(n);
     haveReady_ = false;
+    byRows_ = false;
     pivotCols_.resize(n);
     const std::size_t blocks = rowBlocks(m, n);
     if (blocks >= 2) {
@@ -678,8 +737,11 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
             // the trial's pass may fill columns of the Jacobian at the trial point.
             probes(xtrial_.data(), eps);
             std::fill(ready_.get(), ready_.get() + n, false);
-            if (!problem.trialResiduals(xtrial_.data(), wa4_, int(n), xs_.data(), cols_.data(), hs_.data(),
-                                        ready_.get()))
+            // A problem that gives its Jacobian by rows is offered no columns: its rows are
+            // made in the cache as they are factored, while columns taken with a trial go
+            // to memory whole (and for nothing when the trial is refused).
+            if (!problem.trialResiduals(xtrial_.data(), wa4_, byRows_ ? 0 : int(n), xs_.data(), cols_.data(),
+                                        hs_.data(), ready_.get()))
                 return stop(-1);
             ++out.nfev;
             const double fnorm1 = enorm(m, wa4_);
@@ -759,7 +821,8 @@ void factorCopy(const double *a, std::size_t begin, std::size_t rows, std::size_
     thread_local std::vector<double *> col;
     thread_local std::vector<double> rdiag;
     std::vector<double> own;
-    const std::size_t need = rows * (n + 1);
+    const std::size_t ld = paddedRows(rows);
+    const std::size_t need = ld * (n + 1);
     // Blocks use the thread's buffer; a matrix factored whole (short data, or too many
     // columns for blocks) only when it is small, so that no thread keeps a large one.
     std::vector<double> &buf = need <= (std::size_t(1) << 16) || need <= kept.size() ? kept : own;
@@ -770,13 +833,13 @@ void factorCopy(const double *a, std::size_t begin, std::size_t rows, std::size_
         rdiag.resize(n);
     }
     for (std::size_t j = 0; j < n; ++j)
-        std::memcpy(buf.data() + j * rows, a + j * lda + begin, rows * sizeof(double));
-    double *fb = buf.data() + n * rows;
+        std::memcpy(buf.data() + j * ld, a + j * lda + begin, rows * sizeof(double));
+    double *fb = buf.data() + n * ld;
     if (f)
         std::memcpy(fb, f + begin, rows * sizeof(double));
     else
         std::fill(fb, fb + rows, 0.0);
-    qrfac(buf.data(), rows, n, rows, col.data(), false, nullptr, rdiag.data(), nullptr, nullptr, fb);
+    qrfac(buf.data(), rows, n, ld, col.data(), false, nullptr, rdiag.data(), nullptr, nullptr, fb);
     const std::size_t t = std::min(rows, n);
     storeTriangle(col.data(), rdiag.data(), n, t, rOut, ldr);
     for (std::size_t i = 0; i < n; ++i)

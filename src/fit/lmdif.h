@@ -12,6 +12,8 @@
 // The workspace lives in the Lmdif object, so iterations allocate nothing of the data's
 // length. One object serves one fit at a time; separate objects run on any threads at
 // once.
+#include "core/longarrays.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -41,9 +43,23 @@ public:
     // (xs[j] is x with x[j] moved by hs[j], f0 the residuals at x, into fs[j]) and says
     // which in ready[j] (all false on the call). Should x become the point of the next
     // Jacobian, columns() gets them as ready; otherwise they are dropped. The default
-    // takes none.
+    // takes none. (k is 0 for a problem that gives its Jacobian by rows.)
     virtual bool trialResiduals(const double *x, double *f, int k, const double *const *xs, double *const *fs,
                                 const double *hs, bool *ready);
+
+    // The Jacobian's columns by rows, for long data, which the driver then factors block
+    // by block while they are in the cache instead of writing whole columns to memory
+    // and reading them back. planColumns() prepares the k columns as columns() would take
+    // them, their differences included, counting the same evaluations in the same order,
+    // and says in `planned` whether it did (the default does not: columns() is called
+    // then). After it, rows() writes rows [begin, end) of each column j to fs[j] (which
+    // points at row begin), as columns() would have written them, bit for bit; it may
+    // run on several threads at once for different rows. endRows() ends the plan.
+    // Returning false stops the fit. Once a problem has planned, its trial steps are
+    // offered no columns (trialResiduals with k = 0).
+    virtual bool planColumns(int k, const double *const *xs, const double *f0, const double *hs, bool &planned);
+    virtual void rows(std::size_t begin, std::size_t end, double *const *fs);
+    virtual void endRows();
 };
 
 struct LmControl {
@@ -94,14 +110,16 @@ private:
     void factor();
     void factorRows(std::size_t begin, std::size_t rows, double *rOut, double *qtfOut, std::size_t ldr, double *rdiag,
                     double **col);
+    LmProblem *planned_ = nullptr;   // the problem whose planned columns the next factor() takes by rows
+    bool byRows_ = false;            // the problem gave a Jacobian by rows in this fit
     void lmpar(double delta, double &par);
     void qrsolv(const double *diag, double *x);
 
     std::size_t m_ = 0, n_ = 0;
     // The m×(n + 2) storage: the m×n column-major Jacobian (overwritten by the QR), the
-    // residuals and the trial residuals. A fit's thread keeps it for its next fit when
-    // it is not large, so that fits in a row do not map fresh pages.
-    std::vector<double> data_;
+    // residuals and the trial residuals; kept for the next fit where it is not large
+    // (core/longarrays.h), so that fits in a row do not map fresh pages.
+    LongVector<double> data_;
     double *fjac_ = nullptr, *fvec_ = nullptr, *wa4_ = nullptr;
     std::vector<double> r_;       // n×n: R in the upper triangle, qrsolv's work below
     std::vector<double> qtf_, diag_, rdiag_, acnorm_, wa2_, wa3_, sdiag_, lx_, lw1_, lw2_, xtrial_;

@@ -158,6 +158,33 @@ TEST(LeastSq, ResidualsThatAreNotNumbersEndTheFitAsAFailure)
     EXPECT_NEAR(inside.params.value("b"), -1.0, 1e-6);
 }
 
+// Misra1a's data times 1e300: the residuals are finite, their squares are not, and
+// MINPACK (which goes by its scaled norms) converges; a sum of squares of inf is no
+// success. The data times 1e150 still fit, to the same point scaled.
+TEST(LeastSq, ASumOfSquaresThatIsNotFiniteIsNoSuccess)
+{
+    for (const double factor : {1e300, 1e150}) {
+        SCOPED_TRACE(factor);
+        const ResidualFn scaled = [factor](std::span<const double> v, std::span<double> r) {
+            for (std::size_t i = 0; i < misraX.size(); ++i)
+                r[i] = v[0] * (1.0 - std::exp(-v[1] * misraX[i])) - factor * misraY[i];
+        };
+        Parameters p;
+        p.add("b1", 250.0 * factor);
+        p.add("b2", 5e-4);
+        const Result r = leastsq(scaled, p, misraX.size(), tight());
+        if (factor == 1e300) {
+            EXPECT_FALSE(r.success);
+            EXPECT_EQ(r.info, -4);
+            EXPECT_TRUE(std::isinf(r.chisqr));
+            EXPECT_NE(r.message.find("sum of squares of inf"), std::string::npos) << r.message;
+        } else {
+            EXPECT_TRUE(r.success) << r.message;
+            EXPECT_NEAR(r.params.value("b2"), 5.5015643181E-04, 1e-6 * 5.5e-4);
+        }
+    }
+}
+
 // Crossed or meeting bounds are refused, whether given to add() or set on the parameter
 // afterwards (they were swapped by nobody and sent the transform into NaN).
 TEST(LeastSq, RefusesBoundsThatMeetOrCross)

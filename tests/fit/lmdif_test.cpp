@@ -282,12 +282,14 @@ TEST(Lmdif, NonFiniteResidualsStopTheFitAndSayWhere)
 // ready only for the point the next Jacobian is taken at, that is after the trial was
 // taken, and only those that trial took; the fit must come out as the plain problem's,
 // bit for bit: the same info, evaluations and point. Rosenbrock's and Box's fits
-// reject trial steps.
+// reject trial steps. The same again with the Jacobian given by rows, which long data
+// factor block by block as they come (and whose trials are then offered no columns).
 TEST(Lmdif, ColumnsTakenWithATrialStepGiveTheSameFit)
 {
     class TakesInTrials final : public LmProblem {
     public:
-        TakesInTrials(const Residuals &f, std::size_t m, std::size_t n) : f_(f), m_(m), taken_(n) {}
+        TakesInTrials(const Residuals &f, std::size_t m, std::size_t n, bool byRows)
+            : f_(f), m_(m), taken_(n), byRows_(byRows) {}
         bool residuals(const double *x, double *f) override
         {
             f_(x, f);
@@ -331,29 +333,76 @@ TEST(Lmdif, ColumnsTakenWithATrialStepGiveTheSameFit)
             taken = true;
             return true;
         }
-        long evaluations = 0, readyColumns = 0;
+        // By rows: the columns worked out here and handed out a block at a time.
+        bool planColumns(int k, const double *const *xs, const double *f0, const double *hs, bool &planned) override
+        {
+            EXPECT_EQ(planned_.size(), 0u) << "a plan that was not ended";
+            planned = byRows_;
+            if (!byRows_)
+                return true;
+            planned_.assign(std::size_t(k), {});
+            for (int j = 0; j < k; ++j) {
+                std::vector<double> &column = planned_[std::size_t(j)];
+                column.resize(m_);
+                residuals(xs[j], column.data());
+                const double s = 1.0 / hs[j];
+                for (std::size_t i = 0; i < m_; ++i)
+                    column[i] = (column[i] - f0[i]) * s;
+            }
+            return true;
+        }
+        void rows(std::size_t begin, std::size_t end, double *const *fs) override
+        {
+            EXPECT_LE(end, m_);
+            for (std::size_t j = 0; j < planned_.size(); ++j)
+                std::copy(planned_[j].begin() + std::ptrdiff_t(begin), planned_[j].begin() + std::ptrdiff_t(end), fs[j]);
+            rowsGiven += long(end - begin);
+        }
+        void endRows() override
+        {
+            planned_.clear();
+            ++plansEnded;
+        }
+        long evaluations = 0, readyColumns = 0, rowsGiven = 0, plansEnded = 0;
+        long trials() const { return trials_; }
 
     private:
         const Residuals &f_;
         std::size_t m_;
         std::vector<std::vector<double>> taken_;
         int trials_ = 0;
+        bool byRows_;
+        std::vector<std::vector<double>> planned_;
     };
     for (const Case &c : cases()) {
         if (!c.determined)
             continue;
-        SCOPED_TRACE(c.name);
         const Stop want = ours(c);
-        TakesInTrials problem(c.f, c.m, c.start.size());
-        std::vector<double> x = c.start;
-        LmControl control;
-        control.maxfev = c.maxfev;
-        Lmdif solver;
-        const Lmdif::Outcome out = solver.solve(problem, c.m, x.size(), x.data(), control);
-        EXPECT_EQ(out.info, want.info);
-        EXPECT_EQ(out.nfev, want.nfev);
-        EXPECT_EQ(x, want.x);
-        if (want.nfev > long(c.start.size()) + 2)
-            EXPECT_GT(problem.readyColumns, 0);
+        for (const bool byRows : {false, true}) {
+            SCOPED_TRACE(c.name + (byRows ? ", by rows" : ""));
+            TakesInTrials problem(c.f, c.m, c.start.size(), byRows);
+            std::vector<double> x = c.start;
+            LmControl control;
+            control.maxfev = c.maxfev;
+            Lmdif solver;
+            const Lmdif::Outcome out = solver.solve(problem, c.m, x.size(), x.data(), control);
+            EXPECT_EQ(out.info, want.info);
+            EXPECT_EQ(out.nfev, want.nfev);
+            EXPECT_EQ(x, want.x);
+            // Rows are asked for only where the Jacobian is factored in blocks, every
+            // row of every Jacobian once, and each plan is ended; a problem that gives
+            // rows is offered no columns with its trials.
+            const long jacobians = (out.nfev - 1 - problem.trials()) / long(c.start.size());
+            if (byRows && c.m >= 2048) {
+                EXPECT_EQ(problem.rowsGiven, jacobians * long(c.m));
+                EXPECT_EQ(problem.plansEnded, jacobians);
+                EXPECT_EQ(problem.readyColumns, 0);
+            } else {
+                EXPECT_EQ(problem.rowsGiven, 0);
+                if (want.nfev > long(c.start.size()) + 2) {
+                    EXPECT_GT(problem.readyColumns, 0);
+                }
+            }
+        }
     }
 }

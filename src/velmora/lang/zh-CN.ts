@@ -9418,6 +9418,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The fit stopped at %1: a small step of %2 from there makes the model not a finite number, so its slope cannot be taken.</source>
         <translation>拟合停在 %1：从该处将 %2 稍作变动，模型即不再是有限数值，因而无法求得其斜率。</translation>
     </message>
+    <message>
+        <source>The fit ended with a chi-square of %1: the squares of its residuals (the largest %2 at x = %3) are beyond the range of floating-point numbers. Fit the data in units that make them smaller.</source>
+        <translation>拟合结束时卡方为 %1：其残差（最大者为 x = %3 处的 %2）的平方超出了浮点数的范围。请换用使数据更小的单位再拟合。</translation>
+    </message>
 </context>
 <context>
     <name>CurveFitLayout</name>
@@ -9617,6 +9621,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>fitting success!</source>
         <translation>拟合成功！</translation>
+    </message>
+    <message>
+        <source>undefined (y is constant)</source>
+        <translation>无定义（y 为常数）</translation>
+    </message>
+    <message>
+        <source>undefined</source>
+        <translation>无定义</translation>
     </message>
 </context>
 <context>

@@ -4,8 +4,11 @@
 // <prefix>-copyfailed.png the box a failed "Copy as Bitmap" shows;
 // <prefix>-custom.png the expression page with its parameter dialog over it;
 // <prefix>-nan.png a fit refused at start values where the model is not defined;
-// <prefix>-nopoints.png a fit asked of a column without numbers. --dark gives the
-// window the dark theme's style sheet, as the main window passes it on.
+// <prefix>-nopoints.png a fit asked of a column without numbers; <prefix>-constant.png
+// a fit of a constant y (R² undefined); <prefix>-chisqr.png leastsq on data near 1e300
+// (a chi-square of inf); <prefix>-opened.png a window opened on a sheet whose second
+// column holds no number. --dark gives the window the dark theme's style sheet, as the
+// main window passes it on.
 #include "velmora/apps/curveFitting/curvefitentry.h"
 #include "velmora/apps/curveFitting/lmfparamtable.h"
 #include "velmora/lang/lang_resources.h"
@@ -50,10 +53,14 @@ int main(int argc, char **argv)
         y.push_back(3 * std::exp(-std::pow(x.back() - 0.5, 2) / 1.28) + 0.3 * std::exp(-std::pow(x.back() + 2.5, 2) / 0.5) +
                     0.03 * std::sin(9.7 * i));
     }
-    const std::vector<double> none(x.size(), std::nan(""));
+    const std::vector<double> none(x.size(), std::nan("")), two(x.size(), 2.0);
+    std::vector<double> huge = y;
+    for (double &v : huge) v *= 1e300;
     frame::FrameInput::Mapping cols{{frame::Scalar(QStringLiteral("time")), frame::ColumnInput(x)},
                                     {frame::Scalar(QStringLiteral("current")), frame::ColumnInput(y)},
-                                    {frame::Scalar(QStringLiteral("empty")), frame::ColumnInput(none)}};
+                                    {frame::Scalar(QStringLiteral("empty")), frame::ColumnInput(none)},
+                                    {frame::Scalar(QStringLiteral("constant")), frame::ColumnInput(two)},
+                                    {frame::Scalar(QStringLiteral("huge")), frame::ColumnInput(huge)}};
     const VlmArray sheet{frame::FrameInput(frame::DataFrame::construct(frame::FrameInput(cols)))};
     Record info{{QStringLiteral("rootitem"), QStringLiteral("Folder1")}, {QStringLiteral("childitem"), QStringLiteral("Table")},
                 {QStringLiteral("itemname"), QStringLiteral("Table1")}, {QStringLiteral("sheetname"), QStringLiteral("Sheet1")}};
@@ -122,6 +129,34 @@ int main(int argc, char **argv)
     fit->runfit();
     app.processEvents();
     fit->grab().save(args[0] + QStringLiteral("-nopoints.png"));
+
+    // A constant y: a fit whose R² is undefined.
+    fit->comboBox_ydata->setCurrentIndex(3);
+    fit->runfit();
+    if (fit->fitting()) loop.exec();
+    app.processEvents();
+    fit->grab().save(args[0] + QStringLiteral("-constant.png"));
+
+    // Data near 1e300 by leastsq: a chi-square of inf.
+    fit->comboBox_ydata->setCurrentIndex(4);
+    fit->comboBox_degree->setCurrentIndex(0);
+    fit->comboBox_methods->setCurrentText(QStringLiteral("leastsq"));
+    fit->runfit();
+    if (fit->fitting()) loop.exec();
+    app.processEvents();
+    fit->grab().save(args[0] + QStringLiteral("-chisqr.png"));
     fit->close();
+
+    // A sheet whose second column holds no number: the window opens and says why.
+    frame::FrameInput::Mapping cols2{{frame::Scalar(QStringLiteral("time")), frame::ColumnInput(x)},
+                                     {frame::Scalar(QStringLiteral("empty")), frame::ColumnInput(none)},
+                                     {frame::Scalar(QStringLiteral("current")), frame::ColumnInput(y)}};
+    const VlmArray sheet2{frame::FrameInput(frame::DataFrame::construct(frame::FrameInput(cols2)))};
+    auto *opened = new NonlinearFitting(nullptr, sheet2, info, tag);
+    if (args.contains(QStringLiteral("--dark"))) opened->setStyleSheet(vlmtheme().readstyle());
+    opened->show();
+    app.processEvents();
+    opened->grab().save(args[0] + QStringLiteral("-opened.png"));
+    opened->close();
     return 0;
 }

@@ -572,7 +572,8 @@ TEST(CurveMethods, LongLeastSquaresFitsAgreeWithLmfit)
 // the same fits must come out bit for bit: values, errors and evaluations. Voigt's
 // gamma is tied to its sigma, so a probe of sigma changes two of its parameters; the
 // nested sum remembers parts inside parts. Long data go through the shares of a sum's
-// residual evaluated in one pass (on several threads where cores are free).
+// residual evaluated in one pass (on several threads where cores are free), and a sum of
+// two shapes gives leastsq's Jacobian by rows, block by block.
 TEST(CurveMethods, RememberedPartsGiveTheSameFitsAsEvaluatedOnes)
 {
     class EvaluatedOnly : public Model {
@@ -598,7 +599,9 @@ TEST(CurveMethods, RememberedPartsGiveTheSameFitsAsEvaluatedOnes)
         {"Voigt + Constant", part("Voigt", "v_") + part("Constant", "c_")},
         {"(Gaussian + Gaussian) + Linear", (part("Gaussian", "a_") + part("Gaussian", "b_")) + part("Linear", "l_")},
     };
-    for (const size_t points : {size_t(300), size_t(40000)}) {
+    // (60,000 points: a Jacobian long enough for its blocks to be factored side by side
+    // where cores are idle, its rows then made on several threads.)
+    for (const size_t points : {size_t(300), size_t(40000), size_t(60000)}) {
         const std::vector<double> x = linspace(-5, 5, points);
         const std::vector<double> r = ripple(x.size());
         std::vector<double> y(x.size());
@@ -628,6 +631,21 @@ TEST(CurveMethods, RememberedPartsGiveTheSameFitsAsEvaluatedOnes)
                 }
                 EXPECT_EQ(remembered.best_fit, evaluated.best_fit);
                 EXPECT_EQ(remembered.init_fit, evaluated.init_fit);
+            }
+            // Stopped by the evaluation limit, also within a Jacobian (whose columns a sum
+            // of two shapes gives by rows on long data): the same point, at the same count.
+            for (const long limit : {6L, 9L, 13L, 20L}) {
+                SCOPED_TRACE(std::string(name) + ", leastsq to " + std::to_string(limit) + ", " + std::to_string(points));
+                FitOptions o;
+                o.method = QStringLiteral("leastsq");
+                o.max_nfev = limit;
+                const ModelResult remembered = fit(sum, y, p, x, o);
+                const ModelResult evaluated = fit(std::make_shared<EvaluatedOnly>(sum), y, p, x, o);
+                EXPECT_FALSE(remembered.success);
+                EXPECT_EQ(remembered.message, evaluated.message);
+                EXPECT_EQ(remembered.nfev, evaluated.nfev);
+                for (const Parameter &q : remembered.params.items())
+                    EXPECT_EQ(q.value, evaluated.params[q.name].value) << q.name.toStdString();
             }
         }
     }
@@ -926,4 +944,81 @@ TEST(CurveMethods, BoundsThatCrossOrMeetAreRefused)
             }
         }
     }
+}
+
+// A Gaussian on a ripple, times a factor.
+static std::vector<double> scaledGaussian(const std::vector<double> &x, double factor)
+{
+    const std::vector<double> noise = ripple(x.size());
+    std::vector<double> y(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        y[i] = factor * (3 * std::exp(-(x[i] - 0.5) * (x[i] - 0.5) / 1.28) + 0.02 * noise[i]);
+    return y;
+}
+
+// Data near 1e300: the residuals are finite but their squares are not. leastsq and
+// nelder, which go by their own scaled norms, reported convergence with a chi-square of
+// inf ("fitting success!" in the window): no success there, with the reason, while
+// leastsq still fits the same data near 1e150, whose chi-square is in range. The other
+// methods do not succeed on them either.
+TEST(CurveMethods, AChiSquareThatIsNotFiniteIsNoSuccess)
+{
+    const std::vector<double> x = linspace(-4, 4, 81);
+    const ModelPtr m = modelOf(QStringLiteral("Gaussian"));
+    const std::vector<double> huge = scaledGaussian(x, 1e300), large = scaledGaussian(x, 1e150);
+    for (const char *method : {"leastsq", "nelder", "least_squares", "lbfgsb"}) {
+        SCOPED_TRACE(method);
+        FitOptions o;
+        o.method = QString::fromLatin1(method);
+        o.max_nfev = 50000;
+        const ModelResult r = fit(m, huge, m->guess(huge, x), x, o);
+        EXPECT_FALSE(r.success) << r.chisqr;
+        if (o.method != u"leastsq" && o.method != u"nelder") continue;
+        EXPECT_TRUE(r.nonfinite);
+        EXPECT_TRUE(r.message.startsWith(u"The fit ended with a chi-square of inf: the squares of its residuals (the "
+                                         u"largest "))
+            << r.message.toStdString();
+        if (o.method != u"leastsq") continue;   // nelder's tolerances are absolute, as SciPy's
+        const ModelResult fine = fit(m, large, m->guess(large, x), x, o);
+        EXPECT_TRUE(fine.success) << fine.message.toStdString();
+        EXPECT_FALSE(fine.nonfinite);
+        EXPECT_TRUE(std::isfinite(fine.chisqr));
+        EXPECT_NEAR(fine.params.value(QStringLiteral("center")), 0.5, 1e-3);
+    }
+}
+
+// Data of one value leave nothing for R² to explain: undefined, and the reports say so
+// (lmfit's floor of the spread gave 1 - chi-square / 1e-15), also for 0.1 repeated,
+// whose computed mean is not 0.1. Data that differ in one value have an R².
+TEST(CurveModels, ConstantDataHaveNoRSquared)
+{
+    const std::vector<double> x = linspace(0, 10, 30);
+    struct Row {
+        const char *model;
+        double value;
+    };
+    for (const Row &row : {Row{"Linear", 2.0}, Row{"Linear", 0.1}, Row{"Constant", 0.0}, Row{"Gaussian", 0.0},
+                           Row{"Gaussian", 2.0}}) {
+        SCOPED_TRACE(std::string(row.model) + " " + std::to_string(row.value));
+        const ModelPtr m = modelOf(QString::fromLatin1(row.model));
+        const std::vector<double> y(x.size(), row.value);
+        FitOptions o;
+        o.max_nfev = 50000;
+        const ModelResult r = fit(m, y, m->guess(y, x), x, o);
+        EXPECT_TRUE(r.constantData);
+        ASSERT_TRUE(r.rsquared.has_value());
+        EXPECT_TRUE(std::isnan(*r.rsquared));
+        EXPECT_TRUE(r.fit_report().contains(u"\n    R-squared          = undefined (y is constant)\n"))
+            << r.fit_report().toStdString();
+        EXPECT_TRUE(r.repr_html().contains(u"<td>R-squared</td><td>undefined (y is constant)</td>"));
+    }
+    std::vector<double> y(x.size(), 0.1);
+    y[7] = 0.2;
+    const ModelPtr line = modelOf(QStringLiteral("Linear"));
+    const ModelResult r = fit(line, y, line->guess(y, x), x);
+    EXPECT_FALSE(r.constantData);
+    ASSERT_TRUE(r.rsquared.has_value());
+    EXPECT_TRUE(std::isfinite(*r.rsquared));
+    EXPECT_GT(*r.rsquared, 0.0);
+    EXPECT_LT(*r.rsquared, 1.0);
 }

@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTabBar>
@@ -494,16 +495,136 @@ TEST(CurveFitRoad, AColumnWithoutNumbersIsNamed)
         EXPECT_FALSE(fit->pbt_apply->isEnabled());
     }
     fit->close();
+}
 
-    // A sheet whose y has no number: the window does not open and says why.
-    Window w2;
-    VlmTablePanel *empty = openTable(w2, dir, QByteArrayLiteral("x,y,z\n1,,1\n2,,2\n3,,3\n"));
-    ASSERT_NE(empty, nullptr);
-    const size_t before = w2.dialogs->boxes().size();
-    EXPECT_EQ(openFit(w2, empty), nullptr);
-    ASSERT_EQ(w2.dialogs->boxes().size(), before + 1);
-    EXPECT_EQ(w2.dialogs->boxes().back().text, u"The curve-fit window could not open: No point to fit: no row of x "
-                                                u"\"A\" and y \"B\" holds two finite numbers.");
+// Clicks the header cells of the given columns of the table window, the first alone,
+// the others with Ctrl, as a user selects columns.
+void selectColumns(VlmTablePanel &table, std::initializer_list<int> columns)
+{
+    QHeaderView *header = table.htview->horizontalHeader();
+    bool first = true;
+    for (const int c : columns) {
+        const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier, at);
+        first = false;
+    }
+}
+
+// Columns x, allnan, y. The window starts on the columns selected in the table (x A and
+// y C for A and C, in whichever order they were picked; y alone for one column), and
+// opens also where a column it starts on holds no number: it says why in its results
+// and takes a model once other columns are chosen. Before, it did not open at all
+// ("could not open... x "A" and y "B"") and y = C could not be chosen.
+TEST(CurveFitRoad, TheWindowStartsOnTheSelectedColumnsAndOpensOnAnyColumns)
+{
+    QString csv = QStringLiteral("x,allnan,y\n");
+    for (int i = 0; i < 41; ++i) {
+        const double x = -4 + 0.2 * i;
+        csv += QStringLiteral("%1,,%2\n").arg(x).arg(2 * std::exp(-x * x / 2) + 0.01 * std::sin(3.1 * i), 0, 'g', 17);
+    }
+    test::TempDir dir;
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    VlmTablePanel *table = openTable(w, dir, csv.toUtf8());
+    ASSERT_NE(table, nullptr);
+
+    struct Case {
+        std::initializer_list<int> clicked;
+        const char *x, *y;
+    };
+    for (const Case &c : {Case{{0, 2}, "A", "C"}, Case{{2, 0}, "A", "C"}, Case{{2}, "A", "C"}}) {
+        SCOPED_TRACE(std::string(c.x) + c.y);
+        selectColumns(*table, c.clicked);
+        NonlinearFitting *fit = openFit(w, table);
+        ASSERT_NE(fit, nullptr) << (w.dialogs->boxes().empty() ? "" : w.dialogs->boxes().back().text.toStdString());
+        EXPECT_TRUE(fit->isVisible());
+        EXPECT_EQ(fit->comboBox_xdata->currentText(), QString::fromLatin1(c.x));
+        EXPECT_EQ(fit->comboBox_ydata->currentText(), QString::fromLatin1(c.y));
+        EXPECT_EQ(fit->fitdata->y.name, u"y");
+        EXPECT_EQ(fit->labelmsg->text(), u"idle...");
+        ASSERT_TRUE(fitNow(*fit));
+        EXPECT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
+        EXPECT_NEAR(fit->parms->value(QStringLiteral("sigma")), 1.0, 0.01);
+        fit->close();
+        test::settle();
+    }
+
+    // Nothing selected: the window opens on A and B, says that B holds no number, and
+    // fits once y is C.
+    table->htview->clearSelection();
+    const size_t boxes = w.dialogs->boxes().size();
+    NonlinearFitting *fit = openFit(w, table);
+    ASSERT_NE(fit, nullptr) << (w.dialogs->boxes().empty() ? "" : w.dialogs->boxes().back().text.toStdString());
+    EXPECT_EQ(w.dialogs->boxes().size(), boxes);
+    EXPECT_TRUE(fit->isVisible());
+    EXPECT_EQ(fit->comboBox_ydata->currentText(), u"B");
+    EXPECT_EQ(fit->textBrowser->toPlainText(), u"No point to fit: no row of x \"A\" and y \"B\" holds two finite numbers.");
+    EXPECT_FALSE(fit->pbt_apply->isEnabled());
+    fit->comboBox_ydata->setCurrentIndex(2);
+    EXPECT_TRUE(fit->textBrowser->toPlainText().isEmpty());
+    EXPECT_EQ(fit->labelmsg->text(), u"idle...");
+    EXPECT_TRUE(fit->parms.has_value());
+    ASSERT_TRUE(fitNow(*fit));
+    EXPECT_EQ(fit->labelmsg->text(), u"fitting success!");
+    EXPECT_TRUE(fit->pbt_apply->isEnabled());
+    fit->close();
+}
+
+// Columns x, a constant 2, zeros, a constant x and a Gaussian near 1e300. A fit of a
+// constant y (2, 0, or over a constant x) succeeds with an R² that is undefined and says
+// why, in the results, the table, the report of the log and lmfit's report (before: "nan"
+// or "-inf", and "fitting success!"); leastsq on the data near 1e300 is a failure with
+// its reason (before: "fitting success!" with a chi-square of inf).
+TEST(CurveFitRoad, AConstantYHasNoRSquaredAndAChiSquareOfInfIsNoSuccess)
+{
+    QString csv = QStringLiteral("x,two,zero,one,huge\n");
+    for (int i = 0; i < 41; ++i) {
+        const double x = -4 + 0.2 * i;
+        csv += QStringLiteral("%1,2,0,1,%2\n").arg(x).arg(1e300 * (3 * std::exp(-x * x / 2) + 0.01 * std::sin(3.1 * i)), 0, 'g', 17);
+    }
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir, csv.toUtf8());
+    ASSERT_NE(table, nullptr);
+    NonlinearFitting *fit = openFit(w, table);
+    ASSERT_NE(fit, nullptr);
+    struct Case {
+        const char *x, *y, *model;
+    };
+    for (const Case &c : {Case{"A", "B", "Linear"}, Case{"A", "B", "Gaussian"}, Case{"A", "C", "Gaussian"},
+                          Case{"D", "B", "Constant"}, Case{"D", "B", "Gaussian"}}) {
+        SCOPED_TRACE(std::string(c.x) + c.y + " " + c.model);
+        fit->comboBox_xdata->setCurrentText(QString::fromLatin1(c.x));
+        fit->comboBox_ydata->setCurrentText(QString::fromLatin1(c.y));
+        fit->comboBox_model->setCurrentText(QString::fromLatin1(c.model));
+        ASSERT_TRUE(fitNow(*fit));
+        ASSERT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
+        const QString shown = fit->textBrowser->toPlainText();
+        EXPECT_TRUE(shown.contains(u"rsquared: undefined (y is constant)\n")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(u"R-squared          = undefined (y is constant)"));
+        EXPECT_FALSE(shown.contains(u"rsquared: nan") || shown.contains(u"rsquared: -inf"));
+        EXPECT_TRUE(NonlinearFitting::tableHtml(fit->fitParamTable()).contains(u"<td>rsquared</td><td>undefined</td>"));
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("\trsquared\t\t0.0\n")));
+        EXPECT_TRUE(fit->pbt_apply->isEnabled());
+    }
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    EXPECT_TRUE(table->workbook().vlmlog.contains(u"rsquared: undefined (y is constant)\n"));
+    EXPECT_TRUE(table->workbook().vlmlog.contains(QRegularExpression(QStringLiteral("\\| rsquared +\\| +undefined \\|"))))
+        << table->workbook().vlmlog.toStdString();
+
+    fit->comboBox_xdata->setCurrentText(QStringLiteral("A"));
+    fit->comboBox_ydata->setCurrentText(QStringLiteral("E"));
+    fit->comboBox_model->setCurrentText(QStringLiteral("Gaussian"));
+    fit->comboBox_methods->setCurrentText(QStringLiteral("leastsq"));
+    ASSERT_TRUE(fitNow(*fit));
+    EXPECT_EQ(fit->labelmsg->text(), u"Fitting Error!");
+    EXPECT_TRUE(fit->textBrowser->toPlainText().startsWith(u"The fit ended with a chi-square of inf: the squares of its "
+                                                           u"residuals (the largest "))
+        << fit->textBrowser->toPlainText().toStdString();
+    EXPECT_FALSE(fit->pbt_apply->isEnabled());
+    fit->close();
 }
 
 // A fit stopped by the user shows no result.

@@ -7,6 +7,7 @@
 #include "velmora/apps/curveFitting/curvefitentry.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -46,7 +47,11 @@ void Velmora::curvefitting()
             const QString sheet = table->workbook().currentdataindex.value_or(QString());
             info.insert(QStringLiteral("sheetname"), sheet);
             const Record tag{{QStringLiteral("widgettype"), QStringLiteral("Table")}, {QStringLiteral("fitenabled"), true}};
-            fit = new NonlinearFitting(window(), table->currentsheet(), info, tag);
+            // The window starts on the columns selected in the table, where there are.
+            QStringList selected;
+            if (const auto cols = table->htview->selectedCols())
+                for (const int c : *cols) selected << table->currentsheet().mapindextocol(c);
+            fit = new NonlinearFitting(window(), table->currentsheet(), info, tag, selected);
         } else if (auto *figure = doc->widgettype() == u"figure" ? dynamic_cast<vlmfig::Fig2DCore *>(doc) : nullptr) {
             FigureFitData data;
             try {

@@ -14,8 +14,10 @@
 #include <QGuiApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <span>
 
 VELMORA_LOGGER("velmora.apps.curveFitting.curvefitentry")
 
@@ -50,14 +52,37 @@ Finite finitePairs(const std::vector<double> &x, const std::vector<double> &y)
     return f;
 }
 
-// NumPy's var (population variance, ddof 0).
-double variance(const std::vector<double> &v)
+// NumPy's var (population variance, ddof 0) of v times 2^-2e, with e the exponent of
+// v's largest magnitude: the scaling by a power of two rounds nothing, and keeps the
+// squares of values beyond 1e154 from overflowing and of those below 1e-154 from
+// underflowing.
+double scaledVariance(std::span<const double> v, int &e)
 {
+    e = 0;
     if (v.empty()) return std::nan("");
-    const double mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+    double largest = 0;
+    for (double d : v) largest = std::max(largest, std::abs(d));
+    if (largest > 0 && std::isfinite(largest)) e = std::ilogb(largest);
+    double sum = 0;
+    for (double d : v) sum += std::ldexp(d, -e);
+    const double mean = sum / double(v.size());
     double s = 0;
-    for (double d : v) s += (d - mean) * (d - mean);
+    for (double d : v) {
+        const double u = std::ldexp(d, -e) - mean;
+        s += u * u;
+    }
     return s / double(v.size());
+}
+
+// The window's R², 1 - var(residual) / var(y); NaN where y holds one value (nothing to
+// explain: undefined, where the plain formula gave NaN or -inf).
+double rsquaredOf(std::span<const double> residual, std::span<const double> y)
+{
+    const auto [low, high] = std::minmax_element(y.begin(), y.end());
+    if (y.empty() || *low == *high) return std::nan("");
+    int er = 0, ey = 0;
+    const double vr = scaledVariance(residual, er), vy = scaledVariance(y, ey);
+    return 1 - std::ldexp(vr / vy, 2 * (er - ey));
 }
 
 QString number6(double v)
@@ -66,6 +91,9 @@ QString number6(double v)
     if (std::isinf(v)) return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
     return QString::asprintf("%.6g", v);
 }
+
+// A value of the parameter table: NaN (an undefined R²) as the word.
+QString valueText(double v) { return std::isnan(v) ? text("undefined") : number6(v); }
 
 const QStringList kOneModel{QStringLiteral("Linear"), QStringLiteral("Quadratic"), QStringLiteral("Constant")};
 
@@ -97,15 +125,16 @@ NonlinearFitting::NonlinearFitting(QWidget *parent, Record info_, Record tag_)
     connect(&watcher_, &QFutureWatcher<void>::finished, this, &NonlinearFitting::finish);
 }
 
-NonlinearFitting::NonlinearFitting(QWidget *parent, const VlmArray &sheet, Record info_, Record tag_)
+NonlinearFitting::NonlinearFitting(QWidget *parent, const VlmArray &sheet, Record info_, Record tag_,
+                                   const QStringList &selected)
     : NonlinearFitting(parent, std::move(info_), std::move(tag_))
 {
     table_ = TableSource{sheet.data(), sheet.names(), sheet.columns()};
-    buildui();
+    buildui(selected);
     wire();
     applycount = 0;
     initplot();
-    buildmodel();
+    firstmodel();
 }
 
 NonlinearFitting::NonlinearFitting(QWidget *parent, FigureFitData data, Record info_, Record tag_)
@@ -116,7 +145,15 @@ NonlinearFitting::NonlinearFitting(QWidget *parent, FigureFitData data, Record i
     wire();
     applycount = 0;
     initplot();
-    buildmodel();
+    firstmodel();
+}
+
+void NonlinearFitting::firstmodel()
+{
+    // A window that could not estimate start values used to close before it opened:
+    // a column it was not asked for (the second one) holding no number kept the user
+    // from choosing the columns that do. It opens and says why instead.
+    guarded([this] { buildmodel(); });
 }
 
 NonlinearFitting::~NonlinearFitting()
@@ -132,7 +169,7 @@ void NonlinearFitting::closeEvent(QCloseEvent *event)
     CurveFitPanel::closeEvent(event);
 }
 
-void NonlinearFitting::buildui()
+void NonlinearFitting::buildui(const QStringList &selected)
 {
     lineEdit_datasource->setText(QStringList{info.value(QStringLiteral("rootitem")).asString(),
                                              info.value(QStringLiteral("childitem")).asString(),
@@ -148,8 +185,24 @@ void NonlinearFitting::buildui()
         comboBox_ydata->setEnabled(true);
         comboBox_xdata->addItems(table_->columns);
         comboBox_ydata->addItems(table_->columns);
-        comboBox_xdata->setCurrentIndex(0);
-        comboBox_ydata->setCurrentIndex(1);
+        // The columns selected in the table window, left to right; without a selection
+        // the first two, as the system's description has it. (Always the first two, a
+        // second column without numbers kept the window from opening on the columns the
+        // user had picked.)
+        std::vector<int> chosen;
+        for (const QString &letter : selected)
+            if (const int at = int(table_->columns.indexOf(letter)); at >= 0) chosen.push_back(at);
+        std::sort(chosen.begin(), chosen.end());
+        chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+        int xAt = 0, yAt = 1;
+        if (chosen.size() >= 2) {
+            xAt = chosen[0];
+            yAt = chosen[1];
+        } else if (chosen.size() == 1 && chosen[0] > 0) {
+            yAt = chosen[0];
+        }
+        comboBox_xdata->setCurrentIndex(xAt);
+        comboBox_ydata->setCurrentIndex(yAt);
         updatetabledata();
     } else if (enabled && kind == u"figure" && !table_) {
         datasource = QStringLiteral("Figure");
@@ -188,9 +241,18 @@ void NonlinearFitting::wire()
     auto slot = [this](void (NonlinearFitting::*fn)()) {
         return [this, fn] { guarded([this, fn] { (this->*fn)(); }); };
     };
-    connect(comboBox_xdata, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::updatetabledata));
-    connect(comboBox_ydata, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::updatetabledata));
-    connect(comboBox_figobj, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::updatefigobjdata));
+    // A change of the data also builds the model where none could be built so far.
+    auto dataSlot = [this](void (NonlinearFitting::*fn)()) {
+        return [this, fn] {
+            guarded([this, fn] {
+                (this->*fn)();
+                retrymodel();
+            });
+        };
+    };
+    connect(comboBox_xdata, &QComboBox::currentIndexChanged, this, dataSlot(&NonlinearFitting::updatetabledata));
+    connect(comboBox_ydata, &QComboBox::currentIndexChanged, this, dataSlot(&NonlinearFitting::updatetabledata));
+    connect(comboBox_figobj, &QComboBox::currentIndexChanged, this, dataSlot(&NonlinearFitting::updatefigobjdata));
     connect(comboBox_model, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::buildmodel));
     connect(comboBox_degree, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::buildmodel));
     connect(comboBox_mm1, &QComboBox::currentIndexChanged, this, slot(&NonlinearFitting::buildmodel));
@@ -227,6 +289,16 @@ void NonlinearFitting::updatefigobjdata()
             return;
         }
     throw KeyError(QStringLiteral("'%1'").arg(name));
+}
+
+void NonlinearFitting::retrymodel()
+{
+    // No model yet (the columns the window opened on gave no start values): the new
+    // data may give one, and the message about the old ones goes. The expression page
+    // builds only when asked (it opens the parameter dialog).
+    if (parms || modeltype == u"customedmodel") return;
+    buildmodel();
+    textBrowser->clear();
 }
 
 // ============================================================================
@@ -426,11 +498,14 @@ void NonlinearFitting::finish()
         if (!r.success) {
             // The last step of a fit that stopped early is no result: reporting it as a
             // fitted curve would show a failure as a success, so it is said as a
-            // failure, Apply stays off and the plot shows the data only.
-            const QString why = r.cancelled ? text("The fit was stopped before it converged.")
-                                            : text("The fit did not converge: %1").arg(r.message);
-            const char *status = r.cancelled ? QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting stopped.")
-                                             : QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting did not converge!");
+            // failure, Apply stays off and the plot shows the data only. So is a fit
+            // that ended where its residuals or chi-square are not finite numbers.
+            const QString why = r.cancelled    ? text("The fit was stopped before it converged.")
+                                : r.nonfinite ? r.message
+                                              : text("The fit did not converge: %1").arg(r.message);
+            const char *status = r.cancelled    ? QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting stopped.")
+                                 : r.nonfinite ? QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting Error!")
+                                               : QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting did not converge!");
             showFailure(status, why);
             initplot();
             setStatus(status);
@@ -438,13 +513,15 @@ void NonlinearFitting::finish()
             return;
         }
         result = std::move(r);
-        rsquared = 1 - variance(result->residual) / variance(job->y);
+        // The system's description takes 1 - var(r) / var(y) as it comes, NaN or -inf
+        // for a constant y; here such an R² is undefined and says why.
+        rsquared = rsquaredOf(result->residual, job->y);
         parms = result->params;
         textBrowser->clear();
         if (leftout > 0)
             textBrowser->append(text("%1 points with NaN or infinite values were left out of the fit.").arg(leftout));
         textBrowser->append(QStringLiteral("<pre>%1</pre>").arg(result->fit_report().toHtmlEscaped()));
-        textBrowser->append(QStringLiteral("rsquared: %1\n").arg(formatPyFloat(*rsquared)));
+        textBrowser->append(QStringLiteral("rsquared: %1\n").arg(rsquaredtext()));
         const std::vector<FitParamRow> table = fitParamTable();
         QGuiApplication::clipboard()->setText(tableClipboard(table));
         textBrowser->append(tableHtml(table));
@@ -455,6 +532,12 @@ void NonlinearFitting::finish()
         showFailure(QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting Error!"), errorMessage(e));
     }
     emit fitFinished();
+}
+
+QString NonlinearFitting::rsquaredtext() const
+{
+    if (!rsquared) throw AttributeError("no fit yet: there is no rsquared");
+    return std::isnan(*rsquared) ? text("undefined (y is constant)") : formatPyFloat(*rsquared);
 }
 
 std::vector<FitParamRow> NonlinearFitting::fitParamTable() const
@@ -478,7 +561,7 @@ QString NonlinearFitting::tableHtml(const std::vector<FitParamRow> &rows)
     for (size_t i = 0; i < rows.size(); ++i)
         html += QStringLiteral("<tr><th>%1</th><td>%2</td><td>%3</td><td>%4</td></tr>")
                     .arg(i)
-                    .arg(rows[i].name.toHtmlEscaped(), number6(rows[i].value), number6(rows[i].stderror));
+                    .arg(rows[i].name.toHtmlEscaped(), valueText(rows[i].value), number6(rows[i].stderror));
     return html + QStringLiteral("</tbody></table>");
 }
 
@@ -487,7 +570,7 @@ QString NonlinearFitting::tableMarkdown(const std::vector<FitParamRow> &rows)
     std::vector<QStringList> cells;
     cells.push_back({QString(), QStringLiteral("name"), QStringLiteral("value"), QStringLiteral("stderr")});
     for (size_t i = 0; i < rows.size(); ++i)
-        cells.push_back({QString::number(i), rows[i].name, number6(rows[i].value),
+        cells.push_back({QString::number(i), rows[i].name, valueText(rows[i].value),
                          std::isnan(rows[i].stderror) ? QStringLiteral("nan") : number6(rows[i].stderror)});
     int width[4] = {0, 0, 0, 0};
     for (const QStringList &r : cells)
@@ -512,7 +595,7 @@ QString NonlinearFitting::tableClipboard(const std::vector<FitParamRow> &rows)
     for (size_t i = 0; i < rows.size(); ++i)
         out += QStringLiteral("%1\t%2\t%3\t%4\n")
                    .arg(i)
-                   .arg(rows[i].name, formatPyFloat(rows[i].value),
+                   .arg(rows[i].name, std::isnan(rows[i].value) ? QString() : formatPyFloat(rows[i].value),
                         std::isnan(rows[i].stderror) ? QString() : formatPyFloat(rows[i].stderror));
     return out;
 }
@@ -526,7 +609,7 @@ QString NonlinearFitting::buildlog() const
                                                                                       comboBox_ydata->currentText());
     const std::vector<FitParamRow> table = fitParamTable();
     QGuiApplication::clipboard()->setText(tableClipboard(table));
-    return QStringList{heading, result->repr_html(), QStringLiteral("rsquared: %1\n").arg(formatPyFloat(*rsquared)),
+    return QStringList{heading, result->repr_html(), QStringLiteral("rsquared: %1\n").arg(rsquaredtext()),
                        tableMarkdown(table)}
         .join(QLatin1Char('\n'));
 }
@@ -546,8 +629,8 @@ void NonlinearFitting::applyfit()
 {
     if (!result || !fitdata) throw AttributeError("no fit yet");
     resultdata = {fitdata->x, fitdata->y};
-    resultdata.push_back({fitdata->x.name + QStringLiteral("_fitx"), result->x});
-    resultdata.push_back({fitdata->y.name + QStringLiteral("_fity"), result->best_fit});
+    resultdata.push_back({fitdata->x.name + QStringLiteral("_fitx"), {result->x.begin(), result->x.end()}});
+    resultdata.push_back({fitdata->y.name + QStringLiteral("_fity"), {result->best_fit.begin(), result->best_fit.end()}});
     resultdata.push_back({fitdata->y.name + QStringLiteral("_uncertainty"), result->eval_uncertainty()});
     const std::vector<FitParamRow> params = fitParamTable();
     QGuiApplication::clipboard()->setText(tableClipboard(params));
@@ -614,7 +697,7 @@ void NonlinearFitting::resultplot()
     ax->set_xlabel(fitdata->x.name);
     ax->set_ylabel(fitdata->y.name);
     ax->plot(fitdata->x.data, fitdata->y.data);
-    ax->plot(result->x, result->best_fit);
+    ax->plot({result->x.begin(), result->x.end()}, {result->best_fit.begin(), result->best_fit.end()});
     figure->tight_layout();
     canvas->draw_idle();
 }

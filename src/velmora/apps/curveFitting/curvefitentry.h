@@ -73,7 +73,10 @@ class NonlinearFitting : public CurveFitPanel {
 public:
     // A window on two columns of a sheet (tag "widgettype" "Table"). The sheet is read
     // through its values frame whenever a column is chosen; info must hold "sheetname".
-    NonlinearFitting(QWidget *parent, const VlmArray &sheet, Record info, Record tag);
+    // `selected`: the letters of the columns selected in the table window. Two or more
+    // give x (the leftmost) and y (the next); one gives y, x staying on the first
+    // column; none (or letters the sheet lacks) the first and second columns.
+    NonlinearFitting(QWidget *parent, const VlmArray &sheet, Record info, Record tag, const QStringList &selected = {});
     // A window on the fit records of a figure (tag "widgettype" "figure").
     NonlinearFitting(QWidget *parent, FigureFitData data, Record info, Record tag);
     ~NonlinearFitting() override;
@@ -87,7 +90,7 @@ public:
     curvefit::ModelPtr fitmodel;
     std::optional<curvefit::Parameters> parms;
     std::optional<curvefit::ModelResult> result;
-    std::optional<double> rsquared;
+    std::optional<double> rsquared;      // NaN: undefined (y holds one value)
     std::vector<FitEntry> resultdata;
     int leftout = 0;                     // points of the last fit left out as not finite
 
@@ -108,6 +111,9 @@ public:
     void stopfit();
     void copyresult() override;
     std::vector<FitParamRow> fitParamTable() const;
+    // The R² as the results and the report show it: "undefined (y is constant)" for a
+    // y of one value.
+    QString rsquaredtext() const;
     QString buildlog() const;
     void cuntomedparm();
     void applyfit();
@@ -133,8 +139,13 @@ private:
     void finish();
     // Why there is nothing to fit, naming the columns (and the fit range in use).
     QString nopointsmessage() const;
-    void buildui();
+    void buildui(const QStringList &selected = {});
     void wire();
+    // The first model, built when the window opens: a failure (no point with a finite
+    // x and y in the columns chosen) is shown in the window, which opens all the same.
+    void firstmodel();
+    // After a change of the data: the model, where none could be built so far.
+    void retrymodel();
     // The status line from a fixed text ("idle..." of the form, the window's others),
     // kept so a switch of the language translates it again.
     void setStatus(const char *source);

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/pyformat.h"
+#include "core/longarrays.h"
 #include "fit/shares.h"
 #include "frame/expr.h"
 #include "velmora/apps/curveFitting/funcmodel/minimizers.h"
@@ -281,21 +282,8 @@ public:
     explicit EvalMemo(bool *probing) : owner_(std::this_thread::get_id()), probing_(probing) {}
     EvalMemo(const EvalMemo &) = delete;
     EvalMemo &operator=(const EvalMemo &) = delete;
-    // The values' storage stays with the thread for its next fit while it is not large,
-    // so that fits in a row do not map and clear fresh pages for it.
-    ~EvalMemo()
-    {
-        std::vector<std::vector<double>> &kept = keptStorage();
-        size_t total = 0;
-        for (const std::vector<double> &v : kept) total += v.capacity();
-        for (auto &[model, p] : parts_)
-            for (Entry *e : {&p.step, &p.probe})
-                for (std::vector<double> *v : {&e->out, &e->shape})
-                    if (v->capacity() > 0 && total + v->capacity() <= kKeptValues) {
-                        total += v->capacity();
-                        kept.push_back(std::move(*v));
-                    }
-    }
+    // (The values' storage is kept for the next fit where it is not large,
+    // core/longarrays.h, so that fits in a row do not map and clear fresh pages.)
 
     // Where the fit says which difference to take of the residuals it asks for (null:
     // none).
@@ -307,6 +295,7 @@ public:
     std::vector<detail::TrialColumn> *trial() const { return trial_ && !*probing_ ? *trial_ : nullptr; }
 
     bool owns() const { return std::this_thread::get_id() == owner_; }
+    bool probing() const { return *probing_; }
 
     // How a probe (every parameter's value, in the set's order) moves a part from its
     // values at params: not, only in its scaling parameter, or otherwise; the part's
@@ -407,9 +396,9 @@ public:
 private:
     struct Entry {
         std::vector<double> values;   // the part's parameter values (bit for bit)
-        std::vector<double> out;
+        LongVector<double> out;
         bool valid = false;
-        std::vector<double> shape;    // a scaled shape's unscaled values (steps only)
+        LongVector<double> shape;    // a scaled shape's unscaled values (steps only)
         bool shapeValid = false;
     };
     struct Part {
@@ -419,25 +408,11 @@ private:
         Entry step, probe;
     };
 
-    static constexpr size_t kKeptValues = size_t(1) << 22;
-    static std::vector<std::vector<double>> &keptStorage()
+    // v with n values (overwritten before they are read, and not set by the resize;
+    // too small, its values are not moved into the new storage).
+    static void sized(LongVector<double> &v, size_t n)
     {
-        thread_local std::vector<std::vector<double>> kept;
-        return kept;
-    }
-    // v with n values, in storage kept from an earlier fit where there is some (its
-    // values are overwritten before they are read).
-    static void sized(std::vector<double> &v, size_t n)
-    {
-        if (v.capacity() < n) {
-            std::vector<std::vector<double>> &kept = keptStorage();
-            for (size_t k = 0; k < kept.size(); ++k)
-                if (kept[k].capacity() >= n) {
-                    v.swap(kept[k]);
-                    kept.erase(kept.begin() + std::ptrdiff_t(k));
-                    break;
-                }
-        }
+        if (v.capacity() < n) v.clear();
         v.resize(n);
     }
 
@@ -607,6 +582,70 @@ void CompositeModel::evalResidual(const Parameters &params, std::span<const doub
     for (const TrialTaken &t : trialTaken) t.column->taken = true;
 }
 
+namespace {
+
+// A probe's column of a sum of two line shapes, by rows: each part remembered is read,
+// one whose step shape only takes a new scale is scaled, the other evaluated, then the
+// sum minus the data and the difference, as evalResidual's pass over a share does.
+class SumColumnRows final : public ColumnRows {
+public:
+    const FuncModel *shapes[2] = {nullptr, nullptr};
+    EvalMemo::Slot kept[2];
+    std::vector<double> args[2];
+    std::span<const double> x;
+    const double *data = nullptr, *f0 = nullptr;
+    double s = 0;
+
+    void run(std::size_t b, std::size_t e, double *out) const override
+    {
+        thread_local std::vector<double> buffer;
+        if (buffer.size() < 2 * (e - b)) buffer.resize(2 * (e - b));
+        const double *part[2];
+        for (int k = 0; k < 2; ++k) {
+            if (kept[k].values) {
+                part[k] = kept[k].values + b;
+                continue;
+            }
+            double *into = buffer.data() + size_t(k) * (e - b);
+            if (kept[k].shape)
+                scaleInto(into, kept[k].shape + b, kept[k].scale, e - b);
+            else
+                shapes[k]->spec().func(x.subspan(b, e - b), args[k].data(), std::span<double>(into, e - b));
+            part[k] = into;
+        }
+        sumMinusDifference(out, part[0], part[1], data + b, f0 + b, s, e - b);
+    }
+};
+
+} // namespace
+
+bool CompositeModel::plansDifferences() const
+{
+    return dynamic_cast<const FuncModel *>(left_.get()) && dynamic_cast<const FuncModel *>(right_.get());
+}
+
+std::unique_ptr<ColumnRows> CompositeModel::planDifference(const Parameters &params, std::span<const double> x,
+                                                           const double *data, const double *f0, double s,
+                                                           EvalMemo *memo) const
+{
+    const auto *leftShape = dynamic_cast<const FuncModel *>(left_.get());
+    const auto *rightShape = dynamic_cast<const FuncModel *>(right_.get());
+    // At a probe the memo keeps nothing new: its slots are only read.
+    if (!memo || !memo->owns() || !memo->probing() || !leftShape || !rightShape) return nullptr;
+    auto plan = std::make_unique<SumColumnRows>();
+    plan->shapes[0] = leftShape;
+    plan->shapes[1] = rightShape;
+    plan->kept[0] = memo->slot(*left_, params, x);
+    plan->kept[1] = memo->slot(*right_, params, x);
+    for (int k = 0; k < 2; ++k)
+        if (!plan->kept[k].values && !plan->kept[k].shape) plan->args[k] = plan->shapes[k]->arguments(params);
+    plan->x = x;
+    plan->data = data;
+    plan->f0 = f0;
+    plan->s = s;
+    return plan;
+}
+
 Parameters CompositeModel::make_params() const { return left_->make_params() + right_->make_params(); }
 
 QString CompositeModel::reprstring(bool longForm) const
@@ -746,8 +785,11 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     r.model = model;
     r.method = options.method;
     r.init_params = params;
-    r.data.assign(y.begin(), y.end());
-    r.x.assign(x.begin(), x.end());
+    // (Copied whole: an assign copies the values one by one through the allocator.)
+    r.data.resize(y.size());
+    r.x.resize(x.size());
+    if (!y.empty()) std::memcpy(r.data.data(), y.data(), y.size() * sizeof(double));
+    if (!x.empty()) std::memcpy(r.x.data(), x.data(), x.size() * sizeof(double));
     for (const Parameter &p : params.items()) {
         if (p.vary && !p.isDerived() && !std::isfinite(p.value))
             throw ValueError(QStringLiteral("parameter '%1' has no start value").arg(p.name));
@@ -778,8 +820,8 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
                              .arg(r.x.size())
                              .arg(valuesText(params)));
 
-    const std::vector<double> &data = r.data;
-    const std::vector<double> &xs = r.x;
+    const LongVector<double> &data = r.data;
+    const LongVector<double> &xs = r.x;
     auto residual = [&model, &data, &xs, &memo](const Parameters &p, std::span<double> out) {
         if (model->nanPolicy() != NanPolicy::Raise) {
             model->evalResidual(p, xs, data.data(), out, &memo);
@@ -800,6 +842,10 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
                              .arg(y.size()).arg(obj.nvar()));
     obj.maxNfev = maxNfev > 0 ? maxNfev : 2000 * long(obj.nvar() + 1);
     obj.probing = &probing;
+    if (model->nanPolicy() != NanPolicy::Raise && model->plansDifferences())
+        obj.planner = [&model, &data, &xs, &memo](const Parameters &p, const double *f0, double s) {
+            return model->planDifference(p, xs, data.data(), f0, s, &memo);
+        };
     memo.setDifference(&obj.difference);
     memo.setTrial(&obj.trial);
 
@@ -828,6 +874,7 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     const long badEnd = firstNonFinite(r.residual);
     if (r.success && badEnd >= 0) {
         r.success = false;
+        r.nonfinite = true;
         r.message = modelText("The fit ended where the model is not defined: it is %1 at x = %2 (point %3 of %4) with %5.")
                         .arg(pyFloat(r.residual[size_t(badEnd)] + data[size_t(badEnd)]), pyFloat(xs[size_t(badEnd)]))
                         .arg(badEnd + 1)
@@ -841,6 +888,20 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     r.nfree = r.ndata - r.nvarys;
     // The sums of squares in their own function (see sumOfSquares), in the same order.
     const double chisqr = sumOfSquares(r.residual.data(), r.residual.size());
+    if (r.success && !std::isfinite(chisqr)) {
+        // Residuals too large to square and add (data far beyond 1e150): the methods
+        // went by their own scaled norms and reported convergence, but a chi-square of
+        // inf leaves no statistic and no uncertainty to report.
+        size_t largest = 0;
+        for (size_t i = 1; i < r.residual.size(); ++i)
+            if (std::abs(r.residual[i]) > std::abs(r.residual[largest])) largest = i;
+        r.success = false;
+        r.nonfinite = true;
+        r.message = modelText("The fit ended with a chi-square of %1: the squares of its residuals (the largest %2 at x = "
+                              "%3) are beyond the range of floating-point numbers. Fit the data in units that make them "
+                              "smaller.")
+                        .arg(pyFloat(chisqr), pyFloat(r.residual[largest]), pyFloat(xs[largest]));
+    }
     r.redchi = chisqr / std::max(1, r.nfree);
     r.chisqr = std::max(chisqr, 1.e-250 * r.ndata);
     const double neg2LogLikel = r.ndata * std::log(r.chisqr / r.ndata);
@@ -868,10 +929,15 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
         }
         derivedErrors(r.params, r.var_names, r.covar);
     }
+    const auto [low, high] = std::minmax_element(r.data.begin(), r.data.end());
+    r.constantData = !r.data.empty() && *low == *high;
     if (r.data.size() > 1 && r.residual.size() > 1) {
         const double mean = std::accumulate(r.data.begin(), r.data.end(), 0.0) / double(r.data.size());
         const double sstot = sumOfSquares(r.data.data(), r.data.size(), mean);
-        r.rsquared = 1.0 - chisqr / std::max(tiny, sstot);
+        // Data of one value have no spread to explain: R² is undefined there (lmfit's
+        // floor of the spread gave 1 for an exact fit and -1e15 times the chi-square
+        // otherwise).
+        r.rsquared = r.constantData ? std::nan("") : 1.0 - chisqr / std::max(tiny, sstot);
     }
     r.best_fit.resize(x.size());
     model->evalRemembering(r.params, r.x, r.best_fit, &memo);
@@ -929,6 +995,9 @@ QString percent(double stderror, double value)
 
 QString intOrFloat(double v) { return gformat(v).trimmed(); }
 
+// The reports' R² of data that hold one value.
+const QString kUndefinedR2 = QStringLiteral("undefined (y is constant)");
+
 struct Correlation {
     QString a, b;
     double value;
@@ -976,7 +1045,7 @@ QString ModelResult::fit_report(double minCorrel) const
     buff << QStringLiteral("    reduced chi-square = %1").arg(intOrFloat(redchi));
     buff << QStringLiteral("    Akaike info crit   = %1").arg(intOrFloat(aic));
     buff << QStringLiteral("    Bayesian info crit = %1").arg(intOrFloat(bic));
-    if (rsquared) buff << QStringLiteral("    R-squared          = %1").arg(intOrFloat(*rsquared));
+    if (rsquared) buff << QStringLiteral("    R-squared          = %1").arg(constantData ? kUndefinedR2 : intOrFloat(*rsquared));
     if (!errorbars) {
         buff << QStringLiteral("##  Warning: uncertainties could not be estimated:");
         if (method == u"leastsq" || method == u"least_squares") {
@@ -1033,7 +1102,7 @@ QString ModelResult::repr_html(double minCorrel) const
     statRow(QStringLiteral("reduced chi-square"), gformat(redchi));
     statRow(QStringLiteral("Akaike info crit."), gformat(aic));
     statRow(QStringLiteral("Bayesian info crit."), gformat(bic));
-    if (rsquared) statRow(QStringLiteral("R-squared"), gformat(*rsquared));
+    if (rsquared) statRow(QStringLiteral("R-squared"), constantData ? kUndefinedR2 : gformat(*rsquared));
     html += QStringLiteral("</table><h2>Variables</h2>");
     // params_html_table
     bool hasErr = false, hasExpr = false;

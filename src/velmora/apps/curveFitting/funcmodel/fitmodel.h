@@ -18,6 +18,7 @@
 // Models are immutable once made and shared through ModelPtr; a fit keeps its state in
 // its own ModelResult, so fits may run on several threads at once. Evaluation of long
 // data runs over a few threads.
+#include "core/longarrays.h"
 #include "velmora/apps/curveFitting/funcmodel/fitparams.h"
 
 #include <QString>
@@ -44,6 +45,16 @@ using ModelPtr = std::shared_ptr<const Model>;
 // into the sum. Made by fit() for one fit over one x; evaluations on other threads
 // evaluate everything.
 class EvalMemo;
+
+// Rows of a Jacobian column of leastsq, planned at one probe (Model::planDifference):
+// run() writes (model - data - f0) * s over rows [begin, end) to out (which points at
+// row begin), the values evalResidual gives with that difference, bit for bit. Runs on
+// any thread, for any rows, as often as asked, while the fit's memo stands unchanged.
+class ColumnRows {
+public:
+    virtual ~ColumnRows() = default;
+    virtual void run(std::size_t begin, std::size_t end, double *out) const = 0;
+};
 
 // What becomes of NaN model values or data: handed on as they are ("propagate") or
 // refused ("raise"); the fit controller removes non-finite data points beforehand.
@@ -74,6 +85,18 @@ public:
                               std::span<double> out, EvalMemo *memo) const;
     virtual Parameters make_params() const = 0;
     virtual Parameters guess(std::span<const double> y, std::span<const double> x) const;
+    // Whether planDifference() gives plans (a sum of two line shapes).
+    virtual bool plansDifferences() const { return false; }
+    // While a fit's Jacobian is probed (memo owned by this thread): the rows plan of the
+    // difference (model - data - f0) * s at params, for a driver that takes the column
+    // block by block. Null where the model offers none.
+    virtual std::unique_ptr<ColumnRows> planDifference(const Parameters &params, std::span<const double> x,
+                                                       const double *data, const double *f0, double s,
+                                                       EvalMemo *memo) const
+    {
+        (void)params, (void)x, (void)data, (void)f0, (void)s, (void)memo;
+        return nullptr;
+    }
     // lmfit's Model(<name>, prefix='...', <option>='...') text, sums in parentheses.
     virtual QString reprstring(bool longForm = false) const;
 
@@ -159,6 +182,9 @@ public:
                          EvalMemo *memo) const override;
     void evalResidual(const Parameters &params, std::span<const double> x, const double *data, std::span<double> out,
                       EvalMemo *memo) const override;
+    bool plansDifferences() const override;
+    std::unique_ptr<ColumnRows> planDifference(const Parameters &params, std::span<const double> x, const double *data,
+                                               const double *f0, double s, EvalMemo *memo) const override;
     Parameters make_params() const override;
     QString reprstring(bool longForm = false) const override;
 
@@ -201,11 +227,12 @@ struct ModelResult {
     QString method;
     Parameters init_params;
     Parameters params;          // best-fit values with their uncertainties
-    std::vector<double> data;   // y the fit was given
-    std::vector<double> x;      // x the fit was given (lmfit's userkws["x"])
-    std::vector<double> init_fit;
-    std::vector<double> best_fit;
-    std::vector<double> residual;   // model - data at the best fit
+    // The long arrays keep their storage for the next fit when given back (core/longarrays.h).
+    LongVector<double> data;   // y the fit was given
+    LongVector<double> x;      // x the fit was given (lmfit's userkws["x"])
+    LongVector<double> init_fit;
+    LongVector<double> best_fit;
+    LongVector<double> residual;   // model - data at the best fit
     QStringList var_names;
     std::vector<double> covar;      // nvarys x nvarys, row-major; empty: none
     long nfev = 0;
@@ -216,7 +243,11 @@ struct ModelResult {
     QString message;
     int ndata = 0, nvarys = 0, nfree = 0;
     double chisqr = 0, redchi = 0, aic = 0, bic = 0;
-    std::optional<double> rsquared;   // lmfit's 1 - SSres/SStot
+    std::optional<double> rsquared;   // lmfit's 1 - SSres/SStot; NaN where the data are constant
+    bool constantData = false;        // every value of data is the same: R² is undefined
+    // The fit ended where a residual or the chi-square is not a finite number (success
+    // is false, message says where).
+    bool nonfinite = false;
 
     // The model's one-sigma band (lmfit's eval_uncertainty(sigma)): zeros when any
     // parameter lacks a standard error.

@@ -3,7 +3,9 @@
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "fit/lmdif.h"
+#include "core/longarrays.h"
 #include "fit/shares.h"
+#include "velmora/apps/curveFitting/funcmodel/fitmodel.h"
 
 #include <Eigen/Dense>
 
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <stdexcept>
 
 namespace velmora::curvefit::detail {
 
@@ -222,7 +225,7 @@ public:
     bool trialResiduals(const double *x, double *f, int k, const double *const *xs, double *const *fs,
                         const double *hs, bool *ready) override
     {
-        if (!tryTrial_ || obj_.m < kTrialFrom) return residuals(x, f);
+        if (!tryTrial_ || obj_.m < kTrialFrom || k == 0) return residuals(x, f);
         trial_.resize(size_t(k));
         for (int j = 0; j < k; ++j) {
             TrialColumn &c = trial_[size_t(j)];
@@ -249,11 +252,46 @@ public:
         return ok;
     }
 
+    // The columns by rows, for a model that plans them: each probe's parameters set and
+    // its evaluation counted in the order columns() counts them; the rows are run by the
+    // driver as it factors them.
+    bool planColumns(int k, const double *const *xs, const double *f0, const double *hs, bool &planned) override
+    {
+        planned = false;
+        if (!obj_.planner) return true;
+        const Probing probing(obj_);
+        plans_.clear();
+        plans_.resize(size_t(k));
+        try {
+            for (int j = 0; j < k; ++j) {
+                obj_.setParams(xs[j], true);
+                obj_.lastX.assign(xs[j], xs[j] + obj_.nvar());
+                obj_.lastTransformed = true;
+                obj_.count(1);
+                plans_[size_t(j)] = obj_.planner(obj_.params, f0, 1.0 / hs[j]);
+                if (!plans_[size_t(j)]) throw std::logic_error("a model that plans its columns gave no plan");
+            }
+        } catch (const AbortFit &) {
+            plans_.clear();
+            return false;
+        }
+        planned = true;
+        return true;
+    }
+
+    void rows(std::size_t begin, std::size_t end, double *const *fs) override
+    {
+        for (size_t j = 0; j < plans_.size(); ++j) plans_[j]->run(begin, end, fs[j]);
+    }
+
+    void endRows() override { plans_.clear(); }
+
 private:
     static constexpr size_t kTrialFrom = 2048;
     Objective &obj_;
     std::vector<TrialColumn> trial_;
     bool tryTrial_ = true;
+    std::vector<std::unique_ptr<ColumnRows>> plans_;
 };
 
 } // namespace
@@ -264,18 +302,14 @@ Outcome leastsq(Objective &obj)
     const size_t m = obj.m;
     Outcome out;
     std::vector<double> x = obj.initInternal;
-    std::vector<double> f0(m);
-    // SciPy evaluates once to check the shape; lmfit takes that call off the count.
-    try {
-        obj.residual(x.data(), true, f0.data());
-    } catch (const AbortFit &) {
-    }
-    obj.nfev -= 1;
+    // SciPy evaluates once at the start to check the shape, and lmfit takes that call
+    // off the count: it changes nothing, so it is not made (a pass over the data and an
+    // array of its length); the driver's own first evaluation is the same one.
     const long maxfev = std::min<long>(2 * obj.maxNfev, 1L << 30);
     int info = 0;
     fit::Lmdif solver;
     fit::Lmdif::Outcome solved;
-    if (!obj.aborted) {
+    {
         LeastsqProblem problem(obj);
         fit::LmControl control;
         control.maxfev = maxfev;

@@ -23,8 +23,13 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
+
+namespace velmora::curvefit {
+class ColumnRows;
+}
 
 namespace velmora::curvefit::detail {
 
@@ -79,6 +84,10 @@ public:
     // Set while leastsq evaluates a trial step, the columns a model may take with it;
     // may be null.
     std::vector<TrialColumn> *trial = nullptr;
+    // A Jacobian column of leastsq by rows (see fit::LmProblem::planColumns): the plan,
+    // at the parameters as they stand, of (residual - f0) * s; empty where the model
+    // evaluates its columns whole.
+    std::function<std::unique_ptr<ColumnRows>(const Parameters &, const double *f0, double s)> planner;
 
     size_t nvar() const { return varIdx.size(); }
     // lmfit's __residual: x (internal when transform) into the parameters, the

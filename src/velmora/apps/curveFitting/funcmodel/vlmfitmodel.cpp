@@ -13,6 +13,8 @@
 #include <cstring>
 #include <numeric>
 
+#include <immintrin.h>
+
 namespace velmora::curvefit {
 
 namespace {
@@ -34,18 +36,11 @@ using v4d = double __attribute__((vector_size(32)));
 using v4u = std::uint64_t __attribute__((vector_size(32)));
 using v4i = std::int64_t __attribute__((vector_size(32)));
 
-// exp of four values (see vexp).
-// (Inlined into its callers, which pick the instruction set.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-[[gnu::always_inline]] inline v4d exp4(v4d x)
+// The core of exp4 for four values within [lo, hi]: x = k ln2 + r, the polynomial, 2^k.
+[[gnu::always_inline]] inline v4d expInRange(v4d xc)
 {
     constexpr double log2e = 1.4426950408889634, ln2hi = 6.93147180369123816490e-01, ln2lo = 1.90821492927058770002e-10;
     constexpr double shifter = 6755399441055744.0;   // 1.5 * 2^52: the integer lands in the low bits
-    constexpr double lo = -708.3964185322641, hi = 709.782712893384;
-    v4d xc = x < lo ? v4d{} + lo : x;
-    xc = xc > hi ? v4d{} + hi : xc;
-    xc = x != x ? v4d{} : xc;
     const v4d t = xc * log2e + shifter;
     const v4d kd = t - shifter;
     const v4d r = (xc - kd * ln2hi) - kd * ln2lo;
@@ -60,11 +55,35 @@ using v4i = std::int64_t __attribute__((vector_size(32)));
     const v4d z = (v2 * r8 + (v1 * r4 + v0));
     const v4d p = (z * r2 + r) + 1.0;
     const v4u bits = ((v4u)t + 1023u) << 52;
-    v4d y = p * (v4d)bits;
-    y = x > hi ? v4d{} + INFINITY : y;
-    y = x < lo ? v4d{} : y;
+    return p * (v4d)bits;
+}
+
+constexpr double kExpLo = -708.3964185322641, kExpHi = 709.782712893384;
+
+// exp of four values (see vexp).
+// (Inlined into its callers, which pick the instruction set.)
+[[gnu::always_inline]] inline v4d exp4(v4d x)
+{
+    v4d xc = x < kExpLo ? v4d{} + kExpLo : x;
+    xc = xc > kExpHi ? v4d{} + kExpHi : xc;
+    xc = x != x ? v4d{} : xc;
+    v4d y = expInRange(xc);
+    y = x > kExpHi ? v4d{} + INFINITY : y;
+    y = x < kExpLo ? v4d{} : y;
     y = x != x ? x : y;
     return y;
+}
+
+// exp4, where four values in range (nearly always) skip the clamps and the fixes of the
+// result, identities there: the same values in fewer instructions. (NaN fails the
+// test. The lanes' tests are combined by shuffles: taken out one by one they cost
+// more than the clamps save.)
+[[gnu::always_inline]] inline v4d exp4Fast(v4d x)
+{
+    const v4i inRange = (x >= kExpLo) & (x <= kExpHi);
+    const v4i half = inRange & __builtin_shufflevector(inRange, inRange, 2, 3, 0, 1);
+    const bool all = (half & __builtin_shufflevector(half, half, 1, 0, 3, 2))[0] != 0;
+    return all ? expInRange(x) : exp4(x);
 }
 
 // Applies f to blocks of four: in and out may be the same array.
@@ -111,7 +130,10 @@ template <class F>
 #pragma GCC diagnostic pop
 
 // Each kernel twice: for processors with AVX2 and FMA (the polynomial's products and
-// sums fused, which the file's build allows), and for the others (AVX2 or SSE2).
+// sums fused, which the file's build allows), and for the others (AVX2 or SSE2). A
+// kernel's lambda must be inlined into it to be built for its instruction set (and to
+// pass vectors in registers): VELMORA_INLINE says so.
+#define VELMORA_INLINE __attribute__((always_inline))
 #define VELMORA_FMA_AND_PLAIN(name, params, body)                                                 \
     __attribute__((target("avx2,fma"))) void name##Fma params body                              \
     __attribute__((target_clones("avx2", "default"))) void name##Plain params body
@@ -125,17 +147,44 @@ bool cpuHasFma()
     return has;
 }
 
-VELMORA_FMA_AND_PLAIN(vexp, (double *v, size_t n), { byFour(v, v, n, [](v4d x) { return exp4(x); }); })
+VELMORA_FMA_AND_PLAIN(vexp, (double *v, size_t n), { byFour(v, v, n, [](v4d x) VELMORA_INLINE { return exp4Fast(x); }); })
 
 void vexp(double *v, size_t n) { cpuHasFma() ? vexpFma(v, n) : vexpPlain(v, n); }
 
-// k exp(-(x - c)² q) over an array: the Gaussian's shape.
-VELMORA_FMA_AND_PLAIN(gaussShape, (const double *x, double c, double q, double k, double *out, size_t n), {
-    byFour(x, out, n, [=](v4d v) {
+// k exp(-(x - c)² q) over an array: the Gaussian's shape. (The argument -(u²)q is
+// taken as u² times -q, the same value, and is never above 0: only the lower end of
+// exp's range is tested.)
+__attribute__((target("avx2,fma"))) void gaussShapeFma(const double *x, double c, double q, double k, double *out,
+                                                       size_t n)
+{
+    const double nq = -q;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        v4d v;
+        std::memcpy(&v, x + i, sizeof v);
         const v4d u = v - c;
-        return k * exp4(-(u * u) * q);
+        const v4d a = (u * u) * nq;
+        const bool inRange = _mm256_movemask_pd((__m256d)(v4d)(a >= kExpLo)) == 15;
+        const v4d y = k * (inRange ? expInRange(a) : exp4(a));
+        std::memcpy(out + i, &y, sizeof y);
+    }
+    if (i < n) {
+        v4d v{};
+        std::memcpy(&v, x + i, (n - i) * sizeof(double));
+        const v4d u = v - c;
+        const v4d y = k * exp4((u * u) * nq);
+        std::memcpy(out + i, &y, (n - i) * sizeof(double));
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void gaussShapePlain(const double *x, double c, double q, double k,
+                                                                       double *out, size_t n)
+{
+    byFour(x, out, n, [=](v4d v) VELMORA_INLINE {
+        const v4d u = v - c;
+        return k * exp4Fast(-(u * u) * q);
     });
-})
+}
 
 void gaussShape(const double *x, double c, double q, double k, double *out, size_t n)
 {
@@ -144,12 +193,41 @@ void gaussShape(const double *x, double c, double q, double k, double *out, size
 
 // exp(-(x - c)² q) into shape and k times it into out, in one pass: out as gaussShape
 // gives it.
-VELMORA_FMA_AND_PLAIN(gaussShapes, (const double *x, double c, double q, double k, double *shape, double *out, size_t n), {
-    byFourScaled(x, k, shape, out, n, [=](v4d v) {
+__attribute__((target("avx2,fma"))) void gaussShapesFma(const double *x, double c, double q, double k, double *shape,
+                                                        double *out, size_t n)
+{
+    const double nq = -q;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        v4d v;
+        std::memcpy(&v, x + i, sizeof v);
         const v4d u = v - c;
-        return exp4(-(u * u) * q);
+        const v4d a = (u * u) * nq;
+        const bool inRange = _mm256_movemask_pd((__m256d)(v4d)(a >= kExpLo)) == 15;
+        const v4d e = inRange ? expInRange(a) : exp4(a);
+        const v4d y = k * e;
+        std::memcpy(shape + i, &e, sizeof e);
+        std::memcpy(out + i, &y, sizeof y);
+    }
+    if (i < n) {
+        v4d v{};
+        std::memcpy(&v, x + i, (n - i) * sizeof(double));
+        const v4d u = v - c;
+        const v4d e = exp4((u * u) * nq);
+        const v4d y = k * e;
+        std::memcpy(shape + i, &e, (n - i) * sizeof(double));
+        std::memcpy(out + i, &y, (n - i) * sizeof(double));
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void gaussShapesPlain(const double *x, double c, double q, double k,
+                                                                        double *shape, double *out, size_t n)
+{
+    byFourScaled(x, k, shape, out, n, [=](v4d v) VELMORA_INLINE {
+        const v4d u = v - c;
+        return exp4Fast(-(u * u) * q);
     });
-})
+}
 
 void gaussShapes(const double *x, double c, double q, double k, double *shape, double *out, size_t n)
 {

@@ -1,0 +1,116 @@
+#include "core/longarrays.h"
+
+#include "core/hugepages.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(1) << 21;
+constexpr std::size_t kMapFrom = std::size_t(1) << 22;
+constexpr std::size_t kKeepFrom = std::size_t(1) << 18;
+constexpr std::size_t kKeepAtMost = std::size_t(1) << 25;
+constexpr std::size_t kGranule = std::size_t(1) << 16;
+
+std::size_t roundUp(std::size_t v, std::size_t to) { return (v + to - 1) / to * to; }
+
+// The size a request of `bytes` is given: whole granules, whole huge pages where mapped.
+std::size_t blockSize(std::size_t bytes)
+{
+    return bytes < kMapFrom ? roundUp(bytes ? bytes : 1, kGranule) : roundUp(bytes, kHugePage);
+}
+
+// Storage given back and kept for the next request of its size.
+struct Kept {
+    std::mutex lock;
+    std::vector<std::pair<void *, std::size_t>> blocks;
+    std::size_t total = 0;
+};
+
+Kept &kept()
+{
+    static Kept *k = new Kept;   // lives as long as the process (its blocks with it)
+    return *k;
+}
+
+void *fresh(std::size_t size)
+{
+    if (size < kMapFrom) {
+        void *p = std::malloc(size);
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
+    // Mapped with a huge page to spare, the part before the first 2 MiB boundary and
+    // after the storage given back, so that the storage starts on a boundary.
+    void *mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const std::uintptr_t raw = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = roundUp(raw, kHugePage);
+    if (aligned > raw)
+        munmap(mapped, aligned - raw);
+    const std::uintptr_t tail = aligned + size, mappedEnd = raw + size + kHugePage;
+    if (mappedEnd > tail)
+        munmap(reinterpret_cast<void *>(tail), mappedEnd - tail);
+    adviseHugePages(reinterpret_cast<void *>(aligned), size);
+    return reinterpret_cast<void *>(aligned);
+}
+
+void release(void *p, std::size_t size) noexcept
+{
+    if (size < kMapFrom)
+        std::free(p);
+    else
+        munmap(p, size);
+}
+
+}  // namespace
+
+void *longAllocate(std::size_t bytes)
+{
+    const std::size_t size = blockSize(bytes);
+    if (size >= kKeepFrom) {
+        Kept &k = kept();
+        const std::lock_guard<std::mutex> g(k.lock);
+        for (std::size_t i = k.blocks.size(); i-- > 0;)
+            if (k.blocks[i].second == size) {
+                void *p = k.blocks[i].first;
+                k.blocks.erase(k.blocks.begin() + std::ptrdiff_t(i));
+                k.total -= size;
+                return p;
+            }
+    }
+    return fresh(size);
+}
+
+void longFree(void *p, std::size_t bytes) noexcept
+{
+    if (!p)
+        return;
+    const std::size_t size = blockSize(bytes);
+    if (size >= kKeepFrom) {
+        Kept &k = kept();
+        const std::lock_guard<std::mutex> g(k.lock);
+        if (k.total + size <= kKeepAtMost) {
+            try {
+                k.blocks.emplace_back(p, size);
+                k.total += size;
+                return;
+            } catch (...) {
+                // no room to remember it: given back below
+            }
+        }
+    }
+    release(p, size);
+}
+
+}  // namespace velmora
