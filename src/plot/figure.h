@@ -33,7 +33,8 @@ class Figure : public Artist {
 public:
     // kwargs: figsize ([w, h] inches), dpi, facecolor, edgecolor, linewidth,
     // frameon, tight_layout (bool). Unset values come from the rc parameters.
-    explicit Figure(const Record &kwargs = {}, const RcParams &rc = RcParams::defaults());
+    // rc: the figure's own parameters; by default a copy of the process-wide ones.
+    explicit Figure(const Record &kwargs = {}, const RcParams &rc = RcParams::global());
     ~Figure() override;
     QString class_name() const override { return QStringLiteral("Figure"); }
 

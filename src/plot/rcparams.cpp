@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -119,6 +120,37 @@ const RcParams &RcParams::defaults()
 {
     static const RcParams d;
     return d;
+}
+
+namespace {
+
+struct GlobalParams {
+    QMutex lock;
+    RcParams params;
+};
+
+GlobalParams &globalParams()
+{
+    static GlobalParams g;
+    return g;
+}
+
+} // namespace
+
+RcParams RcParams::global()
+{
+    GlobalParams &g = globalParams();
+    const QMutexLocker locked(&g.lock);
+    return g.params;
+}
+
+void RcParams::use_global_style(const QString &name)
+{
+    GlobalParams &g = globalParams();
+    const QMutexLocker locked(&g.lock);
+    RcParams changed = g.params;
+    changed.use_style(name);   // ValueError before anything changes
+    g.params = std::move(changed);
 }
 
 const Value &RcParams::get(const QString &key) const

@@ -2,9 +2,12 @@
 // rc parameters: the default settings of a figure and everything drawn in it.
 //
 // Every Figure holds its own RcParams (a copy), so styles and rc files change one
-// figure without touching any other and without process-wide state. Keys and
-// values follow matplotlib's rcParams ("lines.linewidth", "axes.prop_cycle", ...);
-// a named style sheet is applied over the current values with use_style.
+// figure without touching any other. A figure made without parameters of its own
+// starts from a copy of the process-wide parameters (global(), matplotlib's
+// rcParams), which are the defaults until a style is applied to them with
+// use_global_style. Keys and values follow matplotlib's rcParams ("lines.linewidth",
+// "axes.prop_cycle", ...); a named style sheet is applied over the current values with
+// use_style.
 #include "core/record.h"
 
 #include <QStringList>
@@ -16,6 +19,13 @@ public:
     // matplotlib's defaults for every key this engine knows.
     RcParams();
     static const RcParams &defaults();
+    // A copy of the process-wide parameters (taken under a lock: any thread may read
+    // them while the GUI thread changes them).
+    static RcParams global();
+    // Applies a named style sheet to the process-wide parameters as use_style does
+    // ("default" restores the defaults); an unknown name changes nothing (ValueError).
+    // Figures made afterwards start from the result; figures made before keep theirs.
+    static void use_global_style(const QString &name);
 
     bool contains(const QString &key) const { return values_.contains(key); }
     // KeyError for an unknown key.

@@ -556,7 +556,16 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
 
     // Table items open in table windows; a double-click on an item opens it.
     windowFactories.insert(QStringLiteral("Table"), [](Velmora &w, const ItemPath &path) {
-        createvlmtable(w.windows(), *w.vlmmodel, path, nullptr, w.defaultsPath, w.skinstyle());
+        const bool opened = w.windows().window(path) == nullptr;
+        VlmTablePanel *panel = createvlmtable(w.windows(), *w.vlmmodel, path, nullptr, w.defaultsPath, w.skinstyle());
+        if (!panel || !opened) return;
+        QPointer<Velmora> self(&w);
+        connect(panel, &VlmTablePanel::resetdataSignal, &w,
+                [self](const Record &info, const std::shared_ptr<NamedSheets> &result) {
+                    if (!self || !result) return;
+                    self->guard(QStringLiteral("resulttableupdate"),
+                                [&] { self->resulttableupdate(info, std::move(*result)); });
+                });
     });
     links_.push_back(connect(tableWidget_PE, &QAbstractItemView::doubleClicked, this, [this] {
         guard(QStringLiteral("alldatatableEntrance"), [this] { alldatatableEntrance(); });

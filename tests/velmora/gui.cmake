@@ -10,7 +10,7 @@ velmora_add_test(test_gui
     ${CMAKE_CURRENT_LIST_DIR}/gui/windowregistry_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gui/update_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/vlmbase/vlmmodel_widgets_test.cpp
-  DEPS velmora_gui Qt6::Test Qt6::Network)
+  DEPS velmora_gui velmora_plot Qt6::Test Qt6::Network)
 
 # Renders the shell for looking at it (run under Xvfb or the offscreen platform):
 # velmora_shell_preview <out.png> [--chinese] [--frameless] [--theme NAME] [--menu OBJECTNAME <menu.png>]

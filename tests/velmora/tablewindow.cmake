@@ -30,7 +30,7 @@ velmora_add_test(test_tablewindow_app
   DEPS velmora_app velmora_tabular velmora_tdms Qt6::Test)
 
 # Renders a table window for looking at it (under xvfb-run -a or the offscreen platform):
-# velmora_table_preview <out.png> [--chinese] [--switch] [--theme <name>] [--width <pixels>] [--tab <index>] [--dialog <dialog.png>]
+# velmora_table_preview <out.png> [--chinese] [--switch] [--theme <name>] [--width <pixels>] [--tab <index>] [--dialog <dialog.png>] [--eval <eval.png>]
 add_executable(velmora_table_preview ${CMAKE_CURRENT_LIST_DIR}/tablewindow/table_preview.cpp)
 target_link_libraries(velmora_table_preview PRIVATE velmora_tablewindow velmora_config velmora_resources Qt6::Test)
 

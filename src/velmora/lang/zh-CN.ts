@@ -3204,10 +3204,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>删除含 NaN 的行</translation>
     </message>
     <message>
-        <source>Expression:</source>
-        <translation>表达式：</translation>
-    </message>
-    <message>
         <source>The sheet %1 could not be copied: %2</source>
         <translation>无法复制工作表 %1：%2</translation>
     </message>
@@ -7258,8 +7254,8 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>没有生成工作表。</translation>
     </message>
     <message>
-        <source>The sheet %1 is not in the workbook.</source>
-        <translation>工作簿中没有工作表 %1。</translation>
+        <source>There is no sheet at tab %1 any more.</source>
+        <translation>第 %1 个标签处已没有工作表。</translation>
     </message>
     <message>
         <source>Date query</source>

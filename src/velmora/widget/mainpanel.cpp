@@ -1403,15 +1403,16 @@ void MainPanel::setwindowstle()
     traceLine(text);
     try {
         Record *general = baseconfig().section(QStringLiteral("General"));
-        if (!general) {
-            baseconfig().setItem(QStringLiteral("General"), Record{{QStringLiteral("windowstyle"), text}});
-            return;
-        }
-        const Value stored = general->value(QStringLiteral("windowstyle"));
+        const Value stored = general ? general->value(QStringLiteral("windowstyle")) : Value();
         if (!stored.isNull() && stored.asString() == text)
             return;
-        general->insert(QStringLiteral("windowstyle"), text);
-        baseconfig().write();
+        if (general) {
+            general->insert(QStringLiteral("windowstyle"), text);
+            baseconfig().write();
+        } else {
+            // Settings without a General section get one; setItem writes the file.
+            baseconfig().setItem(QStringLiteral("General"), Record{{QStringLiteral("windowstyle"), text}});
+        }
     } catch (const std::exception &e) {
         qCWarning(logger).noquote() << "the window style could not be stored:" << errorText(e);
     }
@@ -1435,12 +1436,11 @@ void MainPanel::setpltstyle()
 void MainPanel::applyPltStyle(const QString &name)
 {
     try {
-        // The figure engine keeps no process-wide style: every new figure starts from
-        // the defaults and applies pltstyle. A name is checked by applying it to a
-        // fresh set of defaults.
-        plot::RcParams check;
-        check.use_style(QStringLiteral("default"));
-        check.use_style(name);
+        // The figure library's process-wide style goes back to the defaults first, and
+        // stays there when the name is refused; figures made afterwards without a style
+        // of their own start from it. The figure windows apply pltstyle themselves.
+        plot::RcParams::use_global_style(QStringLiteral("default"));
+        plot::RcParams::use_global_style(name);
         Record *matplotlib = baseconfig().section(QStringLiteral("matplotlib"));
         if (!matplotlib)
             throw KeyError(QStringLiteral("matplotlib"));

@@ -1,6 +1,8 @@
 // Window base choice, themes, icons, window style and plotting style.
 #include "guitest.h"
 
+#include "plot/figure.h"
+#include "plot/rcparams.h"
 #include "velmora/config/configparams.h"
 #include "velmora/widget/basewidget/aboutDlg.h"
 
@@ -325,11 +327,18 @@ TEST(PlotStyle, AValidNameBecomesAOneNameListAndABadOneAlerts)
     EXPECT_EQ(p.pltstyle, Value(List{Value("default")}));
     EXPECT_EQ(setting("matplotlib", "pltstyle"), Value(List{Value("default")}));
 
-    const QStringList choices = MainPanel::pltStyleChoices();
-    if (choices.size() > 1) {
-        p.applyPltStyle(choices[1]);
-        EXPECT_EQ(p.pltstyle, Value(List{Value(choices[1])}));
-    }
+    // The figure library's process-wide style: the defaults, then the chosen sheet over
+    // them, for the figures made afterwards without a style of their own.
+    p.applyPltStyle(QStringLiteral("ggplot"));
+    EXPECT_EQ(p.pltstyle, Value(List{Value("ggplot")}));
+    plot::RcParams ggplot;
+    ggplot.use_style(QStringLiteral("ggplot"));
+    EXPECT_EQ(plot::RcParams::global().record(), ggplot.record());
+    EXPECT_EQ(plot::Figure().rc().text(QStringLiteral("axes.facecolor")), ggplot.text(QStringLiteral("axes.facecolor")));
+    p.applyPltStyle(QStringLiteral("seaborn-v0_8-poster"));   // sizes only: not over ggplot
+    plot::RcParams poster;
+    poster.use_style(QStringLiteral("seaborn-v0_8-poster"));
+    EXPECT_EQ(plot::RcParams::global().record(), poster.record());
 
     const Value before = p.pltstyle;
     auto seen = answerNextMessageBox(QMessageBox::Ok);
@@ -339,6 +348,8 @@ TEST(PlotStyle, AValidNameBecomesAOneNameListAndABadOneAlerts)
     EXPECT_TRUE(seen->text.contains("no-such-style")) << seen->text.toStdString();
     EXPECT_EQ(p.pltstyle, before);
     EXPECT_EQ(setting("matplotlib", "pltstyle"), before);
+    // A refused name leaves the library at its defaults.
+    EXPECT_EQ(plot::RcParams::global().record(), plot::RcParams::defaults().record());
     setSetting("matplotlib", "pltstyle", QStringLiteral("default"));
 }
 

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QDropEvent>
@@ -305,6 +306,144 @@ TEST(QueryWindow, RowsIntoANewSheetWithUndoAndTheReasonOfAFailure)
     EXPECT_FALSE(w->undoStack->canRedo() && w->undoStack->count() > steps);
     EXPECT_EQ(w->compModel->rowCount(), history + 2);   // offered again, like any accepted text
 }
+
+TEST(EvalWindow, SharesTheQueryDialogAndItsHistoryAndWorksOnTheCurrentTab)
+{
+    TableWindow w(bookOf({QStringLiteral("Sheet1"), QStringLiteral("Sheet2")}, 5));
+    w->sheetlistview->setviewsheet(QStringLiteral("Sheet2"));
+    test::acceptExpression(QStringLiteral("A > 20"));
+    trigger(w, "actiondatalookup");
+    const QString query = w.book->datalist().back();
+    w->sheetlistview->setviewsheet(QStringLiteral("Sheet2"));
+
+    QString title;
+    QStringList variables, offered;
+    QCompleter *completer = nullptr;
+    whenModal([&](QWidget *dialog) {
+        auto *eval = qobject_cast<DataLookupdailog *>(dialog);
+        ASSERT_NE(eval, nullptr) << "the eval asks in the query dialog";
+        title = eval->windowTitle();
+        for (const QAction *a : eval->varmenu->actions()) variables << a->text();
+        completer = eval->lineEdit->completer();
+        // The query typed before is offered again.
+        eval->lineEdit->setText(QStringLiteral("A >"));
+        completer->setCompletionPrefix(QStringLiteral("A >"));
+        for (int r = 0; completer->setCurrentRow(r); ++r) offered << completer->currentCompletion();
+        eval->lineEdit->clear();
+        QTest::keyClicks(eval->lineEdit, QStringLiteral("D = A * 2"));
+        clickOk(dialog);
+    });
+    trigger(w, "actionEval");
+    EXPECT_EQ(title, QStringLiteral("Data Eval"));
+    EXPECT_EQ(variables, (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(completer, w->linecompleter);
+    EXPECT_TRUE(offered.contains(QStringLiteral("A > 20"))) << offered.join(u'|').toStdString();
+
+    // The step works on the tab that was current, whatever the user looks at later.
+    const VlmArray &sheet2 = w.book->at(QStringLiteral("Sheet2"));
+    ASSERT_EQ(sheet2.colcount(), 4);
+    EXPECT_DOUBLE_EQ(sheet2.data().iat(3, 3).toDouble(), 60.0);
+    const auto *step = dynamic_cast<const Dataevalcommand *>(w->undoStack->command(w->undoStack->index() - 1));
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->sheetindex, 1);
+    w->sheetlistview->setviewsheet(query);
+    w->undoStack->undo();
+    EXPECT_EQ(*w.book->currentdataindex, QStringLiteral("Sheet2"));
+    EXPECT_EQ(w.book->at(QStringLiteral("Sheet2")).colcount(), 3);
+
+    // The eval expression is offered in the query dialog in turn.
+    QStringList queried;
+    whenModal([&](QWidget *dialog) {
+        auto *lookup = qobject_cast<DataLookupdailog *>(dialog);
+        ASSERT_NE(lookup, nullptr);
+        QCompleter *c = lookup->lineEdit->completer();
+        c->setCompletionPrefix(QStringLiteral("D ="));
+        for (int r = 0; c->setCurrentRow(r); ++r) queried << c->currentCompletion();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    trigger(w, "actiondatalookup");
+    EXPECT_EQ(queried, QStringList{"D = A * 2"});
+}
+
+// Which tabs a step selects, each selection showing its sheet from the first page: the
+// source tab (by position) first for the steps computed from the current sheet, then the
+// new sheet's tab for the pivot, the value counts and the unpivot only.
+struct TabCase {
+    const char *name;
+    std::function<QUndoCommand *(VlmTablePanel *)> make;
+    int selections;
+};
+
+std::vector<TabCase> tabCases()
+{
+    using W = VlmTablePanel *;
+    auto record = [](std::initializer_list<std::pair<QString, Value>> entries) {
+        Record r;
+        for (const auto &[k, v] : entries) r.insert(k, v);
+        return r;
+    };
+    return {
+        {"Pivot", [](W w) { return new Pivotcommand(w, PivotInfo{{"signalLabel"}, {"Time"}, {"Current"}, "sum"}); }, 2},
+        {"ValueCount", [](W w) { return new ValueCountcommand(w, 0); }, 2},
+        {"UnPivot", [](W w) { return new UnPivotcommand(w, UnpivotInfo{{"signalLabel"}, {"Current"}}); }, 2},
+        {"TimeSum", [](W w) { return new TimeSumcommand(w, 1.0); }, 1},
+        {"DataLookup", [](W w) { return new DataLookupcommand(w, QStringLiteral("A > 1")); }, 1},
+        {"Cov", [](W w) { return new Covcommand(w, test::numberSheet(2, 2), QStringLiteral("S_cov")); }, 0},
+        {"Concat",
+         [record](W w) {
+             return new Concatcommand(w, record({{"sheetlist", Value(QStringList{"S", "T"})}, {"colindex", Value(false)},
+                                                 {"ignore_index", Value(true)}, {"axis", Value(0)},
+                                                 {"join", Value("outer")}, {"keys", Value()}}));
+         },
+         0},
+        {"Merge",
+         [record](W w) {
+             return new Mergecommand(w, record({{"left", Value("S")}, {"right", Value("T")}, {"colindex", Value("Header")},
+                                                {"how", Value("inner")}, {"on", Value(QStringList{"A"})}}));
+         },
+         0},
+    };
+}
+
+class DerivedSheetTabs : public ::testing::TestWithParam<TabCase> {};
+
+TEST_P(DerivedSheetTabs, SourceTabAgainThenTheNewOneOnlyForReshapes)
+{
+    // S: signal labels 1, 1, 1, 2, 2, 2 with currents and times; T: its copy.
+    VlmArray sheet = test::numberSheet(6, 3);
+    sheet.data().set(frame::Scalar("A"), frame::ColumnInput(std::vector<double>{1, 1, 1, 2, 2, 2}));
+    sheet.setNames(QStringList{"signalLabel", "Current", "Time"});
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("S"), sheet.deepcopy());
+    book->addsheet(QStringLiteral("T"), std::move(sheet));
+    book->updateViewsheet(QStringLiteral("S"));
+    TableWindow w(book);
+    test::TabSelections selections(w->sheetlistview);
+    ASSERT_TRUE(w->pushCommand(GetParam().make(w.panel.get()))) << (w.dialogs->warnings.empty() ? "" : w.dialogs->warnings[0].toStdString());
+    EXPECT_EQ(selections.count(), GetParam().selections);
+    const QString added = w.book->datalist().back();
+    EXPECT_EQ(*w.book->currentdataindex, added);
+    EXPECT_EQ(w->sheetlistview->currentIndex().data().toString(), added);   // marked all the same
+
+    // The source is found by its tab: a redo after its sheet was renamed outside the
+    // window still computes from it.
+    const bool fromSource = GetParam().selections > 0;
+    w->undoStack->undo();
+    if (fromSource) {
+        ASSERT_TRUE(w.book->updatesheetname(QStringLiteral("S"), QStringLiteral("R")));
+        w.book->moveTo(QStringLiteral("R"), 0);
+        w->reset();
+    }
+    w->sheetlistview->setviewsheet(QStringLiteral("T"));
+    selections.clear();
+    w->undoStack->redo();
+    EXPECT_EQ(selections.count(), GetParam().selections);
+    EXPECT_EQ(w.book->size(), 3) << w.book->datalist().join(u',').toStdString();
+    EXPECT_TRUE(w.dialogs->warnings.empty()) << (w.dialogs->warnings.empty() ? "" : w.dialogs->warnings[0].toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, DerivedSheetTabs, ::testing::ValuesIn(tabCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(QueryDialog, MenusInsertAtTheCursor)
 {

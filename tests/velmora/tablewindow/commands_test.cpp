@@ -56,7 +56,10 @@ std::vector<CommandCase> commandCases()
     using W = VlmTablePanel *;
     return {
         {"Dataeval", "Data Eval", Back::Both,
-         [](W w) { return new Dataevalcommand(w, QStringLiteral("%1 = %2 * 2").arg(name(w, 2), name(w, 1))); }},
+         [](W w) {
+             return new Dataevalcommand(w, QStringLiteral("%1 = %2 * 2").arg(name(w, 2), name(w, 1)),
+                                        w->sheetlistview->currentIndex().row());
+         }},
         {"Edittablevalue", "Edit Cell", Back::Both,
          [](W w) { return new Edittablevaluecommand(w, CellEdit{frame::Scalar(11.0), frame::Scalar(5.0), 1, 1, "data"}); }},
         {"Paste", "paste", Back::Both,

@@ -191,7 +191,7 @@ TEST(TableEdits, CopiedRangePastesBackAsTheSameValues)
 // An edit that changes values, header and attributes, then fails.
 class HalfWayEdit : public SheetEditCommand {
 public:
-    explicit HalfWayEdit(VlmTablePanel *table) : SheetEditCommand(table, QStringLiteral("half")) {}
+    explicit HalfWayEdit(VlmTablePanel *table) : SheetEditCommand(table, "half") {}
 
 protected:
     bool apply(VlmArray &sheet) override

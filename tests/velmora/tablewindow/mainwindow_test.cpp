@@ -121,5 +121,30 @@ TEST(TableItems, EventsCountFollowsRowsDeletedInTheWindow)
     EXPECT_EQ(events.data().toString(), QStringLiteral("40"));
 }
 
+// The window's resetdataSignal reaches the main window's refresh of the item's sheets,
+// once however often the window was brought forward.
+TEST(TableItems, ResetDataSignalReplacesTheItemsSheets)
+{
+    Window w;
+    w->window()->show();
+    auto book = workbook({QStringLiteral("S1"), QStringLiteral("S2")});
+    book->updateViewsheet(QStringLiteral("S1"));
+    w->vlmmodel->addTableItem(book, QStringLiteral("result"));
+    test::selectTree(*w, "Folder1", "Table");
+    doubleClickRow(*w, 0);
+    doubleClickRow(*w, 0);
+    const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("result"), std::nullopt};
+    auto *panel = dynamic_cast<VlmTablePanel *>(w->windows().window(path));
+    ASSERT_NE(panel, nullptr);
+
+    VlmTbModel donor;
+    donor.addnewsheet(QStringLiteral("S1"), 3, 5);
+    auto sheets = std::make_shared<NamedSheets>();
+    sheets->emplace_back(QStringLiteral("S1"), std::move(donor.at(QStringLiteral("S1"))));
+    emit panel->resetdataSignal(path.toLocator(), sheets);
+    EXPECT_EQ(book->datalist(), QStringList{QStringLiteral("S1")});
+    EXPECT_EQ(book->at(QStringLiteral("S1")).rowcount(), 5);
+}
+
 } // namespace
 } // namespace velmora

@@ -1,6 +1,8 @@
 // Renders a table window for looking at it (under xvfb-run -a or the offscreen platform):
 //   velmora_table_preview <out.png> [--chinese] [--switch] [--theme <name>] [--width <pixels>]
-//                         [--tab <index>] [--dialog <dialog.png>]
+//                         [--tab <index>] [--dialog <dialog.png>] [--eval <eval.png>]
+// --eval opens the Eval action's dialog and writes it, and <eval>-history.png, the
+// completer's list of earlier expressions.
 // The window sits in a document area of a main window that carries the theme's style
 // sheet, as in the program; --switch builds it in English and then switches the
 // interface to Chinese while it is open. <out>-strip.png is the tool strip three times
@@ -15,6 +17,9 @@
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
 #include <QApplication>
+#include <QCompleter>
+#include <QStandardItem>
+#include <QTimer>
 #include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -32,12 +37,12 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         std::fprintf(stderr, "usage: velmora_table_preview <out.png> [--chinese] [--switch] [--theme <name>] "
-                             "[--width <pixels>] [--tab <index>] [--dialog <dialog.png>]\n");
+                             "[--width <pixels>] [--tab <index>] [--dialog <dialog.png>] [--eval <eval.png>]\n");
         return 2;
     }
     const QString out = args.takeFirst();
     bool chinese = false, switchLanguage = false;
-    QString dialogOut;
+    QString dialogOut, evalOut;
     int width = 1100, tab = 0;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
@@ -47,6 +52,7 @@ int main(int argc, char **argv)
         else if (a == u"--width" && !args.isEmpty()) width = args.takeFirst().toInt();
         else if (a == u"--tab" && !args.isEmpty()) tab = args.takeFirst().toInt();
         else if (a == u"--dialog" && !args.isEmpty()) dialogOut = args.takeFirst();
+        else if (a == u"--eval" && !args.isEmpty()) evalOut = args.takeFirst();
     }
     QApplication::setStyle(QStringLiteral("Fusion"));
     QTranslator translator;
@@ -86,6 +92,9 @@ int main(int argc, char **argv)
     host.resize(width + 20, 700);
     host.show();
     sub->showMaximized();
+    // One step to undo (made before a switch of language, when there is one).
+    panel.htview->selectColumn(2);
+    panel.setaslabel(QStringLiteral("yerr"));
     if (switchLanguage && translator.load(QString::fromLatin1(lang_resources::kChineseTranslation)))
         QCoreApplication::installTranslator(&translator);
     panel.updatelog(QStringLiteral("| stat | current |\n|---|---|\n| mean | 118.2 |\n| std | 0.7 |\n"),
@@ -102,6 +111,23 @@ int main(int argc, char **argv)
     QString stripOut = out;
     stripOut.replace(QStringLiteral(".png"), QStringLiteral("-strip.png"));
     strip.scaled(strip.size() * 3, Qt::KeepAspectRatio, Qt::FastTransformation).save(stripOut);
+    if (!evalOut.isEmpty()) {
+        // The eval dialog as the action opens it, offering an earlier query.
+        panel.compModel->appendRow(new QStandardItem(QStringLiteral("B > 100")));
+        QTimer::singleShot(300, [&] {
+            auto *d = qobject_cast<DataLookupdailog *>(QApplication::activeModalWidget());
+            if (!d) return;
+            QTest::keyClicks(d->lineEdit, QStringLiteral("> 1"));
+            QTest::qWait(300);
+            d->grab().save(evalOut);
+            QString popupOut = evalOut;
+            popupOut.replace(QStringLiteral(".png"), QStringLiteral("-history.png"));
+            if (QWidget *popup = d->lineEdit->completer()->popup(); popup && popup->isVisible())
+                popup->grab().save(popupOut);
+            d->reject();
+        });
+        panel.actioncontainer.value(QStringLiteral("actionEval"))->trigger();
+    }
     if (!dialogOut.isEmpty()) {
         SynthesizeData dialog(&panel);
         dialog.show();

@@ -1,7 +1,13 @@
 #include "tablefixture.h"
 #include "velmora/lang/lang_resources.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,6 +60,45 @@ std::optional<GenerateParm> ScriptedTableDialogs::generateSheet(QWidget *)
     generated.pop_front();
     if (!answered) return std::nullopt;
     return parm;
+}
+
+TabSelections::TabSelections(MyListview *tabs) : spy_(tabs->selectionModel(), &QItemSelectionModel::selectionChanged) {}
+
+int TabSelections::count() const
+{
+    // setselect tells the listeners itself, with empty selections.
+    int n = 0;
+    for (const QList<QVariant> &args : spy_)
+        if (args.at(0).value<QItemSelection>().isEmpty() && args.at(1).value<QItemSelection>().isEmpty()) ++n;
+    return n;
+}
+
+void TabSelections::clear() { spy_.clear(); }
+
+void whenModal(std::function<void(QWidget *)> drive)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, drive] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        drive(w);
+    });
+    timer->start();
+}
+
+void acceptExpression(const QString &text)
+{
+    whenModal([text](QWidget *dialog) {
+        auto *line = dialog->findChild<QLineEdit *>(QStringLiteral("querylineEdit"));
+        ASSERT_NE(line, nullptr) << "no expression dialog";
+        QTest::keyClicks(line, text);
+        auto *box = dialog->findChild<QDialogButtonBox *>();
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
 }
 
 TableWindow::TableWindow(std::shared_ptr<VlmTbModel> book_, const QString &item) : book(std::move(book_))

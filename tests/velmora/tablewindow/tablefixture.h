@@ -5,12 +5,18 @@
 #include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 
+#include <QSignalSpy>
 #include <QTranslator>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace velmora {
+class MyListview;
+}
 
 namespace velmora::test {
 
@@ -41,6 +47,23 @@ struct TableWindow {
     ScriptedTableDialogs *dialogs = nullptr;
     VlmTablePanel *operator->() const { return panel.get(); }
 };
+
+// Records the window's selections of a tab (MyListview::setselect, each of which shows
+// the tab's sheet from its first page), not the selection changes Qt reports besides.
+class TabSelections {
+public:
+    explicit TabSelections(MyListview *tabs);
+    int count() const;
+    void clear();
+
+private:
+    QSignalSpy spy_;
+};
+
+// Runs `drive` on the next modal dialog as soon as it is shown.
+void whenModal(std::function<void(QWidget *)> drive);
+// Types `text` into the next expression dialog (query or eval) and accepts it.
+void acceptExpression(const QString &text);
 
 // The program's Chinese catalogue installed while the object lives (the switch reaches
 // the open windows before the constructor and the destructor return).

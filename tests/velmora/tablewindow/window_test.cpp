@@ -10,8 +10,10 @@
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/mainpanel.h"
+#include "velmora/widget/basewidget/vlmqtpanel.h"
 
 #include <QApplication>
+#include <QCommonStyle>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -131,13 +134,13 @@ TEST(TableWindow, ColumnActionsWorkOnTheHeaderSelectionWithUndo)
     EXPECT_EQ(w.book->viewdf().colcount(), 3);
     EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 2, 2), 22.0);
 
-    w.dialogs->texts.push_back(QStringLiteral("%1 = %2 * 2").arg(w.book->viewdf().names()[2], w.book->viewdf().names()[0]));
+    test::acceptExpression(QStringLiteral("%1 = %2 * 2").arg(w.book->viewdf().names()[2], w.book->viewdf().names()[0]));
     w->actioncontainer.value(QStringLiteral("actionEval"))->trigger();
     EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 3, 2), 60.0);
     // An expression that fails is shown and leaves no undo step: undo still takes back
     // the last good one.
     const int steps = w->undoStack->count();
-    w.dialogs->texts.push_back(QStringLiteral("nosuch * 2 +"));
+    test::acceptExpression(QStringLiteral("nosuch * 2 +"));
     w->actioncontainer.value(QStringLiteral("actionEval"))->trigger();
     EXPECT_EQ(w->undoStack->count(), steps);
     EXPECT_EQ(w.dialogs->warnings.size(), 1u);
@@ -422,6 +425,141 @@ TEST(TableWindow, AddsEmptyAndGeneratedSheetsAndDeletesWithUndo)
     w->deletesheet();
     w->deletesheet();
     EXPECT_EQ(w.book->size(), 1);
+}
+
+// The whole-sheet steps: the tab selections each makes (every one shows its sheet from
+// the first page), and the sheet current after its undo when the user had picked
+// another tab before it.
+struct WholeSheetCase {
+    const char *name;
+    std::function<void(TableWindow &)> step;
+    int selections;
+    const char *pickedBeforeUndo;   // null: none picked
+    const char *currentAfterUndo;
+    int undoSelections;
+};
+
+std::vector<WholeSheetCase> wholeSheetCases()
+{
+    return {
+        {"NewSheet", [](TableWindow &w) { w->addsheet(); }, 1, "B", "B", 0},
+        {"DataSheet",
+         [](TableWindow &w) {
+             SynthesizeData dialog;
+             dialog.spinBox_rows->setValue(4);
+             dialog.radioButton_line->setChecked(true);
+             w.dialogs->generated.push_back(dialog.result());
+             w->generatesheet();
+         },
+         0, "B", "B", 0},
+        {"Dropped",
+         [](TableWindow &w) { w->pushCommand(new Addsheetwithallinfocommand(w.panel.get(), QStringLiteral("X"), numberSheet(3, 2))); },
+         0, "B", "B", 0},
+        // The copy of the current sheet C, its tab selected first; the copy was current,
+        // so undo leaves the first sheet current.
+        {"CopySheet", [](TableWindow &w) { w->copysheet(); }, 1, nullptr, "A", 0},
+        {"Rename", [](TableWindow &w) { w->editsheetname(QStringLiteral("C"), QStringLiteral("D")); }, 0, nullptr, "C", 0},
+        {"Delete", [](TableWindow &w) { w->deletesheet(); }, 1, nullptr, "C", 1},
+    };
+}
+
+class WholeSheetTabs : public ::testing::TestWithParam<WholeSheetCase> {};
+
+TEST_P(WholeSheetTabs, SelectOnlyTheTabsTheirStepsName)
+{
+    const WholeSheetCase &c = GetParam();
+    TableWindow w(bookOf({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    w->sheetlistview->setviewsheet(QStringLiteral("C"));
+    test::TabSelections selections(w->sheetlistview);
+    c.step(w);
+    ASSERT_TRUE(w.dialogs->warnings.empty()) << w.dialogs->warnings[0].toStdString();
+    ASSERT_EQ(w->undoStack->count(), 1);
+    EXPECT_EQ(selections.count(), c.selections);
+    // The tab of the sheet shown is marked all the same.
+    EXPECT_EQ(w->sheetlistview->currentIndex().data().toString(), *w.book->currentdataindex);
+
+    if (c.pickedBeforeUndo) w->sheetlistview->setviewsheet(QString::fromLatin1(c.pickedBeforeUndo));
+    selections.clear();
+    w->undoStack->undo();
+    EXPECT_EQ(*w.book->currentdataindex, QString::fromLatin1(c.currentAfterUndo));
+    EXPECT_EQ(w->sheetlistview->currentIndex().data().toString(), QString::fromLatin1(c.currentAfterUndo));
+    EXPECT_EQ(selections.count(), c.undoSelections);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, WholeSheetTabs, ::testing::ValuesIn(wholeSheetCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TableWindow, FuncRowAssignsToTheColumnByItsLetter)
+{
+    auto book = bookOf({QStringLiteral("A"), QStringLiteral("B")}, 4);
+    book->at(QStringLiteral("B")).setNames(QStringList{QStringLiteral("time"), QStringLiteral("level"), QStringLiteral("gain")});
+    TableWindow w(book);
+    w->sheetlistview->setviewsheet(QStringLiteral("B"));
+    // The third column's Func cell: C = A * 2 whatever the columns are called.
+    typeInto(w->htview, w->htview->htmodel->index(3, 2), QStringLiteral("A*2"));
+    const VlmArray &sheet = w.book->at(QStringLiteral("B"));
+    ASSERT_TRUE(w.dialogs->warnings.empty()) << w.dialogs->warnings[0].toStdString();
+    EXPECT_EQ(sheet.colcount(), 3);
+    EXPECT_EQ(sheet.names()[2], QStringLiteral("gain"));
+    EXPECT_DOUBLE_EQ(sheet.data().iat(3, 2).toDouble(), 60.0);
+    EXPECT_EQ(w->undoStack->undoText(), QStringLiteral("Data Eval"));
+    const auto *step = dynamic_cast<const Dataevalcommand *>(w->undoStack->command(0));
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->exper, QStringLiteral("C=A*2"));
+    EXPECT_EQ(step->sheetindex, 1);
+    w->undoStack->undo();
+    EXPECT_DOUBLE_EQ(w.book->at(QStringLiteral("B")).data().iat(3, 2).toDouble(), 32.0);
+}
+
+TEST(TableWindow, AddOneActionBuildsAnActionByTheCatalogueRules)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}));
+    VLMAction *loose = w->addoneAction(QStringLiteral("actionloose"), QStringLiteral("Loose"), nullptr);
+    EXPECT_TRUE(loose->associatedObjects().isEmpty());
+    loose->trigger();   // runs nothing
+    EXPECT_EQ(w->undoStack->count(), 0);
+
+    QToolBar bar;
+    VLMAction *add = w->addoneAction(QStringLiteral("actionadd"), QStringLiteral("Add"), &bar, true, &VlmTablePanel::addsheet);
+    EXPECT_EQ(add->objectName(), QStringLiteral("actionadd"));
+    EXPECT_EQ(add->toolTip(), QStringLiteral("Add"));
+    EXPECT_TRUE(add->isCheckable());
+    EXPECT_TRUE(bar.actions().contains(add));
+    add->trigger();
+    EXPECT_EQ(w.book->size(), 2);
+    EXPECT_FALSE(w->actioncontainer.contains(QStringLiteral("actionadd")));
+}
+
+// A base style that records where it is asked to draw.
+class RecordingStyle : public QCommonStyle {
+public:
+    mutable std::vector<QRect> drawn;
+    void drawPrimitive(PrimitiveElement, const QStyleOption *option, QPainter *, const QWidget *) const override
+    {
+        drawn.push_back(option->rect);
+    }
+};
+
+TEST(TableViews, ProxyStyleDrawsTheDropIndicatorAcrossTheView)
+{
+    auto *base = new RecordingStyle;
+    MyStyle style(base);   // owns the base
+    QWidget view;
+    view.resize(240, 100);
+    QImage canvas(4, 4, QImage::Format_ARGB32);
+    QPainter painter(&canvas);
+    QStyleOption option;
+    option.rect = QRect(30, 40, 50, 2);
+    style.drawPrimitive(QStyle::PE_IndicatorItemViewItemDrop, &option, &painter, &view);
+    style.drawPrimitive(QStyle::PE_IndicatorItemViewItemDrop, &option, &painter);
+    style.drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, &view);
+    option.rect = QRect();
+    style.drawPrimitive(QStyle::PE_IndicatorItemViewItemDrop, &option, &painter, &view);
+    ASSERT_EQ(base->drawn.size(), 4u);
+    EXPECT_EQ(base->drawn[0], QRect(QPoint(0, 40), QPoint(240, 41)));
+    EXPECT_EQ(base->drawn[1], QRect(QPoint(0, 40), QPoint(79, 41)));   // no widget: the right edge stays
+    EXPECT_EQ(base->drawn[2], QRect(30, 40, 50, 2));                    // other elements as they come
+    EXPECT_TRUE(base->drawn[3].isNull());
 }
 
 TEST(TableWindow, WorkbookWithoutSheetsOpensAndTakesANewOne)
@@ -796,7 +934,8 @@ TEST(TableWindow, OpenWindowFollowsASwitchOfLanguage)
         EXPECT_EQ(tabs(), (QStringList{"数据", "计算", "工作表"}));
         EXPECT_EQ(ascending->text(), QStringLiteral("升序"));
         EXPECT_EQ(ascending->toolTip(), QStringLiteral("升序"));
-        EXPECT_TRUE(w->undoAction->text().startsWith(QStringLiteral("撤销 "))) << w->undoAction->text().toStdString();
+        // The step made in English reads in Chinese too.
+        EXPECT_EQ(w->undoAction->text(), QStringLiteral("撤销 编辑单元格"));
         EXPECT_EQ(w->redoAction->text(), QStringLiteral("重做"));
         EXPECT_EQ(w->tabtool->sheetinfolabel->text(), QStringLiteral("行：3，列：3"));
         EXPECT_EQ(rowLabels(), (QStringList{"名称", "单位", "类型", "函数"}));

@@ -305,7 +305,7 @@ std::shared_ptr<VlmSamData> readAbf(const QString &filename, const uchar *map, q
                                 .arg(secs / 60 % 60, 2, 10, QLatin1Char('0'))
                                 .arg(secs % 60, 2, 10, QLatin1Char('0')));
     info.insert("operationmode", L.mode);
-    result->setFileinfo(info);
+    result->fileinfo(info);
     return result;
 }
 

@@ -43,7 +43,7 @@ std::shared_ptr<VlmSamData> PureData_io::read() const
     NdArray samples = NdArray::readOnlyView(std::move(map), bytes.data(), DType::Float32, {bytes.size() / 4});
 
     auto result = std::make_shared<VlmSamData>();
-    result->setFileinfo(fileTimes(*filename));
+    result->fileinfo(fileTimes(*filename));
     Record info;
     info.insert("channelname", QStringLiteral("Current"));
     info.insert("unit", unit);

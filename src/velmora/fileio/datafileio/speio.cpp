@@ -68,7 +68,7 @@ std::shared_ptr<VlmSpeData> readSpe(const QString &filename, std::span<const std
     info.insert("CWL", h.CWL);
     info.insert("Grating", h.Grating);
     info.insert("BG", h.BG);
-    result->setFileinfo(info);
+    result->fileinfo(info);
     result->setWavelength(wavelength);
     for (qint64 k = 0; k < frames; ++k) {
         Record region;

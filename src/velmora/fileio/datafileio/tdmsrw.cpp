@@ -124,7 +124,7 @@ std::shared_ptr<VlmSamData> Tdms_io::read(QString *shortfall) const
     }
     Record info = fileTimes(*filename);
     info.update(file.properties);
-    result->setFileinfo(info);
+    result->fileinfo(info);
     return result;
 }
 

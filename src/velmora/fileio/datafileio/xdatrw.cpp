@@ -184,7 +184,7 @@ std::shared_ptr<VlmSamData> Xdat_io::read() const
     info.insert("fileversion", header.at("Version"));
     info.insert("filedate", filedate);
     info.insert("filetime", filetime);
-    result->setFileinfo(info);
+    result->fileinfo(info);
     return result;
 }
 

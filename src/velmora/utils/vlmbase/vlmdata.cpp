@@ -706,7 +706,7 @@ std::shared_ptr<VlmSamData> loadsampdataitem(const h5::Group &itemgroup, qint64 
 {
     auto item = std::make_shared<VlmSamData>();
     const h5::Attributes attrs = itemgroup.attrs();
-    item->setFileinfo(attrs.readRecord(QStringLiteral("fileinfo")));
+    item->fileinfo(attrs.readRecord(QStringLiteral("fileinfo")));
     const QStringList sweepnames = attrs.contains(kSweepList)
                                        ? attrs.readTexts(kSweepList)
                                        : numericorder(itemgroup.childNames(h5::NodeKind::Group), 5);

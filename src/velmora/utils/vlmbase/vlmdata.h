@@ -188,6 +188,7 @@ public:
     qint64 sweepcounts() const override { return size(); }
     Record &fileinfo() override { return info_; }
     const Record &fileinfo() const override { return info_; }
+    using VlmDataItem::fileinfo;   // the write accessor
     // "key:value" per entry, joined by "\n".
     QString fileinfo_totext() const;
     // Memory-size text of all sweeps' samples, added up afresh.

@@ -306,8 +306,11 @@ public:
     // The item's own information record (not a copy).
     virtual Record &fileinfo() = 0;
     virtual const Record &fileinfo() const = 0;
-    // Merges info into the record: keys of info added or replaced in place, others kept.
-    void setFileinfo(const Record &info) { fileinfo().update(info); }
+    // The write accessor: merges info into the record, keys of info added or replaced in
+    // place, others kept; the record is never emptied or replaced whole.
+    void fileinfo(const Record &info) { fileinfo().update(info); }
+    // The same merge under its older name.
+    void setFileinfo(const Record &info) { fileinfo(info); }
     // The information value under "filename"; KeyError when absent.
     Value filename() const { return fileinfo().at(QStringLiteral("filename")); }
     // Memory-size text of the sample data.

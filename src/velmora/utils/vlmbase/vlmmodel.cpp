@@ -572,7 +572,7 @@ bool VLMModel::editComment(int row, int column, const QString &text)
         Reset reset(this);
         const QString name = viewitem.at(size_t(row)).at(0).asString();
         // The Comments column shows the measurement's file name: the edit goes there.
-        currentFolder().Data.at(name)->setFileinfo(Record{{QStringLiteral("filename"), text}});
+        currentFolder().Data.at(name)->fileinfo(Record{{QStringLiteral("filename"), text}});
         document_.touched();
         viewitem[size_t(row)][size_t(column - 1)] = Value(text);
         emit projectchanged(true);

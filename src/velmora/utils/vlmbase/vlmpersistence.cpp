@@ -1108,7 +1108,7 @@ void VLMModel::mergedatas()
         channels.insert(QStringLiteral("ch%1").arg(i), VlmChannel(concatenate(parts[size_t(i)]), std::move(infos[size_t(i)])));
     auto merged = std::make_shared<VlmSamData>();
     merged->insert(QStringLiteral("sweep0"), VlmDataSweep(std::move(channels), QStringLiteral("sweep0")));
-    merged->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("merged_datas")},
+    merged->fileinfo(Record{{QStringLiteral("filename"), QStringLiteral("merged_datas")},
                                {QStringLiteral("createdBy"), QStringLiteral("Velmora")}});
     addDataItem(merged, merged->fileinfo().at(QStringLiteral("filename")).toString());
 }

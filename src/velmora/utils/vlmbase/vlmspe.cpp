@@ -248,7 +248,7 @@ std::shared_ptr<VlmSpeData> loadspedataitem(const h5::Group &itemgroup, qint64 v
 {
     auto item = std::make_shared<VlmSpeData>();
     const h5::Attributes attrs = itemgroup.attrs();
-    item->setFileinfo(attrs.readRecord(QStringLiteral("fileinfo")));
+    item->fileinfo(attrs.readRecord(QStringLiteral("fileinfo")));
     const NdArray wavelength = readndarray(itemgroup.dataset(QStringLiteral("wavelength")));
     item->setWavelength(wavelength);
     const QStringList framenames = version >= kListedStoreVersion

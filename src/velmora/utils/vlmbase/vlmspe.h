@@ -132,6 +132,7 @@ public:
 
     Record &fileinfo() override { return info_; }
     const Record &fileinfo() const override { return info_; }
+    using VlmDataItem::fileinfo;   // the write accessor
     // The information value under "senserPixel"; KeyError when absent.
     Value sensorsize() const { return info_.at(QStringLiteral("senserPixel")); }
     QString memusage() const override;

@@ -22,8 +22,9 @@ QString currentSheetName(VlmTablePanel *table)
     return *name;
 }
 
-DerivedSheetCommand::DerivedSheetCommand(VlmTablePanel *table_, const QString &text, std::optional<QString> source)
-    : SheetCommand(table_, text), sheetname(std::move(source))
+DerivedSheetCommand::DerivedSheetCommand(VlmTablePanel *table_, const char *text, bool source, NewTab newtab)
+    : SheetCommand(table_, text), sheetname(source ? std::optional<QString>(currentSheetName(table_)) : std::nullopt),
+      sheetindex(source ? currentSheetindex() : -1), newtab_(newtab)
 {
 }
 
@@ -32,11 +33,7 @@ QString DerivedSheetCommand::refusal(VlmTbModel &) const { return QCoreApplicati
 void DerivedSheetCommand::doRedo()
 {
     VlmTbModel &book = table->workbook();
-    if (sheetname) {
-        if (!book.contains(*sheetname)) throw KeyError(QCoreApplication::translate("VlmTablePanel", "The sheet %1 is not in the workbook.").arg(*sheetname));
-        table->sheetlistview->setviewsheet(*sheetname);
-        book.updateViewsheet(*sheetname);
-    }
+    if (sheetname) selectTab(sheetindex);
     const std::optional<QString> before = book.currentdataindex;
     SheetName added;
     try {
@@ -47,13 +44,14 @@ void DerivedSheetCommand::doRedo()
         throw;
     }
     if (!added.ok || !added.payload) {
+        // A computation that adds nothing is told with its reason, not dropped silently.
         if (before) book.updateViewsheet(*before);
         throw ValueError(refusal(book));
     }
     newsheetname = added.payload;
     table->reset();
     // The tab strip follows the new sheet, which the workbook made current.
-    table->sheetlistview->setviewsheet(*newsheetname);
+    if (newtab_ == NewTab::Selected) table->sheetlistview->setviewsheet(*newsheetname);
 }
 
 void DerivedSheetCommand::doUndo()
@@ -64,7 +62,7 @@ void DerivedSheetCommand::doUndo()
 }
 
 DataLookupcommand::DataLookupcommand(VlmTablePanel *table_, const QString &exper_)
-    : DerivedSheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "Date query"), currentSheetName(table_)), exper(exper_)
+    : DerivedSheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Date query"), true), exper(exper_)
 {
 }
 
@@ -82,7 +80,7 @@ QString DataLookupcommand::refusal(VlmTbModel &book) const
 }
 
 Pivotcommand::Pivotcommand(VlmTablePanel *table_, const PivotInfo &info)
-    : DerivedSheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "Pivot"), currentSheetName(table_)), pivotinfo(info),
+    : DerivedSheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Pivot"), true, NewTab::Selected), pivotinfo(info),
       agg_(frame::aggFromName(info.aggfunc))   // ValueError before anything is pushed
 {
 }
@@ -95,7 +93,7 @@ SheetName Pivotcommand::derive(VlmTbModel &book)
 QString Pivotcommand::refusal(VlmTbModel &) const { return QCoreApplication::translate("VlmTablePanel", "The pivot table cannot be made from these fields."); }
 
 ValueCountcommand::ValueCountcommand(VlmTablePanel *table_, int columnindex_)
-    : DerivedSheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "Value Count"), currentSheetName(table_)), columnindex(columnindex_)
+    : DerivedSheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Value Count"), true, NewTab::Selected), columnindex(columnindex_)
 {
 }
 
@@ -104,7 +102,7 @@ SheetName ValueCountcommand::derive(VlmTbModel &book) { return book.valuecounts(
 QString ValueCountcommand::refusal(VlmTbModel &) const { return QCoreApplication::translate("VlmTablePanel", "The values of this column cannot be counted."); }
 
 UnPivotcommand::UnPivotcommand(VlmTablePanel *table_, const UnpivotInfo &info)
-    : DerivedSheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "UnPivot"), currentSheetName(table_)), unpivotinfo(info)
+    : DerivedSheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "UnPivot"), true, NewTab::Selected), unpivotinfo(info)
 {
 }
 
@@ -118,7 +116,7 @@ SheetName UnPivotcommand::derive(VlmTbModel &book)
 QString UnPivotcommand::refusal(VlmTbModel &) const { return QCoreApplication::translate("VlmTablePanel", "The sheet cannot be unpivoted with these fields."); }
 
 TimeSumcommand::TimeSumcommand(VlmTablePanel *table_, double value_)
-    : DerivedSheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "timesum"), currentSheetName(table_)), value(value_)
+    : DerivedSheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "timesum"), true), value(value_)
 {
 }
 
@@ -127,7 +125,7 @@ SheetName TimeSumcommand::derive(VlmTbModel &book) { return book.mergetime(value
 QString TimeSumcommand::refusal(VlmTbModel &) const { return QCoreApplication::translate("VlmTablePanel", "The time sums of this sheet cannot be made."); }
 
 Covcommand::Covcommand(VlmTablePanel *table_, VlmArray newItem, const QString &newsheetname_)
-    : DerivedSheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "covariance"), std::nullopt), newItem_(std::move(newItem)), requested_(newsheetname_)
+    : DerivedSheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "covariance"), false), newItem_(std::move(newItem)), requested_(newsheetname_)
 {
     newsheetname = newsheetname_;
 }
@@ -140,14 +138,14 @@ SheetName Covcommand::derive(VlmTbModel &book)
 }
 
 Concatcommand::Concatcommand(VlmTablePanel *table_, const Record &parm)
-    : DerivedSheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "Concat"), std::nullopt), contactparm(parm)
+    : DerivedSheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Concat"), false), contactparm(parm)
 {
 }
 
 SheetName Concatcommand::derive(VlmTbModel &book) { return book.concattable(contactparm); }
 
 Mergecommand::Mergecommand(VlmTablePanel *table_, const Record &parm)
-    : DerivedSheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "Merge"), std::nullopt), mergeparm(parm)
+    : DerivedSheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Merge"), false), mergeparm(parm)
 {
 }
 

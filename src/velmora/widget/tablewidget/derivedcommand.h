@@ -15,25 +15,34 @@
 
 namespace velmora {
 
-// The frame of the commands below: redo makes the source sheet current again (by
-// name), runs the workbook's operation and shows the new sheet; undo removes the sheet
-// by the name it was stored under (the workbook's first sheet becomes current when it
-// was the current one).
+// The frame of the commands below: redo makes the source sheet current again by
+// selecting its tab position (sheetindex), runs the workbook's operation and refreshes
+// the window; the pivot, value-count and unpivot commands then select the new sheet's
+// tab, the others leave the tab strip to the refresh. Undo removes the sheet by the
+// name it was stored under (the workbook's first sheet becomes current when it was the
+// current one).
 class DerivedSheetCommand : public SheetCommand {
 public:
     // The name the last successful redo stored the sheet under.
     std::optional<QString> newsheetname;
-    // The source sheet (none for commands over several sheets or a sheet made already).
+    // The source sheet and its tab (none for commands over several sheets or a sheet
+    // made already).
     const std::optional<QString> sheetname;
+    const int sheetindex = -1;
 
 protected:
-    DerivedSheetCommand(VlmTablePanel *table, const QString &text, std::optional<QString> source);
+    enum class NewTab { Selected, Left };
+    // source: the current sheet is the source.
+    DerivedSheetCommand(VlmTablePanel *table, const char *text, bool source, NewTab newtab = NewTab::Left);
     // The workbook operation that adds the sheet (it works on the current sheet).
     virtual SheetName derive(VlmTbModel &book) = 0;
     // The message when the operation reports failure without an error.
     virtual QString refusal(VlmTbModel &book) const;
     void doRedo() override;
     void doUndo() override;
+
+private:
+    NewTab newtab_;
 };
 
 // The current sheet's name (ValueError when the window shows none).

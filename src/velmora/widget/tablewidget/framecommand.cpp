@@ -16,9 +16,26 @@ namespace velmora {
 
 // ---- SheetCommand -------------------------------------------------------------------
 
-SheetCommand::SheetCommand(VlmTablePanel *table_, const QString &text) : table(table_) { setText(text); }
+SheetCommand::SheetCommand(VlmTablePanel *table_, const char *text) : table(table_) { setText(QString::fromUtf8(text)); }
 
 QString SheetCommand::currentSheetname() const { return table->tbmodel->currentdataindex().value_or(QString()); }
+
+int SheetCommand::currentSheetindex() const
+{
+    const std::optional<QString> name = table->tbmodel->currentdataindex();
+    return name ? int(table->sheetlistview->datalist().indexOf(*name)) : -1;
+}
+
+QString SheetCommand::selectTab(int sheetindex) const
+{
+    const QStringList tabs = table->sheetlistview->datalist();
+    // Refused with a message rather than run on whatever sheet is current.
+    if (sheetindex < 0) throw KeyError(QCoreApplication::translate("VlmTablePanel", "No sheet is shown."));
+    if (sheetindex >= tabs.size())
+        throw KeyError(QCoreApplication::translate("VlmTablePanel", "There is no sheet at tab %1 any more.").arg(sheetindex + 1));
+    table->sheetlistview->setselect(sheetindex);
+    return tabs[sheetindex];
+}
 
 void SheetCommand::redo()
 {
@@ -53,9 +70,9 @@ void SheetCommand::undo()
 // ---- Edittablevaluecommand ------------------------------------------------------------
 
 Edittablevaluecommand::Edittablevaluecommand(VlmTablePanel *table_, const CellEdit &valueinfo)
-    : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "Edit Cell")), sheetname(currentSheetname()),
-      vscrollvalue(table_->tb->verticalScrollBar()->value()), hscrollvalue(table_->tb->horizontalScrollBar()->value()),
-      currentgroup(table_->tbmodel->page()), edit_(valueinfo)
+    : SheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Edit Cell")), sheetname(currentSheetname()),
+      sheetindex(currentSheetindex()), vscrollvalue(table_->tb->verticalScrollBar()->value()),
+      hscrollvalue(table_->tb->horizontalScrollBar()->value()), currentgroup(table_->tbmodel->page()), edit_(valueinfo)
 {
     undoSetsFlag = true;
 }
@@ -68,8 +85,7 @@ void Edittablevaluecommand::scroolback()
 
 void Edittablevaluecommand::write(const frame::Scalar &value, bool forward)
 {
-    table->sheetlistview->setviewsheet(sheetname);
-    VlmArray &sheet = table->workbook().at(sheetname);
+    VlmArray &sheet = table->workbook().at(selectTab(sheetindex));
     if (edit_.editflag == u"info") {
         frame::DataFrame ht = sheet.htinfo();
         ht.setIat(edit_.row, edit_.col, value);
@@ -104,8 +120,8 @@ void Edittablevaluecommand::doUndo() { write(edit_.oldvalue, false); }
 
 // ---- SheetEditCommand -----------------------------------------------------------------
 
-SheetEditCommand::SheetEditCommand(VlmTablePanel *table_, const QString &text, Scroll scroll)
-    : SheetCommand(table_, text), sheetname(currentSheetname()),
+SheetEditCommand::SheetEditCommand(VlmTablePanel *table_, const char *text, Scroll scroll, std::optional<int> sheetindex_)
+    : SheetCommand(table_, text), sheetname(currentSheetname()), sheetindex(sheetindex_.value_or(currentSheetindex())),
       vscrollvalue(table_->tb->verticalScrollBar()->value()), hscrollvalue(table_->tb->horizontalScrollBar()->value()),
       scroll_(scroll)
 {
@@ -113,7 +129,8 @@ SheetEditCommand::SheetEditCommand(VlmTablePanel *table_, const QString &text, S
 
 QString SheetEditCommand::refusal() const
 {
-    return QCoreApplication::translate("VlmTablePanel", "%1 could not be applied to sheet %2").arg(text(), sheetname);
+    return QCoreApplication::translate("VlmTablePanel", "%1 could not be applied to sheet %2")
+        .arg(QCoreApplication::translate("VlmTablePanel", text().toUtf8().constData()), sheetname);
 }
 
 void SheetEditCommand::scroolback()
@@ -124,8 +141,8 @@ void SheetEditCommand::scroolback()
 
 void SheetEditCommand::doRedo()
 {
-    table->sheetlistview->setviewsheet(sheetname);
-    VlmArray &sheet = table->workbook().at(sheetname);
+    changed_ = selectTab(sheetindex);
+    VlmArray &sheet = table->workbook().at(changed_);
     // The frames' own handles share the column arrays with the sheet; the operations
     // put new arrays in place of the columns they change.
     values_ = frame::DataFrame::construct(sheet.data());
@@ -140,6 +157,7 @@ void SheetEditCommand::doRedo()
         throw;
     }
     if (!applied) {
+        // Told with its reason rather than left as a step that did nothing.
         doUndo();
         throw ValueError(refusal());
     }
@@ -150,8 +168,8 @@ void SheetEditCommand::doRedo()
 void SheetEditCommand::doUndo()
 {
     if (!values_ || !header_) return;
-    table->sheetlistview->setviewsheet(sheetname);
-    VlmArray &sheet = table->workbook().at(sheetname);
+    selectTab(sheetindex);
+    VlmArray &sheet = table->workbook().at(changed_);
     sheet.data().assignFrom(*values_);
     sheet.setHtinfo(*header_);
     if (attrs_) sheet.attrinfo() = *attrs_;
@@ -189,8 +207,8 @@ std::vector<frame::Scalar> labelsOf(const QStringList &letters)
 
 } // namespace
 
-Dataevalcommand::Dataevalcommand(VlmTablePanel *table_, const QString &exper_)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Data Eval")), exper(exper_)
+Dataevalcommand::Dataevalcommand(VlmTablePanel *table_, const QString &exper_, int sheetindex_)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Data Eval"), Scroll::Both, sheetindex_), exper(exper_)
 {
 }
 
@@ -199,14 +217,14 @@ bool Dataevalcommand::apply(VlmArray &sheet) { return sheet.dataeval(Value(exper
 QString Dataevalcommand::refusal() const { return QCoreApplication::translate("VlmTablePanel", "The expression %1 cannot be evaluated on sheet %2.").arg(exper, sheetname); }
 
 Pastecommand::Pastecommand(VlmTablePanel *table_, const frame::DataFrame &newdf_, bool combine_)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "paste")), newdf(newdf_), combine(combine_)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "paste")), newdf(newdf_), combine(combine_)
 {
 }
 
 bool Pastecommand::apply(VlmArray &sheet) { return sheet.pastedata(newdf, combine).ok; }
 
 SeekAndSwapcommand::SeekAndSwapcommand(VlmTablePanel *table_, const Record &parm_)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Delete rows")), parm(parm_)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Delete rows")), parm(parm_)
 {
 }
 
@@ -215,7 +233,7 @@ bool SeekAndSwapcommand::apply(VlmArray &sheet) { return sheet.seekandswap(parm)
 QString SeekAndSwapcommand::refusal() const { return QCoreApplication::translate("VlmTablePanel", "The values of sheet %1 could not be replaced.").arg(sheetname); }
 
 Autofillcommand::Autofillcommand(VlmTablePanel *table_, const QStringList &selectedcolumn_)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Auto fill"), Scroll::None), selectedcolumn(selectedcolumn_)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Auto fill"), Scroll::None), selectedcolumn(selectedcolumn_)
 {
     DataPad dialog(table);
     tempdata = dialog.getValue(table->currentsheet().rowcount(), int(selectedcolumn.size()));
@@ -230,7 +248,7 @@ bool Autofillcommand::apply(VlmArray &sheet)
 
 StandNormcommand::StandNormcommand(VlmTablePanel *table_, const QStringList &selectedcolumn_,
                                    const std::pair<QString, QString> &ref_)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Normalization")), selectedcolumn(selectedcolumn_), method(ref_.first),
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Normalization")), selectedcolumn(selectedcolumn_), method(ref_.first),
       ref(ref_.second), prevalve_(table_->currentsheet().data().select(labelsOf(selectedcolumn_), false))
 {
 }
@@ -244,7 +262,7 @@ bool StandNormcommand::apply(VlmArray &sheet)
 }
 
 DeleteRowscommand::DeleteRowscommand(VlmTablePanel *table_, const std::vector<qint64> &existrows_)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Delete rows")), existrows(existrows_)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Delete rows")), existrows(existrows_)
 {
 }
 
@@ -260,25 +278,25 @@ bool DeleteRowscommand::apply(VlmArray &sheet)
     return sheet.removeRows(labels).ok;
 }
 
-Deletenanrowscommand::Deletenanrowscommand(VlmTablePanel *table_) : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Drop NaN rows")) {}
+Deletenanrowscommand::Deletenanrowscommand(VlmTablePanel *table_) : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Drop NaN rows")) {}
 
 bool Deletenanrowscommand::apply(VlmArray &sheet) { return sheet.deletenanrows().ok; }
 
 Sortbycolumncommand::Sortbycolumncommand(VlmTablePanel *table_, const QStringList &by_, bool order_)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Sort by column"), Scroll::Horizontal), by(by_), order(order_)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Sort by column"), Scroll::Horizontal), by(by_), order(order_)
 {
     undoSetsFlag = true;
 }
 
 bool Sortbycolumncommand::apply(VlmArray &sheet) { return sheet.sort(by, order).ok; }
 
-Transcopecommand::Transcopecommand(VlmTablePanel *table_) : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "transpose"), Scroll::None) {}
+Transcopecommand::Transcopecommand(VlmTablePanel *table_) : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "transpose"), Scroll::None) {}
 
 bool Transcopecommand::apply(VlmArray &sheet) { return sheet.transcope().ok; }
 
 InsertColumncommand::InsertColumncommand(VlmTablePanel *table_, int column_, const std::optional<QString> &newcolname_,
                                          const std::optional<std::vector<double>> &data_)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Insert columns")), column(column_), newcolname(newcolname_), data(data_)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Insert columns")), column(column_), newcolname(newcolname_), data(data_)
 {
 }
 
@@ -289,14 +307,14 @@ bool InsertColumncommand::apply(VlmArray &sheet)
 }
 
 SplitColumncommand::SplitColumncommand(VlmTablePanel *table_, int columnindex_, const QString &exper)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Insert columns")), columnindex(columnindex_), expr(exper)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Insert columns")), columnindex(columnindex_), expr(exper)
 {
 }
 
 bool SplitColumncommand::apply(VlmArray &sheet) { return sheet.splitcolumn(columnindex, expr).ok; }
 
 DeleteColumnscommand::DeleteColumnscommand(VlmTablePanel *table_, const std::vector<int> &columns_)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Delete columns")), columns(columns_)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Delete columns")), columns(columns_)
 {
 }
 
@@ -304,7 +322,7 @@ bool DeleteColumnscommand::apply(VlmArray &sheet) { return sheet.removeColumns(c
 
 Movecolumncommand::Movecolumncommand(VlmTablePanel *table_, const std::vector<int> &newindex_,
                                      const QStringList &newcolndex_)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Move columns")), newindex(newindex_), newcolndex(newcolndex_)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Move columns")), newindex(newindex_), newcolndex(newcolndex_)
 {
     undoSetsFlag = true;
 }
@@ -313,7 +331,7 @@ bool Movecolumncommand::apply(VlmArray &sheet) { return sheet.columndrag(newcoln
 
 Updatetypecommand::Updatetypecommand(VlmTablePanel *table_, int columnindex_, const QString &oldtype_,
                                      const QString &newtype_)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Update Type")), columnindex(columnindex_), oldtype(oldtype_), newtype(newtype_),
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Update Type")), columnindex(columnindex_), oldtype(oldtype_), newtype(newtype_),
       columnname(table_->currentsheet().mapindextocol(columnindex_))
 {
 }
@@ -322,7 +340,7 @@ bool Updatetypecommand::apply(VlmArray &sheet) { return sheet.updatetype(columnn
 
 Settypeascommand::Settypeascommand(VlmTablePanel *table_, const QStringList &columnname_,
                                    const std::vector<int> &columnindex_, const QString &newtype_)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Update Type")), columnname(columnname_), columnindex(columnindex_), newtype(newtype_)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Update Type")), columnname(columnname_), columnindex(columnindex_), newtype(newtype_)
 {
 }
 
@@ -335,7 +353,7 @@ bool Settypeascommand::apply(VlmArray &sheet)
 }
 
 Setaslabelcommand::Setaslabelcommand(VlmTablePanel *table_, const QString &newlabel_, const QStringList &columns)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Update Label")), colname(columns), newlabel(newlabel_)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Update Label")), colname(columns), newlabel(newlabel_)
 {
 }
 
@@ -346,7 +364,7 @@ bool Setaslabelcommand::apply(VlmArray &sheet)
 }
 
 RenameFieldscommand::RenameFieldscommand(VlmTablePanel *table_, const Record &parms_)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Auto fill"), Scroll::None), parms(parms_)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Auto fill"), Scroll::None), parms(parms_)
 {
 }
 
@@ -361,7 +379,7 @@ bool RenameFieldscommand::apply(VlmArray &sheet)
 
 MarkovChaincommand::MarkovChaincommand(VlmTablePanel *table_, const QString &colnumname,
                                        const std::vector<double> &cutlist_)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Markovchain")), column(colnumname), cutlist(cutlist_)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Markovchain")), column(colnumname), cutlist(cutlist_)
 {
 }
 
@@ -372,7 +390,7 @@ bool MarkovChaincommand::apply(VlmArray &sheet)
 }
 
 SMOLScommand::SMOLScommand(VlmTablePanel *table_, const QStringList &colnumname)
-    : SheetEditCommand(table_, QCoreApplication::translate("VlmTablePanel", "Markovchain")), column(colnumname)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Markovchain")), column(colnumname)
 {
 }
 
@@ -387,7 +405,7 @@ bool SMOLScommand::apply(VlmArray &sheet)
 // ---- add-sheet commands -----------------------------------------------------------------
 
 AddEmptysheetcommand::AddEmptysheetcommand(VlmTablePanel *table_, int cols, int rows)
-    : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "new sheet")), cols_(cols), rows_(rows)
+    : SheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "new sheet")), cols_(cols), rows_(rows)
 {
 }
 
@@ -396,18 +414,20 @@ void AddEmptysheetcommand::doRedo()
     const SheetName added = table->workbook().addnewsheet(newsheetname, cols_, rows_);
     newsheetname = added.payload;
     table->reset();
-    table->sheetlistview->setviewsheet(*newsheetname);
+    // The tab strip follows the new sheet, the last one.
+    table->sheetlistview->setselect(int(table->sheetlistview->datalist().size()) - 1);
 }
 
+// The undo of the commands that add a sheet: the workbook's first sheet becomes current
+// when the removed one was; no tab is selected.
 void AddEmptysheetcommand::doUndo()
 {
     table->workbook().deletesheet(*newsheetname);
     table->reset();
-    table->sheetlistview->setselect(0);
 }
 
 AddDataSheet::AddDataSheet(VlmTablePanel *table_, frame::DataFrame data, std::optional<frame::DataFrame> htinfo)
-    : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "add data")), data_(std::move(data)), htinfo_(std::move(htinfo))
+    : SheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "add data")), data_(std::move(data)), htinfo_(std::move(htinfo))
 {
 }
 
@@ -417,18 +437,16 @@ void AddDataSheet::doRedo()
         data_, htinfo_ ? frame::FrameInput(*htinfo_) : frame::FrameInput(), newsheetname);
     newsheetname = added.payload;
     table->reset();
-    table->sheetlistview->setviewsheet(*newsheetname);
 }
 
 void AddDataSheet::doUndo()
 {
     table->workbook().deletesheet(*newsheetname);
     table->reset();
-    table->sheetlistview->setselect(0);
 }
 
 Addsheetwithallinfocommand::Addsheetwithallinfocommand(VlmTablePanel *table_, const QString &name, VlmArray sheet)
-    : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "add sheet")), newsheetname(name), sheet_(std::move(sheet))
+    : SheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "add sheet")), newsheetname(name), sheet_(std::move(sheet))
 {
 }
 
@@ -439,7 +457,6 @@ void Addsheetwithallinfocommand::doRedo()
     sheet_.reset();
     newsheetname = *added.payload;
     table->reset();
-    table->sheetlistview->setviewsheet(newsheetname);
 }
 
 void Addsheetwithallinfocommand::doUndo()
@@ -448,35 +465,34 @@ void Addsheetwithallinfocommand::doUndo()
     sheet_.emplace(std::move(book.at(newsheetname)));
     book.deletesheet(newsheetname);
     table->reset();
-    table->sheetlistview->setselect(0);
 }
 
-copysheet::copysheet(VlmTablePanel *table_) : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "copy sheet"))
+copysheet::copysheet(VlmTablePanel *table_)
+    : SheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "copy sheet")), sheetname(currentSheetname()),
+      sheetindex(currentSheetindex())
 {
-    sheetname_ = currentSheetname();
 }
 
 void copysheet::doRedo()
 {
+    selectTab(sheetindex);
     VlmTbModel &book = table->workbook();
-    VlmArray copy = book.at(sheetname_).deepcopy();
-    const SheetName added = book.addsheet(sheetname_, std::move(copy));
+    VlmArray copy = book.at(sheetname).deepcopy();
+    const SheetName added = book.addsheet(sheetname, std::move(copy));
     newsheetname = added.payload;
     table->reset();
-    table->sheetlistview->setviewsheet(*newsheetname);
 }
 
 void copysheet::doUndo()
 {
     table->workbook().deletesheet(*newsheetname);
     table->reset();
-    table->sheetlistview->setviewsheet(sheetname_);
 }
 
 // ---- rename and delete ------------------------------------------------------------------
 
 Updatesheetnamecommand::Updatesheetnamecommand(VlmTablePanel *table_, const QString &oldname, const QString &newname)
-    : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "sheet rename")), oldname_(oldname), newname_(newname)
+    : SheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "sheet rename")), oldname_(oldname), newname_(newname)
 {
 }
 
@@ -484,12 +500,12 @@ void Updatesheetnamecommand::doRedo()
 {
     VlmTbModel &book = table->workbook();
     position_ = book.position(oldname_);
+    // A "result" sheet of an analysis keeps its name: told, rather than a silent no-op.
     if (!book.updatesheetname(oldname_, newname_))
         throw ValueError(QCoreApplication::translate("VlmTablePanel", "The sheet %1 of an analysis keeps its name.").arg(oldname_));
     // The renamed sheet keeps its place among the tabs.
     book.moveTo(newname_, position_);
     table->reset();
-    table->sheetlistview->setviewsheet(newname_);
 }
 
 void Updatesheetnamecommand::doUndo()
@@ -499,11 +515,10 @@ void Updatesheetnamecommand::doUndo()
         throw ValueError(QCoreApplication::translate("VlmTablePanel", "The sheet %1 of an analysis keeps its name.").arg(newname_));
     book.moveTo(oldname_, position_);
     table->reset();
-    table->sheetlistview->setviewsheet(oldname_);
 }
 
 Deletesheetcommand::Deletesheetcommand(VlmTablePanel *table_, int sheetindex, const QString &sheetname)
-    : SheetCommand(table_, QCoreApplication::translate("VlmTablePanel", "delete sheet")), sheetindex_(sheetindex), sheetname_(sheetname)
+    : SheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "delete sheet")), sheetindex_(sheetindex), sheetname_(sheetname)
 {
     (void)table->workbook().at(sheetname_);   // KeyError now for a sheet that is not there
 }
@@ -527,7 +542,7 @@ void Deletesheetcommand::doUndo()
     stored.setSheetname(sheetname_);
     prevalve_.reset();
     table->reset();
-    table->sheetlistview->setviewsheet(sheetname_);
+    table->sheetlistview->setselect(sheetindex_);
 }
 
 } // namespace velmora

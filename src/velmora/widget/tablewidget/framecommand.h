@@ -2,10 +2,15 @@
 // The undo commands of the table window (velmora.widget.tablewidget.framecommand).
 //
 // Every command changes the window's workbook in redo and takes the change back in
-// undo, then refreshes the window. A command names its sheet by name, never by tab
-// position. Errors do not leave redo or undo (Qt's undo stack calls them): a failed
-// redo leaves flag false and its message in failure(), and the window makes the
+// undo, then refreshes the window. A command that works on the sheet current when it
+// was made keeps that sheet's name and its tab position (sheetindex); its redo and undo
+// select the tab at that position again first (the linear undo stack keeps names and
+// positions together). Errors do not leave redo or undo (Qt's undo stack calls them): a
+// failed redo leaves flag false and its message in failure(), and the window makes the
 // command obsolete and shows the message.
+//
+// Undo texts are the fixed English texts (text()); the window shows them translated in
+// the interface language of the moment (context "VlmTablePanel").
 //
 // Memory: commands keep what they take away, not copies of what stays. A deleted
 // sheet moves into its command and back; a dropped or copied sheet moves between the
@@ -28,7 +33,8 @@ class VlmTablePanel;
 
 class SheetCommand : public QUndoCommand {
 public:
-    SheetCommand(VlmTablePanel *table, const QString &text);
+    // text: the undo text, a source text of the context "VlmTablePanel".
+    SheetCommand(VlmTablePanel *table, const char *text);
     void redo() final;
     void undo() final;
     // Success of the last redo (of the last undo too, for the commands that say so).
@@ -44,6 +50,12 @@ protected:
     struct NothingDone {};
     // The name of the window's current sheet (empty when it shows none).
     QString currentSheetname() const;
+    // The tab position of the current sheet (-1 when it shows none).
+    int currentSheetindex() const;
+    // Selects the tab at sheetindex, which makes its sheet current and shows it from its
+    // first page at the top-left corner; that sheet's name. KeyError when no tab stands
+    // there (a step is never run on another sheet than its own, nor on none).
+    QString selectTab(int sheetindex) const;
     VlmTablePanel *table;
     bool undoSetsFlag = false;
 
@@ -57,6 +69,7 @@ class Edittablevaluecommand : public SheetCommand {
 public:
     Edittablevaluecommand(VlmTablePanel *table, const CellEdit &valueinfo);
     const QString sheetname;
+    const int sheetindex;
     const int vscrollvalue, hscrollvalue, currentgroup;
 
 protected:
@@ -74,7 +87,7 @@ private:
 };
 
 // The frame of the edits of the sheet current when the command is made: redo selects
-// that sheet (which shows its first page at the top-left corner), applies the change,
+// its tab (which shows its first page at the top-left corner), applies the change,
 // refreshes the views and puts the scroll bars back where they stood when the command
 // was made (both, only the horizontal one, or none, as the command says); undo puts
 // the sheet's column handles, header table and attributes back (no copy of a column),
@@ -84,10 +97,13 @@ class SheetEditCommand : public SheetCommand {
 public:
     enum class Scroll { Both, Horizontal, None };
     const QString sheetname;
+    // The tab of that sheet: its position when the command was made, or the one given.
+    const int sheetindex;
     const int vscrollvalue, hscrollvalue;
 
 protected:
-    SheetEditCommand(VlmTablePanel *table, const QString &text, Scroll scroll = Scroll::Both);
+    SheetEditCommand(VlmTablePanel *table, const char *text, Scroll scroll = Scroll::Both,
+                     std::optional<int> sheetindex = std::nullopt);
     // The change; whether it took effect.
     virtual bool apply(VlmArray &sheet) = 0;
     // The message when apply answers false.
@@ -98,17 +114,22 @@ protected:
 
 private:
     Scroll scroll_;
+    // The sheet the last redo changed, which undo puts back.
+    QString changed_;
     std::optional<frame::DataFrame> values_;
     std::optional<frame::DataFrame> header_;
     std::optional<Record> attrs_;
 };
 
-// "Data Eval": an expression of the frame grammar evaluated on the sheet (an
-// assignment writes or adds a column).
+// "Data Eval": an expression of the frame grammar evaluated on the sheet of the tab
+// at sheetindex (the window hands over its current tab); an assignment writes or adds
+// a column.
 class Dataevalcommand : public SheetEditCommand {
 public:
-    Dataevalcommand(VlmTablePanel *table, const QString &exper);
+    Dataevalcommand(VlmTablePanel *table, const QString &exper, int sheetindex);
     const QString exper;
+    // The name of the sheet current when the command was made.
+    const QString &dataindex() const { return sheetname; }
 
 protected:
     bool apply(VlmArray &sheet) override;
@@ -380,25 +401,26 @@ public:
 };
 
 // "add fit sheet": a curve-fit sheet, added and taken back as a whole sheet is (with
-// the views refreshed both ways). No window operation pushes it: the fit results the
+// the views refreshed both ways, so they never show a workbook whose new sheet has no
+// tab). No window operation pushes it: the fit results the
 // main window hands over come through addcurvefitsheet as "add sheet".
 class Addcurvefitsheetcommand : public Addsheetwithallinfocommand {
 public:
     Addcurvefitsheetcommand(VlmTablePanel *table, const QString &newsheetname, VlmArray newdf);
 };
 
-// "copy sheet": a deep copy of the sheet current when the command was made.
+// "copy sheet": a deep copy of the sheet current when the command was made (its tab
+// is selected again first).
 class copysheet : public SheetCommand {
 public:
     explicit copysheet(VlmTablePanel *table);
     std::optional<QString> newsheetname;
+    const QString sheetname;
+    const int sheetindex;
 
 protected:
     void doRedo() override;
     void doUndo() override;
-
-private:
-    QString sheetname_;
 };
 
 // "sheet rename".

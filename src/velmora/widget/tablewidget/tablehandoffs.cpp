@@ -10,13 +10,13 @@ namespace velmora {
 Addnewsheetfromclustercommand::Addnewsheetfromclustercommand(VlmTablePanel *table_, const QString &name, VlmArray sheet)
     : Addsheetwithallinfocommand(table_, name, std::move(sheet))
 {
-    setText(QCoreApplication::translate("VlmTablePanel", "add cluster sheet"));
+    setText(QString::fromUtf8(QT_TRANSLATE_NOOP("VlmTablePanel", "add cluster sheet")));
 }
 
 Addcurvefitsheetcommand::Addcurvefitsheetcommand(VlmTablePanel *table_, const QString &name, VlmArray newdf)
     : Addsheetwithallinfocommand(table_, name, std::move(newdf))
 {
-    setText(QCoreApplication::translate("VlmTablePanel", "add fit sheet"));
+    setText(QString::fromUtf8(QT_TRANSLATE_NOOP("VlmTablePanel", "add fit sheet")));
 }
 
 void VlmTablePanel::addcurvefitsheet(const QString &newsheetname, VlmArray newdf)

@@ -137,7 +137,7 @@ void VlmTablePanel::evalCov()
     SheetResult<DerivedSheet> cov = currentsheet().getitem(letters).covariance();
     if (!cov.ok || !cov.payload) throw ValueError(tr_("The covariance of these columns cannot be computed."));
     auto *command = new Covcommand(this, std::move(cov.payload->sheet), cov.payload->name);
-    command->setText(tr_("Covariance"));
+    command->setText(QString::fromUtf8(QT_TRANSLATE_NOOP("VlmTablePanel", "Covariance")));
     pushCommand(command);
 }
 
@@ -156,7 +156,7 @@ void VlmTablePanel::evalCorr()
     SheetResult<DerivedSheet> corr = currentsheet().getitem(letters).correlation(method);
     if (!corr.ok || !corr.payload) throw ValueError(tr_("The correlation of these columns cannot be computed."));
     auto *command = new Covcommand(this, std::move(corr.payload->sheet), corr.payload->name);
-    command->setText(tr_("Correlation"));
+    command->setText(QString::fromUtf8(QT_TRANSLATE_NOOP("VlmTablePanel", "Correlation")));
     pushCommand(command);
 }
 

@@ -259,9 +259,10 @@ void VlmTablePanel::createundoactions()
 
 void VlmTablePanel::updateundotexts()
 {
-    // "Undo" and "Redo", followed by the text of the step they take back or again.
+    // "Undo" and "Redo", followed by the text of the step they take back or again; the
+    // steps keep their fixed English texts, shown in the language of the moment.
     auto prefixed = [](const char *prefix, const QString &step) {
-        return step.isEmpty() ? tr_(prefix) : tr_(prefix) + u' ' + step;
+        return step.isEmpty() ? tr_(prefix) : tr_(prefix) + u' ' + tr_(step.toUtf8().constData());
     };
     undoAction->setText(prefixed(QT_TRANSLATE_NOOP("VlmTablePanel", "Undo"), undoStack->undoText()));
     redoAction->setText(prefixed(QT_TRANSLATE_NOOP("VlmTablePanel", "Redo"), undoStack->redoText()));
@@ -313,16 +314,15 @@ void VlmTablePanel::createtoolbaraction()
     buildActions(rows);
 }
 
-void VlmTablePanel::buildActions(std::span<const ActionRow> rows)
+VLMAction *VlmTablePanel::addoneAction(const QString &obname, const QString &text, QWidget *actionwidget, bool Checkable,
+                                       void (VlmTablePanel::*callback)())
 {
-    for (const ActionRow &row : rows) {
-        auto *action = new VLMAction(this);
-        const QString text = tr_(row.text);
-        action->setObjectName(QString::fromLatin1(row.obname));
-        action->setToolTip(text);
-        action->setCheckable(false);
-        action->setText(text);
-        const auto callback = row.callback;
+    auto *action = new VLMAction(this);
+    action->setObjectName(obname);
+    action->setToolTip(text);
+    action->setCheckable(Checkable);
+    action->setText(text);
+    if (callback)
         connect(action, &QAction::triggered, this, [this, callback] {
             try {
                 (this->*callback)();
@@ -330,7 +330,15 @@ void VlmTablePanel::buildActions(std::span<const ActionRow> rows)
                 notify(errorText(e));
             }
         });
-        if (row.bar && row.bar != this) row.bar->addAction(action);
+    if (actionwidget) actionwidget->addAction(action);
+    return action;
+}
+
+void VlmTablePanel::buildActions(std::span<const ActionRow> rows)
+{
+    for (const ActionRow &row : rows) {
+        VLMAction *action = addoneAction(QString::fromLatin1(row.obname), tr_(row.text),
+                                         row.bar && row.bar != this ? row.bar : nullptr, false, row.callback);
         if (row.ico) {
             action->setIcon(skinIcon(QString::fromLatin1(row.ico)));
             actionIcons_.emplace_back(action, row.ico);
@@ -426,8 +434,9 @@ void VlmTablePanel::reset()
     tbmodel->reset();
     htview->htmodel->reset();
     sheetlistview->listmodel->reset();
-    // The tab of the current sheet stays marked; marking it tells no one, as the sheet
-    // shown does not change.
+    // The tab of the current sheet stays marked, so the strip never shows no tab (DelSheet
+    // would then do nothing) or another tab than the sheet shown; marking it tells no one
+    // and moves no page or scroll bar, as the sheet shown does not change.
     if (data_->currentdataindex) {
         const qsizetype row = sheetlistview->datalist().indexOf(*data_->currentdataindex);
         if (row >= 0) {
@@ -546,10 +555,13 @@ void VlmTablePanel::edittablevalue(const CellEdit &valueinfo) { pushCommand(new 
 
 void VlmTablePanel::columndataeval(int column, const QString &expression)
 {
+    // A Func cell left holding blanks only counts as cleared: no assignment of nothing
+    // to be refused.
     if (expression.trimmed().isEmpty()) return;
-    const QString name = currentsheet().mapindextoname(column);
-    const QString assignment = QStringLiteral("%1=%2").arg(name, expression);
-    pushCommand(new Dataevalcommand(this, assignment));
+    // Expressions name columns by their letters.
+    const QString letter = currentsheet().mapindextocol(column);
+    const QString assignment = QStringLiteral("%1=%2").arg(letter, expression);
+    pushCommand(new Dataevalcommand(this, assignment, sheetlistview->currentIndex().row()));
 }
 
 void VlmTablePanel::updatetype(int column, const QString &oldtype, const QString &newtype)
@@ -619,10 +631,14 @@ void VlmTablePanel::deletenanrows()
 
 void VlmTablePanel::dataeval()
 {
-    const std::optional<QString> expression = dialogs_->getText(this, QCoreApplication::translate("VlmTablePanel", "Data Eval"), QCoreApplication::translate("VlmTablePanel", "Expression:"));
-    if (!expression || expression->trimmed().isEmpty()) return;
-    compModel->appendRow(new QStandardItem(*expression));
-    pushCommand(new Dataevalcommand(this, *expression));
+    // The query dialog, with the completer the query shares: an expression typed in one
+    // is offered again in the other.
+    DataLookupdailog dialog(this, linecompleter, tr_("Data Eval"), windowIcon(), workbook().columns());
+    const std::optional<QString> text = dialog.getValue();
+    if (!text || text->isEmpty()) return;
+    compModel->appendRow(new QStandardItem(*text));
+    const int sheetindex = sheetlistview->currentIndex().row();
+    pushCommand(new Dataevalcommand(this, *text, sheetindex));
 }
 
 void VlmTablePanel::transcope()

@@ -52,6 +52,7 @@ class MyListview;
 class PreviewSheet;
 class TableToolBar;
 class ToolTabwidget;
+class VLMAction;
 class VLMModel;
 struct GenerateParm;
 
@@ -59,6 +60,8 @@ struct GenerateParm;
 // columns, in the figure's role order), a sheet of the columns, or nothing.
 using RoleData = std::vector<std::pair<QString, std::vector<VlmSeriers>>>;
 using PlotData = std::variant<std::monostate, RoleData, VlmArray>;
+// Sheets by name, as the main window's refresh of a result table takes them.
+using NamedSheets = std::vector<std::pair<QString, VlmArray>>;
 // What a figure type asks for: its type and the roles it takes.
 struct FigureRequest {
     QString figtype;
@@ -241,6 +244,12 @@ public:
     // goes into the analysis log (again on every redo).
     void smOLSfit();
 
+    // One action of the window: object name, text (also its tool tip), checkable state;
+    // on actionwidget when given, running callback when given (an error it raises is
+    // shown). The catalogue's actions are built with it.
+    VLMAction *addoneAction(const QString &obname, const QString &text, QWidget *actionwidget, bool Checkable = false,
+                            void (VlmTablePanel::*callback)() = nullptr);
+
     // Pushes a command; one that failed is shown and made obsolete. Whether it held.
     bool pushCommand(QUndoCommand *command);
     // Shows a refusal or a failure to the user (and logs it).
@@ -255,6 +264,10 @@ public:
 
 signals:
     void closeSignal(const velmora::ItemPath &path, const QString &title);
+    // Hands the main window new sheets for the workbook item named by info (its result
+    // table refresh), the sheets to be taken over by the receiver; the window itself
+    // does not emit it.
+    void resetdataSignal(const velmora::Record &info, const std::shared_ptr<velmora::NamedSheets> &result);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -110,6 +110,25 @@ void DataViewWidget::dragMoveEvent(QDragMoveEvent *) {}
 void DataViewWidget::dragLeaveEvent(QDragLeaveEvent *) {}
 void DataViewWidget::dropEvent(QDropEvent *) {}
 
+// ---- MyStyle, MyHeader ----------------------------------------------------------------
+
+void MyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                            const QWidget *widget) const
+{
+    if (element == PE_IndicatorItemViewItemDrop && option && !option->rect.isNull()) {
+        QStyleOption across(*option);
+        across.rect.setLeft(0);
+        if (widget) across.rect.setRight(widget->width());
+        QProxyStyle::drawPrimitive(element, &across, painter, widget);
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+MyHeader::MyHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) { setSectionsClickable(true); }
+
+void MyHeader::resizeEvent(QResizeEvent *) {}
+
 // ---- HeaderViewWidget ---------------------------------------------------------------
 
 HeaderViewWidget::HeaderViewWidget(QWidget *parent) : QTableView(parent)

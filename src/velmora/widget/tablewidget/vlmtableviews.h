@@ -11,12 +11,20 @@
 //   from another table window's strip leaves as dropsignal(path), read from the encoded
 //   path (names may hold commas) or, without one, from the text.
 // - TableToolBar: a tool bar allowed at the top and the bottom only.
+// - MyStyle: a proxy style drawing an item view's drop indicator across the view's
+//   whole width; MyHeader: a clickable horizontal header that ignores resizes. No view
+//   of the window installs either.
+// - The signals datachangedsignal and mergetablesignal are declared for the views'
+//   listeners; the views themselves do not emit them.
 //
 // GUI thread only.
 #include "velmora/utils/vlmbase/itempath.h"
 
+#include <QHeaderView>
 #include <QListView>
 #include <QMimeData>
+#include <QProxyStyle>
+#include <QVariantList>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
@@ -56,6 +64,11 @@ public:
     // The rows and columns holding selected cells, each ascending; nothing for none.
     std::optional<std::pair<std::vector<int>, std::vector<int>>> selectedrect() const;
 
+signals:
+    void dragdropsignal(const std::vector<int> &existcols, int aimcol);
+    void datachangedsignal(const QVariantList &change);
+    void mergetablesignal(const QVariantList &sheets);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -76,9 +89,30 @@ public:
 
 signals:
     void dragdropsignal(const std::vector<int> &existcols, int aimcol);
+    void datachangedsignal(const QVariantList &change);
 
 protected:
     void dropEvent(QDropEvent *event) override;
+};
+
+// Draws the drop indicator of item views from the left edge to the widget's width;
+// every other element as the base style draws it.
+class MyStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+};
+
+// A horizontal header whose sections are clickable and which does nothing on a resize.
+class MyHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit MyHeader(QWidget *parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 };
 
 class MyListview : public QListView {

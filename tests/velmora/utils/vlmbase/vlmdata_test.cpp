@@ -362,11 +362,11 @@ TEST(VlmSamData, NewFile)
 TEST(VlmSamData, FileInformationMerges)
 {
     VlmSamData d;
-    d.setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("x.dat")}});
-    d.setFileinfo(Record{{QStringLiteral("filedate"), 7}});
+    d.fileinfo(Record{{QStringLiteral("filename"), QStringLiteral("x.dat")}});
+    d.fileinfo(Record{{QStringLiteral("filedate"), 7}});
     EXPECT_EQ(d.fileinfo().keys(), (QStringList{"filename", "filedate"}));
     EXPECT_EQ(d.fileinfo_totext(), QStringLiteral("filename:x.dat\nfiledate:7"));
-    d.setFileinfo(Record{{QStringLiteral("gain"), 2.5}, {QStringLiteral("filename"), QStringLiteral("y.dat")},
+    d.fileinfo(Record{{QStringLiteral("gain"), 2.5}, {QStringLiteral("filename"), QStringLiteral("y.dat")},
                          {QStringLiteral("rate"), 100000.0}});
     EXPECT_EQ(d.fileinfo().keys(), (QStringList{"filename", "filedate", "gain", "rate"}));
     EXPECT_EQ(d.fileinfo_totext(), QStringLiteral("filename:y.dat\nfiledate:7\ngain:2.5\nrate:100000.0"));
@@ -393,7 +393,7 @@ TEST(VlmSamData, SweepsAndMemory)
 TEST(VlmSamData, DeepcopySharesNoSamplesAndCarriesTheViewRecord)
 {
     VlmSamData d;
-    d.setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("x.dat")}});
+    d.fileinfo(Record{{QStringLiteral("filename"), QStringLiteral("x.dat")}});
     d.insert(QStringLiteral("sweep0"), sweepOf(QStringLiteral("sweep0"), {{QStringLiteral("I"), ramp(4)}}));
     d.appendlog(QStringLiteral("note"));
     QObject window;
@@ -401,7 +401,7 @@ TEST(VlmSamData, DeepcopySharesNoSamplesAndCarriesTheViewRecord)
     VlmSamData copy = d.deepcopy();
     copy[QStringLiteral("sweep0")][QStringLiteral("I")].data().mutableData<double>()[0] = 9;
     copy[QStringLiteral("sweep0")][QStringLiteral("I")].info().insert(QStringLiteral("unit"), QStringLiteral("nA"));
-    copy.setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("y.dat")}});
+    copy.fileinfo(Record{{QStringLiteral("filename"), QStringLiteral("y.dat")}});
     EXPECT_EQ(d[QStringLiteral("sweep0")][QStringLiteral("I")].data().at(0), 0.0);
     EXPECT_EQ(d[QStringLiteral("sweep0")][QStringLiteral("I")].unit(), QStringLiteral("pA"));
     EXPECT_EQ(d.filename(), Value(QStringLiteral("x.dat")));
@@ -434,7 +434,7 @@ TEST(VlmSamData, ConcatsweepJoinsChannelByChannel)
     d.insert(QStringLiteral("s1"), sweepOf(QStringLiteral("s1"), {{QStringLiteral("I"), filled(1000, 3, infoOf("Current", "nA", 20))},
                                                                   {QStringLiteral("T"), filled(10, 4, infoOf("T", "K"))},
                                                                   {QStringLiteral("V"), filled(1000, 5, infoOf("V", "mV"))}}));
-    d.setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("x.abf")}});
+    d.fileinfo(Record{{QStringLiteral("filename"), QStringLiteral("x.abf")}});
     d.appendlog(QStringLiteral("kept"));
 
     VlmSamData whole = d.deepcopy();

@@ -218,10 +218,10 @@ TEST(VlmSpeData, FramesInformationAndWavelength)
     EXPECT_TRUE(d.rois().isEmpty());   // the first frame has none
     EXPECT_EQ(d.memusage(), QStringLiteral("160 B"));
 
-    d.setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("a.spe")}});
-    d.setFileinfo(Record{{QStringLiteral("senserPixel"), List{1340, 400}}});
+    d.fileinfo(Record{{QStringLiteral("filename"), QStringLiteral("a.spe")}});
+    d.fileinfo(Record{{QStringLiteral("senserPixel"), List{1340, 400}}});
     EXPECT_EQ(d.fileinfo().keys(), (QStringList{"filename", "senserPixel"}));
-    d.setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("b.spe")}});
+    d.fileinfo(Record{{QStringLiteral("filename"), QStringLiteral("b.spe")}});
     EXPECT_EQ(d.sensorsize(), Value(List{1340, 400}));
     d.fileinfo().insert(QStringLiteral("filename"), QStringLiteral("c.spe"));
     EXPECT_EQ(d.filename(), Value(QStringLiteral("c.spe")));
@@ -241,7 +241,7 @@ TEST(VlmSpeData, DeepcopySharesNothingAndKeepsTheVectorShared)
     VlmROI r(grid(2, 4), roiInfo(0, 4, 1));
     r.setWavelength(w);
     d.insert(QStringLiteral("f"), frameOf(QStringLiteral("f"), {{QStringLiteral("r"), r}}));
-    d.setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("a.spe")}});
+    d.fileinfo(Record{{QStringLiteral("filename"), QStringLiteral("a.spe")}});
 
     VlmSpeData copy = d.deepcopy();
     const VlmROI &cr = copy[QStringLiteral("f")][QStringLiteral("r")];

@@ -7,6 +7,8 @@ namespace velmora {
 RenameFields::RenameFields(QWidget *parent) : QDialog(parent)
 {
     setupUi(this);
+    // getValue runs it with exec, which makes the caller wait all the same.
+    setWindowModality(Qt::NonModal);
     const QRegularExpression name(QStringLiteral("^[a-zA-Z_$][a-zA-Z0-9_$]*$"));
     lineEdit_suffix->setValidator(new QRegularExpressionValidator(name, lineEdit_suffix));
     lineEdit_prefix->setValidator(new QRegularExpressionValidator(name, lineEdit_prefix));
