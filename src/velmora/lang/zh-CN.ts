@@ -5679,10 +5679,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>删除含 NaN 的行</translation>
     </message>
     <message>
-        <source>Expression:</source>
-        <translation>表达式：</translation>
-    </message>
-    <message>
         <source>The sheet %1 could not be copied: %2</source>
         <translation>无法复制工作表 %1：%2</translation>
     </message>
