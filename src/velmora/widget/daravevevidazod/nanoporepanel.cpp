@@ -704,8 +704,17 @@ void DaraveveVidaZod::deletesignal()
 
 void DaraveveVidaZod::resetsignal()
 {
-    model();
+    const nanoporestore::SignalModel &m = model();
     if (!hasCurrentSignal())
+        return;
+    // A reset cannot be undone, so it asks first as ResetAll and deleting do; nothing is
+    // asked when there is nothing to lose (no table, or results the reset leaves alone).
+    const QString key = *m.currentindex();
+    if (m.currentsignal().signal() && m.fitmode() != u"singleStepAdept2" &&
+        !confirm(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Reset"),
+                 DaraveveVidaZodUi::translate("DaraveveVidaZod", "Reset clears the result table of the signal %1 and its fit. This cannot be undone.").arg(key) +
+                     QStringLiteral("\n\n") +
+                     DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes clears them; No keeps them.")))
         return;
     // No pyramid may read the fit trace while it is written.
     clearplot();

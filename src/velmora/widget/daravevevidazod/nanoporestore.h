@@ -206,8 +206,8 @@ public:
     std::shared_ptr<const FitColumns> compactFitdata() const;
     // The columns of the fit trace (0 without one, 1 or 2), a compact one left unmade.
     std::size_t fitColumnCount() const;
-    // Column `column` of fit rows [start, stop) (clamped) as doubles; a column a
-    // one-column fit trace lacks gives its only one. TypeError without a fit trace.
+    // Column `column` of fit rows [start, stop) (clamped) as doubles. TypeError without a
+    // fit trace, IndexError for a column it does not have (1 of a one-column fit trace).
     std::vector<double> fitColumn(qint64 start, qint64 stop, std::size_t column) const;
     const QString &fitmode() const { return fitmode_; }
     void setFitmode(const QString &mode) { if (mode != fitmode_) fitmode_ = mode; }
@@ -410,7 +410,7 @@ private:
 };
 
 // Column c of rows [a, b) (as NdArray::slice takes them) of a fit trace of one or two
-// columns, as doubles; a fit trace of one column gives it for every c.
+// columns, as doubles; IndexError for a column it does not have.
 std::vector<double> arrayFitColumn(const NdArray &fit, qint64 a, qint64 b, std::size_t c);
 
 // A new model from the record the sampled-signal window hands over ("rawdata" the
