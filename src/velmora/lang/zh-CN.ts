@@ -1523,6 +1523,14 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <translation>删除将移除信号 %1 及其结果表。此操作无法撤销。</translation>
     </message>
     <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Reset clears the result table of the signal %1 and its fit. This cannot be undone.</source>
+        <translation>重置将清除信号 %1 的结果表及其拟合。此操作无法撤销。</translation>
+    </message>
+    <message>
         <source>Yes deletes it; No keeps it.</source>
         <translation>“是”删除它；“否”保留它。</translation>
     </message>
