@@ -2623,8 +2623,8 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>DataImport</name>
     <message>
-        <source>The file is not text, so the text import cannot read it. A raw sample recording (.dat) or another measurement file is read with &quot;ImportFile&quot; in the context menu of the Data group.</source>
-        <translation>该文件不是文本，文本导入无法读取。原始采样记录（.dat）或其他测量文件请在 Data 组的右键菜单中用“导入文件”读取。</translation>
+        <source>The file is not text, so the text import cannot read it. A raw sample recording (.dat) or another measurement file is read with &quot;ImportFile&quot;: select &quot;Data&quot; in the Project Explorer and open the context menu of the item list below it.</source>
+        <translation>该文件不是文本，文本导入无法读取。原始采样记录（.dat）或其他测量文件请用“导入文件”读取：在项目浏览器中选中“数据”，再在其下方的条目列表中打开右键菜单。</translation>
     </message>
 </context>
 <context>
@@ -3812,9 +3812,9 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>SampleRecordPanel</name>
     <message numerus="yes">
-        <source>%n sample(s) not finite (NaN or infinite): left out of the plot, ranges and level lines</source>
+        <source>%n sample(s) are NaN or infinite and left out</source>
         <translation>
-            <numerusform>%n 个非有限采样点（NaN 或无穷大）：未绘制，也不计入范围和电平线</numerusform>
+            <numerusform>%n 个采样点为 NaN 或无穷大，已略去</numerusform>
         </translation>
     </message>
     <message>

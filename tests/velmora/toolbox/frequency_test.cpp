@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QProcess>
 #include <QProgressBar>
@@ -303,6 +305,26 @@ TEST(ToolboxFrequencyDialogs, SetupFormsBuildTheBrowseButtonBeforeTheFolderField
     expectFolderRowBuiltButtonFirst(superlets);
     nptbdialog::RCplotparamEditerDialog rc(nullptr, "/start");
     expectFolderRowBuiltButtonFirst(rc);
+}
+
+// Each set-up dialog is wide enough for its whole title beside the title bar's icon and
+// buttons (at the forms' 300 pixels the recurrence title was elided), and its width stays
+// fixed.
+TEST(ToolboxFrequencyDialogs, EachSetupDialogIsWideEnoughForItsWholeTitle)
+{
+    PsdParamEditerDialog psd;
+    STFTparamEditerDialog stft;
+    nptbdialog::SuperletsparamEditerDialog superlets;
+    nptbdialog::RCplotparamEditerDialog rc(nullptr, "/start");
+    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    for (QDialog *d : std::initializer_list<QDialog *>{&psd, &stft, &superlets, &rc}) {
+        SCOPED_TRACE(d->windowTitle().toStdString());
+        d->show();
+        EXPECT_GE(d->width() - title.horizontalAdvance(d->windowTitle()), 120);
+        EXPECT_EQ(d->minimumWidth(), d->maximumWidth());
+        EXPECT_GE(d->width(), 300);
+    }
+    EXPECT_EQ(rc.windowTitle(), "Recurrence Plot Analysis Setup");
 }
 
 TEST(ToolboxFrequencyDialogs, SuperletFormBuildsItsRowsInItsOwnOrder)

@@ -6,11 +6,13 @@
 #include "../extraction/extractionfixture.h"
 #include "testutil.h"
 #include "trace/minmaxpyramid.h"
+#include "velmora/ui/stylesheet/theme.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QLineEdit>
 #include <QListView>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -83,6 +85,38 @@ TEST(ToolboxShell, EscapeIsSwallowedAndClosingSaysWhichWindow)
     EXPECT_EQ(closed, id);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(t.w.isNull());
+}
+
+// The Model field shows every model's whole name at the window's opening size, with the
+// padding of each theme's style sheet: it looks the same with its first and with its last
+// letter brought into view ("singleStepOriginal" was cut after "Origin").
+TEST(ToolboxShell, TheModelFieldShowsTheWholeNameOfEveryModel)
+{
+    Toolbox t;
+    DaraveveVidaZod &w = *t.w;
+    w.initdata(test::traceRecord(std::vector<float>(2000, 1.f), 1000, {{100, 200}}));
+    ASSERT_TRUE(test::activate(t.w));
+    QStringList names = nanoporestore::analysismodel();
+    names << "IDMS" << "manual";
+    const QString before = vlmtheme().style;
+    const auto restore = qScopeGuard([&] { vlmtheme().style = before; });
+    for (const char *theme : {"lightblue", "dark", "lightgray", "darkblue"}) {
+        vlmtheme().style = QString::fromLatin1(theme);
+        w.setqss();
+        for (const QString &name : names) {
+            SCOPED_TRACE(theme + (" " + name.toStdString()));
+            w.signalmodel->setFitmode(name);
+            w.updatestatus();
+            QLineEdit *field = w.lineEdit_model;
+            ASSERT_EQ(field->text(), name);
+            QTest::qWait(10);
+            const QImage first = field->grab().toImage();
+            field->setCursorPosition(int(name.size()));
+            const QImage last = field->grab().toImage();
+            EXPECT_TRUE(first == last) << field->width() << " px for " << field->fontMetrics().horizontalAdvance(name)
+                                       << " px of text";
+        }
+    }
 }
 
 TEST(ToolboxTrace, TakesOverARecordListsItsSignalsAndShowsTheFirst)

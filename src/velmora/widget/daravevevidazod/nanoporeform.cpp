@@ -11,12 +11,65 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QMessageBox>
 #include <QToolButton>
 
 #include <cmath>
 
 namespace velmora {
+
+namespace {
+
+// Keeps a read-only field at least as wide as the whole of its text, with the padding and
+// border the theme's style sheet gives it (counted as the field's own size hint counts
+// them), whenever the text, the font or the style changes: a width taken from the text
+// alone left the style sheet's padding out and cut the last letters off.
+class WholeTextWidth : public QObject {
+public:
+    explicit WholeTextWidth(QLineEdit *field) : QObject(field), field_(field)
+    {
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::textChanged, this, [this] { fit(); });
+        fit();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == field_ && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange ||
+                                  event->type() == QEvent::Polish))
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        // QLineEdit's own margins beside the text: two pixels each side and the cursor.
+        constexpr int kTextMargin = 2;
+        const QMargins tm = field_->textMargins();
+        const int text = field_->fontMetrics().horizontalAdvance(field_->text()) + 2 * kTextMargin + tm.left() +
+                         tm.right() + 1;
+        QStyleOptionFrame opt;
+        opt.initFrom(field_);
+        opt.rect = field_->rect();
+        opt.lineWidth = field_->hasFrame() ? field_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, field_) : 0;
+        opt.midLineWidth = 0;
+        opt.state |= QStyle::State_Sunken;
+        opt.features = QStyleOptionFrame::None;
+        const QSize size = field_->style()->sizeFromContents(QStyle::CT_LineEdit, &opt,
+                                                             QSize(text, field_->fontMetrics().height()), field_);
+        if (field_->minimumWidth() != size.width())
+            field_->setMinimumWidth(size.width());
+    }
+
+    QLineEdit *field_;
+};
+
+} // namespace
+
 
 namespace {
 
@@ -171,6 +224,8 @@ DaraveveVidaZodUi::DaraveveVidaZodUi(QWidget *, std::optional<Record> infoRecord
     // Every row is one line of text: the list lays out ten thousand signals at once.
     listView->setUniformItemSizes(true);
     connect(listView, &QWidget::customContextMenuRequested, this, [this] { listviewMenu(); });
+    // The field shows the whole model name ("singleStepOriginal" in English).
+    new WholeTextWidth(lineEdit_model);
 
     tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tableView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -342,9 +342,9 @@ void DaraveveVidaZod::showModel(std::shared_ptr<nanoporestore::SignalModel> m)
 void DaraveveVidaZod::updatestatus()
 {
     const nanoporestore::SignalModel &m = model();
+    // The field is as wide as the whole model name (the shell keeps it so); shown from its
+    // first letter: a field scrolled to its end shows a cut name.
     lineEdit_model->setText(m.fitmode());
-    // The whole model name from its first letter: a field scrolled to its end shows a cut name.
-    lineEdit_model->setMinimumWidth(lineEdit_model->fontMetrics().horizontalAdvance(m.fitmode()) + 16);
     lineEdit_model->setCursorPosition(0);
     lineEdit_datasize->setText(m.dataduration());
     lineEdit_sigstatus->setText(QString::number(m.size()));
