@@ -632,6 +632,34 @@ TEST(ToolboxStftTasks, TheSelectedSignalsFilesAsTheBatchWritesThem)
     }
 }
 
+// A task's MATLAB file holds t, f and amp, the batch's the samples ("rawdata") too.
+TEST(ToolboxStftTasks, TheMatlabFileOfATaskHoldsNoSamples)
+{
+    const auto model = fourSignals();
+    test::TempDir tasks, batch;
+    Record parm = stftRecord(2, tasks.path());
+    parm.insert("suffix", ".mat");
+    EXPECT_TRUE(runWorker(model, parm).error.isEmpty());
+    parm.insert("folder", batch.path());
+    runBatch(model, parm, &RunBatch::runstft);
+    const auto variables = [](const QString &file) {
+        QStringList names;
+        mat_t *mat = Mat_Open(QFile::encodeName(file).constData(), MAT_ACC_RDONLY);
+        EXPECT_TRUE(mat) << file.toStdString();
+        if (!mat)
+            return names;
+        while (matvar_t *v = Mat_VarReadNextInfo(mat)) {
+            names << QString::fromLatin1(v->name);
+            Mat_VarFree(v);
+        }
+        Mat_Close(mat);
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(variables(tasks.file("signal1.mat")), (QStringList{"amp", "f", "t"}));
+    EXPECT_EQ(variables(batch.file("signal1.mat")), (QStringList{"amp", "f", "rawdata", "t"}));
+}
+
 TEST(ToolboxStftTasks, NothingSelectedOrARefusedRecordQueuesNothing)
 {
     const auto model = fourSignals();
@@ -685,6 +713,33 @@ Record superletRecord(const QString &folder, bool adaptive, bool basenorm)
     return Record{{"input", 1},   {"tofigure", true}, {"tofile", true}, {"folder", folder}, {"suffix", ".npy"},
                   {"superletsparm", Record{{"ds", 20}, {"endfs", 2000}, {"basenorm", basenorm}, {"adaptive", adaptive},
                                            {"order_max", 5}, {"order_min", 1}, {"c_1", 3}}}};
+}
+
+// The batch figures of a map: the STFT mesh is Gouraud-shaded (one picture in the SVG,
+// where cells were drawn one by one) and both colour bars carry a log locator on their
+// short axis (its tick 0.1 labelled beside the bar); the recurrence plot has no bar.
+TEST(ToolboxBatchFigures, TheMapsAreShadedAndTheirBarsCarryALogLocator)
+{
+    const auto model = fourSignals();
+    test::TempDir dir;
+    Record stft = stftRecord(1, dir.path());
+    stft.insert("tofile", false);
+    runBatch(model, stft, &RunBatch::runstft);
+    Record superlets = superletRecord(dir.path(), true, true);
+    superlets.insert("tofile", false);
+    runBatch(model, superlets, &RunBatch::runsuperlets);
+    runBatch(model, Record{{"input", 1}, {"tofigure", true}, {"tofile", false}, {"folder", dir.path()},
+                           {"suffix", ".npy"}, {"plotparm", Record{{"pixel", "64"}}}},
+             &RunBatch::runRecurrencePlot);
+    const auto svg = [&](const char *name) {
+        QFile f(dir.file(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        return QString::fromUtf8(f.readAll());
+    };
+    EXPECT_EQ(svg("signal0_stft.svg").count("<image"), 1);
+    for (const char *name : {"signal0_stft.svg", "signal0_superlets.svg"})
+        EXPECT_TRUE(svg(name).contains(">0.1</text>")) << name;
+    EXPECT_FALSE(svg("signal0_replot.svg").contains(">0.1</text>"));
 }
 
 TEST(ToolboxSuperletBatch, MapsEqualTheNumpyReference)

@@ -16,6 +16,7 @@
 #include "plot/figure.h"
 #include "plot/gridspec.h"
 #include "plot/image.h"
+#include "plot/ticker.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -158,13 +159,15 @@ void saveMapFigure(const std::vector<double> &data, double fs, const QString &ke
     top->set_ylabel(QStringLiteral("Current (pA)"));
     top->set_title(QStringLiteral("Origin Data"));
     if (plot::ScalarMappable *image = bottom(ax); image && !colorbarLabel.isEmpty()) {
-        // A horizontal bar above the map; its short axis carries no ticks.
-        fig.colorbar(image, ax,
+        // A horizontal bar above the map, a log locator on the bar's own y axis (its
+        // short one, from 0 to 1: ticks at 0.1 and 1 on its side).
+        plot::Colorbar *bar = fig.colorbar(image, ax,
                                            Record{{QStringLiteral("label"), colorbarLabel},
                                                   {QStringLiteral("location"), QStringLiteral("top")},
                                                   {QStringLiteral("pad"), 0.05},
                                                   {QStringLiteral("fraction"), 0.1},
                                                   {QStringLiteral("aspect"), 30}});
+        bar->ax()->yaxis->set_major_locator(std::make_unique<plot::LogLocator>());
     }
     fig.tight_layout();
     const QDir dir(stage);
@@ -174,13 +177,17 @@ void saveMapFigure(const std::vector<double> &data, double fs, const QString &ke
         fig.savefig(dir.filePath(key + tag + QStringLiteral(".svg")), dpi);
 }
 
-// The STFT map as the batches draw it: cells centred on the segment times and the
-// frequencies (the figure engine has no Gouraud shading), "jet" from 0, 0 to 5000 Hz.
+// The STFT map as the batches draw it: Gouraud shading over the segment times and the
+// frequencies, "jet" from 0, 0 to 5000 Hz. A map of a single frequency or segment has
+// nothing to shade between and is drawn in cells about its points instead (Gouraud
+// shading refuses it, and the signal's files would be lost).
 plot::ScalarMappable *drawStft(plot::Axes *ax, const nanoporestore::SignalModel::StftMap &m)
 {
+    const bool shaded = m.f.size() >= 2 && m.t.size() >= 2;
     plot::QuadMesh *mesh =
         ax->pcolormesh(m.t, m.f, plot::Grid2D(int(m.f.size()), int(m.t.size()), m.amp),
-                       Record{{QStringLiteral("vmin"), 0}, {QStringLiteral("shading"), QStringLiteral("nearest")},
+                       Record{{QStringLiteral("vmin"), 0},
+                              {QStringLiteral("shading"), shaded ? QStringLiteral("gouraud") : QStringLiteral("nearest")},
                               {QStringLiteral("cmap"), QStringLiteral("jet")}});
     ax->set_ylim(0.0, 5000.0);
     ax->set_xlabel(QStringLiteral("Time (sec)"));
@@ -206,19 +213,21 @@ void checkStftRecord(const Record &p, double fs, const std::vector<std::pair<QSt
                                  .arg(n));
 }
 
-// One signal's STFT figure and, with tofile, its arrays, written into stage.
+// One signal's STFT figure and, with tofile, its arrays, written into stage: t, f, amp
+// and the samples ("rawdata"), which the thread-pool tasks leave out of a MATLAB file.
 void writeStft(const std::vector<double> &data, double fs, const QString &key, const Record &p, bool tofile,
-               const QString &suffix, const QString &stage)
+               const QString &suffix, const QString &stage, bool rawdataInMat = true)
 {
     const nanoporestore::SignalModel::StftMap m = nanoporestore::SignalModel::stftOf(data, fs, p);
     saveMapFigure(data, fs, key, QStringLiteral("_stft"), stage, QStringLiteral("STFT Magnitude"),
                   [&](plot::Axes *ax) { return drawStft(ax, m); });
-    if (tofile)
-        nanoporestore::SignalModel::savearrays(suffix, QDir(stage).filePath(key + suffix),
-                                               {{"t", m.t, {m.t.size()}},
-                                                {"f", m.f, {m.f.size()}},
-                                                {"amp", m.amp, {m.f.size(), m.t.size()}},
-                                                {"rawdata", data, {data.size()}}});
+    if (!tofile)
+        return;
+    std::vector<nanoporestore::SignalModel::NamedArray> arrays{
+        {"t", m.t, {m.t.size()}}, {"f", m.f, {m.f.size()}}, {"amp", m.amp, {m.f.size(), m.t.size()}}};
+    if (rawdataInMat || suffix != u".mat")
+        arrays.push_back({"rawdata", data, {data.size()}});
+    nanoporestore::SignalModel::savearrays(suffix, QDir(stage).filePath(key + suffix), arrays);
 }
 
 } // namespace
@@ -850,7 +859,7 @@ void Thread::runstft()
     const QString folder = parm->at(QStringLiteral("folder")).toString();
     StagedFiles stage(folder);
     writeStft(rawdata, fs, name, parm->at(QStringLiteral("stftparm")).toRecord(), parm->at(QStringLiteral("tofile")).toBool(),
-              parm->at(QStringLiteral("suffix")).toString(), stage.path());
+              parm->at(QStringLiteral("suffix")).toString(), stage.path(), false);
     stage.commit();
 }
 
