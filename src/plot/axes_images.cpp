@@ -336,7 +336,13 @@ QuadMesh *Axes::pcolormesh(const Grid2D &C, const Record &kwargs)
 {
     checkC(C);
     Record kw = kwargs;
-    shadingOf(kw, rc());
+    if (shadingOf(kw, rc(), true) == QLatin1String("gouraud")) {
+        // The values at the points 0 .. cols - 1 across and 0 .. rows - 1 up.
+        std::vector<double> x(size_t(C.cols)), y(size_t(C.rows));
+        std::iota(x.begin(), x.end(), 0.0);
+        std::iota(y.begin(), y.end(), 0.0);
+        return addMesh(this, meshFrom1D(x, y, C, QStringLiteral("gouraud")), C, kw);
+    }
     return addMesh(this, meshOnly(C), C, kw);
 }
 

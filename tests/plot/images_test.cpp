@@ -750,6 +750,11 @@ TEST(Image, GouraudMeshBlendsTheColoursOfItsPoints)
                                   {{"shading", "gouraud"}, {"cmap", "gray"}, {"vmin", 0}, {"vmax", 2}});
     EXPECT_TRUE(qm->gouraud());
     EXPECT_EQ(qm->get_datalim(), (Bbox{0, 0, 1, 1}));
+    // Values alone stand at the points 0 .. n - 1.
+    EXPECT_EQ(fig.add_subplot()->pcolormesh(Grid2D(3, 4, std::vector<double>(12, 1.0)), {{"shading", "gouraud"}})
+                  ->get_datalim(),
+              (Bbox{0, 0, 3, 2}));
+    fig.delaxes(fig.get_axes().back());
     ax->set_xlim(0.0, 1.0);
     ax->set_ylim(0.0, 1.0);
     const QImage img = render(fig);
