@@ -1340,6 +1340,26 @@ std::shared_ptr<SignalModel> initdata(Record signalinfo)
     return m;
 }
 
+std::optional<OlderLayoutSignals> readOlderLayoutSignals(const QString &path)
+{
+    const h5::File hf = h5::File::open(path);
+    if (!hf.exists(QStringLiteral("/signal")))
+        return std::nullopt;
+    OlderLayoutSignals out;
+    const h5::Group raw = hf.group(QStringLiteral("rawdata"));
+    out.rawdata = readTrace(hf, hf.exists(QStringLiteral("/rawdata/rawdata")) ? QStringLiteral("/rawdata/rawdata")
+                                                                              : QStringLiteral("/rawdata/data"));
+    out.fs = raw.attrs().readDouble(QStringLiteral("fs"));
+    const h5::Group sig = hf.group(QStringLiteral("signal"));
+    std::vector<std::pair<qint64, QString>> order;
+    for (const QString &k : sig.attrs().names())
+        order.emplace_back(keyNumber(k), k);
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[number, key] : order)
+        out.datalist.push_back(*decodeRecord(sig.attrs().readValue(key), key));
+    return out;
+}
+
 ModelFileResult readModelFile(const QString &path)
 {
     ModelFileResult out;

@@ -429,6 +429,19 @@ struct ModelFileResult {
     QString message;                      // set when the file was refused
 };
 
+// What the stand-alone STFT program reads of a model file of the older layout: the signal
+// records of /signal (its attributes "signal<n>") in the order of their numbers, the rate
+// (attribute "fs" of /rawdata, as stored) and the whole trace (/rawdata/rawdata, where the
+// model files keep it, or /rawdata/data). Nothing when the file has no /signal group (the
+// current layout). Nothing else of the file is read or checked; its errors reach the
+// caller (a record name without a number after "signal": ValueError).
+struct OlderLayoutSignals {
+    std::vector<SignalRecord> datalist;
+    double fs = 0;
+    NdArray rawdata;
+};
+std::optional<OlderLayoutSignals> readOlderLayoutSignals(const QString &path);
+
 // Opens a ".vlmmd" file read-only and reads it with the reader its version chooses
 // (version numbers are compared number by number: below 3.0.7 the older layout; the
 // running program's own version always the current one; where the file's groups show

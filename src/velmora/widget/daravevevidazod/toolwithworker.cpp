@@ -346,18 +346,40 @@ int loopProgress(qint64 i, qint64 n) { return n > 0 ? int(std::trunc(double(i) /
 
 // ---- the stand-alone STFT program ------------------------------------------------------------
 
-std::vector<StftItem> splitdata(const nanoporestore::SignalModel &model, const QString &folder)
+LoadedModel loadmodel(const QString &savefilename)
+{
+    LoadedModel out;
+    const qsizetype slash = savefilename.lastIndexOf(u'/');
+    out.folder = slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : savefilename.left(slash);
+    if (std::optional<nanoporestore::OlderLayoutSignals> older = nanoporestore::readOlderLayoutSignals(savefilename)) {
+        out.datalist = std::move(older->datalist);
+        out.fs = older->fs;
+        out.rawdata = std::move(older->rawdata);
+        return out;
+    }
+    // The files this program writes today keep their signals in the current layout, which
+    // has no /signal group; read that way alone, none of them could be read.
+    const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(savefilename);
+    if (!read.model)
+        throw IOError(read.message);
+    for (const SignalArray &s : read.model->values())
+        out.datalist.push_back(*s.data());
+    out.fs = read.model->fs().value_or(0);
+    out.rawdata = *read.model->rawdata();
+    return out;
+}
+
+std::vector<StftItem> splitdata(double fs, const NdArray &rawdata, const std::vector<SignalRecord> &datalist,
+                                const QString &folder)
 {
     std::vector<StftItem> items;
-    const NdArray &trace = *model.rawdata();
-    const qint64 length = qint64(trace.size());
-    for (const QString &key : model.datalist()) {
-        const SignalArray s = model.at(key);
-        if (!s.signal())
+    const qint64 length = qint64(rawdata.size());
+    for (const SignalRecord &s : datalist) {
+        if (!s.signal)
             continue;
-        const qint64 a = std::clamp<qint64>(s.startindex(), 0, length);
-        const qint64 b = std::clamp<qint64>(s.stopindex(), a, length);
-        items.push_back({model.fs().value_or(0), trace.slice(a, b).toDoubleVector(), QString::number(s.name()), folder});
+        const qint64 a = std::clamp<qint64>(s.startindex, 0, length);
+        const qint64 b = std::clamp<qint64>(s.stopindex, a, length);
+        items.push_back({fs, rawdata.slice(a, b).toDoubleVector(), QString::number(s.name), folder});
     }
     return items;
 }
