@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QListView>
+#include <QRegion>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QToolBar>
@@ -115,6 +116,9 @@ TEST(ToolboxShell, TheModelFieldShowsTheWholeNameOfEveryModel)
             const QImage last = field->grab().toImage();
             EXPECT_TRUE(first == last) << field->width() << " px for " << field->fontMetrics().horizontalAdvance(name)
                                        << " px of text";
+            // And the field is whole on screen, not cut by the pane it stands in.
+            EXPECT_EQ(field->visibleRegion(), QRegion(field->rect()))
+                << field->visibleRegion().boundingRect().width() << " of " << field->width() << " px";
         }
     }
 }
