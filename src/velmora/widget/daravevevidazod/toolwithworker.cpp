@@ -649,6 +649,10 @@ void RunBatch::perSignalRun(const char *what, const std::function<void()> &check
 {
     QStringList written;
     QString problem;
+    // The record is checked before any signal, and a signal whose figure or files cannot
+    // be made ends the run with its name, its other files left out: a missing folder
+    // used to compute every signal and write nothing, a failed drawing was dropped
+    // without a word, and both ended as a run that had finished.
     try {
         if (!(fs_ > 0))
             throw ValueError(QCoreApplication::translate("RunBatch", "fs: the sampling rate must be a positive number."));
@@ -825,6 +829,8 @@ void RunBatch::runsuperlets()
     perSignalRun(
         "superlet run",
         [&] {
+            // A data file asked for in a format the map is not written in is refused, not
+            // left out without a word.
             if (tofile && suffix != u".mat" && suffix != u".npy")
                 throw ValueError(QCoreApplication::translate("RunBatch", "suffix: the map is written to .mat or .npy, not %1.").arg(suffix));
             for (const Span &s : spans_)
