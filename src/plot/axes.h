@@ -330,7 +330,9 @@ public:
     AxesImage *imshow(const Grid2D &X, const Record &kwargs = {});
     // C: rows x cols values; x, y: cell edges (cols + 1, rows + 1) or, with shading
     // "nearest", centres; X, Y: 2-D corner (or centre) coordinates of an irregular
-    // grid. shading: "flat", "nearest", "auto" (the default: from the sizes).
+    // grid. shading: "flat", "nearest", "auto" (the default: from the sizes), or
+    // "gouraud": x, y (X, Y) are the points of the values (cols, rows), each cell's
+    // colour running between those of its corners.
     QuadMesh *pcolormesh(const Grid2D &C, const Record &kwargs = {});
     QuadMesh *pcolormesh(const std::vector<double> &x, const std::vector<double> &y, const Grid2D &C,
                          const Record &kwargs = {});

@@ -77,20 +77,25 @@ std::vector<double> edgesFromCentres(const std::vector<double> &c)
 
 // Corner coordinates (rows + 1) x (cols + 1) of a mesh from 1-D or 2-D
 // coordinates, following the shading rule.
+// With gouraud shading the corners are the points of the values themselves (C has
+// as many rows and columns as the points).
 struct Mesh {
     int rows = 0, cols = 0;
     std::vector<Point> corners;
+    bool gouraud = false;
 };
 
-QString shadingOf(Record &kw, const RcParams &rc)
+// The shading asked for; "gouraud" only where the caller draws it (pcolormesh).
+QString shadingOf(Record &kw, const RcParams &rc, bool gouraud = false)
 {
     Value s = kw.take(QStringLiteral("shading"));
     const QString key = QStringLiteral("pcolor.shading");
     const QString sh = !s.isNull() ? s.asString().toLower()
                                    : (rc.contains(key) ? rc.get(key).asString().toLower() : QStringLiteral("auto"));
-    if (sh == QLatin1String("gouraud"))
-        throw ValueError(QStringLiteral("shading='gouraud' is not available; use 'flat', 'nearest' or 'auto'"));
-    if (sh != QLatin1String("flat") && sh != QLatin1String("nearest") && sh != QLatin1String("auto"))
+    if (sh == QLatin1String("gouraud") && !gouraud)
+        throw ValueError(QStringLiteral("shading='gouraud' is not valid here; use 'flat', 'nearest' or 'auto'"));
+    if (sh != QLatin1String("flat") && sh != QLatin1String("nearest") && sh != QLatin1String("auto") &&
+        sh != QLatin1String("gouraud"))
         throw ValueError(QStringLiteral("'%1' is not a valid value for shading; supported values are 'flat', 'nearest', 'gouraud', 'auto'").arg(sh));
     return sh;
 }
@@ -107,6 +112,17 @@ Mesh meshFrom1D(std::vector<double> x, std::vector<double> y, const Grid2D &C, c
     const int nr = C.rows, nc = C.cols;
     if (shading == QLatin1String("auto"))
         shading = (int(x.size()) == nc && int(y.size()) == nr) ? QStringLiteral("nearest") : QStringLiteral("flat");
+    if (shading == QLatin1String("gouraud")) {
+        if (int(x.size()) != nc || int(y.size()) != nr)
+            incompatible(nr, nc, 1, int(x.size()), 1, int(y.size()));
+        if (nr < 2 || nc < 2)
+            throw ValueError(QStringLiteral("shading='gouraud' needs at least 2 x 2 values, not %1 x %2").arg(nr).arg(nc));
+        Mesh m{nr - 1, nc - 1, large_vector<Point>(x.size() * y.size()), true};
+        for (double yy : y)
+            for (double xx : x)
+                m.corners.push_back({xx, yy});
+        return m;
+    }
     if (shading == QLatin1String("nearest")) {
         if (int(x.size()) != nc || int(y.size()) != nr)
             incompatible(nr, nc, 1, int(x.size()), 1, int(y.size()));
@@ -130,6 +146,16 @@ Mesh meshFrom2D(const Grid2D &X, const Grid2D &Y, const Grid2D &C, const QString
     const int nr = C.rows, nc = C.cols;
     if (shading == QLatin1String("auto"))
         shading = (X.rows == nr && X.cols == nc) ? QStringLiteral("nearest") : QStringLiteral("flat");
+    if (shading == QLatin1String("gouraud")) {
+        if (X.rows != nr || X.cols != nc)
+            incompatible(nr, nc, X.rows, X.cols, Y.rows, Y.cols);
+        if (nr < 2 || nc < 2)
+            throw ValueError(QStringLiteral("shading='gouraud' needs at least 2 x 2 values, not %1 x %2").arg(nr).arg(nc));
+        Mesh g{nr - 1, nc - 1, {}, true};
+        for (size_t k = 0; k < X.data.size(); ++k)
+            g.corners.push_back({X.data[k], Y.data[k]});
+        return g;
+    }
     Mesh m{nr, nc, {}};
     if (shading == QLatin1String("nearest")) {
         if (X.rows != nr || X.cols != nc)
@@ -286,6 +312,7 @@ static QuadMesh *addMesh(Axes *ax, Mesh m, const Grid2D &C, const Record &kwargs
 {
     Record kw = collectionKw(kwargs);
     auto qm = std::make_unique<QuadMesh>(m.rows, m.cols, std::move(m.corners), &ax->rc());
+    qm->set_gouraud(m.gouraud);
     qm->set_figure(ax->get_figure());
     qm->set_axes(ax);
     qm->set_array(large_copy(C.data.data(), C.data.size()));
@@ -309,7 +336,13 @@ QuadMesh *Axes::pcolormesh(const Grid2D &C, const Record &kwargs)
 {
     checkC(C);
     Record kw = kwargs;
-    shadingOf(kw, rc());
+    if (shadingOf(kw, rc(), true) == QLatin1String("gouraud")) {
+        // The values at the points 0 .. cols - 1 across and 0 .. rows - 1 up.
+        std::vector<double> x(size_t(C.cols)), y(size_t(C.rows));
+        std::iota(x.begin(), x.end(), 0.0);
+        std::iota(y.begin(), y.end(), 0.0);
+        return addMesh(this, meshFrom1D(x, y, C, QStringLiteral("gouraud")), C, kw);
+    }
     return addMesh(this, meshOnly(C), C, kw);
 }
 
@@ -318,7 +351,7 @@ QuadMesh *Axes::pcolormesh(const std::vector<double> &x, const std::vector<doubl
 {
     checkC(C);
     Record kw = kwargs;
-    const QString sh = shadingOf(kw, rc());
+    const QString sh = shadingOf(kw, rc(), true);
     return addMesh(this, meshFrom1D(x, y, C, sh), C, kw);
 }
 
@@ -326,7 +359,7 @@ QuadMesh *Axes::pcolormesh(const Grid2D &X, const Grid2D &Y, const Grid2D &C, co
 {
     checkC(C);
     Record kw = kwargs;
-    const QString sh = shadingOf(kw, rc());
+    const QString sh = shadingOf(kw, rc(), true);
     return addMesh(this, meshFrom2D(X, Y, C, sh), C, kw);
 }
 

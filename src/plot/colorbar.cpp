@@ -607,6 +607,20 @@ void Colorbar::update()
         y = n.inverse(y);
     }
     y_ = y;
+    // The bar's cells in its axes' data limits, where a mesh of them would put them
+    // (0 to 1 across, the boundaries along): a locator of either axis finds their
+    // smallest positive value there (a log locator on the short axis 1, as for
+    // matplotlib's bar; it found none and refused to draw).
+    std::vector<double> across, along;
+    for (double v : y_)
+        for (double u : {0.0, 1.0}) {
+            across.push_back(u);
+            along.push_back(v);
+        }
+    if (orientation_ == QLatin1String("vertical"))
+        cax_->update_datalim(across.data(), along.data(), across.size());
+    else
+        cax_->update_datalim(along.data(), across.data(), across.size());
 }
 
 std::vector<Rgba> Colorbar::colors_of(const std::vector<double> &vals)

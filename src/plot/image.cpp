@@ -671,10 +671,107 @@ bool QuadMesh::draw_as_image(Renderer &r)
     return true;
 }
 
+void QuadMesh::draw_gouraud(Renderer &r)
+{
+    const std::vector<Rgba> fcs = get_facecolors();
+    if (fcs.empty())
+        return;
+    const size_t stride = size_t(cols_) + 1, points = corners_.size();
+    // A value per corner when colour-mapped; a plain face colour for all of them otherwise.
+    const auto colourOf = [&](size_t k) { return fcs[fcs.size() == points ? k : k % fcs.size()]; };
+    const bool mapped = face_is_mapped() && array_.size() == points;
+    GraphicsContext gc;
+    set_gc_clip(gc);
+    // Vector output keeps the figure's resolution for the embedded picture.
+    const double mag = r.is_vector() && figure_ ? std::max(1.0, figure_->get_dpi() / r.dpi()) : 1.0;
+    const TransformPtr t = compose(get_transform(), affine_transform(Affine2D().scale(mag)));
+    std::vector<double> xs(points), ys(points);
+    for (size_t k = 0; k < points; ++k) {
+        xs[k] = corners_[k].x;
+        ys[k] = corners_[k].y;
+    }
+    t->transform_many(xs.data(), ys.data(), points);
+    Bbox vis = Bbox::null();
+    for (size_t k = 0; k < points; ++k)
+        if (std::isfinite(xs[k]) && std::isfinite(ys[k]))
+            vis = vis.is_null() ? Bbox{xs[k], ys[k], xs[k], ys[k]}
+                                : Bbox{std::min(vis.x0, xs[k]), std::min(vis.y0, ys[k]), std::max(vis.x1, xs[k]),
+                                       std::max(vis.y1, ys[k])};
+    if (vis.is_null())
+        return;
+    if (gc.clip_rect)
+        vis = Bbox{std::max(vis.x0, gc.clip_rect->x0 * mag), std::max(vis.y0, gc.clip_rect->y0 * mag),
+                   std::min(vis.x1, gc.clip_rect->x1 * mag), std::min(vis.y1, gc.clip_rect->y1 * mag)};
+    vis = Bbox{std::max(vis.x0, 0.0), std::max(vis.y0, 0.0), std::min(vis.x1, r.width() * mag),
+               std::min(vis.y1, r.height() * mag)};
+    const int px0 = int(std::floor(vis.x0)), py0 = int(std::floor(vis.y0));
+    const int w = int(std::ceil(vis.x1)) - px0, h = int(std::ceil(vis.y1)) - py0;
+    if (w <= 0 || h <= 0)
+        return;
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    struct Vertex {
+        double x, y;
+        Rgba c;
+    };
+    // One triangle: each pixel whose centre lies in it takes the colour interpolated
+    // between its points (their weights by area); image row 0 is the top of the box.
+    const auto triangle = [&](const Vertex &a, const Vertex &b, const Vertex &c) {
+        const double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        if (!(std::fabs(area) > 1e-12))
+            return;
+        const int i0 = std::max(0, int(std::floor(std::min({a.x, b.x, c.x}) - px0 - 0.5)));
+        const int i1 = std::min(w - 1, int(std::ceil(std::max({a.x, b.x, c.x}) - px0 - 0.5)));
+        const int k0 = std::max(0, int(std::floor(std::min({a.y, b.y, c.y}) - py0 - 0.5)));
+        const int k1 = std::min(h - 1, int(std::ceil(std::max({a.y, b.y, c.y}) - py0 - 0.5)));
+        constexpr double kEdge = -1e-9;
+        for (int k = k0; k <= k1; ++k) {
+            const double y = py0 + k + 0.5;
+            QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(h - 1 - k));
+            for (int i = i0; i <= i1; ++i) {
+                const double x = px0 + i + 0.5;
+                const double wa = ((b.x - x) * (c.y - y) - (c.x - x) * (b.y - y)) / area;
+                const double wb = ((c.x - x) * (a.y - y) - (a.x - x) * (c.y - y)) / area;
+                const double wc = 1.0 - wa - wb;
+                if (wa < kEdge || wb < kEdge || wc < kEdge)
+                    continue;
+                line[i] = pixelOf(Rgba{wa * a.c.r + wb * b.c.r + wc * c.c.r, wa * a.c.g + wb * b.c.g + wc * c.c.g,
+                                       wa * a.c.b + wb * b.c.b + wc * c.c.b, wa * a.c.a + wb * b.c.a + wc * c.c.a});
+            }
+        }
+    };
+    for (int i = 0; i < rows_; ++i)
+        for (int j = 0; j < cols_; ++j) {
+            const size_t ids[4] = {size_t(i) * stride + j, size_t(i) * stride + j + 1, size_t(i + 1) * stride + j + 1,
+                                   size_t(i + 1) * stride + j};
+            Vertex v[4];
+            bool ok = true;
+            Vertex centre{0, 0, Rgba{0, 0, 0, 0}};
+            for (int q = 0; q < 4 && ok; ++q) {
+                const size_t k = ids[q];
+                ok = std::isfinite(xs[k]) && std::isfinite(ys[k]) && !(mapped && std::isnan(array_[k]));
+                v[q] = {xs[k], ys[k], colourOf(k)};
+                centre.x += v[q].x / 4;
+                centre.y += v[q].y / 4;
+                centre.c = Rgba{centre.c.r + v[q].c.r / 4, centre.c.g + v[q].c.g / 4, centre.c.b + v[q].c.b / 4,
+                                centre.c.a + v[q].c.a / 4};
+            }
+            if (!ok)
+                continue;   // a cell with a missing corner is left out
+            for (int q = 0; q < 4; ++q)
+                triangle(v[q], v[(q + 1) % 4], centre);
+        }
+    r.draw_image(img, px0 / mag, py0 / mag, w / mag, h / mag, gc, false);
+}
+
 void QuadMesh::draw(Renderer &r)
 {
     if (!visible_)
         return;
+    if (gouraud_) {
+        draw_gouraud(r);
+        return;
+    }
     const std::vector<Rgba> ecs = get_edgecolors();
     const std::vector<double> lws = get_linewidths();
     const bool edges = !ecs.empty() && std::any_of(ecs.begin(), ecs.end(), [](const Rgba &c) { return c.a > 0; })

@@ -99,6 +99,12 @@ public:
     const std::vector<Point> &get_coordinates() const { return corners_; }
     // Whether columns share x and rows share y (a rectilinear grid).
     bool rectilinear() const { return rectilinear_; }
+    // Gouraud shading: the array holds a value per corner ((rows + 1) x (cols + 1)),
+    // and each cell is four triangles about its centre (the mean of its corners'
+    // colours), their colours interpolated between their points, drawn as one picture
+    // (embedded at the figure's resolution in vector output). No edges are drawn.
+    void set_gouraud(bool gouraud) { gouraud_ = gouraud; }
+    bool gouraud() const { return gouraud_; }
 
     void draw(Renderer &r) override;
     Bbox get_datalim() const;
@@ -114,10 +120,12 @@ private:
     // The face colours as ARGB32 pixels (one per cell when colour-mapped, cycling
     // otherwise).
     std::vector<QRgb> cell_pixels();
+    void draw_gouraud(Renderer &r);
 
     int rows_, cols_;
     std::vector<Point> corners_;
     bool rectilinear_ = false;
+    bool gouraud_ = false;
 };
 
 } // namespace velmora::plot

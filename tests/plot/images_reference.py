@@ -148,6 +148,25 @@ def image():
     buf = np.asarray(fig.canvas.buffer_rgba())
     px = [[buf[int(25 + 50 * r), int(25 + 50 * c)][:3].tolist() for c in range(4)] for r in range(4)]
     print('pixels', px)
+    # Gouraud shading: the colours of a 2 x 2 mesh of points run between its corners.
+    fig = plt.figure(figsize=(2, 2), dpi=100)
+    ax = fig.add_axes([0, 0, 1, 1])
+    ax.set_axis_off()
+    ax.pcolormesh([0, 1], [0, 1], np.array([[0, 1], [1, 2.]]), shading='gouraud', cmap='gray', vmin=0, vmax=2)
+    ax.set_xlim(0, 1)
+    ax.set_ylim(0, 1)
+    fig.canvas.draw()
+    buf = np.asarray(fig.canvas.buffer_rgba())
+    at = [(0.02, 0.02), (0.98, 0.02), (0.02, 0.98), (0.98, 0.98), (0.5, 0.5), (0.5, 0.02), (0.25, 0.25), (0.75, 0.4)]
+    print('gouraud', [int(buf[int((1 - y) * 200), int(x * 200)][0]) for x, y in at])
+    # A log locator on a horizontal colour bar's short axis (its view 0 to 1).
+    fig, ax = plt.subplots()
+    cb = fig.colorbar(ax.pcolormesh(np.arange(5), np.arange(4), np.arange(20.).reshape(4, 5), shading='gouraud'),
+                      ax=ax, location='top', pad=0.05, fraction=0.1, aspect=30)
+    cb.ax.yaxis.set_major_locator(matplotlib.ticker.LogLocator())
+    fig.canvas.draw()
+    print('short axis ticks', [float(v) for v in cb.ax.yaxis.get_majorticklocs()],
+          [t.get_text() for t in cb.ax.yaxis.get_majorticklabels()])
 
 
 def hist():

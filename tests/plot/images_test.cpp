@@ -9,18 +9,22 @@
 #include "plot/figure.h"
 #include "plot/image.h"
 #include "plot/text.h"
+#include "plot/ticker.h"
 
 #include "core/errors.h"
 #include "testutil.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numeric>
 
 using namespace velmora;
 using namespace velmora::plot;
@@ -438,6 +442,30 @@ TEST(Colorbar, TicksForEveryNormalisation)
     EXPECT_DOUBLE_EQ(yl.second, 12);
 }
 
+// A log locator on the short axis of a horizontal bar (the batch figures set one) finds
+// its ticks from the smallest positive value of the bar's cells there, 1, as matplotlib's
+// does (images_reference.py image): decades 0.1, 1 and 10, the first two on the bar's side.
+TEST(Colorbar, ALogLocatorOnTheShortAxisTicksTheBarsSide)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    std::vector<double> v(20);
+    std::iota(v.begin(), v.end(), 0.0);
+    QuadMesh *qm = ax->pcolormesh(std::vector<double>{0, 1, 2, 3, 4}, std::vector<double>{0, 1, 2, 3},
+                                  Grid2D(4, 5, v), {{"shading", "gouraud"}});
+    Colorbar *cb = fig.colorbar(qm, ax, {{"location", "top"}, {"pad", 0.05}, {"fraction", 0.1}, {"aspect", 30}});
+    cb->short_axis()->set_major_locator(std::make_unique<LogLocator>());
+    ASSERT_NO_THROW(fig.render_image());
+    expectNear(cb->short_axis()->get_majorticklocs(), {0.1, 1.0, 10.0}, 1e-12, "short axis");
+    // Labelled as matplotlib's (its "1.0" runs into the "0.1" on so thin a bar and gives
+    // way here, as labels that run together do on every axis of this engine).
+    const std::vector<Text *> labels = cb->short_axis()->get_majorticklabels();
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[0]->get_text(), "0.1");
+    const auto yl = cb->ax()->get_ylim();
+    EXPECT_EQ(yl, std::make_pair(0.0, 1.0));
+}
+
 TEST(Colorbar, DrawsColoursExtensionsAndLabel)
 {
     // A bar of a two-colour map with both extensions: the under, map and over
@@ -534,7 +562,8 @@ TEST(Image, LimitsMatchMatplotlib)
     EXPECT_THROW(ax->imshow(A34, {{"interpolation", "sinc-ish"}}), ValueError);
     EXPECT_THROW(ax->imshow(A34, {{"origin", "middle"}}), ValueError);
     EXPECT_THROW(ax->pcolormesh({0, 1}, {0, 1}, A34), TypeError);
-    EXPECT_THROW(ax->pcolormesh(A34, {{"shading", "gouraud"}}), ValueError);
+    EXPECT_THROW(ax->pcolormesh({0, 1, 2, 3, 4}, {0, 1, 2}, A34, {{"shading", "gouraud"}}), TypeError);
+    EXPECT_THROW(ax->pcolor(A34, {{"shading", "gouraud"}}), ValueError);
     EXPECT_THROW(Grid2D({{1, 2}, {3}}), ValueError);
 }
 
@@ -707,6 +736,56 @@ TEST(Image, LargeMappedMeshPaintsEachCellInTheColourOfItsValue)
     qm->set_norm(make_norm(QStringLiteral("Normalize"), {{"vmin", 5.0}, {"vmax", 1.0}}));
     EXPECT_THROW(qm->get_facecolors(), ValueError);
     EXPECT_THROW(fig.render_image(), ValueError);
+}
+
+// Gouraud shading: the colours of a mesh of points run between its corners, as
+// matplotlib's Agg draws them (images_reference.py image), in raster and in vector output;
+// the mesh spans its points, and a missing value leaves its cells out.
+TEST(Image, GouraudMeshBlendsTheColoursOfItsPoints)
+{
+    Figure fig(Record{{"figsize", List{2, 2}}, {"dpi", 100}});
+    Axes *ax = fig.add_axes(Bbox::from_bounds(0, 0, 1, 1));
+    ax->set_axis_off();
+    QuadMesh *qm = ax->pcolormesh(std::vector<double>{0, 1}, std::vector<double>{0, 1}, Grid2D{{0, 1}, {1, 2}},
+                                  {{"shading", "gouraud"}, {"cmap", "gray"}, {"vmin", 0}, {"vmax", 2}});
+    EXPECT_TRUE(qm->gouraud());
+    EXPECT_EQ(qm->get_datalim(), (Bbox{0, 0, 1, 1}));
+    // Values alone stand at the points 0 .. n - 1.
+    EXPECT_EQ(fig.add_subplot()->pcolormesh(Grid2D(3, 4, std::vector<double>(12, 1.0)), {{"shading", "gouraud"}})
+                  ->get_datalim(),
+              (Bbox{0, 0, 3, 2}));
+    fig.delaxes(fig.get_axes().back());
+    ax->set_xlim(0.0, 1.0);
+    ax->set_ylim(0.0, 1.0);
+    const QImage img = render(fig);
+    struct At {
+        double x, y;
+        int grey;
+    };
+    for (const At a : {At{0.02, 0.02, 6}, At{0.98, 0.02, 128}, At{0.02, 0.98, 127}, At{0.98, 0.98, 248},
+                       At{0.5, 0.5, 127}, At{0.5, 0.02, 66}, At{0.25, 0.25, 64}, At{0.75, 0.4, 147}})
+        EXPECT_NEAR(img.pixelColor(int(a.x * 200), int((1 - a.y) * 200)).red(), a.grey, 3) << a.x << ", " << a.y;
+
+    // Vector output embeds the same picture.
+    QTemporaryDir dir;
+    const QString svg = dir.filePath("g.svg");
+    fig.savefig(svg);
+    QFile f(svg);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("<image"));
+
+    // A missing value: the cells it is a corner of are left out.
+    Figure holes(Record{{"figsize", List{3, 1}}, {"dpi", 100}});
+    Axes *hx = holes.add_axes(Bbox::from_bounds(0, 0, 1, 1));
+    hx->set_axis_off();
+    hx->pcolormesh(std::vector<double>{0, 1, 2, 3}, std::vector<double>{0, 1}, Grid2D{{0, 0, 2, 2}, {0, 0, kNaN, 2}},
+                   {{"shading", "gouraud"}, {"cmap", "gray"}, {"vmin", 0}, {"vmax", 2}});
+    hx->set_xlim(0.0, 3.0);
+    hx->set_ylim(0.0, 1.0);
+    const QImage h = render(holes);
+    EXPECT_LT(h.pixelColor(50, 50).red(), 10);    // the first cell, black
+    EXPECT_GT(h.pixelColor(250, 50).red(), 245);  // the last two hold the missing corner:
+    EXPECT_GT(h.pixelColor(150, 50).red(), 245);  // the figure's white shows
 }
 
 TEST(Image, MeshOnIrregularGridAndPcolorMask)

@@ -140,12 +140,14 @@ std::pair<std::shared_ptr<VlmTbModel>, Value> DataImport::load()
             if (!wizard)
                 throw ValueError(QStringLiteral("no text import wizard to read %1").arg(pyQuote(filename)));
             // The wizard would show the bytes of a recording as text and make a table of
-            // them; the user learns where such a file is read instead.
+            // them; the user learns where such a file is read instead, in the words the
+            // window shows: the entry is in the menu of the item list below the tree with
+            // the Data node selected (the Data node's own menu has no such entry).
             if (!looksLikeText(filename))
                 throw ValueError(QCoreApplication::translate(
                     "DataImport", "The file is not text, so the text import cannot read it. A raw sample recording "
-                                  "(.dat) or another measurement file is read with \"ImportFile\" in the context "
-                                  "menu of the Data group."));
+                                  "(.dat) or another measurement file is read with \"ImportFile\": select \"Data\" "
+                                  "in the Project Explorer and open the context menu of the item list below it."));
             std::optional<frame::DataFrame> table = wizard(parent, filename);
             if (!table) {
                 data = nullptr;

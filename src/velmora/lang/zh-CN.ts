@@ -1523,6 +1523,14 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <translation>删除将移除信号 %1 及其结果表。此操作无法撤销。</translation>
     </message>
     <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Reset clears the result table of the signal %1 and its fit. This cannot be undone.</source>
+        <translation>重置将清除信号 %1 的结果表及其拟合。此操作无法撤销。</translation>
+    </message>
+    <message>
         <source>Yes deletes it; No keeps it.</source>
         <translation>“是”删除它；“否”保留它。</translation>
     </message>
@@ -2615,8 +2623,8 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>DataImport</name>
     <message>
-        <source>The file is not text, so the text import cannot read it. A raw sample recording (.dat) or another measurement file is read with &quot;ImportFile&quot; in the context menu of the Data group.</source>
-        <translation>该文件不是文本，文本导入无法读取。原始采样记录（.dat）或其他测量文件请在 Data 组的右键菜单中用“导入文件”读取。</translation>
+        <source>The file is not text, so the text import cannot read it. A raw sample recording (.dat) or another measurement file is read with &quot;ImportFile&quot;: select &quot;Data&quot; in the Project Explorer and open the context menu of the item list below it.</source>
+        <translation>该文件不是文本，文本导入无法读取。原始采样记录（.dat）或其他测量文件请用“导入文件”读取：在项目浏览器中选中“数据”，再在其下方的条目列表中打开右键菜单。</translation>
     </message>
 </context>
 <context>
@@ -3800,9 +3808,9 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>SampleRecordPanel</name>
     <message numerus="yes">
-        <source>%n sample(s) not finite (NaN or infinite): left out of the plot, ranges and level lines</source>
+        <source>%n sample(s) are NaN or infinite and left out</source>
         <translation>
-            <numerusform>%n 个非有限采样点（NaN 或无穷大）：未绘制，也不计入范围和电平线</numerusform>
+            <numerusform>%n 个采样点为 NaN 或无穷大，已略去</numerusform>
         </translation>
     </message>
     <message>

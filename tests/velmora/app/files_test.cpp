@@ -9,6 +9,7 @@
 #include "velmora/utils/vlmbase/vlmspe.h"
 #include "zip/archive.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -18,10 +19,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -502,10 +505,55 @@ TEST(MainTableImport, AFileThatIsNoTextIsRefusedBeforeTheWizardWithTheMenuThatRe
         ASSERT_EQ(w.dialogs->boxes().size(), 1u);
         const QString text = w.dialogs->boxes()[0].text;
         EXPECT_TRUE(text.contains(c.name + ": The file is not text")) << text.toStdString();
-        EXPECT_TRUE(text.contains("\"ImportFile\" in the context menu of the Data group")) << text.toStdString();
+        EXPECT_TRUE(text.contains("\"ImportFile\": select \"Data\" in the Project Explorer and open the context menu of "
+                                  "the item list below it.")) << text.toStdString();
     }
     EXPECT_TRUE(test::items(*w, "Folder1", "Table").isEmpty());
     EXPECT_TRUE(test::items(*w, "Folder1", "Data").isEmpty());
+}
+
+// The refusal of a file that is not text names the menu where the entry is, in the words
+// the window shows, in English and in Chinese: the entry of the item list's menu with the
+// Data node selected, that node's text and the tab of the tree (it named the menu of "the
+// Data group", which has no such entry, and "Data 组" where the tree shows "数据").
+TEST(MainTableImport, TheRefusalOfARecordingNamesTheMenuAsTheWindowShowsIt)
+{
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        Window w;
+        if (chinese)
+            w->_toChinese();
+        const auto restore = qScopeGuard([&] {
+            if (chinese)
+                w->_toEnglish();
+        });
+        test::TempDir dir;
+        w->importWizard = [](QWidget *, const QString &) { return std::optional<frame::DataFrame>(); };
+        w.dialogs->fileLists.push_back({test::writeFile(dir, "rec.dat", test::rawFile(4000))});
+        w->actionContainer.value("actionImportData")->trigger();
+        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+        const QString text = w.dialogs->boxes()[0].text;
+
+        test::selectTree(*w, "Folder1", "Data");
+        const QString node = w->treeRoot.value("Folder1").subtree.value("Data")->text(0);
+        QString entry;
+        for (QAction *a : w->buildTableMenu()->actions())
+            if (a->objectName() == u"actionimportfile")
+                entry = a->text();
+        ASSERT_FALSE(entry.isEmpty());
+        QString tab;
+        for (QTabWidget *tabs : w->treeWidget_PE->window()->findChildren<QTabWidget *>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(w->treeWidget_PE))
+                    tab = tabs->tabText(i);
+        ASSERT_FALSE(tab.isEmpty());
+        const QString open = chinese ? QStringLiteral("“") : QStringLiteral("\""),
+                      close = chinese ? QStringLiteral("”") : QStringLiteral("\"");
+        EXPECT_TRUE(text.contains(open + entry + close)) << text.toStdString();
+        EXPECT_TRUE(text.contains(open + node + close)) << text.toStdString() << " / " << node.toStdString();
+        EXPECT_TRUE(text.contains(tab)) << text.toStdString() << " / " << tab.toStdString();
+        EXPECT_EQ(chinese, node == QStringLiteral("数据"));
+    }
 }
 
 TEST(MainTableImport, ResultTableUpdateKeepsTheItem)

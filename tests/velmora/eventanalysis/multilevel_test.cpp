@@ -50,7 +50,7 @@ TEST(MultiLevel, StagesOfPlantedEvents)
         SCOPED_TRACE(amp);
         Engine e(twoEvents(amp));
         const FittedDetectorResult r =
-            multistepsvlm(e.engine, 5.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm(), 1.0);
+            *multistepsvlm(e.engine, 5.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm(), 1.0);
         const EventTable &t = r.detector.table;
         ASSERT_EQ(t.rows(), 4u);   // summary and two stages, then the single-level event
         const double tolI = 0.3 + amp;
@@ -87,7 +87,7 @@ TEST(MultiLevel, AdeptDetectorFitsEveryEvent)
         SCOPED_TRACE(amp);
         Engine e(twoEvents(amp), "multistepsadept");
         const FittedDetectorResult r =
-            multistepAdept(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm());
+            *multistepAdept(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm());
         EXPECT_EQ(r.fits, FitFailures{});
         const EventTable &t = r.detector.table;
         ASSERT_EQ(t.rows(), 4u);   // the multi-state summary and two states, then the two-state row
@@ -163,9 +163,20 @@ TEST(MultiLevel, EngineNamesTheRowsWithTheStandardHeader)
     }
 }
 
-TEST(MultiLevel, UpwardEventsAreRefusedByName)
+// Upward events: multistepsvlm, multistepsadept and multistepKmeans give nothing (no
+// progress, no rows) once the trace is conditioned; a run of them, and of
+// singleStepAdept2, is refused naming the model.
+TEST(MultiLevel, UpwardEventsGiveNothingAndTheRunIsRefusedByName)
 {
-    for (const char *model : {"multistepsvlm", "multistepsadept", "singleStepAdept2"}) {
+    {
+        Engine e(twoEvents(0.0), "multistepsadept");
+        const Record &pre = e.engine.prepareparm();
+        EXPECT_FALSE(multistepsvlm(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, true, pre, 1.0));
+        EXPECT_FALSE(multistepAdept(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, true, pre));
+        EXPECT_FALSE(multistepsKmeans(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 100000, 2, 11, true, pre));
+        EXPECT_TRUE(e.progress.empty());
+    }
+    for (const char *model : {"multistepsvlm", "multistepsadept", "singleStepAdept2", "multistepKmeans"}) {
         Engine e(twoEvents(0.0), model);
         e.parm.insert("is_up", true);
         SignalExtraction up(e.parm);
@@ -193,7 +204,7 @@ TEST(MultiLevel, EventsAtTheTraceStartAndNanWindowsAreBoundedAndCounted)
         Engine e(x, model);
         const FittedDetectorResult r =
             std::string(model) == "multistepsadept"
-                ? multistepAdept(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm())
+                ? *multistepAdept(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm())
                 : singleStepAdept2(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 100000, false, e.engine.prepareparm());
         ASSERT_EQ(r.detector.table.rows(), 1u);
         EXPECT_NEAR(col(r.detector.table, 0, ColInitialTime), 60.5 / fs * 1000, 0.01);
@@ -207,7 +218,7 @@ TEST(MultiLevel, EventsAtTheTraceStartAndNanWindowsAreBoundedAndCounted)
                                                                 {2000.5, -30, 2e-5}, {2600.3, 30, 2e-5}}, 0.5);
     Engine e(inside, "multistepsvlm");
     const FittedDetectorResult r =
-        multistepsvlm(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm(), 1.0);
+        *multistepsvlm(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm(), 1.0);
     EXPECT_EQ(r.detector.table.rows(), 1u);
     EXPECT_EQ(r.detector.skipped.noBaselineBefore, 1);
 }

@@ -192,8 +192,8 @@ TEST(KMeansDetector, LevelsOfTwoStepEventsFromTheHighestDown)
          {7000.5, -30, sharp}, {7400.5, -30, sharp}, {8400.5, 60, sharp}},
         0.5);
     Engine e(x, "multistepKmeans");
-    const FittedDetectorResult r = multistepsKmeans(e.engine, 1.0, e.data(), 80.0, 100.0, 20.0, 100000, 2, 11, false,
-                                                    e.engine.prepareparm());
+    const FittedDetectorResult r = *multistepsKmeans(e.engine, 1.0, e.data(), 80.0, 100.0, 20.0, 100000, 2, 11, false,
+                                                     e.engine.prepareparm());
     const EventTable &t = r.detector.table;
     ASSERT_EQ(t.columns, 17u);
     ASSERT_EQ(t.rows(), 2u);
@@ -220,8 +220,7 @@ TEST(KMeansDetector, LevelsOfTwoStepEventsFromTheHighestDown)
     const AnalysisResult a = e.engine.runanalysis();
     EXPECT_EQ(a.result.columns().size(), 17u);
     EXPECT_EQ(a.result.rows(), 2u);
-    EXPECT_THROW(multistepsKmeans(e.engine, 0, e.data(), 80, 100, 20, 100000, 2, 11, true, e.engine.prepareparm()),
-                 ValueError);
+    EXPECT_FALSE(multistepsKmeans(e.engine, 0, e.data(), 80, 100, 20, 100000, 2, 11, true, e.engine.prepareparm()));
 }
 
 TEST(StageDetectors, ThinningOfCloseNeighbours)

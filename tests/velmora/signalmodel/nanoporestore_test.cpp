@@ -207,6 +207,83 @@ TEST(SignalModel, AddingDeletingAndResetting)
     EXPECT_THROW(m->addsignal(rec(3, 4)), ValueError);
 }
 
+// A fit trace of two columns, rows i: (1000 + i, i % 3), over a model of n samples.
+NdArray twoColumnFit(qint64 n)
+{
+    std::vector<double> v(size_t(2 * n));
+    for (qint64 i = 0; i < n; ++i) {
+        v[size_t(2 * i)] = 1000.0 + double(i);
+        v[size_t(2 * i + 1)] = double(i % 3);
+    }
+    return NdArray::fromVector(std::move(v), {size_t(n), 2});
+}
+
+// A compact fit trace over such an array.
+class CompactOf : public FitColumns {
+public:
+    explicit CompactOf(NdArray rows) : rows_(std::move(rows)) {}
+    std::size_t rows() const override { return rows_.shape()[0]; }
+    void readColumn(std::size_t column, std::size_t first, std::size_t count, double *out) const override
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = rows_.data<double>()[2 * (first + i) + column];
+    }
+
+private:
+    NdArray rows_;
+};
+
+// A column that a fit trace does not have is refused, whether it is held as an array
+// (its rows read from a wrong offset before) or compact (it gave its last column again).
+TEST(SignalModel, AFitColumnThatDoesNotExistIsRefused)
+{
+    const NdArray pairs = twoColumnFit(6);
+    EXPECT_EQ(arrayFitColumn(pairs, 1, 4, 0), (std::vector<double>{1001, 1002, 1003}));
+    EXPECT_EQ(arrayFitColumn(pairs, 1, 4, 1), (std::vector<double>{1, 2, 0}));
+    const NdArray flat = NdArray::fromVector(std::vector<double>{5, 6, 7});
+    EXPECT_EQ(arrayFitColumn(flat, 0, 3, 0), (std::vector<double>{5, 6, 7}));
+    struct Case {
+        const NdArray *fit;
+        std::size_t column;
+    };
+    for (const Case c : {Case{&pairs, 2}, Case{&pairs, 3}, Case{&flat, 1}})
+        EXPECT_THROW(arrayFitColumn(*c.fit, 0, 3, c.column), IndexError) << c.column;
+
+    auto array = rampModel(6);
+    array->setFitdata(pairs);
+    auto compact = rampModel(6);
+    compact->setFitdataLater(std::make_shared<LaterFitdata>(
+        std::function<std::shared_ptr<const FitColumns>()>([&] { return std::make_shared<const CompactOf>(pairs); })));
+    for (SignalModel *m : {array.get(), compact.get()}) {
+        EXPECT_EQ(m->fitColumn(2, 5, 1), (std::vector<double>{2, 0, 1}));
+        EXPECT_THROW(m->fitColumn(2, 5, 2), IndexError);
+    }
+    EXPECT_THROW(rampModel(6)->fitColumn(0, 6, 1), IndexError);
+}
+
+// Resetting a signal of a two-column (k-means) fit trace rewrites the signal's window
+// alone: the fitted curve becomes the trace there and the level numbers -1 (outside every
+// event). Written as a flat stretch, it landed on the rows at half the window's place.
+TEST(SignalModel, ResettingASignalOfATwoColumnFitRewritesItsOwnRows)
+{
+    auto m = rampModel(3000);
+    m->setFitdata(twoColumnFit(3000));
+    m->setFitmode("multistepKmeans");
+    m->set("signal0", SignalArray(rec(1000, 1100)));
+    m->at("signal0").setSignal(resultTable(0, 2, 1000.0));
+    m->setCurrentindex(QString("signal0"));
+    EXPECT_EQ(m->resetsignal(), std::optional<bool>(true));
+    EXPECT_FALSE(m->at("signal0").signal());
+    const NdArray &fit = *m->fitdata();
+    ASSERT_EQ(fit.shape(), (std::vector<size_t>{3000, 2}));
+    const double *p = fit.data<double>();
+    for (qint64 i = 0; i < 3000; ++i) {
+        const bool inWindow = i >= 800 && i < 1300;
+        ASSERT_EQ(p[2 * i], inWindow ? m->rawdata()->at(size_t(i)) : 1000.0 + double(i)) << i;
+        ASSERT_EQ(p[2 * i + 1], inWindow ? -1.0 : double(i % 3)) << i;
+    }
+}
+
 TEST(SignalModel, HeaderTable)
 {
     SignalModel m;

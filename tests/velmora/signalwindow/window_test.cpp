@@ -218,7 +218,8 @@ TEST(SampleWindow, SamplesThatAreNotFiniteAreLeftOutAndTold)
     for (size_t k = 0; k < 10; ++k)
         s[123'457 + k * 150'001] = NAN;
     s[1'234'567] = INFINITY;
-    Viewer v(samData({{"s", {channel("Current", s, 100'000), channel("Clean", std::vector<float>(1000, 5.f), 100'000)}}}));
+    Viewer v(samData({{"s", {channel("Current", s, 100'000), channel("Clean", std::vector<float>(1000, 5.f), 100'000)}}}),
+             QSize(600, 420));
     auto finite = [](double x) { return std::isfinite(x); };
     for (bool autoscaled : {false, true}) {
         SCOPED_TRACE(autoscaled ? "after autoscale" : "as opened");
@@ -243,9 +244,10 @@ TEST(SampleWindow, SamplesThatAreNotFiniteAreLeftOutAndTold)
         EXPECT_TRUE(finite(v->baselinecurose->bounds().second));
         EXPECT_LE(v->baselinecurose->bounds().second, 110.0);
     }
-    // The status bar says so.
-    EXPECT_EQ(v->statusbar->currentMessage(),
-              "11 sample(s) not finite (NaN or infinite): left out of the plot, ranges and level lines");
+    // The status bar says so, in a line that is whole at the window's opening size.
+    EXPECT_EQ(v->statusbar->currentMessage(), "11 sample(s) are NaN or infinite and left out");
+    EXPECT_LE(v->statusbar->fontMetrics().horizontalAdvance(v->statusbar->currentMessage()),
+              v->statusbar->corwidget->x() - 8);
     // A channel of finite samples shows "idle" again.
     v->treeWidget->setCurrentItem(v->treeWidget->topLevelItem(0)->child(1));
     test::waitTrace(*v.w);

@@ -4,7 +4,9 @@
 #include "toolboxfixture.h"
 
 #include "../../testutil.h"
+#include "core/errors.h"
 #include "dsp/spectral.h"
+#include "h5/h5.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/frequencydialogs.h"
 #include "velmora/widget/daravevevidazod/toolwithworker.h"
 
@@ -13,6 +15,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QProcess>
 #include <QProgressBar>
@@ -303,6 +307,26 @@ TEST(ToolboxFrequencyDialogs, SetupFormsBuildTheBrowseButtonBeforeTheFolderField
     expectFolderRowBuiltButtonFirst(superlets);
     nptbdialog::RCplotparamEditerDialog rc(nullptr, "/start");
     expectFolderRowBuiltButtonFirst(rc);
+}
+
+// Each set-up dialog is wide enough for its whole title beside the title bar's icon and
+// buttons (at the forms' 300 pixels the recurrence title was elided), and its width stays
+// fixed.
+TEST(ToolboxFrequencyDialogs, EachSetupDialogIsWideEnoughForItsWholeTitle)
+{
+    PsdParamEditerDialog psd;
+    STFTparamEditerDialog stft;
+    nptbdialog::SuperletsparamEditerDialog superlets;
+    nptbdialog::RCplotparamEditerDialog rc(nullptr, "/start");
+    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    for (QDialog *d : std::initializer_list<QDialog *>{&psd, &stft, &superlets, &rc}) {
+        SCOPED_TRACE(d->windowTitle().toStdString());
+        d->show();
+        EXPECT_GE(d->width() - title.horizontalAdvance(d->windowTitle()), 120);
+        EXPECT_EQ(d->minimumWidth(), d->maximumWidth());
+        EXPECT_GE(d->width(), 300);
+    }
+    EXPECT_EQ(rc.windowTitle(), "Recurrence Plot Analysis Setup");
 }
 
 TEST(ToolboxFrequencyDialogs, SuperletFormBuildsItsRowsInItsOwnOrder)
@@ -610,6 +634,34 @@ TEST(ToolboxStftTasks, TheSelectedSignalsFilesAsTheBatchWritesThem)
     }
 }
 
+// A task's MATLAB file holds t, f and amp, the batch's the samples ("rawdata") too.
+TEST(ToolboxStftTasks, TheMatlabFileOfATaskHoldsNoSamples)
+{
+    const auto model = fourSignals();
+    test::TempDir tasks, batch;
+    Record parm = stftRecord(2, tasks.path());
+    parm.insert("suffix", ".mat");
+    EXPECT_TRUE(runWorker(model, parm).error.isEmpty());
+    parm.insert("folder", batch.path());
+    runBatch(model, parm, &RunBatch::runstft);
+    const auto variables = [](const QString &file) {
+        QStringList names;
+        mat_t *mat = Mat_Open(QFile::encodeName(file).constData(), MAT_ACC_RDONLY);
+        EXPECT_TRUE(mat) << file.toStdString();
+        if (!mat)
+            return names;
+        while (matvar_t *v = Mat_VarReadNextInfo(mat)) {
+            names << QString::fromLatin1(v->name);
+            Mat_VarFree(v);
+        }
+        Mat_Close(mat);
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(variables(tasks.file("signal1.mat")), (QStringList{"amp", "f", "t"}));
+    EXPECT_EQ(variables(batch.file("signal1.mat")), (QStringList{"amp", "f", "rawdata", "t"}));
+}
+
 TEST(ToolboxStftTasks, NothingSelectedOrARefusedRecordQueuesNothing)
 {
     const auto model = fourSignals();
@@ -663,6 +715,33 @@ Record superletRecord(const QString &folder, bool adaptive, bool basenorm)
     return Record{{"input", 1},   {"tofigure", true}, {"tofile", true}, {"folder", folder}, {"suffix", ".npy"},
                   {"superletsparm", Record{{"ds", 20}, {"endfs", 2000}, {"basenorm", basenorm}, {"adaptive", adaptive},
                                            {"order_max", 5}, {"order_min", 1}, {"c_1", 3}}}};
+}
+
+// The batch figures of a map: the STFT mesh is Gouraud-shaded (one picture in the SVG,
+// where cells were drawn one by one) and both colour bars carry a log locator on their
+// short axis (its tick 0.1 labelled beside the bar); the recurrence plot has no bar.
+TEST(ToolboxBatchFigures, TheMapsAreShadedAndTheirBarsCarryALogLocator)
+{
+    const auto model = fourSignals();
+    test::TempDir dir;
+    Record stft = stftRecord(1, dir.path());
+    stft.insert("tofile", false);
+    runBatch(model, stft, &RunBatch::runstft);
+    Record superlets = superletRecord(dir.path(), true, true);
+    superlets.insert("tofile", false);
+    runBatch(model, superlets, &RunBatch::runsuperlets);
+    runBatch(model, Record{{"input", 1}, {"tofigure", true}, {"tofile", false}, {"folder", dir.path()},
+                           {"suffix", ".npy"}, {"plotparm", Record{{"pixel", "64"}}}},
+             &RunBatch::runRecurrencePlot);
+    const auto svg = [&](const char *name) {
+        QFile f(dir.file(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        return QString::fromUtf8(f.readAll());
+    };
+    EXPECT_EQ(svg("signal0_stft.svg").count("<image"), 1);
+    for (const char *name : {"signal0_stft.svg", "signal0_superlets.svg"})
+        EXPECT_TRUE(svg(name).contains(">0.1</text>")) << name;
+    EXPECT_FALSE(svg("signal0_replot.svg").contains(">0.1</text>"));
 }
 
 TEST(ToolboxSuperletBatch, MapsEqualTheNumpyReference)
@@ -719,22 +798,26 @@ TEST(ToolboxStftProgram, WritesTheAnalysedSignalsOfAModelFile)
     for (const char *key : {"signal0", "signal2"})
         model->at(key).setSignal(frame::DataFrame::fromColumns(
             {{frame::Scalar("marker"), frame::ColumnInput(std::vector<double>{0.0})}}));
-    test::TempDir dir;
+    test::TempDir dir, older;
     model->savemodelv2(dir.file("m.vlmmd"));
+    model->savemodel(older.file("m.vlmmd"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VELMORA_STFT_PROGRAM), {dir.file("m.vlmmd")});
-    ASSERT_TRUE(p.waitForStarted());
-    p.write("\n");
-    p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(120000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
-              "process in Signal0\nprocess in Signal2\nFinished!\nPress <enter>");
-    EXPECT_EQ(filesIn(dir.path()), (QStringList{"m.vlmmd", "signal0_rawdata.npy", "signal0_result.npy", "signal0_stft.tif",
-                                                "signal2_rawdata.npy", "signal2_result.npy", "signal2_stft.tif"}));
+    // Either layout: the older one as its records stand, the current one through the model reader.
+    for (const test::TempDir *d : {&older, &dir}) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VELMORA_STFT_PROGRAM), {d->file("m.vlmmd")});
+        ASSERT_TRUE(p.waitForStarted());
+        p.write("\n");
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
+                  "process in Signal0\nprocess in Signal2\nFinished!\nPress <enter>");
+        EXPECT_EQ(filesIn(d->path()), (QStringList{"m.vlmmd", "signal0_rawdata.npy", "signal0_result.npy", "signal0_stft.tif",
+                                                   "signal2_rawdata.npy", "signal2_result.npy", "signal2_stft.tif"}));
+    }
     // The result table is SciPy's stft of the signal's own samples (nperseg 1024).
     const QString out = test::runPython(
         "import numpy as np, sys\n"
@@ -754,6 +837,95 @@ TEST(ToolboxStftProgram, WritesTheAnalysedSignalsOfAModelFile)
     bad.start(QStringLiteral(VELMORA_STFT_PROGRAM), {dir.file("bad.vlmmd")});
     ASSERT_TRUE(bad.waitForFinished(60000));
     EXPECT_EQ(bad.exitCode(), 1);
+}
+
+// The program's reading of a model file of the older layout: its records in the order of
+// their numbers (signal2 before signal10), the rate as stored, the whole trace and the
+// file's folder; one work item per analysed signal, its samples from start to stop (cut at
+// the trace's end, none for a start at its stop). A file of the current layout is read
+// through the model reader; a record name without a number is refused.
+TEST(ToolboxStftProgram, LoadmodelReadsTheOlderLayoutInTheOrderOfTheSignalNumbers)
+{
+    std::vector<float> samples(1000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(i);
+    auto model = nanoporestore::initdata(test::traceRecord(samples, 2500.0));
+    const frame::DataFrame table = frame::DataFrame::fromColumns({{frame::Scalar("marker"), frame::ColumnInput(std::vector<double>{0})}});
+    struct Signal {
+        qint64 number, start, stop;
+        bool analysed;
+    };
+    for (const Signal &g : {Signal{0, 100, 300, true}, Signal{10, 500, 1150, true}, Signal{2, 400, 400, true},
+                            Signal{3, 50, 60, false}}) {
+        auto r = std::make_shared<nanoporestore::SignalRecord>();
+        r->name = g.number;
+        r->startindex = g.start;
+        r->stopindex = g.stop;
+        if (g.analysed)
+            r->signal = table;
+        model->set(QStringLiteral("signal%1").arg(g.number), nanoporestore::SignalArray(r));
+    }
+    test::TempDir dir;
+    model->savemodel(dir.file("older.vlmmd"));
+    const toolwithworker::LoadedModel loaded = toolwithworker::loadmodel(dir.file("older.vlmmd"));
+    std::vector<qint64> numbers;
+    for (const nanoporestore::SignalRecord &r : loaded.datalist)
+        numbers.push_back(r.name);
+    EXPECT_EQ(numbers, (std::vector<qint64>{0, 2, 3, 10}));
+    EXPECT_EQ(loaded.fs, 2500.0);
+    EXPECT_EQ(loaded.rawdata.toDoubleVector(), model->rawdata()->toDoubleVector());
+    EXPECT_EQ(loaded.folder, dir.path());
+    const std::vector<toolwithworker::StftItem> items =
+        toolwithworker::splitdata(loaded.fs, loaded.rawdata, loaded.datalist, loaded.folder);
+    ASSERT_EQ(items.size(), 3u);
+    struct Want {
+        const char *name;
+        size_t size;
+        double first;
+    };
+    const Want want[] = {{"0", 200, 100}, {"2", 0, 0}, {"10", 500, 500}};
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(want[i].name);
+        EXPECT_EQ(items[i].name, want[i].name);
+        ASSERT_EQ(items[i].rawdata.size(), want[i].size);
+        if (want[i].size) {
+            EXPECT_EQ(items[i].rawdata.front(), want[i].first);
+            EXPECT_EQ(items[i].rawdata.back(), want[i].first + double(want[i].size) - 1);
+        }
+        EXPECT_EQ(items[i].fs, 2500.0);
+        EXPECT_EQ(items[i].folder, dir.path());
+    }
+
+    // A file that holds only what this reading takes: no version, the trace under "data".
+    {
+        h5::File f = h5::File::create(dir.file("bare.vlmmd"));
+        const h5::Group raw = f.root().createGroup("rawdata");
+        raw.createArray("data", std::vector<double>{5, 6, 7, 8, 9});
+        raw.attrs().writeDouble("fs", 100.0);
+        const h5::Group sig = f.root().createGroup("signal");
+        sig.attrs().write("signal1", Record{{"startindex", 1}, {"stopindex", 4}, {"name", 1},
+                                            {"signal", Record{{"columns", QStringList{"marker"}}, {"dtypes", QStringList{"float64"}},
+                                                              {"index", List{Value(0)}}, {"data", List{List{Value(0.0)}}}}}});
+        f.close();
+    }
+    const toolwithworker::LoadedModel bare = toolwithworker::loadmodel(dir.file("bare.vlmmd"));
+    const std::vector<toolwithworker::StftItem> one = toolwithworker::splitdata(bare.fs, bare.rawdata, bare.datalist, bare.folder);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].rawdata, (std::vector<double>{6, 7, 8}));
+    EXPECT_EQ(one[0].fs, 100.0);
+
+    model->savemodelv2(dir.file("current.vlmmd"));
+    const toolwithworker::LoadedModel current = toolwithworker::loadmodel(dir.file("current.vlmmd"));
+    numbers.clear();
+    for (const nanoporestore::SignalRecord &r : current.datalist)
+        numbers.push_back(r.name);
+    EXPECT_EQ(numbers, (std::vector<qint64>{0, 10, 2, 3}));   // the model's own order
+
+    model->set("signalX", nanoporestore::SignalArray(std::make_shared<nanoporestore::SignalRecord>()));
+    model->savemodel(dir.file("badname.vlmmd"));
+    EXPECT_THROW(toolwithworker::loadmodel(dir.file("badname.vlmmd")), ValueError);
+    test::writeBytes(dir.file("bad.vlmmd"), "not a model");
+    EXPECT_ANY_THROW(toolwithworker::loadmodel(dir.file("bad.vlmmd")));
 }
 
 // ---- the recurrence-plot batch -----------------------------------------------------------------

@@ -3,6 +3,7 @@
 // sampled-signal window take the new theme and the new language at once, and windows
 // opened after the switch start in the new theme.
 #include "../app/apptest.h"
+#include "toolboxfixture.h"
 
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/ui/stylesheet/theme.h"
@@ -148,6 +149,60 @@ TEST(LiveSwitch, ToolboxAndItsFiguresFollowTheThemeOpenOrOpenedAfter)
     delete before;
     delete after;
     toolbox->close();
+    test::settle();
+}
+
+// The highest contrast of a pixel of a row (its text) to the colour most of it has (its tint).
+double rowContrast(QAbstractItemView *view, const QModelIndex &index)
+{
+    const QImage row = view->viewport()->grab(view->visualRect(index)).toImage();
+    const double tint = luminance(mostColour(row));
+    double most = 1;
+    for (int y = 0; y < row.height(); ++y)
+        for (int x = 0; x < row.width(); ++x) {
+            const double l = luminance(row.pixelColor(x, y));
+            most = std::max(most, (std::max(tint, l) + 0.05) / (std::min(tint, l) + 0.05));
+        }
+    return most;
+}
+
+// Analysed signals and marked result rows stand on a light tint; their text is drawn dark
+// on it in the dark theme too (it was the theme's light grey, unreadable), in a toolbox
+// open while the theme is switched and in one opened in the dark theme.
+TEST(LiveSwitch, AnalysedSignalsAndMarkedRowsAreReadableInTheDarkTheme)
+{
+    Window w;
+    ThemeReset reset{*w};
+    themeEntry(*w, QStringLiteral("lightblue"))->trigger();
+    w->window()->show();
+    auto fill = [](DaraveveVidaZod *t) {
+        t->setDialogs(std::make_unique<test::RecordingDialogs>());
+        std::vector<std::pair<qint64, qint64>> events;
+        t->initdata(test::traceRecord(test::plantedSamples(16000, 4000, &events), 10000, events));
+        t->show();
+        test::confirmSteps(*t, 1, {200, 300, 500});
+        test::confirmSteps(*t, 0, {200, 300, 500});
+        t->tableView->selectRow(1);
+        t->marksignal();
+        t->tableView->clearSelection();
+        t->tableView->setCurrentIndex(QModelIndex());
+    };
+    QPointer<DaraveveVidaZod> open = openToolbox(*w);
+    ASSERT_TRUE(open);
+    fill(open);
+    themeEntry(*w, QStringLiteral("dark"))->trigger();
+    test::settle();
+    QPointer<DaraveveVidaZod> openedDark = openToolbox(*w);
+    ASSERT_TRUE(openedDark);
+    fill(openedDark);
+    test::settle();
+    for (DaraveveVidaZod *t : {open.data(), openedDark.data()}) {
+        ASSERT_TRUE(isDark(t));
+        // Signal 1 is analysed and not the current one; row 1 of signal 0's table is marked.
+        EXPECT_GT(rowContrast(t->listView, t->listView->model()->index(1, 0)), 4.5);
+        EXPECT_GT(rowContrast(t->tableView, t->tableView->model()->index(1, 0)), 4.5);
+        t->close();
+    }
     test::settle();
 }
 

@@ -7,8 +7,10 @@
 // the first one shown, the stop said in the status bar), -exporttable.png, -exportraw.png, -query.png, -rawlong.png (a long
 // trace, drawn without a zoom), -fit2.png and -fit2whole.png (a fit trace of two columns
 // held compact, as the ADEPT runs hand theirs over: a signal with both fitted columns, the
-// whole trace with them), -ask-<title>.png (the questions before ClearAll, ResetAll,
-// deleting and closing). --dark uses the dark theme.
+// whole trace with them), -ask-<title>.png (the questions before Reset, ClearAll,
+// ResetAll, deleting and closing), -model.png and -model-list.png (the Model field with
+// "singleStepOriginal", the analysed signal and a marked row on their tint). --dark uses
+// the dark theme.
 #include "../eventanalysis/synthetic.h"
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
@@ -131,6 +133,19 @@ int main(int argc, char **argv)
     w->pbt_editermode->click();
     w->generatesteps();
     grab(w, out + QStringLiteral("-signal.png"));
+    // The Model field with the longest model name; the analysed signal and a marked row
+    // on their tint (signal1 current, signal0 analysed in the list).
+    w->tableView->selectRow(1);
+    w->marksignal();
+    w->tableView->clearSelection();
+    w->signalmodel->setFitmode(QStringLiteral("singleStepOriginal"));
+    w->updatestatus();
+    grab(w, out + QStringLiteral("-model.png"));
+    w->selectRow(1);
+    grab(w, out + QStringLiteral("-model-list.png"));
+    w->signalmodel->setFitmode(QStringLiteral("manual"));
+    w->updatestatus();
+    w->selectRow(0);
 
     w->actioncontainer[QStringLiteral("actionplotrawdata")]->trigger();
     grab(w, out + QStringLiteral("-raw.png"));
@@ -153,6 +168,7 @@ int main(int argc, char **argv)
     grab(w, out + QStringLiteral("-analysisstopped.png"));
 
     // The questions before what cannot be undone, and before closing with changes.
+    w->pbt_reset->click();
     w->actioncontainer[QStringLiteral("actionclearallsignal")]->trigger();
     w->actioncontainer[QStringLiteral("actionresetallsignal")]->trigger();
     w->actioncontainer[QStringLiteral("actiondelsignal")]->trigger();

@@ -6,11 +6,14 @@
 #include "../extraction/extractionfixture.h"
 #include "testutil.h"
 #include "trace/minmaxpyramid.h"
+#include "velmora/ui/stylesheet/theme.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QLineEdit>
 #include <QListView>
+#include <QRegion>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -83,6 +86,41 @@ TEST(ToolboxShell, EscapeIsSwallowedAndClosingSaysWhichWindow)
     EXPECT_EQ(closed, id);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(t.w.isNull());
+}
+
+// The Model field shows every model's whole name at the window's opening size, with the
+// padding of each theme's style sheet: it looks the same with its first and with its last
+// letter brought into view ("singleStepOriginal" was cut after "Origin").
+TEST(ToolboxShell, TheModelFieldShowsTheWholeNameOfEveryModel)
+{
+    Toolbox t;
+    DaraveveVidaZod &w = *t.w;
+    w.initdata(test::traceRecord(std::vector<float>(2000, 1.f), 1000, {{100, 200}}));
+    ASSERT_TRUE(test::activate(t.w));
+    QStringList names = nanoporestore::analysismodel();
+    names << "IDMS" << "manual";
+    const QString before = vlmtheme().style;
+    const auto restore = qScopeGuard([&] { vlmtheme().style = before; });
+    for (const char *theme : {"lightblue", "dark", "lightgray", "darkblue"}) {
+        vlmtheme().style = QString::fromLatin1(theme);
+        w.setqss();
+        for (const QString &name : names) {
+            SCOPED_TRACE(theme + (" " + name.toStdString()));
+            w.signalmodel->setFitmode(name);
+            w.updatestatus();
+            QLineEdit *field = w.lineEdit_model;
+            ASSERT_EQ(field->text(), name);
+            QTest::qWait(10);
+            const QImage first = field->grab().toImage();
+            field->setCursorPosition(int(name.size()));
+            const QImage last = field->grab().toImage();
+            EXPECT_TRUE(first == last) << field->width() << " px for " << field->fontMetrics().horizontalAdvance(name)
+                                       << " px of text";
+            // And the field is whole on screen, not cut by the pane it stands in.
+            EXPECT_EQ(field->visibleRegion(), QRegion(field->rect()))
+                << field->visibleRegion().boundingRect().width() << " of " << field->width() << " px";
+        }
+    }
 }
 
 TEST(ToolboxTrace, TakesOverARecordListsItsSignalsAndShowsTheFirst)
@@ -549,27 +587,30 @@ struct FourSignals : Toolbox {
     }
 };
 
-TEST(ToolboxListEditing, ClearAllResetAllAndDeleteAskFirstAndNoKeepsEverything)
+TEST(ToolboxListEditing, ClearAllResetAllResetAndDeleteAskFirstAndNoKeepsEverything)
 {
     struct Case {
-        const char *action;   // the action, or null for the "Del" key
+        const char *action;   // the action, "Del" for the key, "Reset" for the button
         QString title;
         int signalsAfterYes;
     };
     for (const Case &c : std::vector<Case>{{"actionclearallsignal", "ClearAll", 0},
                                            {"actionresetallsignal", "ResetAll", 4},
                                            {"actiondelsignal", "del signal", 3},
-                                           {nullptr, "del signal", 3}}) {
-        SCOPED_TRACE(c.action ? c.action : "Del");
+                                           {"Del", "del signal", 3},
+                                           {"Reset", "Reset", 4}}) {
+        SCOPED_TRACE(c.action);
         FourSignals t;
         DaraveveVidaZod &w = *t.w;
         ASSERT_TRUE(test::activate(t.w));
         ASSERT_EQ(w.tbmodel->rowCount(), 1);
         auto act = [&] {
-            if (c.action)
-                w.actioncontainer[c.action]->trigger();
-            else
+            if (c.action == QLatin1String("Del"))
                 test::typeKey(Qt::Key_Delete);
+            else if (c.action == QLatin1String("Reset"))
+                QTest::mouseClick(w.pbt_reset, Qt::LeftButton);
+            else
+                w.actioncontainer[c.action]->trigger();
         };
         t.dialogs->answers = {false};
         act();
@@ -591,11 +632,86 @@ TEST(ToolboxListEditing, ClearAllResetAllAndDeleteAskFirstAndNoKeepsEverything)
     // With nothing to lose nothing is asked.
     Toolbox t;
     t->initdata(test::traceRecord(std::vector<float>(2000, 1.f), 1000, {{100, 200}}));
+    t->selectRow(0);
+    QTest::mouseClick(t->pbt_reset, Qt::LeftButton);
     t->actioncontainer["actionresetallsignal"]->trigger();
     t->actioncontainer["actionclearallsignal"]->trigger();
     t->actioncontainer["actionclearallsignal"]->trigger();
     ASSERT_EQ(t.dialogs->questions.size(), 1u);
     EXPECT_EQ(t.dialogs->questions[0].title, "ClearAll");
+}
+
+// A multistepKmeans signal is drawn in the colours of its clusters; once reset (Yes to
+// the question) it has no results, and its points are drawn in one colour again.
+TEST(ToolboxListEditing, AResetKmeansSignalLosesItsClusterColours)
+{
+    Toolbox t;
+    DaraveveVidaZod &w = *t.w;
+    w.initdata(test::traceRecord(std::vector<float>(3000, 90.f), 1000, {{1000, 1100}}));
+    std::vector<double> rows(2 * 3000);
+    for (size_t i = 0; i < 3000; ++i) {
+        rows[2 * i] = 60;
+        rows[2 * i + 1] = i >= 1000 && i < 1100 ? double(i % 3) : -1.0;
+    }
+    w.signalmodel->setFitdata(NdArray::fromVector(std::move(rows), {3000, 2}));
+    w.signalmodel->setFitmode("multistepKmeans");
+    w.signalmodel->at("signal0").setSignal(frame::DataFrame::fromColumns(
+        {{frame::Scalar("stageCount"), frame::ColumnInput(std::vector<double>{1})}}));
+    ASSERT_TRUE(test::activate(t.w));
+    w.selectRow(0);
+    EXPECT_EQ(w.pw->pointGroups().size(), 4u);
+    t.dialogs->answers = {true};
+    QTest::mouseClick(w.pbt_reset, Qt::LeftButton);
+    ASSERT_EQ(t.dialogs->questions.size(), 1u);
+    EXPECT_EQ(t.dialogs->questions[0].title, "Reset");
+    EXPECT_FALSE(w.signalmodel->at("signal0").signal());
+    ASSERT_EQ(w.pw->pointGroups().size(), 1u);
+    EXPECT_EQ(w.pw->pointGroups()[0]->scatterStyle().brush().color(), QColor("#1f77b4"));
+    EXPECT_EQ(w.pw->pointGroups()[0]->dataCount(), 500);
+    EXPECT_EQ(w.statusbar->currentMessage(), "signal0, unextracted");
+}
+
+// A view at rest draws nothing: once the whole trace (and its fit) or the signal is shown
+// and its pyramids are built, no replot follows (each layout used to queue a refresh of
+// the fit curves, whose replot laid out again, for as long as FitPlot was shown).
+TEST(ToolboxTrace, AViewAtRestIsNotDrawnAgain)
+{
+    std::vector<float> samples(400000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = (i / 5000) % 2 ? 80.f : 120.f;
+    for (const char *action : {"actionplotrawdata", "actionManualAdd", "actionplotfitdata", ""}) {
+        SCOPED_TRACE(action);
+        Toolbox t;
+        DaraveveVidaZod &w = *t.w;
+        w.initdata(test::traceRecord(samples, 10000, {{1000, 2000}, {30000, 31000}}));
+        std::vector<double> fit(samples.begin(), samples.end());
+        w.signalmodel->setFitdata(NdArray::fromVector(std::move(fit)));
+        w.signalmodel->setFitmode("singleStepOriginal");
+        w.resize(900, 600);
+        ASSERT_TRUE(test::activate(t.w));
+        if (*action)
+            w.actioncontainer[action]->trigger();
+        else
+            w.selectRow(1);
+        if (action == QLatin1String("actionplotfitdata")) {
+            ASSERT_EQ(w.pw->pyramidCurves().size(), 1u);
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (w.pw->pyramid() && !w.pw->pyramid()->ready())
+                    return false;
+                for (size_t i = 0; i < w.pw->pyramidCurves().size(); ++i)
+                    if (!w.pw->curvePyramid(i)->ready())
+                        return false;
+                return true;
+            },
+            10000));
+        QTest::qWait(300);
+        int replots = 0;
+        QObject::connect(w.pw, &QCustomPlot::afterReplot, [&replots] { ++replots; });
+        QTest::qWait(400);
+        EXPECT_EQ(replots, 0);
+    }
 }
 
 TEST(ToolboxShell, ClosingAsksOnlyWhenTheModelChangedSinceItWasSavedOrLoaded)

@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <functional>
 #include <span>
@@ -186,7 +187,10 @@ private:
     std::vector<double> buffer_;
 };
 
-// Counts an event the walks leave without a baseline; true when it is measured.
+// Counts an event the walks leave without a baseline; true when it is measured. Such an
+// event is left out rather than measured: its open-pore current would be the mean of an
+// empty window (NaN), giving rows of NaN the engine drops afterwards and a fit trace
+// painted with NaN; its walk back past the first extreme would read before the samples.
 inline bool keepEvent(const EventWalk &w, SkippedEvents &skipped, qint64 &previousEnd)
 {
     if (!w.hasStart || !w.hasBaseline) {
@@ -334,11 +338,25 @@ private:
     std::vector<FitWindow> windows_;
 };
 
+// Detectors that do not analyse upward events refuse them by name (singleStepAdept2,
+// extremejump): given nothing, or an empty result, the run would end without saying why.
 inline void refuseUpward(bool is_up, const char *model)
 {
     if (is_up)
         throw ValueError(QCoreApplication::translate("SignalExtraction", "model %1 takes downward events only")
                              .arg(QLatin1String(model)));
+}
+
+// The result of a detector that gives nothing for upward events (multistepsvlm,
+// multistepsadept, multistepKmeans). The engine reads a result from every detector, so
+// such a run fails; it is refused naming the model, where reading the missing result
+// failed without saying why.
+template <class Result>
+Result downwardOnly(std::optional<Result> result, const char *model)
+{
+    if (!result)
+        refuseUpward(true, model);
+    return std::move(*result);
 }
 
 inline void requirePositiveRate(qint64 fs)

@@ -19,9 +19,10 @@ VELMORA_LOGGER("velmora.widget.daravevevidazod.stepreply")
 
 namespace velmora::stepreply {
 
-FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTime, SampleView data,
-                                      double stepThrehold, double baseLine, double fluctuation, qint64 fs,
-                                      qint64 n_cluster, qint64 kernel_size, bool is_up, const Record &prepareparm)
+std::optional<FittedDetectorResult> multistepsKmeans(SignalExtraction &engine, double initialTime, SampleView data,
+                                                     double stepThrehold, double baseLine, double fluctuation,
+                                                     qint64 fs, qint64 n_cluster, qint64 kernel_size, bool is_up,
+                                                     const Record &prepareparm)
 {
     requirePositiveRate(fs);
     if (n_cluster < 1)
@@ -58,7 +59,9 @@ FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTi
     const std::span<const qint64> pt = f.pt();
     ClippedSamples current(data);   // read only: this detector clips nothing
     const auto read = [&current](qint64 from, qint64 to) { return current.read(from, to); };
-    refuseUpward(is_up, "multistepKmeans");
+    // Downward events only: upward ones give nothing (the model's row refuses the run).
+    if (is_up)
+        return std::nullopt;
     const double tol = fluctuation / 3.0, dfs = double(fs);
     const std::size_t k = std::size_t(n_cluster);
 
@@ -167,11 +170,13 @@ DetectorResult runKmeans(SignalExtraction &engine, const DetectorArgs &args)
     const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
     const qint64 n_cluster = args.integer(QStringLiteral("n_cluster"), 2);
     const qint64 kernel_size = args.integer(QStringLiteral("kernel_size"), 51);
-    return multistepsKmeans(engine, args.real(QStringLiteral("initialTime")), args.samples(QStringLiteral("data")),
-                            args.real(QStringLiteral("stepThrehold")), args.real(QStringLiteral("baseLine")),
-                            args.real(QStringLiteral("fluctuation"), 100.0), fs, n_cluster, kernel_size,
-                            args.truth(QStringLiteral("is_up"), false),
-                            args.record(QStringLiteral("prepareparm"), &emptyRecord()))
+    return downwardOnly(multistepsKmeans(engine, args.real(QStringLiteral("initialTime")),
+                                         args.samples(QStringLiteral("data")), args.real(QStringLiteral("stepThrehold")),
+                                         args.real(QStringLiteral("baseLine")),
+                                         args.real(QStringLiteral("fluctuation"), 100.0), fs, n_cluster, kernel_size,
+                                         args.truth(QStringLiteral("is_up"), false),
+                                         args.record(QStringLiteral("prepareparm"), &emptyRecord())),
+                        "multistepKmeans")
         .reported();
 }
 

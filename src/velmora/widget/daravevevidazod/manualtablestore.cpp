@@ -10,6 +10,7 @@
 namespace velmora::nanoporestore {
 
 QColor highlightColor() { return QColor(QStringLiteral("#ffe4b5ff")); }
+QColor highlightTextColor() { return QColor(Qt::black); }
 
 namespace {
 
@@ -70,10 +71,11 @@ QVariant ManualTableStore::data(const QModelIndex &index, int role) const
     }
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
-    case Qt::BackgroundRole: {
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
         const frame::Scalar mark = viewdata_.iat(index.row(), viewdata_.cols() - 1);
         if ((mark.isNumber() || mark.isBool()) && mark.toDouble() == 1)
-            return highlightColor();
+            return role == Qt::BackgroundRole ? highlightColor() : highlightTextColor();
         return {};
     }
     default: return {};
@@ -108,6 +110,8 @@ QVariant ManualListModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole: return name;
     case Qt::BackgroundRole:
         return signalmodel->at(name).signal() ? QVariant(highlightColor()) : QVariant();
+    case Qt::ForegroundRole:
+        return signalmodel->at(name).signal() ? QVariant(highlightTextColor()) : QVariant();
     case Qt::FontRole: return signalmodel->at(name).signal() ? QVariant(sigFont()) : QVariant();
     default: return {};
     }

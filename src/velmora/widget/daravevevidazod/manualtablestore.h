@@ -22,6 +22,9 @@ class SignalModel;
 // The tint of marked result rows and of analysed signals: "#ffe4b5ff" as Qt reads it
 // (alpha first: opaque, red E4, green B5, blue FF).
 QColor highlightColor();
+// The text on that tint, black whatever the theme: the dark themes' light text on the
+// light tint could not be read.
+QColor highlightTextColor();
 
 class ManualTableStore : public QAbstractTableModel {
     Q_OBJECT

@@ -59,9 +59,10 @@ FitStatus fitStatus(qint64 event, const fit::Result &solver)
 
 // ---------------------------------------------------------------- multistepsvlm
 
-FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime, SampleView data,
-                                   double stepThrehold, double baseLine, double fluctuation, double fluctuation2,
-                                   qint64 fs, bool is_up, const Record &prepareparm, double timethrehold)
+std::optional<FittedDetectorResult> multistepsvlm(SignalExtraction &engine, double initialTime, SampleView data,
+                                                  double stepThrehold, double baseLine, double fluctuation,
+                                                  double fluctuation2, qint64 fs, bool is_up,
+                                                  const Record &prepareparm, double timethrehold)
 {
     requirePositiveRate(fs);
     // The fit trace is the conditioned trace with the measured levels written over it:
@@ -73,7 +74,9 @@ FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime,
         data1 = dsp::newArray(data.size());
     const FrontEnd f =
         frontEnd(data, options, stepThrehold, fluctuation, is_up, later ? StretchFn() : copyInto(data1));
-    refuseUpward(is_up, "multistepsvlm");
+    // Downward events only: upward ones give nothing (the model's row refuses the run).
+    if (is_up)
+        return std::nullopt;
     if (fluctuation2 == 0.0)
         fluctuation2 = fluctuation;
     const double T = fluctuation / 3.0, F2 = fluctuation2, M = F2 / 2.0, dfs = double(fs);
@@ -217,9 +220,10 @@ FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime,
 
 // --------------------------------------------------------------- multistepAdept
 
-FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime, SampleView data,
-                                    double stepThrehold, double baseLine, double fluctuation, double fluctuation2,
-                                    qint64 fs, bool is_up, const Record &prepareparm)
+std::optional<FittedDetectorResult> multistepAdept(SignalExtraction &engine, double initialTime, SampleView data,
+                                                   double stepThrehold, double baseLine, double fluctuation,
+                                                   double fluctuation2, qint64 fs, bool is_up,
+                                                   const Record &prepareparm)
 {
     requirePositiveRate(fs);
     // The fit trace (N rows of the fitted curve and the idealised levels) starts as the
@@ -228,9 +232,12 @@ FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime
     const PrepareOptions options = PrepareOptions::fromRecord(prepareparm);
     TwoColumnFit fit(data.size(), engine.makesFitTraceLater());
     const FrontEnd f = frontEnd(data, options, stepThrehold, fluctuation, is_up, fit.filler());
-    refuseUpward(is_up, "multistepsadept");
-    // A second fluctuation of 0 (the dialog's default) would make every pair of
-    // extremes a state: it means the first one, as in multistepsvlm.
+    // Downward events only: upward ones give nothing (the model's row refuses the run).
+    if (is_up)
+        return std::nullopt;
+    // Guards a second fluctuation of 0 (the dialog's default): every pair of extremes
+    // that differ at all would split a level, so each event became a fit of dozens of
+    // states (minutes on a clean trace). It means the first one, as in multistepsvlm.
     if (fluctuation2 == 0.0)
         fluctuation2 = fluctuation;
     const double tol = fluctuation / 3.0, dfs = double(fs), dt = 1.0 / dfs;
@@ -495,13 +502,14 @@ DetectorResult runMultistepsvlm(SignalExtraction &engine, const DetectorArgs &ar
     args.checkNames({"initialTime", "data", "stepThrehold", "baseLine", "fluctuation", "fluctuation2", "fs", "is_up",
                      "prepareparm", "timethrehold"});
     const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
-    return multistepsvlm(engine, args.real(QStringLiteral("initialTime")), args.samples(QStringLiteral("data")),
+    return downwardOnly(multistepsvlm(engine, args.real(QStringLiteral("initialTime")), args.samples(QStringLiteral("data")),
                          args.real(QStringLiteral("stepThrehold")), args.real(QStringLiteral("baseLine")),
                          args.real(QStringLiteral("fluctuation"), 100.0),
                          args.real(QStringLiteral("fluctuation2"), 100.0), fs,
                          args.truth(QStringLiteral("is_up"), false),
                          args.record(QStringLiteral("prepareparm"), &emptyRecord()),
-                         args.real(QStringLiteral("timethrehold"), 10.0))
+                         args.real(QStringLiteral("timethrehold"), 10.0)),
+                        "multistepsvlm")
         .reported();
 }
 
@@ -510,12 +518,13 @@ DetectorResult runMultistepAdept(SignalExtraction &engine, const DetectorArgs &a
     args.checkNames({"initialTime", "data", "stepThrehold", "baseLine", "fluctuation", "fluctuation2", "fs", "is_up",
                      "prepareparm"});
     const qint64 fs = args.integer(QStringLiteral("fs"), 100000);
-    return multistepAdept(engine, args.real(QStringLiteral("initialTime")), args.samples(QStringLiteral("data")),
+    return downwardOnly(multistepAdept(engine, args.real(QStringLiteral("initialTime")), args.samples(QStringLiteral("data")),
                           args.real(QStringLiteral("stepThrehold")), args.real(QStringLiteral("baseLine")),
                           args.real(QStringLiteral("fluctuation"), 100.0),
                           args.real(QStringLiteral("fluctuation2"), 100.0), fs,
                           args.truth(QStringLiteral("is_up"), false),
-                          args.record(QStringLiteral("prepareparm"), &emptyRecord()))
+                          args.record(QStringLiteral("prepareparm"), &emptyRecord())),
+                        "multistepsadept")
         .reported();
 }
 

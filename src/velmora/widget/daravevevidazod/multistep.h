@@ -9,8 +9,11 @@
 // multistepsKmeans gives 6 * n_cluster + 5 columns, IDMS the 8 IDMS columns.
 //
 // Shared rules:
-// - Downward events only, except faradayStep: with is_up set, the others refuse the
-//   call with ValueError "model <name> takes downward events only".
+// - Downward events only, except faradayStep. With is_up set, multistepsvlm,
+//   multistepsadept and multistepKmeans give nothing once the trace is conditioned (no
+//   progress, no rows); their rows of the model table then refuse the run with
+//   ValueError "model <name> takes downward events only", and singleStepAdept2 and
+//   extremejump refuse the call with it.
 // - An event whose walk back finds no extreme at the baseline before it (the trace
 //   starts inside it), or whose baseline window is empty because it starts before the
 //   previous event ends, is left out and counted in DetectorResult::skipped; an event
@@ -28,6 +31,8 @@
 // Everything runs on the caller's thread (the batch runner's worker); no state is
 // kept between calls; the caller's trace and records are not changed.
 #include "velmora/widget/daravevevidazod/signalextraction.h"
+
+#include <optional>
 
 namespace velmora::stepreply {
 
@@ -51,10 +56,10 @@ struct FittedDetectorResult {
     }
 };
 
-FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime, SampleView data,
-                                   double stepThrehold, double baseLine, double fluctuation = 100.0,
-                                   double fluctuation2 = 100.0, qint64 fs = 100000, bool is_up = false,
-                                   const Record &prepareparm = Record(), double timethrehold = 10.0);
+std::optional<FittedDetectorResult> multistepsvlm(SignalExtraction &engine, double initialTime, SampleView data,
+                                                  double stepThrehold, double baseLine, double fluctuation = 100.0,
+                                                  double fluctuation2 = 100.0, qint64 fs = 100000, bool is_up = false,
+                                                  const Record &prepareparm = Record(), double timethrehold = 10.0);
 
 // Rows of the 17 standard columns holding the multi-state and two-state records:
 // Baseline = open level, Baseline_std = the baseline window's deviation, Current =
@@ -64,10 +69,10 @@ FittedDetectorResult multistepsvlm(SignalExtraction &engine, double initialTime,
 // two-state fit), stageindex = state index (-1 for a summary or two-state row),
 // marker 0 (1 when the event's fit did not converge). A fluctuation2 of 0 means
 // fluctuation, as in multistepsvlm.
-FittedDetectorResult multistepAdept(SignalExtraction &engine, double initialTime, SampleView data,
-                                    double stepThrehold, double baseLine, double fluctuation = 100.0,
-                                    double fluctuation2 = 100.0, qint64 fs = 100000, bool is_up = false,
-                                    const Record &prepareparm = Record());
+std::optional<FittedDetectorResult> multistepAdept(SignalExtraction &engine, double initialTime, SampleView data,
+                                                   double stepThrehold, double baseLine, double fluctuation = 100.0,
+                                                   double fluctuation2 = 100.0, qint64 fs = 100000, bool is_up = false,
+                                                   const Record &prepareparm = Record());
 
 FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTime, SampleView data,
                                       double stepThrehold, double baseLine, double fluctuation = 100.0,
@@ -101,10 +106,10 @@ void thinCloseNeighbours(std::vector<qint64> &times, std::vector<double> &values
 // the event lacks gives six zeros. An event whose clustering gives nothing is left
 // out and counted (FitFailures::noRecord). The fit trace has two columns: the
 // levels and each sample's level number (-1 outside the events).
-FittedDetectorResult multistepsKmeans(SignalExtraction &engine, double initialTime, SampleView data,
-                                      double stepThrehold, double baseLine, double fluctuation = 100.0,
-                                      qint64 fs = 100000, qint64 n_cluster = 2, qint64 kernel_size = 51,
-                                      bool is_up = false, const Record &prepareparm = Record());
+std::optional<FittedDetectorResult> multistepsKmeans(SignalExtraction &engine, double initialTime, SampleView data,
+                                                     double stepThrehold, double baseLine, double fluctuation = 100.0,
+                                                     qint64 fs = 100000, qint64 n_cluster = 2, qint64 kernel_size = 51,
+                                                     bool is_up = false, const Record &prepareparm = Record());
 
 // Rows of the model table.
 ModelEntry multistepsvlmModel();

@@ -11,12 +11,73 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QMessageBox>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace velmora {
+
+namespace {
+
+// Keeps a read-only field at least as wide as the whole of its text, with the padding and
+// border the theme's style sheet gives it (counted as the field's own size hint counts
+// them), whenever the text, the font or the style changes: a width taken from the text
+// alone left the style sheet's padding out and cut the last letters off.
+class WholeTextWidth : public QObject {
+public:
+    // fitted runs after each change of the field's width.
+    WholeTextWidth(QLineEdit *field, std::function<void()> fitted) : QObject(field), field_(field), fitted_(std::move(fitted))
+    {
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::textChanged, this, [this] { fit(); });
+        fit();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == field_ && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange ||
+                                  event->type() == QEvent::Polish))
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        // QLineEdit's own margins beside the text: two pixels each side and the cursor.
+        constexpr int kTextMargin = 2;
+        const QMargins tm = field_->textMargins();
+        const int text = field_->fontMetrics().horizontalAdvance(field_->text()) + 2 * kTextMargin + tm.left() +
+                         tm.right() + 1;
+        QStyleOptionFrame opt;
+        opt.initFrom(field_);
+        opt.rect = field_->rect();
+        opt.lineWidth = field_->hasFrame() ? field_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, field_) : 0;
+        opt.midLineWidth = 0;
+        opt.state |= QStyle::State_Sunken;
+        opt.features = QStyleOptionFrame::None;
+        const QSize size = field_->style()->sizeFromContents(QStyle::CT_LineEdit, &opt,
+                                                             QSize(text, field_->fontMetrics().height()), field_);
+        if (field_->minimumWidth() != size.width()) {
+            field_->setMinimumWidth(size.width());
+            if (fitted_)
+                fitted_();
+        }
+    }
+
+    QLineEdit *field_;
+    std::function<void()> fitted_;
+};
+
+} // namespace
+
 
 namespace {
 
@@ -171,6 +232,10 @@ DaraveveVidaZodUi::DaraveveVidaZodUi(QWidget *, std::optional<Record> infoRecord
     // Every row is one line of text: the list lays out ten thousand signals at once.
     listView->setUniformItemSizes(true);
     connect(listView, &QWidget::customContextMenuRequested, this, [this] { listviewMenu(); });
+    // The field shows the whole model name ("singleStepOriginal" in English), and the left
+    // pane, 200 pixels at most as the form has it, grows as far as the field needs: in the
+    // pane's 200 pixels the field was cut beside the English labels.
+    new WholeTextWidth(lineEdit_model, [this] { fitStatusPane(); });
 
     tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tableView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -488,11 +553,23 @@ void DaraveveVidaZodUi::applySkin()
         setIcon(menu, QStringLiteral("export"));
 }
 
+void DaraveveVidaZodUi::fitStatusPane()
+{
+    const QMargins m = gridLayout->contentsMargins();
+    int labels = 0;
+    for (QLabel *l : {label_2, label_3, label_4})
+        labels = std::max(labels, l->minimumSizeHint().width());
+    const int needed =
+        m.left() + m.right() + labels + std::max(0, gridLayout->horizontalSpacing()) + lineEdit_model->minimumWidth();
+    widget->setMaximumWidth(std::max(200, needed));
+}
+
 void DaraveveVidaZodUi::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
+        fitStatusPane();   // the labels beside the field change with the language
     } else if (event->type() == QEvent::StyleChange && skinstyle != vlmtheme().icostyle()) {
         // The theme's style sheet reaches the window as a change of style.
         skinstyle = vlmtheme().icostyle();

@@ -203,6 +203,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     // A switch of language or theme made in the main window while the toolbox is open.
     void changeEvent(QEvent *event) override;
+    // The left pane as wide as the Model field and its labels need (200 pixels at least).
+    void fitStatusPane();
 
 private:
     std::unique_ptr<ToolboxDialogs> dialogs_;

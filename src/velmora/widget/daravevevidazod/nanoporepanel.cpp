@@ -342,9 +342,9 @@ void DaraveveVidaZod::showModel(std::shared_ptr<nanoporestore::SignalModel> m)
 void DaraveveVidaZod::updatestatus()
 {
     const nanoporestore::SignalModel &m = model();
+    // The field is as wide as the whole model name (the shell keeps it so); shown from its
+    // first letter: a field scrolled to its end shows a cut name.
     lineEdit_model->setText(m.fitmode());
-    // The whole model name from its first letter: a field scrolled to its end shows a cut name.
-    lineEdit_model->setMinimumWidth(lineEdit_model->fontMetrics().horizontalAdvance(m.fitmode()) + 16);
     lineEdit_model->setCursorPosition(0);
     lineEdit_datasize->setText(m.dataduration());
     lineEdit_sigstatus->setText(QString::number(m.size()));
@@ -704,8 +704,17 @@ void DaraveveVidaZod::deletesignal()
 
 void DaraveveVidaZod::resetsignal()
 {
-    model();
+    const nanoporestore::SignalModel &m = model();
     if (!hasCurrentSignal())
+        return;
+    // A reset cannot be undone, so it asks first as ResetAll and deleting do; nothing is
+    // asked when there is nothing to lose (no table, or results the reset leaves alone).
+    const QString key = *m.currentindex();
+    if (m.currentsignal().signal() && m.fitmode() != u"singleStepAdept2" &&
+        !confirm(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Reset"),
+                 DaraveveVidaZodUi::translate("DaraveveVidaZod", "Reset clears the result table of the signal %1 and its fit. This cannot be undone.").arg(key) +
+                     QStringLiteral("\n\n") +
+                     DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes clears them; No keeps them.")))
         return;
     // No pyramid may read the fit trace while it is written.
     clearplot();

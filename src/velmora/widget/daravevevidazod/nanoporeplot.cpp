@@ -139,8 +139,11 @@ ToolboxPlot::ToolboxPlot(QWidget *parent) : TracePlot(parent)
 {
     setMouseTracking(true);
     connect(xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this, [this] { refreshPyramidCurves(); });
+    // A new layout (wider tick labels, a resize) changes the number of pixel columns; a
+    // layout that leaves them as they were draws nothing again: queued after every layout,
+    // the refresh's replot laid out again and the view never came to rest.
     connect(this, &QCustomPlot::afterLayout, this, [this] {
-        if (!pyramidCurves_.empty())
+        if (!pyramidCurves_.empty() && axisRect()->width() != curveColumns_)
             QMetaObject::invokeMethod(this, [this] { refreshPyramidCurves(); }, Qt::QueuedConnection);
     });
     buildTimer_.setInterval(40);
@@ -348,7 +351,8 @@ void ToolboxPlot::refreshPyramidCurves()
     if (pyramidCurves_.empty())
         return;
     const QCPRange r = xAxis->range();
-    const int columns = std::max(1, axisRect()->width());
+    curveColumns_ = axisRect()->width();
+    const int columns = std::max(1, curveColumns_);
     for (PyramidCurve &c : pyramidCurves_) {
         c.pyramid->envelope(r.lower * c.fs, r.upper * c.fs, columns, pos_, val_);
         QVector<QCPGraphData> points;

@@ -168,6 +168,7 @@ private:
         double fs;
     };
     std::vector<PyramidCurve> pyramidCurves_;
+    int curveColumns_ = -1;   // pixel columns of the last refresh of the pyramid curves
     std::vector<QCPGraph *> pyramidGraphs_;
     std::vector<QPointer<RegionItem>> regions_;
     std::vector<QCPItemLine *> arrows_;

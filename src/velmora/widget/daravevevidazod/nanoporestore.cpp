@@ -338,16 +338,22 @@ void checkBroadcast(qint64 n, std::span<const double> values)
                              .arg(n));
 }
 
-// Writes values (one value fills) into [start, stop) of a 1-D array of any number type.
-void writeInto(NdArray &target, qint64 start, qint64 stop, std::span<const double> values)
+// Writes values (one value fills) into rows [start, stop) of a 1-D array of any number
+// type, or into column `column` of those rows of a 2-D one. The rows of a fit trace of two
+// columns lie two values apart: written as a flat stretch, a window landed on rows half its
+// place and on both columns.
+void writeInto(NdArray &target, qint64 start, qint64 stop, std::span<const double> values, std::size_t column = 0)
 {
     const qint64 n = stop - start;
     checkBroadcast(n, values);
+    const std::size_t cols = target.ndim() == 2 ? target.shape()[1] : 1;
+    if (column >= cols)
+        throw IndexError(QStringLiteral("index %1 is out of bounds for axis 1 with size %2").arg(column).arg(cols));
     visitDType(target.dtype(), [&](auto *tag) {
         using T = std::remove_pointer_t<decltype(tag)>;
-        T *p = target.mutableData<T>() + start;
+        T *p = target.mutableData<T>() + std::size_t(start) * cols + column;
         for (qint64 i = 0; i < n; ++i)
-            p[i] = static_cast<T>(values.size() == 1 ? values[0] : values[size_t(i)]);
+            p[std::size_t(i) * cols] = static_cast<T>(values.size() == 1 ? values[0] : values[size_t(i)]);
     });
 }
 
@@ -477,6 +483,13 @@ std::optional<bool> SignalModel::resetsignal()
     if (fitdata() && !fitIsTrace()) {
         const std::vector<double> raw = currentrawdata().toDoubleVector();
         setCurrentfitdata(raw);
+        // The k-means level numbers of a two-column fit trace go back to -1, the number of
+        // the samples outside every event: the reset signal's points are drawn in one
+        // colour again, not in the clusters of the results it no longer has.
+        if (fitColumnCount() == 2) {
+            const Window w = currentWindow();
+            writeInto(writableFitdata(), w.start, w.stop, std::vector<double>{-1.0}, 1);
+        }
     }
     s.setSignal(std::nullopt);
     return true;
@@ -612,6 +625,16 @@ std::size_t SignalModel::fitColumnCount() const
     return !fit ? 0 : fit->ndim() == 2 ? fit->shape()[1] : 1;
 }
 
+namespace {
+// A column the fit trace does not have is refused: read past the last column, the rows of
+// an N x 2 array came from the wrong offset, and a compact one gave its last column again.
+void checkFitColumn(std::size_t column, std::size_t columns)
+{
+    if (column >= columns)
+        throw IndexError(QStringLiteral("the fit trace has no column %1: it has %2 column(s)").arg(column).arg(columns));
+}
+} // namespace
+
 std::vector<double> SignalModel::fitColumn(qint64 start, qint64 stop, std::size_t column) const
 {
     const std::shared_ptr<const FitColumns> columns = compactFitdata();
@@ -623,16 +646,18 @@ std::vector<double> SignalModel::fitColumn(qint64 start, qint64 stop, std::size_
     stop = std::clamp<qint64>(stop, start, n);
     if (!columns)
         return arrayFitColumn(*fit, start, stop, column);
+    checkFitColumn(column, 2);
     std::vector<double> out(std::size_t(stop - start));
-    columns->readColumn(std::min<std::size_t>(column, 1), std::size_t(start), out.size(), out.data());
+    columns->readColumn(column, std::size_t(start), out.size(), out.data());
     return out;
 }
 
 std::vector<double> arrayFitColumn(const NdArray &fit, qint64 a, qint64 b, std::size_t c)
 {
+    const size_t cols = fit.ndim() < 2 ? 1 : fit.shape()[1];
+    checkFitColumn(c, cols);
     const NdArray rows = fit.slice(a, b);
-    const size_t cols = fit.ndim() < 2 ? 1 : std::max<size_t>(fit.shape()[1], 1);
-    if (fit.ndim() == 2 && rows.dtype() == DType::Float64 && c < cols) {
+    if (fit.ndim() == 2 && rows.dtype() == DType::Float64) {
         // Read in place: a copy of all the columns first held, for the whole trace drawn,
         // twice the trace beside the column.
         const double *p = rows.data<double>();
@@ -678,7 +703,7 @@ void SignalModel::updatefitdata(qint64 start, qint64 stop, std::span<const doubl
 {
     if (!fitdata())
         throw TypeError(QStringLiteral("the model holds no fit trace"));
-    const qint64 n = qint64(fitdata()->size());
+    const qint64 n = qint64(fitdata()->ndim() ? fitdata()->shape()[0] : 0);
     start = std::clamp<qint64>(start, 0, n);
     stop = std::clamp<qint64>(stop, start, n);
     checkBroadcast(stop - start, newfits);   // a refused write copies nothing
@@ -1313,6 +1338,26 @@ std::shared_ptr<SignalModel> initdata(Record signalinfo)
         ++number;
     }
     return m;
+}
+
+std::optional<OlderLayoutSignals> readOlderLayoutSignals(const QString &path)
+{
+    const h5::File hf = h5::File::open(path);
+    if (!hf.exists(QStringLiteral("/signal")))
+        return std::nullopt;
+    OlderLayoutSignals out;
+    const h5::Group raw = hf.group(QStringLiteral("rawdata"));
+    out.rawdata = readTrace(hf, hf.exists(QStringLiteral("/rawdata/rawdata")) ? QStringLiteral("/rawdata/rawdata")
+                                                                              : QStringLiteral("/rawdata/data"));
+    out.fs = raw.attrs().readDouble(QStringLiteral("fs"));
+    const h5::Group sig = hf.group(QStringLiteral("signal"));
+    std::vector<std::pair<qint64, QString>> order;
+    for (const QString &k : sig.attrs().names())
+        order.emplace_back(keyNumber(k), k);
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[number, key] : order)
+        out.datalist.push_back(*decodeRecord(sig.attrs().readValue(key), key));
+    return out;
 }
 
 ModelFileResult readModelFile(const QString &path)

@@ -206,8 +206,8 @@ public:
     std::shared_ptr<const FitColumns> compactFitdata() const;
     // The columns of the fit trace (0 without one, 1 or 2), a compact one left unmade.
     std::size_t fitColumnCount() const;
-    // Column `column` of fit rows [start, stop) (clamped) as doubles; a column a
-    // one-column fit trace lacks gives its only one. TypeError without a fit trace.
+    // Column `column` of fit rows [start, stop) (clamped) as doubles. TypeError without a
+    // fit trace, IndexError for a column it does not have (1 of a one-column fit trace).
     std::vector<double> fitColumn(qint64 start, qint64 stop, std::size_t column) const;
     const QString &fitmode() const { return fitmode_; }
     void setFitmode(const QString &mode) { if (mode != fitmode_) fitmode_ = mode; }
@@ -410,7 +410,7 @@ private:
 };
 
 // Column c of rows [a, b) (as NdArray::slice takes them) of a fit trace of one or two
-// columns, as doubles; a fit trace of one column gives it for every c.
+// columns, as doubles; IndexError for a column it does not have.
 std::vector<double> arrayFitColumn(const NdArray &fit, qint64 a, qint64 b, std::size_t c);
 
 // A new model from the record the sampled-signal window hands over ("rawdata" the
@@ -428,6 +428,19 @@ struct ModelFileResult {
     bool olderLayout = false;
     QString message;                      // set when the file was refused
 };
+
+// What the stand-alone STFT program reads of a model file of the older layout: the signal
+// records of /signal (its attributes "signal<n>") in the order of their numbers, the rate
+// (attribute "fs" of /rawdata, as stored) and the whole trace (/rawdata/rawdata, where the
+// model files keep it, or /rawdata/data). Nothing when the file has no /signal group (the
+// current layout). Nothing else of the file is read or checked; its errors reach the
+// caller (a record name without a number after "signal": ValueError).
+struct OlderLayoutSignals {
+    std::vector<SignalRecord> datalist;
+    double fs = 0;
+    NdArray rawdata;
+};
+std::optional<OlderLayoutSignals> readOlderLayoutSignals(const QString &path);
 
 // Opens a ".vlmmd" file read-only and reads it with the reader its version chooses
 // (version numbers are compared number by number: below 3.0.7 the older layout; the

@@ -150,7 +150,8 @@ std::vector<MarkerSegment> DaraveveVidaZod::getmarkersignal() const
         if (marks.size() == 1) {
             // A single-step table has no stage rows: its one row is the event's only
             // level, and marking it marks that level (stage 0), from the event's start
-            // to the end of its "Time".
+            // to the end of its "Time". Read as stage rows alone, a marked single-step
+            // event gave no file and the export still said it had finished.
             const auto [a, b] = samplesBetween(m, offset[0] / 1000, (offset[0] + length[0]) / 1000);
             MarkerSegment segment;
             segment.data = m.rawdata()->slice(a, b).toDoubleVector();
@@ -181,6 +182,7 @@ void DaraveveVidaZod::exportmarkersignal()
 {
     const std::vector<MarkerSegment> segments = getmarkersignal();
     if (segments.empty()) {
+        // Nothing marked is said as such, not as an export that finished.
         notice(DaraveveVidaZodUi::translate("DaraveveVidaZod", "No stage is marked: nothing was exported."));
         return;
     }

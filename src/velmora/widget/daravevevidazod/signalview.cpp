@@ -322,7 +322,8 @@ void DaraveveVidaZod::plotrawdatawithfitdata()
         pw->addPyramidCurve(columnPyramid(0), rate, orange);
     } else if (mode == u"singleStepAdept2") {
         pw->addPyramidCurve(columnPyramid(0), rate, orange);
-        pw->addPyramidCurve(columnPyramid(1), rate, QPen(QColor(0x2c, 0xa0, 0x2c, 0xff), 2, Qt::DotLine));
+        pw->addPyramidCurve(columnPyramid(m.fitColumnCount() == 2 ? 1 : 0), rate,
+                            QPen(QColor(0x2c, 0xa0, 0x2c, 0xff), 2, Qt::DotLine));
     } else if (mode == u"multistepKmeans") {
         pw->addPyramidCurve(columnPyramid(0), rate, orange);
     }

@@ -393,6 +393,8 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
                                  qint64 nsigma, qint64 fs, bool is_up)
 {
     requirePositiveRate(fs);
+    // Upward events are refused by name: skipping the jump search for them gave an empty
+    // table and the trace as its fit, a run that found nothing without saying why.
     refuseUpward(is_up, "extremejump");
     // The extremes of the samples themselves, found a block at a time and kept by their
     // positions alone (an extreme's value is its sample); the samples are read in place,

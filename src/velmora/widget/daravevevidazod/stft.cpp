@@ -1,10 +1,13 @@
 // The stand-alone STFT program (velmora.widget.daravevevidazod.stft): asks for a toolbox
-// model file (or takes its path as the one argument), writes the STFT figure and the two
-// array files of every signal with a result table into the file's folder, one signal
-// after another with a line "process in Signal<n>" each, then "Finished!", and waits for
-// Enter. A cancelled dialog prints "file not selected!" and ends with status 1; so does a
-// file the model reader refuses (with its message). A signal that cannot be written
-// prints its error and the run goes on; none of its files are left.
+// model file (or takes its path as the one argument), reads it (loadmodel: the older
+// layout's signal records, or the current layout through the model reader), writes the
+// STFT figure and the two array files of every signal with a result table into the file's
+// folder, one signal after another with a line "process in Signal<n>" each, then
+// "Finished!", and waits for Enter. A cancelled dialog prints "file not selected!" and
+// ends with status 1; so does a file that cannot be read (with its message). A signal
+// that cannot be transformed or written prints its error and the run goes on with the
+// next, so that one short or damaged signal does not cost the others their files; none of
+// its own files are left.
 #include "velmora/widget/daravevevidazod/nanoporestore.h"
 #include "velmora/widget/daravevevidazod/toolwithworker.h"
 
@@ -12,7 +15,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <iostream>
@@ -30,13 +32,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "FileExistsError: file not selected!\n");
         return 1;
     }
-    const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(savefilename);
-    if (!read.model) {
-        std::fprintf(stderr, "%s\n", qPrintable(read.message));
+    toolwithworker::LoadedModel model;
+    try {
+        model = toolwithworker::loadmodel(savefilename);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(errorMessage(e)));
         return 1;
     }
-    const QString folder = QFileInfo(savefilename).absolutePath();
-    for (const toolwithworker::StftItem &item : toolwithworker::splitdata(*read.model, folder)) {
+    for (const toolwithworker::StftItem &item :
+         toolwithworker::splitdata(model.fs, model.rawdata, model.datalist, model.folder)) {
         std::printf("process in Signal%s\n", qPrintable(item.name));
         std::fflush(stdout);
         try {

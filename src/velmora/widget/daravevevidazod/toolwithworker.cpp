@@ -16,6 +16,7 @@
 #include "plot/figure.h"
 #include "plot/gridspec.h"
 #include "plot/image.h"
+#include "plot/ticker.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -158,13 +159,15 @@ void saveMapFigure(const std::vector<double> &data, double fs, const QString &ke
     top->set_ylabel(QStringLiteral("Current (pA)"));
     top->set_title(QStringLiteral("Origin Data"));
     if (plot::ScalarMappable *image = bottom(ax); image && !colorbarLabel.isEmpty()) {
-        // A horizontal bar above the map; its short axis carries no ticks.
-        fig.colorbar(image, ax,
+        // A horizontal bar above the map, a log locator on the bar's own y axis (its
+        // short one, from 0 to 1: ticks at 0.1 and 1 on its side).
+        plot::Colorbar *bar = fig.colorbar(image, ax,
                                            Record{{QStringLiteral("label"), colorbarLabel},
                                                   {QStringLiteral("location"), QStringLiteral("top")},
                                                   {QStringLiteral("pad"), 0.05},
                                                   {QStringLiteral("fraction"), 0.1},
                                                   {QStringLiteral("aspect"), 30}});
+        bar->ax()->yaxis->set_major_locator(std::make_unique<plot::LogLocator>());
     }
     fig.tight_layout();
     const QDir dir(stage);
@@ -174,13 +177,17 @@ void saveMapFigure(const std::vector<double> &data, double fs, const QString &ke
         fig.savefig(dir.filePath(key + tag + QStringLiteral(".svg")), dpi);
 }
 
-// The STFT map as the batches draw it: cells centred on the segment times and the
-// frequencies (the figure engine has no Gouraud shading), "jet" from 0, 0 to 5000 Hz.
+// The STFT map as the batches draw it: Gouraud shading over the segment times and the
+// frequencies, "jet" from 0, 0 to 5000 Hz. A map of a single frequency or segment has
+// nothing to shade between and is drawn in cells about its points instead (Gouraud
+// shading refuses it, and the signal's files would be lost).
 plot::ScalarMappable *drawStft(plot::Axes *ax, const nanoporestore::SignalModel::StftMap &m)
 {
+    const bool shaded = m.f.size() >= 2 && m.t.size() >= 2;
     plot::QuadMesh *mesh =
         ax->pcolormesh(m.t, m.f, plot::Grid2D(int(m.f.size()), int(m.t.size()), m.amp),
-                       Record{{QStringLiteral("vmin"), 0}, {QStringLiteral("shading"), QStringLiteral("nearest")},
+                       Record{{QStringLiteral("vmin"), 0},
+                              {QStringLiteral("shading"), shaded ? QStringLiteral("gouraud") : QStringLiteral("nearest")},
                               {QStringLiteral("cmap"), QStringLiteral("jet")}});
     ax->set_ylim(0.0, 5000.0);
     ax->set_xlabel(QStringLiteral("Time (sec)"));
@@ -206,19 +213,21 @@ void checkStftRecord(const Record &p, double fs, const std::vector<std::pair<QSt
                                  .arg(n));
 }
 
-// One signal's STFT figure and, with tofile, its arrays, written into stage.
+// One signal's STFT figure and, with tofile, its arrays, written into stage: t, f, amp
+// and the samples ("rawdata"), which the thread-pool tasks leave out of a MATLAB file.
 void writeStft(const std::vector<double> &data, double fs, const QString &key, const Record &p, bool tofile,
-               const QString &suffix, const QString &stage)
+               const QString &suffix, const QString &stage, bool rawdataInMat = true)
 {
     const nanoporestore::SignalModel::StftMap m = nanoporestore::SignalModel::stftOf(data, fs, p);
     saveMapFigure(data, fs, key, QStringLiteral("_stft"), stage, QStringLiteral("STFT Magnitude"),
                   [&](plot::Axes *ax) { return drawStft(ax, m); });
-    if (tofile)
-        nanoporestore::SignalModel::savearrays(suffix, QDir(stage).filePath(key + suffix),
-                                               {{"t", m.t, {m.t.size()}},
-                                                {"f", m.f, {m.f.size()}},
-                                                {"amp", m.amp, {m.f.size(), m.t.size()}},
-                                                {"rawdata", data, {data.size()}}});
+    if (!tofile)
+        return;
+    std::vector<nanoporestore::SignalModel::NamedArray> arrays{
+        {"t", m.t, {m.t.size()}}, {"f", m.f, {m.f.size()}}, {"amp", m.amp, {m.f.size(), m.t.size()}}};
+    if (rawdataInMat || suffix != u".mat")
+        arrays.push_back({"rawdata", data, {data.size()}});
+    nanoporestore::SignalModel::savearrays(suffix, QDir(stage).filePath(key + suffix), arrays);
 }
 
 } // namespace
@@ -337,18 +346,40 @@ int loopProgress(qint64 i, qint64 n) { return n > 0 ? int(std::trunc(double(i) /
 
 // ---- the stand-alone STFT program ------------------------------------------------------------
 
-std::vector<StftItem> splitdata(const nanoporestore::SignalModel &model, const QString &folder)
+LoadedModel loadmodel(const QString &savefilename)
+{
+    LoadedModel out;
+    const qsizetype slash = savefilename.lastIndexOf(u'/');
+    out.folder = slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : savefilename.left(slash);
+    if (std::optional<nanoporestore::OlderLayoutSignals> older = nanoporestore::readOlderLayoutSignals(savefilename)) {
+        out.datalist = std::move(older->datalist);
+        out.fs = older->fs;
+        out.rawdata = std::move(older->rawdata);
+        return out;
+    }
+    // The files this program writes today keep their signals in the current layout, which
+    // has no /signal group; read that way alone, none of them could be read.
+    const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(savefilename);
+    if (!read.model)
+        throw IOError(read.message);
+    for (const SignalArray &s : read.model->values())
+        out.datalist.push_back(*s.data());
+    out.fs = read.model->fs().value_or(0);
+    out.rawdata = *read.model->rawdata();
+    return out;
+}
+
+std::vector<StftItem> splitdata(double fs, const NdArray &rawdata, const std::vector<SignalRecord> &datalist,
+                                const QString &folder)
 {
     std::vector<StftItem> items;
-    const NdArray &trace = *model.rawdata();
-    const qint64 length = qint64(trace.size());
-    for (const QString &key : model.datalist()) {
-        const SignalArray s = model.at(key);
-        if (!s.signal())
+    const qint64 length = qint64(rawdata.size());
+    for (const SignalRecord &s : datalist) {
+        if (!s.signal)
             continue;
-        const qint64 a = std::clamp<qint64>(s.startindex(), 0, length);
-        const qint64 b = std::clamp<qint64>(s.stopindex(), a, length);
-        items.push_back({model.fs().value_or(0), trace.slice(a, b).toDoubleVector(), QString::number(s.name()), folder});
+        const qint64 a = std::clamp<qint64>(s.startindex, 0, length);
+        const qint64 b = std::clamp<qint64>(s.stopindex, a, length);
+        items.push_back({fs, rawdata.slice(a, b).toDoubleVector(), QString::number(s.name), folder});
     }
     return items;
 }
@@ -618,6 +649,10 @@ void RunBatch::perSignalRun(const char *what, const std::function<void()> &check
 {
     QStringList written;
     QString problem;
+    // The record is checked before any signal, and a signal whose figure or files cannot
+    // be made ends the run with its name, its other files left out: a missing folder
+    // used to compute every signal and write nothing, a failed drawing was dropped
+    // without a word, and both ended as a run that had finished.
     try {
         if (!(fs_ > 0))
             throw ValueError(QCoreApplication::translate("RunBatch", "fs: the sampling rate must be a positive number."));
@@ -794,6 +829,8 @@ void RunBatch::runsuperlets()
     perSignalRun(
         "superlet run",
         [&] {
+            // A data file asked for in a format the map is not written in is refused, not
+            // left out without a word.
             if (tofile && suffix != u".mat" && suffix != u".npy")
                 throw ValueError(QCoreApplication::translate("RunBatch", "suffix: the map is written to .mat or .npy, not %1.").arg(suffix));
             for (const Span &s : spans_)
@@ -850,7 +887,7 @@ void Thread::runstft()
     const QString folder = parm->at(QStringLiteral("folder")).toString();
     StagedFiles stage(folder);
     writeStft(rawdata, fs, name, parm->at(QStringLiteral("stftparm")).toRecord(), parm->at(QStringLiteral("tofile")).toBool(),
-              parm->at(QStringLiteral("suffix")).toString(), stage.path());
+              parm->at(QStringLiteral("suffix")).toString(), stage.path(), false);
     stage.commit();
 }
 

@@ -95,15 +95,31 @@ frame::DataFrame idmsHeaderTable(const QString &unit);
 std::vector<std::pair<QString, nanoporestore::SignalArray>> signalsOfResult(const QString &model,
                                                                             const frame::DataFrame &table, double fs);
 
-// The stand-alone STFT program's work: one item per signal with a result table (its
-// samples from startindex to stopindex, within the trace), in the model's order.
+// The stand-alone STFT program's reading of a model file: the signal records in the order
+// of their numbers, the rate, the whole trace and the folder of the file ("" for a path
+// that names none). A file of the older layout is read as such (its /signal records; no
+// version is asked for); one of the current layout, which has no /signal group, through
+// the model reader (readModelFile), its signals in their order. Errors reach the caller,
+// with the file's message for one the model reader refuses.
+struct LoadedModel {
+    std::vector<nanoporestore::SignalRecord> datalist;
+    double fs = 0;
+    NdArray rawdata;
+    QString folder;
+};
+LoadedModel loadmodel(const QString &savefilename);
+
+// The program's work: one item per signal record with a result table, in their order: its
+// samples from startindex up to stopindex (the end of the trace at most; none when the
+// start is not before the stop), copied.
 struct StftItem {
     double fs = 0;
     std::vector<double> rawdata;
     QString name;     // the signal's number as text
     QString folder;
 };
-std::vector<StftItem> splitdata(const nanoporestore::SignalModel &model, const QString &folder);
+std::vector<StftItem> splitdata(double fs, const NdArray &rawdata, const std::vector<nanoporestore::SignalRecord> &datalist,
+                                const QString &folder);
 // One item's STFT (Hann, nperseg 1024, amp = 10 ln |Z|): "signal<name>_stft.tif" (300
 // dpi), "signal<name>_rawdata.npy" (N x 2: time, sample) and "signal<name>_result.npy"
 // (row 0: 0 then t, column 0: f, then amp), all float64, moved into the folder together

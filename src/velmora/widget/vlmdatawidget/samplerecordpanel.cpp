@@ -583,7 +583,9 @@ void SampleRecordPanel::setsamplingrate(double rate)
 void SampleRecordPanel::showIdle()
 {
     // Samples that are not finite are left out of the curve, the ranges and the level
-    // lines; the status bar says how many there are instead of "idle".
+    // lines; the status bar says how many there are instead of "idle", in a line short
+    // enough for the window's opening size beside the sampling rate (the longer one was
+    // cut there, "...ranges and lev").
     const auto &pyramid = pw ? pw->pyramid() : nullptr;
     const std::optional<size_t> bad = pyramid ? pyramid->nonFinite() : std::nullopt;
     if (bad && *bad > 0) {
@@ -591,8 +593,7 @@ void SampleRecordPanel::showIdle()
         // whose arguments hold a template's member (numeric_limits<int>::max()).
         const int count = int(std::min<size_t>(*bad, size_t(std::numeric_limits<int>::max())));
         idleShown_ = QCoreApplication::translate("SampleRecordPanel",
-                                                 "%n sample(s) not finite (NaN or infinite): left out of the plot, "
-                                                 "ranges and level lines",
+                                                 "%n sample(s) are NaN or infinite and left out",
                                                  nullptr, count);
     } else
         idleShown_ = tr_("idle");

@@ -8,9 +8,13 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QIntValidator>
 #include <QLabel>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -79,6 +83,17 @@ void FrequencySetupDialog::setup(const Controls &c, const QString &title, const 
     c_ = c;
     setWindowModality(Qt::NonModal);
     setWindowTitle(title);
+    // The title is whole in the title bar beside its icon and buttons: at the forms' fixed
+    // width of 300 pixels "Recurrence Plot Analysis Setup" was elided. A wider title widens
+    // the dialog, whose width stays fixed.
+    constexpr int kTitleBarRoom = 130;
+    const int wide =
+        QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont)).horizontalAdvance(title) + kTitleBarRoom;
+    if (wide > minimumWidth()) {
+        setMinimumWidth(wide);
+        setMaximumWidth(std::max(maximumWidth(), wide));
+        resize(std::max(width(), wide), height());
+    }
     c.folder->setText(defaultsPath);
     for (QLineEdit *field : wholeNumbers)
         field->setValidator(new QIntValidator(field));
