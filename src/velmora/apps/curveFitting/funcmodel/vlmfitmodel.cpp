@@ -36,6 +36,9 @@ using v4d = double __attribute__((vector_size(32)));
 using v4u = std::uint64_t __attribute__((vector_size(32)));
 using v4i = std::int64_t __attribute__((vector_size(32)));
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 // The core of exp4 for four values within [lo, hi]: x = k ln2 + r, the polynomial, 2^k.
 [[gnu::always_inline]] inline v4d expInRange(v4d xc)
 {
@@ -154,6 +157,20 @@ void vexp(double *v, size_t n) { cpuHasFma() ? vexpFma(v, n) : vexpPlain(v, n); 
 // k exp(-(x - c)² q) over an array: the Gaussian's shape. (The argument -(u²)q is
 // taken as u² times -q, the same value, and is never above 0: only the lower end of
 // exp's range is tested.)
+#if defined(__clang__)
+// clang checks a call's vector arguments against the callee's own instruction set, an
+// inlined callee's too: there the kernels reach exp through a lambda, as the plain ones
+// do (the same values: exp4Fast takes the in-range path where the test below does).
+__attribute__((target("avx2,fma"))) void gaussShapeFma(const double *x, double c, double q, double k, double *out,
+                                                       size_t n)
+{
+    const double nq = -q;
+    byFour(x, out, n, [=](v4d v) VELMORA_INLINE {
+        const v4d u = v - c;
+        return k * exp4Fast((u * u) * nq);
+    });
+}
+#else
 __attribute__((target("avx2,fma"))) void gaussShapeFma(const double *x, double c, double q, double k, double *out,
                                                        size_t n)
 {
@@ -176,6 +193,7 @@ __attribute__((target("avx2,fma"))) void gaussShapeFma(const double *x, double c
         std::memcpy(out + i, &y, (n - i) * sizeof(double));
     }
 }
+#endif
 
 __attribute__((target_clones("avx2", "default"))) void gaussShapePlain(const double *x, double c, double q, double k,
                                                                        double *out, size_t n)
@@ -193,6 +211,17 @@ void gaussShape(const double *x, double c, double q, double k, double *out, size
 
 // exp(-(x - c)² q) into shape and k times it into out, in one pass: out as gaussShape
 // gives it.
+#if defined(__clang__)
+__attribute__((target("avx2,fma"))) void gaussShapesFma(const double *x, double c, double q, double k, double *shape,
+                                                        double *out, size_t n)
+{
+    const double nq = -q;
+    byFourScaled(x, k, shape, out, n, [=](v4d v) VELMORA_INLINE {
+        const v4d u = v - c;
+        return exp4Fast((u * u) * nq);
+    });
+}
+#else
 __attribute__((target("avx2,fma"))) void gaussShapesFma(const double *x, double c, double q, double k, double *shape,
                                                         double *out, size_t n)
 {
@@ -219,6 +248,7 @@ __attribute__((target("avx2,fma"))) void gaussShapesFma(const double *x, double 
         std::memcpy(out + i, &y, (n - i) * sizeof(double));
     }
 }
+#endif
 
 __attribute__((target_clones("avx2", "default"))) void gaussShapesPlain(const double *x, double c, double q, double k,
                                                                         double *shape, double *out, size_t n)
