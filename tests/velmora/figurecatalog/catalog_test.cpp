@@ -9,11 +9,16 @@
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 
 #include "velmora/apps/visualization/vlmfig/artist/vlmheatmap.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmstackpg.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmstem.h"
 
 #include "plot/axes.h"
+#include "plot/figure.h"
 #include "plot/lines.h"
 
 #include <QApplication>
@@ -22,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <type_traits>
 
 namespace velmora::visualization {
@@ -271,6 +277,119 @@ TEST(ElementRegistry, FactoriesDrawTheirKindUnderTheGivenOrDefaultName)
     // A record without the data the kind reads is refused before anything is made.
     EXPECT_THROW(F::createline2d(Record{{"x", Value(NumArray{0})}}, ax, names, units), KeyError);
     EXPECT_THROW(F::createline2d(Record{{"x", Value(NumArray{0})}, {"y", Value("no")}}, ax, names, units), TypeError);
+}
+
+// How each kind meets the canvas: which of its drawn objects report mouse picks,
+// whether its first drawing and its removal ask for a redraw (the window redraws after
+// both), and whether the settings dialog's record, sent back unchanged, is applied
+// again (one redraw) or passed over (none).
+TEST(ElementRegistry, EachKindIsPickedRedrawnAndGivenAnUnchangedDialogRecordByItsOwnRule)
+{
+    vlmfig::registerElementKinds();
+    struct Answered {
+        Answered()
+        {
+            vlmfig::VlmColormesh::askInitparm() = [] {
+                return std::optional<Record>(Record{{"xlabel", "None"}, {"ylabel", "RowIndex"}, {"annot", false},
+                                                    {"fmt", ".2g"}, {"trs", false}});
+            };
+            vlmfig::VlmBoxPatch::askInitparm() = [] {
+                return std::optional<Record>(Record{{"notch", false}, {"showmeans", true}, {"vert", true}});
+            };
+            vlmfig::VlmEvent::askOrientation() = [] { return std::optional<QString>(QStringLiteral("horizontal")); };
+        }
+        ~Answered()
+        {
+            vlmfig::VlmColormesh::askInitparm() = nullptr;
+            vlmfig::VlmBoxPatch::askInitparm() = nullptr;
+            vlmfig::VlmEvent::askOrientation() = nullptr;
+        }
+    } answered;
+    using F = vlmfig::ArtistSets;
+    const Record xy{{"x", Value(NumArray{0, 1, 2, 3})}, {"y", Value(NumArray{4, 5, 7, 6})},
+                    {"yerr", Value(NumArray{1, 1, 2, 1})}};
+    const Record xyz{{"x", Value(NumArray{0, 1, 2})}, {"y", Value(NumArray{1, 0, 2})}, {"z", Value(NumArray{2, 3, 1})}};
+    const Record cols{{"z", List{Value(NumArray{1, 2, 2, 3, 5}), Value(NumArray{2, 4, 4, 5, 9})}}};
+    const Record grid{{"z", List{Value(NumArray{0, 1, 2}), Value(NumArray{1, 2, 4}), Value(NumArray{2, 4, 8})}}};
+    const QStringList names{QStringLiteral("a"), QStringLiteral("b")};
+    const QStringList names3{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
+    const Record pieopts{{"explode", Value()}, {"autopct", "%1.1f%%"}, {"pctdistance", 0.6}, {"shadow", false},
+                         {"normalize", true}, {"labeldistance", 1.1}, {"startangle", 0.0}, {"radius", 1.0}};
+    constexpr int all = -1;
+    struct Case {
+        const char *kind;
+        bool threeD;
+        std::function<vlmfig::VlmArtistPtr(plot::Axes *)> make;
+        int pickable;          // how many of the element's objects report picks (all: every one)
+        bool appliesEqual;     // an unchanged dialog record is applied again
+        bool removalRedraws;
+    };
+    const Case cases[] = {
+        {"Line2d", false, [&](plot::Axes *ax) { return F::createline2d(xy, ax, names, {}); }, all, false, false},
+        {"Line2d_fill", false, [&](plot::Axes *ax) { return F::createerrorband(xy, ax, names, {}); }, 1, true, false},
+        {"stem", false, [&](plot::Axes *ax) { return F::createstem(xy, ax, names, {}, QStringLiteral("C0-")); }, 0, false,
+         false},
+        {"scatter", false, [&](plot::Axes *ax) { return F::createscatter(xy, ax, names, {}); }, all, true, false},
+        {"scatterkde2", false, [&](plot::Axes *ax) { return F::createkdescatter(xy, ax, names, {}); }, 0, true, false},
+        {"barpatchsets", false, [&](plot::Axes *ax) { return F::createbarpatch(xy, ax, names, names); }, 0, true, true},
+        {"pie", false,
+         [&](plot::Axes *ax) {
+             return F::createpie(Record{{"x", Value(QStringList{"p", "q"})}, {"y", Value(NumArray{1, 3})}}, ax, pieopts);
+         },
+         0, false, false},
+        {"stackpolygon", false,
+         [&](plot::Axes *ax) {
+             return F::createstack(Record{{"x", Value(NumArray{0, 1})}, {"y", List{Value(NumArray{1, 2}), Value(NumArray{3, 4})}}},
+                                   ax, names);
+         },
+         all, false, false},
+        {"box", false, [&](plot::Axes *ax) { return F::createbox(cols, ax, names); }, 0, true, false},
+        {"violin", false, [&](plot::Axes *ax) { return F::createviolin(cols, ax, names); }, 0, false, false},
+        {"kdePolygon", false, [&](plot::Axes *ax) { return F::createkde(cols, ax, names, {}); }, 0, true, true},
+        {"ev", false, [&](plot::Axes *ax) { return F::createevent(cols, ax, names); }, 0, true, false},
+        {"colormesh", false, [&](plot::Axes *ax) { return F::createpcolor(grid, ax); }, 0, false, false},
+        {"quadmesh", false, [&](plot::Axes *ax) { return F::createimshow(grid, ax); }, 0, false, false},
+        {"QuadContourSet", false, [&](plot::Axes *ax) { return F::createcontour(grid, ax); }, 0, true, false},
+        {"QuadContourSetfill", false, [&](plot::Axes *ax) { return F::createcontourfill(grid, ax); }, 0, true, false},
+        {"surface3d", true, [&](plot::Axes *ax) { return F::createsurface(grid, ax); }, 0, false, false},
+        {"wireframe3d", true, [&](plot::Axes *ax) { return F::createwireframe(grid, ax); }, 0, false, false},
+        {"line3d", true, [&](plot::Axes *ax) { return F::createline3d(xyz, ax, names3, {}); }, 0, false, false},
+        {"scatter3d", true, [&](plot::Axes *ax) { return F::createscatter3d(xyz, ax, names3, {}); }, 0, false, false},
+    };
+    const auto pickable = [](const plot::Artist *a) {
+        const Value &p = a->get_picker();
+        return !p.isNull() && !(p.isBool() && !p.toBool());
+    };
+    const auto applyset = [](const vlmfig::VlmArtistPtr &el) {
+        const Record same = el->plotparm();
+        if (auto d = std::dynamic_pointer_cast<vlmfig::VlmDataArtist>(el)) d->applyset(same, true);
+        else if (auto r = std::dynamic_pointer_cast<vlmfig::VlmRecordArtist>(el)) r->applyset(same, true);
+        else ADD_FAILURE() << "no settings dialog receiver";
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        plot::Figure fig;
+        int requests = 0;
+        fig.set_draw_idle_callback([&requests] { ++requests; });
+        plot::Axes *ax = c.threeD ? fig.add_subplot(1, 1, 1, Record{{"projection", "3d"}}) : fig.add_subplot();
+        const vlmfig::VlmArtistPtr el = c.make(ax);
+        ASSERT_TRUE(el);
+        EXPECT_EQ(el->artisttype(), c.kind);
+        EXPECT_EQ(requests, 0) << "the first drawing asked for a redraw";
+
+        std::vector<plot::Artist *> mine;
+        for (plot::Artist *a : ax->get_children())
+            if (el->drew(a)) mine.push_back(a);
+        ASSERT_FALSE(mine.empty());
+        const int picked = int(std::count_if(mine.begin(), mine.end(), pickable));
+        EXPECT_EQ(picked, c.pickable == all ? int(mine.size()) : c.pickable);
+
+        applyset(el);
+        EXPECT_EQ(requests, c.appliesEqual ? 1 : 0) << "an unchanged dialog record";
+        requests = 0;
+        el->remove();
+        EXPECT_EQ(requests, c.removalRedraws ? 1 : 0) << "the removal";
+    }
 }
 
 // ---- the figure entrance ----

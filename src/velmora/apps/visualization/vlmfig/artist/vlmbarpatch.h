@@ -77,6 +77,8 @@ protected:
     std::shared_ptr<VlmDataArtist> clone() const override;
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
     bool skipsEqual() const override { return false; }
+    // Taking the bars away asks for a redraw of its own.
+    bool redrawsremoval() const override { return true; }
     const QLoggingCategory &log() const override;
 
 private:

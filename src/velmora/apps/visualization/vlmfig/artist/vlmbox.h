@@ -71,6 +71,8 @@ public:
     static InitAsk &askInitparm();
 
 protected:
+    // The dialog's record is applied every time.
+    bool skipsEqual() const override { return false; }
     std::shared_ptr<VlmDataArtist> clone() const override;
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
     const QLoggingCategory &log() const override;

@@ -55,6 +55,8 @@ public:
 
 protected:
     virtual bool filled() const { return false; }
+    // The dialog's record is applied every time (line and filled contours alike).
+    bool skipsEqual() const override { return false; }
     const QLoggingCategory &log() const override;
     std::shared_ptr<VlmDataArtist> clone() const override;
     std::vector<plot::Artist *> drawAll(const Record &parm) override;

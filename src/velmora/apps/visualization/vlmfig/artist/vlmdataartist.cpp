@@ -71,7 +71,7 @@ plot::Artist *VlmDataArtist::draw(const Record &parm)
     extras_.assign(made.begin() + 1, made.end());
     for (plot::Artist *a : extras_) {
         a->attrs().insert(QStringLiteral("vlmlabel"), name());
-        a->set_picker(true);
+        a->set_picker(picker());
     }
     return made.front();
 }

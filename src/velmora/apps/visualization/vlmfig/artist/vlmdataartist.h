@@ -88,6 +88,13 @@ protected:
                                  const std::function<void(size_t, const std::vector<double> &)> &fn);
     // Whether the dialog's record equal to the held one is applied again.
     virtual bool skipsEqual() const { return true; }
+    // A data element reports no mouse picks (the window drags overlays only); the kinds
+    // that are pickable say so. Every object the element draws takes this picker.
+    Value picker() const override { return Value(); }
+    // The builders and the window redraw after they draw an element or take it away;
+    // the kinds whose removal redraws by itself say so.
+    bool redrawsdrawing() const override { return false; }
+    bool redrawsremoval() const override { return false; }
     // The module's logger, where a refused record is said.
     virtual const QLoggingCategory &log() const;
     // The element's record in its group, "artistinfo" with the keys of order ("objtype",

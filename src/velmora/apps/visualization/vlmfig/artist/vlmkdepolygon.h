@@ -43,6 +43,10 @@ public:
     std::shared_ptr<VlmKDEPolygons> copy(const QString &name, plot::Axes *ax) const;
 
 protected:
+    // The dialog's record is applied every time, and taking the curves away asks for a
+    // redraw of its own.
+    bool skipsEqual() const override { return false; }
+    bool redrawsremoval() const override { return true; }
     std::shared_ptr<VlmDataArtist> clone() const override;
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
     const QLoggingCategory &log() const override;

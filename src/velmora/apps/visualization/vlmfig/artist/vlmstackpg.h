@@ -34,6 +34,8 @@ public:
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;
 
 protected:
+    // The areas report mouse picks.
+    Value picker() const override { return true; }
     std::shared_ptr<VlmDataArtist> clone() const override;
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
     const QLoggingCategory &log() const override;

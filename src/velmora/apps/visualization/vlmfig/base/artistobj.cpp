@@ -121,7 +121,7 @@ void VlmArtist::plot()
     if (drawn_) drawn_->remove();
     drawn_ = made;
     tag(drawn_);
-    redraw();
+    if (redrawsdrawing()) redraw();
 }
 
 void VlmArtist::setPlotparm(const Record &parm)
@@ -141,7 +141,7 @@ void VlmArtist::remove()
 {
     if (drawn_) drawn_->remove();
     drawn_ = nullptr;
-    redraw();
+    if (redrawsremoval()) redraw();
 }
 
 void VlmArtist::updatepos(const plot::Point &, const plot::Point &) {}

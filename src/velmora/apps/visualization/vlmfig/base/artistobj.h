@@ -120,6 +120,11 @@ protected:
     // Whether drawing, applying and removing ask the canvas for a redraw; the overlays
     // that leave redrawing to their callers (the figure window) say no.
     virtual bool drawsitself() const { return true; }
+    // Whether a first drawing (plot) and a removal ask for one as well; the kinds whose
+    // callers redraw after them (the window registers a new element and redraws, and
+    // redraws after a delete) say no. Applying a record, a load and a copy always do.
+    virtual bool redrawsdrawing() const { return drawsitself(); }
+    virtual bool redrawsremoval() const { return drawsitself(); }
     // An idle redraw of the figure, for the kinds that draw themselves.
     void redraw();
     // What is drawn in place of a stored record the drawing refused: the parts of it
