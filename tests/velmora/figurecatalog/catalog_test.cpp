@@ -392,6 +392,27 @@ TEST(ElementRegistry, EachKindIsPickedRedrawnAndGivenAnUnchangedDialogRecordByIt
     }
 }
 
+// A histogram asks for one deferred redraw when it is first drawn (a builder drawing
+// several is repainted once), none for a removal or an unchanged dialog record.
+TEST(ElementRegistry, AHistogramsFirstDrawingAsksForOneRedraw)
+{
+    vlmfig::registerElementKinds();
+    plot::Figure fig;
+    int requests = 0;
+    fig.set_draw_idle_callback([&requests] { ++requests; });
+    plot::Axes *ax = fig.add_subplot();
+    const Record xy{{"x", Value(NumArray{0, 1, 2, 3})}, {"y", Value(NumArray{4, 5, 7, 6})}};
+    const vlmfig::VlmArtistPtr el = vlmfig::ArtistSets::createhistpatch(
+        xy, ax, {QStringLiteral("a"), QStringLiteral("b")}, {}, QStringLiteral("vertical"));
+    ASSERT_TRUE(el);
+    EXPECT_EQ(requests, 1);
+    requests = 0;
+    std::dynamic_pointer_cast<vlmfig::VlmDataArtist>(el)->applyset(el->plotparm(), true);
+    EXPECT_EQ(requests, 0) << "an unchanged dialog record";
+    el->remove();
+    EXPECT_EQ(requests, 0) << "the removal";
+}
+
 // ---- the figure entrance ----
 
 // A builder of the test's own: one axes and a line of the first X and Y columns.

@@ -29,6 +29,9 @@ public:
                  QString orientation = QStringLiteral("vertical"), QString initcolor = QStringLiteral("#1f77b4ff"),
                  std::optional<std::vector<double>> weight = std::nullopt);
     QString artisttype() const override { return QString::fromLatin1(kind); }
+    // Its drawing asks for a deferred redraw of its own (a builder drawing many in a row
+    // is repainted once).
+    bool redrawsdrawing() const override { return true; }
     // Draws the bars and labels the axes: the column's label along the bins,
     // "Density" (or "Counts") across them.
     void create();
