@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -363,7 +364,8 @@ TEST(Lmdif, ColumnsTakenWithATrialStepGiveTheSameFit)
             planned_.clear();
             ++plansEnded;
         }
-        long evaluations = 0, readyColumns = 0, rowsGiven = 0, plansEnded = 0;
+        long evaluations = 0, readyColumns = 0, plansEnded = 0;
+        std::atomic<long> rowsGiven{0};   // blocks are asked for from the driver's threads
         long trials() const { return trials_; }
 
     private:
@@ -394,11 +396,11 @@ TEST(Lmdif, ColumnsTakenWithATrialStepGiveTheSameFit)
             // rows is offered no columns with its trials.
             const long jacobians = (out.nfev - 1 - problem.trials()) / long(c.start.size());
             if (byRows && c.m >= 2048) {
-                EXPECT_EQ(problem.rowsGiven, jacobians * long(c.m));
+                EXPECT_EQ(problem.rowsGiven.load(), jacobians * long(c.m));
                 EXPECT_EQ(problem.plansEnded, jacobians);
                 EXPECT_EQ(problem.readyColumns, 0);
             } else {
-                EXPECT_EQ(problem.rowsGiven, 0);
+                EXPECT_EQ(problem.rowsGiven.load(), 0);
                 if (want.nfev > long(c.start.size()) + 2) {
                     EXPECT_GT(problem.readyColumns, 0);
                 }

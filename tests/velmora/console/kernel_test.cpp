@@ -149,8 +149,10 @@ TEST(ConsoleKernel, AWaitOfAStatementKeepsTheEventLoopRunningAndEndsAtAnInterrup
         const QString shown = k.run(QStringLiteral("finished = False\nbegin()\n%1\ntime.sleep(2)\nfinished = True").arg(QString::fromUtf8(wait)));
         EXPECT_TRUE(shown.contains(QStringLiteral("line 3")) && shown.endsWith(QStringLiteral("KeyboardInterrupt\n")))
             << wait << ": " << shown.toStdString();
-        EXPECT_EQ(k.run(QStringLiteral("finished")), QStringLiteral("Out[%1]: False\n").arg(k.kernel.executionCount()))
-            << wait;
+        // The number the next statement is shown under, read before it runs (the
+        // operands of == are evaluated in any order).
+        const int next = k.kernel.executionCount();
+        EXPECT_EQ(k.run(QStringLiteral("finished")), QStringLiteral("Out[%1]: False\n").arg(next)) << wait;
     }
     // A stop on the way takes nothing from a wait's time.
     EXPECT_TRUE(k.run(QStringLiteral("t0 = time.monotonic()\ntime.sleep(0.3)\nev.wait(0.3)\ntime.monotonic() - t0 >= 0.6"))

@@ -905,7 +905,7 @@ TEST(ToolboxStftProgram, LoadmodelReadsTheOlderLayoutInTheOrderOfTheSignalNumber
         const h5::Group sig = f.root().createGroup("signal");
         sig.attrs().write("signal1", Record{{"startindex", 1}, {"stopindex", 4}, {"name", 1},
                                             {"signal", Record{{"columns", QStringList{"marker"}}, {"dtypes", QStringList{"float64"}},
-                                                              {"index", List{Value(0)}}, {"data", List{List{Value(0.0)}}}}}});
+                                                              {"index", List{Value(0)}}, {"data", List{Value(List{Value(0.0)})}}}}});
         f.close();
     }
     const toolwithworker::LoadedModel bare = toolwithworker::loadmodel(dir.file("bare.vlmmd"));
