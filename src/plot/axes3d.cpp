@@ -22,6 +22,10 @@
 #include <optional>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace velmora::plot {
 
 namespace {
@@ -90,18 +94,40 @@ std::array<double, 9> rotationAbout(const V3 &v, double angle)
             t * y * z - x * s, t * z * x - y * s, t * z * y + x * s, t * z * z + c};
 }
 
-std::vector<double> flatten(const std::vector<std::vector<double>> &g, size_t &rows, size_t &cols, const char *what)
+// A grid argument read against Z's rows x cols as NumPy broadcasts it: of Z's shape,
+// one row (the same down every row) or one column (the same along every row), not
+// one value for the whole grid.
+class GridArg
 {
-    rows = g.size();
-    cols = rows ? g[0].size() : 0;
-    std::vector<double> out;
-    out.reserve(rows * cols);
-    for (const auto &r : g) {
-        if (r.size() != cols)
-            throw ValueError(QStringLiteral("Argument %1 must be 2-dimensional.").arg(QLatin1String(what)));
-        out.insert(out.end(), r.begin(), r.end());
+public:
+    GridArg(const std::vector<std::vector<double>> &g, size_t rows, size_t cols, const char *what) : g_(g)
+    {
+        const size_t width = g.empty() ? 0 : g[0].size();
+        for (const auto &r : g)
+            if (r.size() != width)
+                throw ValueError(QStringLiteral("Argument %1 must be 2-dimensional.").arg(QLatin1String(what)));
+        oneRow_ = g.size() != rows;
+        oneCol_ = width != cols;
+        // A single value is not spread over a grid.
+        if ((oneRow_ && g.size() != 1) || (oneCol_ && width != 1) || (oneRow_ && oneCol_))
+            throw ValueError(QStringLiteral("shape mismatch: X, Y and Z must have the same shape"));
     }
-    return out;
+    double operator()(size_t i, size_t j) const { return g_[oneRow_ ? 0 : i][oneCol_ ? 0 : j]; }
+    const std::vector<std::vector<double>> &rows() const { return g_; }
+
+private:
+    const std::vector<std::vector<double>> &g_;
+    bool oneRow_ = false, oneCol_ = false;
+};
+
+// Z's rows and columns (every row as long as the first).
+std::pair<size_t, size_t> gridShape(const std::vector<std::vector<double>> &z)
+{
+    const size_t cols = z.empty() ? 0 : z[0].size();
+    for (const auto &r : z)
+        if (r.size() != cols)
+            throw ValueError(QStringLiteral("Argument Z must be 2-dimensional."));
+    return {z.size(), cols};
 }
 
 } // namespace
@@ -483,6 +509,41 @@ void Axes3D::auto_scale_xyz(const std::vector<double> &x, const std::vector<doub
     autoscale_view3d();
 }
 
+void Axes3D::auto_scale_grids(const std::vector<std::vector<double>> &X, const std::vector<std::vector<double>> &Y,
+                              const std::vector<std::vector<double>> &Z)
+{
+    // Row by row, the same limits as of the grids read out whole: X and Y of one shape
+    // row beside row, a broadcast one by itself (each of its values stands somewhere
+    // in the grid).
+    const auto sameShape = [&] {
+        if (X.size() != Y.size())
+            return false;
+        for (size_t i = 0; i < X.size(); ++i)
+            if (X[i].size() != Y[i].size())
+                return false;
+        return true;
+    };
+    if (sameShape()) {
+        for (size_t i = 0; i < X.size(); ++i)
+            update_datalim(X[i].data(), Y[i].data(), X[i].size());
+    } else {
+        for (const auto &r : X)
+            update_datalim(r.data(), r.data(), r.size(), true, false);
+        for (const auto &r : Y)
+            update_datalim(r.data(), r.data(), r.size(), false, true);
+    }
+    double lo = zDataMin_, hi = zDataMax_;
+    for (const auto &r : Z)
+        for (double v : r)
+            if (std::isfinite(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+    zDataMin_ = lo;
+    zDataMax_ = hi;
+    autoscale_view3d();
+}
+
 void Axes3D::autoscale_view3d()
 {
     autoscale_view(std::nullopt, get_autoscalex_on(), get_autoscaley_on());
@@ -567,12 +628,8 @@ Poly3DCollection *Axes3D::plot_surface(const std::vector<std::vector<double>> &X
                                        const std::vector<std::vector<double>> &Yg,
                                        const std::vector<std::vector<double>> &Zg, const Record &kwIn)
 {
-    size_t rows, cols, rx, cx, ry, cy;
-    const std::vector<double> Z = flatten(Zg, rows, cols, "Z");
-    const std::vector<double> X = flatten(Xg, rx, cx, "X");
-    const std::vector<double> Y = flatten(Yg, ry, cy, "Y");
-    if (rx != rows || cx != cols || ry != rows || cy != cols)
-        throw ValueError(QStringLiteral("shape mismatch: X, Y and Z must have the same shape"));
+    const auto [rows, cols] = gridShape(Zg);
+    const GridArg X(Xg, rows, cols, "X"), Y(Yg, rows, cols, "Y");
     if (rows == 0 || cols == 0)
         throw ValueError(QStringLiteral("Argument Z must be 2-dimensional."));
     Record kw = kwIn;
@@ -616,7 +673,7 @@ Poly3DCollection *Axes3D::plot_surface(const std::vector<std::vector<double>> &X
             const size_t r0 = rowInds[a], r1 = rowInds[a + 1], c0 = colInds[b], c1 = colInds[b + 1];
             std::vector<V3> ps;
             ps.reserve(2 * (r1 - r0 + c1 - c0));
-            auto at = [&](size_t i, size_t j) { return V3{X[i * cols + j], Y[i * cols + j], Z[i * cols + j]}; };
+            auto at = [&](size_t i, size_t j) { return V3{X(i, j), Y(i, j), Zg[i][j]}; };
             // The perimeter: along the first row, down the last column, back along
             // the last row and up the first column.
             for (size_t j = c0; j < c1; ++j)
@@ -703,7 +760,7 @@ Poly3DCollection *Axes3D::plot_surface(const std::vector<std::vector<double>> &X
         pc->set_edgecolor(QStringLiteral("none"));
     pc->set(kw);
     Poly3DCollection *raw = static_cast<Poly3DCollection *>(add_collection(std::move(pc), false));
-    auto_scale_xyz(X, Y, Z);
+    auto_scale_grids(X.rows(), Y.rows(), Zg);
     return raw;
 }
 
@@ -711,12 +768,8 @@ Line3DCollection *Axes3D::plot_wireframe(const std::vector<std::vector<double>> 
                                          const std::vector<std::vector<double>> &Yg,
                                          const std::vector<std::vector<double>> &Zg, const Record &kwIn)
 {
-    size_t rows, cols, rx, cx, ry, cy;
-    const std::vector<double> Z = flatten(Zg, rows, cols, "Z");
-    const std::vector<double> X = flatten(Xg, rx, cx, "X");
-    const std::vector<double> Y = flatten(Yg, ry, cy, "Y");
-    if (rx != rows || cx != cols || ry != rows || cy != cols)
-        throw ValueError(QStringLiteral("shape mismatch: X, Y and Z must have the same shape"));
+    const auto [rows, cols] = gridShape(Zg);
+    const GridArg X(Xg, rows, cols, "X"), Y(Yg, rows, cols, "Y");
     Record kw = kwIn;
     const bool hasStride = kw.contains(QStringLiteral("rstride")) || kw.contains(QStringLiteral("cstride"));
     const bool hasCount = kw.contains(QStringLiteral("rcount")) || kw.contains(QStringLiteral("ccount"));
@@ -733,7 +786,7 @@ Line3DCollection *Axes3D::plot_wireframe(const std::vector<std::vector<double>> 
     if (rstride == 0 && cstride == 0)
         throw ValueError(QStringLiteral("Either rstride or cstride must be non zero"));
     std::vector<std::vector<V3>> lines;
-    auto at = [&](size_t i, size_t j) { return V3{X[i * cols + j], Y[i * cols + j], Z[i * cols + j]}; };
+    auto at = [&](size_t i, size_t j) { return V3{X(i, j), Y(i, j), Zg[i][j]}; };
     if (rstride) {
         std::vector<size_t> ri;
         for (size_t i = 0; i < rows; i += size_t(rstride))
@@ -769,7 +822,7 @@ Line3DCollection *Axes3D::plot_wireframe(const std::vector<std::vector<double>> 
     lc->set_color(colors.isNull() ? Value(next_color()) : colors);
     lc->set(kw);
     auto *raw = static_cast<Line3DCollection *>(add_collection(std::move(lc), false));
-    auto_scale_xyz(X, Y, Z);
+    auto_scale_grids(X.rows(), Y.rows(), Zg);
     return raw;
 }
 
@@ -1275,6 +1328,7 @@ struct FaceBatch {
     struct Face {
         int first, count, pen;
         QColor fill;
+        float top, bottom; // the rows its corners span, in Qt coordinates
     };
     std::vector<QPointF> corners;
     std::vector<QPen> pens;
@@ -1282,9 +1336,13 @@ struct FaceBatch {
     bool outlined = false;
 };
 
-void paintFaces(QPainter &p, const FaceBatch &batch)
+// Paints the faces that reach the rows top to bottom (Qt coordinates; all of them by
+// default).
+void paintFaces(QPainter &p, const FaceBatch &batch, double top = -INFINITY, double bottom = INFINITY)
 {
     for (const FaceBatch::Face &f : batch.faces) {
+        if (f.bottom < top || f.top > bottom)
+            continue;
         const QPen &pen = batch.pens[size_t(f.pen)];
         if (pen != p.pen())
             p.setPen(pen);
@@ -1295,15 +1353,31 @@ void paintFaces(QPainter &p, const FaceBatch &batch)
     }
 }
 
-// Paints the faces on several threads, each painting all of them in order into its
-// own band of rows of the painter's image. Every pixel row is rasterized from the
-// same geometry in the same order as on one painter, so the pixels are the same.
+// The cores this process may run on (a process bound to some cores, by taskset or a
+// container's set, gains nothing from more threads than that).
+int usableCores()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Paints the faces on several threads (up to eight, no more than the cores the process
+// may use), each painting in order the faces that reach its own band of rows of the
+// painter's image. Every pixel row is rasterized from the
+// same geometry in the same order as on one painter, so the pixels are the same; a
+// face that ends two rows or more away from a band leaves no pixel in it, antialiased
+// or not, and is skipped there.
 // Outlines are not split (Qt's stroker starts lines differently at a band's edge);
 // false (nothing painted) for faces with outlines and where the painter is not a
 // plain one on an image.
 bool paintInBands(QPainter &p, const std::optional<QRectF> &clip, const FaceBatch &batch)
 {
-    const int threads = int(std::min(4u, std::thread::hardware_concurrency()));
+    const int threads = std::min(8, usableCores());
     QPaintDevice *device = p.device();
     if (threads < 2 || batch.faces.size() < 256 || batch.outlined || !device || device->devType() != QInternal::Image)
         return false;
@@ -1315,9 +1389,9 @@ bool paintInBands(QPainter &p, const std::optional<QRectF> &clip, const FaceBatc
         return false;
     // The rows the faces can reach.
     double top = INFINITY, bottom = -INFINITY;
-    for (const QPointF &q : batch.corners) {
-        top = std::min(top, q.y());
-        bottom = std::max(bottom, q.y());
+    for (const FaceBatch::Face &f : batch.faces) {
+        top = std::min(top, double(f.top));
+        bottom = std::max(bottom, double(f.bottom));
     }
     const int y0 = std::max(0, int(std::floor(top + t.dy())) - 1);
     const int y1 = std::min(img->height(), int(std::ceil(bottom + t.dy())) + 1);
@@ -1337,7 +1411,8 @@ bool paintInBands(QPainter &p, const std::optional<QRectF> &clip, const FaceBatc
             bp.setTransform(QTransform::fromTranslate(t.dx(), t.dy() - first));
             if (clip)
                 bp.setClipRect(*clip);
-            paintFaces(bp, batch);
+            // The band's rows in the faces' coordinates, widened by two rows.
+            paintFaces(bp, batch, first - t.dy() - 2, first + h - t.dy() + 2);
         });
     }
     for (std::thread &w : workers)
@@ -1446,9 +1521,20 @@ void Poly3DCollection::draw(Renderer &r)
         if (pp.empty())
             continue;
         const int first = int(batch.corners.size());
+        double top = INFINITY, bottom = -INFINITY;
+        bool finite = true;
         for (const Proj3 &q : pp) {
             const Point d = toDisplay(q.x, q.y);
-            batch.corners.push_back(r.to_qt(d.x, d.y));
+            const QPointF c = r.to_qt(d.x, d.y);
+            top = std::min(top, c.y());
+            bottom = std::max(bottom, c.y());
+            finite = finite && std::isfinite(c.x()) && std::isfinite(c.y());
+            batch.corners.push_back(c);
+        }
+        if (!finite) {
+            // Painted in every band, as Qt makes of it.
+            top = -INFINITY;
+            bottom = INFINITY;
         }
         const Rgba fc = fcs.empty() ? Rgba{0, 0, 0, 0} : fcs[i % fcs.size()];
         const Rgba ec = ecs.empty() ? Rgba{0, 0, 0, 0} : ecs[i % ecs.size()];
@@ -1460,7 +1546,9 @@ void Poly3DCollection::draw(Renderer &r)
             batch.outlined = batch.outlined || pen.style() != Qt::NoPen;
             batch.pens.push_back(std::move(pen));
         }
-        batch.faces.push_back({first, int(pp.size()), int(batch.pens.size()) - 1, fc.toQColor()});
+        // Rounded outwards to floats.
+        batch.faces.push_back({first, int(pp.size()), int(batch.pens.size()) - 1, fc.toQColor(),
+                               std::nextafter(float(top), -INFINITY), std::nextafter(float(bottom), INFINITY)});
     }
     std::optional<QRectF> clip;
     if (base.clip_rect) {

@@ -210,6 +210,9 @@ public:
     bool zaxis_inverted();
     // Extends the data box and autoscales.
     void auto_scale_xyz(const std::vector<double> &x, const std::vector<double> &y, const std::vector<double> &z);
+    // The same for the grids of plot_surface and plot_wireframe, X and Y possibly broadcast.
+    void auto_scale_grids(const std::vector<std::vector<double>> &X, const std::vector<std::vector<double>> &Y,
+                          const std::vector<std::vector<double>> &Z);
     void autoscale_view3d();
     // Panes, grid and axis lines drawn (axis off: only the artists).
     void set_axis3d(bool on) { axis3don_ = on; stale(); }
@@ -223,7 +226,9 @@ public:
     // s in points² (null: rc lines.markersize²), c colour(s) or values for a cmap.
     Path3DCollection *scatter3D(const std::vector<double> &x, const std::vector<double> &y, const std::vector<double> &z,
                                 const Value &s = Value(), const Value &c = Value(), const Record &kwargs = {});
-    // X, Y, Z: row-major grids of the same shape (rows x cols). kwargs: rstride,
+    // X, Y, Z: row-major grids of rows x cols; X and Y may also be one row (the same
+    // down every row) or one column (the same along every row), as NumPy broadcasts
+    // them. kwargs: rstride,
     // cstride, rcount, ccount, color, cmap, norm, vmin, vmax, shade, facecolors,
     // alpha, linewidth, edgecolor, antialiased, label, zsort.
     Poly3DCollection *plot_surface(const std::vector<std::vector<double>> &X, const std::vector<std::vector<double>> &Y,

@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QHash>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -580,11 +582,28 @@ void FigureCanvas::forward()
 // ---------------------------------------------------------------------------
 // Tool bar
 
+namespace {
+
+// The style's standard icons, read once for each style rather than for every tool bar
+// (each read decodes all the sizes of its pictures).
+QIcon standardIcon(QStyle *style, QStyle::StandardPixmap which)
+{
+    static QHash<QPair<QString, int>, QIcon> icons;
+    const QPair<QString, int> key(QString::fromLatin1(style->metaObject()->className()) + QLatin1Char('/') + style->name() +
+                                      QLatin1Char('/') + QIcon::themeName(),
+                                  int(which));
+    auto it = icons.constFind(key);
+    if (it == icons.constEnd()) it = icons.insert(key, style->standardIcon(which));
+    return *it;
+}
+
+} // namespace
+
 NavigationToolbar::NavigationToolbar(FigureCanvas *canvas, QWidget *parent, bool coordinates)
     : QToolBar(parent), canvas_(canvas)
 {
     auto add = [&](const char *name, QStyle::StandardPixmap icon, const QString &tip, auto slot, bool checkable = false) {
-        QAction *a = addAction(style()->standardIcon(icon), QString::fromLatin1(name));
+        QAction *a = addAction(standardIcon(style(), icon), QString::fromLatin1(name));
         a->setToolTip(tip);
         a->setCheckable(checkable);
         a->setObjectName(QString::fromLatin1(name));

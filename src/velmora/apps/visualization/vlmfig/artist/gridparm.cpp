@@ -143,6 +143,39 @@ std::pair<double, double> finiteRange(const std::vector<double> &values)
     return {lo, hi};
 }
 
+std::pair<double, double> finiteRange(const std::vector<std::vector<double>> &rows)
+{
+    // In blocks of whole rows of about 2^18 values each, merged after.
+    std::vector<size_t> starts{0};
+    size_t held = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        held += rows[i].size();
+        if (held >= (size_t(1) << 18)) {
+            starts.push_back(i + 1);
+            held = 0;
+        }
+    }
+    if (starts.back() != rows.size()) starts.push_back(rows.size());
+    std::vector<std::pair<double, double>> parts(starts.size() - 1);
+    diststats::parallelFor(parts.size(), [&](size_t b) {
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        for (size_t i = starts[b]; i < starts[b + 1]; ++i)
+            for (const double v : rows[i])
+                if (std::isfinite(v)) {
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                }
+        parts[b] = {lo, hi};
+    }, 4);
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (const auto &[l, h] : parts) {
+        lo = std::min(lo, l);
+        hi = std::max(hi, h);
+    }
+    if (lo > hi) return {std::nan(""), std::nan("")};
+    return {lo, hi};
+}
+
 QString logNormMessage(double low)
 {
     return QCoreApplication::translate("gridparm", "A logarithmic normalisation needs values above 0, but the values reach %1.")

@@ -46,6 +46,8 @@ Record firstrecord(double vmin, double vmax);
 
 // The smallest and largest finite value of a matrix; NaN both when it holds none.
 std::pair<double, double> finiteRange(const std::vector<double> &values);
+// The same over the rows of a matrix.
+std::pair<double, double> finiteRange(const std::vector<std::vector<double>> &rows);
 
 // Refuses a record the drawing cannot take (KeyError, TypeError or ValueError naming
 // the entry). dataMin is the smallest value drawn: a log normalisation whose lower

@@ -76,17 +76,15 @@ VlmSheet3d::Grids VlmSheet3d::grids() const
                              .arg(data_.y.size())
                              .arg(z.size())
                              .arg(z.front().size()));
-    std::vector<double> flat;
-    flat.reserve(z.size() * z.front().size());
-    for (const auto &row : z) flat.insert(flat.end(), row.begin(), row.end());
     Grids g;
-    std::tie(g.lo, g.hi) = gridparm::finiteRange(flat);
+    std::tie(g.lo, g.hi) = gridparm::finiteRange(z);
     if (std::isnan(g.lo))
         throw ValueError(QCoreApplication::translate("VlmContour", "The matrix of \"%1\" holds no finite value.").arg(name()));
     const std::vector<double> xs = data_.x.positions(), ys = data_.y.positions();
-    g.xg.assign(z.size(), xs);
+    // One row of x and one column of y, which the 3-D axes spread over the grid.
+    g.xg.assign(1, xs);
     g.yg.resize(z.size());
-    for (size_t i = 0; i < z.size(); ++i) g.yg[i].assign(xs.size(), ys[i]);
+    for (size_t i = 0; i < z.size(); ++i) g.yg[i].assign(1, ys[i]);
     return g;
 }
 

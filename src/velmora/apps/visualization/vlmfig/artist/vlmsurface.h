@@ -45,8 +45,8 @@ protected:
     VlmSheet3d(QString name, std::optional<MeshSheet> sheet, plot::Axes *ax);
     VlmSheet3d(QString name, MeshData data, Record initparm, plot::Axes *ax, Record plotparm);
     plot::Axes3D *axes3d() const;
-    // The grids of the two tick rows, Xg[i][j] = x[j] and Yg[i][j] = y[i], and the
-    // heights; ValueError for an element that cannot be drawn. lo and hi: the smallest
+    // The grids of the two tick rows, Xg[0][j] = x[j] and Yg[i][0] = y[i] (the 3-D
+    // axes spread them over the heights' grid), and the heights; ValueError for an element that cannot be drawn. lo and hi: the smallest
     // and largest finite height.
     struct Grids {
         Matrix xg, yg;

@@ -34,6 +34,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QLoggingCategory>
@@ -1534,12 +1535,27 @@ void Fig2DCore::changeEvent(QEvent *event)
     }
 }
 
+namespace {
+
+// One icon for each skin picture, shared by every figure window (and with it the
+// pictures an icon has already drawn at its sizes); null for a picture that does not
+// exist. Resource pictures never change while the program runs.
+QIcon skinIcon(const QString &path)
+{
+    static QHash<QString, QIcon> icons;
+    auto it = icons.constFind(path);
+    if (it == icons.constEnd()) it = icons.insert(path, QFile::exists(path) ? QIcon(path) : QIcon());
+    return *it;
+}
+
+} // namespace
+
 void Fig2DCore::applyActionIcons()
 {
     // The skin's picture of each icon name; a skin without one leaves the action's own.
     for (const auto &[action, name] : actionIcons_) {
-        const QString path = iconPath(skinstyle, name);
-        if (QFile::exists(path)) action->setIcon(QIcon(path));
+        const QIcon icon = skinIcon(iconPath(skinstyle, name));
+        if (!icon.isNull()) action->setIcon(icon);
     }
 }
 
@@ -1560,7 +1576,7 @@ void Fig2DCore::setIconPath(const QString &path)
 void Fig2DCore::applyIcon()
 {
     if (iconName_.isEmpty()) return;
-    const QIcon icon(iconPath(skinstyle, iconName_));
+    const QIcon icon = skinIcon(iconPath(skinstyle, iconName_));
     setWindowIcon(icon);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->setWindowIcon(icon);
 }
