@@ -1336,13 +1336,10 @@ struct FaceBatch {
     bool outlined = false;
 };
 
-// Paints the faces that reach the rows top to bottom (Qt coordinates; all of them by
-// default).
-void paintFaces(QPainter &p, const FaceBatch &batch, double top = -INFINITY, double bottom = INFINITY)
+// Paints the faces in order.
+void paintFaces(QPainter &p, const FaceBatch &batch)
 {
     for (const FaceBatch::Face &f : batch.faces) {
-        if (f.bottom < top || f.top > bottom)
-            continue;
         const QPen &pen = batch.pens[size_t(f.pen)];
         if (pen != p.pen())
             p.setPen(pen);
@@ -1350,6 +1347,55 @@ void paintFaces(QPainter &p, const FaceBatch &batch, double top = -INFINITY, dou
         if (brush != p.brush())
             p.setBrush(brush);
         p.drawPolygon(batch.corners.data() + f.first, f.count, Qt::OddEvenFill);
+    }
+}
+
+// Paints in order the faces that reach the rows top to bottom (Qt coordinates) as far
+// as they show there, filled without outlines. The rasterizer makes each row of pixels
+// from the cells of the edges that cross that row alone, and each edge's cells from its
+// own two ends; so a face is painted as its edges that come near the rows, joined where
+// they leave them by straight lines between corners that both lie beyond the same side
+// of the rows (a run of edges away from the rows never crosses them, so it starts and
+// ends on one side, as does the line that stands in for it), and every pixel of the
+// rows comes out as from the whole face.
+void paintFacesInRows(QPainter &p, const FaceBatch &batch, double top, double bottom)
+{
+    std::vector<QPointF> kept;
+    for (const FaceBatch::Face &f : batch.faces) {
+        if (f.bottom < top || f.top > bottom)
+            continue;
+        const QBrush brush = f.fill.alpha() > 0 ? QBrush(f.fill) : QBrush(Qt::NoBrush);
+        if (brush != p.brush())
+            p.setBrush(brush);
+        const QPointF *c = batch.corners.data() + f.first;
+        const int n = f.count;
+        if ((f.top >= top && f.bottom <= bottom) || !std::isfinite(f.top) || !std::isfinite(f.bottom)) {
+            p.drawPolygon(c, n, Qt::OddEvenFill);
+            continue;
+        }
+        const auto near = [&](int k) {
+            const double y0 = c[k].y(), y1 = c[(k + 1) % n].y();
+            return std::max(y0, y1) >= top && std::min(y0, y1) <= bottom;
+        };
+        int start = 0;
+        while (start < n && !near(start))
+            ++start;
+        if (start == n)
+            continue;
+        kept.clear();
+        int last = -1; // the corner put last
+        for (int m = 0; m < n; ++m) {
+            const int k = (start + m) % n;
+            if (!near(k))
+                continue;
+            if (last != k)
+                kept.push_back(c[k]);
+            last = (k + 1) % n;
+            kept.push_back(c[last]);
+        }
+        if (last == start)
+            kept.pop_back(); // the face closes on its first corner
+        p.drawPolygon(kept.data(), int(kept.size()), Qt::OddEvenFill);
     }
 }
 
@@ -1368,10 +1414,12 @@ int usableCores()
 
 // Paints the faces on several threads (up to eight, no more than the cores the process
 // may use), each painting in order the faces that reach its own band of rows of the
-// painter's image. Every pixel row is rasterized from the
+// painter's image (the bands cut where the edges crossing the rows add up to equal
+// parts, so a dense middle gets narrow bands). Every pixel row is rasterized from the
 // same geometry in the same order as on one painter, so the pixels are the same; a
 // face that ends two rows or more away from a band leaves no pixel in it, antialiased
-// or not, and is skipped there.
+// or not, and is skipped there, and a face that crosses a band is painted there as the
+// edges that come near it (paintFacesInRows).
 // Outlines are not split (Qt's stroker starts lines differently at a band's edge);
 // false (nothing painted) for faces with outlines and where the painter is not a
 // plain one on an image.
@@ -1397,22 +1445,51 @@ bool paintInBands(QPainter &p, const std::optional<QRectF> &clip, const FaceBatc
     const int y1 = std::min(img->height(), int(std::ceil(bottom + t.dy())) + 1);
     if (y1 - y0 < 2 * threads)
         return false;
+    // Bands of about equal work: each row weighed by the edges that cross it.
+    std::vector<double> weight(size_t(y1 - y0) + 2, 0.0);
+    for (const FaceBatch::Face &f : batch.faces) {
+        if (!std::isfinite(f.top) || !std::isfinite(f.bottom))
+            continue;
+        const QPointF *c = batch.corners.data() + f.first;
+        for (int k = 0; k < f.count; ++k) {
+            const double a = c[k].y() + t.dy(), b = c[(k + 1) % f.count].y() + t.dy();
+            const int r0 = std::clamp(int(std::floor(std::min(a, b))), y0, y1), r1 = std::clamp(int(std::floor(std::max(a, b))) + 1, y0, y1);
+            weight[size_t(r0 - y0)] += 1;
+            weight[size_t(r1 - y0)] -= 1;
+        }
+    }
+    double running = 0, total = 0;
+    for (double &w : weight) {
+        running += w;
+        w = running + 1; // every row a little, so no band is left empty of rows
+        total += w;
+    }
+    std::vector<int> edges{y0};
+    double sum = 0;
+    for (int r = y0; r < y1 && int(edges.size()) < threads; ++r) {
+        sum += weight[size_t(r - y0)];
+        if (sum >= total * double(edges.size()) / threads)
+            edges.push_back(r + 1);
+    }
+    edges.push_back(y1);
     uchar *bits = const_cast<uchar *>(img->constBits());
     const qsizetype bpl = img->bytesPerLine();
     const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
-    const int rows = (y1 - y0 + threads - 1) / threads;
     std::vector<std::thread> workers;
-    for (int first = y0; first < y1; first += rows) {
-        const int h = std::min(rows, y1 - first);
+    for (size_t i = 0; i + 1 < edges.size(); ++i) {
+        const int first = edges[i], h = edges[i + 1] - first;
+        if (h <= 0)
+            continue;
         workers.emplace_back([=, &batch] {
             QImage band(bits + first * bpl, img->width(), h, bpl, img->format());
             QPainter bp(&band);
             bp.setRenderHint(QPainter::Antialiasing, antialiased);
             bp.setTransform(QTransform::fromTranslate(t.dx(), t.dy() - first));
+            bp.setPen(Qt::NoPen);
             if (clip)
                 bp.setClipRect(*clip);
             // The band's rows in the faces' coordinates, widened by two rows.
-            paintFaces(bp, batch, first - t.dy() - 2, first + h - t.dy() + 2);
+            paintFacesInRows(bp, batch, first - t.dy() - 2, first + h - t.dy() + 2);
         });
     }
     for (std::thread &w : workers)

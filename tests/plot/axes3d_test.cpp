@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <tuple>
 
 using namespace velmora;
 using namespace velmora::plot;
@@ -161,6 +163,48 @@ TEST(Axes3D, LimitsStridesShadingAndWireframes)
     EXPECT_THROW(a2->plot3D({1, 2}, {1}, {1, 2}), ValueError);
     EXPECT_THROW(axes3d(f2, {{"proj_type", "fisheye"}}), ValueError);
     EXPECT_THROW(f2.add_subplot(1, 1, 1, {{"projection", "hammer"}}), NotImplementedError);
+}
+
+TEST(Axes3D, AGridOfOneRowOrOneColumnIsSpreadOverTheHeights)
+{
+    // x along the columns as one row, y down the rows as one column: the same faces,
+    // lines, limits and pixels as with the full grids; a row or column that does not
+    // fit, or one value for the whole grid, is refused.
+    Grid g = grid(20, 15);
+    g.Z[3][4] = std::nan("");
+    std::vector<std::vector<double>> xrow{g.X[0]}, ycol;
+    for (const auto &r : g.Y)
+        ycol.push_back({r[0]});
+    const auto draw = [](const std::vector<std::vector<double>> &X, const std::vector<std::vector<double>> &Y,
+                         const std::vector<std::vector<double>> &Z) {
+        auto fig = std::make_unique<Figure>(Record{{"figsize", List{4, 3}}, {"dpi", 100}});
+        Axes3D *ax = axes3d(*fig);
+        Poly3DCollection *s = ax->plot_surface(X, Y, Z, {{"rstride", 2}, {"cstride", 3}, {"cmap", "jet"}});
+        Line3DCollection *w = ax->plot_wireframe(X, Y, Z, {{"rstride", 4}, {"cstride", 5}});
+        return std::make_tuple(std::move(fig), ax, s, w);
+    };
+    const auto [fullFig, fullAx, fullSurf, fullWire] = draw(g.X, g.Y, g.Z);
+    const auto [spreadFig, spreadAx, spreadSurf, spreadWire] = draw(xrow, ycol, g.Z);
+    EXPECT_EQ(spreadSurf->get_polys(), fullSurf->get_polys());
+    EXPECT_EQ(spreadWire->get_lines3d(), fullWire->get_lines3d());
+    EXPECT_EQ(spreadAx->get_xlim(), fullAx->get_xlim());
+    EXPECT_EQ(spreadAx->get_ylim(), fullAx->get_ylim());
+    EXPECT_EQ(spreadAx->get_zlim(), fullAx->get_zlim());
+    EXPECT_EQ(spreadFig->render_image(), fullFig->render_image());
+    // The other way round: x as one column is a grid of x constant along each row.
+    const auto [turnedFig, turnedAx, turnedSurf, turnedWire] = draw(ycol, xrow, g.Z);
+    EXPECT_EQ(turnedAx->get_xlim(), fullAx->get_ylim());
+    EXPECT_EQ(turnedAx->get_ylim(), fullAx->get_xlim());
+
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    std::vector<std::vector<double>> shortRow{std::vector<double>(g.X[0].begin(), g.X[0].end() - 1)};
+    std::vector<std::vector<double>> shortCol(ycol.begin(), ycol.end() - 1);
+    EXPECT_THROW(ax->plot_surface(shortRow, ycol, g.Z), ValueError);
+    EXPECT_THROW(ax->plot_surface(xrow, shortCol, g.Z), ValueError);
+    EXPECT_THROW(ax->plot_wireframe(shortRow, ycol, g.Z), ValueError);
+    EXPECT_THROW(ax->plot_surface({{1.0}}, ycol, g.Z), ValueError);
+    EXPECT_THROW(ax->plot_surface(xrow, {{1.0, 2.0}, {3.0}}, g.Z), ValueError);
 }
 
 TEST(Axes3D, SurfaceDrawsFarFacesFirst)
@@ -687,30 +731,38 @@ TEST(Axes3D, SurfaceFacesAreDrawnAsPathByPath)
 {
     // Rough heights make faces that fold over their neighbours, so depth order, the
     // antialiased edges and the blending of overlaps all show in the pixels.
+    // Faces without outlines are painted in bands of rows on several threads; very
+    // rough heights make tall, spiky faces that cross several bands, each band painting
+    // only the edges of a face that come near it.
     struct Case {
         const char *name;
         Record kw;
         bool antialiased;
+        double rough = 1;
+        int cstride = 3;
     };
     const std::vector<Case> cases{
         {"colour map", {{"cmap", "jet"}}, true},
         {"shaded colour, alpha and edges", {{"color", "tab:orange"}, {"alpha", 0.6}, {"edgecolor", "black"}, {"linewidth", 0.5}}, true},
         {"edges as the faces, aliased", {{"cmap", "viridis"}, {"edgecolor", "face"}, {"linewidth", 1.0}}, false},
+        {"spiky faces across the bands", {{"cmap", "jet"}}, true, 12, 2},
+        {"spiky faces with alpha", {{"cmap", "viridis"}, {"alpha", 0.5}}, true, 12, 2},
+        {"spiky faces, aliased", {{"cmap", "jet"}}, false, 12, 2},
     };
-    Grid g = grid(60, 40);
-    unsigned seed = 7;
-    for (auto &row : g.Z)
-        for (double &z : row) {
-            seed = seed * 1103515245u + 12345u;
-            z += ((seed >> 8) % 1000) / 1000.0 - 0.5;
-        }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        Grid g = grid(60, 40);
+        unsigned seed = 7;
+        for (auto &row : g.Z)
+            for (double &z : row) {
+                seed = seed * 1103515245u + 12345u;
+                z += c.rough * (((seed >> 8) % 1000) / 1000.0 - 0.5);
+            }
         Figure fig({{"figsize", List{4, 3}}, {"dpi", 100}});
         Axes3D *ax = axes3d(fig, {{"elev", 25}, {"azim", -60}});
         Record kw = c.kw;
         kw.insert(QStringLiteral("rstride"), 2);
-        kw.insert(QStringLiteral("cstride"), 3);
+        kw.insert(QStringLiteral("cstride"), c.cstride);
         Poly3DCollection *surf = ax->plot_surface(g.X, g.Y, g.Z, kw);
         surf->set_property(QStringLiteral("antialiased"), c.antialiased);
         const QImage drawn = fig.render_image();
