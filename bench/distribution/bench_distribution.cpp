@@ -6,10 +6,13 @@
 // - box plots (notched, with means) and violin plots of 10 columns of n rows (a sheet
 //   of the selected columns), against matplotlib's boxplot and seaborn's violinplot and
 //   one Agg draw.
-// Each at several sizes, best of `runs`; ratios, and the peak memory of both sides
-// (this process' high-water mark after the size, and each Python run's).
+// The machine is shared, so each size runs `rounds` paired rounds, ours then the
+// peer's (best of `runs` each; the figure benchmarks' shared bench::pairedRounds),
+// prints each round (load, both times, ratio) and then the best times, the best and
+// median of the rounds' ratios, the load at the start of the row and the peak memory
+// of both sides (this process' high-water mark after the size, and the peer's).
 //
-//     bench_distribution [runs] [max-rows]
+//     bench_distribution [runs] [max-rows] [rounds]
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/sheetcharts.h"
@@ -53,10 +56,12 @@ VlmArray sheetOf(int columns, int rows, std::mt19937_64 &rng)
 // The peers import seaborn as well.
 std::pair<double, double> python(const QString &body) { return bench::figurePeer(body, QStringLiteral("import seaborn as sns\n")); }
 
-void row(const char *what, qint64 n, double ours, double oursMiB, std::pair<double, double> py)
+void row(const char *what, qint64 n, const bench::PairedRounds &p)
 {
-    std::printf("%-8s %10lld %10.3f %10.3f %8.1f %10.0f %10.0f\n", what, static_cast<long long>(n), ours, py.first,
-                py.first / ours, oursMiB, py.second);
+    std::printf("%-8s %10lld %8.3f %8.3f %8.2f %8.2f %6.1f %9.0f %9.0f\n", what, static_cast<long long>(n), p.oursBest(),
+                *std::min_element(p.python.begin(), p.python.end()), p.bestRatio(), bench::median(p.ratios), p.loads.front(),
+                bench::peakMiB(), p.pythonMiB);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -67,22 +72,26 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
     const int maxRows = argc > 2 ? std::atoi(argv[2]) : 10000000;
+    const int rounds = std::max(1, argc > 3 ? std::atoi(argv[3]) : 1);
     vlmfig::VlmBoxPatch::askInitparm() = [] {
         return std::optional<Record>(Record{{"notch", true}, {"showmeans", true}, {"vert", true}});
     };
     std::mt19937_64 rng(7);
-    std::printf("distribution figures from the sheet to the first frame (offscreen), best of %d\n", runs);
-    std::printf("%-8s %10s %10s %10s %8s %10s %10s\n", "figure", "values", "ours s", "python s", "ratio", "ours MiB",
-                "python MiB");
+    std::printf("distribution figures from the sheet to the first frame (offscreen), %d paired rounds of best of %d\n",
+                rounds, runs);
+    std::printf("%-8s %10s %8s %8s %8s %8s %6s %9s %9s\n", "figure", "values", "ours s", "python s", "best x", "median x",
+                "load", "ours MiB", "py MiB");
     for (int n = 100000; n <= maxRows; n *= 10) {
         const VlmArray sheet = sheetOf(1, n, rng);
-        const double ours = bench::bestFirstFrame(runs, [&] {
-            vlmfig::RoleData data{{QStringLiteral("Y"), {sheet.getcolitem(QStringLiteral("A"))}}};
-            auto *w = new vlmfig::HistoChart;
-            w->_plot(data);
-            return w;
-        });
-        const auto py = python(QStringLiteral("x = rng.normal(size=%1)\nbest = 1e9\nfor _ in range(%2):\n"
+        const auto ours = [&] {
+            return bench::bestFirstFrame(runs, [&] {
+                vlmfig::RoleData data{{QStringLiteral("Y"), {sheet.getcolitem(QStringLiteral("A"))}}};
+                auto *w = new vlmfig::HistoChart;
+                w->_plot(data);
+                return w;
+            });
+        };
+        const QString peer = (QStringLiteral("x = rng.normal(size=%1)\nbest = 1e9\nfor _ in range(%2):\n"
                                               "    t = time.perf_counter()\n"
                                               "    n, edges = np.histogram(x, bins='sqrt', density=True)\n"
                                               "    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)\n"
@@ -93,7 +102,7 @@ int main(int argc, char **argv)
                                               "    plt.close(fig)\n")
                                    .arg(n)
                                    .arg(runs));
-        row("hist", n, ours, bench::peakMiB(), py);
+        row("hist", n, bench::pairedRounds(rounds, "hist", ours, [&] { return python(peer); }));
     }
     for (int rows = 10000; rows * 10 <= maxRows; rows *= 10) {
         const VlmArray whole = sheetOf(10, rows, rng);
@@ -103,12 +112,14 @@ int main(int argc, char **argv)
         const QString columns = QStringLiteral("df = pd.DataFrame({chr(65 + c): rng.normal(size=%1) * (1 + 0.1 * c) + c "
                                                "for c in range(10)})\n")
                                     .arg(rows);
-        const double box = bench::bestFirstFrame(runs, [&] {
-            auto *w = new vlmfig::BoxChart;
-            w->_plot(whole.getitem(letters));
-            return w;
-        });
-        const auto pybox = python(columns + QStringLiteral("best = 1e9\nfor _ in range(%1):\n"
+        const auto box = [&] {
+            return bench::bestFirstFrame(runs, [&] {
+                auto *w = new vlmfig::BoxChart;
+                w->_plot(whole.getitem(letters));
+                return w;
+            });
+        };
+        const QString pybox = (columns + QStringLiteral("best = 1e9\nfor _ in range(%1):\n"
                                                            "    t = time.perf_counter()\n"
                                                            "    sel = df[list(df.columns)]\n"
                                                            "    cols = [sel[c].to_numpy() for c in sel.columns]\n"
@@ -119,13 +130,15 @@ int main(int argc, char **argv)
                                                            "    best = min(best, time.perf_counter() - t)\n"
                                                            "    plt.close(fig)\n")
                                                 .arg(runs));
-        row("box", qint64(rows) * 10, box, bench::peakMiB(), pybox);
-        const double violin = bench::bestFirstFrame(runs, [&] {
-            auto *w = new vlmfig::ViolinChart;
-            w->_plot(whole.getitem(letters));
-            return w;
-        });
-        const auto pyviolin = python(columns + QStringLiteral("best = 1e9\nfor _ in range(%1):\n"
+        row("box", qint64(rows) * 10, bench::pairedRounds(rounds, "box", box, [&] { return python(pybox); }));
+        const auto violin = [&] {
+            return bench::bestFirstFrame(runs, [&] {
+                auto *w = new vlmfig::ViolinChart;
+                w->_plot(whole.getitem(letters));
+                return w;
+            });
+        };
+        const QString pyviolin = (columns + QStringLiteral("best = 1e9\nfor _ in range(%1):\n"
                                                               "    t = time.perf_counter()\n"
                                                               "    sel = df[list(df.columns)]\n"
                                                               "    fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)\n"
@@ -135,7 +148,7 @@ int main(int argc, char **argv)
                                                               "    best = min(best, time.perf_counter() - t)\n"
                                                               "    plt.close(fig)\n")
                                                    .arg(runs));
-        row("violin", qint64(rows) * 10, violin, bench::peakMiB(), pyviolin);
+        row("violin", qint64(rows) * 10, bench::pairedRounds(rounds, "violin", violin, [&] { return python(pyviolin); }));
     }
     return 0;
 }

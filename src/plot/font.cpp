@@ -249,11 +249,34 @@ QRectF ink_rect(const QString &s, const QFont &font)
     return r;
 }
 
+namespace {
+
+// What tells two fonts' measures apart: the font's own key, and its kerning and
+// hinting, which the key leaves out.
+QString measureKey(const QFont &font, const QString &s)
+{
+    return font.key() + QLatin1Char(font.kerning() ? 'k' : '-') + QString::number(int(font.hintingPreference())) +
+           QLatin1Char('\x1f') + s;
+}
+
+} // namespace
+
 TextExtent measure_text(const QString &s, const QFont &font)
 {
-    TextExtent e;
     if (s.isEmpty())
-        return e;
+        return TextExtent();
+    // A text is measured once for each font (the same labels are measured again at
+    // every drawing and layout).
+    static QMutex mutex;
+    static QHash<QString, TextExtent> cache;
+    const QString key = measureKey(font, s);
+    {
+        QMutexLocker lock(&mutex);
+        auto it = cache.constFind(key);
+        if (it != cache.constEnd())
+            return *it;
+    }
+    TextExtent e;
     const QFontMetricsF fm(font, measuring_device());
     const QRectF r = ink_rect(s, font);
     e.width = r.width();
@@ -268,6 +291,10 @@ TextExtent measure_text(const QString &s, const QFont &font)
         e.height = 0;
         e.descent = 0;
     }
+    QMutexLocker lock(&mutex);
+    if (cache.size() > 8192)
+        cache.clear();
+    cache.insert(key, e);
     return e;
 }
 

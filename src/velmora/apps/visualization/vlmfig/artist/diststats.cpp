@@ -17,7 +17,9 @@ namespace velmora::vlmfig::diststats {
 
 void parallelFor(size_t n, const std::function<void(size_t)> &fn, unsigned threads)
 {
-    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    // The count of processors is read once (each reading asks the system).
+    static const unsigned processors = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    if (threads == 0) threads = processors;
     threads = unsigned(std::min<size_t>(threads, n));
     if (threads <= 1) {
         for (size_t i = 0; i < n; ++i) fn(i);
