@@ -15,6 +15,8 @@
 
 namespace velmora::vlmfig::diststats {
 
+unsigned threadsFor(size_t values) { return values < (size_t(1) << 18) ? 1u : 0u; }
+
 void parallelFor(size_t n, const std::function<void(size_t)> &fn, unsigned threads)
 {
     // The count of processors is read once (each reading asks the system).

@@ -25,6 +25,10 @@ namespace velmora::vlmfig::diststats {
 // Calls fn(i) for i in 0..n-1 on up to `threads` threads (0: as many as the machine
 // has, at most 8); the first exception thrown is rethrown here.
 void parallelFor(size_t n, const std::function<void(size_t)> &fn, unsigned threads = 0);
+// The threads for parallelFor over work of `values` values in all: one below 2^18
+// values (starting threads would cost more than they save, and on a busy machine
+// they wait for cores), else as many as the machine has.
+unsigned threadsFor(size_t values);
 
 // The finite values of v in their order; dropped (when given) receives how many
 // were left out (NaN and infinities).

@@ -146,6 +146,8 @@ void VlmDataArtist::forFiniteColumns(const Columns &columns, const QStringList &
     // first column fn failed on fails the call.
     std::vector<size_t> dropped(columns.size(), 0);
     std::vector<std::exception_ptr> failed(columns.size());
+    size_t values = 0;
+    for (const auto &c : columns) values += c.size();
     diststats::parallelFor(columns.size(), [&](size_t i) {
         size_t d = 0;
         for (double v : columns[i]) d += std::isfinite(v) ? 0 : 1;
@@ -156,7 +158,7 @@ void VlmDataArtist::forFiniteColumns(const Columns &columns, const QStringList &
         } catch (...) {
             failed[i] = std::current_exception();
         }
-    });
+    }, diststats::threadsFor(values));
     for (size_t i = 0; i < columns.size(); ++i)
         if (dropped[i] == columns[i].size()) throw ValueError(noValuesMessage(names.value(int(i), QString::number(i + 1))));
     for (size_t i = 0; i < columns.size(); ++i)

@@ -167,13 +167,15 @@ SheetColumns sheetColumns(const BuilderData &data)
     // Long columns are read out side by side.
     out.values.resize(cols.size());
     std::vector<QString> failed(cols.size());
+    size_t cells = 0;
+    for (const VlmSeriers &c : cols) cells += size_t(std::max<qint64>(0, c.shape()));
     diststats::parallelFor(cols.size(), [&](size_t i) {
         try {
             out.values[i] = columnValues(cols[i], QStringLiteral("Y"));
         } catch (const ValueError &e) {
             failed[i] = QString::fromUtf8(e.what());
         }
-    });
+    }, diststats::threadsFor(cells));
     for (const QString &f : failed)
         if (!f.isEmpty()) throw ValueError(f);
     out.names = sheet->names();
