@@ -110,7 +110,7 @@ const std::vector<diststats::BoxStats> &VlmBoxPatch::stats() const
 {
     if (stats_.size() != z_.size()) {
         std::vector<diststats::BoxStats> out(z_.size());
-        forFiniteColumns(z_, names_, logger(), [&](size_t i, const std::vector<double> &v) { out[i] = diststats::boxStats(v); });
+        forFiniteColumns(z_, names_, logger(), [&](size_t i, const std::vector<double> &v) { out[i] = diststats::boxStats(v); }, true);
         stats_ = std::move(out);
     }
     return stats_;

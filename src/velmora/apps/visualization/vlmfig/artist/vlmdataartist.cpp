@@ -139,7 +139,7 @@ QString VlmDataArtist::noValuesMessage(const QString &column)
 }
 
 void VlmDataArtist::forFiniteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log,
-                                     const std::function<void(size_t, const std::vector<double> &)> &fn)
+                                     const std::function<void(size_t, const std::vector<double> &)> &fn, bool light)
 {
     // Each column is looked through and handed on in one go. Afterwards, in column
     // order: a column without values fails the call, what was left out is said, and the
@@ -158,7 +158,7 @@ void VlmDataArtist::forFiniteColumns(const Columns &columns, const QStringList &
         } catch (...) {
             failed[i] = std::current_exception();
         }
-    }, diststats::threadsFor(values));
+    }, light ? diststats::threadsFor(values) : 0);
     for (size_t i = 0; i < columns.size(); ++i)
         if (dropped[i] == columns[i].size()) throw ValueError(noValuesMessage(names.value(int(i), QString::number(i + 1))));
     for (size_t i = 0; i < columns.size(); ++i)
@@ -174,7 +174,7 @@ void VlmDataArtist::forFiniteColumns(const Columns &columns, const QStringList &
 Columns VlmDataArtist::finiteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log)
 {
     Columns out(columns.size());
-    forFiniteColumns(columns, names, log, [&](size_t i, const std::vector<double> &v) { out[i] = v; });
+    forFiniteColumns(columns, names, log, [&](size_t i, const std::vector<double> &v) { out[i] = v; }, true);
     return out;
 }
 

@@ -83,9 +83,10 @@ protected:
     // value is a ValueError naming it.
     static Columns finiteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log);
     // The same without copies: fn(i, finite values of column i) on several threads,
-    // handed the column itself when it holds only finite values.
+    // handed the column itself when it holds only finite values. `light`: fn costs
+    // little for each value, so a small selection stays on one thread.
     static void forFiniteColumns(const Columns &columns, const QStringList &names, const QLoggingCategory &log,
-                                 const std::function<void(size_t, const std::vector<double> &)> &fn);
+                                 const std::function<void(size_t, const std::vector<double> &)> &fn, bool light = false);
     // Whether the dialog's record equal to the held one is applied again.
     virtual bool skipsEqual() const { return true; }
     // A data element reports no mouse picks (the window drags overlays only); the kinds
