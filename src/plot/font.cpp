@@ -251,11 +251,12 @@ QRectF ink_rect(const QString &s, const QFont &font)
 
 namespace {
 
-// What tells two fonts' measures apart: the font's own key, and its kerning and
-// hinting, which the key leaves out.
+// What tells two fonts' measures apart: the font's own key, its size to the last digit
+// (the key rounds it) and its kerning and hinting, which the key leaves out.
 QString measureKey(const QFont &font, const QString &s)
 {
-    return font.key() + QLatin1Char(font.kerning() ? 'k' : '-') + QString::number(int(font.hintingPreference())) +
+    return font.key() + QLatin1Char('/') + QString::number(font.pointSizeF(), 'g', 17) +
+           QLatin1Char(font.kerning() ? 'k' : '-') + QString::number(int(font.hintingPreference())) +
            QLatin1Char('\x1f') + s;
 }
 

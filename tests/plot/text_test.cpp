@@ -4,11 +4,15 @@
 // between FreeType's hinted outlines and Qt's unhinted ones, hence the tolerances.
 #include "plot/axes.h"
 #include "plot/figure.h"
+#include "plot/font.h"
 #include "plot/mathtext.h"
 #include "plot/rcparams.h"
+#include "plot/render.h"
 #include "plot/text.h"
 
 #include "core/errors.h"
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +71,30 @@ namespace {
 }
 
 } // namespace
+
+TEST(TextExtent, AMeasureKeptForOneFontIsNeverGivenForAnother)
+{
+    // Texts are measured once for each font: fonts that measure differently (kerning,
+    // hinting, a size past the digits of the font's key) keep measures of their own,
+    // in whichever order they are asked, and each equals the font's own metrics.
+    QFont base(QStringLiteral("DejaVu Sans"));
+    base.setPointSizeF(13.0);
+    QFont unkerned = base;
+    unkerned.setKerning(false);
+    QFont kerned = base;
+    kerned.setKerning(true);
+    QFont hinted = base;
+    hinted.setHintingPreference(QFont::PreferFullHinting);
+    QFont larger = base;
+    larger.setPointSizeF(13.000000123);
+    const QString text = QStringLiteral("AVATAR Wave To");
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QFont &f : {unkerned, kerned, hinted, larger, base}) {
+            SCOPED_TRACE(f.toString().toStdString());
+            EXPECT_DOUBLE_EQ(measure_text(text, f).advance, QFontMetricsF(f, measuring_device()).horizontalAdvance(text));
+        }
+    EXPECT_NE(measure_text(text, unkerned).advance, measure_text(text, kerned).advance);
+}
 
 TEST(TextExtent, AlignedRotatedMultilineAndBoxedTexts)
 {
