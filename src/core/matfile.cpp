@@ -1,8 +1,12 @@
 #include "core/matfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <cerrno>
 #include <optional>
+
+#include <sys/statvfs.h>
 
 namespace velmora {
 
@@ -61,6 +65,17 @@ bool isWholeMatFile(const QString &path, qsizetype variables)
     constexpr qint64 kHeader = 128;
     qsizetype count = 0;
     return size >= kHeader && wholeElements(f, kHeader, size, count, true) && count == variables;
+}
+
+QString matWriteFailure(const QString &path, int error)
+{
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO || error == EROFS)
+        return qt_error_string(error);
+    struct statvfs fs;
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::statvfs(folder.constData(), &fs) == 0 && fs.f_bavail == 0)
+        return qt_error_string(ENOSPC);
+    return QStringLiteral("the file came out incomplete");
 }
 
 } // namespace velmora

@@ -10,4 +10,9 @@ namespace velmora {
 // element ends and holds variables top-level elements (compressed or not).
 bool isWholeMatFile(const QString &path, qsizetype variables);
 
+// Why a MAT-file at path came out cut short, for the message: the system's words for
+// error (errno after the writing, cleared before it) when it is one a write gives, else
+// for a full file system when the folder has no room left, else that it is incomplete.
+QString matWriteFailure(const QString &path, int error);
+
 } // namespace velmora

@@ -13,9 +13,13 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace velmora::frame {
 
@@ -205,18 +209,33 @@ QByteArray DataFrame::to_csv(const CsvOptions &options) const
 void DataFrame::to_csv(const QString &path, const CsvOptions &options) const
 {
     // Written aside and renamed over the old file, so that a write that fails half-way
-    // (a full disk) leaves the old file whole instead of a truncated one.
+    // (a full disk) leaves the old file whole instead of a truncated one. The chunks go
+    // straight to the file, so that a failed write is told with its own cause (a
+    // buffered device would learn of it only at its last flush, and then without one).
     AtomicFile out(path);
-    QFile file(out.path());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw IOError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    writeCsv(*this, options, [&](const std::string &chunk) {
-        if (file.write(chunk.data(), qint64(chunk.size())) != qint64(chunk.size()))
-            throw IOError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    });
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw IOError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    const auto failed = [&](int error) {
+        return IOError(QStringLiteral("cannot write %1: %2").arg(path, qt_error_string(error)));
+    };
+    const int fd = ::open(QFile::encodeName(out.path()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        throw failed(errno);
+    try {
+        writeCsv(*this, options, [&](const std::string &chunk) {
+            for (size_t at = 0; at < chunk.size();) {
+                const ssize_t n = ::write(fd, chunk.data() + at, chunk.size() - at);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    throw failed(n < 0 ? errno : ENOSPC);
+                at += size_t(n);
+            }
+        });
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0)
+        throw failed(errno);
     out.commit();
 }
 

@@ -10,6 +10,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -97,10 +98,18 @@ void ExcelWriter::close()
         lxw_workbook_free(book);
         throw IOError(d_->outError);
     }
+    errno = 0;
     const lxw_error err = workbook_close(book);
+    const int error = errno;
     if (err != LXW_NO_ERROR) {
         d_->out->discard();
-        throw IOError(QStringLiteral("cannot write %1: %2").arg(d_->path, QString::fromUtf8(lxw_strerror(err))));
+        // The library's words say which step failed; the system's say why (a full disk).
+        QString why = QString::fromUtf8(lxw_strerror(err));
+        if (error != 0 && (err == LXW_ERROR_ZIP_FILE_OPERATION || err == LXW_ERROR_ZIP_FILE_ADD
+                           || err == LXW_ERROR_ZIP_CLOSE || err == LXW_ERROR_CREATING_XLSX_FILE
+                           || err == LXW_ERROR_CREATING_TMPFILE))
+            why = (why.endsWith(u'.') ? why.chopped(1) : why) + QStringLiteral(" (%1)").arg(qt_error_string(error));
+        throw IOError(QStringLiteral("cannot write %1: %2").arg(d_->path, why));
     }
     d_->out->commit();
 }

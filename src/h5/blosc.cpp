@@ -243,11 +243,13 @@ bool bloscWrite(const Handle &h, DType memory, const void *data, std::uint64_t c
         });
         for (size_t i = 0; i < k; ++i) {
             const hsize_t offset = (b + i) * p.chunkLength;
+            errno = 0;
             const herr_t r = sizes[i] > 0
                                  ? H5Dwrite_chunk(h.id, H5P_DEFAULT, 0, &offset, size_t(sizes[i]), out[i].data())
                                  : H5Dwrite_chunk(h.id, H5P_DEFAULT, 1, &offset, p.chunkBytes, source(b + i));
+            const int error = errno;
             if (r < 0)
-                raise(Kind::IO, QStringLiteral("cannot write dataset %1").arg(where(h)));
+                raise(Kind::IO, QStringLiteral("cannot write dataset %1").arg(where(h)), error);
         }
     }
     return true;

@@ -490,8 +490,11 @@ bool deferWrite(const Handle &h, hid_t mem, const void *data, std::uint64_t coun
         H5Eclear2(H5E_DEFAULT);
         return false;
     }
-    if (H5Dwrite(h.id, mem, memSpace, fileSpace, H5P_DEFAULT, data) < 0)
-        raise(Kind::IO, QStringLiteral("cannot write dataset %1").arg(where(h)));
+    errno = 0;
+    if (H5Dwrite(h.id, mem, memSpace, fileSpace, H5P_DEFAULT, data) < 0) {
+        const int error = errno;
+        raise(Kind::IO, QStringLiteral("cannot write dataset %1").arg(where(h)), error);
+    }
     const haddr_t address = H5Dget_offset(h.id);
     if (address == HADDR_UNDEF || H5Dget_storage_size(h.id) != count * element)
         raise(Kind::IO, QStringLiteral("cannot write dataset %1: its storage was not allocated").arg(where(h)));
@@ -715,6 +718,7 @@ void Dataset::writeRaw(DType have, const void *data, std::uint64_t count, const 
     if (!offset && isNumeric(have) && deferWrite(*h, mem, data, n))
         return;
     herr_t r;
+    errno = 0;
     if (offset && !m.dims.empty()) {
         const hsize_t memDims = n;
         SpaceId memSpace(H5Screate_simple(1, &memDims, nullptr));
@@ -722,8 +726,9 @@ void Dataset::writeRaw(DType have, const void *data, std::uint64_t count, const 
     } else {
         r = H5Dwrite(h->id, mem, H5S_ALL, H5S_ALL, H5P_DEFAULT, data);
     }
+    const int error = errno;
     if (r < 0)
-        raise(Kind::IO, QStringLiteral("cannot write dataset %1").arg(whereText));
+        raise(Kind::IO, QStringLiteral("cannot write dataset %1").arg(whereText), error);
 }
 
 QStringList Dataset::readTexts() const

@@ -149,7 +149,7 @@ std::unique_lock<std::recursive_mutex> lockLibrary()
     return lock;
 }
 
-FileRef::FileRef(QString p) : path(std::move(p))
+FileRef::FileRef(QString p) : path(std::move(p)), shown(path)
 {
     if (const auto id = fileIdentity(path)) {
         device = id->first;
@@ -158,7 +158,7 @@ FileRef::FileRef(QString p) : path(std::move(p))
 }
 
 FileRef::FileRef(QString p, const void *data, std::size_t size, std::shared_ptr<const void> imageBytes)
-    : path(std::move(p)), isImage(true), imageData(data), imageSize(size), image(std::move(imageBytes))
+    : path(std::move(p)), shown(path), isImage(true), imageData(data), imageSize(size), image(std::move(imageBytes))
 {
 }
 
@@ -187,7 +187,7 @@ Handle::~Handle()
 QString where(const Handle &h, const QString &child)
 {
     const QString node = child.isEmpty() ? h.path : joinPath(h.path, child);
-    return QStringLiteral("\"%1\" in \"%2\"").arg(node, h.file ? h.file->path : QString());
+    return QStringLiteral("\"%1\" in \"%2\"").arg(node, h.file ? h.file->shown : QString());
 }
 
 QString joinPath(const QString &base, const QString &path)
@@ -230,7 +230,7 @@ hid_t innermostMinor()
     return entries.empty() ? -1 : entries.back().minor;
 }
 
-void raise(Kind kind, const QString &message)
+void raise(Kind kind, const QString &message, int systemError)
 {
     const std::shared_ptr<const FileRef> current = t_currentFile.lock();
     if (current && stackShowsDamage()) {
@@ -242,7 +242,9 @@ void raise(Kind kind, const QString &message)
             g_damagedFiles.emplace(current->device, current->inode);
         kind = Kind::Format;
     }
-    const QString detail = takeErrorDetail();
+    QString detail = takeErrorDetail();
+    if (detail.isEmpty() && systemError != 0)
+        detail = QString::fromLocal8Bit(std::strerror(systemError));
     const QString text = detail.isEmpty() ? message : message + QStringLiteral(": ") + detail;
     switch (kind) {
     case Kind::Format: throw FormatError(text);
@@ -604,8 +606,9 @@ Kind openFailureKind()
 
 } // namespace
 
-File File::create(const QString &path)
+File File::create(const QString &path, const QString &shownAs)
 {
+    const QString shown = shownAs.isEmpty() ? path : shownAs;
     auto lock = lockLibrary();
     noCurrentFile();
     const QByteArray bytes = QFile::encodeName(path);
@@ -613,12 +616,13 @@ File File::create(const QString &path)
     // file is a new one to HDF5 as well.
     const auto identity = fileIdentity(path);
     if (identity && g_damagedFiles.count(*identity) && !QFile::remove(path))
-        throw IOError(QStringLiteral("cannot create \"%1\": the damaged file there cannot be removed").arg(path));
+        throw IOError(QStringLiteral("cannot create \"%1\": the damaged file there cannot be removed").arg(shown));
     PlistId fapl = fileAccess();
     const hid_t id = H5Fcreate(bytes.constData(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl);
     if (id < 0)
-        raise(Kind::IO, QStringLiteral("cannot create \"%1\"").arg(path));
+        raise(Kind::IO, QStringLiteral("cannot create \"%1\"").arg(shown));
     auto ref = std::make_shared<FileRef>(path);
+    ref->shown = shown;
     ref->created = true;
     File f;
     f.h_ = std::make_shared<Handle>(id, std::move(ref), QStringLiteral("/"));
@@ -821,7 +825,7 @@ Group File::root() const
     auto lock = lockLibrary();
     const hid_t id = H5Gopen2(h->id, "/", H5P_DEFAULT);
     if (id < 0)
-        raise(Kind::Format, QStringLiteral("cannot open the root group of \"%1\"").arg(h->file->path));
+        raise(Kind::Format, QStringLiteral("cannot open the root group of \"%1\"").arg(h->file->shown));
     return Group(std::make_shared<Handle>(id, h->file, QStringLiteral("/")));
 }
 
@@ -832,7 +836,7 @@ void File::flush() const
     auto h = valid(h_, "file");
     auto lock = lockLibrary();
     if (H5Fflush(h->id, H5F_SCOPE_GLOBAL) < 0)
-        raise(Kind::IO, QStringLiteral("cannot flush \"%1\"").arg(h->file->path));
+        raise(Kind::IO, QStringLiteral("cannot flush \"%1\"").arg(h->file->shown));
 }
 
 void File::close()
@@ -847,7 +851,7 @@ void File::close()
     const std::shared_ptr<const FileRef> file = h_->file;   // held through the close, for raise()
     t_currentFile = file;
     const hid_t id = std::exchange(h_->id, -1);
-    const QString path = file->path;
+    const QString path = file->shown;
     h_.reset();
     if (H5Fclose(id) < 0) {
         // The file is gone for HDF5 but its id stays behind: abandoned (see
@@ -1131,7 +1135,7 @@ Group Group::requireGroup(const QString &path) const
         auto lock = lockLibrary();
         const hid_t id = H5Gopen2(h->id, "/", H5P_DEFAULT);
         if (id < 0)
-            raise(Kind::IO, QStringLiteral("cannot open the root group of \"%1\"").arg(h->file->path));
+            raise(Kind::IO, QStringLiteral("cannot open the root group of \"%1\"").arg(h->file->shown));
         auto root = std::make_shared<Handle>(id, h->file, QStringLiteral("/"));
         root->filters = h->filters;
         g = Group(root);

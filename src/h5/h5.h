@@ -338,8 +338,9 @@ private:
 class File {
 public:
     enum class Mode { ReadOnly, ReadWrite };
-    // A new, empty file; an existing one is replaced.
-    static File create(const QString &path);
+    // A new, empty file; an existing one is replaced. shownAs (when not empty) is what
+    // messages call the file: the file that a working file at path will replace.
+    static File create(const QString &path, const QString &shownAs = QString());
     static File open(const QString &path, Mode mode = Mode::ReadOnly);
     // A read-only file held in memory (an HDF5 file image, such as a stored
     // member of an archive): HDF5 reads the bytes where they lie, never copying

@@ -28,6 +28,9 @@ struct FileRef {
     explicit FileRef(QString p);
     FileRef(QString p, const void *data, std::size_t size, std::shared_ptr<const void> imageBytes);
     QString path;
+    // What messages call the file: its path, or the file a working file stands for
+    // (File::create's shownAs).
+    QString shown;
     std::uint64_t device = 0, inode = 0;
     bool isImage = false;
     const void *imageData = nullptr;   // the image's bytes (files held in memory)
@@ -105,8 +108,10 @@ hid_t innermostMinor();
 
 enum class Kind { IO, Format, Value, Index };
 // Raises an error of kind with message, followed by ": " and the HDF5 detail
-// when the error stack holds one.
-[[noreturn]] void raise(Kind kind, const QString &message);
+// when the error stack holds one, else the system's words for systemError when it
+// is not 0 (some of HDF5's write paths fail on a full disk with an empty stack; the
+// caller clears errno before the call and passes it after).
+[[noreturn]] void raise(Kind kind, const QString &message, int systemError = 0);
 
 // UTF-8 bytes of a node or attribute name; ValueError for names HDF5 cannot hold.
 QByteArray nameBytes(const QString &name, const char *what);

@@ -1469,7 +1469,8 @@ bool Velmora::saveproject(bool saveas)
         showStatus("Project saving failed!");
         throw;
     }
-    showStatus(flag ? "Project saving finished" : "Project saved incompletely!");
+    // A save with a failed member wrote no file (see VLMModel::saveproject).
+    showStatus(flag ? "Project saving finished" : "Project saving failed!");
     const auto [folder, name] = splitPath(target);
     defaultsPath = folder;
     projectname = name;

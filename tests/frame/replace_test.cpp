@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -66,7 +68,11 @@ TEST(FrameWriters, AWriteThatFailsHalfWayKeepsTheOldFile)
             try {
                 w.write(target);
                 faults << QStringLiteral("%1: no error").arg(w.name);
-            } catch (const IOError &) {
+            } catch (const IOError &e) {
+                // The file and the cause, not the working file or "Unknown error".
+                if (!e.message().contains(target) || e.message().contains(QStringLiteral(".part"))
+                    || !e.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+                    faults << QStringLiteral("%1 says: %2").arg(w.name, e.message());
             }
             if (test::readBytes(target) != old) faults << QStringLiteral("%1: the old file changed").arg(w.name);
             if (entries(folder) != QStringList{"old.file"})

@@ -964,10 +964,6 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <translation>项目打开失败！</translation>
     </message>
     <message>
-        <source>Project saved incompletely!</source>
-        <translation>项目未完整保存！</translation>
-    </message>
-    <message>
         <source>Project saving failed!</source>
         <translation>项目保存失败！</translation>
     </message>
@@ -2618,6 +2614,18 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>customized</source>
         <translation>自定义</translation>
+    </message>
+    <message>
+        <source>save project failed!</source>
+        <translation>项目保存失败！</translation>
+    </message>
+    <message>
+        <source>the project was not saved: %1 is left as it was</source>
+        <translation>项目未保存：%1 保持原样</translation>
+    </message>
+    <message>
+        <source>the project was not saved: nothing was written to %1</source>
+        <translation>项目未保存：未向 %1 写入任何内容</translation>
     </message>
 </context>
 <context>

@@ -213,7 +213,7 @@ TEST(MainProjectLife, AFailedMemberLeavesTheProjectUnsaved)
     w->saveproject();
     ASSERT_EQ(w.dialogs->boxes().size(), 1u);
     EXPECT_EQ(w.dialogs->boxes()[0].title, "Notice");
-    EXPECT_TRUE(w.dialogs->boxes()[0].text.startsWith("save project finished!\nsave Folder1-Figure failed: "));
+    EXPECT_TRUE(w.dialogs->boxes()[0].text.startsWith("save project failed!\nsave Folder1-Figure failed: "));
     EXPECT_TRUE(w->isnamed);
     EXPECT_TRUE(w->unsaved);
     EXPECT_EQ(w->window()->windowTitle(), "Velmora    " + path + "*");

@@ -322,14 +322,14 @@ TEST(MainFailedSaves, TheStatusBarShowsTheOutcome)
         EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
         EXPECT_EQ(status(w), "Project saving failed!");
     }
-    {   // a save that leaves a member out
+    {   // a save that leaves a member out, and so writes no file
         Window w;
         showActive(w);
         test::selectTree(*w, "Folder1", "Figure");
         test::addPlainFigure(*w, QStringLiteral("plot"));
         w.dialogs->files.push_back(dir.file("p.vlm"));
         press(w, Qt::Key_S);
-        EXPECT_EQ(status(w), "Project saved incompletely!");
+        EXPECT_EQ(status(w), "Project saving failed!");
     }
     {   // an open of a file that is no project
         Window w;

@@ -1,6 +1,7 @@
 // Every store and export of the project model replaces the old file only with a whole
 // new one: a save that fails half-way (a full folder, a figure that cannot be drawn)
-// leaves the old file as it was, byte for byte, and no working file beside it.
+// leaves the old file as it was, byte for byte, and no working file beside it, and its
+// message names the file and the cause.
 #include "persistfixture.h"
 #include "smalltmpfs.h"
 
@@ -8,6 +9,9 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace velmora;
 using velmora::test::PersistTest;
@@ -83,7 +87,14 @@ TEST_F(PersistTest, ASaveThatFailsHalfWayLeavesTheOldFileWhole)
             try {
                 w.save(target);
                 faults << QStringLiteral("%1: no error").arg(w.name);
-            } catch (const Error &) {
+            } catch (const Error &e) {
+                // A write that fails names the file the user chose, never a working
+                // file beside it, and says why; the figure's own failure is its own.
+                const bool figure = e.message() == QStringLiteral("the figure cannot be drawn");
+                if (!figure && (!e.message().contains(target) || e.message().contains(QStringLiteral(".part"))))
+                    faults << QStringLiteral("%1: the message names no %2: %3").arg(w.name, target, e.message());
+                if (!figure && !e.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+                    faults << QStringLiteral("%1: the message gives no cause: %2").arg(w.name, e.message());
             }
             if (test::readBytes(target) != old) faults << QStringLiteral("%1: the old file changed").arg(w.name);
             if (entries(folder) != QStringList{QLatin1String(w.target)})

@@ -344,7 +344,7 @@ TEST_F(ProjectFileTest, FailingMembersAreReportedInOrderAndLeaveThePreviousFile)
     EXPECT_FALSE(flag);
     const QStringList lines = msg.split(u'\n');
     ASSERT_EQ(lines.size(), 6) << msg.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("save project finished!"));
+    EXPECT_EQ(lines[0], QStringLiteral("save project failed!"));
     EXPECT_EQ(lines[1], QStringLiteral("save Folder1-Figure failed: no axes to write"));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("save Folder3-Data failed: channel 'channellist'"))) << lines[2].toStdString();
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("save Folder3-Table failed: sheet name 'not legal'"))) << lines[3].toStdString();

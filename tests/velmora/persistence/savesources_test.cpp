@@ -92,7 +92,7 @@ TEST_F(PersistTest, ARecordingChangedAfterItsImportIsNeverSavedAsIt)
         EXPECT_FALSE(flag);
         const QStringList lines = msg.split(u'\n');
         ASSERT_EQ(lines.size(), 3) << msg.toStdString();
-        EXPECT_EQ(lines[0], QStringLiteral("save project finished!"));
+        EXPECT_EQ(lines[0], QStringLiteral("save project failed!"));
         EXPECT_EQ(lines[1], QStringLiteral("save Folder1-Data failed: the values mapped from %1 are no longer those it held "
                                            "when it was opened: another program changed %1 (cut it short, wrote to it or "
                                            "extended it); remove its item (or import the file anew) to save the project")
@@ -177,7 +177,8 @@ TEST_F(PersistTest, AFullTemporaryFolderSaysNoSpaceLeftForEveryStore)
         SCOPED_TRACE(msg.toStdString());
         const QStringList lines = msg.split(u'\n');
         ASSERT_GE(lines.size(), 3);
-        EXPECT_EQ(lines.first(), QStringLiteral("save project finished!"));
+        // A save that wrote nothing never says it finished.
+        EXPECT_EQ(lines.first(), QStringLiteral("save project failed!"));
         EXPECT_EQ(lines.last(), QStringLiteral("the project was not saved: nothing was written to %1").arg(project));
         for (const QString &line : lines.mid(1, lines.size() - 2)) {
             EXPECT_TRUE(storeLine.match(line).hasMatch()) << line.toStdString();

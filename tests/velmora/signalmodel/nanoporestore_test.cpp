@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "h5/h5.h"
+#include "smalltmpfs.h"
 #include "testutil.h"
 #include "velmora/_version.h"
 
@@ -18,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace velmora;
@@ -659,4 +662,63 @@ TEST(ModelFile, FailedSaveKeepsTheFileThere)
     EXPECT_THROW(empty.savemodelv2(path), ValueError);
     EXPECT_EQ(velmora::test::readBytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.vlmmd"});
+}
+
+namespace {
+
+// A two-column fit trace held compact, as a run hands it over.
+class TwoColumns : public FitColumns {
+public:
+    explicit TwoColumns(std::size_t rows) : rows_(rows) {}
+    std::size_t rows() const override { return rows_; }
+    void readColumn(std::size_t column, std::size_t first, std::size_t count, double *out) const override
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = double((first + i) % 1013) * 0.25 + double(column);
+    }
+
+private:
+    std::size_t rows_;
+};
+
+} // namespace
+
+// A model file that does not fit in its folder: the save fails with the file the user
+// chose and the cause, never with the hidden working file beside it, and the old file
+// stays, for the plain fit trace and for one of two columns held compact (the trace
+// fits in the folder, its fit trace does not).
+TEST(ModelFile, AFullFolderSaysWhichFileAndWhy)
+{
+    velmora::test::TempDir tmp;
+    const QString folder = tmp.file("small");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const std::optional<QString> result = velmora::test::inSmallTmpfs(folder, 2 << 20, [&]() -> QString {
+        QStringList faults;
+        for (const bool compact : {true, false}) {
+            auto m = rampModel(400000);
+            if (compact) {
+                const auto columns = std::make_shared<const TwoColumns>(400000);
+                m->setFitdataLater(std::make_shared<LaterFitdata>(
+                    std::function<std::shared_ptr<const FitColumns>()>([columns] { return columns; })));
+            }
+            const QString target = folder + (compact ? "/compact.vlmmd" : "/plain.vlmmd");
+            const QByteArray old(16 << 10, 'o');
+            velmora::test::writeBytes(target, old);
+            try {
+                m->savemodelv2(target);
+                faults << QStringLiteral("%1: no error").arg(target);
+            } catch (const Error &e) {
+                if (!e.message().contains(target) || e.message().contains(".part")
+                    || !e.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+                    faults << QStringLiteral("%1 says: %2").arg(target, e.message());
+            }
+            if (velmora::test::readBytes(target) != old) faults << QStringLiteral("%1 changed").arg(target);
+            QFile::remove(target);
+        }
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        if (!left.isEmpty()) faults << QStringLiteral("left: %1").arg(left.join(u','));
+        return faults.join(u'\n');
+    });
+    if (!result) GTEST_SKIP() << "no user and mount namespaces here for a small file system";
+    EXPECT_EQ(result->toStdString(), "");
 }

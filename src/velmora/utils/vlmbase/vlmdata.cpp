@@ -683,9 +683,9 @@ qint64 storeversion(const QString &version)
     return pyint(Value(digits));
 }
 
-void savedatafolder(const QString &path, const DataItemList &items)
+void savedatafolder(const QString &path, const DataItemList &items, const QString &shownAs)
 {
-    h5::File file = h5::File::create(path);
+    h5::File file = h5::File::create(path, shownAs);
     const h5::Filters filters = h5::Filters::blosc(9);
     QStringList names;
     for (const auto &[name, item] : items)

@@ -259,7 +259,7 @@ qint64 storeversion(const QString &version);
 // part. Errors reach the caller. It writes at path itself (the project's save stages it
 // there, with deferred writes keyed by that name); a save over a user's file goes
 // through VLMModel::savedatafolder, which writes aside and renames.
-void savedatafolder(const QString &path, const DataItemList &items);
+void savedatafolder(const QString &path, const DataItemList &items, const QString &shownAs = {});
 // A stored item of a kind this program does not know ("vlmtype" neither
 // "sampleData" nor "speData"), which a read leaves out.
 struct LeftOutItem {

@@ -227,10 +227,11 @@ private:
     bool renameItem(int row, const QString &newname);
     bool editComment(int row, int column, const QString &text);
     // The folder stores written at path itself: the project's save writes them into
-    // its own staging folder; the public writers put them in place by one rename.
-    void writedatafolder(const QString &path, const QString &rootitem) const;
-    void writetablefolder(const QString &path, const QString &rootitem) const;
-    void writefigfolder(const QString &path, const QString &rootitem) const;
+    // its own staging folder; the public writers put them in place by one rename, and
+    // their messages name that file (shownAs) rather than the working file.
+    void writedatafolder(const QString &path, const QString &rootitem, const QString &shownAs = {}) const;
+    void writetablefolder(const QString &path, const QString &rootitem, const QString &shownAs = {}) const;
+    void writefigfolder(const QString &path, const QString &rootitem, const QString &shownAs = {}) const;
 };
 
 } // namespace velmora

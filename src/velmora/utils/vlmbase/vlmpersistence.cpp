@@ -447,20 +447,23 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
     finishAdding();
 
     // "save <folder>-<member> failed: <error>" for every failed member, folder by
-    // folder in the order Data, Table, Figure.
-    QString msg = QStringLiteral("save project finished!");
+    // folder in the order Data, Table, Figure. A save that wrote nothing does not
+    // begin by saying it finished (the failure lines followed "save project finished!").
+    const bool flag = allOk();
+    QString msg = flag ? QStringLiteral("save project finished!")
+                       : QCoreApplication::translate("VLMModel", "save project failed!");
     for (const SavedFolder &folder : folders)
         for (int m = 0; m < kMembers; ++m)
             if (const std::optional<QString> &error = folder.failed[size_t(m)])
                 msg = QStringLiteral("%1\nsave %2-%3 failed: %4").arg(msg, folder.name, memberKind(m), *error);
-    const bool flag = allOk();
     if (!flag) {
         // A file without a member cannot be opened again: rather than replace the
         // previous file with one, the archive is discarded (the writer goes without
         // commit). Without a previous file nothing is written.
-        msg += QFileInfo::exists(fname)
-                   ? QStringLiteral("\nthe project was not saved: %1 is left as it was").arg(fname)
-                   : QStringLiteral("\nthe project was not saved: nothing was written to %1").arg(fname);
+        msg += u'\n'
+               + (QFileInfo::exists(fname)
+                      ? QCoreApplication::translate("VLMModel", "the project was not saved: %1 is left as it was").arg(fname)
+                      : QCoreApplication::translate("VLMModel", "the project was not saved: nothing was written to %1").arg(fname));
         return {flag, msg};
     }
     archive.commit();
@@ -760,12 +763,12 @@ QString VLMModel::savedatafolder(const QString &file_obj, const QString &rootite
     for (const auto &[name, item] : project.at(rootitem).Data)
         if (item) checkDataItem(name, *item, file_obj);
     AtomicFile out(file_obj);
-    writedatafolder(out.path(), rootitem);
+    writedatafolder(out.path(), rootitem, file_obj);
     out.commit();
     return file_obj;
 }
 
-void VLMModel::writedatafolder(const QString &path, const QString &rootitem) const
+void VLMModel::writedatafolder(const QString &path, const QString &rootitem, const QString &shownAs) const
 {
     const ProjectFolder &folder = project.at(rootitem);
     DataItemList items;
@@ -773,7 +776,7 @@ void VLMModel::writedatafolder(const QString &path, const QString &rootitem) con
         if (item) checkDataItem(name, *item, path);
         items.emplace_back(name, item);
     }
-    velmora::savedatafolder(path, items);
+    velmora::savedatafolder(path, items, shownAs);
 }
 
 void VLMModel::loaddatafolder(const QString &fileobj)
@@ -819,15 +822,15 @@ QString VLMModel::saveonetablefolder(const QString &fileobj, const QString &root
 {
     (void)project.at(rootitem);
     AtomicFile out(fileobj);
-    writetablefolder(out.path(), rootitem);
+    writetablefolder(out.path(), rootitem, fileobj);
     out.commit();
     return fileobj;
 }
 
-void VLMModel::writetablefolder(const QString &fileobj, const QString &rootitem) const
+void VLMModel::writetablefolder(const QString &fileobj, const QString &rootitem, const QString &shownAs) const
 {
     const ProjectFolder &folder = project.at(rootitem);
-    h5::File store = h5::File::create(fileobj);
+    h5::File store = h5::File::create(fileobj, shownAs);
     store.attrs().writeText(QStringLiteral("version"), version);
     store.attrs().writeTexts(QStringLiteral("tablelist"), folder.Table.keys());
     for (const auto &[name, book] : folder.Table) {
@@ -876,14 +879,14 @@ void VLMModel::saveonefigfolderv2(const QString &file_obj, const QString &rootit
 {
     (void)project.at(rootitem);
     AtomicFile out(file_obj);
-    writefigfolder(out.path(), rootitem);
+    writefigfolder(out.path(), rootitem, file_obj);
     out.commit();
 }
 
-void VLMModel::writefigfolder(const QString &file_obj, const QString &rootitem) const
+void VLMModel::writefigfolder(const QString &file_obj, const QString &rootitem, const QString &shownAs) const
 {
     const ProjectFolder &folder = project.at(rootitem);
-    h5::File store = h5::File::create(file_obj);
+    h5::File store = h5::File::create(file_obj, shownAs);
     store.attrs().writeText(QStringLiteral("version"), version);
     store.attrs().writeTexts(QStringLiteral("figurelist"), folder.Figure.keys());
     const h5::Group root = store.root();

@@ -17,6 +17,7 @@
 
 #include <matio.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -719,7 +720,7 @@ QString VlmTbModel::savevlmtable(const QString &fileobj) const
     // Written aside and renamed over the old file: a failed save keeps the old one.
     AtomicFile out(fileobj);
     {
-        h5::File store = h5::File::create(out.path());
+        h5::File store = h5::File::create(out.path(), fileobj);
         const auto a = store.attrs();
         a.writeText(QStringLiteral("vlmlog"), vlmlog);
         a.writeText(QStringLiteral("version"), version);
@@ -880,6 +881,7 @@ void VlmTbModel::to_mat(const QString &filename) const
     // Written aside and renamed over the old file: a failed export keeps the old one.
     AtomicFile out(filename);
     const QByteArray path = QFile::encodeName(out.path());
+    errno = 0;
     std::unique_ptr<mat_t, int (*)(mat_t *)> mat(Mat_CreateVer(path.constData(), nullptr, MAT_FT_MAT5), Mat_Close);
     if (!mat) throw IOError(QStringLiteral("cannot write the MATLAB file \"%1\"").arg(filename));
     for (const QString &name : datalist()) {
@@ -889,8 +891,10 @@ void VlmTbModel::to_mat(const QString &filename) const
         if (Mat_VarWrite(mat.get(), var.get(), MAT_COMPRESSION_ZLIB) != 0)
             throw IOError(QStringLiteral("cannot write the MATLAB variable %1 into \"%2\"").arg(pyQuote(name), filename));
     }
-    if (Mat_Close(mat.release()) != 0 || !isWholeMatFile(out.path(), datalist().size()))
-        throw IOError(QStringLiteral("cannot write the MATLAB file \"%1\"").arg(filename));
+    const bool closed = Mat_Close(mat.release()) == 0;
+    const int error = errno;
+    if (!closed || !isWholeMatFile(out.path(), datalist().size()))
+        throw IOError(QStringLiteral("cannot write the MATLAB file \"%1\": %2").arg(filename, matWriteFailure(out.path(), error)));
     out.commit();
 }
 

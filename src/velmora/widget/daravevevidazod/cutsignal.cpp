@@ -15,6 +15,7 @@
 #include <matio.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace velmora::stepreply {
 
@@ -49,6 +50,7 @@ void writeMatrixMat(const QString &file, const char *name, std::span<const doubl
     // Written aside and renamed over the old file in one step.
     AtomicFile out(file);
     const QByteArray local = QFile::encodeName(out.path());
+    errno = 0;
     mat_t *mat = Mat_CreateVer(local.constData(), nullptr, MAT_FT_MAT5);
     if (!mat)
         throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(file));
@@ -58,9 +60,10 @@ void writeMatrixMat(const QString &file, const char *name, std::span<const doubl
     if (var)
         Mat_VarFree(var);
     Mat_Close(mat);
+    const int error = errno;
     // matio reports no failed write: the file is checked before it takes the old one's place.
     if (rc != 0 || !isWholeMatFile(out.path(), 1))
-        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(file));
+        throw IOError(QStringLiteral("cannot write the MAT-file %1: %2").arg(file, matWriteFailure(out.path(), error)));
     out.commit();
 }
 

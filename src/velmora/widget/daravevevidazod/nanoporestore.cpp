@@ -25,6 +25,7 @@
 #include <matio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -1065,7 +1066,8 @@ bool SignalModel::saveTo(const QString &savefilename, bool older, const std::ato
     const QString &part = out.path();
     const auto stopped = [stop] { return stop && stop->load(); };
     {
-        h5::File file = h5::File::create(part);
+        // Messages name the file saved, not its working file.
+        h5::File file = h5::File::create(part, savefilename);
         writeCommon(file);
         if (stopped()) {
             file.close();
@@ -1430,6 +1432,7 @@ void writeMat(const QString &path, const std::vector<MatMatrix> &vars)
 {
     AtomicFile out(path);
     const QByteArray p = QFile::encodeName(out.path());
+    errno = 0;
     MatFile mat(Mat_CreateVer(p.constData(), nullptr, MAT_FT_MAT5), Mat_Close);
     if (!mat)
         throw IOError(QStringLiteral("cannot write the MATLAB file \"%1\"").arg(path));
@@ -1445,8 +1448,10 @@ void writeMat(const QString &path, const std::vector<MatMatrix> &vars)
             throw IOError(QStringLiteral("cannot write the MATLAB variable %1 into \"%2\"").arg(QString::fromLatin1(m.name), path));
     }
     // matio reports no failed write: the file is checked before it takes the old one's place.
-    if (Mat_Close(mat.release()) != 0 || !isWholeMatFile(out.path(), qsizetype(vars.size())))
-        throw IOError(QStringLiteral("cannot write the MATLAB file \"%1\"").arg(path));
+    const bool closed = Mat_Close(mat.release()) == 0;
+    const int error = errno;
+    if (!closed || !isWholeMatFile(out.path(), qsizetype(vars.size())))
+        throw IOError(QStringLiteral("cannot write the MATLAB file \"%1\": %2").arg(path, matWriteFailure(out.path(), error)));
     out.commit();
 }
 
@@ -1502,12 +1507,8 @@ QByteArray npyOf(const NdArray &a)
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
-    AtomicFile out(path);
-    QFile f(out.path());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
-        throw IOError(QStringLiteral("cannot write \"%1\"").arg(path));
-    f.close();
-    out.commit();
+    // Written straight to the file, so that a failed write says why.
+    writeFileAtomically(path, bytes);
 }
 
 // An uncompressed NumPy archive (numpy.savez): one ".npy" member per name.

@@ -26,7 +26,7 @@ QString exportFigureFile(FigureDocument &window, const QString &fname, const QSt
     // killed export leaves the old file whole.
     AtomicFile out(path);
     {
-        h5::File store = h5::File::create(out.path());
+        h5::File store = h5::File::create(out.path(), path);
         store.attrs().writeText(QStringLiteral("version"), version);
         window.getsavefigIO(store, store.root().createGroup(encodeNodeName(window.windowTitle())));
         store.close();
