@@ -24,6 +24,11 @@ private:
 QByteArray readBytes(const QString &path);
 void writeBytes(const QString &path, const QByteArray &bytes);
 
+// A ZIP archive (without ZIP64 end records) whose central directory lacks the records
+// of the named entries, as a damaged directory does: the end record's counts and size
+// follow, the entries' bytes stay where they are.
+QByteArray withoutZipRecords(QByteArray archive, const QStringList &names);
+
 // Debian's own python3 (the one apt installs numpy, pandas, h5py... into).
 QString systemPython();
 // Runs a Python snippet with arguments; returns its standard output. Fails the

@@ -1272,8 +1272,11 @@ void Velmora::loadproject(const QString &fnload)
         throw;
     }
 
-    // Data items of a kind this program does not know stay out of the project.
+    // Folders the file's directory lost, and data items of a kind this program does
+    // not know, stay out of the project.
     QStringList failures;
+    for (const QString &folder : file->unlistedfolders)
+        failures << translated("%1: the folder was left out: the file's directory does not list it").arg(folder);
     for (const ProjectFile::LeftOut &item : file->leftout)
         failures << translated("%1: the data item %2 of unknown kind %3 was left out")
                         .arg(item.folder, pyQuote(item.item), pyQuote(item.vlmtype));
@@ -1315,6 +1318,8 @@ void Velmora::loadproject(const QString &fnload)
     showStatus("Project loaded incompletely!");
     QString text = translated("The project {} could not be read completely:").replace(QStringLiteral("{}"), path)
                    + QStringLiteral("\n\n") + failures.join(u'\n') + QStringLiteral("\n\n");
+    if (!file->unlistedfolders.isEmpty())
+        text += translated("Saving the project will not keep the folders left out.") + QStringLiteral("\n\n");
     if (!file->leftout.empty())
         text += translated("Saving the project will not keep the data items left out.") + QStringLiteral("\n\n");
     text += translated("What was read stays open as an unsaved project; save it under a new name to keep the file as it is.");

@@ -141,6 +141,7 @@ ArchiveView::ArchiveView(std::span<const std::byte> bytes, const QString &name) 
         p += recordLength;
     }
     if (p != directoryEnd) fail(QStringLiteral("its central directory holds more than its records"));
+    directoryOffset_ = directoryOffset;
 
     // Every local header must be there and agree with its central record; the
     // entries lie before the central directory.
@@ -185,6 +186,49 @@ ArchiveView::ArchiveView(std::span<const std::byte> bytes, const QString &name) 
         if (after.headerOffset < before.dataOffset + before.size)
             fail(QStringLiteral("entries \"%1\" and \"%2\" overlap").arg(before.name, after.name));
     }
+}
+
+std::vector<ArchiveView::Unlisted> ArchiveView::unlisted() const
+{
+    std::vector<const Entry *> order;
+    order.reserve(entries_.size());
+    for (const Entry &e : entries_) order.push_back(&e);
+    std::sort(order.begin(), order.end(), [](const Entry *x, const Entry *y) { return x->headerOffset < y->headerOffset; });
+    const std::byte *b = bytes_.data();
+    std::vector<Unlisted> out;
+    // The local headers one after another from `at` up to `end`.
+    const auto scan = [&](std::uint64_t at, std::uint64_t end) {
+        while (end - at >= kLocalBytes && get32(b + at) == kLocalSig) {
+            const std::byte *l = b + at;
+            const std::uint16_t flags = get16(l + 6);
+            std::uint64_t size = get32(l + 18);
+            const std::size_t nameLength = get16(l + 26), extraLength = get16(l + 28);
+            if (end - at - kLocalBytes < nameLength + extraLength) return;
+            const QByteArray rawName(reinterpret_cast<const char *>(l + kLocalBytes), qsizetype(nameLength));
+            QString name;
+            if (!decodeName(rawName, flags, name)) return;
+            out.push_back({name, at});
+            // Where the next header would start: known only when the header holds the size.
+            if (flags & kDescriptorFlag) return;
+            if (size == kMark32) {
+                std::span<const std::byte> zip64;
+                if (!findExtra(std::span<const std::byte>(l + kLocalBytes + nameLength, extraLength), kZip64ExtraId, zip64)
+                    || zip64.size() < 16)
+                    return;
+                size = get64(zip64.data() + 8);
+            }
+            const std::uint64_t data = at + kLocalBytes + nameLength + extraLength;
+            if (end - data < size) return;
+            at = data + size;
+        }
+    };
+    std::uint64_t at = 0;
+    for (const Entry *e : order) {
+        if (e->headerOffset > at) scan(at, e->headerOffset);
+        at = std::max(at, e->dataOffset + e->size);
+    }
+    if (directoryOffset_ > at) scan(at, directoryOffset_);
+    return out;
 }
 
 const ArchiveView::Entry *ArchiveView::find(const QString &name) const

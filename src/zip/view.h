@@ -57,6 +57,16 @@ public:
     // The entry's bytes as stored.
     std::span<const std::byte> data(const Entry &e) const { return bytes_.subspan(e.dataOffset, e.size); }
 
+    // Entries whose local header lies in the archive but whose record its central
+    // directory lacks (a damaged directory): found where the listed entries leave room
+    // before the directory, in file order. A stretch that does not begin with a local
+    // header (a data descriptor, other bytes) is not looked into further.
+    struct Unlisted {
+        QString name;
+        std::uint64_t headerOffset = 0;
+    };
+    std::vector<Unlisted> unlisted() const;
+
     // Checks the CRC-32 of every stored entry in one pass over the archive's bytes
     // on several threads (FormatError naming the damaged entry), and returns the
     // CRC-32 of all its bytes, joined from the same pieces: the CRC that an outer
@@ -68,6 +78,7 @@ private:
     QString name_;
     QByteArray comment_;
     std::vector<Entry> entries_;
+    std::uint64_t directoryOffset_ = 0;
 };
 
 // The CRC-32 of bytes, on several threads when they are many.

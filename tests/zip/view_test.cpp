@@ -68,6 +68,7 @@ TEST_P(NestedArchive, ReadInPlaceByLibzipAndByPython)
     ASSERT_NE(folder, nullptr);
     ASSERT_TRUE(folder->stored());
     EXPECT_EQ(outer.verify(), zip::crc32(outer.bytes()));
+    EXPECT_TRUE(outer.unlisted().empty());
 
     const zip::ArchiveView inner(outer.data(*folder), "the folder archive");
     EXPECT_EQ(inner.verify(), folder->crc);   // the CRC joined while streaming is the real one
@@ -197,5 +198,36 @@ TEST(ZipView, MembersWithReplacedRangesCarryTheGivenBytes)
     for (const auto &bad : refused) {
         zip::Writer w(dir.file("refused.vlm"));
         EXPECT_THROW(w.addArchive("F.vlmfd", {{"Data.h5", dir.file("base.h5"), bad}}), IOError);
+    }
+}
+
+// An entry whose record the central directory lost is still in the archive's bytes:
+// the view lists the entries it has and names the ones whose local headers lie
+// unlisted before the directory, wherever they were; a whole archive has none.
+TEST(ZipView, EntriesTheDirectoryLacksAreNamed)
+{
+    test::TempDir dir;
+    const QByteArray good = test::readBytes(makeNested(dir));
+    const QString folder = QString::fromUtf8("Mappe ä.vlmfd");
+    const struct {
+        QStringList dropped;
+        QStringList listed;
+    } cases[] = {
+        {{}, {"plain.bin", folder, "last.txt"}},
+        {{"plain.bin"}, {folder, "last.txt"}},
+        {{folder}, {"plain.bin", "last.txt"}},
+        {{"last.txt"}, {"plain.bin", folder}},
+        {{"plain.bin", folder}, {"last.txt"}},
+        {{"plain.bin", folder, "last.txt"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dropped.join(u',').toStdString());
+        const QByteArray bytes = test::withoutZipRecords(good, c.dropped);
+        const zip::ArchiveView view(std::span(reinterpret_cast<const std::byte *>(bytes.constData()), size_t(bytes.size())), "x");
+        QStringList listed, unlisted;
+        for (const auto &e : view.entries()) listed << e.name;
+        for (const auto &u : view.unlisted()) unlisted << u.name;
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(unlisted, c.dropped);
     }
 }

@@ -788,6 +788,14 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <translation>保存项目不会保留被略去的数据项。</translation>
     </message>
     <message>
+        <source>%1: the folder was left out: the file&apos;s directory does not list it</source>
+        <translation>%1：该文件夹被略去：文件的目录中没有列出它</translation>
+    </message>
+    <message>
+        <source>Saving the project will not keep the folders left out.</source>
+        <translation>保存项目不会保留被略去的文件夹。</translation>
+    </message>
+    <message>
         <source>What was read stays open as an unsaved project; save it under a new name to keep the file as it is.</source>
         <translation>已读取的内容将作为未保存的项目保持打开；请以新名称保存，以保留原文件不变。</translation>
     </message>

@@ -1,6 +1,7 @@
-// A project file holding data items of a kind this program does not know: the open
-// leaves them out, names each in its box and on the Log page, and keeps the project
-// unnamed so that Save cannot replace the file with what was read.
+// A project file holding data items of a kind this program does not know, or whose
+// directory lost a folder: the open leaves them out, names each in its box and on the
+// Log page, and keeps the project unnamed so that Save cannot replace the file with
+// what was read.
 #include "apptest.h"
 
 #include "velmora/utils/vlmbase/vlmdata.h"
@@ -84,5 +85,57 @@ TEST(LeftOutItems, TheOpenSaysWhichItemsItLeftOutAndThatSavingDropsThem)
         EXPECT_TRUE(w->unsaved);
         EXPECT_EQ(log.lines().filter(QStringLiteral("[WARNING]")).filter(QStringLiteral("'clip'")).size(), 2)
             << log.lines().join(u'\n').toStdString();
+    }
+}
+
+// A project file whose directory lost a folder's record: the open says which folder
+// it left out and that saving drops it, keeps the project unnamed, and with the only
+// folder gone it says so instead of opening an empty project in silence.
+TEST(LeftOutItems, TheOpenSaysWhichFoldersTheFileLost)
+{
+    test::TempDir dir;
+    const QString saved = projectWithALaterKind(dir);   // Folder1 with rec, clip and a table
+    VLMModel two(QStringLiteral("2.4.0"));
+    two.projectInit();
+    two.addfolder();
+    two.updateviewfolder(Record{{QStringLiteral("rootitem"), QStringLiteral("Folder2")}, {QStringLiteral("childitem"), QStringLiteral("Table")}});
+    two.addnewTable();
+    const QString both = dir.file(QStringLiteral("two.vlm"));
+    ASSERT_TRUE(two.saveproject(both).first);
+    const struct {
+        bool chinese;
+        QString source, dropped, text;
+        QStringList folders;
+    } cases[] = {
+        {false, both, QStringLiteral("Folder1.vlmfd"),
+         QStringLiteral("The project %1 could not be read completely:\n\nFolder1: the folder was left out: the file's "
+                        "directory does not list it\n\nSaving the project will not keep the folders left out.\n\nWhat was "
+                        "read stays open as an unsaved project; save it under a new name to keep the file as it is."),
+         {QStringLiteral("Folder1"), QStringLiteral("Folder2")}},
+        {false, saved, QStringLiteral("Folder1.vlmfd"),
+         QStringLiteral("The project %1 could not be read completely:\n\nFolder1: the folder was left out: the file's "
+                        "directory does not list it\n\nSaving the project will not keep the folders left out.\n\nWhat was "
+                        "read stays open as an unsaved project; save it under a new name to keep the file as it is."),
+         {QStringLiteral("Folder1")}},
+        {true, both, QStringLiteral("Folder2.vlmfd"),
+         QString::fromUtf8("项目 %1 未能完整读取：\n\nFolder2：该文件夹被略去：文件的目录中没有列出它\n\n保存项目不会保留被略去的文件夹。\n\n"
+                           "已读取的内容将作为未保存的项目保持打开；请以新名称保存，以保留原文件不变。"),
+         {QStringLiteral("Folder1")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QString path = dir.file(QStringLiteral("lost.vlm"));
+        test::writeBytes(path, test::withoutZipRecords(test::readBytes(c.source), {c.dropped}));
+        Window w;
+        if (c.chinese) w->actionContainer.value(QStringLiteral("actionChinese"))->trigger();
+        w.dialogs->clear();
+        w->loadproject(path);
+        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+        EXPECT_EQ(w.dialogs->boxes()[0].text, c.text.arg(path));
+        // As after New Project, the opened folders follow an empty "Folder1".
+        EXPECT_EQ(w->vlmmodel->project.keys().join(u','), c.folders.join(u','));
+        EXPECT_TRUE(w->vlmmodel->project.at(QStringLiteral("Folder1")).Data.empty());
+        EXPECT_FALSE(w->isnamed);
+        EXPECT_TRUE(w->unsaved);
     }
 }

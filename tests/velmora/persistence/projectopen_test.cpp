@@ -127,3 +127,38 @@ TEST_F(ProjectOpenTest, DataItemsOfAnUnknownKindAreLeftOutAndListed)
         EXPECT_EQ(log.lines().filter(QStringLiteral("[WARNING]")).filter(QLatin1String(name)).filter(QStringLiteral("('videoData') and is left out")).size(), 1)
             << log.lines().join(u'\n').toStdString();
 }
+
+// A folder archive whose record the project file's directory lost: the read gives the
+// other folders as before and names the lost one, wherever it stood, also when it
+// was the only folder (which read as an empty project without a word).
+TEST_F(ProjectOpenTest, FoldersTheDirectoryLacksAreNamed)
+{
+    model.addDataItem(test::samdata(QStringLiteral("a.tdms"), 4), QStringLiteral("Data1"));
+    for (const char *folder : {"Folder2", "Folder3"}) {
+        model.addfolder();
+        show(QString::fromLatin1(folder), QStringLiteral("Data"));
+        model.addTableItem(test::resultbook(), QStringLiteral("events"));
+    }
+    const QString saved = file(QStringLiteral("saved.vlm"));
+    ASSERT_TRUE(model.saveproject(saved).first);
+    EXPECT_TRUE(ProjectFile::read(saved, model.version)->unlistedfolders.isEmpty());
+
+    const struct {
+        QStringList dropped, read;
+    } cases[] = {
+        {{"Folder1"}, {"Folder2", "Folder3"}},
+        {{"Folder2"}, {"Folder1", "Folder3"}},
+        {{"Folder1", "Folder3"}, {"Folder2"}},
+        {{"Folder1", "Folder2", "Folder3"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dropped.join(u',').toStdString());
+        QStringList entries;
+        for (const QString &f : c.dropped) entries << f + QStringLiteral(".vlmfd");
+        const QString path = file(QStringLiteral("lost.vlm"));
+        test::writeBytes(path, test::withoutZipRecords(test::readBytes(saved), entries));
+        const std::unique_ptr<ProjectFile> opened = ProjectFile::read(path, model.version);
+        EXPECT_EQ(opened->folders.keys(), c.read);
+        EXPECT_EQ(opened->unlistedfolders, c.dropped);
+    }
+}

@@ -639,6 +639,14 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
     }
     const zip::ArchiveView &archive = *view;
     const QByteArray comment = archive.comment();
+    // A folder whose record the directory lost would open as if the project never had
+    // it (with the only folder gone, as an empty project): it is named instead.
+    for (const zip::ArchiveView::Unlisted &entry : archive.unlisted()) {
+        if (archive.find(entry.name)) continue;
+        const qsizetype dot = entry.name.lastIndexOf(u'.');
+        const QString folder = dot >= 0 ? entry.name.left(dot) : entry.name;
+        file->unlistedfolders << folder;
+    }
 
     if (comment.isEmpty()) {
         logging::printLine(QStringLiteral("Project version %1").arg(kOldVersion));

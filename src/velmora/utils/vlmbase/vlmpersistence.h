@@ -79,7 +79,7 @@ public:
     // is not a JSON object with a text "version", a folder archive that is not a ZIP
     // archive or lacks a member, a member that is not a store, a name that fails its
     // check, any damage inside a store). Data items of an unknown kind are left out
-    // and listed in leftout.
+    // and listed in leftout, folders the directory lacks in unlistedfolders.
     static std::unique_ptr<ProjectFile> read(const QString &fname, const QString &version);
 
     ProjectFile(const ProjectFile &) = delete;
@@ -110,6 +110,11 @@ public:
         QString vlmtype;
     };
     std::vector<LeftOut> leftout;            // in file order
+
+    // Folders whose archive lies in the file but which its central directory does not
+    // list (a damaged directory): left out, in file order. A save of the project does
+    // not keep them.
+    QStringList unlistedfolders;
 
 private:
     ProjectFile();
