@@ -156,6 +156,24 @@ QString settingsNotice(const VLMconfig &config)
         .arg(config.writeProblem());
 }
 
+void showWindowAndOpenProject(Velmora &window, const QStringList &arguments, QSplashScreen *splash)
+{
+    // The window is shown before the project is read (the start used to read it first):
+    // the figure windows it brings back are placed inside the window's area, which a
+    // window never shown does not have yet, so each came back as a stub of 100 by 30
+    // at the top left.
+    window.showWindow();
+    if (arguments.size() < 2)
+        return;
+    const QString file = arguments.at(1);
+    // The window has chosen the interface language by now.
+    if (splash)
+        splash->showMessage(QCoreApplication::translate("Velmora", "In progress Open Project ") + file,
+                            Qt::AlignHCenter | Qt::AlignBottom, Qt::white);
+    if (QFileInfo(file).isFile() && file.endsWith(QStringLiteral(".vlm")))
+        window.guard(QStringLiteral("loadproject"), [&window, file] { window.loadproject(file); });
+}
+
 int run(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -189,19 +207,7 @@ int run(int argc, char **argv)
     // Boxes raised while the splash is up wait until the window is shown.
     mainWindow->holdNotices(true);
 
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() >= 2) {
-        const QString file = arguments.at(1);
-        // The window has chosen the interface language by now.
-        splash->showMessage(QCoreApplication::translate("Velmora", "In progress Open Project ") + file, placement,
-                            Qt::white);
-        if (QFileInfo(file).isFile() && file.endsWith(QStringLiteral(".vlm"))) {
-            Velmora *window = mainWindow.get();
-            window->guard(QStringLiteral("loadproject"), [window, file] { window->loadproject(file); });
-        }
-    }
-
-    mainWindow->showWindow();
+    showWindowAndOpenProject(*mainWindow, QCoreApplication::arguments(), splash);
     mainWindow->guard(QStringLiteral("updatemem"), [&mainWindow] { mainWindow->updatemem(); });
     mainWindow->window()->raise();
     splash->finish(mainWindow->window());

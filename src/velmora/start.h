@@ -2,6 +2,7 @@
 // Program start: the process set-up, the log file of this start and the start
 // sequence that shows the main window.
 #include <QProxyStyle>
+#include <QSplashScreen>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,13 @@ public:
 };
 
 class VLMconfig;
+class Velmora;
+
+// Shows the main window and then opens the project that the first argument after the
+// program names, when that is an existing regular file ending ".vlm" (the splash, when
+// given, says so first): the figure windows of the project come back in the shown
+// window's area, placed and sized as File > Open brings them back.
+void showWindowAndOpenProject(Velmora &window, const QStringList &arguments, QSplashScreen *splash);
 
 // What the start says when the settings file could not be written (its
 // writeProblem): the program runs with the settings read and cannot keep changes.

@@ -8,7 +8,7 @@ velmora_add_test(test_figurewindow
     ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figureproject_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figurewindow/overlaykinds_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
-  DEPS velmora_figurewindow velmora_app velmora_tabular velmora_tdms Qt6::Svg Qt6::Test)
+  DEPS velmora_figurewindow velmora_app velmora_start velmora_tabular velmora_tdms Qt6::Svg Qt6::Test)
 
 # Renders the figure window and its dialogs for looking at them:
 # figurewindow_preview <out-prefix> [--chinese [extra.qm]]

@@ -109,6 +109,8 @@ int main(int argc, char **argv)
         w.theme.style = theme;
         w.update_theme_event();
     }
+    // Shown first, as the start does, so that a project's figures are placed in the area.
+    restoreWindow(w.window());
     if (!open.isEmpty())
         w.guard(QStringLiteral("open"), [&] { w.loadproject(open); });
     if (!imports.isEmpty())
@@ -124,7 +126,6 @@ int main(int argc, char **argv)
             w.saveproject();
         });
     }
-    restoreWindow(w.window());
     for (int i = 0; i < tables; ++i) {
         w.actionContainer.value(QStringLiteral("actionNewTable"))->trigger();
         QTest::qWait(50);

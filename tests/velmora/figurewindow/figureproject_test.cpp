@@ -1,10 +1,13 @@
-// Figure windows in the main window: a project saved with figures opens with them; a
-// figure file is imported; a figure that cannot be read leaves no window and is named;
-// closing a figure window removes its item.
+// Figure windows in the main window: a project saved with figures opens with them (also
+// when it is named on the command line); a figure file is imported; a figure that
+// cannot be read leaves no window and is named; closing a figure window removes its
+// item.
 #include "figfixture.h"
 
 #include "../app/apptest.h"
 #include "velmora/apps/visualization/figurecatalog.h"
+#include "velmora/start.h"
+#include "velmora/widget/basewidget/vlmqtpanel.h"
 #include "velmora/widget/windowregistry.h"
 
 #include "h5/h5.h"
@@ -13,6 +16,7 @@
 #include <QActionGroup>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
+
 
 #include <gtest/gtest.h>
 
@@ -217,4 +221,53 @@ TEST(FigureProject, AFigureFileOpenedOverTheTableNodeShowsAndOpensFromTheFigureN
     velmora::test::settle();
     EXPECT_TRUE(w.dialogs->boxes().empty()) << w.dialogs->boxes().front().text.toStdString();
     EXPECT_EQ(w->windows().windows().size(), 1u);
+}
+
+namespace {
+
+// Where and how large each figure window of the area is, and whether it is minimised.
+QStringList placements(const Velmora &v)
+{
+    QStringList out;
+    for (QMdiSubWindow *sub : v.mdiMain->subWindowList())
+        out << QStringLiteral("%1 at %2,%3 %4x%5%6")
+                   .arg(sub->windowTitle())
+                   .arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())
+                   .arg(sub->isMinimized() ? QStringLiteral(" minimised") : QString());
+    return out;
+}
+
+} // namespace
+
+// A project named on the command line brings its figures back as File > Open does:
+// placed and sized in the shown window's area, not as stubs of 100 by 30 at the top
+// left (the project was read before the window was first shown).
+TEST(FigureProject, AProjectOpenedAtTheStartPlacesItsFiguresAsFileOpenDoes)
+{
+    velmora::test::TempDir dir;
+    const QString path = dir.file("figs.vlm");
+    {
+        Window w;
+        addFigure(*w, "Graph1");
+        addFigure(*w, "Graph2");
+        w.dialogs->files.push_back(path);
+        ASSERT_TRUE(w->saveproject());
+    }
+    Window opened;
+    restoreWindow(opened->window());
+    velmora::test::settle();
+    opened->loadproject(path);
+    velmora::test::settle();
+    const QStringList expected = placements(*opened);
+    ASSERT_EQ(expected.size(), 2);
+
+    Window started;
+    showWindowAndOpenProject(*started, {QStringLiteral("velmora"), path}, nullptr);
+    velmora::test::settle();
+    EXPECT_TRUE(started->window()->isVisible());
+    EXPECT_EQ(velmora::test::items(*started, "Folder1", "Figure"), (QStringList{"Graph1", "Graph2"}));
+    EXPECT_EQ(placements(*started).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    for (QMdiSubWindow *sub : started->mdiMain->subWindowList())
+        EXPECT_GT(sub->width(), 300) << sub->windowTitle().toStdString();
+    EXPECT_TRUE(started->isnamed);
 }
