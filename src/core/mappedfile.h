@@ -29,6 +29,9 @@ public:
     MappedFile &operator=(const MappedFile &) = delete;
 
     QString path() const { return path_; }
+    // True when the bytes are the file's pages (not read into memory): pages given
+    // back (madvise) come back from the file when they are read again.
+    bool mapsFile() const { return slot_ >= 0; }
     std::span<const std::byte> bytes() const { return {data_, size_}; }
     QDateTime modified() const { return modified_; }
     // What became of the mapped bytes since the file was mapped.

@@ -7,8 +7,51 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace velmora::frame {
+
+namespace detail {
+
+namespace {
+constexpr size_t kHead = 64;   // the mapped length, in front of the block
+size_t pageBytes()
+{
+    static const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    return page;
+}
+size_t roundUp(size_t bytes) { return (bytes + pageBytes() - 1) / pageBytes() * pageBytes(); }
+} // namespace
+
+void *allocateMapped(size_t bytes)
+{
+    const size_t length = roundUp(bytes + kHead);
+    void *p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    *static_cast<size_t *>(p) = length;
+    return static_cast<char *>(p) + kHead;
+}
+
+void freeMapped(void *p, size_t) noexcept
+{
+    char *base = static_cast<char *>(p) - kHead;
+    ::munmap(base, *reinterpret_cast<size_t *>(base));
+}
+
+void trimMapped(void *p, size_t used) noexcept
+{
+    char *base = static_cast<char *>(p) - kHead;
+    size_t &length = *reinterpret_cast<size_t *>(base);
+    const size_t keep = roundUp(used + kHead);
+    if (keep < length) {
+        ::munmap(base + keep, length - keep);
+        length = keep;
+    }
+}
+
+} // namespace detail
 
 TextStore::Table::Table(std::vector<Block> blocks) : blocks_(std::move(blocks))
 {
@@ -114,7 +157,23 @@ std::vector<Scalar> TextStore::toScalars() const
 
 // ---- builder -----------------------------------------------------------------------
 
-TextBlockBuilder::TextBlockBuilder() : slots_(1024, -1) {}
+TextBlockBuilder::TextBlockBuilder() = default;
+
+void TextBlockBuilder::reserveRun(size_t bytes, size_t texts)
+{
+    block_.bytes.reserve(bytes);
+    block_.ends.reserve(texts);
+    expected_ = texts;
+    sized_ = true;
+}
+
+void TextStore::trim(Block &block) noexcept
+{
+    if (block.bytes.capacity() + 1 >= detail::kMappedBytes)
+        detail::trimMapped(block.bytes.data(), block.bytes.size() + 1);
+    if (block.ends.capacity() * sizeof(std::uint64_t) >= detail::kMappedBytes)
+        detail::trimMapped(block.ends.data(), block.ends.size() * sizeof(std::uint64_t));
+}
 
 std::string_view TextBlockBuilder::entry(std::int32_t e) const
 {
@@ -124,6 +183,16 @@ std::string_view TextBlockBuilder::entry(std::int32_t e) const
 
 std::int32_t TextBlockBuilder::append(std::string_view text)
 {
+    // Once the block passes kSizeFrom bytes it is sized for the rest of its run at the
+    // rates so far (an eighth more), so that it does not grow by doubling, each step a
+    // copy and a block let go.
+    if (!sized_ && expected_ > cells_ && block_.bytes.size() + text.size() >= kSizeFrom) {
+        sized_ = true;
+        const size_t rest = expected_ - cells_;
+        const size_t bytes = block_.bytes.size() + text.size(), entries = block_.ends.size() + 1;
+        block_.bytes.reserve(bytes + bytes * rest / cells_ * 9 / 8 + 256);
+        block_.ends.reserve(entries + entries * rest / cells_ * 9 / 8 + 16);
+    }
     block_.bytes.append(text);
     block_.ends.push_back(block_.bytes.size());
     return std::int32_t(block_.ends.size() - 1);
@@ -146,8 +215,12 @@ void TextBlockBuilder::grow()
 
 std::int32_t TextBlockBuilder::add(std::string_view text)
 {
+    ++cells_;
     if (!looking_)
         return append(text);
+    // The look-up table is made by the first text (a builder may take none).
+    if (slots_.empty())
+        slots_.assign(1024, -1);
     const size_t mask = slots_.size() - 1;
     size_t p = std::hash<std::string_view>()(text) & mask;
     for (; slots_[p] >= 0; p = (p + 1) & mask) {
@@ -160,6 +233,15 @@ std::int32_t TextBlockBuilder::add(std::string_view text)
     if (++misses_ >= kTrial && hits_ < misses_) {
         looking_ = false;
         std::vector<std::int32_t>().swap(slots_);
+        // Mostly distinct texts from here on: room for the rest of the run at the mean
+        // length so far (and a sixteenth more), taken once.
+        const size_t seen = hits_ + misses_;
+        if (expected_ > seen) {
+            const size_t rest = expected_ - seen;
+            block_.ends.reserve(block_.ends.size() + rest);
+            const size_t mean = (block_.bytes.size() + misses_ - 1) / misses_;
+            block_.bytes.reserve(block_.bytes.size() + rest * mean + rest * mean / 16 + 64);
+        }
         return e;
     }
     if (held_ < kMaxEntries) {
@@ -173,11 +255,18 @@ std::int32_t TextBlockBuilder::add(std::string_view text)
 TextStore::Block TextBlockBuilder::finish()
 {
     TextStore::Block b = std::move(block_);
-    b.bytes.shrink_to_fit();
-    b.ends.shrink_to_fit();
+    // Trimmed when more than an eighth is spare (a copy); the spare pages of a block
+    // sized for its run were never written, and mapped storage is trimmed in place
+    // (TextStore::trim).
+    if (b.bytes.capacity() + 1 < detail::kMappedBytes && b.bytes.capacity() - b.bytes.size() > b.bytes.size() / 8 + 4096)
+        b.bytes.shrink_to_fit();
+    if (b.ends.capacity() * sizeof(std::uint64_t) < detail::kMappedBytes
+        && b.ends.capacity() - b.ends.size() > b.ends.size() / 8 + 512)
+        b.ends.shrink_to_fit();
     block_ = {};
-    std::vector<std::int32_t>(1024, -1).swap(slots_);
-    held_ = hits_ = misses_ = 0;
+    std::vector<std::int32_t>().swap(slots_);
+    held_ = hits_ = misses_ = expected_ = cells_ = 0;
+    sized_ = false;
     looking_ = true;
     return b;
 }

@@ -1,10 +1,12 @@
 #include "tabular/table.h"
 
 #include "core/errors.h"
+#include "core/mappedfile.h"
 #include "core/pyformat.h"
 #include "frame/parallel.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -535,37 +538,31 @@ void typeCell(CellState &st, double *col, size_t row, size_t rangeBegin, std::st
 }
 
 struct DataRows;
+struct TextTable;
 
 // Text columns held compactly (UTF-8 texts and a 4-byte code per cell), built range by
 // range on the threads of a pass over the rows: one block of texts per range and column;
 // a range's codes count from its block's first entry once all blocks are known.
 class CompactTexts {
 public:
-    CompactTexts(const std::vector<std::uint8_t> &mask, size_t ranges)
-        : mask_(mask), codes_(mask.size()), blocks_(mask.size()), builders_(ranges), finished_(ranges, 0)
-    {
-        for (size_t j = 0; j < mask_.size(); ++j)
-            if (mask_[j]) {
-                blocks_[j].resize(ranges);
-                ++stored_;
-            }
-    }
+    // The builders of every range made here, each stored column's sized for the most
+    // its range can hold (its bytes and rows: storage mapped, of which only what is
+    // written takes memory) when that is not too many mappings: so the threads of the
+    // pass make no blocks of their own and none grows.
+    CompactTexts(const std::vector<std::uint8_t> &mask, const TextTable &tt, const DataRows &d);
     bool any() const { return stored_ > 0; }
     bool has(size_t j) const { return mask_[j] != 0; }
-    // The codes of every column, sized (unwritten) one column per thread.
+    // The codes of every column, made here (unwritten): the pass's threads write them.
     void size(size_t nrows)
     {
-        runThreads(mask_.size(), [&](size_t j) {
+        for (size_t j = 0; j < mask_.size(); ++j)
             if (mask_[j])
                 codes_[j] = frame::Array<std::int32_t>::unwritten(nrows);
-        });
     }
     // Cell `row` of column j, read by range k (which ends before row `end`).
     void cell(size_t k, size_t row, size_t end, size_t j, std::string_view v)
     {
         std::vector<frame::TextBlockBuilder> &b = builders_[k];
-        if (b.empty())
-            b.resize(mask_.size());
         codes_[j][row] = naText(v) ? -1 : b[j].add(v);
         // The range's last cell of this column: its block is done.
         if (row + 1 == end) {
@@ -821,8 +818,38 @@ DataRows splitDataRows(const TextTable &tt, size_t first, size_t last)
     return d;
 }
 
+CompactTexts::CompactTexts(const std::vector<std::uint8_t> &mask, const TextTable &tt, const DataRows &d)
+    : mask_(mask), codes_(mask.size()), blocks_(mask.size()), builders_(d.ranges.size()), finished_(d.ranges.size(), 0)
+{
+    for (size_t j = 0; j < mask_.size(); ++j)
+        if (mask_[j]) {
+            blocks_[j].resize(d.ranges.size());
+            ++stored_;
+        }
+    if (!stored_)
+        return;
+    const bool sized = d.ranges.size() * stored_ * 2 <= 512;
+    for (size_t k = 0; k < d.ranges.size(); ++k) {
+        const size_t rows = (k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows) - d.rowOffset[k];
+        const auto [first, last] = d.ranges[k];
+        const size_t from = first < tt.starts.size() ? tt.startOf(first) : tt.n;
+        const size_t to = last < tt.starts.size() ? tt.startOf(last) : tt.n;
+        builders_[k].resize(mask_.size());
+        for (size_t j = 0; j < mask_.size(); ++j) {
+            if (!mask_[j])
+                continue;
+            if (sized)
+                builders_[k][j].reserveRun(to - from, rows);
+            else
+                builders_[k][j].expect(rows);
+        }
+    }
+}
+
 ColumnPtr CompactTexts::column(size_t j, const DataRows &d)
 {
+    for (frame::TextStore::Block &block : blocks_[j])
+        frame::TextStore::trim(block);
     auto table = std::make_shared<const frame::TextStore::Table>(std::move(blocks_[j]));
     std::int32_t *c = codes_[j].data();
     runThreads(d.ranges.size(), [&](size_t k) {
@@ -917,12 +944,14 @@ std::vector<std::uint8_t> firstCellBools(const TextTable &tt, const DataRows &d,
     return out;
 }
 
-// The column of cells typed by the first pass, or of their texts when it holds other
-// things than numbers.
-ColumnPtr typedColumn(std::vector<double> &&cellBits, std::vector<CellState> states, const DataRows &d, bool &needsTexts,
-                      std::vector<size_t> &reparse)
+// What the cells typed by the first pass make: all missing, integers, floats, or texts
+// (the column is made from its texts); Reparse when ranges are to be read again
+// (listed in reparse).
+enum class Typed { AllNa, Ints, Floats, Texts, Reparse };
+
+Typed typedKind(const std::vector<CellState> &states, std::vector<size_t> &reparse)
 {
-    bool ints = true, floats = true, bools = true, anyNa = false, allNa = true;
+    bool ints = true, floats = true, anyNa = false, allNa = true;
     bool intsBefore = true;   // all cells before the range were integers
     for (size_t k = 0; k < states.size(); ++k) {
         const CellState &st = states[k];
@@ -933,37 +962,45 @@ ColumnPtr typedColumn(std::vector<double> &&cellBits, std::vector<CellState> sta
         intsBefore = intsBefore && st.ints;
         ints = ints && st.ints;
         floats = floats && st.floats;
-        bools = bools && st.bools;
         anyNa = anyNa || st.anyNa;
         allNa = allNa && st.allNa;
     }
-    needsTexts = false;
     if (!reparse.empty())
-        return nullptr;
-    const size_t n = cellBits.size();
+        return Typed::Reparse;
     if (allNa)
-        return Column::float64(std::vector<double>(n, std::numeric_limits<double>::quiet_NaN()));
-    if (ints && !anyNa) {
-        std::vector<std::int64_t> iv(n);
-        std::memcpy(iv.data(), cellBits.data(), n * sizeof(double));
-        return Column::int64(std::move(iv));
-    }
-    if (ints || floats) {
-        runThreads(states.size(), [&](size_t k) {
-            if (!states[k].asDouble) {
-                const size_t end = k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows;
-                bitsToDoubles(cellBits.data() + d.rowOffset[k], end - d.rowOffset[k]);
-            }
-        });
-        return Column::float64(std::move(cellBits));
-    }
-    needsTexts = true;
-    (void)bools;
-    return nullptr;
+        return Typed::AllNa;
+    if (ints && !anyNa)
+        return Typed::Ints;
+    if (ints || floats)
+        return Typed::Floats;
+    return Typed::Texts;
 }
 
-// Gives the whole memory pages inside [b, e) back to the system (they read as zeros
-// afterwards): bytes of the text that no pass reads again.
+// The column of cells typed by the first pass (kind AllNa, Ints or Floats).
+ColumnPtr typedColumn(Typed kind, frame::Array<double> &&cellBits, const std::vector<CellState> &states,
+                      const DataRows &d)
+{
+    const size_t n = cellBits.size();
+    if (kind == Typed::AllNa)
+        return Column::float64(std::vector<double>(n, std::numeric_limits<double>::quiet_NaN()));
+    if (kind == Typed::Ints) {
+        auto iv = frame::Array<std::int64_t>::unwritten(n);
+        std::memcpy(iv.data(), cellBits.data(), n * sizeof(double));
+        cellBits = {};
+        return Column::int64(std::move(iv));
+    }
+    runThreads(states.size(), [&](size_t k) {
+        if (!states[k].asDouble) {
+            const size_t end = k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows;
+            bitsToDoubles(cellBits.data() + d.rowOffset[k], end - d.rowOffset[k]);
+        }
+    });
+    return Column::float64(std::move(cellBits));
+}
+
+// Gives the whole memory pages inside [b, e) back to the system: bytes of the text that
+// no pass reads again (a copy's pages read as zeros afterwards, a mapped file's come
+// back from the file).
 void releasePages(const char *b, const char *e)
 {
     static const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
@@ -972,9 +1009,14 @@ void releasePages(const char *b, const char *e)
         ::madvise(reinterpret_cast<void *>(lo), hi - lo, MADV_DONTNEED);
 }
 
-// The table of the UTF-8 text [t, t + n). With `ownText` the text is the reader's own
-// copy, whose rows are let go as the last pass over them ends.
-frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_t chunkBytes, bool ownText)
+// The table of the UTF-8 text [t, t + n). With `refill` the text is the reader's own
+// copy: the pages of its rows are given back as the pass over them ends (the text
+// columns are made in the pass that reads the numbers, so the table's columns take
+// the place of the text instead of adding to it), and `refill` puts the same bytes
+// back in place for the rare column found to hold texts under a first cell that is a
+// number, which is read a second time (IOError when it cannot).
+frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_t chunkBytes,
+                            const std::function<void()> &refill)
 {
     if (o.columnSeparator == TextOptions::ColumnSeparator::Other && o.otherColumn.isEmpty())
         throw ValueError(QStringLiteral("the column separator is empty"));
@@ -1055,50 +1097,115 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
             early[j] = !wanted[j];
         boolFirst = firstCellBools(tt, d, ncols);
     }
-    CompactTexts earlyTexts(early, d.ranges.size());
+    CompactTexts earlyTexts(early, tt, d);
     std::vector<std::vector<std::uint8_t>> firstFlags(ncols);
     earlyTexts.size(nrows);
-    runThreads(ncols, [&](size_t j) {
+    for (size_t j = 0; j < ncols; ++j)
         if (boolFirst[j])
             firstFlags[j].resize(nrows);
-    });
-    std::vector<std::vector<double>> cellBits(ncols);
-    if (nrows * 8 >= chunkBytes)   // the columns first touched on several threads
-        runThreads(ncols, [&](size_t j) {
-            if (wanted[j])
-                cellBits[j].resize(nrows);
-        });
-    else
-        for (size_t j = 0; j < ncols; ++j)
-            if (wanted[j])
-                cellBits[j].resize(nrows);
-    std::vector<std::vector<CellState>> states(ncols, std::vector<CellState>(d.ranges.size()));
+    // A column that starts with a truth value holds truth values or texts, never
+    // numbers: it gets no number slots (8 bytes a row), only its truth values.
+    // Made here and first written by the threads that read their rows (the pass
+    // writes every slot of a column that stays one of numbers).
+    std::vector<frame::Array<double>> cellBits(ncols);
     for (size_t j = 0; j < ncols; ++j)
-        if (!wanted[j])
-            for (CellState &st : states[j])
+        if (wanted[j] && !boolFirst[j])
+            cellBits[j] = frame::Array<double>::unwritten(nrows);
+    std::vector<std::vector<CellState>> states(ncols, std::vector<CellState>(d.ranges.size()));
+    for (size_t j = 0; j < ncols; ++j) {
+        for (CellState &st : states[j]) {
+            if (!wanted[j])
                 st = CellState::texts();
+            else if (boolFirst[j])
+                st.ints = st.floats = false;
+        }
+    }
     auto number = [&](size_t k, size_t row, size_t j, std::string_view v) {
         if (early[j]) {
             earlyTexts.cell(k, row, k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows, j, v);
             return;
         }
-        if (boolFirst[j])
+        if (boolFirst[j]) {
+            CellState &st = states[j][k];
+            if (naText(v)) {
+                st.anyNa = true;
+            } else {
+                st.allNa = false;
+                if (st.bools && !boolText(v))
+                    st.bools = false;
+            }
             firstFlags[j][row] = trueBytes(v);
+            return;
+        }
         typeCell(states[j][k], cellBits[j].data(), row, d.rowOffset[k], v);
     };
-    if (const auto wide = forEachCell(tt, d, ncols, compact ? all : wanted, number))
+    const bool own = bool(refill);
+    // A range's bytes go once the pass is over them (the text columns are made in
+    // this pass: their columns take the place of the text instead of adding to it).
+    bool released = own && compact;
+    // The bytes go in a few large pieces, each once the ranges before it are done (every
+    // call stops the process's threads a moment, and the system takes the pages of a
+    // piece back at once).
+    std::mutex releasing;
+    std::vector<std::uint8_t> rangeFinished(d.ranges.size(), 0);
+    size_t finishedRanges = 0, releasedRanges = 0;
+    const auto rangeStart = [&](size_t k) {
+        if (k >= d.ranges.size())
+            return tt.n;
+        const size_t first = d.ranges[k].first;
+        return first < tt.starts.size() ? tt.startOf(first) : tt.n;
+    };
+    const size_t releaseStep = std::max<size_t>(tt.n / 8, size_t(1) << 20);
+    auto rangeDone = [&](size_t k) {
+        const std::lock_guard lock(releasing);
+        rangeFinished[k] = 1;
+        while (finishedRanges < rangeFinished.size() && rangeFinished[finishedRanges])
+            ++finishedRanges;
+        const size_t from = rangeStart(releasedRanges), to = rangeStart(finishedRanges);
+        if (to > from && (to - from >= releaseStep || finishedRanges == rangeFinished.size())) {
+            releasePages(tt.t + from, tt.t + to);
+            releasedRanges = finishedRanges;
+        }
+    };
+    const auto releaseAgain = [&] {
+        std::fill(rangeFinished.begin(), rangeFinished.end(), 0);
+        finishedRanges = releasedRanges = 0;
+    };
+    const std::function<void(size_t)> noRelease = [](size_t) {};
+    if (const auto wide = forEachCell(tt, d, ncols, compact ? all : wanted, number,
+                                      released ? std::function<void(size_t)>(rangeDone) : noRelease))
         throw ValueError(QStringLiteral("Error tokenizing data. Expected %1 fields in line %2, saw %3")
                              .arg(ncols).arg(wide->first + 1).arg(wide->second));
 
     std::vector<ColumnPtr> columns(ncols);
     std::vector<std::uint8_t> texts(ncols, 0);
+    std::vector<Typed> kinds(ncols, Typed::Texts);
+    std::vector<std::vector<size_t>> reparses(ncols);
+    const auto allBools = [&](size_t j) {
+        bool bools = true, anyNa = false;
+        for (const CellState &st : states[j]) {
+            bools = bools && st.bools;
+            anyNa = anyNa || st.anyNa;
+        }
+        return bools && !anyNa;
+    };
+    // Columns read a second time need the text back: the ranges that read "-0" as an
+    // integer after a cell that is none, and the columns of texts not made in the pass.
+    bool again = false;
     for (size_t j = 0; j < ncols; ++j) {
-        bool needsTexts = false;
-        std::vector<size_t> reparse;
-        columns[j] = typedColumn(std::move(cellBits[j]), states[j], d, needsTexts, reparse);
-        if (!reparse.empty()) {
+        kinds[j] = typedKind(states[j], reparses[j]);
+        again = again || kinds[j] == Typed::Reparse
+                || (kinds[j] == Typed::Texts && !earlyTexts.has(j) && !(boolFirst[j] && allBools(j)));
+    }
+    if (again && released) {
+        refill();
+        released = false;
+    }
+    for (size_t j = 0; j < ncols; ++j) {
+        std::vector<size_t> &reparse = reparses[j];
+        if (kinds[j] == Typed::Reparse) {
             // The column read again, each range starting as the cells before it leave
-            // the typing (see typedColumn).
+            // the typing (see typedKind).
             std::vector<CellState> fresh(d.ranges.size());
             bool intsBefore = true;
             for (size_t k = 0; k < fresh.size(); ++k) {
@@ -1115,30 +1222,28 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
             });
             reparse.clear();
             states[j] = fresh;
-            columns[j] = typedColumn(std::move(cellBits[j]), fresh, d, needsTexts, reparse);
+            kinds[j] = typedKind(fresh, reparse);
         }
-        texts[j] = needsTexts;
-        if (needsTexts)
-            std::vector<double>().swap(cellBits[j]);   // the column is made from its texts
+        texts[j] = kinds[j] == Typed::Texts;
+        if (texts[j])
+            cellBits[j] = {};   // the column is made from its texts
     }
     // The columns already made in the number pass.
     for (size_t j = 0; j < ncols; ++j) {
         if (!texts[j])
             continue;
-        bool bools = true, anyNa = false;
-        for (const CellState &st : states[j]) {
-            bools = bools && st.bools;
-            anyNa = anyNa || st.anyNa;
-        }
         if (earlyTexts.has(j)) {
             columns[j] = earlyTexts.column(j, d);
             texts[j] = 0;
-        } else if (boolFirst[j] && bools && !anyNa) {
+        } else if (boolFirst[j] && allBools(j)) {
             columns[j] = Column::boolean(std::move(firstFlags[j]));
             texts[j] = 0;
         }
         std::vector<std::uint8_t>().swap(firstFlags[j]);
     }
+    for (size_t j = 0; j < ncols; ++j)
+        if (kinds[j] != Typed::Texts)
+            columns[j] = typedColumn(kinds[j], std::move(cellBits[j]), states[j], d);
 
     // Booleans from the cells' bytes, texts through each thread's pool of them.
     if (std::find(texts.begin(), texts.end(), 1) != texts.end()) {
@@ -1158,7 +1263,7 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
         std::vector<std::uint8_t> stores(ncols, 0);
         for (size_t j = 0; j < ncols; ++j)
             stores[j] = compact && texts[j] && !boolColumn[j];
-        CompactTexts late(stores, d.ranges.size());
+        CompactTexts late(stores, tt, d);
         // The columns sized side by side, each on a thread of its own.
         late.size(nrows);
         runThreads(ncols, [&](size_t j) {
@@ -1169,20 +1274,14 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
         });
         if (compact) {
             // The last pass over the rows: a range's bytes are let go once its cells are in.
-            auto rangeDone = [&](size_t k) {
-                if (!ownText)
-                    return;
-                const auto [first, last] = d.ranges[k];
-                if (first < last)
-                    releasePages(tt.t + tt.startOf(first), tt.t + (last < tt.starts.size() ? tt.startOf(last) : tt.n));
-            };
+            releaseAgain();
             forEachCell(tt, d, ncols, texts, [&](size_t k, size_t row, size_t j, std::string_view v) {
                 if (boolColumn[j]) {
                     flags[j][row] = trueBytes(v);
                     return;
                 }
                 late.cell(k, row, k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows, j, v);
-            }, rangeDone);
+            }, own ? std::function<void(size_t)>(rangeDone) : noRelease);
             for (size_t j = 0; j < ncols; ++j)
                 if (late.has(j))
                     columns[j] = late.column(j, d);
@@ -1284,15 +1383,23 @@ QString decodeText(const QByteArray &bytes)
 
 frame::DataFrame parseText(const QString &text, const TextOptions &o)
 {
-    const QByteArray utf8 = text.toUtf8();
-    return parseBytes(utf8.constData(), size_t(utf8.size()), o, kChunkBytes, true);
+    QByteArray utf8 = text.toUtf8();
+    return parseBytes(utf8.constData(), size_t(utf8.size()), o, kChunkBytes, [&] {
+        const QByteArray again = text.toUtf8();
+        std::memcpy(utf8.data(), again.constData(), size_t(again.size()));
+    });
 }
 
 namespace detail {
 
-frame::DataFrame parseUtf8(QByteArrayView utf8, const TextOptions &options, std::size_t chunkBytes)
+frame::DataFrame parseUtf8(QByteArrayView utf8, const TextOptions &options, std::size_t chunkBytes, bool own)
 {
-    return parseBytes(utf8.data(), size_t(utf8.size()), options, chunkBytes, false);
+    if (!own)
+        return parseBytes(utf8.data(), size_t(utf8.size()), options, chunkBytes, {});
+    // A copy of its own, given back and put back as a file's copy is.
+    QByteArray copy(utf8.data(), utf8.size());
+    return parseBytes(copy.constData(), size_t(copy.size()), options, chunkBytes,
+                      [&] { std::memcpy(copy.data(), utf8.data(), size_t(utf8.size())); });
 }
 
 } // namespace detail
@@ -1329,58 +1436,54 @@ bool validUtf8(const QByteArray &bytes, qsizetype from)
     return !utf8.hasError();
 }
 
-// The whole file; a large regular file is read by several threads at once (each
-// thread also takes the first touch of its part of the memory).
-QByteArray readAllBytes(QFile &f)
-{
-    const qint64 size = f.size();
-    const size_t threads = threadsFor(size_t(std::max<qint64>(size, 0)), std::size_t(4) << 20);
-    if (threads <= 1 || f.isSequential() || f.handle() < 0)
-        return f.readAll();
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    std::vector<qint64> got(threads, 0);
-    const int fd = f.handle();
-    runThreads(threads, [&](size_t k) {
-        const qint64 begin = size * qint64(k) / qint64(threads), end = size * qint64(k + 1) / qint64(threads);
-        qint64 at = begin;
-        while (at < end) {
-            const ssize_t r = ::pread(fd, bytes.data() + at, size_t(end - at), off_t(at));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                break;
-            at += r;
-        }
-        got[k] = at - begin;
-    });
-    for (size_t k = 0; k < threads; ++k)
-        if (got[k] != size * qint64(k + 1) / qint64(threads) - size * qint64(k) / qint64(threads)) {
-            // Shorter than its size said (or a read error): read it the plain way.
-            f.seek(0);
-            return f.readAll();
-        }
-    return bytes;
-}
-
 } // namespace
 
 frame::DataFrame readTextFile(const QString &path, const TextOptions &options)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw openError(path);
-    QByteArray bytes = readAllBytes(f);
-    f.close();
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw openError(path);
+        if (!QFileInfo(path).isFile()) {
+            // A pipe or a device: read as it comes.
+            const QByteArray bytes = f.readAll();
+            return parseBytes(bytes.constData(), size_t(bytes.size()), options, kChunkBytes, {});
+        }
+    }
+    // The file is read where the system keeps it (mapped, not copied): the pages of
+    // the rows read are given back as the reader goes, and come back from the file
+    // when a column is read a second time. Another program's change meanwhile is an
+    // IOError, never a table of half the old bytes and half the new.
+    const std::shared_ptr<const MappedFile> mapped = MappedFile::open(path);
+    const auto unchanged = [&] {
+        if (mapped->changed())
+            throw IOError(QStringLiteral("cannot read %1: %2 while it was read").arg(path, mapped->damageText()));
+    };
+    const std::span<const std::byte> span = mapped->bytes();
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(span.data()), qsizetype(span.size()));
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     const qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     // A second mark after the first, or bytes cut inside a character at the end, take
     // the decoder's way.
     const bool plain = !utf16 && !(from == 3 && bytes.mid(3, 3) == "\xEF\xBB\xBF") &&
                        (bytes.isEmpty() || uchar(bytes.back()) < 0x80) && validUtf8(bytes, from);
-    if (plain)
-        return parseBytes(bytes.constData() + from, size_t(bytes.size() - from), options, kChunkBytes, true);
-    bytes = decodeText(bytes).toUtf8();
-    return parseBytes(bytes.constData(), size_t(bytes.size()), options, kChunkBytes, true);
+    if (plain) {
+        // Pages of a mapping read into memory (no guard was left for it) would read as
+        // zeros once given back: those stay.
+        frame::DataFrame df = parseBytes(bytes.constData() + from, size_t(bytes.size() - from), options, kChunkBytes,
+                                         mapped->mapsFile() ? std::function<void()>(unchanged) : std::function<void()>());
+        unchanged();
+        return df;
+    }
+    QByteArray utf8 = decodeText(bytes).toUtf8();
+    unchanged();
+    return parseBytes(utf8.constData(), size_t(utf8.size()), options, kChunkBytes, [&] {
+        const QByteArray again = decodeText(bytes).toUtf8();
+        unchanged();
+        if (again.size() != utf8.size())
+            throw IOError(QStringLiteral("cannot read %1: the file changed while it was read").arg(path));
+        std::memcpy(utf8.data(), again.constData(), size_t(again.size()));
+    });
 }
 
 // ---- worksheet cells ------------------------------------------------------------------

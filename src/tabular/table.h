@@ -54,8 +54,10 @@ frame::DataFrame readTextFile(const QString &path, const TextOptions &options);
 
 namespace detail {
 // parseText of UTF-8 bytes, each thread given at least `chunkBytes` of them (tests
-// use small shares to put share edges where they want them).
-frame::DataFrame parseUtf8(QByteArrayView utf8, const TextOptions &options, std::size_t chunkBytes);
+// use small shares to put share edges where they want them). With `own` the bytes
+// are read from a copy of the reader's own, whose pages it gives back as it goes and
+// has put back when it reads a column again, as it does with a file's bytes.
+frame::DataFrame parseUtf8(QByteArrayView utf8, const TextOptions &options, std::size_t chunkBytes, bool own = false);
 } // namespace detail
 
 // One worksheet's cells, row by row: None for an empty cell, numbers, texts,

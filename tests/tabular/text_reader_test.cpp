@@ -37,10 +37,10 @@ std::string describe(const std::function<DataFrame()> &read)
     }
 }
 
-std::string ours(const QString &text, const TextOptions &o, std::size_t chunk)
+std::string ours(const QString &text, const TextOptions &o, std::size_t chunk, bool own = false)
 {
     const QByteArray utf8 = text.toUtf8();
-    return describe([&] { return tabular::detail::parseUtf8(utf8, o, chunk); });
+    return describe([&] { return tabular::detail::parseUtf8(utf8, o, chunk, own); });
 }
 
 std::string former(const QString &text, const TextOptions &o)
@@ -136,6 +136,10 @@ TEST(TextReader, SameAsFormerReaderOnRandomTexts)
             ASSERT_EQ(ours(text, o, chunk), expected) << "round " << round << ", shares of " << chunk << " bytes, text:\n"
                                                       << text.toStdString();
         }
+        // As a file's bytes are read: given back as the rows are read, put back when a
+        // column is read again.
+        ASSERT_EQ(ours(text, o, 4, true), expected) << "round " << round << ", the reader's own bytes, text:\n"
+                                                    << text.toStdString();
     }
 }
 
@@ -232,4 +236,39 @@ TEST(TextReader, FilesDecodedAsBefore)
                   describe([&] { return reference::referenceParseText(decodeText(c.bytes), {}); }));
     }
     EXPECT_THROW(readTextFile(dir.file("none.csv"), {}), IOError);
+}
+
+// A file's rows are given back as they are read, and the bytes come back from the file
+// for the columns read a second time: one of numbers that turns out to hold a text near
+// its end, truth values followed by a missing value or by a number, integers with a
+// "-0" after a float further up (read again as floats), beside columns made in the one
+// pass. Megabytes of rows, so that many ranges of whole pages go before the second
+// reading; the same as the bytes read without giving anything back.
+TEST(TextReader, ColumnsReadAgainAfterTheRowsWereGivenBack)
+{
+    const test::TempDir dir;
+    const int rows = 60000;
+    const struct {
+        const char *what;
+        std::function<QByteArray(int)> cell;
+    } columns[] = {
+        {"numbers, then a text", [&](int r) { return r == rows - 3 ? QByteArray("late") : QByteArray::number(r * 7); }},
+        {"truth values, then a missing one", [&](int r) { return r == rows - 2 ? QByteArray() : QByteArray(r % 2 ? "True" : "False"); }},
+        {"truth values, then a number", [&](int r) { return r == rows / 2 ? QByteArray("1") : QByteArray(r % 3 ? "True" : "False"); }},
+        {"integers, a float, then -0", [&](int r) { return r == 10 ? QByteArray("2.5") : r == rows - 5 ? QByteArray("-0") : QByteArray::number(r); }},
+        {"texts", [&](int r) { return "\"item " + QByteArray::number(r % 911) + ", kept\""; }},
+        {"floats", [&](int r) { return QByteArray::number(r * 0.25); }},
+    };
+    for (const auto &late : {0, 1, 2, 3}) {
+        SCOPED_TRACE(columns[late].what);
+        QByteArray bytes = QByteArray(columns[late].what).replace(',', ';') + ",texts,floats\n";
+        for (int r = 0; r < rows; ++r)
+            bytes += columns[late].cell(r) + ',' + columns[4].cell(r) + ',' + columns[5].cell(r) + '\n';
+        const QString path = dir.file("again.csv");
+        test::writeBytes(path, bytes);
+        const std::string expected = ours(QString::fromUtf8(bytes), {}, std::size_t(256) << 10);
+        EXPECT_EQ(describe([&] { return readTextFile(path, {}); }), expected);
+        EXPECT_EQ(ours(QString::fromUtf8(bytes), {}, 4096, true), expected);
+        EXPECT_EQ(test::readBytes(path), bytes);
+    }
 }
