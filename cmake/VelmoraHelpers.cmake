@@ -7,6 +7,11 @@ function(velmora_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(VELMORA_SHARED_LIBS)
     add_library(${name} SHARED ${ARG_SOURCES})
+    # A layer's calls of its own functions are bound when it is linked, not looked up
+    # by the loader in every library of the program at start (about a sixth of the
+    # symbols the program's start had it look up; docs/build.md). Nothing of this
+    # program replaces a layer's function from outside it.
+    target_link_options(${name} PRIVATE "LINKER:-Bsymbolic-functions" "LINKER:-O1")
   else()
     add_library(${name} STATIC ${ARG_SOURCES})
   endif()

@@ -176,7 +176,11 @@ void showWindowAndOpenProject(Velmora &window, const QStringList &arguments, QSp
 
 int run(int argc, char **argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No shared OpenGL contexts are asked for: nothing in the program draws with
+    // OpenGL (no OpenGL widget, Qt Quick or web view), and with the attribute set Qt
+    // made an OpenGL context as the application started, loading the system's GL
+    // driver into a program of some 160 libraries: about 70 ms of a start on an X
+    // display (docs/build.md).
     initcmap();
     std::unique_ptr<QApplication> owned;
     if (!QApplication::instance())
