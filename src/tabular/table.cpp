@@ -1438,16 +1438,54 @@ bool validUtf8(const QByteArray &bytes, qsizetype from)
 
 } // namespace
 
+namespace {
+
+// The table of a file's bytes, decoded as decodeText decodes them: valid UTF-8 (after
+// its byte-order mark, if any) as it is, anything else through the decoded text.
+// `unchanged` (may be empty) raises when the file changed while it was read; with
+// `giveBack` the bytes are a mapped file's pages, given back as they are read.
+frame::DataFrame parseFileBytes(const QByteArray &bytes, const TextOptions &options,
+                                const std::function<void()> &unchanged, bool giveBack, const QString &path)
+{
+    const auto check = [&] {
+        if (unchanged)
+            unchanged();
+    };
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    // A second mark after the first, or bytes cut inside a character at the end, take
+    // the decoder's way.
+    const bool plain = !utf16 && !(from == 3 && bytes.mid(3, 3) == "\xEF\xBB\xBF") &&
+                       (bytes.isEmpty() || uchar(bytes.back()) < 0x80) && validUtf8(bytes, from);
+    if (plain) {
+        frame::DataFrame df = parseBytes(bytes.constData() + from, size_t(bytes.size() - from), options, kChunkBytes,
+                                         giveBack ? std::function<void()>(check) : std::function<void()>());
+        check();
+        return df;
+    }
+    QByteArray utf8 = decodeText(bytes).toUtf8();
+    check();
+    return parseBytes(utf8.constData(), size_t(utf8.size()), options, kChunkBytes, [&] {
+        const QByteArray again = decodeText(bytes).toUtf8();
+        check();
+        if (again.size() != utf8.size())
+            throw IOError(QStringLiteral("cannot read %1: the file changed while it was read").arg(path));
+        std::memcpy(utf8.data(), again.constData(), size_t(again.size()));
+    });
+}
+
+} // namespace
+
 frame::DataFrame readTextFile(const QString &path, const TextOptions &options)
 {
     {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             throw openError(path);
-        if (!QFileInfo(path).isFile()) {
-            // A pipe or a device: read as it comes.
-            const QByteArray bytes = f.readAll();
-            return parseBytes(bytes.constData(), size_t(bytes.size()), options, kChunkBytes, {});
+        const QFileInfo info(path);
+        if (!info.isFile() || !info.isNativePath()) {
+            // A pipe, a device or one of the program's resources: read as it comes.
+            return parseFileBytes(f.readAll(), options, {}, false, path);
         }
     }
     // The file is read where the system keeps it (mapped, not copied): the pages of
@@ -1460,30 +1498,10 @@ frame::DataFrame readTextFile(const QString &path, const TextOptions &options)
             throw IOError(QStringLiteral("cannot read %1: %2 while it was read").arg(path, mapped->damageText()));
     };
     const std::span<const std::byte> span = mapped->bytes();
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(span.data()), qsizetype(span.size()));
-    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    const qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    // A second mark after the first, or bytes cut inside a character at the end, take
-    // the decoder's way.
-    const bool plain = !utf16 && !(from == 3 && bytes.mid(3, 3) == "\xEF\xBB\xBF") &&
-                       (bytes.isEmpty() || uchar(bytes.back()) < 0x80) && validUtf8(bytes, from);
-    if (plain) {
-        // Pages of a mapping read into memory (no guard was left for it) would read as
-        // zeros once given back: those stay.
-        frame::DataFrame df = parseBytes(bytes.constData() + from, size_t(bytes.size() - from), options, kChunkBytes,
-                                         mapped->mapsFile() ? std::function<void()>(unchanged) : std::function<void()>());
-        unchanged();
-        return df;
-    }
-    QByteArray utf8 = decodeText(bytes).toUtf8();
-    unchanged();
-    return parseBytes(utf8.constData(), size_t(utf8.size()), options, kChunkBytes, [&] {
-        const QByteArray again = decodeText(bytes).toUtf8();
-        unchanged();
-        if (again.size() != utf8.size())
-            throw IOError(QStringLiteral("cannot read %1: the file changed while it was read").arg(path));
-        std::memcpy(utf8.data(), again.constData(), size_t(again.size()));
-    });
+    // Pages of a mapping read into memory (no guard was left for it) would read as
+    // zeros once given back: those stay.
+    return parseFileBytes(QByteArray::fromRawData(reinterpret_cast<const char *>(span.data()), qsizetype(span.size())),
+                          options, unchanged, mapped->mapsFile(), path);
 }
 
 // ---- worksheet cells ------------------------------------------------------------------
