@@ -11,6 +11,14 @@ velmora_test_env() {
   fi
 }
 
+# Ends a failed test run with the free disk beside it: a test that finds the disk full
+# fails on its files' writes.
+velmora_tests_failed() {
+  echo "Free disk after the failed test run:"
+  df -h . "${TMPDIR:-/tmp}" || true
+  exit "$1"
+}
+
 # Sets CC and CXX to clang 16 (Debian's clang-16) where present: the code base needs
 # C++20 lambdas that capture structured bindings, which clang 14 lacks. Its symbolizer
 # puts function, file and line into sanitizer reports.

@@ -31,4 +31,4 @@ cmake --build "$BUILD_DIR" -- -j "$JOBS"
 
 velmora_test_env
 cd "$BUILD_DIR"
-ctest --output-on-failure --timeout 600 -j "$JOBS" "$@"
+ctest --output-on-failure --timeout 600 -j "$JOBS" "$@" || velmora_tests_failed $?

@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 velmora_test_env
 cd "${VELMORA_BUILD_DIR:-build}"
-ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"
+ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@" || velmora_tests_failed $?

@@ -37,12 +37,12 @@ TEST_F(ProjectOpenTest, AFileCutShortWhileItIsReadIsReportedAsDamaged)
 {
     // Three folders with channels of several megabytes, so that reading takes a
     // while after the file is mapped.
-    model.addDataItem(test::samdata(QStringLiteral("a.tdms"), 3000001), QStringLiteral("long"));
+    model.addDataItem(test::samdata(QStringLiteral("a.tdms"), 1500001), QStringLiteral("long"));
     model.addTableItem(test::resultbook(), QStringLiteral("events"));
     for (const char *folder : {"Folder2", "Folder3"}) {
         model.addfolder();
         show(QString::fromLatin1(folder), QStringLiteral("Data"));
-        model.addDataItem(test::samdata(QStringLiteral("b.tdms"), 3000001), QStringLiteral("longer"));
+        model.addDataItem(test::samdata(QStringLiteral("b.tdms"), 1500001), QStringLiteral("longer"));
         model.addTableItem(test::resultbook(), QStringLiteral("events"));
     }
     const QString saved = file(QStringLiteral("saved.vlm"));
