@@ -17,7 +17,11 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <thread>
@@ -1412,14 +1416,186 @@ int usableCores()
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+// Threads kept for painting a surface's bands, started as first needed. run() hands
+// out the bands one at a time from a counter to the calling thread and to helpers,
+// so a thread held up by the system takes fewer bands instead of holding up the
+// frame; it returns once every band is painted. A helper that wakes after the frame
+// is done finds the counter moved on to another frame (or none) and takes nothing.
+class BandPool
+{
+public:
+    static BandPool &instance()
+    {
+        static BandPool pool;
+        return pool;
+    }
+
+    ~BandPool()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread &t : threads_)
+            t.join();
+    }
+
+    // Calls paint(0) ... paint(bands - 1), each once, on this thread and up to
+    // `helpers` others. A second caller at the same time paints its bands alone.
+    void run(int bands, int helpers, const std::function<void(int)> &paint)
+    {
+        std::unique_lock running(running_, std::try_to_lock);
+        if (!running || helpers < 1) {
+            for (int i = 0; i < bands; ++i)
+                paint(i);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            while (int(threads_.size()) < helpers)
+                threads_.emplace_back([this] { serve(); });
+            ++frame_;
+            paint_ = &paint;
+            bands_ = bands;
+            done_ = 0;
+            next_.store(frame_ << 32, std::memory_order_release);
+        }
+        wake_.notify_all();
+        take(frame_, bands, paint);
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return done_ == bands; });
+        paint_ = nullptr;
+    }
+
+private:
+    BandPool() = default;
+
+    // Paints bands of the frame while it has any left.
+    void take(uint64_t frame, int bands, const std::function<void(int)> &paint)
+    {
+        uint64_t v = next_.load(std::memory_order_acquire);
+        while ((v >> 32) == frame && int(v & 0xffffffffu) < bands) {
+            if (!next_.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel))
+                continue;
+            paint(int(v & 0xffffffffu));
+            std::lock_guard lock(mutex_);
+            if (++done_ == bands)
+                finished_.notify_one();
+            v = next_.load(std::memory_order_acquire);
+        }
+    }
+
+    void serve()
+    {
+        uint64_t seen = 0;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || (frame_ != seen && paint_); });
+            if (stopping_)
+                return;
+            seen = frame_;
+            const std::function<void(int)> *paint = paint_;
+            const int bands = bands_;
+            lock.unlock();
+            take(seen, bands, *paint); // paint stays alive while a band of its frame is out
+            lock.lock();
+        }
+    }
+
+    std::mutex running_; // held by the frame being painted
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    std::vector<std::thread> threads_;
+    uint64_t frame_ = 0;
+    const std::function<void(int)> *paint_ = nullptr;
+    int bands_ = 0, done_ = 0;
+    std::atomic<uint64_t> next_{0}; // the frame above, the next band below
+    bool stopping_ = false;
+};
+
+// The work of painting a surface's faces in a band of rows, in steps of one edge through
+// one row: the rasterizer steps through every edge that comes near the band along all
+// the rows the edge spans (it keeps the cells of the band's rows alone), and each face
+// painted there and each pixel of its bounding box cost a little more.
+constexpr double kFaceWork = 30;
+constexpr double kPixelWork = 5;
+
+// Cuts the rows y0 to y1 (the image's) into at most `count` bands of about equal work;
+// the rows where the bands start, then y1.
+std::vector<int> cutBands(const FaceBatch &batch, double dy, int y0, int y1, int count)
+{
+    // near[r]: the work in row r of what reaches it; from[r]: of what starts there (the
+    // edges and faces that a band starting at r pays for whole) and of the row itself.
+    const size_t rows = size_t(y1 - y0);
+    std::vector<double> near(rows + 1, 0.0), from(rows, 0.0), fill(rows + 1, 0.0);
+    const auto row = [&](double y) { return size_t(std::clamp(int(std::floor(y + dy)), y0, y1 - 1) - y0); };
+    for (const FaceBatch::Face &f : batch.faces) {
+        if (!std::isfinite(f.top) || !std::isfinite(f.bottom))
+            continue;
+        const QPointF *c = batch.corners.data() + f.first;
+        double left = c[0].x(), right = left;
+        for (int k = 0, prev = f.count - 1; k < f.count; prev = k++) {
+            left = std::min(left, c[k].x());
+            right = std::max(right, c[k].x());
+            const double a = c[prev].y(), b = c[k].y();
+            const size_t r0 = row(std::min(a, b)), r1 = row(std::max(a, b));
+            const double rowsWalked = std::floor(std::max(a, b)) - std::floor(std::min(a, b)) + 1;
+            near[r0] += rowsWalked;
+            near[r1 + 1] -= rowsWalked;
+            from[r0] += rowsWalked;
+        }
+        const size_t r0 = row(f.top), r1 = row(f.bottom);
+        near[r0] += kFaceWork;
+        near[r1 + 1] -= kFaceWork;
+        from[r0] += kFaceWork;
+        fill[r0] += (right - left) * kPixelWork;
+        fill[r1 + 1] -= (right - left) * kPixelWork;
+    }
+    double reaching = 0, filled = 0, total = 0;
+    for (size_t r = 0; r < rows; ++r) {
+        reaching += near[r];
+        filled += fill[r];
+        near[r] = reaching + filled + 1;
+        from[r] += filled + 1;
+        total += from[r];
+    }
+    // Bands filled from the top with at most `most` each.
+    const auto cut = [&](double most, std::vector<int> *starts) {
+        int n = 1;
+        double work = near[0];
+        for (size_t r = 1; r < rows; ++r) {
+            if (work + from[r] > most) {
+                ++n;
+                if (starts)
+                    starts->push_back(y0 + int(r));
+                work = near[r];
+            } else {
+                work += from[r];
+            }
+        }
+        return n;
+    };
+    double least = *std::max_element(near.begin(), near.end() - 1), most = total;
+    while (most - least > 1) {
+        const double mid = (least + most) / 2;
+        (cut(mid, nullptr) <= count ? most : least) = mid;
+    }
+    std::vector<int> starts{y0};
+    cut(most, &starts);
+    starts.push_back(y1);
+    return starts;
+}
+
 // Paints the faces on several threads (up to eight, no more than the cores the process
-// may use), each painting in order the faces that reach its own band of rows of the
-// painter's image (the bands cut where the edges crossing the rows add up to equal
-// parts, so a dense middle gets narrow bands). Every pixel row is rasterized from the
-// same geometry in the same order as on one painter, so the pixels are the same; a
-// face that ends two rows or more away from a band leaves no pixel in it, antialiased
-// or not, and is skipped there, and a face that crosses a band is painted there as the
-// edges that come near it (paintFacesInRows).
+// may use), the calling one among them, each taking in turn the next band of rows of
+// the painter's image left (cutBands) and painting in order the faces that reach it.
+// Every pixel row is rasterized from the same geometry in the same order as on one
+// painter, so the pixels are the same; a face that ends two rows or more away from a
+// band leaves no pixel in it, antialiased or not, and is skipped there, and a face that
+// crosses a band is painted there as the edges that come near it (paintFacesInRows).
+// There are as many bands as threads: each further cut has the bands on both sides walk
+// the long edges crossing it, which costs more than a thread held up saves.
 // Outlines are not split (Qt's stroker starts lines differently at a band's edge);
 // false (nothing painted) for faces with outlines and where the painter is not a
 // plain one on an image.
@@ -1445,55 +1621,24 @@ bool paintInBands(QPainter &p, const std::optional<QRectF> &clip, const FaceBatc
     const int y1 = std::min(img->height(), int(std::ceil(bottom + t.dy())) + 1);
     if (y1 - y0 < 2 * threads)
         return false;
-    // Bands of about equal work: each row weighed by the edges that cross it.
-    std::vector<double> weight(size_t(y1 - y0) + 2, 0.0);
-    for (const FaceBatch::Face &f : batch.faces) {
-        if (!std::isfinite(f.top) || !std::isfinite(f.bottom))
-            continue;
-        const QPointF *c = batch.corners.data() + f.first;
-        for (int k = 0; k < f.count; ++k) {
-            const double a = c[k].y() + t.dy(), b = c[(k + 1) % f.count].y() + t.dy();
-            const int r0 = std::clamp(int(std::floor(std::min(a, b))), y0, y1), r1 = std::clamp(int(std::floor(std::max(a, b))) + 1, y0, y1);
-            weight[size_t(r0 - y0)] += 1;
-            weight[size_t(r1 - y0)] -= 1;
-        }
-    }
-    double running = 0, total = 0;
-    for (double &w : weight) {
-        running += w;
-        w = running + 1; // every row a little, so no band is left empty of rows
-        total += w;
-    }
-    std::vector<int> edges{y0};
-    double sum = 0;
-    for (int r = y0; r < y1 && int(edges.size()) < threads; ++r) {
-        sum += weight[size_t(r - y0)];
-        if (sum >= total * double(edges.size()) / threads)
-            edges.push_back(r + 1);
-    }
-    edges.push_back(y1);
+    const std::vector<int> edges = cutBands(batch, t.dy(), y0, y1, threads);
     uchar *bits = const_cast<uchar *>(img->constBits());
     const qsizetype bpl = img->bytesPerLine();
     const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
-    std::vector<std::thread> workers;
-    for (size_t i = 0; i + 1 < edges.size(); ++i) {
-        const int first = edges[i], h = edges[i + 1] - first;
+    BandPool::instance().run(int(edges.size()) - 1, threads - 1, [&](int i) {
+        const int first = edges[size_t(i)], h = edges[size_t(i) + 1] - first;
         if (h <= 0)
-            continue;
-        workers.emplace_back([=, &batch] {
-            QImage band(bits + first * bpl, img->width(), h, bpl, img->format());
-            QPainter bp(&band);
-            bp.setRenderHint(QPainter::Antialiasing, antialiased);
-            bp.setTransform(QTransform::fromTranslate(t.dx(), t.dy() - first));
-            bp.setPen(Qt::NoPen);
-            if (clip)
-                bp.setClipRect(*clip);
-            // The band's rows in the faces' coordinates, widened by two rows.
-            paintFacesInRows(bp, batch, first - t.dy() - 2, first + h - t.dy() + 2);
-        });
-    }
-    for (std::thread &w : workers)
-        w.join();
+            return;
+        QImage band(bits + first * bpl, img->width(), h, bpl, img->format());
+        QPainter bp(&band);
+        bp.setRenderHint(QPainter::Antialiasing, antialiased);
+        bp.setTransform(QTransform::fromTranslate(t.dx(), t.dy() - first));
+        bp.setPen(Qt::NoPen);
+        if (clip)
+            bp.setClipRect(*clip);
+        // The band's rows in the faces' coordinates, widened by two rows.
+        paintFacesInRows(bp, batch, first - t.dy() - 2, first + h - t.dy() + 2);
+    });
     return true;
 }
 
