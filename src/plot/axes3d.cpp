@@ -4,6 +4,7 @@
 #include "plot/axes3d.h"
 
 #include "core/errors.h"
+#include "plot/areafill.h"
 #include "plot/colors.h"
 #include "plot/figure.h"
 #include "plot/legend.h"
@@ -1332,12 +1333,14 @@ struct FaceBatch {
     struct Face {
         int first, count, pen;
         QColor fill;
-        float top, bottom; // the rows its corners span, in Qt coordinates
+        QRectF bounds; // of its corners
     };
     std::vector<QPointF> corners;
     std::vector<QPen> pens;
     std::vector<Face> faces;
     bool outlined = false;
+    bool finite = true;       // every corner finite
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY; // of all faces
 };
 
 // Paints the faces in order.
@@ -1354,53 +1357,12 @@ void paintFaces(QPainter &p, const FaceBatch &batch)
     }
 }
 
-// Paints in order the faces that reach the rows top to bottom (Qt coordinates) as far
-// as they show there, filled without outlines. The rasterizer makes each row of pixels
-// from the cells of the edges that cross that row alone, and each edge's cells from its
-// own two ends; so a face is painted as its edges that come near the rows, joined where
-// they leave them by straight lines between corners that both lie beyond the same side
-// of the rows (a run of edges away from the rows never crosses them, so it starts and
-// ends on one side, as does the line that stands in for it), and every pixel of the
-// rows comes out as from the whole face.
-void paintFacesInRows(QPainter &p, const FaceBatch &batch, double top, double bottom)
+// Fills in order the faces that reach the filler's rows.
+void fillFaces(AreaFiller &filler, const FaceBatch &batch, double top, double bottom)
 {
-    std::vector<QPointF> kept;
-    for (const FaceBatch::Face &f : batch.faces) {
-        if (f.bottom < top || f.top > bottom)
-            continue;
-        const QBrush brush = f.fill.alpha() > 0 ? QBrush(f.fill) : QBrush(Qt::NoBrush);
-        if (brush != p.brush())
-            p.setBrush(brush);
-        const QPointF *c = batch.corners.data() + f.first;
-        const int n = f.count;
-        if ((f.top >= top && f.bottom <= bottom) || !std::isfinite(f.top) || !std::isfinite(f.bottom)) {
-            p.drawPolygon(c, n, Qt::OddEvenFill);
-            continue;
-        }
-        const auto near = [&](int k) {
-            const double y0 = c[k].y(), y1 = c[(k + 1) % n].y();
-            return std::max(y0, y1) >= top && std::min(y0, y1) <= bottom;
-        };
-        int start = 0;
-        while (start < n && !near(start))
-            ++start;
-        if (start == n)
-            continue;
-        kept.clear();
-        int last = -1; // the corner put last
-        for (int m = 0; m < n; ++m) {
-            const int k = (start + m) % n;
-            if (!near(k))
-                continue;
-            if (last != k)
-                kept.push_back(c[k]);
-            last = (k + 1) % n;
-            kept.push_back(c[last]);
-        }
-        if (last == start)
-            kept.pop_back(); // the face closes on its first corner
-        p.drawPolygon(kept.data(), int(kept.size()), Qt::OddEvenFill);
-    }
+    for (const FaceBatch::Face &f : batch.faces)
+        if (f.fill.alpha() > 0 && f.bounds.bottom() > top && f.bounds.top() < bottom)
+            filler.fill(batch.corners.data() + f.first, f.count, f.bounds, qPremultiply(f.fill.rgba()));
 }
 
 // The cores this process may run on (a process bound to some cores, by taskset or a
@@ -1514,130 +1476,99 @@ private:
     bool stopping_ = false;
 };
 
-// The work of painting a surface's faces in a band of rows, in steps of one edge through
-// one row: the rasterizer steps through every edge that comes near the band along all
-// the rows the edge spans (it keeps the cells of the band's rows alone), and each face
-// painted there and each pixel of its bounding box cost a little more.
-constexpr double kFaceWork = 30;
-constexpr double kPixelWork = 5;
+// The work of filling a row of pixels, in steps of one edge through one row: each
+// pixel swept of a face's columns costs a fraction of such a step, each face filled a
+// few.
+constexpr double kPixelWork = 0.25;
+constexpr double kFaceWork = 8;
 
-// Cuts the rows y0 to y1 (the image's) into at most `count` bands of about equal work;
-// the rows where the bands start, then y1.
+// Cuts the rows y0 to y1 (device rows; the faces lie dy lower) into at most `count`
+// bands of about equal work; the rows where the bands start, then y1.
 std::vector<int> cutBands(const FaceBatch &batch, double dy, int y0, int y1, int count)
 {
-    // near[r]: the work in row r of what reaches it; from[r]: of what starts there (the
-    // edges and faces that a band starting at r pays for whole) and of the row itself.
     const size_t rows = size_t(y1 - y0);
-    std::vector<double> near(rows + 1, 0.0), from(rows, 0.0), fill(rows + 1, 0.0);
+    std::vector<double> steps(rows + 1, 0.0), swept(rows + 1, 0.0);
     const auto row = [&](double y) { return size_t(std::clamp(int(std::floor(y + dy)), y0, y1 - 1) - y0); };
     for (const FaceBatch::Face &f : batch.faces) {
-        if (!std::isfinite(f.top) || !std::isfinite(f.bottom))
-            continue;
         const QPointF *c = batch.corners.data() + f.first;
-        double left = c[0].x(), right = left;
         for (int k = 0, prev = f.count - 1; k < f.count; prev = k++) {
-            left = std::min(left, c[k].x());
-            right = std::max(right, c[k].x());
-            const double a = c[prev].y(), b = c[k].y();
-            const size_t r0 = row(std::min(a, b)), r1 = row(std::max(a, b));
-            const double rowsWalked = std::floor(std::max(a, b)) - std::floor(std::min(a, b)) + 1;
-            near[r0] += rowsWalked;
-            near[r1 + 1] -= rowsWalked;
-            from[r0] += rowsWalked;
+            const double a = std::min(c[prev].y(), c[k].y()), b = std::max(c[prev].y(), c[k].y());
+            steps[row(a)] += 1;
+            steps[row(b) + 1] -= 1;
         }
-        const size_t r0 = row(f.top), r1 = row(f.bottom);
-        near[r0] += kFaceWork;
-        near[r1 + 1] -= kFaceWork;
-        from[r0] += kFaceWork;
-        fill[r0] += (right - left) * kPixelWork;
-        fill[r1 + 1] -= (right - left) * kPixelWork;
+        const size_t r0 = row(f.bounds.top()), r1 = row(f.bounds.bottom());
+        swept[r0] += f.bounds.width() * kPixelWork + kFaceWork;
+        swept[r1 + 1] -= f.bounds.width() * kPixelWork + kFaceWork;
     }
-    double reaching = 0, filled = 0, total = 0;
+    std::vector<double> work(rows);
+    double crossing = 0, sweeping = 0, total = 0;
     for (size_t r = 0; r < rows; ++r) {
-        reaching += near[r];
-        filled += fill[r];
-        near[r] = reaching + filled + 1;
-        from[r] += filled + 1;
-        total += from[r];
-    }
-    // Bands filled from the top with at most `most` each.
-    const auto cut = [&](double most, std::vector<int> *starts) {
-        int n = 1;
-        double work = near[0];
-        for (size_t r = 1; r < rows; ++r) {
-            if (work + from[r] > most) {
-                ++n;
-                if (starts)
-                    starts->push_back(y0 + int(r));
-                work = near[r];
-            } else {
-                work += from[r];
-            }
-        }
-        return n;
-    };
-    double least = *std::max_element(near.begin(), near.end() - 1), most = total;
-    while (most - least > 1) {
-        const double mid = (least + most) / 2;
-        (cut(mid, nullptr) <= count ? most : least) = mid;
+        crossing += steps[r];
+        sweeping += swept[r];
+        work[r] = crossing + sweeping + 1;
+        total += work[r];
     }
     std::vector<int> starts{y0};
-    cut(most, &starts);
+    double done = 0;
+    for (size_t r = 0; r < rows; ++r) {
+        done += work[r];
+        if (done >= total * double(starts.size()) / count && int(starts.size()) < count && int(r) + 1 < int(rows))
+            starts.push_back(y0 + int(r) + 1);
+    }
     starts.push_back(y1);
     return starts;
 }
 
-// Paints the faces on several threads (up to eight, no more than the cores the process
-// may use), the calling one among them, each taking in turn the next band of rows of
-// the painter's image left (cutBands) and painting in order the faces that reach it.
-// Every pixel row is rasterized from the same geometry in the same order as on one
-// painter, so the pixels are the same; a face that ends two rows or more away from a
-// band leaves no pixel in it, antialiased or not, and is skipped there, and a face that
-// crosses a band is painted there as the edges that come near it (paintFacesInRows).
-// There are as many bands as threads: each further cut has the bands on both sides walk
-// the long edges crossing it, which costs more than a thread held up saves.
-// Outlines are not split (Qt's stroker starts lines differently at a band's edge);
-// false (nothing painted) for faces with outlines and where the painter is not a
-// plain one on an image.
-bool paintInBands(QPainter &p, const std::optional<QRectF> &clip, const FaceBatch &batch)
+// Fills the faces by the area they cover of each pixel (AreaFiller) where Qt would
+// paint them antialiased without outlines on a premultiplied image; on several threads
+// (up to eight, no more than the cores the process may use; the calling one among
+// them) for many faces, each taking in turn the next band of rows left and filling in
+// order the faces that reach it. Every row is filled the same in any band, so the
+// pixels do not depend on the threads. False (nothing painted) where the faces have
+// outlines, are aliased, or the painter is not a plain one on such an image.
+bool fillByArea(QPainter &p, const std::optional<QRectF> &clip, const FaceBatch &batch)
 {
-    const int threads = std::min(8, usableCores());
     QPaintDevice *device = p.device();
-    if (threads < 2 || batch.faces.size() < 256 || batch.outlined || !device || device->devType() != QInternal::Image)
+    if (batch.outlined || !batch.finite || !p.testRenderHint(QPainter::Antialiasing) || !device ||
+        device->devType() != QInternal::Image)
         return false;
     auto *img = static_cast<QImage *>(device);
     const QTransform t = p.combinedTransform();
-    if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()) ||
+    if (img->format() != QImage::Format_ARGB32_Premultiplied || t.type() > QTransform::TxTranslate ||
         img->devicePixelRatio() != 1 || p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
         p.hasClipping() != clip.has_value())
         return false;
-    // The rows the faces can reach.
-    double top = INFINITY, bottom = -INFINITY;
-    for (const FaceBatch::Face &f : batch.faces) {
-        top = std::min(top, double(f.top));
-        bottom = std::max(bottom, double(f.bottom));
-    }
-    const int y0 = std::max(0, int(std::floor(top + t.dy())) - 1);
-    const int y1 = std::min(img->height(), int(std::ceil(bottom + t.dy())) + 1);
-    if (y1 - y0 < 2 * threads)
-        return false;
-    const std::vector<int> edges = cutBands(batch, t.dy(), y0, y1, threads);
-    uchar *bits = const_cast<uchar *>(img->constBits());
+    // Far beyond the image the filler's arithmetic is left to Qt's.
+    constexpr double kReach = 1e6;
+    if (batch.faces.empty() || batch.left < -kReach || batch.top < -kReach || batch.right > img->width() + kReach ||
+        batch.bottom > img->height() + kReach)
+        return batch.faces.empty();
+    const QPointF shift(t.dx(), t.dy());
+    const QRect area = clip ? AreaFiller::deviceClip(*clip, shift, img->size()) : img->rect();
+    if (area.isEmpty())
+        return true;
+    uchar *bits = const_cast<uchar *>(img->constBits()); // the painter's own pixels, not a copy
     const qsizetype bpl = img->bytesPerLine();
-    const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+    const int threads = std::min(8, usableCores());
+    const int y0 = std::max(area.top(), int(std::floor(batch.top + t.dy())));
+    const int y1 = std::min(area.top() + area.height(), int(std::ceil(batch.bottom + t.dy())));
+    if (y0 >= y1)
+        return true;
+    if (threads < 2 || batch.faces.size() < 256 || y1 - y0 < 8 * threads) {
+        AreaFiller filler(bits, bpl, area, shift);
+        fillFaces(filler, batch, -INFINITY, INFINITY);
+        return true;
+    }
+    // A few bands a thread, so that a thread the system holds up leaves its share to
+    // the others.
+    const std::vector<int> edges = cutBands(batch, t.dy(), y0, y1, 4 * threads);
     BandPool::instance().run(int(edges.size()) - 1, threads - 1, [&](int i) {
-        const int first = edges[size_t(i)], h = edges[size_t(i) + 1] - first;
-        if (h <= 0)
+        const int first = edges[size_t(i)], last = edges[size_t(i) + 1];
+        if (first >= last)
             return;
-        QImage band(bits + first * bpl, img->width(), h, bpl, img->format());
-        QPainter bp(&band);
-        bp.setRenderHint(QPainter::Antialiasing, antialiased);
-        bp.setTransform(QTransform::fromTranslate(t.dx(), t.dy() - first));
-        bp.setPen(Qt::NoPen);
-        if (clip)
-            bp.setClipRect(*clip);
-        // The band's rows in the faces' coordinates, widened by two rows.
-        paintFacesInRows(bp, batch, first - t.dy() - 2, first + h - t.dy() + 2);
+        AreaFiller filler(bits, bpl, area, shift);
+        filler.limitRows(first, last);
+        fillFaces(filler, batch, first - t.dy() - 1, last - t.dy() + 1);
     });
     return true;
 }
@@ -1743,20 +1674,16 @@ void Poly3DCollection::draw(Renderer &r)
         if (pp.empty())
             continue;
         const int first = int(batch.corners.size());
-        double top = INFINITY, bottom = -INFINITY;
-        bool finite = true;
+        double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
         for (const Proj3 &q : pp) {
             const Point d = toDisplay(q.x, q.y);
             const QPointF c = r.to_qt(d.x, d.y);
+            left = std::min(left, c.x());
+            right = std::max(right, c.x());
             top = std::min(top, c.y());
             bottom = std::max(bottom, c.y());
-            finite = finite && std::isfinite(c.x()) && std::isfinite(c.y());
+            batch.finite = batch.finite && std::isfinite(c.x()) && std::isfinite(c.y());
             batch.corners.push_back(c);
-        }
-        if (!finite) {
-            // Painted in every band, as Qt makes of it.
-            top = -INFINITY;
-            bottom = INFINITY;
         }
         const Rgba fc = fcs.empty() ? Rgba{0, 0, 0, 0} : fcs[i % fcs.size()];
         const Rgba ec = ecs.empty() ? Rgba{0, 0, 0, 0} : ecs[i % ecs.size()];
@@ -1768,16 +1695,19 @@ void Poly3DCollection::draw(Renderer &r)
             batch.outlined = batch.outlined || pen.style() != Qt::NoPen;
             batch.pens.push_back(std::move(pen));
         }
-        // Rounded outwards to floats.
-        batch.faces.push_back({first, int(pp.size()), int(batch.pens.size()) - 1, fc.toQColor(),
-                               std::nextafter(float(top), -INFINITY), std::nextafter(float(bottom), INFINITY)});
+        const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
+        batch.faces.push_back({first, int(pp.size()), int(batch.pens.size()) - 1, fc.toQColor(), bounds});
+        batch.left = std::min(batch.left, left);
+        batch.top = std::min(batch.top, top);
+        batch.right = std::max(batch.right, right);
+        batch.bottom = std::max(batch.bottom, bottom);
     }
     std::optional<QRectF> clip;
     if (base.clip_rect) {
         const Bbox &b = *base.clip_rect;
         clip = QRectF(QPointF(b.xmin(), r.height() - b.ymax()), QPointF(b.xmax(), r.height() - b.ymin()));
     }
-    if (base.clip_path || !paintInBands(painter, clip, batch))
+    if (base.clip_path || !fillByArea(painter, clip, batch))
         paintFaces(painter, batch);
 }
 

@@ -23,6 +23,10 @@
 #include <memory>
 #include <tuple>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 using namespace velmora;
 using namespace velmora::plot;
 
@@ -725,15 +729,41 @@ QImage facesPathByPath(Figure &fig, Axes3D &ax, Poly3DCollection &surf, bool ant
     return img;
 }
 
+// The surface drawn with the process bound to one core: its faces then fill on the
+// drawing thread alone.
+QImage renderOnOneCore(Figure &fig)
+{
+#ifdef __linux__
+    cpu_set_t all, one;
+    CPU_ZERO(&all);
+    if (sched_getaffinity(0, sizeof all, &all) != 0)
+        return {};
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    sched_setaffinity(0, sizeof one, &one);
+    QImage img = fig.render_image();
+    sched_setaffinity(0, sizeof all, &all);
+    return img;
+#else
+    return fig.render_image();
+#endif
+}
+
 } // namespace
 
 TEST(Axes3D, SurfaceFacesAreDrawnAsPathByPath)
 {
     // Rough heights make faces that fold over their neighbours, so depth order, the
     // antialiased edges and the blending of overlaps all show in the pixels.
-    // Faces without outlines are painted in bands of rows on several threads; very
-    // rough heights make tall, spiky faces that cross several bands, each band painting
-    // only the edges of a face that come near it.
+    // Antialiased faces without outlines are filled by the area they cover of each
+    // pixel, in bands of rows on several threads; very rough heights make tall, spiky
+    // faces that cross several bands. They come out as on one thread, and within a
+    // few levels of Qt's painting (which places corners to 1/64 of a pixel); faces
+    // with outlines, and aliased ones, are painted by Qt as path by path.
     struct Case {
         const char *name;
         Record kw;
@@ -768,10 +798,25 @@ TEST(Axes3D, SurfaceFacesAreDrawnAsPathByPath)
         const QImage drawn = fig.render_image();
         const QImage expected = facesPathByPath(fig, *ax, *surf, c.antialiased);
         ASSERT_EQ(drawn.size(), expected.size());
-        int differing = 0;
+        int differing = 0, most = 0;
+        double sum = 0;
         for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                differing += drawn.pixel(x, y) != expected.pixel(x, y);
-        EXPECT_EQ(differing, 0);
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb p = drawn.pixel(x, y), q = expected.pixel(x, y);
+                differing += p != q;
+                for (int s = 0; s < 32; s += 8) {
+                    const int d = std::abs(int((p >> s) & 255) - int((q >> s) & 255));
+                    most = std::max(most, d);
+                    sum += d;
+                }
+            }
+        const bool byArea = c.antialiased && !c.kw.contains(QStringLiteral("edgecolor"));
+        if (byArea) {
+            EXPECT_LE(most, 8);
+            EXPECT_LT(sum / (4.0 * drawn.width() * drawn.height()), 0.15);
+            EXPECT_EQ(renderOnOneCore(fig), drawn);
+        } else {
+            EXPECT_EQ(differing, 0);
+        }
     }
 }
