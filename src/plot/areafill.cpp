@@ -175,27 +175,28 @@ void AreaFiller::rows(double x0, double y0, double x1, double y1, float directio
     float *row = area_.data() + size_t(from - first_) * size_t(width_);
     int y = from;
     double xa = y0 >= y ? x0 : x0 + slope * (y - y0);
+    float ca = column(xa);
     // A first row the edge starts inside.
     if (y0 > y) {
         const bool ends = y1 <= y + 1;
-        const double xb = ends ? x1 : x0 + slope * (y + 1 - y0);
-        addToRow(row, column(xa), column(xb), float((ends ? y1 : y + 1) - y0) * direction);
+        const float cb = column(ends ? x1 : x0 + slope * (y + 1 - y0));
+        addToRow(row, ca, cb, float((ends ? y1 : y + 1) - y0) * direction);
         if (ends)
             return;
-        xa = xb;
+        ca = cb;
         row += width_;
         ++y;
     }
     // The rows it crosses whole.
     const int whole = std::min(to, int(std::floor(y1)));
     for (; y < whole; ++y, row += width_) {
-        const double xb = x0 + slope * (y + 1 - y0);
-        addToRow(row, column(xa), column(xb), direction);
-        xa = xb;
+        const float cb = column(x0 + slope * (y + 1 - y0));
+        addToRow(row, ca, cb, direction);
+        ca = cb;
     }
     // A last row it ends inside.
     if (y < to && y1 > y)
-        addToRow(row, column(xa), column(x1), float(y1 - y) * direction);
+        addToRow(row, ca, column(x1), float(y1 - y) * direction);
 }
 
 // Sums each row into coverages, blends the colour by them and leaves the rows zero.

@@ -1578,16 +1578,17 @@ bool fillByArea(QPainter &p, const std::optional<QRectF> &clip, const FaceBatch 
 Poly3DCollection::Poly3DCollection(std::vector<std::vector<std::array<double, 3>>> polys, const RcParams *rc)
     : PolyCollection({}, true, rc), polys3d_(std::move(polys))
 {
-    std::vector<std::vector<Point>> verts;
-    verts.reserve(polys3d_.size());
+    // The faces' x and y, closed, as the 2-D collection's paths.
+    std::vector<Path> paths;
+    paths.reserve(polys3d_.size());
     for (const auto &p : polys3d_) {
         std::vector<Point> v;
-        v.reserve(p.size());
+        v.reserve(p.size() + 1);
         for (const auto &q : p)
             v.push_back({q[0], q[1]});
-        verts.push_back(std::move(v));
+        paths.push_back(Path::polygon(std::move(v), true));
     }
-    set_verts(verts);
+    set_paths(std::move(paths));
 }
 
 bool Poly3DCollection::isinstance(const QString &name) const

@@ -94,15 +94,15 @@ Path::Path(std::vector<Point> vertices, std::vector<uint8_t> codes)
         codes_.clear();
 }
 
-Path Path::polygon(const std::vector<Point> &pts, bool closed)
+Path Path::polygon(std::vector<Point> pts, bool closed)
 {
-    std::vector<Point> v = pts;
-    std::vector<uint8_t> c(v.size(), LINETO);
+    std::vector<Point> v = std::move(pts);
+    std::vector<uint8_t> c(v.size() + (closed && !v.empty()), LINETO);
     if (!c.empty())
         c[0] = MOVETO;
     if (closed && !v.empty()) {
         v.push_back(v.front());
-        c.push_back(CLOSEPOLY);
+        c.back() = CLOSEPOLY;
     }
     return Path(std::move(v), std::move(c));
 }

@@ -90,7 +90,7 @@ public:
     size_t size() const { return vertices_.size(); }
 
     // A closed polygon through the points.
-    static Path polygon(const std::vector<Point> &pts, bool closed = true);
+    static Path polygon(std::vector<Point> pts, bool closed = true);
     static Path unit_rectangle();
     static Path unit_circle();                      // radius 1 at the origin, Bézier arcs
     static Path circle(Point c, double r);
