@@ -161,8 +161,9 @@ void AreaFiller::rows(double x0, double y0, double x1, double y1, float directio
     if (!(y0 < y1))
         return;
     const double slope = (x1 - x0) / (y1 - y0);
-    const int from = int(std::max<double>(first_, std::floor(y0)));
-    const int to = int(std::min<double>(first_ + height_, std::ceil(y1)));
+    const double top = first_, bottom = first_ + height_;
+    const int from = int(std::clamp(std::floor(y0), top, bottom));
+    const int to = int(std::clamp(std::ceil(y1), top, bottom));
     if (from >= to)
         return;
     const double base = left_, most = width_ - 2;
@@ -188,7 +189,7 @@ void AreaFiller::rows(double x0, double y0, double x1, double y1, float directio
         ++y;
     }
     // The rows it crosses whole.
-    const int whole = std::min(to, int(std::floor(y1)));
+    const int whole = int(std::min<double>(to, std::floor(y1)));
     for (; y < whole; ++y, row += width_) {
         const float cb = column(x0 + slope * (y + 1 - y0));
         addToRow(row, ca, cb, direction);

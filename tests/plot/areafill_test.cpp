@@ -237,3 +237,25 @@ TEST(AreaFiller, TheClipCoversThePixelsOfQtsClip)
         EXPECT_EQ(compare(qt, ours).pixels, 0);
     }
 }
+
+TEST(AreaFiller, FarOrBrokenCornersStayInsideTheClip)
+{
+    // Corners far beyond the image, or not numbers, paint nothing outside the clip
+    // and never write past the image.
+    const QRectF clip(10, 8, 30, 20);
+    const std::vector<Polygon> polys{
+        {{-1e300, 5}, {1e300, 20}, {30, 1e300}},
+        {{20, 15}, {1e15, 16}, {25, -1e15}},
+        {{12, 10}, {std::nan(""), 20}, {30, 25}},
+        {{-1e6, -1e6}, {1e6, -1e6}, {1e6, 1e6}, {-1e6, 1e6}},
+    };
+    const QImage img = byArea(blank(), polys, {QColor(0, 0, 0, 200)}, clip);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            if (!QRect(10, 8, 30, 20).contains(x, y)) {
+                ASSERT_EQ(img.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+            }
+        }
+    // The last polygon covers the whole clip.
+    EXPECT_LT(qRed(img.pixel(20, 15)), 255);
+}
