@@ -1519,6 +1519,22 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <translation>“是”不保存即关闭工具箱；“否”保持其打开。</translation>
     </message>
     <message>
+        <source>Open Model</source>
+        <translation>打开模型</translation>
+    </message>
+    <message>
+        <source>Yes opens the file without saving; No keeps the model as it is.</source>
+        <translation>“是”不保存即打开该文件；“否”保持模型不变。</translation>
+    </message>
+    <message>
+        <source>Analysis</source>
+        <translation>分析</translation>
+    </message>
+    <message>
+        <source>Yes runs it without saving, and its results replace the ones shown; No keeps them.</source>
+        <translation>“是”不保存即运行，其结果将替换当前显示的结果；“否”保留当前结果。</translation>
+    </message>
+    <message>
         <source>del signal</source>
         <translation>删除信号</translation>
     </message>

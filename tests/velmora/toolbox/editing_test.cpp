@@ -196,6 +196,70 @@ TEST(ToolboxAnalysis, ACancelledSecondRunKeepsTheFirstResultsShownAndSaved)
     EXPECT_TRUE(read.model->fitdata()->identical(fit));
 }
 
+// The road: analysed results, a step line dragged by hand in edit mode, then
+// another run. Each kind of run replaces the results and the hand edit with them, so it
+// asks the question closing asks; No keeps the edit, its undo and the chosen parameters;
+// once the work is saved nothing is asked.
+TEST(ToolboxAnalysis, ARunOverHandEditsAsksFirstAndNoKeepsThem)
+{
+    Planted t;
+    DaraveveVidaZod &w = *t.w;
+    ASSERT_TRUE(test::activate(t.w));
+    QTest::mouseClick(w.pbt_editermode, Qt::LeftButton);
+    analyse(w, "singleStepOriginal");
+    ASSERT_TRUE(test::waitForBatch(w));
+    ASSERT_EQ(w.signalstepline.size(), 2u);
+    const double analysed = test::cellOf(*w.signalmodel->currentTable(), 0, "Current");
+    w.pw->replot();
+    TraceLine *c1 = w.signalstepline[1];
+    const QPoint from(w.pw->axisRect()->center().x(), int(std::lround(w.pw->yAxis->coordToPixel(c1->value()))));
+    QTest::mousePress(w.pw, Qt::LeftButton, {}, from);
+    QTest::mouseMove(w.pw, from + QPoint(0, 10));
+    QTest::mouseMove(w.pw, from + QPoint(0, 20));
+    QTest::mouseRelease(w.pw, Qt::LeftButton, {}, from + QPoint(0, 20));
+    const double edited = test::cellOf(*w.signalmodel->currentTable(), 0, "Current");
+    ASSERT_LT(edited, analysed - 0.5);
+    ASSERT_TRUE(w.undoStack.canUndo());
+    t.dialogs->clear();
+
+    for (const char *model : {"singleStepOriginal", "cutsignal", "IDMS"}) {
+        SCOPED_TRACE(model);
+        t.dialogs->questions.clear();
+        t.dialogs->answers = {false};
+        analyse(w, model);
+        ASSERT_EQ(t.dialogs->questions.size(), 1u);
+        EXPECT_EQ(t.dialogs->questions[0].title, "Analysis");
+        EXPECT_TRUE(t.dialogs->questions[0].text.startsWith("The model has changed since it was last saved or loaded."));
+        EXPECT_FALSE(w.batchRunning());
+        EXPECT_TRUE(w.statusbar->progressbar->isHidden());
+        EXPECT_EQ(test::cellOf(*w.signalmodel->currentTable(), 0, "Current"), edited);
+        EXPECT_EQ(w.signalmodel->size(), qint64(t.events.size()));
+        EXPECT_TRUE(w.undoStack.canUndo());
+        // The parameters chosen are offered again.
+        ASSERT_TRUE(w.analysisparm);
+        EXPECT_EQ(w.analysisparm->at("model").toString(), model);
+    }
+    EXPECT_TRUE(t.dialogs->boxes.empty());
+
+    // Yes runs it: the run's results take the place of the edit.
+    t.dialogs->questions.clear();
+    t.dialogs->answers = {true};
+    analyse(w, "singleStepOriginal");
+    ASSERT_EQ(t.dialogs->questions.size(), 1u);
+    ASSERT_TRUE(test::waitForBatch(w));
+    EXPECT_EQ(test::cellOf(*w.signalmodel->currentTable(), 0, "Current"), analysed);
+
+    // Saved, a run replaces nothing that would be lost: nothing is asked.
+    test::TempDir dir;
+    t.dialogs->files.push_back(dir.file("saved.vlmmd"));
+    w.actioncontainer["actionsavemodel"]->trigger();
+    ASSERT_TRUE(t.dialogs->showed("Model save finished!"));
+    t.dialogs->questions.clear();
+    analyse(w, "singleStepOriginal");
+    EXPECT_TRUE(t.dialogs->questions.empty());
+    ASSERT_TRUE(test::waitForBatch(w));
+}
+
 // A toolbox whose first signal has confirmed single-step results, shown in edit mode.
 struct Edited : Planted {
     Edited() : Planted(16000, true)
@@ -350,6 +414,58 @@ TEST(ToolboxEditing, UndoAndRedoNameTheEditInTheLanguageOfTheMoment)
     EXPECT_EQ(undo->text(), "Undo");
     redo->trigger();
     EXPECT_EQ(w.tbmodel->rowCount(), 1);
+}
+
+// The mode button draws the step lines of the signal shown at once, and takes them off
+// again, leaving the view and the fit curve as they are.
+TEST(ToolboxEditing, TheModeButtonDrawsAndTakesOffTheStepLinesOfTheSignalShown)
+{
+    Planted t(16000, true);
+    DaraveveVidaZod &w = *t.w;
+    ASSERT_TRUE(test::activate(t.w));
+    test::confirmSteps(w, 0, {200, 300, 500});
+    ASSERT_TRUE(w.signalmodel->currentTable());
+    ASSERT_TRUE(w.signaltimeline.empty());
+    const double t0 = test::cellOf(*w.signalmodel->currentTable(), 0, "InitialTime") / 1000;
+    w.pw->setXRange(t0 - 0.001, t0 + 0.002);
+    const QCPRange view = w.pw->xRange();
+    QCPGraph *fit = w.fitplotitem;
+    ASSERT_NE(fit, nullptr);
+
+    QTest::mouseClick(w.pbt_editermode, Qt::LeftButton);
+    ASSERT_TRUE(w.editermode());
+    ASSERT_EQ(w.signaltimeline.size(), 3u);
+    ASSERT_EQ(w.signalstepline.size(), 3u);
+    EXPECT_EQ(w.pw->lines().size(), 6u);
+    EXPECT_DOUBLE_EQ(w.signaltimeline[0]->value(), t0);
+    EXPECT_EQ(w.pw->xRange(), view);
+    EXPECT_EQ(w.fitplotitem, fit);
+    // The lines drawn are the live ones: a drag of t1 rewrites the table.
+    w.pw->replot();
+    const double before = test::cellOf(*w.signalmodel->currentTable(), 1, "Time");
+    const int y = w.pw->axisRect()->center().y();
+    const QPoint from(int(std::lround(w.pw->xAxis->coordToPixel(w.signaltimeline[1]->value()))), y);
+    QTest::mousePress(w.pw, Qt::LeftButton, {}, from);
+    QTest::mouseMove(w.pw, from + QPoint(10, 0));
+    QTest::mouseMove(w.pw, from + QPoint(20, 0));
+    QTest::mouseRelease(w.pw, Qt::LeftButton, {}, from + QPoint(20, 0));
+    EXPECT_GT(test::cellOf(*w.signalmodel->currentTable(), 1, "Time"), before);
+
+    QTest::mouseClick(w.pbt_editermode, Qt::LeftButton);
+    ASSERT_FALSE(w.editermode());
+    EXPECT_TRUE(w.signaltimeline.empty());
+    EXPECT_TRUE(w.signalstepline.empty());
+    EXPECT_TRUE(w.pw->lines().empty());
+    EXPECT_EQ(w.pw->xRange(), view);
+    EXPECT_EQ(w.fitplotitem, fit);
+
+    // An unextracted signal has no lines; its picked points stay through the switch.
+    w.selectRow(1);
+    w.pointdbclicked(200);
+    QTest::mouseClick(w.pbt_editermode, Qt::LeftButton);
+    EXPECT_TRUE(w.pw->lines().empty());
+    EXPECT_EQ(w.temppoint.size(), 1u);
+    EXPECT_EQ(w.pw->markedCount(), 1);
 }
 
 TEST(ToolboxEditing, CurrentLinesSetTheLevelColumns)
@@ -543,6 +659,57 @@ TEST(ToolboxMarks, AQueryMarksEveryTableAndABadOneNone)
     w.actioncontainer["actionunmarksig"]->trigger();
     for (const char *key : {"signal0", "signal1", "signal2"})
         EXPECT_EQ(t.marks(key), std::vector<double>({0, 0, 0})) << key;
+}
+
+// The query dialog keeps its size while the user types, so OK stays under the pointer; a
+// problem makes room for its message, and the keystroke that clears it moves nothing.
+TEST(ToolboxMarks, TheQueryDialogKeepsItsButtonsInPlaceWhileTheUserTypes)
+{
+    Marked t;
+    DaraveveVidaZod &w = *t.w;
+    struct Seen {
+        QSize opened, typed, withProblem, mended;
+        QPoint okOpened, okTyped, okWithProblem, okMended;
+        bool problemShown = false, problemFits = false, problemGone = false;
+    } seen;
+    test::answerDialog<nptbdialog::DataLookupdailog>([&](nptbdialog::DataLookupdailog &d) {
+        QPushButton *ok = d.buttonBox->button(QDialogButtonBox::Ok);
+        auto okAt = [ok] { return ok->mapToGlobal(ok->rect().center()); };
+        auto settle = [] {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        };
+        settle();
+        seen.opened = d.size();
+        seen.okOpened = okAt();
+        QTest::keyClicks(d.lineEdit, "stageindex ==");
+        settle();
+        seen.typed = d.size();
+        seen.okTyped = okAt();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        settle();
+        seen.problemShown = d.label_problem->isVisible();
+        seen.problemFits = d.label_problem->height() >= d.label_problem->heightForWidth(d.label_problem->width());
+        seen.withProblem = d.size();
+        seen.okWithProblem = okAt();
+        QTest::keyClicks(d.lineEdit, " 1");
+        settle();
+        seen.problemGone = !d.label_problem->isVisible();
+        seen.mended = d.size();
+        seen.okMended = okAt();
+    });
+    w.actioncontainer["actionquerymarksig"]->trigger();
+    EXPECT_EQ(seen.typed, seen.opened);
+    EXPECT_EQ(seen.okTyped, seen.okOpened);
+    EXPECT_TRUE(seen.problemShown);
+    EXPECT_TRUE(seen.problemFits);
+    EXPECT_GE(seen.withProblem.height(), seen.opened.height());
+    EXPECT_TRUE(seen.problemGone);
+    EXPECT_EQ(seen.mended, seen.withProblem);
+    EXPECT_EQ(seen.okMended, seen.okWithProblem);
+    // The mended query was run.
+    EXPECT_EQ(t.marks("signal0"), std::vector<double>({0, 0, 1}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "../extraction/extractionfixture.h"
 #include "testutil.h"
 #include "trace/minmaxpyramid.h"
+#include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
 
 #include <QAbstractItemView>
@@ -17,6 +18,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -764,6 +766,103 @@ TEST(ToolboxShell, ClosingAsksOnlyWhenTheModelChangedSinceItWasSavedOrLoaded)
         EXPECT_TRUE(t->close());
         EXPECT_EQ(t.dialogs->questions.size(), 1u);
     }
+}
+
+// Ctrl+O asks the question closing asks when the open model changed since it was taken
+// over, saved or loaded: No keeps it, with nothing read; Yes loads the file.
+TEST(ToolboxShell, LoadingAModelFileAsksAsClosingDoes)
+{
+    test::TempDir dir;
+    const QString file = dir.file("m.vlmmd");
+    {
+        FourSignals t;
+        t.dialogs->files = {file};
+        t->actioncontainer["actionsavemodel"]->trigger();
+        ASSERT_TRUE(t.dialogs->showed("Model save finished!"));
+    }
+    Toolbox t;
+    DaraveveVidaZod &w = *t.w;
+    std::vector<std::pair<qint64, qint64>> events;
+    w.initdata(test::traceRecord(test::plantedSamples(30000, 5000, &events), 10000, events, "taken"));
+    // Unchanged since it was taken over: loaded without a question.
+    t.dialogs->files = {file};
+    ASSERT_TRUE(test::activate(t.w));
+    test::typeKey(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(t.dialogs->showed("Model Load succeed!"));
+    EXPECT_TRUE(t.dialogs->questions.empty());
+    ASSERT_EQ(w.signalmodel->size(), 4);
+
+    // Changed: No keeps the model as it is.
+    test::confirmSteps(w, 1, {200, 500});
+    ASSERT_TRUE(w.modelChanged());
+    const std::shared_ptr<nanoporestore::SignalModel> held = w.signalmodel;
+    t.dialogs->clear();
+    t.dialogs->files = {file};
+    t.dialogs->answers = {false};
+    ASSERT_TRUE(test::activate(t.w));   // the busy dialog of a load took the focus
+    test::typeKey(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(t.dialogs->questions.size(), 1u);
+    EXPECT_EQ(t.dialogs->questions[0].title, "Open Model");
+    EXPECT_TRUE(t.dialogs->questions[0].text.startsWith("The model has changed since it was last saved or loaded."));
+    EXPECT_TRUE(t.dialogs->boxes.empty());
+    EXPECT_EQ(w.signalmodel, held);
+    EXPECT_TRUE(w.signalmodel->at("signal1").signal());
+    EXPECT_TRUE(w.modelChanged());
+    EXPECT_TRUE(w.undoStack.canUndo());
+    // Yes loads the file in its place.
+    t.dialogs->files = {file};
+    t.dialogs->answers = {true};
+    ASSERT_TRUE(test::activate(t.w));
+    test::typeKey(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(t.dialogs->questions.size(), 2u);
+    EXPECT_TRUE(t.dialogs->showed("Model Load succeed!"));
+    EXPECT_NE(w.signalmodel, held);
+    EXPECT_FALSE(w.signalmodel->at("signal1").signal());
+    EXPECT_FALSE(w.modelChanged());
+}
+
+// A switch of the language while the window is open names the plot's axes and level
+// lines and the Cancel beside the progress bar at once.
+TEST(ToolboxShell, ThePlotLabelsAndCancelFollowASwitchOfTheLanguage)
+{
+    Toolbox t;
+    DaraveveVidaZod &w = *t.w;
+    w.initdata(test::traceRecord(test::plantedSamples(16000, 4000), 10000, {{2000, 2300}}));
+    w.actioncontainer["actionplotrawdata"]->trigger();
+    ASSERT_TRUE(w.baselinecurose && w.levelcurose);
+    struct Seen {
+        QString x, y, baseline, threshold, cancel;
+    };
+    auto seen = [&w] {
+        return Seen{w.pw->xAxis->label(), w.pw->yAxis->label(), w.baselinecurose->labelText(),
+                    w.levelcurose->labelText(), w.stopButton->text()};
+    };
+    const Seen english = seen();
+    EXPECT_EQ(english.x, "Time (s)");
+    EXPECT_EQ(english.y, "Current (pA)");
+    EXPECT_TRUE(english.baseline.startsWith("baseline ")) << english.baseline.toStdString();
+    EXPECT_EQ(english.cancel, "Cancel");
+
+    lang_resources::qInitResources();
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QString::fromLatin1(lang_resources::kChineseTranslation)));
+    QCoreApplication::installTranslator(&chinese);
+    QCoreApplication::processEvents();   // the windows hear of the switch
+    const Seen zh = seen();
+    EXPECT_EQ(zh.x, QString::fromUtf8("时间 (s)"));
+    EXPECT_EQ(zh.y, QString::fromUtf8("电流 (pA)"));
+    EXPECT_TRUE(zh.baseline.startsWith(QString::fromUtf8("基线 "))) << zh.baseline.toStdString();
+    EXPECT_TRUE(zh.threshold.startsWith(QString::fromUtf8("阈值 "))) << zh.threshold.toStdString();
+    EXPECT_EQ(zh.cancel, QString::fromUtf8("取消"));
+    // The values on the level lines stay.
+    EXPECT_EQ(zh.baseline.section(u' ', 1, 1), english.baseline.section(u' ', 1, 1).remove("pA"));
+
+    QCoreApplication::removeTranslator(&chinese);
+    QCoreApplication::processEvents();
+    const Seen back = seen();
+    EXPECT_EQ(back.x, english.x);
+    EXPECT_EQ(back.y, english.y);
+    EXPECT_EQ(back.cancel, english.cancel);
 }
 
 TEST(ToolboxTrace, TheWholeTraceIsDrawnAtOnceWithoutZooming)

@@ -153,6 +153,9 @@ DaraveveVidaZod::DaraveveVidaZod(QWidget *parent, std::optional<Record> infoReco
     statusbar->hbox->addWidget(stopButton);
     connect(stopButton, &QPushButton::clicked, this, [this] { stopbatch(); });
 
+    connect(pbt_editermode, &QPushButton::toggled, this,
+            [this] { guard(QStringLiteral("updatesteplines"), [this] { updatesteplines(); }); });
+
     connect(pw, &ToolboxPlot::pointDoubleClicked, this,
             [this](int index) { guard(QStringLiteral("pointdbclicked"), [this, index] { pointdbclicked(index); }); });
     connect(pw, &ToolboxPlot::lineDragStarted, this, [this](TraceLine *line) {
@@ -173,8 +176,13 @@ DaraveveVidaZod::DaraveveVidaZod(QWidget *parent, std::optional<Record> infoReco
 void DaraveveVidaZod::changeEvent(QEvent *event)
 {
     DaraveveVidaZodUi::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         retranslateEdits();
+        // Made once with the window: named again, as the shell's own texts are.
+        if (stopButton)
+            stopButton->setText(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Cancel"));
+        retranslateplot();
+    }
 }
 
 DaraveveVidaZod::~DaraveveVidaZod()
@@ -258,12 +266,16 @@ bool DaraveveVidaZod::confirm(const QString &title, const QString &text)
 
 bool DaraveveVidaZod::mayDropChanges()
 {
+    return mayDropChanges(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Close"),
+                          DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes closes the toolbox without saving; No keeps it open."));
+}
+
+bool DaraveveVidaZod::mayDropChanges(const QString &title, const QString &answers)
+{
     // Work that was never saved is not dropped without a question.
     return !(signalmodel && modelChanged()) ||
-           confirm(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Close"),
-                   DaraveveVidaZodUi::translate("DaraveveVidaZod", "The model has changed since it was last saved or loaded.") +
-                       QStringLiteral("\n\n") +
-                       DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes closes the toolbox without saving; No keeps it open."));
+           confirm(title, DaraveveVidaZodUi::translate("DaraveveVidaZod", "The model has changed since it was last saved or loaded.") +
+                              QStringLiteral("\n\n") + answers);
 }
 
 void DaraveveVidaZod::closeEvent(QCloseEvent *event)
@@ -379,8 +391,16 @@ void DaraveveVidaZod::alysisDialog()
     analysisparm = parm;
     if (!accepted || !parm)
         return;
-    statusbar->progressbar->show();
     const QString name = parm->at(QStringLiteral("model")).toString();
+    // Every run replaces the results shown (an IDMS run the tables of the signals, the
+    // others the signals too), and with them the hand edits and their undo steps: work
+    // not saved is not dropped without the question closing the window asks. The
+    // parameters just chosen stay for the next dialog.
+    if (!(name == u"IDMS" && m.size() == 0) &&
+        !mayDropChanges(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Analysis"),
+                        DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes runs it without saving, and its results replace the ones shown; No keeps them.")))
+        return;
+    statusbar->progressbar->show();
     // What the runner adds to the record for its run (the trace is not kept here).
     if (name == u"cutsignal") {
         analysisparm->at(QStringLiteral("prepareParm")).record().insert(QStringLiteral("fs"), m.fs().value_or(0));
@@ -803,6 +823,11 @@ void DaraveveVidaZod::loadmodel()
     const QString path = dialogs().getOpenFileName(this, translate("Nanopore Analysis", "Open Model"), QString(),
                                                    QString::fromLatin1(kModelFilter));
     if (path.isEmpty())
+        return;
+    // The file's model takes the place of the open one: work not saved is not dropped
+    // without the question closing the window asks.
+    if (!mayDropChanges(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Open Model"),
+                        DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes opens the file without saving; No keeps the model as it is.")))
         return;
     loadmodelfile(path);
 }

@@ -166,6 +166,8 @@ public:
 
     // ---- model file ---------------------------------------------------------------------------
     void savemodel();
+    // Asks for a model file; when the open model changed since it was taken over, saved
+    // or loaded, asks (as closing does) before the file takes its place.
     void loadmodel();
     // Loads a model file without asking (the open dialog's answer).
     void loadmodelfile(const QString &path);
@@ -207,6 +209,11 @@ public:
     std::vector<double> timeMapdata(double start, double stop) const;
     std::vector<std::uint8_t> timemaprawdataindex(double start, double stop) const;
     void buildSigLine();
+    // The step lines of the signal shown follow the mode button: drawn in edit mode, taken
+    // off in view mode; the view, the points picked and the fit curve stay as they are.
+    void updatesteplines();
+    // The axis and level-line labels of the plot in the interface's current language.
+    void retranslateplot();
     static QString cursortext(const QString &name);
     void updatetimesteps(TraceLine *ev);
     void updatecurrentsteps();
@@ -263,6 +270,9 @@ protected:
 private:
     // Asks before something that cannot be taken back; true to go on.
     bool confirm(const QString &title, const QString &text);
+    // The question of mayDropChanges() under another title, answers saying what Yes and
+    // No do (loading a model file, a run over the results shown).
+    bool mayDropChanges(const QString &title, const QString &answers);
     // Lets the model's fit trace go before a run that replaces it, when it can be made again.
     void releaseFitTrace();
     // A run of a batch: the runner on a new thread, its signals connected.

@@ -187,6 +187,13 @@ ToolboxPlot::~ToolboxPlot()
             r->detach();
 }
 
+void ToolboxPlot::removeLine(TraceLine *line)
+{
+    if (draggedLine_ == line)
+        draggedLine_ = nullptr;
+    TracePlot::removeLine(line);
+}
+
 void ToolboxPlot::clearplot()
 {
     buildTimer_.stop();

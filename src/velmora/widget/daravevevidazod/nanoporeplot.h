@@ -78,6 +78,8 @@ public:
 
     // Everything off the plot: trace, points, curves, lines, regions, markers.
     void clearplot();
+    // One movable line off the plot (deleted).
+    void removeLine(TraceLine *line);
     // The whole trace at rate fs, drawn from its pyramid.
     void showTrace(std::shared_ptr<trace::MinMaxPyramid> pyramid, double fs);
 

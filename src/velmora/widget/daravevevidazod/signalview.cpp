@@ -369,6 +369,17 @@ void DaraveveVidaZod::updatelevelline(TraceLine *ev)
             QStringLiteral("%1 %2 %3").arg(levelLabel(ev->name()), QString::number(ev->value(), 'f', 2), signalmodel->unit));
 }
 
+void DaraveveVidaZod::retranslateplot()
+{
+    // The labels are written when something is drawn: a switch of the language while the
+    // window is open names them again at once, not at the next drawing.
+    if (signalmodel && !pw->xAxis->label().isEmpty())
+        pw->setAxisLabels(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Current"), signalmodel->unit,
+                          DaraveveVidaZodUi::translate("DaraveveVidaZod", "Time"), QStringLiteral("s"));
+    for (TraceLine *line : {baselinecurose.data(), levelcurose.data()})
+        updatelevelline(line);
+}
+
 std::optional<std::pair<double, double>> DaraveveVidaZod::initlevel() const
 {
     if (!baselinecurose || !levelcurose)
@@ -430,6 +441,23 @@ void DaraveveVidaZod::entrymanualsplit()
 }
 
 // ---- step lines -------------------------------------------------------------------------------------------
+
+void DaraveveVidaZod::updatesteplines()
+{
+    // The signal shown is drawn again only when the user picks one: switching the mode
+    // used to leave the step lines as they were until another signal was selected.
+    if (!signalmodel || workmodel != u"signalmode" || !hasCurrentSignal())
+        return;
+    for (auto *lines : {&signaltimeline, &signalstepline}) {
+        for (const QPointer<TraceLine> &line : *lines)
+            if (line)
+                pw->removeLine(line);
+        lines->clear();
+    }
+    if (editermode() && !notEditable(signalmodel->fitmode()))
+        buildSigLine();
+    pw->replot(QCustomPlot::rpQueuedReplot);
+}
 
 QString DaraveveVidaZod::cursortext(const QString &name)
 {

@@ -296,6 +296,18 @@ void TracePlot::clearItems()
     replot(rpQueuedReplot);
 }
 
+void TracePlot::removeLine(TraceLine *line)
+{
+    const auto it = std::find(lines_.begin(), lines_.end(), line);
+    if (it == lines_.end())
+        return;
+    lines_.erase(it);
+    if (dragged_ == line)
+        dragged_ = nullptr;
+    delete line;
+    replot(rpQueuedReplot);
+}
+
 TraceLine *TracePlot::lineAt(const QPointF &point) const
 {
     TraceLine *best = nullptr;

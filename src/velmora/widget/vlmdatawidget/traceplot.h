@@ -110,6 +110,8 @@ public:
                        double labelAt, double markerAt);
     // Removes every line and the curve's data.
     void clearItems();
+    // Removes one line and deletes it.
+    void removeLine(TraceLine *line);
     // The fill behind the lines' labels.
     static QColor labelBackdrop();
     const std::vector<TraceLine *> &lines() const { return lines_; }

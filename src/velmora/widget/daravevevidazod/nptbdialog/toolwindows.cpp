@@ -8,8 +8,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QStandardItemModel>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -53,10 +56,25 @@ QLabel *problemLabel(QDialog *dialog, QLayout *layout)
 
 void showProblem(QDialog *dialog, QLabel *label, const QString &problem)
 {
+    // The dialog grows as far as a message needs; once a message has been shown its room
+    // is kept when it goes, so nothing moves while the user mends the input. (The dialog
+    // took its smallest size at every keystroke, and OK moved from under the pointer.)
+    if (problem.isEmpty()) {
+        label->hide();
+        return;
+    }
     label->setText(problem);
-    label->setVisible(!problem.isEmpty());
-    dialog->setMaximumHeight(problem.isEmpty() ? dialog->maximumHeight() : QWIDGETSIZE_MAX);
-    dialog->adjustSize();
+    QSizePolicy policy = label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(policy);
+    label->show();
+    dialog->setMaximumHeight(QWIDGETSIZE_MAX);
+    if (QLayout *layout = dialog->layout())
+        layout->activate();
+    const int width = std::max(dialog->width(), dialog->minimumSizeHint().width());
+    const int needed = dialog->hasHeightForWidth() ? dialog->heightForWidth(width) : dialog->sizeHint().height();
+    if (width > dialog->width() || needed > dialog->height())
+        dialog->resize(width, std::max(dialog->height(), needed));
 }
 
 QString folderProblem(const QString &folder)
