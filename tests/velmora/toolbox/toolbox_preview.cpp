@@ -8,9 +8,13 @@
 // trace, drawn without a zoom), -fit2.png and -fit2whole.png (a fit trace of two columns
 // held compact, as the ADEPT runs hand theirs over: a signal with both fitted columns, the
 // whole trace with them), -ask-<title>.png (the questions before Reset, ClearAll,
-// ResetAll, deleting and closing), -model.png and -model-list.png (the Model field with
-// "singleStepOriginal", the analysed signal and a marked row on their tint). --dark uses
-// the dark theme.
+// ResetAll, deleting, closing, loading a model file and an analysis over changed
+// results), -model.png and -model-list.png (the Model field with "singleStepOriginal",
+// the analysed signal and a marked row on their tint), -viewmode.png and -editmode.png
+// (the confirmed signal as the mode button switches), -switched.png (the plot, Cancel
+// and the window after a live switch to the other language), -query-problem.png and
+// -query-mended.png (the query dialog with its message, and after the next keystroke).
+// --dark uses the dark theme.
 #include "../eventanalysis/synthetic.h"
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
@@ -21,6 +25,9 @@
 #include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QMessageBox>
 #include <QTest>
@@ -39,6 +46,11 @@ QString g_out;
 class QuietDialogs : public ToolboxDialogs {
 public:
     void information(QWidget *, const QString &, const QString &) override {}
+    // Any file: the question before loading is what is looked at.
+    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return QStringLiteral("/tmp/preview.vlmmd");
+    }
     // The question as the window asks it, grabbed and answered No.
     bool question(QWidget *parent, const QString &title, const QString &text) override
     {
@@ -133,6 +145,10 @@ int main(int argc, char **argv)
     w->pbt_editermode->click();
     w->generatesteps();
     grab(w, out + QStringLiteral("-signal.png"));
+    QTest::mouseClick(w->pbt_editermode, Qt::LeftButton);
+    grab(w, out + QStringLiteral("-viewmode.png"));
+    QTest::mouseClick(w->pbt_editermode, Qt::LeftButton);
+    grab(w, out + QStringLiteral("-editmode.png"));
     // The Model field with the longest model name; the analysed signal and a marked row
     // on their tint (signal1 current, signal0 analysed in the list).
     w->tableView->selectRow(1);
@@ -173,6 +189,37 @@ int main(int argc, char **argv)
     w->actioncontainer[QStringLiteral("actionresetallsignal")]->trigger();
     w->actioncontainer[QStringLiteral("actiondelsignal")]->trigger();
     w->close();
+    w->actioncontainer[QStringLiteral("actionloadmodel")]->trigger();
+    QTimer::singleShot(300, [] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->accept();
+    });
+    w->actioncontainer[QStringLiteral("actionSigExtraction")]->trigger();
+
+    // The other language switched in while the window is open, a run's Cancel shown.
+    {
+        const bool chinese = args.contains(u"--chinese");
+        QTranslator other;
+        if (chinese) {
+            QApplication::removeTranslator(&translator);
+        } else {
+            lang_resources::qInitResources();
+            if (other.load(QString::fromLatin1(lang_resources::kChineseTranslation)))
+                QApplication::installTranslator(&other);
+        }
+        w->statusbar->progressbar->setValue(40);
+        w->statusbar->progressbar->show();
+        w->stopButton->show();
+        QTest::qWait(100);
+        grab(w, out + QStringLiteral("-switched.png"));
+        w->stopButton->hide();
+        w->statusbar->progressbar->hide();
+        if (chinese)
+            QApplication::installTranslator(&translator);
+        else
+            QApplication::removeTranslator(&other);
+        QTest::qWait(100);
+    }
 
     w->actioncontainer[QStringLiteral("actionShowIPY")]->trigger();
     grab(w, out + QStringLiteral("-console.png"));
@@ -186,6 +233,11 @@ int main(int argc, char **argv)
                                            w->windowIcon());
         query.lineEdit->setText(QStringLiteral("Current < 80 and stageindex >= 0"));
         grab(&query, out + QStringLiteral("-query.png"));
+        query.lineEdit->setText(QStringLiteral("Current < "));
+        query.accept();
+        grab(&query, out + QStringLiteral("-query-problem.png"));
+        QTest::keyClicks(query.lineEdit, QStringLiteral("8"));
+        grab(&query, out + QStringLiteral("-query-mended.png"));
         nptbdialog::PsdParamEditerDialog psd(w, QStringLiteral("/tmp"));
         psd.lineEdit_nfft->setText(QStringLiteral("0"));
         psd.accept();
