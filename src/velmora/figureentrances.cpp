@@ -33,23 +33,16 @@ visualization::FigureData figureData(PlotData &&data)
     return std::monostate{};
 }
 
-// Runs collect (which gathers a figure's locator and data) and tells whether the figure
-// window can open: a failure of collect is said as an error, and a figure type without
-// its builder as an alert.
-bool gathered(UserDialogs &dialogs, QWidget *parent, const QString &figtype, const std::function<void()> &collect)
+// Writes a failure that ends a plot action to the error output.
+void printFailure(const std::exception &e) { logging::printLine(errorText(e), logging::Console::Err); }
+
+// Whether the figure type has a builder. A type without one ends the action with the
+// error on the error output only, before anything is built.
+bool buildable(const QString &figtype)
 {
-    try {
-        collect();
-    } catch (const std::exception &e) {
-        logging::printLine(errorText(e), logging::Console::Err);
-        dialogs.information(parent, text("Error"), errorMessage(e));
-        return false;
-    }
-    if (!visualization::figattrsnew().available(figtype)) {
-        dialogs.information(parent, text("Alert"), visualization::notAvailableText(figtype));
-        return false;
-    }
-    return true;
+    if (visualization::figattrsnew().available(figtype)) return true;
+    logging::printLine(visualization::notAvailableText(figtype), logging::Console::Err);
+    return false;
 }
 
 } // namespace
@@ -73,20 +66,34 @@ void Velmora::tablefigureentry(const std::optional<visualization::PlotEntry> &en
     }
     Record info;
     visualization::FigureData data;
-    const bool ready = gathered(dialogs(), window(), entry->figtype, [&] {
-        if (obname == u"actioncustomplot") {
-            // The custom layout draws no data: the figure goes to the selected folder.
-            info = getcurrentTreeSelected();
-        } else {
-            VlmTablePanel *table = activeTableWindow();
-            info = table->itemPath().toLocator();
-            // A figure type without its builder says so before anything is collected.
-            if (visualization::figattrsnew().available(entry->figtype))
-                data = figureData(table->getplotdata(FigureRequest{entry->figtype, entry->datalabel}));
+    if (obname == u"actioncustomplot") {
+        // The custom layout draws no data: the figure goes to the selected folder.
+        info = getcurrentTreeSelected();
+    } else {
+        QMdiSubWindow *sub = mdiMain->currentSubWindow();
+        DocumentWindow *doc = sub ? windowRegistry->documentIn(sub) : nullptr;
+        if (!doc) {
+            // Without any document window a 2-D action says where its data come from;
+            // a 3-D action does nothing.
+            if (figDM == u"3D") return;
+            dialogs().information(window(), text("Error"), text("Select the columns to plot in a table window first."));
+            return;
         }
-        info.insert(kChild, QStringLiteral("Figure"));
-    });
-    if (ready) openfigurewindow(info, entry->figtype, std::move(data), figDM);
+        // A figure, signal or spectrum window in front: the plot actions do nothing.
+        auto *table = doc->widgettype() == u"Table" ? dynamic_cast<VlmTablePanel *>(doc) : nullptr;
+        if (!table) return;
+        try {
+            info = table->itemPath().toLocator();
+            data = figureData(table->getplotdata(FigureRequest{entry->figtype, entry->datalabel}));
+        } catch (const std::exception &e) {
+            printFailure(e);
+            dialogs().information(window(), text("Error"), errorMessage(e));
+            return;
+        }
+    }
+    info.insert(kChild, QStringLiteral("Figure"));
+    if (!buildable(entry->figtype)) return;
+    openfigurewindow(info, entry->figtype, std::move(data), figDM);
 }
 
 void Velmora::allfigureentry(const QString &obname)
@@ -101,23 +108,30 @@ void Velmora::all3dfigureentry(const QString &obname)
 
 void Velmora::freqfigureentry(const QString &obname)
 {
+    // Only a raw-data window in front feeds the action; anything else, or none, makes it
+    // do nothing.
+    QMdiSubWindow *sub = mdiMain->currentSubWindow();
+    DocumentWindow *doc = sub ? windowRegistry->documentIn(sub) : nullptr;
+    auto *signal = doc && doc->widgettype() == u"RawDataFigure" ? dynamic_cast<SampleRecordViewer *>(doc) : nullptr;
+    if (!signal) return;
+    Record info = signal->itemPath().toLocator();
+    info.insert(kChild, QStringLiteral("Figure"));
+    visualization::FigureData data;
+    try {
+        data = frequencydata(*signal);
+    } catch (const std::exception &e) {
+        // Samples that cannot be taken end the action without a box.
+        printFailure(e);
+        qCWarning(logger).noquote() << "no frequency figure:" << errorMessage(e);
+        return;
+    }
     const std::optional<visualization::PlotEntry> entry = visualization::fig2Dpool().get(obname);
     if (!entry) {
         qCWarning(logger).noquote() << "no figure for the action" << obname;
         return;
     }
-    Record info;
-    visualization::FigureData data;
-    const bool ready = gathered(dialogs(), window(), entry->figtype, [&] {
-        QMdiSubWindow *sub = mdiMain->currentSubWindow();
-        DocumentWindow *doc = sub ? windowRegistry->documentIn(sub) : nullptr;
-        auto *signal = doc && doc->widgettype() == u"RawDataFigure" ? dynamic_cast<SampleRecordViewer *>(doc) : nullptr;
-        if (!signal) throw ValueError(text("Select samples between the cursors of a signal window first."));
-        info = signal->itemPath().toLocator();
-        info.insert(kChild, QStringLiteral("Figure"));
-        data = frequencydata(*signal);
-    });
-    if (ready) openfigurewindow(info, entry->figtype, std::move(data), QStringLiteral("2D"));
+    if (!buildable(entry->figtype)) return;
+    openfigurewindow(info, entry->figtype, std::move(data), QStringLiteral("2D"));
 }
 
 visualization::FigureData Velmora::frequencydata(const SampleRecordViewer &signal)

@@ -1346,11 +1346,12 @@ void Velmora::openFigureWindow(vlmfig::FigureDocument *window, const ItemPath &p
         auto *closing = qobject_cast<vlmfig::FigureDocument *>(sender());
         const QString name = closing ? closing->itemPath().item : QString();
         guard(QStringLiteral("closeFigure"), [&] {
-            if (vlmmodel->project.contains(folder) && vlmmodel->project.at(folder).contains(QStringLiteral("Figure"), name)) {
+            // An item already gone is passed over; the project is marked changed and the
+            // item table refreshed all the same.
+            if (vlmmodel->project.contains(folder) && vlmmodel->project.at(folder).contains(QStringLiteral("Figure"), name))
                 vlmmodel->dropitemwithname(folder, QStringLiteral("Figure"), name);
-                vlmmodel->currentviewupdate();
-                updatesavestatus();
-            }
+            updatesavestatus();
+            vlmmodel->currentviewupdate();
         });
     });
     windows().open(window, window, size);
@@ -1412,6 +1413,9 @@ void Velmora::importvlmfigfolder(const QString &fn)
     }
     statusOfLoad([&] {
         const h5::File hf = h5::File::open(path, h5::File::Mode::ReadOnly);
+        // A figure that cannot be rebuilt, or a listed name without its group, is passed
+        // over and the next one read; the failed ones are named together at the end, so
+        // that no figure is skipped without a word and none after it is lost.
         QStringList failures;
         for (const QString &name : figurestorenames(hf)) {
             try {
@@ -1435,6 +1439,7 @@ void Velmora::importVLMfig(const QString &fnload)
     if (files.isEmpty())
         return;
     statusOfLoad([&] {
+        // Failed figures are named together once the others are open (see importvlmfigfolder).
         QStringList failures;
         for (const QString &file : files) {
             const h5::File hf = h5::File::open(file, h5::File::Mode::ReadOnly);
@@ -1645,6 +1650,8 @@ void Velmora::loadfile(const std::optional<QString> &filename)
 
 void Velmora::statusOfLoad(const std::function<void()> &load)
 {
+    // Every load, figure files included, leaves its own outcome in the status bar: the
+    // message of an earlier failed load would otherwise stay over a load that went well.
     try {
         load();
     } catch (...) {

@@ -76,6 +76,38 @@ TEST(FigureProject, AProjectSavedWithFiguresOpensWithThem)
     EXPECT_EQ(velmora::test::items(*again, "Folder1", "Figure"), QStringList{"Graph2"});
 }
 
+TEST(FigureProject, ClosingAFigureRemovesOnlyItsItemAndMarksTheProjectChangedEvenWithoutOne)
+{
+    Window w;
+    Fig2DCore *one = addFigure(*w, "Graph1");
+    addFigure(*w, "Graph2");
+    w->isnamed = true;
+    w->projectname = "figs.vlm";
+    auto saved = [&w] {
+        w->unsaved = false;
+        w->updatewindowTitle();
+        ASSERT_FALSE(w->window()->windowTitle().endsWith('*'));
+    };
+    saved();
+    one->closeWindow(true);
+    QApplication::processEvents();
+    EXPECT_EQ(velmora::test::items(*w, "Folder1", "Figure"), QStringList{"Graph2"});
+    EXPECT_TRUE(w->unsaved);
+    EXPECT_TRUE(w->window()->windowTitle().endsWith('*'));
+
+    // A figure window whose item is not in the project: its close finds nothing to drop,
+    // says nothing and still marks the project changed.
+    saved();
+    Fig2DCore *stray = vlmfig::test::newFigure("Stray");
+    w->openFigureWindow(stray, ItemPath{"Folder1", "Figure", "Stray", std::nullopt});
+    stray->closeWindow(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_EQ(velmora::test::items(*w, "Folder1", "Figure"), QStringList{"Graph2"});
+    EXPECT_TRUE(w->unsaved);
+    EXPECT_TRUE(w->window()->windowTitle().endsWith('*'));
+}
+
 TEST(FigureProject, AFigureFileIsImportedAndABrokenOneLeavesNoWindow)
 {
     velmora::test::TempDir dir;

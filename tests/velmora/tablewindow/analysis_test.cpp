@@ -286,6 +286,8 @@ TEST(QueryWindow, RowsIntoANewSheetWithUndoAndTheReasonOfAFailure)
     const QString added = w.book->datalist().back();
     EXPECT_EQ(w.book->at(added).data().rows(), 2);                 // A = 30 and 40
     EXPECT_EQ(*w.book->currentdataindex, added);
+    // The query selects no tab: the source's stays marked (a pivot would select the new one).
+    EXPECT_EQ(w->sheetlistview->currentIndex().data().toString(), QStringLiteral("Sheet1"));
     EXPECT_EQ(w->compModel->rowCount(), history + 1);
     w->undoStack->undo();
     EXPECT_EQ(w.book->datalist(), QStringList{"Sheet1"});
@@ -423,7 +425,10 @@ TEST_P(DerivedSheetTabs, SourceTabAgainThenTheNewOneOnlyForReshapes)
     EXPECT_EQ(selections.count(), GetParam().selections);
     const QString added = w.book->datalist().back();
     EXPECT_EQ(*w.book->currentdataindex, added);
-    EXPECT_EQ(w->sheetlistview->currentIndex().data().toString(), added);   // marked all the same
+    // Only the steps that select the new sheet's tab mark it; the others leave the tab
+    // the user had (the source, selected again first, or S, picked before).
+    EXPECT_EQ(w->sheetlistview->currentIndex().data().toString(),
+              GetParam().selections == 2 ? added : QStringLiteral("S"));
 
     // The source is found by its tab: a redo after its sheet was renamed outside the
     // window still computes from it.

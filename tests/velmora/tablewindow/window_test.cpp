@@ -437,12 +437,14 @@ struct WholeSheetCase {
     const char *pickedBeforeUndo;   // null: none picked
     const char *currentAfterUndo;
     int undoSelections;
+    const char *markedAfter;       // the tab marked after the step
+    const char *markedAfterUndo;   // and after its undo
 };
 
 std::vector<WholeSheetCase> wholeSheetCases()
 {
     return {
-        {"NewSheet", [](TableWindow &w) { w->addsheet(); }, 1, "B", "B", 0},
+        {"NewSheet", [](TableWindow &w) { w->addsheet(); }, 1, "B", "B", 0, "Sheet1", "B"},
         {"DataSheet",
          [](TableWindow &w) {
              SynthesizeData dialog;
@@ -451,15 +453,15 @@ std::vector<WholeSheetCase> wholeSheetCases()
              w.dialogs->generated.push_back(dialog.result());
              w->generatesheet();
          },
-         0, "B", "B", 0},
+         0, "B", "B", 0, "C", "B"},
         {"Dropped",
          [](TableWindow &w) { w->pushCommand(new Addsheetwithallinfocommand(w.panel.get(), QStringLiteral("X"), numberSheet(3, 2))); },
-         0, "B", "B", 0},
-        // The copy of the current sheet C, its tab selected first; the copy was current,
-        // so undo leaves the first sheet current.
-        {"CopySheet", [](TableWindow &w) { w->copysheet(); }, 1, nullptr, "A", 0},
-        {"Rename", [](TableWindow &w) { w->editsheetname(QStringLiteral("C"), QStringLiteral("D")); }, 0, nullptr, "C", 0},
-        {"Delete", [](TableWindow &w) { w->deletesheet(); }, 1, nullptr, "C", 1},
+         0, "B", "B", 0, "C", "B"},
+        // The copy of the current sheet C, its tab selected first and left marked; the copy
+        // was current, so undo leaves the first sheet current, C's tab still marked.
+        {"CopySheet", [](TableWindow &w) { w->copysheet(); }, 1, nullptr, "A", 0, "C", "C"},
+        {"Rename", [](TableWindow &w) { w->editsheetname(QStringLiteral("C"), QStringLiteral("D")); }, 0, nullptr, "C", 0, "D", "C"},
+        {"Delete", [](TableWindow &w) { w->deletesheet(); }, 1, nullptr, "C", 1, "A", "C"},
     };
 }
 
@@ -475,14 +477,14 @@ TEST_P(WholeSheetTabs, SelectOnlyTheTabsTheirStepsName)
     ASSERT_TRUE(w.dialogs->warnings.empty()) << w.dialogs->warnings[0].toStdString();
     ASSERT_EQ(w->undoStack->count(), 1);
     EXPECT_EQ(selections.count(), c.selections);
-    // The tab of the sheet shown is marked all the same.
-    EXPECT_EQ(w->sheetlistview->currentIndex().data().toString(), *w.book->currentdataindex);
+    // A step that selects no tab leaves the tab that was marked (a refresh chooses none).
+    EXPECT_EQ(w->sheetlistview->currentIndex().data().toString(), QString::fromLatin1(c.markedAfter));
 
     if (c.pickedBeforeUndo) w->sheetlistview->setviewsheet(QString::fromLatin1(c.pickedBeforeUndo));
     selections.clear();
     w->undoStack->undo();
     EXPECT_EQ(*w.book->currentdataindex, QString::fromLatin1(c.currentAfterUndo));
-    EXPECT_EQ(w->sheetlistview->currentIndex().data().toString(), QString::fromLatin1(c.currentAfterUndo));
+    EXPECT_EQ(w->sheetlistview->currentIndex().data().toString(), QString::fromLatin1(c.markedAfterUndo));
     EXPECT_EQ(selections.count(), c.undoSelections);
 }
 

@@ -431,21 +431,29 @@ bool VlmTablePanel::pushCommand(QUndoCommand *command)
 
 void VlmTablePanel::reset()
 {
+    // A refresh does not choose a tab: the tab marked before stays marked, so a step that
+    // adds a sheet without selecting it (a query, a time sum, a combined or handed-over
+    // sheet) leaves the tab the user chose; only the steps that select a tab move it.
+    // Where that tab is gone (the last sheet was removed) or none was marked, the tab
+    // of the current sheet is marked, so the strip never shows no tab (DelSheet would
+    // then do nothing). Marking tells no one and moves no page or scroll bar.
+    const int marked = sheetlistview->currentIndex().row();
     tbmodel->reset();
     htview->htmodel->reset();
     sheetlistview->listmodel->reset();
-    // The tab of the current sheet stays marked, so the strip never shows no tab (DelSheet
-    // would then do nothing) or another tab than the sheet shown; marking it tells no one
-    // and moves no page or scroll bar, as the sheet shown does not change.
-    if (data_->currentdataindex) {
-        const qsizetype row = sheetlistview->datalist().indexOf(*data_->currentdataindex);
-        if (row >= 0) {
-            const QSignalBlocker quiet(sheetlistview->selectionModel());
-            sheetlistview->selectionModel()->setCurrentIndex(sheetlistview->listmodel->index(int(row)),
-                                                             QItemSelectionModel::ClearAndSelect);
-        }
-    }
+    const qsizetype count = sheetlistview->datalist().size();
+    int row = marked >= 0 && marked < count ? marked : -1;
+    if (row < 0 && data_->currentdataindex) row = int(sheetlistview->datalist().indexOf(*data_->currentdataindex));
+    markTab(row);
     tabtool->updatelabel(tbmodel->sheetRows(), tbmodel->columnCount());
+}
+
+void VlmTablePanel::markTab(int row)
+{
+    if (row < 0 || row >= sheetlistview->datalist().size()) return;
+    const QSignalBlocker quiet(sheetlistview->selectionModel());
+    sheetlistview->selectionModel()->setCurrentIndex(sheetlistview->listmodel->index(row),
+                                                     QItemSelectionModel::ClearAndSelect);
 }
 
 void VlmTablePanel::resetview()
@@ -480,6 +488,8 @@ void VlmTablePanel::followWorkbook(bool sheetsChanged)
     tb->horizontalScrollBar()->setValue(0);
     tbmodel->currentgroup = 0;
     reset();
+    // The sheets changed outside the window: the tab of the sheet shown is marked.
+    if (data_->currentdataindex) markTab(int(sheetlistview->datalist().indexOf(*data_->currentdataindex)));
     connectPaging(true);
     tb->clearSelection();
 }

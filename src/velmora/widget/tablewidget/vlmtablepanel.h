@@ -274,6 +274,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Marks the tab of the row without telling the window (the sheet shown stays).
+    void markTab(int row);
     // One action of the window: its object name, its source text (translated in the
     // context "VlmTablePanel"), the bar it stands on (null: the menus only), the
     // operation it runs, its icon and its shortcut (both optional).
