@@ -811,6 +811,9 @@ void Velmora::viewfittedSignal()
     const QString title = translated("View fitted Signal");
     const Record info = currentSelectedItem();
     const Value &name = info.at(kItem);
+    // The item menu offers the viewer only on a fitted table; reached otherwise (a
+    // selection changed meanwhile), the action says why instead of building a viewer
+    // on traces that are not there.
     if (!name.isText() || textOf(info, kChild).value_or(QString()) != u"Table") {
         notice(title, translated("Select the table of an event analysis in the Table group of a folder first."));
         return;
@@ -855,8 +858,8 @@ void Velmora::viewfittedSignal()
     viewer->info = item.toLocator();
     viewer->setItemPath(path);
     Cavas2DSignalview *shown = viewer.release();
-    // The plot has no size of its own to offer: the viewer takes the table window's.
-    QMdiSubWindow *sub = windows().open(shown, shown, QSize(800, 600));
+    // The viewer opens at its own size (its form's), not resized.
+    QMdiSubWindow *sub = windows().open(shown, shown);
     // The viewer names itself after the table it shows.
     shown->setItemPath(path);
     sub->setWindowIcon(window()->windowIcon());

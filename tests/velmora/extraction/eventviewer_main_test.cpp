@@ -155,7 +155,9 @@ TEST(EventViewerInMain, AnAnalysedRecordingOpensInTheViewerStepsThroughItsEvents
     EXPECT_EQ(viewer->windowTitle(), "SignalView_" + name);
     EXPECT_EQ(w->windows().subWindowOf(viewer)->windowTitle(), "SignalView_" + name);
     EXPECT_EQ(w->mdiMain->activeSubWindow(), w->windows().subWindowOf(viewer));
-    EXPECT_EQ(w->windows().subWindowOf(viewer)->size(), QSize(800, 600));
+    // It opens at its own size, not resized to the table window's 800 x 600.
+    EXPECT_NE(w->windows().subWindowOf(viewer)->size(), QSize(800, 600));
+    EXPECT_GE(w->windows().subWindowOf(viewer)->width(), 400);
     EXPECT_EQ(viewer->rowcount, events);
     EXPECT_EQ(viewer->plotTitle(), "Overall Preview");
 

@@ -286,8 +286,11 @@ TEST(QueryWindow, RowsIntoANewSheetWithUndoAndTheReasonOfAFailure)
     const QString added = w.book->datalist().back();
     EXPECT_EQ(w.book->at(added).data().rows(), 2);                 // A = 30 and 40
     EXPECT_EQ(*w.book->currentdataindex, added);
-    // The query selects no tab: the source's stays marked (a pivot would select the new one).
-    EXPECT_EQ(w->sheetlistview->currentIndex().data().toString(), QStringLiteral("Sheet1"));
+    // The query selects no tab (a pivot would select the new one): none is marked, and
+    // DelSheet, which deletes the marked tab's sheet, deletes nothing.
+    EXPECT_FALSE(w->sheetlistview->currentIndex().isValid());
+    trigger(w, "actionDelSheet");
+    EXPECT_EQ(w.book->datalist().size(), 2);
     EXPECT_EQ(w->compModel->rowCount(), history + 1);
     w->undoStack->undo();
     EXPECT_EQ(w.book->datalist(), QStringList{"Sheet1"});
@@ -425,10 +428,9 @@ TEST_P(DerivedSheetTabs, SourceTabAgainThenTheNewOneOnlyForReshapes)
     EXPECT_EQ(selections.count(), GetParam().selections);
     const QString added = w.book->datalist().back();
     EXPECT_EQ(*w.book->currentdataindex, added);
-    // Only the steps that select the new sheet's tab mark it; the others leave the tab
-    // the user had (the source, selected again first, or S, picked before).
-    EXPECT_EQ(w->sheetlistview->currentIndex().data().toString(),
-              GetParam().selections == 2 ? added : QStringLiteral("S"));
+    // Only the steps that select the new sheet's tab mark it; after the others the
+    // refreshed strip marks no tab.
+    EXPECT_EQ(w->sheetlistview->currentIndex().data().toString(), GetParam().selections == 2 ? added : QString());
 
     // The source is found by its tab: a redo after its sheet was renamed outside the
     // window still computes from it.

@@ -206,14 +206,13 @@ TEST_P(HandedOver, SheetIsAddedLastAndCurrentAsOneUndoStep)
 {
     const HandOff &h = GetParam();
     TableWindow w(bookOf({QStringLiteral("A"), QStringLiteral("B")}));
-    const QString marked = w->sheetlistview->currentIndex().data().toString();
-    ASSERT_FALSE(marked.isEmpty());
+    ASSERT_TRUE(w->sheetlistview->currentIndex().isValid());
     h.call(*w.panel, h.requested);
     ASSERT_EQ(w.book->size(), 3);
     const QString added = w.book->datalist().last();
     EXPECT_EQ(*w.book->currentdataindex, added);
-    // Handed-over sheets select no tab: the tab the user had stays marked.
-    EXPECT_EQ(w->sheetlistview->currentIndex().data().toString(), marked);
+    // Handed-over sheets select no tab: the refreshed strip marks none.
+    EXPECT_FALSE(w->sheetlistview->currentIndex().isValid());
     if (!h.requested.isEmpty() && h.requested != u"A") EXPECT_EQ(added, h.requested);
     else EXPECT_TRUE(added.startsWith(QStringLiteral("Sheet"))) << added.toStdString();
     EXPECT_EQ(w.book->at(added).shape(), std::make_pair(qint64(4), qint64(2)));

@@ -437,14 +437,14 @@ struct WholeSheetCase {
     const char *pickedBeforeUndo;   // null: none picked
     const char *currentAfterUndo;
     int undoSelections;
-    const char *markedAfter;       // the tab marked after the step
+    const char *markedAfter;       // the tab marked after the step ("": none)
     const char *markedAfterUndo;   // and after its undo
 };
 
 std::vector<WholeSheetCase> wholeSheetCases()
 {
     return {
-        {"NewSheet", [](TableWindow &w) { w->addsheet(); }, 1, "B", "B", 0, "Sheet1", "B"},
+        {"NewSheet", [](TableWindow &w) { w->addsheet(); }, 1, "B", "B", 0, "Sheet1", ""},
         {"DataSheet",
          [](TableWindow &w) {
              SynthesizeData dialog;
@@ -453,14 +453,14 @@ std::vector<WholeSheetCase> wholeSheetCases()
              w.dialogs->generated.push_back(dialog.result());
              w->generatesheet();
          },
-         0, "B", "B", 0, "C", "B"},
+         0, "B", "B", 0, "", ""},
         {"Dropped",
          [](TableWindow &w) { w->pushCommand(new Addsheetwithallinfocommand(w.panel.get(), QStringLiteral("X"), numberSheet(3, 2))); },
-         0, "B", "B", 0, "C", "B"},
-        // The copy of the current sheet C, its tab selected first and left marked; the copy
-        // was current, so undo leaves the first sheet current, C's tab still marked.
-        {"CopySheet", [](TableWindow &w) { w->copysheet(); }, 1, nullptr, "A", 0, "C", "C"},
-        {"Rename", [](TableWindow &w) { w->editsheetname(QStringLiteral("C"), QStringLiteral("D")); }, 0, nullptr, "C", 0, "D", "C"},
+         0, "B", "B", 0, "", ""},
+        // The copy of the current sheet C, its tab selected first; the copy was current,
+        // so undo leaves the first sheet current.
+        {"CopySheet", [](TableWindow &w) { w->copysheet(); }, 1, nullptr, "A", 0, "", ""},
+        {"Rename", [](TableWindow &w) { w->editsheetname(QStringLiteral("C"), QStringLiteral("D")); }, 0, nullptr, "C", 0, "", ""},
         {"Delete", [](TableWindow &w) { w->deletesheet(); }, 1, nullptr, "C", 1, "A", "C"},
     };
 }
@@ -477,7 +477,7 @@ TEST_P(WholeSheetTabs, SelectOnlyTheTabsTheirStepsName)
     ASSERT_TRUE(w.dialogs->warnings.empty()) << w.dialogs->warnings[0].toStdString();
     ASSERT_EQ(w->undoStack->count(), 1);
     EXPECT_EQ(selections.count(), c.selections);
-    // A step that selects no tab leaves the tab that was marked (a refresh chooses none).
+    // A refresh of the strip marks no tab: only a step that selects one leaves it marked.
     EXPECT_EQ(w->sheetlistview->currentIndex().data().toString(), QString::fromLatin1(c.markedAfter));
 
     if (c.pickedBeforeUndo) w->sheetlistview->setviewsheet(QString::fromLatin1(c.pickedBeforeUndo));

@@ -208,6 +208,8 @@ VlmTablePanel::VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &p
     createtoolbaraction();
     connectcolumndrag();
     reset();
+    // The window opens with the current sheet's tab marked.
+    if (data_->currentdataindex) markTab(int(sheetlistview->datalist().indexOf(*data_->currentdataindex)));
 }
 
 VlmTablePanel::~VlmTablePanel()
@@ -431,20 +433,15 @@ bool VlmTablePanel::pushCommand(QUndoCommand *command)
 
 void VlmTablePanel::reset()
 {
-    // A refresh does not choose a tab: the tab marked before stays marked, so a step that
-    // adds a sheet without selecting it (a query, a time sum, a combined or handed-over
-    // sheet) leaves the tab the user chose; only the steps that select a tab move it.
-    // Where that tab is gone (the last sheet was removed) or none was marked, the tab
-    // of the current sheet is marked, so the strip never shows no tab (DelSheet would
-    // then do nothing). Marking tells no one and moves no page or scroll bar.
-    const int marked = sheetlistview->currentIndex().row();
+    // Resetting the tab strip's model drops its current tab, as any model reset does: a
+    // refresh marks no tab of its own, and only the steps that select a tab (a new empty
+    // sheet, a pivot, value counts, an unpivot, a deletion and its undo) mark one after
+    // it. A query, a time sum, a combined or handed-over sheet and a rename leave the
+    // strip without a marked tab until the user chooses one; the tab no longer follows
+    // the current sheet, which had a query seem to select its result's tab.
     tbmodel->reset();
     htview->htmodel->reset();
     sheetlistview->listmodel->reset();
-    const qsizetype count = sheetlistview->datalist().size();
-    int row = marked >= 0 && marked < count ? marked : -1;
-    if (row < 0 && data_->currentdataindex) row = int(sheetlistview->datalist().indexOf(*data_->currentdataindex));
-    markTab(row);
     tabtool->updatelabel(tbmodel->sheetRows(), tbmodel->columnCount());
 }
 
@@ -774,8 +771,11 @@ void VlmTablePanel::addsheet() { pushCommand(new AddEmptysheetcommand(this)); }
 void VlmTablePanel::deletesheet()
 {
     if (sheetlistview->datalist().size() <= 1) return;
-    const QString name = data_->currentdataindex.value_or(QString());
-    pushCommand(new Deletesheetcommand(this, int(sheetlistview->datalist().indexOf(name)), name));
+    // The sheet of the marked tab; with no tab marked nothing is deleted.
+    const QModelIndex tab = sheetlistview->currentIndex();
+    const QString name = tab.data(Qt::DisplayRole).toString();
+    if (!tab.isValid() || name.isEmpty()) return;
+    pushCommand(new Deletesheetcommand(this, tab.row(), name));
 }
 
 void VlmTablePanel::copysheet() { pushCommand(new velmora::copysheet(this)); }
