@@ -1,8 +1,10 @@
 // Renders a table window for looking at it (under xvfb-run -a or the offscreen platform):
 //   velmora_table_preview <out.png> [--chinese] [--switch] [--theme <name>] [--width <pixels>]
 //                         [--tab <index>] [--dialog <dialog.png>] [--eval <eval.png>]
+//                         [--query <expression>]
 // --eval opens the Eval action's dialog and writes it, and <eval>-history.png, the
-// completer's list of earlier expressions.
+// completer's list of earlier expressions. --query runs a query into a new sheet first
+// (the new sheet is shown, and no tab is marked, as the query selects none).
 // The window sits in a document area of a main window that carries the theme's style
 // sheet, as in the program; --switch builds it in English and then switches the
 // interface to Chinese while it is open. <out>-strip.png is the tool strip three times
@@ -10,6 +12,7 @@
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/mainpanel.h"
+#include "velmora/widget/tablewidget/derivedcommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/tableui/tabletabkit.h"
 #include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
@@ -42,7 +45,7 @@ int main(int argc, char **argv)
     }
     const QString out = args.takeFirst();
     bool chinese = false, switchLanguage = false;
-    QString dialogOut, evalOut;
+    QString dialogOut, evalOut, query;
     int width = 1100, tab = 0;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
@@ -53,6 +56,7 @@ int main(int argc, char **argv)
         else if (a == u"--tab" && !args.isEmpty()) tab = args.takeFirst().toInt();
         else if (a == u"--dialog" && !args.isEmpty()) dialogOut = args.takeFirst();
         else if (a == u"--eval" && !args.isEmpty()) evalOut = args.takeFirst();
+        else if (a == u"--query" && !args.isEmpty()) query = args.takeFirst();
     }
     QApplication::setStyle(QStringLiteral("Fusion"));
     QTranslator translator;
@@ -100,6 +104,7 @@ int main(int argc, char **argv)
     panel.updatelog(QStringLiteral("| stat | current |\n|---|---|\n| mean | 118.2 |\n| std | 0.7 |\n"),
                     QStringLiteral("### sheetname: events, function: mean\n"));
     panel.updatelog(QStringLiteral("See [the guide](https://example.org/guide) for the fit."));
+    if (!query.isEmpty()) panel.pushCommand(new DataLookupcommand(&panel, query));
     panel.htview->selectColumn(1);
     panel.tabtool->setCurrentIndex(tab);
     QTest::qWait(300);
