@@ -83,9 +83,16 @@ __attribute__((target_clones("avx2", "default"))) void scale(double *x, double s
 
 // out = (out - f) / h: a forward-difference column from the shifted residuals in out
 // (by the reciprocal of h: a division per value would cost more than the evaluation).
+// A step below 1 / DBL_MAX (x itself below some 4e-301) has no finite reciprocal: its
+// column is divided, as MINPACK divides every column.
 __attribute__((target_clones("avx2", "default"))) void difference(double *out, const double *f, double h, std::size_t n)
 {
     const double s = 1.0 / h;
+    if (!std::isfinite(s)) {
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = (out[i] - f[i]) / h;
+        return;
+    }
     const V4 v = {s, s, s, s};
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4)
@@ -295,11 +302,13 @@ double Lmdif::enorm(std::size_t n, const double *x)
 void Lmdif::probes(const double *x, double eps)
 {
     const std::size_t n = n_;
+    tinySteps_ = false;
     for (std::size_t j = 0; j < n; ++j) {
         double h = eps * std::abs(x[j]);
         if (h == 0)
             h = eps;
         hs_[j] = h;
+        tinySteps_ = tinySteps_ || !std::isfinite(1.0 / h);
     }
     for (std::size_t j = 0; j < n; ++j) {
         double *xj = xcols_.data() + j * n;
@@ -321,6 +330,18 @@ void Lmdif::jacobian(LmProblem &problem, const double *x, double eps, bool &stop
     if (!haveReady_)
         std::fill(ready_.get(), ready_.get() + n, false);
     haveReady_ = false;
+    if (tinySteps_) {
+        // A step without a finite reciprocal: a problem's columns are differences
+        // times the reciprocal, so the driver evaluates the probes and divides. (Such
+        // steps come of values near 0 that are not 0, as a fit of y = 0 reaches them:
+        // the reciprocal made the column inf and the fit stopped there.) The trial
+        // step that led here was offered no columns.
+        stopped = !problem.residualsMany(int(n), xs, cols);
+        if (!stopped)
+            for (std::size_t j = 0; j < n; ++j)
+                difference(cols[j], fvec_, hs[j], m);
+        return;
+    }
     if (rowBlocks(m, n) >= 2 && std::none_of(ready_.get(), ready_.get() + n, [](bool r) { return r; })) {
         // Long data: the columns by rows, where the problem offers them, taken block by
         // block in factor().
@@ -740,8 +761,8 @@ Lmdif::Outcome Lmdif::solve(LmProblem &problem, std::size_t m, std::size_t n, do
             // A problem that gives its Jacobian by rows is offered no columns: its rows are
             // made in the cache as they are factored, while columns taken with a trial go
             // to memory whole (and for nothing when the trial is refused).
-            if (!problem.trialResiduals(xtrial_.data(), wa4_, byRows_ ? 0 : int(n), xs_.data(), cols_.data(),
-                                        hs_.data(), ready_.get()))
+            if (!problem.trialResiduals(xtrial_.data(), wa4_, byRows_ || tinySteps_ ? 0 : int(n), xs_.data(),
+                                        cols_.data(), hs_.data(), ready_.get()))
                 return stop(-1);
             ++out.nfev;
             const double fnorm1 = enorm(m, wa4_);

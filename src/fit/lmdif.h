@@ -35,7 +35,9 @@ public:
     // while the residuals are at hand saves a pass over long data); `taken` says whether
     // it did. Columns marked in `ready` (may be null) were taken already, by
     // trialResiduals(), and are only counted. The default evaluates residualsMany and
-    // leaves them to the driver.
+    // leaves them to the driver. Where a step's reciprocal is not finite (a step below
+    // 1 / DBL_MAX) the driver takes the differences itself, dividing: then neither
+    // columns(), nor planColumns(), nor the columns of trialResiduals() are asked for.
     virtual bool columns(int k, const double *const *xs, double *const *fs, const double *f0, const double *hs,
                          bool &taken, const bool *ready);
     // The residuals at a trial step x, as residuals() gives them. With them, while they
@@ -112,6 +114,7 @@ private:
                     double **col);
     LmProblem *planned_ = nullptr;   // the problem whose planned columns the next factor() takes by rows
     bool byRows_ = false;            // the problem gave a Jacobian by rows in this fit
+    bool tinySteps_ = false;         // a step of the last probes has no finite reciprocal
     void lmpar(double delta, double &par);
     void qrsolv(const double *diag, double *x);
 

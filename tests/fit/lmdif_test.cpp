@@ -32,6 +32,10 @@ struct Case {
     // Where the Jacobian is singular the point along its null space is rounding's
     // choice: only the sum of squares is compared.
     bool determined = true;
+    // Where every step leaves only rounding's residue (a fit that goes to 0), the
+    // steps and their number are rounding's: the fit must end in success at the same
+    // point, whichever test stops it.
+    bool sameSteps = true;
 };
 
 class Counted final : public LmProblem {
@@ -143,6 +147,23 @@ std::vector<Case> cases()
                        for (int i = 0; i < 8; ++i)
                            f[i] = x[0] * i + x[1] - (2.0 * i - 1.0);
                    }});
+    // Fits that reach values near 0: their forward steps fall below 1 / DBL_MAX, where
+    // a reciprocal of the step is inf.
+    for (const double level : {0.0, 1e-310}) {
+        const std::string at = level == 0 ? " of zeros" : " of 1e-310";
+        out.push_back({"a constant" + at, 21, {1.0},
+                       [level](const double *x, double *f) {
+                           for (int i = 0; i < 21; ++i)
+                               f[i] = x[0] - level;
+                       },
+                       2000, true, false});
+        out.push_back({"a line" + at, 21, {1.0, 1.0},
+                       [level](const double *x, double *f) {
+                           for (int i = 0; i < 21; ++i)
+                               f[i] = x[0] * (0.5 * i) + x[1] - level;
+                       },
+                       2000, true, false});
+    }
     out.push_back({"Gaussian on a line, short", 1000, {2.5, 0.3, 1.0, 0.0, 0.1}, gaussianOnLine(1000)});
     out.push_back({"Gaussian on a line, in row blocks", 9000, {2.5, 0.3, 1.0, 0.0, 0.1}, gaussianOnLine(9000)});
     out.push_back({"Gaussian on a line, blocks side by side", 120000, {2.5, 0.3, 1.0, 0.0, 0.1}, gaussianOnLine(120000)});
@@ -158,12 +179,13 @@ TEST(Lmdif, StopsAsMinpackDoesWithTheSameEvaluations)
         const Stop want = minpack(c), got = ours(c);
         // Convergence by ftol (1), xtol (2) or both (3): a test at its threshold may
         // fall either way by rounding. Every other code is the same.
-        auto kind = [](int info) { return info >= 1 && info <= 3 ? 1 : info; };
+        auto kind = [&c](int info) { return info >= 1 && info <= (c.sameSteps ? 3 : 4) ? 1 : info; };
         EXPECT_EQ(kind(got.info), kind(want.info)) << got.info << " " << want.info;
         EXPECT_NEAR(got.chisqr, want.chisqr, 1e-6 * std::max(1e-12, want.chisqr));
         if (!c.determined)
             continue;
-        EXPECT_NEAR(double(got.nfev), double(want.nfev), 1.0);
+        if (c.sameSteps)
+            EXPECT_NEAR(double(got.nfev), double(want.nfev), 1.0);
         // xtol bounds the last step relative to the scaled norm of the whole x.
         double xnorm = 0;
         for (double v : want.x)

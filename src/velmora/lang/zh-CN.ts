@@ -9454,6 +9454,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The fit ended with a chi-square of %1: the squares of its residuals (the largest %2 at x = %3) are beyond the range of floating-point numbers. Fit the data in units that make them smaller.</source>
         <translation>拟合结束时卡方为 %1：其残差（最大者为 x = %3 处的 %2）的平方超出了浮点数的范围。请换用使数据更小的单位再拟合。</translation>
     </message>
+    <message>
+        <source>The fit stopped at %1: its next step is not a finite number, since its residuals and their slopes are too large for the arithmetic of the fit. Fit the data in units that make them smaller.</source>
+        <translation>拟合停在 %1：其下一步不是有限数值，因为残差及其斜率对拟合的运算而言过大。请换用使数据更小的单位再拟合。</translation>
+    </message>
 </context>
 <context>
     <name>CurveFitLayout</name>
@@ -9637,6 +9641,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>The fit did not converge: %1</source>
         <translation>拟合未收敛：%1</translation>
+    </message>
+    <message>
+        <source>The fit ended with an R-squared of -inf: the spread of its residuals (the largest %1 at x = %2) is beyond 1e308 times that of y, so the fit does not follow the data. Fit them in units that make them larger.</source>
+        <translation>拟合结束时 R 平方为 -inf：其残差的离散程度（最大者为 x = %2 处的 %1）超过 y 的离散程度的 1e308 倍，拟合并未贴合数据。请换用使数据更大的单位再拟合。</translation>
     </message>
     <message>
         <source>Fitting stopped.</source>

@@ -6,8 +6,10 @@
 // <prefix>-nan.png a fit refused at start values where the model is not defined;
 // <prefix>-nopoints.png a fit asked of a column without numbers; <prefix>-constant.png
 // a fit of a constant y (R² undefined); <prefix>-chisqr.png leastsq on data near 1e300
-// (a chi-square of inf); <prefix>-opened.png a window opened on a sheet whose second
-// column holds no number. --dark gives the window the dark theme's style sheet, as the
+// (a chi-square of inf); <prefix>-step.png least_squares on data near 1e150 (a step
+// that is not finite); <prefix>-tiny.png an exponential near 1e-300 (an R² of -inf);
+// <prefix>-opened.png a window opened on a sheet whose second column holds no number;
+// <prefix>-text.png one whose second column holds texts. --dark gives the window the dark theme's style sheet, as the
 // main window passes it on.
 #include "velmora/apps/curveFitting/curvefitentry.h"
 #include "velmora/apps/curveFitting/lmfparamtable.h"
@@ -54,13 +56,17 @@ int main(int argc, char **argv)
                     0.03 * std::sin(9.7 * i));
     }
     const std::vector<double> none(x.size(), std::nan("")), two(x.size(), 2.0);
-    std::vector<double> huge = y;
+    std::vector<double> huge = y, large = y, tiny(x.size());
     for (double &v : huge) v *= 1e300;
+    for (double &v : large) v *= 1e150;
+    for (size_t i = 0; i < x.size(); ++i) tiny[i] = 1e-300 * (4 * std::exp(-x[i] / 1.3) + 0.02 * std::sin(2.3 * double(i)));
     frame::FrameInput::Mapping cols{{frame::Scalar(QStringLiteral("time")), frame::ColumnInput(x)},
                                     {frame::Scalar(QStringLiteral("current")), frame::ColumnInput(y)},
                                     {frame::Scalar(QStringLiteral("empty")), frame::ColumnInput(none)},
                                     {frame::Scalar(QStringLiteral("constant")), frame::ColumnInput(two)},
-                                    {frame::Scalar(QStringLiteral("huge")), frame::ColumnInput(huge)}};
+                                    {frame::Scalar(QStringLiteral("huge")), frame::ColumnInput(huge)},
+                                    {frame::Scalar(QStringLiteral("large")), frame::ColumnInput(large)},
+                                    {frame::Scalar(QStringLiteral("tiny")), frame::ColumnInput(tiny)}};
     const VlmArray sheet{frame::FrameInput(frame::DataFrame::construct(frame::FrameInput(cols)))};
     Record info{{QStringLiteral("rootitem"), QStringLiteral("Folder1")}, {QStringLiteral("childitem"), QStringLiteral("Table")},
                 {QStringLiteral("itemname"), QStringLiteral("Table1")}, {QStringLiteral("sheetname"), QStringLiteral("Sheet1")}};
@@ -145,6 +151,18 @@ int main(int argc, char **argv)
     if (fit->fitting()) loop.exec();
     app.processEvents();
     fit->grab().save(args[0] + QStringLiteral("-chisqr.png"));
+
+    // least_squares: an exponential near 1e150, whose next step overflows, and one near
+    // 1e-300, whose R² is -inf.
+    fit->comboBox_methods->setCurrentText(QStringLiteral("least_squares"));
+    fit->comboBox_model->setCurrentText(QStringLiteral("Exponential"));
+    for (const auto &[column, name] : {std::pair{5, "-step.png"}, std::pair{6, "-tiny.png"}}) {
+        fit->comboBox_ydata->setCurrentIndex(column);
+        fit->runfit();
+        if (fit->fitting()) loop.exec();
+        app.processEvents();
+        fit->grab().save(args[0] + QString::fromLatin1(name));
+    }
     fit->close();
 
     // A sheet whose second column holds no number: the window opens and says why.
@@ -158,5 +176,19 @@ int main(int argc, char **argv)
     app.processEvents();
     opened->grab().save(args[0] + QStringLiteral("-opened.png"));
     opened->close();
+
+    // A sheet whose second column holds texts: the window opens and says why.
+    QStringList words;
+    for (size_t i = 0; i < x.size(); ++i) words << QStringLiteral("abc");
+    frame::FrameInput::Mapping cols3{{frame::Scalar(QStringLiteral("time")), frame::ColumnInput(x)},
+                                     {frame::Scalar(QStringLiteral("word")), frame::ColumnInput(words)},
+                                     {frame::Scalar(QStringLiteral("current")), frame::ColumnInput(y)}};
+    const VlmArray sheet3{frame::FrameInput(frame::DataFrame::construct(frame::FrameInput(cols3)))};
+    auto *texts = new NonlinearFitting(nullptr, sheet3, info, tag);
+    if (args.contains(QStringLiteral("--dark"))) texts->setStyleSheet(vlmtheme().readstyle());
+    texts->show();
+    app.processEvents();
+    texts->grab().save(args[0] + QStringLiteral("-text.png"));
+    texts->close();
     return 0;
 }

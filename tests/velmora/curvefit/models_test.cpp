@@ -958,7 +958,8 @@ static std::vector<double> scaledGaussian(const std::vector<double> &x, double f
 
 // Data near 1e300: the residuals are finite but their squares are not. leastsq and
 // nelder, which go by their own scaled norms, reported convergence with a chi-square of
-// inf ("fitting success!" in the window): no success there, with the reason, while
+// inf ("fitting success!" in the window), and least_squares, whose sum of squares of inf
+// never shrinks, ran to the evaluation limit: no success there, with the reason, while
 // leastsq still fits the same data near 1e150, whose chi-square is in range. The other
 // methods do not succeed on them either.
 TEST(CurveMethods, AChiSquareThatIsNotFiniteIsNoSuccess)
@@ -973,7 +974,7 @@ TEST(CurveMethods, AChiSquareThatIsNotFiniteIsNoSuccess)
         o.max_nfev = 50000;
         const ModelResult r = fit(m, huge, m->guess(huge, x), x, o);
         EXPECT_FALSE(r.success) << r.chisqr;
-        if (o.method != u"leastsq" && o.method != u"nelder") continue;
+        if (o.method == u"lbfgsb") continue;
         EXPECT_TRUE(r.nonfinite);
         EXPECT_TRUE(r.message.startsWith(u"The fit ended with a chi-square of inf: the squares of its residuals (the "
                                          u"largest "))
@@ -984,6 +985,113 @@ TEST(CurveMethods, AChiSquareThatIsNotFiniteIsNoSuccess)
         EXPECT_FALSE(fine.nonfinite);
         EXPECT_TRUE(std::isfinite(fine.chisqr));
         EXPECT_NEAR(fine.params.value(QStringLiteral("center")), 0.5, 1e-3);
+    }
+}
+
+// least_squares stops where its numbers are not finite, with the reason, after a few
+// evaluations: a sum of squares of inf at the start (data near 1e200), a step of NaN
+// (an exponential on data near 1e150: the trust-region products overflow), a Jacobian
+// column of NaN (a forward step of b out of sqrt(-b)'s domain; leastsq says the same).
+// It ran 50,000 evaluations instead, the step's case ending on parameters of NaN, and
+// the window said "did not converge".
+TEST(CurveMethods, LeastSquaresStopsWhereItsNumbersAreNotFinite)
+{
+    const std::vector<double> x = linspace(-4, 4, 81);
+    std::vector<double> line(x.size());
+    for (size_t i = 0; i < x.size(); ++i) line[i] = 2 * x[i] + 1;
+    const ModelPtr root = std::make_shared<ExpressionModel>(QStringLiteral("a*x + sqrt(-b)"), NanPolicy::Propagate);
+    Parameters rootStart = root->make_params();
+    rootStart[QStringLiteral("a")].value = 1;
+    rootStart[QStringLiteral("b")].value = 0;
+    struct Case {
+        const char *what;
+        ModelPtr model;
+        std::vector<double> y;
+        std::optional<Parameters> start;
+        const char *method, *says;
+    };
+    const Case cases[] = {
+        {"Gaussian, 1e200", modelOf(QStringLiteral("Gaussian")), scaledGaussian(x, 1e200), std::nullopt, "least_squares",
+         "The fit ended with a chi-square of inf: the squares of its residuals (the largest "},
+        {"Exponential, 1e150", modelOf(QStringLiteral("Exponential")), scaledGaussian(x, 1e150), std::nullopt,
+         "least_squares", ": its next step is not a finite number, since its residuals and their slopes are too large "},
+        {"sqrt(-b)", root, line, rootStart, "least_squares",
+         "The fit stopped at a = 1.0, b = 0.0: a small step of b from there makes the model not a finite number, so its "
+         "slope cannot be taken."},
+        {"sqrt(-b)", root, line, rootStart, "leastsq",
+         "The fit stopped at a = 1.0, b = 0.0: a small step of b from there makes the model not a finite number, so its "
+         "slope cannot be taken."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.method);
+        FitOptions o;
+        o.method = QString::fromLatin1(c.method);
+        o.max_nfev = 50000;
+        const Parameters p = c.start ? *c.start : c.model->guess(c.y, x);
+        const ModelResult r = fit(c.model, c.y, p, x, o);
+        EXPECT_FALSE(r.success);
+        EXPECT_TRUE(r.nonfinite);
+        EXPECT_FALSE(r.aborted);
+        EXPECT_TRUE(r.message.contains(QString::fromLatin1(c.says))) << r.message.toStdString();
+        EXPECT_LE(r.nfev, 5);
+        for (const Parameter &q : r.params.items()) EXPECT_TRUE(std::isfinite(q.value)) << q.name.toStdString();
+    }
+}
+
+// Fits that go to 0 (a constant or a line from 1 to data of 0 or 1e-310) succeed, as
+// in lmfit, at the data (lmfit: c = 0 or 1e-310, slope 0): leastsq's forward steps fall
+// below 1 / DBL_MAX there, and the difference times the step's reciprocal, inf, stopped
+// the fit at c = 8.5e-314 ("a small step of c from there makes the model not a finite
+// number").
+TEST(CurveMethods, FitsThatGoToZeroSucceed)
+{
+    const std::vector<double> x = linspace(0, 10, 21);
+    for (const double level : {0.0, 1e-310})
+        for (const char *name : {"Constant", "Linear"})
+            for (const char *method : {"leastsq", "least_squares"}) {
+                SCOPED_TRACE(std::string(name) + " " + method + " " + std::to_string(level));
+                const ModelPtr m = modelOf(QString::fromLatin1(name));
+                Parameters p = m->make_params();
+                for (Parameter &q : p.items()) q.value = 1.0;
+                FitOptions o;
+                o.method = QString::fromLatin1(method);
+                o.max_nfev = 50000;
+                const ModelResult r = fit(m, std::vector<double>(x.size(), level), p, x, o);
+                EXPECT_TRUE(r.success) << r.message.toStdString();
+                EXPECT_TRUE(r.constantData);
+                EXPECT_NEAR(r.params.value(name == std::string("Linear") ? QStringLiteral("intercept") : QStringLiteral("c")),
+                            level, 1e-15);
+                if (name == std::string("Linear")) {
+                    EXPECT_NEAR(r.params.value(QStringLiteral("slope")), 0.0, 1e-15);
+                }
+            }
+}
+
+// The line's and the parabola's start values are polyfit's coefficients under their
+// names, highest power first as lmfit names them (slope, intercept; a, b, c), the
+// polynomial's lowest first (c0, c1, ...). The line and the parabola took them in the
+// polynomial's order: slope held the intercept, a held c.
+TEST(CurveModels, PolynomialGuessesNameTheirCoefficients)
+{
+    const std::vector<double> x = linspace(-2, 3, 11);
+    std::vector<double> y(x.size());
+    for (size_t i = 0; i < x.size(); ++i) y[i] = 3 * x[i] * x[i] + 2 * x[i] + 1;
+    std::vector<double> l(x.size());
+    for (size_t i = 0; i < x.size(); ++i) l[i] = 2 * x[i] + 5;
+    struct Case {
+        const char *model;
+        const std::vector<double> &y;
+        std::vector<std::pair<const char *, double>> start;
+    };
+    const Case cases[] = {
+        {"Linear", l, {{"slope", 2}, {"intercept", 5}}},
+        {"Quadratic", y, {{"a", 3}, {"b", 2}, {"c", 1}}},
+        {"Polynomial", y, {{"c0", 1}, {"c1", 2}, {"c2", 3}, {"c3", 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        const Parameters p = modelOf(QString::fromLatin1(c.model))->guess(c.y, x);
+        for (const auto &[name, value] : c.start) EXPECT_NEAR(p.value(QString::fromLatin1(name)), value, 1e-9) << name;
     }
 }
 
@@ -1021,4 +1129,13 @@ TEST(CurveModels, ConstantDataHaveNoRSquared)
     EXPECT_TRUE(std::isfinite(*r.rsquared));
     EXPECT_GT(*r.rsquared, 0.0);
     EXPECT_LT(*r.rsquared, 1.0);
+    // Over a constant x a y that varies has an R²: no function of one x value explains
+    // any of y's spread, so the best fit's is 0 (to rounding).
+    std::vector<double> wave(x.size());
+    for (size_t i = 0; i < x.size(); ++i) wave[i] = std::sin(0.7 * double(i));
+    const std::vector<double> one(x.size(), 1.0);
+    const ModelResult flat = fit(line, wave, line->guess(wave, one), one);
+    EXPECT_FALSE(flat.constantData);
+    ASSERT_TRUE(flat.rsquared.has_value());
+    EXPECT_NEAR(*flat.rsquared, 0.0, 1e-9);
 }

@@ -627,6 +627,104 @@ TEST(CurveFitRoad, AConstantYHasNoRSquaredAndAChiSquareOfInfIsNoSuccess)
     fit->close();
 }
 
+// Data at the ends of the floating-point range, through the window: each fit either
+// succeeds with what it found or fails with its reason, Apply only after a success.
+// Columns: x; 1e-310 everywhere; an exponential times 1e-300; a Gaussian times 1e150
+// and 1e200; a constant x; a wave. Before: leastsq of a constant or a line to 1e-310
+// stopped "at c = ...: a small step of c ... not a finite number" (the difference's
+// reciprocal step overflowed); the exponential near 1e-300 was "fitting success!" with
+// "rsquared: -inf"; least_squares on the Gaussians ran 50,000 evaluations into NaN and
+// said "did not converge"; a wave over a constant x had an R² (-6.8e-12) where the
+// notes promised none, and has one still: no function of one x explains y's spread.
+TEST(CurveFitRoad, DataAtTheEndsOfTheRangeFitOrFailWithTheirReason)
+{
+    QString csv = QStringLiteral("x,tiny,expo,large,huge,one,wave\n");
+    for (int i = 0; i < 41; ++i) {
+        const double x = -4 + 0.2 * i, peak = 3 * std::exp(-(x - 0.5) * (x - 0.5) / 1.28) + 0.02 * std::sin(3.1 * i);
+        csv += QStringLiteral("%1,1e-310,%2,%3,%4,1,%5\n")
+                   .arg(x)
+                   .arg(1e-300 * (4 * std::exp(-x / 1.3) + 0.02 * std::sin(2.3 * i)), 0, 'g', 17)
+                   .arg(1e150 * peak, 0, 'g', 17)
+                   .arg(1e200 * peak, 0, 'g', 17)
+                   .arg(std::sin(0.7 * i), 0, 'g', 17);
+    }
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir, csv.toUtf8());
+    ASSERT_NE(table, nullptr);
+    NonlinearFitting *fit = openFit(w, table);
+    ASSERT_NE(fit, nullptr);
+    struct Case {
+        const char *x, *y, *model, *method, *status, *shows;
+    };
+    const Case cases[] = {
+        {"A", "B", "Constant", "leastsq", "fitting success!", "rsquared: undefined (y is constant)\n"},
+        {"A", "B", "Linear", "leastsq", "fitting success!", "rsquared: undefined (y is constant)\n"},
+        {"A", "C", "Exponential", "least_squares", "Fitting Error!", "The fit ended with an R-squared of -inf: "},
+        {"A", "C", "Exponential", "leastsq", "Fitting Error!", "The fit ended with an R-squared of -inf: "},
+        {"A", "D", "Exponential", "least_squares", "Fitting Error!", "its next step is not a finite number"},
+        {"A", "E", "Gaussian", "least_squares", "Fitting Error!", "The fit ended with a chi-square of inf: "},
+        {"A", "E", "Linear", "least_squares", "Fitting Error!", "The fit ended with a chi-square of inf: "},
+        {"F", "G", "Linear", "leastsq", "fitting success!", "rsquared: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.y) + " " + c.model + " " + c.method);
+        fit->comboBox_xdata->setCurrentText(QString::fromLatin1(c.x));
+        fit->comboBox_ydata->setCurrentText(QString::fromLatin1(c.y));
+        fit->comboBox_model->setCurrentText(QString::fromLatin1(c.model));
+        fit->comboBox_methods->setCurrentText(QString::fromLatin1(c.method));
+        ASSERT_TRUE(fitNow(*fit));
+        const QString shown = fit->textBrowser->toPlainText();
+        EXPECT_EQ(fit->labelmsg->text(), QString::fromLatin1(c.status)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.shows))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(u"-inf\n") || shown.contains(u"nan\n"));
+        const bool success = c.status == std::string("fitting success!");
+        EXPECT_EQ(fit->pbt_apply->isEnabled(), success);
+        if (!success) continue;
+        const double r2 = *fit->rsquared;
+        if (c.y == std::string("G")) {
+            EXPECT_NEAR(r2, 0.0, 1e-9);
+        } else {
+            EXPECT_TRUE(std::isnan(r2));
+        }
+    }
+    fit->close();
+}
+
+// A column of texts as y: the window opens, says that no row holds two numbers and fits
+// once y is a column of numbers; texts among numbers are left out as missing values.
+// Before, the window did not open ("could not convert 'abc' to float").
+TEST(CurveFitRoad, ATextColumnOpensTheWindowAndIsLeftOut)
+{
+    QString csv = QStringLiteral("x,word,y,mixed\n");
+    for (int i = 0; i < 41; ++i) {
+        const double x = -4 + 0.2 * i, y = 2 * std::exp(-x * x / 2) + 0.01 * std::sin(3.1 * i);
+        csv += QStringLiteral("%1,abc,%2,%3\n").arg(x).arg(y, 0, 'g', 17).arg(i % 10 == 3 ? QStringLiteral("n/a") : QString::number(y, 'g', 17));
+    }
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir, csv.toUtf8());
+    ASSERT_NE(table, nullptr);
+    const size_t boxes = w.dialogs->boxes().size();
+    NonlinearFitting *fit = openFit(w, table);
+    ASSERT_NE(fit, nullptr) << (w.dialogs->boxes().empty() ? "" : w.dialogs->boxes().back().text.toStdString());
+    EXPECT_EQ(w.dialogs->boxes().size(), boxes);
+    EXPECT_EQ(fit->comboBox_ydata->currentText(), u"B");
+    EXPECT_EQ(fit->labelmsg->text(), u"Model Error!");
+    EXPECT_EQ(fit->textBrowser->toPlainText(), u"No point to fit: no row of x \"A\" and y \"B\" holds two finite numbers.");
+    EXPECT_FALSE(fit->pbt_apply->isEnabled());
+    for (const char *y : {"C", "D"}) {
+        SCOPED_TRACE(y);
+        fit->comboBox_ydata->setCurrentText(QString::fromLatin1(y));
+        ASSERT_TRUE(fitNow(*fit));
+        EXPECT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
+        EXPECT_NEAR(fit->parms->value(QStringLiteral("sigma")), 1.0, 0.01);
+        EXPECT_EQ(fit->result->ndata, y == std::string("C") ? 41 : 37);
+        EXPECT_TRUE(fit->pbt_apply->isEnabled());
+    }
+    fit->close();
+}
+
 // A fit stopped by the user shows no result.
 TEST(CurveFitRoad, AStoppedFitShowsNoResult)
 {

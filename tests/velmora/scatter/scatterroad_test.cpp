@@ -173,5 +173,37 @@ TEST(ScatterRoad, EveryScatterFigureFromATableSelectionEditedSavedAndReopened)
     vlmfig::askColumns() = saved;
 }
 
+// A density scatter of columns with one infinite value: the box names the point whose
+// values are not finite, and no figure opens (it said "the points lie on one line:
+// their covariance is singular").
+TEST(ScatterRoad, ADensityOfAnInfiniteValueNamesIt)
+{
+    QString csv = QStringLiteral("t,a\n");
+    for (int i = 0; i < 30; ++i)
+        csv += QStringLiteral("%1,%2\n").arg(std::sin(i * 0.37) * 3).arg(i == 7 ? QStringLiteral("inf") : QString::number(std::cos(i * 0.21) + 0.1 * i));
+    test::TempDir dir;
+    Window w;
+    test::selectTree(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
+    w->importResult(test::writeFile(dir, QStringLiteral("points.csv"), csv.toUtf8()));
+    const QStringList tables = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
+    ASSERT_EQ(tables.size(), 1);
+    const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Table"), tables[0], std::nullopt};
+    w->openItemWindow(path);
+    auto *table = dynamic_cast<VlmTablePanel *>(w->windows().window(path));
+    ASSERT_NE(table, nullptr);
+    setRole(*table, {0}, QStringLiteral("X"));
+    setRole(*table, {1}, QStringLiteral("Y"));
+    selectColumns(*table, {0, 1});
+    w.dialogs->clear();
+    const size_t before = figureWindows(*w).size();
+    w->actionContainer.value(QStringLiteral("actionScatterkde"))->trigger();
+    test::settle();
+    EXPECT_EQ(figureWindows(*w).size(), before);
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    const QString said = w.dialogs->boxes()[0].text;
+    EXPECT_TRUE(said.contains(u"the values of point 8 of 30 are not finite (x = ")) << said.toStdString();
+    EXPECT_FALSE(said.contains(u"one line")) << said.toStdString();
+}
+
 } // namespace
 } // namespace velmora

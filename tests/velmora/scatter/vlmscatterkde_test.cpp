@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace velmora::vlmfig::test {
 namespace {
@@ -63,11 +64,31 @@ TEST(KernelDensity, EqualsScipyAtThePoints)
                1e-11);
 }
 
+// Each refusal says why: a value that is not finite is named (it read "the points lie
+// on one line" before, from the covariance it made NaN or inf).
 TEST(KernelDensity, PointsWithoutADensityAreRefused)
 {
-    EXPECT_THROW(kdeAtPoints({1, 2}, {1, 2}), ValueError);
-    EXPECT_THROW(kdeAtPoints({1, 2, 3, 4}, {2, 4, 6, 8}), ValueError);   // on one line
-    EXPECT_THROW(kdeAtPoints({1, 1, 1}, {1, 1, 1}), ValueError);
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        std::vector<double> x, y;
+        const char *says;
+    } table[] = {
+        {{1, 2}, {1, 2}, "at least 3 points are needed for a density, not 2"},
+        {{1, 2, 3, 4}, {2, 4, 6, 8}, "the points lie on one line: their covariance is singular"},
+        {{1, 1, 1}, {1, 1, 1}, "the points lie on one line: their covariance is singular"},
+        {{1, 2, 3, inf, 5}, {2, 1, 4, 3, 5}, "the values of point 4 of 5 are not finite (x = inf, y = 3.0): a density "
+                                             "needs finite values"},
+        {{1, 2, 3, 4, 5}, {2, 1, std::nan(""), 3, -inf}, "the values of point 3 of 5 are not finite (x = 3.0, y = nan)"},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.says);
+        try {
+            kdeAtPoints(row.x, row.y);
+            ADD_FAILURE() << "not refused";
+        } catch (const ValueError &e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromLatin1(row.says))) << e.message().toStdString();
+        }
+    }
 }
 
 TEST(PrepareData, SortsByDensityAndScalesItWithoutTouchingTheInput)

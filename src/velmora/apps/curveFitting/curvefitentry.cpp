@@ -52,6 +52,25 @@ Finite finitePairs(const std::vector<double> &x, const std::vector<double> &y)
     return f;
 }
 
+// A column's values as the plot and the fit take them: a cell that holds no number (a
+// text, a date, a category) is a missing value, NaN, left out as NaN is. (The values
+// were converted whole, and a text cell kept the window from opening: "could not
+// convert 'abc' to float".)
+std::vector<double> numbersOf(const frame::Column &column)
+{
+    switch (column.dtype()) {
+    case frame::DType::Object: {
+        std::vector<double> out(size_t(column.size()), std::nan(""));
+        for (std::int64_t i = 0; i < column.size(); ++i)
+            if (const frame::Scalar s = column.at(i); s.isNumber() || s.isBool()) out[size_t(i)] = s.toDouble();
+        return out;
+    }
+    case frame::DType::Datetime:
+    case frame::DType::Category: return std::vector<double>(size_t(column.size()), std::nan(""));
+    default: return column.toDoubles();
+    }
+}
+
 // NumPy's var (population variance, ddof 0) of v times 2^-2e, with e the exponent of
 // v's largest magnitude: the scaling by a power of two rounds nothing, and keeps the
 // squares of values beyond 1e154 from overflowing and of those below 1e-154 from
@@ -273,8 +292,8 @@ void NonlinearFitting::updatetabledata()
 {
     const QString xcol = comboBox_xdata->currentText(), ycol = comboBox_ydata->currentText();
     FitRecord record;
-    record.x = {table_->names.value(comboBox_xdata->currentIndex()), table_->data[frame::Scalar(xcol)].values().toDoubles()};
-    record.y = {table_->names.value(comboBox_ydata->currentIndex()), table_->data[frame::Scalar(ycol)].values().toDoubles()};
+    record.x = {table_->names.value(comboBox_xdata->currentIndex()), numbersOf(table_->data[frame::Scalar(xcol)].values())};
+    record.y = {table_->names.value(comboBox_ydata->currentIndex()), numbersOf(table_->data[frame::Scalar(ycol)].values())};
     fitdata = std::move(record);
     initplot();
 }
@@ -512,10 +531,29 @@ void NonlinearFitting::finish()
             emit fitFinished();
             return;
         }
-        result = std::move(r);
         // The system's description takes 1 - var(r) / var(y) as it comes, NaN or -inf
         // for a constant y; here such an R² is undefined and says why.
-        rsquared = rsquaredOf(result->residual, job->y);
+        const double r2 = rsquaredOf(r.residual, job->y);
+        if (std::isinf(r2)) {
+            // Residuals whose spread is beyond 1e308 times that of y (data near 1e-300,
+            // where the methods' absolute tolerances are met at the start values): no
+            // fit of these data, and no R² to show (it was "-inf" after "fitting
+            // success!").
+            size_t largest = 0;
+            for (size_t i = 1; i < r.residual.size(); ++i)
+                if (std::abs(r.residual[i]) > std::abs(r.residual[largest])) largest = i;
+            showFailure(QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting Error!"),
+                        text("The fit ended with an R-squared of -inf: the spread of its residuals (the largest %1 at "
+                             "x = %2) is beyond 1e308 times that of y, so the fit does not follow the data. Fit them "
+                             "in units that make them larger.")
+                            .arg(formatPyFloat(r.residual[largest]), formatPyFloat(job->x[largest])));
+            initplot();
+            setStatus(QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting Error!"));
+            emit fitFinished();
+            return;
+        }
+        result = std::move(r);
+        rsquared = r2;
         parms = result->params;
         textBrowser->clear();
         if (leftout > 0)

@@ -868,6 +868,7 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     r.aborted = obj.aborted;
     r.cancelled = obj.cancelled;
     r.success = out.success && !obj.aborted;
+    r.nonfinite = out.nonfinite && !obj.aborted;
     r.message = out.message;
     // Whatever a method reports, a point where a residual is not a finite number is no
     // result.
@@ -888,10 +889,12 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     r.nfree = r.ndata - r.nvarys;
     // The sums of squares in their own function (see sumOfSquares), in the same order.
     const double chisqr = sumOfSquares(r.residual.data(), r.residual.size());
-    if (r.success && !std::isfinite(chisqr)) {
+    if ((r.success || r.nonfinite) && (!std::isfinite(chisqr) || (r.nonfinite && r.message.isEmpty()))) {
         // Residuals too large to square and add (data far beyond 1e150): the methods
         // went by their own scaled norms and reported convergence, but a chi-square of
-        // inf leaves no statistic and no uncertainty to report.
+        // inf leaves no statistic and no uncertainty to report. (least_squares stops
+        // at once on such a sum of squares, which it cannot make smaller, and leaves
+        // the reason to this.)
         size_t largest = 0;
         for (size_t i = 1; i < r.residual.size(); ++i)
             if (std::abs(r.residual[i]) > std::abs(r.residual[largest])) largest = i;

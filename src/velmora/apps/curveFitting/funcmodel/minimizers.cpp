@@ -328,6 +328,7 @@ Outcome leastsq(Objective &obj)
     if (info == -2 || info == -3) {
         // Residuals that are not finite numbers: at the start (fit() refuses those
         // first) or one parameter's step away from the point reached.
+        out.nonfinite = true;
         obj.setParams(x.data(), true);
         QStringList values;
         for (const Parameter &p : obj.params.items())
@@ -752,12 +753,32 @@ const char *trfMessage(int status)
     }
 }
 
+// The trust-region fit's own stops where its numbers are not finite (SciPy goes on
+// with them: its sum of squares of inf never shrinks, a step of NaN makes the radius
+// NaN, and both ran to the evaluation limit with 50,000 evaluations, the second ending
+// on parameters of NaN).
+constexpr int kCostNotFinite = -2;       // the sum of squares at the start (residuals beyond 1e154)
+constexpr int kStepNotFinite = -3;       // the step from x (its products overflowed)
+constexpr int kJacobianNotFinite = -4;   // the Jacobian at x
+
 struct TrfResult {
     Vec x;
     Mat R;   // the triangle of the Jacobian's QR at x
     long nfev;
     int status;
+    Eigen::Index badColumn = -1;   // kJacobianNotFinite: the first column that is not finite
 };
+
+// After a Jacobian: -1 where its triangle is finite; else the first column of J that
+// holds a value that is not finite, or n where every value is finite and the triangle
+// overflowed.
+Eigen::Index nonFiniteColumn(const Mat &J, const Mat &R, const Vec &qtf)
+{
+    if (R.allFinite() && qtf.allFinite()) return -1;
+    for (Eigen::Index j = 0; j < J.cols(); ++j)
+        if (!J.col(j).allFinite()) return j;
+    return J.cols();
+}
 
 // Select the best step according to the Trust Region Reflective algorithm (R_h the
 // triangle of the scaled Jacobian J_h).
@@ -837,7 +858,11 @@ TrfResult trf(Problem &pb, Vec x, Vec f, long maxNfev, TrfStorage &store)
     double cost = 0.5 * f.dot(f);
     fit::TallQr tall;
     Triangle tri;
+    if (!std::isfinite(cost)) return {std::move(x), Mat(), nfev, kCostNotFinite};
     tri.take(pb.J, f, tall);
+    if (const Eigen::Index bad = nonFiniteColumn(pb.J, tri.R, tri.qtf); bad >= 0)
+        return bad < n ? TrfResult{std::move(x), Mat(), nfev, kJacobianNotFinite, bad}
+                       : TrfResult{std::move(x), Mat(), nfev, kStepNotFinite};
     Vec g = tri.gradient();
     double Delta;
     Vec v = Vec::Ones(n), dv = Vec::Zero(n);
@@ -907,11 +932,15 @@ TrfResult trf(Problem &pb, Vec x, Vec f, long maxNfev, TrfStorage &store)
                 step = stepH;
                 xNew = x + step;
             }
+            // A step that is not finite (its products overflowed: data near 1e150 and
+            // beyond) would make the radius NaN, and every step after it.
+            if (!xNew.allFinite()) return {std::move(x), Mat(), nfev, kStepNotFinite};
             pb.fun(xNew, fNew);
             ++nfev;
             const double stepHNorm = stepH.norm();
             if (!fNew.allFinite()) {
                 Delta = 0.25 * stepHNorm;
+                if (!std::isfinite(Delta)) return {std::move(x), Mat(), nfev, kStepNotFinite};
                 continue;
             }
             costNew = 0.5 * fNew.dot(fNew);
@@ -929,6 +958,9 @@ TrfResult trf(Problem &pb, Vec x, Vec f, long maxNfev, TrfStorage &store)
             cost = costNew;
             pb.jac(x, f);
             tri.take(pb.J, f, tall);
+            if (const Eigen::Index bad = nonFiniteColumn(pb.J, tri.R, tri.qtf); bad >= 0)
+                return bad < n ? TrfResult{std::move(x), Mat(), nfev, kJacobianNotFinite, bad}
+                               : TrfResult{std::move(x), Mat(), nfev, kStepNotFinite};
             g = tri.gradient();
         }
     }
@@ -975,9 +1007,32 @@ Outcome least_squares(Objective &obj)
         pb.jac(x0, f0);
         TrfResult r = trf(pb, x0, std::move(f0), 2 * obj.maxNfev, store);
         out.x.assign(r.x.data(), r.x.data() + n);
+        out.nfev = r.nfev;
+        if (r.status < -1) {
+            out.success = false;
+            out.nonfinite = true;
+            obj.setParams(r.x.data(), false);
+            QStringList values;
+            for (const Parameter &p : obj.params.items())
+                if (!p.isDerived()) values << QStringLiteral("%1 = %2").arg(p.name, formatPyFloat(p.value));
+            const QString at = values.join(QStringLiteral(", "));
+            if (r.status == kJacobianNotFinite)
+                out.message = QCoreApplication::translate("CurveFitModel", "The fit stopped at %1: a small step of %2 "
+                                                                           "from there makes the model not a finite "
+                                                                           "number, so its slope cannot be taken.")
+                                  .arg(at, obj.varNames.value(qsizetype(r.badColumn)));
+            else if (r.status == kStepNotFinite)
+                out.message = QCoreApplication::translate("CurveFitModel",
+                                                          "The fit stopped at %1: its next step is not a finite "
+                                                          "number, since its residuals and their slopes are too large "
+                                                          "for the arithmetic of the fit. Fit the data in units that "
+                                                          "make them smaller.")
+                                  .arg(at);
+            // kCostNotFinite: fit() says why, from the chi-square of inf.
+            return out;
+        }
         out.success = r.status > 0;
         out.message = QString::fromLatin1(trfMessage(r.status));
-        out.nfev = r.nfev;
         // JᵀJ = RᵀR, from the final Jacobian's triangle.
         const Mat hess = r.R.transpose() * r.R;
         const Mat cov = hess.partialPivLu().inverse();

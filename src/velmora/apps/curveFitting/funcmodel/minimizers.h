@@ -118,6 +118,9 @@ struct Outcome {
     QString message;
     long nfev = -1;              // the method's own count for the report (-1: the objective's)
     std::vector<double> covar;   // external covariance (not yet scaled); empty: none
+    // The fit stopped where its residuals, its sum of squares, its Jacobian or its step
+    // are not finite numbers (success is false; message says why).
+    bool nonfinite = false;
 };
 
 Outcome leastsq(Objective &obj);

@@ -651,13 +651,18 @@ QStringList L(std::initializer_list<const char *> names)
     return out;
 }
 
-FuncModel::Guess polyGuess(int deg)
+// lmfit's guesses by np.polyfit, whose coefficients come highest power first: the
+// polynomial's parameters c0, c1, ... are named lowest power first, the line's (slope,
+// intercept) and the parabola's (a, b, c) highest first. (The line and the parabola took
+// them in the polynomial's order, so their start values were swapped: slope took the
+// intercept, a took c.)
+FuncModel::Guess polyGuess(int deg, bool highestFirst = false)
 {
-    return [deg](const FuncModel &m, std::span<const double> y, std::span<const double> x) {
+    return [deg, highestFirst](const FuncModel &m, std::span<const double> y, std::span<const double> x) {
         const std::vector<double> c = polyfit(x, y, deg);
         std::vector<std::pair<QString, double>> v;
         const QStringList names = m.spec().basenames;
-        for (int i = 0; i <= deg; ++i) v.emplace_back(names[qsizetype(i)], c[size_t(deg - i)]);
+        for (int i = 0; i <= deg; ++i) v.emplace_back(names[qsizetype(i)], c[size_t(highestFirst ? i : deg - i)]);
         return m.make_params(v);
     };
 }
@@ -706,9 +711,9 @@ std::vector<Entry> buildTable()
                        return m.make_params({{QStringLiteral("c"), meanOf(y, 0, y.size())}});
                    })),
         "f(x; c) = c");
-    add("Linear", cheap(spec("linear", L({"slope", "intercept"}), {1.0, 0.0}, linear, {}, polyGuess(1))),
+    add("Linear", cheap(spec("linear", L({"slope", "intercept"}), {1.0, 0.0}, linear, {}, polyGuess(1, true))),
         "f(x; m, b) = m x + b");
-    add("Quadratic", cheap(spec("parabolic", L({"a", "b", "c"}), {0.0, 0.0, 0.0}, parabolic, {}, polyGuess(2))),
+    add("Quadratic", cheap(spec("parabolic", L({"a", "b", "c"}), {0.0, 0.0, 0.0}, parabolic, {}, polyGuess(2, true))),
         "f(x; a, b, c) = a x^2 + b x + c");
     {
         // Polynomial: one model description per degree.

@@ -3,6 +3,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/kdekernel.h"
 
 #include "core/errors.h"
+#include "core/pyformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,15 @@ std::vector<double> kdeAtPoints(const std::vector<double> &x, const std::vector<
     const size_t n = x.size();
     if (y.size() != n) throw ValueError(QStringLiteral("x and y must have one length"));
     if (n < 3) throw ValueError(QStringLiteral("at least 3 points are needed for a density, not %1").arg(n));
+    // A value that is not finite makes the covariance NaN or inf, which read as points on
+    // one line before: say which point it is.
+    for (size_t i = 0; i < n; ++i)
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
+            throw ValueError(QStringLiteral("the values of point %1 of %2 are not finite (x = %3, y = %4): a density "
+                                            "needs finite values")
+                                 .arg(i + 1)
+                                 .arg(n)
+                                 .arg(formatPyFloat(x[i]), formatPyFloat(y[i])));
     double mx = 0, my = 0;
     for (size_t i = 0; i < n; ++i) mx += x[i], my += y[i];
     mx /= double(n), my /= double(n);
