@@ -82,6 +82,15 @@ TEST(ConsoleKernel, ErrorsShowTheirTracebackAndTheKernelGoesOn)
         << "input() does not wait for a terminal";
 }
 
+TEST(ConsoleKernel, NumpysDivisionByZeroGivesInfinitiesWithoutAWarning)
+{
+    Kernel k;
+    EXPECT_EQ(k.run(QStringLiteral("import numpy as np\n(np.array([2.0, -3.0]) / 0).tolist()")),
+              QStringLiteral("Out[1]: [inf, -inf]\n"));
+    const QString invalid = k.run(QStringLiteral("r = np.array([0.0]) / 0"));
+    EXPECT_TRUE(invalid.contains(QStringLiteral("RuntimeWarning: invalid value"))) << invalid.toStdString();
+}
+
 // A program function the statement calls where the part to interrupt begins, and a
 // timer of 10 ms that interrupts the statement from the event loop once it has fired
 // `after` times since: an interrupt sent before the statement runs would be dropped as

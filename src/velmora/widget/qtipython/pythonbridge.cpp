@@ -142,6 +142,9 @@ void ensureInterpreter()
             // three libraries in the order the console offers them.
             loadShell(it);
             load("numpy");
+            // A nonzero value divided by zero gives an infinity without a warning, in
+            // every namespace of the process; 0/0 (NumPy's "invalid") still warns.
+            py::module_::import("numpy").attr("seterr")(py::arg("divide") = "ignore");
             load("matplotlib.pyplot");
             load("pandas");
         }
