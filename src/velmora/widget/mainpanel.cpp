@@ -1371,6 +1371,10 @@ bool MainPanel::followsTheme(const QWidget *top)
     return own.isEmpty() || themeSheets().contains(own);
 }
 
+// Windows of their own (no parent: the toolbox, its figures, parentless dialogs) follow
+// a switch of theme at once, as the windows inside the main window do through its
+// style sheet; they would otherwise keep the old theme (and icons drawn for it) until
+// they are made anew.
 void MainPanel::applyThemeToWindows()
 {
     const QString sheet = CommonHelper::readQss(theme.qssfile());
@@ -1467,6 +1471,8 @@ QString CommonHelper::readQss(const QString &style)
 // Update check, about and help
 // ============================================================================
 
+// Number by number: joining the digits into one number would take 3.0 (30) for older
+// than 2.9.9 (299) and offer no update to a newer major version.
 std::optional<int> MainPanel::compareVersions(const QString &a, const QString &b)
 {
     return velmora::compareVersions(a, b);
@@ -1483,6 +1489,9 @@ QNetworkAccessManager *MainPanel::network()
     return nam_;
 }
 
+// The request is asynchronous: the answer (or the 200 s time-out) arrives through the
+// event loop, so neither the check at start nor the one the user asks for holds the
+// window, and no thread of its own is needed.
 void MainPanel::getlatestverion(std::function<void(std::optional<QString>)> done)
 {
     QNetworkRequest request(updateAddress());

@@ -34,6 +34,8 @@ using frame::Scalar;
 
 // ---- names ---------------------------------------------------------------------------
 
+// The whole text, with no final line feed let through: a sheet name is also an HDF5
+// key, part of a file name and a MATLAB variable name, which a line feed cannot be.
 bool isLegalName(const QString &name)
 {
     static const QRegularExpression rule(QStringLiteral("\\A[a-zA-Z_][a-zA-Z0-9_]*\\z"));

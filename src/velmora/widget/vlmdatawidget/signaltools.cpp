@@ -149,6 +149,9 @@ void SignalTools::dropStalePreview()
     removePreview();
 }
 
+// Denoising, filtering and baseline fits of a long trace take seconds (the non-local
+// means much longer): every tool runs on a worker thread, with the busy bar and Cancel,
+// so the window stays live meanwhile.
 void SignalTools::start(int code, const Record &record)
 {
     const VlmChannel channel = w_->model->viewdata();   // shares the samples

@@ -276,6 +276,9 @@ bool SignalTransfer::idle()
     return false;
 }
 
+// Evaluating, joining, the IV means and the file writes pass over every sample of the
+// item, which for a long recording takes seconds: they run on a worker thread, with the
+// status bar's busy bar and Cancel, so the window does not freeze meanwhile.
 void SignalTransfer::run(Kind kind, Work work, const QString &part, const QString &path)
 {
     auto state = std::make_shared<RunState>();
@@ -593,6 +596,7 @@ void SignalTransfer::joinSweeps(bool incursor)
         const auto &mask = w_->model->mask;
         index = SampleRange{mask.first.value_or(0), mask.second.value_or(w_->model->viewdata().size())};
         if (*index->first >= *index->second) {
+            // A join of no samples would replace every sweep by one of empty channels.
             w_->statusbar->showMessage(trv("The cursor range holds no sample: the sweeps were not joined."));
             return;
         }
