@@ -1252,10 +1252,8 @@ void Velmora::loadproject(const QString &fnload)
     if (path.isEmpty())
         path = dialogs().getOpenFileName(window(), translated("Open Project"), QString(),
                                          QStringLiteral("Velmora Project File (*.vlm)"));
-    if (path.isEmpty()) {
-        window()->statusBar()->clearMessage();
-        return;
-    }
+    if (path.isEmpty())
+        return;   // cancelled: the message stays
 
     // The whole file is read aside first: a file that is damaged, truncated or no
     // project raises here and the open project stays as it was.
@@ -1267,6 +1265,8 @@ void Velmora::loadproject(const QString &fnload)
         throw;
     }
 
+    const std::optional<QString> lastfolder =
+        file->folders.empty() ? std::nullopt : std::optional<QString>(file->folders.keys().last());
     try {
         initLoadproject();
         vlmmodel->applyproject(*file);
@@ -1275,11 +1275,19 @@ void Velmora::loadproject(const QString &fnload)
         throw;
     }
 
-    // Folders the file's directory lost, and data items of a kind this program does
-    // not know, stay out of the project.
+    // Folders the file's directory lost, folders that could not be read completely,
+    // and data items of a kind this program does not know are named.
     QStringList failures;
     for (const QString &folder : file->unlistedfolders)
         failures << translated("%1: the folder was left out: the file's directory does not list it").arg(folder);
+    for (const ProjectFile::FailedFolder &failed : file->failedfolders) {
+        const QString line = failed.member.isEmpty()
+                                 ? translated("%1: the folder could not be read: %2").arg(failed.folder, failed.message)
+                                 : translated("%1: %2 could not be read, the folder holds what came before it: %3")
+                                       .arg(failed.folder, failed.member, failed.message);
+        printLine(line);
+        failures << line;
+    }
     for (const ProjectFile::LeftOut &item : file->leftout)
         failures << translated("%1: the data item %2 of unknown kind %3 was left out")
                         .arg(item.folder, pyQuote(item.item), pyQuote(item.vlmtype));
@@ -1295,17 +1303,24 @@ void Velmora::loadproject(const QString &fnload)
             failures << QStringLiteral("%1: %2").arg(store.folder, errorText(e));
         }
     }
+    // As the folders were read one after the other: the last one is the model's
+    // current folder and the item table shows it; a file without folders leaves the
+    // new project's "Folder1" current in the tree.
+    if (lastfolder)
+        vlmmodel->updateviewfolder(Record{{kRoot, *lastfolder}, {kChild, Value()}});
+    else
+        treeWidget_PE->setCurrentItem(folderNode(QStringLiteral("Folder1")));
 
     const auto [folderpart, filename] = splitPath(path);
     defaultsPath = folderpart;
-    const QString fileversion = file->fileversion();
     if (failures.isEmpty()) {
         projectname = filename;
         isnamed = true;
         updatewindowTitle();
         unsaved = false;
-        showFirstFolder();
-        qCInfo(logger).noquote() << QStringLiteral("Load project %1, File version: %2").arg(path, fileversion);
+        // fileversion() raises for a comment without a version: the project stays
+        // open, named and saved, without the success message.
+        qCInfo(logger).noquote() << QStringLiteral("Load project %1, File version: %2").arg(path, file->fileversion());
         showStatus("Project Load success!");
         return;
     }
@@ -1315,30 +1330,19 @@ void Velmora::loadproject(const QString &fnload)
     isnamed = false;
     unsaved = true;
     updatewindowTitle();
-    showFirstFolder();
-    qCWarning(logger).noquote() << QStringLiteral("Load project %1, File version: %2, incomplete: %3")
-                                       .arg(path, fileversion, failures.join(QStringLiteral("; ")));
     showStatus("Project loaded incompletely!");
     QString text = translated("The project {} could not be read completely:").replace(QStringLiteral("{}"), path)
                    + QStringLiteral("\n\n") + failures.join(u'\n') + QStringLiteral("\n\n");
     if (!file->unlistedfolders.isEmpty())
         text += translated("Saving the project will not keep the folders left out.") + QStringLiteral("\n\n");
+    if (!file->failedfolders.empty())
+        text += translated("Saving the project will not keep what could not be read.") + QStringLiteral("\n\n");
     if (!file->leftout.empty())
         text += translated("Saving the project will not keep the data items left out.") + QStringLiteral("\n\n");
     text += translated("What was read stays open as an unsaved project; save it under a new name to keep the file as it is.");
     alert(text);
-}
-
-void Velmora::showFirstFolder()
-{
-    // As after a new project: the first folder is current in the tree, and the item
-    // table follows it.
-    const std::optional<QString> first =
-        vlmmodel->project.empty() ? std::nullopt : std::optional<QString>(vlmmodel->project.first().first);
-    if (first)
-        treeWidget_PE->setCurrentItem(folderNode(*first));
-    else
-        updateItemsView();
+    qCWarning(logger).noquote() << QStringLiteral("Load project %1, File version: %2, incomplete: %3")
+                                       .arg(path, file->fileversion(), failures.join(QStringLiteral("; ")));
 }
 
 void Velmora::openFigureWindow(vlmfig::FigureDocument *window, const ItemPath &path, const QSize &size)
@@ -1379,18 +1383,23 @@ void Velmora::loadprojectFigv2(const h5::File &hf, const QString &figgroup)
         problems = window->loadfig(hf, group);
         refused = window->loadrefusals();
     } catch (const std::exception &e) {
+        const Value stored = catalog.value(QStringLiteral("itemname"));
+        qCCritical(logger).noquote() << QStringLiteral("figure:%1, load error!")
+                                            .arg(stored.isText() ? stored.toString() : vlmfig::decodeNodeName(figgroup));
         throw IOError(QStringLiteral("the figure %1 could not be read: %2")
                           .arg(pyQuote(vlmfig::decodeNodeName(figgroup)), errorText(e)));
     }
+    // A figure whose information names no item (or an empty one, which cannot be an
+    // item's name) comes back as "newfig".
     const Value itemname = catalog.value(QStringLiteral("itemname"));
-    const QString name = itemname.isText() && !itemname.toString().isEmpty() ? itemname.toString()
-                                                                              : vlmfig::decodeNodeName(figgroup);
+    const QString name = itemname.isText() && !itemname.toString().isEmpty() ? itemname.toString() : QStringLiteral("newfig");
     auto record = std::make_shared<FigureItem>();
     record->figtype = figtype;
     record->figDM = QStringLiteral("2D");
     const QString item = vlmmodel->addFigureItem(record, name);
     vlmfig::FigureDocument *raw = window.release();
-    openFigureWindow(raw, ItemPath{*vlmmodel->rootitem(), QStringLiteral("Figure"), item, std::nullopt});
+    // Every restored figure opens at 800 by 600, whatever size it was saved at.
+    openFigureWindow(raw, ItemPath{*vlmmodel->rootitem(), QStringLiteral("Figure"), item, std::nullopt}, QSize(800, 600));
     if (!problems.isEmpty()) {
         qCWarning(logger).noquote() << QStringLiteral("figure %1 opened without: %2").arg(item, problems.join(QStringLiteral("; ")));
         alert(translated("The figure {} was opened without these parts:").replace(QStringLiteral("{}"), item)
@@ -1849,11 +1858,6 @@ void Velmora::exportFigureFolder()
 
 void Velmora::exportResult(const QString &format)
 {
-    // Nothing checked is said before a folder is asked for.
-    if (vlmmodel->checkitemnames().isEmpty()) {
-        notice(translated("Notice"), translated("Please set checked the result needed export!"));
-        return;
-    }
     const QString folder = dialogs().getExistingDirectory(nullptr, QString(), QString());
     if (folder.isEmpty())
         return;
@@ -1873,10 +1877,6 @@ void Velmora::exportResult(const QString &format)
 
 void Velmora::exportFigure()
 {
-    if (vlmmodel->checkitemnames().isEmpty()) {
-        notice(translated("Notice"), translated("Please set checked the figure needed export!"));
-        return;
-    }
     const std::optional<Record> parm = dialogs().figureExport(defaultsPath);
     if (!parm)
         return;

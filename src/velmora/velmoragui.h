@@ -509,7 +509,6 @@ private:
     void showStatus(const char *source);
     void retranslateStatus();
     void onFolderChanged(const Record &folders);
-    void showFirstFolder();
     void connectWidgets();
     QAction *action(const QString &obname) const;
     // The sending action's object name, or the empty text.

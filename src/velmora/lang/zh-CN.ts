@@ -796,6 +796,18 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <translation>保存项目不会保留被略去的文件夹。</translation>
     </message>
     <message>
+        <source>%1: the folder could not be read: %2</source>
+        <translation>%1：无法读取该文件夹：%2</translation>
+    </message>
+    <message>
+        <source>%1: %2 could not be read, the folder holds what came before it: %3</source>
+        <translation>%1：无法读取 %2，该文件夹保留了它之前读取的内容：%3</translation>
+    </message>
+    <message>
+        <source>Saving the project will not keep what could not be read.</source>
+        <translation>保存项目不会保留无法读取的部分。</translation>
+    </message>
+    <message>
         <source>What was read stays open as an unsaved project; save it under a new name to keep the file as it is.</source>
         <translation>已读取的内容将作为未保存的项目保持打开；请以新名称保存，以保留原文件不变。</translation>
     </message>

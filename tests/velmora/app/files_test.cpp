@@ -589,7 +589,6 @@ TEST(MainOpenProject, FilesThatAreNoProjectLeaveTheOpenProjectAlone)
     } cases[] = {
         {"not a zip", test::writeFile(dir, "a.vlm", "plain text")},
         {"comment not JSON", projectFile(dir, "b.vlm", "{broken", {})},
-        {"comment without version", projectFile(dir, "c.vlm", R"({"software": "Velmora"})", {})},
         {"missing", dir.file("missing.vlm")},
     };
     for (const auto &c : cases) {
@@ -616,8 +615,26 @@ TEST(MainOpenProject, CancelledDialogChangesNothing)
     ASSERT_EQ(w.dialogs->asked.size(), 2u);
     EXPECT_EQ(w.dialogs->asked[1].title, "Open Project");
     EXPECT_EQ(w.dialogs->asked[1].filter, "Velmora Project File (*.vlm)");
-    EXPECT_EQ(status(w), "");   // nothing is in progress any more
+    EXPECT_EQ(status(w), "In progress Open Project ...");   // the message stays
     EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
+    EXPECT_EQ(w->window()->windowTitle(), "Velmora    untitled.vlm*");
+}
+
+TEST(MainOpenProject, ACommentWithoutVersionOpensTheProjectAndFailsAtTheEnd)
+{
+    test::TempDir dir;
+    Window w;
+    const QString path = projectFile(dir, "c.vlm", R"({"software": "Velmora"})", {});
+    w.dialogs->files.push_back(path);
+    w->actionContainer.value("actionopenpj")->trigger();
+    EXPECT_EQ(test::folders(*w), QStringList{"Folder1"});
+    EXPECT_TRUE(w->isnamed);
+    EXPECT_FALSE(w->unsaved);
+    EXPECT_EQ(w->window()->windowTitle(), "Velmora    " + path);
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
+    EXPECT_TRUE(w.dialogs->boxes()[0].text.contains("version")) << w.dialogs->boxes()[0].text.toStdString();
+    EXPECT_EQ(status(w), "In progress Open Project ...");   // no success message
 }
 
 TEST(MainOpenProject, AnArchiveWithoutFoldersGivesTheEmptyNamedProject)
@@ -653,7 +670,7 @@ TEST(MainOpenProject, AnArchiveWithoutFoldersGivesTheEmptyNamedProject)
     }
 }
 
-TEST(MainOpenProject, ADamagedFolderRefusesTheFileBeforeAnythingChanges)
+TEST(MainOpenProject, AFolderEntryThatIsNoArchiveRefusesTheFileBeforeAnythingChanges)
 {
     test::TempDir dir;
     const QByteArray noData = zipBytes(dir, {{"Table.vlmtbz", "x"}, {"Figure.vlmfigz", "x"}});
@@ -661,9 +678,8 @@ TEST(MainOpenProject, ADamagedFolderRefusesTheFileBeforeAnythingChanges)
         const char *what;
         std::vector<std::pair<QString, QByteArray>> members;
     } cases[] = {
-        {"a folder without its data member", {{"A.vlmfd", noData}}},
         {"a folder that is no archive", {{"B.vlmfd", "not a zip"}}},
-        {"a folder name that is not legal", {{"run.2.vlmfd", noData}}},
+        {"a folder name that cannot name a file", {{"../up.vlmfd", noData}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -329,18 +329,21 @@ TEST(MainExports, FolderExportsProposeFolderAndGroupAndStopOnCancel)
     }
 }
 
-TEST(MainExports, ItemExportsSayNothingIsCheckedBeforeAskingThenCheckTheFolder)
+TEST(MainExports, ItemExportsAskForTheTargetThenSayNothingIsCheckedThenCheckTheFolder)
 {
     Window w;
-    // Nothing checked: said at once, and no dialog is shown.
+    test::TempDir target;
+    // Nothing checked: the target is asked for first; a cancel ends it silently, an
+    // answer gets the notice.
     const struct {
         const char *action;
         const char *group;
+        const char *dialog;
         const char *text;
     } unchecked[] = {
-        {"actionExportResult", "Table", "Please set checked the result needed export!"},
-        {"actionToCSV", "Table", "Please set checked the result needed export!"},
-        {"actionExportFigure", "Figure", "Please set checked the figure needed export!"},
+        {"actionExportResult", "Table", "folder", "Please set checked the result needed export!"},
+        {"actionToCSV", "Table", "folder", "Please set checked the result needed export!"},
+        {"actionExportFigure", "Figure", "figureexport", "Please set checked the figure needed export!"},
     };
     for (const auto &c : unchecked) {
         SCOPED_TRACE(c.action);
@@ -348,9 +351,17 @@ TEST(MainExports, ItemExportsSayNothingIsCheckedBeforeAskingThenCheckTheFolder)
         w.dialogs->clear();
         w->actionContainer.value(c.action)->trigger();
         ASSERT_EQ(w.dialogs->asked.size(), 1u);
-        EXPECT_EQ(w.dialogs->asked[0].kind, "information");
-        EXPECT_EQ(w.dialogs->asked[0].title, "Notice");
-        EXPECT_EQ(w.dialogs->asked[0].text, c.text);
+        EXPECT_EQ(w.dialogs->asked[0].kind, c.dialog);
+        w.dialogs->clear();
+        if (QString::fromLatin1(c.dialog) == u"folder")
+            w.dialogs->files.push_back(target.path());
+        else
+            w.dialogs->figureExports.push_back(Record{{"path", target.path()}, {"fname", ""}, {"format", ".png"}, {"dpi", 100}, {"transparent", false}});
+        w->actionContainer.value(c.action)->trigger();
+        ASSERT_EQ(w.dialogs->asked.size(), 2u);
+        EXPECT_EQ(w.dialogs->asked[1].kind, "information");
+        EXPECT_EQ(w.dialogs->asked[1].title, "Notice");
+        EXPECT_EQ(w.dialogs->asked[1].text, c.text);
     }
 
     EXPECT_EQ(Velmora::exportFormat("actionToCSV"), ".csv");

@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 using namespace velmora;
 using velmora::test::Window;
 
@@ -160,7 +163,8 @@ TEST(MainProjectLife, ImportSaveCloseReopenAndFindEverythingBack)
     EXPECT_TRUE(again->isnamed);
     EXPECT_FALSE(again->unsaved);
     EXPECT_EQ(again->window()->windowTitle(), "Velmora    " + path);
-    EXPECT_EQ(again->treeWidget_PE->currentItem(), again->treeRoot.value("Folder1").id);
+    EXPECT_EQ(again->treeWidget_PE->currentItem(), nullptr);
+    EXPECT_EQ(again->vlmmodel->currentitem.value("rootitem"), Value("Folder2"));
     expectSameProject(*w, *again);
 
     // A change marks it; saving in place asks nothing and writes the same file.
@@ -222,6 +226,89 @@ TEST(MainProjectLife, AFailedMemberLeavesTheProjectUnsaved)
     w.dialogs->buttons.push_back(QMessageBox::No);
     w->window()->show();
     EXPECT_FALSE(w->window()->close());
+}
+
+namespace {
+
+// The project file saved at saved, written again at path with each folder's members
+// as change gives them (the member's bytes in, the bytes to write out; nothing leaves
+// the member out).
+QString rewrittenProject(const test::TempDir &dir, const QString &saved, const QString &path,
+                         const std::function<std::optional<QByteArray>(const QString &folder, const QString &part,
+                                                                       const QByteArray &bytes)> &change)
+{
+    zip::Reader outer(saved);
+    zip::Writer writer(path);
+    writer.setComment(outer.comment());
+    for (const QString &member : outer.names()) {
+        const QString folderFile = dir.file("folder.vlmfd");
+        QFile::remove(folderFile);
+        outer.extract(member, folderFile);
+        zip::Reader inner(folderFile);
+        const QString rebuilt = dir.file("rebuilt-" + member);
+        QFile::remove(rebuilt);
+        zip::Writer folder(rebuilt);
+        for (const QString &part : inner.names())
+            if (const std::optional<QByteArray> bytes = change(QFileInfo(member).completeBaseName(), part, inner.read(part)))
+                folder.addData(part, *bytes);
+        folder.commit();
+        writer.addFile(member, rebuilt);
+    }
+    writer.commit();
+    return path;
+}
+
+} // namespace
+
+TEST(MainProjectLife, AFolderThatCannotBeReadIsNamedAndTheFoldersAfterItOpen)
+{
+    test::TempDir dir;
+    const QString saved = dir.file("saved.vlm");
+    {
+        Window w;
+        w->vlmmodel->addnewTable();
+        w->addnewFolder();
+        test::selectTree(*w, "Folder2", "Table");
+        w->vlmmodel->addnewTable();
+        w->addnewFolder();
+        test::selectTree(*w, "Folder3", "Table");
+        w->vlmmodel->addnewTable();
+        w.dialogs->files.push_back(saved);
+        w->saveproject();
+    }
+    // Folder1 lost its table store, Folder2's is damaged.
+    const QString path = rewrittenProject(dir, saved, dir.file("broken.vlm"), [](const QString &folder, const QString &part, QByteArray bytes) -> std::optional<QByteArray> {
+        if (part != "Table.vlmtbz") return bytes;
+        if (folder == "Folder1") return std::nullopt;
+        if (folder == "Folder2") return QByteArray("not a store");
+        return bytes;
+    });
+    Window w;
+    w->vlmmodel->addnewTable();
+    w.dialogs->buttons.push_back(QMessageBox::Discard);
+    w.dialogs->files.push_back(path);
+    test::StdoutCapture out;
+    w->actionContainer.value("actionopenpj")->trigger();
+    EXPECT_EQ(test::folders(*w), QStringList({"Folder1", "Folder2", "Folder3"}));
+    EXPECT_TRUE(test::items(*w, "Folder1", "Table").isEmpty());
+    EXPECT_TRUE(test::items(*w, "Folder2", "Table").isEmpty());
+    EXPECT_EQ(test::items(*w, "Folder3", "Table").size(), 1);
+    ASSERT_EQ(w.dialogs->boxes().size(), 2u);
+    EXPECT_EQ(w.dialogs->boxes()[1].title, "Alert");
+    const QString text = w.dialogs->boxes()[1].text;
+    EXPECT_TRUE(text.contains("Folder1: Table.vlmtbz could not be read, the folder holds what came before it: the folder "
+                              "archive has no member Table.vlmtbz")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Folder2: Table.vlmtbz could not be read")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Saving the project will not keep what could not be read.")) << text.toStdString();
+    EXPECT_TRUE(out.text().contains("Folder1: Table.vlmtbz could not be read")) << out.text().toStdString();
+    EXPECT_EQ(status(w), "Project loaded incompletely!");
+    EXPECT_FALSE(w->isnamed);
+    EXPECT_TRUE(w->unsaved);
+    EXPECT_EQ(w->window()->windowTitle(), "Velmora    untitled.vlm*");
+    // As after reading the folders one by one: the last one is the model's current
+    // folder, and the rebuilt tree has no selection.
+    EXPECT_EQ(w->vlmmodel->currentitem.value("rootitem"), Value("Folder3"));
+    EXPECT_EQ(w->treeWidget_PE->currentItem(), nullptr);
 }
 
 TEST(MainProjectLife, FiguresThatDoNotComeBackKeepTheProjectUnsaved)
@@ -332,7 +419,8 @@ TEST(MainExports, CheckedTablesInEachFormat)
     const QStringList names = test::items(*w, "Folder1", "Table");
     ASSERT_EQ(names.size(), 2);
 
-    // Nothing checked: told to check, before any folder is asked for.
+    // Nothing checked: told to check, once a folder is given.
+    w.dialogs->files.push_back(dir.path());
     w->actionContainer.value("actionExportResult")->trigger();
     EXPECT_TRUE(w.dialogs->showed("Notice", "Please set checked the result needed export!"));
 

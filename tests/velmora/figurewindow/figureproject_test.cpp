@@ -39,6 +39,15 @@ Fig2DCore *addFigure(Velmora &v, const QString &name)
     return w;
 }
 
+// A figure of a project item's name, as an item's window writes itself: its stored
+// information carries the name.
+Fig2DCore *namedFigure(const QString &name)
+{
+    Fig2DCore *w = vlmfig::test::newFigure(name);
+    w->info.insert(QStringLiteral("itemname"), name);
+    return w;
+}
+
 Fig2DCore *figureWindow(Velmora &v, const QString &folder, const QString &name)
 {
     return dynamic_cast<Fig2DCore *>(v.windows().window(ItemPath{folder, "Figure", name, std::nullopt}));
@@ -114,7 +123,7 @@ TEST(FigureProject, AFigureFileIsImportedAndABrokenOneLeavesNoWindow)
     Window w;
     const QString good = dir.file("good.vlmfig");
     {
-        vlmfig::test::FigureGuard f(vlmfig::test::newFigure("Imported/one"));
+        vlmfig::test::FigureGuard f(namedFigure("Imported/one"));
         f->exportvlmfigAs(good);
     }
     w->importVLMfig(good);
@@ -123,7 +132,7 @@ TEST(FigureProject, AFigureFileIsImportedAndABrokenOneLeavesNoWindow)
 
     const QString bad = dir.file("bad.vlmfig");
     {
-        vlmfig::test::FigureGuard f(vlmfig::test::newFigure("Broken"));
+        vlmfig::test::FigureGuard f(namedFigure("Broken"));
         f->exportvlmfigAs(bad);
         h5::File hf = h5::File::open(bad, h5::File::Mode::ReadWrite);
         hf.root().group("Broken").attrs().remove("axgs");
@@ -167,7 +176,7 @@ TEST(FigureProject, AFigureFolderWithABrokenFigureOpensTheOthersAndNamesIt)
         h5::File hf = h5::File::create(store);
         hf.attrs().writeTexts("figurelist", QStringList{"First", "Broken", "Last"});
         for (const QString &name : {QStringLiteral("First"), QStringLiteral("Broken"), QStringLiteral("Last")}) {
-            vlmfig::test::FigureGuard f(vlmfig::test::newFigure(name));
+            vlmfig::test::FigureGuard f(namedFigure(name));
             f->getsavefigIO(hf, hf.root().createGroup(name));
         }
         hf.root().group("Broken").attrs().writeJson("axeslist", List{"ax0", "nowhere"});
@@ -183,6 +192,34 @@ TEST(FigureProject, AFigureFolderWithABrokenFigureOpensTheOthersAndNamesIt)
     }
     EXPECT_EQ(velmora::test::items(*w, "Folder1", "Figure"), (QStringList{"First", "Last"}));
     EXPECT_NE(figureWindow(*w, "Folder1", "Last"), nullptr);
+}
+
+TEST(FigureProject, RestoredFiguresOpenAt800By600AndAFigureWithoutNameAsNewfig)
+{
+    velmora::test::TempDir dir;
+    const QString store = dir.file("figures.vlmfigz");
+    {
+        h5::File hf = h5::File::create(store);
+        hf.attrs().writeTexts("figurelist", QStringList{"Small", "Nameless", "Broken"});
+        for (const QString &name : {QStringLiteral("Small"), QStringLiteral("Nameless"), QStringLiteral("Broken")}) {
+            vlmfig::test::FigureGuard f(namedFigure(name));
+            f->resize(320, 240);
+            f->getsavefigIO(hf, hf.root().createGroup(name));
+        }
+        hf.root().group("Nameless").attrs().writeJson("figurecatalog", Record{{"rootitem", "Folder1"}, {"childitem", "Figure"}});
+        hf.root().group("Broken").attrs().writeJson("axeslist", List{"ax0", "nowhere"});
+    }
+    Window w;
+    w->window()->show();   // the document area has its size once the window is shown
+    velmora::test::LogCapture log;
+    EXPECT_THROW(w->importvlmfigfolder(store), Error);
+    EXPECT_EQ(velmora::test::items(*w, "Folder1", "Figure"), (QStringList{"Small", "newfig"}));
+    for (const QString &item : {QStringLiteral("Small"), QStringLiteral("newfig")}) {
+        Fig2DCore *fig = figureWindow(*w, "Folder1", item);
+        ASSERT_NE(fig, nullptr) << item.toStdString();
+        EXPECT_EQ(w->windows().subWindowOf(fig)->size(), QSize(800, 600)) << item.toStdString();
+    }
+    EXPECT_TRUE(log.contains("figure:Broken, load error!"));
 }
 
 namespace {
@@ -225,7 +262,7 @@ TEST(FigureProject, AFigureFileOpenedOverTheTableNodeShowsAndOpensFromTheFigureN
     velmora::test::TempDir dir;
     const QString path = dir.file("LineChart1.vlmfig");
     {
-        vlmfig::test::FigureGuard f(vlmfig::test::newFigure("LineChart1"));
+        vlmfig::test::FigureGuard f(namedFigure("LineChart1"));
         f->exportvlmfigAs(path);
     }
     Window w;

@@ -148,35 +148,32 @@ TEST_F(PersistTest, DataStoreReaderSkipsUnknownKindsAndRefusesBadNames)
     model.loaddatafolder(path);
     EXPECT_EQ(model.project[QStringLiteral("Folder2")].Data.keys(), QStringList{QStringLiteral("Data1")});
 
-    // A stored item name that is not a legal name, and a sweep list climbing out of
-    // its item: refused, nothing added.
+    // A sweep list climbing out of its item: the load ends there with the error, the
+    // items read before it stay.
     {
         h5::File f = h5::File::open(path, h5::File::Mode::ReadWrite);
         f.attrs().writeTexts(QStringLiteral("datalist"), {QStringLiteral("Data1"), QStringLiteral("Data2")});
         f.group(QStringLiteral("Data2")).attrs().writeText(QStringLiteral("vlmtype"), QStringLiteral("sampleData"));
+        f.group(QStringLiteral("Data2")).attrs().writeTexts(QStringLiteral("sweeplist"), {QStringLiteral("../Data1/sweep0")});
         f.close();
     }
     model.addfolder();
     show(QStringLiteral("Folder3"), QStringLiteral("Data"));
-    const auto refusedWith = [&](const QString &fragment) {
-        try {
-            model.loaddatafolder(path);
-            ADD_FAILURE() << "read";
-        } catch (const Error &e) {
-            EXPECT_TRUE(e.message().contains(fragment)) << e.message().toStdString();
-        }
-        EXPECT_TRUE(model.project[QStringLiteral("Folder3")].Data.empty());
-    };
-    {
-        h5::File f = h5::File::open(path, h5::File::Mode::ReadWrite);
-        f.group(QStringLiteral("Data2")).attrs().writeTexts(QStringLiteral("sweeplist"), {QStringLiteral("../Data1/sweep0")});
-        f.close();
+    try {
+        model.loaddatafolder(path);
+        ADD_FAILURE() << "read";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("../Data1/sweep0"))) << e.message().toStdString();
     }
-    refusedWith(QStringLiteral("../Data1/sweep0"));
+    EXPECT_EQ(model.project[QStringLiteral("Folder3")].Data.keys(), QStringList{QStringLiteral("Data1")});
 
-    DataItemList spaced{{QStringLiteral("my data"), test::samdata(QStringLiteral("s.tdms"), 2)}};
+    // Any text that can be one store key is a name: blanks and dots included.
+    model.addfolder();
+    show(QStringLiteral("Folder4"), QStringLiteral("Data"));
+    DataItemList spaced{{QStringLiteral("my data.2"), test::samdata(QStringLiteral("s.tdms"), 2)}};
     velmora::savedatafolder(path, spaced);
-    refusedWith(QStringLiteral("'my data' is not a legal name"));
+    model.loaddatafolder(path);
+    EXPECT_EQ(model.project[QStringLiteral("Folder4")].Data.keys(), QStringList{QStringLiteral("my data.2")});
 }
 
 TEST_F(PersistTest, ChannelNamedLikeTheChannelListIsRefused)
@@ -252,7 +249,8 @@ TEST_F(PersistTest, TableStoreReaderToleratesOnlyLogAndHeader)
     EXPECT_EQ(book[QStringLiteral("b_sheet")].names(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     EXPECT_EQ(book[QStringLiteral("b_sheet")].shape(), std::make_pair(qint64(2), qint64(3)));
 
-    // Without its values frame a sheet is an error, and nothing is added.
+    // Without its values frame a sheet is an error: the workbook read before it ("book")
+    // is added, the one being read ("book2") is dropped.
     {
         h5::File store = h5::File::open(path, h5::File::Mode::ReadWrite);
         writestoredsheet(store.root(), QStringLiteral("book2/s"), test::sheetof(2));
@@ -262,7 +260,7 @@ TEST_F(PersistTest, TableStoreReaderToleratesOnlyLogAndHeader)
     model.addfolder();
     show(QStringLiteral("Folder2"), QStringLiteral("Table"));
     EXPECT_THROW(model.loadtablefolder(path), Error);
-    EXPECT_TRUE(model.project[QStringLiteral("Folder2")].Table.empty());
+    EXPECT_EQ(model.project[QStringLiteral("Folder2")].Table.keys(), QStringList{QStringLiteral("book")});
 }
 
 TEST_F(PersistTest, SingleWorkbookFileOfAnItem)

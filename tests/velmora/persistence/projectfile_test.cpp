@@ -1,8 +1,9 @@
 // The project file: a whole project saved and opened again, the archive's layout and
 // comment, the save's result when members fail, a save that cannot finish or is
 // killed, saves through links and over read-only files (every failed save reopens
-// the file on disk: the previous project, intact), and the table of broken,
-// truncated and foreign files that must leave the open project as it was.
+// the file on disk: the previous project, intact), the table of broken, truncated
+// and foreign files that must leave the open project as it was, and the folders that
+// fail alone.
 #include "persistfixture.h"
 
 #include "core/errors.h"
@@ -601,77 +602,16 @@ TEST_F(BrokenFileTest, TableOfBrokenAndForeignFiles)
         {"text file", [&] { velmora::test::writeBytes(file(QStringLiteral("t.vlm")), text); return file(QStringLiteral("t.vlm")); }, QStringLiteral("ZIP")},
         {"HDF5 file", [&] { return member(QStringLiteral("Data.vlmdat")); }, QStringLiteral("ZIP")},
         {"comment not JSON", [&] { return project("Velmora 2.4.0", {{QStringLiteral("Folder1.vlmfd"), goodFolder()}}); }, QStringLiteral("comment")},
-        {"comment a JSON list", [&] { return project("[\"2.4.0\"]", {}); }, QStringLiteral("comment")},
-        {"comment without version", [&] { return project("{\"software\": \"Velmora\"}", {}); }, QStringLiteral("version")},
-        {"version not a text", [&] { return project("{\"version\": 240}", {}); }, QStringLiteral("version")},
         {"folder entry not a ZIP", [&] { return project(comment, {{QStringLiteral("Folder1.vlmfd"), text}}); }, QStringLiteral("Folder1")},
-        {"folder without Data", [&] {
-             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
-                                       folderArchive({{QStringLiteral("Table.vlmtbz"), std::nullopt},
-                                                      {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
-         }, QStringLiteral("Data.vlmdat")},
-        {"folder without Figure", [&] {
-             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
-                                       folderArchive({{QStringLiteral("Data.vlmdat"), std::nullopt},
-                                                      {QStringLiteral("Table.vlmtbz"), std::nullopt}})}});
-         }, QStringLiteral("Figure.vlmfigz")},
-        {"Data member not HDF5", [&] {
-             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
-                                       folderArchive({{QStringLiteral("Data.vlmdat"), text},
-                                                      {QStringLiteral("Table.vlmtbz"), std::nullopt},
-                                                      {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
-         }, QStringLiteral("member Data.vlmdat")},
-        {"Data member cut short", [&] {
-             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
-                                       folderArchive({{QStringLiteral("Data.vlmdat"), cutData},
-                                                      {QStringLiteral("Table.vlmtbz"), std::nullopt},
-                                                      {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
-         }, QStringLiteral("member Data.vlmdat")},
-        {"Table member damaged", [&] {
-             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
-                                       folderArchive({{QStringLiteral("Data.vlmdat"), std::nullopt},
-                                                      {QStringLiteral("Table.vlmtbz"), flipped},
-                                                      {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
-         }, QStringLiteral("member Table.vlmtbz")},
-        {"data store in the Table member", [&] {
-             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
-                                       folderArchive({{QStringLiteral("Data.vlmdat"), std::nullopt},
-                                                      {QStringLiteral("Table.vlmtbz"), velmora::test::readBytes(member(QStringLiteral("Data.vlmdat")))},
-                                                      {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
-         }, QStringLiteral("member Table.vlmtbz")},
-        {"Figure member not HDF5", [&] {
-             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
-                                       folderArchive({{QStringLiteral("Data.vlmdat"), std::nullopt},
-                                                      {QStringLiteral("Table.vlmtbz"), std::nullopt},
-                                                      {QStringLiteral("Figure.vlmfigz"), text}})}});
-         }, QStringLiteral("member Figure.vlmfigz")},
-        {"data item path in the list", [&] {
-             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
-                                       folderArchive({{QStringLiteral("Data.vlmdat"), velmora::test::readBytes(nested)},
-                                                      {QStringLiteral("Table.vlmtbz"), std::nullopt},
-                                                      {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
-         }, QStringLiteral("Data1/sweep0")},
-        {"table name climbing", [&] {
-             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
-                                       folderArchive({{QStringLiteral("Data.vlmdat"), std::nullopt},
-                                                      {QStringLiteral("Table.vlmtbz"), velmora::test::readBytes(climbing)},
-                                                      {QStringLiteral("Figure.vlmfigz"), std::nullopt}})}});
-         }, QStringLiteral("'..'")},
-        {"figure name absolute", [&] {
-             return project(comment, {{QStringLiteral("Folder1.vlmfd"),
-                                       folderArchive({{QStringLiteral("Data.vlmdat"), std::nullopt},
-                                                      {QStringLiteral("Table.vlmtbz"), std::nullopt},
-                                                      {QStringLiteral("Figure.vlmfigz"), velmora::test::readBytes(figpath)}})}});
-         }, QStringLiteral("/etc")},
         {"folder name leaving the folder", [&] { return project(comment, {{QStringLiteral("../up.vlmfd"), goodFolder()}}); }, QStringLiteral("../up")},
-        {"folder name with a blank", [&] { return project(comment, {{QStringLiteral("my folder.vlmfd"), goodFolder()}}); }, QStringLiteral("my folder")},
+        {"folder name with a backslash", [&] { return project(comment, {{QStringLiteral("a\\b.vlmfd"), goodFolder()}}); }, QStringLiteral("cannot name a file")},
         {"a workbook file's entries", [&] {
              return project({}, {{QStringLiteral("[Content_Types].xml"), "<Types/>"}, {QStringLiteral("xl/workbook.xml"), "<workbook/>"}});
          }, QStringLiteral("[Content_Types]")},
         {"one folder twice", [&] {   // entry names that differ after the folder name
              return project(comment, {{QStringLiteral("Folder1.vlmfd"), goodFolder()}, {QStringLiteral("Folder1.old"), goodFolder()}});
          }, QStringLiteral("twice")},
-        {"second folder broken", [&] {
+        {"second folder no ZIP", [&] {
              return project(comment, {{QStringLiteral("Folder1.vlmfd"), goodFolder()}, {QStringLiteral("Folder2.vlmfd"), text}});
          }, QStringLiteral("Folder2")},
     };
@@ -686,6 +626,81 @@ TEST_F(BrokenFileTest, TableOfBrokenAndForeignFiles)
     ok.projectInit();
     ok.loadproject(good);
     EXPECT_EQ(contents(ok), (QStringList{QStringLiteral("Folder1/Data/Data1"), QStringLiteral("Folder1/Table/T1")}));
+    // Only the last extension leaves the entry name; blanks and dots stay in a folder name.
+    const QString named = project(comment, {{QStringLiteral("run.2.vlmfd"), goodFolder()}, {QStringLiteral("my folder.vlmfd"), goodFolder()}});
+    ok.loadproject(named);
+    EXPECT_EQ(ok.project.keys(), (QStringList{QStringLiteral("Folder1"), QStringLiteral("run.2"), QStringLiteral("my folder")}));
+
+    // A folder that cannot be read fails alone: it keeps what its members before the
+    // failing one gave, is named with that member, and the folder after it opens.
+    const QString data1 = QStringLiteral("Broken/Data/Data1"), t1 = QStringLiteral("Broken/Table/T1");
+    const std::optional<QByteArray> good_;
+    const QString D = QStringLiteral("Data.vlmdat"), T = QStringLiteral("Table.vlmtbz"), F = QStringLiteral("Figure.vlmfigz");
+    QByteArray damagedArchive = goodFolder();
+    damagedArchive[damagedArchive.size() / 2] = char(damagedArchive[damagedArchive.size() / 2] ^ 0x5a);
+    const struct {
+        const char *what;
+        QByteArray folder;
+        QString member, fragment;
+        QStringList kept;
+    } failing[] = {
+        {"folder archive damaged", damagedArchive, QString(), QStringLiteral("CRC-32"), {}},
+        {"folder without Data", folderArchive({{T, good_}, {F, good_}}), D, QStringLiteral("no member Data.vlmdat"), {}},
+        {"folder without Table", folderArchive({{D, good_}, {F, good_}}), T, QStringLiteral("no member Table.vlmtbz"), {data1}},
+        {"folder without Figure", folderArchive({{D, good_}, {T, good_}}), F, QStringLiteral("no member Figure.vlmfigz"), {data1, t1}},
+        {"Data member not HDF5", folderArchive({{D, text}, {T, good_}, {F, good_}}), D, QString(), {}},
+        {"Data member cut short", folderArchive({{D, cutData}, {T, good_}, {F, good_}}), D, QString(), {}},
+        {"Table member damaged", folderArchive({{D, good_}, {T, flipped}, {F, good_}}), T, QString(), {data1}},
+        {"data store in the Table member", folderArchive({{D, good_}, {T, velmora::test::readBytes(member(D))}, {F, good_}}), T, QString(), {data1}},
+        {"Figure member not HDF5", folderArchive({{D, good_}, {T, good_}, {F, text}}), F, QString(), {data1, t1}},
+        {"data item path in the list", folderArchive({{D, velmora::test::readBytes(nested)}, {T, good_}, {F, good_}}), D, QStringLiteral("Data1/sweep0"), {}},
+        {"table name climbing", folderArchive({{D, good_}, {T, velmora::test::readBytes(climbing)}, {F, good_}}), T, QStringLiteral("'..'"), {data1}},
+        {"figure name absolute", folderArchive({{D, good_}, {T, good_}, {F, velmora::test::readBytes(figpath)}}), F, QStringLiteral("/etc"), {data1, t1}},
+    };
+    for (const auto &c : failing) {
+        SCOPED_TRACE(c.what);
+        const QString path = project(comment, {{QStringLiteral("Broken.vlmfd"), c.folder}, {QStringLiteral("Next.vlmfd"), goodFolder()}});
+        VLMModel target(QStringLiteral("2.4.0"));
+        target.projectInit();
+        std::unique_ptr<ProjectFile> opened;
+        ASSERT_NO_THROW(opened = target.loadproject(path));
+        ASSERT_EQ(opened->failedfolders.size(), 1u);
+        const ProjectFile::FailedFolder &failed = opened->failedfolders[0];
+        EXPECT_EQ(failed.folder, QStringLiteral("Broken"));
+        EXPECT_EQ(failed.member, c.member);
+        EXPECT_FALSE(failed.message.isEmpty());
+        EXPECT_TRUE(failed.message.contains(c.fragment)) << failed.message.toStdString();
+        EXPECT_EQ(target.project.keys(), QStringList({QStringLiteral("Folder1"), QStringLiteral("Broken"), QStringLiteral("Next")}));
+        EXPECT_EQ(contents(target), c.kept + QStringList({QStringLiteral("Next/Data/Data1"), QStringLiteral("Next/Table/T1")}));
+        ASSERT_EQ(opened->figurestores.size(), 1u) << "only the folders read whole bring their figures back";
+        EXPECT_EQ(opened->figurestores[0].folder, QStringLiteral("Next"));
+    }
+}
+
+TEST_F(BrokenFileTest, ACommentWithoutVersionOpensAndOnlyTheVersionFails)
+{
+    const struct {
+        const char *what;
+        QByteArray comment;
+        QString version;   // empty: fileversion() raises
+    } cases[] = {
+        {"an object without version", R"({"software": "Velmora"})", QString()},
+        {"a JSON list", R"(["2.4.0"])", QString()},
+        {"a version that is no text", R"({"version": 240})", QStringLiteral("240")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        VLMModel target(QStringLiteral("2.4.0"));
+        target.projectInit();
+        std::unique_ptr<ProjectFile> opened;
+        ASSERT_NO_THROW(opened = target.loadproject(project(c.comment, {{QStringLiteral("Folder7.vlmfd"), goodFolder()}})));
+        EXPECT_EQ(contents(target), (QStringList{QStringLiteral("Folder7/Data/Data1"), QStringLiteral("Folder7/Table/T1")}));
+        if (c.version.isEmpty()) {
+            EXPECT_THROW(opened->fileversion(), Error);
+        } else {
+            EXPECT_EQ(opened->fileversion(), c.version);
+        }
+    }
 }
 
 TEST_F(BrokenFileTest, FileWithoutCommentIsAnOlderProject)
@@ -757,7 +772,15 @@ TEST_F(BrokenFileTest, FlippedBytesNeverCrash)
         VLMModel target(QStringLiteral("2.4.0"));
         target.projectInit();
         try {
-            target.loadproject(damaged);
+            const std::unique_ptr<ProjectFile> opened = target.loadproject(damaged);
+            if (!opened->failedfolders.empty()) {
+                // Found inside the folder: the folder is named and holds nothing
+                // of the damaged part.
+                ++refused;
+                EXPECT_EQ(opened->failedfolders[0].folder, QStringLiteral("Folder1")) << i;
+                EXPECT_FALSE(opened->failedfolders[0].message.isEmpty()) << i;
+                EXPECT_EQ(target.project.keys(), QStringList{QStringLiteral("Folder1")}) << i;
+            }
         } catch (const Error &e) {
             ++refused;
             EXPECT_FALSE(e.message().isEmpty());
@@ -766,6 +789,7 @@ TEST_F(BrokenFileTest, FlippedBytesNeverCrash)
         }
         QFile::remove(damaged);
     }
-    // The archive's checksums find almost every damage.
+    // The archive's checksums find almost every damage: the file is refused or the
+    // folder is named.
     EXPECT_GT(refused, tried * 9 / 10);
 }

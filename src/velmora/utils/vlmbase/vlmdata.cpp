@@ -190,7 +190,9 @@ void VlmChannel::drop(const std::vector<std::pair<qint64, qint64>> &ranges)
         keep.emplace_back(pos, n);
 
     // A new array of the kept samples; the old storage (maybe a read-only mapping, maybe
-    // shared with other channels) is only read.
+    // shared with other channels) is only read. So ranges drop from a raw recording
+    // (samples mapped read-only from its file) as from any other: marking them with NaN
+    // in the storage itself would refuse every drop from such a file.
     NdArray out = visitDType(dtype, [&](auto *p) -> NdArray {
         using T = std::remove_pointer_t<decltype(p)>;
         using E = std::conditional_t<std::is_same_v<T, bool>, uint8_t, T>;
@@ -731,6 +733,13 @@ std::shared_ptr<VlmSamData> loadsampdataitem(const h5::Group &itemgroup, qint64 
 
 DataItemList loaddatafolder(const QString &path, qint64 version, std::vector<LeftOutItem> *leftOut)
 {
+    DataItemList items;
+    loaddatafolder(path, version, leftOut, items);
+    return items;
+}
+
+void loaddatafolder(const QString &path, qint64 version, std::vector<LeftOutItem> *leftOut, DataItemList &items)
+{
     const h5::File file = h5::File::open(path);
     const h5::Group root = file.root();
     QStringList order;
@@ -749,7 +758,6 @@ DataItemList loaddatafolder(const QString &path, qint64 version, std::vector<Lef
     }
     logging::printLine(QStringLiteral("Datalist: ") + Value(order).repr());
 
-    DataItemList items;
     for (const QString &name : order) {
         const h5::Group itemgroup = root.group(name);
         std::shared_ptr<VlmDataItem> item;
@@ -776,7 +784,6 @@ DataItemList loaddatafolder(const QString &path, qint64 version, std::vector<Lef
         }
         items.emplace_back(name, std::move(item));
     }
-    return items;
 }
 
 } // namespace velmora

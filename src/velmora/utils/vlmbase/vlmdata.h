@@ -273,6 +273,9 @@ struct LeftOutItem {
 // warning and, given leftOut, added to it in store order.
 DataItemList loaddatafolder(const QString &path, qint64 version = kListedStoreVersion,
                             std::vector<LeftOutItem> *leftOut = nullptr);
+// The same, appending each item to into as it is read: when a later item fails, the
+// items read before it stay in into.
+void loaddatafolder(const QString &path, qint64 version, std::vector<LeftOutItem> *leftOut, DataItemList &into);
 // One sampled-signal item from its group.
 std::shared_ptr<VlmSamData> loadsampdataitem(const h5::Group &itemgroup, qint64 version = kListedStoreVersion);
 

@@ -21,11 +21,19 @@ const QString kFigure = QStringLiteral("Figure");
 
 [[noreturn]] void noGroup(const QString &group) { throw KeyError(pyQuote(group)); }
 
-// A name given to a new Table or Figure item, after cleaning, must name a store group
-// and a file: not empty, not "." or "..".
+// Folder and item names become store keys (one HDF5 path component), archive member
+// names and the names of exported files: a name that cannot be one of them ("", ".",
+// "..", a "/" or "\\" in it) would write a store that cannot be read back. Any other
+// text is a name (blanks, dots and other letters included).
+bool isUsableName(const QString &name)
+{
+    return !(name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(u'/')
+             || name.contains(u'\\') || name.contains(QChar(0)));
+}
+
 void checkUsableName(const QString &name, const QString &what)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (!isUsableName(name))
         throw ValueError(QStringLiteral("%1 %2 cannot name an item").arg(what, pyQuote(name)));
 }
 
@@ -151,7 +159,7 @@ std::pair<Record, QString> VLMModel::addfolder()
 Record VLMModel::addfolderwithname(const QString &foldername)
 {
     // Folder names come from project files and become archive member names.
-    checkLegalName(foldername, QStringLiteral("folder name"));
+    checkUsableName(foldername, QStringLiteral("folder name"));
     document_.putFolder(foldername);
     emit folderchanged(currentfoldertree());
     return Record{{foldername, document_.foldertree().at(foldername)}};
@@ -162,7 +170,7 @@ void VLMModel::addDataItem(std::shared_ptr<VlmDataItem> newdata, const std::opti
     if (!newdata) throw ValueError("no measurement object to add");
     QString item;
     if (name) {
-        checkLegalName(*name, QStringLiteral("data item name"));
+        checkUsableName(*name, QStringLiteral("data item name"));
         item = uniqueName(kData, *name);
     } else {
         item = numberedName(kData);
@@ -601,9 +609,9 @@ bool VLMModel::setData(const QModelIndex &index, const QVariant &value, int role
             if (project.at(*root).contains(*group, newname) || newname.isEmpty() || role != Qt::EditRole)
                 return false;
             // Item names become store keys and file names.
-            if (!isLegalName(newname)) {
+            if (!isUsableName(newname)) {
                 qCWarning(logger).noquote()
-                    << QStringLiteral("item name %1 refused: it is not a legal name").arg(pyQuote(newname));
+                    << QStringLiteral("item name %1 refused: it cannot name an item").arg(pyQuote(newname));
                 return false;
             }
             return renameItem(row, newname);

@@ -43,6 +43,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+VELMORA_LOGGER("velmora.utils.vlmbase.vlmmodel")
+
 namespace velmora {
 
 namespace {
@@ -62,6 +64,17 @@ const QString kDeveloper = QStringLiteral("The Velmora developers");
 h5::Filters storeFilters() { return h5::Filters::blosc(9, true, h5::Filters::BloscCompressor::BloscLZ); }
 
 QString messagetext(const std::exception &e) { return errorMessage(e); }
+
+QString messagetext(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return errorMessage(e);
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
 
 
 // A name read from a store and used as one component of a store path.
@@ -457,8 +470,8 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
             if (const std::optional<QString> &error = folder.failed[size_t(m)])
                 msg = QStringLiteral("%1\nsave %2-%3 failed: %4").arg(msg, folder.name, memberKind(m), *error);
     if (!flag) {
-        // A file without a member cannot be opened again: rather than replace the
-        // previous file with one, the archive is discarded (the writer goes without
+        // A file without a member opens without what that member held: rather than
+        // replace the previous file with one, the archive is discarded (the writer goes without
         // commit). Without a previous file nothing is written.
         msg += u'\n'
                + (QFileInfo::exists(fname)
@@ -477,7 +490,16 @@ struct ProjectFile::Temp {
 ProjectFile::ProjectFile() = default;
 ProjectFile::~ProjectFile() = default;
 
-QString ProjectFile::fileversion() const { return fileinfo.value(QStringLiteral("version")).asString(); }
+QString ProjectFile::fileversion() const
+{
+    // A comment that is JSON but no object, or an object without "version", is read
+    // like any other; only the version asked for here fails.
+    if (!commentobject)
+        throw TypeError(QStringLiteral("the comment of %1 is no JSON object: it has no version").arg(path));
+    if (!fileinfo.contains(QStringLiteral("version")))
+        throw KeyError(QStringLiteral("'version'"));
+    return fileinfo.value(QStringLiteral("version")).asString();
+}
 
 namespace {
 
@@ -485,10 +507,27 @@ namespace {
 // calling thread puts into the model.
 constexpr size_t kFoldersAhead = 2;
 
+// What is read of one folder of a project file on a worker thread; the
+// calling thread puts it into the model.
+using TableBooks = std::vector<std::pair<QString, std::shared_ptr<VlmTbModel>>>;
+struct FolderRead {
+    DataItemList data;
+    std::vector<LeftOutItem> leftout;
+    TableBooks tables;
+    QStringList figures;
+    QString figurepath;
+    // A failure: the member being read ("" for the folder archive itself), and the
+    // error. notarchive: the entry is no ZIP archive at all, which fails the file;
+    // any other failure fails only this folder, which keeps what was read before it.
+    QString member;
+    std::exception_ptr error;
+    bool notarchive = false;
+};
+
 // The folder archive of one entry of the project file, every byte of it checked
 // against the CRC-32 of the entry and those of its members before anything of it
-// is used.
-zip::ArchiveView checkedFolder(const zip::ArchiveView &project, const zip::ArchiveView::Entry &entry)
+// is used. An entry that is no ZIP archive sets out.notarchive.
+zip::ArchiveView checkedFolder(const zip::ArchiveView &project, const zip::ArchiveView::Entry &entry, FolderRead &out)
 {
     const QString what = QStringLiteral("the folder archive");
     if (!entry.stored())
@@ -502,6 +541,7 @@ zip::ArchiveView checkedFolder(const zip::ArchiveView &project, const zip::Archi
     } catch (const FormatError &) {
         if (zip::crc32(bytes) != entry.crc)
             throw FormatError(QStringLiteral("%1 is damaged: its CRC-32 does not match").arg(what));
+        out.notarchive = true;
         throw;
     }
     if (folder->verify() != entry.crc)
@@ -509,12 +549,10 @@ zip::ArchiveView checkedFolder(const zip::ArchiveView &project, const zip::Archi
     return std::move(*folder);
 }
 
-using TableBooks = std::vector<std::pair<QString, std::shared_ptr<VlmTbModel>>>;
-
-// The workbooks of a table folder store, in its order.
-TableBooks readtablebooks(const QString &fileobj)
+// The workbooks of a table folder store, in its order, appended to books as each is
+// read.
+void readtablebooks(const QString &fileobj, TableBooks &books)
 {
-    TableBooks books;
     h5::File store = h5::File::open(fileobj);
     const h5::Group root = store.root();
     const QStringList names = root.attrs().contains(QStringLiteral("tablelist"))
@@ -539,61 +577,54 @@ TableBooks readtablebooks(const QString &fileobj)
         books.emplace_back(name, std::move(book));
     }
     store.close();
-    return books;
 }
 
-// What is read of one folder of a project file on a worker thread; the
-// calling thread puts it into the model.
-struct FolderRead {
-    DataItemList data;
-    std::vector<LeftOutItem> leftout;
-    TableBooks tables;
-    QStringList figures;
-    QString figurepath;
-    // A failure: the member being read ("" before the stores), and the error.
-    QString member;
-    std::exception_ptr error;
-};
-
-// Checks and reads the folder archive of entry k. The stores are opened under
-// names inside the project file, which the store readers open them by: no file
-// of that name is made. The figure windows are rebuilt later from a file of the
-// figure store, written into a folder of its own under temp.
+// Checks and reads the folder archive of entry k, its members in the order Data,
+// Table, Figure: a member that is missing or cannot be read ends the folder there,
+// with what the members before it gave. The stores are opened under names inside
+// the project file, which the store readers open them by: no file of that name is
+// made. The figure windows are rebuilt later from a file of the figure store,
+// written into a folder of its own under temp.
 FolderRead readFolder(const zip::ArchiveView &archive, const zip::ArchiveView::Entry &entry, size_t k,
                       const std::shared_ptr<const MappedFile> &mapped, const QString &fname, qint64 layout,
                       const QString &temp)
 {
     FolderRead out;
     try {
-        const zip::ArchiveView folder = checkedFolder(archive, entry);
-        std::vector<std::span<const std::byte>> stores;
-        for (const QString &name : {kDataMember, kTableMember, kFigureMember}) {
+        const zip::ArchiveView folder = checkedFolder(archive, entry, out);
+        const auto store = [&](const QString &name) {
+            out.member = name;
             const zip::ArchiveView::Entry *e = folder.find(name);
             if (!e) throw FormatError(QStringLiteral("the folder archive has no member %1").arg(name));
             if (!e->stored())
                 throw FormatError(QStringLiteral("the member %1 of the folder archive is compressed (method %2)")
                                       .arg(name)
                                       .arg(e->method));
-            stores.push_back(folder.data(*e));
-        }
+            return folder.data(*e);
+        };
         const QString inside = fname + u'/' + entry.name + u'/';
-        out.member = kDataMember;
         {
-            const h5::MountedImage image(inside + kDataMember, stores[0].data(), stores[0].size(), mapped);
-            out.data = velmora::loaddatafolder(inside + kDataMember, layout, &out.leftout);
+            const std::span<const std::byte> bytes = store(kDataMember);
+            const h5::MountedImage image(inside + kDataMember, bytes.data(), bytes.size(), mapped);
+            velmora::loaddatafolder(inside + kDataMember, layout, &out.leftout, out.data);
         }
-        for (const auto &[name, item] : out.data) {
-            checkLegalName(name, QStringLiteral("data item name"));
-            checkDataItem(name, *item, inside + kDataMember);
+        for (size_t i = 0; i < out.data.size(); ++i) {
+            try {
+                checkFileName(out.data[i].first, QStringLiteral("data item name"));
+                checkDataItem(out.data[i].first, *out.data[i].second, inside + kDataMember);
+            } catch (...) {
+                out.data.resize(i);   // the items before the refused one stay
+                throw;
+            }
         }
-        out.member = kTableMember;
         {
-            const h5::MountedImage image(inside + kTableMember, stores[1].data(), stores[1].size(), mapped);
-            out.tables = readtablebooks(inside + kTableMember);
+            const std::span<const std::byte> bytes = store(kTableMember);
+            const h5::MountedImage image(inside + kTableMember, bytes.data(), bytes.size(), mapped);
+            readtablebooks(inside + kTableMember, out.tables);
         }
-        out.member = kFigureMember;
+        const std::span<const std::byte> figurebytes = store(kFigureMember);
         {
-            const h5::File figures = h5::File::openImage(stores[2].data(), stores[2].size(), mapped, inside + kFigureMember);
+            const h5::File figures = h5::File::openImage(figurebytes.data(), figurebytes.size(), mapped, inside + kFigureMember);
             out.figures = figurestorenames(figures);
         }
         const QString sub = QStringLiteral("f%1").arg(k);
@@ -601,11 +632,13 @@ FolderRead readFolder(const zip::ArchiveView &archive, const zip::ArchiveView::E
         out.figurepath = temp + u'/' + sub + u'/' + kFigureMember;
         QFile file(out.figurepath);
         if (!file.open(QIODevice::WriteOnly)
-            || file.write(reinterpret_cast<const char *>(stores[2].data()), qint64(stores[2].size())) != qint64(stores[2].size()))
+            || file.write(reinterpret_cast<const char *>(figurebytes.data()), qint64(figurebytes.size())) != qint64(figurebytes.size()))
             throw IOError(QStringLiteral("cannot write %1: %2").arg(out.figurepath, file.errorString()));
         file.close();
     } catch (...) {
         out.error = std::current_exception();
+        out.figures.clear();
+        out.figurepath.clear();
     }
     return out;
 }
@@ -652,17 +685,15 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
         logging::printLine(QStringLiteral("Project version %1").arg(kOldVersion));
         file->fileinfo = Record{{QStringLiteral("version"), kOldVersion}};
     } else {
+        Value info;
         try {
-            file->fileinfo = json::readRecord(comment);
+            info = json::read(comment);
         } catch (const Error &e) {
             checkUnchanged();
-            throw FormatError(QStringLiteral("%1 is not a project file: its comment is not a JSON object (%2)")
-                                  .arg(fname, e.message()));
+            throw FormatError(QStringLiteral("%1 is not a project file: its comment is not JSON (%2)").arg(fname, e.message()));
         }
-        if (!file->fileinfo.value(QStringLiteral("version")).isText()) {
-            checkUnchanged();
-            throw FormatError(QStringLiteral("%1 is not a project file: its comment has no version text").arg(fname));
-        }
+        file->commentobject = info.isRecord();
+        if (file->commentobject) file->fileinfo = info.toRecord();
     }
 
     // The folders are read into a model of their own, which nothing else sees.
@@ -693,14 +724,14 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
         try {
             // The name is checked before anything of the folder is used; a second
             // folder of one name would silently replace the first.
-            checkLegalName(foldername, QStringLiteral("folder name"));
+            checkFileName(foldername, QStringLiteral("folder name"));
             if (!seen.insert(foldername).second) throw FormatError(QStringLiteral("the file holds this folder twice"));
             launch();
             FolderRead read = reading.front().get();
             reading.pop_front();
             checkUnchanged();
             launch();
-            if (read.error) {
+            if (read.error && read.notarchive) {
                 member = read.member;
                 std::rethrow_exception(read.error);
             }
@@ -711,7 +742,19 @@ std::unique_ptr<ProjectFile> ProjectFile::read(const QString &fname, const QStri
             for (const LeftOutItem &item : read.leftout) file->leftout.push_back({foldername, item.name, item.vlmtype});
             member = kTableMember;
             for (auto &[name, book] : read.tables) staging.addTableItem(std::move(book), name);
-            file->figurestores.push_back({foldername, read.figurepath, read.figures});
+            if (read.error) {
+                // One folder that cannot be read fails only itself: it keeps what its
+                // members before the failing one gave, is named, and the next folder
+                // is read as usual.
+                const QString why = messagetext(read.error);
+                qCWarning(logger).noquote() << QStringLiteral("cannot read folder %1 of %2%3: %4")
+                                                   .arg(pyQuote(foldername), fname,
+                                                        read.member.isEmpty() ? QString() : QStringLiteral(", member ") + read.member,
+                                                        why);
+                file->failedfolders.push_back({foldername, read.member, why});
+            } else {
+                file->figurestores.push_back({foldername, read.figurepath, read.figures});
+            }
         } catch (const std::exception &e) {
             checkUnchanged();
             const QString where = member.isEmpty() ? QStringLiteral("folder %1").arg(pyQuote(foldername))
@@ -790,18 +833,34 @@ void VLMModel::writedatafolder(const QString &path, const QString &rootitem, con
 void VLMModel::loaddatafolder(const QString &fileobj)
 {
     currentFolder();   // the target folder exists before anything is read
-    const DataItemList items = velmora::loaddatafolder(fileobj, storelayout());
-    for (const auto &[name, item] : items) {
-        checkLegalName(name, QStringLiteral("data item name"));
-        checkDataItem(name, *item, fileobj);
+    // A read that fails at an item ends the load with its error; the items read before
+    // it are added first.
+    DataItemList items;
+    std::exception_ptr failure;
+    try {
+        velmora::loaddatafolder(fileobj, storelayout(), nullptr, items);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    // The views see one model reset around the whole operation.
-    beginReset();
-    struct EndReset {
-        VLMModel *model;
-        ~EndReset() { model->endReset(); }
-    } endreset{this};
-    for (const auto &[name, item] : items) addDataItem(item, name);
+    for (size_t i = 0; i < items.size(); ++i) {
+        try {
+            checkFileName(items[i].first, QStringLiteral("data item name"));
+            checkDataItem(items[i].first, *items[i].second, fileobj);
+        } catch (...) {
+            failure = std::current_exception();
+            items.resize(i);
+        }
+    }
+    {
+        // The views see one model reset around the whole operation.
+        beginReset();
+        struct EndReset {
+            VLMModel *model;
+            ~EndReset() { model->endReset(); }
+        } endreset{this};
+        for (const auto &[name, item] : items) addDataItem(item, name);
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 void VLMModel::loadsampdataitem(const h5::File &hf, const QString &key)
@@ -809,7 +868,7 @@ void VLMModel::loadsampdataitem(const h5::File &hf, const QString &key)
     currentFolder();
     checkNodeName(key, QStringLiteral("data item"), hf.path());
     std::shared_ptr<VlmSamData> item = velmora::loadsampdataitem(hf.group(key), storelayout());
-    checkLegalName(key, QStringLiteral("data item name"));
+    checkFileName(key, QStringLiteral("data item name"));
     checkDataItem(key, *item, hf.path());
     addDataItem(std::move(item), key);
 }
@@ -819,7 +878,7 @@ void VLMModel::loadspedataitem(const h5::File &hf, const QString &key)
     currentFolder();
     checkNodeName(key, QStringLiteral("data item"), hf.path());
     std::shared_ptr<VlmSpeData> item = velmora::loadspedataitem(hf.group(key), storelayout());
-    checkLegalName(key, QStringLiteral("data item name"));
+    checkFileName(key, QStringLiteral("data item name"));
     checkDataItem(key, *item, hf.path());
     addDataItem(std::move(item), key);
 }
@@ -851,14 +910,25 @@ void VLMModel::writetablefolder(const QString &fileobj, const QString &rootitem,
 void VLMModel::loadtablefolder(const QString &fileobj)
 {
     currentFolder();
-    TableBooks books = readtablebooks(fileobj);
-    // The views see one model reset around the whole operation.
-    beginReset();
-    struct EndReset {
-        VLMModel *model;
-        ~EndReset() { model->endReset(); }
-    } endreset{this};
-    for (auto &[name, book] : books) addTableItem(std::move(book), name);
+    // A workbook that cannot be read ends the load with its error; the workbooks read
+    // before it are added first.
+    TableBooks books;
+    std::exception_ptr failure;
+    try {
+        readtablebooks(fileobj, books);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    {
+        // The views see one model reset around the whole operation.
+        beginReset();
+        struct EndReset {
+            VLMModel *model;
+            ~EndReset() { model->endReset(); }
+        } endreset{this};
+        for (auto &[name, book] : books) addTableItem(std::move(book), name);
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 QString VLMModel::savevlmtable(const QString &fileobj, const QString &rootitem, const QString &childitem,

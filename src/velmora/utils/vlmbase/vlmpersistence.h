@@ -75,11 +75,14 @@ public:
     // Reads the project file at fname with a model of the given version (the running
     // program's): every folder with its data items and workbooks; every figure store
     // opened and its figure names read and checked. Raises a velmora::Error naming the
-    // file, the folder and the member on any fault (not a ZIP archive, a comment that
-    // is not a JSON object with a text "version", a folder archive that is not a ZIP
-    // archive or lacks a member, a member that is not a store, a name that fails its
-    // check, any damage inside a store). Data items of an unknown kind are left out
-    // and listed in leftout, folders the directory lacks in unlistedfolders.
+    // file and the folder on a fault of the file itself (not a ZIP archive, a comment
+    // that is not JSON, a folder entry that is no ZIP archive, a folder name that fails
+    // its check or comes twice, the file changed while it is read). A folder that
+    // cannot be read further (damaged, a member missing, a store that cannot be read,
+    // a name inside that fails its check) keeps what its members before the failing
+    // one gave and is listed in failedfolders; the next folder is read as usual. Data
+    // items of an unknown kind are left out and listed in leftout, folders the
+    // directory lacks in unlistedfolders.
     static std::unique_ptr<ProjectFile> read(const QString &fname, const QString &version);
 
     ProjectFile(const ProjectFile &) = delete;
@@ -87,9 +90,13 @@ public:
     ~ProjectFile();
 
     QString path;                    // the file read
-    // The comment's members, or {"version": "< 2.0.2"} for a file without comment.
+    // The comment's members, or {"version": "< 2.0.2"} for a file without comment;
+    // empty, with commentobject false, for a comment that is JSON but no object.
     Record fileinfo;
-    QString fileversion() const;     // fileinfo's "version"
+    bool commentobject = true;
+    // fileinfo's "version" as text; KeyError without one, TypeError for a comment
+    // that is no object.
+    QString fileversion() const;
     // The folders in file order, with their data items and workbooks; their Figure
     // groups are empty (figure windows are rebuilt from figurestores).
     NamedMap<ProjectFolder> folders;
@@ -110,6 +117,17 @@ public:
         QString vlmtype;
     };
     std::vector<LeftOut> leftout;            // in file order
+
+    // A folder that could not be read completely: the member that failed (the Data,
+    // Table or Figure store; empty for the damaged folder archive itself) and why. The
+    // folder holds what the members before it gave; a save of the project does not
+    // keep the rest.
+    struct FailedFolder {
+        QString folder;
+        QString member;
+        QString message;
+    };
+    std::vector<FailedFolder> failedfolders;   // in file order
 
     // Folders whose archive lies in the file but which its central directory does not
     // list (a damaged directory): left out, in file order. A save of the project does

@@ -89,10 +89,15 @@ TEST_F(ModelTest, FoldersOfAnOpenedProject)
     EXPECT_EQ(events, (QStringList{QStringLiteral("folderchanged"), QStringLiteral("folderchanged")}));
     EXPECT_EQ(model.project.keys(), (QStringList{QStringLiteral("Folder1"), QStringLiteral("Folder2")}));
     EXPECT_EQ(model.addfolder().second, QStringLiteral("Folder3"));
-    // A stored folder name becomes an archive member name: it must be legal.
-    for (const char *bad : {"../evil", "a/b", "", "Folder 4"})
+    // A stored folder name becomes an archive member name and a store key: it must be
+    // one path component; any other text is taken as it is.
+    for (const char *bad : {"../evil", "a/b", "a\\b", "", ".", ".."})
         EXPECT_THROW(model.addfolderwithname(QString::fromUtf8(bad)), ValueError) << bad;
     EXPECT_EQ(model.project.size(), 3);
+    for (const char *good : {"run.2", "Folder 4", "\xe6\x95\xb0\xe6\x8d\xae-1"})
+        EXPECT_NO_THROW(model.addfolderwithname(QString::fromUtf8(good))) << good;
+    EXPECT_EQ(model.project.keys().mid(3), (QStringList{QStringLiteral("run.2"), QStringLiteral("Folder 4"),
+                                                        QString::fromUtf8("\xe6\x95\xb0\xe6\x8d\xae-1")}));
 }
 
 TEST_F(ModelTest, DataItemNames)
@@ -108,6 +113,8 @@ TEST_F(ModelTest, DataItemNames)
                                                     QStringLiteral("run_0"), QStringLiteral("run_0_1")}));
     EXPECT_THROW(model.addDataItem(sampled(QStringLiteral("x")), QStringLiteral("a/b")), ValueError);
     EXPECT_EQ(model.rowCount(), 4);
+    model.addDataItem(sampled(QStringLiteral("x")), QStringLiteral("a.tdms"));   // used without cleaning
+    EXPECT_EQ(model.vieweditemnames().last(), QStringLiteral("a.tdms"));
     // The stored object is the caller's.
     auto item = sampled(QStringLiteral("mine"));
     model.addDataItem(item, QStringLiteral("mine"));
@@ -361,7 +368,7 @@ TEST_F(ModelTest, RenamingInTheItemTable)
     EXPECT_FALSE(model.setData(at(0, 1), QStringLiteral("A"), Qt::EditRole));
     EXPECT_FALSE(model.setData(at(0, 1), QString(), Qt::EditRole));
     EXPECT_FALSE(model.setData(at(0, 1), QStringLiteral("E"), Qt::DisplayRole));
-    for (const char *bad : {"a/b", "..", "two words", "1st"})
+    for (const char *bad : {"a/b", "a\\b", "..", "."})
         EXPECT_FALSE(model.setData(at(0, 1), QString::fromUtf8(bad), Qt::EditRole)) << bad;
     EXPECT_EQ(model.vieweditemnames(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     EXPECT_EQ(model.checkitemindexs(), std::vector<int>{1});
@@ -388,7 +395,10 @@ TEST_F(ModelTest, RenamingFiguresAndFailures)
     auto fig = openFigure(QStringLiteral("Line"), &window);
     addFigure(fig, QStringLiteral("plot"));
     show(QStringLiteral("Figure"));
-    EXPECT_FALSE(model.setData(at(0, 1), QStringLiteral("my plot"), Qt::EditRole));
+    // Figure names are free text: only a name that cannot be a store key is refused.
+    EXPECT_FALSE(model.setData(at(0, 1), QStringLiteral("a/b"), Qt::EditRole));
+    EXPECT_TRUE(model.setData(at(0, 1), QStringLiteral("my plot (2)"), Qt::EditRole));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("my plot (2)"));
     EXPECT_TRUE(model.setData(at(0, 1), QStringLiteral("plot_2"), Qt::EditRole));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("plot_2"));
     EXPECT_EQ(window->parentWidget()->windowTitle(), QStringLiteral("plot_2"));
