@@ -668,6 +668,8 @@ void SampleRecordPanel::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     else if (event->type() == QEvent::StyleChange) {
+        // A switch of theme reaches the open window as a change of style: its actions
+        // take the new icon style at once, so none stands dark on a dark tool bar.
         setSkinstyle(vlmtheme().icostyle());
         // Once the bars have the new style's colours too.
         QMetaObject::invokeMethod(this, [this] { drawExtensionButtons(); }, Qt::QueuedConnection);
