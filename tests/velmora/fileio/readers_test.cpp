@@ -619,6 +619,40 @@ TEST(SpeFooterReading, ValuesCutFromTheLastLine)
     EXPECT_EQ(bytesRepr(std::as_bytes(std::span("'\"", 2))), "b'\\'\"'");
 }
 
+TEST(SpeFooterReading, TheConverterLeavesTheFooterDumpInTheWorkingFolder)
+{
+    velmora::test::TempDir dir;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    Spe s;
+    s.version = 3.0f;
+    s.data = QByteArray(3 * 2 * 2, '\n');   // twelve newline bytes: twelve lines before the footer
+    s.footer = speFooter();
+    const QByteArray file = s.build();
+    const QString path = write(dir, "run.spe", file);
+    auto dumpLines = [&dir] { return QString::fromLatin1(velmora::test::readBytes(dir.file("Vog_new.txt"))).split(u'\n'); };
+    EXPECT_EQ(openXMLline(path).Frame, "12");
+    QStringList lines = dumpLines();
+    ASSERT_EQ(lines.takeLast(), QString());   // every line ends with a newline
+    EXPECT_EQ(lines.size(), file.count('\n') + 1);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &l = lines[i];
+        EXPECT_TRUE(l.startsWith("b'") || l.startsWith("b\"")) << l.toStdString();
+        // Each line but the last shows its own newline byte as a backslash and n.
+        if (i + 1 < lines.size()) EXPECT_TRUE(l.chopped(1).endsWith("\\n")) << l.toStdString();
+    }
+    EXPECT_TRUE(lines.last().contains("<SpeFormat"));
+
+    // fetchData of a version 3 file leaves it too; an empty file leaves an empty dump.
+    QFile::remove(dir.file("Vog_new.txt"));
+    EXPECT_EQ(fetchData(path).Frame, Value("12"));
+    EXPECT_TRUE(QFile::exists(dir.file("Vog_new.txt")));
+    const QString empty = write(dir, "empty.spe", QByteArray());
+    EXPECT_THROW(openXMLline(empty), IndexError);
+    EXPECT_EQ(velmora::test::readBytes(dir.file("Vog_new.txt")), QByteArray());
+    QDir::setCurrent(before);
+}
+
 TEST(SpeFile, FramesRegionsAndWavelengthsFromTheFileAlone)
 {
     velmora::test::TempDir dir;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,24 @@ namespace velmora {
 namespace {
 
 using fixtures::Spe;
+
+// The converter leaves the footer dump of version 3 files in the working folder: the
+// tests run in a folder of their own, so the dump lands there.
+class WorkingFolder : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        before_ = QDir::currentPath();
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    }
+    void TearDown() override { QDir::setCurrent(before_); }
+
+private:
+    QTemporaryDir dir_;
+    QString before_;
+};
+const ::testing::Environment *const workingFolder = ::testing::AddGlobalTestEnvironment(new WorkingFolder);
 
 QByteArray u16(const std::vector<std::uint16_t> &v) { return QByteArray(reinterpret_cast<const char *>(v.data()), qsizetype(v.size() * 2)); }
 
@@ -312,7 +331,11 @@ TEST(SpeMap, ACountThatIsNoSquareIsReportedAndTheConversionGoesOn)
     SpeConversion c;
     const QStringList lines = printed([&] { c = spectra_from_spe(dir.file("ten.spe"), flags(false, true)); });
     EXPECT_TRUE(lines.contains("Processing frame number  10"));
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith("Spectral map not saved: "); }));
+    // The map stage's own message, and nothing more, after the last frame's line.
+    const qsizetype last = lines.indexOf("Processing frame number  10");
+    ASSERT_GE(last, 0);
+    ASSERT_LT(last + 1, lines.size());
+    EXPECT_EQ(lines[last + 1], "10 frames do not form a square map");
     EXPECT_EQ(lines.last(), "done");
     EXPECT_FALSE(QFile::exists(dir.file("ten/SpectralMap.png")));
     EXPECT_EQ(c.written, QStringList{dir.file("ten/ten.txt")});
@@ -449,6 +472,11 @@ TEST(ReferenceSpectra, OneColumnPerFileOverRelativeWavenumbers)
                                         "print(d.index.name, list(d.columns), d.shape)\n",
                                         {csv});
     EXPECT_EQ(out.trimmed(), "rel. Wavenumber (cm^-1) ['a', 'b', 'c'] (3, 3)");
+
+    // A folder named with a trailing "/": the table goes into that folder itself.
+    const QString inside = printed([&] { csv = multiple_spectra(dir.file("refs") + u'/'); }).isEmpty() ? QString() : csv;
+    EXPECT_EQ(inside, dir.file("refs/Referenzspektren_alle.csv"));
+    EXPECT_TRUE(QFile::exists(dir.file("refs/Referenzspektren_alle.csv")));
 }
 
 TEST(ReferenceSpectra, RefusesFoldersThatHoldNoCommonSpectra)

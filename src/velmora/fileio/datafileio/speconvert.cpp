@@ -380,7 +380,7 @@ SpectralMap spectralMap_integral(const QString &filename, const QString &FolderN
         if (written)
             written->append(File);
     } catch (const std::exception &e) {
-        printLine(QStringLiteral("Spectral map not saved: %1").arg(QString::fromUtf8(e.what())));
+        printLine(QString::fromUtf8(e.what()));
     }
     return map;
 }
@@ -646,7 +646,11 @@ QString multiple_spectra(const QString &FolderName)
             csv += u',' + csvNumber(data[k][j]);
         csv += u'\n';
     }
-    const QString path_to_save = folderOf(folder) + QStringLiteral("/Referenzspektren_alle.csv");
+    // The folder above FolderName: its text before the last "/" (so "refs/" names refs
+    // itself); a name without "/" is taken against the working folder.
+    const qsizetype PosSlash = FolderName.lastIndexOf(u'/');
+    const QString path_to_save = (PosSlash >= 0 ? FolderName.left(PosSlash) : folderOf(folder)) +
+                                 QStringLiteral("/Referenzspektren_alle.csv");
     writeWhole(path_to_save, csv.toUtf8());
     printLine(QStringLiteral("Done"));
     return path_to_save;

@@ -66,9 +66,8 @@ struct SpectralMap {
 // The sum of every frame (integer samples summed exactly), arranged row by row as the
 // side x side map of a square spectral map, drawn as a false-colour image and saved as
 // "<FolderName>/SpectralMap.png". A failure of the map stage (a frame count that is no
-// square, a folder that cannot be written) is printed as "Spectral map not saved:
-// <reason>" and leaves `file` empty; errors before it (reading the file, a frame beyond
-// its end) reach the caller.
+// square, a folder that cannot be written) prints its message and leaves `file` empty;
+// errors before it (reading the file, a frame beyond its end) reach the caller.
 SpectralMap spectralMap_integral(const QString &filename, const QString &FolderName, const SpeMapViewer &viewer = {},
                                  QStringList *written = nullptr);
 

@@ -4,8 +4,10 @@
 #include "velmora/fileio/datafileio/mappedinput.h"
 #include "core/pyformat.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
+#include "core/atomicfile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -192,7 +194,27 @@ double pyround(double x, int n)
     return parsePyFloat(pyfixed(x, n));
 }
 
-SpeFooter openXMLline(const QString &filename) { return openXMLline(bytesOf(readWhole(filename))); }
+void writeFooterDump(std::span<const std::byte> file)
+{
+    // One line of the dump per line of the file (a line ends after its newline byte;
+    // bytes after the last one are the last line), each in its printable form.
+    QByteArray dump;
+    size_t start = 0;
+    for (size_t i = 0; i < file.size(); ++i)
+        if (file[i] == std::byte('\n')) {
+            dump += bytesRepr(file.subspan(start, i + 1 - start)).toLatin1() + '\n';
+            start = i + 1;
+        }
+    if (start < file.size()) dump += bytesRepr(file.subspan(start)).toLatin1() + '\n';
+    writeFileAtomically(QDir::current().filePath(QStringLiteral("Vog_new.txt")), dump);
+}
+
+SpeFooter openXMLline(const QString &filename)
+{
+    const QByteArray whole = readWhole(filename);
+    writeFooterDump(bytesOf(whole));
+    return openXMLline(bytesOf(whole));
+}
 
 SpeFooter openXMLline(std::span<const std::byte> file)
 {
@@ -257,7 +279,17 @@ SpeFooter openXMLline(std::span<const std::byte> file)
     return f;
 }
 
-SpeHeader fetchData(const QString &filename) { return fetchData(bytesOf(readWhole(filename))); }
+SpeHeader fetchData(const QString &filename)
+{
+    const QByteArray whole = readWhole(filename);
+    const std::span<const std::byte> b = bytesOf(whole);
+    // A version 3 file has its footer read, which leaves the dump in the working folder.
+    if (pyround(from_bytes(b, "f", 1992).toDouble(), 1) >= 3) {
+        (void)to_np_type(int(from_bytes(b, "h", 108).toInt()));
+        writeFooterDump(b);
+    }
+    return fetchData(b);
+}
 
 SpeHeader fetchData(std::span<const std::byte> b)
 {

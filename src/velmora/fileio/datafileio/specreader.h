@@ -3,7 +3,10 @@
 // the table of sample types, and the acquisition values of a version 3 file cut out
 // of the XML footer on its last line.
 //
-// Everything is read from the file alone: nothing is written anywhere.
+// The forms that take a file name (the stand-alone converter's) leave the footer dump
+// "Vog_new.txt" in the working folder whenever they read a version 3 footer: one line
+// per line of the file in its printable form (written whole or not at all). The forms
+// that take the file's bytes (the SPE reader of the import) write nothing.
 #include "core/ndarray.h"
 #include "core/record.h"
 
@@ -57,6 +60,8 @@ QByteArray from_bytes_raw(std::span<const std::byte> b, qint64 count, qint64 off
 // the file.
 SpeFooter openXMLline(const QString &filename);
 SpeFooter openXMLline(std::span<const std::byte> file);
+// The footer dump of a file's bytes, written to "Vog_new.txt" in the working folder.
+void writeFooterDump(std::span<const std::byte> file);
 
 // The header of an SPE file (the footer too for version 3 and later). Errors: an
 // unreadable file, a file too short for a field, an unknown sample-type code, a

@@ -106,6 +106,7 @@ std::shared_ptr<VlmSamData> Tdms_io::read(QString *shortfall) const
         const QString sweepname = identifierName(group.name).value_or(QStringLiteral("sweep%1").arg(index));
         ChannelMap channels;
         for (tdms::Channel &ch : group.channels) {
+            // A channel of texts has no samples to hold: refused, not loaded as numbers.
             if (ch.dataType == tdms::DataType::String)
                 throw FormatError(QStringLiteral("channel '%1' of group '%2' holds texts, not samples").arg(ch.name, group.name));
             QString key;

@@ -14,7 +14,8 @@
 #include <numbers>
 
 // The example tables compiled into the program (called outside any namespace, as Qt
-// asks).
+// asks): a folder found relative to the working folder would leave the built-in data
+// sets empty whenever the program is started from anywhere else.
 static void initDatasetResources() { Q_INIT_RESOURCE(vlmdatas); }
 
 namespace velmora {
