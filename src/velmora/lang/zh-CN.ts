@@ -4270,10 +4270,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>复制</translation>
     </message>
     <message>
-        <source>Paste</source>
-        <translation>粘贴</translation>
-    </message>
-    <message>
         <source>Find and Replace</source>
         <translation>查找和替换</translation>
     </message>
@@ -4356,14 +4352,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Correlation</source>
         <translation>相关系数</translation>
-    </message>
-    <message>
-        <source>The clipboard holds no table to paste.</source>
-        <translation>剪贴板中没有可粘贴的表格。</translation>
-    </message>
-    <message>
-        <source>The block of %1 x %2 cells reaches past the sheet (%3 x %4). Extend the sheet?</source>
-        <translation>%1 × %2 的单元格块超出了工作表（%3 × %4）。要扩展工作表吗？</translation>
     </message>
     <message>
         <source>Split Column by</source>
@@ -5755,10 +5743,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>复制</translation>
     </message>
     <message>
-        <source>Paste</source>
-        <translation>粘贴</translation>
-    </message>
-    <message>
         <source>Find and Replace</source>
         <translation>查找和替换</translation>
     </message>
@@ -5841,14 +5825,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Correlation</source>
         <translation>相关系数</translation>
-    </message>
-    <message>
-        <source>The clipboard holds no table to paste.</source>
-        <translation>剪贴板中没有可粘贴的表格。</translation>
-    </message>
-    <message>
-        <source>The block of %1 x %2 cells reaches past the sheet (%3 x %4). Extend the sheet?</source>
-        <translation>%1 × %2 的单元格块超出了工作表（%3 × %4）。要扩展工作表吗？</translation>
     </message>
     <message>
         <source>Split Column by</source>

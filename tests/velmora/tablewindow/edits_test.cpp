@@ -32,20 +32,7 @@ using test::bookOf;
 using test::numberSheet;
 using test::TableWindow;
 
-// Scripted dialogs that also answer the yes/no questions.
-class AskingDialogs : public test::ScriptedTableDialogs {
-public:
-    std::deque<bool> answers;
-    int asked = 0;
-    bool question(QWidget *, const QString &, const QString &) override
-    {
-        ++asked;
-        if (answers.empty()) return false;
-        const bool a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
+using AskingDialogs = test::ScriptedTableDialogs;
 
 struct EditWindow {
     explicit EditWindow(std::shared_ptr<VlmTbModel> book) : w(std::move(book))
@@ -129,7 +116,6 @@ TEST(TableEdits, PasteWritesTheBlockAtTheSelectedCellWithUndoAndRedo)
     EXPECT_EQ(df.iat(1, 2).toDouble(), 8.0);
     EXPECT_EQ(df.iat(2, 1).toDouble(), 21.0);   // an empty field keeps the cell
     EXPECT_EQ(df.iat(2, 2).toDouble(), 9.5);
-    EXPECT_EQ(e.dialogs->asked, 0);
     const QString after = sheetText(e.sheet());
     e->undoStack->undo();
     EXPECT_EQ(sheetText(e.sheet()), before);
@@ -137,37 +123,35 @@ TEST(TableEdits, PasteWritesTheBlockAtTheSelectedCellWithUndoAndRedo)
     EXPECT_EQ(sheetText(e.sheet()), after);
 }
 
-TEST(TableEdits, PasteGrowsTheSheetOnlyWhenTheUserAgrees)
+TEST(TableEdits, APasteThatReachesPastTheSheetGrowsItUnasked)
 {
     EditWindow e(bookOf({QStringLiteral("A")}, 3));
     const QString before = sheetText(e.sheet());
     QApplication::clipboard()->setText(QStringLiteral("1\t2\n3\t4\n"));
     e.selectCells({{2, 2}});
-
-    e.dialogs->answers = {false};
-    e.trigger("actionPastedata");
-    EXPECT_EQ(e.dialogs->asked, 1);
-    EXPECT_EQ(sheetText(e.sheet()), before);
-    EXPECT_EQ(e->undoStack->count(), 0);
-
-    e.dialogs->answers = {true};
     e.trigger("actionPastedata");
     EXPECT_EQ(e.sheet().shape(), (std::pair<qint64, qint64>{4, 4}));
     EXPECT_EQ(e.sheet().data().iat(3, 3).toDouble(), 4.0);
     EXPECT_EQ(e.sheet().htinfo().cols(), 4);
+    EXPECT_TRUE(e.dialogs->warnings.empty());
     e->undoStack->undo();
     EXPECT_EQ(sheetText(e.sheet()), before);
 }
 
-TEST(TableEdits, ClipboardTextThatIsNoTableIsToldAndChangesNothing)
+TEST(TableEdits, ClipboardTextThatIsNoTableChangesNothingAndShowsNothing)
 {
     EditWindow e(bookOf({QStringLiteral("A")}, 3));
     const QString before = sheetText(e.sheet());
-    QApplication::clipboard()->setText(QString());
-    e.trigger("actionPastedata");
-    EXPECT_EQ(sheetText(e.sheet()), before);
-    EXPECT_EQ(e->undoStack->count(), 0);
-    EXPECT_EQ(e.dialogs->warnings.size(), 1u);
+    // An empty clipboard, or text that makes no table: the reader's error goes to the
+    // error stream.
+    for (const QString &text : {QString(), QStringLiteral("\n\n")}) {
+        QApplication::clipboard()->setText(text);
+        const int steps = e->undoStack->count();
+        e.trigger("actionPastedata");
+        EXPECT_EQ(sheetText(e.sheet()), before);
+        EXPECT_EQ(e->undoStack->count(), steps);
+        EXPECT_TRUE(e.dialogs->warnings.empty());
+    }
 }
 
 TEST(TableEdits, CopiedRangePastesBackAsTheSameValues)
@@ -177,7 +161,6 @@ TEST(TableEdits, CopiedRangePastesBackAsTheSameValues)
     e->tb->selectionModel()->select(QItemSelection(e->tbmodel->index(0, 0), e->tbmodel->index(3, 1)), QItemSelectionModel::Select);
     e.trigger("actionCopydata");
     e.selectCells({{0, 1}});   // reaches one column past the sheet: it grows by one
-    e.dialogs->answers = {true};
     e.trigger("actionPastedata");
     ASSERT_EQ(e.sheet().colcount(), 3);
     for (qint64 r = 0; r < 4; ++r) {

@@ -35,11 +35,6 @@ QString tr_(const char *text) { return QCoreApplication::translate("VlmTablePane
 
 } // namespace
 
-bool TableDialogs::question(QWidget *parent, const QString &title, const QString &text)
-{
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-}
-
 void VlmTablePanel::connectcolumndrag()
 {
     connect(htview, &HeaderViewWidget::dragdropsignal, this, [this](const std::vector<int> &cols, int aim) {
@@ -80,10 +75,12 @@ void VlmTablePanel::copydata()
 void VlmTablePanel::pastedata()
 {
     // Anchor: the first selected cell, else the sheet's first cell.
+    int pageRow = 0;
     qint64 row = 0;
     int col = 0;
     if (const auto rect = tb->selectedrect()) {
-        row = tbmodel->realindex(rect->first.front(), 0).first;
+        pageRow = rect->first.front();
+        row = tbmodel->realindex(pageRow, 0).first;
         col = rect->second.front();
     }
     const QString text = QApplication::clipboard()->text();
@@ -94,12 +91,10 @@ void VlmTablePanel::pastedata()
         options.header = std::nullopt;
         options.comment.clear();
         read = tabular::parseText(text, options);
+        if (read.rows() == 0 || read.cols() == 0) throw ValueError(QStringLiteral("No columns to parse from clipboard"));
     } catch (const std::exception &e) {
-        qCWarning(logger).noquote() << "clipboard text is no table:" << errorText(e);
-        read = frame::DataFrame();
-    }
-    if (read.rows() == 0 || read.cols() == 0) {
-        notify(tr_("The clipboard holds no table to paste."));
+        // Text that is no table: its error goes to the error stream, nothing changes.
+        logging::printLine(QStringLiteral("Traceback (most recent call last):\n") + errorText(e), logging::Console::Err);
         return;
     }
     // The block's labels name the cells it covers: column letters and sheet rows.
@@ -109,14 +104,10 @@ void VlmTablePanel::pastedata()
     std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
     for (qint64 j = 0; j < n; ++j) columns.emplace_back(frame::Scalar(letters.at(col + j)), frame::ColumnInput(read.columnAt(j)));
     const frame::DataFrame block = frame::DataFrame::fromColumns(columns, frame::Index::range(row, row + m));
-
-    const auto [sheetRows, sheetCols] = currentsheet().shape();
-    const bool grows = row + m > sheetRows || col + n > sheetCols;
-    if (grows && !dialogs().question(this, tr_("Paste"),
-                                     tr_("The block of %1 x %2 cells reaches past the sheet (%3 x %4). Extend the sheet?")
-                                         .arg(m).arg(n).arg(sheetRows).arg(sheetCols)))
-        return;
-    pushCommand(new Pastecommand(this, block, grows));
+    // A block reaching past the rows on view or past the last column extends the sheet
+    // to hold it.
+    const bool combine = pageRow + m > tbmodel->rowCount() || col + n > tbmodel->columnCount();
+    pushCommand(new Pastecommand(this, block, combine));
 }
 
 void VlmTablePanel::seekandswap()

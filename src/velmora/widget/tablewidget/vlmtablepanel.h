@@ -77,8 +77,6 @@ public:
     virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &proposed,
                                     const QString &filter);
     virtual std::optional<GenerateParm> generateSheet(QWidget *parent);
-    // A yes/no question (paste growing the sheet); true for yes.
-    virtual bool question(QWidget *parent, const QString &title, const QString &text);
 };
 
 class VlmTablePanel : public DocumentWidget, public Ui_DataStoreTable {
