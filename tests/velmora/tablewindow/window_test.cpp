@@ -245,7 +245,7 @@ TEST(TableWindow, ValueOfAWiderTypeReplacesTheColumnAndUndoPutsItBack)
     EXPECT_EQ(w.book->viewdf().dtypes()[0], QStringLiteral("float64"));
 }
 
-TEST(TableWindow, HeaderCellsEditWithUndoAndRefusalsAreShown)
+TEST(TableWindow, HeaderCellsEditWithUndoAndRefusalsAreLogged)
 {
     TableWindow w(bookOf({QStringLiteral("A")}));
     const QStringList names = w.book->viewdf().names();
@@ -256,10 +256,14 @@ TEST(TableWindow, HeaderCellsEditWithUndoAndRefusalsAreShown)
     EXPECT_EQ(w.book->viewdf().units()[2], QStringLiteral("pA"));
     EXPECT_EQ(w->undoStack->count(), 2);
 
-    // Another column's name and a reserved character are refused, and the user is told.
+    // Another column's name and a reserved character are refused: each is a warning in
+    // the log, and no box is shown.
+    const test::LogCapture log;
     typeInto(w->htview, w->htview->htmodel->index(0, 1), QStringLiteral("current"));
     typeInto(w->htview, w->htview->htmodel->index(1, 1), QStringLiteral("n,A"));
-    EXPECT_EQ(w.dialogs->warnings.size(), 2u);
+    EXPECT_TRUE(w.dialogs->warnings.empty());
+    EXPECT_TRUE(log.contains(QStringLiteral("This name is already existed")));
+    EXPECT_TRUE(log.contains(QStringLiteral("',' or '+' is Internally reserved symbols of Unit and name!")));
     EXPECT_EQ(w.book->viewdf().names()[1], names[1]);
     EXPECT_EQ(w->undoStack->count(), 2);
 
@@ -295,12 +299,12 @@ TEST(TableWindow, SheetTabRenamesInPlaceWithUndo)
     EXPECT_EQ(*w.book->currentdataindex, QStringLiteral("B"));
 
     // The editor takes no space or slash; a name that reaches the model otherwise is
-    // refused, shown, and makes no undo step.
+    // refused, logged (no box) and makes no undo step.
     typeInto(tabs, tabs->listmodel->index(1), QStringLiteral("my/sheet x"));
     EXPECT_EQ(w.book->datalist()[1], QStringLiteral("mysheetx"));
     w->undoStack->undo();
     EXPECT_FALSE(tabs->listmodel->setData(tabs->listmodel->index(1), QStringLiteral("my sheet")));
-    EXPECT_EQ(w.dialogs->warnings.size(), 1u);
+    EXPECT_TRUE(w.dialogs->warnings.empty());
     EXPECT_EQ(w.book->datalist()[1], QStringLiteral("B"));
 }
 

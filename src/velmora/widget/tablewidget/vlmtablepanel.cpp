@@ -164,15 +164,14 @@ VlmTablePanel::VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &p
     tb->setmodel(tbmodel);
     connect(htview->htvdelegate, &HeaderviewDelegate::editeredSignal, this, &VlmTablePanel::edittablevalue);
     connect(htview->htvdelegate, &HeaderviewDelegate::funcsignal, this, &VlmTablePanel::columndataeval);
+    // A refused name, unit or sheet name is a warning in the log only; the cell keeps
+    // its text and no box is shown.
     connect(htview->htvdelegate, &HeaderviewDelegate::updatetypesignal, this, &VlmTablePanel::updatetype);
-    connect(htview->htvdelegate, &HeaderviewDelegate::refused, this, &VlmTablePanel::notify);
-    connect(htview->htmodel, &HeadeTBModel::refused, this, &VlmTablePanel::notify);
     sheetlistview->setmodel(data_.get());
     sheetlistview->sheetinfo = path.itemOnly();
     connect(sheetlistview->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &VlmTablePanel::dataviewupdate);
     connect(sheetlistview->listmodel, &ListModel::editsignal, this, &VlmTablePanel::editsheetname);
-    connect(sheetlistview->listmodel, &ListModel::refused, this, &VlmTablePanel::notify);
     connect(sheetlistview, &MyListview::dropsignal, this, &VlmTablePanel::dragdropsheet);
     const int current = data_->currentdataindex ? int(data_->datalist().indexOf(*data_->currentdataindex)) : -1;
     if (!data_->datalist().isEmpty()) sheetlistview->setselect(std::max(current, 0));
