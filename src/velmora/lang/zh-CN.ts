@@ -10053,10 +10053,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>无</translation>
     </message>
     <message>
-        <source>Warning</source>
-        <translation>警告</translation>
-    </message>
-    <message>
         <source>↓</source>
         <translation>↓</translation>
     </message>

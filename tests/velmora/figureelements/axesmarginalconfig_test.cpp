@@ -7,10 +7,12 @@
 #include "core/errors.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,35 @@ TEST(AxesmarginalEdit, TabsListsAndPickersStandWhereTheFormLeavesThem)
         QLayoutItem *item = c.grid->itemAtPosition(c.row, c.col);
         ASSERT_TRUE(item) << c.grid->objectName().toStdString();
         EXPECT_EQ(item->widget(), c.picker) << c.grid->objectName().toStdString();
+    }
+}
+
+// Tab walks an axis page of the main axes in the form's order: the pad, the limits,
+// the tick marks, the locators, the formatter and the rotation, then the label itself.
+TEST(AxesmarginalEdit, TabGoesThroughAnAxisPageInTheFormsOrder)
+{
+    AxesmarginalEdit e{Value()};
+    e.show();
+    for (const auto &[page, letter] : {std::pair{1, 'x'}, std::pair{2, 'y'}}) {
+        SCOPED_TRACE(letter);
+        e.tabWidget->setCurrentIndex(page);
+        QStringList expected;
+        for (const char *n : {"@lpad", "@limmin", "@limmax", "@tickstyle", "@tickwidth", "@tickpos", "@majorlocator",
+                              "@locatorNum", "@ticklength", "@locatorBase", "@tickspad", "@minorlocator", "@mlNum",
+                              "@mlBase", "@tformatter", "@tlunit", "@tlfmt", "@tlvmax", "@tldeg", "@labeledit", "@labelloc"})
+            expected << QString::fromLatin1(n).replace(u'@', QLatin1Char(letter));
+        auto *first = e.findChild<QWidget *>(expected.front());
+        ASSERT_TRUE(first);
+        e.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+        first->setFocus();
+        QStringList walked;
+        for (QWidget *at = QApplication::focusWidget(); at && walked.size() < expected.size();
+             at = QApplication::focusWidget()) {
+            walked << at->objectName();
+            QTest::keyClick(at, Qt::Key_Tab);
+        }
+        EXPECT_EQ(walked.join(u' ').toStdString(), expected.join(u' ').toStdString());
     }
 }
 
@@ -305,24 +336,26 @@ TEST(AxesmarginalEdit, LocatorAndFormatterListsKeepTheirFieldsInStep)
 TEST(AxesmarginalEdit, ApplyToAllSendsTheThreeRecordsShown)
 {
     {
-        // Settings that cannot be read are said, and nothing is sent.
+        // Settings that cannot be read reach the caller, and nothing is sent.
         AxesmarginalEdit blank{Value()};
         blank.comboBox_legendloc->setCurrentIndex(11);
         int sent = 0;
         QObject::connect(&blank, &AxesmarginalEdit::applyall, &blank, [&] { ++sent; });
-        EXPECT_FALSE(blank.applytoall());
+        try {
+            blank.applytoall();
+            ADD_FAILURE() << "sent";
+        } catch (const KeyError &e) {
+            EXPECT_TRUE(e.message().contains("lengedloc")) << e.message().toStdString();
+        }
         EXPECT_EQ(sent, 0);
-        auto *box = blank.findChild<QMessageBox *>();
-        ASSERT_TRUE(box);
-        EXPECT_TRUE(box->text().contains("lengedloc")) << box->text().toStdString();
-        box->close();
+        EXPECT_EQ(blank.findChild<QMessageBox *>(), nullptr);
     }
     const List edited = editedSettings();
     AxesmarginalEdit e{Value(edited)};
     e.writesetting();
     std::vector<List> sent;
     QObject::connect(&e, &AxesmarginalEdit::applyall, &e, [&](const List &parm) { sent.push_back(parm); });
-    EXPECT_TRUE(e.applytoall());
+    e.applytoall();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], e.readsetting());
 }

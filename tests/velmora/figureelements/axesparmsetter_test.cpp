@@ -341,6 +341,37 @@ TEST_F(AxesSetter, TheWheelScrollsTheFormPastItsListsAndNumberBoxes)
     d->close();
 }
 
+// The canvas setter's lists and number boxes are passed over by the wheel as well; the
+// axes and canvas setters keep the frame form's title, as nobody sets one.
+TEST_F(AxesSetter, TheCanvasSetterTooTakesNoWheelUnclickedAndBothKeepTheFormTitle)
+{
+    AxesParmSetter *axes = doubleClickAxes(*w, "ax0");
+    ASSERT_TRUE(axes);
+    EXPECT_EQ(axes->windowTitle(), "Form");
+    axes->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(doubleClickAxes(*w, "ax1"));   // no elements: the canvas setter
+    figureeditwidget::CanvasParmSetter *d = w->canvasditer;
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->windowTitle(), "Form");
+    figureeditwidget::CanvasParamEditer *e = d->setwidget;
+    const int model = e->comboBox_sizemodel->currentIndex();
+    const double top = e->sub_top->value(), width = e->figwidth->value();
+    turnWheel(e->comboBox_sizemodel, -1);
+    turnWheel(e->sub_top, 1);
+    turnWheel(e->figwidth, 1);
+    EXPECT_EQ(e->comboBox_sizemodel->currentIndex(), model);
+    EXPECT_EQ(e->sub_top->value(), top);
+    EXPECT_EQ(e->figwidth->value(), width);
+
+    d->activateWindow();   // the dialog gets the keyboard
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    e->sub_top->setFocus();
+    turnWheel(e->sub_top, -1);
+    EXPECT_NE(e->sub_top->value(), top);
+    d->close();
+}
+
 // Limits whose shortest text is long are shown whole: the fields take the room their
 // text needs, and the dialog widens to give it.
 TEST_F(AxesSetter, LongLimitsAreShownWhole)

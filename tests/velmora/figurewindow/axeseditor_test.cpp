@@ -149,6 +149,14 @@ TEST(AxesEditorExchange, ReadsBackWhatItWasFilledWith)
         SCOPED_TRACE(threeD ? "3-D" : "2-D");
         Record config = modelRecord(threeD);
         config.insert("colormap", "viridis");   // not the editor's: kept, never returned
+        // Label places chosen before are shown, so reading back keeps them.
+        for (const auto &[axis, place] : {std::pair{"x", "right"}, std::pair{"y", "bottom"}, std::pair{"z", "top"}}) {
+            const QString key = QString::fromLatin1(axis) + QStringLiteral("axisparm");
+            if (!config.contains(key)) continue;
+            Record a = config.at(key).toRecord();
+            a.insert(QString::fromLatin1(axis) + QStringLiteral("labelloc"), place);
+            config.insert(key, a);
+        }
         AxesEdit e(config, "ax0");
         e.writesetting();
         const Record first = e.readsetting();

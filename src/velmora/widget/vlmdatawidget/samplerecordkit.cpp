@@ -75,6 +75,9 @@ void ToolDialog::retranslate()
 
 void ToolDialog::changeEvent(QEvent *event)
 {
+    // An open tool dialog follows a switch of the interface language, as every window
+    // does: its form's texts, its own title and its buttons (the forms alone would keep
+    // the language they were built in).
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QDialog::changeEvent(event);

@@ -168,6 +168,8 @@ bool AxesEdit::applytoall()
     try {
         parm = readsetting();
     } catch (const std::exception &e) {
+        // Called from the button: an error let through would end the program. Said,
+        // and nothing is sent.
         warnUnreadable(this, kContext, e);
         return false;
     }

@@ -6,7 +6,6 @@
 #include "core/pyformat.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 
 #include <cmath>
 
@@ -21,7 +20,7 @@ QString tra(const QString &text)
 [[maybe_unused]] const char *const kListTexts[] = {
     QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "Solid"), QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "dashed"),
     QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "Dash_dot"), QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "Dotted"),
-    QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "None"), QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "Warning")};
+    QT_TRANSLATE_NOOP("AxesMarginalEditerForm", "None")};
 
 const char *const kSides[] = {"left", "bottom", "right", "top"};
 
@@ -239,18 +238,7 @@ Record AxesmarginalEdit::readmargin(const Margin &m) const
     return out;
 }
 
-bool AxesmarginalEdit::applytoall()
-{
-    List parm;
-    try {
-        parm = readsetting();
-    } catch (const std::exception &e) {
-        warnUnreadable(this, "AxesMarginalEditerForm", e);
-        return false;
-    }
-    emit applyall(parm);
-    return true;
-}
+void AxesmarginalEdit::applytoall() { emit applyall(readsetting()); }
 
 // ---- tick controls -----------------------------------------------------------------
 

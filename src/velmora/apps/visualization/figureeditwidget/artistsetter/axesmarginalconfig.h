@@ -49,9 +49,10 @@ public:
     Record readaxsetting() const;
     Record readaxXsetting() const;
     Record readaxYsetting() const;
-    // Emits applyall(readsetting()); settings that cannot be read are said in a
-    // warning box and nothing is emitted. Returns whether it was emitted.
-    bool applytoall();
+    // Emits applyall(readsetting()). Settings that cannot be read raise to the caller
+    // and nothing is emitted: the form has no button for it, whoever embeds the editor
+    // calls it and hears why.
+    void applytoall();
 
     static std::pair<QStringList, QStringList> linestyle();
 

@@ -417,8 +417,10 @@ void AxesEdit::writeaxis(AxisTab &t, const Record &r)
         if (!v.isRecord()) throw TypeError(QStringLiteral("%1 must be a record").arg(pyQuote(t.key(pattern))));
         return v.toRecord();
     };
-    // 1. the label
+    // 1. the label. Its place is shown too (a value the list lacks leaves it): unshown,
+    // the list kept its first entry and every OK put "center" over a place chosen before.
     t.labeledit->setText(at("@label").asString());
+    selectValue(t.labelloc, t.labellocValues, r.value(t.key("@labelloc")));
     setDouble(t.lpad, at("pad_@l"), t.key("pad_@l"));
     initFont(*t.lfont, r, t.key("@l"));
     (*t.lcolor)->_initsetcolor(at("fontcolor_@l"));

@@ -36,6 +36,9 @@ void ParmSetterDialog::host(QWidget *editor)
     connect(bt_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(bt_apply, &QPushButton::clicked, this, [this] { apply(); });
     connect(bt_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The editors are long forms of lists and number boxes: a wheel turned to scroll the
+    // form, or the canvas setter's rows, would otherwise change whichever one passes
+    // under the pointer, unseen. They take the wheel once clicked into.
     guardWheel(editor);
 }
 

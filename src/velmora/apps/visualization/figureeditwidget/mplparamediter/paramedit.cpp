@@ -112,6 +112,8 @@ void FigureParamEditer::buildui()
     artristqsa.clear();
     buildaxes();
     buildartrist();
+    // Scrolling a page with the wheel must not change the lists and number boxes it
+    // passes; one clicked into takes the wheel.
     guardWheel(this);
 }
 
