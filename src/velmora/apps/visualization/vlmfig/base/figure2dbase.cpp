@@ -897,7 +897,8 @@ figureeditwidget::AxesParmSetter *Fig2DCore::openaxessetter(const QString &axobn
         return nullptr;
     }
     axediter = dialog;
-    // "Apply to all axes" of the editor: its parts go to every axes that has them.
+    // "Apply to all axes" of the editor: its parts go to every axes that has them (left
+    // unconnected, the button would do nothing when pressed).
     connect(dialog->setwidget, &figureeditwidget::AxesEdit::applyall, this, [this](const QString &, const Record &parts) {
         try {
             Record parm = figureoptions();
