@@ -10609,10 +10609,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>nperseg: the window of %1 samples is longer than %2 (%3 samples).</source>
         <translation>nperseg：%1 个样本的窗口比 %2（%3 个样本）更长。</translation>
     </message>
-    <message>
-        <source>suffix: the map is written to .mat or .npy, not %1.</source>
-        <translation>suffix：图谱只能写入 .mat 或 .npy，而不是 %1。</translation>
-    </message>
 </context>
 <context>
     <name>nanoporeMain</name>

@@ -63,6 +63,7 @@ TEST(ToolboxAnalysis, ARunInTheBackgroundRebuildsTheSignalList)
     EXPECT_TRUE(w.stopButton->isHidden());
     ASSERT_FALSE(t.dialogs->boxes.empty());
     EXPECT_EQ(t.dialogs->boxes.back().text.section('\n', 0, 0), "Finished");
+    EXPECT_EQ(t.dialogs->boxes.back().title, "Alert");
     EXPECT_EQ(w.lineEdit_model->text(), "singleStepOriginal");
     EXPECT_EQ(w.signalmodel->size(), qint64(t.events.size()));
     EXPECT_EQ(w.lineEdit_sigstatus->text(), QString::number(t.events.size()));

@@ -155,22 +155,23 @@ TEST(ToolboxModelFile, RefusedOrDamagedFilesChangeNothingOpen)
         const char *name;
         std::function<void(const QString &)> make;
         const char *says;
+        const char *title;   // a file of a version before 2.3.0 is a notice, not an alert
     };
     const std::vector<Case> cases{
         {"old", [&](const QString &p) {
              QFile::copy(good, p);
              h5::File f = h5::File::open(p, h5::File::Mode::ReadWrite);
              f.group("rawdata").attrs().remove("version");
-         }, "Model version < 2.3.0. Pleause use the previous toolbox. "},
-        {"text", [](const QString &p) { test::writeBytes(p, "not a model"); }, "cannot be read"},
+         }, "Model version < 2.3.0. Pleause use the previous toolbox. ", "Notice"},
+        {"text", [](const QString &p) { test::writeBytes(p, "not a model"); }, "cannot be read", "Alert"},
         {"cut", [&](const QString &p) {
              const QByteArray b = test::readBytes(good);
              test::writeBytes(p, b.left(b.size() / 2));
-         }, "cannot be read"},
+         }, "cannot be read", "Alert"},
         {"foreign", [](const QString &p) {
              h5::File f = h5::File::create(p);
              f.root().createGroup("rawdata").attrs().writeText("version", "3.1.0");
-         }, "cannot be read"},
+         }, "cannot be read", "Alert"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,6 +183,7 @@ TEST(ToolboxModelFile, RefusedOrDamagedFilesChangeNothingOpen)
         ASSERT_EQ(t.dialogs->boxes.size(), 1u);
         EXPECT_TRUE(t.dialogs->boxes[0].text.contains(QString::fromLatin1(c.says)))
             << t.dialogs->boxes[0].text.toStdString();
+        EXPECT_EQ(t.dialogs->boxes[0].title, QString::fromLatin1(c.title));
         EXPECT_EQ(t->signalmodel, before);
         EXPECT_EQ(t->signalmodel->size(), 3);
         EXPECT_EQ(t->listView->model()->rowCount(), 3);

@@ -775,17 +775,24 @@ TEST(ToolboxSuperletBatch, BadSettingsComputeNothing)
         const char *named;
     };
     const Case cases[] = {{"endfs", 6000, "endfs"}, {"ds", 0, "ds"}, {"order_max", 0, "order_max"},
-                          {"c_1", 0, "c_1"},        {"suffix", ".csv", "suffix"}};
+                          {"c_1", 0, "c_1"}};
     for (const Case &c : cases) {
         test::TempDir dir;
         Record parm = superletRecord(dir.path(), true, true);
-        if (QString(c.key) == "suffix")
-            parm.insert(c.key, c.value);
-        else
-            parm.at("superletsparm").record().insert(c.key, c.value);
+        parm.at("superletsparm").record().insert(c.key, c.value);
         const RunSeen seen = runBatch(model, parm, &RunBatch::runsuperlets);
         EXPECT_TRUE(seen.problem.startsWith(c.named)) << c.key << ": " << seen.problem.toStdString();
         EXPECT_TRUE(filesIn(dir.path()).isEmpty()) << c.key;
+    }
+    // The dialog also offers ".csv" and ".xlsx", in which the map has no data file: the
+    // figures are written, nothing else, and the run is no failure.
+    for (const char *suffix : {".csv", ".xlsx"}) {
+        test::TempDir dir;
+        Record parm = superletRecord(dir.path(), true, true);
+        parm.insert("suffix", suffix);
+        const RunSeen seen = runBatch(model, parm, &RunBatch::runsuperlets);
+        EXPECT_TRUE(seen.problem.isEmpty()) << suffix << ": " << seen.problem.toStdString();
+        EXPECT_EQ(filesIn(dir.path()), (QStringList{"signal0_superlets.svg", "signal0_superlets.tif"})) << suffix;
     }
 }
 
@@ -1087,8 +1094,26 @@ TEST(ToolboxFrequencyLaunch, RecurrencePlotOfTheCurrentSignalAndOfAllSignals)
     });
     t->actioncontainer["actionRCplots"]->trigger();
     ASSERT_EQ(t->linecontainer.keys(), QStringList{"signal0_replot"});
-    // Closing the window forgets it.
-    t->linecontainer.value("signal0_replot")->close();
+    const QPointer<QWidget> first = t->linecontainer.value("signal0_replot");
+    // A second plot of the same signal opens a window of its own; the first stays open.
+    test::answerDialog<nptbdialog::RCplotparamEditerDialog>([&](nptbdialog::RCplotparamEditerDialog &d) {
+        d.checkBox_2->setChecked(false);
+        d.comboBox_window->setCurrentText("128");
+    });
+    t->actioncontainer["actionRCplots"]->trigger();
+    QTest::qWait(20);
+    ASSERT_EQ(t->linecontainer.size(), 2);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    for (const QPointer<QWidget> &w : t->linecontainer.values()) {
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->windowTitle(), "signal0_replot");
+    }
+    // Closing a window forgets it, and only it.
+    first->close();
+    QTest::qWait(20);
+    EXPECT_EQ(t->linecontainer.size(), 1);
+    t->linecontainer.values().front()->close();
     QTest::qWait(20);
     EXPECT_TRUE(t->linecontainer.isEmpty());
     test::TempDir dir;

@@ -854,8 +854,11 @@ TEST(ToolboxShell, ThePlotLabelsAndCancelFollowASwitchOfTheLanguage)
     EXPECT_TRUE(zh.baseline.startsWith(QString::fromUtf8("基线 "))) << zh.baseline.toStdString();
     EXPECT_TRUE(zh.threshold.startsWith(QString::fromUtf8("阈值 "))) << zh.threshold.toStdString();
     EXPECT_EQ(zh.cancel, QString::fromUtf8("取消"));
-    // The values on the level lines stay.
-    EXPECT_EQ(zh.baseline.section(u' ', 1, 1), english.baseline.section(u' ', 1, 1).remove("pA"));
+    // The values on the level lines stay, and so does their form: a line not yet moved
+    // has no blank before its unit.
+    EXPECT_EQ(zh.baseline.section(u' ', 1), english.baseline.section(u' ', 1));
+    EXPECT_EQ(zh.threshold.section(u' ', 1), english.threshold.section(u' ', 1));
+    EXPECT_TRUE(english.baseline.endsWith("pA") && !english.baseline.endsWith(" pA")) << english.baseline.toStdString();
 
     QCoreApplication::removeTranslator(&chinese);
     QCoreApplication::processEvents();

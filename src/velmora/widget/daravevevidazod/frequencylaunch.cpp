@@ -122,7 +122,12 @@ void DaraveveVidaZod::addrcplot(const QString &key, const NdArray &data, const s
     fig.tight_layout();
     const QString name = key + QStringLiteral("_replot");
     window->resize(640, 640);
-    keepFigure(window.release(), name);
+    // Every plot opens a window of its own: a second plot of the same signal, which has
+    // the same title, is kept beside the first instead of taking its place.
+    QString entry = name;
+    for (int n = 2; linecontainer.value(entry); ++n)
+        entry = name + QStringLiteral("#%1").arg(n);
+    keepFigure(window.release(), name, entry);
 }
 
 void DaraveveVidaZod::addlinechart(const std::vector<double> &f, const std::vector<double> &pxx, const QString &psdunit)
@@ -199,17 +204,19 @@ std::optional<Record> DaraveveVidaZod::askFrequency(nptbdialog::FrequencySetupDi
     return parm;
 }
 
-void DaraveveVidaZod::keepFigure(QWidget *window, const QString &name)
+void DaraveveVidaZod::keepFigure(QWidget *window, const QString &name, QString key)
 {
+    if (key.isEmpty())
+        key = name;
     window->setWindowTitle(name);
     window->show();
-    connect(window, &QObject::destroyed, this, [this, name, window] {
-        if (linecontainer.value(name) == window)
-            linecontainer.remove(name);
+    connect(window, &QObject::destroyed, this, [this, key, window] {
+        if (linecontainer.value(key) == window)
+            linecontainer.remove(key);
     });
-    if (QPointer<QWidget> old = linecontainer.value(name))
+    if (QPointer<QWidget> old = linecontainer.value(key))
         old->deleteLater();
-    linecontainer.insert(name, window);
+    linecontainer.insert(key, window);
 }
 
 void DaraveveVidaZod::deletefig(const QString &title)

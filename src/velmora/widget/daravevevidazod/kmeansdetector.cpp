@@ -65,6 +65,9 @@ std::optional<FittedDetectorResult> multistepsKmeans(SignalExtraction &engine, d
     const double tol = fluctuation / 3.0, dfs = double(fs);
     const std::size_t k = std::size_t(n_cluster);
 
+    // A trace without events gives a table of no rows, as the other detectors do: it is
+    // a run that found nothing, not a failure (assembled from no rows, the table failed
+    // with an index error).
     FittedDetectorResult out;
     out.detector.table.columns = 6 * k + 5;
     qint64 vartualendpoint = 0;

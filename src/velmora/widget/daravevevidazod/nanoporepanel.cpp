@@ -496,8 +496,9 @@ void DaraveveVidaZod::extractionCallback(bool flag, const QString &msg)
         statusbar->showMessage(msg);
     } else if (flag) {
         // "Finished", then what the engine says beyond its tables (nothing found, events
-        // left out, fits that did not converge).
-        notice((QStringList{DaraveveVidaZodUi::translate("DaraveveVidaZod", "Finished")} + lastNotes_).join(u'\n'));
+        // left out, fits that did not converge), under the title the outcome of every run
+        // has.
+        alert((QStringList{DaraveveVidaZodUi::translate("DaraveveVidaZod", "Finished")} + lastNotes_).join(u'\n'));
     } else {
         alert(QCoreApplication::translate(kContext, msg.toUtf8().constData()));
     }
@@ -630,6 +631,7 @@ void DaraveveVidaZod::exportTableResult()
         tableapply();
     } else {
         const nanoporestore::WriteReport report = signalmodel->exportTable(*parm);
+        // An export that wrote nothing says why, not that it finished.
         if (report.written.isEmpty()) {
             statusbar->showMessage(report.message);
             alert(report.message);
@@ -648,6 +650,7 @@ void DaraveveVidaZod::exportRawData()
     if (!parm)
         return;
     const nanoporestore::WriteReport report = signalmodel->exportRawdata(*parm);
+    // An export that wrote nothing says why, not that it finished.
     if (report.written.isEmpty()) {
         statusbar->showMessage(report.message);
         alert(report.message);
@@ -845,9 +848,7 @@ void DaraveveVidaZod::loadmodelfile(const QString &path)
     }
     const nanoporestore::ModelFileResult read = *result;
     if (!read.model) {
-        const bool unversioned =
-            read.message == QCoreApplication::translate("SignalModel", "Model version < 2.3.0. Please use the previous toolbox.");
-        if (unversioned) {
+        if (read.noVersion) {
             logging::printLine(QStringLiteral("old model"));
             notice(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Model version < 2.3.0. Pleause use the previous toolbox. "));
         } else {

@@ -117,7 +117,8 @@ public:
     double traceValue(qint64 k) const override;
     nanoporestore::SignalArray currentsignal() const;
 
-    // Runs one user action: an error is logged and shown in an "Alert" box; whether the
+    // Runs one user action: an error is logged and shown in an "Alert" box (an action that
+    // ended on an error without a word looked as if nothing had been asked); whether the
     // action ended normally.
     bool guard(const QString &action, const std::function<void()> &fn);
 
@@ -280,8 +281,9 @@ private:
     // A frequency dialog's record for the current signal; a cancelled dialog gives
     // nothing, and any other choice starts the batch run and gives nothing.
     std::optional<Record> askFrequency(nptbdialog::FrequencySetupDialog &dialog, void (toolwithworker::RunBatch::*run)());
-    // Shows a figure window under its title and keeps it in linecontainer until it goes.
-    void keepFigure(QWidget *window, const QString &name);
+    // Shows a figure window under its title and keeps it in linecontainer until it goes,
+    // under key (the title when none is given), in place of a window of that key.
+    void keepFigure(QWidget *window, const QString &name, QString key = QString());
     void applyOutcome(const std::shared_ptr<const toolwithworker::BatchOutcome> &result);
     // A new model in place of the shown one: list, selection, first signal drawn.
     void showModel(std::shared_ptr<nanoporestore::SignalModel> model);

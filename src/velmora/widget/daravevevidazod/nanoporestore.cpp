@@ -1134,6 +1134,8 @@ void SignalModel::readCommon(const h5::File &hf)
     const h5::Group raw = hf.group(QStringLiteral("rawdata"));
     const auto attrs = raw.attrs();
     fs_ = attrs.readDouble(QStringLiteral("fs"));
+    // A damaged file's rate would give every window, time and duration a wrong value (or
+    // divide by zero) without a word: such a file is refused with its message.
     if (!std::isfinite(*fs_) || *fs_ <= 0)
         throw FormatError(QStringLiteral("the sampling rate %1 is not a positive number").arg(formatPyFloat(*fs_)));
     unit = attrs.readText(QStringLiteral("unit"));
@@ -1179,6 +1181,7 @@ void SignalModel::readCommon(const h5::File &hf)
     // values a sample: such files used to be refused as a fit trace twice the trace's length.
     if (fit.size() == 2 * trace.size() && !trace.empty())
         fit.reshape({trace.size(), 2});
+    // A fit trace of another length would be drawn and exported against the wrong samples.
     if (fit.shape()[0] != trace.size())
         throw FormatError(QStringLiteral("the fit trace has %1 samples, the trace %2").arg(fit.shape()[0]).arg(trace.size()));
     setRawdata(std::move(trace));
@@ -1210,6 +1213,8 @@ void SignalModel::loadmodelv2(const h5::File &hf)
     const qint64 rows = qint64(rs[0]), cols = qint64(rs[1]);
     const qint64 labelCol = names.indexOf(QStringLiteral("signalLabel"));
     const qint64 n = datasize();
+    // A signal outside the trace (a damaged or foreign file) would be shown and exported
+    // as a window of other samples: the file is refused before any signal is stored.
     for (size_t i = 0; i < is[0]; ++i) {
         const double start = info[i * 3 + 1], stop = info[i * 3 + 2];
         if (!std::isfinite(info[i * 3]) || !std::isfinite(start) || !std::isfinite(stop) || start < 0 || stop < start ||
@@ -1371,6 +1376,7 @@ ModelFileResult readModelFile(const QString &path)
         const h5::File hf = h5::File::open(path);
         if (!hf.exists(QStringLiteral("/rawdata")) ||
             !hf.group(QStringLiteral("rawdata")).attrs().contains(QStringLiteral("version"))) {
+            out.noVersion = true;
             out.message = QCoreApplication::translate("DaraveveVidaZod", "Model version < 2.3.0. Pleause use the previous toolbox. ");
             return out;
         }
@@ -1552,6 +1558,8 @@ void writeFrame(const frame::DataFrame &t, const QString &suffix, const QString 
     out.commit();
 }
 
+// An export that writes nothing says why: reported as finished, it read as if the
+// files had been written.
 QString nothingWritten(const QString &suffix)
 {
     return QCoreApplication::translate("SignalModel", "Nothing was written: the file type %1 is not one of .mat, .npy, .csv, .txt and .xlsx.")
@@ -1925,6 +1933,8 @@ qint64 SignalModel::rcplotSide(const Value &pixel, qint64 n)
         side = n;
     if (n == 0)
         throw ValueError(QStringLiteral("the signal window holds no samples"));
+    // The plot holds all n x n distances: a window too long for memory is refused with
+    // what it would need, where the allocation would end the program.
     const double need = rcplotBytes(n) + double(side) * double(side);
     if (need > rcplotLimit())
         throw ValueError(QCoreApplication::translate("SignalModel", "The recurrence plot of %1 samples needs %2 GB of memory, more "

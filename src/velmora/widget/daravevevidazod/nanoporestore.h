@@ -426,6 +426,7 @@ struct ModelFileResult {
     std::shared_ptr<SignalModel> model;   // null when the file was refused
     QString version;                      // the stored version text
     bool olderLayout = false;
+    bool noVersion = false;               // refused as a file of a version before 2.3.0
     QString message;                      // set when the file was refused
 };
 

@@ -678,6 +678,8 @@ AnalysisResult SignalExtraction::runanalysis()
     const Value &modelValue = attribute(QStringLiteral("model"));
     const QString model = modelValue.isText() ? modelValue.toString() : modelValue.repr();
     const ModelEntry *entry = findModel(model);
+    // A model of no row is refused by name: an empty table for it read as a run that
+    // found no events.
     if (!entry) {
         QStringList known;
         for (const ModelEntry &m : modelTable())

@@ -265,7 +265,8 @@ std::vector<HeaderColumn> kmeansHeader(const QString &unit, qint64 k);
 std::vector<HeaderColumn> idmsHeader(const QString &unit);
 
 // The result table of a run: one float64 column per header column, the rows of
-// `table` whose values are all finite, labelled by their positions in `table`;
+// `table` whose values are all finite (an infinite value, not only a NaN, would stand in
+// every mean and histogram of the table), labelled by their positions in `table`;
 // `dropped`, when given, gets the number of rows left out. ValueError when the rows
 // do not have one value per column.
 frame::DataFrame buildResultTable(const EventTable &table, const std::vector<HeaderColumn> &header,

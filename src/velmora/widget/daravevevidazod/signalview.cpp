@@ -376,8 +376,14 @@ void DaraveveVidaZod::retranslateplot()
     if (signalmodel && !pw->xAxis->label().isEmpty())
         pw->setAxisLabels(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Current"), signalmodel->unit,
                           DaraveveVidaZodUi::translate("DaraveveVidaZod", "Time"), QStringLiteral("s"));
+    // The level lines' word only: the value and its form (no blank before the unit until
+    // the line is first moved) stay as they are.
     for (TraceLine *line : {baselinecurose.data(), levelcurose.data()})
-        updatelevelline(line);
+        if (line) {
+            const QString text = line->labelText();
+            const qsizetype blank = text.indexOf(u' ');
+            line->setLabelText(levelLabel(line->name()) + (blank < 0 ? QString() : text.mid(blank)));
+        }
 }
 
 std::optional<std::pair<double, double>> DaraveveVidaZod::initlevel() const

@@ -481,6 +481,8 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
         row[ColCurrent] = v;
         row[ColIOverI0] = v / b;
         row[ColDeltaI] = b - v;
+        // The step over the baseline I0, as the column's name and every other detector
+        // have it: divided by the level, 20 / 80 stood where 20 / 100 belongs.
         row[ColDeltaIOverI0] = (b - v) / b;
         row[ColTime] = 1000.0 * signal_time;
         row[ColCharge] = b * signal_time - Q;

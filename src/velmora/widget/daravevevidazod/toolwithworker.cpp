@@ -829,10 +829,8 @@ void RunBatch::runsuperlets()
     perSignalRun(
         "superlet run",
         [&] {
-            // A data file asked for in a format the map is not written in is refused, not
-            // left out without a word.
-            if (tofile && suffix != u".mat" && suffix != u".npy")
-                throw ValueError(QCoreApplication::translate("RunBatch", "suffix: the map is written to .mat or .npy, not %1.").arg(suffix));
+            // The dialog's ".csv" and ".xlsx" write no data file (the map has no table
+            // form); the figures are written all the same.
             for (const Span &s : spans_)
                 if (s.selected)
                     checkSuperletSettings(fs_, p, samplesOf(s).size());
@@ -872,6 +870,8 @@ Thread::Thread(std::vector<double> rawdata_, double fs_, QString name_, std::sha
 
 void Thread::run()
 {
+    // The batch can be stopped between signals (its owner going away, or a caller's
+    // Cancel): a task not begun by then writes nothing.
     if (stop && stop->load())
         return;
     try {
@@ -912,7 +912,9 @@ void Task::start()
         if (!QFileInfo(folder).isDir())
             throw ValueError(QCoreApplication::translate("RunBatch", "path: the folder \"%1\" does not exist.").arg(folder));
         const qint64 input = parm->at(QStringLiteral("input")).toInt();
-        // The signals and their samples first, so a bad record queues nothing.
+        // The signals and their samples first, so a bad record queues nothing: failing
+        // half-way, start() ended with tasks still queued and running, and the thread's
+        // finished came before their files were written.
         std::vector<std::pair<QString, std::vector<double>>> chosen;
         std::vector<std::pair<QString, qint64>> lengths;
         std::vector<size_t> counters;
@@ -947,6 +949,8 @@ WorkerSTFT::WorkerSTFT(std::shared_ptr<const nanoporestore::SignalModel> signalm
 
 WorkerSTFT::~WorkerSTFT()
 {
+    // A QThread destroyed while it runs ends the program: the tasks not begun are
+    // skipped and the running ones are waited for, so going away mid-batch is safe.
     task.requestStop();
     wait();
 }

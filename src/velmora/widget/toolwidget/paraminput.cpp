@@ -57,6 +57,8 @@ ParamInput::ParamInput(QWidget *parent, const std::optional<Record> &tempparm,
     setWindowModality(Qt::ApplicationModal);
     setWindowIcon(QIcon(QStringLiteral(":/blue/line_blue.svg")));
     _setModel(offered);
+    // The form leaves the Savitzky-Golay box without the 120-pixel cap of its neighbours:
+    // its Chinese text was cut at that width.
     checkBox_resampling->setEnabled(false);
     doubleSpinBox_ignortime->setEnabled(false);
     doubleSpinBox_fluctuation->setValue(10);
@@ -221,8 +223,9 @@ void ParamInput::setwidgetmodel()
     apply(spinBox_BaseNum, m.bn);
     apply(spinBox_StopNum, m.sn);
     apply(doubleSpinBox_StopDiff, m.sd);
-    // A model that takes downward events only is given no other direction; IDMS reads
-    // none at all.
+    // A model that takes downward events only is given no other direction (the engine
+    // refuses upward events for it, and one of them used to give an empty run without a
+    // word); IDMS reads none at all.
     const bool upward = modelTakesUpward(model);
     if (!upward)
         comboBox_signalDirection->setCurrentIndex(0);
