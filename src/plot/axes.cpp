@@ -236,8 +236,15 @@ void Axes::setup_transforms()
     transLimits_ = dynamic_affine([this]() {
         const double x0 = xaxis->scale().forward(viewLim_.x0), x1 = xaxis->scale().forward(viewLim_.x1);
         const double y0 = yaxis->scale().forward(viewLim_.y0), y1 = yaxis->scale().forward(viewLim_.y1);
-        const double sx = (x1 - x0) != 0 ? 1.0 / (x1 - x0) : 1.0;
-        const double sy = (y1 - y0) != 0 ? 1.0 / (y1 - y0) : 1.0;
+        // Limits near the largest doubles: a span that overflows is taken through its
+        // half (matplotlib's limits become infinite there and draw nothing).
+        const auto scale = [](double lo, double hi) {
+            const double span = hi - lo;
+            if (std::isinf(span) && std::isfinite(lo) && std::isfinite(hi))
+                return 0.5 / (hi * 0.5 - lo * 0.5);
+            return span != 0 ? 1.0 / span : 1.0;
+        };
+        const double sx = scale(x0, x1), sy = scale(y0, y1);
         return Affine2D(sx, 0, 0, sy, -x0 * sx, -y0 * sy);
     });
     transData_ = compose(transScale_, compose(transLimits_, transAxes_));

@@ -9,6 +9,7 @@
 #include "plot/figure.h"
 #include "plot/legend.h"
 #include "plot/markers.h"
+#include "plot/pathclip.h"
 #include "plot/rcparams.h"
 #include "plot/render.h"
 #include "plot/ticker.h"
@@ -18,6 +19,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cfloat>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -317,8 +319,19 @@ Mat4 Axes3D::get_proj() const
     const auto [x0, x1] = self->get_xlim();
     const auto [y0, y1] = self->get_ylim();
     const auto [z0, z1] = self->get_zlim();
-    const double dx = (x1 - x0) / boxAspect_[0], dy = (y1 - y0) / boxAspect_[1], dz = (z1 - z0) / boxAspect_[2];
-    const Mat4 worldM{1 / dx, 0, 0, -x0 / dx, 0, 1 / dy, 0, -y0 / dy, 0, 0, 1 / dz, -z0 / dz, 0, 0, 0, 1};
+    // Each limit pair onto its side of the box: 1 / span and -low / span, through half
+    // the span where the span of limits near the largest doubles overflows.
+    const auto side = [](double lo, double hi, double aspect) -> std::pair<double, double> {
+        const double d = (hi - lo) / aspect;
+        if (std::isfinite(d))
+            return {1 / d, -lo / d};
+        const double half = hi * 0.5 - lo * 0.5;
+        return {0.5 * aspect / half, -(lo * 0.5) / half * aspect};
+    };
+    const auto [sx, ox] = side(x0, x1, boxAspect_[0]);
+    const auto [sy, oy] = side(y0, y1, boxAspect_[1]);
+    const auto [sz, oz] = side(z0, z1, boxAspect_[2]);
+    const Mat4 worldM{sx, 0, 0, ox, 0, sy, 0, oy, 0, 0, sz, oz, 0, 0, 0, 1};
     const V3 R{0.5 * boxAspect_[0], 0.5 * boxAspect_[1], 0.5 * boxAspect_[2]};
     const double e = normAngle(elev_) * M_PI / 180, a = normAngle(azim_) * M_PI / 180, ro = normAngle(roll_) * M_PI / 180;
     const V3 ps{std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e)};
@@ -556,8 +569,16 @@ void Axes3D::autoscale_view3d()
         auto [z0, z1] = zaxis->get_major_locator()->nonsingular(zDataMin_, zDataMax_);
         if (zmargin_ > 0) {
             const double d = (z1 - z0) * zmargin_;
-            z0 -= d;
-            z1 += d;
+            if (std::isfinite(d)) {
+                z0 -= d;
+                z1 += d;
+            } else {
+                // A span beyond the largest doubles: twice the margin of half of it,
+                // the limits stopping at the largest doubles.
+                const double h = (z1 * 0.5 - z0 * 0.5) * zmargin_;
+                z0 = std::max(z0 - h - h, -DBL_MAX);
+                z1 = std::min(z1 + h + h, DBL_MAX);
+            }
         }
         const auto vl = zaxis->get_major_locator()->view_limits(z0, z1);
         zlim_ = vl;
@@ -744,6 +765,15 @@ Poly3DCollection *Axes3D::plot_surface(const std::vector<std::vector<double>> &X
             double s = 0;
             for (const V3 &v : p)
                 s += v[2];
+            if (std::isinf(s)) {
+                // Heights near the largest doubles: their sum overflows, their mean
+                // does not.
+                s = 0;
+                for (const V3 &v : p)
+                    s += v[2] / double(p.size());
+                avg.push_back(s);
+                continue;
+            }
             avg.push_back(s / double(p.size()));
         }
         pc->set_array(avg);
@@ -853,6 +883,12 @@ Axes3D::CoordInfo Axes3D::coord_info() const
         ci.maxs[size_t(i)] = b[i].second;
         ci.centers[size_t(i)] = 0.5 * (b[i].first + b[i].second);
         ci.deltas[size_t(i)] = (b[i].second - b[i].first) / 12;
+        // Limits near the largest doubles: their sum or span overflows, halves and
+        // twelfths do not.
+        if (!std::isfinite(ci.centers[size_t(i)]))
+            ci.centers[size_t(i)] = 0.5 * b[i].first + 0.5 * b[i].second;
+        if (!std::isfinite(ci.deltas[size_t(i)]))
+            ci.deltas[size_t(i)] = b[i].second / 12 - b[i].first / 12;
         ci.mins[size_t(i)] -= 0.25 * ci.deltas[size_t(i)];
         ci.maxs[size_t(i)] += 0.25 * ci.deltas[size_t(i)];
     }
@@ -944,7 +980,7 @@ std::vector<double> Axes3D::ticks_for(int index, QStringList &labels)
         locs = loc->tick_values(lo, hi);
     }
     std::vector<double> in;
-    const double eps = (hi - lo) * 1e-10;
+    const double eps = (hi * 0.5 - lo * 0.5) * 2e-10;
     for (double v : locs)
         if (v >= lo - eps && v <= hi + eps)
             in.push_back(v);
@@ -1024,6 +1060,22 @@ void Axes3D::draw_axis(Renderer &r, int index, const CoordInfo &ci)
                 c[k] += std::copysign(1.0, c[k] - ci.centers[k]) * scale * ci.deltas[k];
         return c;
     };
+    // The projection of a point moved from the centre. Where the move would pass the
+    // largest doubles (limits near them), a part of the move that stays finite is
+    // projected and the rest carried on along it in the window.
+    auto projectMoved = [&](const V3 &c, double scale) {
+        const V3 moved = moveFromCenter(c, scale);
+        if (std::isfinite(moved[0]) && std::isfinite(moved[1]) && std::isfinite(moved[2]))
+            return project(moved[0], moved[1], moved[2]);
+        double part = 1;
+        V3 some = moved;
+        while (!(std::isfinite(some[0]) && std::isfinite(some[1]) && std::isfinite(some[2])) && part > 1e-3) {
+            part /= 2;
+            some = moveFromCenter(c, scale * part);
+        }
+        const Proj3 from = project(c[0], c[1], c[2]), to = project(some[0], some[1], some[2]);
+        return Proj3{from.x + (to.x - from.x) / part, from.y + (to.y - from.y) / part, from.z + (to.z - from.z) / part};
+    };
     // Ticks and their labels.
     const size_t tickdir = size_t(kTickdirBase[index]);
     const double tickdelta = ci.highs[tickdir] ? ci.deltas[tickdir] : -ci.deltas[tickdir];
@@ -1046,8 +1098,7 @@ void Axes3D::draw_axis(Renderer &r, int index, const CoordInfo &ci)
         const double xs[2] = {da.x, db.x}, ys[2] = {da.y, db.y};
         r.draw_polyline(xs, ys, 2, tg);
         pos[tickdir] = e1[tickdir];
-        pos = moveFromCenter(pos, (pad + 8.0) * deltasPerPoint);
-        const Proj3 lp = project(pos[0], pos[1], pos[2]);
+        const Proj3 lp = projectMoved(pos, (pad + 8.0) * deltasPerPoint);
         const Point dl = window_to_display(lp.x, lp.y);
         auto t = std::make_unique<Text>(dl.x, dl.y, k < size_t(labels.size()) ? labels[int(k)] : QString(), &rc());
         t->set_figure(get_figure());
@@ -1069,8 +1120,7 @@ void Axes3D::draw_axis(Renderer &r, int index, const CoordInfo &ci)
     const double labelpad = axisObj->labelpad;
     if (label && !label->get_text().isEmpty() && label->get_visible()) {
         V3 mid{0.5 * (e1[0] + e2[0]), 0.5 * (e1[1] + e2[1]), 0.5 * (e1[2] + e2[2])};
-        mid = moveFromCenter(mid, (labelpad + 21.0) * deltasPerPoint);
-        const Proj3 lp = project(mid[0], mid[1], mid[2]);
+        const Proj3 lp = projectMoved(mid, (labelpad + 21.0) * deltasPerPoint);
         const Point dl = window_to_display(lp.x, lp.y);
         const Point keepPos = label->get_position();
         const TransformPtr keepT = label->get_transform();
@@ -1339,7 +1389,6 @@ struct FaceBatch {
     std::vector<QPen> pens;
     std::vector<Face> faces;
     bool outlined = false;
-    bool finite = true;       // every corner finite
     double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY; // of all faces
 };
 
@@ -1526,38 +1575,39 @@ std::vector<int> cutBands(const FaceBatch &batch, double dy, int y0, int y1, int
 // order the faces that reach it. Every row is filled the same in any band, so the
 // pixels do not depend on the threads. False (nothing painted) where the faces have
 // outlines, are aliased, or the painter is not a plain one on such an image.
-bool fillByArea(QPainter &p, const std::optional<QRectF> &clip, const FaceBatch &batch)
+bool canFillByArea(QPainter &p, const std::optional<QRectF> &clip, const FaceBatch &batch)
 {
     QPaintDevice *device = p.device();
-    if (batch.outlined || !batch.finite || !p.testRenderHint(QPainter::Antialiasing) || !device ||
-        device->devType() != QInternal::Image)
+    if (batch.outlined || !p.testRenderHint(QPainter::Antialiasing) || !device || device->devType() != QInternal::Image)
         return false;
     auto *img = static_cast<QImage *>(device);
     const QTransform t = p.combinedTransform();
-    if (img->format() != QImage::Format_ARGB32_Premultiplied || t.type() > QTransform::TxTranslate ||
-        img->devicePixelRatio() != 1 || p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        p.hasClipping() != clip.has_value())
-        return false;
-    // Far beyond the image the filler's arithmetic is left to Qt's.
-    constexpr double kReach = 1e6;
-    if (batch.faces.empty() || batch.left < -kReach || batch.top < -kReach || batch.right > img->width() + kReach ||
-        batch.bottom > img->height() + kReach)
-        return batch.faces.empty();
+    return img->format() == QImage::Format_ARGB32_Premultiplied && t.type() <= QTransform::TxTranslate &&
+           img->devicePixelRatio() == 1 && p.opacity() == 1 &&
+           p.compositionMode() == QPainter::CompositionMode_SourceOver && p.hasClipping() == clip.has_value();
+}
+
+void fillByArea(QPainter &p, const std::optional<QRectF> &clip, const FaceBatch &batch)
+{
+    if (batch.faces.empty())
+        return;
+    auto *img = static_cast<QImage *>(p.device());
+    const QTransform t = p.combinedTransform();
     const QPointF shift(t.dx(), t.dy());
     const QRect area = clip ? AreaFiller::deviceClip(*clip, shift, img->size()) : img->rect();
     if (area.isEmpty())
-        return true;
+        return;
     uchar *bits = const_cast<uchar *>(img->constBits()); // the painter's own pixels, not a copy
     const qsizetype bpl = img->bytesPerLine();
     const int threads = std::min(8, usableCores());
     const int y0 = std::max(area.top(), int(std::floor(batch.top + t.dy())));
     const int y1 = std::min(area.top() + area.height(), int(std::ceil(batch.bottom + t.dy())));
     if (y0 >= y1)
-        return true;
+        return;
     if (threads < 2 || batch.faces.size() < 256 || y1 - y0 < 8 * threads) {
         AreaFiller filler(bits, bpl, area, shift);
         fillFaces(filler, batch, -INFINITY, INFINITY);
-        return true;
+        return;
     }
     // A few bands a thread, so that a thread the system holds up leaves its share to
     // the others.
@@ -1570,7 +1620,49 @@ bool fillByArea(QPainter &p, const std::optional<QRectF> &clip, const FaceBatch 
         filler.limitRows(first, last);
         fillFaces(filler, batch, first - t.dy() - 1, last - t.dy() + 1);
     });
-    return true;
+}
+
+// The filler's arithmetic (rows in floats) holds for corners up to this far beyond
+// the image; faces reaching further are cut to the view first.
+constexpr double kAreaReach = 1e6;
+
+// Faces reaching further than `reach` beyond what can be seen (`seen`) cut to it,
+// with their pen's margin: corners far off (a view zoomed far into the surface)
+// would have Qt's rasterizer walk millions of rows. A face cut to nothing is left
+// out. The faces within reach stay as they are, so their pixels do not change.
+void cutFaces(FaceBatch &batch, const QRectF &seen, double reach)
+{
+    const QRectF within = seen.adjusted(-reach, -reach, reach, reach);
+    std::vector<FaceBatch::Face> kept;
+    kept.reserve(batch.faces.size());
+    std::vector<QPointF> cut;
+    batch.left = batch.top = INFINITY;
+    batch.right = batch.bottom = -INFINITY;
+    for (FaceBatch::Face f : batch.faces) {
+        if (!box_within(f.bounds, within)) {
+            const double m = Renderer::stroke_margin(batch.pens[size_t(f.pen)]);
+            clip_polygon(batch.corners.data() + f.first, f.count, seen.adjusted(-m, -m, m, m), cut);
+            if (cut.empty())
+                continue;
+            f.first = int(batch.corners.size());
+            f.count = int(cut.size());
+            double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+            for (const QPointF &c : cut) {
+                left = std::min(left, c.x());
+                right = std::max(right, c.x());
+                top = std::min(top, c.y());
+                bottom = std::max(bottom, c.y());
+            }
+            batch.corners.insert(batch.corners.end(), cut.begin(), cut.end());
+            f.bounds = QRectF(QPointF(left, top), QPointF(right, bottom));
+        }
+        batch.left = std::min(batch.left, f.bounds.left());
+        batch.top = std::min(batch.top, f.bounds.top());
+        batch.right = std::max(batch.right, f.bounds.right());
+        batch.bottom = std::max(batch.bottom, f.bounds.bottom());
+        kept.push_back(f);
+    }
+    batch.faces.swap(kept);
 }
 
 } // namespace
@@ -1621,23 +1713,32 @@ double Poly3DCollection::do_3d_projection(const Axes3D &ax)
 {
     proj_.assign(polys3d_.size(), {});
     std::vector<double> key(polys3d_.size());
+    order_.clear();
+    order_.reserve(polys3d_.size());
     double mn = kInf;
     for (size_t i = 0; i < polys3d_.size(); ++i) {
         auto &pp = proj_[i];
         pp.reserve(polys3d_[i].size());
         double s = 0, lo = kInf, hi = -kInf;
+        bool finite = true;
         for (const auto &q : polys3d_[i]) {
             const Proj3 p = ax.project(q[0], q[1], q[2]);
             pp.push_back(p);
+            finite = finite && std::isfinite(q[0]) && std::isfinite(q[1]) && std::isfinite(q[2]) && std::isfinite(p.x) &&
+                     std::isfinite(p.y) && std::isfinite(p.z);
             s += p.z;
             lo = std::min(lo, p.z);
             hi = std::max(hi, p.z);
         }
+        // A face with a corner at infinity (in the data or projected) is left out, as
+        // matplotlib leaves out a face whose mean height is masked as invalid: it has
+        // no place in the depth order, and its outline reaches beyond any view.
+        if (!finite || pp.empty())
+            continue;
         key[i] = zsort_ == QLatin1String("min") ? lo : zsort_ == QLatin1String("max") ? hi : s / double(pp.size());
         mn = std::min(mn, lo);
+        order_.push_back(i);
     }
-    order_.resize(polys3d_.size());
-    std::iota(order_.begin(), order_.end(), 0);
     std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return key[a] > key[b]; });
     return polys3d_.empty() ? kNaN : mn;
 }
@@ -1683,7 +1784,6 @@ void Poly3DCollection::draw(Renderer &r)
             right = std::max(right, c.x());
             top = std::min(top, c.y());
             bottom = std::max(bottom, c.y());
-            batch.finite = batch.finite && std::isfinite(c.x()) && std::isfinite(c.y());
             batch.corners.push_back(c);
         }
         const Rgba fc = fcs.empty() ? Rgba{0, 0, 0, 0} : fcs[i % fcs.size()];
@@ -1708,7 +1808,14 @@ void Poly3DCollection::draw(Renderer &r)
         const Bbox &b = *base.clip_rect;
         clip = QRectF(QPointF(b.xmin(), r.height() - b.ymax()), QPointF(b.xmax(), r.height() - b.ymin()));
     }
-    if (base.clip_path || !fillByArea(painter, clip, batch))
+    QRectF seen;
+    if (!r.visible_rect(base, seen))
+        return;
+    const bool byArea = !base.clip_path && canFillByArea(painter, clip, batch);
+    cutFaces(batch, seen, byArea ? kAreaReach : Renderer::kClipReach);
+    if (byArea)
+        fillByArea(painter, clip, batch);
+    else
         paintFaces(painter, batch);
 }
 

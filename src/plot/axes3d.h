@@ -97,7 +97,8 @@ public:
     // Per-face colours that override the colour map (shaded colours, facecolors).
     void set_face_colors(std::vector<Rgba> c) { faceColors_ = std::move(c); stale(); }
     const std::vector<Rgba> &face_colors() const { return faceColors_; }
-    // The drawing order of the last projection (indices of faces, far first).
+    // The drawing order of the last projection (indices of faces, far first). A face
+    // with a corner that is not finite, in the data or projected, is left out.
     const std::vector<size_t> &draw_order() const { return order_; }
 
 private:

@@ -1,5 +1,6 @@
 #include "plot/render.h"
 
+#include "plot/pathclip.h"
 #include "plot/psdevice.h"
 #include "plot/svgdevice.h"
 #include "plot/transforms.h"
@@ -37,6 +38,39 @@ Renderer::Renderer(QPainter &painter, double width, double height, double dpi, O
     p_.setRenderHint(QPainter::Antialiasing, true);
     p_.setRenderHint(QPainter::TextAntialiasing, true);
     p_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // The device's pixels mapped back through the painter's transform (a tight output
+    // shifts the figure); the figure's own rectangle where that cannot be known.
+    deviceView_ = QRectF(0, 0, width_, height_);
+    if (QPaintDevice *dev = p_.device(); dev && dev->width() > 0 && dev->height() > 0) {
+        bool invertible = false;
+        const QTransform back = p_.combinedTransform().inverted(&invertible);
+        if (invertible)
+            deviceView_ = back.mapRect(QRectF(0, 0, dev->width(), dev->height()));
+    }
+}
+
+bool Renderer::visible_rect(const GraphicsContext &gc, QRectF &rect) const
+{
+    double left = deviceView_.left(), right = deviceView_.right();
+    double top = deviceView_.top(), bottom = deviceView_.bottom();
+    if (gc.clip_rect) {
+        const Bbox &b = *gc.clip_rect;
+        left = std::max(left, b.xmin());
+        right = std::min(right, b.xmax());
+        top = std::max(top, height_ - b.ymax());
+        bottom = std::min(bottom, height_ - b.ymin());
+    }
+    if (!(left <= right && top <= bottom))
+        return false;
+    rect = QRectF(QPointF(left, top), QPointF(right, bottom));
+    return true;
+}
+
+double Renderer::stroke_margin(const QPen &pen)
+{
+    if (pen.style() == Qt::NoPen)
+        return 2;
+    return 4 * std::max(1.0, pen.widthF()) + 2;
 }
 
 Renderer::~Renderer() = default;
@@ -148,6 +182,33 @@ void Renderer::draw_path(const QPainterPath &qpathIn, const GraphicsContext &gc,
     p_.setRenderHint(QPainter::Antialiasing, gc.antialiased);
     const bool doFill = fill && fill->alpha() > 0;
     const QPen pen = make_pen(gc);
+    // A path reaching far beyond what can be seen (a view zoomed far into it) is cut
+    // to the view first: Qt's rasterizer would walk all the rows it spans.
+    QRectF seen;
+    const bool visible = visible_rect(gc, seen);
+    if (!visible || !box_within(qpath.controlPointRect(), seen.adjusted(-kClipReach, -kClipReach, kClipReach, kClipReach))) {
+        if (!visible)
+            return;
+        const double m = stroke_margin(pen);
+        const QRectF cut = seen.adjusted(-m, -m, m, m);
+        const QPainterPath area = doFill || !gc.hatch.isEmpty() ? clip_path_for_fill(qpath, cut) : QPainterPath();
+        if (doFill && !area.isEmpty()) {
+            p_.setPen(Qt::NoPen);
+            p_.setBrush(*fill);
+            p_.drawPath(area);
+        }
+        if (!gc.hatch.isEmpty() && !area.isEmpty())
+            hatch_path(area, gc);
+        if (pen.style() != Qt::NoPen) {
+            const QPainterPath line = clip_path_for_stroke(qpath, cut);
+            if (!line.isEmpty()) {
+                p_.setPen(pen);
+                p_.setBrush(Qt::NoBrush);
+                p_.drawPath(line);
+            }
+        }
+        return;
+    }
     if (gc.hatch.isEmpty()) {
         p_.setPen(pen);
         p_.setBrush(doFill ? QBrush(*fill) : QBrush(Qt::NoBrush));
@@ -540,6 +601,32 @@ void Renderer::draw_polyline(const double *x, const double *y, size_t n, const T
             for (QPointF &q : pts)
                 q = QPointF(std::floor(q.x() + 0.5) + sv, std::floor(q.y() + 0.5) + sv);
         }
+    }
+    // A line reaching far beyond what can be seen is cut to it (with the pen's
+    // margin) before Qt strokes it, as a path is in draw_path.
+    QRectF seen;
+    if (!visible_rect(gc, seen))
+        return;
+    const QRectF reach = seen.adjusted(-kClipReach, -kClipReach, kClipReach, kClipReach);
+    if (std::any_of(pts.begin(), pts.end(), [&](const QPointF &q) { return !reach.contains(q); })) {
+        const double mg = stroke_margin(pen);
+        const QRectF cut = seen.adjusted(-mg, -mg, mg, mg);
+        std::vector<QPointF> cutPts;
+        std::vector<int> cutStarts;
+        for (size_t s = 0; s < starts.size(); ++s) {
+            const int b = starts[s];
+            const int e = s + 1 < starts.size() ? starts[s + 1] : int(pts.size());
+            if (e - b == 1) {
+                if (cut.contains(pts[size_t(b)])) {
+                    cutStarts.push_back(int(cutPts.size()));
+                    cutPts.push_back(pts[size_t(b)]);
+                }
+                continue;
+            }
+            clip_polyline(pts.data() + b, e - b, cut, false, cutPts, cutStarts);
+        }
+        pts.swap(cutPts);
+        starts.swap(cutStarts);
     }
     p_.setPen(pen);
     p_.setBrush(Qt::NoBrush);

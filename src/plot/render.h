@@ -89,6 +89,17 @@ public:
     void apply_clip(const GraphicsContext &gc);
     QPen make_pen(const GraphicsContext &gc) const;
 
+    // What of the device can be seen, in Qt coordinates of this renderer, within the
+    // clip box of gc; false where nothing can.
+    bool visible_rect(const GraphicsContext &gc, QRectF &rect) const;
+    // How far beyond a pen's line its stroke may reach (a miter join: 4 widths), and
+    // an antialiased edge's pixel.
+    static double stroke_margin(const QPen &pen);
+    // Shapes reaching further than this beyond what can be seen (pixels) are cut to
+    // it, with the margin of their pen, before Qt draws them (plot/pathclip.h); shapes
+    // within it go to Qt as they are.
+    static constexpr double kClipReach = 1024;
+
 private:
     void hatch_path(const QPainterPath &qpath, const GraphicsContext &gc);
     bool draw_lines_in_strips(const std::vector<QLineF> &segs, const QPen &pen);
@@ -96,6 +107,7 @@ private:
     QPainter &p_;
     double width_, height_, dpi_;
     OutputKind kind_;
+    QRectF deviceView_; // the device's rectangle in this renderer's coordinates
     double simplify_ = 1.0 / 9.0;
     // current clip
     bool clipSet_ = false;

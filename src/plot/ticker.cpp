@@ -1228,6 +1228,16 @@ void MaxNLocator::set_params(const Record &kwargs)
 
 std::vector<double> MaxNLocator::raw_ticks(double vmin, double vmax) const
 {
+    if (std::isfinite(vmin) && std::isfinite(vmax) && !std::isfinite(vmax - vmin)) {
+        // Limits near the largest doubles, whose span overflows (matplotlib fails on
+        // them): the ticks of a tenth of them, times ten, those that stay finite.
+        std::vector<double> ticks = raw_ticks(vmin / 10, vmax / 10);
+        std::vector<double> out;
+        for (double t : ticks)
+            if (std::isfinite(t * 10))
+                out.push_back(t * 10);
+        return out;
+    }
     double nbins = nbins_;
     if (nbins_ == 0) {
         const double lo = std::max(1, minNTicks_ - 1);
