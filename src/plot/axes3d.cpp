@@ -19,8 +19,8 @@
 #include <QPainterPath>
 
 #include <algorithm>
-#include <cfloat>
 #include <atomic>
+#include <cfloat>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -1060,21 +1060,21 @@ void Axes3D::draw_axis(Renderer &r, int index, const CoordInfo &ci)
                 c[k] += std::copysign(1.0, c[k] - ci.centers[k]) * scale * ci.deltas[k];
         return c;
     };
-    // The projection of a point moved from the centre. Where the move would pass the
-    // largest doubles (limits near them), a part of the move that stays finite is
-    // projected and the rest carried on along it in the window.
+    // The projection of a point moved from the centre. Where the move passes the
+    // largest doubles (limits near them), the point is projected as half of itself
+    // with a homogeneous weight of one half, which projects to the same place.
     auto projectMoved = [&](const V3 &c, double scale) {
         const V3 moved = moveFromCenter(c, scale);
         if (std::isfinite(moved[0]) && std::isfinite(moved[1]) && std::isfinite(moved[2]))
             return project(moved[0], moved[1], moved[2]);
-        double part = 1;
-        V3 some = moved;
-        while (!(std::isfinite(some[0]) && std::isfinite(some[1]) && std::isfinite(some[2])) && part > 1e-3) {
-            part /= 2;
-            some = moveFromCenter(c, scale * part);
-        }
-        const Proj3 from = project(c[0], c[1], c[2]), to = project(some[0], some[1], some[2]);
-        return Proj3{from.x + (to.x - from.x) / part, from.y + (to.y - from.y) / part, from.z + (to.z - from.z) / part};
+        V3 h;
+        for (size_t k = 0; k < 3; ++k)
+            h[k] = c[k] * 0.5 + (mask[k] ? std::copysign(1.0, c[k] - ci.centers[k]) * scale * ci.deltas[k] * 0.5 : 0.0);
+        const Mat4 &M = M_;
+        const double w = M[12] * h[0] + M[13] * h[1] + M[14] * h[2] + M[15] * 0.5;
+        return Proj3{(M[0] * h[0] + M[1] * h[1] + M[2] * h[2] + M[3] * 0.5) / w,
+                     (M[4] * h[0] + M[5] * h[1] + M[6] * h[2] + M[7] * 0.5) / w,
+                     (M[8] * h[0] + M[9] * h[1] + M[10] * h[2] + M[11] * 0.5) / w};
     };
     // Ticks and their labels.
     const size_t tickdir = size_t(kTickdirBase[index]);
@@ -1120,6 +1120,9 @@ void Axes3D::draw_axis(Renderer &r, int index, const CoordInfo &ci)
     const double labelpad = axisObj->labelpad;
     if (label && !label->get_text().isEmpty() && label->get_visible()) {
         V3 mid{0.5 * (e1[0] + e2[0]), 0.5 * (e1[1] + e2[1]), 0.5 * (e1[2] + e2[2])};
+        for (size_t k = 0; k < 3; ++k)
+            if (!std::isfinite(mid[k]))
+                mid[k] = 0.5 * e1[k] + 0.5 * e2[k]; // ends near the largest doubles
         const Proj3 lp = projectMoved(mid, (labelpad + 21.0) * deltasPerPoint);
         const Point dl = window_to_display(lp.x, lp.y);
         const Point keepPos = label->get_position();

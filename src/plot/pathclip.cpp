@@ -1,7 +1,5 @@
 #include "plot/pathclip.h"
 
-#include <QPolygonF>
-
 #include <algorithm>
 #include <cmath>
 
@@ -109,6 +107,71 @@ bool clipSegment(QPointF &a, QPointF &b, const QRectF &r, bool &movedA, bool &mo
     return true;
 }
 
+// The midpoint, without overflow for points near the largest doubles.
+QPointF mid(const QPointF &a, const QPointF &b)
+{
+    return {a.x() * 0.5 + b.x() * 0.5, a.y() * 0.5 + b.y() * 0.5};
+}
+
+// Whether the inner control points of a cubic lie within a quarter of a pixel of the
+// line through its ends.
+bool flat(const QPointF &p0, const QPointF &p1, const QPointF &p2, const QPointF &p3)
+{
+    const double dx = p3.x() - p0.x(), dy = p3.y() - p0.y();
+    const double len = std::hypot(dx, dy);
+    const auto off = [&](const QPointF &q) {
+        if (len == 0)
+            return std::hypot(q.x() - p0.x(), q.y() - p0.y());
+        return std::fabs(dx * (q.y() - p0.y()) - dy * (q.x() - p0.x())) / len;
+    };
+    const double d = std::max(off(p1), off(p2));
+    return std::isfinite(d) && d <= 0.25;
+}
+
+// The cubic from p0 (already in out) to p3 as straight pieces: finely where its
+// control points reach into `keep`, as one chord where they all lie outside it (the
+// chord lies within them, so outside too). A curve of 1e9 pixels through the view
+// costs a few dozen pieces.
+void flattenCubic(const QPointF &p0, const QPointF &p1, const QPointF &p2, const QPointF &p3, const QRectF &keep,
+                  std::vector<QPointF> &out, int depth)
+{
+    const double left = std::min({p0.x(), p1.x(), p2.x(), p3.x()}), right = std::max({p0.x(), p1.x(), p2.x(), p3.x()});
+    const double top = std::min({p0.y(), p1.y(), p2.y(), p3.y()}), bottom = std::max({p0.y(), p1.y(), p2.y(), p3.y()});
+    const bool meets = left <= keep.right() && right >= keep.left() && top <= keep.bottom() && bottom >= keep.top();
+    if (!meets || depth >= 60 || flat(p0, p1, p2, p3)) {
+        out.push_back(p3);
+        return;
+    }
+    const QPointF a = mid(p0, p1), b = mid(p1, p2), c = mid(p2, p3);
+    const QPointF d = mid(a, b), e = mid(b, c), m = mid(d, e);
+    flattenCubic(p0, a, d, m, keep, out, depth + 1);
+    flattenCubic(m, e, c, p3, keep, out, depth + 1);
+}
+
+// The sub-paths of a path as polylines, its curves flattened finely near `keep`.
+std::vector<std::vector<QPointF>> subpaths(const QPainterPath &path, const QRectF &keep)
+{
+    std::vector<std::vector<QPointF>> out;
+    const int n = path.elementCount();
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement || out.empty()) {
+            out.emplace_back();
+            out.back().push_back(QPointF(e.x, e.y));
+            if (e.type == QPainterPath::MoveToElement)
+                continue;
+        }
+        if (e.type == QPainterPath::CurveToElement && i + 2 < n) {
+            const QPainterPath::Element c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
+            flattenCubic(out.back().back(), QPointF(e.x, e.y), QPointF(c2.x, c2.y), QPointF(end.x, end.y), keep, out.back(), 0);
+            i += 2;
+        } else {
+            out.back().push_back(QPointF(e.x, e.y));
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 bool boxes_meet(const QRectF &a, const QRectF &b)
@@ -200,8 +263,8 @@ QPainterPath clip_path_for_fill(const QPainterPath &path, const QRectF &rect)
     QPainterPath cut;
     cut.setFillRule(path.fillRule());
     std::vector<QPointF> poly;
-    for (const QPolygonF &sub : path.toSubpathPolygons()) {
-        clip_polygon(sub.constData(), int(sub.size()), rect, poly);
+    for (const std::vector<QPointF> &sub : subpaths(path, rect)) {
+        clip_polygon(sub.data(), int(sub.size()), rect, poly);
         if (poly.empty())
             continue;
         cut.moveTo(poly[0]);
@@ -217,9 +280,9 @@ QPainterPath clip_path_for_stroke(const QPainterPath &path, const QRectF &rect)
     QPainterPath cut;
     std::vector<QPointF> pts;
     std::vector<int> starts;
-    for (const QPolygonF &sub : path.toSubpathPolygons()) {
+    for (const std::vector<QPointF> &sub : subpaths(path, rect)) {
         const bool closed = sub.size() > 2 && sub.front() == sub.back();
-        clip_polyline(sub.constData(), int(sub.size()) - (closed ? 1 : 0), rect, closed, pts, starts);
+        clip_polyline(sub.data(), int(sub.size()) - (closed ? 1 : 0), rect, closed, pts, starts);
     }
     for (size_t s = 0; s < starts.size(); ++s) {
         const size_t b = size_t(starts[s]), e = s + 1 < starts.size() ? size_t(starts[s + 1]) : pts.size();

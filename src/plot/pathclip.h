@@ -39,12 +39,13 @@ void clip_polygon(const QPointF *corners, int n, const QRectF &rect, std::vector
 void clip_polyline(const QPointF *points, int n, const QRectF &rect, bool closed, std::vector<QPointF> &out,
                    std::vector<int> &starts);
 
-// A path cut for filling: each of its sub-paths (curves flattened) cut as a closed
-// polygon; the fill rule kept.
+// A path cut for filling: each of its sub-paths cut as a closed polygon, its curves
+// first flattened to within a quarter of a pixel where they reach the rectangle;
+// the fill rule kept.
 QPainterPath clip_path_for_fill(const QPainterPath &path, const QRectF &rect);
 
-// A path cut for stroking: each sub-path (curves flattened) cut as a polyline,
-// closed where it ends on its start as Qt's stroker takes it.
+// A path cut for stroking: each sub-path (curves flattened as for filling) cut as a
+// polyline, closed where it ends on its start as Qt's stroker takes it.
 QPainterPath clip_path_for_stroke(const QPainterPath &path, const QRectF &rect);
 
 } // namespace velmora::plot

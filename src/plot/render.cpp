@@ -603,7 +603,9 @@ void Renderer::draw_polyline(const double *x, const double *y, size_t n, const T
         }
     }
     // A line reaching far beyond what can be seen is cut to it (with the pen's
-    // margin) before Qt strokes it, as a path is in draw_path.
+    // margin) before Qt strokes it, as a path is in draw_path. A dashed one starts its
+    // dashes afresh where it comes back into view, as Agg's do where matplotlib cuts
+    // lines at the figure's edge.
     QRectF seen;
     if (!visible_rect(gc, seen))
         return;

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -819,4 +821,151 @@ TEST(Axes3D, SurfaceFacesAreDrawnAsPathByPath)
             EXPECT_EQ(differing, 0);
         }
     }
+}
+
+TEST(Axes3D, FacesWithACornerAtInfinityAreLeftOut)
+{
+    // A height or a coordinate at infinity: the faces with that corner are left out
+    // and the rest drawn as they are, pixel for pixel the surface of the other faces
+    // alone (matplotlib masks such a face's colour; Qt's rasterizer took a minute
+    // over each of them). NaN corners are dropped from their faces, as matplotlib
+    // does, before.
+    struct Case {
+        const char *name;
+        std::function<void(Grid &)> spoil;
+        bool antialiased;
+    };
+    const double inf = INFINITY;
+    const std::vector<Case> cases{
+        {"+inf height", [&](Grid &g) { g.Z[2][2] = inf; }, true},
+        {"-inf height on the edge", [&](Grid &g) { g.Z[0][3] = -inf; }, true},
+        {"+inf height, aliased", [&](Grid &g) { g.Z[2][2] = inf; }, false},
+        {"NaN in X, inf in Y", [&](Grid &g) {
+             g.X[1][1] = NAN;
+             g.Y[3][3] = inf;
+         }, true},
+    };
+    const auto figure = [] {
+        auto fig = std::make_unique<Figure>(Record{{"figsize", List{4, 3}}, {"dpi", 100}});
+        Axes3D *ax = axes3d(*fig);
+        ax->set_xlim(-2.2, 2.2);
+        ax->set_ylim(-1.2, 3.2);
+        ax->set_zlim(-1, 1);
+        return std::make_pair(std::move(fig), ax);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Grid g = grid(5, 5);
+        c.spoil(g);
+        auto [fig, ax] = figure();
+        Poly3DCollection *surf = ax->plot_surface(g.X, g.Y, g.Z, {{"cmap", "jet"}, {"vmin", -1}, {"vmax", 1}});
+        surf->set_property(QStringLiteral("antialiased"), c.antialiased);
+        ax->set_xlim(-2.2, 2.2);
+        ax->set_ylim(-1.2, 3.2);
+        ax->set_zlim(-1, 1);
+        const QImage drawn = fig->render_image();
+        // The faces without a corner at infinity, in their colours, as polygons of
+        // their own.
+        const std::vector<Rgba> colours = surf->get_facecolors();
+        std::vector<std::vector<std::array<double, 3>>> finite;
+        std::vector<Rgba> finiteColours;
+        for (size_t i = 0; i < surf->get_polys().size(); ++i) {
+            const auto &face = surf->get_polys()[i];
+            if (std::all_of(face.begin(), face.end(), [](const auto &p) {
+                    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+                })) {
+                finite.push_back(face);
+                finiteColours.push_back(colours[i % colours.size()]);
+            }
+        }
+        ASSERT_LT(finite.size(), surf->get_polys().size());
+        EXPECT_EQ(surf->draw_order().size(), finite.size());
+        auto [other, otherAx] = figure();
+        auto pc = std::make_unique<Poly3DCollection>(finite, &other->rc());
+        pc->set_face_colors(finiteColours);
+        pc->set_edgecolor(QStringLiteral("none"));
+        pc->set_property(QStringLiteral("antialiased"), c.antialiased);
+        otherAx->add_collection(std::move(pc), false);
+        EXPECT_EQ(drawn, other->render_image());
+    }
+}
+
+TEST(Axes3D, ASurfaceZoomedFarInDrawsAsItsFacesPathByPath)
+{
+    // Zoomed a thousand and a million times, the faces reach thousands to millions of
+    // pixels beyond the image: those reaching far are cut to the view before they are
+    // filled by area, and before Qt paints them path by path. The two agree as on an
+    // ordinary view.
+    for (const double zoom : {1e3, 1e6}) {
+        SCOPED_TRACE(zoom);
+        Grid g = grid(40, 30);
+        Figure fig({{"figsize", List{4, 3}}, {"dpi", 100}});
+        Axes3D *ax = axes3d(fig);
+        Poly3DCollection *surf = ax->plot_surface(g.X, g.Y, g.Z, {{"cmap", "jet"}, {"rstride", 1}, {"cstride", 1}});
+        const double x = 0.13, y = 1.07, z = std::sin(x) * std::cos(y);
+        ax->set_xlim(x - 2 / zoom, x + 2 / zoom);
+        ax->set_ylim(y - 2 / zoom, y + 2 / zoom);
+        ax->set_zlim(z - 1 / zoom, z + 1 / zoom);
+        const QImage drawn = fig.render_image();
+        const QImage expected = facesPathByPath(fig, *ax, *surf, true);
+        ASSERT_EQ(drawn.size(), expected.size());
+        int most = 0;
+        double sum = 0;
+        for (int py = 0; py < drawn.height(); ++py)
+            for (int px = 0; px < drawn.width(); ++px) {
+                const QRgb p = drawn.pixel(px, py), q = expected.pixel(px, py);
+                for (int s = 0; s < 32; s += 8) {
+                    const int d = std::abs(int((p >> s) & 255) - int((q >> s) & 255));
+                    most = std::max(most, d);
+                    sum += d;
+                }
+            }
+        EXPECT_LE(most, 8);
+        EXPECT_LT(sum / (4.0 * drawn.width() * drawn.height()), 0.15);
+        // Faces fill the middle of the view.
+        EXPECT_NE(drawn.pixel(drawn.width() / 2, drawn.height() / 2), expected.pixel(0, 0));
+    }
+}
+
+TEST(Axes3D, HeightsNearTheLargestDoublesAreDrawn)
+{
+    // Spikes of +-1.7e308 on a flat sheet: the span of the z limits overflows. The
+    // figure is pixel for pixel that of spikes of +-1.7 (faces, panes, ticks, tick
+    // labels and axis labels in the same places; 3-D axes write no offset), with
+    // round ticks.
+    const auto draw = [](double spike, Axes3D *&ax, Poly3DCollection *&surf) {
+        Grid g = grid(5, 5);
+        for (auto &row : g.Z)
+            std::fill(row.begin(), row.end(), 0.0);
+        g.Z[1][1] = spike;
+        g.Z[3][3] = -spike;
+        auto fig = std::make_unique<Figure>(Record{{"figsize", List{4, 3}}, {"dpi", 100}});
+        ax = axes3d(*fig);
+        surf = ax->plot_surface(g.X, g.Y, g.Z, {{"cmap", "jet"}});
+        ax->set_xlabel(QStringLiteral("X"));
+        ax->set_ylabel(QStringLiteral("Y"));
+        ax->set_zlabel(QStringLiteral("Z"));
+        return fig;
+    };
+    Axes3D *ax = nullptr, *small = nullptr;
+    Poly3DCollection *surf = nullptr, *smallSurf = nullptr;
+    auto fig = draw(1.7e308, ax, surf);
+    auto smallFig = draw(1.7, small, smallSurf);
+    EXPECT_EQ(ax->get_zlim(), std::make_pair(-1.7e308, 1.7e308));
+    QImage drawn;
+    ASSERT_NO_THROW(drawn = fig->render_image());
+    const QImage expected = smallFig->render_image();
+    EXPECT_EQ(surf->draw_order().size(), surf->get_polys().size());
+    EXPECT_EQ(drawn, expected);
+    const std::vector<double> ticks = ax->get_zticks();
+    ASSERT_GE(ticks.size(), 3u);
+    for (double t : ticks)
+        EXPECT_TRUE(std::isfinite(t) && std::fabs(t) <= 1.7e308) << t;
+    // Evenly spaced on a round step (1, 2, 2.5 or 5 times a power of ten).
+    const double step = ticks[1] - ticks[0];
+    EXPECT_NEAR(ticks[2] - ticks[1], step, 1e-12 * step);
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+    EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 || std::fabs(mantissa - 2.5) < 1e-9 ||
+                std::fabs(mantissa - 5) < 1e-9)
+        << step;
 }

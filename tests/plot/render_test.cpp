@@ -3,7 +3,12 @@
 // PNG and SVG writers, the polyline simplification, very long lines and drawing
 // from several threads at once.
 #include "plot/axes.h"
+#include "plot/axes3d.h"
+#include "plot/contour.h"
 #include "plot/figure.h"
+#include "plot/image.h"
+#include "plot/pagedevice.h"
+#include "plot/patches.h"
 #include "plot/render.h"
 #include "plot/svgdevice.h"
 
@@ -13,6 +18,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QXmlStreamReader>
@@ -20,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <thread>
 
 using namespace velmora;
@@ -483,4 +490,199 @@ TEST(Render, PostScriptMarkersAreOneProcedure)
     EXPECT_EQ(eps.count(" mk0\n"), 1000);
     EXPECT_LT(eps.size(), 100000);
     EXPECT_TRUE(eps.trimmed().endsWith("%%EOF"));
+}
+
+namespace {
+
+// A page that keeps every corner of the paths, polygons and lines its painter hands
+// on, where they fall on the page.
+class RecordingPage : public PageDevice {
+public:
+    explicit RecordingPage(QSizeF size) : PageDevice(size) {}
+    QPaintEngine *paintEngine() const override { return &engine_; }
+    const std::vector<QPointF> &corners() const { return engine_.corners; }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        Type type() const override { return User; }
+        void updateState(const QPaintEngineState &s) override
+        {
+            if (s.state() & DirtyTransform)
+                t = s.transform();
+        }
+        void drawPath(const QPainterPath &path) override
+        {
+            for (int i = 0; i < path.elementCount(); ++i)
+                corners.push_back(t.map(QPointF(path.elementAt(i).x, path.elementAt(i).y)));
+        }
+        void drawPolygon(const QPointF *p, int n, PolygonDrawMode) override
+        {
+            for (int i = 0; i < n; ++i)
+                corners.push_back(t.map(p[i]));
+        }
+        void drawPolygon(const QPoint *p, int n, PolygonDrawMode) override
+        {
+            for (int i = 0; i < n; ++i)
+                corners.push_back(t.map(QPointF(p[i])));
+        }
+        void drawLines(const QLineF *l, int n) override
+        {
+            for (int i = 0; i < n; ++i) {
+                corners.push_back(t.map(l[i].p1()));
+                corners.push_back(t.map(l[i].p2()));
+            }
+        }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+        void drawTextItem(const QPointF &, const QTextItem &) override {}
+        QTransform t;
+        std::vector<QPointF> corners;
+    };
+    mutable Engine engine_;
+};
+
+} // namespace
+
+TEST(Render, ShapesFarBeyondTheViewReachThePainterCutAndFinite)
+{
+    // Views zoomed far into filled and stroked shapes, corners at infinity and heights
+    // near the largest doubles: every corner the painter gets is finite and within the
+    // renderer's reach of the page. Qt's rasterizer walks every row a shape spans:
+    // these took from seconds to minutes to draw, or failed.
+    using Grid = std::vector<std::vector<double>>;
+    const double inf = INFINITY;
+    const auto sheet = [](int n) {
+        Grid X(size_t(n), std::vector<double>(size_t(n), 0.0));
+        Grid Y = X, Z = X;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                X[size_t(i)][size_t(j)] = j;
+                Y[size_t(i)][size_t(j)] = i;
+                Z[size_t(i)][size_t(j)] = std::sin(0.5 * i) * std::cos(0.4 * j);
+            }
+        return std::array<Grid, 3>{X, Y, Z};
+    };
+    const auto axes3d = [](Figure &f) { return dynamic_cast<Axes3D *>(f.add_subplot(1, 1, 1, {{"projection", "3d"}})); };
+    const auto zoom3d = [](Axes3D *ax, double z) {
+        ax->set_xlim(24.5 - 1e-5, 24.5 + 1e-5);
+        ax->set_ylim(24.5 - 1e-5, 24.5 + 1e-5);
+        ax->set_zlim(z - 1e-6, z + 1e-6);
+    };
+    const auto zoom2d = [](Axes *ax, double x, double y, double half) {
+        ax->set_xlim(x - half, x + half);
+        ax->set_ylim(y - half, y + half);
+    };
+    struct Case {
+        const char *name;
+        std::function<void(Figure &)> build;
+    };
+    const std::vector<Case> cases{
+        {"surface with +inf and -inf heights", [&](Figure &f) {
+             auto [X, Y, Z] = sheet(5);
+             Z[2][2] = inf;
+             Z[1][3] = -inf;
+             axes3d(f)->plot_surface(X, Y, Z, {{"cmap", "jet"}, {"edgecolor", "k"}});
+         }},
+        {"surface with NaN in X and inf in Y", [&](Figure &f) {
+             auto [X, Y, Z] = sheet(5);
+             X[1][1] = NAN;
+             Y[3][3] = inf;
+             axes3d(f)->plot_surface(X, Y, Z, {{"cmap", "jet"}});
+         }},
+        {"surface with heights of +-1.7e308", [&](Figure &f) {
+             auto [X, Y, Z] = sheet(5);
+             Z[1][1] = 1.7e308;
+             Z[3][3] = -1.7e308;
+             axes3d(f)->plot_surface(X, Y, Z, {{"cmap", "jet"}});
+         }},
+        {"surface with edges zoomed a million times", [&](Figure &f) {
+             auto [X, Y, Z] = sheet(50);
+             Axes3D *ax = axes3d(f);
+             ax->plot_surface(X, Y, Z, {{"cmap", "jet"}, {"edgecolor", "k"}, {"linewidth", 0.5}});
+             zoom3d(ax, Z[24][24]);
+         }},
+        {"wireframe zoomed a million times", [&](Figure &f) {
+             auto [X, Y, Z] = sheet(50);
+             Axes3D *ax = axes3d(f);
+             ax->plot_wireframe(X, Y, Z, {{"lw", 3}});
+             zoom3d(ax, Z[24][24]);
+         }},
+        {"3-D polygons with a corner at inf and one far off", [&](Figure &f) {
+             Axes3D *ax = axes3d(f);
+             std::vector<std::vector<std::array<double, 3>>> polys{{{0, 0, 0}, {1, 0, 0}, {1, 1, 1e12}, {0, 1, 1}},
+                                                                  {{0, 0, 1}, {1, 0, inf}, {1, 1, 0}}};
+             ax->add_collection(std::make_unique<Poly3DCollection>(polys, &f.rc()), false);
+             ax->set_zlim(0, 1);
+         }},
+        {"filled contours zoomed 1e9", [&](Figure &f) {
+             Axes *ax = f.add_subplot();
+             ax->contourf(Grid2D(sheet(50)[2]));
+             zoom2d(ax, 24.3, 24.2, 25e-9);
+         }},
+        {"hatched area fill zoomed 1e7", [&](Figure &f) {
+             Axes *ax = f.add_subplot();
+             ax->fill_between({0, 1, 2}, List{0.0, 2.0, 0.0}, 0.0, {{"hatch", "/"}, {"edgecolor", "k"}});
+             zoom2d(ax, 1, 1, 1e-7);
+         }},
+        {"area fill with a spike to 1e300", [&](Figure &f) {
+             Axes *ax = f.add_subplot();
+             ax->fill_between({0, 1, 2}, List{0.0, 1e300, 0.0}, 0.0, {{"hatch", "x"}});
+             ax->set_ylim(0, 2);
+         }},
+        {"violins zoomed 1e9", [&](Figure &f) {
+             Axes *ax = f.add_subplot();
+             ax->violinplot({{1, 2, 3, 2, 1, 2.5}});
+             zoom2d(ax, 1, 2, 1e-9);
+         }},
+        {"dashed lines zoomed 1e9", [&](Figure &f) {
+             Axes *ax = f.add_subplot();
+             for (int k = 0; k < 10; ++k)
+                 ax->plot({0, 1}, {k / 10.0, 1 - k / 10.0}, "--", {{"lw", 3}});
+             zoom2d(ax, 0.5, 0.5, 1e-9);
+         }},
+        {"circle zoomed 1e9", [&](Figure &f) {
+             Axes *ax = f.add_subplot();
+             ax->add_patch(std::make_unique<Circle>(Point{0.5, 0.5}, 0.3));
+             zoom2d(ax, 0.8, 0.5, 1e-9);
+         }},
+    };
+    const double w = 288, h = 216;
+    const double reach = Renderer::kClipReach + 50;
+    const QRectF within(-reach, -reach, w + 2 * reach, h + 2 * reach);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Figure fig({{"figsize", List{4, 3}}, {"dpi", 72}});
+        c.build(fig);
+        RecordingPage page(QSizeF(w, h));
+        {
+            QPainter p(&page);
+            Renderer r(p, w, h, 72, OutputKind::Raster);
+            fig.draw(r);
+        }
+        ASSERT_GT(page.corners().size(), 10u);
+        size_t bad = 0;
+        for (const QPointF &q : page.corners())
+            bad += !(std::isfinite(q.x()) && std::isfinite(q.y()) && within.contains(q));
+        EXPECT_EQ(bad, 0u);
+    }
+}
+
+TEST(Render, DataNearTheLargestDoublesIsDrawnWhereItLies)
+{
+    // Limits of +-1.7e308: their span overflows. A line from the bottom left to the
+    // top right corner is drawn along the diagonal (it lay along the bottom), and a
+    // fill below a line through the middle fills the lower half.
+    Canvas c;
+    c.ax->set_ylim(-1.7e308, 1.7e308);
+    c.ax->plot({0, 1}, {-1.7e308, 1.7e308}, {}, {{"color", "red"}, {"lw", 2}});
+    c.ax->fill_between({0, 1}, List{0.0, 0.0}, List{-1.7e308, -1.7e308}, {{"color", "red"}});
+    const QImage img = c.image();
+    for (int px = 10; px < 190; px += 20)
+        EXPECT_TRUE(isRed(img.pixelColor(px, 199 - px)) || isRed(img.pixelColor(px, 200 - px))) << px;
+    EXPECT_TRUE(isRed(img.pixelColor(150, 150)));
+    EXPECT_TRUE(isWhite(img.pixelColor(150, 20)));
+    EXPECT_TRUE(isWhite(img.pixelColor(30, 60)));
 }

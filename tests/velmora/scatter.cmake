@@ -53,7 +53,7 @@ velmora_add_test(test_fig3d_road
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
   DEPS velmora_figurecatalog velmora_app velmora_tabular velmora_tdms Qt6::Test)
 
-# Renders every 3-D figure for looking at it: fig3d_preview <out-prefix> [--chinese]
+# Renders every 3-D figure for looking at it: fig3d_preview <out-prefix> [--chinese] [--dark]
 add_executable(fig3d_preview ${CMAKE_CURRENT_LIST_DIR}/fig3d/fig3d_preview.cpp)
 target_link_libraries(fig3d_preview PRIVATE velmora_scatterfigures velmora_resources velmora_config)
 target_include_directories(fig3d_preview PRIVATE ${CMAKE_CURRENT_LIST_DIR}/distribution)

@@ -1,12 +1,14 @@
 // Renders every 3-D figure for looking at it (under xvfb-run or offscreen):
-//     fig3d_preview <out-prefix> [--chinese]
-// writes <prefix>_<figtype>.png.
+//     fig3d_preview <out-prefix> [--chinese] [--dark]
+// writes <prefix>_<figtype>.png, and <prefix>_Surface3DInfinite.png of the surface
+// with a cell of +inf and one of -inf (their faces left out).
 #include "../signalwindow/previewstart.h"
 #include "sheetkit.h"
 
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 #include "velmora/apps/visualization/vlmfig/ploter/surface3Dchart.h"
+#include "velmora/ui/stylesheet/theme.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -18,8 +20,12 @@ using namespace velmora::vlmfig;
 
 namespace {
 
+bool dark = false;
+
 void shot(PlotBuilder *w, const BuilderData &data, const QString &path)
 {
+    if (dark)
+        w->setStyleSheet(vlmtheme().readstyle());
     w->_plot(data);
     w->setWindowTitle(w->tag.value(QStringLiteral("figlabel")).asString() + QStringLiteral("1"));
     w->expandall();
@@ -47,6 +53,10 @@ int main(int argc, char **argv)
     QTranslator zh;
     const QString prefix = velmora::test::startPreview(zh);
     if (prefix.isEmpty()) return 2;
+    if (app.arguments().contains(QStringLiteral("--dark"))) {
+        dark = true;
+        vlmtheme().style = QStringLiteral("dark");
+    }
     registerDataElements();
     // Two peaks over 40 x 30 cells, a few cells missing.
     std::vector<std::vector<double>> cols(40, std::vector<double>(30));
@@ -65,6 +75,9 @@ int main(int argc, char **argv)
     };
     shot(new Surface3DChart, sheet, prefix + QStringLiteral("_Surface3D.png"));
     shot(new Wireframe3DChart, sheet, prefix + QStringLiteral("_Wireframe3D.png"));
+    cols[6][24] = INFINITY;
+    cols[33][6] = -INFINITY;
+    shot(new Surface3DChart, velmora::vlmfig::test::sheetOf(cols, names), prefix + QStringLiteral("_Surface3DInfinite.png"));
     std::vector<double> t, x, y, t2, x2, y2;
     for (int i = 0; i < 400; ++i) {
         const double s = i * 0.05;

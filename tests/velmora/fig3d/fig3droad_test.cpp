@@ -12,6 +12,7 @@
 
 #include "plot/axes3d.h"
 #include "plot/colorbar.h"
+#include "plot/figurecanvas.h"
 #include "plot/text.h"
 
 #include <QMdiArea>
@@ -113,6 +114,86 @@ TEST(Fig3dRoad, EveryThreeDimensionalFigureFromATableSelectionRestyledSavedAndRe
     auto back = std::dynamic_pointer_cast<vlmfig::VlmSurface>(reopened[0]->element("ax0", "surface0"));
     ASSERT_TRUE(back && back->colorbar());
     EXPECT_EQ(back->colorbar()->long_axis()->get_label()->get_text(), "Height");
+    vlmfig::VlmColormesh::askInitparm() = nullptr;
+}
+
+// The faces of a drawn surface that have a corner whose height is not finite, and
+// whether the surface left every one of them out and drew every other one.
+bool leavesOutTheFacesAtInfinity(const plot::Poly3DCollection &s, size_t &leftOut)
+{
+    std::vector<bool> drawn(s.get_polys().size(), false);
+    for (size_t i : s.draw_order())
+        drawn[i] = true;
+    leftOut = 0;
+    bool right = true;
+    for (size_t i = 0; i < s.get_polys().size(); ++i) {
+        bool infinite = false;
+        for (const auto &c : s.get_polys()[i])
+            infinite = infinite || !std::isfinite(c[2]);
+        leftOut += infinite;
+        right = right && drawn[i] == !infinite;
+    }
+    return right;
+}
+
+TEST(Fig3dRoad, ASurfaceWithInfiniteHeightsDrawsWithoutTheirFacesAndReopensSo)
+{
+    // A cell of +inf and one of -inf: their faces are left out, the others drawn, in
+    // the window as the table is plotted and again when the saved project is opened
+    // (each drawing of such faces used to hold the window for some 40 s).
+    vlmfig::VlmColormesh::askInitparm() = [] {
+        return std::optional<Record>(Record{{"xlabel", "Name"}, {"ylabel", "RowIndex"}, {"annot", false}, {"fmt", ".2g"}, {"trs", false}});
+    };
+    test::TempDir dir;
+    Window w;
+    QString csv = QStringLiteral("a,b,c,d\n");
+    for (int r = 0; r < 6; ++r)
+        csv += QStringLiteral("%1,%2,%3,%4\n")
+                   .arg(r)
+                   .arg(r == 2 ? QStringLiteral("inf") : QString::number(std::sin(r * 0.7)))
+                   .arg(r == 4 ? QStringLiteral("-inf") : QString::number(std::cos(r * 0.5)))
+                   .arg(0.3 * r);
+    VlmTablePanel *table = test::importAndOpenTable(*w, dir, QStringLiteral("peaks.csv"), csv);
+    ASSERT_NE(table, nullptr);
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    test::setRole(*table, {1}, QStringLiteral("X"));
+    test::setRole(*table, {2}, QStringLiteral("Y"));
+    test::setRole(*table, {3}, QStringLiteral("Z"));
+    selectColumns(*table, {0, 1, 2, 3});
+    w.dialogs->clear();
+    w->actionContainer.value(QStringLiteral("action3dsurface"))->trigger();
+    test::settle();
+    ASSERT_TRUE(w.dialogs->boxes().empty()) << w.dialogs->boxes()[0].text.toStdString();
+    const std::vector<vlmfig::Fig2DCore *> figs = figureWindows(*w);
+    ASSERT_EQ(figs.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(figs[0]));
+    auto surface = std::dynamic_pointer_cast<vlmfig::VlmSurface>(figs[0]->element("ax0", "surface0"));
+    ASSERT_TRUE(surface && surface->surface());
+    figs[0]->canvas()->draw();
+    size_t leftOut = 0;
+    EXPECT_TRUE(leavesOutTheFacesAtInfinity(*surface->surface(), leftOut));
+    EXPECT_EQ(leftOut, 8u);   // the four faces around each of the two cells
+    EXPECT_EQ(surface->surface()->draw_order().size(), surface->surface()->get_polys().size() - leftOut);
+    // The colours span the finite heights.
+    const auto clim = surface->surface()->get_clim();
+    EXPECT_TRUE(std::isfinite(clim.first.value_or(NAN)) && std::isfinite(clim.second.value_or(NAN)));
+
+    const QString project = dir.file(QStringLiteral("peaks.vlm"));
+    w.dialogs->files.push_back(project);
+    w.dialogs->clear();
+    ASSERT_TRUE(w->saveproject());
+    Window again;
+    again->loadproject(project);
+    test::settle();
+    EXPECT_TRUE(again.dialogs->boxes().empty()) << again.dialogs->boxes()[0].text.toStdString();
+    const std::vector<vlmfig::Fig2DCore *> reopened = figureWindows(*again);
+    ASSERT_EQ(reopened.size(), 1u);
+    auto back = std::dynamic_pointer_cast<vlmfig::VlmSurface>(reopened[0]->element("ax0", "surface0"));
+    ASSERT_TRUE(back && back->surface());
+    reopened[0]->canvas()->draw();
+    EXPECT_TRUE(leavesOutTheFacesAtInfinity(*back->surface(), leftOut));
+    EXPECT_EQ(leftOut, 8u);
     vlmfig::VlmColormesh::askInitparm() = nullptr;
 }
 
