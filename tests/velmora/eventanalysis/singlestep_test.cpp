@@ -333,3 +333,37 @@ TEST(SingleStepExact, EventStartingInsideThePreviousOneIsLeftOut)
         EXPECT_NEAR(r.table.at(0, ColInitialTime), 9.99, 1e-9);
     }
 }
+
+// The event left out is still the one measured last: the gap of the event after it is
+// counted from its start and its duration, not from the event before it. (With the
+// nominal baseline 95 below the measured 100, the second drop's walk back stops on the
+// 92 plateau that the first event passed over.)
+TEST(SingleStepExact, TheGapAfterAnEventLeftOutCountsFromIt)
+{
+    std::vector<double> x(3000, 100.0);
+    for (std::size_t i = 1000; i < 1400; ++i)
+        x[i] = (i / 100) % 2 ? 92.0 : 60.0;   // 60, 92, 60, 92 over 1000 .. 1399
+    for (std::size_t i = 2000; i < 2100; ++i)
+        x[i] = 60.0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] += i % 2 ? 0.5 : -0.5;
+    Record parm = engineParameters();
+    SignalExtraction engine(parm);
+    // The second event starts at the extreme 1199 and ends at the extreme 1301
+    // (Original) or has its level up to the extreme 1298 (Reduced); the samples on the
+    // ramps of the zigzag, 1299 and 1300, are no extremes.
+    struct Case {
+        bool reduced;
+        double leftOutTime;   // ms
+    };
+    for (const Case c : {Case{false, 1.02}, Case{true, 0.99}}) {
+        SCOPED_TRACE(c.reduced);
+        const DetectorResult r = c.reduced ? engine.singleStepReduced(0.0, x, 80.0, 95.0, 20.0, 100000, false, prepare())
+                                           : engine.singleStepOriginal(0.0, x, 80.0, 95.0, 20.0, 100000, false, prepare());
+        EXPECT_EQ(r.skipped.overlapsPrevious, 1);
+        ASSERT_EQ(r.table.rows(), 2u);
+        EXPECT_NEAR(r.table.at(0, ColInitialTime), 9.99, 1e-9);
+        EXPECT_NEAR(r.table.at(1, ColInitialTime), 19.99, 1e-9);
+        EXPECT_NEAR(r.table.at(1, ColTimediff), 19.99 - 11.99 - c.leftOutTime, 1e-9);
+    }
+}

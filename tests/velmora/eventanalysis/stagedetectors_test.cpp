@@ -168,6 +168,26 @@ TEST(ExtremeJump, FindsSharpDropsWithoutThresholds)
     EXPECT_THROW(extremejump(e.engine, 0.0, e.data(), 3, 100000, true), ValueError);
 }
 
+// A jump whose level cannot be measured (a spike back to the baseline) gives no row, but
+// it was the event examined last: the gap of the next row is counted from it.
+TEST(ExtremeJump, AnEventWithoutALevelStillCountsForTheNextGap)
+{
+    std::vector<double> x(6000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = (i % 2 ? 100.1 : 99.9) - ((i >= 3000 && i < 3400) ? 40.0 : 0.0);
+    x[1000] = 140.0;
+    Engine e(x, "extremejump");
+    const FittedDetectorResult r = extremejump(e.engine, 0.0, e.data(), 3, 100000, false);
+    const EventTable &t = r.detector.table;
+    ASSERT_EQ(t.rows(), 1u);
+    EXPECT_EQ(r.fits.emptyLevel, 1);
+    EXPECT_NEAR(col(t, 0, ColCurrent), 60.0, 0.2);
+    // The spike's jump runs from its sample 1000 to the next extreme, 1002 (1001 lies on the
+    // way down).
+    const double spikeStart = 1000 / fs * 1000, spikeTime = 2 / fs * 1000;
+    EXPECT_NEAR(col(t, 0, ColTimediff), col(t, 0, ColInitialTime) - spikeStart - spikeTime, 1e-9);
+}
+
 TEST(StageDetectors, EngineRunsEachModelByName)
 {
     const std::vector<double> x = steppedTrace(

@@ -196,7 +196,9 @@ DetectorResult detectSingleStep(SignalExtraction &engine, Level level, double in
 
         qint64 baseusedvalue = 0;
         bool hasBaseline = false;
-        double temp_base = baseLine, temp_base_std = 0.0;
+        // Without a baseline window the level is not a number, so the end search passes no
+        // extreme over as "not yet back at the baseline".
+        double temp_base = std::nan(""), temp_base_std = 0.0;
         if (hasStart) {
             baseusedvalue = startpoint - 100 > vartualendpoint ? startpoint - 100 : vartualendpoint;
             hasBaseline = baseusedvalue <= startpoint;
@@ -233,10 +235,17 @@ DetectorResult detectSingleStep(SignalExtraction &engine, Level level, double in
         const qint64 eventEnd = ex.time(endindex);
 
         if (!hasStart || !hasBaseline) {
-            if (!hasStart)
+            if (!hasStart) {
                 ++skipped.noBaselineBefore;
-            else
+            } else {
                 ++skipped.overlapsPrevious;
+                // The event gives no row (its row of NaN was dropped by the dispatcher), but
+                // it was measured last: the next row's gap is counted from its start and
+                // duration.
+                prevInitial = double(startpoint) / dfs * 1000.0 + initialTime;
+                prevTime = double((level == Level::Original ? eventEnd : endpoint) - startpoint) / dfs * 1000.0;
+                first = false;
+            }
             vartualendpoint = std::max(vartualendpoint, eventEnd);
             return;
         }

@@ -467,8 +467,14 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
         end_point = e;
         const double signal_time = double(e - p) / dfs;
         const std::span<const double> level = cur.read(signal_start, signal_end);
-        if (level.empty()) {   // no extreme left to take the level from
+        // No extreme left to take the level from: no row and no level painted (a level of
+        // NaN left a hole in the drawn fit trace).
+        if (level.empty()) {
             ++out.fits.emptyLevel;
+            // Still the event examined last: the next row's gap is counted from it.
+            prevInitial = 1000.0 * double(p) / dfs + initialTime;
+            prevTime = 1000.0 * signal_time;
+            first = false;
             continue;
         }
         const double v = mean(level);
