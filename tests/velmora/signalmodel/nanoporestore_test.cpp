@@ -613,6 +613,7 @@ TEST(ModelFile, RefusedFilesSayWhy)
              f.group("rawdata").attrs().writeText("version", "3.x");
          }, "not a version number"},
         {"notanhdf5", [&](const QString &p) { velmora::test::writeBytes(p, "plain text"); }, "cannot be read"},
+        {"nomodel", [&](const QString &p) { h5::File::create(p).root().createGroup("other"); }, "cannot be read"},
         {"truncated", [&](const QString &p) {
              m->savemodelv2(p);
              QByteArray b = velmora::test::readBytes(p);
@@ -649,6 +650,8 @@ TEST(ModelFile, RefusedFilesSayWhy)
         const ModelFileResult r = readModelFile(path);
         EXPECT_FALSE(r.model) << c.name;
         EXPECT_TRUE(r.message.contains(QString::fromLatin1(c.says))) << c.name << ": " << r.message.toStdString();
+        // Only a model file without a version is one of before 2.3.0 (the toolbox's notice).
+        EXPECT_EQ(r.noVersion, QString(c.name) == "noversion") << c.name;
     }
 }
 

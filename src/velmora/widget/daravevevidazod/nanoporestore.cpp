@@ -1374,8 +1374,11 @@ ModelFileResult readModelFile(const QString &path)
     const QString running = get_versions();
     try {
         const h5::File hf = h5::File::open(path);
-        if (!hf.exists(QStringLiteral("/rawdata")) ||
-            !hf.group(QStringLiteral("rawdata")).attrs().contains(QStringLiteral("version"))) {
+        // An HDF5 file of no model at all (no /rawdata) cannot be read; only a model file
+        // whose /rawdata names no version is one of before 2.3.0.
+        if (!hf.exists(QStringLiteral("/rawdata")))
+            throw FormatError(QStringLiteral("the file holds no group /rawdata"));
+        if (!hf.group(QStringLiteral("rawdata")).attrs().contains(QStringLiteral("version"))) {
             out.noVersion = true;
             out.message = QCoreApplication::translate("DaraveveVidaZod", "Model version < 2.3.0. Pleause use the previous toolbox. ");
             return out;
