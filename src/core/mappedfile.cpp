@@ -102,6 +102,20 @@ void freeGuardSlot(int k)
     g_guards[k].taken.store(false, std::memory_order_release);
 }
 
+std::mutex g_hookLock;
+std::function<void(const QString &)> g_afterMapping;
+
+void afterMapping(const QString &path)
+{
+    std::function<void(const QString &)> hook;
+    {
+        const std::lock_guard lock(g_hookLock);
+        hook = g_afterMapping;
+    }
+    if (hook)
+        hook(path);
+}
+
 std::int64_t nanoseconds(const struct timespec &t) { return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 } // namespace
@@ -130,7 +144,10 @@ std::shared_ptr<const MappedFile> MappedFile::open(const QString &path)
     file->inode_ = std::uint64_t(st.st_ino);
     file->sizeAtOpen_ = std::int64_t(st.st_size);
     file->mtimeAtOpen_ = nanoseconds(st.st_mtim);
-    if (st.st_size <= 0) return file;
+    if (st.st_size <= 0) {
+        afterMapping(path);
+        return file;
+    }
     const auto size = std::size_t(st.st_size);
     installBusHandler();
     void *p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
@@ -159,12 +176,24 @@ std::shared_ptr<const MappedFile> MappedFile::open(const QString &path)
             at += std::size_t(got);
         }
         ::mprotect(q, size, PROT_READ);
+        afterMapping(path);
         return file;
     }
     // Start reading ahead whatever is not in the page cache yet.
     ::madvise(p, size, MADV_WILLNEED);
+    afterMapping(path);
     return file;
 }
+
+namespace detail {
+
+void setAfterMapping(std::function<void(const QString &path)> hook)
+{
+    const std::lock_guard lock(g_hookLock);
+    g_afterMapping = std::move(hook);
+}
+
+} // namespace detail
 
 MappedFile::~MappedFile()
 {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -65,5 +66,11 @@ private:
     std::int64_t sizeAtOpen_ = 0, mtimeAtOpen_ = 0;   // mtime in nanoseconds
     int slot_ = -1;   // in the table of guarded mappings; -1: read into memory
 };
+
+namespace detail {
+// Called with the path of every file MappedFile::open maps, once it is mapped and
+// before its reader reads a byte of it (tests change the file there); empty: none.
+void setAfterMapping(std::function<void(const QString &path)> hook);
+} // namespace detail
 
 } // namespace velmora

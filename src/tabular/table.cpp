@@ -582,6 +582,43 @@ private:
     size_t stored_ = 0;
 };
 
+// Another program changing the bytes while they are read (a file read where the
+// system keeps it): `unchanged` throws when the file changed. The passes over the
+// rows ask check() as they go (at each piece of their work and every kWatchBytes a
+// thread reads in it); the first thread that is told of a change throws it, and
+// every other thread leaves its rows at the next one (stopped()).
+class Watch {
+public:
+    static constexpr size_t kWatchBytes = size_t(1) << 20;
+    Watch(std::function<void()> unchanged, std::function<void(detail::ReadStep)> at)
+        : unchanged_(std::move(unchanged)), at_(std::move(at))
+    {
+    }
+    // The read has come to `step` (tests change the file there).
+    void step(detail::ReadStep step) const
+    {
+        if (at_)
+            at_(step);
+    }
+    bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
+    void check() const
+    {
+        if (stopped())
+            return;
+        try {
+            unchanged_();
+        } catch (...) {
+            stopped_.store(true, std::memory_order_relaxed);
+            throw;
+        }
+    }
+
+private:
+    std::function<void()> unchanged_;
+    std::function<void(detail::ReadStep)> at_;
+    mutable std::atomic<bool> stopped_{false};
+};
+
 // The table being read: the bytes, the rows found and the data rows' span.
 struct TextTable {
     const char *t = nullptr;
@@ -589,10 +626,32 @@ struct TextTable {
     const Syntax *syntax = nullptr;
     std::vector<std::uint64_t> starts;   // row starts, the top bit set for blank rows
     size_t chunkBytes = 0;
+    const Watch *watch = nullptr;        // none: the bytes are the reader's own
 
     static constexpr std::uint64_t kBlank = std::uint64_t(1) << 63;
     size_t startOf(size_t rec) const { return size_t(starts[rec] & ~kBlank); }
     bool blankAt(size_t rec) const { return starts[rec] & kBlank; }
+    // Where the first pass found row `rec` ending: every later reading of the row
+    // stops there. Bytes that another program changed meanwhile (zeros in place of
+    // a file cut short, other rows written over it) are then still read once, row
+    // by row, never from each row's start to the end of the text, and a row that
+    // ends before it tells the watch.
+    size_t endOf(size_t rec) const { return rec + 1 < starts.size() ? startOf(rec + 1) : n; }
+    template <class Field> RowEnd row(size_t rec, Field &&field) const
+    {
+        const size_t end = endOf(rec);
+        const RowEnd r = readRow(t, end, startOf(rec), *syntax, std::forward<Field>(field));
+        if (r.next != end && watch)
+            watch->check();
+        return r;
+    }
+    // Stopped or told of a change: a pass leaves its rows (see Watch).
+    void check() const
+    {
+        if (watch)
+            watch->check();
+    }
+    bool stopped() const { return watch && watch->stopped(); }
 };
 
 // No byte in [t, t + len) that makes a row other than one line: a quote, a carriage
@@ -721,6 +780,7 @@ void findRows(TextTable &tt)
     };
     std::vector<Share> shares(threads);
     auto readShare = [&](size_t k, size_t from) {
+        tt.check();
         Share &sh = shares[k];
         sh.starts.clear();
         size_t i = from;
@@ -771,6 +831,7 @@ void findRows(TextTable &tt)
     for (size_t k = 1; k < threads; ++k)
         if (shares[k - 1].end != guess[k])
             readShare(k, shares[k - 1].end);
+    tt.check();
     size_t total = 0;
     for (const Share &sh : shares)
         total += sh.starts.size();
@@ -785,7 +846,7 @@ std::vector<QString> rowTexts(const TextTable &tt, size_t rec)
 {
     std::vector<QString> out;
     std::string buf;
-    readRow(tt.t, tt.n, tt.startOf(rec), *tt.syntax, [&](std::int64_t, size_t b, size_t e, bool quoted) {
+    tt.row(rec, [&](std::int64_t, size_t b, size_t e, bool quoted) {
         const std::string_view v = quoted ? unquote(tt.t + b, tt.t + e, buf) : std::string_view(tt.t + b, e - b);
         out.push_back(v.empty() ? QString() : QString::fromUtf8(v.data(), qsizetype(v.size())));
     });
@@ -874,17 +935,24 @@ std::optional<std::pair<size_t, std::int64_t>> forEachCell(
     runThreads(d.ranges.size(), [&](size_t k) {
         std::string buf;
         size_t row = d.rowOffset[k];
+        size_t watched = 0;   // the watch is asked again from here
         for (size_t rec = d.ranges[k].first; rec < d.ranges[k].second; ++rec) {
+            if (tt.watch) {
+                if (tt.stopped())
+                    return;
+                if (tt.startOf(rec) >= watched) {
+                    tt.check();
+                    watched = tt.startOf(rec) + Watch::kWatchBytes;
+                }
+            }
             if (tt.blankAt(rec))
                 continue;
-            const RowEnd r = readRow(tt.t, tt.n, tt.startOf(rec), *tt.syntax,
-                                     [&](std::int64_t j, size_t b, size_t e, bool quoted) {
-                                         if (size_t(j) >= ncols || !wanted[size_t(j)])
-                                             return;
-                                         const std::string_view v = quoted ? unquote(tt.t + b, tt.t + e, buf)
-                                                                           : std::string_view(tt.t + b, e - b);
-                                         cell(k, row, size_t(j), v.empty() ? std::string_view("", 0) : v);
-                                     });
+            const RowEnd r = tt.row(rec, [&](std::int64_t j, size_t b, size_t e, bool quoted) {
+                if (size_t(j) >= ncols || !wanted[size_t(j)])
+                    return;
+                const std::string_view v = quoted ? unquote(tt.t + b, tt.t + e, buf) : std::string_view(tt.t + b, e - b);
+                cell(k, row, size_t(j), v.empty() ? std::string_view("", 0) : v);
+            });
             if (size_t(r.fields) > ncols) {
                 wide[k] = std::make_pair(rec, r.fields);
                 return;
@@ -913,7 +981,7 @@ std::vector<std::uint8_t> typedColumns(const TextTable &tt, const DataRows &d, s
     if (rec == d.last)
         return wanted;
     std::string buf;
-    readRow(tt.t, tt.n, tt.startOf(rec), *tt.syntax, [&](std::int64_t j, size_t b, size_t e, bool quoted) {
+    tt.row(rec, [&](std::int64_t j, size_t b, size_t e, bool quoted) {
         if (size_t(j) >= ncols)
             return;
         const std::string_view v = quoted ? unquote(tt.t + b, tt.t + e, buf) : std::string_view(tt.t + b, e - b);
@@ -935,7 +1003,7 @@ std::vector<std::uint8_t> firstCellBools(const TextTable &tt, const DataRows &d,
     if (rec == d.last)
         return out;
     std::string buf;
-    readRow(tt.t, tt.n, tt.startOf(rec), *tt.syntax, [&](std::int64_t j, size_t b, size_t e, bool quoted) {
+    tt.row(rec, [&](std::int64_t j, size_t b, size_t e, bool quoted) {
         if (size_t(j) >= ncols)
             return;
         const std::string_view v = quoted ? unquote(tt.t + b, tt.t + e, buf) : std::string_view(tt.t + b, e - b);
@@ -1014,9 +1082,10 @@ void releasePages(const char *b, const char *e)
 // columns are made in the pass that reads the numbers, so the table's columns take
 // the place of the text instead of adding to it), and `refill` puts the same bytes
 // back in place for the rare column found to hold texts under a first cell that is a
-// number, which is read a second time (IOError when it cannot).
+// number, which is read a second time (IOError when it cannot). With `watch` the
+// text is a file's bytes in place, which another program may change meanwhile.
 frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_t chunkBytes,
-                            const std::function<void()> &refill)
+                            const std::function<void()> &refill, const Watch *watch = nullptr)
 {
     if (o.columnSeparator == TextOptions::ColumnSeparator::Other && o.otherColumn.isEmpty())
         throw ValueError(QStringLiteral("the column separator is empty"));
@@ -1030,7 +1099,10 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
     tt.n = n;
     tt.syntax = &syntax;
     tt.chunkBytes = chunkBytes;
+    tt.watch = watch;
     findRows(tt);
+    if (watch)
+        watch->step(detail::ReadStep::RowsFound);
     const size_t records = tt.starts.size();
 
     // Lines skipped at the start count every line; blank lines go afterwards, then the
@@ -1176,6 +1248,8 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
                                       released ? std::function<void(size_t)>(rangeDone) : noRelease))
         throw ValueError(QStringLiteral("Error tokenizing data. Expected %1 fields in line %2, saw %3")
                              .arg(ncols).arg(wide->first + 1).arg(wide->second));
+    if (watch)
+        watch->step(detail::ReadStep::NumbersRead);
 
     std::vector<ColumnPtr> columns(ncols);
     std::vector<std::uint8_t> texts(ncols, 0);
@@ -1442,15 +1516,12 @@ namespace {
 
 // The table of a file's bytes, decoded as decodeText decodes them: valid UTF-8 (after
 // its byte-order mark, if any) as it is, anything else through the decoded text.
-// `unchanged` (may be empty) raises when the file changed while it was read; with
-// `giveBack` the bytes are a mapped file's pages, given back as they are read.
-frame::DataFrame parseFileBytes(const QByteArray &bytes, const TextOptions &options,
-                                const std::function<void()> &unchanged, bool giveBack, const QString &path)
+// `check` raises when the file changed while it was read; with `giveBack` the bytes
+// are a mapped file's pages, given back as they are read; with `watch` they are the
+// file's pages in place, watched as they are read.
+frame::DataFrame parseFileText(const QByteArray &bytes, const TextOptions &options, const std::function<void()> &check,
+                               bool giveBack, const QString &path, std::size_t chunkBytes, const Watch *watch)
 {
-    const auto check = [&] {
-        if (unchanged)
-            unchanged();
-    };
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     const qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     // A second mark after the first, or bytes cut inside a character at the end, take
@@ -1458,14 +1529,15 @@ frame::DataFrame parseFileBytes(const QByteArray &bytes, const TextOptions &opti
     const bool plain = !utf16 && !(from == 3 && bytes.mid(3, 3) == "\xEF\xBB\xBF") &&
                        (bytes.isEmpty() || uchar(bytes.back()) < 0x80) && validUtf8(bytes, from);
     if (plain) {
-        frame::DataFrame df = parseBytes(bytes.constData() + from, size_t(bytes.size() - from), options, kChunkBytes,
-                                         giveBack ? std::function<void()>(check) : std::function<void()>());
+        frame::DataFrame df = parseBytes(bytes.constData() + from, size_t(bytes.size() - from), options, chunkBytes,
+                                         giveBack ? std::function<void()>(check) : std::function<void()>(), watch);
         check();
         return df;
     }
+    // The decoded text is the reader's own: the file is asked once it is made.
     QByteArray utf8 = decodeText(bytes).toUtf8();
     check();
-    return parseBytes(utf8.constData(), size_t(utf8.size()), options, kChunkBytes, [&] {
+    return parseBytes(utf8.constData(), size_t(utf8.size()), options, chunkBytes, [&] {
         const QByteArray again = decodeText(bytes).toUtf8();
         check();
         if (again.size() != utf8.size())
@@ -1474,9 +1546,36 @@ frame::DataFrame parseFileBytes(const QByteArray &bytes, const TextOptions &opti
     });
 }
 
+// The same, `unchanged` (may be empty) raising when the file changed: then whatever
+// the read ended in (a row with more fields than the header, no rows at all, memory
+// run out) is that change.
+frame::DataFrame parseFileBytes(const QByteArray &bytes, const TextOptions &options,
+                                const std::function<void()> &unchanged, bool giveBack, const QString &path,
+                                std::size_t chunkBytes = kChunkBytes, const Watch *watch = nullptr)
+{
+    const auto check = [&] {
+        if (unchanged)
+            unchanged();
+    };
+    try {
+        return parseFileText(bytes, options, check, giveBack, path, chunkBytes, watch);
+    } catch (...) {
+        check();
+        throw;
+    }
+}
+
 } // namespace
 
 frame::DataFrame readTextFile(const QString &path, const TextOptions &options)
+{
+    return detail::readTextFile(path, options, kChunkBytes, {});
+}
+
+namespace detail {
+
+frame::DataFrame readTextFile(const QString &path, const TextOptions &options, std::size_t chunkBytes,
+                              const std::function<void(ReadStep)> &at)
 {
     {
         QFile f(path);
@@ -1485,24 +1584,28 @@ frame::DataFrame readTextFile(const QString &path, const TextOptions &options)
         const QFileInfo info(path);
         if (!info.isFile() || !info.isNativePath()) {
             // A pipe, a device or one of the program's resources: read as it comes.
-            return parseFileBytes(f.readAll(), options, {}, false, path);
+            return parseFileBytes(f.readAll(), options, {}, false, path, chunkBytes);
         }
     }
     // The file is read where the system keeps it (mapped, not copied): the pages of
     // the rows read are given back as the reader goes, and come back from the file
     // when a column is read a second time. Another program's change meanwhile is an
-    // IOError, never a table of half the old bytes and half the new.
+    // IOError, never a table of half the old bytes and half the new, and it is found
+    // as the rows are read (Watch): the read ends in about the time it takes anyway.
     const std::shared_ptr<const MappedFile> mapped = MappedFile::open(path);
     const auto unchanged = [&] {
         if (mapped->changed())
             throw IOError(QStringLiteral("cannot read %1: %2 while it was read").arg(path, mapped->damageText()));
     };
+    const Watch watch(unchanged, at);
     const std::span<const std::byte> span = mapped->bytes();
     // Pages of a mapping read into memory (no guard was left for it) would read as
     // zeros once given back: those stay.
     return parseFileBytes(QByteArray::fromRawData(reinterpret_cast<const char *>(span.data()), qsizetype(span.size())),
-                          options, unchanged, mapped->mapsFile(), path);
+                          options, unchanged, mapped->mapsFile(), path, chunkBytes, &watch);
 }
+
+} // namespace detail
 
 // ---- worksheet cells ------------------------------------------------------------------
 

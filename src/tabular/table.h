@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -58,6 +59,13 @@ namespace detail {
 // are read from a copy of the reader's own, whose pages it gives back as it goes and
 // has put back when it reads a column again, as it does with a file's bytes.
 frame::DataFrame parseUtf8(QByteArrayView utf8, const TextOptions &options, std::size_t chunkBytes, bool own = false);
+// Where a read of a file has come when readTextFile calls `at` (tests change the file
+// there): every row found; the pass over the numbers done (the columns read again and
+// the texts still to come).
+enum class ReadStep { RowsFound, NumbersRead };
+// readTextFile with shares of at least `chunkBytes`, calling `at` (may be empty).
+frame::DataFrame readTextFile(const QString &path, const TextOptions &options, std::size_t chunkBytes,
+                              const std::function<void(ReadStep)> &at);
 } // namespace detail
 
 // One worksheet's cells, row by row: None for an empty cell, numbers, texts,

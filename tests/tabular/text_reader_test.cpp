@@ -5,10 +5,15 @@
 #include "tabular/table.h"
 
 #include "core/errors.h"
+#include "core/mappedfile.h"
 #include "testutil.h"
 #include "text_reference.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QRandomGenerator>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +51,31 @@ std::string ours(const QString &text, const TextOptions &o, std::size_t chunk, b
 std::string former(const QString &text, const TextOptions &o)
 {
     return describe([&] { return reference::referenceParseText(text, o); });
+}
+
+// A line "<key>: <n> kB" of /proc/self/status, in bytes (-1 when there is none).
+qint64 statusBytes(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key))).replace("kB", "").trimmed().toLongLong() * 1024;
+    return -1;
+}
+
+// The most resident memory `run` added to what the process held before it, or -1 where
+// the system cannot tell (its high-water mark cannot be reset).
+qint64 addedPeak(const std::function<void()> &run)
+{
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    const bool fresh = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+    reset.close();
+    const qint64 before = statusBytes("VmRSS:");
+    run();
+    const qint64 peak = statusBytes("VmHWM:");
+    return fresh && before >= 0 && peak >= 0 ? peak - before : -1;
 }
 
 } // namespace
@@ -270,5 +300,92 @@ TEST(TextReader, ColumnsReadAgainAfterTheRowsWereGivenBack)
         EXPECT_EQ(describe([&] { return readTextFile(path, {}); }), expected);
         EXPECT_EQ(ours(QString::fromUtf8(bytes), {}, 4096, true), expected);
         EXPECT_EQ(test::readBytes(path), bytes);
+    }
+}
+
+// Another program cuts the file short, empties it, writes other rows over it, writes
+// it anew or extends it while it is read: right after it is mapped, once its rows are
+// found (every later reading starts from a row start found in the old bytes), or once
+// its numbers are read (a column is then read again and the texts are still to come).
+// Each such read ends in the error that says so: never in a table, in another error
+// (a row with more fields than the header), in rows read from their start to the end
+// of the mapping, or in a signal.
+TEST(TextReader, AFileChangedWhileItIsReadSaysSo)
+{
+    const test::TempDir dir;
+    const QString path = dir.file("changing.csv");
+    const int rows = 6000;
+    QByteArray bytes = "id,value,name,flag,note,late\n";
+    for (int r = 0; r < rows; ++r)
+        bytes += QByteArray::number(r * 37 - 1000) + ',' + (r % 20 ? QByteArray::number(r * 0.125) : QByteArray()) +
+                 ",sample_" + QByteArray::number(r % 500) + ',' + (r % 3 ? "True" : "False") + ",\"note " +
+                 QByteArray::number(r) + ", again\"," + (r == rows - 3 ? QByteArray("late") : QByteArray::number(r)) + '\n';
+    QByteArray other = "a\n";   // one column, then rows of eight fields
+    while (other.size() < bytes.size())
+        other += "1,2,3,4,5,6,7,8\n";
+    other.truncate(bytes.size());
+    const auto writeOver = [](QFile &f, QIODevice::OpenMode mode, const QByteArray &b) {
+        ASSERT_TRUE(f.open(mode));
+        ASSERT_EQ(f.write(b), b.size());
+        f.close();
+    };
+    const struct {
+        const char *what;
+        std::function<void(QFile &)> change;   // empty: left alone
+    } changes[] = {
+        {"left alone", {}},
+        {"cut short", [&](QFile &f) { ASSERT_TRUE(f.resize(bytes.size() / 2)); }},
+        {"emptied", [&](QFile &f) { ASSERT_TRUE(f.resize(0)); }},
+        {"written over with other rows", [&](QFile &f) { writeOver(f, QIODevice::ReadWrite, other); }},
+        {"written anew, shorter", [&](QFile &f) { writeOver(f, QIODevice::WriteOnly | QIODevice::Truncate, other.left(other.size() / 3)); }},
+        {"extended", [&](QFile &f) { writeOver(f, QIODevice::Append, bytes.mid(bytes.indexOf('\n') + 1)); }},
+    };
+    const std::string table = ours(QString::fromUtf8(bytes), {}, 4096);
+    const std::string error = QStringLiteral("IOError: cannot read %1: another program changed %1 (cut it short, wrote "
+                                             "to it or extended it) while it was read").arg(path).toStdString();
+    enum class When { Mapped, RowsFound, NumbersRead };
+    for (const When when : {When::Mapped, When::RowsFound, When::NumbersRead}) {
+        for (const auto &c : changes) {
+            SCOPED_TRACE(std::string(c.what) + " at step " + std::to_string(int(when)));
+            test::writeBytes(path, bytes);
+            {
+                // An hour old, so that a write in place shows in its time.
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+            }
+            int changed = 0;
+            const auto change = [&] {
+                if (!c.change || changed++)
+                    return;
+                QFile f(path);
+                c.change(f);
+            };
+            velmora::detail::setAfterMapping([&](const QString &) {
+                if (when == When::Mapped)
+                    change();
+            });
+            std::string got;
+            const qint64 added = addedPeak([&] {
+                try {
+                    const DataFrame df = tabular::detail::readTextFile(path, {}, 4096, [&](tabular::detail::ReadStep step) {
+                        using tabular::detail::ReadStep;
+                        if ((when == When::RowsFound && step == ReadStep::RowsFound) ||
+                            (when == When::NumbersRead && step == ReadStep::NumbersRead))
+                            change();
+                    });
+                    got = describe([&] { return df; });
+                } catch (const IOError &e) {
+                    got = std::string("IOError: ") + e.what();
+                } catch (const std::exception &e) {
+                    got = std::string("other: ") + e.what();
+                }
+            });
+            velmora::detail::setAfterMapping({});
+            EXPECT_EQ(changed, c.change ? 1 : 0);
+            EXPECT_EQ(got.substr(0, 400), (c.change ? error : table).substr(0, 400));
+            // The whole read takes a few times the file (-1: the system cannot tell).
+            EXPECT_LT(added, 16 * bytes.size()) << "bytes added to the resident memory by the read";
+        }
     }
 }

@@ -14,6 +14,7 @@
 #include "velmora/fileio/datafileio/xdatrw.h"
 #include "velmora/fileio/fileunifiedgateway.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -815,6 +816,95 @@ TEST(MappedReaders, AFileCutShortWhileItIsReadDoesNotEndTheProcess)
                 // refused: the file was short when opened, or changed while it was read
             }
             cutter.join();
+        }
+    }
+}
+
+// Another program cuts a file short, empties it, writes other bytes over it or
+// extends it right after a reader that maps it has mapped it, before a byte of it
+// is read: every such read ends in the error that the file changed while it was
+// read, whatever the changed bytes made of the header or the samples (no samples of
+// zeros, no failure of the format, no other exception).
+TEST(MappedReaders, AFileChangedRightAfterItIsMappedSaysSo)
+{
+    velmora::test::TempDir dir;
+    struct Reader {
+        const char *name;
+        QByteArray bytes;
+        std::function<void(const QString &)> read;
+    };
+    std::vector<Reader> readers;
+    {
+        Xdat x;
+        x.samples.assign(size_t(1) << 14, 1.5f);
+        readers.push_back({"xdat", x.build(), [](const QString &path) { Xdat_io(path).read(); }});
+    }
+    {
+        Abf1 a;
+        a.raw.assign(size_t(1) << 15, 1000);
+        readers.push_back({"ABF 1", a.build(), [](const QString &path) { Abf_io(path).read(); }});
+        Abf2 b;
+        b.raw.assign(size_t(1) << 15, 1000);
+        readers.push_back({"ABF 2", b.build(), [](const QString &path) { Abf_io(path).read(); }});
+    }
+    {
+        Spe s;
+        s.width = 256;
+        s.height = 32;
+        s.frames = 4;
+        s.data = QByteArray(256 * 32 * 4 * 2, '\x07');
+        readers.push_back({"SPE", s.build(), [](const QString &path) { SpeFile(path).read(); }});
+    }
+    readers.push_back({"raw samples", QByteArray(1 << 16, '\x11'), [](const QString &path) { PureData_io(path).read(); }});
+    const struct {
+        const char *name;
+        std::function<void(QFile &, const QByteArray &)> change;
+    } changes[] = {
+        {"cut short", [](QFile &f, const QByteArray &b) { ASSERT_TRUE(f.resize(b.size() / 2)); }},
+        {"emptied", [](QFile &f, const QByteArray &) { ASSERT_TRUE(f.resize(0)); }},
+        {"written over", [](QFile &f, const QByteArray &b) {
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(b.size(), '\x7f'));
+         }},
+        {"written over at its start", [](QFile &f, const QByteArray &) {
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(2048, '\xff'));
+         }},
+        {"extended", [](QFile &f, const QByteArray &) {
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             f.write(QByteArray(4096, '\x22'));
+         }},
+    };
+    for (const Reader &r : readers) {
+        const QString path = dir.file(QStringLiteral("changing.bin"));
+        for (const auto &c : changes) {
+            SCOPED_TRACE(std::string(r.name) + ", " + c.name);
+            write(dir, QStringLiteral("changing.bin"), r.bytes);
+            {
+                // An hour old, so that a write in place shows in its time.
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+            }
+            ASSERT_NO_THROW(r.read(path));
+            int changed = 0;
+            velmora::detail::setAfterMapping([&](const QString &mapped) {
+                if (mapped != path || changed++)
+                    return;
+                QFile f(path);
+                c.change(f, r.bytes);
+            });
+            std::string got = "read";
+            try {
+                r.read(path);
+            } catch (const IOError &e) {
+                got = "IOError: " + std::string(e.what());
+            } catch (const std::exception &e) {
+                got = "other: " + std::string(e.what());
+            }
+            velmora::detail::setAfterMapping({});
+            EXPECT_EQ(changed, 1);
+            EXPECT_EQ(got, "IOError: " + (path + " changed while it was read").toStdString());
         }
     }
 }

@@ -4,12 +4,16 @@
 #include "persistfixture.h"
 
 #include "core/errors.h"
+#include "core/mappedfile.h"
+#include "testutil.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <chrono>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -88,6 +92,71 @@ TEST_F(ProjectOpenTest, AFileCutShortWhileItIsReadIsReportedAsDamaged)
         }
     }
     EXPECT_GT(errors, 0) << "every read was done before its file was cut";
+}
+
+// Another program cuts the project file short, empties it, writes other bytes over
+// it or extends it right after the open has mapped it, before a byte of it is read:
+// each open ends in the error naming the file as changed, whatever the changed bytes
+// made of its archives and stores.
+TEST_F(ProjectOpenTest, AFileChangedRightAfterItIsMappedIsReportedAsChanged)
+{
+    model.addDataItem(test::samdata(QStringLiteral("a.tdms"), 100001), QStringLiteral("rec"));
+    model.addTableItem(test::resultbook(), QStringLiteral("events"));
+    const QString saved = file(QStringLiteral("saved.vlm"));
+    ASSERT_TRUE(model.saveproject(saved).first);
+    const QByteArray bytes = test::readBytes(saved);
+    const QString path = file(QStringLiteral("changing.vlm"));
+    const struct {
+        const char *name;
+        std::function<void(QFile &)> change;
+    } changes[] = {
+        {"cut short", [&](QFile &f) { ASSERT_TRUE(f.resize(bytes.size() / 2)); }},
+        {"emptied", [&](QFile &f) { ASSERT_TRUE(f.resize(0)); }},
+        {"written over", [&](QFile &f) {
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(bytes.size(), '\x5a'));
+         }},
+        {"written over at its end", [&](QFile &f) {
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.seek(bytes.size() - 4096));
+             f.write(QByteArray(4096, '\xff'));
+         }},
+        {"extended", [&](QFile &f) {
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             f.write(QByteArray(4096, '\x22'));
+         }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.name);
+        test::writeBytes(path, bytes);
+        {
+            // An hour old, so that a write in place shows in its time.
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        int changed = 0;
+        velmora::detail::setAfterMapping([&](const QString &mapped) {
+            if (mapped != path || changed++)
+                return;
+            QFile f(path);
+            c.change(f);
+        });
+        std::string got = "opened";
+        try {
+            ProjectFile::read(path, model.version);
+        } catch (const FormatError &e) {
+            got = "FormatError: " + std::string(e.what());
+        } catch (const std::exception &e) {
+            got = "other: " + std::string(e.what());
+        }
+        velmora::detail::setAfterMapping({});
+        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(got, QStringLiteral("FormatError: cannot open project %1: the file is damaged: another program changed "
+                                      "it (cut it short or wrote to it) while it was read")
+                           .arg(path)
+                           .toStdString());
+    }
 }
 
 // A measurement item of a kind this program does not know, as a later version (or

@@ -40,6 +40,9 @@ std::shared_ptr<VlmSamData> PureData_io::read() const
     const std::span<const std::byte> bytes = map->bytes();
     if (bytes.size() != size_t(size) || bytes.empty())
         throw IOError(QCoreApplication::translate("DataLoad", "%1 changed while it was opened").arg(*filename));
+    // A change from here until the item is made is refused now, as the readers that
+    // copy their samples refuse it; one after that when the samples are used.
+    const MappedFile &mapped = *map;
     NdArray samples = NdArray::readOnlyView(std::move(map), bytes.data(), DType::Float32, {bytes.size() / 4});
 
     auto result = std::make_shared<VlmSamData>();
@@ -53,6 +56,7 @@ std::shared_ptr<VlmSamData> PureData_io::read() const
     ChannelMap channels;
     channels.insert("Current", VlmChannel(std::move(samples), std::move(info)));
     result->insert("sweep0", VlmDataSweep(std::move(channels), "sweep0"));
+    checkUnchanged(mapped);
     return result;
 }
 

@@ -125,9 +125,12 @@ Record Xdat_io::read_header() const
 std::shared_ptr<VlmSamData> Xdat_io::read() const
 {
     auto result = std::make_shared<VlmSamData>();
-    const Record header = read_header();
-
+    if (!filename)
+        throw TypeError(QStringLiteral("expected str, bytes or os.PathLike object, not NoneType"));
+    // Mapped before the header is read: a change of the file from then on shows in
+    // the mapping's check, also one that makes the header fail.
     const auto file = mapInput(*filename);
+    const Record header = readMapped(*file, [&] { return read_header(); });
     const qint64 blockBytes = qint64(file->bytes().size()) - kHeaderSize;
     if (blockBytes < 0)   // shorter than the header just read
         throw IOError(QCoreApplication::translate("DataLoad", "%1 changed while it was read").arg(*filename));
