@@ -783,6 +783,8 @@ void findRows(TextTable &tt)
         tt.check();
         Share &sh = shares[k];
         sh.starts.clear();
+        if (tt.stopped())
+            return;
         size_t i = from;
         const size_t bound = guess[k + 1];
         if (i < bound && plainLines(t + i, bound - i, s)) {
@@ -935,15 +937,14 @@ std::optional<std::pair<size_t, std::int64_t>> forEachCell(
     runThreads(d.ranges.size(), [&](size_t k) {
         std::string buf;
         size_t row = d.rowOffset[k];
-        size_t watched = 0;   // the watch is asked again from here
+        // The watch is asked again from this byte on (never without one).
+        size_t watched = tt.watch ? 0 : std::numeric_limits<size_t>::max();
         for (size_t rec = d.ranges[k].first; rec < d.ranges[k].second; ++rec) {
-            if (tt.watch) {
+            if (tt.startOf(rec) >= watched) {
+                tt.check();
                 if (tt.stopped())
                     return;
-                if (tt.startOf(rec) >= watched) {
-                    tt.check();
-                    watched = tt.startOf(rec) + Watch::kWatchBytes;
-                }
+                watched = tt.startOf(rec) + Watch::kWatchBytes;
             }
             if (tt.blankAt(rec))
                 continue;

@@ -307,9 +307,10 @@ TEST(TextReader, ColumnsReadAgainAfterTheRowsWereGivenBack)
 // it anew or extends it while it is read: right after it is mapped, once its rows are
 // found (every later reading starts from a row start found in the old bytes), or once
 // its numbers are read (a column is then read again and the texts are still to come).
-// Each such read ends in the error that says so: never in a table, in another error
-// (a row with more fields than the header), in rows read from their start to the end
-// of the mapping, or in a signal.
+// Each such read ends in the error that says so, within a few times the file's memory:
+// never in a table, in another error (a row with more fields than the header), in rows
+// read from their start to the end of the mapping (gigabytes of texts of zeros), or in
+// a signal.
 TEST(TextReader, AFileChangedWhileItIsReadSaysSo)
 {
     const test::TempDir dir;
@@ -344,9 +345,10 @@ TEST(TextReader, AFileChangedWhileItIsReadSaysSo)
     const std::string error = QStringLiteral("IOError: cannot read %1: another program changed %1 (cut it short, wrote "
                                              "to it or extended it) while it was read").arg(path).toStdString();
     enum class When { Mapped, RowsFound, NumbersRead };
+    const char *const whenNames[] = {"right after it was mapped", "once its rows were found", "once its numbers were read"};
     for (const When when : {When::Mapped, When::RowsFound, When::NumbersRead}) {
         for (const auto &c : changes) {
-            SCOPED_TRACE(std::string(c.what) + " at step " + std::to_string(int(when)));
+            SCOPED_TRACE(std::string(c.what) + ", " + whenNames[int(when)]);
             test::writeBytes(path, bytes);
             {
                 // An hour old, so that a write in place shows in its time.
@@ -383,7 +385,7 @@ TEST(TextReader, AFileChangedWhileItIsReadSaysSo)
             });
             velmora::detail::setAfterMapping({});
             EXPECT_EQ(changed, c.change ? 1 : 0);
-            EXPECT_EQ(got.substr(0, 400), (c.change ? error : table).substr(0, 400));
+            EXPECT_EQ(got, c.change ? error : table);
             // The whole read takes a few times the file (-1: the system cannot tell).
             EXPECT_LT(added, 16 * bytes.size()) << "bytes added to the resident memory by the read";
         }
