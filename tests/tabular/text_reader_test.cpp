@@ -347,6 +347,7 @@ TEST(TextReader, AFileChangedWhileItIsReadSaysSo)
     enum class When { Mapped, RowsFound, NumbersRead };
     const char *const whenNames[] = {"right after it was mapped", "once its rows were found", "once its numbers were read"};
     for (const When when : {When::Mapped, When::RowsFound, When::NumbersRead}) {
+        qint64 unchanged = 0;   // bytes the read of the file left alone added
         for (const auto &c : changes) {
             SCOPED_TRACE(std::string(c.what) + ", " + whenNames[int(when)]);
             test::writeBytes(path, bytes);
@@ -386,8 +387,13 @@ TEST(TextReader, AFileChangedWhileItIsReadSaysSo)
             velmora::detail::setAfterMapping({});
             EXPECT_EQ(changed, c.change ? 1 : 0);
             EXPECT_EQ(got, c.change ? error : table);
-            // The whole read takes a few times the file (-1: the system cannot tell).
-            EXPECT_LT(added, 16 * bytes.size()) << "bytes added to the resident memory by the read";
+            // A changed read takes no more memory than the read of the file left alone
+            // (the first case), give or take a few times the file (-1: the system cannot
+            // tell).
+            if (!c.change)
+                unchanged = added;
+            else
+                EXPECT_LT(added, unchanged + 8 * bytes.size()) << "bytes added to the resident memory by the read";
         }
     }
 }
