@@ -57,3 +57,11 @@ target_include_directories(velmora_tablewindow PUBLIC "${VELMORA_TABLEWINDOW_AUT
 add_executable(velmora_table widget/tablewidget/tablewindowmain.cpp)
 target_link_libraries(velmora_table PRIVATE velmora_tablewindow)
 set_target_properties(velmora_table PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+
+# The concatenate and merge dialogs on their own, each printing the record it gives.
+foreach(_dialog concattable mergetable)
+  add_executable(velmora_${_dialog} widget/tablewidget/tabletool/concatmergemain.cpp)
+  target_link_libraries(velmora_${_dialog} PRIVATE velmora_tablewindow)
+  set_target_properties(velmora_${_dialog} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+endforeach()
+target_compile_definitions(velmora_mergetable PRIVATE VELMORA_MERGE_DIALOG)

@@ -44,9 +44,9 @@ velmora_add_test(test_tableanalysis
   DEPS velmora_tablewindow Qt6::Test)
 
 # Renders the analysis dialogs for looking at them:
-# velmora_tableanalysis_preview <dir> [--chinese]
+# velmora_tableanalysis_preview <dir> [--chinese] [--theme <name>]
 add_executable(velmora_tableanalysis_preview ${CMAKE_CURRENT_LIST_DIR}/tablewindow/analysis_preview.cpp)
-target_link_libraries(velmora_tableanalysis_preview PRIVATE velmora_tablewindow velmora_config Qt6::Test)
+target_link_libraries(velmora_tableanalysis_preview PRIVATE velmora_tablewindow velmora_config velmora_resources Qt6::Test)
 
 # Clipboard, paste and find and replace through the window, with undo and redo; the
 # undo commands with their texts and scroll positions.
@@ -58,9 +58,9 @@ velmora_add_test(test_tableedits
   DEPS velmora_tablewindow Qt6::Test)
 
 # Renders the find-and-replace and auto-fill dialogs for looking at them:
-# velmora_tableedits_preview <find.png> <fill.png> [--chinese] [--numeric]
+# velmora_tableedits_preview <find.png> <fill.png> [--chinese] [--numeric] [--theme <name>]
 add_executable(velmora_tableedits_preview ${CMAKE_CURRENT_LIST_DIR}/tablewindow/edits_preview.cpp)
-target_link_libraries(velmora_tableedits_preview PRIVATE velmora_tablewindow velmora_config)
+target_link_libraries(velmora_tableedits_preview PRIVATE velmora_tablewindow velmora_config velmora_resources)
 
 # New sheets from the sample tables, sheets handed over by the main window, workbooks
 # read without a window and the stand-alone start; a pivot on numeric column keys, the

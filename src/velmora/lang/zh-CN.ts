@@ -4496,10 +4496,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>input a list separate with &quot;,&quot;</source>
         <translation>输入以“,”分隔的列表</translation>
     </message>
-    <message>
-        <source>Tick at least two sheets to concatenate.</source>
-        <translation>请至少勾选两个要拼接的工作表。</translation>
-    </message>
 </context>
 <context>
     <name>MergeTable</name>
@@ -4530,14 +4526,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>indicator</source>
         <translation>指示列</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>警告</translation>
-    </message>
-    <message>
-        <source>Choose two different sheets to merge.</source>
-        <translation>请选择两个不同的工作表进行合并。</translation>
     </message>
 </context>
 <context>

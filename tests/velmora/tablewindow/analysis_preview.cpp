@@ -1,9 +1,11 @@
 // Renders the analysis dialogs of the table window for looking at them (under
 // xvfb-run -a or the offscreen platform):
-//   velmora_tableanalysis_preview <dir> [--chinese]
+//   velmora_tableanalysis_preview <dir> [--chinese] [--theme <name>]
+// With a theme the dialogs wear its style sheet.
 // writes window.png, query.png, statistics.png, pivot.png, unpivot.png, concat.png,
 // concat_sheets.png (the open sheet list) and merge.png into <dir>.
 #include "velmora/lang/lang_resources.h"
+#include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
 #include "velmora/widget/tablewidget/tabletool/formulacompute.h"
 #include "velmora/widget/tablewidget/tabletool/pivotpanel.h"
@@ -42,6 +44,10 @@ int main(int argc, char **argv)
         lang_resources::qInitResources();
         if (translator.load(QString::fromLatin1(lang_resources::kChineseTranslation)))
             QCoreApplication::installTranslator(&translator);
+    }
+    if (const qsizetype t = args.indexOf(QStringLiteral("--theme")); t >= 0 && t + 1 < args.size()) {
+        vlmtheme().style = args.at(t + 1);
+        app.setStyleSheet(vlmtheme().readstyle());
     }
     auto book = std::make_shared<VlmTbModel>();
     for (const char *name : {"events", "levels"}) {

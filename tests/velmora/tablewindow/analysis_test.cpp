@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QFormLayout>
@@ -600,20 +601,49 @@ TEST(UnpivotWindow, IdAndValueFieldsMakeALongSheet)
     EXPECT_FALSE(w.book->contains(QStringLiteral("Sheet1_unpivot")));
 }
 
-TEST(CombineWindow, ConcatenateTickedSheetsAndRefuseOne)
+// The message box that comes up next, as "title: text | buttons", answered with `answer`.
+void answerBox(QString &seen, QMessageBox::StandardButton answer)
+{
+    whenModal([&seen, answer](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_NE(box, nullptr) << "no message box came up";
+        QStringList buttons;
+        for (QAbstractButton *b : box->buttons()) buttons << QString::number(int(box->standardButton(b)), 16);
+        buttons.sort();
+        seen = box->windowTitle() + QStringLiteral(": ") + box->text() + QStringLiteral(" | ") + buttons.join(u',');
+        box->button(answer)->click();
+    });
+}
+
+const QString kYesNo = [] {
+    QStringList b{QString::number(int(QMessageBox::Yes), 16), QString::number(int(QMessageBox::No), 16)};
+    b.sort();
+    return b.join(u',');
+}();
+
+TEST(CombineWindow, ConcatenateTickedSheetsAndWarnOfOne)
 {
     TableWindow w(bookOf({QStringLiteral("Sheet1"), QStringLiteral("Sheet2")}, 5));
+    // One sheet: OK closes the dialog, the warning follows (Yes or No alike) and nothing
+    // is joined.
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
+        QString seen;
+        whenModal([&seen, answer](QWidget *dialog) {
+            auto *concat = qobject_cast<ConcatTable *>(dialog);
+            ASSERT_NE(concat, nullptr);
+            tick(concat->comboBox_sheetlist, QStringLiteral("Sheet1"));
+            answerBox(seen, answer);
+            clickOk(dialog);
+        });
+        trigger(w, "actionconcat");
+        EXPECT_EQ(seen, QString::fromUtf8("Warning: Only one sheet is selected！ | ") + kYesNo);
+        EXPECT_EQ(w.book->datalist(), (QStringList{"Sheet1", "Sheet2"}));
+        EXPECT_EQ(w->undoStack->count(), 0);
+    }
     whenModal([](QWidget *dialog) {
         auto *concat = qobject_cast<ConcatTable *>(dialog);
         ASSERT_NE(concat, nullptr);
         tick(concat->comboBox_sheetlist, QStringLiteral("Sheet1"));
-        // One sheet is refused with a message and the dialog stays open.
-        whenModal([](QWidget *box) {
-            EXPECT_NE(qobject_cast<QMessageBox *>(box), nullptr);
-            QTest::keyClick(box, Qt::Key_Escape);
-        });
-        clickOk(dialog);
-        EXPECT_TRUE(dialog->isVisible());
         tick(concat->comboBox_sheetlist, QStringLiteral("Sheet2"));
         clickOk(dialog);
     });
@@ -631,7 +661,10 @@ TEST(CombineWindow, MergeOnAKeyColumnAndTellWhyAMergeFails)
     whenModal([](QWidget *dialog) {
         auto *merge = qobject_cast<MergeTable *>(dialog);
         ASSERT_NE(merge, nullptr);
-        EXPECT_EQ(merge->comboBox_right->currentText(), QStringLiteral("Sheet2"));
+        // Both sides start on the first sheet.
+        EXPECT_EQ(merge->comboBox_left->currentText(), QStringLiteral("Sheet1"));
+        EXPECT_EQ(merge->comboBox_right->currentText(), QStringLiteral("Sheet1"));
+        merge->comboBox_right->setCurrentIndex(1);
         tick(merge->combox_on, QStringLiteral("None"));
         tick(merge->combox_on, QStringLiteral("A"));
         EXPECT_FALSE(merge->combox_lefton->isEnabled());
@@ -642,6 +675,13 @@ TEST(CombineWindow, MergeOnAKeyColumnAndTellWhyAMergeFails)
     EXPECT_EQ(w.book->at(QStringLiteral("mergeded_Sheet1_Sheet2")).data().shape(), (std::pair<std::int64_t, std::int64_t>{5, 5}));
     w->undoStack->undo();
     EXPECT_FALSE(w.book->contains(QStringLiteral("mergeded_Sheet1_Sheet2")));
+
+    // A sheet with itself: OK closes the dialog and nothing follows, not even a word.
+    whenModal([](QWidget *dialog) { clickOk(dialog); });
+    trigger(w, "actionmergetable");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(w.dialogs->warnings.empty());
+    EXPECT_EQ(w.book->datalist(), (QStringList{"Sheet1", "Sheet2"}));
 
     // A record the merge refuses: the window says why and the workbook stays.
     Record bad{{"left", Value("Sheet1")}, {"right", Value("Nowhere")}, {"colindex", Value("Header")}};
@@ -764,6 +804,98 @@ TEST(ConcatDialog, KeysFieldFollowsClicksOnItsBoxOnly)
     EXPECT_FALSE(concat.lineEdit_keys->isEnabled());
 }
 
+TEST(ConcatDialog, KeyTextTakesLettersAndDigitsAndNamesThePartsOnlyWhenItFits)
+{
+    struct Case {
+        const char *typed, *shown;
+        QStringList keys;
+    };
+    const QStringList sheets{"s1", "s3"};
+    const Case cases[] = {
+        {"a,b", "a,b", {"a", "b"}},
+        {"b2,a1", "b2,a1", {"b2", "a1"}},
+        {"a", "a", sheets},         // one piece for two sheets
+        {"a,b,c", "a,b,c", sheets}, // three pieces
+        {"", "", sheets},           // the empty text is one empty piece
+        {"a,", "a,", {"a", ""}},    // a beginning is taken as it stands
+        {" a, b", "a,b", {"a", "b"}},   // no blanks get in
+        {",a", "a", sheets},        // nor a leading comma
+        {"a,,b", "a,b", {"a", "b"}},    // nor two commas in a row
+        {"x-y;z", "xyz", sheets},   // nor other characters
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ConcatTable concat(nullptr, {QStringLiteral("s1"), QStringLiteral("s2"), QStringLiteral("s3")});
+        concat.show();
+        tick(concat.comboBox_sheetlist, QStringLiteral("s1"));
+        tick(concat.comboBox_sheetlist, QStringLiteral("s3"));
+        EXPECT_TRUE(concat.lineEdit_keys->text().isEmpty());
+        QTest::mouseClick(concat.checkBox_keys, Qt::LeftButton);
+        QTest::keyClicks(concat.lineEdit_keys, QString::fromLatin1(c.typed));
+        EXPECT_EQ(concat.lineEdit_keys->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(concat.contactparm().at(QStringLiteral("keys")), Value(c.keys));
+        // The box clicked off: no keys, whatever the text.
+        QTest::mouseClick(concat.checkBox_keys, Qt::LeftButton);
+        EXPECT_TRUE(concat.contactparm().at(QStringLiteral("keys")).isNull());
+    }
+}
+
+TEST(MergeDialog, NothingTickedInTheCommonListIsAnEmptyKeyList)
+{
+    MergeTable merge(nullptr, {QStringLiteral("left"), QStringLiteral("right")}, mergeColumns());
+    merge.show();
+    merge.comboBox_right->setCurrentIndex(1);
+    tick(merge.combox_on, QStringLiteral("None"));
+    EXPECT_TRUE(merge.combox_on->get_selected().isEmpty());
+    EXPECT_FALSE(merge.combox_lefton->isEnabled());
+    const Record parm = merge.mergeparm();
+    EXPECT_EQ(parm.at(QStringLiteral("on")), Value(QStringList{}));
+    EXPECT_TRUE(parm.at(QStringLiteral("left_on")).isNull());
+    EXPECT_TRUE(parm.at(QStringLiteral("right_on")).isNull());
+    // With "None" back, an empty side list is an empty key list too.
+    tick(merge.combox_on, QStringLiteral("None"));
+    tick(merge.combox_lefton, QStringLiteral("None"));
+    EXPECT_EQ(merge.mergeparm().at(QStringLiteral("left_on")), Value(QStringList{}));
+    EXPECT_TRUE(merge.mergeparm().at(QStringLiteral("right_on")).isNull());
+}
+
+// Takes the web pages the desktop would open.
+class PageCatcher : public QObject {
+    Q_OBJECT
+public:
+    PageCatcher()
+    {
+        for (const char *scheme : {"http", "https"}) QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~PageCatcher() override
+    {
+        for (const char *scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+TEST(CombineForms, WhatsThisOpensTheMergingGuideAndGoesOnToTheDialog)
+{
+    PageCatcher pages;
+    ConcatTable concat(nullptr, {QStringLiteral("s1"), QStringLiteral("s2")});
+    MergeTable merge(nullptr, {QStringLiteral("left"), QStringLiteral("right")}, mergeColumns());
+    for (QDialog *d : {static_cast<QDialog *>(&concat), static_cast<QDialog *>(&merge)}) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        pages.opened.clear();
+        QEvent enter(QEvent::EnterWhatsThisMode);
+        QCoreApplication::sendEvent(d, &enter);
+        QCoreApplication::sendEvent(d, &enter);
+        EXPECT_EQ(pages.opened, (QList<QUrl>{mergeHelpPage(), mergeHelpPage()}));
+        QEvent other(QEvent::ToolTipChange);
+        QCoreApplication::sendEvent(d, &other);
+        EXPECT_EQ(pages.opened.size(), 2);
+    }
+    EXPECT_EQ(mergeHelpPage().host(), QStringLiteral("pandas.pydata.org"));
+    EXPECT_TRUE(mergeHelpPage().path().contains(QStringLiteral("merging")));
+}
+
 // A catalogue that gives some form texts another wording, and records the contexts it
 // was asked under.
 class WordingTranslator : public QTranslator {
@@ -826,6 +958,11 @@ TEST(MergeDialog, KeyListsFollowTheSheetsAndTheColumnMode)
         l.sort();
         return l;
     };
+    // Both sides start on the first sheet: the same keys everywhere.
+    EXPECT_EQ(merge.comboBox_right->currentText(), QStringLiteral("left"));
+    EXPECT_EQ(merge.combox_righton->items(), (QStringList{"None", "A", "B", "C"}));
+    EXPECT_EQ(sorted(merge.combox_on->items()), (QStringList{"A", "B", "C", "None"}));
+    merge.comboBox_right->setCurrentIndex(1);
     EXPECT_EQ(merge.combox_lefton->items(), (QStringList{"None", "A", "B", "C"}));
     EXPECT_EQ(merge.combox_righton->items(), (QStringList{"None", "A", "B", "C", "D", "E"}));
     EXPECT_EQ(sorted(merge.combox_on->items()), (QStringList{"A", "B", "C", "D", "E", "None"}));
@@ -890,8 +1027,10 @@ TEST(CheckListCombox, AClickTicksOnceAndLeavesTheListOpenInEveryStyle)
         EXPECT_TRUE(view->isVisible());
         click(0);
         EXPECT_EQ(box.get_selected(), (QStringList{"a", "c"}));
+        EXPECT_EQ(box.shownText(), QStringLiteral("a; c"));
         click(2);
         EXPECT_EQ(box.get_selected(), QStringList{"a"});
+        EXPECT_EQ(box.shownText(), QStringLiteral("a"));
         EXPECT_EQ(told, (std::vector<bool>{true, true, false}));
         box.hidePopup();
         // A refill starts unticked and tells nothing.
@@ -912,3 +1051,5 @@ TEST(TimeSumWindow, CancelChangesNothing)
 
 } // namespace
 } // namespace velmora
+
+#include "analysis_test.moc"

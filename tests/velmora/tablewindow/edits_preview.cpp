@@ -1,9 +1,11 @@
 // Renders the find-and-replace and auto-fill dialogs for looking at them (under
 // xvfb-run -a or the offscreen platform):
-//   velmora_tableedits_preview <find.png> <fill.png> [--chinese] [--numeric]
+//   velmora_tableedits_preview <find.png> <fill.png> [--chinese] [--numeric] [--theme <name>]
+// With a theme the dialogs wear its style sheet.
 // The rename, normalisation, Markov-chain and OLS dialogs go beside fill.png
 // (fill-rename.png, fill-norm.png, fill-markov.png, fill-ols.png).
 #include "velmora/lang/lang_resources.h"
+#include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
 #include "velmora/widget/tablewidget/tabletool/markovchainpanel.h"
 #include "velmora/widget/tablewidget/tabletool/normpanel.h"
@@ -33,6 +35,10 @@ int main(int argc, char **argv)
         lang_resources::qInitResources();
         if (translator.load(QString::fromLatin1(lang_resources::kChineseTranslation)))
             QCoreApplication::installTranslator(&translator);
+    }
+    if (const qsizetype t = args.indexOf(QStringLiteral("--theme")); t >= 0 && t + 1 < args.size()) {
+        vlmtheme().style = args.at(t + 1);
+        app.setStyleSheet(vlmtheme().readstyle());
     }
     SeekAndSwapDialog find(nullptr, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
                            {QStringLiteral("float64"), QStringLiteral("object"), QStringLiteral("int64")});

@@ -18,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTest>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -297,26 +298,79 @@ TEST(TableEdits, FindReplaceRefusesAWrongValueAndStaysOpen)
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German));   // the dialog still reads a point
     const QString before = sheetText(e.sheet());
-    bool stayedOpen = false, noColumnRefused = false;
+    bool stayedOpen = false;
     onDialog([&](SeekAndSwapDialog *d) {
-        d->comboBox_datatype->setCurrentText(QStringLiteral("int"));   // no int64 column
-        clickOk(d);
-        noColumnRefused = d->isVisible() && e.dialogs->warnings.size() == 1;
         d->comboBox_datatype->setCurrentText(QStringLiteral("float"));
         QTest::keyClicks(d->lineEdit_numcond1, QStringLiteral("11"));
         d->lineEdit_replace->setText(QStringLiteral("-"));   // a lone sign is no number
         clickOk(d);
-        stayedOpen = d->isVisible() && e.dialogs->warnings.size() == 2;
+        stayedOpen = d->isVisible() && e.dialogs->warnings.size() == 1;
         d->lineEdit_replace->setText(QStringLiteral("2.5"));
         clickOk(d);
     });
     e.trigger("actionfindreplace");
     QLocale::setDefault(saved);
-    EXPECT_TRUE(noColumnRefused);
     EXPECT_TRUE(stayedOpen);
     EXPECT_NE(sheetText(e.sheet()), before);
     EXPECT_EQ(e.sheet().data().iat(1, 1).toDouble(), 2.5);
     EXPECT_EQ(e->undoStack->count(), 1);
+}
+
+// No column of the chosen type, or none ticked of a custom range: OK closes the dialog,
+// the warning follows (Yes or No alike) and nothing is replaced.
+TEST(TableEdits, FindReplaceWithoutAColumnToSearchWarnsOnceClosedAndChangesNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(SeekAndSwapDialog *)> fill;
+        QMessageBox::StandardButton answer;
+    };
+    const Case cases[] = {
+        {"no int column", [](SeekAndSwapDialog *d) { d->comboBox_datatype->setCurrentText(QStringLiteral("int")); },
+         QMessageBox::Yes},
+        {"nothing ticked", [](SeekAndSwapDialog *d) { d->comboBox_range->setCurrentIndex(1); }, QMessageBox::No},
+        // Only a column of another type ticked; the number fields are not looked at.
+        {"other type ticked",
+         [](SeekAndSwapDialog *d) {
+             d->comboBox_range->setCurrentIndex(1);
+             d->comboBox_cols->setChecked(QStringLiteral("B"), true);
+             d->lineEdit_replace->setText(QStringLiteral("-"));
+         },
+         QMessageBox::Yes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditWindow e(bookWith(textSheet()));
+        const QString before = sheetText(e.sheet());
+        QString seen;
+        bool closed = false;
+        onDialog([&](SeekAndSwapDialog *d) {
+            c.fill(d);
+            QTimer *answer = new QTimer;
+            QObject::connect(answer, &QTimer::timeout, [answer, &seen, &closed, d, &c] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box) return;
+                answer->stop();
+                answer->deleteLater();
+                closed = !d->isVisible();
+                QStringList buttons;
+                for (QAbstractButton *b : box->buttons()) buttons << QString::number(int(box->standardButton(b)));
+                buttons.sort();
+                seen = box->windowTitle() + QStringLiteral(": ") + box->text() + QStringLiteral(" | ") + buttons.join(u',');
+                box->button(c.answer)->click();
+            });
+            answer->start(5);
+            clickOk(d);
+        });
+        e.trigger("actionfindreplace");
+        QStringList yesNo{QString::number(int(QMessageBox::Yes)), QString::number(int(QMessageBox::No))};
+        yesNo.sort();
+        EXPECT_EQ(seen, QString::fromUtf8("Warning: no meets columns！ | ") + yesNo.join(u','));
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(e.dialogs->warnings.empty());
+        EXPECT_EQ(sheetText(e.sheet()), before);
+        EXPECT_EQ(e->undoStack->count(), 0);
+    }
 }
 
 TEST(TableEdits, FindReplaceCancelledOrOnTickedColumnsOnly)

@@ -51,6 +51,8 @@ QStringList CheckListCombox::get_selected() const
     return out;
 }
 
+QString CheckListCombox::shownText() const { return get_selected().join(separator_); }
+
 bool CheckListCombox::isChecked(int row) const
 {
     const QStandardItem *item = model_->item(row);
@@ -84,7 +86,7 @@ void CheckListCombox::paintEvent(QPaintEvent *)
     QStylePainter painter(this);
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    option.currentText = get_selected().join(separator_);
+    option.currentText = shownText();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

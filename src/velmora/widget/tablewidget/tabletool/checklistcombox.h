@@ -20,6 +20,8 @@ public:
     QStringList items() const;
     // The ticked entries, in list order.
     QStringList get_selected() const;
+    // What the box shows: the ticked entries joined by the separator.
+    QString shownText() const;
     bool isChecked(int row) const;
     void setChecked(int row, bool on);
 

@@ -1,12 +1,21 @@
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
 
+#include "core/errors.h"
+#include "core/logging.h"
+#include "velmora/config/configparams.h"
+
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+
+VELMORA_LOGGER("velmora.widget.tablewidget.tabletool.concatmergepanel")
 
 namespace velmora {
 
@@ -32,6 +41,21 @@ const QStringList &mergeJoins()
 
 } // namespace
 
+QUrl mergeHelpPage()
+{
+    static const char *const kMergeHelp = "https://pandas.pydata.org/docs/user_guide/merging.html";
+    QString text;
+    try {
+        text = configText(QStringLiteral("General"), QStringLiteral("mergehelppage")).trimmed();
+    } catch (const std::exception &e) {
+        qCWarning(logger).noquote() << "settings unavailable:" << errorText(e);
+    }
+    // Only a web page is opened, never a local file or another scheme.
+    const QUrl url(text, QUrl::StrictMode);
+    if (!text.isEmpty() && url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http")) return url;
+    return QUrl(QString::fromLatin1(kMergeHelp));
+}
+
 // ---- ConcatTable ------------------------------------------------------------------------
 
 ConcatTable::ConcatTable(QWidget *parent, const QStringList &sheets, const QIcon &ico)
@@ -40,6 +64,9 @@ ConcatTable::ConcatTable(QWidget *parent, const QStringList &sheets, const QIcon
     setupUi(this);
     setWindowTitle(ctr("Concat Sheet"));
     if (!ico.isNull()) setWindowIcon(ico);
+    valid = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("([A-Za-z0-9]+)(,[A-Za-z0-9]+)*")), this);
+    lineEdit_keys->setValidator(valid);
+    lineEdit_keys->clear();
     comboBox_sheetlist = new CheckListCombox();
     comboBox_sheetlist->setmodel(sheetlist);
     comboBox_sheetlist->setObjectName(QStringLiteral("comboBox_sheetlist"));
@@ -48,38 +75,41 @@ ConcatTable::ConcatTable(QWidget *parent, const QStringList &sheets, const QIcon
 
 Record ConcatTable::contactparm() const
 {
+    const QStringList chosen = comboBox_sheetlist->get_selected();
     Record parm;
-    parm.insert(QStringLiteral("sheetlist"), Value(comboBox_sheetlist->get_selected()));
+    parm.insert(QStringLiteral("sheetlist"), Value(chosen));
     parm.insert(QStringLiteral("colindex"), Value(radioButton_2->isChecked() ? QStringLiteral("Name") : QStringLiteral("Header")));
     parm.insert(QStringLiteral("ignore_index"), Value(checkBox_ignorindex->isChecked()));
     parm.insert(QStringLiteral("axis"), Value(comboBox_axis->currentIndex()));
     parm.insert(QStringLiteral("join"), Value(concatJoins().value(comboBox_join->currentIndex())));
     if (checkBox_keys->isChecked()) {
-        QStringList keys = lineEdit_keys->text().split(u',');
-        for (QString &k : keys) k = k.trimmed();
-        parm.insert(QStringLiteral("keys"), Value(keys));
+        // Every piece as typed, empty ones too; a count that does not fit the sheets
+        // gives the sheet names.
+        const QStringList keys = lineEdit_keys->text().split(u',');
+        parm.insert(QStringLiteral("keys"), Value(keys.size() == chosen.size() ? keys : chosen));
     } else {
         parm.insert(QStringLiteral("keys"), Value());
     }
     return parm;
 }
 
-void ConcatTable::accept()
-{
-    if (comboBox_sheetlist->get_selected().size() < 2) {
-        QMessageBox::warning(this, ctr("Warning"), ctr("Tick at least two sheets to concatenate."));
-        return;
-    }
-    QDialog::accept();
-}
-
 std::optional<Record> ConcatTable::getValue()
 {
     if (exec() != QDialog::Accepted) return std::nullopt;
+    if (comboBox_sheetlist->get_selected().size() < 2) {
+        // Whichever button closes the box, nothing is concatenated.
+        QMessageBox::warning(this, ctr("Warning"), ctr("Only one sheet is selected！"),
+                             QMessageBox::Yes | QMessageBox::No);
+        return std::nullopt;
+    }
     return contactparm();
 }
 
-// ---- CheckListCombox --------------------------------------------------------------------------
+bool ConcatTable::event(QEvent *event)
+{
+    if (event->type() == QEvent::EnterWhatsThisMode) QDesktopServices::openUrl(mergeHelpPage());
+    return QDialog::event(event);
+}
 
 // ---- MergeTable -------------------------------------------------------------------------
 
@@ -91,10 +121,10 @@ MergeTable::MergeTable(QWidget *parent, const QStringList &sheets, MergeColumns 
     if (!ico.isNull()) setWindowIcon(ico);
     comboBox_left->addItems(sheetlist);
     comboBox_right->addItems(sheetlist);
-    if (sheetlist.size() > 1) comboBox_right->setCurrentIndex(1);
     connect(comboBox_left, &QComboBox::currentIndexChanged, this, [this](int) { updateon(); });
     connect(comboBox_right, &QComboBox::currentIndexChanged, this, [this](int) { updateon(); });
     connect(radioButton, &QRadioButton::toggled, this, [this](bool) { updateon(); });
+    connect(radioButton_2, &QRadioButton::toggled, this, [this](bool) { updateon(); });
     auto place = [this](const char *name, int row, int column) {
         auto *box = new CheckListCombox();
         box->setObjectName(QString::fromLatin1(name));
@@ -137,9 +167,10 @@ void MergeTable::unpatesubOnenable()
 
 Record MergeTable::mergeparm() const
 {
+    // "None" among the ticks means no key; nothing ticked at all is an empty key list.
     auto keys = [](const CheckListCombox *box) {
         const QStringList ticked = box->get_selected();
-        return ticked.isEmpty() || ticked.contains(QStringLiteral("None")) ? Value() : Value(ticked);
+        return ticked.contains(QStringLiteral("None")) ? Value() : Value(ticked);
     };
     Record parm;
     parm.insert(QStringLiteral("left"), Value(comboBox_left->currentText()));
@@ -158,19 +189,18 @@ Record MergeTable::mergeparm() const
     return parm;
 }
 
-void MergeTable::accept()
-{
-    if (comboBox_left->currentText() == comboBox_right->currentText()) {
-        QMessageBox::warning(this, mtr("Warning"), mtr("Choose two different sheets to merge."));
-        return;
-    }
-    QDialog::accept();
-}
-
 std::optional<Record> MergeTable::getValue()
 {
     if (exec() != QDialog::Accepted) return std::nullopt;
+    // A sheet merged with itself gives nothing, without a word.
+    if (comboBox_left->currentText() == comboBox_right->currentText()) return std::nullopt;
     return mergeparm();
+}
+
+bool MergeTable::event(QEvent *event)
+{
+    if (event->type() == QEvent::EnterWhatsThisMode) QDesktopServices::openUrl(mergeHelpPage());
+    return QDialog::event(event);
 }
 
 } // namespace velmora

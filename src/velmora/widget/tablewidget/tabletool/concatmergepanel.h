@@ -14,17 +14,24 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QIcon>
+#include <QUrl>
 
 #include <optional>
 #include <utility>
 #include <vector>
 
+class QRegularExpressionValidator;
 class QStandardItemModel;
 
 namespace velmora {
 
 // Sheet name with its column letters and long names, in the workbook's order.
 using MergeColumns = std::vector<std::pair<QString, std::pair<QStringList, QStringList>>>;
+
+// The help page both dialogs open on entering What's This mode: setting
+// General/mergehelppage when it holds an http or https address, else the data-frame
+// library's user guide on merging.
+QUrl mergeHelpPage();
 
 class ConcatTable : public QDialog, public Ui_ConcatTable {
     Q_OBJECT
@@ -33,16 +40,21 @@ public:
     // The record for the present choices: sheetlist (ticked sheets, in list order),
     // colindex ("Name" when the columns are matched by long name, else "Header"),
     // ignore_index, axis (0 along rows, 1 along columns), join ("inner"/"outer") and
-    // keys (the comma-separated texts, or null while the keys box is off).
+    // keys (null while the keys box is off; with it on, the key text cut at every
+    // comma when that gives one piece per ticked sheet, else the ticked sheet names).
     Record contactparm() const;
-    // Runs the dialog; the record on OK with two or more sheets ticked. With fewer it
-    // says so and stays open.
+    // Runs the dialog; the record on OK with two or more sheets ticked. With fewer, once
+    // the dialog has closed, a warning (Yes or No, either ends it) and nothing.
     std::optional<Record> getValue();
-    void accept() override;
 
     QStringList sheetlist;
+    // Letters and digits in runs parted by single commas, the key text's validator.
+    QRegularExpressionValidator *valid;
     // The sheet chooser, beside the "sheet" caption.
     CheckListCombox *comboBox_sheetlist;
+
+protected:
+    bool event(QEvent *event) override;
 };
 
 class MergeTable : public QDialog, public Ui_MergeTable {
@@ -57,14 +69,17 @@ public:
     // left, right, colindex, how, on (or left_on and right_on), left_index,
     // right_index, sort, indicator, suffixes (the two sheet names).
     Record mergeparm() const;
-    // Runs the dialog; the record on OK with two different sheets; else nothing.
+    // Runs the dialog; the record on OK with two different sheets; else, the same
+    // sheet on both sides included, nothing.
     std::optional<Record> getValue();
-    void accept() override;
 
     QStringList sheetlist;
     // Common keys beside "on", the left sheet's beside "left_on", the right's beside
     // "right_on".
     CheckListCombox *combox_on, *combox_lefton, *combox_righton;
+
+protected:
+    bool event(QEvent *event) override;
 
 private:
     MergeColumns colinfo_;

@@ -24,7 +24,8 @@ namespace {
 
 QString tr_(const char *text) { return QCoreApplication::translate("SeekAndSwapDialog", text); }
 
-// A number of the data type from a field, read in the C locale.
+// A number of the data type from a field, read in the C locale whatever the language
+// of the moment, as the sheet operation writes and compares numbers.
 Value readNumber(const QString &type, const QString &text, const QString &field)
 {
     const QString t = text.trimmed();
@@ -43,7 +44,7 @@ Value readNumber(const QString &type, const QString &text, const QString &field)
 
 // ---- CheckCombox ------------------------------------------------------------------------
 
-CheckCombox::CheckCombox(const QStringList &items, QWidget *parent) : CheckListCombox(parent, QStringLiteral(", "))
+CheckCombox::CheckCombox(const QStringList &items, QWidget *parent) : CheckListCombox(parent)
 {
     setmodel(items);
 }
@@ -88,6 +89,7 @@ void SeekAndSwapDialog::updatefind()
         for (QLineEdit *e : {lineEdit_numcond1, lineEdit_numcond2, lineEdit_replace}) {
             QValidator *v = kind == 1 ? static_cast<QValidator *>(new QIntValidator(e))
                                       : static_cast<QValidator *>(new QDoubleValidator(e));
+            // Typing follows the reading: a point before the decimals in every locale.
             v->setLocale(QLocale::c());
             delete e->validator();
             e->setValidator(v);
@@ -134,10 +136,20 @@ QStringList SeekAndSwapDialog::getaimcolnums() const
     return chosen;
 }
 
-Record SeekAndSwapDialog::getparm() const
+std::optional<Record> SeekAndSwapDialog::getparm()
 {
     const QStringList cols = getaimcolnums();
-    if (cols.isEmpty()) throw ValueError(tr_("no meets columns！"));
+    qCInfo(logger).noquote() << "find and replace in columns:" << cols.join(QStringLiteral(", "));
+    if (cols.isEmpty()) {
+        // Whichever button closes the box, nothing is replaced.
+        QMessageBox::warning(this, tr_("Warning"), tr_("no meets columns！"), QMessageBox::Yes | QMessageBox::No);
+        return std::nullopt;
+    }
+    return makeparm(cols);
+}
+
+Record SeekAndSwapDialog::makeparm(const QStringList &cols) const
+{
     Record parm;
     parm.insert(QStringLiteral("cols"), Value(cols));
     parm.insert(QStringLiteral("type"), Value(aimtype));
@@ -169,23 +181,26 @@ Record SeekAndSwapDialog::getparm() const
 
 void SeekAndSwapDialog::accept()
 {
-    try {
-        result_ = getparm();
-    } catch (const std::exception &e) {
-        // The dialog stays open with what was typed.
-        const QString text = errorText(e);
-        qCInfo(logger).noquote() << "find and replace refused:" << text;
-        warn(this, errorMessage(e));
-        return;
+    // A number field that holds no number of the chosen type is refused here and the
+    // dialog stays open with what was typed. Without a column to search the dialog
+    // closes and getparm says so.
+    if (const QStringList cols = getaimcolnums(); !cols.isEmpty()) {
+        try {
+            makeparm(cols);
+        } catch (const std::exception &e) {
+            const QString text = errorText(e);
+            qCInfo(logger).noquote() << "find and replace refused:" << text;
+            warn(this, errorMessage(e));
+            return;
+        }
     }
     QDialog::accept();
 }
 
 std::optional<Record> SeekAndSwapDialog::getValue()
 {
-    result_.reset();
     if (exec() != QDialog::Accepted) return std::nullopt;
-    return result_;
+    return getparm();
 }
 
 QUrl SeekAndSwapDialog::helpPage()

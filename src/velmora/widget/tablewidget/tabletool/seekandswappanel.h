@@ -10,8 +10,9 @@
 // VlmArray::seekandswap reads.
 //
 // Numbers are read in the C locale (a point before the decimals) and checked on OK: a
-// field that holds no number of the chosen type, or a choice that leaves no column to
-// search, gets a message and the dialog stays open with everything typed kept.
+// field that holds no number of the chosen type gets a message and the dialog stays open
+// with everything typed kept. A choice that leaves no column to search closes the dialog
+// and is told after it, with nothing replaced.
 //
 // Entering What's This mode opens the help page, the data-frame library's page on
 // replacing values, in the desktop's browser.
@@ -31,7 +32,7 @@
 
 namespace velmora {
 
-// The column chooser: the check-list combo box with the ticked columns joined by ", ".
+// The column chooser: the check-list combo box over the columns handed over.
 class CheckCombox : public CheckListCombox {
     Q_OBJECT
 public:
@@ -56,10 +57,12 @@ public:
     QStringList getaimtype() const;
     // The target columns (in the order handed over); empty when none qualifies.
     QStringList getaimcolnums() const;
-    // The request for the present choices; ValueError naming the field or the lack of
-    // columns when it cannot be built.
-    Record getparm() const;
-    // Runs the dialog; the request, or nothing when it was cancelled.
+    // The request for the present choices. Without a column to search, a warning (Yes
+    // or No, either ends it) and nothing; a ValueError naming a number field that holds
+    // no number of the chosen type.
+    std::optional<Record> getparm();
+    // Runs the dialog and builds the request once it has closed; nothing when it was
+    // cancelled or no column qualifies.
     std::optional<Record> getValue();
 
     // How a refused OK is told (a warning box unless the window gives its own).
@@ -83,7 +86,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    std::optional<Record> result_;
+    Record makeparm(const QStringList &cols) const;
 };
 
 } // namespace velmora
