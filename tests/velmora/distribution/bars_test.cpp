@@ -199,6 +199,52 @@ TEST_F(DistFigure, BarRecordsRestyleKeepTheCentreAndAreRefusedWhole)
     }
 }
 
+// A record restyles the series it names; the others keep the look they have (the
+// colours the cycle gave them, their value labels), and an empty record changes no bar.
+TEST_F(DistFigure, ASeriesTheRecordDoesNotNameKeepsItsLook)
+{
+    auto el = std::make_shared<VlmBarpatch>("barpatch1", categories({{1, 2, 3}, {3, 2, 1}, {2, 2, 2}}), ax0, false,
+                                            "vertical", QStringList{"a", "b", "c"}, QStringList{"x", "x", "x"});
+    el->create();
+    w->addartist(ax0, el);
+    const auto faces = [&el] {
+        QStringList out;
+        for (const plot::BarContainer *bc : el->artist()) out << plot::to_hex(bc->patches.front()->get_facecolor(), true);
+        return out;
+    };
+    const QStringList drawn = faces();
+    EXPECT_EQ(drawn, (QStringList{"#1f77b4ff", "#ff7f0eff", "#2ca02cff"}));
+    const size_t texts = ax0->get_texts().size();
+
+    ASSERT_TRUE(el->parmsetter(Record()));
+    EXPECT_EQ(faces(), drawn);
+    EXPECT_EQ(el->plotparm(), Record());
+
+    // The second series with labels, alone in the record.
+    Record second;
+    {
+        VlmBarpatch fresh("barpatch1", categories({{1, 2, 3}, {3, 2, 1}, {2, 2, 2}}), ax1, false, "vertical",
+                          QStringList{"a", "b", "c"}, QStringList{"x", "x", "x"});
+        fresh.create();
+        Record s1 = fresh.plotparm().at("rect1").toRecord();
+        s1["barparm"].record()["fccolor"] = "#000000ff";
+        s1["barlabelparm"].record()["exist"] = true;
+        second.insert("rect1", s1);
+        fresh.remove();
+    }
+    ASSERT_TRUE(el->parmsetter(second)) << el->refusal().toStdString();
+    EXPECT_EQ(faces(), (QStringList{"#1f77b4ff", "#000000ff", "#2ca02cff"}));
+    EXPECT_EQ(ax0->get_texts().size(), texts + 3);
+    EXPECT_EQ(el->plotparm(), second);
+    // The first series named now: the second keeps its colour and labels.
+    Record first{{"rect0", second.at("rect1")}};
+    first["rect0"].record()["barlabelparm"].record()["exist"] = false;
+    first["rect0"].record()["barparm"].record()["fccolor"] = "#ff0000ff";
+    ASSERT_TRUE(el->parmsetter(first)) << el->refusal().toStdString();
+    EXPECT_EQ(faces(), (QStringList{"#ff0000ff", "#000000ff", "#2ca02cff"}));
+    EXPECT_EQ(ax0->get_texts().size(), texts + 3);
+}
+
 TEST_F(DistFigure, BarSetsComeBackFromTheFigureFileAndCopiesKeepTheirLook)
 {
     auto el = std::make_shared<VlmBarpatch>("barpatch1", categories({{1, 2, 3}}, {{0.5, 0.5, 0.5}}), ax0, true,

@@ -164,6 +164,66 @@ TEST(HistoChartWeighted, TheKthWeightsCountTheKthColumn)
     EXPECT_EQ(*elementAs<VlmHistPatch>(*back, "ax0", "histmesh0")->weightdata(), *h0->weightdata());
 }
 
+// A figure of weighted histograms needs its "weights" role; the lengths of a column and
+// its weights are the element's to compare (the grid is laid out by then).
+TEST(HistoChartWeighted, WithoutItsWeightsRoleTheFigureFails)
+{
+    GridAnswer answer(2);
+    Built<HistoChartWeighted> none;
+    try {
+        none->_plot(RoleData{{"Y", {col(kA, "a")}}});
+        FAIL() << "drawn without weights";
+    } catch (const KeyError &e) {
+        EXPECT_STREQ(e.what(), "'weights'");
+    }
+    EXPECT_TRUE(axesNames(*none).isEmpty());
+    Built<HistoChartWeighted> empty;
+    empty->_plot(RoleData{{"Y", {col(kA, "a")}}, {"weights", {}}});
+    EXPECT_FALSE(elementAs<VlmHistPatch>(*empty, "ax0", "histmesh0")->weightdata());
+    Built<HistoChartWeighted> shorter;
+    EXPECT_THROW(shorter->_plot(RoleData{{"Y", {col(kA, "a")}}, {"weights", {col({1, 2}, "w")}}}), ValueError);
+    EXPECT_EQ(axesNames(*shorter), (QStringList{"ax0"}));
+}
+
+// The column question takes what the toolkit's number box takes: no column at all puts
+// every histogram in one axes and fails a pie figure; fewer fail the figure, as a grid
+// of no rows does.
+TEST(GridQuestion, CountsBelowOneFailOrGiveOneAxes)
+{
+    registerDataElements();
+    PieChart::askOptions() = [](QWidget *, int) { return std::optional<Record>(Record{{"autopct", "%1.0f%%"}}); };
+    const struct {
+        const char *what;
+        std::function<void(PlotBuilder &)> draw;
+        std::function<PlotBuilder *()> make;
+        int answer;
+        int axes;   // -1: the figure fails
+    } cases[]{
+        {"histograms, 0", [](PlotBuilder &b) { b._plot(RoleData{{"Y", {col(kA, "a"), col(kB, "b")}}}); },
+         []() -> PlotBuilder * { return new HistoChart; }, 0, 1},
+        {"histograms, -2", [](PlotBuilder &b) { b._plot(RoleData{{"Y", {col(kA, "a"), col(kB, "b")}}}); },
+         []() -> PlotBuilder * { return new HistoChart; }, -2, -1},
+        {"pies, 0", [](PlotBuilder &b) { b._plot(RoleData{{"X", {textcol({"p", "q"}, "k")}}, {"Y", {col({1, 2}, "a"), col({2, 1}, "b")}}}); },
+         []() -> PlotBuilder * { return new PieChart; }, 0, -1},
+        {"pies, 2", [](PlotBuilder &b) { b._plot(RoleData{{"X", {textcol({"p", "q"}, "k")}}, {"Y", {col({1, 2}, "a"), col({2, 1}, "b")}}}); },
+         []() -> PlotBuilder * { return new PieChart; }, 2, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GridAnswer answer(c.answer);
+        QPointer<PlotBuilder> w = c.make();
+        if (c.axes < 0) {
+            EXPECT_THROW(c.draw(*w), ValueError);
+        } else {
+            c.draw(*w);
+            EXPECT_EQ(axesNames(*w).size(), c.axes);
+        }
+        w->closewithoutconfirm = true;
+        w->close();
+    }
+    PieChart::askOptions() = nullptr;
+}
+
 TEST(PieChart, AsksTheOptionsOnceAndLabelsEveryPieWithItsX)
 {
     GridAnswer answer(1);
@@ -235,6 +295,8 @@ TEST(GetPieInitParm, GivesTheOptionsItShows)
     EXPECT_FALSE(d.explodlist->isEnabled());
     d.checkBox->setChecked(false);
     EXPECT_TRUE(d.explodlist->isEnabled());
+    // Entries left as they are the integer 0.
+    EXPECT_EQ(Value(d.value().at("explode")).repr(), "[0, 0, 0]");
     d.explodlist->setDatalist({0, 0.2, 0});
     EXPECT_EQ(d.value().at("explode"), (List{0.0, 0.2, 0.0}));
 }

@@ -335,6 +335,25 @@ TEST_F(DistFigure, EventRowsAskTheirOrientationOnceAndTakeTheirRecord)
     EXPECT_DOUBLE_EQ(el->plotparm().at("linewidths").toDouble(), 3);
 }
 
+// The orientation question takes a typed answer too: one that is neither orientation
+// fails the drawing (the figure is not made). A column without a value is an empty row.
+TEST_F(DistFigure, EventRowsOfATypedOrientationFailAndAnEmptyColumnIsAnEmptyRow)
+{
+    Answers answers;
+    answers.orientation = "diagonal";
+    const size_t children = ax1->get_children().size();
+    auto typed = std::make_shared<VlmEvent>("ev1", Columns{{1, 2}}, ax1, QStringList{"a"});
+    EXPECT_THROW(typed->create(), ValueError);
+    EXPECT_EQ(ax1->get_children().size(), children);
+
+    answers.orientation = "horizontal";
+    auto el = std::make_shared<VlmEvent>("ev1", Columns{{1, 2, 3}, {NaN, NaN, NaN}}, ax0, QStringList{"a", "gap"});
+    el->create();
+    ASSERT_EQ(el->artist().size(), 2u);
+    EXPECT_TRUE(el->artist()[1]->get_positions().empty());
+    EXPECT_EQ(el->artist()[0]->get_positions(), (std::vector<double>{1, 2, 3}));
+}
+
 } // namespace
 } // namespace velmora::vlmfig::test
 
@@ -373,9 +392,10 @@ TEST_F(DistFigure, TheSettingsDialogsOfPiesDensityCurvesAndHistogramsApplyTheirE
     EXPECT_EQ(kde->kderesult()[0].size(), 50u);
 }
 
-// A new density curve is drawn with the outline its record names: OK in its dialog
-// without an edit leaves the drawing as it was (the outline used to appear only then).
-TEST_F(DistFigure, ADensityCurveShowsItsOutlineFromTheStartAndAnUneditedOkChangesNothing)
+// A new density curve has no outline of its own; its record names the face colour as
+// the edge colour, and that outline is drawn when a record is applied: an OK in its
+// dialog without an edit draws it.
+TEST_F(DistFigure, ADensityCurveGetsItsOutlineWhenARecordIsApplied)
 {
     auto kde = std::make_shared<VlmKDEPolygons>("kde1", ax0, Columns{kX, kX}, QStringList{"a", "b"});
     kde->create();
@@ -388,13 +408,56 @@ TEST_F(DistFigure, ADensityCurveShowsItsOutlineFromTheStartAndAnUneditedOkChange
         }
         return out;
     };
-    const QStringList before = edges();
-    EXPECT_EQ(before, kde->plotparm().at("ec").asStringList());
-    EXPECT_EQ(before, kde->plotparm().at("fc").asStringList());
+    EXPECT_EQ(edges(), (QStringList{"none", "none"}));
+    EXPECT_EQ(kde->plotparm().at("ec"), kde->plotparm().at("fc"));
     auto *d = openByDoubleClick(*w, "ax0", "kde1");
     ASSERT_TRUE(d);
     QTest::mouseClick(d->bt_ok, Qt::LeftButton);
-    EXPECT_EQ(edges(), before);
+    EXPECT_EQ(edges(), kde->plotparm().at("fc").asStringList());
+}
+
+// Every value of a column goes into its estimate: a missing or infinite value, or a
+// column without two distinct values, has no density and fails the drawing by the
+// column's name. One point gives one row per curve, at the column's smallest value.
+TEST_F(DistFigure, DensityCurvesTakeEveryValueOfTheirColumns)
+{
+    const struct {
+        const char *what;
+        std::vector<double> column;
+        const char *said;
+    } refused[]{
+        {"missing value", {1, 2, NaN, 4}, "missing or infinite"},
+        {"infinite value", {1, 2, INFINITY, 4}, "missing or infinite"},
+        {"equal values", {3, 3, 3}, "two different values"},
+        {"one value", {3}, "two different values"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        const size_t children = ax1->get_children().size();
+        auto el = std::make_shared<VlmKDEPolygons>("kde2", ax1, Columns{kX, c.column}, QStringList{"a", "gappy"});
+        try {
+            el->create();
+            ADD_FAILURE() << "drawn";
+        } catch (const ValueError &e) {
+            EXPECT_TRUE(errorText(e).contains("\"gappy\"")) << errorText(e).toStdString();
+            EXPECT_TRUE(errorText(e).contains(c.said)) << errorText(e).toStdString();
+        }
+        EXPECT_EQ(ax1->get_children().size(), children);
+    }
+    auto el = std::make_shared<VlmKDEPolygons>("kde1", ax0, Columns{kX, {2, 5, 9}}, QStringList{"a", "b"});
+    el->create();
+    Record one = el->plotparm();
+    one.insert("num", 1);
+    ASSERT_TRUE(el->parmsetter(one)) << el->refusal().toStdString();
+    ASSERT_EQ(el->kderesult().size(), 4u);
+    EXPECT_EQ(el->kderesult()[0], (std::vector<double>{-3.5}));
+    EXPECT_EQ(el->kderesult()[2], (std::vector<double>{2}));
+    EXPECT_EQ(el->kderesult()[3].size(), 1u);
+    std::unique_ptr<WindowGuard> back;
+    w->addartist(ax0, el);
+    auto loaded = reopened<VlmKDEPolygons>(back, "kde1");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->kderesult(), el->kderesult());
 }
 
 // Only the rule changed in the density curve's dialog: the curve is estimated again

@@ -32,6 +32,7 @@
 #include <QDir>
 
 #include <functional>
+#include <map>
 
 namespace velmora::vlmfig::test {
 namespace {
@@ -129,6 +130,16 @@ std::vector<StoreCase> cases()
          {{"xdata", {3, 1}}, {"ydata", {3, 2}}, {"yerrdata", {3, 2}}},
          true},
     };
+}
+
+// The element of the name on the axes, or null when the figure holds none.
+VlmArtistPtr elementOrNull(const Fig2DCore &w, const QString &ax, const QString &name)
+{
+    try {
+        return w.element(ax, name);
+    } catch (const KeyError &) {
+        return nullptr;
+    }
 }
 
 struct ElementStore : DistFigure {
@@ -261,76 +272,202 @@ TEST_F(ElementStore, RefusedRecordKeepsTheElement)
     EXPECT_TRUE(log.contains("newparm has error, return old parm"));
 }
 
+// A stored "plotparm" that is no record: most kinds are drawn as a new one and write
+// the stored value again as it was; the pie and the density curves cannot be read
+// without one and are left out; the histogram draws a new record for none and leaves
+// the element out for a value of another kind.
+TEST_F(ElementStore, AStoredRecordThatIsNoRecordKeepsOrLeavesOutTheElement)
+{
+    enum Outcome { kept, fresh, leftout };
+    const std::map<QString, std::pair<Outcome, Outcome>> outcome{   // for none, for a list
+        {"kdePolygon", {leftout, leftout}}, {"pie", {leftout, leftout}}, {"histpatch", {fresh, leftout}}};
+    for (const StoreCase &c : cases()) {
+        for (const Value &stored : {Value(), Value(List{1})}) {
+            SCOPED_TRACE(std::string(c.kind) + " " + stored.repr().toStdString());
+            const auto it = outcome.find(QString::fromLatin1(c.kind));
+            const Outcome want = it == outcome.end() ? kept : (stored.isNull() ? it->second.first : it->second.second);
+            WindowGuard a(emptyFigure(c.kind));
+            plot::Axes *ax = a->setupio().axes("ax0");
+            std::shared_ptr<VlmDataArtist> el = c.make(ax);
+            if (!el->drawn()) el->plot();
+            const QString name = a->addartist(ax, el);
+            const QString path = dir.file(QString::fromLatin1(c.kind) + "_noparm.vlmfig");
+            ASSERT_EQ(a->exportvlmfigAs(path), path);
+            QString storedText;
+            {
+                h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+                const h5::Group g = hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()).group("ax0").group(name);
+                Record info = g.attrs().readValue("artistinfo").toRecord();
+                info.insert("plotparm", stored);
+                g.attrs().writeJson("artistinfo", info);
+                storedText = g.attrs().readText("artistinfo");
+            }
+            const h5::File hf = h5::File::open(path);
+            WindowGuard back(new Fig2DCore);
+            const QStringList left = back->loadfig(hf, hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()));
+            const VlmArtistPtr read = elementOrNull(*back, "ax0", name);
+            if (want == leftout) {
+                EXPECT_FALSE(read);
+                ASSERT_EQ(left.size(), 1);
+                EXPECT_TRUE(left.front().contains("plotparm")) << left.front().toStdString();
+                continue;
+            }
+            EXPECT_TRUE(left.isEmpty()) << left.join("; ").toStdString();
+            ASSERT_TRUE(read);
+            EXPECT_TRUE(read->drawn());
+            if (want == fresh) {
+                EXPECT_TRUE(back->loadrefusals().isEmpty());
+                EXPECT_TRUE(read->plotparm().contains("bins"));
+                continue;
+            }
+            ASSERT_EQ(back->loadrefusals().size(), 1);
+            EXPECT_TRUE(back->loadrefusals().front().contains("plotparm")) << back->loadrefusals().front().toStdString();
+            const QString again = dir.file(QString::fromLatin1(c.kind) + "_noparm_again.vlmfig");
+            ASSERT_EQ(back->exportvlmfigAs(again), again);
+            const h5::File hf2 = h5::File::open(again);
+            const h5::Group fg = hf2.root().group(hf2.root().childNames(h5::NodeKind::Group).front());
+            EXPECT_EQ(fg.group("ax0").group(name).attrs().readText("artistinfo"), storedText);
+        }
+    }
+}
+
+// A 2-D or frame histogram whose stored record holds a normalisation, colour map, bar
+// placement or bins its drawing cannot take is left out; one refused in another key
+// (the bar label's size) keeps the element, drawn as a new one.
+TEST_F(ElementStore, AGridHistogramIsLeftOutOnlyForTheKeysItsDrawingReads)
+{
+    for (const StoreCase &c : cases()) {
+        const QString kind = QString::fromLatin1(c.kind);
+        if (kind != u"Hist2d" && kind != u"histmesh") continue;
+        const struct {
+            const char *key;
+            Value bad;
+            bool leftout;
+        } spoils[]{
+            {"norm", Value(Record{{"normtype", "NoNorm"}, {"value", Record{}}}), true},
+            {"cmap", Value(Record{{"name", "no such map"}, {"lut", 256}}), true},
+            {"fraction", Value(-1), true},
+            {"density", Value(List{1}), true},
+            {"fontsize_yl", Value(-4), false},
+        };
+        for (const auto &sp : spoils) {
+            SCOPED_TRACE(kind.toStdString() + " " + sp.key);
+            WindowGuard a(emptyFigure(c.kind));
+            plot::Axes *ax = a->setupio().axes("ax0");
+            std::shared_ptr<VlmDataArtist> el = c.make(ax);
+            if (!el->drawn()) el->plot();
+            const QString name = a->addartist(ax, el);
+            const QString path = dir.file(kind + "_spoilt.vlmfig");
+            ASSERT_EQ(a->exportvlmfigAs(path), path);
+            {
+                h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+                const h5::Group g = hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()).group("ax0").group(name);
+                Record info = g.attrs().readValue("artistinfo").toRecord();
+                Record parm = info.at("plotparm").toRecord();
+                parm.insert(sp.key, sp.bad);
+                info.insert("plotparm", parm);
+                g.attrs().writeJson("artistinfo", info);
+            }
+            const h5::File hf = h5::File::open(path);
+            WindowGuard back(new Fig2DCore);
+            const QStringList left = back->loadfig(hf, hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()));
+            const VlmArtistPtr read = elementOrNull(*back, "ax0", name);
+            EXPECT_EQ(!read, sp.leftout);
+            EXPECT_EQ(left.size(), sp.leftout ? 1 : 0) << left.join("; ").toStdString();
+            if (read) {
+                EXPECT_TRUE(read->drawn());
+                EXPECT_EQ(back->loadrefusals().size(), 1);
+            }
+        }
+    }
+}
+
 // Drawing options stored beside the record ("initparm", the bars' and event rasters'
-// "orientation") that the kind cannot take keep the element too: drawn with the options
-// of a new one, the stored ones written again byte for byte, the reason said and logged.
-TEST_F(ElementStore, RefusedDrawingOptionsKeepTheElement)
+// "orientation"), changed in the file or taken away. What each kind makes of them:
+// - kept: drawn with the options of a new one, the stored ones written again byte for
+//   byte and handed to copies, the reason said and logged (bars of an orientation they
+//   cannot take would show no bar; the heat map's cell format writes no number);
+// - drawn: options the kind draws from as they stand (a box plot without "showmeans"
+//   draws as boxplot's default does: no means);
+// - left out: the figure opens without the element, and says why.
+TEST_F(ElementStore, StoredDrawingOptionsKeepDrawOrLeaveOutTheElement)
 {
     const MeshData mesh{kGrid, MeshLabels{{1, 2, 3}, std::nullopt}, MeshLabels{{}, QStringList{"r1", "r2"}}};
-    const std::vector<std::tuple<const char *, std::function<std::shared_ptr<VlmDataArtist>(plot::Axes *)>, Value, const char *>> kinds{
-        {"box",
-         [](plot::Axes *ax) {
-             auto b = std::make_shared<VlmBoxPatch>("box1", kCols, ax, QStringList{"a", "b"}, Record{},
-                                                    Record{{"notch", false}, {"showmeans", true}, {"vert", true}});
-             b->create();
-             return b;
-         },
-         Value(Record{{"notch", false}}), "initparm"},
-        {"pie",
-         [](plot::Axes *ax) {
-             auto p = std::make_shared<VlmPie>("pie0", QStringList{"a", "b", "c"}, std::vector<double>{1, 2, 3}, ax, Record{},
-                                               Record{{"autopct", "%1.1f%%"}});
-             p->plot();
-             return p;
-         },
-         Value(Record{{"autopct", 5}}), "initparm"},
-        {"colormesh",
-         [&](plot::Axes *ax) {
-             auto m = std::make_shared<VlmColormesh>("mesh1", mesh, Record{{"x", "First Row"}}, ax, Record{});
-             m->plot();
-             return m;
-         },
-         Value(List{"First Row"}), "initparm"},
-        {"heatmesh",
-         [&](plot::Axes *ax) {
-             auto m = std::make_shared<VlmHeatmap>("qm1", mesh, Record{{"annot", true}, {"fmt", ".2f"}}, ax, Record{});
-             m->plot();
-             return m;
-         },
-         Value(Record{{"annot", true}, {"fmt", 5}}), "initparm"},
-        {"barpatchsets",
-         [](plot::Axes *ax) {
-             BarData d;
-             d.x = {1, 2, 3};
-             d.y = {{1, 2, 3}};
-             auto b = std::make_shared<VlmBarpatch>("barpatch1", d, ax, false, "vertical", QStringList{"a"}, QStringList{"x"});
-             b->plot();
-             return b;
-         },
-         Value("diagonal"), "orientation"},
-        {"ev",
-         [](plot::Axes *ax) {
-             VlmEvent::askOrientation() = [] { return std::optional<QString>("vertical"); };
-             auto e = std::make_shared<VlmEvent>("ev1", kCols, ax, QStringList{"a", "b"});
-             e->create();
-             return e;
-         },
-         Value(5), "orientation"},
+    const auto box = [](plot::Axes *ax) -> std::shared_ptr<VlmDataArtist> {
+        auto b = std::make_shared<VlmBoxPatch>("box1", kCols, ax, QStringList{"a", "b"}, Record{},
+                                               Record{{"notch", false}, {"showmeans", true}, {"vert", true}});
+        b->create();
+        return b;
     };
-    for (const auto &[kind, make, bad, key] : kinds) {
-        SCOPED_TRACE(kind);
-        WindowGuard a(emptyFigure(kind));
+    const auto pie = [](plot::Axes *ax) -> std::shared_ptr<VlmDataArtist> {
+        auto p = std::make_shared<VlmPie>("pie0", QStringList{"a", "b", "c"}, std::vector<double>{1, 2, 3}, ax, Record{},
+                                          Record{{"autopct", "%1.1f%%"}});
+        p->create();
+        return p;
+    };
+    const auto colormesh = [&](plot::Axes *ax) -> std::shared_ptr<VlmDataArtist> {
+        auto m = std::make_shared<VlmColormesh>("mesh1", mesh, Record{{"x", "First Row"}}, ax, Record{});
+        m->plot();
+        return m;
+    };
+    const auto heatmesh = [&](plot::Axes *ax) -> std::shared_ptr<VlmDataArtist> {
+        auto m = std::make_shared<VlmHeatmap>("qm1", mesh, Record{{"annot", true}, {"fmt", ".2f"}}, ax, Record{});
+        m->plot();
+        return m;
+    };
+    const auto bars = [](plot::Axes *ax) -> std::shared_ptr<VlmDataArtist> {
+        BarData d;
+        d.x = {1, 2, 3};
+        d.y = {{1, 2, 3}};
+        auto b = std::make_shared<VlmBarpatch>("barpatch1", d, ax, false, "vertical", QStringList{"a"}, QStringList{"x"});
+        b->create();
+        return b;
+    };
+    const auto events = [](plot::Axes *ax) -> std::shared_ptr<VlmDataArtist> {
+        VlmEvent::askOrientation() = [] { return std::optional<QString>("vertical"); };
+        auto e = std::make_shared<VlmEvent>("ev1", kCols, ax, QStringList{"a", "b"});
+        e->create();
+        return e;
+    };
+    enum Outcome { kept, drawn, leftout };
+    const std::optional<Value> gone;   // the key taken away
+    const struct {
+        const char *what;
+        std::function<std::shared_ptr<VlmDataArtist>(plot::Axes *)> make;
+        const char *key;
+        std::optional<Value> stored;
+        Outcome outcome;
+    } cases[]{
+        {"box without showmeans and vert", box, "initparm", Value(Record{{"notch", false}}), drawn},
+        {"box of options that are a list", box, "initparm", Value(List{"notch"}), leftout},
+        {"box without options", box, "initparm", gone, leftout},
+        {"pie of a number for its format", pie, "initparm", Value(Record{{"autopct", 5}}), leftout},
+        {"pie of options that are none", pie, "initparm", Value(), leftout},
+        {"pie without options", pie, "initparm", gone, leftout},
+        {"colour mesh of options that are a list", colormesh, "initparm", Value(List{"First Row"}), leftout},
+        {"colour mesh of options that are none", colormesh, "initparm", Value(), leftout},
+        {"colour mesh without options", colormesh, "initparm", gone, leftout},
+        {"heat map of a format that writes no number", heatmesh, "initparm", Value(Record{{"annot", true}, {"fmt", 5}}), kept},
+        {"bars of no orientation they know", bars, "orientation", Value("diagonal"), kept},
+        {"bars without an orientation", bars, "orientation", gone, leftout},
+        {"events of no orientation they know", events, "orientation", Value(5), leftout},
+        {"events without an orientation", events, "orientation", gone, leftout},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowGuard a(emptyFigure("options"));
         plot::Axes *ax = a->setupio().axes("ax0");
-        std::shared_ptr<VlmDataArtist> el = make(ax);
+        std::shared_ptr<VlmDataArtist> el = c.make(ax);
         const QString name = a->addartist(ax, el);
-        const QString path = dir.file(QString::fromLatin1(kind) + "_init.vlmfig");
+        const QString path = dir.file(QString::fromLatin1(c.what).replace(' ', '_') + ".vlmfig");
         ASSERT_EQ(a->exportvlmfigAs(path), path);
         QString storedText;
         {
             h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
             const h5::Group g = hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()).group("ax0").group(name);
             Record info = g.attrs().readValue("artistinfo").toRecord();
-            info.insert(key, bad);
+            if (c.stored) info.insert(c.key, *c.stored);
+            else info.remove(c.key);
             g.attrs().writeJson("artistinfo", info);
             storedText = g.attrs().readText("artistinfo");
         }
@@ -338,25 +475,71 @@ TEST_F(ElementStore, RefusedDrawingOptionsKeepTheElement)
         const h5::File hf = h5::File::open(path);
         WindowGuard back(new Fig2DCore);
         const QStringList left = back->loadfig(hf, hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()));
+        const VlmArtistPtr read = elementOrNull(*back, "ax0", name);
+        if (c.outcome == leftout) {
+            EXPECT_FALSE(read);
+            ASSERT_EQ(left.size(), 1) << left.join("; ").toStdString();
+            EXPECT_TRUE(left.front().contains(c.key)) << left.front().toStdString();
+            continue;
+        }
         EXPECT_TRUE(left.isEmpty()) << left.join("; ").toStdString();
-        const VlmArtistPtr kept = back->element("ax0", name);
-        ASSERT_TRUE(kept);
-        EXPECT_TRUE(kept->drawn());
-        ASSERT_EQ(back->loadrefusals().size(), 1);
-        EXPECT_TRUE(back->loadrefusals().front().contains(key)) << back->loadrefusals().front().toStdString();
-        EXPECT_TRUE(log.contains("newparm has error, return old parm"));
-        // A copy (the element clipboard's too) keeps the stored options.
-        const VlmArtistPtr copy = kept->detach()->copy(back->setupio().axes("ax1"));
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(read->drawn());
+        if (c.outcome == drawn) {
+            EXPECT_TRUE(back->loadrefusals().isEmpty()) << back->loadrefusals().join("; ").toStdString();
+            auto b = std::dynamic_pointer_cast<VlmBoxPatch>(read);
+            ASSERT_TRUE(b);
+            EXPECT_TRUE(b->artist().means.empty());
+        } else {
+            ASSERT_EQ(back->loadrefusals().size(), 1);
+            EXPECT_TRUE(back->loadrefusals().front().contains(c.key)) << back->loadrefusals().front().toStdString();
+            EXPECT_TRUE(log.contains("newparm has error, return old parm"));
+        }
+        // Written again as read, and a copy (the element clipboard's too) keeps them.
+        const VlmArtistPtr copy = read->detach()->copy(back->setupio().axes("ax1"));
         back->addartist(back->setupio().axes("ax1"), copy);
-        const QString again = dir.file(QString::fromLatin1(kind) + "_init_again.vlmfig");
+        const QString again = dir.file(QString::fromLatin1(c.what).replace(' ', '_') + "_again.vlmfig");
         ASSERT_EQ(back->exportvlmfigAs(again), again);
         const h5::File hf2 = h5::File::open(again);
         const h5::Group fg = hf2.root().group(hf2.root().childNames(h5::NodeKind::Group).front());
         EXPECT_EQ(fg.group("ax0").group(name).attrs().readText("artistinfo"), storedText);
         const Value copies = fg.group("ax1").attrs().readValue("artistlist");
         ASSERT_EQ(copies.toList().size(), 1u);
-        EXPECT_EQ(fg.group("ax1").group(copies.toList()[0].toString()).attrs().readValue("artistinfo").toRecord().value(key), bad);
+        EXPECT_EQ(fg.group("ax1").group(copies.toList()[0].toString()).attrs().readValue("artistinfo").toRecord().value(c.key), *c.stored);
     }
+}
+
+// A box plot whose stored options are none asks them, as a new one does.
+TEST_F(ElementStore, ABoxPlotStoredWithoutOptionsAsksThem)
+{
+    auto b = std::make_shared<VlmBoxPatch>("box1", kCols, ax0, QStringList{"a", "b"}, Record{},
+                                           Record{{"notch", false}, {"showmeans", true}, {"vert", true}});
+    b->create();
+    w->addartist(ax0, b);
+    const QString path = dir.file("box_none.vlmfig");
+    ASSERT_EQ(w->exportvlmfigAs(path), path);
+    {
+        h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+        const h5::Group g = hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()).group("ax0").group("box1");
+        Record info = g.attrs().readValue("artistinfo").toRecord();
+        info.insert("initparm", Value());
+        g.attrs().writeJson("artistinfo", info);
+    }
+    int asked = 0;
+    const VlmBoxPatch::InitAsk previous = VlmBoxPatch::askInitparm();
+    VlmBoxPatch::askInitparm() = [&asked] {
+        ++asked;
+        return std::optional<Record>(Record{{"notch", false}, {"showmeans", false}, {"vert", false}});
+    };
+    const h5::File hf = h5::File::open(path);
+    WindowGuard back(new Fig2DCore);
+    const QStringList left = back->loadfig(hf, hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()));
+    VlmBoxPatch::askInitparm() = previous;
+    EXPECT_TRUE(left.isEmpty()) << left.join("; ").toStdString();
+    auto read = std::dynamic_pointer_cast<VlmBoxPatch>(back->element("ax0", "box1"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(read->initparm(), (Record{{"notch", false}, {"showmeans", false}, {"vert", false}}));
 }
 
 // Copies of the grid histograms draw from the source's data: nothing is duplicated.

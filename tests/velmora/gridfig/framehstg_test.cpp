@@ -20,12 +20,29 @@ namespace {
 // [1, 0, 2] (the NaN left out), densities [0.25, 0.25, 0.5] and [1/3, 0, 2/3].
 const Matrix kFrames{{0, 3}, {1, 3}, {2, NaN}, {3, 0}};
 
-struct FrameHist : DistFigure {};
+struct FrameHist : DistFigure {
+    // kFrames drawn from the record a first drawing of the same frames without the gap
+    // gives (range [0, 3]), as a reopened or copied element is: the missing value is
+    // not counted. Drawn first, the gap leaves the histograms without a range.
+    std::shared_ptr<VlmFrmeHist> gappyFrames()
+    {
+        auto first = std::make_shared<VlmFrmeHist>(QStringLiteral("qm1"), kFrames, ax0);
+        EXPECT_THROW(first->create(), ValueError);
+        Matrix full = kFrames;
+        full[2][1] = 2;
+        auto seed = std::make_shared<VlmFrmeHist>(QStringLiteral("qm1"), full, ax0);
+        seed->create();
+        const Record parm = seed->plotparm();
+        seed->remove();
+        auto el = std::make_shared<VlmFrmeHist>(QStringLiteral("qm1"), kFrames, ax0, parm);
+        el->plot();
+        return el;
+    }
+};
 
 TEST_F(FrameHist, ColumnsCountedSideBySideAsNumPyDoes)
 {
-    auto el = std::make_shared<VlmFrmeHist>(QStringLiteral("qm1"), kFrames, ax0);
-    el->create();
+    auto el = gappyFrames();
     w->addartist(ax0, el);
     const Record p = el->plotparm();
     EXPECT_EQ(p.at("range"), (List{0.0, 3.0}));
@@ -68,7 +85,7 @@ TEST_F(FrameHist, ColumnsCountedSideBySideAsNumPyDoes)
 // the user's own stay.
 TEST_F(FrameHist, ColourLimitsFollowTheCellsUnlessTheUserSetThem)
 {
-    auto el = std::make_shared<VlmFrmeHist>(QStringLiteral("qm1"), kFrames, ax0);
+    auto el = std::make_shared<VlmFrmeHist>(QStringLiteral("qm1"), Matrix{{0, 3}, {1, 3}, {2, 3}, {3, 0}}, ax0);
     el->create();
     w->addartist(ax0, el);
     const auto limits = [&] { return el->mesh()->get_clim(); };
@@ -77,12 +94,12 @@ TEST_F(FrameHist, ColourLimitsFollowTheCellsUnlessTheUserSetThem)
     p.insert("bins", 3);
     p.insert("density", false);
     ASSERT_TRUE(el->parmsetter(p));
-    EXPECT_EQ(limits(), (Clim{0.0, 2.0}));   // counts [1, 1, 2] and [1, 0, 2]
-    EXPECT_EQ(el->plotparm().at("clim"), Value(List{0.0, 2.0}));
+    EXPECT_EQ(limits(), (Clim{0.0, 3.0}));   // counts [1, 1, 2] and [1, 0, 3]
+    EXPECT_EQ(el->plotparm().at("clim"), Value(List{0.0, 3.0}));
     p = el->plotparm();
-    p.insert("bins", 1);
+    p.insert("bins", 2);
     ASSERT_TRUE(el->parmsetter(p));
-    EXPECT_EQ(limits(), (Clim{3.0, 4.0}));   // counts [4] and [3]
+    EXPECT_EQ(limits(), (Clim{1.0, 3.0}));   // counts [2, 2] and [1, 3]
 
     p = el->plotparm();
     p.insert("norm", Record{{"normtype", "Normalize"}, {"value", Record{{"vmin", 0.0}, {"vmax", 9.0}}}});
@@ -98,13 +115,18 @@ TEST(FrameHistBuilder, ASheetBecomesOneFrameHistogram)
     registerDataElements();
     Built<FrameHstg> w;
     EXPECT_EQ(w->tag, (Record{{"widgettype", "figure"}, {"figtype", "FrameHstg"}, {"fitenabled", false}, {"figlabel", "FrameHstg"}}));
-    w->_plot(sheetOf({{0, 1, 2, 3}, {3, 3, NaN, 0}}, {"f0", "f1"}));
+    w->_plot(sheetOf({{0, 1, 2, 3}, {3, 3, 1, 0}}, {"f0", "f1"}));
     EXPECT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"qm1"});
     auto el = elementAs<VlmFrmeHist>(*w, "ax0", "qm1");
     ASSERT_TRUE(el);
     EXPECT_EQ(el->zdata().size(), 4u);
+    ASSERT_TRUE(el->colorbar());
+    EXPECT_EQ(el->plotparm().at("ylabel"), "Density");
     Built<FrameHstg> back;
     reopen(*w, back);
+    // A sheet with an empty cell has no range to count over.
+    Built<FrameHstg> gappy;
+    EXPECT_THROW(gappy->_plot(sheetOf({{0, 1, 2, 3}, {3, 3, NaN, 0}}, {"f0", "f1"})), ValueError);
 }
 
 } // namespace

@@ -55,7 +55,9 @@ TEST(GridRoad, EveryGridFigureFromATableSelectionRestyledSavedAndReopened)
     for (const auto &[action, element] : cases) {
         SCOPED_TRACE(action);
         w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
-        selectColumns(*table, std::string(action) == "actionHist2d" ? std::vector<int>{0, 1} : std::vector<int>{0, 1, 2, 3});
+        // The frame histogram takes the columns without the empty cell (see below).
+        const std::string a(action);
+        selectColumns(*table, a == "actionHist2d" ? std::vector<int>{0, 1} : a == "actionFrameHstg" ? std::vector<int>{0, 1, 3} : std::vector<int>{0, 1, 2, 3});
         w.dialogs->clear();
         const size_t before = figureWindows(*w).size();
         w->actionContainer.value(QString::fromLatin1(action))->trigger();
@@ -68,6 +70,20 @@ TEST(GridRoad, EveryGridFigureFromATableSelectionRestyledSavedAndReopened)
         EXPECT_EQ(fig->setupio().ax_artistlist("ax0"), QStringList{element});
         fig->expandall();
         EXPECT_TRUE(fig->mapobjtoitem("ax0", element));
+    }
+    // The frame histogram of a column with an empty cell has no range to count over: the
+    // user is told, and no figure is left.
+    {
+        w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+        selectColumns(*table, {0, 2});
+        w.dialogs->clear();
+        const size_t before = figureWindows(*w).size();
+        w->actionContainer.value(QStringLiteral("actionFrameHstg"))->trigger();
+        test::settle();
+        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+        EXPECT_TRUE(w.dialogs->boxes()[0].text.contains("missing or infinite")) << w.dialogs->boxes()[0].text.toStdString();
+        EXPECT_EQ(figureWindows(*w).size(), before);
+        w.dialogs->clear();
     }
     // The filled contours restyled: another map, the bar on the left with a label.
     vlmfig::Fig2DCore *filled = figureWindows(*w)[1];

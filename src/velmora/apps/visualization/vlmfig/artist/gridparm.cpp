@@ -96,6 +96,15 @@ void checkColourBarKeys(const Record &parm)
 
 } // namespace
 
+void checkDrawingKeys(const Record &parm)
+{
+    for (const char *k : {"location", "pad", "fraction", "aspect", "norm", "cmap"})
+        if (!parm.contains(key(k))) throw KeyError(pyQuote(key(k)));
+    placement(parm);
+    (void)normOf(parm);
+    (void)cmapOf(parm);
+}
+
 Record firstrecord(double vmin, double vmax)
 {
     return Record{{QStringLiteral("cmap"), Record{{QStringLiteral("name"), QStringLiteral("jet")}, {QStringLiteral("lut"), 256}}},

@@ -57,6 +57,12 @@ void check(const Record &parm, double dataMin);
 
 std::unique_ptr<plot::Normalize> normOf(const Record &parm);
 
+// Refuses a record whose keys a histogram's drawing reads before anything else is
+// applied (the colour map, the normalisation and the bar's placement) when the drawing
+// could not take them; the grid histograms read back from a figure file without them
+// are left out.
+void checkDrawingKeys(const Record &parm);
+
 // The record with its "norm" held as a shared record (Value::shared), contents
 // unchanged: the colour-mapped elements (2-D and frame histograms, colour mesh, heat
 // map, image, contours, density scatter) keep it so, and their editor's normalisation

@@ -230,6 +230,14 @@ std::vector<plot::Artist *> VlmBarpatch::drawAll(const Record &parm)
     std::vector<plot::Artist *> made;
     std::vector<plot::BarContainer *> bars;
     std::vector<double> base(n, 0.0);
+    // The look of each series: the record's entry, or, for a series the record does not
+    // name, the look it is drawn with now (it stays as drawn).
+    std::vector<Record> looks(data_.y.size());
+    for (size_t i = 0; i < looks.size(); ++i) {
+        const Value entry = parm.value(seriesKey(i));
+        if (entry.isRecord()) looks[i] = entry.toRecord();
+        else if (!parm.contains(seriesKey(i)) && i < looks_.size()) looks[i] = looks_[i];
+    }
     for (size_t i = 0; i < data_.y.size(); ++i) {
         const QString key = seriesKey(i);
         Record kw{{QStringLiteral("linewidth"), 0},
@@ -237,9 +245,9 @@ std::vector<plot::Artist *> VlmBarpatch::drawAll(const Record &parm)
                   {QStringLiteral("error_kw"),
                    Record{{QStringLiteral("lw"), 1}, {QStringLiteral("capsize"), 1}, {QStringLiteral("capthick"), 1}}}};
         if (i < data_.yerr.size()) kw.insert(vertical ? QStringLiteral("yerr") : QStringLiteral("xerr"), data_.yerr[i]);
-        // A record names the colours: the colour cycle is not drawn on again.
-        if (parm.contains(key) && parm.at(key).isRecord() && parm.at(key).toRecord().value(QStringLiteral("barparm")).isRecord()) {
-            const Value fc = parm.at(key).toRecord().at(QStringLiteral("barparm")).toRecord().value(QStringLiteral("fccolor"));
+        // A look names the colours: the colour cycle is not drawn on again.
+        if (looks[i].value(QStringLiteral("barparm")).isRecord()) {
+            const Value fc = looks[i].at(QStringLiteral("barparm")).toRecord().value(QStringLiteral("fccolor"));
             if (plot::is_color_like(fc)) kw.insert(QStringLiteral("color"), fc);
         }
         const Value bottom = stacked_ ? Value(base) : Value();
@@ -261,11 +269,15 @@ std::vector<plot::Artist *> VlmBarpatch::drawAll(const Record &parm)
         for (; i < bars.size() && seriesKey(i) != key; ++i) {}
         if (i == bars.size()) throw KeyError(pyQuote(key));
         if (!v.isRecord()) throw TypeError(QStringLiteral("%1 must be a record").arg(pyQuote(key)));
-        setpatchparm(*bars[i], v.toRecord(), vertical);
-        for (plot::Annotation *a : setbarlabelparm(ax_, bars[i], v.toRecord())) made.push_back(a);
-        if (bars[i]->errorbar) seterrbarparm(*bars[i]->errorbar, v.toRecord());
+    }
+    for (size_t i = 0; i < bars.size(); ++i) {
+        if (looks[i].empty()) continue;
+        setpatchparm(*bars[i], looks[i], vertical);
+        for (plot::Annotation *a : setbarlabelparm(ax_, bars[i], looks[i])) made.push_back(a);
+        if (bars[i]->errorbar) seterrbarparm(*bars[i]->errorbar, looks[i]);
     }
     bars_ = std::move(bars);
+    looks_ = std::move(looks);
     return made;
 }
 
@@ -299,6 +311,9 @@ void VlmBarpatch::create()
     plot();
     dress();
     keep(paramfetchter());
+    // The look read from the first drawing is the one a series keeps while a record
+    // does not name it.
+    for (size_t i = 0; i < looks_.size(); ++i) looks_[i] = plotparm().value(seriesKey(i)).toRecord();
 }
 
 Record VlmBarpatch::paramfetchter() const
@@ -346,8 +361,10 @@ void VlmBarpatch::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
     d.y = readColumns(group, QStringLiteral("ydata"));
     if (info.value(QStringLiteral("datalabel")).asStringList().contains(QStringLiteral("yerr")))
         d.yerr = readColumns(group, QStringLiteral("yerrdata"));
-    // An orientation the bars cannot take no longer leaves them out: they stand upright
-    // and keep the stored value.
+    // An orientation the bars cannot take would draw no bar at all: they stand upright
+    // and keep the stored value (said as a refused setting). A group without one opens
+    // the figure without the bars.
+    needinfo(info, group, {QStringLiteral("orientation")});
     const Value o = info.value(QStringLiteral("orientation"));
     const bool known = o.isText() && (o.toString() == u"vertical" || o.toString() == u"horizontal");
     data_ = std::move(d);

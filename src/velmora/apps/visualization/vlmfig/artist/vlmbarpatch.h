@@ -15,8 +15,9 @@
 // size}, label_type, padding, color, fmt}, ["errorparm": {"errorline": {linewidth,
 // linestyle, linecolor}, "errormarker": {markerstyle, markersize, markeredgewidth,
 // markeredgecolor, markerfacecolor, fillstyle}}]}} per series, read from the
-// drawing. A record changes the series' look: a new "width" keeps each bar's
-// centre; labels are drawn when "exist" is true.
+// drawing. A record changes the look of the series it names: a new "width" keeps each
+// bar's centre; labels are drawn when "exist" is true. A series it does not name keeps
+// the look it has.
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 
 #include <optional>
@@ -88,6 +89,9 @@ private:
     QString orientation_;
     QStringList ynames_, xnames_;
     std::vector<plot::BarContainer *> bars_;
+    // Per series the look it is drawn with (its last record entry, or the look read from
+    // the first drawing; empty for the default look).
+    std::vector<Record> looks_;
 };
 
 } // namespace velmora::vlmfig

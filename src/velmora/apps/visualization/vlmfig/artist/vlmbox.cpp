@@ -121,11 +121,10 @@ std::vector<plot::Artist *> VlmBoxPatch::drawAll(const Record &parm)
     if (!ax_) throw ValueError(QStringLiteral("%1: the element has no axes").arg(name()));
     if (z_.empty()) throw ValueError(QStringLiteral("%1: the element has no columns to draw").arg(name()));
     if (size_t(names_.size()) != z_.size()) throw ValueError(QStringLiteral("Dimensions of labels and X must be compatible"));
-    for (const char *k : {"notch", "showmeans", "vert"})
-        if (!initparm_.contains(QLatin1String(k))) throw KeyError(QStringLiteral("'%1'").arg(QLatin1String(k)));
-    const bool notch = initparm_.at(QStringLiteral("notch")).truthy();
-    const bool showmeans = initparm_.at(QStringLiteral("showmeans")).truthy();
-    const bool vert = initparm_.at(QStringLiteral("vert")).truthy();
+    // An option the record lacks is boxplot's default.
+    const bool notch = initparm_.value(QStringLiteral("notch"), false).truthy();
+    const bool showmeans = initparm_.value(QStringLiteral("showmeans"), false).truthy();
+    const bool vert = initparm_.value(QStringLiteral("vert"), true).truthy();
     const std::vector<diststats::BoxStats> &st = stats();
 
     const plot::RcParams &rc = ax_->rc();
@@ -200,15 +199,18 @@ std::vector<plot::Artist *> VlmBoxPatch::drawAll(const Record &parm)
     return made;
 }
 
+void VlmBoxPatch::ask()
+{
+    const std::optional<Record> chosen = askInitparm() ? askInitparm()() : std::nullopt;
+    initparm_ = chosen ? *chosen
+                       : Record{{QStringLiteral("notch"), true}, {QStringLiteral("showmeans"), true}, {QStringLiteral("vert"), true}};
+}
+
 void VlmBoxPatch::create()
 {
     // Columns without values are said before anything is asked.
     (void)stats();
-    if (initparm_.empty()) {
-        const std::optional<Record> chosen = askInitparm() ? askInitparm()() : std::nullopt;
-        initparm_ = chosen ? *chosen
-                           : Record{{QStringLiteral("notch"), true}, {QStringLiteral("showmeans"), true}, {QStringLiteral("vert"), true}};
-    }
+    if (initparm_.empty()) ask();
     plot();
     keep(paramfetchter());
     const bool vert = initparm_.at(QStringLiteral("vert")).truthy();
@@ -255,30 +257,30 @@ void VlmBoxPatch::save(h5::File &, const h5::Group &group) const
 {
     writeColumns(group, QStringLiteral("zdata"), z_);
     saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("longnames"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("initparm")},
-             Record{{QStringLiteral("longnames"), names_}, {QStringLiteral("initparm"), savedinit(initparm_)}});
+             Record{{QStringLiteral("longnames"), names_}, {QStringLiteral("initparm"), initparm_}});
 }
 
 void VlmBoxPatch::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
     const Record info = loadinfo(group);
-    const Value init = info.value(QStringLiteral("initparm"));
-    // Drawing options that are no record, or lack one of the three, no longer leave the
-    // box plot out: it is drawn with the options of a new one and keeps the stored ones.
-    QString initwhy;
-    if (!init.isRecord()) {
-        initwhy = QStringLiteral("no record: %1").arg(init.repr());
-    } else {
-        for (const char *k : {"notch", "showmeans", "vert"})
-            if (initwhy.isEmpty() && !init.toRecord().contains(QLatin1String(k))) initwhy = QStringLiteral("no '%1'").arg(QLatin1String(k));
-    }
+    needinfo(info, group, {QStringLiteral("initparm")});
+    const Value init = info.at(QStringLiteral("initparm"));
+    // Drawing options that are none are asked, as for a new box plot; options of
+    // another kind leave it out of the figure read. Options that lack one of the three
+    // draw as boxplot's defaults do.
+    if (!init.isNull() && !init.isRecord())
+        throw FormatError(QStringLiteral("%1: 'initparm' is no record: %2").arg(group.path(), init.repr()));
     Columns z = readColumns(group, QStringLiteral("zdata"));
     z_ = std::move(z);
     stats_.clear();
     names_ = info.value(QStringLiteral("longnames")).asStringList();
-    initparm_ = initwhy.isEmpty() ? init.toRecord()
-                                  : Record{{QStringLiteral("notch"), true}, {QStringLiteral("showmeans"), true}, {QStringLiteral("vert"), true}};
+    if (init.isNull()) {
+        (void)stats();
+        ask();
+    } else {
+        initparm_ = init.toRecord();
+    }
     loaddrawn(ax, info);
-    if (!initwhy.isEmpty()) refuseinit(init, initwhy);
 }
 
 std::shared_ptr<VlmDataArtist> VlmBoxPatch::clone() const

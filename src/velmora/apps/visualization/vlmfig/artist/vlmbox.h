@@ -9,7 +9,9 @@
 // The drawing options (initparm {"notch", "showmeans", "vert"}) are asked once, on the
 // first drawing, when the element has none (a cancelled question gives notched,
 // upright boxes with means); they travel with the element, so a reopened or copied
-// element asks nothing.
+// element asks nothing. Options that lack one of the three draw it as boxplot's
+// default does (no notch, no means, upright); a figure file whose options are none
+// asks, as a new element does.
 //
 // Record ("boxparm"), read from the drawing: {"box": {linewidth, fc (one colour per
 // box), ec}, "caps": {linewidth, lc}, "means": {marker, markersize, ec, fc, ew} (only
@@ -80,6 +82,8 @@ protected:
 private:
     Columns z_;
     QStringList names_;
+    // Asks the drawing options (a cancelled question: notched, upright boxes with means).
+    void ask();
     Record initparm_;
     BoxParts parts_;
     mutable std::vector<diststats::BoxStats> stats_;

@@ -258,15 +258,19 @@ void VlmColormesh::save(h5::File &, const h5::Group &group) const
 void VlmColormesh::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
     const Record info = loadinfo(group);
+    // The mesh is drawn by its stored answers: a group without them, or with answers
+    // that are no record, opens the figure without the mesh.
+    needinfo(info, group, {QStringLiteral("initparm")});
+    const Value init = info.at(QStringLiteral("initparm"));
+    if (!init.isRecord()) throw FormatError(QStringLiteral("%1: 'initparm' is no record: %2").arg(group.path(), init.repr()));
     data_ = readmesh(group);
     prepared_ = true;
     sheet_.reset();
-    const Value init = info.value(QStringLiteral("initparm"));
     QString initwhy;
     initparm_ = takeninit(init, initwhy);
     loaddrawn(ax, info);
     keep(gridparm::holdNorm(plotparm()));
-    // Options the mesh cannot take were replaced by none on the next save: they are kept.
+    // Options a kind draws without (the heat map's cell format) are kept as stored.
     if (!initwhy.isEmpty()) refuseinit(init, initwhy);
 }
 
@@ -276,12 +280,7 @@ void VlmColormesh::setPlotparm(const Record &parm)
     keep(gridparm::holdNorm(plotparm()));
 }
 
-Record VlmColormesh::takeninit(const Value &init, QString &why) const
-{
-    if (init.isRecord()) return init.toRecord();
-    if (!init.isNull()) why = QStringLiteral("no record: %1").arg(init.repr());
-    return Record();
-}
+Record VlmColormesh::takeninit(const Value &init, QString &) const { return init.toRecord(); }
 
 std::shared_ptr<VlmDataArtist> VlmColormesh::clone() const
 {

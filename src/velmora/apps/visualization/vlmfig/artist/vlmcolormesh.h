@@ -98,8 +98,9 @@ protected:
     virtual std::optional<Record> askInit() const;
     // The matrix and labels of the sheet for the answers (preparemesh).
     virtual MeshData prepare(const MeshSheet &sheet, const Record &initparm) const;
-    // The stored drawing options the mesh is drawn with on load; why says what of them
-    // was refused (the options are then kept as stored and written again).
+    // The stored drawing options (a record) the mesh is drawn with on load; why says
+    // what of them the kind draws without (the options are then kept as stored and
+    // written again).
     virtual Record takeninit(const Value &init, QString &why) const;
     // What a kind draws over the mesh it drew (the cells' values, positions of the
     // drawn columns and rows); nothing here.

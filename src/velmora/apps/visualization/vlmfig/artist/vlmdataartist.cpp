@@ -187,6 +187,7 @@ void VlmDataArtist::setPlotparm(const Record &parm)
 {
     VlmArtist::setPlotparm(parm);
     storedrefused_ = false;
+    storedbeside_.remove(QStringLiteral("plotparm"));
     relabel();
 }
 
@@ -288,7 +289,7 @@ void VlmDataArtist::saveinfo(const h5::Group &group, const QStringList &order, c
     for (const QString &key : order) {
         if (key == u"objtype") info.insert(key, artisttype());
         else if (key == u"name") info.insert(key, name());
-        else if (key == u"plotparm") info.insert(key, plotparm());
+        else if (key == u"plotparm") info.insert(key, savedvalue(key, Value(plotparm())));
         else if (key == u"axobname") info.insert(key, axobname());
         else info.insert(key, extra.value(key));
     }
@@ -299,22 +300,43 @@ void VlmDataArtist::saveinfo(const h5::Group &group, const QStringList &order, c
 Record VlmDataArtist::loadinfo(const h5::Group &group)
 {
     Record info = readartistinfo(group);
-    if (!info.value(QStringLiteral("plotparm")).isRecord())
-        throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(group.path()));
+    needinfo(info, group, {QStringLiteral("plotparm")});
     return info;
+}
+
+void VlmDataArtist::needinfo(const Record &info, const h5::Group &group, const QStringList &keys)
+{
+    for (const QString &key : keys)
+        if (!info.contains(key)) throw FormatError(QStringLiteral("%1: 'artistinfo' has no '%2'").arg(group.path(), key));
 }
 
 void VlmDataArtist::loaddrawn(plot::Axes *ax, const Record &info)
 {
     // "objtype" and "axobname" are not read: the window knows the axes it reads into.
     const QString name = info.at(QStringLiteral("name")).toString();
-    const Record stored = info.at(QStringLiteral("plotparm")).toRecord();
+    const Value storedv = info.at(QStringLiteral("plotparm"));
     refusal_.clear();
+    if (!storedv.isRecord()) {
+        // A "plotparm" that is no record (none, say) is refused as a record the drawing
+        // cannot take: the element is drawn as a new one and the stored value is written
+        // again as it was, until another record is applied.
+        const QString why = QStringLiteral("no record: %1").arg(storedv.repr());
+        if (!keepsRefusedRecord()) throw FormatError(QStringLiteral("%1: 'plotparm': %2").arg(name, why));
+        try {
+            place(ax, nullptr, name, Record());
+        } catch (const Error &e) {
+            throw FormatError(QStringLiteral("%1: %2").arg(name, errorText(e)));
+        }
+        storedrefused_ = true;
+        refusestored(QStringLiteral("plotparm"), storedv, why);
+        return;
+    }
+    const Record stored = storedv.toRecord();
     try {
         place(ax, nullptr, name, stored);
         return;
     } catch (const Error &e) {
-        if (stored.empty()) throw FormatError(QStringLiteral("%1: %2").arg(name, errorText(e)));
+        if (stored.empty() || !keepsRefusedRecord()) throw FormatError(QStringLiteral("%1: %2").arg(name, errorText(e)));
         refusal_ = errorText(e);
     }
     // A stored record the drawing refuses does not cost the element: it is drawn as a

@@ -103,13 +103,21 @@ protected:
     // "artisttype". The kinds write their data nodes first, so that a node that cannot
     // be written leaves no element record behind.
     void saveinfo(const h5::Group &group, const QStringList &order, const Record &extra = {}) const;
-    // The group's record, checked: FormatError for a missing or wrong name or record.
+    // The group's record, checked: FormatError for a missing or wrong name, or no
+    // "plotparm" (a "plotparm" that is no record is the drawing's to refuse).
     static Record loadinfo(const h5::Group &group);
+    // FormatError naming the first of keys the record lacks.
+    static void needinfo(const Record &info, const h5::Group &group, const QStringList &keys);
     // Sets name and record from what loadinfo read, and draws. A stored record the
-    // drawing refuses keeps the element: it is drawn as a new one, holds the stored
-    // record, and loadrefusal() says why (logged too). Data that cannot be drawn at all
-    // are a FormatError.
+    // drawing refuses (one that is no record too) keeps the element when the kind says
+    // so (keepsRefusedRecord): it is drawn as a new one, holds the stored record, and
+    // loadrefusal() says why (logged too). Otherwise, and for data that cannot be drawn
+    // at all, a FormatError: the figure opens without the element.
     void loaddrawn(plot::Axes *ax, const Record &info);
+    // Whether a stored record the drawing refuses keeps the element (drawn as a new one)
+    // or leaves it out of the figure read; the kinds whose reading fails on such a
+    // record (the pie, the density curves, the histogram) say no.
+    virtual bool keepsRefusedRecord() const { return true; }
     // An undrawn element of the same kind, data, name and record, on no axes.
     virtual std::shared_ptr<VlmDataArtist> clone() const = 0;
     // Draws out (a clone) on ax under name with this element's record, as copy() does.

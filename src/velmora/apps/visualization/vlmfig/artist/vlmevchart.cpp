@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/diststats.h"
 #include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
 
 #include "core/errors.h"
@@ -27,8 +28,10 @@ QString trc(const char *text) { return QCoreApplication::translate("VlmEvent", t
 std::optional<QString> dialogOrientation()
 {
     bool ok = false;
+    // Editable, as the toolkit's question is by default: a typed orientation other than
+    // the two draws nothing and the figure fails with the engine's message.
     const QString item = QInputDialog::getItem(nullptr, trc("Set Plot orientation"), trc("orientation:"),
-                                               {QStringLiteral("horizontal"), QStringLiteral("vertical")}, 0, false, &ok);
+                                               {QStringLiteral("horizontal"), QStringLiteral("vertical")}, 0, true, &ok);
     if (!ok) return std::nullopt;
     return item;
 }
@@ -88,7 +91,7 @@ void VlmEvent::create()
 {
     if (orientation_.isEmpty()) {
         const std::optional<QString> chosen = askOrientation() ? askOrientation()() : std::nullopt;
-        orientation_ = chosen && *chosen == u"vertical" ? QStringLiteral("vertical") : QStringLiteral("horizontal");
+        orientation_ = chosen ? *chosen : QStringLiteral("horizontal");
     }
     keep(firstrecord(colcount()));
     plot();
@@ -105,7 +108,21 @@ std::vector<plot::Artist *> VlmEvent::drawAll(const Record &given)
         throw ValueError(QStringLiteral("'orientation' must be 'horizontal' or 'vertical', not %1").arg(orientation_));
     const Record parm = given.empty() ? firstrecord(colcount()) : given;
     const size_t n = z_.size();
-    if (positions_.size() != n) positions_ = finiteColumns(z_, names_, logger());
+    if (positions_.size() != n) {
+        // A missing value marks no event, as eventplot draws none for it, and an infinite
+        // one would stretch the axes past any limit: both are left out and counted in
+        // the log. A column without a value is an empty row.
+        positions_.assign(n, {});
+        for (size_t i = 0; i < n; ++i) {
+            size_t dropped = 0;
+            positions_[i] = diststats::finite(z_[i], &dropped);
+            if (dropped)
+                qCInfo(logger).noquote() << QStringLiteral("%1 of the %2 values of the column \"%3\" are missing or infinite and were left out")
+                                                .arg(dropped)
+                                                .arg(z_[i].size())
+                                                .arg(names_.value(int(i), QString::number(i + 1)));
+        }
+    }
     const Columns &positions = positions_;
     const Value &ls = parm.at(QStringLiteral("linestyles"));
     const double lw = size(parm, QStringLiteral("linewidths"));
@@ -129,25 +146,28 @@ void VlmEvent::save(h5::File &, const h5::Group &group) const
     writeColumns(group, QStringLiteral("zdata"), z_);
     saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("longnames"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("orientation")},
              Record{{QStringLiteral("longnames"), names_},
-                    {QStringLiteral("orientation"), savedvalue(QStringLiteral("orientation"), orientation_)}});
+                    {QStringLiteral("orientation"), orientation_}});
 }
 
 void VlmEvent::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
     const Record info = loadinfo(group);
-    // An orientation the raster cannot take no longer leaves it out: its rows lie
-    // horizontal and it keeps the stored value.
-    const Value o = info.value(QStringLiteral("orientation"));
-    const bool known = o.isText() && (o.toString() == u"horizontal" || o.toString() == u"vertical");
+    // The rows lie as the stored orientation says; figures of an earlier build kept it in
+    // the record. A group without one, or with one the raster cannot take, opens the
+    // figure without the raster.
+    Value o = info.value(QStringLiteral("orientation"));
+    if (!info.contains(QStringLiteral("orientation")))
+        o = info.at(QStringLiteral("plotparm")).isRecord() ? info.at(QStringLiteral("plotparm")).toRecord().value(QStringLiteral("orientation")) : Value();
+    if (!o.isText() || (o.toString() != u"horizontal" && o.toString() != u"vertical")) {
+        needinfo(info, group, {QStringLiteral("orientation")});
+        throw FormatError(QStringLiteral("%1: 'orientation' must be 'horizontal' or 'vertical', not %2").arg(group.path(), o.repr()));
+    }
     Columns z = readColumns(group, QStringLiteral("zdata"));
     z_ = std::move(z);
     positions_.clear();
     names_ = info.value(QStringLiteral("longnames")).asStringList();
-    orientation_ = known ? o.toString() : QStringLiteral("horizontal");
+    orientation_ = o.toString();
     loaddrawn(ax, info);
-    if (!known)
-        refusestored(QStringLiteral("orientation"), o,
-                     QStringLiteral("must be 'horizontal' or 'vertical', not %1").arg(o.repr()));
 }
 
 std::shared_ptr<VlmDataArtist> VlmEvent::clone() const

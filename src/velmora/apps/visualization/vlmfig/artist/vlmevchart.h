@@ -4,7 +4,7 @@
 // ("horizontal": the values along x, the rows stacked up the y axis; "vertical") is
 // asked of the user on the first drawing only; it travels with the element, so a
 // reopened or copied element asks nothing. Missing and infinite values mark no event
-// (and are counted in the log).
+// (and are counted in the log); a column without a value is an empty row.
 //
 // Record ("evparm"), as the element first draws it: {"linestyles": "solid",
 // "colors": colour i of the cycle for row i, "lineoffsets": 2, 4, 6, ...,

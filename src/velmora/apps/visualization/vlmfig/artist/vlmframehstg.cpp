@@ -61,6 +61,14 @@ std::vector<plot::Artist *> VlmFrmeHist::drawAll(const Record &given)
     if (std::isnan(zlo))
         throw ValueError(QCoreApplication::translate("VlmContour", "The matrix of \"%1\" holds no finite value.").arg(name()));
     const bool first = given.empty();
+    // The first drawing counts over the whole matrix' range: a missing or infinite value
+    // anywhere leaves it without one (a given range skips such values).
+    if (first)
+        for (const auto &row : *zp_)
+            for (double v : row)
+                if (!std::isfinite(v))
+                    throw ValueError(QCoreApplication::translate("VlmFrmeHist", "The matrix of \"%1\" holds missing or infinite values: its histograms have no range.")
+                                         .arg(name()));
     Record parm = first ? Record{{QStringLiteral("range"), List{zlo, zhi}}, {QStringLiteral("bins"), 100},
                                  {QStringLiteral("density"), true}}
                         : given;
@@ -91,7 +99,7 @@ std::vector<plot::Artist *> VlmFrmeHist::drawAll(const Record &given)
         qm->set_label(parm.value(QStringLiteral("legend"), QStringLiteral("qm1")).asString());
     }
     Record barparm = first ? gridparm::firstrecord(lo, hi) : parm;
-    if (first) barparm.insert(QStringLiteral("ylabel"), QStringLiteral("Value"));
+    if (first) barparm.insert(QStringLiteral("ylabel"), QStringLiteral("Density"));
     bar_.make(ax_, qm, barparm);
     drawn_ = now;
     if (first) {
@@ -126,6 +134,24 @@ void VlmFrmeHist::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
     const Record info = loadinfo(group);
     zp_ = std::make_shared<const Matrix>(VlmContour::readMatrix(group, QStringLiteral("zdata")));
+    // A stored record whose range, bins, density, colour map, normalisation or bar
+    // placement the histograms cannot be drawn with leaves them out of the figure read;
+    // one refused in its other settings keeps them, drawn as new ones.
+    if (const Value &stored = info.at(QStringLiteral("plotparm")); stored.isRecord()) {
+        try {
+            const Record &r = stored.toRecord();
+            const std::vector<double> range = recordkit::numbers(r, QStringLiteral("range"), 2);
+            if (range.size() != 2 || !std::isfinite(range[0]) || !std::isfinite(range[1]) || range[0] > range[1])
+                throw ValueError(QStringLiteral("'range' must hold two finite numbers, the lower first"));
+            const double b = recordkit::number(r, QStringLiteral("bins"));
+            if (!(b >= 1 && b <= 10000) || b != std::floor(b))
+                throw ValueError(QStringLiteral("'bins' must be a whole number from 1 to 10000"));
+            recordkit::flag(r, QStringLiteral("density"));
+            gridparm::checkDrawingKeys(r);
+        } catch (const Error &e) {
+            throw FormatError(QStringLiteral("%1: 'plotparm': %2").arg(group.path(), errorText(e)));
+        }
+    }
     loaddrawn(ax, info);
     keep(gridparm::holdNorm(plotparm()));
 }

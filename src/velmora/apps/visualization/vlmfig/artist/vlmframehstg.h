@@ -2,13 +2,14 @@
 // The frame histogram element (kind "histmesh"): the columns of a matrix (each column
 // one frame) counted side by side over one common range, NumPy's histogram of each
 // column, and drawn as one colour mesh: strip i, centred on x = i, holds column i's
-// bins from bottom to top; a colour bar stands beside the axes. Missing values are
-// not counted.
+// bins from bottom to top; a colour bar stands beside the axes. Values outside the
+// range and missing ones are not counted; the first drawing, which takes the range of
+// the whole matrix, fails on a missing or infinite value.
 //
-// Record (made on the first drawing): "range" [lo, hi] (the matrix' finite extremes),
+// Record (made on the first drawing): "range" [lo, hi] (the matrix' extremes),
 // "bins" (100; 1 .. 10000, at most 10^8 cells), "density" (true), then the
 // colour-mapped settings of gridparm.h (limits: the smallest and largest cell; the
-// mesh labelled "qm1", the bar "Value"). Limits that followed the cells drawn follow a
+// mesh labelled "qm1", the bar "Density"). Limits that followed the cells drawn follow a
 // new range, bin count or density (gridparm::followLimits). The figure group holds
 // "zdata" (rows x columns). GUI thread only.
 #include "velmora/apps/visualization/vlmfig/artist/gridparm.h"

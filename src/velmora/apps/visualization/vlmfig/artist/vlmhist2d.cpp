@@ -254,6 +254,21 @@ void VlmHist2d::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
     const QStringList names = info.value(QStringLiteral("longnames")).asStringList();
     longnames_ = names.size() == 2 ? names : QStringList{QStringLiteral("X"), QStringLiteral("Y")};
     prepared_ = false;
+    // A stored record whose bins, range, density, colour map, normalisation or bar
+    // placement the histogram cannot be drawn with leaves it out of the figure read; one
+    // refused in its other settings keeps it, drawn as a new one.
+    if (const Value &stored = info.at(QStringLiteral("plotparm")); stored.isRecord()) {
+        try {
+            const Record &r = stored.toRecord();
+            if (!r.contains(kRange)) throw KeyError(QStringLiteral("'range'"));
+            binsOf(r);
+            rangeOf(r);
+            recordkit::flag(r, kDensity);
+            gridparm::checkDrawingKeys(r);
+        } catch (const Error &e) {
+            throw FormatError(QStringLiteral("%1: 'plotparm': %2").arg(group.path(), errorText(e)));
+        }
+    }
     loaddrawn(ax, info);
     keep(gridparm::holdNorm(plotparm()));
 }

@@ -214,6 +214,16 @@ void VlmHistPatch::load(plot::Axes *ax, const h5::File &, const h5::Group &group
     initcolor_ = info.value(QStringLiteral("initcolor"), initcolor_).asString();
     longname_ = names.value(0, QStringLiteral("Y"));
     unit_ = names.value(1);
+    // A stored record that is none draws the histogram of a new one; one the histogram
+    // cannot draw leaves it out of the figure read (keepsRefusedRecord).
+    if (info.at(QStringLiteral("plotparm")).isNull()) {
+        Record fresh = info;
+        fresh.insert(QStringLiteral("plotparm"), Record());
+        setName(info.at(QStringLiteral("name")).toString());   // the new record's label
+        loaddrawn(ax, fresh);
+        keep(withRange(firstrecord()));
+        return;
+    }
     loaddrawn(ax, info);
 }
 

@@ -62,6 +62,8 @@ protected:
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
     const QLoggingCategory &log() const override;
     bool skipsEqual() const override { return false; }
+    // A stored record the histogram cannot draw leaves it out of the figure read.
+    bool keepsRefusedRecord() const override { return false; }
 
 private:
     Record firstrecord() const;

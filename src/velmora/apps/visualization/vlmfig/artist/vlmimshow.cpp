@@ -113,7 +113,8 @@ void VlmImshow::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
     Record info = loadinfo(group);
     z_ = VlmContour::readMatrix(group, QStringLiteral("zdata"));
-    Record parm = info.at(QStringLiteral("plotparm")).toRecord();
+    const Value stored = info.at(QStringLiteral("plotparm"));
+    const Record parm = stored.isRecord() ? stored.toRecord() : Record();
     try {
         if (parm.value(QStringLiteral("cmap")).isText()) {
             // The record of an earlier image: its extent, and a first drawing.

@@ -28,8 +28,10 @@ int pointCount(const Record &parm, int fallback)
 {
     if (!parm.contains(QStringLiteral("num"))) return fallback;
     const Value &v = parm.at(QStringLiteral("num"));
-    if (!v.isNumber() || v.toDouble() != std::floor(v.toDouble()) || v.toDouble() < 2 || v.toDouble() > 1e6)
-        throw ValueError(QStringLiteral("'num' must be a whole number from 2 to 1000000, not %1").arg(v.repr()));
+    // One point is a curve of one row at the column's smallest value; no point at all
+    // has nothing to fill, and more than a million points only make drawing crawl.
+    if (!v.isNumber() || v.toDouble() != std::floor(v.toDouble()) || v.toDouble() < 1 || v.toDouble() > 1e6)
+        throw ValueError(QStringLiteral("'num' must be a whole number from 1 to 1000000, not %1").arg(v.repr()));
     return int(v.toDouble());
 }
 
@@ -46,22 +48,36 @@ const QLoggingCategory &VlmKDEPolygons::log() const { return logger(); }
 
 Columns VlmKDEPolygons::estimate(int num, const Value &bw) const
 {
+    // Every value of a column is taken: a column that holds a missing or infinite value
+    // has no estimate, as scipy's gaussian_kde has none, and the figure is not drawn.
     Columns out(2 * z_.size());
-    std::vector<char> failed(z_.size(), 0);
-    forFiniteColumns(z_, names_, logger(), [&](size_t i, const std::vector<double> &v) {
+    enum Fault : char { none, gap, flat };
+    std::vector<char> failed(z_.size(), none);
+    diststats::parallelFor(z_.size(), [&](size_t i) {
+        const std::vector<double> &v = z_[i];
+        for (double x : v)
+            if (!std::isfinite(x)) {
+                failed[i] = gap;
+                return;
+            }
         const auto [mn, mx] = std::minmax_element(v.begin(), v.end());
-        if (*mn == *mx) {
-            failed[i] = 1;
+        if (v.empty() || *mn == *mx) {
+            failed[i] = flat;
             return;
         }
         const diststats::Kde1d kde(v, bw);
         out[2 * i] = diststats::linspace(*mn, *mx, size_t(num));
         out[2 * i + 1] = kde.evaluate(out[2 * i]);
     });
-    for (size_t i = 0; i < failed.size(); ++i)
-        if (failed[i])
+    for (size_t i = 0; i < failed.size(); ++i) {
+        const QString column = names_.value(int(i), QString::number(i + 1));
+        if (failed[i] == gap)
+            throw ValueError(QCoreApplication::translate("VlmKDEPolygons", "The column \"%1\" holds missing or infinite values: it has no density.")
+                                 .arg(column));
+        if (failed[i] == flat)
             throw ValueError(QCoreApplication::translate("VlmKDEPolygons", "The column \"%1\" has no density: it needs at least two different values.")
-                                 .arg(names_.value(int(i), QString::number(i + 1))));
+                                 .arg(column));
+    }
     return out;
 }
 
@@ -98,14 +114,12 @@ std::vector<plot::Artist *> VlmKDEPolygons::drawAll(const Record &parm)
         if (styled) kw.insert(QStringLiteral("facecolor"), fc[i]);
         plot::PolyCollection *p = ax_->fill_between(kde[2 * i], kde[2 * i + 1], 0.0, kw);
         p->set_label(styled ? labels[int(i)] : names_[int(i)]);
+        // A new curve has no outline of its own: the record read back names its face
+        // colour as "ec", and that outline is drawn once a record is applied.
         if (styled) {
             p->set_alpha(alpha);
             p->set_linewidths({width});
             p->set_edgecolor(ec[i]);
-        } else if (p->get_edgecolors().empty() && !p->get_facecolors().empty()) {
-            // The record read back gives a polygon without an edge of its own its face
-            // colour as "ec", and the first OK drew that outline: it is drawn at once.
-            p->set_edgecolor(plot::to_hex(p->get_facecolors().front(), true));
         }
         polygons.push_back(p);
     }
@@ -165,8 +179,10 @@ void VlmKDEPolygons::load(plot::Axes *ax, const h5::File &, const h5::Group &gro
     const Record info = loadinfo(group);
     Columns z = readColumns(group, QStringLiteral("zdata"));
     Columns kde = readColumns(group, QStringLiteral("kdedata"));
-    if (kde.size() != 2 * z.size() || kde.empty() || kde.front().size() < 2)
+    if (kde.size() != 2 * z.size() || kde.empty() || kde.front().empty())
         throw FormatError(QStringLiteral("%1: the stored estimate does not fit the data").arg(group.path()));
+    if (!info.at(QStringLiteral("plotparm")).isRecord())
+        throw FormatError(QStringLiteral("%1: 'plotparm' is no record: %2").arg(group.path(), info.at(QStringLiteral("plotparm")).repr()));
     const Record parm = info.at(QStringLiteral("plotparm")).toRecord();
     z_ = std::move(z);
     kde_ = std::move(kde);

@@ -3,8 +3,8 @@
 // its Gaussian kernel density, evaluated at "num" evenly spaced points from the
 // column's smallest to its largest value, as scipy's gaussian_kde gives it (bandwidth
 // rule "bw_method": "scott" or "silverman"), filled at opacity "alpha" and labelled
-// with the column's long name. Missing and infinite values are left out (and counted
-// in the log); a column without two distinct values has no density: ValueError.
+// with the column's long name. A column that holds a missing or infinite value, or
+// that has no two distinct values, has no density: ValueError naming it.
 //
 // The estimate is kept with the element (and in its figure-file group, with the rule
 // it was made with), so drawing never estimates again: only a record with another
@@ -47,6 +47,8 @@ protected:
     // redraw of its own.
     bool skipsEqual() const override { return false; }
     bool redrawsremoval() const override { return true; }
+    // A stored record the curves cannot take leaves them out of the figure read.
+    bool keepsRefusedRecord() const override { return false; }
     std::shared_ptr<VlmDataArtist> clone() const override;
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
     const QLoggingCategory &log() const override;

@@ -132,38 +132,31 @@ void VlmPie::save(h5::File &, const h5::Group &group) const
 {
     writeTexts(group, QStringLiteral("xdata"), labels_);
     writeArray(group, QStringLiteral("ydata"), sizes_);
-    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("initparm"), QStringLiteral("axobname")}, Record{{QStringLiteral("initparm"), savedinit(initparm_)}});
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("initparm"), QStringLiteral("axobname")}, Record{{QStringLiteral("initparm"), initparm_}});
 }
 
 void VlmPie::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
     const Record info = loadinfo(group);
+    needinfo(info, group, {QStringLiteral("initparm")});
     // Earlier figure files hold the labels as an attribute.
     const bool attr = !group.exists(QStringLiteral("xdata")) && group.attrs().contains(QStringLiteral("xdata"));
     QStringList labels = attr ? group.attrs().readTexts(QStringLiteral("xdata")) : readTexts(group, QStringLiteral("xdata"));
     std::vector<double> sizes = readArray(group, QStringLiteral("ydata"));
-    // Options that are no record, or that the pie refuses, no longer leave it out: it is
-    // drawn with the options of a new one (the options dialog's) and keeps the stored ones.
-    const Value init = info.value(QStringLiteral("initparm"));
-    QString initwhy;
-    if (!init.isRecord()) {
-        initwhy = QStringLiteral("no record: %1").arg(init.repr());
-    } else {
-        try {
-            pieOptions(init.toRecord(), sizes.size());
-        } catch (const Error &e) {
-            initwhy = errorText(e);
-        }
+    // Options that are no record, or that the pie refuses, leave the pie out of the
+    // figure read, as a stored look the pie cannot take does (keepsRefusedRecord).
+    const Value init = info.at(QStringLiteral("initparm"));
+    if (!init.isRecord())
+        throw FormatError(QStringLiteral("%1: 'initparm' is no record: %2").arg(group.path(), init.repr()));
+    try {
+        pieOptions(init.toRecord(), sizes.size());
+    } catch (const Error &e) {
+        throw FormatError(QStringLiteral("%1: 'initparm': %2").arg(group.path(), errorText(e)));
     }
     labels_ = std::move(labels);
     sizes_ = std::move(sizes);
-    initparm_ = initwhy.isEmpty() ? init.toRecord()
-                                  : Record{{QStringLiteral("explode"), Value()},       {QStringLiteral("autopct"), QStringLiteral("%1.1f%%")},
-                                           {QStringLiteral("pctdistance"), 0.6},       {QStringLiteral("shadow"), false},
-                                           {QStringLiteral("normalize"), true},        {QStringLiteral("labeldistance"), 1.1},
-                                           {QStringLiteral("startangle"), 90.0},       {QStringLiteral("radius"), 1.0}};
+    initparm_ = init.toRecord();
     loaddrawn(ax, info);
-    if (!initwhy.isEmpty()) refuseinit(init, initwhy);
 }
 
 std::shared_ptr<VlmDataArtist> VlmPie::clone() const

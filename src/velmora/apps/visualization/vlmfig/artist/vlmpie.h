@@ -46,6 +46,9 @@ protected:
     std::shared_ptr<VlmDataArtist> clone() const override;
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
     const QLoggingCategory &log() const override;
+    // A stored look the pie cannot take leaves it out of the figure read: its former
+    // look, none on a pie read back, cannot be applied either.
+    bool keepsRefusedRecord() const override { return false; }
 
 private:
     QStringList labels_;

@@ -105,22 +105,23 @@ void VlmSheet3d::save(h5::File &, const h5::Group &group) const
 {
     if (axobname().isEmpty()) throw ValueError(QStringLiteral("%1: the element lies on no named axes").arg(name()));
     VlmColormesh::writemesh(group, data_);
-    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("initparm")}, Record{{QStringLiteral("initparm"), savedinit(initparm_)}});
+    saveinfo(group, QStringList{QStringLiteral("objtype"), QStringLiteral("name"), QStringLiteral("plotparm"), QStringLiteral("axobname"), QStringLiteral("initparm")}, Record{{QStringLiteral("initparm"), initparm_}});
 }
 
 void VlmSheet3d::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
 {
     const Record info = loadinfo(group);
-    const Value init = info.value(QStringLiteral("initparm"));
+    // The sheet is drawn by its stored answers: a group without them, or with answers
+    // that are no record, opens the figure without the element.
+    needinfo(info, group, {QStringLiteral("initparm")});
+    const Value init = info.at(QStringLiteral("initparm"));
+    if (!init.isRecord()) throw FormatError(QStringLiteral("%1: 'initparm' is no record: %2").arg(group.path(), init.repr()));
     data_ = VlmColormesh::readmesh(group);
     prepared_ = true;
     sheet_.reset();
-    // Options that are no record no longer leave the element out: it is drawn untransposed
-    // and keeps the stored value.
-    initparm_ = init.isRecord() ? init.toRecord() : Record();
+    initparm_ = init.toRecord();
     loaddrawn(ax, info);
     keep(gridparm::holdNorm(plotparm()));
-    if (!init.isRecord()) refuseinit(init, QStringLiteral("no record: %1").arg(init.repr()));
 }
 
 // ---- VlmSurface -------------------------------------------------------------------------

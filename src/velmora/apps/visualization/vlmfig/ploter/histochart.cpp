@@ -94,18 +94,15 @@ HistoChartWeighted::HistoChartWeighted(QWidget *parent) : PlotBuilder(parent)
 void HistoChartWeighted::_plot(const BuilderData &data)
 {
     const std::vector<VlmSeriers> &ys = yColumns(data);
+    // A figure of weighted histograms needs its "weights" role (an empty one draws every
+    // column unweighted); the lengths are the element's to compare.
     const std::vector<VlmSeriers> *ws = columnsOf(data, QStringLiteral("weights"));
+    if (!ws) throw KeyError(QStringLiteral("'weights'"));
     std::vector<std::vector<double>> values;
     std::vector<std::optional<std::vector<double>>> weights;
     for (size_t k = 0; k < ys.size(); ++k) {
         values.push_back(columnValues(ys[k], QStringLiteral("Y")));
-        weights.push_back(ws && k < ws->size() ? std::optional(columnValues((*ws)[k], QStringLiteral("weights"))) : std::nullopt);
-        if (weights.back() && weights.back()->size() != values.back().size())
-            throw ValueError(QCoreApplication::translate("PlotBuilder", "The weights column \"%1\" has %2 values but its Y column \"%3\" has %4.")
-                                 .arg(header((*ws)[k], false))
-                                 .arg(weights.back()->size())
-                                 .arg(header(ys[k], false))
-                                 .arg(values.back().size()));
+        weights.push_back(k < ws->size() ? std::optional(columnValues((*ws)[k], QStringLiteral("weights"))) : std::nullopt);
         VlmHistPatch::countable(values.back(), weights.back() ? &*weights.back() : nullptr, header(ys[k], false));
     }
     const int n = int(ys.size());

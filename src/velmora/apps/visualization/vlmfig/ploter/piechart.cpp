@@ -22,7 +22,7 @@ GetPieInitParm::GetPieInitParm(QWidget *parent, int dim) : QDialog(parent)
     setWindowModality(Qt::NonModal);
     explodlist = new figureeditwidget::ListTableEditor;
     explodlist->setEnabled(false);
-    explodlist->setDatalist(List(size_t(std::max(0, dim)), Value(0.0)));
+    explodlist->setDatalist(List(size_t(std::max(0, dim)), Value(0)));   // unedited entries are the integer 0
     horizontalLayout->addWidget(explodlist);
     connect(checkBox, &QCheckBox::stateChanged, this, &GetPieInitParm::updateUI);
 }
@@ -113,7 +113,7 @@ void PieChart::_plot(const BuilderData &data)
     }
     const std::optional<Record> options = askOptions() ? askOptions()(this, int(pies.front().sizes.size())) : std::nullopt;
     if (!options) throw ValueError(QCoreApplication::translate("PlotBuilder", "Cancel plot"));
-    const auto [rows, cols] = gridshape(int(pies.size()));
+    const auto [rows, cols] = gridshape(int(pies.size()), false);
     setgrid(rows, cols);
     for (int k = 0; k < rows * cols; ++k) addsubplot(QStringLiteral("ax%1").arg(k), k / cols, k / cols + 1, k % cols, k % cols + 1);
     const auto &axs = setupio().axs();

@@ -187,22 +187,36 @@ PlotBuilder::ColumnsAsk &PlotBuilder::askGridColumns()
 {
     static ColumnsAsk ask = [](QWidget *parent, int count) -> std::optional<int> {
         bool ok = false;
-        const int n = QInputDialog::getInt(parent, trc("Set columns"), trc("Enter colum num:"), 2, 0, count, 1, &ok);
+        // No minimum of its own: the toolkit's; a count the grid cannot take fails the
+        // figure when the grid is laid out.
+        const int n = QInputDialog::getInt(parent, trc("Set columns"), trc("Enter colum num:"), 2, -2147483647, count, 1, &ok);
         if (!ok) return std::nullopt;
         return n;
     };
     return ask;
 }
 
-std::pair<int, int> PlotBuilder::gridshape(int count)
+std::pair<int, int> PlotBuilder::gridshape(int count, bool zeroIsOne)
 {
     int cols = 1;
     if (count > 1) {
         const std::optional<int> asked = askGridColumns() ? askGridColumns()(this, count) : std::nullopt;
-        cols = asked ? std::clamp(*asked, 0, count) : 2;
+        cols = asked ? std::min(*asked, count) : 2;
     }
-    if (cols == 0) return {1, 1};
-    return {(count + cols - 1) / cols, cols};
+    return gridrows(count, cols, zeroIsOne);
+}
+
+std::pair<int, int> PlotBuilder::gridrows(int count, int cols, bool zeroIsOne)
+{
+    if (cols == 0) {
+        if (zeroIsOne) return {1, 1};
+        throw ValueError(QStringLiteral("division by zero"));
+    }
+    // The rows are the count over the columns, taken up to the next whole number.
+    const int rows = int(std::ceil(double(count) / double(cols)));
+    if (rows <= 0) throw ValueError(QStringLiteral("Number of rows must be a positive integer, not %1").arg(rows));
+    if (cols < 0) throw ValueError(QStringLiteral("Number of columns must be a positive integer, not %1").arg(cols));
+    return {rows, cols};
 }
 
 PlotBuilder::PlotBuilder(QWidget *parent) : Fig2DCore(parent)

@@ -106,8 +106,10 @@ public:
     using ColumnsAsk = std::function<std::optional<int>(QWidget *parent, int count)>;
     static ColumnsAsk &askGridColumns();
     // (rows, columns) of a grid for count axes: asked when there is more than one; a
-    // cancelled question gives 2 columns, 0 columns one axes for all.
-    std::pair<int, int> gridshape(int count);
+    // cancelled question gives 2 columns. 0 columns give one axes for all when
+    // zeroIsOne, else fail; fewer fail as a grid of no rows does (ValueError).
+    std::pair<int, int> gridshape(int count, bool zeroIsOne = true);
+    static std::pair<int, int> gridrows(int count, int cols, bool zeroIsOne);
 };
 
 } // namespace velmora::vlmfig
