@@ -11036,7 +11036,18 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>VlmFrmeHist</name>
+    <message>
+        <source>The matrix of &quot;%1&quot; holds missing or infinite values: its histograms have no range.</source>
+        <translation>“%1”的矩阵含有缺失值或无穷值：其直方图没有范围。</translation>
+    </message>
+</context>
+<context>
     <name>VlmKDEPolygons</name>
+    <message>
+        <source>The column &quot;%1&quot; holds missing or infinite values: it has no density.</source>
+        <translation>列“%1”含有缺失值或无穷值：没有密度。</translation>
+    </message>
     <message>
         <source>The column &quot;%1&quot; has no density: it needs at least two different values.</source>
         <translation>列“%1”没有密度：至少需要两个不同的值。</translation>
