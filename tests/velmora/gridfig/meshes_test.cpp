@@ -162,6 +162,8 @@ TEST(ColourMeshBuilder, ASheetBecomesOneMeshAfterTheQuestion)
         plot::Axes *ax = w->setupio().axes("ax0");
         EXPECT_EQ(ax->get_xlabel(), "column");
         EXPECT_EQ(ax->get_ylabel(), "row index");
+        // No margins: what is added to the axes later reaches the edges too.
+        EXPECT_EQ(ax->get_margins(), (std::pair<double, double>{0.0, 0.0}));
         auto el = elementAs<VlmColormesh>(*w, "ax0", "mesh1");
         ASSERT_TRUE(el);
         EXPECT_EQ(el->data().z, (Matrix{{0, 1, 3}, {10, 5, 9}, {20, 6, 8}}));

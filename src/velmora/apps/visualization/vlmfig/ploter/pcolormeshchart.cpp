@@ -43,6 +43,8 @@ void PcolormeshChart::_plot(const BuilderData &data)
     creatartist(ax, el);
     ax->set_xlabel(QStringLiteral("column"));
     ax->set_ylabel(QStringLiteral("row index"));
+    // No margin on either axis: the cells reach the edges, and so does what is added later.
+    ax->margins(0.0, 0.0);
     setupio().addaxparm(ax);
     getfigureparam();
 }
