@@ -22,6 +22,7 @@ velmora_add_library(velmora_tablewindow
     widget/tablewidget/tableui/framunpivot.ui
     widget/tablewidget/tabletool/formulacompute.cpp
     widget/tablewidget/tabletool/sheetsummary.cpp
+    widget/tablewidget/tabletool/helppages.cpp
     widget/tablewidget/tabletool/pivotpanel.cpp
     widget/tablewidget/tabletool/unpivotpanel.cpp
     widget/tablewidget/tableui/concattable.ui

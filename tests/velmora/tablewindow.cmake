@@ -76,6 +76,6 @@ target_compile_definitions(test_tablesheets PRIVATE VELMORA_TABLE_PROGRAM="$<TAR
 add_dependencies(test_tablesheets velmora_table)
 
 # Renders the new-sheet dialog's pages and a sample workbook's window:
-# velmora_tablesheets_preview <dir> [--chinese]
+# velmora_tablesheets_preview <dir> [--chinese] [--theme <name>]
 add_executable(velmora_tablesheets_preview ${CMAKE_CURRENT_LIST_DIR}/tablewindow/sheets_preview.cpp)
-target_link_libraries(velmora_tablesheets_preview PRIVATE velmora_tablewindow velmora_config Qt6::Test)
+target_link_libraries(velmora_tablesheets_preview PRIVATE velmora_tablewindow velmora_config velmora_resources Qt6::Test)

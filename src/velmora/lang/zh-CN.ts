@@ -3922,13 +3922,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
-    <name>DataNorm</name>
-    <message>
-        <source>Normalization</source>
-        <translation>归一化</translation>
-    </message>
-</context>
-<context>
     <name>DerivedSheetCommand</name>
     <message>
         <source>The sheet %1 is not in the workbook.</source>
@@ -4430,21 +4423,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Choose two different columns for X and Y.</source>
         <translation>请为 X 和 Y 选择两个不同的列。</translation>
-    </message>
-</context>
-<context>
-    <name>MarkvchainInput</name>
-    <message>
-        <source>Markov Chain</source>
-        <translation>马尔可夫链</translation>
-    </message>
-    <message>
-        <source>The sheet has no column to group by.</source>
-        <translation>该工作表没有可用于分组的列。</translation>
-    </message>
-    <message>
-        <source>Give at least two cut points, numbers separated by commas (for example 0,1.5,3).</source>
-        <translation>请至少给出两个分割点，以逗号分隔的数字（例如 0,1.5,3）。</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
 #include "velmora/widget/tablewidget/tabletool/seekandswappanel.h"
 #include "velmora/widget/tablewidget/tabletool/formulacompute.h"
+#include "velmora/widget/tablewidget/tabletool/helppages.h"
 #include "velmora/widget/tablewidget/tabletool/pivotpanel.h"
 #include "velmora/widget/tablewidget/tabletool/sheetsummary.h"
 #include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
@@ -876,24 +877,36 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
-TEST(CombineForms, WhatsThisOpensTheMergingGuideAndGoesOnToTheDialog)
+TEST(TableDialogs, WhatsThisOpensTheDataFrameGuideAndGoesOnToTheDialog)
 {
     PageCatcher pages;
     ConcatTable concat(nullptr, {QStringLiteral("s1"), QStringLiteral("s2")});
     MergeTable merge(nullptr, {QStringLiteral("left"), QStringLiteral("right")}, mergeColumns());
-    for (QDialog *d : {static_cast<QDialog *>(&concat), static_cast<QDialog *>(&merge)}) {
-        SCOPED_TRACE(d->objectName().toStdString());
+    PivotDialog pivot(nullptr, {QStringLiteral("a")});
+    UnPivotDialog unpivot(nullptr, {QStringLiteral("a")});
+    const struct {
+        QDialog *dialog;
+        const char *key, *path;
+    } cases[] = {
+        {&concat, "mergehelppage", "/docs/user_guide/merging.html"},
+        {&merge, "mergehelppage", "/docs/user_guide/merging.html"},
+        {&pivot, "reshapehelppage", "/docs/user_guide/reshaping.html"},
+        {&unpivot, "reshapehelppage", "/docs/user_guide/reshaping.html"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialog->objectName().toStdString());
         pages.opened.clear();
+        const QUrl page = tableHelpPage(QString::fromLatin1(c.key));
+        EXPECT_EQ(page.host(), QStringLiteral("pandas.pydata.org"));
+        EXPECT_EQ(page.path(), QString::fromLatin1(c.path));
         QEvent enter(QEvent::EnterWhatsThisMode);
-        QCoreApplication::sendEvent(d, &enter);
-        QCoreApplication::sendEvent(d, &enter);
-        EXPECT_EQ(pages.opened, (QList<QUrl>{mergeHelpPage(), mergeHelpPage()}));
+        QCoreApplication::sendEvent(c.dialog, &enter);
+        QCoreApplication::sendEvent(c.dialog, &enter);
+        EXPECT_EQ(pages.opened, (QList<QUrl>{page, page}));
         QEvent other(QEvent::ToolTipChange);
-        QCoreApplication::sendEvent(d, &other);
+        QCoreApplication::sendEvent(c.dialog, &other);
         EXPECT_EQ(pages.opened.size(), 2);
     }
-    EXPECT_EQ(mergeHelpPage().host(), QStringLiteral("pandas.pydata.org"));
-    EXPECT_TRUE(mergeHelpPage().path().contains(QStringLiteral("merging")));
 }
 
 // A catalogue that gives some form texts another wording, and records the contexts it

@@ -582,6 +582,21 @@ TEST(TableEdits, NormalizationThroughTheDialogWithUndoAndRedo)
     EXPECT_EQ(sheetText(e.sheet()), after);
 }
 
+// The fill and normalisation dialogs keep their forms' titles, and their number boxes
+// write numbers as the interface's locale does.
+TEST(TableEdits, FillAndNormalisationDialogsKeepTheirFormsTitlesAndTheLocalesNumbers)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German));
+    DataPad pad;
+    DataNorm norm;
+    QLocale::setDefault(saved);
+    EXPECT_EQ(pad.windowTitle(), QStringLiteral("DataPad"));
+    EXPECT_EQ(norm.windowTitle(), QStringLiteral("Dialog"));
+    EXPECT_EQ(pad.fillstep->text(), QStringLiteral("1,00"));
+    EXPECT_EQ(pad.fillstart->textFromValue(2.5), QStringLiteral("2,50"));
+}
+
 TEST(TableEdits, NormalizationOfATextColumnIsRefusedAndChangesNothing)
 {
     EditWindow e(bookWith(textSheet()));
@@ -661,23 +676,18 @@ TEST(TableEdits, ColumnsDraggedInTheHeaderMoveWithTheirHeaderAndUndo)
 
 // ---- Markov grouping --------------------------------------------------------------------
 
-TEST(TableEdits, MarkovGroupingAddsTheGroupColumnAfterACheckedDialogWithUndo)
+TEST(TableEdits, MarkovGroupingAddsTheGroupColumnWithUndo)
 {
     EditWindow e(bookOf({QStringLiteral("A")}, 4));
     const QString before = sheetText(e.sheet());
-    bool refused = false;
     QTimer::singleShot(0, [&] {
         auto *d = qobject_cast<MarkvchainInput *>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         d->comboBox->setCurrentIndex(1);
-        QTest::keyClicks(d->lineEdit, QStringLiteral("15"));   // one cut point is not enough
-        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        refused = d->isVisible() && e.dialogs->warnings.size() == 1;
-        QTest::keyClicks(d->lineEdit, QStringLiteral(",a 2.5"));   // refused keys: the field reads 15,2.5
+        QTest::keyClicks(d->lineEdit, QStringLiteral("15,a 2.5"));   // refused keys: the field reads 15,2.5
         QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     e.trigger("actionMarkovchain");
-    EXPECT_TRUE(refused);
     VlmArray expected = numberSheet(4, 3);
     std::vector<double> cuts{15, 2.5};
     ASSERT_TRUE(expected.markovchaingroupby(QStringLiteral("B"), cuts).ok);
@@ -689,6 +699,71 @@ TEST(TableEdits, MarkovGroupingAddsTheGroupColumnAfterACheckedDialogWithUndo)
     EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
 }
 
+// What the cut-point field takes and what an accepted dialog gives: the points in the
+// order typed, repeats kept, or nothing when a piece is a lone sign. OK always closes
+// the dialog; with fewer than two points the window then changes nothing, without a
+// word (a repeated point is the grouping's to refuse, and the window tells why).
+TEST(TableEdits, MarkovDialogTakesItsFieldAsTypedAndTheWindowNeedsTwoPoints)
+{
+    struct Case {
+        const char *typed, *shown;
+        std::optional<std::vector<double>> cuts;
+        bool grouped, told = false;
+    };
+    const Case cases[] = {
+        {"1.5,3", "1.5,3", std::vector<double>{1.5, 3}, true},
+        {"3,1,2", "3,1,2", std::vector<double>{3, 1, 2}, true},
+        {"1,1", "1,1", std::vector<double>{1, 1}, false, true},
+        {"2,", "2,", std::vector<double>{2}, false},
+        {"1.", "1.", std::vector<double>{1}, false},
+        {"+0.5,-2", "+0.5,-2", std::vector<double>{0.5, -2}, true},
+        {"", "", std::vector<double>{}, false},
+        {"-", "-", std::nullopt, false},
+        {"1,+", "1,+", std::nullopt, false},
+        {" a1e3,,.5", "13,5", std::vector<double>{13, 5}, true},   // no blank, letter, second comma or leading point
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EditWindow e(bookOf({QStringLiteral("A")}, 4));
+        const QString before = sheetText(e.sheet());
+        std::optional<std::pair<int, std::vector<double>>> got;
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<MarkvchainInput *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            QTest::keyClicks(d->lineEdit, QString::fromLatin1(c.typed));
+            EXPECT_EQ(d->lineEdit->text(), QString::fromLatin1(c.shown));
+            const auto cuts = d->cutpoints();
+            EXPECT_EQ(cuts, c.cuts);
+            QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            closed = !d->isVisible();
+        });
+        e.trigger("actionMarkovchain");
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(e.dialogs->warnings.size(), c.told ? 1u : 0u);
+        EXPECT_EQ(sheetText(e.sheet()) != before, c.grouped);
+        EXPECT_EQ(e->undoStack->count(), c.grouped ? 1 : 0);
+    }
+}
+
+TEST(TableEdits, MarkovDialogWithoutColumnsGivesNoIndexAndKeepsItsTitleInChinese)
+{
+    test::ChineseInterface chinese;
+    MarkvchainInput d(nullptr, {});
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Markov Chain"));
+    EXPECT_EQ(d.comboBox->currentIndex(), -1);
+    std::optional<std::pair<int, std::vector<double>>> got;
+    QTimer::singleShot(0, [&d] {
+        QTest::keyClicks(d.lineEdit, QStringLiteral("1,2"));
+        QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    got = d.getValue();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->first, -1);
+    EXPECT_EQ(got->second, (std::vector<double>{1, 2}));
+    QTimer::singleShot(0, [&d] { d.reject(); });
+    EXPECT_FALSE(d.getValue());
+}
 
 // ---- least-squares columns --------------------------------------------------------------
 

@@ -1,7 +1,9 @@
 // Renders the new-sheet dialog on its three pages and a table window over a sample
 // workbook for looking at them (under xvfb-run -a or the offscreen platform):
-//   velmora_tablesheets_preview <dir> [--chinese]
+//   velmora_tablesheets_preview <dir> [--chinese] [--theme <name>]
+// With a theme the windows wear its style sheet.
 #include "velmora/lang/lang_resources.h"
+#include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/tablewidget/tablefiles.h"
 #include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
@@ -23,7 +25,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: velmora_tablesheets_preview <dir> [--chinese]\n");
+        std::fprintf(stderr, "usage: velmora_tablesheets_preview <dir> [--chinese] [--theme <name>]\n");
         return 2;
     }
     const QDir out(args.takeFirst());
@@ -34,6 +36,10 @@ int main(int argc, char **argv)
         lang_resources::qInitResources();
         if (translator.load(QString::fromLatin1(lang_resources::kChineseTranslation)))
             QCoreApplication::installTranslator(&translator);
+    }
+    if (const qsizetype t = args.indexOf(QStringLiteral("--theme")); t >= 0 && t + 1 < args.size()) {
+        vlmtheme().style = args.at(t + 1);
+        app.setStyleSheet(vlmtheme().readstyle());
     }
     const QString suffix = chinese ? QStringLiteral("_zh") : QString();
     bool ok = true;

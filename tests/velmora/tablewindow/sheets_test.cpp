@@ -11,6 +11,7 @@
 #include "velmora/config/configparams.h"
 #include "velmora/fileio/datasets/figuresamples.h"
 #include "velmora/widget/tablewidget/tablefiles.h"
+#include "velmora/widget/tablewidget/tabletool/helppages.h"
 #include "velmora/widget/tablewidget/tabletool/normpanel.h"
 #include "velmora/widget/tablewidget/tabletool/olspanel.h"
 #include "velmora/widget/tablewidget/tabletool/pivotpanel.h"
@@ -22,6 +23,10 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QListWidget>
+#include <QTabWidget>
+#include <QFrame>
+#include <QButtonGroup>
+#include <QLabel>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -178,6 +183,29 @@ TEST(SampleSheet, DialogOffersEveryTableAndKeepsTheDistributionsClosed)
     EXPECT_EQ(d.tabWidget->currentIndex(), 0);
     d.radioButton_empty->setChecked(true);
     EXPECT_EQ(d.result().mode, QStringLiteral("empty"));
+}
+
+TEST(SampleSheet, FormBuildsItsRowsInItsOwnOrderUnderAThickRule)
+{
+    SynthesizeData d;
+    // The group and Tab list the source row as built: default, distributions,
+    // Figuredata, others; the generator row: Random first.
+    QStringList group, group2;
+    for (QAbstractButton *b : d.buttonGroup->buttons()) group << b->objectName();
+    for (QAbstractButton *b : d.buttonGroup_2->buttons()) group2 << b->objectName();
+    EXPECT_EQ(group, (QStringList{"radioButton_1", "radioButton_3", "radioButton_2", "radioButton_4"}));
+    EXPECT_EQ(group2, (QStringList{"radioButton_rand", "radioButton_line", "radioButton_log", "radioButton_empty"}));
+    EXPECT_EQ(d.radioButton_1->nextInFocusChain(), d.radioButton_3);
+    EXPECT_EQ(d.line->lineWidth(), 2);
+    EXPECT_EQ(d.line->midLineWidth(), 1);
+    EXPECT_EQ(d.line->frameShape(), QFrame::HLine);
+    EXPECT_TRUE(d.tabWidget->documentMode());
+    EXPECT_EQ(d.tabWidget->elideMode(), Qt::ElideNone);
+    EXPECT_TRUE(d.buttonBox->centerButtons());
+    // The start and step captions keep the label's own alignment.
+    EXPECT_EQ(d.label_5->alignment(), QLabel().alignment());
+    EXPECT_EQ(d.label_6->alignment(), QLabel().alignment());
+    EXPECT_EQ(d.label->alignment(), Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
 }
 
 // ---- sheets handed over by the main window ---------------------------------------------
@@ -476,21 +504,28 @@ TEST(FindReplaceHelp, WhatsThisModeOpensTheReplacePageOnce)
 TEST(FindReplaceHelp, PageSettingTakesOnlyWebAddresses)
 {
     test::FakeUserEnvironment user;
-    auto set = [](const QString &address) {
-        Record *general = baseconfig().section(QStringLiteral("General"));
-        if (!general) {
-            baseconfig().setItem(QStringLiteral("General"), Record());
-            general = baseconfig().section(QStringLiteral("General"));
-        }
-        if (address.isEmpty()) general->remove(QStringLiteral("replacehelppage"));
-        else general->insert(QStringLiteral("replacehelppage"), address);
-    };
-    const QUrl fallback = SeekAndSwapDialog::helpPage();
-    set(QStringLiteral("https://docs.example.org/replace.html"));
-    EXPECT_EQ(SeekAndSwapDialog::helpPage(), QUrl(QStringLiteral("https://docs.example.org/replace.html")));
-    set(QStringLiteral("file:///etc/passwd"));
-    EXPECT_EQ(SeekAndSwapDialog::helpPage(), fallback);
-    set(QString());
+    // The find-and-replace, merging and reshaping pages each under its own key.
+    for (const char *key : {"replacehelppage", "mergehelppage", "reshapehelppage"}) {
+        SCOPED_TRACE(key);
+        const QString name = QString::fromLatin1(key);
+        auto set = [&name](const QString &address) {
+            Record *general = baseconfig().section(QStringLiteral("General"));
+            if (!general) {
+                baseconfig().setItem(QStringLiteral("General"), Record());
+                general = baseconfig().section(QStringLiteral("General"));
+            }
+            if (address.isEmpty()) general->remove(name);
+            else general->insert(name, address);
+        };
+        const QUrl fallback = tableHelpPage(name);
+        EXPECT_EQ(fallback.scheme(), QStringLiteral("https"));
+        set(QStringLiteral("https://docs.example.org/") + name + QStringLiteral(".html"));
+        EXPECT_EQ(tableHelpPage(name), QUrl(QStringLiteral("https://docs.example.org/") + name + QStringLiteral(".html")));
+        set(QStringLiteral("file:///etc/passwd"));
+        EXPECT_EQ(tableHelpPage(name), fallback);
+        set(QString());
+    }
+    EXPECT_EQ(SeekAndSwapDialog::helpPage(), tableHelpPage(QStringLiteral("replacehelppage")));
 }
 
 } // namespace

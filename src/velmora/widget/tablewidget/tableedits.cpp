@@ -198,7 +198,6 @@ void VlmTablePanel::markovchaingroup()
 {
     VlmArray &sheet = currentsheet();
     MarkvchainInput dialog(this, sheet.names());
-    dialog.warn = [this](QWidget *parent, const QString &text) { dialogs().warning(parent, tr_("Markov Chain"), text); };
     const auto choice = dialog.getValue();
     if (!choice || choice->second.size() < 2) return;
     const QString letter = sheet.columns().value(choice->first);

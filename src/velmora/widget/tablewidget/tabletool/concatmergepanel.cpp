@@ -1,8 +1,6 @@
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
 
-#include "core/errors.h"
-#include "core/logging.h"
-#include "velmora/config/configparams.h"
+#include "velmora/widget/tablewidget/tabletool/helppages.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -14,8 +12,6 @@
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
-
-VELMORA_LOGGER("velmora.widget.tablewidget.tabletool.concatmergepanel")
 
 namespace velmora {
 
@@ -41,20 +37,7 @@ const QStringList &mergeJoins()
 
 } // namespace
 
-QUrl mergeHelpPage()
-{
-    static const char *const kMergeHelp = "https://pandas.pydata.org/docs/user_guide/merging.html";
-    QString text;
-    try {
-        text = configText(QStringLiteral("General"), QStringLiteral("mergehelppage")).trimmed();
-    } catch (const std::exception &e) {
-        qCWarning(logger).noquote() << "settings unavailable:" << errorText(e);
-    }
-    // Only a web page is opened, never a local file or another scheme.
-    const QUrl url(text, QUrl::StrictMode);
-    if (!text.isEmpty() && url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http")) return url;
-    return QUrl(QString::fromLatin1(kMergeHelp));
-}
+QUrl mergeHelpPage() { return tableHelpPage(QStringLiteral("mergehelppage")); }
 
 // ---- ConcatTable ------------------------------------------------------------------------
 

@@ -8,9 +8,6 @@ namespace velmora {
 DataPad::DataPad(QWidget *parent) : QDialog(parent)
 {
     setupUi(this);
-    // Numbers are written and read with a point before the decimals.
-    fillstart->setLocale(QLocale::c());
-    fillstep->setLocale(QLocale::c());
 }
 
 DataPad::Mode DataPad::mode() const

@@ -13,7 +13,6 @@ namespace velmora {
 DataNorm::DataNorm(QWidget *parent, const QIcon &ico) : QDialog(parent)
 {
     setupUi(this);
-    setWindowTitle(QCoreApplication::translate("DataNorm", "Normalization"));
     if (!ico.isNull()) setWindowIcon(ico);
     connect(comboBox, &QComboBox::currentIndexChanged, this, &DataNorm::updatestate);
     updatestate();

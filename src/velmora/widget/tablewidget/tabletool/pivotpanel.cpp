@@ -1,5 +1,7 @@
 #include "velmora/widget/tablewidget/tabletool/pivotpanel.h"
 
+#include "velmora/widget/tablewidget/tabletool/helppages.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
@@ -52,7 +54,7 @@ std::optional<PivotInfo> PivotDialog::getValue()
 bool PivotDialog::event(QEvent *event)
 {
     if (event->type() == QEvent::EnterWhatsThisMode)
-        QDesktopServices::openUrl(QUrl(QStringLiteral("https://pandas.pydata.org/docs/user_guide/reshaping.html")));
+        QDesktopServices::openUrl(tableHelpPage(QStringLiteral("reshapehelppage")));
     return QDialog::event(event);
 }
 

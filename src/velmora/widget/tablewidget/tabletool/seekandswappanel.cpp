@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
-#include "velmora/config/configparams.h"
+#include "velmora/widget/tablewidget/tabletool/helppages.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -203,19 +203,7 @@ std::optional<Record> SeekAndSwapDialog::getValue()
     return getparm();
 }
 
-QUrl SeekAndSwapDialog::helpPage()
-{
-    static const char *const kReplaceHelp = "https://pandas.pydata.org/docs/reference/api/pandas.Series.replace.html";
-    QString text;
-    try {
-        text = configText(QStringLiteral("General"), QStringLiteral("replacehelppage")).trimmed();
-    } catch (const std::exception &e) {
-        qCWarning(logger).noquote() << "settings unavailable:" << errorText(e);
-    }
-    const QUrl url(text, QUrl::StrictMode);
-    if (!text.isEmpty() && url.isValid() && (url.scheme() == u"https" || url.scheme() == u"http")) return url;
-    return QUrl(QString::fromLatin1(kReplaceHelp));
-}
+QUrl SeekAndSwapDialog::helpPage() { return tableHelpPage(QStringLiteral("replacehelppage")); }
 
 bool SeekAndSwapDialog::event(QEvent *event)
 {

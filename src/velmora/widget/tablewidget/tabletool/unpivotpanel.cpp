@@ -2,6 +2,8 @@
 
 #include "velmora/widget/tablewidget/tabletool/pivotpanel.h"
 
+#include "velmora/widget/tablewidget/tabletool/helppages.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
@@ -30,7 +32,7 @@ std::optional<UnpivotInfo> UnPivotDialog::getValue()
 bool UnPivotDialog::event(QEvent *event)
 {
     if (event->type() == QEvent::EnterWhatsThisMode)
-        QDesktopServices::openUrl(QUrl(QStringLiteral("https://pandas.pydata.org/docs/user_guide/reshaping.html")));
+        QDesktopServices::openUrl(tableHelpPage(QStringLiteral("reshapehelppage")));
     return QDialog::event(event);
 }
 
