@@ -1314,32 +1314,12 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <translation>取消标记信号</translation>
     </message>
     <message>
-        <source>The folder &quot;%1&quot; does not exist.</source>
-        <translation>文件夹“%1”不存在。</translation>
-    </message>
-    <message>
-        <source>The file type &quot;%1&quot; is not one of .csv, .txt, .xlsx, .npy and .mat.</source>
-        <translation>文件类型“%1”不是 .csv、.txt、.xlsx、.npy 或 .mat 之一。</translation>
-    </message>
-    <message>
-        <source>A query is one condition without an assignment.</source>
-        <translation>查询应为一个条件，不能包含赋值。</translation>
-    </message>
-    <message>
-        <source>%1 must be a positive whole number, not &quot;%2&quot;.</source>
-        <translation>%1 必须是正整数，而不是“%2”。</translation>
-    </message>
-    <message>
-        <source>path: the folder &quot;%1&quot; does not exist.</source>
-        <translation>路径：文件夹“%1”不存在。</translation>
+        <source>%1 must be a whole number, not &quot;%2&quot;.</source>
+        <translation>%1 必须是整数，而不是“%2”。</translation>
     </message>
     <message>
         <source>Recurrence Plot Analysis Setup</source>
         <translation>递归图分析设置</translation>
-    </message>
-    <message>
-        <source>order_max must not be below order_min.</source>
-        <translation>order_max 不能小于 order_min。</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,9 @@
 
 #include "adept_fixtures.h"
 #include "core/errors.h"
+#include "core/pyformat.h"
+
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +98,27 @@ TEST(AdeptTwoStateGrad, ModelStartAndHelpers)
         v -= 2.0;
     EXPECT_EQ(loss_function2(t, 0.001, 0.001, 2.5, 6.5, 1.0, 5.0, lower), 4.0);
     EXPECT_THROW(loss_function2(t, 1, 1, 1, 1, 1, 1, std::vector<double>{1.0}), ValueError);
+}
+
+// The model writes its starting values when it is made and the fit its fitted values,
+// one line each, on standard output.
+TEST(AdeptTwoStateGrad, WritesItsStartAndItsFittedValues)
+{
+    testing::internal::CaptureStdout();
+    const TwoStepModel m(std::vector<double>(1000, 1.0), 1e-5, 90.0, 100, 200, 12.5);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "1e-05 90.0 100 200 12.5\nmu1 0.001\nmu2 0.007\na 12.5\nb 90.0\ntau1 1e-05\ntau2 1e-05\n");
+    const std::vector<double> w = syntheticWindow(480, dt, 100.0, 30.0, 100.3, 350.6, 2e-5, 3e-5, 0.0, 9, 1.0);
+    testing::internal::CaptureStdout();
+    FitMode mode(w, dt, 97.0, 97.3, 480 - 97.3 - 356.6, 27.0, 0.0, 0.0, 0.0, 0);
+    mode.runfit();
+    const QStringList lines = QString::fromStdString(testing::internal::GetCapturedStdout()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 13);
+    const TwoStepModel &fit = mode.model();
+    EXPECT_EQ(lines.mid(7), (QStringList{"a: " + formatPyFloat(fit.a), "b: " + formatPyFloat(fit.b),
+                                         "mu1: " + formatPyFloat(fit.mu1), "mu2: " + formatPyFloat(fit.mu2),
+                                         "tau1: " + formatPyFloat(fit.tau1), "tau2: " + formatPyFloat(fit.tau2)}));
+    EXPECT_NEAR(fit.b, 100.0, 0.01);
 }
 
 TEST(AdeptTwoStateGrad, RefusesWindowsWithoutALevelToDivideBy)

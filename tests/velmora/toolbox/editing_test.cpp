@@ -10,7 +10,11 @@
 #include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
 
 #include <QAction>
+#include <QCompleter>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -641,16 +645,15 @@ TEST(ToolboxMarks, AQueryMarksEveryTableAndABadOneNone)
     w.actioncontainer["actionquerymarksig"]->trigger();
     for (const char *key : {"signal0", "signal1", "signal2"})
         EXPECT_EQ(t.marks(key), std::vector<double>({0, 0, 1})) << key;
-    // A text the grammar does not read keeps the dialog open with the parser's words.
-    QString shown;
-    test::answerDialog<nptbdialog::DataLookupdailog>([&](nptbdialog::DataLookupdailog &d) {
-        d.lineEdit->setText("stageindex == ");
-        d.accept();
-        shown = d.label_problem->isVisible() ? d.label_problem->text() : QString();
-        d.lineEdit->clear();
-    });
+    // The dialog returns a text the grammar does not read as it stands; the query then
+    // ends in an alert with the parser's words and marks nothing.
+    t.dialogs->boxes.clear();
+    test::answerDialog<nptbdialog::DataLookupdailog>(
+        [&](nptbdialog::DataLookupdailog &d) { d.lineEdit->setText("stageindex == "); });
     w.actioncontainer["actionquerymarksig"]->trigger();
-    EXPECT_TRUE(shown.contains("position")) << shown.toStdString();
+    ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+    EXPECT_TRUE(t.dialogs->boxes[0].text.contains("position")) << t.dialogs->boxes[0].text.toStdString();
+    EXPECT_EQ(t.marks("signal0"), std::vector<double>({0, 0, 1}));
     // A condition one table refuses marks nothing, not even in the tables before it.
     frame::DataFrame first = *w.signalmodel->at("signal0").signal();
     first.set(frame::Scalar("extra"), frame::ColumnInput(1.0));
@@ -662,55 +665,70 @@ TEST(ToolboxMarks, AQueryMarksEveryTableAndABadOneNone)
         EXPECT_EQ(t.marks(key), std::vector<double>({0, 0, 0})) << key;
 }
 
-// The query dialog keeps its size while the user types, so OK stays under the pointer; a
-// problem makes room for its message, and the keystroke that clears it moves nothing.
-TEST(ToolboxMarks, TheQueryDialogKeepsItsButtonsInPlaceWhileTheUserTypes)
+// The query dialog's menus put their entry in at the cursor, over a selection; the
+// completer offers the functions that hold the typed text; Return accepts; OK on an empty
+// line gives the empty text and Cancel nothing.
+TEST(ToolboxMarks, TheQueryDialogsMenusCompleterAndAnswers)
 {
-    Marked t;
-    DaraveveVidaZod &w = *t.w;
-    struct Seen {
-        QSize opened, typed, withProblem, mended;
-        QPoint okOpened, okTyped, okWithProblem, okMended;
-        bool problemShown = false, problemFits = false, problemGone = false;
-    } seen;
-    test::answerDialog<nptbdialog::DataLookupdailog>([&](nptbdialog::DataLookupdailog &d) {
-        QPushButton *ok = d.buttonBox->button(QDialogButtonBox::Ok);
-        auto okAt = [ok] { return ok->mapToGlobal(ok->rect().center()); };
-        auto settle = [] {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
-        };
-        settle();
-        seen.opened = d.size();
-        seen.okOpened = okAt();
-        QTest::keyClicks(d.lineEdit, "stageindex ==");
-        settle();
-        seen.typed = d.size();
-        seen.okTyped = okAt();
-        QTest::mouseClick(ok, Qt::LeftButton);
-        settle();
-        seen.problemShown = d.label_problem->isVisible();
-        seen.problemFits = d.label_problem->height() >= d.label_problem->heightForWidth(d.label_problem->width());
-        seen.withProblem = d.size();
-        seen.okWithProblem = okAt();
-        QTest::keyClicks(d.lineEdit, " 1");
-        settle();
-        seen.problemGone = !d.label_problem->isVisible();
-        seen.mended = d.size();
-        seen.okMended = okAt();
+    nptbdialog::DataLookupdailog d(nullptr, "Data Query");
+    EXPECT_EQ(d.windowTitle(), "Data Query");
+    EXPECT_EQ(d.lineEdit->objectName(), "querylineEdit");
+    auto choose = [](QMenu *menu, const char *name) {
+        for (QAction *a : menu->actions())
+            if (a->objectName() == QLatin1String(name)) {
+                a->trigger();
+                return true;
+            }
+        return false;
+    };
+    struct Case {
+        const char *line;
+        int cursor, selected;   // the selection from the cursor on
+        QMenu *nptbdialog::DataLookupdailog::*menu;
+        const char *entry, *after;
+    };
+    const Case cases[] = {
+        {"Current>0", 0, 0, &nptbdialog::DataLookupdailog::funmenu, "log10", "log10()Current>0"},
+        {"Current>0", 0, 7, &nptbdialog::DataLookupdailog::funmenu, "log10", "log10()>0"},
+        {"Time", 4, 0, &nptbdialog::DataLookupdailog::opmenu, " /", "Time /"},
+        {"", 0, 0, &nptbdialog::DataLookupdailog::varmenu, "stageCount", "stageCount"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.after);
+        d.lineEdit->setText(c.line);
+        d.lineEdit->setCursorPosition(c.cursor);
+        if (c.selected)
+            d.lineEdit->setSelection(c.cursor, c.selected);
+        EXPECT_TRUE(choose(d.*c.menu, c.entry));
+        EXPECT_EQ(d.lineEdit->text(), c.after);
+    }
+    EXPECT_EQ(d.lineEdit->cursorPosition(), 10);
+    EXPECT_EQ(d.funmenu->actions().size(), 19);
+    EXPECT_EQ(d.opmenu->actions().size(), 19);
+    EXPECT_EQ(d.varmenu->actions().size(), 10);
+    const auto offered = [&](const QString &typed) {
+        d.linecompleter->setCompletionPrefix(typed);
+        QStringList out;
+        for (int r = 0; d.linecompleter->setCurrentRow(r); ++r)
+            out << d.linecompleter->currentCompletion();
+        return out;
+    };
+    EXPECT_EQ(offered("co"), (QStringList{"cos", "cosh", "arccos", "arccosh"}));
+    EXPECT_EQ(offered("tan"), (QStringList{"tanh", "arctan", "arctanh", "arctan2"}));
+    EXPECT_TRUE(offered("Cos").isEmpty());
+    // Return in the line accepts with the text as it stands, unparsed.
+    QTimer::singleShot(0, [&] {
+        d.lineEdit->setText("Time >");
+        QTest::keyClick(d.lineEdit, Qt::Key_Return);
     });
-    w.actioncontainer["actionquerymarksig"]->trigger();
-    EXPECT_EQ(seen.typed, seen.opened);
-    EXPECT_EQ(seen.okTyped, seen.okOpened);
-    EXPECT_TRUE(seen.problemShown);
-    EXPECT_TRUE(seen.problemFits);
-    EXPECT_GE(seen.withProblem.height(), seen.opened.height());
-    EXPECT_TRUE(seen.problemGone);
-    EXPECT_EQ(seen.mended, seen.withProblem);
-    EXPECT_EQ(seen.okMended, seen.okWithProblem);
-    // The mended query was run.
-    EXPECT_EQ(t.marks("signal0"), std::vector<double>({0, 0, 1}));
+    EXPECT_EQ(d.getValue(), std::optional<QString>("Time >"));
+    for (const bool ok : {true, false}) {
+        QTimer::singleShot(0, [&] {
+            d.lineEdit->clear();
+            QTest::mouseClick(d.buttonBox->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        EXPECT_EQ(d.getValue(), ok ? std::optional<QString>(QString()) : std::nullopt);
+    }
 }
 
 } // namespace

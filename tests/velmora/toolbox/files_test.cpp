@@ -305,7 +305,7 @@ TEST(ToolboxResultTable, SummaryFigureWithoutResultsSaysSo)
     EXPECT_TRUE(t.dialogs->boxes[0].text.startsWith("No signal has a result table yet")) << t.dialogs->boxes[0].text.toStdString();
 }
 
-TEST(ToolboxResultTable, ToFilesAndWhatTheDialogRefuses)
+TEST(ToolboxResultTable, ToFilesAndWhatTheExportCannotWrite)
 {
     Worked t;
     test::TempDir dir;
@@ -322,20 +322,30 @@ TEST(ToolboxResultTable, ToFilesAndWhatTheDialogRefuses)
     const QStringList lines = QString::fromUtf8(test::readBytes(dir.file("r.csv"))).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 10);
     EXPECT_TRUE(lines[0].startsWith("Baseline,Baseline_std,Current"));
-    // A folder that is not there or a type no writer knows keeps the dialog open.
-    QStringList problems;
-    for (const QString &path : {dir.file("missing/r.csv"), dir.file("r.doc")}) {
+    // The dialog checks nothing: a folder that is not there or a type no writer knows
+    // reaches the export, which says why it wrote nothing.
+    struct Case {
+        QString path;
+        const char *said;
+    };
+    for (const Case &c : {Case{dir.file("missing/r.csv"), "missing"}, Case{dir.file("r.doc"), ".doc"}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        t.dialogs->boxes.clear();
+        t->statusbar->clearMessage();
+        bool accepted = false;
         test::answerDialog<nptbdialog::ExportTableDialog>([&](nptbdialog::ExportTableDialog &d) {
             d.radioButton_2->setChecked(true);
-            d.lineEdit->setText(path);
-            d.accept();
-            problems << (d.isVisible() ? d.label_problem->text() : QString());
-        }, false);
+            d.saveFileName = [&](QWidget *, const QString &, const QString &, const QString &) { return c.path; };
+            d.getpath();
+            accepted = true;
+        });
         t->actioncontainer["actionResult"]->trigger();
+        EXPECT_TRUE(accepted);
+        ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+        EXPECT_TRUE(t.dialogs->boxes[0].text.contains(c.said)) << t.dialogs->boxes[0].text.toStdString();
+        EXPECT_NE(t->statusbar->currentMessage(), "export Table Result Finished!");
+        EXPECT_FALSE(QFileInfo::exists(c.path));
     }
-    EXPECT_TRUE(problems.value(0).contains("does not exist")) << problems.value(0).toStdString();
-    EXPECT_TRUE(problems.value(1).contains(".doc")) << problems.value(1).toStdString();
-    EXPECT_FALSE(QFileInfo::exists(dir.file("r.doc")));
 }
 
 TEST(ToolboxResultTable, TheSuffixOfAPath)
@@ -366,6 +376,15 @@ TEST(ToolboxExports, RawDataOfTheMarkedSignalsInOneFile)
     EXPECT_FALSE(QFileInfo::exists(dir.file("signal0.csv")));
     const QString text = QString::fromUtf8(test::readBytes(dir.file("signal1.csv")));
     EXPECT_TRUE(text.startsWith("Time/s,Data/pA")) << text.left(40).toStdString();
+    // A folder that is not there goes through the dialog; the export says it cannot write.
+    t.dialogs->boxes.clear();
+    t->statusbar->clearMessage();
+    test::answerDialog<nptbdialog::ExportRawdataDialog>(
+        [&](nptbdialog::ExportRawdataDialog &d) { d.lineEdit->setText(dir.file("missing")); });
+    t->actioncontainer["actionExportRawData"]->trigger();
+    ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+    EXPECT_TRUE(t.dialogs->boxes[0].text.contains("missing")) << t.dialogs->boxes[0].text.toStdString();
+    EXPECT_NE(t->statusbar->currentMessage(), "exportRawData Finished!");
 }
 
 // The variable of a MAT file as a matrix (rows x cols, row-major).

@@ -18,6 +18,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFormLayout>
+#include <QPushButton>
 #include <QProcess>
 #include <QProgressBar>
 #include <QThread>
@@ -172,40 +173,73 @@ TEST(ToolboxFrequencyDialogs, OneOutputAlwaysStaysOn)
     }
 }
 
-TEST(ToolboxFrequencyDialogs, OkRefusesBadValuesNamingTheField)
+// OK keeps a dialog open only for a number field that holds no whole number (naming the
+// field); a length of 0 or below and a missing folder reach the record as they stand.
+TEST(ToolboxFrequencyDialogs, OkKeepsOnlyAFieldThatHoldsNoWholeNumber)
 {
     test::TempDir dir;
     struct Case {
         QString length;
         int input;
         QString folder;
-        const char *named;   // empty: accepted
+        const char *named;   // empty: accepted, the record holding the length
     };
-    const Case cases[] = {{"0", 0, "", "nfft"},      {"-5", 0, "", "nfft"},
-                          {"", 0, "", "nfft"},       {"256", 1, dir.file("missing"), "path"},
-                          {"256", 0, "", nullptr},   {"256", 2, dir.path(), nullptr}};
+    const Case cases[] = {{"", 0, "", "nfft"},         {"-", 1, dir.path(), "nfft"},
+                          {"0", 0, "", nullptr},       {"-5", 0, "", nullptr},
+                          {"256", 1, dir.file("missing"), nullptr}, {"256", 2, "", nullptr}};
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.length.toStdString() + " " + c.folder.toStdString());
         PsdParamEditerDialog d;
-        d.checkBox_2->setChecked(c.input != 0);
         d.lineEdit_nfft->setText(c.length);
         d.comboBox_input->setCurrentIndex(c.input);
         d.lineEdit->setText(c.folder);
         d.show();
-        d.accept();
+        QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
         if (c.named) {
-            EXPECT_TRUE(d.isVisible()) << c.length.toStdString();
+            EXPECT_TRUE(d.isVisible());
             EXPECT_TRUE(d.label_problem->isVisible());
             EXPECT_TRUE(d.label_problem->text().contains(c.named)) << d.label_problem->text().toStdString();
+            EXPECT_EQ(d.lineEdit_nfft->text(), c.length);
+            EXPECT_THROW(d.getparm(), ValueError);
         } else {
             EXPECT_EQ(d.result(), QDialog::Accepted) << d.label_problem->text().toStdString();
+            const Record r = d.getparm();
+            EXPECT_EQ(r.at("psdparam").toRecord().at("nfft").toInt(), c.length.toLongLong());
+            EXPECT_EQ(r.at("folder").toString(), c.folder);
         }
     }
-    // The STFT dialog checks its segment length the same way.
+    // The other set-up dialogs treat their number fields alike and check nothing else.
     STFTparamEditerDialog s;
-    s.lineEdit_nperseg->setText("0");
     s.show();
+    s.lineEdit_nperseg->clear();
     s.accept();
-    EXPECT_TRUE(s.label_problem->text().contains("nperseg"));
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_TRUE(s.label_problem->text().contains("nperseg")) << s.label_problem->text().toStdString();
+    s.lineEdit_nperseg->setText("0");
+    s.lineEdit->setText(dir.file("missing"));
+    s.accept();
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+    EXPECT_EQ(s.getparm().at("stftparm").toRecord().at("nperseg").toInt(), 0);
+    nptbdialog::SuperletsparamEditerDialog l;
+    l.show();
+    l.lineEdit_endfs->setText("-");
+    l.accept();
+    EXPECT_TRUE(l.label_problem->text().contains("endfs")) << l.label_problem->text().toStdString();
+    l.lineEdit_endfs->setText("250");
+    l.lineEdit_ds->setText("-3");
+    l.spinBox_order_min->setValue(9);
+    l.spinBox_order_max->setValue(3);
+    l.accept();
+    EXPECT_EQ(l.result(), QDialog::Accepted);
+    const Record p = l.getparm().at("superletsparm").toRecord();
+    EXPECT_EQ(p.at("ds").toInt(), -3);
+    EXPECT_EQ(p.at("endfs").toInt(), 250);
+    EXPECT_EQ(p.at("order_min").toInt(), 9);
+    EXPECT_EQ(p.at("order_max").toInt(), 3);
+    nptbdialog::RCplotparamEditerDialog rc(nullptr, dir.file("missing"));
+    rc.show();
+    rc.accept();
+    EXPECT_EQ(rc.result(), QDialog::Accepted);
 }
 
 TEST(ToolboxFrequencyDialogs, StftRecordAndTheFolderChooser)
@@ -246,7 +280,10 @@ TEST(ToolboxFrequencyDialogs, TranslatedListsStillGiveTheFileTypeDetrendAndScali
     MarkingTranslator marking;
     QCoreApplication::installTranslator(&marking);
     {
+        // The number fields' start texts come through the translator too; a catalogue
+        // keeps them as they are, this one does not, so they are set here.
         PsdParamEditerDialog psd;
+        psd.lineEdit_nfft->setText("256");
         EXPECT_EQ(psd.comboBox_suffix->itemText(3), "Dialog|.xlsx");
         psd.comboBox_suffix->setCurrentIndex(3);
         psd.comboBox_detrend->setCurrentIndex(1);
@@ -257,6 +294,7 @@ TEST(ToolboxFrequencyDialogs, TranslatedListsStillGiveTheFileTypeDetrendAndScali
         EXPECT_EQ(r.at("psdparam").toRecord().at("scaling"), Value("spectrum"));
 
         STFTparamEditerDialog stft;
+        stft.lineEdit_nperseg->setText("256");
         EXPECT_EQ(stft.comboBox_detrend->itemText(0), "DialogSTFT|constant");
         stft.comboBox_suffix->setCurrentIndex(1);
         r = stft.getparm();
@@ -266,6 +304,8 @@ TEST(ToolboxFrequencyDialogs, TranslatedListsStillGiveTheFileTypeDetrendAndScali
         EXPECT_EQ(stft.getparm().at("stftparm").toRecord().at("detrend"), Value(false));
 
         nptbdialog::SuperletsparamEditerDialog superlets;
+        superlets.lineEdit_ds->setText("1000");
+        superlets.lineEdit_endfs->setText("1000");
         EXPECT_EQ(superlets.comboBox_suffix->currentText(), "Dialog_Superlets|.mat");
         EXPECT_EQ(superlets.getparm().at("suffix"), Value(".mat"));
         superlets.comboBox_suffix->setCurrentIndex(2);
@@ -357,7 +397,7 @@ TEST(ToolboxFrequencyDialogs, RecurrenceRecordKeepsThePixelText)
     EXPECT_EQ(r.at("suffix").toString(), ".npy");
 }
 
-TEST(ToolboxFrequencyDialogs, SuperletRecordAndItsChecks)
+TEST(ToolboxFrequencyDialogs, SuperletRecordAsTheDialogOpens)
 {
     nptbdialog::SuperletsparamEditerDialog d(nullptr, "/start");
     EXPECT_EQ(d.windowTitle(), "Superlets Analysis Setup");
@@ -370,19 +410,6 @@ TEST(ToolboxFrequencyDialogs, SuperletRecordAndItsChecks)
     EXPECT_EQ(p.at("order_max").toInt(), 30);
     EXPECT_EQ(p.at("order_min").toInt(), 1);
     EXPECT_EQ(p.at("c_1").toInt(), 5);
-    struct Case {
-        QString ds, endfs;
-        int omin, omax;
-        const char *named;
-    };
-    for (const Case &c : {Case{"0", "1000", 1, 30, "ds"}, Case{"1000", "", 1, 30, "endfs"}, Case{"100", "500", 9, 3, "order_max"}}) {
-        nptbdialog::SuperletsparamEditerDialog e;
-        e.lineEdit_ds->setText(c.ds);
-        e.lineEdit_endfs->setText(c.endfs);
-        e.spinBox_order_min->setValue(c.omin);
-        e.spinBox_order_max->setValue(c.omax);
-        EXPECT_TRUE(e.inputProblem().contains(c.named)) << e.inputProblem().toStdString();
-    }
 }
 
 // ---- the PSD batch ----------------------------------------------------------------------------
@@ -1125,6 +1152,49 @@ TEST(ToolboxFrequencyLaunch, RecurrencePlotOfTheCurrentSignalAndOfAllSignals)
     ASSERT_TRUE(test::waitForBatch(*t.w));
     EXPECT_EQ(filesIn(dir.path()).size(), 6);
     EXPECT_TRUE(t.dialogs->showed("Finished: 6 files written."));
+}
+
+// What the set-up dialogs let through and the analysis of the current signal cannot use
+// ends in its message, with no window opened and no file written.
+TEST(ToolboxFrequencyLaunch, ValuesTheDialogsPassOnAreRefusedByTheAnalysis)
+{
+    FrequencyToolbox t;
+    test::TempDir dir;
+    struct Case {
+        const char *action, *named;
+        std::function<void()> answer;
+    };
+    const Case cases[] = {
+        {"actionPSD", "nfft",
+         [] { test::answerDialog<PsdParamEditerDialog>([](PsdParamEditerDialog &d) { d.lineEdit_nfft->setText("0"); }); }},
+        {"actionPSD", "missing",
+         [&] {
+             test::answerDialog<PsdParamEditerDialog>([&](PsdParamEditerDialog &d) {
+                 d.lineEdit->setText(dir.file("missing"));
+                 d.checkBox->setChecked(false);
+             });
+         }},
+        {"actionSTFT", "nperseg",
+         [] { test::answerDialog<STFTparamEditerDialog>([](STFTparamEditerDialog &d) { d.lineEdit_nperseg->setText("-5"); }); }},
+        {"actionSuperlets", "order",
+         [] {
+             test::answerDialog<nptbdialog::SuperletsparamEditerDialog>([](nptbdialog::SuperletsparamEditerDialog &d) {
+                 d.lineEdit_ds->setText("10");
+                 d.spinBox_order_min->setValue(9);
+                 d.spinBox_order_max->setValue(3);
+             });
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.named);
+        t.dialogs->boxes.clear();
+        c.answer();
+        t->actioncontainer[c.action]->trigger();
+        EXPECT_TRUE(t->linecontainer.isEmpty());
+        ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+        EXPECT_TRUE(t.dialogs->boxes.back().text.contains(c.named)) << t.dialogs->boxes.back().text.toStdString();
+    }
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
 
 TEST(ToolboxFrequencyLaunch, SuperletOfTheCurrentSignalOpensItsMap)

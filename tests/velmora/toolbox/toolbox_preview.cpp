@@ -12,8 +12,8 @@
 // results), -model.png and -model-list.png (the Model field with "singleStepOriginal",
 // the analysed signal and a marked row on their tint), -viewmode.png and -editmode.png
 // (the confirmed signal as the mode button switches), -switched.png (the plot, Cancel
-// and the window after a live switch to the other language), -query-problem.png and
-// -query-mended.png (the query dialog with its message, and after the next keystroke).
+// and the window after a live switch to the other language), -psd.png (the PSD set-up
+// with an emptied nfft field refused on OK).
 // --dark uses the dark theme.
 #include "../eventanalysis/synthetic.h"
 #include "velmora/lang/lang_resources.h"
@@ -233,13 +233,8 @@ int main(int argc, char **argv)
                                            w->windowIcon());
         query.lineEdit->setText(QStringLiteral("Current < 80 and stageindex >= 0"));
         grab(&query, out + QStringLiteral("-query.png"));
-        query.lineEdit->setText(QStringLiteral("Current < "));
-        query.accept();
-        grab(&query, out + QStringLiteral("-query-problem.png"));
-        QTest::keyClicks(query.lineEdit, QStringLiteral("8"));
-        grab(&query, out + QStringLiteral("-query-mended.png"));
         nptbdialog::PsdParamEditerDialog psd(w, QStringLiteral("/tmp"));
-        psd.lineEdit_nfft->setText(QStringLiteral("0"));
+        psd.lineEdit_nfft->clear();
         psd.accept();
         grab(&psd, out + QStringLiteral("-psd.png"));
         nptbdialog::STFTparamEditerDialog stft(w, QStringLiteral("/tmp"));

@@ -1,12 +1,44 @@
 #include "velmora/widget/daravevevidazod/adepttwostategrad.h"
 
 #include "core/errors.h"
+#include "core/pyformat.h"
 #include "velmora/widget/daravevevidazod/runstop.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace velmora::adepttwostategrad {
+
+namespace {
+
+// The fit's diagnostic lines go to standard output, one write per line so that the
+// lines of fits on other threads do not mix within a line.
+void printLine(std::string line)
+{
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+// A sample count as a whole number, any other value as Python writes a float.
+std::string countText(double v)
+{
+    if (std::isfinite(v) && v == std::trunc(v) && std::abs(v) < 9e15)
+        return std::to_string(static_cast<long long>(v));
+    std::string out;
+    appendPyFloat(out, v);
+    return out;
+}
+
+std::string floatText(double v)
+{
+    std::string out;
+    appendPyFloat(out, v);
+    return out;
+}
+
+} // namespace
 
 std::span<double> heaviside(std::span<double> out)
 {
@@ -51,6 +83,11 @@ TwoStepModel::TwoStepModel(std::span<const double> data, double dt, double i0, d
     : mu1(estart * dt), mu2((static_cast<double>(data.size()) - estart - eend) * dt), a(deltaI), b(i0),
       tau1(dt), tau2(dt)
 {
+    printLine(floatText(dt) + ' ' + floatText(i0) + ' ' + countText(estart) + ' ' + countText(eend) + ' '
+              + floatText(deltaI));
+    for (const auto &[name, value] : {std::pair<const char *, double>{"mu1", mu1}, {"mu2", mu2}, {"a", a},
+                                      {"b", b}, {"tau1", tau1}, {"tau2", tau2}})
+        printLine(std::string(name) + ' ' + floatText(value));
 }
 
 std::vector<double> TwoStepModel::forward(std::span<const double> t) const
@@ -69,7 +106,11 @@ FitMode::FitMode(std::span<const double> data, double dt, double i0, double esta
 GradFit FitMode::runfit()
 {
     // The least squares of the mean squared error from the model's starting values,
-    // in its parameter order (mu1, mu2, a, b, tau1, tau2): the two-state fit's problem.
+    // in its parameter order (mu1, mu2, a, b, tau1, tau2): the two-state fit's problem,
+    // solved until it converges. Ten plain gradient steps at a learning rate of dt / 100
+    // barely move the parameters, so the event was reported at its starting guess; the
+    // loss lines of those steps went with them. A window with no polarity (empty, NaN or
+    // of mean 0) is refused where its all-zero or NaN target would give a fit of nothing.
     if (data_.empty())
         throw ValueError("the event window is empty");
     const double sign = adepttwostate::polarity(data_);
@@ -112,6 +153,10 @@ GradFit FitMode::runfit()
     model_.b = v[3];
     model_.tau1 = v[4];
     model_.tau2 = v[5];
+    for (const auto &[name, value] : {std::pair<const char *, double>{"a", model_.a}, {"b", model_.b},
+                                      {"mu1", model_.mu1}, {"mu2", model_.mu2}, {"tau1", model_.tau1},
+                                      {"tau2", model_.tau2}})
+        printLine(std::string(name) + ": " + floatText(value));
 
     const double open = model_.b, blocked = model_.b - model_.a;
     if (open == 0.0 || !std::isfinite(open))

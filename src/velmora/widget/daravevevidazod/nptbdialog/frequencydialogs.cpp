@@ -1,5 +1,7 @@
 #include "velmora/widget/daravevevidazod/nptbdialog/frequencydialogs.h"
 
+#include "core/errors.h"
+#include "core/pyformat.h"
 #include "dsp/windows.h"
 
 #include <QBoxLayout>
@@ -7,7 +9,6 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIntValidator>
@@ -130,22 +131,31 @@ std::optional<qint64> FrequencySetupDialog::wholeNumber(const QLineEdit *field)
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-QString FrequencySetupDialog::commonProblem(const QLineEdit *length, const char *lengthName) const
+QString FrequencySetupDialog::lengthProblem(std::initializer_list<const QLineEdit *> fields)
 {
-    if (length) {
-        const std::optional<qint64> n = wholeNumber(length);
-        if (!n || *n <= 0)
-            return QCoreApplication::translate("DaraveveVidaZodUi", "%1 must be a positive whole number, not \"%2\".").arg(QLatin1String(lengthName), length->text());
-    }
-    // A batch writes its figures into the folder; the current signal needs it for files.
-    const bool writes = c_.input->currentIndex() != 0 || c_.data->isChecked();
-    if (writes && !QFileInfo(c_.folder->text()).isDir())
-        return QCoreApplication::translate("DaraveveVidaZodUi", "path: the folder \"%1\" does not exist.").arg(c_.folder->text());
+    // Only a text that is no whole number at all is refused here: the record cannot hold
+    // it. A length of 0 or below, and any folder, go into the record as they stand, and
+    // the run that reads them says what it cannot use.
+    for (const QLineEdit *field : fields)
+        if (!wholeNumber(field))
+            return QCoreApplication::translate("DaraveveVidaZodUi", "%1 must be a whole number, not \"%2\".")
+                .arg(field->objectName().section(u'_', 1), field->text());
     return QString();
+}
+
+qint64 FrequencySetupDialog::readWhole(const QLineEdit *field)
+{
+    const std::optional<qint64> n = wholeNumber(field);
+    if (!n)
+        throw ValueError(QStringLiteral("invalid literal for int() with base 10: %1").arg(pyQuote(field->text())));
+    return *n;
 }
 
 void FrequencySetupDialog::accept()
 {
+    // A field that holds no whole number keeps the dialog open with the user's edits and
+    // says which field it is; closing first and failing on the read would lose them and
+    // show nothing.
     const QString problem = inputProblem();
     label_problem->setText(problem);
     label_problem->setVisible(!problem.isEmpty());
@@ -190,13 +200,13 @@ PsdParamEditerDialog::PsdParamEditerDialog(QWidget *parent, const QString &defau
     fillWindows(comboBox_window);
 }
 
-QString PsdParamEditerDialog::inputProblem() const { return commonProblem(lineEdit_nfft, "nfft"); }
+QString PsdParamEditerDialog::inputProblem() const { return lengthProblem({lineEdit_nfft}); }
 
 Record PsdParamEditerDialog::getparm() const
 {
     Record r = outputs();
     r.insert(QStringLiteral("psdparam"), Record{{QStringLiteral("window"), comboBox_window->currentText()},
-                                                {QStringLiteral("nfft"), wholeNumber(lineEdit_nfft).value_or(0)},
+                                                {QStringLiteral("nfft"), readWhole(lineEdit_nfft)},
                                                 {QStringLiteral("detrend"), nameAt(comboBox_detrend, {QStringLiteral("constant"), QStringLiteral("linear")})},
                                                 {QStringLiteral("scaling"), nameAt(comboBox, {QStringLiteral("density"), QStringLiteral("spectrum")})}});
     return r;
@@ -213,7 +223,7 @@ STFTparamEditerDialog::STFTparamEditerDialog(QWidget *parent, const QString &def
     fillWindows(comboBox_window);
 }
 
-QString STFTparamEditerDialog::inputProblem() const { return commonProblem(lineEdit_nperseg, "nperseg"); }
+QString STFTparamEditerDialog::inputProblem() const { return lengthProblem({lineEdit_nperseg}); }
 
 Record STFTparamEditerDialog::getparm() const
 {
@@ -222,7 +232,7 @@ Record STFTparamEditerDialog::getparm() const
                               ? Value(false)
                               : Value(nameAt(comboBox_detrend, {QStringLiteral("constant"), QStringLiteral("linear")}));
     r.insert(QStringLiteral("stftparm"), Record{{QStringLiteral("window"), comboBox_window->currentText()},
-                                                {QStringLiteral("nperseg"), wholeNumber(lineEdit_nperseg).value_or(0)},
+                                                {QStringLiteral("nperseg"), readWhole(lineEdit_nperseg)},
                                                 {QStringLiteral("detrend"), detrend}});
     return r;
 }
@@ -238,22 +248,13 @@ SuperletsparamEditerDialog::SuperletsparamEditerDialog(QWidget *parent, const QS
           {lineEdit_ds, lineEdit_endfs});
 }
 
-QString SuperletsparamEditerDialog::inputProblem() const
-{
-    const std::optional<qint64> endfs = wholeNumber(lineEdit_endfs);
-    if (!endfs || *endfs <= 0)
-        return QCoreApplication::translate("DaraveveVidaZodUi", "%1 must be a positive whole number, not \"%2\".")
-            .arg(QStringLiteral("endfs"), lineEdit_endfs->text());
-    if (spinBox_order_max->value() < spinBox_order_min->value())
-        return QCoreApplication::translate("DaraveveVidaZodUi", "order_max must not be below order_min.");
-    return commonProblem(lineEdit_ds, "ds");
-}
+QString SuperletsparamEditerDialog::inputProblem() const { return lengthProblem({lineEdit_ds, lineEdit_endfs}); }
 
 Record SuperletsparamEditerDialog::getparm() const
 {
     Record r = outputs();
-    r.insert(QStringLiteral("superletsparm"), Record{{QStringLiteral("ds"), wholeNumber(lineEdit_ds).value_or(0)},
-                                                     {QStringLiteral("endfs"), wholeNumber(lineEdit_endfs).value_or(0)},
+    r.insert(QStringLiteral("superletsparm"), Record{{QStringLiteral("ds"), readWhole(lineEdit_ds)},
+                                                     {QStringLiteral("endfs"), readWhole(lineEdit_endfs)},
                                                      {QStringLiteral("basenorm"), checkBox_basenorm->isChecked()},
                                                      {QStringLiteral("adaptive"), checkBox_adaptive->isChecked()},
                                                      {QStringLiteral("order_max"), qint64(spinBox_order_max->value())},
@@ -272,7 +273,7 @@ RCplotparamEditerDialog::RCplotparamEditerDialog(QWidget *parent, const QString 
           QCoreApplication::translate("DaraveveVidaZodUi", "Recurrence Plot Analysis Setup"), defaultsPath, {});
 }
 
-QString RCplotparamEditerDialog::inputProblem() const { return commonProblem(nullptr, "pixel"); }
+QString RCplotparamEditerDialog::inputProblem() const { return QString(); }
 
 Record RCplotparamEditerDialog::getparm() const
 {

@@ -14,9 +14,12 @@
 // translated.
 //
 // "Figure" and "Result Data" never are both off: unticking the last one ticks "Figure"
-// again. OK refuses, with a message under the fields naming the field, a length that is
-// no positive whole number and, when files are to be written, a folder that does not
-// exist. GUI thread only.
+// again. A number field whose text is no whole number (the validator lets it be empty or
+// a lone sign) keeps the dialog open on OK, with a message under the fields naming the
+// field and the user's edits kept, where reading it after the dialog closed would fail
+// and lose them. Every other value, a length of 0 or below or a folder that is missing
+// included, goes into the record as it stands: the run that reads it says what it cannot
+// use. GUI thread only.
 #include "core/record.h"
 
 #include <QDialog>
@@ -66,7 +69,7 @@ public:
     // The record after OK, else nothing.
     std::optional<Record> getValue();
     virtual Record getparm() const = 0;
-    // Empty when the record can be used, else what is wrong (naming the field).
+    // Empty when the record can be built, else which field holds no whole number.
     virtual QString inputProblem() const = 0;
 
 public slots:
@@ -87,9 +90,10 @@ protected:
     Record outputs() const;
     // A whole number of a field, or nothing.
     static std::optional<qint64> wholeNumber(const QLineEdit *field);
-    // The problem of a length that is no positive whole number, or of a missing folder
-    // where files are to be written; empty when neither.
-    QString commonProblem(const QLineEdit *length, const char *lengthName) const;
+    // A field's whole number; a text that is none fails with a ValueError.
+    static qint64 readWhole(const QLineEdit *field);
+    // The message for the first of the fields whose text is no whole number, else empty.
+    static QString lengthProblem(std::initializer_list<const QLineEdit *> fields);
     bool event(QEvent *event) override;
 
 private:
@@ -120,8 +124,7 @@ class SuperletsparamEditerDialog : public FrequencySetupDialog, public superlets
 public:
     explicit SuperletsparamEditerDialog(QWidget *parent = nullptr, const QString &defaultsPath = QString());
     // {..., "superletsparm": {"ds", "endfs", "basenorm", "adaptive", "order_max",
-    // "order_min", "c_1"}}; OK also refuses ds or endfs below 1 and order_max below
-    // order_min.
+    // "order_min", "c_1"}}.
     Record getparm() const override;
     QString inputProblem() const override;
 };

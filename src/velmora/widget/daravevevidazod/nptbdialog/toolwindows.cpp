@@ -1,14 +1,10 @@
 #include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
 
-#include "frame/expr.h"
-
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLayout>
 #include <QMenu>
 #include <QStandardItemModel>
 
@@ -32,59 +28,6 @@ QString datalookup::formText(const char *source, const char *disambiguation)
 }
 
 namespace nptbdialog {
-
-namespace {
-
-const QStringList &writableSuffixes()
-{
-    static const QStringList s{".csv", ".txt", ".xlsx", ".npy", ".mat"};
-    return s;
-}
-
-// The message line under a dialog's fields, hidden until OK is refused.
-QLabel *problemLabel(QDialog *dialog, QLayout *layout)
-{
-    auto *label = new QLabel(dialog);
-    label->setObjectName(QStringLiteral("label_problem"));
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color:#d62728"));
-    label->hide();
-    if (auto *box = qobject_cast<QBoxLayout *>(layout))
-        box->insertWidget(box->count() - 1, label);
-    return label;
-}
-
-void showProblem(QDialog *dialog, QLabel *label, const QString &problem)
-{
-    // The dialog grows as far as a message needs; once a message has been shown its room
-    // is kept when it goes, so nothing moves while the user mends the input. (The dialog
-    // took its smallest size at every keystroke, and OK moved from under the pointer.)
-    if (problem.isEmpty()) {
-        label->hide();
-        return;
-    }
-    label->setText(problem);
-    QSizePolicy policy = label->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    label->setSizePolicy(policy);
-    label->show();
-    dialog->setMaximumHeight(QWIDGETSIZE_MAX);
-    if (QLayout *layout = dialog->layout())
-        layout->activate();
-    const int width = std::max(dialog->width(), dialog->minimumSizeHint().width());
-    const int needed = dialog->hasHeightForWidth() ? dialog->heightForWidth(width) : dialog->sizeHint().height();
-    if (width > dialog->width() || needed > dialog->height())
-        dialog->resize(width, std::max(dialog->height(), needed));
-}
-
-QString folderProblem(const QString &folder)
-{
-    if (!QFileInfo(folder).isDir())
-        return QCoreApplication::translate("DaraveveVidaZodUi", "The folder \"%1\" does not exist.").arg(folder);
-    return QString();
-}
-
-} // namespace
 
 QString pathSuffix(const QString &path)
 {
@@ -116,8 +59,6 @@ ExportTableDialog::ExportTableDialog(QWidget *parent, const QString &folder) : Q
     connect(toolButton, &QToolButton::clicked, this, [this] { getpath(); });
     lineEdit->setText(joinFolder(defaultsPath, QStringLiteral("untitled.csv")));
     lineEdit->setReadOnly(true);
-    label_problem = problemLabel(this, verticalLayout);
-    connect(radioButton, &QRadioButton::toggled, this, [this] { showProblem(this, label_problem, QString()); });
 }
 
 void ExportTableDialog::getpath()
@@ -129,31 +70,6 @@ void ExportTableDialog::getpath()
     if (chosen.isEmpty())
         return;
     lineEdit->setText(chosen);
-    showProblem(this, label_problem, QString());
-}
-
-QString ExportTableDialog::inputProblem() const
-{
-    if (radioButton->isChecked())
-        return QString();
-    const QString path = lineEdit->text();
-    if (const QString problem = folderProblem(QFileInfo(path).absolutePath()); !problem.isEmpty())
-        return problem;
-    if (!writableSuffixes().contains(pathSuffix(path)))
-        return QCoreApplication::translate("DaraveveVidaZodUi",
-                                           "The file type \"%1\" is not one of .csv, .txt, .xlsx, .npy and .mat.")
-            .arg(pathSuffix(path));
-    return QString();
-}
-
-void ExportTableDialog::accept()
-{
-    const QString problem = inputProblem();
-    if (!problem.isEmpty()) {
-        showProblem(this, label_problem, problem);
-        return;
-    }
-    QDialog::accept();
 }
 
 std::optional<Record> ExportTableDialog::getValue()
@@ -186,7 +102,6 @@ ExportRawdataDialog::ExportRawdataDialog(QWidget *parent, const QString &folder)
     connect(radioButton, &QRadioButton::toggled, this, [this] { changestate(); });
     connect(radioButton_2, &QRadioButton::toggled, this, [this] { changestate(); });
     connect(toolButton, &QToolButton::clicked, this, [this] { getpath(); });
-    label_problem = problemLabel(this, verticalLayout);
 }
 
 void ExportRawdataDialog::getpath()
@@ -209,7 +124,6 @@ void ExportRawdataDialog::getpath()
         if (!folder.isEmpty())
             lineEdit->setText(folder);
     }
-    showProblem(this, label_problem, QString());
 }
 
 void ExportRawdataDialog::changetype()
@@ -223,18 +137,6 @@ void ExportRawdataDialog::changestate()
     const bool single = radioButton->isChecked();
     for (QRadioButton *b : {radioButton_s1, radioButton_s2, radioButton_s3})
         b->setEnabled(!single);
-}
-
-QString ExportRawdataDialog::inputProblem() const { return folderProblem(lineEdit->text()); }
-
-void ExportRawdataDialog::accept()
-{
-    const QString problem = inputProblem();
-    if (!problem.isEmpty()) {
-        showProblem(this, label_problem, problem);
-        return;
-    }
-    QDialog::accept();
 }
 
 std::optional<Record> ExportRawdataDialog::getValue()
@@ -298,8 +200,6 @@ DataLookupdailog::DataLookupdailog(QWidget *parent, const QString &title, const 
     lineEdit->setObjectName(QStringLiteral("querylineEdit"));
     lineEdit->setClearButtonEnabled(true);
     lineEdit->setCompleter(linecompleter);
-    label_problem = problemLabel(this, verticalLayout);
-    connect(lineEdit, &QLineEdit::textEdited, this, [this] { showProblem(this, label_problem, QString()); });
     buildui();
 }
 
@@ -331,31 +231,6 @@ void DataLookupdailog::addfunc(bool)
 {
     if (auto *action = qobject_cast<QAction *>(sender()))
         lineEdit->insert(action->text());
-}
-
-QString DataLookupdailog::inputProblem() const
-{
-    const QString text = lineEdit->text();
-    if (text.trimmed().isEmpty())
-        return QString();
-    try {
-        const frame::Expression e = frame::Expression::parse(text);
-        if (e.statementCount() != 1 || e.isAssignment(0))
-            return QCoreApplication::translate("DaraveveVidaZodUi", "A query is one condition without an assignment.");
-    } catch (const frame::ExpressionError &e) {
-        return e.message();
-    }
-    return QString();
-}
-
-void DataLookupdailog::accept()
-{
-    const QString problem = inputProblem();
-    if (!problem.isEmpty()) {
-        showProblem(this, label_problem, problem);
-        return;
-    }
-    QDialog::accept();
 }
 
 std::optional<QString> DataLookupdailog::getValue()

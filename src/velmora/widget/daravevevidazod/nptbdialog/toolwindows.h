@@ -9,10 +9,9 @@
 // context "DaraveveVidaZodUi"; the forms' texts in their own contexts ("DialogExportTB",
 // "DialogExportRawdata", "QueryDialog").
 //
-// OK checks what the dialog holds before it closes and keeps the dialog open with a
-// message under the fields when something cannot be used: an export into a folder that
-// does not exist or a file type no writer knows; a query that is no expression of the
-// frame library's grammar (it is parsed there, never run as code). GUI thread only.
+// The dialogs check nothing: the record carries what the fields show, and the toolbox
+// says what it cannot use when it writes the files or runs the query (which the frame
+// library parses and evaluates over the tables' columns, never as code). GUI thread only.
 #include "core/record.h"
 
 #include <QDialog>
@@ -24,7 +23,6 @@
 #include <optional>
 
 class QCompleter;
-class QLabel;
 class QStandardItemModel;
 
 namespace velmora::exporttbform {
@@ -61,16 +59,10 @@ public:
 
     QString defaultsPath;
     SaveFileChooser saveFileName;
-    QLabel *label_problem = nullptr;
 
     void getpath();
     // {"target": "app" | "file", "path", "suffix"}, or nothing.
     std::optional<Record> getValue();
-    // Empty when the choice can be used, else what is wrong.
-    QString inputProblem() const;
-
-public slots:
-    void accept() override;
 };
 
 class ExportRawdataDialog : public QDialog, public exportrawdataform::Ui_DialogExportRawdata {
@@ -81,17 +73,12 @@ public:
     QString defaultsPath;
     SaveFileChooser saveFileName;
     FolderChooser existingDirectory;
-    QLabel *label_problem = nullptr;
 
     void getpath();
     void changetype();
     void changestate();
     // {"datasource", "savetype", "folder", "filename", "sel", "suffix"}, or nothing.
     std::optional<Record> getValue();
-    QString inputProblem() const;
-
-public slots:
-    void accept() override;
 };
 
 class DataLookupdailog : public QDialog, public datalookup::Ui_QueryDialog {
@@ -103,7 +90,6 @@ public:
     QCompleter *linecompleter = nullptr;
     QStringList localvar;
     QMenu *funmenu = nullptr, *opmenu = nullptr, *varmenu = nullptr;
-    QLabel *label_problem = nullptr;
 
     // The menus' entries.
     static const QStringList &functionNames();
@@ -114,12 +100,6 @@ public:
     void addfunc(bool ac = false);
     // The line's text (untrimmed, possibly empty) after OK, else nothing.
     std::optional<QString> getValue();
-    // Empty when the line is empty or an expression of the grammar, else the parser's
-    // message.
-    QString inputProblem() const;
-
-public slots:
-    void accept() override;
 };
 
 } // namespace velmora::nptbdialog
