@@ -104,6 +104,14 @@ TEST(FreqAnalysis, WhatItRefusesAndWhatDoesNothing)
     EXPECT_THROW(FreqAnalysis(one, "psd").psd(Record{{"scaling", "density"}, {"window", "nosuch"}}), ValueError);
     EXPECT_THROW(FreqAnalysis(one, "psd").psd(Record{{"scaling", "density"}, {"fs", 0.0}}), ValueError);
     EXPECT_THROW(FreqAnalysis(one, "psd").psd(Record{{"fs", 1000.0}}), KeyError);
+    // The periodogram's axis of a column is 0 or -1.
+    EXPECT_EQ(FreqAnalysis(one, "psd").psd(Record{{"scaling", "density"}, {"axis", 0}}).sheet.rowcount(), 151);
+    EXPECT_THROW(FreqAnalysis(one, "psd").psd(Record{{"scaling", "density"}, {"axis", 1}}), IndexError);
+    // An empty column has an empty spectrum: two columns without rows.
+    const FreqResult empty = FreqAnalysis({column({}, "pA")}, "psd").psd(kParm);
+    EXPECT_EQ(empty.sheet.columns(), QStringList({"A", "B"}));
+    EXPECT_EQ(empty.sheet.rowcount(), 0);
+    EXPECT_EQ(empty.datapool.at("Y").size(), 1u);
     // Spectra of different lengths cannot share one sheet.
     const std::vector<VlmSeriers> two{column(wave(300, 50), "pA"), column(wave(400, 50), "pA")};
     EXPECT_THROW(FreqAnalysis(two, "psd").psd(Record{{"scaling", "density"}}), ValueError);
@@ -274,6 +282,8 @@ TEST(PoreSizeCalculator, DiameterAndRelativeCurrent)
         {"an analyte wider than the pore", 100, 10, 3.7, 10.5, 20, "12.98", "0"},
         {"an analyte as wide as the pore", 100, 10, 3.7, 10.5, 12.98, "12.98", "0"},
         {"no conductivity", 100, 10, 3.7, 0, 0, "0", "0"},
+        // A diameter of 1e-4 nm rounds to nothing: the number 0.0, not the 0 of no diameter.
+        {"a diameter that rounds to nothing", 1000, 0.01, 0, 99.99, 0, "0.0", "0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,6 +302,28 @@ TEST(PoreSizeCalculator, DiameterAndRelativeCurrent)
     EXPECT_EQ(shown(w.textEdit), "12.98");
     EXPECT_EQ(shown(w.textEdit_lq), "0.982");
     EXPECT_DOUBLE_EQ(w.d0, 12.98);
+}
+
+// A switch of the language while the window is open shows its captions in the new
+// language and keeps the two results.
+TEST(PoreSizeCalculator, FollowsASwitchOfTheLanguageKeepingItsResults)
+{
+    Cacl w;
+    enter(w, 100, 10, 3.7, 10.5, 2.2);
+    QTest::mouseClick(w.pushButton_11, Qt::LeftButton);
+    lang_resources::qInitResources();
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&zh);
+    QCoreApplication::processEvents();
+    const QString run = w.pushButton_11->text();
+    EXPECT_EQ(shown(w.textEdit), "12.98");
+    QCoreApplication::removeTranslator(&zh);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(run, QString::fromUtf8("运行"));
+    EXPECT_EQ(w.pushButton_11->text(), "Run");
+    EXPECT_EQ(shown(w.textEdit), "12.98");
+    EXPECT_EQ(shown(w.textEdit_lq), "0.982");
 }
 
 // Leaving an input recomputes at once, as Run does.

@@ -13,11 +13,19 @@ namespace {
 // The periodogram of x with the keyword record p.
 dsp::Spectrum periodogram(const std::vector<double> &x, const Record &p)
 {
-    static const QStringList keys{"fs", "window", "nfft", "detrend", "return_onesided", "scaling"};
+    static const QStringList keys{"fs", "window", "nfft", "detrend", "return_onesided", "scaling", "axis"};
     for (const auto &[key, v] : p)
         if (!keys.contains(key))
             throw TypeError(QStringLiteral("periodogram() got an unexpected keyword argument '%1'").arg(key));
+    // A column has the one axis, 0 or -1.
+    if (p.contains(QStringLiteral("axis"))) {
+        const qint64 axis = p.at(QStringLiteral("axis")).toInt();
+        if (axis != 0 && axis != -1)
+            throw IndexError(QStringLiteral("axis %1 is out of bounds for a column of one dimension").arg(axis));
+    }
     const double fs = p.value(QStringLiteral("fs"), 1.0).toDouble();
+    // A rate of 0 or below, or one that is not finite, would give frequencies and densities
+    // of infinities and NaN without a word: it is refused naming "fs".
     if (!(fs > 0) || !std::isfinite(fs))
         throw ValueError(QStringLiteral("fs must be a positive number, not %1").arg(fs));
     std::optional<std::size_t> nfft;
@@ -30,7 +38,7 @@ dsp::Spectrum periodogram(const std::vector<double> &x, const Record &p)
     const dsp::Detrend detrend = dsp::parseDetrend(p.value(QStringLiteral("detrend"), QStringLiteral("constant")).asString().toStdString());
     const dsp::Scaling scaling = dsp::parseScaling(p.value(QStringLiteral("scaling"), QStringLiteral("density")).asString().toStdString());
     if (x.empty())
-        throw ValueError(QStringLiteral("a column holds no sample"));
+        return {};   // an empty column has an empty spectrum
     return dsp::periodogram(x, fs, p.value(QStringLiteral("window"), QStringLiteral("boxcar")).asString().toStdString(), nfft,
                             detrend, p.value(QStringLiteral("return_onesided"), true).truthy(), scaling);
 }

@@ -4,11 +4,13 @@
 // - run(): for freqtype "psd" only, asks for the periodogram's settings (VlmPsdParam,
 //   preset with fs) and returns psd() of them; nothing for another type or on Cancel;
 // - psd(parm): every column's periodogram with the keyword record parm ("fs", "window",
-//   "nfft", "detrend", "return_onesided", "scaling"; "scaling" required): one sheet with
+//   "nfft", "detrend", "return_onesided", "scaling", "axis" 0 or -1; "scaling" required;
+//   a rate "fs" of 0 or below is refused naming it): one sheet with
 //   two columns per input, its frequencies ("Frequency", "X", "Hz") and its densities
 //   ("PSD", "Y", "$<unit>^2/Hz$" under density scaling, "$<unit>^2$" otherwise; header
 //   entries cut to 20 characters), and the role record {"X": frequency columns, "Y":
-//   density columns}. A key the periodogram does not take, or a value it refuses, raises
+//   density columns}; an empty column has an empty spectrum. A key the periodogram does
+//   not take, or a value it refuses, raises
 //   naming it; spectra of different lengths cannot share the sheet (ValueError).
 // - fft(), stft(), wavelets(): nothing.
 // GUI thread for run(); psd() on any thread.

@@ -1,6 +1,9 @@
 #include "velmora/apps/tools/poreestimate.h"
 
-#include <charconv>
+#include "core/pyformat.h"
+
+#include <QEvent>
+
 #include <cmath>
 #include <numbers>
 
@@ -42,16 +45,19 @@ std::optional<double> Cacl::diameter(double G, double l, double sigma)
     return d;
 }
 
-QString Cacl::numberText(double v)
+QString Cacl::numberText(double v) { return formatPyFloat(v); }
+
+void Cacl::changeEvent(QEvent *event)
 {
-    if (v == 0)
-        return QStringLiteral("0");
-    char buf[64];
-    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    QString text = QString::fromLatin1(buf, int(end - buf));
-    if (!text.contains(u'.') && !text.contains(u'e'))
-        text += QStringLiteral(".0");
-    return text;
+    // A switch of the language shows the form's texts in the new language; the two results
+    // stay (the form's texts would put its sample figures back in their place).
+    if (event->type() == QEvent::LanguageChange) {
+        const QString diameterShown = textEdit->toPlainText(), ratioShown = textEdit_lq->toPlainText();
+        retranslateUi(this);
+        textEdit->setText(diameterShown);
+        textEdit_lq->setText(ratioShown);
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void Cacl::poresize()
@@ -62,7 +68,8 @@ void Cacl::poresize()
         return;   // no conductance: nothing changes
     const std::optional<double> d = diameter(I / V * 1e-6, l * 1e-9, sigma);
     d0 = d ? rounded(*d * 1000000000, 2) : 0;
-    textEdit->setText(numberText(d0));
+    // No diameter shows the whole number 0; a diameter that rounds to nothing shows 0.0.
+    textEdit->setText(d ? numberText(d0) : QStringLiteral("0"));
     const double a = doubleSpinBox_lq->value();
     if (!(a > 0) || d0 <= a)
         return;   // no analyte, or one that does not fit: the ratio stays

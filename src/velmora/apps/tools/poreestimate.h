@@ -9,7 +9,7 @@
 // on "Run" and whenever editing of an input finishes. A computation it cannot carry out
 // (V = 0, an analyte as wide as the pore or wider, no diameter) leaves what it has not
 // reached as it was; no infinity or NaN is ever shown. No diameter (I = 0, or sigma = 0)
-// shows 0.
+// shows 0. The form follows a switch of the language while open, the results kept.
 #include "velmora/ui/extensions/poreestimate_form.h"
 
 #include <QMainWindow>
@@ -29,8 +29,11 @@ public:
     // The positive diameter in metres of the model for conductance G (S), length l (m)
     // and conductivity sigma (S/m); none when the equation has no solution but 0.
     static std::optional<double> diameter(double G, double l, double sigma);
-    // Python's text of a rounded number ("12.98", "12.5", "0" for a zero diameter).
+    // Python's text of a rounded number ("12.98", "12.5", "0.0").
     static QString numberText(double v);
+
+protected:
+    void changeEvent(QEvent *event) override;
 };
 
 } // namespace velmora
