@@ -66,3 +66,8 @@ foreach(_dialog concattable mergetable)
   set_target_properties(velmora_${_dialog} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
 endforeach()
 target_compile_definitions(velmora_mergetable PRIVATE VELMORA_MERGE_DIALOG)
+
+# The statistics dialog on its own, over a block of random numbers.
+add_executable(velmora_formulacompute widget/tablewidget/tabletool/formulacomputemain.cpp)
+target_link_libraries(velmora_formulacompute PRIVATE velmora_tablewindow)
+set_target_properties(velmora_formulacompute PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")

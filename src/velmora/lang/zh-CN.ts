@@ -4401,8 +4401,19 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>最小二乘拟合</translation>
     </message>
     <message>
-        <source>Choose two different columns for X and Y.</source>
-        <translation>请为 X 和 Y 选择两个不同的列。</translation>
+        <source>X column</source>
+        <translation>X 列</translation>
+    </message>
+    <message>
+        <source>Y column</source>
+        <translation>Y 列</translation>
+    </message>
+</context>
+<context>
+    <name>MarkvchainInput</name>
+    <message>
+        <source>Markov Chain</source>
+        <translation>马尔可夫链</translation>
     </message>
 </context>
 <context>

@@ -160,6 +160,14 @@ TEST(StatisticsDialog, RowsFollowTheChosenStatistic)
     EXPECT_EQ(dialog.formLayout2->count(), 4);
     ASSERT_EQ(dialog.getparm().size(), 2u);
     EXPECT_EQ(dialog.getparm()[0].first, QStringLiteral("q"));
+    // The q field takes a percentile on its scale of 0 to 100, two decimals at most,
+    // no sign.
+    auto *q = dialog.findChild<QLineEdit *>(QStringLiteral("qlineedit"));
+    ASSERT_NE(q, nullptr);
+    QTest::keyClicks(q, QStringLiteral("-62.505"));
+    EXPECT_EQ(q->text(), QStringLiteral("62.50"));
+    EXPECT_FALSE(q->hasAcceptableInput());
+    EXPECT_EQ(dialog.getparm()[0].second.toString(), QStringLiteral("62.50"));
     dialog.formula->setCurrentText(QStringLiteral("mean"));
     EXPECT_EQ(dialog.formLayout2->count(), 2);
     auto *axis = dialog.findChild<QComboBox *>(QStringLiteral("axiscombox"));

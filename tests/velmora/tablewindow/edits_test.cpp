@@ -746,18 +746,16 @@ TEST(TableEdits, MarkovDialogTakesItsFieldAsTypedAndTheWindowNeedsTwoPoints)
     }
 }
 
-TEST(TableEdits, MarkovDialogWithoutColumnsGivesNoIndexAndKeepsItsTitleInChinese)
+TEST(TableEdits, MarkovDialogWithoutColumnsGivesNoIndex)
 {
-    test::ChineseInterface chinese;
     MarkvchainInput d(nullptr, {});
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Markov Chain"));
     EXPECT_EQ(d.comboBox->currentIndex(), -1);
-    std::optional<std::pair<int, std::vector<double>>> got;
     QTimer::singleShot(0, [&d] {
         QTest::keyClicks(d.lineEdit, QStringLiteral("1,2"));
         QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    got = d.getValue();
+    const auto got = d.getValue();
     ASSERT_TRUE(got);
     EXPECT_EQ(got->first, -1);
     EXPECT_EQ(got->second, (std::vector<double>{1, 2}));
@@ -767,22 +765,20 @@ TEST(TableEdits, MarkovDialogWithoutColumnsGivesNoIndexAndKeepsItsTitleInChinese
 
 // ---- least-squares columns --------------------------------------------------------------
 
-TEST(TableEdits, OlsFitAddsItsColumnsWithUndoAndRefusesOneColumnForBoth)
+TEST(TableEdits, OlsFitAddsItsColumnsWithUndo)
 {
     EditWindow e(bookOf({QStringLiteral("A")}, 6));
     const QString before = sheetText(e.sheet());
-    bool refused = false;
     QTimer::singleShot(0, [&] {
         auto *d = qobject_cast<OLSdailog *>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
-        d->combox_y->setCurrentIndex(0);   // X and Y the same column
-        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        refused = d->isVisible() && e.dialogs->warnings.size() == 1;
+        // Both lists start on the first column.
+        EXPECT_EQ(d->combox_x->currentIndex(), 0);
+        EXPECT_EQ(d->combox_y->currentIndex(), 0);
         d->combox_y->setCurrentIndex(2);
         QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     e.trigger("actionolsfit");
-    EXPECT_TRUE(refused);
     VlmArray expected = numberSheet(6, 3);
     ASSERT_TRUE(expected.olsfit({QStringLiteral("A"), QStringLiteral("C")}).ok);
     EXPECT_GT(e.sheet().colcount(), 3);
@@ -793,6 +789,29 @@ TEST(TableEdits, OlsFitAddsItsColumnsWithUndoAndRefusesOneColumnForBoth)
     EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
 }
 
+// The dialog checks nothing: OK at once fits the first column on itself, as the sheet
+// operation does; an empty list gives no column and nothing changes.
+TEST(TableEdits, OlsDialogTakesAnyPairAndAnEmptySheetGivesNothing)
+{
+    EditWindow e(bookOf({QStringLiteral("A")}, 6));
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<OLSdailog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->buttonBox->centerButtons());
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    e.trigger("actionolsfit");
+    VlmArray expected = numberSheet(6, 3);
+    ASSERT_TRUE(expected.olsfit({QStringLiteral("A"), QStringLiteral("A")}).ok);
+    EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
+    EXPECT_TRUE(e.dialogs->warnings.empty());
+
+    OLSdailog none(nullptr, {});
+    QTimer::singleShot(0, [&none] { QTest::mouseClick(none.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton); });
+    const auto got = none.getValue();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, std::make_pair(-1, -1));
+}
 
 // ---- type change ------------------------------------------------------------------------
 

@@ -209,7 +209,6 @@ void VlmTablePanel::smOLSfit()
 {
     VlmArray &sheet = currentsheet();
     OLSdailog dialog(this, sheet.names());
-    dialog.warn = [this](QWidget *parent, const QString &text) { dialogs().warning(parent, tr_("OLS"), text); };
     const auto pair = dialog.getValue();
     if (!pair) return;
     const QStringList letters = sheet.columns();

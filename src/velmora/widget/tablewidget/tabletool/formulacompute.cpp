@@ -124,9 +124,10 @@ StatAxis axisOf(const QVariant &v)
 
 const std::vector<StatEntry> &SimpleEval::formuladict()
 {
-    // One validator for every q row; no line edit owns it.
+    // One validator for every q row; no line edit owns it. Its top of 1 only marks a
+    // larger q as half typed, which the field keeps: q runs from 0 to 100.
     static QDoubleValidator *qvalidator = [] {
-        auto *v = new QDoubleValidator(0.0, 100.0, 2);
+        auto *v = new QDoubleValidator(0.0, 1.0, 2);
         return v;
     }();
     static const std::vector<StatEntry> catalogue = [] {

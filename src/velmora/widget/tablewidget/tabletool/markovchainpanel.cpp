@@ -2,6 +2,7 @@
 
 #include "core/logging.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 VELMORA_LOGGER("velmora.widget.tablewidget.tabletool.markovchainpanel")
@@ -11,7 +12,7 @@ namespace velmora {
 MarkvchainInput::MarkvchainInput(QWidget *parent, const QStringList &columns) : QDialog(parent)
 {
     setupUi(this);
-    setWindowTitle(QStringLiteral("Markov Chain"));   // the same in every language
+    setWindowTitle(QCoreApplication::translate("MarkvchainInput", "Markov Chain"));
     valid.setRegularExpression(QRegularExpression(QStringLiteral(R"(((\-|\+)?\d+(\.\d+)?)(,(\-|\+)?\d+(\.\d+)?)*)")));
     lineEdit->setValidator(&valid);
     lineEdit->clear();

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -19,38 +18,32 @@ OLSdailog::OLSdailog(QWidget *parent, const QStringList &columns) : QDialog(pare
     auto *vbox = new QVBoxLayout;
     setLayout(vbox);
     auto *gridbox = new QGridLayout;
-    auto row = [&](QLabel *&l, QComboBox *&c, const char *name, const char *text, int r) {
-        l = new QLabel(tr_(text), this);
+    // Both lists start on the first column; any pair is taken as chosen.
+    auto row = [&](QLabel *&l, QComboBox *&c, const char *name, const QString &text, int r) {
+        l = new QLabel(text, this);
         l->setObjectName(QString::fromLatin1(name));
-        l->setMinimumHeight(25);
-        l->setMaximumHeight(25);
+        l->setMinimumSize(0, 25);
+        l->setMaximumSize(QWIDGETSIZE_MAX, 25);
         c = new QComboBox(this);
-        c->setMinimumHeight(25);
         c->setMaximumHeight(25);
+        c->setMinimumHeight(25);
         c->addItems(columns);
         gridbox->addWidget(l, r, 0);
         gridbox->addWidget(c, r, 1);
     };
-    row(label, combox_x, "label", "X column", 0);
-    row(label2, combox_y, "label2", "Y column", 1);
-    if (columns.size() > 1) combox_y->setCurrentIndex(1);
+    row(label, combox_x, "label", tr_("X column"), 0);
+    row(label2, combox_y, "label2", tr_("Y column"), 1);
     vbox->addLayout(gridbox);
-    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttonBox = new QDialogButtonBox(this);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    buttonBox->setMaximumHeight(25);
+    buttonBox->setMinimumSize(0, 25);
+    buttonBox->setMaximumSize(QWIDGETSIZE_MAX, 25);
+    buttonBox->setOrientation(Qt::Horizontal);
+    buttonBox->setStandardButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
+    buttonBox->setCenterButtons(true);
     vbox->addWidget(buttonBox);
     connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    warn = [](QWidget *w, const QString &text) { QMessageBox::warning(w, tr_("OLS FIT"), text); };
-}
-
-void OLSdailog::accept()
-{
-    if (combox_x->currentIndex() < 0 || combox_x->currentIndex() == combox_y->currentIndex()) {
-        warn(this, tr_("Choose two different columns for X and Y."));
-        return;
-    }
-    QDialog::accept();
 }
 
 std::optional<std::pair<int, int>> OLSdailog::getValue()

@@ -42,6 +42,8 @@ GenerateParm SynthesizeData::result() const
 {
     auto sample = [](const SampleTables &tables, const QString &name) {
         for (const auto &[key, table] : tables)
+            // A copy: the stored tables are the process's, and an edit of the new sheet
+            // would otherwise change the sample for every later use.
             if (key == name) return GenerateParm{QStringLiteral("buildin"), 0, 0, table.copy(true)};
         throw KeyError(QCoreApplication::translate("VlmTablePanel", "There is no sample table named %1.").arg(name));
     };
@@ -50,6 +52,8 @@ GenerateParm SynthesizeData::result() const
     const int cols = spinBox_cols->value();
     const int rows = spinBox_rows->value();
     if (radioButton_empty->isChecked()) return GenerateParm{QStringLiteral("empty"), cols, rows, std::nullopt};
+    // Rows and columns may each reach 10^9; a product the memory cannot hold is told
+    // before anything is allocated.
     if (qint64(rows) * cols > kMaxCells)
         throw ValueError(QCoreApplication::translate("VlmTablePanel",
                                                      "A generated sheet holds at most %1 cells; %2 rows x %3 columns is too large.")
