@@ -152,9 +152,9 @@ target_include_directories(velmora_figurebuilders PUBLIC "${VELMORA_FIGUREBUILDE
 add_executable(velmora_histlinefitconfig ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/histlinefitconfig_main.cpp)
 target_link_libraries(velmora_histlinefitconfig PRIVATE velmora_figurebuilders)
 set_target_properties(velmora_histlinefitconfig PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
-# The one-polygon, 2-D histogram, frame histogram, contour-set and colour-mesh editors
-# on their own.
-foreach(_editor polygonconfig hist2dconfig framehstgconfig contourconfig pcmconfig)
+# The one-polygon, 2-D histogram, frame histogram, contour-set, colour-mesh, histogram,
+# bar and event-raster editors on their own.
+foreach(_editor polygonconfig hist2dconfig framehstgconfig contourconfig pcmconfig histoconfig barconfig eventconfig)
   add_executable(velmora_${_editor} ${VELMORA_FIGUREBUILDERS_UI}/artistsetter/${_editor}_main.cpp)
   target_link_libraries(velmora_${_editor} PRIVATE velmora_figurebuilders)
   set_target_properties(velmora_${_editor} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")

@@ -47,8 +47,8 @@ set_target_properties(velmora_figureelements PROPERTIES
   AUTOGEN_BUILD_DIR "${VELMORA_FIGUREELEMENTS_AUTOGEN}")
 target_include_directories(velmora_figureelements PUBLIC "${VELMORA_FIGUREELEMENTS_AUTOGEN}/include")
 
-# The line, offset-line, error-bar and x/y error-line editors on their own.
-foreach(_editor lineconfig lineyoffsetconfig errorbarconfig linexyerrorconfig)
+# The line, offset-line, band, stem, error-bar and x/y error-line editors on their own.
+foreach(_editor lineconfig lineyoffsetconfig lineshadeconfig stemconfig errorbarconfig linexyerrorconfig)
   add_executable(velmora_${_editor}
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/${_editor}_main.cpp)
   target_link_libraries(velmora_${_editor} PRIVATE velmora_figureelements)

@@ -62,8 +62,8 @@ set_target_properties(velmora_scatterfigures PROPERTIES
   AUTOGEN_BUILD_DIR "${VELMORA_SCATTERFIGURES_AUTOGEN}")
 target_include_directories(velmora_scatterfigures PUBLIC "${VELMORA_SCATTERFIGURES_AUTOGEN}/include")
 # The scatter, ellipse, labelled-scatter, scatter-with-histograms and density-scatter
-# editors on their own.
-foreach(_editor scatterconfig ellipseconfig scatterlabelconfig scatterhstgconfig scatterkdeconfig)
+# editors on their own (scatterkdeconfig the kind "scatterkde2", sckdeconfig "scatterkde").
+foreach(_editor scatterconfig ellipseconfig scatterlabelconfig scatterhstgconfig scatterkdeconfig sckdeconfig)
   add_executable(velmora_${_editor}
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/artistsetter/${_editor}_main.cpp)
   target_link_libraries(velmora_${_editor} PRIVATE velmora_scatterfigures)

@@ -6,6 +6,7 @@
 #include "elementfixture.h"
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
@@ -18,14 +19,18 @@
 #include "plot/text.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTest>
+#include <QTranslator>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -376,6 +381,83 @@ TEST_F(Figure, TheSingleAxesDialogAppliesToAllAxes)
     EXPECT_EQ(ax0->get_title(), "all");
     EXPECT_EQ(ax1->get_title(), "all");
     w->axediter->close();
+}
+
+TEST_F(Figure, OpenDialogsFollowASwitchOfTheLanguageAndKeepWhatWasEdited)
+{
+    using figureeditwidget::ArtistParmSetter;
+    using figureeditwidget::ColorLayout;
+    FigureParamEditer *options = open();
+    ASSERT_TRUE(options);
+    auto *page = qobject_cast<LineEditor *>(options->artistEditor("line1"));
+    ASSERT_TRUE(page);
+    page->rows->linelabeledit->setText("typed");
+    page->rows->comboBox_linestyle->setCurrentIndex(1);
+
+    w->expandall();
+    const auto doubleClick = [&](QTreeWidgetItem *item) {
+        ASSERT_TRUE(item);
+        w->figtree->setCurrentItem(item);
+        emit w->figtree->itemDoubleClicked(item, 0);
+    };
+    doubleClick(w->mapobjtoitem("ax1"));
+    ASSERT_TRUE(w->axediter);
+    AxesEdit *axes = w->axediter->setwidget;
+    axes->axtitleEdit->setText("mine");
+    doubleClick(w->mapobjtoitem("ax0", "line1"));
+    auto *element = w->findChild<ArtistParmSetter *>();
+    ASSERT_TRUE(element);
+    auto *editor = qobject_cast<LineEditor *>(element->setwidget);
+    ASSERT_TRUE(editor);
+    editor->rows->linewidth->setValue(7);
+
+    struct Text {
+        const char *what;
+        std::function<QString()> shown;
+        const char *context, *source, *arg;
+    };
+    const std::vector<Text> texts{
+        {"options title", [&] { return options->windowTitle(); }, "paramedit", "Figure Options", nullptr},
+        {"options tree root", [&] { return options->treeWidget->topLevelItem(0)->text(0); }, "paramedit", "Figure", nullptr},
+        {"options OK", [&] { return options->bt_ok->text(); }, "paramedit", "OK", nullptr},
+        {"element page caption", [&] { return page->label_3->text(); }, "LineEditorForm", "linewidth", nullptr},
+        {"element page list item", [&] { return page->rows->comboBox_linestyle->itemText(0); }, "LineOptions", "Solid", nullptr},
+        {"axes dialog title", [&] { return w->axediter->windowTitle(); }, "ArtistFoundationForm", "Form", nullptr},
+        {"axes dialog Apply", [&] { return w->axediter->bt_apply->text(); }, "ArtistFoundationForm", "Apply", nullptr},
+        {"axes tick side", [&] { return axes->ytickpos->itemText(0); }, "AxesEditorForm", "left", nullptr},
+        {"element dialog title", [&] { return element->windowTitle(); }, "VlmLine2d", "%1 Parameter Setting", "line1"},
+        {"colour button", [&] { return editor->rows->linecolor->button->toolTip(); }, "ColorLayout", "Choose a colour", nullptr},
+    };
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
+    const auto expectLanguage = [&](const QTranslator *tr) {
+        for (const Text &t : texts) {
+            QString want = tr ? tr->translate(t.context, t.source) : QString::fromUtf8(t.source);
+            ASSERT_FALSE(want.isEmpty()) << t.what;
+            if (t.arg) want = want.arg(QString::fromLatin1(t.arg));
+            EXPECT_EQ(t.shown(), want) << t.what;
+        }
+        // The page caption follows the root, the edits stay.
+        EXPECT_EQ(options->label_4->text(), texts[1].shown() + "_" + QCoreApplication::translate("paramedit", "Canvas"));
+        EXPECT_EQ(page->rows->linelabeledit->text(), "typed");
+        EXPECT_EQ(page->rows->comboBox_linestyle->currentIndex(), 1);
+        EXPECT_EQ(axes->axtitleEdit->text(), "mine");
+        EXPECT_EQ(axes->ytickpos->count(), 2);
+        EXPECT_DOUBLE_EQ(editor->rows->linewidth->value(), 7);
+    };
+    const auto settle = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    QCoreApplication::installTranslator(&chinese);
+    settle();
+    expectLanguage(&chinese);
+    EXPECT_EQ(page->readsetting().at("linestyle"), Value("--"));   // read by position, in Chinese too
+    QCoreApplication::removeTranslator(&chinese);
+    settle();
+    expectLanguage(nullptr);
+    w->axediter->close();
+    element->close();
 }
 
 } // namespace velmora::vlmfig::test

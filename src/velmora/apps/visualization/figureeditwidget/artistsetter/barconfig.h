@@ -31,8 +31,9 @@ struct BarRows {
     // Fills the line-style and hatch boxes (the editors call it from their
     // _initcontrol, once).
     void initcontrol();
-    // A line style is found by its code, else by its name, else left as it was; a
-    // hatch no entry has is left as it was; stops at the first missing key.
+    // A line style is found by its code, else (with styleByName) by its name, else
+    // left as it was; a hatch no entry has is left as it was; stops at the first
+    // missing key.
     void write(const Record &barparm);
     // label, linewidth, linestyle, fccolor, egcolor, hatch (the shown text: "" for
     // none), fill.
@@ -43,6 +44,9 @@ struct BarRows {
     QComboBox *barls, *barhatch;
     QCheckBox *checkBox;
     ColorLayout *barec = nullptr, *barfc = nullptr;
+    // The bar editor takes a line style given by its shown name ("dashed") too; the
+    // histogram-fit editor its code only.
+    bool styleByName = true;
 
 private:
     void init(QWidget *top, QFormLayout *form, int edgeRow, int faceRow);
@@ -71,6 +75,9 @@ public:
     ColorLayout *barec = nullptr, *barfc = nullptr, *blcolor = nullptr;
     Fontlayout *blfont = nullptr;
 
+protected:
+    void retranslate() override;
+
 private:
     std::unique_ptr<BarRows> rows_;
 };
@@ -79,5 +86,13 @@ private:
 // conversion taking a whole or a fractional number ("%g", "%.2f", "%5d", "%s"; "%%" is
 // a percent sign), no keys and no "*" widths.
 bool formatsOneNumber(const QString &text);
+// What the number-format check of the bar and contour editors writes: text applied as
+// Python's % operator applies it to one value, to 5, 0.25, -5 and -0.25 in turn (the
+// first and third whole numbers), one line per number up to the first the format
+// cannot take ("%x" takes 5, not 0.25). all tells whether it took all four.
+QStringList formatSamples(const QString &text, bool *all = nullptr);
+// The check itself, on the format field after an edit: the lines are written to the
+// standard output, and a format that does not take all four takes the edit back.
+void checkNumberFormat(QLineEdit *field);
 
 } // namespace velmora::figureeditwidget

@@ -3,6 +3,7 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
 #include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include "core/errors.h"
 
@@ -124,6 +125,11 @@ Record BarPatchSetsEditer::readsetting() const
 {
     keepShown();
     return edited_;
+}
+
+void BarPatchSetsEditer::retranslate()
+{
+    retranslateForm(this, [this] { Ui_BarPatchEditorForm::retranslateUi(this); });
 }
 
 } // namespace velmora::figureeditwidget

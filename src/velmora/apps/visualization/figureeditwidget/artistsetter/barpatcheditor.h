@@ -24,6 +24,9 @@ public:
     ColorLayout *fccolor = nullptr, *egcolor = nullptr, *labelcolor = nullptr, *errcolor = nullptr;
     Fontlayout *labelfont = nullptr;
 
+protected:
+    void retranslate() override;
+
 private:
     void show(const QString &key);
     void keepShown() const;

@@ -4,12 +4,12 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
 #include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include "core/errors.h"
 
 namespace velmora::figureeditwidget {
 
-using vlmfig::recordkit::colors;
 using vlmfig::recordkit::part;
 
 BoxEditor::BoxEditor(const Record &boxconfig, QWidget *parent) : ArtistEditor(parent)
@@ -32,7 +32,7 @@ void BoxEditor::writesetting()
     const Record box = part(p, QStringLiteral("box"));
     box_lw->setValue(box.at(QStringLiteral("linewidth")).asDouble());
     box_ec->setColor(box.at(QStringLiteral("ec")));
-    box_fc->setColors(colors(box, QStringLiteral("fc"), 0));
+    box_fc->setColors(colourList(box, QStringLiteral("fc")));
     const bool caps = p.contains(QStringLiteral("caps")), means = p.contains(QStringLiteral("means")),
                medians = p.contains(QStringLiteral("medians")), whiskers = p.contains(QStringLiteral("whiskers"));
     if (caps) {
@@ -100,7 +100,7 @@ ViolinEditor::ViolinEditor(const Record &violinconfig, QWidget *parent) : Artist
 void ViolinEditor::writesetting()
 {
     const Record &p = settingparm_;
-    polygoncolor->setColors(colors(p, QStringLiteral("pygonfc"), 0));
+    polygoncolor->setColors(colourList(p, QStringLiteral("pygonfc")));
     edgewidth->setValue(p.at(QStringLiteral("edgewidth")).asDouble());
     polygonedgecolor->setColor(p.at(QStringLiteral("edgecolor")));
     qlinewidth->setValue(p.at(QStringLiteral("qlinewidth")).asDouble());
@@ -122,6 +122,16 @@ Record ViolinEditor::readsetting() const
                   {QStringLiteral("clinecolor"), clinecolor->color()},
                   {QStringLiteral("centercolor"), centercolor->color()},
                   {QStringLiteral("centersize"), centersize->value()}};
+}
+
+void BoxEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_FormBox::retranslateUi(this); });
+}
+
+void ViolinEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_Form::retranslateUi(this); });
 }
 
 } // namespace velmora::figureeditwidget

@@ -35,6 +35,9 @@ public:
     ColorList *box_fc = nullptr;
     ColorLayout *box_ec = nullptr, *caps_lc = nullptr, *means_ec = nullptr, *means_fc = nullptr, *medians_lc = nullptr,
                 *whiskers_lc = nullptr;
+
+protected:
+    void retranslate() override;
 };
 
 class ViolinEditor : public ArtistEditor, public Ui_Form {
@@ -46,6 +49,9 @@ public:
 
     ColorList *polygoncolor = nullptr;
     ColorLayout *polygonedgecolor = nullptr, *qlinecolor = nullptr, *clinecolor = nullptr, *centercolor = nullptr;
+
+protected:
+    void retranslate() override;
 };
 
 } // namespace velmora::figureeditwidget

@@ -1,7 +1,9 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/contourconfig.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/barconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include "core/errors.h"
 
@@ -32,6 +34,7 @@ ContourEditer::ContourEditer(const Record &pcmconfig, QWidget *parent) : ArtistE
     setupUi(this);
     settingparm_ = pcmconfig;
     colourmap = std::make_unique<ColourMapControls>(ColourMapWidgets::of(*this, pcmlabeledit, gridLayout_33, gridLayout_8), this);
+    colourmap->refreshAfterLocator = true;
     formLayout->setWidget(14, QFormLayout::FieldRole, colourmap->ylfont);
     formLayout->setWidget(15, QFormLayout::FieldRole, colourmap->ylcolor);
     clabelfont = new Fontlayout;
@@ -40,7 +43,7 @@ ContourEditer::ContourEditer(const Record &pcmconfig, QWidget *parent) : ArtistE
     // row shows, not in an empty font (which fell back to the engine's default).
     labelfont_ = clabelfont->font();
     connect(clabelfont, &Fontlayout::fontChanged, this, [this](const Record &font) { labelfont_ = font; });
-    clinestyle->addItems(shownOptions(linestyle().second));
+    addShownOptions(clinestyle, linestyle().second);
     connect(clabel_fmt, &QLineEdit::editingFinished, this, &ContourEditer::checkstringvalid);
     clcolor = new ColorLayout(this);
     clcolor->setFixedHeight(25);
@@ -55,30 +58,9 @@ std::pair<QStringList, QStringList> ContourEditer::linestyle()
              QStringLiteral("None")}};
 }
 
-bool ContourEditer::isNumberFormat(const QString &text)
-{
-    int conversions = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'%') continue;
-        if (++i >= text.size()) return false;
-        if (text[i] == u'%') continue;
-        while (i < text.size() && QStringView(u"-+ #0").contains(text[i])) ++i;
-        while (i < text.size() && text[i].isDigit()) ++i;
-        if (i < text.size() && text[i] == u'.') {
-            ++i;
-            while (i < text.size() && text[i].isDigit()) ++i;
-        }
-        if (i < text.size() && QStringView(u"hlL").contains(text[i])) ++i;
-        if (i >= text.size() || !QStringView(u"diueEfFgGsra").contains(text[i])) return false;
-        ++conversions;
-    }
-    return conversions == 1;
-}
+bool ContourEditer::isNumberFormat(const QString &text) { return formatsOneNumber(text); }
 
-void ContourEditer::checkstringvalid()
-{
-    if (!isNumberFormat(clabel_fmt->text())) clabel_fmt->undo();
-}
+void ContourEditer::checkstringvalid() { checkNumberFormat(clabel_fmt); }
 
 void ContourEditer::writesetting()
 {
@@ -88,9 +70,10 @@ void ContourEditer::writesetting()
         const Record &cl = lines->toRecord();
         isfill = false;
         clinewidth->setValue(cl.at(QStringLiteral("linewidth")).toDouble());
-        const QString code = cl.at(QStringLiteral("linestyle")).asString();
-        const qsizetype at = linestyle().first.indexOf(code);
-        if (at < 0) throw ValueError(QStringLiteral("%1 is no contour line style").arg(cl.at(QStringLiteral("linestyle")).repr()));
+        const Value &style = cl.at(QStringLiteral("linestyle"));
+        // A code is a text: no value is no style ("None" is the text).
+        const qsizetype at = style.isText() ? linestyle().first.indexOf(style.toString()) : -1;
+        if (at < 0) throw ValueError(QStringLiteral("%1 is no contour line style").arg(style.repr()));
         clinestyle->setCurrentIndex(int(at));
         label_19->hide();
         clcolor->hide();
@@ -130,6 +113,11 @@ Record ContourEditer::readsetting() const
         result.insert(kClabelparm, lp);
     }
     return result;
+}
+
+void ContourEditer::retranslate()
+{
+    retranslateForm(this, [this] { Ui_qcsedit::retranslateUi(this); });
 }
 
 } // namespace velmora::figureeditwidget

@@ -35,6 +35,9 @@ public:
     ColorLayout *clcolor = nullptr;
     bool isfill = false;
 
+protected:
+    void retranslate() override;
+
 private:
     Record labelfont_;
 };

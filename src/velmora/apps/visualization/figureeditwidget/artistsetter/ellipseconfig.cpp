@@ -2,6 +2,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -30,7 +31,7 @@ std::pair<List, QStringList> EllipseEditor::markerstyle() { return figureeditwid
 std::pair<List, QStringList> EllipseEditor::linestyle() { return figureeditwidget::linestyle(); }
 QStringList EllipseEditor::fillstyle() { return figureeditwidget::fillstyle(); }
 
-void EllipseEditor::_initcontrol() { comboBox_linestyle->addItems(shownOptions(linestyle().second)); }
+void EllipseEditor::_initcontrol() { addShownOptions(comboBox_linestyle, linestyle().second); }
 
 void EllipseEditor::writesetting()
 {
@@ -52,6 +53,11 @@ Record EllipseEditor::readsetting() const
     r.insert(QStringLiteral("ec"), eccolor2->color());
     if (settingparm_.contains(QStringLiteral("nstd"))) r.insert(QStringLiteral("nstd"), nstd->value());
     return r;
+}
+
+void EllipseEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_ellipseEditorForm::retranslateUi(this); });
 }
 
 } // namespace velmora::figureeditwidget

@@ -32,6 +32,9 @@ public:
     ColorLayout *eccolor = nullptr, *fccolor = nullptr;   // the markers
     ColorLayout *eccolor2 = nullptr, *fccolor2 = nullptr; // the ellipse
 
+protected:
+    void retranslate() override;
+
 private:
     std::unique_ptr<MarkerRows> rows_;
 };

@@ -3,6 +3,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -22,9 +23,9 @@ ErrorbarEditor::ErrorbarEditor(const Record &errorbarconfig, QWidget *parent) : 
     formLayout->setWidget(3, QFormLayout::FieldRole, linecolor);
     formLayout->setWidget(8, QFormLayout::FieldRole, eccolor);
     formLayout->setWidget(9, QFormLayout::FieldRole, fccolor);
-    comboBox_linestyle->addItems(shownOptions(linestyle().second));
+    addShownOptions(comboBox_linestyle, linestyle().second);
     initMarkerCombo(comboBox_markerstyle);
-    comboBox_fs->addItems(shownOptions(fillstyle()));
+    addShownOptions(comboBox_fs, fillstyle());
 }
 
 void ErrorbarEditor::writesetting()
@@ -54,6 +55,11 @@ Record ErrorbarEditor::readsetting() const
                         {QStringLiteral("markerfacecolor"), fccolor->color()},
                         {QStringLiteral("fillstyle"), namedValue(comboBox_fs, fillstyle())}};
     return Record{{QStringLiteral("exist"), true}, {QStringLiteral("errorline"), line}, {QStringLiteral("errormarker"), marker}};
+}
+
+void ErrorbarEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_errorEditerForm::retranslateUi(this); });
 }
 
 } // namespace velmora::figureeditwidget

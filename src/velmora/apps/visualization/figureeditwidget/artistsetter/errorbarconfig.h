@@ -27,6 +27,9 @@ public:
     Record readsetting() const override;
 
     ColorLayout *linecolor = nullptr, *eccolor = nullptr, *fccolor = nullptr;
+
+protected:
+    void retranslate() override;
 };
 
 } // namespace velmora::figureeditwidget

@@ -2,7 +2,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/listtableeditor.h"
-#include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include "core/errors.h"
 
@@ -10,20 +10,14 @@ namespace velmora::figureeditwidget {
 
 namespace {
 
-std::vector<double> numberList(const Value &v, const char *key)
+// The offsets or lengths as the record holds them (an array as its numbers): the
+// table shows them unchecked and unconverted, and hands back what it was given where
+// no cell was edited.
+List numberList(const Value &v, const char *key)
 {
-    if (v.isArray()) return v.toArray();
+    if (v.isArray()) return List(v.toArray().begin(), v.toArray().end());
     if (!v.isList()) throw TypeError(QStringLiteral("'%1' must be a list of numbers, not %2").arg(QLatin1String(key), v.repr()));
-    std::vector<double> out;
-    for (const Value &n : v.toList()) out.push_back(n.asDouble());
-    return out;
-}
-
-List toList(const std::vector<double> &v)
-{
-    List out;
-    for (double d : v) out.push_back(d);
-    return out;
+    return v.toList();
 }
 
 } // namespace
@@ -31,6 +25,9 @@ List toList(const std::vector<double> &v)
 EventEditer::EventEditer(const Record &eventconfig, QWidget *parent) : ArtistEditor(parent)
 {
     setupUi(this);
+    // The form names its top widget; this editor has no name of its own until its host
+    // gives it one (applyall then names no editor).
+    setObjectName(QString());
     settingparm_ = eventconfig;
     coloredit = fieldControl<ColorListLayout>(formLayout, 2, this);
     lineoffsetsedit = fieldControl<ListTableEditor>(formLayout, 3, this);
@@ -43,9 +40,9 @@ void EventEditer::writesetting()
     // A style that is none of the eight items leaves the selection as it was.
     ls->setCurrentText(p.at(QStringLiteral("linestyles")).asString());
     lw->setValue(p.at(QStringLiteral("linewidths")).toDouble());
-    coloredit->setColors(vlmfig::recordkit::colors(p, QStringLiteral("colors"), 0));
-    lineoffsetsedit->setDatalist(toList(numberList(p.at(QStringLiteral("lineoffsets")), "lineoffsets")));
-    linelengthsedit->setDatalist(toList(numberList(p.at(QStringLiteral("linelengths")), "linelengths")));
+    coloredit->setColors(colourList(p, QStringLiteral("colors")));
+    lineoffsetsedit->setDatalist(numberList(p.at(QStringLiteral("lineoffsets")), "lineoffsets"));
+    linelengthsedit->setDatalist(numberList(p.at(QStringLiteral("linelengths")), "linelengths"));
 }
 
 Record EventEditer::readsetting() const
@@ -55,6 +52,11 @@ Record EventEditer::readsetting() const
                   {QStringLiteral("colors"), coloredit->colors()},
                   {QStringLiteral("lineoffsets"), lineoffsetsedit->datalist()},
                   {QStringLiteral("linelengths"), linelengthsedit->datalist()}};
+}
+
+void EventEditer::retranslate()
+{
+    retranslateForm(this, [this] { Ui_EventEditer::retranslateUi(this); });
 }
 
 } // namespace velmora::figureeditwidget

@@ -22,6 +22,9 @@ public:
 
     ColorList *coloredit = nullptr;
     ListTableEditor *lineoffsetsedit = nullptr, *linelengthsedit = nullptr;
+
+protected:
+    void retranslate() override;
 };
 
 } // namespace velmora::figureeditwidget

@@ -8,8 +8,20 @@ FrameHstgEditer::FrameHstgEditer(const Record &frmaehistoconfig, QWidget *parent
 {
     for (QWidget *w : std::initializer_list<QWidget *>{label_18, label_19, yrangemin, yrangemax, pbt_applytoall, ybins, label_21, label_22})
         w->hide();
+    nameRange();
+}
+
+// The one range's captions, over the form's x range captions.
+void FrameHstgEditer::nameRange()
+{
     label_16->setText(QCoreApplication::translate("hist2dedit", "Min"));
     label_17->setText(QCoreApplication::translate("hist2dedit", "Max"));
+}
+
+void FrameHstgEditer::retranslate()
+{
+    HistColorbarEditor::retranslate();
+    nameRange();
 }
 
 void FrameHstgEditer::writesetting()

@@ -13,6 +13,12 @@ public:
     explicit FrameHstgEditer(const Record &frmaehistoconfig, QWidget *parent = nullptr);
     void writesetting() override;
     Record readsetting() const override;
+
+protected:
+    void retranslate() override;
+
+private:
+    void nameRange();
 };
 
 } // namespace velmora::figureeditwidget

@@ -3,6 +3,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include "core/errors.h"
 #include "core/logging.h"
@@ -346,6 +347,11 @@ Record Hist2dEditor::readsetting() const
     out.insert(key("range"), List{List{exactValue(xrangemin), exactValue(xrangemax)},
                                   List{exactValue(yrangemin), exactValue(yrangemax)}});
     return readtail(std::move(out));
+}
+
+void HistColorbarEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_hist2dedit::retranslateUi(this); });
 }
 
 } // namespace velmora::figureeditwidget

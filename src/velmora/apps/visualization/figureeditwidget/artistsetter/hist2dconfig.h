@@ -69,6 +69,9 @@ protected:
     // shows that, else what it shows.
     double exactValue(const QDoubleSpinBox *box) const;
 
+protected:
+    void retranslate() override;
+
 private:
     std::map<const QDoubleSpinBox *, std::pair<double, double>> exact_;   // box: (shown, exact)
     void writelocator();

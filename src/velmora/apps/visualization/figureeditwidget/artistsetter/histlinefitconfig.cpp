@@ -1,5 +1,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/histlinefitconfig.h"
 
+#include "velmora/widget/basewidget/followlanguage.h"
+
 #include <QPushButton>
 
 namespace velmora::figureeditwidget {
@@ -9,6 +11,7 @@ HistfitLineEditor::HistfitLineEditor(const Record &histfitlineconfig) : ArtistEd
     setupUi(this);
     settingparm_ = histfitlineconfig;
     bar_ = std::make_unique<BarRows>(this, static_cast<Ui_histfitlineEditorForm &>(*this), 4, 5);
+    bar_->styleByName = false;
     bar_->initcontrol();
     line_ = std::make_unique<LineRows>(this, static_cast<Ui_histfitlineEditorForm &>(*this));
     bar = bar_.get();
@@ -25,6 +28,11 @@ void HistfitLineEditor::writesetting()
 Record HistfitLineEditor::readsetting() const
 {
     return Record{{QStringLiteral("barparm"), bar_->read()}, {QStringLiteral("lineparm"), line_->read()}};
+}
+
+void HistfitLineEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_histfitlineEditorForm::retranslateUi(this); });
 }
 
 } // namespace velmora::figureeditwidget

@@ -25,6 +25,9 @@ public:
     BarRows *bar = nullptr;
     LineRows *line = nullptr;
 
+protected:
+    void retranslate() override;
+
 private:
     std::unique_ptr<BarRows> bar_;
     std::unique_ptr<LineRows> line_;

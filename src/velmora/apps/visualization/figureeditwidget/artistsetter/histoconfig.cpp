@@ -2,6 +2,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include "core/errors.h"
 
@@ -68,17 +69,15 @@ void HistoEditor::writesetting()
         if (bins.isList() || bins.isArray()) edges = edgeList(bins);
         binnum->setValue(edges.empty() ? int(bins.toInt()) : int(edges.size()) - 1);
     }
-    const Value &range = p.value(QStringLiteral("range"));
+    const Value &range = p.at(QStringLiteral("range"));
     shown_.reset();
-    if (!range.isNull()) {
-        const List &r = range.isArray() ? edgeList(range) : range.toList();
-        if (r.size() != 2) throw ValueError(QStringLiteral("'range' must hold two numbers, not %1").arg(range.repr()));
-        binmin->setValue(r[0].toDouble());
-        binmax->setValue(r[1].toDouble());
-        shown_ = Shown{binmin->value(), binmax->value(), r[0].toDouble(), r[1].toDouble(), binnum->value(), edges};
-    }
+    const List &r = range.isArray() ? edgeList(range) : range.toList();
+    if (r.size() != 2) throw ValueError(QStringLiteral("'range' must hold two numbers, not %1").arg(range.repr()));
+    binmin->setValue(r[0].toDouble());
+    binmax->setValue(r[1].toDouble());
+    shown_ = Shown{binmin->value(), binmax->value(), r[0].toDouble(), r[1].toDouble(), binnum->value(), edges};
     edgewidth->setValue(p.at(QStringLiteral("linewidth")).toDouble());
-    rwSlider->setValue(int(std::lround(p.value(QStringLiteral("rwidth"), 1.0).toDouble() * 10)));
+    rwSlider->setValue(int(std::lround(p.at(QStringLiteral("rwidth")).toDouble() * 10)));
     egcolor->_initsetcolor(p.at(QStringLiteral("edgecolor")));
     fccolor->_initsetcolor(p.at(QStringLiteral("facecolor")));
     density->setChecked(p.at(QStringLiteral("density")).truthy());
@@ -97,6 +96,8 @@ Record HistoEditor::readsetting() const
     if (loAsShown) lo = shown_->rangeLo;
     if (hiAsShown) hi = shown_->rangeHi;
     const bool rangeAsShown = loAsShown && hiAsShown;
+    // Said here, with the dialog left open, rather than by the histogram, which cannot
+    // count into a range that ends before it starts.
     if (!(hi > lo)) throw ValueError(trc("The end of the range must be larger than its start."));
     Value bins;
     if (bincheck->isChecked()) {
@@ -128,6 +129,11 @@ void HistoEditor::updatebinwidth()
     // Each end divided first: the difference of two ends near the largest doubles overflows.
     const double n = binnum->value();
     binwidth->setValue(bincheck->isChecked() ? -1.0 : binmax->value() / n - binmin->value() / n);
+}
+
+void HistoEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_HistoEditorForm::retranslateUi(this); });
 }
 
 } // namespace velmora::figureeditwidget

@@ -40,6 +40,9 @@ public:
 
     ColorLayout *egcolor = nullptr, *fccolor = nullptr;
 
+protected:
+    void retranslate() override;
+
 private:
     // What writesetting showed, to give back exactly what was left as shown.
     struct Shown {

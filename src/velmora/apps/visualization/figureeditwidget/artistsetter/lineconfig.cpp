@@ -3,6 +3,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -66,5 +67,10 @@ LineEditor::LineEditor(const Record &lineconfig, QWidget *parent) : ArtistEditor
 void LineEditor::writesetting() { rows_->write(settingparm_); }
 
 Record LineEditor::readsetting() const { return rows_->read(); }
+
+void LineEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_LineEditorForm::retranslateUi(this); });
+}
 
 } // namespace velmora::figureeditwidget

@@ -50,6 +50,9 @@ public:
 
     LineRows *rows = nullptr;
 
+protected:
+    void retranslate() override;
+
 private:
     std::unique_ptr<LineRows> rows_;
 };

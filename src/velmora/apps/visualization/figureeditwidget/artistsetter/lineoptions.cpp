@@ -1,5 +1,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 
+#include "velmora/widget/basewidget/followlanguage.h"
+
 #include "core/errors.h"
 #include "plot/markers.h"
 
@@ -67,6 +69,8 @@ QStringList shownOptions(const QStringList &names)
     return shown;
 }
 
+void addShownOptions(QComboBox *box, const QStringList &names) { addShownItems(box, "LineOptions", names); }
+
 int indexOfCode(const List &codes, const Value &code, const char *what)
 {
     for (size_t i = 0; i < codes.size(); ++i) {
@@ -112,7 +116,7 @@ QIcon markerIcon(const Value &code, int px)
 void initMarkerCombo(QComboBox *box)
 {
     const auto [codes, names] = markerstyle();
-    box->addItems(shownOptions(names));
+    addShownOptions(box, names);
     box->setStyleSheet(QStringLiteral("QAbstractItemView::item {height: 30px}"));
     box->setView(new QListView);
     for (int i = 0; i < int(codes.size()); ++i) box->setItemIcon(i, markerIcon(codes[size_t(i)], 50));
@@ -120,10 +124,10 @@ void initMarkerCombo(QComboBox *box)
 
 void initLineCombos(QComboBox *linestyleBox, QComboBox *drawstyleBox, QComboBox *markerBox, QComboBox *fillBox)
 {
-    linestyleBox->addItems(shownOptions(linestyle().second));
-    drawstyleBox->addItems(shownOptions(drawstyle()));
+    addShownOptions(linestyleBox, linestyle().second);
+    addShownOptions(drawstyleBox, drawstyle());
     initMarkerCombo(markerBox);
-    fillBox->addItems(shownOptions(fillstyle()));
+    addShownOptions(fillBox, fillstyle());
 }
 
 } // namespace velmora::figureeditwidget

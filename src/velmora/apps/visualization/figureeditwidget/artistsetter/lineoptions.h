@@ -20,6 +20,9 @@ QStringList fillstyle();
 // The names of one of these lists as the lists show them: in the interface's language.
 // The boxes are read by position, so the settings keep the names above.
 QStringList shownOptions(const QStringList &names);
+// Adds the names to a box as it shows them; the items keep their names, so an open
+// editor shows them anew after a switch of the language (followlanguage.h).
+void addShownOptions(QComboBox *box, const QStringList &names);
 
 // The position of a code in a list (a text matches only a text, a number only a
 // number); ValueError naming what when it is not there.

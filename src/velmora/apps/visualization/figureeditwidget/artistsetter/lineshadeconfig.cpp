@@ -1,6 +1,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineshadeconfig.h"
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include "core/errors.h"
 #include "plot/colors.h"
@@ -52,6 +53,11 @@ Record LineshadeEditor::readsetting() const
                        Record{{QStringLiteral("alpha"), 0.2}, {QStringLiteral("fc"), lineparm.at(QStringLiteral("linecolor"))}}}};
     }
     return Record{{QStringLiteral("lineparm"), lineparm}, {QStringLiteral("fillparm"), fill}};
+}
+
+void LineshadeEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_LineshadeEditorForm::retranslateUi(this); });
 }
 
 } // namespace velmora::figureeditwidget

@@ -2,6 +2,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/errorbarconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineconfig.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -25,16 +26,26 @@ LineXYerrEditer::LineXYerrEditer(const Record &linexysetting) : ArtistEditor(nul
     yerrorsetting_ = errorPart(linexysetting, "yerr");
     lineeditor = new LineEditor(lineconfig);
     lineeditor->pbt_applytoall->hide();
-    tabWidget->addTab(lineeditor, QCoreApplication::translate("LineXYerrEditer", "Line"));
+    tabWidget->addTab(lineeditor, QString());
     if (yerrorsetting_.at(QStringLiteral("exist")).truthy()) {
         yerrediter = new ErrorbarEditor(yerrorsetting_);
-        tabWidget->addTab(yerrediter, QCoreApplication::translate("LineXYerrEditer", "yError"));
+        tabWidget->addTab(yerrediter, QString());
     }
     if (xerrorsetting_.at(QStringLiteral("exist")).truthy()) {
         xerrediter = new ErrorbarEditor(xerrorsetting_);
-        tabWidget->addTab(xerrediter, QCoreApplication::translate("LineXYerrEditer", "xError"));
+        tabWidget->addTab(xerrediter, QString());
     }
+    nameTabs();
     connect(pbt_applytoall, &QPushButton::clicked, this, &ArtistEditor::applytoall);
+}
+
+void LineXYerrEditer::nameTabs()
+{
+    // The tab titles go through the translator like the forms' texts (the catalogue is
+    // complete: "Line", "yError" and "xError" have their Chinese entries too).
+    tabWidget->setTabText(tabWidget->indexOf(lineeditor), QCoreApplication::translate("LineXYerrEditer", "Line"));
+    if (yerrediter) tabWidget->setTabText(tabWidget->indexOf(yerrediter), QCoreApplication::translate("LineXYerrEditer", "yError"));
+    if (xerrediter) tabWidget->setTabText(tabWidget->indexOf(xerrediter), QCoreApplication::translate("LineXYerrEditer", "xError"));
 }
 
 void LineXYerrEditer::writesetting()
@@ -51,6 +62,12 @@ Record LineXYerrEditer::readsetting() const
     const Value xerr = xerrediter ? Value(xerrediter->readsetting()) : Value(xerrorsetting_);
     return Record{{QStringLiteral("lineparm"), line},
                   {QStringLiteral("errorparm"), Record{{QStringLiteral("xerr"), xerr}, {QStringLiteral("yerr"), yerr}}}};
+}
+
+void LineXYerrEditer::retranslate()
+{
+    retranslateForm(this, [this] { Ui_LinexyerrorEditorForm::retranslateUi(this); });
+    nameTabs();
 }
 
 } // namespace velmora::figureeditwidget

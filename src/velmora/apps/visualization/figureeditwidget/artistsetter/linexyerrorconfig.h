@@ -27,7 +27,11 @@ public:
     LineEditor *lineeditor = nullptr;
     ErrorbarEditor *yerrediter = nullptr, *xerrediter = nullptr;
 
+protected:
+    void retranslate() override;
+
 private:
+    void nameTabs();
     Record xerrorsetting_, yerrorsetting_;
 };
 

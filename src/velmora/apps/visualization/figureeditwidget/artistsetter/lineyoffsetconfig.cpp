@@ -1,5 +1,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineyoffsetconfig.h"
 
+#include "velmora/widget/basewidget/followlanguage.h"
+
 #include <QDoubleSpinBox>
 #include <QPushButton>
 
@@ -25,6 +27,11 @@ Record LineYoffsetEditor::readsetting() const
     Record out = rows_->read();
     out.insert(QStringLiteral("yoffset"), yoffset->value());
     return out;
+}
+
+void LineYoffsetEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_LineyoffsetEditorForm::retranslateUi(this); });
 }
 
 } // namespace velmora::figureeditwidget

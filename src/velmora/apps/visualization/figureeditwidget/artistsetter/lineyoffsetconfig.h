@@ -22,6 +22,9 @@ public:
 
     LineRows *rows = nullptr;
 
+protected:
+    void retranslate() override;
+
 private:
     std::unique_ptr<LineRows> rows_;
 };

@@ -3,8 +3,10 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include "core/errors.h"
+#include "core/logging.h"
 #include "plot/cm.h"
 
 #include <QCheckBox>
@@ -199,9 +201,12 @@ void ColourMapControls::getnormparm()
 {
     // Before any record is shown there is no normalisation to start the chooser from.
     if (!normparm.contains(QStringLiteral("normtype"))) return;
+    // Over the editor: the theme's style sheet reaches the chooser through its parent
+    // (without one it stood light over a dark figure window).
     Uniformdrawnorm chooser(normparm, editor_);
     if (const std::optional<Record> chosen = chooser.getValue()) {
         normparm = *chosen;
+        logging::printLine(normparm.get().repr());
         normlineEdit->setText(normparm.at(QStringLiteral("normtype")).asString());
     }
 }
@@ -250,6 +255,7 @@ void ColourMapControls::write(const Record &sp, const std::function<void()> &aft
         barlocatorBase->setEnabled(true);
         barlocatorBase->setValue(int(lv.at(key("base")).toInt()));
     }
+    if (refreshAfterLocator) updatebarlocator();
 
     const QString fmt = sp.at(key("yfmt")).asString();
     barformatter->setCurrentText(fmt);
@@ -358,5 +364,10 @@ PCMEditor::PCMEditor(const Record &pcmconfig, QWidget *parent) : ArtistEditor(pa
 void PCMEditor::writesetting() { colourmap->write(settingparm_); }
 
 Record PCMEditor::readsetting() const { return colourmap->read(); }
+
+void PCMEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_pcmedit::retranslateUi(this); });
+}
 
 } // namespace velmora::figureeditwidget

@@ -105,6 +105,11 @@ public:
 
     ColorLayout *bartickcolor, *ytcolor, *ylcolor;
     Fontlayout *ytfont, *ylfont;
+    // The contour editor's load runs updatebarlocator once more after the locator's
+    // fields, so the stored formatter is chosen from the list of the stored locator even
+    // when the locator shown was that one already; the colour-mesh and density-scatter
+    // editors refill the formatters only on a change of locator.
+    bool refreshAfterLocator = false;
     // After write the very record under "norm" of the record shown (the element keeps
     // it as a shared record, so editor, settings and element hold one record), until
     // the chooser or an assignment replaces it with a new one.
@@ -122,6 +127,9 @@ public:
     Record readsetting() const override;
 
     std::unique_ptr<ColourMapControls> colourmap;
+
+protected:
+    void retranslate() override;
 };
 
 } // namespace velmora::figureeditwidget

@@ -3,11 +3,11 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
 #include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 
 namespace velmora::figureeditwidget {
 
-using vlmfig::recordkit::colors;
 using vlmfig::recordkit::part;
 
 namespace {
@@ -47,7 +47,7 @@ PieEditor::PieEditor(const Record &pieconfig, QWidget *parent) : ArtistEditor(pa
 
 void PieEditor::writesetting()
 {
-    wedgecolor->setColors(colors(part(settingparm_, QStringLiteral("wedges")), QStringLiteral("color"), 0));
+    wedgecolor->setColors(colourList(part(settingparm_, QStringLiteral("wedges")), QStringLiteral("color")));
     showText(part(settingparm_, QStringLiteral("texts")), labelfont, labelcolor);
     showText(part(settingparm_, QStringLiteral("autotexts")), pctfont, pctcolor);
 }
@@ -57,6 +57,11 @@ Record PieEditor::readsetting() const
     return Record{{QStringLiteral("wedges"), Record{{QStringLiteral("color"), wedgecolor->colors()}}},
                   {QStringLiteral("texts"), readText(labelfont, labelcolor)},
                   {QStringLiteral("autotexts"), readText(pctfont, pctcolor)}};
+}
+
+void PieEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_pieEditorForm::retranslateUi(this); });
 }
 
 } // namespace velmora::figureeditwidget

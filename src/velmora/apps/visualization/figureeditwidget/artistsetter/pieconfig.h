@@ -23,6 +23,9 @@ public:
     ColorList *wedgecolor = nullptr;
     Fontlayout *labelfont = nullptr, *pctfont = nullptr;
     ColorLayout *labelcolor = nullptr, *pctcolor = nullptr;
+
+protected:
+    void retranslate() override;
 };
 
 } // namespace velmora::figureeditwidget

@@ -2,7 +2,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
-#include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include "plot/colors.h"
 
@@ -10,7 +10,6 @@
 
 namespace velmora::figureeditwidget {
 
-using vlmfig::recordkit::colors;
 
 PolygonEditorv2::PolygonEditorv2(const Record &polygonconfig, QWidget *parent) : ArtistEditor(parent)
 {
@@ -75,9 +74,9 @@ void KDEPolygonEditor::writesetting()
 {
     const Record &p = settingparm_;
     lineEdit->setText(p.at(QStringLiteral("label")).asStringList().join(u','));
-    polygonfccolor->setColors(colors(p, QStringLiteral("fc"), 0));
+    polygonfccolor->setColors(colourList(p, QStringLiteral("fc")));
     edgewidth->setValue(p.at(QStringLiteral("edgewidth")).toDouble());
-    polygonedgecolor->setColors(colors(p, QStringLiteral("ec"), 0));
+    polygonedgecolor->setColors(colourList(p, QStringLiteral("ec")));
     if (p.contains(QStringLiteral("bw_method"))) {
         comboBox_method->setCurrentText(p.at(QStringLiteral("bw_method")).asString());
         spinBox_evnum->setValue(int(p.at(QStringLiteral("num")).toInt()));
@@ -116,6 +115,21 @@ Record PolygonEditor::readsetting() const
 {
     const QString fc = pgfc->color();
     return Record{{QStringLiteral("fc"), fc}, {QStringLiteral("alpha"), plot::to_rgba(fc).a}};
+}
+
+void PolygonEditorv2::retranslate()
+{
+    retranslateForm(this, [this] { polygoneditorv2::Ui_Form::retranslateUi(this); });
+}
+
+void KDEPolygonEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_KDEPGForm::retranslateUi(this); });
+}
+
+void PolygonEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_PolygonEditorForm::retranslateUi(this); });
 }
 
 } // namespace velmora::figureeditwidget

@@ -35,6 +35,9 @@ public:
     Record readsetting() const override;
 
     ColorLayout *polygonfccolor = nullptr, *polygonedgecolor = nullptr;
+
+protected:
+    void retranslate() override;
 };
 
 class PolygonEditorlist : public QWidget {
@@ -66,6 +69,9 @@ public:
     Record readsetting() const override;
 
     ColorList *polygonfccolor = nullptr, *polygonedgecolor = nullptr;
+
+protected:
+    void retranslate() override;
 };
 
 class PolygonEditor : public ArtistEditor, public Ui_PolygonEditorForm {
@@ -76,6 +82,9 @@ public:
     Record readsetting() const override;
 
     ColorLayout *pgfc = nullptr;
+
+protected:
+    void retranslate() override;
 };
 
 } // namespace velmora::figureeditwidget

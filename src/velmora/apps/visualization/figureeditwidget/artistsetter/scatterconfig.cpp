@@ -3,6 +3,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -19,7 +20,7 @@ void MarkerRows::init(QWidget *top, QFormLayout *form, int edgeRow, int faceRow)
     form->setWidget(edgeRow, QFormLayout::FieldRole, eccolor);
     form->setWidget(faceRow, QFormLayout::FieldRole, fccolor);
     initMarkerCombo(comboBox_markerstyle);
-    comboBox_fs->addItems(shownOptions(fillstyle()));
+    addShownOptions(comboBox_fs, fillstyle());
 }
 
 void MarkerRows::write(const Record &p)
@@ -58,5 +59,10 @@ ScatterEditor::ScatterEditor(const Record &scatterconfig, QWidget *parent)
 void ScatterEditor::writesetting() { rows_->write(settingparm_); }
 
 Record ScatterEditor::readsetting() const { return rows_->read(); }
+
+void ScatterEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_ScatterEditorForm::retranslateUi(this); });
+}
 
 } // namespace velmora::figureeditwidget

@@ -50,6 +50,9 @@ public:
 
     ColorLayout *eccolor = nullptr, *fccolor = nullptr;
 
+protected:
+    void retranslate() override;
+
 private:
     std::unique_ptr<MarkerRows> rows_;
 };

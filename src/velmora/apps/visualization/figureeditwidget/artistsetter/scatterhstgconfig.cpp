@@ -3,6 +3,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include "core/errors.h"
 
@@ -108,5 +109,10 @@ Record ScatterhstgEditor::readhistysetting() const { return histy.read(); }
 void ScatterhstgEditor::updatexbinwidth() { histx.updatebinwidth(); }
 void ScatterhstgEditor::updateybinwidth() { histy.updatebinwidth(); }
 std::pair<List, QStringList> ScatterhstgEditor::markerstyle() { return figureeditwidget::markerstyle(); }
+
+void ScatterhstgEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_ScatterhstgEditorForm::retranslateUi(this); });
+}
 
 } // namespace velmora::figureeditwidget

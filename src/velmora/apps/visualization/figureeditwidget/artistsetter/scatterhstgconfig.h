@@ -59,6 +59,9 @@ public:
     ColorLayout *histXegcolor = nullptr, *histXfccolor = nullptr, *histYegcolor = nullptr, *histYfccolor = nullptr;
     HistPage histx, histy;
 
+protected:
+    void retranslate() override;
+
 private:
     std::unique_ptr<MarkerRows> scatter_;
 };

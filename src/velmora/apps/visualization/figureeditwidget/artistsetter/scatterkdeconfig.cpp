@@ -2,6 +2,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include "core/errors.h"
 #include "plot/markers.h"
@@ -67,16 +68,12 @@ void SCEditerBase::load(const std::function<void()> &loadSize)
     const Record &sp = settingparm_;
     colourmap->write(sp, [&] {
         loadSize();
-        // The row of the code, not its name: the box shows the names translated, so a
-        // name matched nothing in another language and OK then stored the first marker.
-        const Value &code = sp.at(key("marker"));
-        markerName(code);
-        const List codes = markerstyle().first;
-        for (size_t i = 0; i < codes.size(); ++i)
-            if (codes[i].type() == code.type() && codes[i] == code) {
-                mkstyle->setCurrentIndex(int(i));
-                break;
-            }
+        // The engine's name of the code picks the row (every code the engine knows has
+        // one, "none" and "" the row "nothing" too), found among the list's own names:
+        // the box shows them translated, so its texts matched nothing in another
+        // language and OK then stored the first marker.
+        const int row = int(markerstyle().second.indexOf(markerName(sp.at(key("marker")))));
+        if (row >= 0) mkstyle->setCurrentIndex(row);
     });
 }
 
@@ -120,6 +117,11 @@ Record SCEditer::readsetting() const
     if (factor_ != 0) mksize->setValue(1);
     factor_ *= v;
     return out;
+}
+
+void SCEditerBase::retranslate()
+{
+    retranslateForm(this, [this] { Ui_sckdeedit::retranslateUi(this); });
 }
 
 } // namespace velmora::figureeditwidget

@@ -27,6 +27,7 @@ public:
     std::unique_ptr<ColourMapControls> colourmap;
 
 protected:
+    void retranslate() override;
     SCEditerBase(const Record &sckdeconfig, QWidget *parent);
     // Loads the record; loadSize shows its "s". KeyError at the first missing key,
     // ValueError for a marker code the engine does not know.

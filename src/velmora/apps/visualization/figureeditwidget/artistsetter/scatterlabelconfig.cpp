@@ -1,9 +1,11 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterlabelconfig.h"
 
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterconfig.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include "core/errors.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -40,5 +42,11 @@ List ScatterLabelEditor::readsetting() const
 }
 
 void ScatterLabelEditor::applytoall() { emit applyall(objectName(), readsetting()); }
+
+void ScatterLabelEditor::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateForm(this, [this] { retranslateUi(this); });
+    QWidget::changeEvent(event);
+}
 
 } // namespace velmora::figureeditwidget

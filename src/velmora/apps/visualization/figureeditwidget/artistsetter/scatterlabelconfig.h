@@ -35,6 +35,11 @@ public:
 signals:
     void applyall(const QString &objname, const velmora::List &parm);
 
+protected:
+    // Follows a switch of the interface language while open (the tabs' own editors do
+    // likewise); the tab titles "label0", ... are no texts to translate.
+    void changeEvent(QEvent *event) override;
+
 private:
     List settingparm_;
 };

@@ -3,6 +3,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/namedlist.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineoptions.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include "core/errors.h"
 
@@ -39,10 +40,10 @@ StemEditor::StemEditor(const Record &stemconfig, QWidget *parent) : ArtistEditor
     formLayout->setWidget(15, QFormLayout::FieldRole, baselinecolor);
     connect(pbt_applytoall, &QPushButton::clicked, this, &ArtistEditor::applytoall);
 
-    comboBox_linestyle->addItems(shownOptions(linestyle().second));
-    comboBox_baselinestyle->addItems(shownOptions(linestyle().second));
+    addShownOptions(comboBox_linestyle, linestyle().second);
+    addShownOptions(comboBox_baselinestyle, linestyle().second);
     initMarkerCombo(comboBox_markerstyle);
-    comboBox_fs->addItems(shownOptions(fillstyle()));
+    addShownOptions(comboBox_fs, fillstyle());
 }
 
 void StemEditor::writesetting()
@@ -86,6 +87,11 @@ Record StemEditor::readsetting() const
          Record{{QStringLiteral("linewidth"), baselinewidth->value()},
                 {QStringLiteral("linestyle"), styles.at(size_t(comboBox_baselinestyle->currentIndex()))},
                 {QStringLiteral("linecolor"), baselinecolor->color()}}}};
+}
+
+void StemEditor::retranslate()
+{
+    retranslateForm(this, [this] { Ui_stemEditorForm::retranslateUi(this); });
 }
 
 } // namespace velmora::figureeditwidget

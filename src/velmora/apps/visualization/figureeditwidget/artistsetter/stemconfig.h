@@ -20,6 +20,9 @@ public:
     Record readsetting() const override;
 
     ColorLayout *eccolor = nullptr, *fccolor = nullptr, *stemlinecolor = nullptr, *baselinecolor = nullptr;
+
+protected:
+    void retranslate() override;
 };
 
 } // namespace velmora::figureeditwidget

@@ -4,13 +4,24 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineshadeconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/stemconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include "core/errors.h"
 #include "core/pyformat.h"
 
+#include <QEvent>
+
 namespace velmora::figureeditwidget {
 
 void ArtistEditor::applytoall() { emit applyall(objectName(), readsetting()); }
+
+void ArtistEditor::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void ArtistEditor::retranslate() { relabelItems(this); }
 
 ArtistEditorTable::ArtistEditorTable()
 {

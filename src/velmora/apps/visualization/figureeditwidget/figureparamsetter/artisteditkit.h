@@ -101,6 +101,14 @@ signals:
     void applyall(const QString &objname, const velmora::Record &parm);
 
 protected:
+    // An open editor follows a switch of the interface language (the forms set their
+    // texts once, when they are built, and an editor stays open in its dialog while the
+    // main window switches): retranslate() then shows the texts anew.
+    void changeEvent(QEvent *event) override;
+    // The editor's form texts (retranslateForm with the form's retranslateUi, in each
+    // editor) and its lists' items; what the controls hold stays.
+    virtual void retranslate();
+
     SharedRecord settingparm_;
 };
 

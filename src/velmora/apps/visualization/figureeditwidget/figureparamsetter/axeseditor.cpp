@@ -3,12 +3,14 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/editorcontrols.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/vlmfig/base/tickformatter.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include "core/errors.h"
 #include "core/pyformat.h"
 
 #include <QCoreApplication>
 #include <QDoubleValidator>
+#include <QEvent>
 #include <QLocale>
 #include <QMessageBox>
 #include <QLayout>
@@ -22,7 +24,6 @@ namespace velmora::figureeditwidget {
 namespace {
 
 // The shown words of the lists the editor fills itself; the values stay these words.
-QString tra(const QString &text) { return QCoreApplication::translate("AxesEditorForm", text.toUtf8().constData()); }
 [[maybe_unused]] const char *const kListTexts[] = {
     QT_TRANSLATE_NOOP("AxesEditorForm", "Solid"),  QT_TRANSLATE_NOOP("AxesEditorForm", "dashed"),
     QT_TRANSLATE_NOOP("AxesEditorForm", "Dash_dot"), QT_TRANSLATE_NOOP("AxesEditorForm", "Dotted"),
@@ -152,7 +153,7 @@ AxesEdit::AxesEdit(const Record &config, const QString &obname, QWidget *parent)
     QStringList funcs = vlmfig::vlmfuncformater();
     funcs << kNone;
     for (QComboBox *box : {comboBox_xfunc, comboBox_yfunc, comboBox_zfunc})
-        for (const QString &f : funcs) box->addItem(tra(f), f);
+        for (const QString &f : funcs) addShownItem(box, "AxesEditorForm", f, f);
     connect(comboBox_xfunc, &QComboBox::currentIndexChanged, this, [this] { updatexfuncediter(); });
     connect(comboBox_yfunc, &QComboBox::currentIndexChanged, this, [this] { updateyfuncediter(); });
     connect(comboBox_zfunc, &QComboBox::currentIndexChanged, this, [this] { updatezfuncediter(); });
@@ -162,7 +163,7 @@ AxesEdit::AxesEdit(const Record &config, const QString &obname, QWidget *parent)
     auto present = [&](const char *k) { return !axesconfig.value(QString::fromLatin1(k)).isNull(); };
     hasface = present("faceparm");
     if (hasface) {
-        for (const QString &label : linestyle().second) gridls->addItem(tra(label));
+        addShownItems(gridls, "AxesEditorForm", linestyle().second);
         titlefont = placeRow<Fontlayout>(this, formLayout_3, 1);
         titlecolor = placeRow<ColorLayout>(this, formLayout_3, 2);
         axfc = placeRow<ColorLayout>(this, formLayout_3, 3);
@@ -187,7 +188,7 @@ AxesEdit::AxesEdit(const Record &config, const QString &obname, QWidget *parent)
     haszaxis = present("zaxisparm");
     ytickpos->clear();
     tab(1).tickposValues = haszaxis ? QStringList{"top", "bottom"} : QStringList{"left", "right"};
-    for (const QString &v : tab(1).tickposValues) ytickpos->addItem(tra(v));
+    addShownItems(ytickpos, "AxesEditorForm", tab(1).tickposValues);
     buildAxisTab(2, haszaxis, formLayout_6, gridLayout_11);
 
     for (QLineEdit *e : {xlimmin, xlimmax, ylimmin, ylimmax, zlimmin, zlimmax}) {
@@ -713,5 +714,11 @@ void AxesEdit::updateztminor() { updateminor(tab(2)); }
 void AxesEdit::updatezfmt() { updatefmt(tab(2)); }
 void AxesEdit::updatezfuncediter() { updatefuncediter(tab(2)); }
 void AxesEdit::reverseZlim() { reverselim(tab(2)); }
+
+void AxesEdit::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateForm(this, [this] { retranslateUi(this); });
+    QWidget::changeEvent(event);
+}
 
 } // namespace velmora::figureeditwidget

@@ -102,6 +102,11 @@ signals:
     void applyall(const QString &obname, const velmora::Record &parm);
     void readsignal(const QString &obname, const velmora::Record &parm);
 
+protected:
+    // An open editor follows a switch of the interface language: the form's texts and
+    // the lists' items anew, what the fields hold kept.
+    void changeEvent(QEvent *event) override;
+
 private:
     // One axis tab's controls; the x, y and z tabs differ only where flags say so.
     struct AxisTab {

@@ -1,11 +1,13 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 
 #include "core/errors.h"
 #include "core/pyformat.h"
 
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QHeaderView>
 
 namespace velmora::figureeditwidget {
@@ -212,5 +214,11 @@ void CanvasParamEditer::accept()
 }
 
 void CanvasParamEditer::reject() { close(); }
+
+void CanvasParamEditer::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateForm(this, [this] { retranslateUi(this); });
+    QWidget::changeEvent(event);
+}
 
 } // namespace velmora::figureeditwidget

@@ -60,6 +60,11 @@ public:
 signals:
     void parmSignal(const velmora::Record &parm);
 
+protected:
+    // An open editor follows a switch of the interface language; what its fields hold
+    // stays.
+    void changeEvent(QEvent *event) override;
+
 private:
     struct SuperColumn {
         const char *key;

@@ -2,11 +2,13 @@
 
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 #include "velmora/widget/basewidget/wheelguard.h"
 
 #include "core/errors.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -40,6 +42,21 @@ void ParmSetterDialog::host(QWidget *editor)
     // form, or the canvas setter's rows, would otherwise change whichever one passes
     // under the pointer, unseen. They take the wheel once clicked into.
     guardWheel(editor);
+}
+
+void ParmSetterDialog::setTitle(std::function<QString()> title)
+{
+    title_ = std::move(title);
+    if (title_) setWindowTitle(title_());
+}
+
+void ParmSetterDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateForm(this, [this] { retranslateUi(this); });
+        if (title_) setWindowTitle(title_());
+    }
+    QDialog::changeEvent(event);
 }
 
 void ParmSetterDialog::refuse(const QString &why)

@@ -34,9 +34,15 @@ public:
     // Called by the receiver of parmSignal when it refused the record.
     void refuse(const QString &why);
     virtual void apply() = 0;
+    // A title in the language of the moment: shown now and again after every switch of
+    // the language (without one the dialog keeps its form's title).
+    void setTitle(std::function<QString()> title);
 
 protected:
     explicit ParmSetterDialog(QWidget *parent);
+    // The dialog follows a switch of the interface language while open: its frame's
+    // texts and title (the hosted editor follows by itself).
+    void changeEvent(QEvent *event) override;
     // Places the editor in the box, wires the buttons and guards the wheel.
     void host(QWidget *editor);
     // Reads the editor (a failure is said) and hands the record to send; whether it was
@@ -45,6 +51,7 @@ protected:
 
 private:
     bool refused_ = false;
+    std::function<QString()> title_;
 };
 
 class CanvasParmSetter : public ParmSetterDialog {

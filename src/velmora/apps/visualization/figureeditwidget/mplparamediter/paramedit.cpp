@@ -4,6 +4,7 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/widget/basewidget/followlanguage.h"
 #include "velmora/widget/basewidget/wheelguard.h"
 
 #include "core/errors.h"
@@ -11,6 +12,7 @@
 #include "core/pyformat.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLoggingCategory>
@@ -484,6 +486,17 @@ bool FigureParamEditer::eventFilter(QObject *obj, QEvent *event)
 void registerFigureOptions()
 {
     vlmfig::Fig2DCore::setFigureOptionsMaker([](vlmfig::Fig2DCore *w) { return new FigureParamEditer(w); });
+}
+
+void FigureParamEditer::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateForm(this, [this] { retranslateUi(this); });
+        if (QTreeWidgetItem *root = treeWidget->topLevelItem(0))
+            root->setText(0, QCoreApplication::translate("paramedit", "Figure"));
+        updateItemView();
+    }
+    FigureOptionsDialog::changeEvent(event);
 }
 
 } // namespace velmora::figureeditwidget

@@ -86,6 +86,12 @@ public:
 signals:
     void parmSignal(const velmora::Record &parm, bool flag);
 
+protected:
+    // An open dialog follows a switch of the interface language: its form, the tree's
+    // root and the page caption anew (the pages' editors follow by themselves), every
+    // edit kept.
+    void changeEvent(QEvent *event) override;
+
 private:
     void construct();
     void buildui();

@@ -6,6 +6,7 @@
 
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,6 +64,13 @@ void ColorLayout::_initsetcolor(const Value &color)
 
 QString ColorLayout::color() const { return lineedit->text(); }
 
+void ColorLayout::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        button->setToolTip(QCoreApplication::translate("ColorLayout", "Choose a colour"));
+    QWidget::changeEvent(event);
+}
+
 void ColorLayout::showSwatch()
 {
     const QColor c = qcolorOf(lineedit->text());
@@ -106,6 +114,13 @@ Fontlayout::Fontlayout(QWidget *parent) : QWidget(parent)
     row->addWidget(button);
     connect(button, &QPushButton::clicked, this, &Fontlayout::pick);
     initFont(QStringLiteral("DejaVu Sans"), QStringLiteral("normal"), QStringLiteral("normal"), 10);
+}
+
+void Fontlayout::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        button->setToolTip(QCoreApplication::translate("ColorLayout", "Choose a font"));
+    QWidget::changeEvent(event);
 }
 
 void Fontlayout::initFont(const Value &family, const Value &style, const Value &weight, const Value &size)

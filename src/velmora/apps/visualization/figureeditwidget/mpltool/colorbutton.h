@@ -35,6 +35,10 @@ signals:
     // A colour the user picked or typed.
     void colorChanged(const QString &color);
 
+protected:
+    // The button's tool tip follows a switch of the interface language.
+    void changeEvent(QEvent *event) override;
+
 private:
     void showSwatch();
     void pick();
@@ -57,6 +61,9 @@ public:
 
 signals:
     void fontChanged(const velmora::Record &font);
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void showFont();

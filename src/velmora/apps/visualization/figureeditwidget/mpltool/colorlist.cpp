@@ -2,6 +2,9 @@
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
+#include "core/errors.h"
+#include "core/pyformat.h"
+
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -68,6 +71,13 @@ List ColorList::colors() const
     List out;
     for (const ColorLayout *row : rows_) out.push_back(row->color());
     return out;
+}
+
+List colourList(const Record &record, const QString &key)
+{
+    const Value &v = record.at(key);
+    if (!v.isList()) throw TypeError(QStringLiteral("%1 must be a list of colours, not %2").arg(pyQuote(key), v.repr()));
+    return v.toList();
 }
 
 } // namespace velmora::figureeditwidget

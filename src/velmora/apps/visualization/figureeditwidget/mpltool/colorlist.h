@@ -54,4 +54,9 @@ private:
 // colour per data series, its length and order kept.
 using ColorListLayout = ColorList;
 
+// The colour list a record holds under key, as it holds it: the editors hand the
+// entries to their rows unchecked (KeyError without the key, TypeError for a value that
+// is no list). A colour the element cannot draw is its own to refuse when applied.
+List colourList(const Record &record, const QString &key);
+
 } // namespace velmora::figureeditwidget

@@ -247,7 +247,7 @@ figureeditwidget::ArtistParmSetter *opensetter(const QString &name, const QStrin
                                                   .arg(name, errorText(e)));
         return nullptr;
     }
-    dialog->setWindowTitle(QCoreApplication::translate("VlmLine2d", "%1 Parameter Setting").arg(name));
+    dialog->setTitle([name] { return QCoreApplication::translate("VlmLine2d", "%1 Parameter Setting").arg(name); });
     QObject::connect(dialog, &figureeditwidget::ArtistParmSetter::parmSignal, dialog,
                      [dialog, apply = std::move(apply)](const Record &r, bool flag) {
                          try {

@@ -1,0 +1,13 @@
+// The bar editor on its own, as its form leaves it (no record shown). The command line goes to
+// the application unchanged.
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/barconfig.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    velmora::figureeditwidget::BarPatchEditor editor{velmora::Record()};
+    editor.show();
+    return app.exec();
+}
