@@ -28,6 +28,7 @@ velmora_add_test(test_distribution
     ${CMAKE_CURRENT_LIST_DIR}/distribution/polygoneditor_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/distribution/barconfig_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/distribution/bareditorform_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/distribution/editorlanguage_test.cpp
   DEPS velmora_figurebuilders Qt6::Test)
 # The grouped-bar form no editor stands on yet is built by the test itself.
 set_target_properties(test_distribution PROPERTIES

@@ -64,23 +64,58 @@ TEST(BarPatchEditor, ShowsBothRecordsAndReadsThemBack)
 
 TEST(BarPatchEditor, ANumberFormatThatFormatsNoSingleNumberIsTakenBack)
 {
-    const std::pair<const char *, bool> formats[] = {{"%g", true},   {"%f", true},    {"%d", true},   {"%s", true},
-                                                     {"%.2e", true}, {"%5.1f %%", true}, {"n=%i", true}, {"", false},
-                                                     {"none", false}, {"%g %g", false}, {"%x", false},  {"%o", false},
-                                                     {"%c", false},  {"%(a)s", false}, {"%*d", false}, {"%", false},
-                                                     {"%%", false}};
-    for (const auto &[text, ok] : formats) EXPECT_EQ(formatsOneNumber(QString::fromLatin1(text)), ok) << text;
+    // What a format makes of 5, 0.25, -5 and -0.25, as Python's % operator does, up to
+    // the first number it cannot take.
+    struct Case {
+        const char *text;
+        bool ok;
+        QStringList lines;
+    };
+    const Case formats[] = {
+        {"%g", true, {"5", "0.25", "-5", "-0.25"}},
+        {"%f", true, {"5.000000", "0.250000", "-5.000000", "-0.250000"}},
+        {"%d", true, {"5", "0", "-5", "0"}},
+        {"%s", true, {"5", "0.25", "-5", "-0.25"}},
+        {"%5s", true, {"    5", " 0.25", "   -5", "-0.25"}},
+        {"%-4d|", true, {"5   |", "0   |", "-5  |", "0   |"}},
+        {"%.2e", true, {"5.00e+00", "2.50e-01", "-5.00e+00", "-2.50e-01"}},
+        {"%5.1f %%", true, {"  5.0 %", "  0.2 %", " -5.0 %", " -0.2 %"}},
+        {"n=%i", true, {"n=5", "n=0", "n=-5", "n=0"}},
+        {"", false, {}},
+        {"none", false, {}},
+        {"%g %g", false, {}},
+        {"%x", false, {"5"}},
+        {"%#x", false, {"0x5"}},
+        {"%o", false, {"5"}},
+        {"%c", false, {QString(QChar(5))}},
+        {"%(a)s", false, {}},
+        {"%*d", false, {}},
+        {"%", false, {}},
+        {"%%", false, {}},
+    };
+    for (const Case &c : formats) {
+        bool all = true;
+        EXPECT_EQ(formatSamples(QString::fromLatin1(c.text), &all), c.lines) << c.text;
+        EXPECT_EQ(all, c.ok) << c.text;
+        EXPECT_EQ(formatsOneNumber(QString::fromLatin1(c.text)), c.ok) << c.text;
+    }
 
+    // The check runs when an edit of the field ends: it writes the lines on the standard
+    // output and takes an edit that is no format of one number back.
     BarPatchEditor ed(barRecord());
     ed.writesetting();
     ed.fmt->setFocus();
     ed.fmt->end(false);
     QTest::keyClicks(ed.fmt, "%g");   // "%.1f%g": two conversions
+    ::testing::internal::CaptureStdout();
     QTest::keyClick(ed.fmt, Qt::Key_Return);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(ed.fmt->text(), "%.1f");
     ed.fmt->selectAll();
     QTest::keyClicks(ed.fmt, "%.3g");
+    ::testing::internal::CaptureStdout();
     QTest::keyClick(ed.fmt, Qt::Key_Return);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "5\n0.25\n-5\n-0.25\n");
     EXPECT_EQ(ed.readsetting().at("barlabelparm").toRecord().at("fmt"), Value("%.3g"));
 }
 
@@ -162,6 +197,17 @@ TEST(HistfitLineEditor, ShowsBarsAndLineAndReadsThemBack)
     HistfitLineEditor refused(lower);
     EXPECT_THROW(refused.writesetting(), ValueError);
     EXPECT_EQ(refused.barlabel->text(), "Events");   // the bars were shown first
+
+    // The bars' line style is found by its code only: a shown name leaves the list as it
+    // was (the bar editor takes the name too).
+    Record named = histfitRecord();
+    named["barparm"].record()["linestyle"] = "dashed";
+    HistfitLineEditor byName(named);
+    byName.writesetting();
+    EXPECT_EQ(byName.barls->currentIndex(), 0);
+    BarPatchEditor bars(barRecord("dashed"));
+    bars.writesetting();
+    EXPECT_EQ(bars.barls->currentIndex(), 1);
 
     // Widths are held at 99.99; a fill style of another case leaves its box.
     Record wide = histfitRecord();

@@ -95,6 +95,12 @@ TEST(BoxEditor, EverySectionStaysOnViewAndThePartsOfTheRecordDecideWhatIsReadBac
     clamp.writesetting();
     EXPECT_EQ(clamp.readsetting().at("box").toRecord().at("linewidth"), Value(99.99));
     EXPECT_EQ(clamp.readsetting().at("caps").toRecord().at("linewidth"), Value(1.23));
+    // The face colours go to their rows unchecked: a damaged one opens, to be mended.
+    Record odd = boxRecord();
+    odd["box"].record()["fc"] = List{"#ff0000ff", "no colour"};
+    BoxEditor shown(odd);
+    EXPECT_NO_THROW(shown.writesetting());
+    EXPECT_EQ(shown.readsetting().at("box").toRecord().at("fc"), odd.at("box").toRecord().at("fc"));
 }
 
 TEST(ViolinEditor, TheFormSectionsRowsAndColourRows)

@@ -58,6 +58,15 @@ TEST(EventEditer, ShowsTheFiveKeysAndReadsThemBack)
     EXPECT_EQ(ed.ls->currentText(), "--");
     EXPECT_EQ(ed.lw->value(), 2.0);
     EXPECT_EQ(ed.coloredit->colors(), eventRecord().at("colors").toList());
+    // The lists come back as the record holds them: whole numbers stay whole and a
+    // colour the element cannot draw is its own to refuse.
+    Record whole = eventRecord();
+    whole.insert("lineoffsets", List{1, 2, 3});
+    whole.insert("colors", List{"#ff0000ff", "no colour", "#0000ffff"});
+    EventEditer kept(whole);
+    kept.writesetting();
+    EXPECT_TRUE(kept.readsetting().identical(whole)) << kept.readsetting().repr().toStdString();
+    EXPECT_EQ(kept.objectName(), "");   // named by its host only
     // An edited offset comes back; the record held keeps its own.
     ed.lineoffsetsedit->setDatalist(List{4.0, 5.0, 6.0});
     EXPECT_EQ(ed.readsetting().at("lineoffsets"), Value(List{4.0, 5.0, 6.0}));

@@ -156,11 +156,15 @@ TEST(HistoEditor, RangesEdgesAndRefusedRecords)
     logged.binnum->setValue(2);
     EXPECT_EQ(logged.readsetting().at("bins"), Value(2));
 
-    Record missing = histRecord(10);
-    missing.remove("linewidth");
-    HistoEditor partial(missing);
-    EXPECT_THROW(partial.writesetting(), KeyError);
-    EXPECT_EQ(partial.binnum->value(), 10);   // filled before the missing key
+    // A missing key stops the filling there, the range and the bar width included.
+    for (const char *key : {"linewidth", "range", "rwidth"}) {
+        SCOPED_TRACE(key);
+        Record missing = histRecord(10);
+        missing.remove(key);
+        HistoEditor partial(missing);
+        EXPECT_THROW(partial.writesetting(), KeyError);
+        EXPECT_EQ(partial.binnum->value(), 10);   // filled before the missing key
+    }
 }
 
 TEST(HistoEditor, TheRangeBoxesTakeTheWholeRangeOfTheData)

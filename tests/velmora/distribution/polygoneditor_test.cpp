@@ -67,6 +67,12 @@ TEST(PieEditor, ShowsTheThreePartsAndReadsThemBackAsAWhole)
     EXPECT_EQ(spy.at(0).at(0).toString(), "pie0");
     EXPECT_EQ(spy.at(0).at(1).value<Record>().at("autotexts").toRecord().at("color"), Value("#00ff00ff"));
 
+    Record odd = pieRecord();
+    odd["wedges"].record()["color"] = List{"#ff0000ff", "no colour"};
+    PieEditor unchecked(odd);
+    EXPECT_NO_THROW(unchecked.writesetting());
+    EXPECT_EQ(unchecked.readsetting().at("wedges"), odd.at("wedges"));
+
     Record broken = pieRecord();
     broken.remove("autotexts");
     PieEditor bad(broken);
@@ -227,6 +233,12 @@ TEST(KDEPolygonEditor, DensityCurvesAndStackedAreasReadBackTheirOwnKeys)
     EXPECT_EQ(stack.readsetting().keys(), (QStringList{"label", "fc", "edgewidth", "ec", "alpha"}));
     stack.polygonfccolor->setColors(List{"#00ff00"});
     EXPECT_EQ(stack.readsetting().at("alpha"), Value(1.0));
+    // The colour lists go to their rows unchecked.
+    Record odd = kdeRecord(false);
+    odd.insert("ec", List{"#000000ff", "no colour"});
+    KDEPolygonEditor unchecked(odd);
+    EXPECT_NO_THROW(unchecked.writesetting());
+    EXPECT_EQ(unchecked.readsetting().at("ec"), odd.at("ec"));
 
     QSignalSpy spy(&fresh, &ArtistEditor::applyall);
     fresh.applytoall();

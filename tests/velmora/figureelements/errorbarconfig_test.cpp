@@ -3,6 +3,8 @@
 // forms and the apply-to-all signal.
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/errorbarconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/lineshadeconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/stemconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/linexyerrorconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
@@ -16,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +164,54 @@ TEST(LineXYerrEditer, OneTabPerErrorDirectionAndStoredPartsPassThrough)
         QTest::mouseClick(ed.pbt_applytoall, Qt::LeftButton);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_TRUE(sent[0].identical(back));
+    }
+}
+
+// The line-kind editors follow a switch of the interface language while open: the x/y
+// error-line editor's tab titles too, and what the editors show stays.
+TEST(LineXYerrEditer, OpenEditorsFollowASwitchOfTheLanguage)
+{
+    LineXYerrEditer xy(xyRecord(true, true));
+    xy.writesetting();
+    xy.tabWidget->setCurrentIndex(2);
+    xy.xerrediter->linewidth->setValue(4.5);
+    ErrorbarEditor bars(errorRecord());
+    bars.writesetting();
+    LineshadeEditor band{Record()};
+    StemEditor stem{Record()};
+    stem.comboBox_baselinestyle->setCurrentIndex(3);
+    struct Text {
+        const char *what;
+        std::function<QString()> shown;
+        const char *context, *source;
+    };
+    const std::vector<Text> texts{
+        {"tab of the line", [&] { return xy.tabWidget->tabText(0); }, "LineXYerrEditer", "Line"},
+        {"tab of y", [&] { return xy.tabWidget->tabText(1); }, "LineXYerrEditer", "yError"},
+        {"tab of x", [&] { return xy.tabWidget->tabText(2); }, "LineXYerrEditer", "xError"},
+        {"x/y button", [&] { return xy.pbt_applytoall->text(); }, "LinexyerrorEditorForm", "Applied to all Linexyerror"},
+        {"error-bar heading", [&] { return bars.splinesLabel_4->text(); }, "errorEditerForm", "ErrorLine"},
+        {"error-bar fill style", [&] { return bars.comboBox_fs->currentText(); }, "LineOptions", "left"},
+        {"band heading", [&] { return band.splinesLabel_6->text(); }, "LineshadeEditorForm", "Polygon"},
+        {"stem heading", [&] { return stem.splinesLabel_6->text(); }, "stemEditorForm", "stemline"},
+        {"stem base line style", [&] { return stem.comboBox_baselinestyle->currentText(); }, "LineOptions", "Dotted"},
+    };
+    const Record xyBefore = xy.readsetting(), barsBefore = bars.readsetting();
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
+    for (QTranslator *tr : {&chinese, static_cast<QTranslator *>(nullptr)}) {
+        if (tr) QCoreApplication::installTranslator(tr);
+        else QCoreApplication::removeTranslator(&chinese);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        for (const Text &t : texts) {
+            const QString want = tr ? tr->translate(t.context, t.source) : QString::fromLatin1(t.source);
+            EXPECT_FALSE(want.isEmpty()) << t.what;
+            EXPECT_EQ(t.shown(), want) << t.what;
+        }
+        EXPECT_EQ(xy.readsetting(), xyBefore);
+        EXPECT_EQ(bars.readsetting(), barsBefore);
+        EXPECT_EQ(xy.tabWidget->currentIndex(), 2);
     }
 }
 

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QTimer>
+#include <QTranslator>
 
 #include <algorithm>
 #include <functional>
@@ -254,6 +255,10 @@ TEST(ContourEditer, LineAndFilledRecordsShowTheirRowsAndLabels)
     odd.insert("clineparm", Record{{"linewidth", 1}, {"linestyle", "wavy"}});
     ContourEditer refused(odd);
     EXPECT_THROW(refused.writesetting(), ValueError);
+    // No value is no style either (not the text "None").
+    odd.insert("clineparm", Record{{"linewidth", 1}, {"linestyle", Value()}});
+    ContourEditer none2(odd);
+    EXPECT_THROW(none2.writesetting(), ValueError);
 }
 
 TEST(ContourEditer, TheLabelFormatTakesOneNumber)
@@ -266,14 +271,24 @@ TEST(ContourEditer, TheLabelFormatTakesOneNumber)
                  {"%%", false},    {"%d %d", false}, {"%(v)d", false}, {"%5", false},  {"{:.2f}", false},
                  {"%*d", false}};
     for (const auto &c : cases) EXPECT_EQ(ContourEditer::isNumberFormat(c.text), c.valid) << c.text;
-    // A typed text that is no such format is taken back when the edit ends.
+    // A typed text that is no such format is taken back when the edit ends; the check
+    // writes what the format makes of 5, 0.25, -5 and -0.25 on the standard output, up
+    // to the first number it cannot take.
     ContourEditer ed(lineRecord());
     ed.writesetting();
     ed.show();
     ed.clabel_fmt->setFocus();
     ed.clabel_fmt->selectAll();
     QTest::keyClicks(ed.clabel_fmt, "%.1f");
+    ::testing::internal::CaptureStdout();
     QTest::keyClick(ed.clabel_fmt, Qt::Key_Return);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "5.0\n0.2\n-5.0\n-0.2\n");
+    EXPECT_EQ(ed.clabel_fmt->text(), "%.1f");
+    ed.clabel_fmt->selectAll();
+    QTest::keyClicks(ed.clabel_fmt, "%x");
+    ::testing::internal::CaptureStdout();
+    QTest::keyClick(ed.clabel_fmt, Qt::Key_Return);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "5\n");
     EXPECT_EQ(ed.clabel_fmt->text(), "%.1f");
     // A second conversion is taken back with the typing (the line edit's undo).
     QTest::keyClicks(ed.clabel_fmt, " %x");
@@ -303,7 +318,10 @@ TEST(ColourMapControls, TheNormalisationChosenIsTheOneReadBack)
     EXPECT_EQ(ed.normlineEdit->text(), "Normalize");
     EXPECT_EQ(ed.readsetting().at("norm"), colourRecord().at("norm"));
     answerChooser("LogNorm", true);
+    ::testing::internal::CaptureStdout();
     QTest::mouseClick(ed.norm_pbt, Qt::LeftButton);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.rfind("{'normtype': 'LogNorm', 'value': {", 0), 0u) << printed;
     EXPECT_EQ(ed.normlineEdit->text(), "LogNorm");
     EXPECT_EQ(ed.readsetting().at("norm").toRecord().at("normtype"), "LogNorm");
 }
@@ -595,4 +613,85 @@ TEST_F(GridEditors, TheColourMeshOpensItsEditorAndKeepsWhatItApplies)
 }
 
 } // namespace
+// The contour editor's load chooses the stored formatter from the formatters of the
+// stored locator also when that locator was shown already; the colour-mesh editor
+// refills the list only on a change of locator and keeps the formatter shown.
+TEST(ColourMapControls, ALoadOverTheSameLocatorRefillsTheFormattersOnlyInTheContourEditor)
+{
+    struct Case {
+        const char *what;
+        std::function<std::unique_ptr<figureeditwidget::ArtistEditor>(const Record &)> make;
+        Record first, second;
+        std::function<QComboBox *(figureeditwidget::ArtistEditor &)> formatters;
+        const char *shown;
+    };
+    const auto log = [](const Record &base, const char *fmt) {
+        Record r = base;
+        r.insert("ylocator", "LogLocator");
+        r.insert("ylctvalue", Record{{"numticks", 4}, {"base", 10}});
+        r.insert("yfmt", fmt);
+        return r;
+    };
+    const Case cases[] = {
+        {"contour", [](const Record &r) { return std::make_unique<ContourEditer>(r); }, log(lineRecord(), "LogFormatterExponent"),
+         log(lineRecord(), "ScalarFormatter"), [](figureeditwidget::ArtistEditor &e) { return dynamic_cast<ContourEditer &>(e).barformatter; },
+         "LogFormatterSciNotation"},
+        {"colour mesh", [](const Record &r) { return std::make_unique<PCMEditor>(r); }, log(colourRecord(), "LogFormatterExponent"),
+         log(colourRecord(), "ScalarFormatter"), [](figureeditwidget::ArtistEditor &e) { return dynamic_cast<PCMEditor &>(e).barformatter; },
+         "LogFormatterExponent"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ed = c.make(c.first);
+        ed->writesetting();
+        EXPECT_EQ(c.formatters(*ed)->currentText(), "LogFormatterExponent");
+        ed->setSettingparm(c.second);
+        ed->writesetting();
+        EXPECT_EQ(c.formatters(*ed)->count(), 3);
+        EXPECT_EQ(c.formatters(*ed)->currentText(), c.shown);
+    }
+}
+
+// An open editor shows its form and lists in the language switched to, and keeps what
+// it shows: the choices (read by position), the typed texts.
+TEST(ColourMapControls, AnOpenEditorFollowsASwitchOfTheLanguage)
+{
+    ContourEditer qcs(lineRecord());
+    qcs.writesetting();
+    PCMEditor pcm(colourRecord());
+    pcm.writesetting();
+    pcm.baryl->setText("typed");
+    qcs.clabel_fmt->setText("%.3f");
+    struct Text {
+        const char *what;
+        std::function<QString()> shown;
+        const char *context, *source;
+    };
+    const std::vector<Text> texts{
+        {"contour caption", [&] { return qcs.label->text(); }, "qcsedit", "lg Label"},
+        {"contour bar place", [&] { return qcs.barpos->currentText(); }, "qcsedit", "left"},
+        {"contour line style", [&] { return qcs.clinestyle->currentText(); }, "LineOptions", "dashed"},
+        {"mesh caption", [&] { return pcm.label_14->text(); }, "pcmedit", "Color Alpha"},
+        {"mesh bar place", [&] { return pcm.barpos->itemText(0); }, "pcmedit", "right"},
+    };
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
+    const Record qcsBefore = qcs.readsetting(), pcmBefore = pcm.readsetting();
+    for (QTranslator *tr : {&chinese, static_cast<QTranslator *>(nullptr)}) {
+        if (tr) QCoreApplication::installTranslator(tr);
+        else QCoreApplication::removeTranslator(&chinese);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        for (const Text &t : texts) {
+            const QString want = tr ? tr->translate(t.context, t.source) : QString::fromLatin1(t.source);
+            EXPECT_FALSE(want.isEmpty()) << t.what;
+            EXPECT_EQ(t.shown(), want) << t.what;
+        }
+        EXPECT_EQ(qcs.readsetting(), qcsBefore);
+        EXPECT_EQ(pcm.readsetting(), pcmBefore);
+        EXPECT_EQ(pcm.baryl->text(), "typed");
+        EXPECT_EQ(qcs.clabel_fmt->text(), "%.3f");
+    }
+}
+
 } // namespace velmora::vlmfig::test

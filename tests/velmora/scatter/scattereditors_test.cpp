@@ -7,6 +7,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/ellipseconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterhstgconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterkdeconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterlabelconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
@@ -29,6 +30,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +258,54 @@ Record readBackThroughDialog(VlmRecordArtist &el, QWidget *window)
 }
 
 const std::vector<double> kX{0, 1, 2, 3, 4}, kY{1, 4, 2, 8, 5};
+
+// The scatter family's editors follow a switch of the interface language while open:
+// captions, button texts and list items anew, what they show kept.
+TEST(ScatterEditor, AnOpenEditorFollowsASwitchOfTheLanguageAndKeepsWhatItShows)
+{
+    ScatterEditor scatter(scatterRecord());
+    scatter.writesetting();
+    EllipseEditor ellipse(ellipseRecord(true));
+    ellipse.writesetting();
+    ScatterLabelEditor labels(List{scatterRecord(), scatterRecord("s")});
+    labels.writesetting();
+    labels.sclabelEditer[1]->linelabeledit->setText("typed");
+    figureeditwidget::SCEditer2 kde{Record()};
+    struct Text {
+        const char *what;
+        std::function<QString()> shown;
+        const char *context, *source;
+    };
+    const std::vector<Text> texts{
+        {"scatter heading", [&] { return scatter.splinesLabel_5->text(); }, "ScatterEditorForm", "Marker"},
+        {"scatter fill style", [&] { return scatter.comboBox_fs->itemText(0); }, "LineOptions", "full"},
+        {"ellipse caption", [&] { return ellipse.label_5->text(); }, "ellipseEditorForm", "n_std"},
+        {"ellipse line style", [&] { return ellipse.comboBox_linestyle->itemText(0); }, "LineOptions", "Solid"},
+        {"label groups button", [&] { return labels.pbt_applytoall->text(); }, "ScatterLabelEditorForm", "Applied to all labellines"},
+        {"label group tab", [&] { return labels.tabWidget->tabText(1); }, "", "label1"},
+        {"density caption", [&] { return kde.label_3->text(); }, "sckdeedit", "Marker Size"},
+        {"density bar place", [&] { return kde.barpos->itemText(0); }, "sckdeedit", "right"},
+    };
+    const Record scatterBefore = scatter.readsetting(), ellipseBefore = ellipse.readsetting();
+    const List labelsBefore = labels.readsetting();
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
+    for (QTranslator *tr : {&chinese, static_cast<QTranslator *>(nullptr)}) {
+        if (tr) QCoreApplication::installTranslator(tr);
+        else QCoreApplication::removeTranslator(&chinese);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        for (const Text &t : texts) {
+            const QString want = tr && *t.context ? tr->translate(t.context, t.source) : QString::fromLatin1(t.source);
+            EXPECT_FALSE(want.isEmpty()) << t.what;
+            EXPECT_EQ(t.shown(), want) << t.what;
+        }
+        EXPECT_EQ(scatter.readsetting(), scatterBefore);
+        EXPECT_EQ(ellipse.readsetting(), ellipseBefore);
+        EXPECT_EQ(labels.readsetting(), labelsBefore);
+        EXPECT_EQ(labels.sclabelEditer[1]->linelabeledit->text(), "typed");
+    }
+}
 
 TEST(ScatterEditor, SettingsAppliedAreDrawnSavedAndReadBackAfterReopening)
 {

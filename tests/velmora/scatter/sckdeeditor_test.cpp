@@ -142,6 +142,16 @@ TEST(SCEditer2, MarkersAndSizesAsTheBoxesHoldThem)
         const Value m = ed.readsetting().at("marker");
         EXPECT_TRUE(m.type() == c.marker.type() && m == c.marker);
     }
+    // The engine names its other empty codes "nothing" too: they pick that row and read
+    // back as its code "None".
+    for (const char *empty : {"none", " ", ""}) {
+        SCOPED_TRACE(empty);
+        SCEditer2 ed(kdeRecord(2.0, empty));
+        ed.mkstyle->setCurrentIndex(2);
+        ed.writesetting();
+        EXPECT_EQ(ed.mkstyle->currentText(), "nothing");
+        EXPECT_EQ(ed.readsetting().at("marker"), Value("None"));
+    }
     // The box shows the names translated: the marker is still found by its code and
     // read back unchanged.
     {
