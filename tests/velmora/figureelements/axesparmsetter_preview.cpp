@@ -1,7 +1,9 @@
 // Renders the axes settings dialog and the figure options of a figure holding a line
 // and 3-D axes, one picture per page, for looking at them (under xvfb-run or the
 // offscreen platform):
-//   axesparmsetter_preview <out-prefix> [--chinese] [--theme <name>]
+//   axesparmsetter_preview <out-prefix> [--chinese | --switch] [--theme <name>]
+// (--switch builds every dialog in English and switches the language to Chinese while
+// it is open, just before its picture is taken, and back afterwards)
 // writes <prefix>_axes_<tab>.png of the axes dialog (frame, x, y, z, common),
 // <prefix>_axes2d_y.png of the y tab of a 2-D axes with a long limit, <prefix>_canvas.png
 // of the canvas setter and
@@ -37,13 +39,20 @@ using namespace velmora::vlmfig;
 namespace {
 
 QString prefix;
+QTranslator *liveSwitch = nullptr;
 
 void save(QWidget *w, const QString &name)
 {
+    if (liveSwitch) QCoreApplication::installTranslator(liveSwitch);
     QApplication::processEvents();
     QApplication::processEvents();
     const QString path = prefix + u'_' + name + QStringLiteral(".png");
     if (!w->grab().save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    if (liveSwitch) {
+        QCoreApplication::removeTranslator(liveSwitch);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace
@@ -60,6 +69,9 @@ int main(int argc, char **argv)
             if (zh.load(QString::fromLatin1(lang_resources::kChineseTranslation))) app.installTranslator(&zh);
             else std::fprintf(stderr, "no Chinese translation\n");
             lang_resources::useQtTranslation(QStringLiteral("zh_CN"));
+        } else if (arg == u"--switch") {
+            if (zh.load(QString::fromLatin1(lang_resources::kChineseTranslation))) liveSwitch = &zh;
+            else std::fprintf(stderr, "no Chinese translation\n");
         } else if (arg == u"--theme" && i + 1 < argc) {
             vlmtheme().style = QString::fromLocal8Bit(argv[++i]);
             app.setStyleSheet(vlmtheme().readstyle());

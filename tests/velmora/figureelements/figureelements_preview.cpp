@@ -1,9 +1,11 @@
 // Renders a figure window holding a line, a band and stems, and the settings dialog of
 // each, for looking at them (under xvfb-run or the offscreen platform):
-// figureelements_preview <out-prefix> [--chinese] writes <prefix>_window.png,
+// figureelements_preview <out-prefix> [--chinese | --switch] writes <prefix>_window.png,
 // <prefix>_line.png, <prefix>_band.png and <prefix>_stem.png, and the offset-line,
 // error-bar and x/y error-line editors on their own as <prefix>_yoffset.png,
-// <prefix>_errorbar.png and <prefix>_xyerror.png.
+// <prefix>_errorbar.png and <prefix>_xyerror.png. --switch opens the dialogs and editors
+// in English and switches the language to Chinese while they are open, just before each
+// picture.
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/errorbarconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/linexyerrorconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineyoffsetconfig.h"
@@ -32,10 +34,23 @@ int main(int argc, char **argv)
     if (argc < 2) return 2;
     const QString prefix = QString::fromLocal8Bit(argv[1]);
     QTranslator zh;
-    if (argc > 2 && QString::fromLatin1(argv[2]) == u"--chinese") {
-        if (zh.load(QStringLiteral(":/lang/zh-CN.qm"))) app.installTranslator(&zh);
-        else std::fprintf(stderr, "no Chinese translation\n");
+    const bool live = argc > 2 && QString::fromLatin1(argv[2]) == u"--switch";
+    if (argc > 2 && (live || QString::fromLatin1(argv[2]) == u"--chinese")) {
+        if (!zh.load(QStringLiteral(":/lang/zh-CN.qm"))) std::fprintf(stderr, "no Chinese translation\n");
+        else if (!live) app.installTranslator(&zh);
     }
+    // With --switch: the open window in Chinese for its picture, and back to English.
+    const auto grab = [&](QWidget *d, const QString &path) {
+        if (live) app.installTranslator(&zh);
+        app.processEvents();
+        app.processEvents();
+        d->grab().save(path);
+        if (live) {
+            app.removeTranslator(&zh);
+            app.processEvents();
+            app.processEvents();
+        }
+    };
     registerlinekinds(artistobj());
     auto *w = new Fig2DCore;
     w->setWindowTitle(QStringLiteral("Graph1"));
@@ -76,8 +91,7 @@ int main(int argc, char **argv)
         el->setterwidget(w);
         auto *d = w->findChild<figureeditwidget::ArtistParmSetter *>();
         if (!d) continue;
-        app.processEvents();
-        d->grab().save(prefix + QString::fromLatin1(suffix));
+        grab(d, prefix + QString::fromLatin1(suffix));
         d->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -99,8 +113,7 @@ int main(int argc, char **argv)
     for (const auto &[ed, suffix] : editors) {
         ed->writesetting();
         ed->show();
-        app.processEvents();
-        ed->grab().save(prefix + QString::fromLatin1(suffix));
+        grab(ed, prefix + QString::fromLatin1(suffix));
         ed->hide();
     }
     w->closewithoutconfirm = true;
