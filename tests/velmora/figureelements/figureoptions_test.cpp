@@ -8,6 +8,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
@@ -410,6 +411,8 @@ TEST_F(Figure, OpenDialogsFollowASwitchOfTheLanguageAndKeepWhatWasEdited)
     auto *editor = qobject_cast<LineEditor *>(element->setwidget);
     ASSERT_TRUE(editor);
     editor->rows->linewidth->setValue(7);
+    figureeditwidget::CanvasParmSetter *canvas = w->opencanvassetter();
+    ASSERT_TRUE(canvas);
 
     struct Text {
         const char *what;
@@ -427,6 +430,8 @@ TEST_F(Figure, OpenDialogsFollowASwitchOfTheLanguageAndKeepWhatWasEdited)
         {"axes tick side", [&] { return axes->ytickpos->itemText(0); }, "AxesEditorForm", "left", nullptr},
         {"element dialog title", [&] { return element->windowTitle(); }, "VlmLine2d", "%1 Parameter Setting", "line1"},
         {"colour button", [&] { return editor->rows->linecolor->button->toolTip(); }, "ColorLayout", "Choose a colour", nullptr},
+        {"canvas dialog OK", [&] { return canvas->bt_ok->text(); }, "ArtistFoundationForm", "OK", nullptr},
+        {"canvas size mode", [&] { return canvas->setwidget->label->text(); }, "FigureParamForm", "SizeModel", nullptr},
     };
     QTranslator chinese;
     ASSERT_TRUE(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
@@ -458,6 +463,7 @@ TEST_F(Figure, OpenDialogsFollowASwitchOfTheLanguageAndKeepWhatWasEdited)
     expectLanguage(nullptr);
     w->axediter->close();
     element->close();
+    canvas->close();
 }
 
 } // namespace velmora::vlmfig::test
