@@ -67,6 +67,11 @@ foreach(_dialog concattable mergetable)
 endforeach()
 target_compile_definitions(velmora_mergetable PRIVATE VELMORA_MERGE_DIALOG)
 
+# The tool strip on its own, with no tabs.
+add_executable(velmora_tabletabkit widget/tablewidget/tableui/tabletabkitmain.cpp)
+target_link_libraries(velmora_tabletabkit PRIVATE velmora_tablewindow)
+set_target_properties(velmora_tabletabkit PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+
 # The statistics dialog on its own, over a block of random numbers.
 add_executable(velmora_formulacompute widget/tablewidget/tabletool/formulacomputemain.cpp)
 target_link_libraries(velmora_formulacompute PRIVATE velmora_tablewindow)

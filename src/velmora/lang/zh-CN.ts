@@ -3208,7 +3208,7 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>生成的工作表最多包含 %1 个单元格；%2 行 × %3 列过大。</translation>
     </message>
     <message>
-        <source>Rows: %1, Columns: %2</source>
+        <source>Rows: %1, Columns:%2</source>
         <translation>行：%1，列：%2</translation>
     </message>
     <message>
@@ -5648,7 +5648,7 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>生成的工作表最多包含 %1 个单元格；%2 行 × %3 列过大。</translation>
     </message>
     <message>
-        <source>Rows: %1, Columns: %2</source>
+        <source>Rows: %1, Columns:%2</source>
         <translation>行：%1，列：%2</translation>
     </message>
     <message>

@@ -135,6 +135,9 @@ TEST(TableForms, ThreePaneFormHasItsMiddleScrollBar)
     EXPECT_EQ(form.splitter->widget(1), form.verticalScrollBar);
     EXPECT_EQ(form.splitter->handleWidth(), 0);
     EXPECT_EQ(form.verticalScrollBar->maximumWidth(), 20);
+    // Wheel and keys run inverted; the drawing does not.
+    EXPECT_TRUE(form.verticalScrollBar->invertedControls());
+    EXPECT_FALSE(form.verticalScrollBar->invertedAppearance());
     EXPECT_EQ(form.frame->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     EXPECT_EQ(form.horizontalLayout_3->itemAt(0)->layout(), form.horizontalLayout_2);
 }
@@ -148,6 +151,16 @@ TEST(TableForms, FoundationFormHasTwoEmptyLayoutsBesideAScrollBar)
     EXPECT_EQ(form.horizontalLayout_5->itemAt(0)->layout(), form.verticalLayoutmain);
     EXPECT_EQ(form.horizontalLayout_5->itemAt(1)->widget(), form.verticalScrollBar);
     EXPECT_EQ(form.verticalScrollBar->minimumWidth(), 15);
+    EXPECT_EQ(host.objectName(), QStringLiteral("TableFoundationForm"));
+    EXPECT_EQ(host.size(), QSize(530, 567));
+    EXPECT_EQ(host.minimumSize(), QSize(300, 400));
+    EXPECT_EQ(host.windowModality(), Qt::WindowModal);
+    EXPECT_EQ(host.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    EXPECT_EQ(host.sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+    // The range before the value: the slider stands in the middle of 0 to 1000.
+    EXPECT_EQ(form.verticalScrollBar->maximum(), 1000);
+    EXPECT_EQ(form.verticalScrollBar->value(), 500);
+    EXPECT_TRUE(form.verticalScrollBar->hasTracking());
     EXPECT_EQ(form.verticalLayout->count(), 0);
     EXPECT_EQ(form.verticalLayoutHS->count(), 0);
 }
@@ -155,8 +168,10 @@ TEST(TableForms, FoundationFormHasTwoEmptyLayoutsBesideAScrollBar)
 TEST(TableForms, SheetToolboxHasFilterAndEvalInputs)
 {
     QWidget host;
+    host.setStyleSheet(QStringLiteral("QWidget { color: red; }"));
     Ui_Sheettoolbox form;
     form.setupUi(&host);
+    EXPECT_TRUE(host.styleSheet().isEmpty());
     EXPECT_EQ(host.size(), QSize(210, 625));
     EXPECT_EQ(form.label->text(), QStringLiteral("Filter"));
     EXPECT_EQ(form.label_3->text(), QStringLiteral("Eval"));

@@ -383,7 +383,7 @@ TEST(TableWindow, PagesThroughALongSheet)
     w->scrolltobottom();
     w->sheetlistview->setviewsheet(QStringLiteral("B"));
     EXPECT_EQ(w->tbmodel->page(), 0);
-    EXPECT_EQ(w->tabtool->sheetinfolabel->text(), QStringLiteral("Rows: 10, Columns: 2"));
+    EXPECT_EQ(w->tabtool->sheetinfolabel->text(), QStringLiteral("Rows: 10, Columns:2"));
 }
 
 TEST(TableWindow, AddsEmptyAndGeneratedSheetsAndDeletesWithUndo)
@@ -579,6 +579,41 @@ TEST(TableWindow, WorkbookWithoutSheetsOpensAndTakesANewOne)
     w->addsheet();
     EXPECT_EQ(w->tbmodel->rowCount(), 50);
     EXPECT_EQ(w->sheetlistview->currentIndex().row(), 0);
+}
+
+TEST(ToolStrip, CornersPagesHeightsAndSizeLabel)
+{
+    ToolTabwidget strip;
+    EXPECT_EQ(strip.minimumHeight(), 25);
+    EXPECT_EQ(strip.maximumHeight(), 95);
+    EXPECT_EQ(strip.tabBar()->height(), 25);
+    EXPECT_EQ(strip.cornerWidget(Qt::TopRightCorner), strip.cornertoolbar);
+    EXPECT_EQ(strip.cornerWidget(Qt::TopLeftCorner), strip.redotolbar);
+    EXPECT_EQ(strip.cornertoolbar->minimumHeight(), 30);
+    EXPECT_EQ(strip.cornertoolbar->maximumHeight(), 30);
+    EXPECT_EQ(strip.cornlayout->count(), 3);
+    EXPECT_EQ(strip.cornlayout->itemAt(0)->widget(), strip.sheetinfolabel);
+    EXPECT_EQ(strip.cornlayout->itemAt(1)->widget(), strip.tabtoolbar);
+    EXPECT_EQ(strip.cornlayout->itemAt(2)->widget(), strip.foldbutton);
+    EXPECT_EQ(strip.foldbutton->minimumSize(), QSize(25, 25));
+    EXPECT_EQ(strip.foldbutton->maximumSize(), QSize(25, 25));
+    EXPECT_EQ(strip.foldbutton->text(), QStringLiteral("\u2191"));
+    EXPECT_TRUE(strip.sheetinfolabel->text().isEmpty());
+    for (const char *name : {"Data", "Eval", "Data"}) strip.addtoolbar(new QToolBar, QString::fromLatin1(name));
+    ASSERT_EQ(strip.count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QWidget *page = strip.widget(i);
+        EXPECT_EQ(page->objectName(), strip.tabText(i));
+        ASSERT_NE(page->layout(), nullptr);
+        EXPECT_EQ(page->layout()->objectName(), QStringLiteral("verticalLayout") + strip.tabText(i));
+    }
+    strip.updatelabel(12, 3);
+    EXPECT_EQ(strip.sheetinfolabel->text(), QStringLiteral("Rows: 12, Columns:3"));
+    strip.updatelabel(0, 0);
+    EXPECT_EQ(strip.sheetinfolabel->text(), QStringLiteral("Rows: 0, Columns:0"));
+    ToolTabBar bar;
+    EXPECT_EQ(bar.minimumHeight(), 30);
+    EXPECT_EQ(bar.maximumHeight(), 30);
 }
 
 TEST(TableWindow, ToolStripFoldsAndTablesScrollTogether)
@@ -951,7 +986,7 @@ TEST(TableWindow, OpenWindowFollowsASwitchOfLanguage)
     EXPECT_EQ(tabs(), (QStringList{"Data", "Eval", "Sheet"}));
     EXPECT_EQ(ascending->text(), QStringLiteral("Ascending"));
     EXPECT_EQ(w->undoAction->text(), QStringLiteral("Undo Edit Cell"));
-    EXPECT_EQ(w->tabtool->sheetinfolabel->text(), QStringLiteral("Rows: 3, Columns: 3"));
+    EXPECT_EQ(w->tabtool->sheetinfolabel->text(), QStringLiteral("Rows: 3, Columns:3"));
     EXPECT_EQ(rowLabels(), (QStringList{"Name", "Unit", "Type", "Func"}));
 }
 

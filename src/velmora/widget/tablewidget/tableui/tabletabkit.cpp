@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QTabBar>
 
 namespace velmora {
 
@@ -18,47 +16,55 @@ const QString kCornerBarStyle = QStringLiteral("QToolBar { padding: 0px; border:
 
 ToolTabwidget::ToolTabwidget(QWidget *parent) : QTabWidget(parent)
 {
-    auto *corner = new QWidget(this);
-    auto *layout = new QHBoxLayout(corner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    sheetinfolabel = new QLabel(corner);
-    tabtoolbar = new QToolBar(corner);
+    cornertoolbar = new QWidget;
+    cornertoolbar->setFixedHeight(30);
+    cornlayout = new QHBoxLayout(cornertoolbar);
+    cornlayout->setContentsMargins(0, 0, 0, 0);
+    sheetinfolabel = new QLabel;
+    cornlayout->addWidget(sheetinfolabel);
+    tabtoolbar = new QToolBar;
     tabtoolbar->setIconSize(QSize(16, 16));
     tabtoolbar->setStyleSheet(kCornerBarStyle);
-    foldbutton = new QPushButton(QStringLiteral("↑"), corner);
-    foldbutton->setFixedSize(22, 22);
-    layout->addWidget(sheetinfolabel);
-    layout->addWidget(tabtoolbar);
-    layout->addWidget(foldbutton);
-    setCornerWidget(corner, Qt::TopRightCorner);
+    cornlayout->addWidget(tabtoolbar);
+    foldbutton = new QPushButton;
+    foldbutton->setFixedHeight(25);
+    foldbutton->setFixedWidth(25);
+    foldbutton->setText(QStringLiteral("↑"));
+    cornlayout->addWidget(foldbutton);
+    setCornerWidget(cornertoolbar);
 
-    redotolbar = new QToolBar(this);
+    redotolbar = new QToolBar;
     redotolbar->setIconSize(QSize(16, 16));
     redotolbar->setStyleSheet(kCornerBarStyle);
     setCornerWidget(redotolbar, Qt::TopLeftCorner);
 
     tabBar()->setFixedHeight(kFoldedHeight);
-    setStyleSheet(QStringLiteral("QTabWidget::pane { border: 0; }"));
+    setMinimumHeight(kFoldedHeight);
+    setMaximumHeight(95);
+    const QString pane = QStringLiteral("QTabWidget::pane { border: 0; }");
+    tabBar()->setStyleSheet(pane);
+    setStyleSheet(pane);
 
     animation_ = new QPropertyAnimation(this, "maximumHeight", this);
-    animation_->setDuration(150);
     connect(foldbutton, &QPushButton::clicked, this, &ToolTabwidget::start_animation);
 }
 
 void ToolTabwidget::addtoolbar(QWidget *widget, const QString &name)
 {
-    auto *page = new QWidget(this);
-    auto *layout = new QHBoxLayout(page);
+    auto *page = new QWidget;
+    page->setObjectName(name);
+    auto *layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setObjectName(QStringLiteral("verticalLayout") + name);
     layout->addWidget(widget);
+    page->setLayout(layout);
     addTab(page, name);
 }
 
 void ToolTabwidget::updatelabel(qint64 rows, qint64 columns)
 {
     shownSize_ = std::make_pair(rows, columns);
-    sheetinfolabel->setText(QCoreApplication::translate("VlmTablePanel", "Rows: %1, Columns: %2").arg(rows).arg(columns));
+    sheetinfolabel->setText(QCoreApplication::translate("VlmTablePanel", "Rows: %1, Columns:%2").arg(rows).arg(columns));
 }
 
 void ToolTabwidget::changeEvent(QEvent *event)
@@ -69,19 +75,27 @@ void ToolTabwidget::changeEvent(QEvent *event)
 
 void ToolTabwidget::start_animation()
 {
-    if (unfoldedHeight_ < 0) unfoldedHeight_ = std::max(height(), sizeHint().height());
-    animation_->stop();
-    animation_->setStartValue(unfoldedHeight_);
-    animation_->setEndValue(kFoldedHeight);
-    if (folded_) {
-        animation_->setDirection(QAbstractAnimation::Backward);
+    const int current = height();
+    // The unfolded height, taken at the first press. A strip squeezed to its tab bar at
+    // that press takes its own size hint instead, or it could never unfold again.
+    if (!toggleDEFAULT_) toggleDEFAULT_ = current == kFoldedHeight ? std::max(sizeHint().height(), kFoldedHeight) : current;
+    QAbstractAnimation::Direction direction;
+    if (current == kFoldedHeight) {
+        direction = QAbstractAnimation::Backward;
         foldbutton->setText(QStringLiteral("↑"));
     } else {
-        animation_->setDirection(QAbstractAnimation::Forward);
+        direction = QAbstractAnimation::Forward;
         foldbutton->setText(QStringLiteral("↓"));
     }
-    folded_ = !folded_;
+    // A press while a run goes on turns it round where it stands; start() leaves a
+    // running animation as it is.
+    animation_->setDirection(direction);
+    animation_->setDuration(150);
+    animation_->setStartValue(*toggleDEFAULT_);
+    animation_->setEndValue(kFoldedHeight);
     animation_->start();
 }
+
+ToolTabBar::ToolTabBar(QWidget *parent) : QTabBar(parent) { setFixedHeight(30); }
 
 } // namespace velmora

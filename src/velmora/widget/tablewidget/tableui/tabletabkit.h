@@ -2,13 +2,15 @@
 // The table window's collapsible tool strip (velmora.widget.tablewidget.tableui.
 // tabletabkit): ToolTabwidget, a tab widget whose pages are tool bars. Its right corner
 // holds the sheet-size label, a tool bar for the log actions and the fold button; its
-// left corner a tool bar for undo and redo. The fold button folds the strip to its bare
-// tab bar (25 pixels) and unfolds it again, animated over 150 ms. The sheet-size label
-// follows a switch of the interface language.
+// left corner a tool bar for undo and redo. The strip is 25 to 95 pixels high; the fold
+// button folds it to its bare tab bar (25 pixels) and unfolds it again, animated over
+// 150 ms. The sheet-size label follows a switch of the interface language.
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -22,18 +24,22 @@ class ToolTabwidget : public QTabWidget {
 public:
     explicit ToolTabwidget(QWidget *parent = nullptr);
 
+    // The right corner (30 pixels high) and its row: the label, the log bar, the button.
+    QWidget *cornertoolbar;
+    QHBoxLayout *cornlayout;
     QLabel *sheetinfolabel;
     QToolBar *tabtoolbar;
     QToolBar *redotolbar;
     QPushButton *foldbutton;
 
-    // Wraps widget in a page of its own, appended as a tab titled name.
+    // Wraps widget in a page named name (its layout "verticalLayout" + name), appended
+    // as a tab titled name.
     void addtoolbar(QWidget *widget, const QString &name);
-    // "Rows: {}, Columns: {}".
+    // "Rows: {}, Columns:{}".
     void updatelabel(qint64 rows, qint64 columns);
-    // Folds or unfolds the strip.
+    // Folds the strip to its tab bar, or unfolds it when it stands at the tab bar's
+    // height; the button shows what the next press does.
     void start_animation();
-    bool folded() const { return folded_; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -42,8 +48,15 @@ private:
     // The sheet size shown, once updatelabel has run.
     std::optional<std::pair<qint64, qint64>> shownSize_;
     QPropertyAnimation *animation_;
-    int unfoldedHeight_ = -1;
-    bool folded_ = false;
+    // The unfolded height, taken at the first press.
+    std::optional<int> toggleDEFAULT_;
+};
+
+// A tab bar 30 pixels high. No window installs it: the strip keeps Qt's own tab bar.
+class ToolTabBar : public QTabBar {
+    Q_OBJECT
+public:
+    explicit ToolTabBar(QWidget *parent = nullptr);
 };
 
 } // namespace velmora
