@@ -42,5 +42,9 @@ set_target_properties(velmora_curvefit PROPERTIES
   AUTOGEN_BUILD_DIR "${VELMORA_CURVEFIT_AUTOGEN}")
 target_include_directories(velmora_curvefit PUBLIC "${VELMORA_CURVEFIT_AUTOGEN}/include")
 target_link_libraries(velmora_app PUBLIC velmora_curvefit)
+# The curve-fit window started by itself, without data.
+add_executable(velmora_curvefitentry apps/curveFitting/curvefitentry_main.cpp)
+target_link_libraries(velmora_curvefitentry PRIVATE velmora_curvefit velmora_resources)
+set_target_properties(velmora_curvefitentry PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
 # The main window's curve-fit entrance.
 target_sources(velmora_app PRIVATE ${CMAKE_CURRENT_LIST_DIR}/apps/curveFitting/curvefitentrance.cpp)

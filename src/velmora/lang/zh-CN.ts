@@ -9520,28 +9520,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
-    <name>LMFPModel</name>
-    <message>
-        <source>&quot;%1&quot; is not a number; write it with a point, as 1.5 or 2e-3.</source>
-        <translation>“%1”不是数字；请用小数点书写，例如 1.5 或 2e-3。</translation>
-    </message>
-</context>
-<context>
-    <name>LMFitParmsWidget</name>
-    <message>
-        <source>The lower bound of %1 must be below its upper bound.</source>
-        <translation>%1 的下限必须小于其上限。</translation>
-    </message>
-    <message>
-        <source>Set a start value for %1.</source>
-        <translation>请为 %1 设置初始值。</translation>
-    </message>
-    <message>
-        <source>The start value of %1 must lie between its bounds.</source>
-        <translation>%1 的初始值必须位于其上下限之间。</translation>
-    </message>
-</context>
-<context>
     <name>NonlinearFitting</name>
     <message>
         <source>No point to fit: no row of x &quot;%1&quot; and y &quot;%2&quot; holds two finite numbers.</source>

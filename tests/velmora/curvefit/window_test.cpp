@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -34,6 +35,8 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -111,6 +114,18 @@ void answerParameters(const std::vector<std::pair<int, QString>> &values, bool o
 QStringList sheetNames(VlmTablePanel &table) { return table.workbook().datalist(); }
 
 // ---- the frame ----
+
+// Started by itself, the program shows the window frame without data and runs its event
+// loop until it is ended.
+TEST(CurveFitWindow, StartedByItselfShowsTheFrameWithoutData)
+{
+    QProcess program;
+    program.start(QStringLiteral(VELMORA_CURVEFIT_PROGRAM), QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    EXPECT_FALSE(program.waitForFinished(2000)) << program.readAllStandardError().toStdString();
+    program.kill();
+    program.waitForFinished(5000);
+}
 
 TEST(CurveFitWindow, OpensOnTheTableWithItsStartState)
 {
@@ -258,18 +273,22 @@ TEST(CurveFitParameters, TableShowsAndReadsNumbersInTheCLocale)
                            {"", std::nullopt},   {"1__0", std::nullopt}, {"0x10", std::nullopt}, {"1_.5", std::nullopt}};
     for (const Typed &t : typed) {
         SCOPED_TRACE(t.text);
-        QSignalSpy refused(&model, &LMFPModel::refused);
         const double before = p.value(QStringLiteral("a"));
+        // A refused text leaves one line on standard output and nothing else.
+        testing::internal::CaptureStdout();
         const bool stored = model.setData(model.index(0, 1), QString::fromLatin1(t.text), Qt::EditRole);
+        const std::string said = testing::internal::GetCapturedStdout();
         EXPECT_EQ(stored, t.value.has_value());
-        EXPECT_EQ(refused.count(), t.value ? 0 : 1);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), t.value ? 0 : 1) << said;
         EXPECT_EQ(p.value(QStringLiteral("a")), t.value.value_or(before));
     }
     EXPECT_TRUE(model.setData(model.index(0, 1), QStringLiteral("nan"), Qt::EditRole));
     EXPECT_TRUE(std::isnan(p.value(QStringLiteral("a"))));
 }
 
-TEST(CurveFitParameters, DialogKeepsWrongValuesOpenAndCancelUndoes)
+// The dialog checks nothing: OK takes the values as typed (the fit says what it cannot
+// start from), a refused text shows nothing in the dialog, and Cancel undoes the edits.
+TEST(CurveFitParameters, DialogTakesWhatIsTypedAndCancelUndoes)
 {
     curvefit::Parameters p;
     p.add(QStringLiteral("a"), 1.0);
@@ -277,23 +296,23 @@ TEST(CurveFitParameters, DialogKeepsWrongValuesOpenAndCancelUndoes)
     {
         LMFitParmsWidget dlg(p);
         EXPECT_EQ(dlg.windowTitle(), u"Curve Parms Setting");
-        QTimer::singleShot(0, [&dlg] {
-            dlg.model->setData(dlg.model->index(1, 1), QStringLiteral("20"), Qt::EditRole);
-            dlg.buttons->button(QDialogButtonBox::Ok)->click();
-            // still open, saying which value is wrong
-            EXPECT_TRUE(dlg.isVisible());
-            EXPECT_TRUE(dlg.message->text().contains(u"b"));
+        const int widgets = int(dlg.findChildren<QWidget *>().size());
+        QTimer::singleShot(0, [&dlg, widgets] {
             dlg.model->setData(dlg.model->index(1, 1), QStringLiteral("abc"), Qt::EditRole);
-            EXPECT_TRUE(dlg.message->text().contains(u"abc"));
-            dlg.model->setData(dlg.model->index(1, 1), QStringLiteral("5"), Qt::EditRole);
+            dlg.model->setData(dlg.model->index(1, 1), QStringLiteral("20"), Qt::EditRole);
+            dlg.model->setData(dlg.model->index(0, 1), QStringLiteral("nan"), Qt::EditRole);
+            EXPECT_EQ(int(dlg.findChildren<QWidget *>().size()), widgets);
             dlg.buttons->button(QDialogButtonBox::Ok)->click();
         });
         const auto [accepted, set] = dlg.getValue();
         EXPECT_TRUE(accepted);
-        EXPECT_EQ(set.value(QStringLiteral("b")), 5.0);
+        EXPECT_EQ(set.value(QStringLiteral("b")), 20.0);
+        EXPECT_TRUE(std::isnan(set.value(QStringLiteral("a"))));
     }
+    curvefit::Parameters q;
+    q.add(QStringLiteral("a"), 1.0);
     {
-        LMFitParmsWidget dlg(p);
+        LMFitParmsWidget dlg(q);
         QTimer::singleShot(0, [&dlg] {
             dlg.model->setData(dlg.model->index(0, 1), QStringLiteral("9"), Qt::EditRole);
             dlg.buttons->button(QDialogButtonBox::Cancel)->click();
@@ -373,8 +392,16 @@ TEST(CurveFitRoad, EveryModelKindOnATableAppliedAndUndone)
     EXPECT_EQ(fit->result->ndata, 41);
     fit->checkBox_setrange->setChecked(false);
 
-    // Two models: Gaussian + Linear.
+    // Two models, the second not chosen yet: Fit cannot build the model and says so;
+    // the last fit and its Apply stay as they were.
     QTest::mouseClick(fit->pbt2, Qt::LeftButton);
+    ASSERT_TRUE(fit->pbt_apply->isEnabled());
+    ASSERT_TRUE(fitNow(*fit));
+    EXPECT_EQ(fit->labelmsg->text(), u"Model Error!");
+    EXPECT_TRUE(fit->pbt_apply->isEnabled());
+    EXPECT_EQ(fit->result->ndata, 41);
+
+    // Two models: Gaussian + Linear.
     fit->comboBox_mm2->setCurrentText(QStringLiteral("Linear"));
     EXPECT_EQ(fit->parms->names().mid(5), (QStringList{"comp2_slope", "comp2_intercept"}));
     ASSERT_TRUE(fitNow(*fit));
@@ -417,6 +444,21 @@ TEST(CurveFitRoad, BadInputIsRefusedWithAMessage)
     ASSERT_TRUE(fitNow(*fit));
     EXPECT_EQ(fit->labelmsg->text(), u"Fitting Error!");
     EXPECT_TRUE(fit->textBrowser->toPlainText().contains(u"has no start value"));
+    EXPECT_FALSE(fit->pbt_apply->isEnabled());
+
+    // Bounds that cross pass the dialog's OK; the fit refuses them naming the parameter.
+    QTimer::singleShot(0, [] {
+        auto *dlg = qobject_cast<LMFitParmsWidget *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        for (int row = 0; row < 2; ++row) dlg->model->setData(dlg->model->index(row, 1), QStringLiteral("1"), Qt::EditRole);
+        dlg->model->setData(dlg->model->index(0, 2), QStringLiteral("5"), Qt::EditRole);
+        dlg->model->setData(dlg->model->index(0, 3), QStringLiteral("2"), Qt::EditRole);
+        dlg->buttons->button(QDialogButtonBox::Ok)->click();
+        EXPECT_FALSE(dlg->isVisible());
+    });
+    ASSERT_TRUE(fitNow(*fit));
+    EXPECT_EQ(fit->labelmsg->text(), u"Fitting Error!");
+    EXPECT_TRUE(fit->textBrowser->toPlainText().contains(u"must be below its upper bound")) << fit->textBrowser->toPlainText().toStdString();
     EXPECT_FALSE(fit->pbt_apply->isEnabled());
 
     // A range holding two points for a three-parameter Gaussian.
@@ -510,12 +552,11 @@ void selectColumns(VlmTablePanel &table, std::initializer_list<int> columns)
     }
 }
 
-// Columns x, allnan, y. The window starts on the columns selected in the table (x A and
-// y C for A and C, in whichever order they were picked; y alone for one column), and
-// opens also where a column it starts on holds no number: it says why in its results
-// and takes a model once other columns are chosen. Before, it did not open at all
-// ("could not open... x "A" and y "B"") and y = C could not be chosen.
-TEST(CurveFitRoad, TheWindowStartsOnTheSelectedColumnsAndOpensOnAnyColumns)
+// Columns x, allnan, y. The window starts on the first two columns, whatever the table
+// has selected, and opens also where a column it starts on holds no number: it says why
+// in its results and takes a model once other columns are chosen. Before, it did not
+// open at all ("could not open... x "A" and y "B"") and y = C could not be chosen.
+TEST(CurveFitRoad, TheWindowStartsOnTheFirstColumnsAndOpensOnAnyColumns)
 {
     QString csv = QStringLiteral("x,allnan,y\n");
     for (int i = 0; i < 41; ++i) {
@@ -528,31 +569,10 @@ TEST(CurveFitRoad, TheWindowStartsOnTheSelectedColumnsAndOpensOnAnyColumns)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
     VlmTablePanel *table = openTable(w, dir, csv.toUtf8());
     ASSERT_NE(table, nullptr);
+    selectColumns(*table, {0, 2});
 
-    struct Case {
-        std::initializer_list<int> clicked;
-        const char *x, *y;
-    };
-    for (const Case &c : {Case{{0, 2}, "A", "C"}, Case{{2, 0}, "A", "C"}, Case{{2}, "A", "C"}}) {
-        SCOPED_TRACE(std::string(c.x) + c.y);
-        selectColumns(*table, c.clicked);
-        NonlinearFitting *fit = openFit(w, table);
-        ASSERT_NE(fit, nullptr) << (w.dialogs->boxes().empty() ? "" : w.dialogs->boxes().back().text.toStdString());
-        EXPECT_TRUE(fit->isVisible());
-        EXPECT_EQ(fit->comboBox_xdata->currentText(), QString::fromLatin1(c.x));
-        EXPECT_EQ(fit->comboBox_ydata->currentText(), QString::fromLatin1(c.y));
-        EXPECT_EQ(fit->fitdata->y.name, u"y");
-        EXPECT_EQ(fit->labelmsg->text(), u"idle...");
-        ASSERT_TRUE(fitNow(*fit));
-        EXPECT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
-        EXPECT_NEAR(fit->parms->value(QStringLiteral("sigma")), 1.0, 0.01);
-        fit->close();
-        test::settle();
-    }
-
-    // Nothing selected: the window opens on A and B, says that B holds no number, and
-    // fits once y is C.
-    table->htview->clearSelection();
+    // Columns A and C selected: the window opens on A and B all the same, says that B
+    // holds no number, and fits once y is C.
     const size_t boxes = w.dialogs->boxes().size();
     NonlinearFitting *fit = openFit(w, table);
     ASSERT_NE(fit, nullptr) << (w.dialogs->boxes().empty() ? "" : w.dialogs->boxes().back().text.toStdString());

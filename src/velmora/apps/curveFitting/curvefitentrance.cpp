@@ -47,11 +47,7 @@ void Velmora::curvefitting()
             const QString sheet = table->workbook().currentdataindex.value_or(QString());
             info.insert(QStringLiteral("sheetname"), sheet);
             const Record tag{{QStringLiteral("widgettype"), QStringLiteral("Table")}, {QStringLiteral("fitenabled"), true}};
-            // The window starts on the columns selected in the table, where there are.
-            QStringList selected;
-            if (const auto cols = table->htview->selectedCols())
-                for (const int c : *cols) selected << table->currentsheet().mapindextocol(c);
-            fit = new NonlinearFitting(window(), table->currentsheet(), info, tag, selected);
+            fit = new NonlinearFitting(window(), table->currentsheet(), info, tag);
         } else if (auto *figure = doc->widgettype() == u"figure" ? dynamic_cast<vlmfig::Fig2DCore *>(doc) : nullptr) {
             FigureFitData data;
             try {

@@ -144,12 +144,11 @@ NonlinearFitting::NonlinearFitting(QWidget *parent, Record info_, Record tag_)
     connect(&watcher_, &QFutureWatcher<void>::finished, this, &NonlinearFitting::finish);
 }
 
-NonlinearFitting::NonlinearFitting(QWidget *parent, const VlmArray &sheet, Record info_, Record tag_,
-                                   const QStringList &selected)
+NonlinearFitting::NonlinearFitting(QWidget *parent, const VlmArray &sheet, Record info_, Record tag_)
     : NonlinearFitting(parent, std::move(info_), std::move(tag_))
 {
     table_ = TableSource{sheet.data(), sheet.names(), sheet.columns()};
-    buildui(selected);
+    buildui();
     wire();
     applycount = 0;
     initplot();
@@ -188,7 +187,7 @@ void NonlinearFitting::closeEvent(QCloseEvent *event)
     CurveFitPanel::closeEvent(event);
 }
 
-void NonlinearFitting::buildui(const QStringList &selected)
+void NonlinearFitting::buildui()
 {
     lineEdit_datasource->setText(QStringList{info.value(QStringLiteral("rootitem")).asString(),
                                              info.value(QStringLiteral("childitem")).asString(),
@@ -204,24 +203,8 @@ void NonlinearFitting::buildui(const QStringList &selected)
         comboBox_ydata->setEnabled(true);
         comboBox_xdata->addItems(table_->columns);
         comboBox_ydata->addItems(table_->columns);
-        // The columns selected in the table window, left to right; without a selection
-        // the first two, as the system's description has it. (Always the first two, a
-        // second column without numbers kept the window from opening on the columns the
-        // user had picked.)
-        std::vector<int> chosen;
-        for (const QString &letter : selected)
-            if (const int at = int(table_->columns.indexOf(letter)); at >= 0) chosen.push_back(at);
-        std::sort(chosen.begin(), chosen.end());
-        chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
-        int xAt = 0, yAt = 1;
-        if (chosen.size() >= 2) {
-            xAt = chosen[0];
-            yAt = chosen[1];
-        } else if (chosen.size() == 1 && chosen[0] > 0) {
-            yAt = chosen[0];
-        }
-        comboBox_xdata->setCurrentIndex(xAt);
-        comboBox_ydata->setCurrentIndex(yAt);
+        comboBox_xdata->setCurrentIndex(0);
+        comboBox_ydata->setCurrentIndex(1);
         updatetabledata();
     } else if (enabled && kind == u"figure" && !table_) {
         datasource = QStringLiteral("Figure");
@@ -431,13 +414,15 @@ void NonlinearFitting::runfit()
 {
     if (fitting()) return;
     const auto [xAll, yAll] = updatefitdata();
-    pbt_apply->setEnabled(false);
     Finite f = finitePairs(xAll, yAll);
     if (f.x.empty()) {
         showFailure(QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting Error!"), nopointsmessage());
         return;
     }
     buildmodel();
+    // Apply goes off once the new model stands: a model that cannot be built leaves the
+    // last fit and its Apply as they were.
+    pbt_apply->setEnabled(false);
     setStatus(QT_TRANSLATE_NOOP("NonlinearFitting", "run fitting..."));
     leftout = f.dropped;
     if (leftout > 0)

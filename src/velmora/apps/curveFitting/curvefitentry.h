@@ -71,12 +71,10 @@ struct CurveFitApplied {
 class NonlinearFitting : public CurveFitPanel {
     Q_OBJECT
 public:
-    // A window on two columns of a sheet (tag "widgettype" "Table"). The sheet is read
-    // through its values frame whenever a column is chosen; info must hold "sheetname".
-    // `selected`: the letters of the columns selected in the table window. Two or more
-    // give x (the leftmost) and y (the next); one gives y, x staying on the first
-    // column; none (or letters the sheet lacks) the first and second columns.
-    NonlinearFitting(QWidget *parent, const VlmArray &sheet, Record info, Record tag, const QStringList &selected = {});
+    // A window on two columns of a sheet (tag "widgettype" "Table"), starting on the
+    // first and second column. The sheet is read through its values frame whenever a
+    // column is chosen; info must hold "sheetname".
+    NonlinearFitting(QWidget *parent, const VlmArray &sheet, Record info, Record tag);
     // A window on the fit records of a figure (tag "widgettype" "figure").
     NonlinearFitting(QWidget *parent, FigureFitData data, Record info, Record tag);
     ~NonlinearFitting() override;
@@ -139,7 +137,7 @@ private:
     void finish();
     // Why there is nothing to fit, naming the columns (and the fit range in use).
     QString nopointsmessage() const;
-    void buildui(const QStringList &selected = {});
+    void buildui();
     void wire();
     // The first model, built when the window opens: a failure (no point with a finite
     // x and y in the columns chosen) is shown in the window, which opens all the same.

@@ -105,10 +105,8 @@ bool LMFPModel::setData(const QModelIndex &index, const QVariant &value, int rol
     else
         v = parseNumber(value.toString());
     if (!v) {
-        const QString message = tr("\"%1\" is not a number; write it with a point, as 1.5 or 2e-3.").arg(value.toString());
         logging::printLine(QStringLiteral("could not convert string to float: %1").arg(pyQuote(value.toString())));
         endResetModel();
-        emit refused(message);
         return false;
     }
     curvefit::Parameter &p = viewparm[parmkey[index.row()]];

@@ -28,17 +28,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // Stores a typed number; false (the parameter unchanged, refused() says why) for
-    // text that is no number or another role than EditRole.
+    // Stores a typed number; false (the parameter unchanged, a line on standard output)
+    // for text that is no number, false alone for another role than EditRole.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     // Python's float() of a text: digits with an optional point and exponent, single
     // underscores between digits, inf / infinity / nan in any case, blanks around.
     static std::optional<double> parseNumber(const QString &text);
 
-signals:
-    // A typed value was refused: the message for the user.
-    void refused(const QString &message);
 };
 
 } // namespace velmora

@@ -3,9 +3,8 @@
 // which the user sets the start value and bounds of each parameter of a fit model
 // before a fit (the table of LMFPModel). The table edits the caller's set in place;
 // getValue() answers the edited set after OK and the set as it was before the dialog
-// after Cancel. OK checks the numbers: a start value that is not finite or lies
-// outside its bounds, and a lower bound that is not below the upper one, keep the
-// dialog open with a message naming the parameter. GUI thread only.
+// after Cancel. The dialog checks nothing: the fit says what it cannot start from.
+// GUI thread only.
 #include "velmora/apps/curveFitting/funcmodel/fitparams.h"
 #include "velmora/apps/curveFitting/lmfparamsmodel.h"
 
@@ -14,7 +13,6 @@
 #include <utility>
 
 class QDialogButtonBox;
-class QLabel;
 class QTableView;
 class QVBoxLayout;
 
@@ -28,16 +26,11 @@ public:
     curvefit::Parameters parmdata;   // the set as it was, for Cancel
     QTableView *view = nullptr;
     QDialogButtonBox *buttons = nullptr;
-    QLabel *message = nullptr;       // why OK or an edit was refused
     QVBoxLayout *layout = nullptr;
     LMFPModel *model = nullptr;
 
     // Runs the dialog; (true, the edited set) after OK, (false, the old set) otherwise.
     std::pair<bool, curvefit::Parameters> getValue();
-    // The first fault of the edited set, or an empty text.
-    QString fault() const;
-
-    void accept() override;
 };
 
 } // namespace velmora
