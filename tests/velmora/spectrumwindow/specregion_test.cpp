@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QSignalSpy>
 
 #include <cmath>
@@ -75,10 +77,15 @@ TEST(Regions, HandleDragsStayInsideTheViewBound)
     rect.translate({100, 200});
     EXPECT_EQ(rect.boundingRect(), QRectF(20, 90, 30, 10));
     EXPECT_EQ(rect.handles()[5].name, QStringLiteral("rectROI_h6"));
-    // checkpos bounds x by the columns and y by the rows of dim.
+    // checkpos bounds x by the columns and y by the rows of dim, and traces each point
+    // it is asked about as a line on standard output.
     rect.dim = {100, 50};
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(rect.checkpos({50, 100}));
     EXPECT_FALSE(rect.checkpos({50.5, 0}));
+    const std::string traced = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(traced.begin(), traced.end(), '\n'), 2) << traced;
+    EXPECT_NE(traced.find("50.5"), std::string::npos) << traced;
 }
 
 TEST(LineRegion, EndHandlesTurnAndStretchTheSegment)

@@ -262,18 +262,26 @@ TEST_F(SpectrumWindowTest, DragTheLinesEndToTiltIt)
 TEST_F(SpectrumWindowTest, ExtractionsIntoTableItems)
 {
     ASSERT_NE(viewer, nullptr);
-    // Background 5 rows below the band, subtracted.
+    // Background 5 rows below the band. Ticking the box puts the reference region on the
+    // image; the profile follows with the next change of the offset.
+    const int redraws = viewer->imv->profileRedraws();
     viewer->imv->cbt_rfroi->setChecked(true);
     ASSERT_NE(viewer->imv->rfroi, nullptr);
     EXPECT_EQ(viewer->imv->rfroi->state().pos, QPointF(0, 5));
     EXPECT_TRUE(viewer->imv->rfoffset->isEnabled());
+    EXPECT_EQ(viewer->imv->profileRedraws(), redraws);
+    expectValues(profile(), kBandMeanFrame0);
+    viewer->imv->rfoffset->setValue(6);
+    viewer->imv->rfoffset->setValue(5);
     expectValues(profile(), kBandMinusBackground0);
     const VlmArray *sheet =
         extract(choices(QStringLiteral("roi"), QStringLiteral("current"), 0, 785, QStringLiteral("mean"), true));
     ASSERT_NE(sheet, nullptr);
     expectValues(column(*sheet, 1), kBandMinusBackground0);
+    const int before = viewer->imv->profileRedraws();
     viewer->imv->cbt_rfroi->setChecked(false);
     EXPECT_EQ(viewer->imv->rfroi, nullptr);
+    EXPECT_EQ(viewer->imv->profileRedraws(), before);
 
     // All frames, summed: x, then one spectrum per frame.
     sheet = extract(choices(QStringLiteral("roi"), QStringLiteral("all"), 0, 785, QStringLiteral("sum")));

@@ -514,6 +514,8 @@ void Imageview::updatePlot()
             return;
         }
         if (rfroi) {
+            // The reference region is the region moved in rows, so it has as many
+            // columns; the check keeps a mismatch from reading past the profile.
             const std::vector<double> bg = backgrounddata();
             if (bg.size() == y.size())
                 for (size_t i = 0; i < y.size(); ++i) y[i] -= bg[i];
@@ -527,6 +529,8 @@ void Imageview::updatePlot()
     // A line drawn from right to left runs backwards over the columns.
     lineDataitem->setData(QVector<double>(x.begin(), x.end()), QVector<double>(y.begin(), y.end()),
                           x.size() < 2 || x.front() <= x.back());
+    // Only the value axis follows the profile: its x axis is linked to the image's
+    // columns, and ranging it to the region's columns zoomed the image at every drag.
     lineDataitem->rescaleValueAxis(false, false);
     ++redraws_;
     linechart->replot(QCustomPlot::rpQueuedReplot);
@@ -603,6 +607,8 @@ RegionOfInterest *Imageview::makeRegion(bool reference)
         r = new QuadROI(QPointF(0, y), QSizeF(double(cols), h), false, false, name, this);
     }
     r->pen = reference ? QPen(QColor(Qt::red), 1) : QPen(QColor(255, 165, 0), 2);
+    // A region offers no removal: nothing takes a region away on request, and an entry
+    // "Remove" that left the region in place would say it did what it does not.
     new RoiGraphic(imageplot, r);
     connect(r, &RegionOfInterest::sigRegionChanged, this, [this] { imageplot->replot(QCustomPlot::rpQueuedReplot); });
     imageplot->replot(QCustomPlot::rpQueuedReplot);
@@ -631,10 +637,11 @@ void Imageview::addroi(const QString &type)
 
 void Imageview::addrfROI()
 {
+    // The box puts the reference region on the image or takes it away; the profile is
+    // drawn anew with the next change of the region or of the offset.
     if (!cbt_rfroi->isChecked() && rfroi) {
         dropRegion(rfroi);
         rfoffset->setEnabled(false);
-        updatePlot();
         return;
     }
     if (!cbt_rfroi->isChecked()) return;
@@ -645,7 +652,8 @@ void Imageview::addrfROI()
     const QRectF image(0, 0, double(data->dim()[1]), double(data->dim()[0]));
     rfroi->maxBounds = image;
     rfroi->viewbound = image;
-    updatePlot();
+    updaterfroi();
+    imageplot->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void Imageview::updaterfroi()

@@ -1,6 +1,7 @@
 #include "velmora/widget/vlmspewidget/specregion.h"
 
 #include "core/errors.h"
+#include "core/logging.h"
 #include "velmora/utils/vlmbase/vlmspe.h"
 
 #include <QCoreApplication>
@@ -176,6 +177,7 @@ void QuadROI::reset()
 
 bool QuadROI::checkpos(const QPointF &pos) const
 {
+    logging::printLine(QStringLiteral("checkpos (%1, %2)").arg(pos.x()).arg(pos.y()));
     if (!(pos.x() >= 0 && pos.x() <= double(dim.second))) return false;
     return pos.y() >= 0 && pos.y() <= double(dim.first);
 }
@@ -311,6 +313,9 @@ RegionValues cutRegion(const RegionOfInterest &roi, const VlmROI &data)
         for (qint64 c = s.col0; c < s.col1; ++c) out.x.push_back(interpolateAt(wavelength, double(c)));
         return out;
     }
+    // A line's samples are paired with the wavelengths of the columns they lie on: the
+    // first columns of its bounding rectangle, in their order, are other columns than
+    // a tilted line's samples cross, and named them with wavelengths they do not have.
     out.values = resampleRegion(roi, array);
     for (double col : sampleColumns(roi)) out.x.push_back(interpolateAt(wavelength, col));
     return out;

@@ -123,7 +123,8 @@ public:
     // Puts the region back so that its corners sit at oldpos (the rectangle they span);
     // AttributeError while oldpos holds fewer than four points.
     void reset();
-    // Whether 0 <= x <= columns and 0 <= y <= rows of dim.
+    // Whether 0 <= x <= columns and 0 <= y <= rows of dim; the point is traced on
+    // standard output.
     bool checkpos(const QPointF &pos) const;
 };
 

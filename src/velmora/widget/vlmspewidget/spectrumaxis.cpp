@@ -55,6 +55,9 @@ QStringList SpectrumAxis::tickStrings(const std::vector<double> &values, double 
 {
     // The decimals follow the step between two labels in the labels' own unit (a
     // wavelength step of 0.6 nm needs one), so neighbouring labels never read alike.
+    // Decimals taken from the spacing in columns named ticks with values they do not
+    // stand at: for 532.25 + 0.1 x at a spacing of 5 columns the ticks at 532.75 and
+    // 533.25 nm both read "533".
     double step = std::abs(spacing * scale);
     if (wavefunc_ && !values.empty()) {
         const double at = values.front() * scale;
