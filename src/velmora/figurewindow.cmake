@@ -1,5 +1,6 @@
 # Figure window layer: what every figure window answers (figuredocument), the window of
-# every 2-D figure (figure2dbase) with its form and element tree (figwidget), the
+# every 2-D figure (figure2dbase) with its form and element tree (figwidget), the figure
+# toolbar of every figure window (figtoolbar, with its subplot dialog), the
 # overlay elements and their registry (artistobj) and the overlay dialogs, on the
 # figure setup model and the engine's canvas.
 velmora_add_library(velmora_figurewindow
@@ -24,6 +25,9 @@ velmora_add_library(velmora_figurewindow
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/artistfoundation.ui
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/artistui/figureparam.ui
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/figtoolbar.h
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/mpltool/figtoolbar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget/ui/mpltools/subplottool.ui
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figure2dbase.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figure2dbase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figurefile.h

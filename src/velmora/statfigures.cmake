@@ -1,12 +1,11 @@
-# Statistical figures layer: the statistical figure window (snsfig/figbase) with its
-# navigation toolbar (figureeditwidget/mpltool/figtoolbar) and the statistical builders
+# Statistical figures layer: the statistical figure window (snsfig/figbase) and the
+# statistical builders
 # (snsfig/ploter), and the special figures (specialfig), on the scatter figures.
 set(_fe ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/figureeditwidget)
 set(_sns ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/snsfig)
 set(_special ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/specialfig)
 velmora_add_library(velmora_statfigures
   SOURCES
-    ${_fe}/mpltool/figtoolbar.h ${_fe}/mpltool/figtoolbar.cpp ${_fe}/ui/mpltools/subplottool.ui
     ${_sns}/figbase/figuresetuprw.h ${_sns}/figbase/figuresetuprw.cpp
     ${_sns}/figbase/statfigurecore.h ${_sns}/figbase/statfigurecore.cpp
     ${_fe}/ui/artistui/statdispeditor.ui

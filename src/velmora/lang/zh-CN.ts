@@ -3877,13 +3877,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
-    <name>Fig2DCore</name>
-    <message>
-        <source>Add Text</source>
-        <translation>添加文本</translation>
-    </message>
-</context>
-<context>
     <name>FigCanvas</name>
     <message>
         <source>Figure</source>

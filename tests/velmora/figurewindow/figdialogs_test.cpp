@@ -474,7 +474,7 @@ TEST(TextDialog, TheWindowDrawsTheDialogsAnnotationWithFontFrameAndArrowAndKeeps
         d->arrowY->setValue(0.8);
         d->checkBox->setChecked(true);
     });
-    w->actioncontainer.value("actionaddtext")->trigger();
+    doubleClickEmptyCanvas(*w);
     ASSERT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"note0"});
     auto *drawn = dynamic_cast<plot::Annotation *>(w->element("ax1", "note0")->drawn());
     ASSERT_NE(drawn, nullptr);
@@ -544,7 +544,7 @@ TEST(FigureSave, TheToolbarsSaveButtonWritesTheImageAndRefusesAMissingFolder)
 {
     velmora::test::TempDir tmp;
     FigureGuard w(newFigure(QStringLiteral("a/b")));
-    w->toolbar()->action("Save")->trigger();
+    w->actioncontainer.value("actionsave_figure")->trigger();
     FigureStore *d = w->opensavedialog();
     ASSERT_TRUE(d->isVisible());
     EXPECT_EQ(d->fn->text(), "a_b");   // the title as one file name
@@ -561,7 +561,7 @@ TEST(FigureSave, TheToolbarsSaveButtonWritesTheImageAndRefusesAMissingFolder)
     };
     const Case cases[] = {{tmp.path(), "x/y", "folder"}, {tmp.file("none"), "z", "does not exist"}, {"", "z", "folder"}};
     for (const Case &c : cases) {
-        w->toolbar()->action("Save")->trigger();
+        w->actioncontainer.value("actionsave_figure")->trigger();
         d->path->setText(c.folder);
         d->fn->setText(c.name);
         const auto message = closeNextMessage();

@@ -72,6 +72,14 @@ inline void drag(QWidget *canvas, QPoint from, QPoint to)
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
 }
 
+// A double-click on the empty canvas, which opens the text dialog there; returns once
+// the dialog was answered (answer it beforehand, answerNextDialog).
+inline void doubleClickEmptyCanvas(Fig2DCore &w)
+{
+    QTest::mouseDClick(w.canvas(), Qt::LeftButton, {}, atFraction(w, 0.5, 0.03));
+    QApplication::processEvents();
+}
+
 inline QStringList treeTexts(const QTreeWidget *tree)
 {
     QStringList out;

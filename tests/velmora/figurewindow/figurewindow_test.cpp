@@ -8,6 +8,7 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawtextset.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/infspanparam.h"
@@ -27,6 +28,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QDialogButtonBox>
 #include <QMimeData>
@@ -54,17 +56,18 @@ namespace {
 // come up (a dialog that never comes is a failure, not a hang: it is then closed by
 // whoever comes instead).
 template <class D>
-void answerNextDialog(std::function<void(D *)> fill)
+void answerNextDialog(std::function<void(D *)> fill, bool ok = true)
 {
     auto *timer = new QTimer;
     auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, fill] {
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, fill, ok] {
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *d = qobject_cast<D *>(modal)) {
             timer->stop();
             timer->deleteLater();
             fill(d);
-            d->accept();
+            if (ok) d->accept();
+            else d->reject();
         } else if (++*tries > 200) {
             timer->stop();
             timer->deleteLater();
@@ -123,7 +126,7 @@ TEST(FigureWindow, TextsAndNotesComeFromTheDialogAndFollowTheMouse)
         d->arrowX->setValue(0.2);  // the text, in axes fraction
         d->arrowY->setValue(0.6);
     });
-    w->actioncontainer.value("actionaddtext")->trigger();
+    doubleClickEmptyCanvas(*w);
     ASSERT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"note0"});
     VlmArtistPtr note = w->element("ax0", "note0");
     auto *drawn = dynamic_cast<plot::Annotation *>(note->drawn());
@@ -139,7 +142,7 @@ TEST(FigureWindow, TextsAndNotesComeFromTheDialogAndFollowTheMouse)
         d->textX->setValue(0.5);
         d->textY->setValue(0.95);
     });
-    w->actioncontainer.value("actionaddtext")->trigger();
+    doubleClickEmptyCanvas(*w);
     ASSERT_EQ(w->setupio().text().size(), 1u);
     EXPECT_EQ(w->figuretext("text0")->plotparm().at("value").toRecord().at("text").asString(), "Title text");
 
@@ -168,8 +171,10 @@ TEST(FigureWindow, TextsAndNotesComeFromTheDialogAndFollowTheMouse)
     EXPECT_NEAR(txy[1].toDouble(), 0.9, 0.02);
 
     // A cancelled dialog adds nothing.
-    QTimer::singleShot(0, [] { if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject(); });
-    w->actioncontainer.value("actionaddtext")->trigger();
+    answerNextDialog<TextDialog>([](TextDialog *d) {
+        d->lineEdittext->setText("never added");
+    }, false);
+    doubleClickEmptyCanvas(*w);
     EXPECT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"note0"});
 }
 
@@ -422,30 +427,117 @@ TEST(FigureWindow, ADoubleClickOnANoteEditsItInPlace)
 TEST(FigureWindow, MenusHoldTheirActions)
 {
     FigureGuard w(newFigure());
-    QStringList figure, tree;
-    for (QAction *a : w->figmenu->actions()) figure << a->objectName();
-    for (QAction *a : w->treemenu->actions()) tree << a->objectName();
-    EXPECT_EQ(figure, (QStringList{"actioncopytoAi", "actioncopyasbitmap", "actioncopyallfigureparam", "actionpasteallsetup",
-                                   "actionexportvlmfig", "actionaddtext", "actionaddinfline", "actionaddinfspan", "actionSetup"}));
-    EXPECT_EQ(tree, (QStringList{"actionExpandAall", "actionCollapseAll", "actiondeleteartist", "actiondeleteaxes",
-                                 "actiontwinxaxis", "actiontwinyaxis"}));
-    for (const char *name : {"actionSetup", "actionautoscale", "actionrefreash"})
-        EXPECT_TRUE(w->toolbar()->actions().contains(w->actioncontainer.value(name))) << name;
-    EXPECT_EQ(w->actioncontainer.size(), 17);
+    auto names = [](const QList<QAction *> &actions) {
+        QStringList out;
+        for (QAction *a : actions)
+            if (!a->objectName().isEmpty()) out << a->objectName();
+        return out;
+    };
+    EXPECT_EQ(names(w->figmenu->actions()),
+              (QStringList{"actioncopytoAi", "actioncopyasbitmap", "actionrefreash", "actioncopyallfigureparam",
+                           "actionpasteallsetup", "actionexportvlmfig", "actionaddinfline", "actionaddinfspan", "actionSetup"}));
+    EXPECT_EQ(names(w->toolbar()->actions()),
+              (QStringList{"Home", "Back", "Forward", "Pan", "Zoom", "Subplots", "actionSetup", "actionsave_figure",
+                           "actionautoscale", "actionrefreash"}));
+    EXPECT_EQ(names(w->treemenu->actions()), (QStringList{"actionExpandAall", "actionCollapseAll", "actiondeleteartist",
+                                                          "actiondeleteaxes", "actiontwinxaxis", "actiontwinyaxis"}));
+    // One action per object name, shown in both places where it stands twice.
+    EXPECT_EQ(w->actioncontainer.size(), 23);
+    EXPECT_EQ(w->figmenu->actions().contains(w->actioncontainer.value("actionrefreash")), true);
+    EXPECT_EQ(w->toolbar()->_actions.size(), 9);
+    // The location label stands at the toolbar's end.
+    ASSERT_NE(w->toolbar()->locLabel, nullptr);
+    EXPECT_EQ(w->toolbar()->widgetForAction(w->toolbar()->actions().last()), w->toolbar()->locLabel);
+    for (auto it = w->actioncontainer.cbegin(); it != w->actioncontainer.cend(); ++it) {
+        QAction *a = it.value();
+        EXPECT_TRUE(qobject_cast<VLMAction *>(a)) << it.key().toStdString();
+        EXPECT_EQ(a->font().pointSize(), 10) << it.key().toStdString();
+        EXPECT_EQ(a->toolTip(), a->text()) << it.key().toStdString();
+        // The toolbar's actions belong to no object; the others to the window.
+        EXPECT_EQ(a->parent(), w->toolbar()->_actions.contains(it.key()) ? nullptr : static_cast<QObject *>(&*w))
+            << it.key().toStdString();
+    }
+    EXPECT_TRUE(w->actioncontainer.value("Pan")->isCheckable());
+    EXPECT_TRUE(w->actioncontainer.value("Zoom")->isCheckable());
+    EXPECT_FALSE(w->actioncontainer.value("Home")->isCheckable());
+    EXPECT_EQ(w->actioncontainer.value("Subplots")->text(), "Configure subplot");
     EXPECT_EQ(w->actioncontainer.value("actiontwinxaxis")->text(), "Add twin Xaxis");
-    // The tool bar's and the tree's actions wear their icons.
-    for (const char *name : {"actionSetup", "actionautoscale", "actionrefreash", "actionExpandAall", "actiondeleteaxes"})
-        EXPECT_FALSE(w->actioncontainer.value(name)->icon().isNull()) << name;
-    const std::pair<const char *, const char *> navigation[] = {{"Home", "fighome"}, {"Back", "figbackward"},
-                                                                 {"Forward", "figforward"}, {"Pan", "figpan"},
-                                                                 {"Zoom", "figzoom"}, {"Save", "save-file-option"}};
-    for (const auto &[name, ico] : navigation)
-        EXPECT_EQ(w->toolbar()->action(name)->icon().pixmap(16).toImage(),
+    // Icons of the theme's icon style.
+    const std::pair<const char *, const char *> icons[] = {
+        {"Home", "fighome"},        {"Back", "figbackward"},     {"Forward", "figforward"},
+        {"Pan", "figpan"},          {"Zoom", "figzoom"},         {"Subplots", "figsp"},
+        {"actionSetup", "figset"},  {"actionsave_figure", "save-file-option"}, {"actionautoscale", "scale"},
+        {"actionrefreash", "reflash"}, {"actionExpandAall", "expand"}, {"actiondeleteaxes", "delete"}};
+    for (const auto &[name, ico] : icons)
+        EXPECT_EQ(w->actioncontainer.value(name)->icon().pixmap(16).toImage(),
                   QIcon(iconPath(w->skinstyle, ico)).pixmap(16).toImage())
             << name;
+    EXPECT_TRUE(w->actioncontainer.value("actioncopytoAi")->icon().isNull());
+    // "Configure subplot" opens the subplot margins of the figure.
+    w->actioncontainer.value("Subplots")->trigger();
+    QDialog *subplots = w->toolbar()->findChild<QDialog *>();
+    ASSERT_NE(subplots, nullptr);
+    EXPECT_TRUE(subplots->isVisible());
+    subplots->close();
     // The export action asks for a file; a cancel writes nothing.
     QTimer::singleShot(0, [] { if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject(); });
     w->actioncontainer.value("actionexportvlmfig")->trigger();
+}
+
+namespace {
+
+// What a right-button press at p does: the canvas menu that came up (closed again),
+// or null when none did. The press is followed by a drag to drag and a release there.
+QMenu *rightPress(Fig2DCore &w, QPoint p, QPoint drag)
+{
+    auto shown = std::make_shared<QPointer<QMenu>>();
+    QTimer::singleShot(0, [shown] {
+        if (auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            *shown = m;
+            m->close();
+        }
+    });
+    QTest::mousePress(w.canvas(), Qt::RightButton, {}, p);
+    QApplication::processEvents();
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint at = p + (drag - p) * i / 4;
+        QMouseEvent move(QEvent::MouseMove, at, w.canvas()->mapToGlobal(at), Qt::NoButton, Qt::RightButton, {});
+        QApplication::sendEvent(w.canvas(), &move);
+    }
+    QTest::mouseRelease(w.canvas(), Qt::RightButton, {}, drag);
+    return shown->data();
+}
+
+} // namespace
+
+// A right-button press opens the canvas menu, unless Pan or Zoom is on: then the press
+// belongs to the navigation (Pan zooms with the right button, Zoom zooms out).
+TEST(FigureWindow, TheRightButtonOpensTheMenuOnlyOutsidePanAndZoom)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax0");
+    w->canvas()->draw();
+    const QPoint from = atData(*w, ax, 1.5, 4.0), to = atData(*w, ax, 2.5, 6.0);
+    EXPECT_EQ(rightPress(*w, from, from), w->figmenu);
+    EXPECT_EQ(w->figmenu->actions().size(), 9);
+
+    for (const char *name : {"Pan", "Zoom"}) {
+        SCOPED_TRACE(name);
+        QAction *mode = w->actioncontainer.value(name);
+        mode->trigger();
+        ASSERT_TRUE(mode->isChecked());
+        const auto xlim = ax->get_xlim(), ylim = ax->get_ylim();
+        // A drag that ends where a menu entry would stand runs nothing: no menu, and
+        // the axes' view changed.
+        EXPECT_EQ(rightPress(*w, from, to), nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_NE(std::make_pair(ax->get_xlim(), ax->get_ylim()), std::make_pair(xlim, ylim));
+        mode->trigger();
+        EXPECT_FALSE(mode->isChecked());
+        w->actioncontainer.value("Home")->trigger();
+    }
+    // Back to no mode: the menu again.
+    EXPECT_EQ(rightPress(*w, from, from), w->figmenu);
 }
 
 TEST(FigureWindow, TheFigureNodeOpensTheCanvasSetterWhoseApplyChangesTheFigure)
@@ -595,10 +687,10 @@ TEST(FigureWindow, PicksTheLeftButtonsOverlayRecordsALegendMovedAndPrintsADelete
     const plot::Bbox tb = w->figuretext(name)->drawn()->get_window_extent();
     const QPoint onText = at(*w, (tb.x0 + tb.x1) / 2, (tb.y0 + tb.y1) / 2);
 
-    // The right button picks nothing; a left press picks the text until the release.
-    QTest::mousePress(w->canvas(), Qt::RightButton, {}, onText);
+    // The right button picks nothing (it opens the canvas menu); a left press picks the
+    // text until the release.
+    EXPECT_EQ(rightPress(*w, onText, onText), w->figmenu);
     EXPECT_EQ(w->dragged(), nullptr);
-    QTest::mouseRelease(w->canvas(), Qt::RightButton, {}, onText);
     QTest::mousePress(w->canvas(), Qt::LeftButton, {}, onText);
     EXPECT_EQ(w->dragged(), w->figuretext(name));
     QTest::mouseRelease(w->canvas(), Qt::LeftButton, {}, onText);
@@ -677,7 +769,7 @@ TEST(FigureWindow, AnOpenWindowFollowsASwitchOfTheLanguage)
     QApplication::processEvents();
     EXPECT_EQ(w->actioncontainer.value("actiontwinxaxis")->text(), QString::fromUtf8("添加双 X 轴"));
     EXPECT_EQ(w->actioncontainer.value("actionSetup")->toolTip(), QString::fromUtf8("绘图设置"));
-    EXPECT_EQ(w->toolbar()->action("Home")->toolTip(), QString::fromUtf8("重置为原始视图"));
+    EXPECT_EQ(w->actioncontainer.value("Home")->toolTip(), QString::fromUtf8("重置为原始视图"));
     EXPECT_EQ(root->text(0), QString::fromUtf8("图形"));
     // The root keeps its key: the selections and what acts on them are as in English.
     w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax1")));

@@ -1,8 +1,8 @@
 #pragma once
-// The navigation toolbar of the statistical figure windows
-// (velmora.apps.visualization.figureeditwidget.mpltool.figtoolbar): the window adds its
-// own actions (addAction, entered in _actions by name), then the pointer's data
-// coordinates at the end (addlocallabel). The operations the actions reach:
+// The toolbar of the figure windows (velmora.apps.visualization.figureeditwidget.mpltool.
+// figtoolbar): it shows nothing of its own; the window adds its actions (addAction,
+// entered in _actions by name), then the pointer's data coordinates at the end
+// (addlocallabel). The operations the actions reach:
 // - home, back, forward: the canvas's view history;
 // - pan, zoom: the canvas's pan and zoom-to-rectangle modes, each a toggle; the check
 //   marks of the actions "Pan" and "Zoom" of _actions follow the canvas's mode;

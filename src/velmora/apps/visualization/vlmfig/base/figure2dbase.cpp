@@ -3,6 +3,7 @@
 #include "velmora/_version.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -249,7 +251,9 @@ Fig2DCore::Fig2DCore(QWidget *parent) : FigWidget(parent), figversion(get_versio
     creatfig({width / 2.54, height / 2.54});
     defautrcparm();
     treemenu = new QMenu(figtree);
-    buildActions();
+    addtreeaction();
+    retranslate();
+    applyActionIcons();
 
     connect(figtree, &FigTreeWidget::startcopyrtist, this, [this](const TreeSelection &s) {
         try {
@@ -267,8 +271,7 @@ Fig2DCore::Fig2DCore(QWidget *parent) : FigWidget(parent), figversion(get_versio
         }
     });
     connect(figtree, &QTreeWidget::itemDoubleClicked, this, [this] { on_item_double_clicked(); });
-    connect(figtree, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { figtreecustomMenu(p); });
-    connect(canvas_, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { figcustomMenu(p); });
+    connect(figtree, &QWidget::customContextMenuRequested, this, [this] { figtreecustomMenu(); });
     treeupdate();
 }
 
@@ -281,7 +284,7 @@ void Fig2DCore::creatfig(std::pair<double, double> figsize)
         figureParams(section));
 
     canvas_ = new plot::FigureCanvas(fig_.get());
-    toolbar_ = new plot::NavigationToolbar(canvas_, this);
+    toolbar_ = new figureeditwidget::FigToolbar(canvas_, this);
     verticalLayout->addWidget(toolbar_);
     canvas_->mpl_connect(QStringLiteral("button_press_event"), [this](const plot::CanvasEvent &e) { onclick(e); });
     canvas_->mpl_connect(QStringLiteral("pick_event"), [this](const plot::CanvasEvent &e) { on_pick_event(e); });
@@ -292,9 +295,17 @@ void Fig2DCore::creatfig(std::pair<double, double> figsize)
     canvas_->setFocusPolicy(Qt::ClickFocus);
     scrollArea->setWidgetResizable(false);
     scrollArea->setWidget(canvas_);
-    canvas_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The right button's press reaches the canvas's handlers, which open the canvas
+    // menu or leave the press to the navigation (Pan zooms with it).
+    canvas_->setContextMenuPolicy(Qt::PreventContextMenu);
 
     figmenu = new QMenu(canvas_);
+    actioncontainer.clear();
+    addfigction();
+    addtoolbaraction();
+    figmenu->addAction(actioncontainer.value(QStringLiteral("actionSetup")));
+    toolbar_->addAction(actioncontainer.value(QStringLiteral("actionrefreash")));
+    toolbar_->addlocallabel();
     setupio_ = std::make_unique<FigureSetupRw>(fig_.get(), this);
     // A figure lays itself out at every draw, as its record's automatic layout says
     // until the user turns it off: a label or tick edited later gets its room, and the
@@ -726,6 +737,10 @@ void Fig2DCore::on_pick_event(const plot::CanvasEvent &e)
 
 void Fig2DCore::onclick(const plot::CanvasEvent &e)
 {
+    if (e.button == 3 && !e.dblclick) {
+        figcustomMenu();
+        return;
+    }
     if (canvas_->mode() != plot::FigureCanvas::Mode::None || e.button != 1) return;
     // The pick of this press has come first.
     if (!e.dblclick) {
@@ -1433,92 +1448,111 @@ void Fig2DCore::resetview()
     canvas_->draw_idle();
 }
 
-void Fig2DCore::buildActions()
+void Fig2DCore::addaction(const char *obname, const char *text, QWidget *where, bool checkable,
+                          std::function<void()> slot, const char *ico, bool parented)
 {
-    struct Row {
-        const char *name;
-        const char *text;
-        std::function<void()> slot;
-        int where;
-        const char *ico = nullptr;
-    };
-    auto ask = [this](auto &&fn) {
-        return [this, fn] {
+    std::unique_ptr<QAction> owned;
+    QAction *action = parented ? new VLMAction(this) : (owned = std::make_unique<VLMAction>()).get();
+    action->setObjectName(QString::fromLatin1(obname));
+    action->setToolTip(tr2(text));
+    action->setCheckable(checkable);
+    action->setText(tr2(text));
+    // A failing action says so and leaves the window as it was.
+    if (slot)
+        connect(action, &QAction::triggered, this, [this, slot] {
             try {
-                fn();
+                slot();
             } catch (const std::exception &e) {
                 logging::printLine(errorText(e), logging::Console::Err);
                 warn(tr2("Warning"), errorText(e));
             }
-        };
-    };
-    enum Where { FigureMenu = 1, Toolbar = 2, TreeMenu = 4 };
-    const Row rows[] = {
-        {"actioncopytoAi", QT_TRANSLATE_NOOP("Fig2DCore", "Copy To Ai"), ask([this] { copytoAi(); }), FigureMenu},
-        {"actioncopyasbitmap", QT_TRANSLATE_NOOP("Fig2DCore", "Copy as Bitmap"), ask([this] { copyasbitmap(); }), FigureMenu},
-        {"actionrefreash", QT_TRANSLATE_NOOP("Fig2DCore", "refreash"), ask([this] { refresh(); }), Toolbar, "reflash"},
-        {"actioncopyallfigureparam", QT_TRANSLATE_NOOP("Fig2DCore", "copy all setup"), ask([this] { copysetup(); }), FigureMenu},
-        {"actionpasteallsetup", QT_TRANSLATE_NOOP("Fig2DCore", "paste all setup"), ask([this] { pastesetup(); }), FigureMenu},
-        {"actionexportvlmfig", QT_TRANSLATE_NOOP("Fig2DCore", "export fig"), ask([this] { exportfigure(); }), FigureMenu},
-        {"actionaddtext", QT_TRANSLATE_NOOP("Fig2DCore", "Add Text"), ask([this] {
-             const auto r = askText(this, {0.5, 0.5});
-             if (r) addtext(*r);
-         }), FigureMenu},
-        {"actionaddinfline", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity line"), ask([this] {
-             const auto r = figureeditwidget::InfinityLineparm::getValue(this);
-             if (r) addinfline(*r);
-         }), FigureMenu},
-        {"actionaddinfspan", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity span"), ask([this] {
-             const auto r = figureeditwidget::InfinitySpanparm::getValue(this);
-             if (r) addinfspan(*r);
-         }), FigureMenu},
-        {"actionSetup", QT_TRANSLATE_NOOP("Fig2DCore", "Plot Setup"), ask([this] { openParmSetDialog(); }), Toolbar | FigureMenu, "figset"},
-        {"actionautoscale", QT_TRANSLATE_NOOP("Fig2DCore", "autoscale"), ask([this] { resetview(); }), Toolbar, "scale"},
-        {"actionExpandAall", QT_TRANSLATE_NOOP("Fig2DCore", "ExpandAall"), [this] { expandall(); }, TreeMenu, "expand"},
-        {"actionCollapseAll", QT_TRANSLATE_NOOP("Fig2DCore", "CollapseAll"), [this] { collapseAll(); }, TreeMenu, "collapse"},
-        {"actiondeleteartist", QT_TRANSLATE_NOOP("Fig2DCore", "delete artist"), ask([this] { deleteSelectedElement(); }), TreeMenu, "delete"},
-        {"actiondeleteaxes", QT_TRANSLATE_NOOP("Fig2DCore", "delete Axes"), ask([this] { deleteSelectedAxes(); }), TreeMenu, "delete"},
-        {"actiontwinxaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Xaxis"), ask([this] { addtwinax(QStringLiteral("x")); }), TreeMenu, "delete"},
-        {"actiontwinyaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Yaxis"), ask([this] { addtwinax(QStringLiteral("y")); }), TreeMenu, "delete"},
-    };
-    for (const Row &row : rows) {
-        auto *action = new QAction(this);
-        action->setObjectName(QString::fromLatin1(row.name));
-        connect(action, &QAction::triggered, this, row.slot);
-        actioncontainer.insert(action->objectName(), action);
-        actionTexts_.emplace_back(action, row.text);
-        if (row.ico) actionIcons_.emplace_back(action, QString::fromLatin1(row.ico));
-        if (row.where & FigureMenu) figmenu->addAction(action);
-        if (row.where & TreeMenu) treemenu->addAction(action);
+        });
+    if (where) where->addAction(action);
+    if (ico) actionIcons_.emplace_back(action, QString::fromLatin1(ico));
+    actioncontainer.insert(action->objectName(), action);
+    // The texts follow a switch of the language (every window does).
+    actionTexts_.emplace_back(action, text);
+    if (owned) {
+        toolbar_->_actions.insert(action->objectName(), action);
+        toolbarActions_.push_back(std::move(owned));
     }
-    // The navigation buttons speak the window's language and wear its icons too.
+}
+
+void Fig2DCore::addfigction()
+{
     const struct {
-        const char *name, *text, *ico;
-    } navigation[] = {{"Home", QT_TRANSLATE_NOOP("Fig2DCore", "Reset original view"), "fighome"},
-                      {"Back", QT_TRANSLATE_NOOP("Fig2DCore", "Back to previous view"), "figbackward"},
-                      {"Forward", QT_TRANSLATE_NOOP("Fig2DCore", "Forward to next view"), "figforward"},
-                      {"Pan", QT_TRANSLATE_NOOP("Fig2DCore", "Left button pans, Right button zooms"), "figpan"},
-                      {"Zoom", QT_TRANSLATE_NOOP("Fig2DCore", "Zoom to rectangl"), "figzoom"},
-                      {"Save", QT_TRANSLATE_NOOP("Fig2DCore", "Figure Save"), "save-file-option"}};
-    for (const auto &n : navigation) {
-        if (QAction *action = toolbar_->action(QString::fromLatin1(n.name))) {
-            actionTexts_.emplace_back(action, n.text);
-            actionIcons_.emplace_back(action, QString::fromLatin1(n.ico));
-        }
-    }
-    retranslate();
-    applyActionIcons();
-    toolbar_->addSeparator();
-    for (const char *name : {"actionSetup", "actionautoscale", "actionrefreash"})
-        toolbar_->addAction(actioncontainer.value(QString::fromLatin1(name)));
-    hookSaveDialogs();
+        const char *obname, *text;
+        std::function<void()> slot;
+        const char *ico;
+    } rows[] = {
+        {"actioncopytoAi", QT_TRANSLATE_NOOP("Fig2DCore", "Copy To Ai"), [this] { copytoAi(); }, nullptr},
+        {"actioncopyasbitmap", QT_TRANSLATE_NOOP("Fig2DCore", "Copy as Bitmap"), [this] { copyasbitmap(); }, nullptr},
+        {"actionrefreash", QT_TRANSLATE_NOOP("Fig2DCore", "refreash"), [this] { refresh(); }, "reflash"},
+        {"actioncopyallfigureparam", QT_TRANSLATE_NOOP("Fig2DCore", "copy all setup"), [this] { copysetup(); }, nullptr},
+        {"actionpasteallsetup", QT_TRANSLATE_NOOP("Fig2DCore", "paste all setup"), [this] { pastesetup(); }, nullptr},
+        {"actionexportvlmfig", QT_TRANSLATE_NOOP("Fig2DCore", "export fig"), [this] { exportfigure(); }, nullptr},
+        {"actionaddinfline", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity line"),
+         [this] {
+             if (const auto r = figureeditwidget::InfinityLineparm::getValue(this)) addinfline(*r);
+         },
+         nullptr},
+        {"actionaddinfspan", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity span"),
+         [this] {
+             if (const auto r = figureeditwidget::InfinitySpanparm::getValue(this)) addinfspan(*r);
+         },
+         nullptr},
+    };
+    for (const auto &row : rows) addaction(row.obname, row.text, figmenu, false, row.slot, row.ico, true);
+}
+
+void Fig2DCore::addtoolbaraction()
+{
+    figureeditwidget::FigToolbar *t = toolbar_;
+    const struct {
+        const char *obname, *text;
+        bool checkable;
+        std::function<void()> slot;
+        const char *ico;
+    } rows[] = {
+        {"Home", QT_TRANSLATE_NOOP("Fig2DCore", "Reset original view"), false, [t] { t->home(); }, "fighome"},
+        {"Back", QT_TRANSLATE_NOOP("Fig2DCore", "Back to previous view"), false, [t] { t->back(); }, "figbackward"},
+        {"Forward", QT_TRANSLATE_NOOP("Fig2DCore", "Forward to next view"), false, [t] { t->forward(); }, "figforward"},
+        {"Pan", QT_TRANSLATE_NOOP("Fig2DCore", "Left button pans, Right button zooms"), true, [t] { t->pan(); }, "figpan"},
+        {"Zoom", QT_TRANSLATE_NOOP("Fig2DCore", "Zoom to rectangl"), true, [t] { t->zoom(); }, "figzoom"},
+        {"Subplots", QT_TRANSLATE_NOOP("Fig2DCore", "Configure subplot"), false, [t] { t->configure_subplots(); }, "figsp"},
+        {"actionSetup", QT_TRANSLATE_NOOP("Fig2DCore", "Plot Setup"), false, [this] { openParmSetDialog(); }, "figset"},
+        // The figure window's save button opens its figure save dialog.
+        {"actionsave_figure", QT_TRANSLATE_NOOP("Fig2DCore", "Figure Save"), false, [this] { opensavedialog(); },
+         "save-file-option"},
+        {"actionautoscale", QT_TRANSLATE_NOOP("Fig2DCore", "autoscale"), false, [this] { resetview(); }, "scale"},
+    };
+    for (const auto &row : rows) addaction(row.obname, row.text, toolbar_, row.checkable, row.slot, row.ico, false);
+}
+
+void Fig2DCore::addtreeaction()
+{
+    const struct {
+        const char *obname, *text;
+        std::function<void()> slot;
+        const char *ico;
+    } rows[] = {
+        {"actionExpandAall", QT_TRANSLATE_NOOP("Fig2DCore", "ExpandAall"), [this] { expandall(); }, "expand"},
+        {"actionCollapseAll", QT_TRANSLATE_NOOP("Fig2DCore", "CollapseAll"), [this] { collapseAll(); }, "collapse"},
+        {"actiondeleteartist", QT_TRANSLATE_NOOP("Fig2DCore", "delete artist"), [this] { deleteSelectedElement(); },
+         "delete"},
+        {"actiondeleteaxes", QT_TRANSLATE_NOOP("Fig2DCore", "delete Axes"), [this] { deleteSelectedAxes(); }, "delete"},
+        {"actiontwinxaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Xaxis"), [this] { addtwinax(QStringLiteral("x")); },
+         "delete"},
+        {"actiontwinyaxis", QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Yaxis"), [this] { addtwinax(QStringLiteral("y")); },
+         "delete"},
+    };
+    for (const auto &row : rows) addaction(row.obname, row.text, treemenu, false, row.slot, row.ico, true);
 }
 
 void Fig2DCore::retranslate()
 {
     for (const auto &[action, text] : actionTexts_) {
-        // The navigation buttons keep their names as texts; the window's actions show theirs.
-        if (actioncontainer.contains(action->objectName())) action->setText(tr2(text));
+        action->setText(tr2(text));
         action->setToolTip(tr2(text));
     }
     retranslateTree();
@@ -1582,20 +1616,16 @@ void Fig2DCore::applyIcon()
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) sub->setWindowIcon(icon);
 }
 
-void Fig2DCore::figtreecustomMenu(const QPoint &pos) { treemenu->popup(figtree->viewport()->mapToGlobal(pos)); }
+void Fig2DCore::figtreecustomMenu() { treemenu->exec(QCursor::pos()); }
 
-void Fig2DCore::figcustomMenu(const QPoint &pos) { figmenu->popup(canvas_->mapToGlobal(pos)); }
+void Fig2DCore::figcustomMenu()
+{
+    for (const char *mode : {"Pan", "Zoom"})
+        if (const QAction *a = actioncontainer.value(QString::fromLatin1(mode)); a && a->isChecked()) return;
+    figmenu->exec(QCursor::pos());
+}
 
 // ---- figure save and export dialogs ------------------------------------------------
-
-void Fig2DCore::hookSaveDialogs()
-{
-    // The toolbar's save button opens the figure save dialog.
-    if (QAction *save = toolbar_->action(QStringLiteral("Save"))) {
-        disconnect(save, &QAction::triggered, toolbar_, nullptr);
-        connect(save, &QAction::triggered, this, [this] { opensavedialog(); });
-    }
-}
 
 figureeditwidget::FigureStore *Fig2DCore::opensavedialog()
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The figure window (velmora.apps.visualization.vlmfig.base.figure2dbase): one figure
-// of the engine on its canvas, with the navigation toolbar above it, the element tree
+// of the engine on its canvas, with the figure toolbar above it, the element tree
 // beside it and the figure setup model that registers its axes and elements. Every
 // plot builder is a Fig2DCore that lays out axes and registers elements; from then on
 // the window serves the user:
@@ -42,12 +42,12 @@ class QMimeData;
 namespace velmora::plot {
 class Figure;
 class FigureCanvas;
-class NavigationToolbar;
 class Legend;
 struct CanvasEvent;
 } // namespace velmora::plot
 
 namespace velmora::figureeditwidget {
+class FigToolbar;
 class CanvasParmSetter;
 class AxesParmSetter;
 class FigureStore;
@@ -117,7 +117,7 @@ public:
     // ---- members the builders and the main window use
     plot::Figure *fig() const { return fig_.get(); }
     plot::FigureCanvas *canvas() const { return canvas_; }
-    plot::NavigationToolbar *toolbar() const { return toolbar_; }
+    figureeditwidget::FigToolbar *toolbar() const { return toolbar_; }
     FigureSetupRw &setupio() { return *setupio_; }
     const FigureSetupRw &setupio() const { return *setupio_; }
     QHash<QString, QAction *> actioncontainer;
@@ -286,7 +286,14 @@ private:
     };
     std::vector<std::pair<QString, std::vector<UnreadGroup>>> unreadgroups_;
     Record unreadtexts_;
-    void buildActions();
+    // The actions of the canvas menu, of the toolbar (the navigation, subplot, setup,
+    // save and autoscale buttons) and of the tree menu, each in the order of its list;
+    // every one is a VLMAction in actioncontainer under its object name.
+    void addfigction();
+    void addtoolbaraction();
+    void addtreeaction();
+    void addaction(const char *obname, const char *text, QWidget *where, bool checkable, std::function<void()> slot,
+                   const char *ico, bool parented);
     void retranslate();
     // Each action with the source text of its text and tooltip (context "Fig2DCore").
     std::vector<std::pair<QAction *, const char *>> actionTexts_;
@@ -294,9 +301,13 @@ private:
     // The actions' icons in the theme's icon style.
     void applyActionIcons();
     std::vector<std::pair<QAction *, QString>> actionIcons_;
+    // The toolbar's actions have no parent: the window holds them for its life.
+    std::vector<std::unique_ptr<QAction>> toolbarActions_;
     QString iconName_;   // the name of the window icon, none set yet when empty
-    void figtreecustomMenu(const QPoint &pos);
-    void figcustomMenu(const QPoint &pos);
+    void figtreecustomMenu();
+    // The canvas menu at the pointer, unless the toolbar's Pan or Zoom is on: then a
+    // right-button press belongs to the navigation.
+    void figcustomMenu();
     // A left press picks a legend or an overlay (texts, notes, reference lines and
     // spans), never a data element.
     void on_pick_event(const plot::CanvasEvent &e);
@@ -315,12 +326,11 @@ private:
     void warn(const QString &title, const QString &text);
     void refresh();
     void resetview();
-    void hookSaveDialogs();
     QPointer<figureeditwidget::FigureStore> savedialog_;
 
     std::unique_ptr<plot::Figure> fig_;
     plot::FigureCanvas *canvas_ = nullptr;
-    plot::NavigationToolbar *toolbar_ = nullptr;
+    figureeditwidget::FigToolbar *toolbar_ = nullptr;
     std::unique_ptr<FigureSetupRw> setupio_;
     VlmArtistPtr dragged_;
     plot::Legend *draggedLegend_ = nullptr;
