@@ -140,11 +140,14 @@ visualization::FigureData Velmora::frequencydata(const SampleRecordViewer &signa
     const VlmChannel &channel = signal.model->viewdata();
     const std::vector<double> samples = signal.model->maskdata().toDoubleVector();
     const std::vector<double> times = signal.model->masktime();
-    // Header entries: long name, role, unit, function.
+    // Header entries: long name, role, unit, type. The samples alone do not tell their
+    // rate, which a spectrum needs for its frequencies: their times go with them as "X".
     const VlmSeriers t{frame::ColumnInput(times),
-                       frame::ColumnInput(QStringList{QStringLiteral("time"), QStringLiteral("X"), QStringLiteral("s"), QString()})};
+                       frame::ColumnInput(QStringList{QStringLiteral("time"), QStringLiteral("X"), QStringLiteral("s"),
+                                                      QStringLiteral("float64")})};
     const VlmSeriers y{frame::ColumnInput(samples),
-                       frame::ColumnInput(QStringList{channel.chname(), QStringLiteral("Y"), channel.unit(), QString()})};
+                       frame::ColumnInput(QStringList{channel.chname(), QStringLiteral("Y"), channel.unit(),
+                                                      QStringLiteral("float64")})};
     vlmfig::RoleData roles;
     roles.emplace_back(QStringLiteral("X"), std::vector<VlmSeriers>{t});
     roles.emplace_back(QStringLiteral("Y"), std::vector<VlmSeriers>{y});

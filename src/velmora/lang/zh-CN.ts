@@ -1851,10 +1851,6 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <translation>光标范围内没有采样点：请把两个光标拉开。</translation>
     </message>
     <message>
-        <source>The channel holds no sample.</source>
-        <translation>该通道没有采样点。</translation>
-    </message>
-    <message>
         <source>The pre-processing spreads them over the trace, so events may not be found. Analyse the trace all the same?</source>
         <translation>预处理会把它们扩散到整条迹线上，因此可能找不到事件。仍然分析这条迹线吗？</translation>
     </message>

@@ -300,13 +300,13 @@ TEST(ExtractionRun, ARecordTheEngineCannotTakeOrAnEmptyRangeIsToldAndNothingRuns
              r.insert("fluctuation", 0.0);
          },
          "\"fluctuation\" (fluctuation) is 0; the model IDMS needs it above 0"},
-        // both cursors on one place: the window refuses the range before any run starts
+        // both cursors on one place: the engine finds nothing to analyse
         {[](ExtractionWindow &w, Record &r) {
              w.viewer->cv1->setPos(0.5);
              w.viewer->cv2->setPos(0.5);
              r.insert("dataspan", true);
          },
-         "The cursor range holds no sample", "idle"},
+         "The trace to analyse holds no samples: its range is empty."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.says);

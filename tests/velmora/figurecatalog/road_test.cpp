@@ -503,6 +503,23 @@ TEST(FrequencyFigure, TheSamplesOfASignalWindowAsTheirPowerSpectrum)
     auto *viewer = dynamic_cast<SampleRecordViewer *>(signal);
     ASSERT_TRUE(viewer && viewer->model);
     viewer->model->updatemask(0.0, 0.002);
+    // The figure takes the samples under "Y" (named after the channel, in its unit, of
+    // type "float64") and their times under "X", which tell their rate.
+    const visualization::FigureData sent = Velmora::frequencydata(*viewer);
+    const auto *roles = std::get_if<vlmfig::RoleData>(&sent);
+    ASSERT_TRUE(roles);
+    ASSERT_EQ(roles->size(), 2u);
+    const std::pair<const char *, QStringList> headers[] = {{"X", {"time", "X", "s", "float64"}},
+                                                            {"Y", {"Current", "Y", "pA", "float64"}}};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ((*roles)[i].first, headers[i].first);
+        ASSERT_EQ((*roles)[i].second.size(), 1u);
+        const VlmSeriers &col = (*roles)[i].second[0];
+        EXPECT_EQ(col.shape(), 200);
+        QStringList header;
+        for (int k = 0; k < 4; ++k) header << col.headerSeries().iat(k).str();
+        EXPECT_EQ(header, headers[i].second);
+    }
     w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(signal));
     w->actionContainer.value(QStringLiteral("actiondrawpsd"))->trigger();
     test::settle();

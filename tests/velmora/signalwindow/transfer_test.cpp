@@ -15,6 +15,7 @@
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/signaltransfer.h"
 
+#include <QDeadlineTimer>
 #include <QAction>
 #include <QApplication>
 #include <QCompleter>
@@ -289,9 +290,16 @@ TEST(WindowExpression, RewritesTheChannelOnScreenWholeOrBetweenTheCursors)
     EXPECT_EQ(sweep["Voltage"].data().toDoubleVector(), voltage);
     EXPECT_EQ(edited.count(), 1);
 
-    // Between the cursors [0.2 s, 0.5 s): samples 200 to 499 become 0, the others stay.
+    // Cursors in reverse order select nothing: nothing is computed or written.
     v->cv1->setPos(0.5);
     v->cv2->setPos(0.2);
+    evaluate(v, "Current*0", true);
+    EXPECT_EQ(sweep["Current"].data().toDoubleVector(), voltage);
+    EXPECT_EQ(edited.count(), 1);
+
+    // Between the cursors [0.2 s, 0.5 s): samples 200 to 499 become 0, the others stay.
+    v->cv1->setPos(0.2);
+    v->cv2->setPos(0.5);
     evaluate(v, "Current*0", true);
     const NdArray &cur = sweep["Current"].data();
     EXPECT_EQ(cur.at(199), voltage[199]);
@@ -427,8 +435,8 @@ TEST(WindowTransfer, TheCursorRangeBecomesAWorkbookOfTimeAndSamples)
     Viewer v(data);
     ASSERT_TRUE(v->actioncontainer["actiontranstotb"]->isEnabled());
     QSignalSpy sent(v->signaltransfer, &SignalTransfer::transdatasignal);
-    v->cv1->setPos(0.3);
-    v->cv2->setPos(0.1);
+    v->cv1->setPos(0.1);
+    v->cv2->setPos(0.3);
     v->actioncontainer["actiontranstotb"]->trigger();
     ASSERT_EQ(sent.count(), 1);
     EXPECT_EQ(sent[0][0].value<Record>(), v->info.toLocator());
@@ -481,39 +489,54 @@ print(d.shape[0], d.shape[1], repr(float(d[0, 0])) if d.size else '-', repr(floa
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
-// Cursors on one spot select no sample: every action that sends the range out refuses
-// it with a message before it asks for a file or starts a run, and sends nothing.
-TEST(WindowTransfer, AnEmptyCursorRangeIsRefusedWithAMessage)
+// Cursors on one spot, or in reverse order, select no sample: the range goes out as it
+// is. "to Table" sends a sheet without rows, "ToMatFile" writes "d0" of 0 rows and 2
+// columns, and "Nanopore" hands it to the run, which fails with the engine's message.
+TEST(WindowTransfer, AnEmptyCursorRangeGoesOutAsItIs)
 {
     struct Case {
-        const char *action;
-        const char *box;
+        const char *what;
+        double t1, t2;
     };
-    const std::vector<Case> cases{
-        {"actiontranstotb", "transferAlert"},
-        {"actiontomat", "transferAlert"},
-        {"actionnanoporeanalysis", "extractionNotice"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.action);
+    for (const Case c : {Case{"on one spot", 0.25, 0.25}, Case{"reversed", 0.5, 0.25}}) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
         Viewer v(twoChannels());
+        v->cv1->setPos(c.t1);
+        v->cv2->setPos(c.t2);
         QSignalSpy sent(v->signaltransfer, &SignalTransfer::transdatasignal);
-        int asked = 0;
+        v->actioncontainer["actiontranstotb"]->trigger();
+        ASSERT_EQ(sent.count(), 1);
+        const VlmArray &sheet = sent[0][1].value<std::shared_ptr<VlmTbModel>>()->at("result");
+        EXPECT_EQ(sheet.rowcount(), 0);
+        EXPECT_EQ(sheet.names(), (QStringList{"Time", "Current"}));
+
         v->signaltransfer->askSaveFileName = [&](const QString &, const QString &, const QString &) {
-            ++asked;
-            return QString();
+            return dir.file("none");
         };
-        v->cv1->setPos(0.25);
-        v->cv2->setPos(0.25);
-        if (QString(c.action) == u"actionnanoporeanalysis")
-            whenModal([](QDialog *d) { pressOk(d); });   // the parameters as they come, on the cursor range
-        v->actioncontainer[c.action]->trigger();
-        auto *box = v->findChild<QMessageBox *>(c.box);
-        EXPECT_EQ(box ? box->text() : QString(), "The cursor range holds no sample: place the cursors apart.");
-        EXPECT_EQ(sent.count(), 0);
-        EXPECT_EQ(asked, 0);
-        EXPECT_FALSE(v->signalextraction);
-        EXPECT_FALSE(v->signaltransfer->running());
+        v->actioncontainer["actiontomat"]->trigger();
+        v->signaltransfer->waitForRun();
+        EXPECT_FALSE(v->findChild<QMessageBox *>("transferAlert"));
+        const QString read = R"(
+import sys, scipy.io
+d = scipy.io.loadmat(sys.argv[1])['d0']
+print(d.shape[0], d.shape[1])
+)";
+        EXPECT_EQ(test::runPython(read, {dir.file("none.mat")}).trimmed(), "0 2");
+
+        whenModal([](QDialog *d) { pressOk(d); });   // the parameters as they come, on the cursor range
+        v->actioncontainer["actionnanoporeanalysis"]->trigger();
+        // The run ends on its worker; its result comes back queued.
+        QDeadlineTimer deadline(20000);
+        while (v->signalextraction && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(v->signalextraction);
+        QCoreApplication::processEvents();
+        auto *box = v->findChild<QMessageBox *>("extractionNotice");
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->text().contains("The trace to analyse holds no samples: its range is empty."))
+            << box->text().toStdString();
+        EXPECT_EQ(v->statusbar->currentMessage(), "Signal extraction failed!..Idle...");
     }
 }
 
@@ -787,11 +810,22 @@ TEST(WindowAllPointHist, TheHistActionSendsItsFigureOrSaysWhyNot)
     EXPECT_EQ(x.size(), 120u);
     EXPECT_FALSE(v->findChild<QMessageBox *>("transferAlert"));
 
-    // Cursors on one spot: the window says so and sends nothing.
+    // Cursors on one spot, or a sample in the range that is not finite: no span to
+    // count over; the window says so and sends nothing.
     v->cv2->setPos(0.25);
     hist->trigger();
     EXPECT_EQ(figures.count(), 1);
-    EXPECT_TRUE(v->findChild<QMessageBox *>("transferAlert"));
+    auto *box = v->findChild<QMessageBox *>("transferAlert");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "The cursor range holds no sample: place the cursors apart.");
+    delete box;
+    v->cv2->setPos(0.5);
+    v->model->viewdata().data().mutableData<float>()[300] = std::numeric_limits<float>::quiet_NaN();
+    hist->trigger();
+    EXPECT_EQ(figures.count(), 1);
+    box = v->findChild<QMessageBox *>("transferAlert");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->text().contains("not finite")) << box->text().toStdString();
 }
 
 // ---- frequency analyses ---------------------------------------------------------------------
@@ -858,10 +892,20 @@ TEST(WindowPsd, ThePsdActionSendsItsLineChartOrSaysWhyNot)
     EXPECT_EQ(data.at("Y")[0].unit(), "$pA^2/Hz$");
     EXPECT_FALSE(v->findChild<QMessageBox *>("transferAlert"));
 
+    // Cursors on one spot: the table without rows goes out.
+    v->cv2->setPos(0.25);
+    psd->trigger();
+    ASSERT_EQ(figures.count(), 2);
+    const auto none = figures[1][1].value<FigureData>();
+    EXPECT_EQ(none.at("X")[0].values().toDoubles().size(), 0u);
+    EXPECT_EQ(none.at("Y")[0].unit(), "$pA^2/Hz$");
+    EXPECT_FALSE(v->findChild<QMessageBox *>("transferAlert"));
+
     // A NaN in the range: the window says so and sends nothing.
+    v->cv2->setPos(0.5);
     v->model->viewdata().data().mutableData<float>()[300] = std::numeric_limits<float>::quiet_NaN();
     psd->trigger();
-    EXPECT_EQ(figures.count(), 1);
+    EXPECT_EQ(figures.count(), 2);
     EXPECT_TRUE(v->findChild<QMessageBox *>("transferAlert"));
 }
 

@@ -303,14 +303,16 @@ TEST(SampleWindow, CursorsStartInTheViewAndAreDraggedWithinTheChannel)
     EXPECT_EQ(v->model->mask.second, 9999);
 }
 
-TEST(SampleWindow, MaskIsOrderedAndClampedToTheChannel)
+TEST(SampleWindow, MaskRunsFromTheFirstCursorAndIsKeptInTheChannel)
 {
     Viewer v(twoSweeps());
-    // Cursor 2 left of cursor 1: the mask still reads the samples between them.
+    // Cursor 2 left of cursor 1: the mask keeps the cursors' order and selects nothing.
     v->cv1->setPos(6.0);
     v->cv2->setPos(2.5);
-    EXPECT_EQ(v->model->mask, std::make_pair(std::optional<qint64>(2500), std::optional<qint64>(6000)));
-    EXPECT_EQ(v->model->maskdata().size(), 3500u);
+    EXPECT_EQ(v->model->mask, std::make_pair(std::optional<qint64>(6000), std::optional<qint64>(2500)));
+    EXPECT_EQ(v->model->maskdata().size(), 0u);
+    EXPECT_TRUE(v->model->masktime().empty());
+    EXPECT_EQ(v->model->gettempmask(1.0, 0.5), std::make_pair(qint64(1000), qint64(500)));
     EXPECT_EQ(v->cv2->labelText(), "tag2\n\u0394 -3500.00 ms");
     // Times outside the channel never name samples outside it.
     EXPECT_EQ(v->model->gettempmask(-3, 1e6), std::make_pair(qint64(0), qint64(10'000)));

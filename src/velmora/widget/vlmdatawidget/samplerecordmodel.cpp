@@ -37,15 +37,14 @@ std::pair<qint64, qint64> SampleRecordModel::gettempmask(double starttime, doubl
 {
     const double rate = fs();
     const double n = double(viewdata().size());
-    // Truncated toward zero, then put in order and kept inside the channel.
+    // Truncated toward zero, each on its own and not put in order: cursors in reverse
+    // order select nothing. Kept inside the channel (so a time far out cannot overflow
+    // the index), which selects the same samples.
     auto index = [&](double t) {
         const double i = std::trunc(t * rate);
         return qint64(std::isnan(i) ? 0.0 : std::clamp(i, 0.0, n));
     };
-    qint64 a = index(starttime), b = index(endtime);
-    if (a > b)
-        std::swap(a, b);
-    return {a, b};
+    return {index(starttime), index(endtime)};
 }
 
 void SampleRecordModel::updatemask(double starttime, double endtime)

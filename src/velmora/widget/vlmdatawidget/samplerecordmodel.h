@@ -6,9 +6,9 @@
 //
 // - model is the project item itself (shared, not copied): edits made through the
 //   view model change the item.
-// - The mask is the half-open range [start, end) of sample positions between the
-//   cursors, ordered and clamped to the channel on screen, so it never names a sample
-//   outside the channel; (nullopt, nullopt) (the whole channel) until the cursors set it.
+// - The mask is the half-open range [start, end) of sample positions from the first
+//   cursor to the second, kept inside the channel on screen; cursors in reverse order
+//   select nothing; (nullopt, nullopt) (the whole channel) until the cursors set it.
 // - viewdata(), viewsweep(), fs(), maskdata(), masktime() and updatemask() raise
 //   KeyError while no view is set or the names no longer match the item.
 //
@@ -43,7 +43,8 @@ public:
     // mask = gettempmask(starttime, endtime).
     void updatemask(double starttime, double endtime);
     // The sample range [trunc(t × fs)] of two cursor times with the rate of the channel
-    // on screen, ordered and clamped to [0, number of samples]; changes nothing.
+    // on screen, in the order given, each kept within [0, number of samples]; changes
+    // nothing.
     std::pair<qint64, qint64> gettempmask(double starttime, double endtime) const;
 
     VlmChannel &viewdata() const;

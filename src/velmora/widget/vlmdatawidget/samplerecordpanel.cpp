@@ -690,7 +690,9 @@ void SampleRecordPanel::reset()
     buildtree();
     if (model->currentviewchannel && item.contains(*model->currentviewsweep) &&
         item[*model->currentviewsweep].channelmap().contains(*model->currentviewchannel)) {
-        // The time axis may be another again (joined sweeps, a corrected rate).
+        // The time axis may be another again (joined sweeps, a corrected rate): the
+        // cursors are bounded to it, so none stays beyond the restored trace, where the
+        // view (which stops at the last sample) could neither show nor drag it.
         if (cv1 && cv2)
             updatecurosebound();
         updateplot();

@@ -16,7 +16,8 @@
 //   a channel is first shown; the view is drawn from what is built while the rest is
 //   built, and the level lines and a pending auto-range follow when it is done. A
 //   channel's pyramid is stopped before its samples change.
-// - The cursor mask is ordered and clamped to the channel on screen.
+// - The cursor mask runs from the first cursor to the second (nothing when they stand
+//   in reverse order), kept inside the channel on screen.
 //
 // The concrete window calls createtoolbaraction() at the end of its constructor, so the
 // names of the action table bind to its operations (operation()).

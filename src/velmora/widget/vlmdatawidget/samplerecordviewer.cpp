@@ -217,13 +217,6 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
         run.insert("initialTime", 0.0);
         samples = model->viewdata().data();
     }
-    if (samples.size() == 0) {
-        // Nothing to analyse: told before a run starts (the engine would refuse it with
-        // a message of its own that says nothing of the cursors).
-        showNotice(trv("Alert"), incursor ? trv("The cursor range holds no sample: place the cursors apart.")
-                                          : trv("The channel holds no sample."));
-        return;
-    }
     // The engine takes the rate as a whole number of hertz.
     const double fs = model->fs();
     if (fs == std::floor(fs))
@@ -308,6 +301,7 @@ void SampleRecordViewer::startExtraction(Record run, NdArray samples)
         statusbar->addPermanentWidget(cancelbutton);
         connect(cancelbutton, &QToolButton::clicked, this, &SampleRecordViewer::cancelExtraction);
     }
+    // A new run's bar starts empty: left at the last run's end it would read as done.
     statusbar->progressbar->setValue(0);
     statusbar->progressbar->show();
     cancelbutton->show();

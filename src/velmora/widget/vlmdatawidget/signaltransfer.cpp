@@ -661,7 +661,8 @@ bool SignalTransfer::holdsFiniteSamples()
 
 void SignalTransfer::transtotable()
 {
-    if (!ready() || !holdsSamples())
+    // An empty cursor range is sent as a sheet without rows.
+    if (!ready())
         return;
     const SampleRecordModel &m = *w_->model;
     emit transdatasignal(w_->info.toLocator(), transferWorkbook(m.masktime(), m.maskdata(), m.viewdata().unit()));
@@ -677,7 +678,8 @@ void SignalTransfer::writeColumnsMat(const QString &path, const char *name, cons
 
 void SignalTransfer::exportdata()
 {
-    if (!ready() || !idle() || !holdsSamples())
+    // An empty cursor range is written as a matrix of 0 rows and 2 columns.
+    if (!ready() || !idle())
         return;
     QString path = askFile(trv("Export data in curose"), QString(), QStringLiteral("matlab v7.0 File (*.mat)"));
     if (path.isEmpty())
@@ -852,7 +854,9 @@ VlmArray SignalTransfer::histogramSheet(const NdArray &samples, const QString &u
 
 void SignalTransfer::allpointhist()
 {
-    if (!ready() || !holdsSamples())
+    // A range without samples has no span to count over, and a sample that is not finite
+    // makes the span not finite: no figure then.
+    if (!ready() || !holdsFiniteSamples())
         return;
     const SampleRecordModel &m = *w_->model;
     VlmArray sheet;
@@ -895,7 +899,11 @@ VlmArray SignalTransfer::psdSheet(const NdArray &samples, double fs, const QStri
 
 void SignalTransfer::signalpsd()
 {
-    if (!ready() || !holdsFiniteSamples())
+    if (!ready())
+        return;
+    // An empty range gives the sheet without rows. A sample that is not finite would
+    // make every density NaN and the figure a blank one, without a word: refused.
+    if (w_->model->maskdata().size() > 0 && !holdsFiniteSamples())
         return;
     const SampleRecordModel &m = *w_->model;
     VlmArray sheet;

@@ -13,7 +13,7 @@
 // - transtotable(): the times and samples of the cursor range as a workbook of one
 //   sheet "result", sent through the window's transdatasignal.
 // - exportdata(): the same range as the n x 2 matrix "d0" of a MATLAB file.
-//   Both refuse an empty cursor range in an "Alert" box (before any file is asked for).
+//   An empty cursor range gives a sheet without rows and a 0 x 2 matrix.
 // - tomusic(): the range resampled to 44100 Hz as a 16-bit WAV file (scaled to its
 //   peak; an all-zero range is silence), then a player opened on it.
 // - ivcurve(): with two sweeps or more and two channels or more in the sweep on view,
@@ -22,7 +22,7 @@
 //   its line chart "{item}_IV" and the workbook (filed as "IV{item}", no window
 //   opened) go together through the window's sigVisualanalysis as "ivcurve".
 // - allpointhist(): the all-point histogram of the cursor range: 120 bins of equal
-//   width over its finite samples (NumPy's rule; a range of one value spans it +- 0.5),
+//   width over its samples (NumPy's rule; a range of one value spans it +- 0.5),
 //   as densities, drawn as the bars-and-line figure "{item}_allhist" (right bin edges
 //   "Current" against "Density") and sent through sigVisualanalysis ("allpointhist").
 // - signalpsd(): the periodogram of the cursor range (Hann window, the mean removed,
@@ -37,8 +37,8 @@
 // through the figure entrance on the GUI thread and hand it over, not shown yet, held
 // by the window until the main window places it; a drawing that fails is told in an
 // "Alert" box and nothing is sent.
-// The three refuse, in an "Alert" box, a range without samples and one holding samples
-// that are not finite numbers.
+// The histogram and the superlet map refuse, in an "Alert" box, a range without
+// samples; the three, one holding samples that are not finite numbers.
 // Edits wait for the window's backup, report edited() and survive a save; Reset undoes
 // them. Every failure is told to the user (a box or the status bar) and leaves the
 // samples and the files as they were.
