@@ -3628,14 +3628,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>无法将该元素复制到此处：%1</translation>
     </message>
     <message>
-        <source>Select an axes first!</source>
-        <translation>请先选择一个坐标轴！</translation>
-    </message>
-    <message>
-        <source>Select an element first!</source>
-        <translation>请先选择一个元素！</translation>
-    </message>
-    <message>
         <source>Delete the axes %1 and all it holds?</source>
         <translation>删除坐标轴 %1 及其包含的全部内容？</translation>
     </message>
@@ -6192,10 +6184,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>%1 Y columns are selected but only %2 yerr columns: select one yerr column for each Y column, or none.</source>
         <translation>选择了 %1 个 Y 列，但只有 %2 个 yerr 列：请为每个 Y 列选择一个 yerr 列，或都不选。</translation>
-    </message>
-    <message>
-        <source>The yerr column &quot;%1&quot; has %2 values but its Y column &quot;%3&quot; has %4.</source>
-        <translation>yerr 列“%1”有 %2 个值，而其 Y 列“%3”有 %4 个。</translation>
     </message>
     <message>
         <source>one X and more than two Y column must be selected at least!</source>

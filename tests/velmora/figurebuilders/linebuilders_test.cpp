@@ -104,50 +104,6 @@ struct TwinAnswer {
     int asked = 0;
 };
 
-TEST(LineBuilders, TheSameMessageForNoXOrNoY)
-{
-    TwinAnswer twin(QStringLiteral("x"));
-    const QString message = "one X and Y must be selected at least!";
-    const BuilderData cases[] = {std::monostate{}, RoleData{},
-                                 RoleData{{"X", {xcol({1, 2})}}},
-                                 RoleData{{"Y", {col({1, 2}, "y")}}},
-                                 RoleData{{"X", {xcol({1, 2})}}, {"Y", {}}},
-                                 RoleData{{"X", {}}, {"Y", {col({1, 2}, "y")}}, {"yerr", {col({1, 1}, "e")}}}};
-    for (const BuilderData &d : cases) {
-        expectRefused<LineChart>(d, message);
-        expectRefused<LineshadeError>(d, message);
-        expectRefused<LineSharedX>(d, message);
-        expectRefused<LineWithHstg>(d, message);
-        expectRefused<Linetwinxy>(d, message);
-        expectRefused<LineYoffsetplot>(d, message);
-        expectRefused<StemChart>(d, message);
-    }
-    EXPECT_EQ(twin.asked, 0);   // refused before the question
-}
-
-TEST(LineBuilders, ErrorColumnsAreCheckedBeforeAnythingIsDrawn)
-{
-    TwinAnswer twin(QStringLiteral("x"));
-    const std::vector<VlmSeriers> x{xcol({0, 1, 2})};
-    const std::vector<VlmSeriers> y{col({1, 2, 3}, "a"), col({3, 2, 1}, "b")};
-    const struct {
-        std::vector<VlmSeriers> yerr;
-        QString message;
-    } cases[] = {
-        {{col({0.1, 0.1, 0.1}, "ea"), col({0.1, 0.1}, "eb")}, "The yerr column \"eb\" has 2 values but its Y column \"b\" has 3."},
-        {{col({0.1, 0.1, 0.1}, "ea"), VlmSeriers(QStringList{"p", "q", "r"}, QStringList{"eb", "yerr", "", "object"})},
-         "The yerr column \"eb\" does not hold numbers."},
-    };
-    for (const auto &c : cases) {
-        const RoleData d{{"X", x}, {"Y", y}, {"yerr", c.yerr}};
-        expectRefused<LineshadeError>(d, c.message);
-        expectRefused<LineSharedX>(d, c.message);
-        expectRefused<LineWithHstg>(d, c.message);
-        expectRefused<Linetwinxy>(d, c.message);
-    }
-    EXPECT_EQ(twin.asked, 0);
-}
-
 // Bands of every axes of a window.
 template <class B>
 size_t allBands(Built<B> &w)
@@ -166,6 +122,76 @@ void expectOneBandForTwoLines(const RoleData &d)
     for (const auto &[name, ax] : w->setupio().axs()) lines += w->setupio().ax_artistlist(name).size();
     EXPECT_EQ(lines, 2u) << w->tag.value("figtype").asString().toStdString();
     EXPECT_EQ(allBands(w), 1u) << w->tag.value("figtype").asString().toStdString();
+}
+
+// A lookup error naming the role the record lacks, before anything is drawn.
+template <class B>
+void expectNoKey(const BuilderData &data, const QString &key)
+{
+    Built<B> w;
+    try {
+        w->_plot(data);
+        ADD_FAILURE() << "drew " << w->tag.value("figtype").asString().toStdString();
+    } catch (const KeyError &e) {
+        EXPECT_EQ(e.message(), "'" + key + "'") << w->tag.value("figtype").asString().toStdString();
+    }
+    EXPECT_EQ(w->setupio().axcount(), 0);
+}
+
+// An empty X or Y list gives the one message of this selection; a record without the
+// role at all is a lookup error naming it (the figure entrance tells the user with the
+// message before a builder runs).
+TEST(LineBuilders, AnEmptyRoleGivesTheOneMessageAMissingOneALookupError)
+{
+    TwinAnswer twin(QStringLiteral("x"));
+    const QString message = "one X and Y must be selected at least!";
+    const BuilderData empty[] = {std::monostate{}, RoleData{{"X", {xcol({1, 2})}}, {"Y", {}}},
+                                 RoleData{{"X", {}}, {"Y", {col({1, 2}, "y")}}, {"yerr", {col({1, 1}, "e")}}}};
+    for (const BuilderData &d : empty) {
+        expectRefused<LineChart>(d, message);
+        expectRefused<LineshadeError>(d, message);
+        expectRefused<LineSharedX>(d, message);
+        expectRefused<LineWithHstg>(d, message);
+        expectRefused<Linetwinxy>(d, message);
+        expectRefused<LineYoffsetplot>(d, message);
+        expectRefused<StemChart>(d, message);
+    }
+    const std::pair<BuilderData, QString> missing[] = {{RoleData{}, "X"},
+                                                       {RoleData{{"X", {xcol({1, 2})}}}, "Y"},
+                                                       {RoleData{{"Y", {col({1, 2}, "y")}}}, "X"},
+                                                       {RoleData{{"X", {}}}, "Y"}};
+    for (const auto &[d, key] : missing) {
+        expectNoKey<LineChart>(d, key);
+        expectNoKey<LineshadeError>(d, key);
+        expectNoKey<LineSharedX>(d, key);
+        expectNoKey<LineWithHstg>(d, key);
+        expectNoKey<Linetwinxy>(d, key);
+        expectNoKey<LineYoffsetplot>(d, key);
+        expectNoKey<StemChart>(d, key);
+    }
+    EXPECT_EQ(twin.asked, 0);   // refused before the question
+}
+
+// An error column of another length than its Y column, or one not made of numbers,
+// only takes that line's band away: the figure is drawn.
+TEST(LineBuilders, AnUnusableErrorColumnLeavesItsLineWithoutABand)
+{
+    TwinAnswer twin(QStringLiteral("x"));
+    const std::vector<VlmSeriers> x{xcol({0, 1, 2})};
+    const std::vector<VlmSeriers> y{col({1, 2, 3}, "a"), col({3, 2, 1}, "b")};
+    const std::vector<VlmSeriers> cases[] = {
+        {col({0.1, 0.1, 0.1}, "ea"), col({0.1, 0.1}, "eb")},
+        {col({0.1, 0.1, 0.1}, "ea"), VlmSeriers(QStringList{"p", "q", "r"}, QStringList{"eb", "yerr", "", "object"})},
+    };
+    for (const auto &yerr : cases) {
+        const RoleData d{{"X", x}, {"Y", y}, {"yerr", yerr}};
+        expectOneBandForTwoLines<LineshadeError>(d);
+        expectOneBandForTwoLines<LineSharedX>(d);
+        expectOneBandForTwoLines<Linetwinxy>(d);
+        Built<LineWithHstg> h;   // a line and a histogram per row
+        h->_plot(d);
+        EXPECT_EQ(allBands(h), 1u);
+    }
 }
 
 TEST(LineBuilders, AYColumnWithoutAnErrorColumnIsDrawnWithoutABand)

@@ -120,6 +120,17 @@ TEST(StackChart, RefusesSelectionsItCannotStack)
         }
         EXPECT_EQ(w->setupio().axcount(), 0);
     }
+    // A role the record lacks is a lookup error naming it.
+    for (const auto &[d, key] : {std::pair{RoleData{{"Y", y(3)}}, QString("'X'")}, std::pair{RoleData{{"X", x(1)}}, QString("'Y'")}}) {
+        Built<StackChart> w;
+        try {
+            w->_plot(d);
+            ADD_FAILURE() << "drew without " << key.toStdString();
+        } catch (const KeyError &e) {
+            EXPECT_EQ(e.message(), key);
+        }
+        EXPECT_EQ(w->setupio().axcount(), 0);
+    }
     Built<StackChart> w;
     EXPECT_THROW(w->_plot(RoleData{{"X", x(1)}, {"Y", {col({1, 2}, "a"), col({1, 2, 3}, "b")}}}), ValueError);
     EXPECT_EQ(w->setupio().axcount(), 0);

@@ -85,11 +85,20 @@ TEST(FigureWindow, TreeFollowsTheRegistryAndATwinJoinsTheSelectedAxes)
     FigureGuard w(newFigure());
     EXPECT_EQ(treeTexts(w->figtree), (QStringList{"Figure", "  ax0", "  ax1"}));
 
-    // Nothing selected: the twin is refused with a message, nothing changes.
-    w->figtree->setCurrentItem(nullptr);
-    QTimer::singleShot(0, [] { if (auto *m = QApplication::activeModalWidget()) m->close(); });
+    // Nothing selected, or the "Figure" node: no axes to act on; the twin and the two
+    // deletes do nothing, without a word.
+    for (QTreeWidgetItem *node : {static_cast<QTreeWidgetItem *>(nullptr), w->figtree->topLevelItem(0)}) {
+        w->figtree->setCurrentItem(node);
+        for (const char *name : {"actiontwinxaxis", "actiondeleteartist", "actiondeleteaxes"})
+            w->actioncontainer.value(name)->trigger();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(treeTexts(w->figtree), (QStringList{"Figure", "  ax0", "  ax1"}));
+    }
     EXPECT_FALSE(w->addtwinax("x"));
-    EXPECT_EQ(w->setupio().axcount(), 2);
+    // An axes node selected: "delete artist" has no element to delete.
+    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
+    w->actioncontainer.value("actiondeleteartist")->trigger();
+    EXPECT_EQ(treeTexts(w->figtree), (QStringList{"Figure", "  ax0", "  ax1"}));
 
     w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax1")));
     EXPECT_EQ(w->getcurrentTreeSelected(), (TreeSelection{QStringLiteral("Figure"), QStringLiteral("ax1")}));

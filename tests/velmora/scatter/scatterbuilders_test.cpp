@@ -117,14 +117,16 @@ TEST(Scattering, AnEditedRecordSurvivesTheFigureFile)
 
 TEST(Scattering, NoXOrNoYIsRefusedBeforeAnythingIsDrawn)
 {
-    const std::vector<RoleData> bad{roles({kT}, {}), roles({}, {kA}), RoleData{{QStringLiteral("X"), {kT}}}};
-    for (const RoleData &d : bad) {
+    // An empty list: the message; a role the record lacks: a lookup error naming it.
+    const std::vector<std::pair<RoleData, QString>> bad{
+        {roles({kT}, {}), noXYMessage()}, {roles({}, {kA}), noXYMessage()}, {RoleData{{QStringLiteral("X"), {kT}}}, "'Y'"}};
+    for (const auto &[d, said] : bad) {
         Built<Scattering> w;
         try {
             w->_plot(d);
             ADD_FAILURE() << "no error";
-        } catch (const ValueError &e) {
-            EXPECT_EQ(e.message(), noXYMessage());
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), said);
         }
         EXPECT_TRUE(axesNames(*w).isEmpty());
     }

@@ -446,11 +446,10 @@ void Fig2DCore::treeupdate()
 
 std::optional<QString> Fig2DCore::addtwinax(const QString &twinaxis)
 {
+    // Nothing selected, or only the "Figure" node: there is no axes to twin.
     const std::optional<QString> base = getcurrentTreeSelected().axes();
-    if (!base) {
-        warn(tr2("Warning"), tr2("Select an axes first!"));
-        return std::nullopt;
-    }
+    if (!base) return std::nullopt;
+    if (twinaxis == u"y") logging::printLine(*base);
     const auto [ok, name] = setupio_->add_twinax(*base, twinaxis);
     (void)ok;
     treeupdate();
@@ -518,11 +517,9 @@ void Fig2DCore::deleteaxes(const QString &axobname)
 
 void Fig2DCore::deleteSelectedElement()
 {
+    // Only an element node names an element; any other selection deletes nothing.
     const TreeSelection s = getcurrentTreeSelected();
-    if (!s.rootitem || !s.childitem || *s.rootitem == kFigure) {
-        warn(tr2("Warning"), tr2("Select an element first!"));
-        return;
-    }
+    if (!s.rootitem || !s.childitem || *s.rootitem == kFigure) return;
     // An element that shows data goes only after asking, as an axes does.
     const VlmArtistPtr el = element(*s.rootitem, *s.childitem);
     if ((!el || !el->isOverlay())
@@ -535,10 +532,7 @@ void Fig2DCore::deleteSelectedElement()
 void Fig2DCore::deleteSelectedAxes()
 {
     const std::optional<QString> ax = getcurrentTreeSelected().axes();
-    if (!ax) {
-        warn(tr2("Warning"), tr2("Select an axes first!"));
-        return;
-    }
+    if (!ax) return;
     if (QMessageBox::question(this, tr2("delete Axes"), tr2("Delete the axes %1 and all it holds?").arg(*ax))
         != QMessageBox::Yes)
         return;

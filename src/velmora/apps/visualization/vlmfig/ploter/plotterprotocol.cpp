@@ -79,10 +79,16 @@ std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors)
 {
     const RoleData *roles = std::get_if<RoleData>(&data);
     if (!roles) throw ValueError(noXYMessage());
+    // A role the record does not hold is a lookup error naming it; a role without
+    // columns is the user's selection, told as such.
     const std::vector<VlmSeriers> *xs = roleColumns(*roles, QStringLiteral("X"));
+    if (!xs) throw KeyError(QStringLiteral("'X'"));
     const std::vector<VlmSeriers> *ys = roleColumns(*roles, QStringLiteral("Y"));
-    if (!xs || !ys || xs->empty() || ys->empty()) throw ValueError(noXYMessage());
-    // Error columns go to the Y columns by position; a Y column without one has no band.
+    if (!ys) throw KeyError(QStringLiteral("'Y'"));
+    if (xs->empty() || ys->empty()) throw ValueError(noXYMessage());
+    // Error columns go to the Y columns by position. A Y column without a usable one
+    // (fewer error columns than Y columns, one that does not hold numbers or not one
+    // value per point) is drawn without a band; the figure never fails for it.
     const std::vector<VlmSeriers> *errs = withErrors ? roleColumns(*roles, QStringLiteral("yerr")) : nullptr;
 
     std::vector<XYPair> out;
@@ -98,14 +104,12 @@ std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors)
         p.xunit = headerText(xc, 1);
         p.yunit = headerText(yc, 1);
         if (errs && i < errs->size()) {
-            std::vector<double> e = columnValues((*errs)[i], QStringLiteral("yerr"));
-            if (e.size() != p.y.size())
-                throw ValueError(trc("The yerr column \"%1\" has %2 values but its Y column \"%3\" has %4.")
-                                     .arg(columnName((*errs)[i]))
-                                     .arg(e.size())
-                                     .arg(p.yname)
-                                     .arg(p.y.size()));
-            p.yerr = std::move(e);
+            try {
+                std::vector<double> e = columnValues((*errs)[i], QStringLiteral("yerr"));
+                if (e.size() == p.y.size()) p.yerr = std::move(e);
+            } catch (const ValueError &) {
+                // Not numbers: no band for this line.
+            }
         }
         out.push_back(std::move(p));
     }

@@ -51,12 +51,13 @@ struct XYPair {
 };
 
 // The pairs of a request: X and Y of the record (one X serves every Y when fewer X
-// than Y are given; surplus X columns are dropped). ValueError noXYMessage() when
-// the data is not a role record or has no X or no Y column; ValueError naming the
-// column for a column whose values are not numbers. With withErrors, the "yerr"
-// columns are matched to the Y columns by position: a Y column without one has no
-// band; one given must be of its Y column's length and made of numbers, else
-// ValueError saying which (surplus error columns are ignored).
+// than Y are given; surplus X columns are dropped). KeyError naming the role when the
+// record has no "X" or no "Y" key; ValueError noXYMessage() when the data is not a
+// role record or its X or Y list is empty; ValueError naming the column for an X or
+// Y column whose values are not numbers. With withErrors, the "yerr" columns are
+// matched to the Y columns by position: a Y column without a usable one (none, one
+// not made of numbers, one of another length) has no band (surplus error columns are
+// ignored).
 std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors = false);
 
 // The numbers of a column; ValueError naming the column when they are not numbers.

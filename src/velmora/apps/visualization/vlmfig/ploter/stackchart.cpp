@@ -23,6 +23,9 @@ void StackChart::_plot(const BuilderData &data)
             if (role == u"X") xs = &cols;
             if (role == u"Y") ys = &cols;
         }
+    // A role the record does not hold is a lookup error naming it.
+    if (roles && !xs) throw KeyError(QStringLiteral("'X'"));
+    if (roles && !ys) throw KeyError(QStringLiteral("'Y'"));
     if (!xs || xs->empty() || !ys || ys->size() < 2)
         throw ValueError(QCoreApplication::translate("PlotBuilder", "one X and more than two Y column must be selected at least!"));
     if (xs->size() > 1)
