@@ -3648,18 +3648,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>坐标轴 %1 尚无设置编辑器。</translation>
     </message>
     <message>
-        <source>Paste Setup</source>
-        <translation>粘贴设置</translation>
-    </message>
-    <message>
-        <source>No figure setup has been copied.</source>
-        <translation>尚未复制任何图形设置。</translation>
-    </message>
-    <message>
-        <source>The copied setup has %1 axes, this figure %2: nothing was pasted.</source>
-        <translation>复制的设置有 %1 个坐标轴，此图有 %2 个：未粘贴任何内容。</translation>
-    </message>
-    <message>
         <source>Text Editer</source>
         <translation>文本编辑器</translation>
     </message>

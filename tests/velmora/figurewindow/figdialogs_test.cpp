@@ -462,7 +462,6 @@ TEST(TextDialog, TheWindowDrawsTheDialogsAnnotationWithFontFrameAndArrowAndKeeps
 {
     velmora::test::TempDir tmp;
     FigureGuard w(newFigure());
-    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax1")));
     answerNext<MpltextEditer>([](MpltextEditer *d) {
         d->rbnote->setChecked(true);
         d->lineEdittext->setText("step");
@@ -474,7 +473,7 @@ TEST(TextDialog, TheWindowDrawsTheDialogsAnnotationWithFontFrameAndArrowAndKeeps
         d->arrowY->setValue(0.8);
         d->checkBox->setChecked(true);
     });
-    doubleClickEmptyCanvas(*w);
+    doubleClickEmptyCanvas(*w, QStringLiteral("ax1"));
     ASSERT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"note0"});
     auto *drawn = dynamic_cast<plot::Annotation *>(w->element("ax1", "note0")->drawn());
     ASSERT_NE(drawn, nullptr);

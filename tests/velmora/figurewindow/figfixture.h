@@ -72,11 +72,26 @@ inline void drag(QWidget *canvas, QPoint from, QPoint to)
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
 }
 
-// A double-click on the empty canvas, which opens the text dialog there; returns once
-// the dialog was answered (answer it beforehand, answerNextDialog).
-inline void doubleClickEmptyCanvas(Fig2DCore &w)
+// The pointer moved to p over the canvas (the axes under it becomes the current one).
+inline void pointTo(Fig2DCore &w, QPoint p)
 {
-    QTest::mouseDClick(w.canvas(), Qt::LeftButton, {}, atFraction(w, 0.5, 0.03));
+    QMouseEvent move(QEvent::MouseMove, p, w.canvas()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(w.canvas(), &move);
+}
+
+// A double-click on the empty canvas, which opens the text dialog there; returns once
+// the dialog was answered (answer it beforehand, answerNextDialog). With an axes name
+// the pointer goes to that axes' empty top left corner first: an annotation goes to
+// the axes under the pointer.
+inline void doubleClickEmptyCanvas(Fig2DCore &w, const QString &axes = QString())
+{
+    QPoint p = atFraction(w, 0.5, 0.03);
+    if (!axes.isEmpty()) {
+        const plot::Point c = w.setupio().axes(axes)->transAxes()->transform(plot::Point{0.04, 0.96});
+        p = at(w, c.x, c.y);
+    }
+    pointTo(w, p);
+    QTest::mouseDClick(w.canvas(), Qt::LeftButton, {}, p);
     QApplication::processEvents();
 }
 

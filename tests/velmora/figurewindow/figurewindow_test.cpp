@@ -78,6 +78,21 @@ void answerNextDialog(std::function<void(D *)> fill, bool ok = true)
     timer->start(5);
 }
 
+
+// Answers the next message box with the button; its text comes back.
+std::shared_ptr<QString> answerNextBox(QMessageBox::StandardButton button)
+{
+    auto text = std::make_shared<QString>();
+    QTimer::singleShot(0, [text, button] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            *text = box->text();
+            if (QAbstractButton *b = box->button(button)) b->click();
+            else box->close();
+        }
+    });
+    return text;
+}
+
 } // namespace
 
 TEST(FigureWindow, TreeFollowsTheRegistryAndATwinJoinsTheSelectedAxes)
@@ -125,8 +140,6 @@ TEST(FigureWindow, TreeFollowsTheRegistryAndATwinJoinsTheSelectedAxes)
 TEST(FigureWindow, TextsAndNotesComeFromTheDialogAndFollowTheMouse)
 {
     FigureGuard w(newFigure());
-    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
-
     answerNextDialog<TextDialog>([](TextDialog *d) {
         d->rbnote->setChecked(true);
         d->lineEdittext->setText("Peak");
@@ -135,7 +148,7 @@ TEST(FigureWindow, TextsAndNotesComeFromTheDialogAndFollowTheMouse)
         d->arrowX->setValue(0.2);  // the text, in axes fraction
         d->arrowY->setValue(0.6);
     });
-    doubleClickEmptyCanvas(*w);
+    doubleClickEmptyCanvas(*w, QStringLiteral("ax0"));
     ASSERT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"note0"});
     VlmArtistPtr note = w->element("ax0", "note0");
     auto *drawn = dynamic_cast<plot::Annotation *>(note->drawn());
@@ -179,6 +192,16 @@ TEST(FigureWindow, TextsAndNotesComeFromTheDialogAndFollowTheMouse)
     EXPECT_NEAR(txy[0].toDouble(), 0.1, 0.02);
     EXPECT_NEAR(txy[1].toDouble(), 0.9, 0.02);
 
+    // A note asked for outside every axes is dropped, without a word.
+    answerNextDialog<TextDialog>([](TextDialog *d) {
+        d->rbnote->setChecked(true);
+        d->lineEdittext->setText("nowhere");
+    });
+    doubleClickEmptyCanvas(*w);
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"note0"});
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
     // A cancelled dialog adds nothing.
     answerNextDialog<TextDialog>([](TextDialog *d) {
         d->lineEdittext->setText("never added");
@@ -198,7 +221,12 @@ TEST(FigureWindow, LinesAndSpansAreDraggedAlongTheirAxis)
         d->comboBox_linetype->setCurrentIndex(0);   // vertical
         d->parmpos->setValue(2.0);
     });
-    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
+    // Outside every axes the menu's "Add infinity line" asks nothing and adds nothing.
+    pointTo(*w, atFraction(*w, 0.5, 0.03));
+    w->actioncontainer.value("actionaddinfline")->trigger();
+    EXPECT_TRUE(w->setupio().ax_artistlist("ax0").isEmpty());
+    // The line goes to the axes under the pointer.
+    pointTo(*w, atData(*w, ax, 8.0, 8.0));
     w->actioncontainer.value("actionaddinfline")->trigger();
     const QString span = w->addinfspan(Record{{"spantype", "hspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 6.0}, {"ymax", 8.0},
                                               {"alpha", 0.3}},
@@ -257,7 +285,7 @@ TEST(FigureWindow, AnElementIsCopiedToAnotherAxesAndToAnotherWindowThatOutlivesI
 TEST(FigureWindow, TheClipboardGetsParsableSvgAndA600DpiImage)
 {
     FigureGuard w(newFigure());
-    w->addtext(noteRecord(0.3, 0.5, "Label & <b>"));
+    w->addtext(noteRecord(0.3, 0.5, "Label & <b>"), QStringLiteral("ax0"));
     std::unique_ptr<QMimeData> mime(w->figureMimeData());
     ASSERT_TRUE(mime->hasFormat("image/svg+xml"));
     const QByteArray svg = mime->data("image/svg+xml");
@@ -285,6 +313,14 @@ TEST(FigureWindow, TheClipboardGetsParsableSvgAndA600DpiImage)
 
 TEST(FigureWindow, ASetupCopiedIsPastedAfterItsWindowClosed)
 {
+    // Nothing copied yet: "paste all setup" says so and changes nothing.
+    glfigureparam().clear();
+    {
+        FigureGuard none(newFigure("none"));
+        const auto said = answerNextBox(QMessageBox::Yes);
+        none->actioncontainer.value("actionpasteallsetup")->trigger();
+        EXPECT_EQ(*said, "Not parm have in copy.");
+    }
     FigureGuard a(newFigure("a"));
     a->setupio().axes("ax0")->set_xlim(-3, 3);
     a->setupio().axes("ax0")->set_title("Copied");
@@ -300,13 +336,12 @@ TEST(FigureWindow, ASetupCopiedIsPastedAfterItsWindowClosed)
     EXPECT_EQ(b->setupio().axes("ax0")->get_title(), "Copied");
     EXPECT_DOUBLE_EQ(b->setupio().axes("ax0")->get_xlim().first, -3);
 
-    // A figure of another number of axes is told, and keeps its setup.
+    // A figure of another number of axes keeps its setup; nothing is said.
     FigureGuard c(newFigure("c"));
     c->figtree->setCurrentItem(c->mapobjtoitem(QStringLiteral("ax0")));
-    QTimer::singleShot(0, [] { if (auto *m = QApplication::activeModalWidget()) m->close(); });
     c->addtwinax("x");
-    QTimer::singleShot(0, [] { if (auto *m = QApplication::activeModalWidget()) m->close(); });
     EXPECT_FALSE(c->pastesetup());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_NE(c->setupio().axes("ax0")->get_title(), "Copied");
 }
 
@@ -623,23 +658,6 @@ TEST(FigureWindow, DeleteRemovesThePickedElementAndADoubleClickOnTheCanvasAddsAT
     EXPECT_NEAR(xy[1].toDouble(), 0.03, 0.01);
 }
 
-namespace {
-
-// Answers the next message box with the button; its text comes back.
-std::shared_ptr<QString> answerNextBox(QMessageBox::StandardButton button)
-{
-    auto text = std::make_shared<QString>();
-    QTimer::singleShot(0, [text, button] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            *text = box->text();
-            if (QAbstractButton *b = box->button(button)) b->click();
-            else box->close();
-        }
-    });
-    return text;
-}
-
-} // namespace
 
 TEST(FigureWindow, AClickPicksOnlyOverlaysAndADataElementGoesOnlyAfterAsking)
 {
@@ -821,6 +839,10 @@ TEST(FigureWindow, AutoscaleFitsAxesWhoseLimitsTheUserSet)
     // The new limits are recorded.
     const Value xlim = w->setupio().axesparm("ax0").toRecord().at("xaxisparm").toRecord().at("xlim");
     EXPECT_NEAR(plot::value_to_array(xlim).front(), x0, 1e-9);
+    // "refreash" only redraws: limits set since are not recorded.
+    ax->set_xlim(100, 200);
+    w->actioncontainer.value("actionrefreash")->trigger();
+    EXPECT_EQ(w->setupio().axesparm("ax0").toRecord().at("xaxisparm").toRecord().at("xlim"), xlim);
 }
 
 // Line and span names count from 1 per window and never come back: a deleted line's

@@ -721,6 +721,7 @@ DataEvalDia::DataEvalDia(QWidget *parent, const QIcon &ico, QStringList vars)
     : QDialog(parent), localvar(std::move(vars))
 {
     setupUi(this);
+    // Translated like every text of the program (the catalogue is complete), the title too.
     setWindowTitle(QCoreApplication::translate("DateEvalDialog", "Data Eval"));
     setWindowModality(Qt::NonModal);
     setWindowFlag(Qt::WindowContextHelpButtonHint, true);
@@ -808,6 +809,7 @@ IvCurve::IvCurve(QWidget *parent, const QStringList &chns)
     : QDialog(parent)
 {
     setupUi(this);
+    // Translated like every text of the program (the catalogue is complete), the title too.
     setWindowTitle(QCoreApplication::translate("DialogIV", "IV Curve"));
     setWindowModality(Qt::NonModal);
     comboBox_curr->addItems(chns);

@@ -592,13 +592,13 @@ QString Fig2DCore::nextname(const QString &stem, const QStringList &taken) const
 plot::Axes *Fig2DCore::targetAxes(const std::optional<QString> &axobname) const
 {
     if (axobname) return setupio_->axes(*axobname);
+    // The axes under the pointer at its last move over the canvas; none when it last
+    // moved outside every axes.
     if (current_axobname) {
         for (const auto &[name, ax] : setupio_->axs())
             if (name == *current_axobname) return ax;
     }
-    if (const auto sel = getcurrentTreeSelected().axes()) return setupio_->axes(*sel);
-    if (setupio_->axs().empty()) throw ValueError(QStringLiteral("the figure has no axes"));
-    return setupio_->axs().front().second;
+    return nullptr;
 }
 
 VlmArtistPtr Fig2DCore::figuretext(const QString &name) const
@@ -623,6 +623,8 @@ QString Fig2DCore::addtext(const Record &textparm, const std::optional<QString> 
     }
     if (model != u"annotation") throw ValueError(QStringLiteral("unknown text model %1").arg(pyQuote(model)));
     plot::Axes *ax = targetAxes(axobname);
+    // An annotation asked for while no axes is current is dropped, without a word.
+    if (!ax) return QString();
     auto note = std::make_shared<VlmTextNote>(QStringLiteral("note0"), ax, textparm);
     note->plot();
     return addartist(ax, note);
@@ -631,6 +633,7 @@ QString Fig2DCore::addtext(const Record &textparm, const std::optional<QString> 
 QString Fig2DCore::addinfline(const Record &lineparm, const std::optional<QString> &axobname)
 {
     plot::Axes *ax = targetAxes(axobname);
+    if (!ax) return QString();   // no current axes: nothing is added
     const QStringList taken = setupio_->ax_artistlist(setupio_->obname(ax));
     QString name = nextline.next();
     while (taken.contains(name)) name = nextline.next();
@@ -642,6 +645,7 @@ QString Fig2DCore::addinfline(const Record &lineparm, const std::optional<QStrin
 QString Fig2DCore::addinfspan(const Record &spanparm, const std::optional<QString> &axobname)
 {
     plot::Axes *ax = targetAxes(axobname);
+    if (!ax) return QString();   // no current axes: nothing is added
     const QStringList taken = setupio_->ax_artistlist(setupio_->obname(ax));
     QString name = nextspan.next();
     while (taken.contains(name)) name = nextspan.next();
@@ -1095,6 +1099,9 @@ void Fig2DCore::copysetup() const
     setupio_->updateallaxlim();
     // The figure record is read when none is stored yet: a paste applies it whole.
     if (setupio_->figureparam().empty()) setupio_->getfigureparm(setupio_->isgrid());
+    // A copy of the records as they are now, not the window's own setup model: the
+    // window (and its model with it) may be closed before the paste, which then still
+    // works; edits made to this window after the copy do not travel with it.
     glfigureparam().setSetupio(std::make_shared<FigureSetupCopy>(setupio_->copysetup()));
 }
 
@@ -1102,15 +1109,11 @@ bool Fig2DCore::pastesetup()
 {
     const auto copy = glfigureparam().setupio<FigureSetupCopy>();
     if (!copy) {
-        QMessageBox::information(this, tr2("Paste Setup"), tr2("No figure setup has been copied."));
+        QMessageBox::information(this, tr2("Paste Error"), tr2("Not parm have in copy."), QMessageBox::Yes);
         return false;
     }
-    if (copy->axcount() != setupio_->axcount()) {
-        warn(tr2("Paste Setup"), tr2("The copied setup has %1 axes, this figure %2: nothing was pasted.")
-                                     .arg(copy->axcount())
-                                     .arg(setupio_->axcount()));
-        return false;
-    }
+    // A setup of another number of axes pairs nothing: nothing is pasted, and nothing said.
+    if (copy->axcount() != setupio_->axcount()) return false;
     setupio_->pasteallparm(*copy);
     return true;
 }
@@ -1426,7 +1429,7 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
 
 void Fig2DCore::refresh()
 {
-    setupio_->updateallaxlim();
+    // A redraw only: no limit or parameter is recorded.
     canvas_->draw_idle();
 }
 
@@ -1485,13 +1488,16 @@ void Fig2DCore::addfigction()
         {"actioncopyallfigureparam", QT_TRANSLATE_NOOP("Fig2DCore", "copy all setup"), [this] { copysetup(); }, nullptr},
         {"actionpasteallsetup", QT_TRANSLATE_NOOP("Fig2DCore", "paste all setup"), [this] { pastesetup(); }, nullptr},
         {"actionexportvlmfig", QT_TRANSLATE_NOOP("Fig2DCore", "export fig"), [this] { exportfigure(); }, nullptr},
+        // A line or span goes to the axes under the pointer; with none, nothing is asked.
         {"actionaddinfline", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity line"),
          [this] {
+             if (!targetAxes(std::nullopt)) return;
              if (const auto r = figureeditwidget::InfinityLineparm::getValue(this)) addinfline(*r);
          },
          nullptr},
         {"actionaddinfspan", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity span"),
          [this] {
+             if (!targetAxes(std::nullopt)) return;
              if (const auto r = figureeditwidget::InfinitySpanparm::getValue(this)) addinfspan(*r);
          },
          nullptr},

@@ -180,7 +180,9 @@ public:
 
     // ---- figure texts, notes, lines, spans (record from the dialog; none asks)
     // A figure text ("text" model) or an axes note ("annotation") at the figure-fraction
-    // point; the note goes to the axes under the pointer or the first one.
+    // point. A note, a reference line or a span goes to the axes named, else to the axes
+    // under the pointer at its last move over the canvas; with none, nothing is added
+    // (the name returned is empty).
     QString addtext(const Record &textparm, const std::optional<QString> &axobname = std::nullopt);
     QString addinfline(const Record &lineparm, const std::optional<QString> &axobname = std::nullopt);
     QString addinfspan(const Record &spanparm, const std::optional<QString> &axobname = std::nullopt);
