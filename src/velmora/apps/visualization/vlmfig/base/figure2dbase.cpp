@@ -126,7 +126,9 @@ void alignSharedAxes(plot::Figure &fig, const std::vector<std::pair<QString, plo
 
 const QString kFigure = QStringLiteral("Figure");
 
-// A setting of the "matplotlib" section as a number (texts are converted).
+// A setting of the "matplotlib" section as a number (texts are converted). A setting
+// the file lacks takes its shipped default: without it no figure window could be made
+// at all. A value that is no positive number is refused.
 double settingNumber(const Record *section, const QString &key, double fallback)
 {
     if (!section || !section->contains(key)) return fallback;
