@@ -3,7 +3,8 @@
 // [--theme <name>]
 // writes <prefix>_window.png, <prefix>_canvas.png, <prefix>_text.png, <prefix>_note.png,
 // <prefix>_font.png, <prefix>_save.png, <prefix>_export.png, <prefix>_line.png,
-// <prefix>_slopeline.png, <prefix>_span.png and <prefix>_menu.png.
+// <prefix>_slopeline.png, <prefix>_span.png, <prefix>_menu.png, <prefix>_treemenu.png and
+// <prefix>_subplots.png.
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
@@ -12,6 +13,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawfontdlg.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawtextset.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
@@ -126,6 +128,13 @@ int main(int argc, char **argv)
     app.processEvents();
     w->treemenu->grab().save(prefix + QStringLiteral("_treemenu.png"));
     w->treemenu->hide();
+    // The toolbar's "Configure subplot".
+    w->actioncontainer.value(QStringLiteral("Subplots"))->trigger();
+    app.processEvents();
+    if (QDialog *subplots = w->toolbar()->findChild<QDialog *>()) {
+        subplots->grab().save(prefix + QStringLiteral("_subplots.png"));
+        subplots->close();
+    }
     w->closewithoutconfirm = true;
     w->close();
     app.processEvents();

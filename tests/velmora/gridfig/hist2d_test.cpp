@@ -205,7 +205,9 @@ TEST(Hist2dBuilder, PanelsOnTheirGridAndTheQuestionFromFourUp)
     }
     PlotBuilder::askGridColumns() = nullptr;
     Built<Hist2dChart> w;
-    EXPECT_THROW(w->_plot(RoleData{{"Y", {col({1, 2}, "y")}}}), ValueError);
+    // A record without "X" is a lookup error naming it; an empty X list the message.
+    EXPECT_THROW(w->_plot(RoleData{{"Y", {col({1, 2}, "y")}}}), KeyError);
+    EXPECT_THROW(w->_plot(RoleData{{"X", {}}, {"Y", {col({1, 2}, "y")}}}), ValueError);
 }
 
 } // namespace
