@@ -235,6 +235,9 @@ TEST(SecondParameterForm, BuildsThreeGroupsAndTheButtons)
     EXPECT_TRUE(ui.checkBox_wavelets->isChecked());
     EXPECT_TRUE(ui.checkBox_issavgolfilter->isChecked());
     EXPECT_FALSE(ui.checkBox_isFilter->isChecked());
+    // The four switches of the preprocessing group are at most 120 wide.
+    for (QCheckBox *c : {ui.checkBox_wavelets, ui.checkBox_issavgolfilter, ui.checkBox_isFilter, ui.checkBox_resampling})
+        EXPECT_EQ(c->maximumSize(), QSize(120, 25)) << c->objectName().toStdString();
     struct Field { QAbstractSpinBox *box; double value, max; };
     for (const Field &f : {Field{ui.sf_wl, 21, 101}, Field{ui.sf_po, 3, 101}, Field{ui.spinBox_ClusterNum, 2, 1000},
                            Field{ui.spinBox_KernelSize, 51, 2000}, Field{ui.spinBox_Sigma, 3, 99},
