@@ -12495,14 +12495,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>ConsoleWidget</name>
     <message>
-        <source>The kernel is shut down.</source>
-        <translation>内核已关闭。</translation>
-    </message>
-    <message>
-        <source>Restarting kernel...</source>
-        <translation>正在重启内核...</translation>
-    </message>
-    <message>
         <source>Help: 
 For security， the ipython is isolated with main procedure.We create some build in method to make you exchange the data with the main procedure.
 

@@ -409,7 +409,7 @@ public slots:
     // Console dock. openIPython shows the dock (it starts nothing); startipythgon
     // opens the console, making it when there is none, and shows the dock;
     // closeipython ends and removes it, showing the placeholder; restartipython
-    // restarts its interpreter; setipythoncwd asks for the console's working folder
+    // restarts its kernel without pushing the namespace again; setipythoncwd asks for the console's working folder
     // (the program's) and shows it in the path field, also when no console runs.
     void openIPython();
     void startipythgon();

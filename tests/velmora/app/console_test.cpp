@@ -281,7 +281,9 @@ TEST(MainConsole, TheFolderButtonSetsTheWorkingFolderOfTheConsoleAndTheProgram)
     EXPECT_EQ(w->lineEdit_ipcwd->text(), folder);
 }
 
-TEST(MainConsole, RestartGivesAFreshNamespaceWithTheProjectFunctions)
+// The dock's Restart restarts the kernel without pushing the namespace again: the fresh
+// namespace holds the kernel's own names only, until the console is opened anew.
+TEST(MainConsole, RestartGivesAFreshNamespaceWithoutPushingAgain)
 {
     Window w;
     ConsoleWidget *c = openConsole(w);
@@ -289,8 +291,9 @@ TEST(MainConsole, RestartGivesAFreshNamespaceWithTheProjectFunctions)
     type(c, "mine = 5");
     QTest::mouseClick(w->pbt_ipythonrestart, Qt::LeftButton);
     EXPECT_EQ(w->ipythonqt.data(), c);
-    const QString after = type(c, "'mine' in dir(), 'getpj' in dir(), 'np' in dir()");
-    EXPECT_TRUE(after.contains("Out[1]: (False, True, True)")) << shown(c).toStdString();
+    const QString after = type(c, "'mine' in dir(), 'getpj' in dir(), 'np' in dir(), 'os' in dir()");
+    EXPECT_TRUE(after.contains("Out[1]: (False, False, False, False)")) << shown(c).toStdString();
+    EXPECT_FALSE(shown(c).contains("Restarting")) << shown(c).toStdString();
 }
 
 TEST(MainConsole, ALongStatementIsInterruptedAndTheWindowStaysUsable)
@@ -344,8 +347,6 @@ TEST(MainConsole, TheConsoleSpeaksChineseInTheChineseInterface)
     EXPECT_TRUE(c->banner.contains("    import matplotlib.pyplot as plt\n")) << "code lines stay as they are";
     EXPECT_TRUE(type(c, "import tkinter").contains(QStringLiteral("ImportError: tkinter 无法在控制台中加载")));
     EXPECT_TRUE(type(c, "input()").contains(QStringLiteral("控制台不读取输入")));
-    type(c, "exit");
-    EXPECT_TRUE(shown(c).endsWith(QStringLiteral("内核已关闭。\n")));
     w->_toEnglish();
 }
 
@@ -414,16 +415,18 @@ TEST(MainConsole, CtrlCAndRestartReachABusyLoopThroughTheWindow)
     }
     EXPECT_TRUE(type(c, "i > 0").contains("Out[4]: True")) << shown(c).toStdString();
 
-    // Restart interrupts the loop and gives a fresh namespace that takes input.
+    // Restart interrupts the loop and gives a fresh namespace that takes input; the
+    // window's restart pushes nothing again.
     {
         Rescue rescue(c);
         QTimer::singleShot(300, [&] { clickThroughWindow(w->pbt_ipythonrestart); });
         const QString ran = type(c, "while True: i += 1");
         EXPECT_FALSE(rescue.needed) << "Restart did not reach the running console";
         EXPECT_TRUE(ran.contains("KeyboardInterrupt")) << ran.toStdString();
-        EXPECT_TRUE(ran.endsWith("Restarting kernel...\nIn [1]: ")) << ran.toStdString();
+        EXPECT_TRUE(ran.endsWith("\nIn [1]: ")) << ran.toStdString();
     }
-    EXPECT_TRUE(type(c, "'i' in dir(), 'getpj' in dir()").contains("Out[1]: (False, True)")) << shown(c).toStdString();
+    EXPECT_TRUE(type(c, "'i' in dir(), 'getpj' in dir(), 'np' in dir()").contains("Out[1]: (False, False, False)"))
+        << shown(c).toStdString();
 }
 
 TEST(MainConsole, AThreadsCallOfTheProjectFunctionsRunsOnTheGuiThread)
@@ -490,7 +493,7 @@ TEST(MainConsole, AWaitingStatementAnswersThreadsAndEndsAtCtrlCAndRestart)
         QTimer::singleShot(300, [&] { clickThroughWindow(w->pbt_ipythonrestart); });
         ran = type(c, "time.sleep(1000)");
         EXPECT_FALSE(rescue.needed) << "Restart did not reach the sleeping statement";
-        EXPECT_TRUE(ran.contains("KeyboardInterrupt") && ran.endsWith("Restarting kernel...\nIn [1]: ")) << ran.toStdString();
+        EXPECT_TRUE(ran.contains("KeyboardInterrupt") && ran.endsWith("\nIn [1]: ")) << ran.toStdString();
     }
     EXPECT_TRUE(type(c, "6 * 7").contains("Out[1]: 42"));
     int clicks = 0;

@@ -295,24 +295,35 @@ TEST(ConsoleWidget, PyplotFiguresAreShownAsPictures)
 
 TEST(ConsoleWidget, CloseShutsTheKernelDownRestartBringsAFreshOne)
 {
-    ConsoleWidget c;
+    auto ns = std::make_shared<ConsoleNamespace>();
+    ns->setValue(QStringLiteral("given"), ConsoleValue::integer(7));
+    ConsoleWidget c(nullptr, ns);
     type(c, "mine = 1");
+    const QString beforeExit = shown(c);
     type(c, "exit");   // the user asks to end: the console closes its kernel
     EXPECT_FALSE(c.channelsRunning());
     EXPECT_FALSE(c.kernel_manager()->isAlive());
-    EXPECT_TRUE(shown(c).endsWith("The kernel is shut down.\n"));
+    // Nothing is written: the prompt is closed, and that is all.
+    EXPECT_FALSE(shown(c).contains("kernel")) << shown(c).toStdString();
+    EXPECT_TRUE(shown(c).startsWith(beforeExit));
     c.consoleclose();   // a second close does no harm
     QTest::keyClicks(c.control(), "ignored");
     EXPECT_FALSE(shown(c).contains("ignored"));
 
+    // A restart gives the kernel's own names only: nothing pushed, the start-up code
+    // not run.
     c.request_restart_kernel();
     EXPECT_TRUE(c.channelsRunning());
-    EXPECT_TRUE(shown(c).endsWith("Restarting kernel...\nIn [1]: "));
-    type(c, "'mine' in dir(), ld is not None, os.sep");
-    EXPECT_TRUE(shown(c).contains("Out[1]: (False, True, '/')")) << shown(c).toStdString();
+    EXPECT_TRUE(shown(c).endsWith("\nIn [1]: ")) << shown(c).toStdString();
+    EXPECT_FALSE(shown(c).contains("Restarting"));
+    type(c, "[n in globals() for n in ('mine', 'given', 'ld', 'np', 'os')]");
+    EXPECT_TRUE(shown(c).contains("Out[1]: [False, False, False, False, False]")) << shown(c).toStdString();
 
+    // consolerestart pushes the namespace after the restart; the start-up code is not run.
     c.consolerestart();
     EXPECT_TRUE(shown(c).endsWith("In [1]: "));
+    type(c, "[n in globals() for n in ('given', 'ld', 'np', 'os')], given");
+    EXPECT_TRUE(shown(c).contains("Out[1]: ([True, True, True, False], 7)")) << shown(c).toStdString();
 }
 
 TEST(ConsoleWidget, ClearEmptiesTheDisplayWithoutAPrompt)
@@ -341,8 +352,17 @@ TEST(ConsoleWidget, ACloseOrRestartAskedWhileCodeRunsWaitsForTheInterruptedEnd)
     type(c, "kept = 1");
     QTimer::singleShot(200, [&] { c.request_restart_kernel(); });
     type(c, "while True: pass");
-    EXPECT_TRUE(shown(c).endsWith("Restarting kernel...\nIn [1]: ")) << shown(c).toStdString();
+    EXPECT_TRUE(shown(c).contains("KeyboardInterrupt") && shown(c).endsWith("\nIn [1]: ")) << shown(c).toStdString();
     EXPECT_FALSE(c.kernel_manager()->names().contains("kept"));
+
+    // consolerestart asked while code runs pushes only once the restart is done.
+    auto ns = std::make_shared<ConsoleNamespace>();
+    ns->setValue(QStringLiteral("given"), ConsoleValue::integer(7));
+    ConsoleWidget d(nullptr, ns);
+    QTimer::singleShot(200, [&] { d.consolerestart(); });
+    type(d, "while True: pass");
+    type(d, "given");
+    EXPECT_TRUE(shown(d).contains("Out[1]: 7")) << shown(d).toStdString();
 }
 
 namespace {

@@ -240,8 +240,6 @@ void ConsoleWidget::set_default_style(const QString &colors)
     }
     inPromptFormat_.setFontWeight(QFont::Bold);
     outPromptFormat_.setFontWeight(QFont::Bold);
-    noteFormat_ = plainFormat_;
-    noteFormat_.setFontItalic(true);
     control_->inputFormat = plainFormat_;
 }
 
@@ -285,10 +283,8 @@ void ConsoleWidget::consoleclose()
         return;
     channels_ = false;
     control_->closePrompt();
-    if (kernel_->isAlive()) {
+    if (kernel_->isAlive())
         kernel_->shutdown();
-        control_->appendText(QCoreApplication::translate("ConsoleWidget", "The kernel is shut down.") + u'\n', noteFormat_);
-    }
 }
 
 void ConsoleWidget::request_restart_kernel()
@@ -296,17 +292,17 @@ void ConsoleWidget::request_restart_kernel()
     if (kernel_->deferWhileRunning([this] { request_restart_kernel(); }))
         return;
     control_->closePrompt();
-    control_->appendText(QCoreApplication::translate("ConsoleWidget", "Restarting kernel...") + u'\n', noteFormat_);
     kernel_->restart();
     channels_ = true;
     visibleRuns_ = 0;
-    push_vars();
-    execute_command(consoleshowcase::command);
     showPrompt();
 }
 
 void ConsoleWidget::consolerestart()
 {
+    // Both wait for a running statement: a push before the restart would be lost.
+    if (kernel_->deferWhileRunning([this] { consolerestart(); }))
+        return;
     request_restart_kernel();
     push_vars();
 }

@@ -80,11 +80,13 @@ public:
     void execute_command(const QString &command, bool hidden = true);
     // Stops talking to the kernel, then shuts the kernel down; the widget stays.
     void consoleclose();
+    // request_restart_kernel, then push_vars.
     void consolerestart();
     // The working folder of the kernel, and so of the program.
     void setcwd(const QString &folder);
-    // A fresh kernel namespace, with this console's namespace and start-up code, as a
-    // new console starts; a console closed by consoleclose talks to its kernel again.
+    // A fresh kernel namespace, holding only the kernel's own names (nothing is pushed
+    // and the start-up code is not run); a console closed by consoleclose talks to its
+    // kernel again.
     void request_restart_kernel();
     // Interrupts the statement that runs.
     void stop_execution();
@@ -125,7 +127,7 @@ private:
     int visibleRuns_ = 0;             // visible runs asked for and not finished
     ExecutionGate *gate_ = nullptr;
     QList<QPointer<QAbstractButton>> openButtons_;   // take clicks while code runs
-    QTextCharFormat plainFormat_, errorFormat_, inPromptFormat_, outPromptFormat_, noteFormat_;
+    QTextCharFormat plainFormat_, errorFormat_, inPromptFormat_, outPromptFormat_;
     QString colors_;
 };
 
