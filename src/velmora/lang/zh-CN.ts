@@ -6022,18 +6022,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>MusicPlayer</name>
     <message>
-        <source>Play</source>
-        <translation>播放</translation>
-    </message>
-    <message>
-        <source>Pause</source>
-        <translation>暂停</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>停止</translation>
-    </message>
-    <message>
         <source>The sound cannot be played: %1</source>
         <translation>无法播放声音：%1</translation>
     </message>

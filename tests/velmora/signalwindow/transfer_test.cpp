@@ -7,6 +7,7 @@
 #include "testutil.h"
 
 #include "velmora/config/configparams.h"
+#include "velmora/lang/lang_resources.h"
 
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 
@@ -34,6 +35,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -1155,10 +1157,23 @@ TEST(MusicPlayerDialog, BuildsItsRowAndSaysWhyNothingCanBePlayed)
     EXPECT_EQ(p->btn_play->size(), QSize(25, 25));
     EXPECT_EQ(p->slider->height(), 25);
     EXPECT_EQ(p->slider->orientation(), Qt::Horizontal);
+    for (QPushButton *b : {p->btn_play, p->btn_pause, p->btn_stop})
+        EXPECT_TRUE(b->toolTip().isEmpty()) << b->objectName().toStdString();
     if (QMediaDevices::audioOutputs().isEmpty()) {
         // No audio device here (as on CI): the dialog says so and offers no dead buttons.
         EXPECT_TRUE(p->message().contains("no audio output device")) << p->message().toStdString();
         EXPECT_FALSE(p->btn_play->isEnabled());
+        // The player stays open beside the window: its message follows a switch of the
+        // language, and back.
+        lang_resources::qInitResources();
+        QTranslator chinese;
+        ASSERT_TRUE(chinese.load(QString::fromLatin1(lang_resources::kChineseTranslation)));
+        QCoreApplication::installTranslator(&chinese);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(p->message().startsWith(QString::fromUtf8("无法播放声音"))) << p->message().toStdString();
+        QCoreApplication::removeTranslator(&chinese);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(p->message().contains("no audio output device")) << p->message().toStdString();
     } else {
         EXPECT_TRUE(p->message().isEmpty()) << p->message().toStdString();
         QTest::mouseClick(p->btn_play, Qt::LeftButton);

@@ -5,6 +5,7 @@
 #include <QAudioOutput>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMediaDevices>
@@ -68,9 +69,6 @@ MusicPlayer::MusicPlayer(const QString &flie, QWidget *parent)
         btn_pause->setText(QStringLiteral("\u2016"));
         btn_stop->setText(QStringLiteral("\u25A0"));
     }
-    btn_play->setToolTip(trp("Play"));
-    btn_pause->setToolTip(trp("Pause"));
-    btn_stop->setToolTip(trp("Stop"));
     messageLabel = new QLabel(this);
     messageLabel->setObjectName(QStringLiteral("messageLabel"));
     messageLabel->setWordWrap(true);
@@ -94,16 +92,21 @@ MusicPlayer::MusicPlayer(const QString &flie, QWidget *parent)
         totaltime = d;
         label_2->setText(convertMillis(totaltime));
     });
+    // A sound that cannot be played is said, not left to a silent Play button.
     connect(mediaPlayer, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
-        showProblem(trp("The sound cannot be played: %1").arg(text));
+        showProblem([text] { return trp("The sound cannot be played: %1").arg(text); });
     });
 
     if (!mediaPlayer->isAvailable())
-        showProblem(trp("The sound cannot be played: Qt Multimedia has no media backend here. The file is kept "
-                        "at %1.").arg(file));
+        showProblem([this] {
+            return trp("The sound cannot be played: Qt Multimedia has no media backend here. The file is kept "
+                       "at %1.").arg(file);
+        });
     else if (QMediaDevices::audioOutputs().isEmpty())
-        showProblem(trp("The sound cannot be played: this computer has no audio output device. The file is kept "
-                        "at %1.").arg(file));
+        showProblem([this] {
+            return trp("The sound cannot be played: this computer has no audio output device. The file is kept "
+                       "at %1.").arg(file);
+        });
 }
 
 MusicPlayer::~MusicPlayer()
@@ -113,9 +116,10 @@ MusicPlayer::~MusicPlayer()
     delete audiooutput;
 }
 
-void MusicPlayer::showProblem(const QString &text)
+void MusicPlayer::showProblem(std::function<QString()> text)
 {
-    messageLabel->setText(text);
+    problem_ = std::move(text);
+    messageLabel->setText(problem_());
     messageLabel->show();
     for (QPushButton *b : {btn_play, btn_pause, btn_stop})
         b->setEnabled(false);
@@ -152,6 +156,15 @@ void MusicPlayer::updatelabel()
 void MusicPlayer::updateposition() { mediaPlayer->setPosition(positionAt(slider->value(), totaltime)); }
 
 int MusicPlayer::getCurrentMediaLength() const { return slider->maximum(); }
+
+void MusicPlayer::changeEvent(QEvent *event)
+{
+    // The player stays open beside the window: its message follows a switch of the
+    // language.
+    if (event->type() == QEvent::LanguageChange && problem_)
+        messageLabel->setText(problem_());
+    QDialog::changeEvent(event);
+}
 
 void MusicPlayer::closeEvent(QCloseEvent *event)
 {

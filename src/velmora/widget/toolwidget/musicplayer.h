@@ -9,7 +9,8 @@
 //   time known yet it stays where it is and a seek goes to 0.
 // - Where nothing can be played (no audio output device, no media backend, a file the
 //   backend cannot read) the dialog says why in its message line and the buttons that
-//   could not work are disabled; the file stays where it was written.
+//   could not work are disabled; the file stays where it was written. The message
+//   follows a switch of the interface language.
 //
 // GUI thread only.
 #include "velmora/widget/toolwidget/music.h"
@@ -18,6 +19,7 @@
 #include <QMediaPlayer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QAudioOutput;
@@ -58,10 +60,14 @@ public:
     static qint64 positionAt(int value, qint64 total);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void showProblem(const QString &text);
+    // Shows the message the function gives (again at a switch of the language) and
+    // disables the controls.
+    void showProblem(std::function<QString()> text);
+    std::function<QString()> problem_;
 };
 
 } // namespace velmora
