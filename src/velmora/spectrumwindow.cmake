@@ -16,7 +16,7 @@ velmora_add_library(velmora_spectrumwindow
     widget/vlmspewidget/specdatakit.cpp
     widget/vlmspewidget/spectrumextract.cpp
     widget/vlmspewidget/specdataviewer.cpp
-  DEPS velmora_gui velmora_data velmora_model velmora_frame QCustomPlotQt6::QCustomPlotQt6 Qt6::Widgets
+  DEPS velmora_gui velmora_data velmora_model velmora_frame velmora_fileio QCustomPlotQt6::QCustomPlotQt6 Qt6::Widgets
        Qt6::PrintSupport Qt6::Concurrent)
 target_compile_definitions(velmora_spectrumwindow PUBLIC QCUSTOMPLOT_USE_LIBRARY)
 # The forms' classes live in a namespace per form module; their texts go through each

@@ -2088,7 +2088,14 @@ void Velmora::createSpecDataViewer(const ItemPath &path)
     auto *window = new SpecDataViewer(this->window());
     window->setSkinstyle(skinstyle());
     window->info = path.itemOnly().toLocator();
+    connect(window, &SpecDataViewer::transdatasignal, this,
+            [this](const Record &info, std::shared_ptr<VlmTbModel> workbook) {
+                guard(QStringLiteral("transdatatotable"), [&] { transdatatotable(info, workbook); });
+            });
     window->setWindowTitle(path.item);
+    // The window takes its item before it takes a place in the document area: an item it
+    // cannot show (no frame, no region in its first frame) leaves no empty window behind,
+    // and the user is told why, where the error used to end the opening without a word.
     try {
         window->setmodel(spectrum);
     } catch (const Error &e) {
@@ -2096,10 +2103,6 @@ void Velmora::createSpecDataViewer(const ItemPath &path)
         dialogs().warning(this->window(), QCoreApplication::translate("SpecDataPanel", "Spectrum Viewer"), e.message());
         return;
     }
-    connect(window, &SpecDataViewer::transdatasignal, this,
-            [this](const Record &info, std::shared_ptr<VlmTbModel> workbook) {
-                guard(QStringLiteral("transdatatotable"), [&] { transdatatotable(info, workbook); });
-            });
     windows().open(window, window);
 }
 

@@ -592,6 +592,22 @@ TEST_F(SpectrumWindowTest, AnItemWithoutFramesOpensNoWindow)
     EXPECT_EQ(win->windows().window(empty), nullptr);
     ASSERT_EQ(win.dialogs->boxes().size(), 1u);
     EXPECT_TRUE(win.dialogs->boxes()[0].text.contains(QStringLiteral("no frame")));
+    // The area holds no sub-window of its own for it either.
+    EXPECT_EQ(win->windows().windows().size(), 1u);
+    EXPECT_EQ(win->mdiMain->subWindowList().size(), 1);
+}
+
+// The stand-alone window on a file shows its first region and keeps the form's title.
+TEST(SpectrumStandalone, OpensTheFileWithTheFormsTitle)
+{
+    test::TempDir dir;
+    const QString path = test::writeFile(dir, QStringLiteral("cell.spe"), speFile());
+    const std::unique_ptr<SpecDataViewer> window = standaloneViewer(path);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Spectrum Viewer"));
+    EXPECT_EQ(window->framelistview->count(), kFrames);
+    ASSERT_EQ(window->roicheckview->checklist.size(), 1u);
+    EXPECT_EQ(window->model->currentviewroi, std::optional<QString>(window->roicheckview->checklist[0].first));
+    EXPECT_THROW(standaloneViewer(dir.file(QStringLiteral("missing.spe"))), Error);
 }
 
 } // namespace

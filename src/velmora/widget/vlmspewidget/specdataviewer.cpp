@@ -1,6 +1,7 @@
 #include "velmora/widget/vlmspewidget/specdataviewer.h"
 
 #include "core/errors.h"
+#include "velmora/fileio/datafileio/speio.h"
 #include "velmora/widget/vlmspewidget/specdatakit.h"
 #include "velmora/widget/vlmspewidget/spectrumextract.h"
 
@@ -36,6 +37,14 @@ void SpecDataViewer::getroidata()
     } catch (const Error &e) {
         warn(QCoreApplication::translate("SpecDataViewer", "Extract Spectrum"), e.message());
     }
+}
+
+std::unique_ptr<SpecDataViewer> standaloneViewer(const QString &path)
+{
+    std::shared_ptr<VlmSpeData> data = SpeFile(path).read();
+    auto window = std::make_unique<SpecDataViewer>();
+    window->setmodel(std::move(data));
+    return window;
 }
 
 } // namespace velmora

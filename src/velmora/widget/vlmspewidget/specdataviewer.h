@@ -29,4 +29,9 @@ signals:
     void transdatasignal(const velmora::Record &info, std::shared_ptr<velmora::VlmTbModel> workbook);
 };
 
+// The stand-alone window on one spectrum file: the file read (SpeFile), the window given
+// it, not yet shown; its title is the form's. The reader's or setmodel's error reaches
+// the caller.
+std::unique_ptr<SpecDataViewer> standaloneViewer(const QString &path);
+
 } // namespace velmora

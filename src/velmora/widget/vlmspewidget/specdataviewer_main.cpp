@@ -2,7 +2,6 @@
 // spectrum window of its own; a cancelled dialog ends without a window, a file that
 // cannot be read ends with the reader's message.
 #include "core/errors.h"
-#include "velmora/fileio/datafileio/speio.h"
 #include "velmora/widget/vlmspewidget/specdataviewer.h"
 
 #include <QApplication>
@@ -17,10 +16,7 @@ int main(int argc, char **argv)
     const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), QStringLiteral("*.spe"));
     if (path.isEmpty()) return 0;
     try {
-        auto *window = new velmora::SpecDataViewer;
-        window->setWindowTitle(QFileInfo(path).fileName());
-        window->setmodel(velmora::SpeFile(path).read());
-        window->show();
+        velmora::standaloneViewer(path).release()->show();   // deletes itself when closed
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", velmora::errorText(e).toLocal8Bit().constData());
         return 1;

@@ -10,9 +10,10 @@
 //
 // The sheet "result" holds the x values, then one column per spectrum ("A", "B", ...);
 // when the frames' x values differ (their own wavelengths, or a frame of another
-// shape) every spectrum gets its own x column before it. Shorter columns end in NaN.
-// Header: Name (the x unit's name / "Intensity_frame<k>"), Label X/Y, Unit ("$unit$" /
-// "a.u."), dtype float64; header texts are kept whole.
+// shape) every spectrum gets its own x column before it: the shown frame's wavelengths
+// would label another frame's spectrum with wavelengths it was not taken at. Shorter
+// columns end in NaN. Header: Name (the x unit's name / "Intensity_frame<k>"), Label
+// X/Y, Unit ("$unit$" / "a.u."), dtype float64; header texts are cut to 20 characters.
 //
 // Every reason an extraction cannot run is a ValueError with a message for the user:
 // no region drawn, a background of another length, a laser wavelength of 0 for the
