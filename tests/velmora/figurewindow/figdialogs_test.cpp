@@ -539,6 +539,29 @@ TEST(FigureSave, TheRecordJoinsFolderNameAndFormat)
     EXPECT_EQ(saved[1][1].value<Record>().at("fname").asString(), "/tmp/fig.png");
 }
 
+// The figure window keeps its save dialog: a switch of the language reaches it, and
+// what the user filled in stays.
+TEST(FigureSave, TheKeptDialogFollowsASwitchOfTheLanguage)
+{
+    FigureStore d;
+    d.init("fig", "/tmp");
+    d.dpi->setValue(600);
+    {
+        Translated chinese;
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("译Figure Save"));
+        EXPECT_EQ(d.label->text(), QStringLiteral("译Filename"));
+        EXPECT_EQ(d.alpha->text(), QStringLiteral("译Transparent"));
+        EXPECT_TRUE(d.label_4->text().isEmpty());
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(d.label->text(), QStringLiteral("Filename"));
+    EXPECT_EQ(d.fn->text(), QStringLiteral("fig"));
+    EXPECT_EQ(d.dpi->value(), 600);
+    EXPECT_TRUE(d.alpha->isChecked());
+    EXPECT_EQ(d.figformat->count(), int(figureFileTypes().size()));
+}
+
 TEST(FigureSave, TheToolbarsSaveButtonWritesTheImageAndRefusesAMissingFolder)
 {
     velmora::test::TempDir tmp;

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "plot/figure.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 
@@ -63,6 +64,12 @@ FigureStore::FigureStore(QWidget *parent) : QDialog(parent)
         items << description + QStringLiteral(" (*.") + ext + QStringLiteral(")");
     }
     figformat->addItems(items);
+}
+
+void FigureStore::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateUi(this);
+    QDialog::changeEvent(event);
 }
 
 void FigureStore::init(const QString &filename, const QString &folder)

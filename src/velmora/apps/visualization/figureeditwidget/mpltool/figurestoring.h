@@ -43,6 +43,11 @@ public:
 signals:
     void saveSignal(bool accepted, const velmora::Record &saveparm);
 
+protected:
+    // The figure window keeps the dialog for its later saves: a switch of the language
+    // reaches its texts (the fields and the format list stay as they are).
+    void changeEvent(QEvent *event) override;
+
 private:
     void getpath();
     void acceptnew();
