@@ -1061,6 +1061,22 @@ TEST(CheckListCombox, AClickTicksOnceAndLeavesTheListOpenInEveryStyle)
     }
 }
 
+TEST(RadioButtonCombox, OneChoiceAtMostShownInItsLine)
+{
+    radioButtonCombox box({QStringLiteral("x"), QStringLiteral("y")});
+    ASSERT_EQ(box.box_list.size(), 2);
+    EXPECT_EQ(box.count(), 2);
+    EXPECT_TRUE(box.get_selected().isEmpty());
+    EXPECT_TRUE(box.text->isReadOnly());
+    box.box_list[1]->setChecked(true);
+    EXPECT_EQ(box.get_selected(), QStringList{"y"});
+    EXPECT_EQ(box.text->text(), QStringLiteral("y"));
+    box.box_list[0]->setChecked(true);
+    EXPECT_FALSE(box.box_list[1]->isChecked());
+    EXPECT_EQ(box.get_selected(), QStringList{"x"});
+    EXPECT_EQ(box.text->text(), QStringLiteral("x"));
+}
+
 TEST(TimeSumWindow, CancelChangesNothing)
 {
     TableWindow w(bookOf({QStringLiteral("Sheet1")}, 5));

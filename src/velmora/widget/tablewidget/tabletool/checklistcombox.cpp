@@ -1,6 +1,9 @@
 #include "velmora/widget/tablewidget/tabletool/checklistcombox.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
@@ -89,6 +92,38 @@ void CheckListCombox::paintEvent(QPaintEvent *)
     option.currentText = shownText();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+radioButtonCombox::radioButtonCombox(const QStringList &entries, QWidget *parent) : QComboBox(parent), items(entries)
+{
+    text = new QLineEdit;
+    text->setReadOnly(true);
+    auto *list = new QListWidget;
+    for (const QString &entry : items) {
+        auto *button = new QRadioButton;
+        button->setText(entry);
+        auto *row = new QListWidgetItem(list);
+        list->setItemWidget(row, button);
+        // The buttons share the list's viewport as parent, so one on turns the other off.
+        connect(button, &QRadioButton::toggled, this, &radioButtonCombox::show_selected);
+        box_list << button;
+    }
+    setLineEdit(text);
+    setModel(list->model());
+    setView(list);
+}
+
+QStringList radioButtonCombox::get_selected() const
+{
+    for (const QRadioButton *button : box_list)
+        if (button->isChecked()) return {button->text()};
+    return {};
+}
+
+void radioButtonCombox::show_selected()
+{
+    text->clear();
+    text->setText(get_selected().join(QStringLiteral("; ")));
 }
 
 } // namespace velmora

@@ -1,8 +1,11 @@
 #pragma once
 #include <QComboBox>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+class QLineEdit;
+class QRadioButton;
 class QStandardItemModel;
 
 namespace velmora {
@@ -36,6 +39,22 @@ protected:
 private:
     QStandardItemModel *model_;
     QString separator_;
+};
+
+// The single-choice sibling: one radio button per entry of a fixed list in the drop-down,
+// none on at first, the one on shown in the box's read-only line. No window builds one.
+class radioButtonCombox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit radioButtonCombox(const QStringList &items, QWidget *parent = nullptr);
+    // The text of the button that is on, or nothing.
+    QStringList get_selected() const;
+    // Writes the choice into the line.
+    void show_selected();
+
+    QStringList items;
+    QList<QRadioButton *> box_list;
+    QLineEdit *text;
 };
 
 } // namespace velmora
