@@ -45,8 +45,13 @@ void forChunks(size_t n, size_t threshold, const std::function<void(size_t, size
     fit::runShares(shares, [&](size_t s) { fn(s * step, std::min(n, s * step + step)); }, parallel ? -1 : 0);
 }
 
+// The loops over long data, built for AVX2 besides the base instruction set and
+// chosen when the program starts: four values an instruction where the base set takes
+// two. AVX2 alone fuses no product with a sum, so the values are those of the base build.
+#define VELMORA_STREAM __attribute__((optimize("O3"), target_clones("avx2", "default")))
+
 // out = k * shape, each value rounded once: a scaled shape's values (FuncModel::Spec::scaled).
-__attribute__((optimize("O3"))) void scaleInto(double *out, const double *shape, double k, size_t n)
+VELMORA_STREAM void scaleInto(double *out, const double *shape, double k, size_t n)
 {
     for (size_t i = 0; i < n; ++i) out[i] = k * shape[i];
 }
@@ -216,30 +221,30 @@ QString FuncModel::reprstring(bool longForm) const
 // ---- CompositeModel ----
 
 namespace {
-__attribute__((optimize("O3"))) void addInto(double *out, const double *v, size_t n)
+VELMORA_STREAM void addInto(double *out, const double *v, size_t n)
 {
     for (size_t i = 0; i < n; ++i) out[i] += v[i];
 }
 
-__attribute__((optimize("O3"))) void addInto(double *out, const double *a, const double *b, size_t n)
+VELMORA_STREAM void addInto(double *out, const double *a, const double *b, size_t n)
 {
     for (size_t i = 0; i < n; ++i) out[i] = a[i] + b[i];
 }
 
-__attribute__((optimize("O3"))) void subtractFrom(double *out, const double *v, size_t n)
+VELMORA_STREAM void subtractFrom(double *out, const double *v, size_t n)
 {
     for (size_t i = 0; i < n; ++i) out[i] -= v[i];
 }
 
 // out = (a + b) - d, rounded as the sum and then the difference.
-__attribute__((optimize("O3"))) void sumMinus(double *out, const double *a, const double *b, const double *d, size_t n)
+VELMORA_STREAM void sumMinus(double *out, const double *a, const double *b, const double *d, size_t n)
 {
     for (size_t i = 0; i < n; ++i) out[i] = (a[i] + b[i]) - d[i];
 }
 
 // out = ((a + b) - d - f0) * s, rounded as written: a Jacobian column's forward
 // difference (s the reciprocal of the step) taken with the residual, in one loop.
-__attribute__((optimize("O3"))) void sumMinusDifference(double *out, const double *a, const double *b, const double *d,
+VELMORA_STREAM void sumMinusDifference(double *out, const double *a, const double *b, const double *d,
                                                         const double *f0, double s, size_t n)
 {
     for (size_t i = 0; i < n; ++i) {
