@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 namespace velmora {
 namespace {
@@ -30,6 +31,23 @@ TEST(LegacyRandom, FollowsNumPysStreams)
     // np.random.seed(19680801); np.random.random([6, 50]) [0, 0].
     r.seed(19680801);
     EXPECT_DOUBLE_EQ(r.random_sample(), 0.7003673039391197);
+}
+
+TEST(LegacyRandom, TwisterGivesTheStandardEnginesWords)
+{
+    // The state is renewed eight words at a time: every word of several renewals
+    // (624 words each) must be std::mt19937's, from seeds of every kind.
+    for (const std::uint32_t seed : {0u, 1u, 5489u, 19680801u, 0x80000000u, 0xffffffffu}) {
+        SCOPED_TRACE(seed);
+        Mt19937 ours(seed);
+        std::mt19937 theirs(seed);
+        for (int i = 0; i < 5 * 624 + 7; ++i)
+            ASSERT_EQ(ours(), std::uint32_t(theirs())) << "word " << i;
+        ours.seed(seed + 1);
+        theirs.seed(seed + 1);
+        for (int i = 0; i < 700; ++i)
+            ASSERT_EQ(ours(), std::uint32_t(theirs())) << "word " << i << " after seeding again";
+    }
 }
 
 TEST(FigureSamples, TheModuleTablesInTheirOrder)

@@ -7,19 +7,104 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace velmora::clustering {
 
 QString engineText(const char *source) { return QCoreApplication::translate("VLMCluster", source); }
 
+namespace {
+
+// Four doubles side by side, and the masks of their comparisons (GCC's vector types:
+// AVX2 registers where the build allows, pairs of SSE2 ones otherwise).
+typedef double V4 __attribute__((vector_size(32)));
+typedef long long M4 __attribute__((vector_size(32)));
+
+// (The vectors of these helpers never cross a call: the warning about their ABI is moot.)
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+[[gnu::always_inline]] inline V4 load4(const double *p)
+{
+    V4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline V4 abs4(V4 v)
+{
+    M4 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= M4{} + 0x7fffffffffffffffLL;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// Whether every value is a finite number, four at a time with no branch per value
+// (|v| <= DBL_MAX fails for NaN and the infinities).
+__attribute__((target_clones("avx2", "default"))) bool allFinite(std::span<const double> values)
+{
+    constexpr double big = std::numeric_limits<double>::max();
+    const double *v = values.data();
+    const std::size_t n = values.size();
+    std::size_t i = 0;
+    M4 ok = M4{} - 1;
+    for (; i + 8 <= n; i += 8) {
+        ok &= abs4(load4(v + i)) <= big;
+        ok &= abs4(load4(v + i + 4)) <= big;
+        if (i % 4096 == 0 && !(ok[0] & ok[1] & ok[2] & ok[3])) return false;
+    }
+    bool all = ok[0] & ok[1] & ok[2] & ok[3];
+    for (; i < n; ++i) all = all && std::abs(v[i]) <= big;
+    return all;
+}
+
+// The largest magnitude of each column (every value finite).
+__attribute__((target_clones("avx2", "default"))) std::vector<double> columnLargest(const Points &points)
+{
+    const std::size_t n = points.rows(), d = points.cols;
+    std::vector<double> largest(d, 0.0);
+    const double *v = points.values.data();
+    std::size_t i = 0;
+    if (d == 1 || d == 2 || d == 4) {
+        // Lane l of the four holds column l % d (the maximum takes any order).
+        V4 m{};
+        for (; i + 4 <= n * d; i += 4) {
+            const V4 a = abs4(load4(v + i));
+            m = a > m ? a : m;
+        }
+        for (std::size_t l = 0; l < 4; ++l) largest[l % d] = std::max(largest[l % d], m[l]);
+    }
+    for (; i < n * d; ++i) largest[i % d] = std::max(largest[i % d], std::abs(v[i]));
+    return largest;
+}
+
+// out = (v - mean) / scale for rows of two columns, four values at a time: the same
+// subtraction and division of every value as one at a time.
+__attribute__((target_clones("avx2", "default"))) void scaleRows2(const double *v, std::size_t n, double mean0,
+                                                                  double scale0, double mean1, double scale1,
+                                                                  double *out)
+{
+    const V4 mean = V4{mean0, mean1, mean0, mean1}, scale = V4{scale0, scale1, scale0, scale1};
+    std::size_t i = 0;
+    for (; i + 4 <= 2 * n; i += 4) {
+        const V4 r = (load4(v + i) - mean) / scale;
+        std::memcpy(out + i, &r, sizeof r);
+    }
+    for (; i < 2 * n; i += 2) {
+        out[i] = (v[i] - mean0) / scale0;
+        out[i + 1] = (v[i + 1] - mean1) / scale1;
+    }
+}
+
+} // namespace
+
 void checkPoints(const Points &points, std::size_t least, const char *method)
 {
     if (points.cols == 0 || points.values.size() % points.cols != 0)
         throw ValueError(engineText("The points to cluster need at least one column."));
-    for (double v : points.values)
-        if (!std::isfinite(v))
-            throw ValueError(engineText("The points to cluster hold a missing or infinite value."));
+    if (!allFinite(points.values))
+        throw ValueError(engineText("The points to cluster hold a missing or infinite value."));
     if (points.rows() < least)
         throw ValueError(engineText("%1 needs at least %2 rows to cluster; there are %3.")
                              .arg(QString::fromLatin1(method))
@@ -32,7 +117,36 @@ std::vector<double> standardize(const Points &points)
     checkPoints(points, 1, "StandardScaler");
     const std::size_t n = points.rows(), d = points.cols;
     std::vector<double> out(points.values.begin(), points.values.end());
+    const std::vector<double> largest = columnLargest(points);
     constexpr double eps = std::numeric_limits<double>::epsilon();
+    // Two columns (what the window gives) go through each pass together: each column's
+    // sums are still added in row order, one running sum per column as before, but the
+    // two chains of additions run side by side instead of one after the other.
+    if (d == 2 && largest[0] <= 0x1p480 && largest[0] >= 0x1p-480 && largest[1] <= 0x1p480 && largest[1] >= 0x1p-480) {
+        const double *v = points.values.data();
+        double sum0 = 0, sum1 = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            sum0 += v[2 * i];
+            sum1 += v[2 * i + 1];
+        }
+        const double mean0 = sum0 / double(n), mean1 = sum1 / double(n);
+        double correction0 = 0, squares0 = 0, correction1 = 0, squares1 = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double t0 = v[2 * i] - mean0, t1 = v[2 * i + 1] - mean1;
+            correction0 += t0;
+            squares0 += t0 * t0;
+            correction1 += t1;
+            squares1 += t1 * t1;
+        }
+        const double var0 = (squares0 - correction0 * correction0 / double(n)) / double(n);
+        const double var1 = (squares1 - correction1 * correction1 / double(n)) / double(n);
+        const double bound0 = double(n) * eps * var0 + (double(n) * mean0 * eps) * (double(n) * mean0 * eps);
+        const double bound1 = double(n) * eps * var1 + (double(n) * mean1 * eps) * (double(n) * mean1 * eps);
+        if (var0 > bound0 && var1 > bound1) {
+            scaleRows2(v, n, mean0, std::sqrt(var0), mean1, std::sqrt(var1), out.data());
+            return out;
+        }
+    }
     for (std::size_t k = 0; k < d; ++k) {
         // A column of large values (beyond 2^480) is taken in units of a power of two
         // near its largest magnitude: its sum and squares would overflow, and the
@@ -40,10 +154,8 @@ std::vector<double> standardize(const Points &points)
         // So is a column of tiny values (below 2^-480), whose squares would vanish and
         // make it look constant. Scaling by a power of two is exact, so a varying
         // column comes out as it would without overflow or underflow.
-        double largest = 0;
-        for (std::size_t i = 0; i < n; ++i) largest = std::max(largest, std::abs(points.row(i)[k]));
         int exponent = 0;
-        if (largest > 0x1p480 || largest < 0x1p-480) std::frexp(largest, &exponent);
+        if (largest[k] > 0x1p480 || largest[k] < 0x1p-480) std::frexp(largest[k], &exponent);
         auto value = [&](std::size_t i) { return exponent ? std::ldexp(points.row(i)[k], -exponent) : points.row(i)[k]; };
         double sum = 0;
         for (std::size_t i = 0; i < n; ++i) sum += value(i);

@@ -1,6 +1,6 @@
 #pragma once
 // The process-wide random generator of the sample data: a Mersenne Twister (MT19937,
-// the standard library's engine) seeded with one integer, with NumPy's legacy methods
+// the standard library's engine's numbers) seeded with one integer, with NumPy's legacy methods
 // on top of it, so a given seed gives the value streams NumPy's numpy.random gives:
 // uniform doubles of 53 bits from two draws, standard normal values by the polar
 // method (the second value of a pair kept for the next call), permutations by
@@ -9,11 +9,36 @@
 // One instance, legacyRandom(), is shared by every sample function of the process, as
 // NumPy's module-level generator is; the order of the calls fixes the values. Not
 // locked: use it from one thread at a time.
+#include <cstddef>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 namespace velmora {
+
+// MT19937 as the standard library's std::mt19937 gives it (the same seeding, the same
+// numbers), its state renewed eight words at a time in vector registers, the draw
+// inlined where it is taken.
+class Mt19937 {
+public:
+    explicit Mt19937(std::uint32_t s = 5489u) { seed(s); }
+    void seed(std::uint32_t s);
+    std::uint32_t operator()()
+    {
+        if (index_ >= kN)
+            twist();
+        std::uint32_t y = state_[index_++];
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9d2c5680u;
+        y ^= (y << 15) & 0xefc60000u;
+        return y ^ (y >> 18);
+    }
+
+private:
+    static constexpr std::size_t kN = 624;
+    void twist();
+    std::uint32_t state_[kN];
+    std::size_t index_ = kN;
+};
 
 class LegacyRandom {
 public:
@@ -21,7 +46,7 @@ public:
     // Also drops a kept normal value.
     void seed(std::uint32_t s);
 
-    std::uint32_t next_uint32() { return std::uint32_t(mt_()); }
+    std::uint32_t next_uint32() { return mt_(); }
     // Uniform in [0, 1).
     double random_sample();
     std::vector<double> random_sample(size_t n);
@@ -36,7 +61,7 @@ public:
     std::vector<std::int64_t> permutation(std::int64_t n);
 
 private:
-    std::mt19937 mt_;
+    Mt19937 mt_;
     bool hasGauss_ = false;
     double gauss_ = 0.0;
 };
