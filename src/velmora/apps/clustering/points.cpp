@@ -1,6 +1,7 @@
 #include "velmora/apps/clustering/points.h"
 
 #include "core/errors.h"
+#include "core/hugepages.h"
 #include "dsp/parallel.h"
 
 #include <QCoreApplication>
@@ -116,7 +117,11 @@ std::vector<double> standardize(const Points &points)
 {
     checkPoints(points, 1, "StandardScaler");
     const std::size_t n = points.rows(), d = points.cols;
-    std::vector<double> out(points.values.begin(), points.values.end());
+    // Written whole: its pages are mapped in one call (core/hugepages.h).
+    std::vector<double> out;
+    out.reserve(points.values.size());
+    populatePages(out.data(), points.values.size() * sizeof(double));
+    out.assign(points.values.begin(), points.values.end());
     const std::vector<double> largest = columnLargest(points);
     constexpr double eps = std::numeric_limits<double>::epsilon();
     // Two columns (what the window gives) go through each pass together: each column's

@@ -1,6 +1,7 @@
 #include "velmora/apps/clustering/vlmcluster.h"
 
 #include "core/errors.h"
+#include "core/hugepages.h"
 #include "velmora/apps/clustering/dbscan.h"
 #include "velmora/apps/clustering/hdbscan.h"
 #include "velmora/apps/clustering/kmeans.h"
@@ -121,7 +122,15 @@ private:
     Record record_;
 };
 
-VLMCluster::Labels widen(const std::vector<std::int32_t> &labels) { return VLMCluster::Labels(labels.begin(), labels.end()); }
+VLMCluster::Labels widen(const std::vector<std::int32_t> &labels)
+{
+    // Written whole: its pages are mapped in one call (core/hugepages.h).
+    VLMCluster::Labels out;
+    out.reserve(labels.size());
+    populatePages(out.data(), labels.size() * sizeof(std::int64_t));
+    out.assign(labels.begin(), labels.end());
+    return out;
+}
 
 // The settings the two k-means take alike.
 template <class Options>
