@@ -134,6 +134,20 @@ __attribute__((target("avx2"))) double nearestRows2Avx2(const double *x, const d
                                                         double *s, double *w, bool inertia)
 {
     constexpr double inf = std::numeric_limits<double>::infinity();
+    // The first centres' coordinates and indices broadcast once for all rows, and the
+    // counts of up to kHeld clusters kept as whole numbers (exact either way, and one
+    // addition to memory per row instead of a load, an addition and a store).
+    constexpr std::size_t kHeld = 16;
+    const std::size_t held = std::min(k, kHeld);
+    V4 hx[kHeld], hy[kHeld];
+    M4 hj[kHeld];
+    for (std::size_t j = 0; j < held; ++j) {
+        hx[j] = V4{} + centres[2 * j];
+        hy[j] = V4{} + centres[2 * j + 1];
+        hj[j] = M4{} + (long long)j;
+    }
+    std::int64_t counts[kHeld] = {};
+    const bool counted = k <= kHeld;
     double total = 0;
     std::size_t i0 = begin;
     for (; i0 + 4 <= end; i0 += 4) {
@@ -145,7 +159,16 @@ __attribute__((target("avx2"))) double nearestRows2Avx2(const double *x, const d
         const V4 cy = __builtin_shufflevector(a, b, 1, 3, 5, 7);
         V4 best = V4{inf, inf, inf, inf};
         M4 lab = M4{0, 0, 0, 0};
-        for (std::size_t j = 0; j < k; ++j) {
+        for (std::size_t j = 0; j < held; ++j) {
+            const V4 tx = cx - hx[j];
+            V4 acc = tx * tx;
+            const V4 ty = cy - hy[j];
+            acc += ty * ty;
+            const M4 nearer = acc < best;
+            best = nearer ? acc : best;
+            lab = nearer ? hj[j] : lab;
+        }
+        for (std::size_t j = held; j < k; ++j) {
             const double *c = centres + j * 2;
             const V4 tx = cx - c[0];
             V4 acc = tx * tx;
@@ -162,12 +185,19 @@ __attribute__((target("avx2"))) double nearestRows2Avx2(const double *x, const d
         }
         if (s)
             for (std::size_t r = 0; r < 4; ++r) {
+                // Both coordinates in one addition of pairs: the same two sums.
                 const std::size_t l = std::size_t(lab[r]);
-                s[l * 2] += p[r * 2];
-                s[l * 2 + 1] += p[r * 2 + 1];
-                w[l] += 1;
+                V2 sl, pr;
+                std::memcpy(&sl, s + l * 2, sizeof sl);
+                std::memcpy(&pr, p + r * 2, sizeof pr);
+                sl += pr;
+                std::memcpy(s + l * 2, &sl, sizeof sl);
+                if (counted) ++counts[l];
+                else w[l] += 1;
             }
     }
+    if (s && counted)
+        for (std::size_t j = 0; j < k; ++j) w[j] += double(counts[j]);
     if (i0 < end) total += nearestRows<2>(x, 2, centres, k, i0, end, labels, s, w, inertia);
     return total;
 }
