@@ -682,7 +682,7 @@ KMeansFit miniBatchKMeans(const Points &points, const MiniBatchOptions &o, Legac
         }
     }
 
-    std::vector<double> counts(k, 0.0), next(k * d);
+    std::vector<double> counts(k, 0.0), given(k, 0.0), next(k * d);
     std::vector<double> batchRows(batch * d);
     std::optional<double> ewa, ewaMin;
     int noImprovement = 0;
@@ -701,25 +701,32 @@ KMeansFit miniBatchKMeans(const Points &points, const MiniBatchOptions &o, Legac
             reassign = true;
         }
         double batchInertia = assign(xb, centres, labels, nullptr, nullptr);
-        // Each centre becomes the mean of all points it was given so far.
+        // Each centre becomes the mean of all points it was given so far: the old centre
+        // times its count, plus its batch rows in batch order, times 1 / the new count.
+        // (One pass over the batch for all clusters: each cluster's additions are those,
+        // and in the order, of a pass of its own.)
+        std::fill(given.begin(), given.end(), 0.0);
+        for (std::size_t b = 0; b < batch; ++b) given[std::size_t(labels[b])] += 1;
         for (std::size_t j = 0; j < k; ++j) {
-            double w = 0;
-            for (std::size_t b = 0; b < batch; ++b)
-                if (labels[b] == std::int32_t(j)) w += 1;
             double *c = next.data() + j * d;
             const double *old = centres.data() + j * d;
-            if (w > 0) {
+            if (given[j] > 0)
                 for (std::size_t m = 0; m < d; ++m) c[m] = old[m] * counts[j];
-                for (std::size_t b = 0; b < batch; ++b)
-                    if (labels[b] == std::int32_t(j))
-                        for (std::size_t m = 0; m < d; ++m) c[m] += xb.row(b)[m];
-                counts[j] += w;
+            else
+                std::copy_n(old, d, c);
+        }
+        for (std::size_t b = 0; b < batch; ++b) {
+            double *c = next.data() + std::size_t(labels[b]) * d;
+            const double *row = xb.row(b);
+            for (std::size_t m = 0; m < d; ++m) c[m] += row[m];
+        }
+        for (std::size_t j = 0; j < k; ++j)
+            if (given[j] > 0) {
+                double *c = next.data() + j * d;
+                counts[j] += given[j];
                 const double alpha = 1 / counts[j];
                 for (std::size_t m = 0; m < d; ++m) c[m] *= alpha;
-            } else {
-                std::copy_n(old, d, c);
             }
-        }
         // Centres that gathered very few points move to points of the batch.
         if (reassign && o.reassignmentRatio > 0) {
             const double most = *std::max_element(counts.begin(), counts.end());

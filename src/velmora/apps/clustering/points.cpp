@@ -100,6 +100,21 @@ __attribute__((target_clones("avx2", "default"))) void scaleRows2(const double *
 
 } // namespace
 
+__attribute__((target_clones("avx2", "default"))) double largestMagnitude(std::span<const double> values)
+{
+    const double *v = values.data();
+    const std::size_t n = values.size();
+    V4 m{};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const V4 a = abs4(load4(v + i));
+        m = a > m ? a : m;   // a NaN compares false and is left out
+    }
+    double largest = std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
+    for (; i < n; ++i) largest = std::max(largest, std::abs(v[i]));
+    return largest;
+}
+
 void checkPoints(const Points &points, std::size_t least, const char *method)
 {
     if (points.cols == 0 || points.values.size() % points.cols != 0)
@@ -117,11 +132,12 @@ std::vector<double> standardize(const Points &points)
 {
     checkPoints(points, 1, "StandardScaler");
     const std::size_t n = points.rows(), d = points.cols;
-    // Written whole: its pages are mapped in one call (core/hugepages.h).
+    // Written whole below, every value of every column: its pages are mapped in one
+    // call (core/hugepages.h) and its values set to 0 first rather than copied.
     std::vector<double> out;
     out.reserve(points.values.size());
     populatePages(out.data(), points.values.size() * sizeof(double));
-    out.assign(points.values.begin(), points.values.end());
+    out.resize(points.values.size());
     const std::vector<double> largest = columnLargest(points);
     constexpr double eps = std::numeric_limits<double>::epsilon();
     // Two columns (what the window gives) go through each pass together: each column's

@@ -79,6 +79,9 @@ private:
 // (ValueError).
 std::vector<double> standardize(const Points &points);
 
+// The largest of |v| over the values, NaN left out as std::max leaves it out (0 for none).
+double largestMagnitude(std::span<const double> values);
+
 // The text of a message of the engine, translated in the context "VLMCluster".
 QString engineText(const char *source);
 

@@ -122,13 +122,20 @@ private:
     Record record_;
 };
 
+__attribute__((optimize("O3"), target_clones("avx2", "default"))) void widenInto(std::int64_t *out, const std::int32_t *in,
+                                                                                std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) out[i] = in[i];
+}
+
 VLMCluster::Labels widen(const std::vector<std::int32_t> &labels)
 {
     // Written whole: its pages are mapped in one call (core/hugepages.h).
     VLMCluster::Labels out;
     out.reserve(labels.size());
     populatePages(out.data(), labels.size() * sizeof(std::int64_t));
-    out.assign(labels.begin(), labels.end());
+    out.resize(labels.size());
+    widenInto(out.data(), labels.data(), labels.size());
     return out;
 }
 
@@ -200,8 +207,7 @@ void VLMCluster::preparecluster()
     // work on fitdata divided by a power of two, their distance settings divided alike:
     // exact, so the labels are those of fitdata itself (the mixtures' log densities move
     // by a constant, and only their rounding with it).
-    double largest = 0;
-    for (double v : fitdata) largest = std::max(largest, std::abs(v));
+    const double largest = clustering::largestMagnitude(fitdata);
     workExponent_ = 0;
     work_.clear();
     if (largest > 0x1p480) {
