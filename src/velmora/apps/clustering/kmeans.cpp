@@ -1,7 +1,6 @@
 #include "velmora/apps/clustering/kmeans.h"
 
 #include "core/errors.h"
-#include "core/hugepages.h"
 #include "velmora/fileio/datasets/randomstate.h"
 
 #include <algorithm>
@@ -238,11 +237,6 @@ double assign(const Points &x, const std::vector<double> &centres, std::vector<s
               std::vector<double> *sums, std::vector<double> *counts, bool inertia = true)
 {
     const std::size_t n = x.rows(), d = x.cols, k = centres.size() / d;
-    if (labels.capacity() < n) {
-        // New labels: their pages are mapped in one call (core/hugepages.h).
-        labels.reserve(n);
-        populatePages(labels.data(), n * sizeof(std::int32_t));
-    }
     labels.resize(n);
     const std::size_t chunks = chunkCount(n, kChunk);
     thread_local std::vector<double> partialInertia, partialSums, partialCounts;

@@ -1,7 +1,6 @@
 #include "velmora/apps/clustering/points.h"
 
 #include "core/errors.h"
-#include "core/hugepages.h"
 #include "dsp/parallel.h"
 
 #include <QCoreApplication>
@@ -132,12 +131,8 @@ std::vector<double> standardize(const Points &points)
 {
     checkPoints(points, 1, "StandardScaler");
     const std::size_t n = points.rows(), d = points.cols;
-    // Written whole below, every value of every column: its pages are mapped in one
-    // call (core/hugepages.h) and its values set to 0 first rather than copied.
-    std::vector<double> out;
-    out.reserve(points.values.size());
-    populatePages(out.data(), points.values.size() * sizeof(double));
-    out.resize(points.values.size());
+    // Every value of every column is written below: set to 0 first rather than copied.
+    std::vector<double> out(points.values.size());
     const std::vector<double> largest = columnLargest(points);
     constexpr double eps = std::numeric_limits<double>::epsilon();
     // Two columns (what the window gives) go through each pass together: each column's

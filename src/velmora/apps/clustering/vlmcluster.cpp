@@ -1,7 +1,6 @@
 #include "velmora/apps/clustering/vlmcluster.h"
 
 #include "core/errors.h"
-#include "core/hugepages.h"
 #include "velmora/apps/clustering/dbscan.h"
 #include "velmora/apps/clustering/hdbscan.h"
 #include "velmora/apps/clustering/kmeans.h"
@@ -130,11 +129,7 @@ __attribute__((optimize("O3"), target_clones("avx2", "default"))) void widenInto
 
 VLMCluster::Labels widen(const std::vector<std::int32_t> &labels)
 {
-    // Written whole: its pages are mapped in one call (core/hugepages.h).
-    VLMCluster::Labels out;
-    out.reserve(labels.size());
-    populatePages(out.data(), labels.size() * sizeof(std::int64_t));
-    out.resize(labels.size());
+    VLMCluster::Labels out(labels.size());
     widenInto(out.data(), labels.data(), labels.size());
     return out;
 }
