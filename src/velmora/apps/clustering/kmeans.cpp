@@ -479,9 +479,82 @@ template <std::size_t D> void moveCloser(const Points &x, double *closest, const
     for (; i < n; ++i) closest[i] = std::min(closest[i], sqdist(seed, x.row(i), d));
 }
 
+#if defined(__x86_64__)
+// Rows i..i+3 of two columns as their x and y side by side.
+__attribute__((target("avx2"), always_inline)) inline void columns4(const double *p, V4 &cx, V4 &cy)
+{
+    V4 a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + 4, sizeof b);
+    cx = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+    cy = __builtin_shufflevector(a, b, 1, 3, 5, 7);
+}
+
+// moveCloser<2> four rows at a time in AVX2 registers: each row's distance summed as
+// seedDistance2 sums it, the same comparison, so the same values.
+__attribute__((target("avx2"))) void moveCloser2Avx2(const Points &x, double *closest, const double *seed)
+{
+    const std::size_t n = x.rows();
+    const double *p = x.values.data();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        V4 cx, cy, cl;
+        columns4(p + 2 * i, cx, cy);
+        std::memcpy(&cl, closest + i, sizeof cl);
+        const V4 u0 = seed[0] - cx, u1 = seed[1] - cy;
+        V4 a = u0 * u0;
+        a += u1 * u1;
+        cl = a < cl ? a : cl;
+        std::memcpy(closest + i, &cl, sizeof cl);
+    }
+    for (; i < n; ++i) closest[i] = std::min(closest[i], sqdist(seed, x.row(i), 2));
+}
+
+// candidatePotentials<2, T> four rows at a time in AVX2 registers: the eight running
+// sums of LaneSum held as two vectors of four (lanes 0 and 1, lanes 2 and 3), added
+// as LaneSum adds them, so the same potentials.
+__attribute__((target("avx2"))) void candidatePotentials2Avx2(const Points &x, const double *closest,
+                                                              const double *const *seeds, double *potsOut,
+                                                              std::size_t trials)
+{
+    const std::size_t n = x.rows();
+    const double *p = x.values.data();
+    constexpr std::size_t kMost = 8;
+    V4 low[kMost] = {}, high[kMost] = {};
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        V4 cx0, cy0, cx1, cy1, cl0, cl1;
+        columns4(p + 2 * i, cx0, cy0);
+        columns4(p + 2 * i + 8, cx1, cy1);
+        std::memcpy(&cl0, closest + i, sizeof cl0);
+        std::memcpy(&cl1, closest + i + 4, sizeof cl1);
+        for (std::size_t t = 0; t < trials; ++t) {
+            const double *seed = seeds[t];
+            const V4 u0 = seed[0] - cx0, u1 = seed[1] - cy0, w0 = seed[0] - cx1, w1 = seed[1] - cy1;
+            V4 a = u0 * u0, b = w0 * w0;
+            a += u1 * u1;
+            b += w1 * w1;
+            low[t] += a < cl0 ? a : cl0;
+            high[t] += b < cl1 ? b : cl1;
+        }
+    }
+    for (std::size_t t = 0; t < trials; ++t) {
+        double tail = 0;
+        for (std::size_t r = i; r < n; ++r) tail += std::min(closest[r], sqdist(seeds[t], x.row(r), 2));
+        const V2 lane0 = {low[t][0], low[t][1]}, lane1 = {low[t][2], low[t][3]};
+        const V2 lane2 = {high[t][0], high[t][1]}, lane3 = {high[t][2], high[t][3]};
+        const V2 a = (lane0 + lane1) + (lane2 + lane3);
+        potsOut[t] = (a[0] + a[1]) + tail;
+    }
+}
+#endif
+
 template <std::size_t D>
 void potentials(const Points &x, const double *closest, const double *const *seeds, double *pots, std::size_t trials)
 {
+#if defined(__x86_64__)
+    if (D == 2 && trials <= 8 && haveAvx2()) return candidatePotentials2Avx2(x, closest, seeds, pots, trials);
+#endif
     switch (trials) {
     case 2:
         return candidatePotentials<D, 2>(x, closest, seeds, pots);
@@ -492,6 +565,14 @@ void potentials(const Points &x, const double *closest, const double *const *see
     default:
         return candidatePotentials<D, 0>(x, closest, seeds, pots, trials);
     }
+}
+
+void moveCloser2(const Points &x, double *closest, const double *seed)
+{
+#if defined(__x86_64__)
+    if (haveAvx2()) return moveCloser2Avx2(x, closest, seed);
+#endif
+    moveCloser<2>(x, closest, seed);
 }
 
 // The k-means++ seeds (kmeansPlusPlus), with the working array in `scratch` so that
@@ -518,7 +599,7 @@ std::vector<std::size_t> plusPlus(const Points &x, int k, LegacyRandom &random, 
             moveCloser<1>(x, closest, seed);
             break;
         case 2:
-            moveCloser<2>(x, closest, seed);
+            moveCloser2(x, closest, seed);
             break;
         case 3:
             moveCloser<3>(x, closest, seed);
@@ -579,7 +660,7 @@ std::vector<std::size_t> plusPlus(const Points &x, int k, LegacyRandom &random, 
             moveCloser<1>(x, closest, seeds[bestT]);
             break;
         case 2:
-            moveCloser<2>(x, closest, seeds[bestT]);
+            moveCloser2(x, closest, seeds[bestT]);
             break;
         case 3:
             moveCloser<3>(x, closest, seeds[bestT]);
