@@ -167,6 +167,42 @@ TEST(Points3dFile, KeptThroughTheFigureFileAndCopied)
     }
 }
 
+// A stored style the points cannot take leaves them out of the figure read: read back,
+// they have no former style to fall back on. The figure opens with the rest.
+TEST(Points3dFile, AStoredStyleThePointsCannotTakeLeavesThemOut)
+{
+    registerElementKinds();
+    velmora::test::TempDir dir;
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.kind);
+        WindowGuard w(empty3dFigure());
+        auto *ax0 = dynamic_cast<plot::Axes3D *>(w->setupio().axes("ax0"));
+        auto el = k.make("pts", points(), ax0, {"X", "Y", "Z"}, {"", "", ""}, std::nullopt);
+        el->create();
+        w->addartist(ax0, el);
+        auto other = k.make("kept", points(), ax0, {"X", "Y", "Z"}, {"", "", ""}, std::nullopt);
+        other->create();
+        w->addartist(ax0, other);
+        const QString path = dir.file(k.kind + QStringLiteral(".vlmfig"));
+        ASSERT_EQ(w->exportvlmfigAs(path), path);
+        {
+            h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+            const h5::Group g = hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()).group("ax0").group("pts");
+            Record info = g.attrs().readValue("artistinfo").toRecord();
+            Record parm = info.at("plotparm").toRecord();
+            parm.insert("markersize", "big");
+            info.insert("plotparm", parm);
+            g.attrs().writeJson("artistinfo", info);
+        }
+        const h5::File hf = h5::File::open(path);
+        WindowGuard back(new Fig2DCore);
+        const QStringList left = back->loadfig(hf, hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()));
+        ASSERT_EQ(left.size(), 1) << left.join("; ").toStdString();
+        EXPECT_EQ(back->setupio().ax_artistlist("ax0"), QStringList{"kept"});
+        EXPECT_EQ(back->setupio().axes("ax0")->get_lines().size(), 1u);
+    }
+}
+
 // Answers "Colormesh Init" in place of the dialog and counts the questions.
 struct InitAnswer {
     explicit InitAnswer(std::optional<Record> a)

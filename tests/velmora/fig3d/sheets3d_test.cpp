@@ -193,6 +193,13 @@ TEST_F(Sheets3d, KeptThroughTheFigureFileAndCopiedWithoutAsking)
     w->addartist(ax1, wf);
     EXPECT_TRUE(wf->plotparm().empty());
     EXPECT_FALSE(wf->colorbar());
+    {
+        // A wireframe drawn without a record stores none.
+        h5::File hf = h5::File::create(dir.file("wf.h5"));
+        const h5::Group g = hf.root().createGroup("wf0");
+        wf->save(hf, g);
+        EXPECT_TRUE(g.attrs().readValue("artistinfo").toRecord().at("plotparm").isNull());
+    }
 
     std::unique_ptr<WindowGuard> back;
     auto again = reopened<VlmSurface>(back, "surface0");

@@ -305,19 +305,22 @@ TEST(FigureFile, ElementRecordsAskingTheEngineTooMuchAreNotDrawnAsAsked)
         h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
         for (const auto &[group, info] : cases) hf.root().group(QStringLiteral("figure1/") + group).attrs().writeJson("artistinfo", info);
     }
+    // Refused before the engine is asked: the figure opens without them and keeps their
+    // groups as read.
     QStringList problems;
     FigureGuard b(reopen(path, &problems));
-    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
-    EXPECT_EQ(b->loadrefusals().size(), 3) << b->loadrefusals().join("\n").toStdString();
+    ASSERT_EQ(problems.size(), 3) << problems.join("\n").toStdString();
+    for (const QString &p : problems) EXPECT_TRUE(p.contains("kept in the figure file")) << p.toStdString();
+    EXPECT_TRUE(b->loadrefusals().isEmpty()) << b->loadrefusals().join("\n").toStdString();
     for (const auto &[group, info] : cases) {
         const QString axes = QString::fromLatin1(group).section(u'/', 0, 0);
-        const QString name = info.at("name").toString();
-        ASSERT_EQ(b->setupio().ax_artistlist(axes), QStringList{name}) << axes.toStdString();
-        const VlmArtistPtr el = b->element(axes, name);
-        ASSERT_TRUE(el && el->drawn());
-        EXPECT_EQ(el->plotparm(), info.at("plotparm").toRecord());
+        EXPECT_TRUE(b->setupio().ax_artistlist(axes).isEmpty()) << axes.toStdString();
     }
-    EXPECT_LT(dynamic_cast<plot::Line2D *>(b->element("ax1", "infline1")->drawn())->get_linewidth(), 100);
-    EXPECT_LT(dynamic_cast<plot::Text *>(b->element("ax0", "note0")->drawn())->get_fontsize(), 100);
     EXPECT_EQ(b->setupio().text().size(), 1u);
+    const QString again = dir.file("again.vlmfig");
+    b->exportvlmfigAs(again);
+    const h5::File hf = h5::File::open(again);
+    const QString fig = hf.root().childNames(h5::NodeKind::Group).front();
+    for (const auto &[group, info] : cases)
+        EXPECT_EQ(hf.root().group(fig + QStringLiteral("/") + group).attrs().readValue("artistinfo"), Value(info)) << group;
 }

@@ -178,6 +178,40 @@ namespace {
 
 // A span added from the figure menu without an opacity of its own is half transparent,
 // so the data under it stays in sight.
+// The set-up of a figure pasted onto another restyles its reference lines and spans
+// with the source's looks; each stays where it lies.
+TEST_F(Overlays, APastedSetupGivesReferenceLinesAndSpansTheirLookNotTheirPlace)
+{
+    const QString line = w->addinfline(Record{{"linetype", "VLine"}, {"pos", 1.0}, {"min", 0.0}, {"max", 1.0}}, "ax0");
+    const QString span = w->addinfspan(Record{{"spantype", "vspan"}, {"xmin", 1.0}, {"xmax", 2.0}, {"ymin", 0.0}, {"ymax", 1.0}}, "ax1");
+    auto al = std::dynamic_pointer_cast<VlmInfLine>(w->element("ax0", line));
+    auto as = std::dynamic_pointer_cast<VlmInfSpan>(w->element("ax1", span));
+    ASSERT_TRUE(al && as);
+    Record look = al->settings();
+    look.insert("linecolor", "#0000ffff");
+    look.insert("linewidth", 4.0);
+    ASSERT_TRUE(al->parmsetter(look));
+    Record fill = as->settings();
+    fill.insert("fc", "#00ff00ff");
+    ASSERT_TRUE(as->parmsetter(fill));
+
+    WindowGuard b(emptyFigure("b"));
+    const QString bline = b->addinfline(Record{{"linetype", "HLine"}, {"pos", 0.5}, {"min", 0.0}, {"max", 1.0}}, "ax0");
+    const QString bspan = b->addinfspan(Record{{"spantype", "hspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 0.2}, {"ymax", 0.4}}, "ax1");
+    w->setupio().getfigureparm();
+    b->setupio().getfigureparm();
+    b->setupio().pasteallparm(w->setupio());
+    auto bl = std::dynamic_pointer_cast<VlmInfLine>(b->element("ax0", bline));
+    auto bs = std::dynamic_pointer_cast<VlmInfSpan>(b->element("ax1", bspan));
+    ASSERT_TRUE(bl && bs);
+    EXPECT_EQ(bl->linetype(), "HLine");
+    EXPECT_EQ(bl->drawparm().at("pos"), Value(0.5));
+    EXPECT_EQ(bl->settings().at("linecolor"), Value("#0000ffff"));
+    EXPECT_DOUBLE_EQ(drawnLine(*bl)->get_linewidth(), 4.0);
+    EXPECT_EQ(bs->plotparm().at("spantype"), Value("hspan"));
+    EXPECT_EQ(bs->settings().at("fc"), Value("#00ff00ff"));
+}
+
 TEST_F(Overlays, ASpanFromTheMenuIsHalfTransparent)
 {
     w->current_axobname = "ax0";

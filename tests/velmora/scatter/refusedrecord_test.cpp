@@ -1,10 +1,10 @@
-// A stored record that the drawing refuses does not cost the element when a figure file
-// is opened: for every kind styled through a record of its own (line, band, stems,
-// scatter, density scatter, ellipse), the reference lines and spans with their look or
-// their position, and the axes notes and figure texts, the element is read, drawn (as a
-// new one, or from what can be drawn of the record), holds the stored record (written
-// again as it was), and the window tells why, in the log too. A note that holds nothing
-// to draw from is kept in the file; copies and pastes of such elements keep the record.
+// A stored record that the drawing refuses, when a figure file is opened: for every kind
+// styled through a record of its own (line, band, stems, scatter, density scatter,
+// ellipse) and the look of a span, the element is read, drawn as a new one, holds the
+// stored record (written again as it was), and the window tells why, in the log too.
+// A reference line whose look is refused, and a reference line, span, axes note or figure
+// text whose drawing record is refused, are left out of the figure and kept in the file
+// as they were read. Copies and pastes of kept elements keep the record.
 #include "distfixture.h"
 
 #include "velmora/apps/visualization/vlmfig/artist/linekinds.h"
@@ -52,6 +52,7 @@ struct RefusedCase {
     std::function<QString(Fig2DCore &)> add;
     QString key;                                   // where the record stands in "artistinfo"
     std::function<Record(Record)> spoil;           // the record made one the drawing refuses
+    bool leftout = false;                          // not drawn, kept in the file as read
 };
 
 template <class E>
@@ -102,23 +103,23 @@ std::vector<RefusedCase> cases()
          [](Fig2DCore &w) { return added(w, std::make_shared<VlmEllipse>("ellipse0", makeXYData(kX, kY), w.setupio().axes("ax0"))); },
          "plotparm", setting("nstd", "two")},
         {"InfLine", [](Fig2DCore &w) { return w.addinfline(Record{{"linetype", "VLine"}, {"pos", 1.5}, {"min", 0.0}, {"max", 1.0}}, "ax0"); },
-         "lineparm", setting("linewidth", "wide")},
+         "lineparm", setting("linewidth", "wide"), true},
         {"InfSpan",
          [](Fig2DCore &w) {
              return w.addinfspan(Record{{"spantype", "vspan"}, {"xmin", 1.0}, {"xmax", 2.0}, {"ymin", 0.0}, {"ymax", 1.0}}, "ax0");
          },
          "spanparm", setting("alpha", 7)},
         // The drawing records of the overlays: a position that is no number, a note's
-        // point that is no pair. They are drawn at a default place.
+        // point that is no pair.
         {"InfLine-pos",
          [](Fig2DCore &w) { return w.addinfline(Record{{"linetype", "HLine"}, {"pos", 2.0}, {"min", 0.0}, {"max", 1.0}}, "ax0"); },
-         "plotparm", setting("pos", "top")},
+         "plotparm", setting("pos", "top"), true},
         {"InfSpan-pos",
          [](Fig2DCore &w) {
              return w.addinfspan(Record{{"spantype", "hspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 1.0}, {"ymax", 2.0}}, "ax0");
          },
-         "plotparm", setting("ymax", List{2.0})},
-        {"TextNote", [](Fig2DCore &w) { return w.addtext(noteRecord(), "ax0"); }, "plotparm", setting("xy", "here", "value")},
+         "plotparm", setting("ymax", List{2.0}), true},
+        {"TextNote", [](Fig2DCore &w) { return w.addtext(noteRecord(), "ax0"); }, "plotparm", setting("xy", "here", "value"), true},
         {"TextNote-font",
          [](Fig2DCore &w) { return w.addtext(noteRecord(), "ax0"); },
          "plotparm",
@@ -127,7 +128,8 @@ std::vector<RefusedCase> cases()
              value.insert("fontdict", Record{{"size", "huge"}});
              r.insert("value", value);
              return r;
-         }},
+         },
+         true},
     };
 }
 
@@ -162,7 +164,7 @@ struct RefusedRecord : DistFigure {
     }
 };
 
-TEST_F(RefusedRecord, EveryStyledKindKeepsItsElementWithTheStoredRecord)
+TEST_F(RefusedRecord, EveryStyledKindKeepsOrLeavesOutItsElementAsItsKindSays)
 {
     for (const RefusedCase &c : cases()) {
         SCOPED_TRACE(c.kind);
@@ -197,6 +199,17 @@ TEST_F(RefusedRecord, EveryStyledKindKeepsItsElementWithTheStoredRecord)
         }
         LogLines log;
         WindowGuard b(opened(path, left));
+        if (c.leftout) {
+            ASSERT_EQ(left.size(), 1) << left.join("; ").toStdString();
+            EXPECT_TRUE(left.front().contains("kept in the figure file")) << left.front().toStdString();
+            EXPECT_TRUE(b->setupio().ax_artistlist("ax0").isEmpty());
+            EXPECT_TRUE(b->loadrefusals().isEmpty());
+            const QString again = dir.file(QString::fromLatin1(c.kind) + "_again.vlmfig");
+            ASSERT_EQ(b->exportvlmfigAs(again), again);
+            const h5::File hf = h5::File::open(again);
+            EXPECT_EQ(elementGroup(hf, name).attrs().readText("artistinfo"), storedText);
+            continue;
+        }
         EXPECT_TRUE(left.isEmpty()) << left.join("; ").toStdString();
         VlmArtistPtr el = b->element("ax0", name);
         ASSERT_TRUE(el);
@@ -218,8 +231,9 @@ TEST_F(RefusedRecord, EveryStyledKindKeepsItsElementWithTheStoredRecord)
     }
 }
 
-// A figure text whose stored record the drawing refuses is kept the same way.
-TEST_F(RefusedRecord, AFigureTextKeepsItsStoredRecord)
+// A figure text whose stored record the drawing refuses is left out of the figure and
+// kept in the file as read.
+TEST_F(RefusedRecord, AFigureTextTheDrawingRefusesIsKeptInTheFile)
 {
     WindowGuard a(emptyFigure("figtext"));
     Record text{{"model", "text"}, {"value", Record{{"text", "title"}, {"xy", List{0.1, 0.9}}, {"color", "black"}}}};
@@ -235,20 +249,12 @@ TEST_F(RefusedRecord, AFigureTextKeepsItsStoredRecord)
         const h5::Group fg = hf.root().group(hf.root().childNames(h5::NodeKind::Group).front());
         fg.attrs().writeJson("figtext", Record{{name, bad}});
     }
-    LogLines log;
     QStringList left;
     WindowGuard b(opened(path, left));
-    EXPECT_TRUE(left.isEmpty()) << left.join("; ").toStdString();
-    ASSERT_EQ(b->setupio().text().size(), 1u);
-    const auto kept = std::dynamic_pointer_cast<VlmArtist>(b->setupio().text().front().second);
-    ASSERT_TRUE(kept);
-    auto *drawn = dynamic_cast<plot::Text *>(kept->drawn());
-    ASSERT_TRUE(drawn);
-    EXPECT_EQ(drawn->get_text(), "title");
-    EXPECT_EQ(kept->plotparm(), bad);
-    ASSERT_EQ(b->loadrefusals().size(), 1);
-    EXPECT_TRUE(b->loadrefusals().front().startsWith(name + ": "));
-    EXPECT_TRUE(log.contains(kept->loadrefusal()));
+    ASSERT_EQ(left.size(), 1) << left.join("; ").toStdString();
+    EXPECT_TRUE(left.front().contains("kept in the figure file")) << left.front().toStdString();
+    EXPECT_TRUE(b->setupio().text().empty());
+    EXPECT_TRUE(b->loadrefusals().isEmpty());
     const QString again = dir.file("figtext_again.vlmfig");
     ASSERT_EQ(b->exportvlmfigAs(again), again);
     const h5::File hf = h5::File::open(again);
@@ -341,8 +347,6 @@ TEST_F(RefusedRecord, ACopyOfAnElementWithARefusedRecordIsPasted)
     };
     WindowGuard a(emptyFigure("source"));
     const QString line = added(*a, std::make_shared<VlmLine2d>("line0", makeXYData(kX, kY), a->setupio().axes("ax0")));
-    const QString note = a->addtext(noteRecord(), "ax0");
-    const QString span = a->addinfspan(Record{{"spantype", "vspan"}, {"xmin", 1.0}, {"xmax", 2.0}, {"ymin", 0.0}, {"ymax", 1.0}}, "ax0");
     auto boxes0 = std::make_shared<VlmBoxPatch>("box1", Columns{kX, kY}, a->setupio().axes("ax0"), QStringList{"a", "b"}, Record{},
                                                 Record{{"notch", false}, {"showmeans", true}, {"vert", true}});
     boxes0->create();
@@ -353,8 +357,7 @@ TEST_F(RefusedRecord, ACopyOfAnElementWithARefusedRecordIsPasted)
     {
         h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
         for (const auto &[n, spoil] : std::vector<std::pair<QString, std::function<Record(Record)>>>{
-                 {line, setting("linewidth", "wide")}, {note, setting("xy", "here", "value")}, {span, setting("xmax", "end")},
-                 {box, setting("linewidth", -5, "box")}}) {
+                 {line, setting("linewidth", "wide")}, {box, setting("linewidth", -5, "box")}}) {
             const h5::Group g = elementGroup(hf, n);
             Record info = g.attrs().readValue("artistinfo").toRecord();
             stored[n] = spoil(info.at("plotparm").toRecord());
@@ -365,12 +368,12 @@ TEST_F(RefusedRecord, ACopyOfAnElementWithARefusedRecordIsPasted)
     QStringList left;
     WindowGuard src(opened(path, left));
     ASSERT_TRUE(left.isEmpty()) << left.join("; ").toStdString();
-    ASSERT_EQ(src->loadrefusals().size(), 4);
+    ASSERT_EQ(src->loadrefusals().size(), 2);
     WindowGuard dst(emptyFigure("target"));
     src->show();
     dst->show();
     MessageBoxes boxes;
-    for (const QString &n : {line, note, span, box}) {
+    for (const QString &n : {line, box}) {
         SCOPED_TRACE(n.toStdString());
         QTreeWidgetItem *from = treeNode(*src, "ax0", n);
         ASSERT_TRUE(from);
@@ -394,14 +397,14 @@ TEST_F(RefusedRecord, ACopyOfAnElementWithARefusedRecordIsPasted)
         EXPECT_EQ(copy->artisttype(), src->element("ax0", n)->artisttype());
     }
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("; ").toStdString();
-    EXPECT_GE(dst->setupio().axes("ax1")->get_children().size(), 4u);
+    EXPECT_GE(dst->setupio().axes("ax1")->get_children().size(), 2u);
     // The copies are written with the stored records.
     const QString again = dir.file("target.vlmfig");
     ASSERT_EQ(dst->exportvlmfigAs(again), again);
     const h5::File hf = h5::File::open(again);
     const h5::Group g = hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()).group("ax1");
     const Value pasted = g.attrs().readValue("artistlist");
-    ASSERT_EQ(pasted.toList().size(), 4u);
+    ASSERT_EQ(pasted.toList().size(), 2u);
     for (const Value &n : pasted.toList()) {
         const Record info = g.group(encodeNodeName(n.toString())).attrs().readValue("artistinfo").toRecord();
         bool found = false;

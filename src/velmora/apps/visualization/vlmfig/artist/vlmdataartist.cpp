@@ -289,7 +289,8 @@ void VlmDataArtist::saveinfo(const h5::Group &group, const QStringList &order, c
     for (const QString &key : order) {
         if (key == u"objtype") info.insert(key, artisttype());
         else if (key == u"name") info.insert(key, name());
-        else if (key == u"plotparm") info.insert(key, savedvalue(key, Value(plotparm())));
+        else if (key == u"plotparm")
+            info.insert(key, noneIsNoRecord() && plotparm().empty() ? savedvalue(key, Value()) : savedvalue(key, Value(plotparm())));
         else if (key == u"axobname") info.insert(key, axobname());
         else info.insert(key, extra.value(key));
     }
@@ -316,6 +317,14 @@ void VlmDataArtist::loaddrawn(plot::Axes *ax, const Record &info)
     const QString name = info.at(QStringLiteral("name")).toString();
     const Value storedv = info.at(QStringLiteral("plotparm"));
     refusal_.clear();
+    if (storedv.isNull() && noneIsNoRecord()) {
+        try {
+            place(ax, nullptr, name, Record());
+        } catch (const Error &e) {
+            throw FormatError(QStringLiteral("%1: %2").arg(name, errorText(e)));
+        }
+        return;
+    }
     if (!storedv.isRecord()) {
         // A "plotparm" that is no record (none, say) is refused as a record the drawing
         // cannot take: the element is drawn as a new one and the stored value is written

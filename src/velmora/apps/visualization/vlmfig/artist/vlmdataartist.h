@@ -118,6 +118,9 @@ protected:
     // or leaves it out of the figure read; the kinds whose reading fails on such a
     // record (the pie, the density curves, the histogram) say no.
     virtual bool keepsRefusedRecord() const { return true; }
+    // Whether the kind stores "no record" as none (the wireframe, which draws without
+    // one): an empty record is written as none, and none is read as a new element's.
+    virtual bool noneIsNoRecord() const { return false; }
     // An undrawn element of the same kind, data, name and record, on no axes.
     virtual std::shared_ptr<VlmDataArtist> clone() const = 0;
     // Draws out (a clone) on ax under name with this element's record, as copy() does.

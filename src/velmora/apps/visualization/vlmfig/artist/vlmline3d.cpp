@@ -147,8 +147,18 @@ void VlmPoints3d::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
     name_ = info.at(QStringLiteral("name")).toString();
     data_ = makeXYZData(std::move(cols[0]), std::move(cols[1]), std::move(cols[2]));
     plot();
-    takestored(parm.toRecord(), log(), [this](const Record &r) { checkstyle(r); },
-               [this](const Record &r) { return parmsetter(r); });
+    // A stored style the points cannot take leaves them out of the figure read: the
+    // element read back has no former style to fall back on.
+    QString why;
+    try {
+        if (!parmsetter(parm.toRecord())) why = QStringLiteral("the stored settings cannot be drawn");
+    } catch (const Error &e) {
+        why = errorText(e);
+    }
+    if (!why.isEmpty()) {
+        remove();
+        throw FormatError(QStringLiteral("%1: %2").arg(name_, why));
+    }
 }
 
 VlmArtistPtr VlmPoints3d::copy(plot::Axes *ax) const { return copy(QStringLiteral("line0"), ax); }

@@ -31,6 +31,8 @@ protected:
     const QLoggingCategory &log() const override;
     std::shared_ptr<VlmDataArtist> clone() const override;
     std::vector<plot::Artist *> drawAll(const Record &parm) override;
+    // A wireframe drawn without a record stores none.
+    bool noneIsNoRecord() const override { return true; }
 };
 
 } // namespace velmora::vlmfig

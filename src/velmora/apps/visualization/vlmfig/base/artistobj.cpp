@@ -252,8 +252,18 @@ void VlmArtist::load(plot::Axes *ax, const h5::File &, const h5::Group &group)
     if (!name.isText() || name.toString().isEmpty())
         throw FormatError(QStringLiteral("%1: the element has no name").arg(group.path()));
     if (!parm.isRecord()) throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(group.path()));
-    placestored(ax, ax ? ax->get_figure() : fig_, name.toString(), parm.toRecord());
+    placeread(ax, ax ? ax->get_figure() : fig_, name.toString(), parm.toRecord());
     axobname_ = r.value(QStringLiteral("axobname")).asString();
+}
+
+void VlmArtist::placeread(plot::Axes *ax, plot::Figure *fig, const QString &name, const Record &stored)
+{
+    storedrefusal_.clear();
+    try {
+        place(ax, fig, name, stored);
+    } catch (const Error &e) {
+        throw FormatError(QStringLiteral("%1: %2").arg(name, errorText(e)));
+    }
 }
 
 // ---- registry ---------------------------------------------------------------------
@@ -485,7 +495,7 @@ bool VlmFigureText::load(plot::Figure *fig, const h5::Group &group)
     if (!name.isText() || name.toString().isEmpty())
         throw FormatError(QStringLiteral("%1: the text has no name").arg(group.path()));
     if (!parm.isRecord()) throw FormatError(QStringLiteral("%1: 'plotparm' is no record").arg(group.path()));
-    placestored(nullptr, fig, name.toString(), parm.toRecord());
+    placeread(nullptr, fig, name.toString(), parm.toRecord());
     return true;
 }
 
@@ -615,8 +625,8 @@ void VlmStyledOverlay::load(plot::Axes *ax, const h5::File &hf, const h5::Group 
     const Value info = group.attrs().readValue(QStringLiteral("artistinfo"));
     const Value look = info.toRecord().value(settingsKey());
     if (look.isNull()) return;   // a figure written before the look was kept
-    // A stored look that does not fit used to fail the load, and the line or span was
-    // left out of the figure: it stays now, drawn as a new one.
+    // A stored look that does not fit keeps a span, drawn as a new one; a line, which
+    // has no former look to fall back on, is left out of the figure.
     if (!look.isRecord()) {
         lookrefusal_ = QStringLiteral("%1: '%2' is no record: %3").arg(name(), settingsKey(), look.repr());
     } else {
@@ -627,9 +637,17 @@ void VlmStyledOverlay::load(plot::Axes *ax, const h5::File &hf, const h5::Group 
         } catch (const Error &e) {
             lookrefusal_ = errorText(e);
         }
-        settings_ = look.toRecord();
-        lookrefused_ = true;
-        VlmArtist::plot();   // a drawing without what the look put on it half-way
+        if (keepsRefusedLook()) {
+            settings_ = look.toRecord();
+            lookrefused_ = true;
+            VlmArtist::plot();   // a drawing without what the look put on it half-way
+        }
+    }
+    if (!keepsRefusedLook()) {
+        const QString why = lookrefusal_;
+        lookrefusal_.clear();
+        VlmArtist::remove();
+        throw FormatError(why);
     }
     qCWarning(logger()).noquote() << lookrefusal_;
     qCCritical(logger()).noquote() << "newparm has error, return old parm";

@@ -97,6 +97,9 @@ public:
     // to copies) until it is moved, edited or given another record, and loadrefusal()
     // says why (logged too). Raises only when nothing can be drawn from the record.
     void placestored(plot::Axes *ax, plot::Figure *fig, const QString &name, const Record &stored);
+    // The same for a record read from a figure file: one the drawing refuses leaves the
+    // element out of the figure (FormatError); the window keeps its group as read.
+    void placeread(plot::Axes *ax, plot::Figure *fig, const QString &name, const Record &stored);
     // Whether the element is a text that can be edited in place.
     virtual bool isText() const { return false; }
     // Whether the element is an overlay the canvas edits (a text, a note, an infinite
@@ -289,16 +292,21 @@ public:
     std::shared_ptr<VlmArtist> copy(plot::Axes *ax) const override;
     std::shared_ptr<VlmArtist> detach() const override;
     void save(h5::File &hf, const h5::Group &group) const override;
-    // A stored look the drawing refuses keeps the element: drawn as a new one, holding
-    // the stored look (saved again as it was) until another is applied, and
-    // loadrefusal() says why (logged too). A drawing record that cannot be drawn is
-    // the kind's error: there is nothing to draw the element from.
+    // A stored look the drawing refuses keeps a span: drawn as a new one, holding the
+    // stored look (saved again as it was) until another is applied, and loadrefusal()
+    // says why (logged too); a line has no former look to fall back on and is left out
+    // (FormatError). A drawing record that cannot be drawn leaves the element out too.
     void load(plot::Axes *ax, const h5::File &hf, const h5::Group &group) override;
     QString loadrefusal() const override;
+    // A paste of a figure set-up carries the look, which restyles the element where it is.
+    Record setupparm() const override { return settings(); }
+    void setSetupparm(const Record &parm) override { parmsetter(parm); }
 
 protected:
     virtual QString settingsKey() const = 0;
     virtual QString editorKind() const = 0;
+    // Whether a stored look the drawing refuses keeps the element (see load).
+    virtual bool keepsRefusedLook() const { return true; }
     // Draws the drawing record (without the kept look).
     virtual plot::Artist *drawshape(const Record &parm) = 0;
     // Puts a settings record on a drawn object; raises when it is refused.
@@ -333,6 +341,7 @@ public:
 protected:
     QString settingsKey() const override { return QStringLiteral("lineparm"); }
     QString editorKind() const override { return QStringLiteral("Line2d"); }
+    bool keepsRefusedLook() const override { return false; }
     Value picker() const override { return 5; }
     bool drawsitself() const override { return false; }
     plot::Artist *drawshape(const Record &parm) override;

@@ -1389,9 +1389,9 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
             try {
                 if (!parm.isRecord()) throw FormatError(QStringLiteral("%1: the text %2 has no record").arg(where, pyQuote(n)));
                 auto text = std::make_shared<VlmFigureText>(n, fig_.get());
-                // A stored record the drawing refuses keeps the text, drawn from what
-                // can be drawn of it; one with nothing to draw from is kept as read.
-                text->placestored(nullptr, fig_.get(), n, parm.toRecord());
+                // A stored record the drawing refuses leaves the text out of the figure;
+                // it is kept as read and written again with the figure.
+                text->placeread(nullptr, fig_.get(), n, parm.toRecord());
                 if (const QString why = text->loadrefusal(); !why.isEmpty()) loadrefusals_ << QStringLiteral("%1: %2").arg(n, why);
                 setupio_->text().emplace_back(n, text);
             } catch (const std::exception &e) {

@@ -1643,7 +1643,7 @@ FigureSetupCopy FigureSetupRw::copysetup() const
         a.obname = e.obname;
         a.axtype = e.axtype;
         a.axesparm = axesparm.value(e.obname);
-        for (const auto &p : e.elements) a.elements.push_back({p.second->artisttype(), p.second->plotparm()});
+        for (const auto &p : e.elements) a.elements.push_back({p.second->artisttype(), p.second->setupparm()});
         copy.axes.push_back(std::move(a));
     }
     copy.figureparam = figureparam();
@@ -1667,7 +1667,7 @@ void FigureSetupRw::pasteallparm(const FigureSetupCopy &source)
             FigureElement &el = *e.elements[j].second;
             // An element whose record cannot be assigned (an axes note) keeps its own.
             if (el.artisttype() == src.elements[j].artisttype && el.acceptsPlotparm())
-                el.setPlotparm(src.elements[j].plotparm);
+                el.setSetupparm(src.elements[j].plotparm);
         }
         // A copied axes that was never recorded has no record to give.
         if (e.axtype == src.axtype && src.axesparm.isRecord()) axsetter(src.axesparm.toRecord(), e.obname);

@@ -63,6 +63,10 @@ public:
     virtual void setPlotparm(const Record &parm) = 0;
     // False for elements whose record is read only (axes notes): a paste passes them over.
     virtual bool acceptsPlotparm() const { return true; }
+    // What a paste of a whole figure set-up carries from element to element: the
+    // record, or for the reference lines and spans their look (not their place).
+    virtual Record setupparm() const { return plotparm(); }
+    virtual void setSetupparm(const Record &parm) { setPlotparm(parm); }
 };
 using ElementPtr = std::shared_ptr<FigureElement>;
 
