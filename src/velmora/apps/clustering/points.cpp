@@ -24,29 +24,30 @@ typedef long long M4 __attribute__((vector_size(32)));
 // (The vectors of these helpers never cross a call: the warning about their ABI is moot.)
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-[[gnu::always_inline]] inline V4 load4(const double *p)
-{
-    V4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-[[gnu::always_inline]] inline V4 abs4(V4 v)
-{
-    M4 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    bits &= M4{} + 0x7fffffffffffffffLL;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
+// An unaligned load of four values, and their magnitudes, as expressions rather than
+// functions, so that no vector crosses a call in the clones built without AVX.
+#define load4(p) \
+    ({ \
+        V4 v4_; \
+        std::memcpy(&v4_, (p), sizeof v4_); \
+        v4_; \
+    })
+#define abs4(v) \
+    ({ \
+        const V4 a4_ = (v); \
+        M4 b4_; \
+        std::memcpy(&b4_, &a4_, sizeof b4_); \
+        b4_ &= M4{} + 0x7fffffffffffffffLL; \
+        V4 r4_; \
+        std::memcpy(&r4_, &b4_, sizeof r4_); \
+        r4_; \
+    })
 
 // Whether every value is a finite number, four at a time with no branch per value
 // (|v| <= DBL_MAX fails for NaN and the infinities).
-__attribute__((target_clones("avx2", "default"))) bool allFinite(std::span<const double> values)
+__attribute__((target_clones("avx2", "default"))) bool allFiniteOf(const double *v, std::size_t n)
 {
     constexpr double big = std::numeric_limits<double>::max();
-    const double *v = values.data();
-    const std::size_t n = values.size();
     std::size_t i = 0;
     M4 ok = M4{} - 1;
     for (; i + 8 <= n; i += 8) {
@@ -59,12 +60,14 @@ __attribute__((target_clones("avx2", "default"))) bool allFinite(std::span<const
     return all;
 }
 
-// The largest magnitude of each column (every value finite).
-__attribute__((target_clones("avx2", "default"))) std::vector<double> columnLargest(const Points &points)
+bool allFinite(std::span<const double> values) { return allFiniteOf(values.data(), values.size()); }
+
+// The largest magnitude of each column (every value finite) into largest (d values, 0
+// on the call). (Plain pointers: a clone that made a vector left clang's build without
+// the vector's functions.)
+__attribute__((target_clones("avx2", "default"))) void columnLargestInto(const double *v, std::size_t n, std::size_t d,
+                                                                         double *largest)
 {
-    const std::size_t n = points.rows(), d = points.cols;
-    std::vector<double> largest(d, 0.0);
-    const double *v = points.values.data();
     std::size_t i = 0;
     if (d == 1 || d == 2 || d == 4) {
         // Lane l of the four holds column l % d (the maximum takes any order).
@@ -76,6 +79,12 @@ __attribute__((target_clones("avx2", "default"))) std::vector<double> columnLarg
         for (std::size_t l = 0; l < 4; ++l) largest[l % d] = std::max(largest[l % d], m[l]);
     }
     for (; i < n * d; ++i) largest[i % d] = std::max(largest[i % d], std::abs(v[i]));
+}
+
+std::vector<double> columnLargest(const Points &points)
+{
+    std::vector<double> largest(points.cols, 0.0);
+    columnLargestInto(points.values.data(), points.rows(), points.cols, largest.data());
     return largest;
 }
 
@@ -99,10 +108,10 @@ __attribute__((target_clones("avx2", "default"))) void scaleRows2(const double *
 
 } // namespace
 
-__attribute__((target_clones("avx2", "default"))) double largestMagnitude(std::span<const double> values)
+namespace {
+
+__attribute__((target_clones("avx2", "default"))) double largestMagnitudeOf(const double *v, std::size_t n)
 {
-    const double *v = values.data();
-    const std::size_t n = values.size();
     V4 m{};
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -113,6 +122,13 @@ __attribute__((target_clones("avx2", "default"))) double largestMagnitude(std::s
     for (; i < n; ++i) largest = std::max(largest, std::abs(v[i]));
     return largest;
 }
+
+} // namespace
+
+double largestMagnitude(std::span<const double> values) { return largestMagnitudeOf(values.data(), values.size()); }
+
+#undef load4
+#undef abs4
 
 void checkPoints(const Points &points, std::size_t least, const char *method)
 {
