@@ -1,7 +1,9 @@
 // Renders every line-family figure and the builders' questions for looking at them
-// (under xvfb-run or the offscreen platform): figurebuilders_preview <out-prefix> [--chinese]
+// (under xvfb-run or the offscreen platform): figurebuilders_preview <out-prefix> [--chinese] [--theme <name>]
 // writes <prefix>_<figtype>.png for each figure and <prefix>_twin.png, <prefix>_orientation.png.
+#include "../signalwindow/previewstart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
+#include "velmora/ui/stylesheet/theme.h"
 #include "velmora/apps/visualization/vlmfig/ploter/eventchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/lineshadeerror.h"
@@ -65,12 +67,12 @@ void grabNextDialog(const QString &path)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) return 2;
-    const QString prefix = QString::fromLocal8Bit(argv[1]);
     QTranslator zh;
-    if (argc > 2 && QString::fromLatin1(argv[2]) == u"--chinese") {
-        if (zh.load(QStringLiteral(":/lang/zh-CN.qm"))) app.installTranslator(&zh);
-        else std::fprintf(stderr, "no Chinese translation\n");
+    const QString prefix = velmora::test::startPreview(zh);
+    if (prefix.isEmpty()) return 2;
+    if (const qsizetype t = app.arguments().indexOf(QStringLiteral("--theme")); t >= 0 && t + 1 < app.arguments().size()) {
+        vlmtheme().style = app.arguments()[t + 1];
+        app.setStyleSheet(vlmtheme().readstyle());
     }
     std::vector<double> t, a, b, c, e;
     for (int i = 0; i < 200; ++i) {
