@@ -6,8 +6,9 @@
 // scikit-learn estimator of the same settings. Each side is a process of its own that
 // stays up (bench/frame/pairedruns.h): every round times one fit of ours and one of
 // scikit-learn's back to back, so both see the same load. Printed per method and size:
-// best and median times and ratios (scikit-learn / ours), the load over the rounds, the
-// peak resident memory of each process and whether the labels are the same partition.
+// best and median times and ratios (scikit-learn / ours), the load over the rounds, every
+// round's ratio with both times and its load, the peak resident memory of each process
+// and whether the labels are the same partition.
 //
 // With --one both sides run on one thread (ours through the worker pool's limit,
 // scikit-learn's through OMP_NUM_THREADS and OPENBLAS_NUM_THREADS); with --all on
@@ -269,8 +270,12 @@ int main(int argc, char **argv)
                     pairs.run(
                         r, [&] { return ours.ask("fit").value("time").toDouble(); },
                         [&] { return other.ask(otherFit).value("time").toDouble(); },
-                        [&](int, double o, double t, double) {
-                            each.push_back(QStringLiteral("%1x (%2)").arg(t / o, 0, 'f', 2).arg(o * 1e3, 0, 'f', 2));
+                        [&](int, double o, double t, double load) {
+                            each.push_back(QStringLiteral("%1x (%2 / %3, %4)")
+                                               .arg(t / o, 0, 'f', 2)
+                                               .arg(o * 1e3, 0, 'f', 2)
+                                               .arg(t * 1e3, 0, 'f', 2)
+                                               .arg(load, 0, 'f', 1));
                         });
                     // The labels of the last fit of either side.
                     ours.ask("fit");
@@ -288,7 +293,9 @@ int main(int argc, char **argv)
                 }
                 const double ourPeak = ours.ask("peak").value("peak").toDouble() / 1024;
                 const double peerPeak = hdbscan ? 0 : peer.ask("peak").value("peak").toDouble() / 1024;
-                if (paired) std::printf("    rounds: %s\n", qPrintable(QStringList(each.begin(), each.end()).join(u' ')));
+                if (paired)
+                    std::printf("    rounds (ratio, ours / peer ms, load): %s\n",
+                                qPrintable(QStringList(each.begin(), each.end()).join(u' ')));
                 std::printf("    peak MiB: ours %.0f%s%s; labels %s\n", ourPeak,
                             hdbscan ? "" : qPrintable(QStringLiteral(", scikit-learn %1").arg(peerPeak, 0, 'f', 0)),
                             hdbscan && paired ? " (with the exact tree's runs)" : "",

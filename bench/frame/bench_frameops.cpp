@@ -5,7 +5,8 @@
 //
 // The same numbers go to both sides (a raw file read by NumPy). Each round times one
 // call of ours and one of pandas, the order alternating; the ratio of each round is
-// pandas' time over ours, and the best and median ratios are printed with the load.
+// pandas' time over ours, and the best and median ratios are printed with the load, then
+// every round (its ratio, both times and the load before it).
 // Every result is compared with pandas' (a digest of the result's values, and the row
 // count), so a faster run cannot give other numbers.
 //
@@ -191,6 +192,7 @@ void measure(const QString &label, const char *command, bench::Server &peer, int
               },
               [&] { return peer.ask(command).value("time").toDouble(); });
     pairs.print(label);
+    pairs.printRounds();
 }
 
 bool buildPart(const QString &dir, std::int64_t maxRows, int rounds)
@@ -240,6 +242,7 @@ bool buildPart(const QString &dir, std::int64_t maxRows, int rounds)
                   },
                   [&] { return peer.ask("build").value("time").toDouble(); });
         pairs.print(QStringLiteral("build, %1 rows").arg(n));
+        pairs.printRounds();
         std::printf("%-34s %11.3f %11.3f   (the same copies in one loop for all columns, after each build)\n", "",
                     *std::min_element(together.begin(), together.end()) * 1e3, bench::medianOf(together) * 1e3);
         std::printf("%-34s %11.3f   (the columns' bytes written into fresh memory on all threads)\n", "",

@@ -6,7 +6,8 @@
 // one run of the peer back to back, the order alternating from round to round. Each
 // round gives one ratio (peer time / our time), measured under the same load; the
 // summary keeps the best and the median of those ratios, the best and median times of
-// either side, and the range of the load average over the rounds.
+// either side, and the range of the load average over the rounds; printRounds() gives
+// every round.
 #include "../benchsupport.h"
 
 #include <QByteArray>
@@ -119,6 +120,7 @@ public:
         for (int r = 0; r < rounds; ++r) {
             const double load = loadAverage();
             noteLoad(load);
+            loads_.push_back(load);
             double o = 0, t = 0;
             if (r % 2 == 0) {
                 o = ours();
@@ -150,6 +152,17 @@ public:
                     "ratio", "ratio", "load");
         std::printf("%-34s %11s %11s %11s %11s %8s %8s %11s\n", "", "[ms]", "[ms]", "[ms]", "[ms]", "best", "median", "");
     }
+    // Every round of run(): its ratio, our time and the peer's, and the load before it.
+    void printRounds() const
+    {
+        if (empty()) return;
+        std::printf("    rounds (ratio, ours / peer ms, load):");
+        for (size_t r = 0; r < ratios_.size(); ++r)
+            std::printf(" %.2fx (%.3f / %.3f, %.1f)", ratios_[r], ours_[r] * 1e3, theirs_[r] * 1e3,
+                        r < loads_.size() ? loads_[r] : std::nan(""));
+        std::printf("\n");
+        std::fflush(stdout);
+    }
     void print(const QString &label) const
     {
         if (empty()) return;
@@ -160,7 +173,7 @@ public:
     }
 
 private:
-    std::vector<double> ours_, theirs_, ratios_;
+    std::vector<double> ours_, theirs_, ratios_, loads_;
     double loadLow_ = 1e300, loadHigh_ = 0;
 };
 
