@@ -398,7 +398,8 @@ std::vector<TabCase> tabCases()
         return r;
     };
     return {
-        {"Pivot", [](W w) { return new Pivotcommand(w, PivotInfo{{"signalLabel"}, {"Time"}, {"Current"}, "sum"}); }, 2},
+        // No columns field: the numbers of one would label columns that cannot be joined.
+        {"Pivot", [](W w) { return new Pivotcommand(w, PivotInfo{{"signalLabel"}, {}, {"Current"}, "sum"}); }, 2},
         {"ValueCount", [](W w) { return new ValueCountcommand(w, 0); }, 2},
         {"UnPivot", [](W w) { return new UnPivotcommand(w, UnpivotInfo{{"signalLabel"}, {"Current"}}); }, 2},
         {"TimeSum", [](W w) { return new TimeSumcommand(w, 1.0); }, 1},

@@ -568,6 +568,8 @@ void VlmArray::setxylabel(const QStringList &keys, const QStringList &items)
     }
 }
 
+// Missing values are skipped, None cells of object columns too: numpy's nanmax would
+// compare None with the numbers and raise, though None is a missing value of the sheet.
 Scalar VlmArray::max() const { return values().nanmax(); }
 Scalar VlmArray::min() const { return values().nanmin(); }
 
@@ -767,6 +769,9 @@ Done VlmArray::autofilldate(const QStringList &columns, const std::optional<fram
 
 Done VlmArray::replacedata(const QStringList &columns, const frame::NDArray &data)
 {
+    // A letter the sheet lacks is refused before anything is written: the frame would
+    // append it as a new column without a header column, and the sheet's two frames
+    // would no longer match.
     const QStringList letters = this->columns();
     for (const QString &c : columns)
         if (!letters.contains(c)) throw KeyError(Scalar(c).repr());
@@ -941,12 +946,17 @@ frame::Series negate(const frame::Series &mask)
     return frame::Series(Column::boolean(std::move(out)), mask.index(), mask.name());
 }
 
-// The levels of a column label joined with "_"; a level that is no text (a number of
-// a pivot's columns field) stands as its text form (3 -> "3", 2.5 -> "2.5").
+// The levels of a column label joined with "_". Every level must be a text: a level of
+// another kind (a number of a pivot's columns field) fails the join, as str.join does.
 QString joinLevels(const std::vector<Scalar> &levels)
 {
     QStringList parts;
-    for (const Scalar &level : levels) parts << (level.isText() ? level.toText() : level.str());
+    for (size_t k = 0; k < levels.size(); ++k) {
+        if (!levels[k].isText())
+            throw TypeError(QStringLiteral("sequence item %1: expected str instance, %2 found")
+                                .arg(k).arg(QLatin1String(levels[k].typeName())));
+        parts << levels[k].toText();
+    }
     return parts.join(u'_');
 }
 
@@ -1000,7 +1010,8 @@ Done VlmArray::pastedata(const DataFrame &newdf, bool combine)
     }
     if (combine) values = frame::combine_first(values, block);
     frame::update(values, block);
-    // Everything is computed: put it in place.
+    // Everything is computed: put it in place. Done on copies, so that a block the frame
+    // cannot combine leaves no header column without values behind.
     if (combine) setData(values);
     else df().assignFrom(values);
     ht().assignFrom(header);
@@ -1013,6 +1024,8 @@ SheetResult<std::vector<int>> VlmArray::splitcolumn(int colindex, const QString 
 {
     const QString name = mapindextoname(colindex);
     const QString letter = mapindextocol(colindex);
+    // A position counted from the end is taken as the column it names, so the pieces
+    // follow that column (counted as given, -1 would put them in front of the sheet).
     const int at = colindex < 0 ? colindex + int(colcount()) : colindex;
     DataFrame pieces;
     try {
@@ -1231,7 +1244,9 @@ bool VlmArray::seekandswap(const Record &parm)
     }
     // Per-column pass, each column tested after the replacements in the columns before
     // it (so a column named twice is tested on its replaced cells); the sheet takes
-    // the new columns only when every column has passed.
+    // the new columns only when every column has passed. The error reaches the window's
+    // command, which then keeps no step: replacements left in the earlier columns
+    // would change the sheet with nothing to undo them.
     const Scalar v = Scalar::fromValue(newvalue);
     DataFrame work = df().copy(false);
     std::vector<std::pair<std::int64_t, ColumnPtr>> changed;
@@ -1271,7 +1286,8 @@ bool VlmArray::seekandswap(const Record &parm)
 
 void VlmArray::putColumns(const std::vector<std::pair<std::int64_t, ColumnPtr>> &changed)
 {
-    // The header's type row follows a column whose type the replacement widened.
+    // The header's type row follows a column whose type the replacement widened, so it
+    // never names a type the column no longer has (an int64 column holding 2.5).
     DataFrame header = ht().copy(true);
     for (const auto &[j, c] : changed) {
         const std::int64_t hj = header.columnPosition(df().columns().at(j));

@@ -389,10 +389,9 @@ TEST(PivotSheet, FlattenedLabelsAndLettersKept)
     EXPECT_EQ(r.payload->dtypes(), (QStringList{"object", "float64", "float64"}));
     r = s.pivottable({"current"}, {"label"}, {}, frame::Agg::Mean);
     EXPECT_EQ(r.payload->names(), (QStringList{"label", "current"}));
-    // A columns field of numbers is flattened by the numbers' text.
-    r = s.pivottable({"current"}, {"label"}, {"n"}, frame::Agg::Mean);
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.payload->names().mid(0, 3), (QStringList{"label_", "current_1", "current_2"}));
+    // A columns field of numbers cannot be flattened: no sheet, letters kept.
+    EXPECT_FALSE(s.pivottable({"current"}, {"label"}, {"n"}, frame::Agg::Mean).ok);
+    EXPECT_EQ(s.columns(), (QStringList{"A", "B", "C", "D"}));
     EXPECT_FALSE(s.pivottable({"nope"}, {"label"}, {}, frame::Agg::Mean).ok);
     EXPECT_EQ(snapshot(s), before);
     // Long labels are cut to 20 characters in the Name row.
