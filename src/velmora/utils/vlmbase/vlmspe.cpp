@@ -151,7 +151,12 @@ VlmROI VlmROI::operator()(const RoiIndex &rows, const RoiIndex &columns) const
             dst += width;
         }
     }
-    return VlmROI(copied, info_);
+    // Every selection is a view of the region it was cut from, as numpy's indexing gives
+    // it, and counts as one in its memory figure (the header only), though its elements
+    // are copied here: the arrays are contiguous, so a strided view cannot be held.
+    VlmROI out(copied, info_);
+    out.view_ = true;
+    return out;
 }
 
 VlmROI VlmROI::deepcopy() const

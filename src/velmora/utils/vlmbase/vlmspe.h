@@ -61,7 +61,7 @@ public:
     double mean() const { return arraymean(data_); }
     double std() const { return arraystd(data_); }
     // Bytes of the array object: its header (numpy's: 96 + 16 per dimension) plus its
-    // elements, or the header alone for a view on another region's storage.
+    // elements, or the header alone for a region made by indexing another (a view).
     qint64 memusage() const;
 
     // A selection per axis (columns: all when absent). The new region shares the

@@ -141,6 +141,9 @@ TEST(VlmROI, IndexingGivesViewsThatShareTheRecord)
     EXPECT_EQ(block.data().toDoubleVector(), (std::vector<double>{1, 2, 11, 12}));
     VlmROI column = r(PySlice{}, qint64(4));
     EXPECT_EQ(column.data().toDoubleVector(), (std::vector<double>{4, 9, 14, 19}));
+    // Every region made by indexing counts its header only, whichever selection made it.
+    EXPECT_EQ(block.memusage(), 128);
+    EXPECT_EQ(column.memusage(), 112);
     VlmROI cell = r(qint64(2), qint64(3));
     EXPECT_EQ(cell.data().at(0), 13.0);
     EXPECT_TRUE(cell.dim().empty());
