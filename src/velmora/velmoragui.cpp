@@ -2037,27 +2037,31 @@ void Velmora::treeMenu(const QPoint &)
 
 void Velmora::alldatatableEntrance()
 {
-    if (tableWidget_PE->currentRow() == -1) {
-        notice(translated("Open Table"), translated("There is nothing to open: select an item in the item table first."));
+    if (tableWidget_PE->currentRow() == -1)
         return;
-    }
     const Record info = currentSelectedItem();
     const QString group = textOf(info, kChild).value_or(QString());
     if (group == u"Data") {
         allentranceOfrawdatafig();
         return;
     }
-    if (group == u"Table" || group == u"Figure") openItemWindow(ItemPath::fromLocator(info));
+    if (group == u"Table") {
+        openItemWindow(ItemPath::fromLocator(info));
+    } else if (group == u"Figure") {
+        const ItemPath path = ItemPath::fromLocator(info);
+        openItemWindow(path);
+        // The figure's sub-window comes back in its normal size when it was minimised.
+        if (DocumentWindow *doc = windows().window(path))
+            if (QMdiSubWindow *sub = windows().subWindowOf(doc); sub && sub->isMinimized())
+                sub->showNormal();
+    }
 }
 
 void Velmora::allentranceOfrawdatafig()
 {
     const QString group = textOf(getcurrentTreeSelected(), kChild).value_or(QString());
-    if (tableWidget_PE->currentRow() == -1 || group != u"Data") {
-        notice(translated("View Data"),
-               translated("There is nothing to view: select a measurement in the Data group of a folder first."));
+    if (tableWidget_PE->currentRow() == -1 || group != u"Data")
         return;
-    }
     openItemWindow(ItemPath::fromLocator(currentSelectedItem()));
 }
 
@@ -2175,10 +2179,7 @@ void Velmora::createNewTable()
         notice(translated("New Table"), translated("Select the folder that is to hold the new table first."));
         return;
     }
-    const ItemPath path = ItemPath::fromLocator(vlmmodel->addnewTable());
-    // The item table lists the new table, and the show rule keeps its window.
-    treeWidget_PE->setCurrentItem(groupNode(path.folder, QStringLiteral("Table")));
-    openItemWindow(path);
+    openItemWindow(ItemPath::fromLocator(vlmmodel->addnewTable()));
     updatesavestatus();
 }
 
@@ -2309,11 +2310,17 @@ void Velmora::importResult(const QString &fnload)
     if (files.isEmpty())
         return;
     const Record treeNode = getcurrentTreeSelected();
-    // Each file that brings nothing in, with the reason.
+    // Each file that brings nothing in, with the reason. They are listed in one box at
+    // the end: the importer only prints and logs its errors, so a file that failed would
+    // otherwise bring nothing in without a word to the user.
     QStringList failures;
     bool added = false;
-    auto failed = [&failures](const QString &path, const QString &reason) {
-        qCWarning(logger).noquote() << QStringLiteral("None data is tried to imported! %1: %2").arg(path, reason);
+    auto nodata = [](const QString &path, const QString &reason) {
+        qCWarning(logger).noquote() << QStringLiteral("None data is tried to imported!");
+        qCWarning(logger).noquote() << QStringLiteral("%1: %2").arg(path, reason);
+    };
+    auto failed = [&failures, &nodata](const QString &path, const QString &reason) {
+        nodata(path, reason);
         failures << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), reason);
     };
     for (const QString &path : files) {
@@ -2332,16 +2339,21 @@ void Velmora::importResult(const QString &fnload)
         importer.wizard = importWizard ? importWizard : DataImport::Wizard(runImportWizard);
         const auto [book, flag] = importer.load();
         if (!book) {
-            // A cancelled wizard is the user's choice; anything else failed.
-            if (flag.isBool() && !flag.toBool())
+            // A cancelled wizard is the user's choice: logged as any file that brought
+            // no workbook, but not listed as failed.
+            if (flag.isBool() && !flag.toBool()) {
+                nodata(path, QStringLiteral("the import was cancelled"));
                 continue;
+            }
             failed(path, flag.isText() ? flag.toString() : translated("the file holds no table"));
             continue;
         }
         if (flag.isBool() && flag.toBool()) {
             vlmmodel->addTableItem(book);
             // The Table node of the folder that was selected, or, with no node
-            // selected, of the folder that took the workbook.
+            // selected, of the folder that took the workbook: a tree without a current
+            // node named no folder, so the import stopped after its first workbook and
+            // read none of the files after it.
             const std::optional<QString> folder = textOf(treeNode, kRoot);
             treeWidget_PE->setCurrentItem(groupNode(folder ? *folder : requireText(vlmmodel->currentitem, kRoot),
                                                     QStringLiteral("Table")));

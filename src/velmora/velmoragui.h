@@ -435,12 +435,13 @@ public:
     void treeMenu(const QPoint &pos);
 
     // ---- other entries of the menus ----
-    // "Open Table" and "View Data": with nothing to open they say so; the table,
-    // signal and spectrum windows they open come with those windows.
+    // "Open Table" and "View Data": the window of the selected row's item, raised when
+    // it is open; with no row selected, or (View Data) another group than Data on
+    // view, they do nothing.
     void alldatatableEntrance();
     void allentranceOfrawdatafig();
     // "New Table": a workbook of one sheet "Sheet1" in the Table group of the folder on
-    // view, listed and opened.
+    // view, opened; the tree keeps its selection.
     void createNewTable();
     // "Drop fitted Signal": the fitted traces of the result sheet of the selected item
     // are dropped; nothing without a selected row.

@@ -1004,14 +1004,6 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <translation>项目有未保存的更改。“保存”先保存项目；“丢弃”放弃这些更改；“取消”使项目保持原样。</translation>
     </message>
     <message>
-        <source>There is nothing to open: select an item in the item table first.</source>
-        <translation>没有可打开的内容：请先在条目表中选择一个条目。</translation>
-    </message>
-    <message>
-        <source>There is nothing to view: select a measurement in the Data group of a folder first.</source>
-        <translation>没有可查看的内容：请先在某个文件夹的“数据”组中选择一个测量。</translation>
-    </message>
-    <message>
         <source>These files could not be imported:</source>
         <translation>以下文件未能导入：</translation>
     </message>

@@ -73,12 +73,12 @@ TEST(MainTableEntries, NewTableIsListedOpenedAndMarksTheProjectChanged)
     w.dialogs->files.push_back(dir.file("p.vlm"));
     ASSERT_TRUE(w->saveproject());
     w.dialogs->clear();
-    // Picked while the Data group is on view: the table still goes to the folder's
-    // tables, which the item table then lists.
+    // Picked while the Data group is on view: the table goes to the folder's tables
+    // and opens; the tree and the item table stay on the Data group.
     test::selectTree(*w, "Folder1", "Data");
     const ItemPath path = newTable(w);
-    EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder1").subtree.value("Table"));
-    EXPECT_EQ(w->vlmmodel->vieweditemnames(), QStringList{path.item});
+    EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder1").subtree.value("Data"));
+    EXPECT_TRUE(w->vlmmodel->vieweditemnames().isEmpty());
     const auto &book = w->vlmmodel->project.at("Folder1").Table.at(path.item);
     EXPECT_EQ(book->keys(), QStringList{"Sheet1"});
     QMdiSubWindow *sub = subOf(w, path);
@@ -256,4 +256,44 @@ TEST(MainItemTable, ADoubleClickOnANameOpensTheItemWithoutRenamingIt)
     table->setCurrentIndex(nameCell);
     QTest::keyClick(table, Qt::Key_F2);
     EXPECT_TRUE(editing(table));
+}
+
+TEST(MainItemTable, ADoubleClickBringsAMinimisedTableOrFigureBackInItsNormalSize)
+{
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    test::selectTree(*w, "Folder1", "Table");
+    w->vlmmodel->addnewTable();
+    test::selectTree(*w, "Folder1", "Figure");
+    const QString figure = w->vlmmodel->addFigureItem(std::make_shared<FigureItem>(), QStringLiteral("plot"));
+    ASSERT_TRUE(w->openItemWindow(ItemPath{"Folder1", "Figure", figure, std::nullopt}));
+    const struct {
+        const char *group;
+    } cases[] = {{"Table"}, {"Figure"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.group);
+        test::selectTree(*w, "Folder1", c.group);
+        const QString name = test::items(*w, "Folder1", c.group).at(0);
+        const ItemPath path{"Folder1", c.group, name, std::nullopt};
+        QAbstractItemView *table = w->tableWidget_PE;
+        const QPoint at = table->visualRect(table->model()->index(0, 1)).center();
+        auto doubleClick = [&] {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            test::settle();
+        };
+        doubleClick();
+        QMdiSubWindow *sub = subOf(w, path);
+        ASSERT_NE(sub, nullptr);
+        const int windows = int(w->mdiMain->subWindowList().size());
+        sub->showMinimized();
+        test::settle();
+        ASSERT_TRUE(sub->isMinimized());
+        doubleClick();
+        EXPECT_FALSE(sub->isMinimized());
+        EXPECT_EQ(w->mdiMain->activeSubWindow(), sub);
+        EXPECT_EQ(int(w->mdiMain->subWindowList().size()), windows);   // nothing built
+    }
 }

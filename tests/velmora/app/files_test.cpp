@@ -461,12 +461,16 @@ TEST(MainTableImport, CancelledUnreadableAndOtherCases)
     EXPECT_EQ(log.lines().filter("None data is tried to imported!").size(), 1);
     EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);   // the other case went to the importer
 
-    // A cancelled wizard adds nothing and says nothing.
+    // A cancelled wizard adds nothing and shows nothing; the log has the warning of a
+    // file that brought no workbook.
     w.dialogs->clear();
+    test::LogCapture cancelled;
     w->importWizard = [](QWidget *, const QString &) { return std::optional<frame::DataFrame>(); };
     w->importResult(test::writeFile(dir, "n.csv", "k\n1\n"));
     EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
     EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_EQ(cancelled.lines().filter("None data is tried to imported!").size(), 1);
+    EXPECT_EQ(cancelled.lines().filter(QRegularExpression("None data is tried to imported!$")).size(), 1);
 }
 
 TEST(MainTableImport, AFileThatIsNoTextIsRefusedBeforeTheWizardWithTheMenuThatReadsIt)

@@ -410,9 +410,9 @@ TEST(MainLogPage, TheLogTabShowsThisRunsLogFileWithWhatTheWindowsLogged)
     EXPECT_GT(bar->value(), 0);
 }
 
-// ---- entries that do nothing say why ----
+// ---- entries with nothing to do ----
 
-TEST(MainMenuEntries, EntriesWithNothingToDoSayWhy)
+TEST(MainMenuEntries, RecentProjectSaysWhyOpenTableAndViewDataDoNothingWithoutASelection)
 {
     test::TempDir dir;
     Window w;
@@ -422,32 +422,34 @@ TEST(MainMenuEntries, EntriesWithNothingToDoSayWhy)
         w->actionContainer.value(obname)->trigger();
         return w.dialogs->boxes();
     };
-    const struct {
-        const char *action;
-        const char *title;
-    } silentBefore[] = {
-        {"actionopenRecent", "Recent Project"},
-        {"actionOpenDataTable", "Open Table"},
-        {"actionOpenDataFig", "View Data"},
-    };
-    for (const auto &c : silentBefore) {
-        SCOPED_TRACE(c.action);
-        const auto boxes = trigger(c.action);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].kind, "information");
-        EXPECT_EQ(boxes[0].title, c.title);
-        EXPECT_FALSE(boxes[0].text.isEmpty());
-    }
-    // With a measurement selected there is something to open: its window comes with
-    // the signal windows, and no box says otherwise.
+    // Recent Project names no callback: a box says that no list is kept.
+    const auto recent = trigger("actionopenRecent");
+    ASSERT_EQ(recent.size(), 1u);
+    EXPECT_EQ(recent[0].kind, "information");
+    EXPECT_EQ(recent[0].title, "Recent Project");
+    EXPECT_FALSE(recent[0].text.isEmpty());
+
     w->dragloadfilewntrance({test::writeFile(dir, "run.tdms", test::tdmsFile())});
+    const int windowsBefore = int(w->mdiMain->subWindowList().size());
+    // No row selected: Open Table and View Data do nothing and say nothing.
+    w->tableWidget_PE->clearSelection();
+    w->tableWidget_PE->setCurrentIndex(QModelIndex());
+    ASSERT_EQ(w->tableWidget_PE->currentRow(), -1);
+    for (const char *obname : {"actionOpenDataTable", "actionOpenDataFig"}) {
+        SCOPED_TRACE(obname);
+        EXPECT_TRUE(trigger(obname).empty());
+        EXPECT_EQ(int(w->mdiMain->subWindowList().size()), windowsBefore);
+    }
+    // A Table group on view has no measurement to view: nothing, silently.
+    test::selectTree(*w, "Folder1", "Table");
+    EXPECT_TRUE(trigger("actionOpenDataFig").empty());
+    EXPECT_EQ(int(w->mdiMain->subWindowList().size()), windowsBefore);
+    // With a measurement selected there is something to open: its window.
+    test::selectTree(*w, "Folder1", "Data");
     w->tableWidget_PE->selectRow(0);
     ASSERT_EQ(w->tableWidget_PE->currentRow(), 0);
     EXPECT_TRUE(trigger("actionOpenDataFig").empty());
-    EXPECT_TRUE(trigger("actionOpenDataTable").empty());
-    // A Table group has no measurement to view.
-    test::selectTree(*w, "Folder1", "Table");
-    EXPECT_EQ(trigger("actionOpenDataFig").size(), 1u);
+    EXPECT_EQ(int(w->mdiMain->subWindowList().size()), windowsBefore + 1);
 }
 
 // ---- the window across starts ----
