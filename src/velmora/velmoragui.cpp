@@ -2325,6 +2325,8 @@ void Velmora::importResult(const QString &fnload)
     };
     for (const QString &path : files) {
         if (pathSuffix(path) == u".vlmtbz") {
+            // A folder file that cannot be read is listed with the others and the files
+            // after it are still read, as after any file that brings no workbook.
             try {
                 vlmmodel->loadtablefolder(path);
                 showStatus("File load success!");
