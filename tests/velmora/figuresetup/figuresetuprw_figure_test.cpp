@@ -103,6 +103,33 @@ TEST(FigureSetupFigureRecord, MarginsApplyWithoutAutolayout)
     EXPECT_DOUBLE_EQ(g.fig->subplotpars().bottom, 0.25);
 }
 
+// The switches count by their truth value; a super text's font may name only some of
+// its keys, and its position is the first two items of "pos".
+TEST(FigureSetupFigureRecord, SwitchesByTruthAndPartialSuperTextFonts)
+{
+    GridFigure g(2, 1);
+    Record r = g.model->getfigureparm();
+    r.insert("autolayout", 0);
+    r.insert("left", 0.3);
+    r.insert("alignedx", 1);
+    r.insert("suptitle", Record{{"label", "Events"},
+                                {"font", Record{{"family", "DejaVu Sans"}}},
+                                {"ha", "center"},
+                                {"va", "top"},
+                                {"pos", List{0.5, 0.9, 0.0}},
+                                {"color", "#000000ff"}});
+    g.model->setFigureParam(r);
+    EXPECT_FALSE(g.fig->get_tight_layout());
+    EXPECT_DOUBLE_EQ(g.fig->subplotpars().left, 0.3);
+    ASSERT_TRUE(g.fig->get_suptitle());
+    EXPECT_EQ(g.fig->get_suptitle()->get_text(), "Events");
+    EXPECT_DOUBLE_EQ(g.fig->get_suptitle()->get_position().y, 0.9);
+    Record layout = g.model->subplotsparm();
+    layout.insert("autolayout", 1);
+    g.model->setSubplotsparm(layout);
+    EXPECT_TRUE(g.fig->get_tight_layout());
+}
+
 TEST(FigureSetupFigureRecord, BadRecordsChangeNothing)
 {
     struct Bad {
@@ -117,7 +144,7 @@ TEST(FigureSetupFigureRecord, BadRecordsChangeNothing)
         {"figsize", List{1e9, 10.0}, false},
         {"figsize", List{10.0}, false},
         {"facecolor", "nocolour", false},
-        {"autolayout", "yes", false},
+        {"autolayout", Value(), true},   // any value counts by its truth, but it must be there
     };
     for (const Bad &b : cases) {
         SCOPED_TRACE(b.key);
@@ -318,6 +345,13 @@ TEST(FigureSetupPaste, CanvasRecordBetweenGrids)
         b.model->pastecanvasparm(*a.model);
         EXPECT_TRUE(log.contains("this two fig have different gridspec, some parm will lost"));
         EXPECT_FALSE(b.fig->get_suptitle());
+        EXPECT_DOUBLE_EQ(b.fig->subplotpars().left, 0.2);
+        // The margins stay although the source's autolayout is on: the next draw
+        // does not lay the figure out over them.
+        EXPECT_TRUE(r.at("autolayout").toBool());
+        b.fig->set_tight_layout(true);   // as every figure window's figure starts
+        b.model->pastecanvasparm(*a.model);
+        b.fig->render_image(50);
         EXPECT_DOUBLE_EQ(b.fig->subplotpars().left, 0.2);
         EXPECT_EQ(b.owner.width, int(std::lround(10.0 / 2.54 * 100)));
         EXPECT_EQ(b.model->figureparam().keys(), keysBefore);

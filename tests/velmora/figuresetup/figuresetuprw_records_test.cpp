@@ -398,6 +398,50 @@ TEST(FigureSetupAxesRecord, BadRecordsChangeNothing)
     }
 }
 
+// What the writer reads: the tick-label font only where the axis has tick labels, and
+// the legend and grid switches by their truth value.
+TEST(FigureSetupAxesRecord, TheWriterReadsWhatTheAxesNeeds)
+{
+    const QStringList tickFont{"fontname_xtl", "fontstyle_xtl", "fontweight_xtl", "fontsize_xtl"};
+    {   // no tick labels once the locator is null: the record needs no tick-label font
+        GridFigure g(1, 1);
+        Record rec = g.model->get_axparm(g.ax(0));
+        Record &x = rec["xaxisparm"].record();
+        x.insert("xlocator", "NullLocator");
+        x.insert("xlabel", "Time");
+        for (const QString &k : tickFont) x.remove(k);
+        g.model->axsetter(rec, "ax0");
+        EXPECT_TRUE(g.ax(0)->get_xticklabels().empty());
+        EXPECT_EQ(g.ax(0)->get_xlabel(), "Time");
+    }
+    {   // an axis with tick labels needs it: refused, and nothing changed
+        GridFigure g(1, 1);
+        const Record before = g.model->get_axparm(g.ax(0));
+        Record rec = before;
+        Record &x = rec["xaxisparm"].record();
+        x.insert("xlabel", "Time");
+        x.remove("fontsize_xtl");
+        EXPECT_THROW(g.model->axsetter(rec, "ax0"), Error);
+        EXPECT_EQ(g.ax(0)->get_xlabel(), "");
+        EXPECT_TRUE(g.model->get_axparm(g.ax(0)).identical(before));
+    }
+    {   // 1 and 0 in place of true and false
+        GridFigure g(1, 1);
+        Record rec = g.model->get_axparm(g.ax(0));
+        Record &f = rec["faceparm"].record();
+        f.insert("lengedShow", 1);
+        f.insert("gridshow", 1);
+        g.model->axsetter(rec, "ax0");
+        ASSERT_TRUE(g.ax(0)->get_legend());
+        EXPECT_TRUE(g.ax(0)->xaxis->get_gridlines().front()->get_visible());
+        f.insert("lengedShow", 0);
+        f.insert("gridshow", 0);
+        g.model->axsetter(rec, "ax0");
+        EXPECT_FALSE(g.ax(0)->get_legend());
+        EXPECT_FALSE(g.ax(0)->xaxis->get_gridlines().front()->get_visible());
+    }
+}
+
 // Every key of a read record given every kind of wrong value: the record applies or
 // is refused whole, never half.
 TEST(FigureSetupAxesRecord, AnyWrongValueAppliesWholeOrNotAtAll)

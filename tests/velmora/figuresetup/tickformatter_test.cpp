@@ -33,6 +33,19 @@ TEST(ScaleFactorFormatter, LabelsAreTheScaledValueInFull)
         EXPECT_EQ(scalling(s, c.x), QLatin1String(c.label)) << c.factor.repr().toStdString() << " " << c.x;
         EXPECT_EQ(scalling(s, c.x, 3), scalling(s, c.x));   // the position is not used
     }
+    // A tick value of any kind: integers times an integer factor stay integers.
+    struct ValueCase {
+        Value factor, x;
+        const char *label;
+    };
+    const ValueCase valueCases[] = {
+        {1, 2, "2"}, {3, -2, "-6"}, {true, 4, "4"}, {1, 2.0, "2.0"}, {0.5, 3, "1.5"}, {-1, 0.0, "-0.0"},
+    };
+    for (const ValueCase &c : valueCases) {
+        FuncFormater s;
+        s.scalfactor = c.factor;
+        EXPECT_EQ(scalling(s, c.x), QLatin1String(c.label)) << c.factor.repr().toStdString() << " " << c.x.repr().toStdString();
+    }
     FuncFormater s;
     s.prefix = QStringLiteral("~");
     s.suffix = QStringLiteral(" ms");

@@ -179,12 +179,13 @@ Record fontDict(const Record &r, const QString &suffix)
                   {QStringLiteral("size"), r.at(QStringLiteral("fontsize_") + suffix)}};
 }
 
-void checkFont(const Check &c, const QString &suffix)
+void checkFont(const Check &c, const QString &suffix, bool onlyPresent = false)
 {
-    c.text(QStringLiteral("fontname_") + suffix, 200);
-    c.fontstyle(QStringLiteral("fontstyle_") + suffix);
-    c.fontweight(QStringLiteral("fontweight_") + suffix);
-    c.number(QStringLiteral("fontsize_") + suffix, 0, kMaxFontSize);
+    const auto has = [&](const char *prefix) { return !onlyPresent || c.rec().contains(QLatin1String(prefix) + suffix); };
+    if (has("fontname_")) c.text(QStringLiteral("fontname_") + suffix, 200);
+    if (has("fontstyle_")) c.fontstyle(QStringLiteral("fontstyle_") + suffix);
+    if (has("fontweight_")) c.fontweight(QStringLiteral("fontweight_") + suffix);
+    if (has("fontsize_")) c.number(QStringLiteral("fontsize_") + suffix, 0, kMaxFontSize);
 }
 
 // A colour as the engine holds it, or its hex form when it holds none of its own.
@@ -642,7 +643,7 @@ AxisPlan planAxis(const AxisSide &side, const Record &rec)
         plan.formatter = buildFormatter(c, side.s("@fmtvalue"), fmtName, fmtvalue);
     }
 
-    checkFont(c, side.s("@tl"));
+    checkFont(c, side.s("@tl"), true);   // read only where the axis has tick labels
     const QStringList dirs{QStringLiteral("in"), QStringLiteral("out"), QStringLiteral("inout")};
     for (const char *kind : {"major", "minor"}) {
         const QString k = QString::fromLatin1(kind);
@@ -673,6 +674,20 @@ AxisPlan planAxis(const AxisSide &side, const Record &rec)
     return plan;
 }
 
+// The tick-label font goes to the tick labels the axis has once its locator and
+// formatter are set, key by key for each label; an axis without tick labels reads none
+// of the four keys, so a record without them applies there. A key missing while there
+// are labels is a KeyError, and the axes goes back to how it was.
+void setTickLabelFont(Axis *a, const Record &r, const AxisSide &side)
+{
+    for (plot::Text *t : a->get_ticklabels()) {
+        t->set_fontname(r.at(side.s("fontname_@tl")).toString());
+        t->set_fontsize(r.at(side.s("fontsize_@tl")));
+        t->set_fontstyle(r.at(side.s("fontstyle_@tl")).toString());
+        t->set_fontweight(r.at(side.s("fontweight_@tl")));
+    }
+}
+
 // The z axis of 3-D axes: always linear, so a locator is set without a scale, and
 // the tick parameters go to the z axis object itself.
 void applyZAxis(plot::Axes3D *ax, AxisPlan &plan)
@@ -697,12 +712,7 @@ void applyZAxis(plot::Axes3D *ax, AxisPlan &plan)
     else if (kept)
         a->set_major_formatter(std::move(kept));
 
-    for (plot::Text *t : a->get_ticklabels()) {
-        t->set_fontname(r.at(side.s("fontname_@tl")).toString());
-        t->set_fontsize(r.at(side.s("fontsize_@tl")));
-        t->set_fontstyle(r.at(side.s("fontstyle_@tl")).toString());
-        t->set_fontweight(r.at(side.s("fontweight_@tl")));
-    }
+    setTickLabelFont(a, r, side);
     a->set_tick_params(QStringLiteral("major"), Record{{QStringLiteral("direction"), r.at(side.s("direction_major@t"))},
                                                        {QStringLiteral("length"), r.at(side.s("length_major@t"))},
                                                        {QStringLiteral("width"), r.at(side.s("width_major@t"))},
@@ -780,12 +790,7 @@ void applyAxis(Axes *ax, AxisPlan &plan)
     else if (kept)
         a->set_major_formatter(std::move(kept));
 
-    for (plot::Text *t : a->get_ticklabels()) {
-        t->set_fontname(r.at(side.s("fontname_@tl")).toString());
-        t->set_fontsize(r.at(side.s("fontsize_@tl")));
-        t->set_fontstyle(r.at(side.s("fontstyle_@tl")).toString());
-        t->set_fontweight(r.at(side.s("fontweight_@tl")));
-    }
+    setTickLabelFont(a, r, side);
     const QString axisName = side.isX ? QStringLiteral("x") : QStringLiteral("y");
     ax->tick_params(axisName, Record{{QStringLiteral("which"), QStringLiteral("major")},
                                      {QStringLiteral("direction"), r.at(side.s("direction_major@t"))},
@@ -849,7 +854,9 @@ void checkFace(const Record &f)
         }
         if (!ok) c.fail(key, QStringLiteral("%1 is no spine position").arg(pos.repr()));
     }
-    if (c.flag(QStringLiteral("lengedShow"))) {
+    // "lengedShow" and "gridshow" choose a branch by their truth value, as the writer
+    // reads them (1 or 0 from a hand-made file works as true or false).
+    if (c.at(QStringLiteral("lengedShow")).truthy()) {
         checkFont(c, QStringLiteral("lg"));
         const Value &loc = c.at(QStringLiteral("lengedloc"));
         try {
@@ -863,7 +870,7 @@ void checkFace(const Record &f)
         c.flag(QStringLiteral("lgframeon"));
         c.count(QStringLiteral("lgncol"), 1, 100);
     }
-    if (c.flag(QStringLiteral("gridshow"))) {
+    if (c.at(QStringLiteral("gridshow")).truthy()) {
         c.number(QStringLiteral("gridlw"), 0, kMaxLength);
         c.oneOf(QStringLiteral("gridls"), {"-", "--", "-.", ":", "solid", "dashed", "dashdot", "dotted", "None", "none",
                                            " ", ""});
@@ -938,15 +945,18 @@ void checkSupText(const Check &outer, const QString &key)
 {
     const Check c(outer.record(key), outer.path(key));
     c.text(QStringLiteral("label"));
-    c.numbers(QStringLiteral("pos"), 2, 2);
+    c.numbers(QStringLiteral("pos"), 2, 1000);   // x and y are its first two items
     c.oneOf(QStringLiteral("ha"), {"left", "center", "right"});
     c.oneOf(QStringLiteral("va"), {"top", "center", "bottom", "baseline", "center_baseline"});
     c.color(QStringLiteral("color"));
+    // The font is handed over as a font dictionary: the keys it has are checked, a key
+    // it lacks is left to the super text's defaults.
     const Check fc(c.record(QStringLiteral("font")), c.path(QStringLiteral("font")));
-    fc.text(QStringLiteral("family"), 200);
-    fc.fontstyle(QStringLiteral("style"));
-    fc.fontweight(QStringLiteral("weight"));
-    fc.number(QStringLiteral("size"), 0, kMaxFontSize);
+    const Record &font = fc.rec();
+    if (font.contains(QStringLiteral("family"))) fc.text(QStringLiteral("family"), 200);
+    if (font.contains(QStringLiteral("style"))) fc.fontstyle(QStringLiteral("style"));
+    if (font.contains(QStringLiteral("weight"))) fc.fontweight(QStringLiteral("weight"));
+    if (font.contains(QStringLiteral("size"))) fc.number(QStringLiteral("size"), 0, kMaxFontSize);
 }
 
 void checkLayout(const Check &c)
@@ -1060,7 +1070,9 @@ std::pair<bool, QString> FigureSetupRw::add_twinax(const QString &axobname, cons
     AxesEntry &partner = entry(axobname);
     plot::Axes *twin = twinaxis == QLatin1String("x") ? partner.ax->twinx() : partner.ax->twiny();
     // The twin's colour cycle goes on from its partner's, so that lines drawn on it
-    // later do not repeat the colours already on the partner.
+    // later do not repeat the colours already on the partner: with a fresh cycle the
+    // first line of each scale was drawn in the same colour, and nothing told the two
+    // apart.
     for (size_t i = 0; i < partner.ax->get_lines().size(); ++i) twin->next_color();
     for (size_t i = 0; i < partner.ax->get_collections().size(); ++i) twin->next_patch_color();
     const Value gsindexing = partner.gsindexing;
@@ -1286,6 +1298,9 @@ void FigureSetupRw::setaxparm(plot::Axes *ax, const Record &axesparm, const Valu
         const Value nv = axesparm.value(k);
         if (nv.isNull()) continue;
         if (!nv.isRecord()) throw TypeError(QStringLiteral("axesparm[%1] must be a dictionary, not %2").arg(pyQuote(k), nv.repr()));
+        // A part the stored record lacks counts as changed and is written: a twin's
+        // record has no face or shared axis part, and a pasted record that carries one
+        // used to end the paste half done with a KeyError.
         if (oldparm.isRecord() && oldparm.toRecord().contains(k) && oldparm.toRecord().at(k) == nv) continue;
         parts.push_back(k);
     }
@@ -1492,7 +1507,7 @@ Record FigureSetupRw::subplotsparm() const
 void FigureSetupRw::setSubplotsparm(const Record &layout)
 {
     const Check c(layout, QStringLiteral("subplotsparm"));
-    const bool autolayout = c.flag(QStringLiteral("autolayout"));
+    const bool autolayout = c.at(QStringLiteral("autolayout")).truthy();
     // The automatic layout is made again at every draw, so texts and ticks edited
     // later keep their room, and a reopened figure looks as it did.
     fig_->set_tight_layout(autolayout);
@@ -1554,9 +1569,8 @@ void FigureSetupRw::checkFigureParam(const Record &r) const
     }
     for (const char *k : {"suptitle", "supxlabel", "supylabel"})
         if (!r.value(QLatin1String(k)).isNull()) checkSupText(c, QLatin1String(k));
-    for (const char *k : {"alignedx", "alignedy"})
-        if (r.contains(QLatin1String(k))) c.flag(QLatin1String(k));
-    if (!c.flag(QStringLiteral("autolayout"))) checkLayout(c);
+    // "autolayout", "alignedx" and "alignedy" count by their truth value.
+    if (!c.at(QStringLiteral("autolayout")).truthy()) checkLayout(c);
 }
 
 void FigureSetupRw::applyFigureParam(const Record &r)
@@ -1570,7 +1584,7 @@ void FigureSetupRw::applyFigureParam(const Record &r)
         hr = c.numbers(QStringLiteral("height_ratios"), 0, size_t(gs_->nrows()));
     }
     const QString supKeys[] = {QStringLiteral("suptitle"), QStringLiteral("supxlabel"), QStringLiteral("supylabel")};
-    const bool autolayout = r.at(QStringLiteral("autolayout")).toBool();
+    const bool autolayout = r.at(QStringLiteral("autolayout")).truthy();
 
     const SizePair inch = cmtoinch(SizePair{cm[0], cm[1]});
     fig_->set_size_inches(inch.first, inch.second);
@@ -1689,8 +1703,9 @@ void FigureSetupRw::pastecanvasparm(const FigureSetupCopy &source)
             c.fail(QStringLiteral("figsize"), QStringLiteral("each side goes from above 0 to %1 cm").arg(kMaxFigureCm));
         c.color(QStringLiteral("facecolor"));
         checkLayout(c);   // the margins apply whatever autolayout says
-        // ... and the layout follows the record afterwards, as when the figure is reopened.
-        fig_->set_tight_layout(r.value(QStringLiteral("autolayout")).truthy());
+        // ... and stay: the figure stops laying itself out at every draw, which would
+        // put its own margins over the pasted ones at the next draw.
+        fig_->set_tight_layout(false);
         const SizePair inch = cmtoinch(SizePair{cm[0], cm[1]});
         fig_->set_size_inches(inch.first, inch.second);
         resizeCanvas(inch.first, inch.second);

@@ -43,6 +43,22 @@ QString scalling(const FuncFormater &settings, double x, std::optional<int>)
     return strOf(settings.prefix) + formatPyFloat(x * factor) + strOf(settings.suffix);
 }
 
+QString scalling(const FuncFormater &settings, const Value &x, std::optional<int> pos)
+{
+    const Value &f = settings.scalfactor;
+    const bool intFactor = f.isBool() || f.isInt();
+    if ((x.isInt() || x.isBool()) && intFactor) {
+        const qint64 a = x.isBool() ? qint64(x.toBool()) : x.toInt();
+        const qint64 b = f.isBool() ? qint64(f.toBool()) : f.toInt();
+        qint64 product;
+        if (!__builtin_mul_overflow(a, b, &product))
+            return strOf(settings.prefix) + QString::number(product) + strOf(settings.suffix);
+    }
+    if (x.isBool()) return scalling(settings, x.toBool() ? 1.0 : 0.0, pos);
+    if (!x.isNumber()) throw TypeError(QStringLiteral("the tick value %1 is no number").arg(x.repr()));
+    return scalling(settings, x.toDouble(), pos);
+}
+
 ScaleFactorFormatter::ScaleFactorFormatter(std::shared_ptr<FuncFormater> settings)
     : plot::FuncFormatter([s = settings](double x, std::optional<int> pos) { return scalling(*s, x, pos); }),
       settings_(std::move(settings))

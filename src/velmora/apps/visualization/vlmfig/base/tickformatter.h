@@ -35,6 +35,9 @@ FuncFormater &funcparm();
 // The label text of tick value x (the position is not used). TypeError when the
 // factor is no number (a bool counts as 0 or 1, as Python multiplies it).
 QString scalling(const FuncFormater &settings, double x, std::optional<int> pos = std::nullopt);
+// The same for a tick value of any kind: an integer value times an integer factor is
+// an integer ("2"), as Python multiplies them; every other product is a float.
+QString scalling(const FuncFormater &settings, const Value &x, std::optional<int> pos = std::nullopt);
 
 // The formatter object of the "Scale Factor" entry: a FuncFormatter (its class name)
 // that keeps its settings object; copies (clone) share it.
