@@ -433,15 +433,20 @@ BuilderTable testTable()
                         [](vlmfig::FigureDocument &window, const FigureData &data) {
                             auto &w = static_cast<TestBuilder &>(window);
                             w.seenFigtype = w.tag.value("figtype").asString();
-                            const RoleData &roles = std::get<RoleData>(data);
+                            // The roles as the line builders read them.
+                            const std::vector<vlmfig::XYPair> pairs = vlmfig::xyPairs(data);
                             plot::Axes *ax = w.addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
-                            ax->plot(roles[0].second[0].values().toDoubles(), roles[1].second[0].values().toDoubles(), {}, {});
+                            ax->plot(pairs[0].x, pairs[0].y, {}, {});
                         }};
+    BuilderBinding line3d{QStringLiteral("Line3D"), [] { return std::make_unique<vlmfig::Line3D>(); },
+                          [](vlmfig::FigureDocument &window, const FigureData &data) {
+                              static_cast<vlmfig::Line3D &>(window)._plot(data);
+                          }};
     BuilderBinding broken{QStringLiteral("TestBuilder"), [] { return std::make_unique<TestBuilder>(); },
                           [](vlmfig::FigureDocument &, const FigureData &) { throw ValueError(QStringLiteral("Cancel plot")); }};
     return BuilderTable({BuilderEntry{QStringLiteral("LineChart1ax"), QStringLiteral("TestBuilder"), line},
                          BuilderEntry{QStringLiteral("customplot"), QStringLiteral("TestBuilder"), broken},
-                         BuilderEntry{QStringLiteral("3DLine"), QStringLiteral("TestBuilder"), line},
+                         BuilderEntry{QStringLiteral("3DLine"), QStringLiteral("Line3D"), line3d},
                          BuilderEntry{QStringLiteral("Event"), QStringLiteral("EventChart"), {}}});
 }
 
@@ -506,15 +511,17 @@ TEST(FigureEntrance, AFailedDrawingLeavesNoWindowAndAnswersTheMessage)
     };
     const Case cases[] = {
         {"no data", "LineChart1ax", [] { return FigureData{}; }, noXYText()},
+        // A role the record lacks is the builder's lookup error naming it, as its
+        // drawing raises it; the entrance adds no message of its own.
         {"no X", "LineChart1ax",
          [] { return FigureData{RoleData{{QStringLiteral("Y"), {VlmSeriers(frame::ColumnInput(std::vector<double>{1}))}}}}; },
-         noXYText()},
+         QStringLiteral("'X'")},
         {"an empty Y list", "LineChart1ax",
          [] { return FigureData{RoleData{{QStringLiteral("X"), {VlmSeriers(frame::ColumnInput(std::vector<double>{1}))}},
                                        {QStringLiteral("Y"), {}}}}; },
          noXYText()},
         {"a cancelled dialog", "customplot", [] { return FigureData{}; }, QStringLiteral("Cancel plot")},
-        // The 3-D lines and scatters name Z among the roles they miss.
+        // The 3-D lines and scatters name Z among the roles they miss (their builder says so).
         {"a 3-D line without Z", "3DLine", [] { return FigureData{xy({0, 1}, {1, 0})}; }, vlmfig::noXYZMessage()},
         {"a 3-D line without Y", "3DLine",
          [] {

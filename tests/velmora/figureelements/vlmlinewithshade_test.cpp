@@ -102,6 +102,12 @@ TEST_F(BandOnAxes, TheBandTakesItsColourAndABadOneChangesNothing)
         EXPECT_TRUE(el.paramfetchter().identical(look));
         EXPECT_TRUE(el.plotparm().identical(r));
     }
+    // A null alpha takes the band's own away: the transparency of "fc" shows.
+    Record own = r;
+    own["fillparm"].record()["pgparm"].record() = Record{{"fc", "#00ff0080"}, {"alpha", Value()}};
+    ASSERT_TRUE(el.parmsetter(own));
+    EXPECT_EQ(plot::to_hex(el.band()->get_facecolors().front(), true), "#00ff0080");
+    EXPECT_TRUE(el.paramfetchter().at("fillparm").toRecord().at("pgparm").toRecord().at("alpha").isNull());
 }
 
 struct BandInWindow : ::testing::Test {

@@ -4,7 +4,6 @@
 #include "core/logging.h"
 #include "velmora/apps/visualization/vlmfig/artist/kdedensity.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
-#include "velmora/apps/visualization/vlmfig/ploter/surface3Dchart.h"
 
 #include <QCoreApplication>
 
@@ -36,33 +35,6 @@ int figureNumber(vlmfig::FigureDocument *window)
 }
 
 namespace {
-
-// The figure types drawn from an X and a Y role refuse data without either, with the
-// one message every such figure gives; those drawn from X, Y and Z (the 3-D lines and
-// scatters) name all three, so that a missing Z is not reported as a missing X or Y.
-void requireXY(const QString &figtype, const FigureData &data)
-{
-    if (!sampleGroupOf(figtype).isEmpty()) return;
-    std::optional<PlotEntry> entry;
-    for (const PlotPool *pool : {&fig2Dpool(), &fig3Dpool()})
-        for (const auto &[name, e] : pool->rows())
-            if (e.figtype == figtype) entry = e;
-    if (!entry || !entry->datalabel.contains(QStringLiteral("X")) || !entry->datalabel.contains(QStringLiteral("Y")))
-        return;
-    const auto *roles = std::get_if<vlmfig::RoleData>(&data);
-    auto has = [roles](const QString &role) {
-        if (!roles) return false;
-        for (const auto &[name, columns] : *roles)
-            if (name == role && !columns.empty()) return true;
-        return false;
-    };
-    if (entry->datalabel.contains(QStringLiteral("Z"))) {
-        if (!has(QStringLiteral("X")) || !has(QStringLiteral("Y")) || !has(QStringLiteral("Z")))
-            throw ValueError(vlmfig::noXYZMessage());
-        return;
-    }
-    if (!has(QStringLiteral("X")) || !has(QStringLiteral("Y"))) throw ValueError(noXYText());
-}
 
 QString entryText(const char *text) { return QCoreApplication::translate("Visual2D", text); }
 
@@ -175,7 +147,9 @@ DrawResult Visual2D::draw()
     vlmfig::FigureDocument *window = window_.data();
     if (!window) return DrawResult{false, nullptr, QStringLiteral("the figure window is gone")};
     try {
-        requireXY(figtype_, data_);
+        // Which roles a builder needs, and what it says when one is missing (a lookup
+        // error naming the role, or "one X and Y must be selected at least!" for a role
+        // without columns), is the builder's own.
         requireValues(figtype_, data_);
         table_->plot(figtype_, *window, data_);
         const Value label = window->tag.value(QStringLiteral("figlabel"));

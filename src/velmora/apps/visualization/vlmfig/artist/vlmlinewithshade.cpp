@@ -47,7 +47,9 @@ void setpolygonparm(const Record &pg, plot::PolyCollection &band)
 {
     const Value &fc = pg.at(QStringLiteral("fc"));
     band.set_facecolor(fc);
-    if (const auto a = alphaOf(pg)) band.set_alpha(a);
+    // A null "alpha" takes the band's own transparency away, so that of "fc" shows; an
+    // absent one leaves the band's as it is.
+    if (pg.contains(QStringLiteral("alpha"))) band.set_alpha(alphaOf(pg));
 }
 
 QStringList pairOfTexts(const Record &info, const QString &key, const QString &where)
