@@ -164,6 +164,7 @@ TEST(Scatteringkde, OneAxesPerPairOnTheChosenGrid)
         {"three pairs on two columns", 3, 2, 2, 2, true},
         {"cancelled: two columns", 3, std::nullopt, 2, 2, true},
         {"one column", 2, 1, 2, 1, true},
+        {"0: one axes, the first pair only", 3, 0, 1, 1, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +181,7 @@ TEST(Scatteringkde, OneAxesPerPairOnTheChosenGrid)
         EXPECT_EQ(gs->nrows(), c.rows);
         EXPECT_EQ(gs->ncols(), c.cols);
         QStringList axes;
-        for (int i = 0; i < c.ys; ++i) axes << QStringLiteral("ax%1").arg(i);
+        for (int i = 0; i < std::min(c.ys, c.rows * c.cols); ++i) axes << QStringLiteral("ax%1").arg(i);
         ASSERT_EQ(axesNames(*w), axes);
         for (const QString &a : axes) {
             EXPECT_EQ(w->setupio().ax_artistlist(a), QStringList{"sckde0"});
@@ -188,6 +189,19 @@ TEST(Scatteringkde, OneAxesPerPairOnTheChosenGrid)
             ASSERT_TRUE(el && el->colorbar());
         }
     }
+}
+
+TEST(Scatteringkde, ANegativeColumnCountIsAGridTheFigureRefuses)
+{
+    Answer answer(-2);
+    Built<Scatteringkde> w;
+    try {
+        w->_plot(roles({col(kx, "Time", "s", "X")}, {col(ky, "A"), col(ky2, "B"), col(ky, "C")}));
+        ADD_FAILURE() << "no error";
+    } catch (const ValueError &e) {
+        EXPECT_TRUE(e.message().contains("positive integer")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(axesNames(*w).isEmpty());
 }
 
 TEST(Scatteringkde, ColourAndSizeGoToTheirPairsAndSurviveTheFigureFile)
@@ -250,9 +264,11 @@ TEST(ScatterHstg, ScattersOnTheMainAxesAndHistogramsOnTheSharedMarginalAxes)
     plot::Axes *right = w->setupio().axes("ax_twiny");
     EXPECT_EQ(top->shared_x(), main);
     EXPECT_EQ(main->get_xlabel(), "Time/s");
-    EXPECT_EQ(top->get_xlabel(), "");   // shared sides are labelled on the main axes only
+    // The histograms keep the labels they gave their axes, the shared sides too.
+    EXPECT_EQ(top->get_xlabel(), "Time/s");
     EXPECT_EQ(top->get_ylabel(), "Density");
-    EXPECT_EQ(right->get_ylabel(), "");
+    EXPECT_FALSE(right->get_xlabel().isEmpty());
+    EXPECT_FALSE(right->get_ylabel().isEmpty());
     EXPECT_EQ(w->setupio().gsindexing(main), (Record{{"row", List{1, 1}}, {"col", List{0, 0}}}));
     auto h0 = elementAs<VlmHistPatch>(*w, "ax_twiny", "histy");
     auto h1 = elementAs<VlmHistPatch>(*w, "ax_twiny", "histy0");
@@ -293,14 +309,36 @@ TEST(Scatterkdehistochart, OneDensityScatterWithItsMarginalHistograms)
     ASSERT_TRUE(b);
     EXPECT_EQ(*b->data()->color, *el->data()->color);
 
-    Built<Scatterkdehistochart> two;
-    try {
-        two->_plot(roles({col(kx, "Time", "s", "X")}, {col(ky, "A"), col(ky2, "B")}));
-        ADD_FAILURE() << "no error";
-    } catch (const ValueError &e) {
-        EXPECT_EQ(e.message(), "This scatter plot only support one group of data!");
+    EXPECT_EQ(w->tag, (Record{{"widgettype", "figure"}, {"figtype", "Scatterkdehist"}, {"fitenabled", false},
+                              {"figlabel", "ScatterDist"}}));
+}
+
+// What the marginal builders refuse, in the order they look: a missing role, an empty
+// one, more than one group, an empty colour or size role; nothing is drawn.
+TEST(Scatterkdehistochart, RefusalsComeInTheirOrderBeforeAnythingIsDrawn)
+{
+    const QString oneGroup = "This scatter plot only support one group of data!";
+    const VlmSeriers x = col(kx, "Time", "s", "X"), y = col(ky, "A"), y2 = col(ky2, "B");
+    RoleData emptyColor = roles({x}, {y});
+    emptyColor.emplace_back(QStringLiteral("color"), std::vector<VlmSeriers>{});
+    const std::vector<std::pair<RoleData, QString>> cases{
+        {RoleData{{QStringLiteral("Y"), {y, y2}}}, "'X'"},
+        {roles({x, x}, {}), noXYMessage()},   // empty before more than one
+        {roles({x}, {y, y2}), oneGroup},
+        {roles({x, x}, {y}), oneGroup},
+        {emptyColor, "list index out of range"},
+    };
+    for (const auto &[d, said] : cases) {
+        SCOPED_TRACE(said.toStdString());
+        Built<Scatterkdehistochart> w;
+        try {
+            w->_plot(d);
+            ADD_FAILURE() << "no error";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), said);
+        }
+        EXPECT_TRUE(axesNames(*w).isEmpty());
     }
-    EXPECT_TRUE(axesNames(*two).isEmpty());
 }
 
 TEST(ScatterNlabel, TagNamesTheScatterNFigure)
@@ -340,6 +378,29 @@ TEST(ScatterNlabel, SplitsByLabelValueWithoutEmptyGroups)
                                                          QStringList{"L", "label", "", "object"})}});
     t->_plot(text);
     EXPECT_EQ(t->setupio().ax_artistlist("ax0"), (QStringList{"label_a", "label_b"}));
+
+    // a label column of another length selects no group
+    Built<ScatterNlabel> shorter;
+    RoleData cut = roles({col(kx, "Time", "s", "X")}, {col(ky, "A")});
+    cut.push_back({QStringLiteral("label"), {col({1, 2, 1}, "L", "", "label")}});
+    EXPECT_THROW(shorter->_plot(cut), IndexError);
+    EXPECT_TRUE(shorter->setupio().ax_artistlist("ax0").isEmpty());
+}
+
+// Pairs beyond the colour cycle take its colours again instead of ending the figure.
+TEST(ScatterHstg, PairsBeyondTheColourCycleTakeItsColoursAgain)
+{
+    Built<ScatterHstg> w;
+    std::vector<VlmSeriers> ys;
+    for (int i = 0; i < 12; ++i) ys.push_back(col(i % 2 ? ky2 : ky, QStringLiteral("Y%1").arg(i)));
+    w->_plot(roles({col(kx, "Time", "s", "X")}, ys));
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0").size(), 12);
+    const QStringList hists = w->setupio().ax_artistlist("ax_twinx");
+    ASSERT_EQ(hists.size(), 12);
+    auto first = elementAs<VlmHistPatch>(*w, "ax_twinx", hists[0]);
+    auto eleventh = elementAs<VlmHistPatch>(*w, "ax_twinx", hists[10]);
+    ASSERT_TRUE(first && eleventh);
+    EXPECT_EQ(first->plotparm().value("facecolor"), eleventh->plotparm().value("facecolor"));
 }
 
 TEST(ConfidenceEllipse, EqualsTheEigenDecompositionOfNumpy)

@@ -156,6 +156,10 @@ TEST_F(KDEOnAxes, CreateDrawsColouredPointsAndAColourBarAndRecordsThem)
     EXPECT_EQ(p.at("location"), Value("right"));
     EXPECT_EQ(p.at("cmap").toRecord().at("name"), Value("jet_r"));
     EXPECT_EQ(p.at("norm").toRecord().at("value").toRecord().at("vmax").toDouble(), 1.0);
+    // The first keys in the order of the first drawing, the scatter's read-out after
+    // the placement: "clim", then "legend", then the colour bar's keys.
+    EXPECT_EQ(p.keys().mid(0, 12), (QStringList{"s", "cmap", "marker", "norm", "alpha", "ishc", "location", "pad",
+                                                "fraction", "aspect", "clim", "legend"}));
 }
 
 TEST_F(KDEOnAxes, ApplyingTheSameRecordChangesNothingDrawn)

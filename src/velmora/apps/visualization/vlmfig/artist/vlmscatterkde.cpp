@@ -269,7 +269,12 @@ void VlmScatterKDE::dropColorbar()
 Record VlmScatterKDE::paramfetchter() const
 {
     if (!sc_) throw ValueError(QStringLiteral("the element %1 is not drawn").arg(pyQuote(name_)));
-    Record out = gridparm::readback(sc_, sc_->get_label(), cbar_, barPlace_);
+    // "clim" and then "legend" of the scatter, then the colour bar's keys.
+    const Record bar = gridparm::readback(sc_, sc_->get_label(), cbar_, barPlace_);
+    Record out{{QStringLiteral("clim"), bar.at(QStringLiteral("clim"))},
+               {QStringLiteral("legend"), bar.at(QStringLiteral("legend"))}};
+    for (const auto &[k, v] : bar)
+        if (!out.contains(k)) out.insert(k, v);
     if (cbar_)
         for (const auto &[k, v] : barPlace_) out.insert(k, v);
     return out;

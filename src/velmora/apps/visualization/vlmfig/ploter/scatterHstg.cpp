@@ -15,6 +15,20 @@
 
 namespace velmora::vlmfig {
 
+namespace {
+
+// The values of the first column of a role; none when the record has no such role,
+// IndexError when its list is empty.
+std::optional<std::vector<double>> firstColumn(const BuilderData &data, const QString &role)
+{
+    const std::vector<VlmSeriers> *columns = roleOf(data, role);
+    if (!columns) return std::nullopt;
+    if (columns->empty()) throw IndexError(QStringLiteral("list index out of range"));
+    return columnValues(columns->front(), role);
+}
+
+} // namespace
+
 MarginalBuilder::Marginal MarginalBuilder::marginalAxes()
 {
     setupio().setGridspec(fig()->add_gridspec(
@@ -43,10 +57,7 @@ void MarginalBuilder::addHist(const QString &name, const std::vector<double> &v,
 
 void MarginalBuilder::recordAxes(const Marginal &m)
 {
-    // The shared sides are labelled on the main axes; on the marginal axes these labels
-    // would only stand in the way (of the colour bar, say).
-    m.top->set_xlabel(QString());
-    m.right->set_ylabel(QString());
+    // The histograms keep the labels they gave their axes.
     setupio().addaxparm(m.main);
     AxParmParts noX, noY;
     noX.xaxis = false;
@@ -68,9 +79,8 @@ void ScatterHstg::_plot(const BuilderData &data)
     const Marginal m = marginalAxes();
     const QStringList colors = fig()->rc().color_cycle();
     // The first "color" and "size" columns go with every scatter.
-    std::optional<std::vector<double>> color, size;
-    if (const auto *c = roleOf(data, QStringLiteral("color")); c && !c->empty()) color = columnValues(c->front(), QStringLiteral("color"));
-    if (const auto *s = roleOf(data, QStringLiteral("size")); s && !s->empty()) size = columnValues(s->front(), QStringLiteral("size"));
+    const std::optional<std::vector<double>> color = firstColumn(data, QStringLiteral("color"));
+    const std::optional<std::vector<double>> size = firstColumn(data, QStringLiteral("size"));
     for (size_t i = 0; i < pairs.size(); ++i) {
         const XYPair &p = pairs[i];
         auto xy = std::make_shared<XYData>(XYData{p.x, p.y, std::nullopt, color, size});
@@ -78,6 +88,8 @@ void ScatterHstg::_plot(const BuilderData &data)
                                                QStringList{p.xunit, p.yunit});
         sc->create();
         creatartist(m.main, sc);
+        // Pairs beyond the colour cycle take its colours again: running out of colours
+        // ended the figure with an IndexError after the first pairs were drawn.
         const QString color = colors.isEmpty() ? QStringLiteral("#1f77b4ff") : colors.at(int(i) % colors.size());
         addHist(QStringLiteral("histx"), p.x, m.top, p.xname, p.xunit, QStringLiteral("vertical"), color);
         addHist(QStringLiteral("histy"), p.y, m.right, p.yname, p.yunit, QStringLiteral("horizontal"), color);
@@ -88,20 +100,23 @@ void ScatterHstg::_plot(const BuilderData &data)
 Scatterkdehistochart::Scatterkdehistochart(QWidget *parent) : MarginalBuilder(parent)
 {
     registerscatterkinds();
-    settag(QStringLiteral(":/blue/scdensity_blue.svg"), QStringLiteral("Scatterkdehist"), false, QStringLiteral("Scatterkdehist"));
+    settag(QStringLiteral(":/blue/schist_blue.svg"), QStringLiteral("Scatterkdehist"), false, QStringLiteral("ScatterDist"));
 }
 
 void Scatterkdehistochart::_plot(const BuilderData &data)
 {
+    // A missing role, then an empty one, then more than one group.
+    const RoleData *roles = std::get_if<RoleData>(&data);
     const std::vector<VlmSeriers> *xs = roleOf(data, QStringLiteral("X"));
     const std::vector<VlmSeriers> *ys = roleOf(data, QStringLiteral("Y"));
-    if (xs && ys && (xs->size() > 1 || ys->size() > 1))
+    if (roles && !xs) throw KeyError(QStringLiteral("'X'"));
+    if (roles && !ys) throw KeyError(QStringLiteral("'Y'"));
+    if (xs && ys && !xs->empty() && !ys->empty() && (xs->size() > 1 || ys->size() > 1))
         throw ValueError(QCoreApplication::translate("Scatterkdehistochart", "This scatter plot only support one group of data!"));
     const std::vector<XYPair> pairs = xyPairs(data);
     const XYPair &p = pairs.front();
-    std::optional<std::vector<double>> color, size;
-    if (const auto *c = roleOf(data, QStringLiteral("color")); c && !c->empty()) color = columnValues(c->front(), QStringLiteral("color"));
-    if (const auto *s = roleOf(data, QStringLiteral("size")); s && !s->empty()) size = columnValues(s->front(), QStringLiteral("size"));
+    std::optional<std::vector<double>> color = firstColumn(data, QStringLiteral("color"));
+    std::optional<std::vector<double>> size = firstColumn(data, QStringLiteral("size"));
     const ScatterKDEDataPtr prepared =
         prepareDensities(this, {ScatterKDEData{p.x, p.y, std::move(color), std::move(size)}}).front();
     const Marginal m = marginalAxes();

@@ -25,8 +25,10 @@ namespace {
 std::optional<int> dialogColumns(QWidget *parent, int pairs)
 {
     bool ok = false;
+    // No lower bound: 0 gives one axes, a negative count a grid the figure refuses.
     const int n = QInputDialog::getInt(parent, QCoreApplication::translate("Scatteringkde", "Set columns"),
-                                       QCoreApplication::translate("Scatteringkde", "Enter colum num:"), 2, 1, pairs, 1, &ok);
+                                       QCoreApplication::translate("Scatteringkde", "Enter colum num:"), 2, -2147483647,
+                                       pairs, 1, &ok);
     if (!ok) return std::nullopt;
     return n;
 }
@@ -41,9 +43,11 @@ ColumnAsk &askColumns()
 
 std::pair<int, int> setaxesgrid(QWidget *parent, int n)
 {
-    if (n <= 1) return {1, 1};
+    if (n <= 1) return {std::max(n, 1), 1};
     const std::optional<int> asked = askColumns() ? askColumns()(parent, n) : std::nullopt;
-    const int cols = std::clamp(asked.value_or(2), 1, n);
+    const int cols = asked.value_or(2);
+    if (cols == 0) return {1, 1};
+    // A negative count gives a negative row count, which the grid refuses.
     return {int(std::ceil(double(n) / cols)), cols};
 }
 
@@ -141,8 +145,6 @@ void Scatteringkde::_plot(const BuilderData &data)
     const std::vector<ScatterKDEDataPtr> prepared = prepareDensities(this, inputs);
     const auto [rows, cols] = setaxesgrid(this, int(pairs.size()));
     setgrid(rows, cols);
-    // room between the columns for each colour bar and the next axes' labels
-    if (cols > 1) fig()->subplots_adjust(std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0.8);
     const size_t n = std::min(pairs.size(), size_t(rows * cols));
     for (size_t i = 0; i < n; ++i) {
         plot::Axes *ax = cellax(QStringLiteral("ax%1").arg(i), int(i) / cols, int(i) % cols);

@@ -13,12 +13,13 @@
 
 namespace velmora::vlmfig {
 
-// The integer dialog "Set columns" (1 to the number of pairs, 2 at first); none when
-// cancelled. Tests replace it.
+// The integer dialog "Set columns" (up to the number of pairs, 2 at first, no lower
+// bound); none when cancelled. Tests replace it.
 using ColumnAsk = std::function<std::optional<int>(QWidget *parent, int pairs)>;
 ColumnAsk &askColumns();
 // Rows and columns of the grid of n axes: no question for one axes; a cancelled
-// question gives 2 columns.
+// question gives 2 columns, 0 one axes (1 x 1), a negative count a grid the figure
+// refuses (ValueError when it is made).
 std::pair<int, int> setaxesgrid(QWidget *parent, int n);
 
 // The columns of a role, or none when the role is absent.

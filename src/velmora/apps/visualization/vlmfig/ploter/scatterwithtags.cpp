@@ -4,6 +4,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterchartkde.h"
 
+#include "core/errors.h"
 #include "frame/ndarray.h"
 #include "frame/scalar.h"
 #include "plot/axes.h"
@@ -43,7 +44,14 @@ void ScatterNlabel::_plot(const BuilderData &data)
         };
         if (i < nlabels) {
             const frame::NDArray v = (*labels)[i].values();
-            const std::int64_t rowsN = std::min<std::int64_t>(v.size(), std::int64_t(p.x.size()));
+            // A label column of another length than its X and Y columns selects no
+            // group: the first selection fails, as a boolean index of another length.
+            if (v.size() > 0 && v.size() != std::int64_t(p.x.size()))
+                throw IndexError(QStringLiteral("boolean index did not match indexed array along dimension 0; dimension "
+                                                "is %1 but corresponding boolean dimension is %2")
+                                     .arg(p.x.size())
+                                     .arg(v.size()));
+            const std::int64_t rowsN = v.size();
             std::vector<frame::Scalar> seen;
             std::vector<std::vector<size_t>> groups;
             for (std::int64_t r = 0; r < rowsN; ++r) {
