@@ -196,7 +196,7 @@ TEST(TableEdits, AnOperationThatStopsHalfWayLeavesTheSheetAsItWas)
     EXPECT_EQ(sheetText(e.sheet()), before);
     EXPECT_FALSE(e.sheet().attrinfo().contains(QStringLiteral("fit")));
     EXPECT_EQ(e->undoStack->count(), 0);
-    EXPECT_EQ(e.dialogs->warnings.size(), 1u);
+    EXPECT_TRUE(e.dialogs->warnings.empty());
 }
 
 TEST(TableEdits, TransposeAndItsUndoBringBackTheHeaderExactly)
@@ -611,7 +611,7 @@ TEST(TableEdits, NormalizationOfATextColumnIsRefusedAndChangesNothing)
     e.trigger("actionstandard");
     EXPECT_EQ(sheetText(e.sheet()), before);
     EXPECT_EQ(e->undoStack->count(), 0);
-    EXPECT_EQ(e.dialogs->warnings.size(), 1u);
+    EXPECT_TRUE(e.dialogs->warnings.empty());
 }
 
 
@@ -701,14 +701,14 @@ TEST(TableEdits, MarkovGroupingAddsTheGroupColumnWithUndo)
 
 // What the cut-point field takes and what an accepted dialog gives: the points in the
 // order typed, repeats kept, or nothing when a piece is a lone sign. OK always closes
-// the dialog; with fewer than two points the window then changes nothing, without a
-// word (a repeated point is the grouping's to refuse, and the window tells why).
+// the dialog; with fewer than two points the window then changes nothing (a repeated
+// point is the grouping's to refuse: a failed step). No case shows a box.
 TEST(TableEdits, MarkovDialogTakesItsFieldAsTypedAndTheWindowNeedsTwoPoints)
 {
     struct Case {
         const char *typed, *shown;
         std::optional<std::vector<double>> cuts;
-        bool grouped, told = false;
+        bool grouped, failed = false;   // failed: a step that failed, written to the error output
     };
     const Case cases[] = {
         {"1.5,3", "1.5,3", std::vector<double>{1.5, 3}, true},
@@ -726,6 +726,7 @@ TEST(TableEdits, MarkovDialogTakesItsFieldAsTypedAndTheWindowNeedsTwoPoints)
         SCOPED_TRACE(c.typed);
         EditWindow e(bookOf({QStringLiteral("A")}, 4));
         const QString before = sheetText(e.sheet());
+        const test::LogCapture log;
         std::optional<std::pair<int, std::vector<double>>> got;
         bool closed = false;
         QTimer::singleShot(0, [&] {
@@ -740,7 +741,8 @@ TEST(TableEdits, MarkovDialogTakesItsFieldAsTypedAndTheWindowNeedsTwoPoints)
         });
         e.trigger("actionMarkovchain");
         EXPECT_TRUE(closed);
-        EXPECT_EQ(e.dialogs->warnings.size(), c.told ? 1u : 0u);
+        EXPECT_TRUE(e.dialogs->warnings.empty());
+        EXPECT_EQ(log.contains(QStringLiteral("Markovchain failed:")), c.failed);
         EXPECT_EQ(sheetText(e.sheet()) != before, c.grouped);
         EXPECT_EQ(e->undoStack->count(), c.grouped ? 1 : 0);
     }

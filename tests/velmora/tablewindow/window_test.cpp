@@ -3,6 +3,7 @@
 // strip in every theme and a switch of the interface language.
 #include "tablefixture.h"
 #include "testutil.h"
+#include "velmora/widget/tablewidget/derivedcommand.h"
 #include "velmora/widget/tablewidget/framecommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/tableui/tabletabkit.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCommonStyle>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -137,13 +139,13 @@ TEST(TableWindow, ColumnActionsWorkOnTheHeaderSelectionWithUndo)
     test::acceptExpression(QStringLiteral("%1 = %2 * 2").arg(w.book->viewdf().names()[2], w.book->viewdf().names()[0]));
     w->actioncontainer.value(QStringLiteral("actionEval"))->trigger();
     EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 3, 2), 60.0);
-    // An expression that fails is shown and leaves no undo step: undo still takes back
-    // the last good one.
+    // An expression that fails shows no box and leaves no undo step: undo still takes
+    // back the last good one.
     const int steps = w->undoStack->count();
     test::acceptExpression(QStringLiteral("nosuch * 2 +"));
     w->actioncontainer.value(QStringLiteral("actionEval"))->trigger();
     EXPECT_EQ(w->undoStack->count(), steps);
-    EXPECT_EQ(w.dialogs->warnings.size(), 1u);
+    EXPECT_TRUE(w.dialogs->warnings.empty());
     EXPECT_EQ(w->undoAction->text(), QStringLiteral("Undo Data Eval"));
     w->undoStack->undo();
     EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 3, 2), 32.0);
@@ -318,7 +320,102 @@ TEST(TableWindow, RefusedRenameLeavesNoUndoStep)
     w->editsheetname(QStringLiteral("result"), QStringLiteral("other"));
     EXPECT_EQ(w->undoStack->count(), 0);
     EXPECT_TRUE(w.book->contains(QStringLiteral("result")));
-    ASSERT_EQ(w.dialogs->warnings.size(), 1u);
+    EXPECT_TRUE(w.dialogs->warnings.empty());
+}
+
+// A step whose redo fails, taken through the window's own entrance: no box is shown,
+// the reason goes to the error output with the step's undo text, no undo step is left
+// (undo still names the last good one) and every sheet is as it was.
+TEST(TableWindow, AFailedStepShowsNoBoxAndWritesWhyToTheErrorOutput)
+{
+    const auto withResult = [] {
+        auto book = bookOf({QStringLiteral("A")});
+        VlmArray result = numberSheet(3, 2);
+        result.attrinfo().insert(QStringLiteral("model"), QStringLiteral("adept"));
+        book->addsheet(QStringLiteral("result"), std::move(result));
+        return book;
+    };
+    const auto withText = [] {
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+        columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(QStringList{"ab", "cb"}));
+        columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::vector<double>{1, 11}));
+        auto book = std::make_shared<VlmTbModel>();
+        book->addsheet(QStringLiteral("S"), VlmArray(frame::DataFrame::fromColumns(columns)));
+        book->updateViewsheet(QStringLiteral("S"));
+        return book;
+    };
+    const auto trigger = [](TableWindow &w, const char *action) {
+        w->actioncontainer.value(QString::fromLatin1(action))->trigger();
+    };
+    const struct Case {
+        const char *name;
+        std::function<std::shared_ptr<VlmTbModel>()> book;
+        std::function<void(TableWindow &)> step;
+        const char *undoText, *reason;
+    } cases[] = {
+        {"a query the grammar refuses", [] { return bookOf({QStringLiteral("Sheet1")}); },
+         [&](TableWindow &w) {
+             test::acceptExpression(QStringLiteral("A >"));
+             trigger(w, "actiondatalookup");
+         },
+         "Date query", "A >"},
+        {"an expression that cannot be evaluated", [] { return bookOf({QStringLiteral("Sheet1")}); },
+         [&](TableWindow &w) {
+             test::acceptExpression(QStringLiteral("nosuch * 2 +"));
+             trigger(w, "actionEval");
+         },
+         "Data Eval", "nosuch * 2 +"},
+        {"a merge with a sheet that is not there", [] { return bookOf({QStringLiteral("Sheet1"), QStringLiteral("Sheet2")}); },
+         [](TableWindow &w) {
+             Record bad{{"left", Value("Sheet1")}, {"right", Value("Nowhere")}, {"colindex", Value("Header")}};
+             w->pushCommand(new Mergecommand(w.panel.get(), bad));
+         },
+         "Merge", "Nowhere"},
+        {"a rename of an analysis's result sheet", withResult,
+         [](TableWindow &w) { w->editsheetname(QStringLiteral("result"), QStringLiteral("other")); },
+         "sheet rename", "keeps its name"},
+        {"a normalisation of a text column", withText,
+         [&](TableWindow &w) {
+             for (int col : {0, 1})
+                 w->htview->selectionModel()->select(w->htview->htmodel->index(0, col),
+                                                     QItemSelectionModel::Select | QItemSelectionModel::Columns);
+             test::whenModal([](QWidget *dialog) {
+                 QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+             });
+             trigger(w, "actionstandard");
+         },
+         "Normalization", "column A holds no numbers"},
+        {"a copy with no sheet shown", [] { return std::make_shared<VlmTbModel>(); },
+         [](TableWindow &w) { w->copysheet(); }, "copy sheet", "No sheet is shown."},
+    };
+    const auto sheets = [](VlmTbModel &book) {
+        QStringList text;
+        for (const QString &name : book.datalist())
+            text << name + u':' + QString::fromUtf8(book.at(name).data().to_csv(frame::CsvOptions()));
+        return text;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableWindow w(c.book());
+        if (const std::optional<QString> shown = w.book->currentdataindex) {
+            w->addsheet();   // a good step before the failed one
+            w->sheetlistview->setviewsheet(*shown);
+        }
+        const QStringList before = sheets(*w.book);
+        const int steps = w->undoStack->count();
+        const QString undo = w->undoAction->text();
+        const test::LogCapture log;
+        c.step(w);
+        EXPECT_TRUE(w.dialogs->warnings.empty()) << w.dialogs->warnings.front().toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(w->undoStack->count(), steps);
+        EXPECT_EQ(w->undoAction->text(), undo);
+        EXPECT_EQ(sheets(*w.book), before);
+        const QString failed = QStringLiteral("%1 failed:").arg(QString::fromLatin1(c.undoText));
+        const QStringList lines = log.lines().filter(failed);
+        EXPECT_EQ(lines.size(), 1) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(lines.join(u'\n').contains(QString::fromUtf8(c.reason))) << lines.join(u'\n').toStdString();
+    }
 }
 
 TEST(TableWindow, SheetDraggedIntoAnotherWindowIsCopiedEvenWithCommasInNames)
@@ -573,9 +670,9 @@ TEST(TableWindow, WorkbookWithoutSheetsOpensAndTakesANewOne)
     TableWindow w(std::make_shared<VlmTbModel>());
     EXPECT_EQ(w->tbmodel->rowCount(), 0);
     EXPECT_EQ(w->htview->htmodel->columnCount(), 0);
-    w->copysheet();   // nothing to copy: said so, no step
+    w->copysheet();   // nothing to copy: a failed step, no box, no step
     EXPECT_EQ(w->undoStack->count(), 0);
-    EXPECT_EQ(w.dialogs->warnings.size(), 1u);
+    EXPECT_TRUE(w.dialogs->warnings.empty());
     w->addsheet();
     EXPECT_EQ(w->tbmodel->rowCount(), 50);
     EXPECT_EQ(w->sheetlistview->currentIndex().row(), 0);

@@ -44,7 +44,8 @@ void DerivedSheetCommand::doRedo()
         throw;
     }
     if (!added.ok || !added.payload) {
-        // A computation that adds nothing is told with its reason, not dropped silently.
+        // A computation that adds nothing fails with its reason, which goes to the
+        // error output with the failed step.
         if (before) book.updateViewsheet(*before);
         throw ValueError(refusal(book));
     }
@@ -70,7 +71,7 @@ SheetName DataLookupcommand::derive(VlmTbModel &book) { return book.datalookup(V
 
 QString DataLookupcommand::refusal(VlmTbModel &book) const
 {
-    // The sheet logs why the query failed; run it again to tell the user.
+    // The sheet logs why the query failed; run it again to name the reason.
     try {
         (void)frame::query(book.viewdf().data(), exper);
     } catch (const std::exception &e) {

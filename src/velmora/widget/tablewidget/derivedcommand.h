@@ -6,7 +6,8 @@
 // redo computes the new sheet again every time from its source as the linear undo
 // stack has left it; undo removes the sheet it added, by the name it was stored under.
 // A computation that fails, or that the sheet refuses, adds nothing: flag stays false
-// and failure() says why, which the window shows (the workbook is unchanged).
+// and failure() says why, which goes to the error output (the workbook is unchanged;
+// the window shows no message).
 #include "frame/groupby.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 #include "velmora/widget/tablewidget/framecommand.h"

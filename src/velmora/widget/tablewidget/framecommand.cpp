@@ -49,6 +49,8 @@ void SheetCommand::redo()
     } catch (const std::exception &e) {
         flag = false;
         failure_ = errorText(e);
+        // The step's failure is written to the error output, with its reason; the
+        // window shows no message for it.
         qCWarning(logger).noquote() << text() << "failed:" << failure_;
         table->reset();
     }
@@ -157,7 +159,8 @@ void SheetEditCommand::doRedo()
         throw;
     }
     if (!applied) {
-        // Told with its reason rather than left as a step that did nothing.
+        // A failed step with its reason (written to the error output), rather than a
+        // step that did nothing left on the stack.
         doUndo();
         throw ValueError(refusal());
     }
@@ -500,7 +503,8 @@ void Updatesheetnamecommand::doRedo()
 {
     VlmTbModel &book = table->workbook();
     position_ = book.position(oldname_);
-    // A "result" sheet of an analysis keeps its name: told, rather than a silent no-op.
+    // A "result" sheet of an analysis keeps its name: the step fails (its reason goes to
+    // the error output) and leaves no undo step.
     if (!book.updatesheetname(oldname_, newname_))
         throw ValueError(QCoreApplication::translate("VlmTablePanel", "The sheet %1 of an analysis keeps its name.").arg(oldname_));
     // The renamed sheet keeps its place among the tabs.

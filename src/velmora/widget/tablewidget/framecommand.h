@@ -6,8 +6,8 @@
 // was made keeps that sheet's name and its tab position (sheetindex); its redo and undo
 // select the tab at that position again first (the linear undo stack keeps names and
 // positions together). Errors do not leave redo or undo (Qt's undo stack calls them): a
-// failed redo leaves flag false and its message in failure(), and the window makes the
-// command obsolete and shows the message.
+// failed redo leaves flag false and its message in failure(), written to the error
+// output; the window makes the command obsolete and shows no message.
 //
 // Undo texts are the fixed English texts (text()); the window shows them translated in
 // the interface language of the moment (context "VlmTablePanel").
@@ -46,7 +46,7 @@ protected:
     virtual void doRedo() = 0;
     virtual void doUndo() = 0;
     // Thrown by doRedo when the command has nothing to do (a cancelled dialog): flag
-    // stays false and no message is shown.
+    // stays false and, unlike a failure, nothing is written to the error output.
     struct NothingDone {};
     // The name of the window's current sheet (empty when it shows none).
     QString currentSheetname() const;

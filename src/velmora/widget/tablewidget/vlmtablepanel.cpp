@@ -415,12 +415,12 @@ bool VlmTablePanel::pushCommand(QUndoCommand *command)
     auto *sheetCommand = dynamic_cast<SheetCommand *>(command);
     undoStack->push(command);
     if (sheetCommand && !sheetCommand->flag) {
-        const QString message = sheetCommand->failure();
         sheetCommand->setObsolete(true);
         // An obsolete command is dropped by the stack at the next undo; the failed one
         // must not stay offered as the step to undo.
         undoStack->undo();
-        if (!message.isEmpty()) notify(message);
+        // No box for a failed step: the command has written why to the error output
+        // (the log's console lines), and the sheet is as it was.
         return false;
     }
     return true;
