@@ -749,6 +749,10 @@ void DaraveveVidaZod::generatesteps()
 }
 
 // ---- undo of hand edits of steps ------------------------------------------------------------------------------
+//
+// Kept on purpose although hand edits are otherwise plain changes of the signal: one slip
+// of the mouse over a step line overwrote the analysis's value of that step with no way
+// back. Each drag and each confirmation is one step on the window's undo stack.
 
 DaraveveVidaZod::StepState DaraveveVidaZod::captureSteps() const
 {
