@@ -296,6 +296,27 @@ TEST(MainConsole, RestartGivesAFreshNamespaceWithoutPushingAgain)
     EXPECT_FALSE(shown(c).contains("Restarting")) << shown(c).toStdString();
 }
 
+// After a Restart from the dock the namespace holds no `os`: the folder button still
+// changes the process's working folder (it used to show the folder while the change
+// failed in the kernel), and the restart's fresh namespace stays as it was.
+TEST(MainConsole, TheFolderButtonSetsTheFolderAfterARestartFromTheDock)
+{
+    Window w;
+    RestoreWorkingFolder restore;
+    test::TempDir dir;
+    ConsoleWidget *c = openConsole(w);
+    ASSERT_NE(c, nullptr);
+    QTest::mouseClick(w->pbt_ipythonrestart, Qt::LeftButton);
+    const QString folder = dir.path() + "/after restart";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    w.dialogs->files.push_back(folder);
+    QTest::mouseClick(w->tb_cwd, Qt::LeftButton);
+    EXPECT_EQ(w->lineEdit_ipcwd->text(), folder);
+    EXPECT_EQ(QDir::currentPath(), QFileInfo(folder).canonicalFilePath());
+    EXPECT_FALSE(shown(c).contains("Error")) << shown(c).toStdString();
+    EXPECT_TRUE(type(c, "'os' in dir()").contains("Out[1]: False")) << shown(c).toStdString();
+}
+
 TEST(MainConsole, ALongStatementIsInterruptedAndTheWindowStaysUsable)
 {
     Window w;

@@ -330,7 +330,10 @@ QString ConsoleWidget::pythonLiteral(const QString &text)
 
 void ConsoleWidget::setcwd(const QString &folder)
 {
-    execute_command(QStringLiteral("os.chdir(%1)").arg(pythonLiteral(folder)), true);
+    // The module is reached with __import__, not through the name `os` of the kernel's
+    // namespace: a restart gives a fresh namespace without it, and the change then failed
+    // in the kernel with a NameError while the dock showed the new folder.
+    execute_command(QStringLiteral("__import__('os').chdir(%1)").arg(pythonLiteral(folder)), true);
 }
 
 void ConsoleWidget::stop_execution() { kernel_->interrupt(); }
