@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmora::tdms {
@@ -37,6 +38,12 @@ constexpr std::uint64_t kUnsetOffset = std::numeric_limits<std::uint64_t>::max()
 // Seconds from 1904-01-01 to 1970-01-01.
 constexpr std::int64_t kEpochShift = 2082844800;
 
+std::function<void(const QString &, detail::ReadStage)> &duringRead()
+{
+    static std::function<void(const QString &, detail::ReadStage)> hook;
+    return hook;
+}
+
 // Random access to the bytes of a file or of a buffer.
 class Source {
 public:
@@ -44,6 +51,10 @@ public:
     virtual std::uint64_t size() const = 0;
     // Exactly len bytes at offset into dst; the callers stay inside size().
     virtual void read(std::uint64_t offset, std::size_t len, void *dst) const = 0;
+    // The reader has got this far.
+    virtual void reached(detail::ReadStage) const {}
+    // FileChanged when the bytes read may not be the ones there were at the start.
+    virtual void verify() const {}
 };
 
 class MemorySource final : public Source {
@@ -60,14 +71,26 @@ private:
     std::span<const std::byte> bytes_;
 };
 
+// The file is read with pread, not mapped: another program that cuts it short makes a
+// read come up short, one that writes over it in place goes unseen by the reads. Its
+// size and modification time (of the open file, so a file renamed into its place, which
+// leaves the open one as it was, is no change) are taken at the start and compared at
+// the end and wherever a read fails. Shorter, or the same size at another time, is a
+// change; a file that only grew is a recording still being written, read as the
+// segments it held at the start.
 class FileSource final : public Source {
 public:
     explicit FileSource(const QString &path) : file_(path)
     {
         if (!file_.open(QIODevice::ReadOnly))
             throw openError(path);
-        size_ = std::uint64_t(file_.size());
         fd_ = file_.handle();
+        const std::optional<State> start = state();
+        if (!start)
+            throw IOError(QStringLiteral("read error in %1").arg(path));
+        start_ = *start;
+        size_ = std::uint64_t(start_.size);
+        reached(detail::ReadStage::Opened);
     }
     std::uint64_t size() const override { return size_; }
     void read(std::uint64_t offset, std::size_t len, void *dst) const override
@@ -75,17 +98,44 @@ public:
         auto *out = static_cast<char *>(dst);
         while (len > 0) {
             const ssize_t got = ::pread(fd_, out, len, off_t(offset));
-            if (got <= 0)
+            if (got <= 0) {
+                verify();   // a file cut short is told as such
                 throw IOError(QStringLiteral("read error in %1").arg(file_.fileName()));
+            }
             out += got;
             offset += std::uint64_t(got);
             len -= std::size_t(got);
         }
     }
+    void reached(detail::ReadStage stage) const override
+    {
+        if (const auto &hook = duringRead())
+            hook(file_.fileName(), stage);
+    }
+    void verify() const override
+    {
+        const std::optional<State> now = state();
+        if (!now)
+            return;
+        if (now->size < start_.size || (now->size == start_.size && now->mtime != start_.mtime))
+            throw FileChanged(QStringLiteral("%1 changed while it was read").arg(file_.fileName()));
+    }
 
 private:
+    struct State {
+        std::int64_t size = 0;
+        std::int64_t mtime = 0;   // nanoseconds
+    };
+    std::optional<State> state() const
+    {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0)
+            return std::nullopt;
+        return State{std::int64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    }
     mutable QFile file_;
     std::uint64_t size_ = 0;
+    State start_;
     int fd_ = -1;
 };
 
@@ -333,10 +383,13 @@ public:
     File run()
     {
         scan();
+        src_.reached(detail::ReadStage::MetadataRead);
         allocate();
         for (const SegmentData &s : segments_)
             planSegment(s);
         runJobs();
+        // Every byte is read: the scaling works on the arrays alone.
+        src_.verify();
         finishChannels();
         if (values_ == Values::Scaled)
             scaleChannels();
@@ -1272,7 +1325,14 @@ QStringList splitObjectPath(const QString &path)
 File readFile(const QString &path, Values values)
 {
     FileSource src(path);
-    return Reader(src, values).run();
+    try {
+        return Reader(src, values).run();
+    } catch (...) {
+        // Whatever bytes another program changed made of the read (a broken segment,
+        // a count past the end, a short read), the change is what is reported.
+        src.verify();
+        throw;
+    }
 }
 
 File readBuffer(std::span<const std::byte> bytes, Values values)
@@ -1280,5 +1340,11 @@ File readBuffer(std::span<const std::byte> bytes, Values values)
     MemorySource src(bytes);
     return Reader(src, values).run();
 }
+
+namespace detail {
+
+void setDuringRead(std::function<void(const QString &path, ReadStage stage)> hook) { duringRead() = std::move(hook); }
+
+} // namespace detail
 
 } // namespace velmora::tdms

@@ -25,6 +25,7 @@
 //
 // Every count in the file is checked against the bytes that are really there before
 // anything is allocated, so a broken or hostile file costs at most its own size.
+#include "core/errors.h"
 #include "core/ndarray.h"
 #include "core/record.h"
 
@@ -33,6 +34,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -136,10 +138,22 @@ struct File {
 // or the raw ones as stored (DAQmx scalers' values kept in `scalers`).
 enum class Values { Scaled, Raw };
 
-// Whole-file reads. IOError when the file cannot be opened, FormatError when its
-// content is not a TDMS file or is broken before the final segment, or when no
-// channel is left because every channel's scales cannot be applied (the first one's
-// reason; see tdms/scaling.h).
+// Raised by readFile when another program changed the file while it was read: it is
+// shorter than when the read began, or of the same size with another modification time
+// (written over in place). Whatever the read of such bytes ended in is reported as this
+// change ("<file> changed while it was read"). A file that only grew (a recording still
+// being written) is read as the segments it held when the read began.
+class FileChanged : public IOError {
+public:
+    using IOError::IOError;
+};
+
+// Whole-file reads. IOError when the file cannot be opened, FileChanged (above),
+// FormatError when its content is not a TDMS file or is broken before the final
+// segment, or when no channel is left because every channel's scales cannot be applied
+// (the first one's reason; see tdms/scaling.h). The file is read with pread, not
+// mapped; its size and modification time are compared at the start and the end of
+// the read and wherever a read fails.
 File readFile(const QString &path, Values values = Values::Scaled);
 File readBuffer(std::span<const std::byte> bytes, Values values = Values::Scaled);
 
@@ -148,5 +162,14 @@ File readBuffer(std::span<const std::byte> bytes, Values values = Values::Scaled
 QString objectPath(const QString &group);
 QString objectPath(const QString &group, const QString &channel);
 QStringList splitObjectPath(const QString &path);
+
+namespace detail {
+// Where readFile calls the hook: the file is open (its size and time taken, not a byte
+// read), and the lead-ins and metadata are read (the raw data not yet).
+enum class ReadStage { Opened, MetadataRead };
+// Called by readFile at each stage with the path (tests change the file there); empty:
+// none.
+void setDuringRead(std::function<void(const QString &path, ReadStage stage)> hook);
+} // namespace detail
 
 } // namespace velmora::tdms

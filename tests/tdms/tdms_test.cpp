@@ -6,10 +6,13 @@
 #include "core/errors.h"
 #include "testutil.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace velmora;
 using namespace velmora::tdms;
@@ -420,4 +423,89 @@ TEST(Tdms, FilesOnDisk)
     out.close();
     EXPECT_EQ(doubles(readFile(dir.file("a.tdms")).groups[0].channels[0].data), std::vector<double>({4, 5}));
     EXPECT_THROW(readFile(dir.file("missing.tdms")), IOError);
+}
+
+// Another program changes the file while it is read, right after it is opened or once its
+// lead-ins and metadata are read: a file cut short, emptied or written over in place is
+// refused as changed, whatever the read of its bytes ended in (a broken segment, a short
+// read, values of other bytes); a file that grew, like a recording still being written,
+// or another file renamed into its place gives the segments there were at the start.
+TEST(Tdms, AFileChangedWhileItIsReadSaysSo)
+{
+    velmora::test::TempDir dir;
+    const auto segment = [](double value) {
+        Segment s;
+        s.objects.push_back(channel("g", "a", DataType::DoubleFloat, 1000));
+        s.raw = values<double>(std::vector<double>(1000, value));
+        return s.build();
+    };
+    const QByteArray bytes = segment(1.5) + segment(2.5) + segment(3.5);
+    const QString path = dir.file(QStringLiteral("changing.tdms"));
+    const std::vector<double> whole = [&] {
+        std::vector<double> v(1000, 1.5);
+        v.insert(v.end(), 1000, 2.5);
+        v.insert(v.end(), 1000, 3.5);
+        return v;
+    }();
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        bool refused;
+    } changes[] = {
+        {"cut short", [&] { ASSERT_TRUE(QFile(path).resize(bytes.size() / 2)); }, true},
+        {"emptied", [&] { ASSERT_TRUE(QFile(path).resize(0)); }, true},
+        {"written over", [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(bytes.size(), '\x7f'));
+         }, true},
+        {"its values written over", [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(bytes.size() - 800);
+             f.write(QByteArray(800, '\0'));
+         }, true},
+        {"a segment appended", [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             f.write(segment(9));
+         }, false},
+        {"another file renamed into its place", [&] {
+             const QString other = dir.file(QStringLiteral("other.tdms"));
+             QFile f(other);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(segment(9));
+             f.close();
+             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+         }, false},
+    };
+    for (const tdms::detail::ReadStage stage : {tdms::detail::ReadStage::Opened, tdms::detail::ReadStage::MetadataRead}) {
+        for (const auto &c : changes) {
+            SCOPED_TRACE(std::string(c.name) + (stage == tdms::detail::ReadStage::Opened ? ", once opened" : ", once its metadata are read"));
+            {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(bytes);
+                // An hour old, so that a write in place shows in its time.
+                ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+            }
+            int changed = 0;
+            tdms::detail::setDuringRead([&](const QString &read, tdms::detail::ReadStage at) {
+                if (read == path && at == stage && !changed++)
+                    c.change();
+            });
+            std::string got;
+            try {
+                const File file = readFile(path);
+                got = file.complete && doubles(file.groups.at(0).channels.at(0).data) == whole ? "the segments at the start" : "other values";
+            } catch (const FileChanged &e) {
+                got = "FileChanged: " + std::string(e.what());
+            } catch (const std::exception &e) {
+                got = "other error: " + std::string(e.what());
+            }
+            tdms::detail::setDuringRead({});
+            EXPECT_EQ(changed, 1);
+            EXPECT_EQ(got, c.refused ? "FileChanged: " + (path + " changed while it was read").toStdString() : "the segments at the start");
+        }
+    }
 }

@@ -1,13 +1,15 @@
 // What the measurement readers say of a file they refuse reaches the user through the
 // load's "error:" message: in Chinese when the interface is, from every reader but
-// the TDMS one (whose texts are its own).
+// the TDMS one (whose texts are its own, but for a file changed while it is read).
 #include "fixtures.h"
+#include "tdms/tdmswriter.h"
 
 #include "testutil.h"
 #include "velmora/fileio/fileunifiedgateway.h"
 #include "velmora/lang/lang_resources.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -63,4 +65,32 @@ TEST(ReaderTexts, RefusedFilesAreExplainedInTheLanguageOfTheInterface)
         }
     }
     QCoreApplication::removeTranslator(&chinese);
+}
+
+// A TDMS file cut short while it is read is told as the readers that map their files
+// tell it, in the language of the interface.
+TEST(ReaderTexts, ATdmsFileCutShortWhileItIsReadIsToldAsAChange)
+{
+    test::TempDir dir;
+    tdms::test::Segment s;
+    s.objects.push_back({tdms::objectPath("g", "c"), tdms::test::Index{tdms::DataType::DoubleFloat, 512, 0}, false, {}});
+    s.raw = tdms::test::values<double>(std::vector<double>(512, 1.0));
+    const QString path = dir.file(QStringLiteral("cut.tdms"));
+    lang_resources::qInitResources();
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
+    for (const bool inChinese : {false, true}) {
+        SCOPED_TRACE(inChinese ? "Chinese" : "English");
+        test::writeBytes(path, s.build());
+        tdms::detail::setDuringRead([&](const QString &, tdms::detail::ReadStage stage) {
+            if (stage == tdms::detail::ReadStage::MetadataRead) QFile(path).resize(100);
+        });
+        if (inChinese) QCoreApplication::installTranslator(&chinese);
+        const LoadResult answer = DataLoad(path).read();
+        QCoreApplication::removeTranslator(&chinese);
+        tdms::detail::setDuringRead({});
+        EXPECT_FALSE(answer.flag);
+        const QString text = inChinese ? QStringLiteral("%1 在读取期间被其他程序更改") : QStringLiteral("%1 changed while it was read");
+        EXPECT_EQ(answer.msg, QStringLiteral("error:") + text.arg(path)) << answer.msg.toStdString();
+    }
 }

@@ -87,7 +87,13 @@ std::shared_ptr<VlmSamData> Tdms_io::read(QString *shortfall) const
     if (!filename)
         throw TypeError(QStringLiteral("expected str, bytes or os.PathLike object, not NoneType"));
     auto result = std::make_shared<VlmSamData>();
-    tdms::File file = tdms::readFile(*filename);
+    tdms::File file;
+    try {
+        file = tdms::readFile(*filename);
+    } catch (const tdms::FileChanged &) {
+        // Worded as the readers that map their files word it.
+        throw IOError(QCoreApplication::translate("DataLoad", "%1 changed while it was read").arg(*filename));
+    }
     if (file.groups.empty())
         throw IOError(QStringLiteral("Not data exist in this file!"));
     // Counted before the channels hand their samples over. Channels whose scales cannot
