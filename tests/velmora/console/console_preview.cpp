@@ -1,9 +1,11 @@
 // Renders the main window with its console open, for looking at it (run under
 // xvfb-run -a or the offscreen platform):
-//   velmora_console_preview <out.png> [--chinese] [--theme NAME] [--width W] [--cascade] [--run STATEMENT...]
+//   velmora_console_preview <out.png> [--chinese] [--theme NAME] [--width W] [--cascade] [--restart] [--cwd FOLDER]
+//                           [--run STATEMENT...]
 // The project holds a table "Table1" of two columns; the console is opened from its
 // dock, then every --run statement is typed at the prompt (a "\n" in it starts a new
-// line, as Ctrl+Enter does). <out.png> is the window, <out>-console.png the console;
+// line, as Ctrl+Enter does). --restart presses the dock's Restart first, --cwd then gives
+// the folder to the dock's folder entrance as its dialog would. <out.png> is the window, <out>-console.png the console;
 // with --cascade the console's dock is hidden, the document windows are cascaded and
 // <out>-documents.png is the document area.
 #include "frame/dataframe.h"
@@ -30,7 +32,8 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         std::fprintf(stderr,
-                     "usage: velmora_console_preview out.png [--chinese] [--theme NAME] [--width W] [--cascade] [--run STATEMENT...]\n");
+                     "usage: velmora_console_preview out.png [--chinese] [--theme NAME] [--width W] [--cascade] [--restart] "
+                     "[--cwd FOLDER] [--run STATEMENT...]\n");
         return 2;
     }
     const QString out = args.takeFirst();
@@ -38,6 +41,8 @@ int main(int argc, char **argv)
     qputenv("HOME", home.path().toLocal8Bit());
     bool chinese = false;
     bool cascade = false;
+    bool restart = false;
+    QString cwd;
     int width = 520;
     QString theme;
     QStringList statements;
@@ -48,6 +53,10 @@ int main(int argc, char **argv)
             theme = args[++i];
         else if (args[i] == u"--cascade")
             cascade = true;
+        else if (args[i] == u"--restart")
+            restart = true;
+        else if (args[i] == u"--cwd" && i + 1 < args.size())
+            cwd = args[++i];
         else if (args[i] == u"--width" && i + 1 < args.size())
             width = args[++i].toInt();
         else if (args[i] == u"--run")
@@ -75,6 +84,13 @@ int main(int argc, char **argv)
     if (!console) {
         std::fprintf(stderr, "no console\n");
         return 1;
+    }
+    if (restart)
+        QTest::mouseClick(w.pbt_ipythonrestart, Qt::LeftButton);
+    if (!cwd.isEmpty()) {
+        // What the folder entrance does with the folder its dialog gives.
+        w.lineEdit_ipcwd->setText(cwd);
+        console->setcwd(cwd);
     }
     for (const QString &statement : statements) {
         const QStringList lines = statement.split(QStringLiteral("\\n"));
