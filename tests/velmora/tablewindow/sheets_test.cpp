@@ -429,12 +429,14 @@ TEST(PivotWindow, NumericColumnKeysCannotBeFlattenedAndAreRefused)
         pivot->comboBox_aggfunc->setCurrentText(QStringLiteral("sum"));
         clickOk(dialog);
     });
+    const test::LogCapture log;
     trigger(w.panel.get(), "actionpivot");
     // The year columns would be labelled by numbers, which the flattening of the pivot's
-    // labels does not join: the window says so and no sheet or step is left.
-    ASSERT_EQ(w.dialogs->warnings.size(), 1u);
-    EXPECT_TRUE(w.dialogs->warnings.front().contains(QStringLiteral("The pivot table cannot be made from these fields.")))
-        << w.dialogs->warnings.front().toStdString();
+    // labels does not join: the step fails with its reason on the error output, no box is
+    // shown and no sheet or step is left.
+    EXPECT_TRUE(w.dialogs->warnings.empty());
+    EXPECT_TRUE(log.contains(QStringLiteral("Pivot failed: ValueError: The pivot table cannot be made from these fields.")))
+        << log.lines().join(u'\n').toStdString();
     EXPECT_EQ(w.book->keys(), QStringList{QStringLiteral("Sheet1")});
     EXPECT_EQ(w->undoStack->count(), 0);
     EXPECT_EQ(w->currentsheet().columns(), (QStringList{"A", "B", "C"}));
