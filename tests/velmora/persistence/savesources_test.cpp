@@ -181,7 +181,15 @@ TEST_F(PersistTest, AFullTemporaryFolderSaysNoSpaceLeftForEveryStore)
         EXPECT_EQ(lines.first(), QStringLiteral("save project failed!"));
         EXPECT_EQ(lines.last(), QStringLiteral("the project was not saved: nothing was written to %1").arg(project));
         for (const QString &line : lines.mid(1, lines.size() - 2)) {
-            EXPECT_TRUE(storeLine.match(line).hasMatch()) << line.toStdString();
+            const QRegularExpressionMatch match = storeLine.match(line);
+            ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+            // The store is named as the user knows it: that part of the folder in the
+            // project file, written in the temporary folder; never the staged store.
+            const QString folder = line.mid(5, 7);
+            EXPECT_TRUE(line.contains(QStringLiteral("the %1 store of folder '%2' of %3 (in the temporary folder %4)")
+                                          .arg(match.captured(1), folder, project, tmp)))
+                << line.toStdString();
+            EXPECT_FALSE(line.contains(QStringLiteral("vlm/f"))) << line.toStdString();
             EXPECT_TRUE(line.contains(QStringLiteral("no space left"), Qt::CaseInsensitive)) << line.toStdString();
             EXPECT_FALSE(line.contains(QStringLiteral("errno"))) << line.toStdString();
         }

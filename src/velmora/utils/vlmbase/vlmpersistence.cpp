@@ -330,6 +330,7 @@ int memberAt(const QString &entry)
 {
     return entry == kDataMember ? kDataAt : entry == kTableMember ? kTableAt : kFigureAt;
 }
+const QString &memberFile(int m) { return m == kDataAt ? kDataMember : m == kTableAt ? kTableMember : kFigureMember; }
 
 // A folder of a save on its way into the project file: what failed of it (the
 // error's text per member that failed), and the mapped sample arrays its data
@@ -359,6 +360,23 @@ struct SavedFolder {
     }
 };
 
+// The text of a member's failure with its staged store named as the user knows it:
+// that member of its folder in the project file, and the temporary folder it was
+// written in (a full temporary folder is the common cause). The staged path itself
+// ("/tmp/tmp8737_...vlm/f0/Table.vlmtbz") meant nothing to the user. What failed
+// inside the store keeps its own name (a dataset "/book/Sheet1/values" names the
+// table item and its sheet).
+QString stagedFailure(const QString &text, const QString &staged, int member, const QString &folder,
+                      const QString &fname)
+{
+    const QString store = QStringLiteral("the %1 store of folder %2 of %3 (in the temporary folder %4)")
+                              .arg(memberKind(member), pyQuote(folder), fname, QDir::tempPath());
+    QString out = text;
+    out.replace(u'"' + staged + u'"', store);
+    out.replace(staged, store);
+    return out;
+}
+
 } // namespace
 
 std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
@@ -382,6 +400,7 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
     // temporary folder go.
     std::future<void> adding;
     size_t addingFolder = 0;
+    QString addingStaged;
     // The end of the previous folder's copy. A store file or a mapped recording that
     // could not be read as it was fails its member (a full temporary folder, another
     // program's change); any other failure of the copy ends the save.
@@ -391,8 +410,10 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
         try {
             adding.get();
         } catch (const zip::SourceError &e) {
-            for (const zip::SourceError::Failure &f : e.failures())
-                folder.failed[size_t(memberAt(f.member))] = f.damage;
+            for (const zip::SourceError::Failure &f : e.failures()) {
+                const int m = memberAt(f.member);
+                folder.failed[size_t(m)] = stagedFailure(f.damage, addingStaged + memberFile(m), m, folder.name, fname);
+            }
         } catch (const Error &) {
             if (folder.checkMapped()) throw;
         }
@@ -425,24 +446,24 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
             for (const h5::DeferredWrites::Range &r : deferred.ranges()) patches.push_back({r.offset, r.bytes});
             members.push_back({kDataMember, datapath, std::move(patches)});
         } catch (const std::exception &e) {
-            failed[kDataAt] = messagetext(e);
-            logging::printLine(messagetext(e));
+            failed[kDataAt] = stagedFailure(messagetext(e), datapath, kDataAt, foldername, fname);
+            logging::printLine(*failed[kDataAt]);
             folders[index].checkMapped();
         }
         try {
             writetablefolder(tablepath, foldername);
             members.push_back({kTableMember, tablepath});
         } catch (const std::exception &e) {
-            logging::printLine(errorText(e));
-            logging::printLine(messagetext(e));
-            failed[kTableAt] = messagetext(e);
+            failed[kTableAt] = stagedFailure(messagetext(e), tablepath, kTableAt, foldername, fname);
+            logging::printLine(stagedFailure(errorText(e), tablepath, kTableAt, foldername, fname));
+            logging::printLine(*failed[kTableAt]);
         }
         try {
             writefigfolder(figurepath, foldername);
             members.push_back({kFigureMember, figurepath});
         } catch (const std::exception &e) {
-            logging::printLine(errorText(e));
-            failed[kFigureAt] = messagetext(e);
+            failed[kFigureAt] = stagedFailure(messagetext(e), figurepath, kFigureAt, foldername, fname);
+            logging::printLine(stagedFailure(errorText(e), figurepath, kFigureAt, foldername, fname));
         }
         finishAdding();
         if (!allOk()) {
@@ -452,6 +473,7 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
             continue;
         }
         addingFolder = index;
+        addingStaged = staged;
         adding = std::async(std::launch::async, [&archive, entry = foldername + kFolderSuffix, members = std::move(members)] {
             archive.addArchive(entry, members);
             for (const zip::Writer::Member &m : members) QFile::remove(m.sourcePath);
