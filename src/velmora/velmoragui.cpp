@@ -933,21 +933,35 @@ void Velmora::updatemem()
 
 namespace {
 
+// An item text of too few parts is an IndexError, as the split text's missing part
+// is; it says what is wrong with the text and what the function takes (it said no
+// more than "list index out of range").
+[[noreturn]] void tooFewParts(const QString &function, const QStringList &parts, const char *takes)
+{
+    throw IndexError(QStringLiteral("%1: the item text %2 has %3 %4; it takes %5, the parts separated by commas")
+                         .arg(function, pyQuote(parts.join(u',')))
+                         .arg(parts.size())
+                         .arg(parts.size() == 1 ? QStringLiteral("part") : QStringLiteral("parts"), QLatin1String(takes)));
+}
+
 // The locator of an item text's first three parts; IndexError (Python's) for fewer.
-Record itemLocator(const QStringList &parts)
+Record itemLocator(const QString &function, const QStringList &parts, const char *takes)
 {
     if (parts.size() < 3)
-        throw IndexError(QStringLiteral("list index out of range"));
+        tooFewParts(function, parts, takes);
     return Record{{kRoot, parts[0]}, {kChild, parts[1]}, {kItem, parts[2]}};
 }
 
 // The group part of an item text; IndexError (Python's) when there is none.
-QString groupPart(const QStringList &parts)
+QString groupPart(const QString &function, const QStringList &parts, const char *takes)
 {
     if (parts.size() < 2)
-        throw IndexError(QStringLiteral("list index out of range"));
+        tooFewParts(function, parts, takes);
     return parts[1];
 }
+
+const char kTablePath[] = "'folder,Table,item' or 'folder,Table,item,sheet'";
+const char kFigurePath[] = "'folder,Figure,item'";
 
 } // namespace
 
@@ -981,7 +995,7 @@ ConsoleValue Velmora::loadtabletoip(const QString &text)
     const QStringList parts = text.split(u',');
     // The locator comes first: a text of fewer than three parts is an IndexError
     // whatever its group.
-    const Record info = itemLocator(parts);
+    const Record info = itemLocator(QStringLiteral("getpj"), parts, kTablePath);
     if (parts[1] != u"Table") {
         ConsoleKernel::print(QStringLiteral("Not a VLM table"));
         return ConsoleValue();
@@ -1018,9 +1032,9 @@ void Velmora::followWorkbook(const std::shared_ptr<VlmTbModel> &book, bool sheet
 ConsoleValue Velmora::loadfigtoip(const QString &text)
 {
     const QStringList parts = text.split(u',');
-    if (groupPart(parts) != u"Figure")
+    if (groupPart(QStringLiteral("getfig"), parts, kFigurePath) != u"Figure")
         return ConsoleValue();
-    const Record info = itemLocator(parts);
+    const Record info = itemLocator(QStringLiteral("getfig"), parts, kFigurePath);
     vlmmodel->getitem(info);   // KeyError for an item that is not there
     const ItemPath path = ItemPath::fromLocator(info);
     DocumentWindow *window = windows().window(path);

@@ -12480,8 +12480,7 @@ For security， the ipython is isolated with main procedure.We create some build
 
 build in method:
     1. ld(): list build in method and imports
-    2. getp(): get the data from main software.
-    
+%1    
 Pre-execution import：
     import numpy as np
     import pandas as pd
@@ -12494,14 +12493,19 @@ you could try use &quot;pip install **package&quot; to install other package. If
 
 内置方法：
     1. ld()：列出内置方法和导入
-    2. getp()：从主程序获取数据。
-    
+%1    
 预先执行的导入：
     import numpy as np
     import pandas as pd
     import matplotlib.pyplot as plt
     
 您可以尝试用 &quot;pip install **package&quot; 安装其他包。这需要从源代码安装的 Velmora。如果您通过 .exe 安装，则需要对 Velmora 的安装文件夹有写入权限。
+</translation>
+    </message>
+    <message>
+        <source>    2. %1: exchange the data with the main software.
+</source>
+        <translation>    2. %1：与主程序交换数据。
 </translation>
     </message>
 </context>

@@ -96,6 +96,10 @@ TEST(MainConsole, OpenMakesOneConsoleWithTheProjectFunctionsCloseEndsIt)
     EXPECT_EQ(c->consoleNamespace()->names(), (QStringList{"getpj", "getfig", "addtb", "addsheet", "addfig", "np", "plt", "pd", "ld"}));
     const QString names = type(c, "[callable(f) for f in (getpj, getfig, addtb, addsheet, addfig, ld)]");
     EXPECT_TRUE(names.contains("Out[1]: [True, True, True, True, True, True]")) << names.toStdString();
+    // Its help text offers these functions as they are called.
+    EXPECT_TRUE(c->banner.contains("    2. getpj(text), getfig(text), addtb(data, tablename=None), addsheet(data, "
+                                   "tablename=None), addfig(fig, figname=None): exchange the data with the main software.\n"))
+        << c->banner.toStdString();
 
     w->dockWidget->hide();
     QTest::mouseClick(w->pbt_ipythonopen, Qt::LeftButton);
@@ -164,7 +168,7 @@ TEST(MainConsole, ASheetGoesToPandasAndComesBackAsANewTable)
     // What cannot be read ends the statement with its error; nothing is added.
     EXPECT_TRUE(type(c, "getpj('Folder1,Data,anything')").contains("Not a VLM table"));
     EXPECT_TRUE(type(c, "getpj('Folder1,Table,Nothing,Sheet1')").contains("KeyError"));
-    EXPECT_TRUE(type(c, "getpj('Folder1')").contains("IndexError: list index out of range"));
+    EXPECT_TRUE(type(c, "getpj('Folder1')").contains("IndexError: getpj: the item text 'Folder1' has 1 part"));
     EXPECT_TRUE(type(c, "addtb({'a': [1, 2], 'b': [1]})").contains("ValueError"));
     EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 3);
     EXPECT_TRUE(w.dialogs->boxes().empty()) << "errors stay in the console";
@@ -595,17 +599,19 @@ TEST(MainConsole, GetpjAndGetfigAnswerEachItemTextAsItsPartsSay)
          "('VlmTbModel', 'VlmTbModel')"},
         // Another group: the line, and nothing.
         {"getpj('Folder1,Data,anything') is None", "Not a VLM table\nOut"},
-        // Fewer than three parts: the locator cannot be built, whatever the group.
-        {"getpj('Folder1,Data')", "IndexError: list index out of range"},
-        {"getpj('Folder1,Table')", "IndexError: list index out of range"},
-        {"getpj('Folder1')", "IndexError: list index out of range"},
+        // Fewer than three parts: the locator cannot be built, whatever the group; the
+        // error says what is wrong with the text and what getpj takes.
+        {"getpj('Folder1,Data')", "IndexError: getpj: the item text 'Folder1,Data' has 2 parts; it takes "
+                                  "'folder,Table,item' or 'folder,Table,item,sheet', the parts separated by commas"},
+        {"getpj('Folder1,Table')", "IndexError: getpj: the item text 'Folder1,Table' has 2 parts; it takes"},
+        {"getpj('Folder1')", "IndexError: getpj: the item text 'Folder1' has 1 part; it takes"},
         // Names that name nothing.
         {"getpj('Folder1,Table,Nothing')", "KeyError"},
         {"getpj('Folder1,Table,Table1,Nope')", "KeyError"},
         // getfig reads the group first: another group is nothing, silently.
         {"getfig('Folder1,Table') is None", "True"},
-        {"getfig('Folder1')", "IndexError: list index out of range"},
-        {"getfig('Folder1,Figure')", "IndexError: list index out of range"},
+        {"getfig('Folder1')", "IndexError: getfig: the item text 'Folder1' has 1 part; it takes 'folder,Figure,item'"},
+        {"getfig('Folder1,Figure')", "IndexError: getfig: the item text 'Folder1,Figure' has 2 parts; it takes"},
         {"addfig(None) is None", "True"},
     };
     for (const Case &k : cases) {

@@ -74,18 +74,43 @@ TEST(ConsoleWidget, ConstructedWithoutArgumentsItOffersTheFourNamesUnderItsBanne
 
 TEST(ConsoleWidget, TheHelpTextAndTheStartUpCodeAreExact)
 {
+    // A console without functions of the program: 12 lines, each ended by a line feed.
     const QStringList lines = consoleshowcase::tips.split(u'\n');
-    ASSERT_EQ(lines.size(), 14);   // 13 lines, each ended by a line feed
+    ASSERT_EQ(lines.size(), 13);
     EXPECT_EQ(lines[0], "Help: ");
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("For security\uFF0C the ipython")));
     EXPECT_EQ(lines[2], "");
-    EXPECT_EQ(lines[6], "    ");
-    EXPECT_EQ(lines[7], QStringLiteral("Pre-execution import\uFF1A"));
-    EXPECT_EQ(lines[11], "    ");
-    EXPECT_TRUE(lines[12].contains("\"pip install **package\""));
-    EXPECT_EQ(lines[13], "");
+    EXPECT_EQ(lines[4], "    1. ld(): list build in method and imports");
+    EXPECT_EQ(lines[5], "    ");
+    EXPECT_EQ(lines[6], QStringLiteral("Pre-execution import\uFF1A"));
+    EXPECT_EQ(lines[10], "    ");
+    EXPECT_TRUE(lines[11].contains("\"pip install **package\""));
+    EXPECT_EQ(lines[12], "");
+    EXPECT_FALSE(consoleshowcase::tips.contains("getp")) << "no function of that name exists";
     EXPECT_EQ(consoleshowcase::command.size(), 82);
     EXPECT_TRUE(consoleshowcase::command.startsWith("\nimport os\n"));
+}
+
+// The help text names the functions the console offers, as they are called; it used
+// to offer "getp()", which no console has.
+TEST(ConsoleWidget, TheHelpTextNamesTheFunctionsOfItsNamespace)
+{
+    auto ns = std::make_shared<ConsoleNamespace>();
+    const auto nothing = [](const ConsoleArguments &) { return ConsoleValue(); };
+    ns->setValue("answer", ConsoleValue::integer(42));
+    ns->setFunction("fetch", ConsoleFunction{{"text"}, 1, nothing});
+    ns->setFunction("put", ConsoleFunction{{"data", "name"}, 1, nothing});
+    ns->setFunction("all", ConsoleFunction{{}, 0, nothing});
+    ConsoleWidget c(nullptr, ns);
+    const QStringList lines = c.banner.mid(ConsoleWidget::_banner_default().size()).split(u'\n');
+    ASSERT_EQ(lines.size(), 14);
+    EXPECT_EQ(lines[4], "    1. ld(): list build in method and imports");
+    EXPECT_EQ(lines[5], "    2. fetch(text), put(data, name=None), all(): exchange the data with the main software.");
+    EXPECT_EQ(lines[6], "    ");
+    // Every name offered is there to be called, as shown.
+    EXPECT_TRUE(shown(c).startsWith(c.banner));
+    type(c, "fetch('x'), put(1), all()");
+    EXPECT_TRUE(shown(c).contains("Out[1]: (None, None, None)")) << shown(c).toStdString();
 }
 
 TEST(ConsoleWidget, KeepsTheCallersNamespaceAndItsCustomBanner)

@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace velmora {
 
 namespace consoleshowcase {
@@ -19,7 +21,10 @@ const QString command = QStringLiteral("\nimport os\nimport numpy as np\nimport 
 
 namespace {
 // The comma after "For security" and the colon after "Pre-execution import" are the
-// full-width ones (U+FF0C, U+FF1A).
+// full-width ones (U+FF0C, U+FF1A). %1 is the line of the program's own functions
+// that the console offers (kFunctions), empty where it offers none. The text named
+// one function, "getp()", which no console has: the main window's offers getpj,
+// getfig, addtb, addsheet and addfig, the toolbox's its own, the stand-alone one none.
 const char kTips[] = QT_TRANSLATE_NOOP(
     "ConsoleWidget",
     "Help: \n"
@@ -28,7 +33,7 @@ const char kTips[] = QT_TRANSLATE_NOOP(
     "\n"
     "build in method:\n"
     "    1. ld(): list build in method and imports\n"
-    "    2. getp(): get the data from main software.\n"
+    "%1"
     "    \n"
     "Pre-execution import：\n"
     "    import numpy as np\n"
@@ -37,9 +42,37 @@ const char kTips[] = QT_TRANSLATE_NOOP(
     "    \n"
     "you could try use \"pip install **package\" to install other package. If using this, from Source installed Velmora is "
     "required. If you installed by .exe, you should have the write Permissions for the Velmora installing folder.\n");
+
+const char kFunctions[] = QT_TRANSLATE_NOOP("ConsoleWidget", "    2. %1: exchange the data with the main software.\n");
+
+// The functions of the namespace as they are called: "getpj(text)", "addtb(data, tablename=None)".
+QString functionsOf(const ConsoleNamespace &ns)
+{
+    QStringList calls;
+    for (const ConsoleNamespace::Entry &entry : ns.entries()) {
+        if (!entry.function) continue;
+        QStringList parameters;
+        for (qsizetype i = 0; i < entry.function->parameters.size(); ++i)
+            parameters << entry.function->parameters[i] + (i < entry.function->required ? QString() : QStringLiteral("=None"));
+        calls << QStringLiteral("%1(%2)").arg(entry.name, parameters.join(QStringLiteral(", ")));
+    }
+    return calls.join(QStringLiteral(", "));
+}
+
+QString helpText(const ConsoleNamespace &ns, const std::function<QString(const char *)> &text)
+{
+    const QString functions = functionsOf(ns);
+    return text(kTips).arg(functions.isEmpty() ? QString() : text(kFunctions).arg(functions));
+}
+
 } // namespace
 
-const QString tips = QString::fromUtf8(kTips);
+const QString tips = helpText(ConsoleNamespace(), [](const char *source) { return QString::fromUtf8(source); });
+
+QString tipsFor(const ConsoleNamespace &ns)
+{
+    return helpText(ns, [](const char *source) { return QCoreApplication::translate("ConsoleWidget", source); });
+}
 
 } // namespace consoleshowcase
 
@@ -159,7 +192,7 @@ ConsoleWidget::ConsoleWidget(QWidget *parent, std::shared_ptr<ConsoleNamespace> 
     setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding));
     objectname = name;
     banner = customBanner ? *customBanner
-                          : _banner_default() + QCoreApplication::translate("ConsoleWidget", consoleshowcase::kTips);
+                          : _banner_default() + consoleshowcase::tipsFor(*namespace_);
     font_size = 8;
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(font_size);

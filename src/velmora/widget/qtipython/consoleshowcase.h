@@ -39,8 +39,13 @@ class ConsoleDisplay;
 namespace consoleshowcase {
 // The code every new console runs in its kernel, hidden.
 extern const QString command;
-// The help text that ends the standard banner.
+// The help text that ends the standard banner, as a console offering none of the
+// program's functions shows it (in English).
 extern const QString tips;
+// The help text of a console with the namespace ns, translated: its second method line
+// names the functions of ns with their parameters ("getpj(text), addtb(data,
+// tablename=None)"); without functions there is no such line.
+QString tipsFor(const ConsoleNamespace &ns);
 } // namespace consoleshowcase
 
 class ConsoleWidget : public QWidget {
