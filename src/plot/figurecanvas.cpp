@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 VELMORA_LOGGER("velmora.plot.figurecanvas")
@@ -232,11 +233,23 @@ std::vector<Artist *> FigureCanvas::artists_at(double x, double y, bool pickable
         if (a->contains(mi))
             out.push_back(a);
     };
-    for (Artist *a : figure_->get_children()) {
+    // In the order they are drawn (by z-order, as the figure and each axes draw), so
+    // that the artist drawn on top comes last: a receiver that keeps the last pick
+    // takes the one the user sees. The figure's own texts came before every axes,
+    // and a line under a text was taken for it.
+    const auto drawOrder = [](std::vector<Artist *> v) {
+        std::stable_sort(v.begin(), v.end(), [](Artist *a, Artist *b) {
+            const bool axesA = dynamic_cast<Axes *>(a) != nullptr, axesB = dynamic_cast<Axes *>(b) != nullptr;
+            if (a->get_zorder() != b->get_zorder()) return a->get_zorder() < b->get_zorder();
+            return axesA && !axesB;   // at one z-order the figure draws its axes first
+        });
+        return v;
+    };
+    for (Artist *a : drawOrder(figure_->get_children())) {
         if (auto *ax = dynamic_cast<Axes *>(a)) {
             // Artists of an axes count when the pointer is over that axes (and
             // the ones drawn outside it: texts and legends).
-            for (Artist *c : ax->get_children()) {
+            for (Artist *c : drawOrder(ax->get_children())) {
                 if (dynamic_cast<Axis *>(c) || dynamic_cast<Spine *>(c) || c == ax->patch())
                     continue;
                 const bool outside = dynamic_cast<Text *>(c) || dynamic_cast<Legend *>(c);

@@ -396,6 +396,10 @@ bool Text::contains(const MouseEventInfo &e)
         update_bbox_position_size(dpi_of_figure());
         b = Bbox::united(b, bbox_->get_window_extent());
     }
+    // A picker given as a tolerance (points) takes presses that near the text too, as
+    // it does for lines; the box alone asked for a press on the glyphs.
+    if (picker_.isNumber())
+        b = b.padded(pick_radius() * dpi_of_figure() / 72.0);
     return b.contains(e.x, e.y);
 }
 

@@ -746,6 +746,88 @@ TEST(FigureWindow, PicksTheLeftButtonsOverlayRecordsALegendMovedAndPrintsADelete
     EXPECT_EQ(loc, lg->loc_value());
 }
 
+// A figure text is picked within 15 points of its glyphs, and over a reference line
+// that crosses it (the text is drawn on top); it was picked on its glyphs alone, and
+// the line under it was taken instead.
+TEST(FigureWindow, AFigureTextIsPickedNearItsGlyphsAndOverALineUnderIt)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax0");
+    ax->set_xlim(0, 10);
+    Record text = noteRecord(0.25, 0.5, "Caption");
+    text.insert("model", "text");
+    const QString name = w->addtext(text);
+    w->canvas()->draw();
+    const plot::Bbox tb = w->figuretext(name)->drawn()->get_window_extent();
+    const double pt = w->fig()->get_dpi() / 72.0;   // display pixels per point
+    const double midY = (tb.y0 + tb.y1) / 2;
+    // A vertical line through the middle of the text.
+    const double midX = ax->transData()->inverted()->transform(plot::Point{(tb.x0 + tb.x1) / 2, midY}).x;
+    w->addinfline(Record{{"linetype", "VLine"}, {"pos", midX}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax0"));
+    w->canvas()->draw();
+
+    struct Case {
+        const char *where;
+        QPoint press;
+        bool picksText;
+    };
+    const Case cases[] = {
+        {"on the glyphs, over the line", at(*w, (tb.x0 + tb.x1) / 2, midY), true},
+        {"10 points right of the glyphs", at(*w, tb.x1 + 10 * pt, midY), true},
+        {"10 points above them", at(*w, tb.x0 + 2, tb.y1 + 10 * pt), true},
+        {"20 points right of them", at(*w, tb.x1 + 20 * pt, midY), false},
+    };
+    for (const Case &c : cases) {
+        QTest::mousePress(w->canvas(), Qt::LeftButton, {}, c.press);
+        EXPECT_EQ(w->dragged() == w->figuretext(name), c.picksText) << c.where;
+        QTest::mouseRelease(w->canvas(), Qt::LeftButton, {}, c.press);
+    }
+    // A press beside the glyphs drags the text.
+    drag(w->canvas(), at(*w, tb.x1 + 10 * pt, midY), atFraction(*w, 0.3, 0.3));
+    const List xy = w->figuretext(name)->plotparm().at("value").toRecord().at("xy").toList();
+    EXPECT_NEAR(xy[0].toDouble(), 0.3, 0.01);
+    EXPECT_NEAR(xy[1].toDouble(), 0.3, 0.01);
+    EXPECT_NEAR(w->element("ax0", "infline1")->plotparm().at("pos").toDouble(), midX, 1e-9) << "the line stayed";
+}
+
+// A dragged reference line follows the pointer over its axes only: moved past the edge
+// (into the next axes, or off the figure) it stays where the last move over its axes
+// left it. It followed the pointer across the window.
+TEST(FigureWindow, ADraggedReferenceLineStaysOverItsAxes)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax0");
+    ax->set_xlim(0, 10);
+    ax->set_ylim(0, 10);
+    w->addinfline(Record{{"linetype", "VLine"}, {"pos", 2.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax0"));
+    w->addinfline(Record{{"linetype", "HLine"}, {"pos", 2.0}, {"min", 0.0}, {"max", 1.0}}, QStringLiteral("ax0"));
+    w->canvas()->draw();
+    const plot::Bbox box = ax->bbox();
+    struct Case {
+        const char *line;
+        QPoint press, inside, past;
+    };
+    const Case cases[] = {
+        {"infline1", atData(*w, ax, 2.0, 7.0), atData(*w, ax, 8.0, 7.0), at(*w, box.x1 + 120, (box.y0 + box.y1) / 2)},
+        {"infline2", atData(*w, ax, 7.0, 2.0), atData(*w, ax, 7.0, 9.0), at(*w, (box.x0 + box.x1) / 2, box.y1 + 200)},
+    };
+    for (const Case &c : cases) {
+        QTest::mousePress(w->canvas(), Qt::LeftButton, {}, c.press);
+        ASSERT_EQ(w->dragged(), w->element("ax0", c.line)) << c.line;
+        for (const QPoint &p : {c.inside, c.past}) {
+            QMouseEvent move(QEvent::MouseMove, p, w->canvas()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(w->canvas(), &move);
+        }
+        QTest::mouseRelease(w->canvas(), Qt::LeftButton, {}, c.past);
+        const VlmArtistPtr line = w->element("ax0", c.line);
+        EXPECT_NEAR(line->plotparm().at("pos").toDouble(), c.line == QStringLiteral("infline1") ? 8.0 : 9.0, 0.1) << c.line;
+        const std::vector<double> data = c.line == QStringLiteral("infline1")
+                                             ? dynamic_cast<plot::Line2D *>(line->drawn())->get_xdata()
+                                             : dynamic_cast<plot::Line2D *>(line->drawn())->get_ydata();
+        EXPECT_NEAR(data.front(), line->plotparm().at("pos").toDouble(), 1e-9) << c.line << ": the drawn line is where its record says";
+    }
+}
+
 TEST(FigureWindow, ClearEmptiesTheFigureTheSetupAndTheTree)
 {
     FigureGuard w(newFigure());

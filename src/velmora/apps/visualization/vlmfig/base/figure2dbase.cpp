@@ -775,7 +775,15 @@ void Fig2DCore::on_move_event(const plot::CanvasEvent &e)
     const plot::Bbox box = fig_->bbox();
     const plot::Point f{e.x / box.width(), e.y / box.height()};
     plot::Point d = f;
-    if (plot::Axes *ax = dragged_->ax()) d = ax->transData()->inverted()->transform(plot::Point{e.x, e.y});
+    if (plot::Axes *ax = dragged_->ax()) {
+        // An overlay of an axes (a note, a reference line or span) follows the pointer
+        // only over that axes: past its edge the element stays where the last move
+        // over it left it (it followed the pointer across the window). The pointer is
+        // tested against the axes' box rather than the axes under it, so that a twin
+        // drawn over the same box does not hold the element still.
+        if (!ax->contains_point({e.x, e.y})) return;
+        d = ax->transData()->inverted()->transform(plot::Point{e.x, e.y});
+    }
     try {
         dragged_->updatepos(d, f);
     } catch (const std::exception &ex) {
