@@ -22,6 +22,7 @@
 #include "plot/font.h"
 #include "plot/patches.h"
 #include "plot/text.h"
+#include "smalltmpfs.h"
 #include "testutil.h"
 
 #include <QAction>
@@ -33,6 +34,9 @@
 #include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace velmora;
 using namespace velmora::figureeditwidget;
@@ -528,12 +532,16 @@ TEST(FigureSave, TheRecordJoinsFolderNameAndFormat)
 
     d.show();
     QSignalSpy saved(&d, &FigureStore::saveSignal);
+    testing::internal::CaptureStdout();
     d.buttonBox->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "cancel\n");
     ASSERT_EQ(saved.count(), 1);
     EXPECT_FALSE(saved[0][0].toBool());
     EXPECT_FALSE(d.isVisible());
     d.show();
+    testing::internal::CaptureStdout();
     d.buttonBox->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "accept\n");
     ASSERT_EQ(saved.count(), 2);
     EXPECT_TRUE(saved[1][0].toBool());
     EXPECT_EQ(saved[1][1].value<Record>().at("fname").asString(), "/tmp/fig.png");
@@ -576,8 +584,10 @@ TEST(FigureSave, TheToolbarsSaveButtonWritesTheImageAndRefusesAMissingFolder)
     const QByteArray png = velmora::test::readBytes(tmp.file("a_b.png"));
     EXPECT_TRUE(png.startsWith("\x89PNG"));
     EXPECT_FALSE(QFile::exists(tmp.file("a_b.png.part")));
+    EXPECT_FALSE(d->isVisible()) << "a written image closes the dialog";
 
-    // A name with a folder in it and a missing folder are refused; nothing is written.
+    // A name with a folder in it and a missing folder are refused; nothing is written,
+    // and the dialog stays open with everything that was set in it.
     struct Case {
         QString folder, name, message;
     };
@@ -586,9 +596,15 @@ TEST(FigureSave, TheToolbarsSaveButtonWritesTheImageAndRefusesAMissingFolder)
         w->actioncontainer.value("actionsave_figure")->trigger();
         d->path->setText(c.folder);
         d->fn->setText(c.name);
+        d->dpi->setValue(150);
+        d->figformat->setCurrentIndex(int(d->format.indexOf(".svg")));
+        d->alpha->setChecked(false);
         const auto message = closeNextMessage();
         d->buttonBox->button(QDialogButtonBox::Ok)->click();
         EXPECT_TRUE(message->contains(c.message)) << message->toStdString();
+        EXPECT_TRUE(d->isVisible()) << c.name.toStdString();
+        EXPECT_EQ(d->getsaveparm(), (Record{{"fname", c.folder + "/" + c.name + ".svg"}, {"dpi", 150}, {"transparent", false}}));
+        d->close();
     }
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"a_b.png"});
 }
@@ -604,6 +620,55 @@ TEST(FigureSave, AFailedWriteLeavesTheFormerFile)
     EXPECT_FALSE(QFile::exists(target + ".part"));
     writeFigureImage(*w->fig(), target, "svg", 100, false);
     EXPECT_TRUE(velmora::test::readBytes(target).contains("<svg"));
+}
+
+// On a full disk the image is not written in any format, the former file stays, and the
+// message names the user's file and the cause, never the hidden working file beside it
+// (".f.png.28666.z5wpdg.part"); through the Save dialog, which stays open.
+TEST(FigureSave, AFullDiskNamesTheUsersFileInEveryFormat)
+{
+    velmora::test::TempDir tmp;
+    const QString folder = tmp.file("small");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    FigureGuard w(newFigure(QStringLiteral("f")));
+    const std::optional<QString> result = velmora::test::inSmallTmpfs(folder, 64 << 10, [&]() -> QString {
+        QStringList faults;
+        // What is left once the former files are there: less than any image takes.
+        velmora::test::writeBytes(folder + "/filler", QByteArray(56 << 10, 'x'));
+        const auto check = [&](const QString &what, const QString &target, const QString &message) {
+            if (!message.contains(target) || message.contains(".part"))
+                faults << QStringLiteral("%1: the message names no %2: %3").arg(what, target, message);
+            if (!message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+                faults << QStringLiteral("%1: the message gives no cause: %2").arg(what, message);
+            if (velmora::test::readBytes(target) != "former") faults << what + ": the former file changed";
+        };
+        for (const auto &[ext, description] : figureFileTypes()) {
+            const QString target = folder + "/f." + ext;
+            velmora::test::writeBytes(target, "former");
+            try {
+                writeFigureImage(*w->fig(), target, ext, 100, false);
+                faults << ext + ": written";
+            } catch (const Error &e) {
+                check(ext, target, e.message());
+            }
+            QFile::remove(target);
+        }
+        const QString target = folder + "/f.png";
+        velmora::test::writeBytes(target, "former");
+        FigureStore *d = w->opensavedialog();
+        d->path->setText(folder);
+        d->fn->setText("f");
+        d->figformat->setCurrentIndex(int(d->format.indexOf(".png")));
+        const auto message = closeNextMessage();
+        d->buttonBox->button(QDialogButtonBox::Ok)->click();
+        check("Save dialog", target, *message);
+        if (!d->isVisible()) faults << "the Save dialog closed";
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        if (left != (QStringList{"f.png", "filler"})) faults << "left: " + left.join(u',');
+        return faults.join(u'\n');
+    });
+    if (!result) GTEST_SKIP() << "no user and mount namespaces here for a small file system";
+    EXPECT_EQ(result->toStdString(), "");
 }
 
 // ---- figure export ------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
 
-#include "core/atomicfile.h"
 #include "core/errors.h"
+#include "core/logging.h"
 #include "plot/figure.h"
 
 #include <QEvent>
@@ -45,10 +45,10 @@ void writeFigureImage(plot::Figure &fig, const QString &fname, const QString &fo
 {
     Record kw{{QStringLiteral("dpi"), dpi}, {QStringLiteral("transparent"), transparent}, {QStringLiteral("format"), format}};
     if (!metadata.empty()) kw.insert(QStringLiteral("metadata"), metadata);
-    // Written aside and renamed over the old image in one step.
-    AtomicFile out(fname);
-    fig.savefig(out.path(), kw);
-    out.commit();
+    // The engine writes the image aside and renames it over the old one in one step,
+    // and its errors name fname. (A working file of its own here had the engine name
+    // that one, hidden, in its errors: "cannot write \".x.png.28666.z5wpdg.part\"".)
+    fig.savefig(fname, kw);
 }
 
 FigureStore::FigureStore(QWidget *parent) : QDialog(parent)
@@ -104,12 +104,16 @@ Record FigureStore::getsaveparm() const
 
 void FigureStore::acceptnew()
 {
+    logging::printLine(QStringLiteral("accept"));
+    refused_ = false;
     emit saveSignal(true, getsaveparm());
+    if (refused_) return;
     close();
 }
 
 void FigureStore::rejectnew()
 {
+    logging::printLine(QStringLiteral("cancel"));
     emit saveSignal(false, getsaveparm());
     close();
 }

@@ -1,11 +1,15 @@
 #pragma once
 // The figure save dialog (velmora.apps.visualization.figureeditwidget.mpltool.
 // figurestoring): file name, folder, resolution, image format and transparency of one
-// figure written to an image file. It writes nothing itself: OK and Cancel emit
-// saveSignal(accepted, saveparm) once and close the dialog, where saveparm is
+// figure written to an image file. It writes nothing itself: OK and Cancel print
+// "accept" or "cancel", emit saveSignal(accepted, saveparm) once and close the dialog,
+// where saveparm is
 //   {"fname": folder + "/" + name + extension (empty when both fields are), "dpi", "transparent"}.
-// Also here: the image formats the figure engine writes, and the writer that puts an
-// image beside its target and swaps it in only when complete. GUI thread only.
+// A receiver of OK that could not write the image (a name it refuses, a failed write)
+// calls refuse(): the dialog then stays open with its fields, for the user to mend them
+// (it closed, and what was typed had to be chosen again).
+// Also here: the image formats the figure engine writes, and the writer that replaces
+// an image only with a complete one. GUI thread only.
 #include "core/record.h"
 
 #include "ui_figurestore.h"
@@ -22,9 +26,9 @@ namespace velmora::figureeditwidget {
 // extension.
 const std::vector<std::pair<QString, QString>> &figureFileTypes();
 
-// Writes the figure as an image of format (an extension without the dot) to fname:
-// first to "<fname>.part", which replaces fname only when it is complete, so a
-// failed write leaves the former file. Raises on failure.
+// Writes the figure as an image of format (an extension without the dot) to fname,
+// which the engine replaces only with a complete file (written aside first), so a
+// failed write leaves the former file. Raises on failure, naming fname.
 void writeFigureImage(plot::Figure &fig, const QString &fname, const QString &format, double dpi, bool transparent,
                       const Record &metadata = {});
 
@@ -40,6 +44,10 @@ public:
 
     QStringList format;   // ".png", ... one per item of figformat
 
+    // Called by the receiver of an OK's saveSignal that did not write the image: the
+    // dialog stays open.
+    void refuse() { refused_ = true; }
+
 signals:
     void saveSignal(bool accepted, const velmora::Record &saveparm);
 
@@ -52,6 +60,7 @@ private:
     void getpath();
     void acceptnew();
     void rejectnew();
+    bool refused_ = false;
 };
 
 } // namespace velmora::figureeditwidget

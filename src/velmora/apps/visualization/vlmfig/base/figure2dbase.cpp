@@ -1653,7 +1653,9 @@ figureeditwidget::FigureStore *Fig2DCore::opensavedialog()
                             throw ValueError(tr2("A file name cannot hold a folder: %1").arg(name));
                         savefigure(saveparm);
                     } catch (const std::exception &e) {
+                        // Said, and the dialog stays open with what was typed.
                         logging::printLine(errorText(e), logging::Console::Err);
+                        savedialog_->refuse();
                         warn(tr2("Warning"), errorText(e));
                     }
                 });
