@@ -35,6 +35,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QHeaderView>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -531,6 +532,12 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
     vlmmodel->initviewfolder();
 
     tableWidget_PE->setModel(vlmmodel.get());
+    // While no group is current (a folder's own node, an opened project, whose last
+    // folder is current without a group) the model has no columns to name: the header
+    // is hidden rather than shown as a row of blank captions.
+    const auto showHeader = [this] { tableWidget_PE->horizontalHeader()->setVisible(vlmmodel->shownGroup().has_value()); };
+    links_.push_back(connect(vlmmodel.get(), &QAbstractItemModel::modelReset, this, showHeader));
+    showHeader();
     // A dragged item carries "folder,group,name" (the console writes it out).
     tableWidget_PE->getinfo = [this] {
         QHash<QString, QString> info;

@@ -14,6 +14,7 @@
 #include "zip/archive.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -165,6 +166,19 @@ TEST(MainProjectLife, ImportSaveCloseReopenAndFindEverythingBack)
     EXPECT_EQ(again->window()->windowTitle(), "Velmora    " + path);
     EXPECT_EQ(again->treeWidget_PE->currentItem(), nullptr);
     EXPECT_EQ(again->vlmmodel->currentitem.value("rootitem"), Value("Folder2"));
+    // No group is current, so the item table has no columns to name: no header (it
+    // showed a row of blank captions). A group chosen shows its captions.
+    again->window()->show();
+    QHeaderView *header = again->tableWidget_PE->horizontalHeader();
+    EXPECT_FALSE(header->isVisible());
+    test::selectTree(*again, "Folder2", "Table");
+    ASSERT_TRUE(header->isVisible());
+    QStringList captions;
+    for (int c = 0; c < header->count(); ++c) captions << header->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, (QStringList{"", "Name", "Model", "Events", "Comments"}));
+    EXPECT_EQ(header->model()->rowCount(), test::items(*again, "Folder2", "Table").size());
+    test::selectTree(*again, "Folder2");
+    EXPECT_FALSE(header->isVisible());
     expectSameProject(*w, *again);
 
     // A change marks it; saving in place asks nothing and writes the same file.
