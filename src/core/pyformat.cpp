@@ -69,6 +69,17 @@ QString formatPyFloat(double d)
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
 }
 
+QString formatPyFloat32(float f)
+{
+    if (std::isnan(f)) return QStringLiteral("nan");
+    if (std::isinf(f)) return f < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    char buf[48];
+    const auto res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
+    std::string s;
+    appendReprLayout(s, std::string_view(buf, size_t(res.ptr - buf)));
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
 double parsePyFloat(QStringView text, bool *ok)
 {
     const QByteArray latin = text.trimmed().toLatin1();

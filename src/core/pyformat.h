@@ -10,6 +10,9 @@ namespace velmora {
 
 // Python's repr(float).
 QString formatPyFloat(double d);
+// The same for a float32 number, as NumPy writes one: its own shortest text
+// ("0.1234567", "1e+20"), not that of the double it widens to ("0.12345670163631439").
+QString formatPyFloat32(float f);
 // Appends the same text as UTF-8 to out (fast path for writers).
 void appendPyFloat(std::string &out, double d);
 // Lays out the shortest scientific text of a finite number ("-1.5e+16", as

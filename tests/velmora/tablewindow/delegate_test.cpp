@@ -88,6 +88,10 @@ TEST(EditDelegate, PaintTextsByColumnType)
         {qint64(0), "bool", QStringLiteral("False")},
         {frame::Scalar("x"), "object", QStringLiteral("x")},
         {frame::Scalar(2.5), "float32", QStringLiteral("2.5")},
+        {frame::Scalar(double(0.1f)), "float32", QStringLiteral("0.1")},
+        {frame::Scalar(double(3e-5f)), "float32", QStringLiteral("3e-05")},
+        {1e300, "float64", QString::asprintf("%.4f", 1e300)},   // every integer digit
+        {1e16, "object", QStringLiteral("1e+16")},
         {frame::Scalar::nan(), "float64", std::nullopt},
         {frame::Scalar(), "object", std::nullopt},
         {frame::Scalar(QString()), "object", std::nullopt},

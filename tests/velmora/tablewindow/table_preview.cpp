@@ -1,7 +1,9 @@
 // Renders a table window for looking at it (under xvfb-run -a or the offscreen platform):
 //   velmora_table_preview <out.png> [--chinese] [--switch] [--theme <name>] [--width <pixels>]
 //                         [--tab <index>] [--dialog <dialog.png>] [--eval <eval.png>]
-//                         [--query <expression>]
+//                         [--query <expression>] [--values]
+// --values shows a sheet "values" of very large and very small numbers in a float64,
+// a float32 and an object column instead of the events.
 // --eval opens the Eval action's dialog and writes it, and <eval>-history.png, the
 // completer's list of earlier expressions. --query runs a query into a new sheet first
 // (the new sheet is shown, and no tab is marked, as the query selects none).
@@ -44,7 +46,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString out = args.takeFirst();
-    bool chinese = false, switchLanguage = false;
+    bool chinese = false, switchLanguage = false, values = false;
     QString dialogOut, evalOut, query;
     int width = 1100, tab = 0;
     while (!args.isEmpty()) {
@@ -57,6 +59,7 @@ int main(int argc, char **argv)
         else if (a == u"--dialog" && !args.isEmpty()) dialogOut = args.takeFirst();
         else if (a == u"--eval" && !args.isEmpty()) evalOut = args.takeFirst();
         else if (a == u"--query" && !args.isEmpty()) query = args.takeFirst();
+        else if (a == u"--values") values = true;
     }
     QApplication::setStyle(QStringLiteral("Fusion"));
     QTranslator translator;
@@ -84,6 +87,15 @@ int main(int argc, char **argv)
     book->addsheet(QStringLiteral("events"), std::move(sheet));
     book->addnewsheet(std::nullopt, 3, 20);
     book->updateViewsheet(QStringLiteral("events"));
+    if (values) {
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> numbers;
+        numbers.emplace_back(frame::Scalar("A"), frame::ColumnInput(std::vector<double>{2.5, 1e300, 1e-300, 0.1234567}));
+        numbers.emplace_back(frame::Scalar("B"), frame::ColumnInput(frame::Column::float32(std::vector<float>{2.5f, 1e20f, 1e-7f, 0.1234567f})));
+        numbers.emplace_back(frame::Scalar("C"), frame::ColumnInput(frame::Column::object(
+                                                     {frame::Scalar(2.5), frame::Scalar(1e300), frame::Scalar(1e-300), frame::Scalar("text")})));
+        book->addsheet(QStringLiteral("values"), VlmArray(frame::DataFrame::fromColumns(numbers)));
+        book->updateViewsheet(QStringLiteral("values"));
+    }
 
     QMainWindow host;
     host.setStyleSheet(CommonHelper::readQss(vlmtheme().qssfile()));

@@ -6,6 +6,7 @@
 #include "velmora/widget/tablewidget/derivedcommand.h"
 #include "velmora/widget/tablewidget/framecommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/tabledelegator.h"
 #include "velmora/widget/tablewidget/tableui/tabletabkit.h"
 #include "velmora/widget/tablewidget/tabletool/markdowneditor/previewsheet.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
@@ -115,6 +116,41 @@ TEST_P(DeleteRowsOnPage, DeletesTheSelectedSheetRowsWithUndo)
 
 INSTANTIATE_TEST_SUITE_P(Pages, DeleteRowsOnPage,
                          ::testing::Values(EditCase{0, 0}, EditCase{1, 250}, EditCase{2, 233}));
+
+// What a cell of each column type shows: a float64 column in the table's fixed four
+// decimals (whatever the number's size); a float32 number by its own shortest text, in
+// exponent form where it is very large or very small, as any float of a column without
+// a format of its own. A float32 cell showed the text of the double it widens to.
+TEST(TableWindow, CellsShowTheirValuesByColumnType)
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    cols.emplace_back(frame::Scalar("F64"), frame::ColumnInput(std::vector<double>{2.5, 1e300, 1e-300}));
+    cols.emplace_back(frame::Scalar("F32"), frame::ColumnInput(frame::Column::float32(std::vector<float>{0.1234567f, 1e20f, 1e-7f})));
+    cols.emplace_back(frame::Scalar("O"), frame::ColumnInput(frame::Column::object({frame::Scalar(1e300), frame::Scalar(1e-300), frame::Scalar("x")})));
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("S"), VlmArray(frame::DataFrame::fromColumns(cols)));
+    TableWindow w(book);
+    // Every integer digit of the double, as "{:.4f}" writes it.
+    const QString huge = QString::asprintf("%.4f", 1e300);
+    struct Case {
+        int row, col;
+        QString text;
+    };
+    const Case cases[] = {
+        {0, 0, "2.5000"}, {1, 0, huge}, {2, 0, "0.0000"},
+        {0, 1, "0.1234567"}, {1, 1, "1e+20"}, {2, 1, "1e-07"},
+        {0, 2, "1e+300"}, {1, 2, "1e-300"}, {2, 2, "x"},
+    };
+    auto *delegate = qobject_cast<EditDelegate *>(w->tb->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    for (const Case &c : cases) {
+        const QModelIndex index = w->tb->model()->index(c.row, c.col);
+        EXPECT_EQ(index.data().toString(), c.text) << c.row << "," << c.col;
+        EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), c.text) << c.row << "," << c.col;
+        const QString type = w.book->at(QStringLiteral("S")).htinfo().iat(3, c.col).str();
+        EXPECT_EQ(EditDelegate::paintText(w->tbmodel->cellValue(c.row, c.col), type), c.text) << c.row << "," << c.col;
+    }
+}
 
 TEST(TableWindow, ColumnActionsWorkOnTheHeaderSelectionWithUndo)
 {

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "core/pyformat.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 
 #include <QBrush>
@@ -93,7 +94,13 @@ QVariant FrameModel::data(const QModelIndex &index, int role) const
     } catch (const Error &) {
         // A value the header's type does not describe shows its own text.
     }
-    return v.str();
+    return valueText(v, type);
+}
+
+QString valueText(const frame::Scalar &value, const QString &type)
+{
+    if (value.isFloat() && type == u"float32") return formatPyFloat32(float(value.toDouble()));
+    return value.isText() ? value.toText() : value.str();
 }
 
 QVariant FrameModel::headerData(int section, Qt::Orientation orientation, int role) const

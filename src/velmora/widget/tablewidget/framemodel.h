@@ -23,6 +23,14 @@
 
 namespace velmora {
 
+// The text form of a sheet's value in a column of the type name type (the header's),
+// where the column shows no number format of its own: a float of a "float32" column
+// as that float32 number's shortest text ("0.1234567"; it showed the text of the
+// double it widens to, "0.12345670163631439"), in exponent form where it is very
+// large or very small as any float ("1e+20", "1e-05"); texts unchanged; other values
+// as Python writes them.
+QString valueText(const frame::Scalar &value, const QString &type);
+
 class FrameModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -143,7 +143,7 @@ std::optional<QString> EditDelegate::paintText(const frame::Scalar &v, const QSt
     if (type == u"float64") return pyfixed(v.toDouble(), 4);
     if (type == u"int64") return QString::number(v.isFloat() ? qint64(std::trunc(v.toDouble())) : v.toInt());
     if (type == u"bool") return QString::fromLatin1(v.truthy() ? "True" : "False");
-    return cellText(v);
+    return valueText(v, type);
 }
 
 void EditDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -229,7 +229,7 @@ void EditDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
         } else if (type == u"category") {
             typed->setvalue(v);
         } else {
-            typed->setvalue(cellText(v));
+            typed->setvalue(valueText(v, type));
         }
     } catch (const std::exception &e) {
         logging::printLine(errorText(e));
