@@ -624,17 +624,32 @@ TEST(FigureSave, AFailedWriteLeavesTheFormerFile)
 
 // On a full disk the image is not written in any format, the former file stays, and the
 // message names the user's file and the cause, never the hidden working file beside it
-// (".f.png.28666.z5wpdg.part"); through the Save dialog, which stays open.
+// (".f.png.28666.z5wpdg.part"); also through the window's save (the dialog stays open
+// on any error of it, as for a refused name above).
 TEST(FigureSave, AFullDiskNamesTheUsersFileInEveryFormat)
 {
     velmora::test::TempDir tmp;
     const QString folder = tmp.file("small");
     ASSERT_TRUE(QDir().mkdir(folder));
-    FigureGuard w(newFigure(QStringLiteral("f")));
+    FigureGuard w(newFigure(QStringLiteral("g")));
+    // A small window: its images are converted on the calling thread. (Large ones go to
+    // Qt's thread pool, whose threads the forked child below does not have.)
+    w->resize(260, 200);
+    QApplication::processEvents();
+    const auto [inchesW, inchesH] = w->fig()->get_size_inches();
+    ASSERT_LT(inchesW * 72 * inchesH * 72, 100000.0) << "the figure did not follow the window";
     const std::optional<QString> result = velmora::test::inSmallTmpfs(folder, 64 << 10, [&]() -> QString {
-        QStringList faults;
-        // What is left once the former files are there: less than any image takes.
-        velmora::test::writeBytes(folder + "/filler", QByteArray(56 << 10, 'x'));
+        QStringList faults, targets;
+        for (const auto &[ext, description] : figureFileTypes()) targets << folder + "/f." + ext;
+        targets << folder + "/g.png";
+        for (const QString &target : targets) velmora::test::writeBytes(target, "former");
+        // Then the disk is filled up.
+        {
+            QFile filler(folder + "/filler");
+            if (!filler.open(QIODevice::WriteOnly)) return QStringLiteral("no filler");
+            const QByteArray page(4096, 'x');
+            while (filler.write(page) == page.size() && filler.flush()) {}
+        }
         const auto check = [&](const QString &what, const QString &target, const QString &message) {
             if (!message.contains(target) || message.contains(".part"))
                 faults << QStringLiteral("%1: the message names no %2: %3").arg(what, target, message);
@@ -644,27 +659,23 @@ TEST(FigureSave, AFullDiskNamesTheUsersFileInEveryFormat)
         };
         for (const auto &[ext, description] : figureFileTypes()) {
             const QString target = folder + "/f." + ext;
-            velmora::test::writeBytes(target, "former");
             try {
-                writeFigureImage(*w->fig(), target, ext, 100, false);
+                writeFigureImage(*w->fig(), target, ext, 72, false);
                 faults << ext + ": written";
             } catch (const Error &e) {
                 check(ext, target, e.message());
             }
-            QFile::remove(target);
         }
-        const QString target = folder + "/f.png";
-        velmora::test::writeBytes(target, "former");
-        FigureStore *d = w->opensavedialog();
-        d->path->setText(folder);
-        d->fn->setText("f");
-        d->figformat->setCurrentIndex(int(d->format.indexOf(".png")));
-        const auto message = closeNextMessage();
-        d->buttonBox->button(QDialogButtonBox::Ok)->click();
-        check("Save dialog", target, *message);
-        if (!d->isVisible()) faults << "the Save dialog closed";
-        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-        if (left != (QStringList{"f.png", "filler"})) faults << "left: " + left.join(u',');
+        // What the Save dialog's OK runs, whose error its warning shows (no event loop
+        // here: painting would wait for Qt's thread pool too).
+        try {
+            w->savefigure(Record{{"fname", folder + "/g.png"}, {"dpi", 72}, {"transparent", false}});
+            faults << "Save: written";
+        } catch (const Error &e) {
+            check("Save", folder + "/g.png", e.message());
+        }
+        if (const qsizetype left = QDir(folder).entryList(QDir::Files | QDir::Hidden).size(); left != targets.size() + 1)
+            faults << QStringLiteral("%1 files left beside the former ones").arg(left - targets.size() - 1);
         return faults.join(u'\n');
     });
     if (!result) GTEST_SKIP() << "no user and mount namespaces here for a small file system";
