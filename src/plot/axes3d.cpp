@@ -950,7 +950,7 @@ void Axes3D::draw_pane(Renderer &r, int index, const CoordInfo &ci)
     r.draw_path(path, gc, &fill);
 }
 
-std::vector<double> Axes3D::ticks_for(int index, QStringList &labels)
+std::vector<double> Axes3D::ticks_for(int index, QStringList &labels, QString *offset)
 {
     const auto [l0, l1] = lim(index);
     const double lo = std::min(l0, l1), hi = std::max(l0, l1);
@@ -984,12 +984,11 @@ std::vector<double> Axes3D::ticks_for(int index, QStringList &labels)
     for (double v : locs)
         if (v >= lo - eps && v <= hi + eps)
             in.push_back(v);
-    const AxisInfo *before = fmt->get_axis();
-    if (index == 2)
-        fmt->set_axis(&info);
+    // The formatter reads the view and the figure's rc parameters (offset threshold,
+    // power limits, math text) from its own axis, the z axis too, as in 2-D axes.
     labels = fmt->format_ticks(in);
-    if (index == 2)
-        fmt->set_axis(before);
+    if (offset)
+        *offset = fmt->get_offset();
     return in;
 }
 
@@ -1016,7 +1015,8 @@ void Axes3D::draw_axis(Renderer &r, int index, const CoordInfo &ci)
 
     // Grid lines across the two panes behind the axis.
     QStringList labels;
-    const std::vector<double> ticks = ticks_for(index, labels);
+    QString offsetString;
+    const std::vector<double> ticks = ticks_for(index, labels, &offsetString);
     if (drawGrid_ && !ticks.empty()) {
         GraphicsContext g = base;
         g.color = rgba(rc().get(QStringLiteral("grid.color"))).toQColor();
@@ -1149,6 +1149,60 @@ void Axes3D::draw_axis(Renderer &r, int index, const CoordInfo &ci)
         label->set_rotation(keepRot);
         label->set_ha(keepHa);
         label->set_va(keepVa);
+    }
+    // The offset or multiplier of the tick labels, beyond the outer end of the axis
+    // line as far out as the axis label, turned along the line and aligned as mplot3d
+    // aligns it.
+    Text *offsetText = axisObj->get_offset_text();
+    offsetText->set_text(offsetString);
+    if (!offsetString.isEmpty() && offsetText->get_visible()) {
+        const bool outerFirst = jug[2] == 2;
+        const Proj3 pos = projectMoved(outerFirst ? e1 : e2, (labelpad + 21.0) * deltasPerPoint);
+        const Proj3 &outer = outerFirst ? p1 : p2;
+        const Proj3 centre = project(ci.centers[0], ci.centers[1], ci.centers[2]);
+        // mplot3d compares the projected coordinates of the numbers of the tick
+        // direction and the axis (x, y or depth), whatever they mean for the view.
+        const auto coord = [](const Proj3 &p, size_t k) { return k == 0 ? p.x : k == 1 ? p.y : p.z; };
+        const bool evenHighs = (int(ci.highs[0]) + int(ci.highs[1]) + int(ci.highs[2])) % 2 == 0;
+        QString align;
+        if (coord(centre, tickdir) > coord(outer, tickdir)) {
+            if (coord(centre, I) <= coord(outer, I) && evenHighs)
+                align = !ci.highs[0] && ci.highs[1] && ci.highs[2] && index != 0 ? QStringLiteral("left")
+                                                                              : QStringLiteral("right");
+            else
+                align = QStringLiteral("left");
+        } else {
+            if (coord(centre, I) > coord(outer, I) && evenHighs)
+                align = index == 2 ? QStringLiteral("right") : QStringLiteral("left");
+            else
+                align = QStringLiteral("right");
+        }
+        double ang = std::atan2(d2.y - d1.y, d2.x - d1.x) * 180 / M_PI;
+        ang = std::fmod(ang + 180.0, 180.0);
+        if (ang > 90)
+            ang -= 180;
+        const Point dl = window_to_display(pos.x, pos.y);
+        auto t = std::make_unique<Text>(dl.x, dl.y, offsetString, &rc());
+        t->set_figure(get_figure());
+        t->set_transform(identity_transform());
+        t->set_property(QStringLiteral("fontsize"), labelsize);
+        t->set_color(labelcolor.isText() && labelcolor.toString() == QLatin1String("inherit")
+                         ? rc().get(tp + QStringLiteral(".color"))
+                         : labelcolor);
+        t->set_rotation(ang);
+        t->set_rotation_mode(QStringLiteral("anchor"));
+        t->set_ha(align);
+        t->set_va(QStringLiteral("center"));
+        t->draw(r);
+        drawnTextBoxes_.push_back(t->window_extent(r.dpi()));
+        tickTexts_.push_back(std::move(t));
+        // The axis' offset text tells where it was drawn, as matplotlib's does.
+        offsetText->set_transform(identity_transform());
+        offsetText->set_position(dl);
+        offsetText->set_rotation(ang);
+        offsetText->set_rotation_mode(QStringLiteral("anchor"));
+        offsetText->set_ha(align);
+        offsetText->set_va(QStringLiteral("center"));
     }
 }
 

@@ -261,7 +261,9 @@ private:
     CoordInfo coord_info() const;
     void draw_pane(Renderer &r, int index, const CoordInfo &ci);
     void draw_axis(Renderer &r, int index, const CoordInfo &ci);
-    std::vector<double> ticks_for(int index, QStringList &labels);
+    // The ticks in the view and their labels; offset (when given) takes the text of
+    // the offset or multiplier the labels are written with.
+    std::vector<double> ticks_for(int index, QStringList &labels, QString *offset = nullptr);
     std::pair<double, double> lim(int index);
 
     double elev_ = 30, azim_ = -60, roll_ = 0;

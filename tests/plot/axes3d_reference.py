@@ -158,6 +158,39 @@ def surface_colorbar():
     print("  zlim", ax.get_zlim())
 
 
+def offset_texts():
+    # The offset texts of the three axes for several views (each branch of mplot3d's
+    # alignment), in display pixels; the rotation taken to -180 .. 180.
+    views = [(30, -60, 0, "persp"), (60, 30, 0, "persp"), (-20, 135, 15, "persp"), (30, -60, 0, "ortho"),
+             (0, 50, 0, "persp"), (60, 70, 0, "persp"), (40, 90, 0, "persp"), (-80, 10, 0, "persp"),
+             (60, -10, 0, "persp"), (-80, -90, 0, "persp"), (-80, 110, 0, "persp"), (-80, -130, 0, "persp")]
+    for elev, azim, roll, proj in views:
+        fig = plt.figure(figsize=(6.4, 4.8), dpi=100)
+        ax = fig.add_subplot(projection="3d", elev=elev, azim=azim, roll=roll, proj_type=proj)
+        ax.plot([1e7 + 1, 1e7 + 5], [1e7 + 1, 1e7 + 5], [1e7 + 1, 1e7 + 5])
+        fig.canvas.draw()
+        out = []
+        for axis in (ax.xaxis, ax.yaxis, ax.zaxis):
+            o = axis.offsetText
+            x, y = ax.transData.transform(o.get_position())
+            rot = (o.get_rotation() + 180) % 360 - 180
+            out.append("{%r, %r, \"%s\", %r}" % (float(x), float(y), o.get_ha(), float(rot)))
+        print("offsets", (elev, azim, roll, proj), ", ".join(out))
+    for lo, hi in ((1e7 + 1, 1e7 + 5), (1e-9, 5e-9), (3e8, 7e8)):
+        fig = plt.figure(figsize=(6.4, 4.8), dpi=100)
+        ax = fig.add_subplot(projection="3d")
+        ax.plot([lo, hi], [lo, hi], [lo, hi])
+        fig.canvas.draw()
+        print("offset of", (lo, hi), [a.offsetText.get_text() for a in (ax.xaxis, ax.yaxis, ax.zaxis)])
+    for rc in ({"axes.formatter.useoffset": False}, {"axes.formatter.use_mathtext": True}):
+        with plt.rc_context(rc):
+            fig = plt.figure()
+            ax = fig.add_subplot(projection="3d")
+            ax.plot([1e7 + 1, 1e7 + 5], [1e7 + 1, 1e7 + 5], [1e7 + 1, 1e7 + 5])
+            fig.canvas.draw()
+            print("offset with", rc, [a.offsetText.get_text() for a in (ax.xaxis, ax.yaxis, ax.zaxis)])
+
+
 if __name__ == "__main__":
     surface()
     scatter_line()
@@ -166,3 +199,4 @@ if __name__ == "__main__":
     polar_sectors()
     polar_rlabels()
     surface_colorbar()
+    offset_texts()

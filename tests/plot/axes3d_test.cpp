@@ -8,6 +8,7 @@
 #include "plot/figurecanvas.h"
 #include "plot/polar.h"
 #include "plot/render.h"
+#include "plot/ticker.h"
 
 #include "core/errors.h"
 #include "testutil.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -275,6 +277,162 @@ TEST(Axes3D, TheZAxisHoldsTicksLabelAndSide)
     EXPECT_EQ(ax->zaxis->get_ticks_position(), QStringLiteral("upper"));
     EXPECT_THROW(ax->zaxis->set_ticks_position("left"), ValueError);
     EXPECT_EQ(ax->zaxis->get_ticks_position(), QStringLiteral("upper"));
+}
+
+namespace {
+
+std::array<Axis *, 3> axes_of(Axes3D *ax)
+{
+    return {ax->xaxis.get(), ax->yaxis.get(), ax->zaxis.get()};
+}
+
+} // namespace
+
+TEST(Axes3D, OffsetTextsStandWhereMatplotlibPutsThem)
+{
+    // Tick labels shortened by an offset (1e7 + 1 .. 1e7 + 5) name their values only
+    // with the offset text beside them, drawn for each axis beyond the end of its line,
+    // turned along it and aligned as mplot3d does for every side the view shows.
+    struct Placed {
+        double x, y;
+        const char *ha;
+        double rotation;
+    };
+    struct View {
+        double elev, azim, roll;
+        const char *proj;
+        Placed axes[3];
+    };
+    const View views[] = {
+        {30, -60, 0, "persp",
+         {{148.24860124225114, 96.4781219047309, "left", -18.08703778133338},
+          {524.9268444570616, 152.14180365312072, "right", 45.7421118619672},
+          {553.3045748534951, 349.09247185152003, "right", 87.37809158287979}}},
+        {60, 30, 0, "persp",
+         {{521.627329956859, 203.31547624954635, "right", 58.16968118040131},
+          {154.87254900694975, 116.14095372558498, "left", -27.633209781877895},
+          {99.4548283737866, 235.5160346071518, "left", -81.62332301160018}}},
+        {-20, 135, 15, "persp",
+         {{110.49295221177005, 310.9517717269404, "left", 37.442007468159886},
+          {491.5080808497786, 413.0444677463193, "right", -7.442007455555881},
+          {579.4989567127859, 220.5329392128421, "right", -73.24507574419056}}},
+        {30, -60, 0, "ortho",
+         {{149.09830836476505, 97.15015925346194, "left", -16.102113759228587},
+          {532.5933862099776, 148.5287574815589, "right", 40.893394670668584},
+          {554.0434077241936, 349.44962386424476, "right", 90.0}}},
+        {0, 50, 0, "persp",
+         {{532.86105313125, 118.27324418090811, "right", 2.325833508198855},
+          {131.29024685604108, 120.44052297269268, "left", -3.3555724860061673},
+          {107.27233827495635, 330.902170629327, "right", 90.0}}},
+        {60, 70, 0, "persp",
+         {{496.0543545909806, 89.2409128201667, "right", 18.219238293272326},
+          {152.31749743321427, 231.498345595831, "right", -69.17583264347002},
+          {122.54672116926983, 372.82941540776585, "left", -82.96725237367406}}},
+        {40, 90, 0, "persp",
+         {{454.7129650165292, 40.97177653428429, "right", 0.0},
+          {183.80399141871834, 227.35387763755608, "right", 86.20507831071467},
+          {176.39834617033588, 409.37048198640537, "right", -87.34651146205164}}},
+        {-80, 10, 0, "persp",
+         {{501.61306616451225, 180.22281135118703, "left", -80.42895388063914},
+          {194.40305482287675, 393.0838250761568, "left", 9.961898034755308},
+          {134.54562789923193, 363.043598268573, "left", 61.55631267758872}}},
+        {60, -10, 0, "persp",
+         {{165.52515336381168, 257.85681560706365, "right", -80.46759798987364},
+          {475.6536990039407, 64.96416680860207, "right", 9.047330214737144},
+          {534.893014579398, 168.1931893343583, "right", 82.46911093037022}}},
+        {-80, -90, 0, "persp",
+         {{219.2792768229699, 415.1344333307358, "left", 0.0},
+          {484.20450462494125, 152.8533409703489, "left", 89.42474093256345},
+          {499.8010088836733, 62.3574598357084, "right", -75.88826927206753}}},
+        {-80, 110, 0, "persp",
+         {{173.88052544689214, 367.1203314274702, "left", 19.93732323820521},
+          {514.0106754688895, 210.2197873273086, "left", -70.28146243100076},
+          {548.0469357159118, 127.77897161979935, "right", -70.24652874379092}}},
+        {-80, -130, 0, "persp",
+         {{517.8136003482045, 306.88747298128504, "right", -39.97203330050047},
+          {143.70609795461633, 274.5171433583605, "left", 50.0429510212453},
+          {94.96669134284534, 205.91579216246848, "left", 65.47235717633959}}},
+    };
+    const double lo = 1e7 + 1, hi = 1e7 + 5;
+    for (const View &v : views) {
+        SCOPED_TRACE(testing::Message() << v.elev << " " << v.azim << " " << v.roll << " " << v.proj);
+        Figure fig({{"figsize", List{6.4, 4.8}}, {"dpi", 100}});
+        Axes3D *ax = axes3d(fig, {{"elev", v.elev}, {"azim", v.azim}, {"roll", v.roll}, {"proj_type", v.proj}});
+        ax->plot3D({lo, hi}, {lo, hi}, {lo, hi});
+        render(fig);
+        const auto axes = axes_of(ax);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const Text *o = axes[size_t(i)]->get_offset_text();
+            EXPECT_EQ(o->get_text(), QStringLiteral("+1e7"));
+            EXPECT_NEAR(o->get_position().x, v.axes[i].x, 1e-6);
+            EXPECT_NEAR(o->get_position().y, v.axes[i].y, 1e-6);
+            EXPECT_EQ(o->get_ha(), QLatin1String(v.axes[i].ha));
+            EXPECT_EQ(o->get_va(), QStringLiteral("center"));
+            EXPECT_EQ(o->get_rotation_mode(), QStringLiteral("anchor"));
+            EXPECT_NEAR(std::remainder(o->get_rotation() - v.axes[i].rotation, 360.0), 0.0, 1e-6);
+        }
+    }
+}
+
+TEST(Axes3D, OffsetTextsFollowTheFormatterAndTheFigureRc)
+{
+    struct Case {
+        const char *name;
+        double lo, hi;
+        std::function<void(Figure &)> setup;
+        QString offset;      // on each of the three axes, as matplotlib writes it
+        QString tickLabel;   // the first z tick label
+    };
+    const Case cases[] = {
+        {"offset", 1e7 + 1, 1e7 + 5, {}, QStringLiteral("+1e7"), QStringLiteral("1.0")},
+        {"small", 1e-9, 5e-9, {}, QStringLiteral("1e\u22129"), QStringLiteral("1.0")},
+        {"large", 3e8, 7e8, {}, QStringLiteral("1e8"), QStringLiteral("3.0")},
+        {"no offset", 1e7 + 1, 1e7 + 5, [](Figure &f) { f.rcParams().set("axes.formatter.useoffset", false); },
+         QStringLiteral("1e7"), QStringLiteral("1.00000010")},
+        {"math text", 1e7 + 1, 1e7 + 5, [](Figure &f) { f.rcParams().set("axes.formatter.use_mathtext", true); },
+         QStringLiteral("$\\mathdefault{+10^{7}}$"), QStringLiteral("$\\mathdefault{1.0}$")},
+        {"plain", 1, 5, {}, QString(), QStringLiteral("1.0")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Figure fig({{"figsize", List{6.4, 4.8}}, {"dpi", 100}});
+        if (c.setup)
+            c.setup(fig);
+        Axes3D *ax = axes3d(fig);
+        ax->plot3D({c.lo, c.hi}, {c.lo, c.hi}, {c.lo, c.hi});
+        const QByteArray svg = fig.print_to_bytes(QStringLiteral("svg"));
+        for (Axis *a : axes_of(ax))
+            EXPECT_EQ(a->get_offset_text()->get_text(), c.offset) << a->axis_name();
+        QStringList z;
+        for (Text *t : ax->get_zticklabels())
+            z << t->get_text();
+        EXPECT_TRUE(z.contains(c.tickLabel)) << z.join(QLatin1Char(' ')).toStdString();
+        if (!c.offset.isEmpty() && !c.offset.startsWith(QLatin1Char('$'))) {
+            EXPECT_TRUE(svg.contains(c.offset.toUtf8()));
+        }
+        // The offset texts count in the bounds of the axes.
+        render(fig);
+        const Bbox tight = ax->get_tightbbox();
+        for (Axis *a : axes_of(ax)) {
+            if (c.offset.isEmpty())
+                break;
+            const Bbox b = a->get_offset_text()->window_extent(100);
+            EXPECT_TRUE(tight.x0 <= b.x0 + 0.5 && tight.y0 <= b.y0 + 0.5 && tight.x1 >= b.x1 - 0.5 &&
+                        tight.y1 >= b.y1 - 0.5)
+                << a->axis_name();
+        }
+    }
+
+    // A formatter without an offset writes none; a hidden offset text is not drawn.
+    Figure fig({{"figsize", List{6.4, 4.8}}, {"dpi", 100}});
+    Axes3D *ax = axes3d(fig);
+    ax->plot3D({1e7 + 1, 1e7 + 5}, {1e7 + 1, 1e7 + 5}, {1e7 + 1, 1e7 + 5});
+    ax->zaxis->set_major_formatter(std::make_unique<StrMethodFormatter>("{x:.0f}"));
+    ax->xaxis->get_offset_text()->set_visible(false);
+    const QByteArray svg = fig.print_to_bytes(QStringLiteral("svg"));
+    EXPECT_EQ(ax->zaxis->get_offset_text()->get_text(), QString());
+    EXPECT_EQ(svg.count("+1e7"), 1);   // the y axis' alone
 }
 
 TEST(Axes3D, ClearResetsTheZRange)
@@ -930,9 +1088,9 @@ TEST(Axes3D, ASurfaceZoomedFarInDrawsAsItsFacesPathByPath)
 TEST(Axes3D, HeightsNearTheLargestDoublesAreDrawn)
 {
     // Spikes of +-1.7e308 on a flat sheet: the span of the z limits overflows. The
-    // figure is pixel for pixel that of spikes of +-1.7 (faces, panes, ticks, tick
-    // labels and axis labels in the same places; 3-D axes write no offset), with
-    // round ticks.
+    // z labels are written times 1e308, and but for that multiplier the figure is
+    // pixel for pixel that of spikes of +-1.7 (faces, panes, ticks, tick labels and
+    // axis labels in the same places), with round ticks.
     const auto draw = [](double spike, Axes3D *&ax, Poly3DCollection *&surf) {
         Grid g = grid(5, 5);
         for (auto &row : g.Z)
@@ -954,6 +1112,10 @@ TEST(Axes3D, HeightsNearTheLargestDoublesAreDrawn)
     EXPECT_EQ(ax->get_zlim(), std::make_pair(-1.7e308, 1.7e308));
     QImage drawn;
     ASSERT_NO_THROW(drawn = fig->render_image());
+    EXPECT_EQ(ax->zaxis->get_offset_text()->get_text(), QStringLiteral("1e308"));
+    EXPECT_NE(drawn, smallFig->render_image());
+    ax->zaxis->get_offset_text()->set_visible(false);
+    drawn = fig->render_image();
     const QImage expected = smallFig->render_image();
     EXPECT_EQ(surf->draw_order().size(), surf->get_polys().size());
     EXPECT_EQ(drawn, expected);

@@ -1,7 +1,8 @@
 // Renders every 3-D figure for looking at it (under xvfb-run or offscreen):
 //     fig3d_preview <out-prefix> [--chinese] [--dark]
 // writes <prefix>_<figtype>.png, and <prefix>_Surface3DInfinite.png of the surface
-// with a cell of +inf and one of -inf (their faces left out).
+// with a cell of +inf and one of -inf (their faces left out), and
+// <prefix>_3DLineOffsets.png of a line whose tick labels need an offset or multiplier.
 #include "../signalwindow/previewstart.h"
 #include "sheetkit.h"
 
@@ -93,6 +94,16 @@ int main(int argc, char **argv)
                            {QStringLiteral("Z"), {column(t, "Time", "Z", "s"), column(t2, "Time 2", "Z", "s")}}};
     shot(new Line3D, triples, prefix + QStringLiteral("_3DLine.png"));
     shot(new Scattering3D, triples, prefix + QStringLiteral("_3DScattering.png"));
+    // Values whose tick labels are written with an offset or a multiplier beside the axis.
+    for (size_t i = 0; i < t.size(); ++i) {
+        x[i] *= 1e-9;
+        y[i] = 5e8 + 1e8 * y[i];
+        t[i] += 1e7;
+    }
+    const RoleData shifted{{QStringLiteral("X"), {column(x, "Current", "X", "A")}},
+                           {QStringLiteral("Y"), {column(y, "Voltage", "Y", "mV")}},
+                           {QStringLiteral("Z"), {column(t, "Time", "Z", "s")}}};
+    shot(new Line3D, shifted, prefix + QStringLiteral("_3DLineOffsets.png"));
     VlmColormesh::askInitparm() = nullptr;
     return 0;
 }

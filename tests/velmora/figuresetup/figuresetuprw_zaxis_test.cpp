@@ -185,6 +185,49 @@ TEST(FigureSetupZAxisRecord, EditedRecordChangesTheDrawing)
     EXPECT_EQ(s.model->axesparm("ax0").toRecord().at("zaxisparm").toRecord().at("zlim"), Value(List{-3.0, 3.0}));
 }
 
+TEST(FigureSetupZAxisRecord, TheRecordsFormatterWritesTheOffsetAsOnFlatAxes)
+{
+    // Limits of 1e7 + 1 .. 1e7 + 5 with each formatter the record can name: the z axis
+    // of 3-D axes shows the offset of its labels as the y axis of flat axes does.
+    struct Case {
+        const char *fmt;
+        Record value;
+        QString offset;
+    };
+    const Case cases[] = {
+        {"ScalarFormatter", {}, QStringLiteral("+1e7")},
+        {"StrMethodFormatter", Record{{"fmt", "{x:.0f}"}}, QString()},
+        {"EngFormatter", {}, QString()},
+        {"FuncFormatter", Record{{"func", "Scale Factor"}, {"parm", Record{{"scalfactor", 2}}}}, QString()},
+    };
+    const List lim{1e7 + 1, 1e7 + 5};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fmt);
+        SurfaceFigure s;
+        Record rec = s.read();
+        Record &z = rec["zaxisparm"].record();
+        z.insert("zlim", lim);
+        z.insert("zfmt", c.fmt);
+        z.insert("zfmtvalue", c.value);
+        s.model->axsetter(rec, "ax0");
+
+        GridFigure flat(1, 1);
+        Record frec = flat.model->get_axparm(flat.ax(0));
+        Record &y = frec["yaxisparm"].record();
+        y.insert("ylim", lim);
+        y.insert("yfmt", c.fmt);
+        y.insert("yfmtvalue", c.value);
+        flat.model->axsetter(frec, "ax0");
+
+        const QByteArray svg = s.fig->print_to_bytes(QStringLiteral("svg"));
+        const QByteArray flatSvg = flat.fig->print_to_bytes(QStringLiteral("svg"));
+        EXPECT_EQ(flat.ax(0)->yaxis->get_offset_text()->get_text(), c.offset);
+        EXPECT_EQ(s.ax->zaxis->get_offset_text()->get_text(), c.offset);
+        EXPECT_EQ(flatSvg.contains("+1e7"), !c.offset.isEmpty());
+        EXPECT_EQ(svg.contains("+1e7"), !c.offset.isEmpty());
+    }
+}
+
 struct BadZEdit {
     const char *key;
     Value value;
