@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace velmora;
@@ -221,4 +222,60 @@ TEST(MultiLevel, EventsAtTheTraceStartAndNanWindowsAreBoundedAndCounted)
         *multistepsvlm(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm(), 1.0);
     EXPECT_EQ(r.detector.table.rows(), 1u);
     EXPECT_EQ(r.detector.skipped.noBaselineBefore, 1);
+}
+
+// A second drop inside the first event (its walk back passes the first event's start,
+// so its baseline window is empty) is left out. It has no baseline level, so its walk
+// forward passes nothing over: it ends at its first extreme above the threshold
+// (1350), not on the 95 plateau after it that the nominal baseline 110 would pass over
+// (to 1400). The third event's baseline window then starts at 1350 (95 and 100: mean
+// 97.5, deviation 2.5), and where the detector counts the gap from the event measured
+// last, the left-out one is that event.
+TEST(MultiLevel, AnEventInsideThePreviousOneEndsAtItsFirstExtremeAboveTheThreshold)
+{
+    std::vector<double> x(3000, 100.0);
+    const auto level = [&x](std::size_t from, std::size_t to, double v) { std::fill(x.begin() + from, x.begin() + to, v); };
+    level(1000, 1100, 60.0);
+    level(1100, 1200, 95.0);   // the first event's walk stops here: within 11 of its baseline 100
+    level(1200, 1350, 60.0);
+    level(1350, 1400, 95.0);
+    level(1450, 1550, 60.0);
+    Engine e(x, "multistepsvlm");
+    const Record &pre = e.engine.prepareparm();
+    constexpr double thr = 80.0, base = 110.0, fluct = 33.0;   // tolerance 11 around the nominal baseline
+    struct Case {
+        const char *model;
+        std::function<FittedDetectorResult()> run;
+        std::size_t baseStd, start, gap;   // columns
+        double gap3;                       // the third event's gap, ms (NaN: not checked)
+    };
+    const std::size_t k = 1;   // one level per event for the k-means detector
+    const std::vector<Case> cases = {
+        {"multistepsvlm",
+         [&] { return *multistepsvlm(e.engine, 0.0, x, thr, base, fluct, 20.0, 100000, false, pre, 1.0); },
+         ColBaselineStd, ColInitialTime, ColTimediff, 14.49 - 9.99 - (1350 - 999) / fs * 1000},
+        {"multistepKmeans",
+         [&] { return *multistepsKmeans(e.engine, 0.0, x, thr, base, fluct, 100000, k, 11, false, pre); },
+         1, 6 * k + 3, 6 * k + 4, 14.49 - 9.99 - 150 / fs * 1000},
+        {"multistepsadept",
+         [&] { return *multistepAdept(e.engine, 0.0, x, thr, base, fluct, 20.0, 100000, false, pre); },
+         ColBaselineStd, ColInitialTime, ColTimediff, std::nan("")},
+        {"singleStepAdept2",
+         [&] { return singleStepAdept2(e.engine, 0.0, x, thr, base, fluct, 100000, false, pre); },
+         ColBaselineStd, ColInitialTime, ColTimediff, std::nan("")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        const FittedDetectorResult r = c.run();
+        EXPECT_EQ(r.detector.skipped.overlapsPrevious, 1);
+        const EventTable &t = r.detector.table;
+        ASSERT_GE(t.rows(), 1u);
+        const std::size_t last = t.rows() - 1;
+        ASSERT_NEAR(t.at(last, c.start), 14.49, 0.005);   // the ADEPT fits give their fitted start
+        EXPECT_NEAR(t.at(last, c.baseStd), 2.5, 1e-9);
+        if (c.model == std::string("multistepKmeans"))
+            EXPECT_NEAR(t.at(last, 0), 97.5, 1e-9);
+        if (!std::isnan(c.gap3))
+            EXPECT_NEAR(t.at(last, c.gap), c.gap3, 1e-9);
+    }
 }

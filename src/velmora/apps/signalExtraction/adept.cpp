@@ -165,6 +165,8 @@ EventRecord Adept::fit_adept()
     const std::size_t n = edat.size();
     const auto [lo, hi] = std::minmax_element(data_.begin(), data_.end());
     const double maxstagp = *hi - *lo;
+    // A flat window makes the amplitudes' bounds one point, where the bound transform
+    // divides by zero.
     if (!(maxstagp > 0.0))
         throw ValueError("the event window is flat: its steps have no range to be fitted in");
     const double span = static_cast<double>(n) * dt_;

@@ -12,7 +12,9 @@
 // the event (values appended), those between stepThrehold and baseLine still more
 // than tol from the baseline level are passed over, any other ends it; the event's
 // virtual end is that extreme's sample, or the last extreme's when the walk runs off
-// the end (ranToEnd).
+// the end (ranToEnd). An event without a baseline window has no baseline level (it is
+// not a number), so its walk passes no extreme over: it ends at the first extreme not
+// below stepThrehold.
 //
 // The detectors read the conditioned trace once, a stretch at a time (frontEnd: its
 // extremes and candidate groups), and the samples through ClippedSamples, so none
@@ -31,6 +33,7 @@
 #include <optional>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -72,7 +75,9 @@ EventWalk walkEvent(std::span<const qint64> pt, std::span<const double> pc, cons
     while (i >= 0 && std::abs(pc[i] - baseLine) > tol && pc[i] < baseLine)
         --i;
     w.hasStart = i >= 0;
-    w.temp_base = baseLine;   // for the forward walk of an event without a baseline
+    // Without a baseline window the level is not a number, and the forward walk's
+    // test of the distance to it never holds.
+    w.temp_base = std::numeric_limits<double>::quiet_NaN();
     if (w.hasStart) {
         w.startpoint = pt[i];
         w.baseusedvalue = w.startpoint - 100 > previousEnd ? w.startpoint - 100 : previousEnd;
@@ -198,6 +203,9 @@ inline bool keepEvent(const EventWalk &w, SkippedEvents &skipped, qint64 &previo
             ++skipped.noBaselineBefore;
         else
             ++skipped.overlapsPrevious;
+        // An event that starts before the previous one ends lies inside it, and its walk
+        // may end before that one's end: the end stays where it was, so that the next
+        // event's baseline window does not reach back into the previous event.
         previousEnd = std::max(previousEnd, w.vartualendpoint);
         return false;
     }

@@ -76,12 +76,17 @@ std::optional<FittedDetectorResult> multistepsKmeans(SignalExtraction &engine, d
     for (std::size_t g = 0; g < groups.size(); ++g) {
         engine.reportProgress(int(double(g) / double(groups.size()) * 100.0));
         const EventWalk w = walkEvent(pt, f.pc(), groups[g], read, baseLine, tol, stepThrehold, vartualendpoint);
-        if (!keepEvent(w, out.detector.skipped, vartualendpoint))
+        // An event that starts before the previous one ends gives no row (it would hold
+        // NaN: its baseline window is empty) and writes nothing over the fit trace, but
+        // when its clustering gives levels it is the row made last: the next row's gap
+        // counts from its start and total dwell.
+        const bool kept = keepEvent(w, out.detector.skipped, vartualendpoint);
+        if (!kept && !w.hasStart)
             continue;
         const double b = w.temp_base;
-        if (later)
+        if (kept && later)
             levels.push_back({w.baseusedvalue, w.startpoint, b});
-        else
+        else if (kept)
             paintColumn(fit, 0, w.baseusedvalue, w.startpoint, b);
         const qint64 segStart = pt[w.p0], segEnd = w.endpoint;   // both included
         const std::span<const double> segment = current.read(segStart, segEnd);
@@ -94,7 +99,8 @@ std::optional<FittedDetectorResult> multistepsKmeans(SignalExtraction &engine, d
         }
         const std::optional<ClusterLevels> clusters = signal_cluster(rows, fs, n_cluster, kernel_size, fluctuation);
         if (!clusters) {
-            ++out.fits.noRecord;
+            if (kept)
+                ++out.fits.noRecord;
             continue;
         }
         // the levels of the event by their clusters, numbered from the highest down
@@ -132,7 +138,8 @@ std::optional<FittedDetectorResult> multistepsKmeans(SignalExtraction &engine, d
             std::vector<double> v;
             for (qint64 i : members[c]) {
                 v.push_back(event[std::size_t(i - segStart)]);
-                paintBoth(i, level[c], double(slot));
+                if (kept)
+                    paintBoth(i, level[c], double(slot));
             }
             const double L = level[c], d = double(members[c].size()) / dfs * 1000.0;
             total += d;
@@ -142,7 +149,8 @@ std::optional<FittedDetectorResult> multistepsKmeans(SignalExtraction &engine, d
         row.push_back(total);
         row.push_back(start);
         row.push_back(first ? 0.0 : start - prevStart - prevTotal);
-        out.detector.table.appendRow(row);
+        if (kept)
+            out.detector.table.appendRow(row);
         prevStart = start;
         prevTotal = total;
         first = false;

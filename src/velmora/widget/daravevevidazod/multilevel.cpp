@@ -95,8 +95,16 @@ std::optional<FittedDetectorResult> multistepsvlm(SignalExtraction &engine, doub
         progress(engine, e, f.groups.size());
         ++signallable;
         const EventWalk w = walkEvent(pt, f.pc(), f.groups[e], read, baseLine, T, stepThrehold, vartualendpoint);
-        if (!keepEvent(w, out.detector.skipped, vartualendpoint))
+        if (!keepEvent(w, out.detector.skipped, vartualendpoint)) {
+            if (w.hasStart) {
+                // It gives no rows (they would hold NaN: its baseline window is empty), but
+                // it is the event measured last: the next event's gap counts from it.
+                prevInitial = double(w.startpoint) / dfs * 1000.0 + initialTime;
+                timderecord = double(w.vartualendpoint - w.startpoint) / dfs * 1000.0;
+                first = false;
+            }
             continue;
+        }
         const qint64 startpoint = w.startpoint, endpoint = w.endpoint, vend = w.vartualendpoint;
         const double temp_base = w.temp_base;
         paint(w.baseusedvalue, startpoint, temp_base);

@@ -344,6 +344,8 @@ dsp::Ba lowpassDesign(qint64 cutoff, qint64 fs, qint64 order)
 {
     if (fs == 0)
         throw ValueError(QStringLiteral("float division by zero: the sampling rate of the low-pass filter is 0"));
+    // The designs stop at order 1000, and one of order 0 would hand the trace back
+    // unfiltered without a word.
     if (order < 1 || order > 1000)
         throw ValueError(QStringLiteral("The low-pass filter order must be between 1 and 1000, not %1").arg(order));
     const double nyq = 0.5 * double(fs);
@@ -400,6 +402,8 @@ struct Stages {
         if (o.savgolfilterchecked) {
             const qint64 wl = requireInt(o.window_length, QStringLiteral("window_length"));
             const qint64 po = requireInt(o.polyorder, QStringLiteral("polyorder"));
+            // The filter takes its window and degree as ints, and its coefficients need a
+            // window-by-degree matrix: longer windows, and negative sizes, are refused.
             if (wl < 1 || wl > 1000000 || po < 0 || po > 1000000)
                 throw ValueError(
                     QStringLiteral("Savitzky-Golay window %1 and degree %2 are out of range").arg(wl).arg(po));
