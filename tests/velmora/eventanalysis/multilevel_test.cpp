@@ -203,10 +203,15 @@ TEST(MultiLevel, EventsAtTheTraceStartAndNanWindowsAreBoundedAndCounted)
     for (const char *model : {"multistepsadept", "singleStepAdept2"}) {
         SCOPED_TRACE(model);
         Engine e(x, model);
+        const bool adept = std::string(model) == "multistepsadept";
+        testing::internal::CaptureStdout();
         const FittedDetectorResult r =
-            std::string(model) == "multistepsadept"
-                ? *multistepAdept(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm())
-                : singleStepAdept2(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 100000, false, e.engine.prepareparm());
+            adept ? *multistepAdept(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm())
+                  : singleStepAdept2(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 100000, false, e.engine.prepareparm());
+        const std::string printed = testing::internal::GetCapturedStdout();
+        // multistepsadept prints the failed fit's message (singleStepAdept2 logs it)
+        if (adept)
+            EXPECT_EQ(printed, "the event window holds samples that are not numbers\n");
         ASSERT_EQ(r.detector.table.rows(), 1u);
         EXPECT_NEAR(col(r.detector.table, 0, ColInitialTime), 60.5 / fs * 1000, 0.01);
         EXPECT_EQ(r.fits.failed, 1);
@@ -214,6 +219,18 @@ TEST(MultiLevel, EventsAtTheTraceStartAndNanWindowsAreBoundedAndCounted)
         const SkippedEvents reported = FittedDetectorResult(r).reported().skipped;
         EXPECT_EQ(reported.fitFailed, 1);
         EXPECT_EQ(reported.leftOut(), r.detector.skipped.leftOut() + 1);
+    }
+    {
+        // the multi-state fit of the first of twoEvents fails the same way
+        std::vector<double> y = twoEvents(0.5);
+        y[3000] = std::numeric_limits<double>::quiet_NaN();
+        Engine e(y, "multistepsadept");
+        testing::internal::CaptureStdout();
+        const FittedDetectorResult r =
+            *multistepAdept(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "the event window holds samples that are not numbers\n");
+        EXPECT_EQ(r.fits.failed, 1);
+        EXPECT_EQ(r.detector.table.rows(), 1u);   // the second event's two-state row
     }
     std::vector<double> inside = steppedTrace(4000, fs, 100.0, {{-5.0, -30, 2e-5}, {500.2, 30, 2e-5},
                                                                 {2000.5, -30, 2e-5}, {2600.3, 30, 2e-5}}, 0.5);

@@ -375,9 +375,13 @@ std::optional<FittedDetectorResult> multistepAdept(SignalExtraction &engine, dou
             }
         } catch (const Error &err) {
             ++out.fits.failed;
-            qCWarning(logger).noquote() << QStringLiteral("multistepsadept, event %1: %2")
-                                               .arg(signallable)
-                                               .arg(err.message());
+            // The message goes to standard output; for a multi-state fit the log line
+            // before it (on standard error) says where it failed.
+            if (!K.empty())
+                qCWarning(logger).noquote() << QStringLiteral("multistepsadept, event %1: %2")
+                                                   .arg(signallable)
+                                                   .arg(err.message());
+            logging::printLine(err.message());
             continue;
         }
         // the records in the 17 standard columns
