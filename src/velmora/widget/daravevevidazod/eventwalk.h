@@ -367,6 +367,8 @@ Result downwardOnly(std::optional<Result> result, const char *model)
     return std::move(*result);
 }
 
+// A rate of 0 divides every time and duration by zero (rows of infinities reported as
+// a result), a negative one turns them round.
 inline void requirePositiveRate(qint64 fs)
 {
     if (fs <= 0)

@@ -25,6 +25,8 @@ std::optional<FittedDetectorResult> multistepsKmeans(SignalExtraction &engine, d
                                                      const Record &prepareparm)
 {
     requirePositiveRate(fs);
+    // Without a level to cluster into, every event's clustering would fail and the run
+    // give nothing without saying why; a negative count has no table (6k + 5 columns).
     if (n_cluster < 1)
         throw ValueError(QCoreApplication::translate("SignalExtraction",
                                                      "multistepKmeans needs at least one level per event, not %1")

@@ -22,7 +22,8 @@
 //   is read or written.
 // - A fit that cannot be made (a window holding NaN, one with mean 0, one too long
 //   to fit, a fitted open level of 0) or that gives no record leaves its event out;
-//   those events are counted in FitFailures and written to the module's log. A fit
+//   those events are counted in FitFailures and their messages written out
+//   (singleStepAdept2: to the module's log; multistepsadept: to standard output). A fit
 //   that ends without converging (its evaluation limit, for one) keeps its rows, with
 //   1 in "marker"; the status of every fit is in DetectorResult::fits.
 // - A run asked to stop (runstop.h) stops inside a fit too, with RunStopped.

@@ -272,6 +272,8 @@ DetectorResult faradayStep(SignalExtraction &engine, SampleView data, double flu
                            double initialtime, const Record &prepareparm)
 {
     requirePositiveRate(fs);
+    // No baseline window or no end window: every baseline, or every mean of the end
+    // scan, would be the NaN of an empty window.
     if (base_num <= 0 || end_num <= 0)
         throw ValueError(
             QCoreApplication::translate("SignalExtraction",
