@@ -79,9 +79,10 @@ std::optional<FittedDetectorResult> multistepsKmeans(SignalExtraction &engine, d
         engine.reportProgress(int(double(g) / double(groups.size()) * 100.0));
         const EventWalk w = walkEvent(pt, f.pc(), groups[g], read, baseLine, tol, stepThrehold, vartualendpoint);
         // An event that starts before the previous one ends gives no row (it would hold
-        // NaN: its baseline window is empty) and writes nothing over the fit trace, but
-        // when its clustering gives levels it is the row made last: the next row's gap
-        // counts from its start and total dwell.
+        // NaN: its baseline window is empty) and writes nothing over the fit trace (its
+        // samples may lie inside the previous event, whose levels and level numbers they
+        // would overwrite), but when its clustering gives levels it is the row made last:
+        // the next row's gap counts from its start and total dwell.
         const bool kept = keepEvent(w, out.detector.skipped, vartualendpoint);
         if (!kept && !w.hasStart)
             continue;

@@ -97,8 +97,10 @@ std::optional<FittedDetectorResult> multistepsvlm(SignalExtraction &engine, doub
         const EventWalk w = walkEvent(pt, f.pc(), f.groups[e], read, baseLine, T, stepThrehold, vartualendpoint);
         if (!keepEvent(w, out.detector.skipped, vartualendpoint)) {
             if (w.hasStart) {
-                // It gives no rows (they would hold NaN: its baseline window is empty), but
-                // it is the event measured last: the next event's gap counts from it.
+                // It gives no rows (they would hold NaN: its baseline window is empty) and
+                // writes nothing over the fit trace (its levels would start inside the
+                // previous event and its trailing baseline would be NaN), but it is the
+                // event measured last: the next event's gap counts from it.
                 prevInitial = double(w.startpoint) / dfs * 1000.0 + initialTime;
                 timderecord = double(w.vartualendpoint - w.startpoint) / dfs * 1000.0;
                 first = false;
