@@ -160,6 +160,8 @@ TEST(AdeptModel, NoRecordForOneStateOrWindowsWithoutPolarity)
     withNan[3] = std::numeric_limits<double>::quiet_NaN();
     EXPECT_THROW(Adept(withNan, dt, 100.0, roughGuess(), 0.0).runfit(), ValueError);
     EXPECT_THROW(Adept(std::vector<double>(50, 0.0), dt, 0.0, roughGuess(), 0.0).runfit(), ValueError);
+    // a flat window leaves the bounded fit's amplitudes no range
+    EXPECT_THROW(Adept(std::vector<double>(50, 100.0), dt, 100.0, roughGuess(), 0.0).fit_adept(), ValueError);
     // recording before any fit: no record, the window handed back
     const EventRecord unfitted = Adept(withNan, dt, 100.0, roughGuess(), 0.0).recordevent();
     EXPECT_FALSE(unfitted.ok);
