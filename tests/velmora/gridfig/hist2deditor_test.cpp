@@ -14,6 +14,8 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmframehstg.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
 
+#include "velmora/lang/lang_resources.h"
+
 #include "core/errors.h"
 #include "plot/axis.h"
 #include "plot/colorbar.h"
@@ -25,12 +27,26 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 namespace velmora::vlmfig::test {
 namespace {
 
 using figureeditwidget::FrameHstgEditer;
 using figureeditwidget::Hist2dEditor;
+
+// The interface's Chinese translation while it lives.
+struct Chinese {
+    Chinese()
+    {
+        lang_resources::qInitResources();
+        loaded = translator.load(QString::fromLatin1(lang_resources::kChineseTranslation));
+        QCoreApplication::installTranslator(&translator);
+    }
+    ~Chinese() { QCoreApplication::removeTranslator(&translator); }
+    QTranslator translator;
+    bool loaded = false;
+};
 
 Record fontKeys(const QString &suffix, double size)
 {
@@ -629,13 +645,53 @@ TEST(FrameHstgEditer, AChosenNormalisationReplacesTheHeldOneAndACancelKeepsIt)
     EXPECT_TRUE(Value::sameObject(ed.readsetting().at("norm"), r.at("norm")));
 
     onChooser([](figureeditwidget::Uniformdrawnorm &c) { c.comboBox_normype->setCurrentText("LogNorm"); });
+    testing::internal::CaptureStdout();
     ed.getnormparm();
+    // The record chosen is printed as it is held.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), Value(ed.normparm.object()).repr().toStdString() + "\n");
     EXPECT_EQ(ed.normlineEdit->text(), "LogNorm");
     const Value chosen = ed.readsetting().at("norm");
     EXPECT_EQ(chosen.toRecord().at("normtype"), Value("LogNorm"));
     EXPECT_FALSE(Value::sameObject(chosen, r.at("norm")));
     EXPECT_TRUE(Value::sameObject(chosen, ed.readsetting().at("norm")));
     EXPECT_EQ(r.at("norm").toRecord().at("normtype"), Value("Normalize"));
+}
+
+// An editor open in its dialog follows a switch of the interface language: its form's
+// captions and the placement items change words, the frame editor keeps "Min" and
+// "Max" over its one range, and the values shown and read back stay.
+TEST(HistogramEditors, AnOpenEditorFollowsASwitchOfTheLanguage)
+{
+    struct Case {
+        const char *name;
+        std::function<figureeditwidget::HistColorbarEditor *()> make;
+        const char *rangeMin;   // the caption of the range's low end, in Chinese
+    };
+    const std::vector<Case> cases{
+        {"2-D", [] { return new Hist2dEditor(histRecord(kBins2d, kRange2d)); }, "x \u6700\u5c0f"},
+        {"frame", [] { return new FrameHstgEditer(histRecord(30, List{0.0, 5.0})); }, "\u6700\u5c0f"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<figureeditwidget::HistColorbarEditor> ed(c.make());
+        ed->writesetting();
+        ed->show();
+        const Record before = ed->readsetting();
+        const QString englishMin = ed->label_16->text();
+        {
+            Chinese zh;
+            ASSERT_TRUE(zh.loaded);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(ed->label_2->text(), QString::fromUtf8("\u989c\u8272\u6620\u5c04"));   // "Color map"
+            EXPECT_EQ(ed->label_16->text(), QString::fromUtf8(c.rangeMin));
+            EXPECT_EQ(ed->barpos->currentText(), QString::fromUtf8("\u5de6"));   // "left"
+            EXPECT_EQ(ed->readsetting(), before);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ed->label_2->text(), "Color map");
+        EXPECT_EQ(ed->label_16->text(), englishMin);
+        EXPECT_EQ(ed->readsetting(), before);
+    }
 }
 
 } // namespace

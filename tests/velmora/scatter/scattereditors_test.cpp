@@ -16,6 +16,8 @@
 #include "velmora/apps/visualization/vlmfig/ploter/ellipsechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterchart.h"
 
+#include "velmora/lang/lang_resources.h"
+
 #include "core/errors.h"
 #include "plot/lines.h"
 #include "plot/patches.h"
@@ -387,7 +389,7 @@ TEST(EllipseEditor, SettingsAppliedAreDrawnSavedAndReadBackAfterReopening)
 
 Record histPart(const Value &bins, const QString &orientation)
 {
-    return Record{{"bins", bins},           {"range", List{0.0, 10.0}},  {"density", true},    {"histtype", "step"},
+    return Record{{"bins", bins},           {"range", Value::tuple({0.0, 10.0})},  {"density", true},    {"histtype", "step"},
                   {"facecolor", "#1f77b4ff"}, {"edgecolor", "#000000ff"}, {"linewidth", 0.5},   {"label", "hx"},
                   {"stacked", false},        {"orientation", orientation}, {"rwidth", 0.8}};
 }
@@ -441,12 +443,50 @@ TEST(ScatterhstgEditor, ThreeTabsShowTheRecordAndReadItBack)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0].identical(ed.readsetting()));
 
+    // A range is read back as the pair it is; a longer sequence gives its first two.
+    EXPECT_TRUE(back.at("histxparm").toRecord().at("range").isTuple());
+    Record longer = scatterhstgRecord();
+    longer["histxparm"].record().insert("range", List{1.0, 3.0, 9.0});
+    figureeditwidget::ScatterhstgEditor three(longer);
+    three.writesetting();
+    EXPECT_EQ(three.readhistxsetting().at("range"), Value::tuple({1.0, 3.0}));
+    Record one = scatterhstgRecord();
+    one["histxparm"].record().insert("range", List{1.0});
+    EXPECT_THROW(figureeditwidget::ScatterhstgEditor(one).writesetting(), ValueError);
+
     Record broken = scatterhstgRecord();
     broken["histyparm"].record().remove("rwidth");
     figureeditwidget::ScatterhstgEditor partial(broken);
     EXPECT_THROW(partial.writesetting(), KeyError);
     EXPECT_TRUE(partial.histxbincheck->isChecked());   // the earlier tabs were shown
     EXPECT_EQ(partial.histyedgewidth->value(), 0.5);
+}
+
+// An editor open in its dialog follows a switch of the interface language: tab titles,
+// captions, the form's lists and the marker and fill names the editor put in, and the
+// record read back is the same in either language.
+TEST(ScatterhstgEditor, AnOpenEditorFollowsASwitchOfTheLanguage)
+{
+    figureeditwidget::ScatterhstgEditor ed(scatterhstgRecord());
+    ed.writesetting();
+    ed.show();
+    const Record before = ed.readsetting();
+    {
+        lang_resources::qInitResources();
+        QTranslator zh;
+        ASSERT_TRUE(zh.load(QString::fromLatin1(lang_resources::kChineseTranslation)));
+        QCoreApplication::installTranslator(&zh);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ed.tabWidget->tabText(0), QString::fromUtf8("\u6563\u70b9"));             // "Scatter"
+        EXPECT_EQ(ed.comboBox_markerstyle->currentText(), QString::fromUtf8("\u5de6\u7bad\u5934"));   // "caretleft"
+        EXPECT_EQ(ed.comboBox_fs->itemText(0), QString::fromUtf8("\u5b9e\u5fc3"));          // "full"
+        EXPECT_TRUE(ed.readsetting().identical(before));
+        QCoreApplication::removeTranslator(&zh);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ed.tabWidget->tabText(0), "Scatter");
+    EXPECT_EQ(ed.comboBox_markerstyle->currentText(), "caretleft");
+    EXPECT_TRUE(ed.readsetting().identical(before));
 }
 
 // The editor holds the record it is handed with whoever handed it: what the holder

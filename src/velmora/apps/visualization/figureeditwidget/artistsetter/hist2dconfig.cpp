@@ -148,7 +148,7 @@ void HistColorbarEditor::getnormparm()
     Uniformdrawnorm chooser(normparm);
     if (const std::optional<Record> got = chooser.getValue()) {
         normparm = *got;
-        qCInfo(logger).noquote() << "Normalisation chosen:" << Value(normparm).repr();
+        logging::printLine(Value(normparm).repr());
         normlineEdit->setText(normparm.at(key("normtype")).asString());
     }
 }

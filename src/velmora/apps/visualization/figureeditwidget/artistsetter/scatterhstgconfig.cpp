@@ -22,8 +22,9 @@ void HistPage::write(const Record &p)
         bincheck->setChecked(false);
         binnum->setValue(int(bins.toInt()));
     }
+    // The first two entries are the range; a longer sequence loads them too.
     const List &range = p.at(QStringLiteral("range")).toList();
-    if (range.size() != 2) throw ValueError(QStringLiteral("'range' must hold two numbers, not %1").arg(Value(range).repr()));
+    if (range.size() < 2) throw ValueError(QStringLiteral("'range' must hold two numbers, not %1").arg(Value(range).repr()));
     binmin->setValue(range[0].toDouble());
     binmax->setValue(range[1].toDouble());
     edgewidth->setValue(p.at(QStringLiteral("linewidth")).toDouble());
@@ -40,7 +41,7 @@ Record HistPage::read() const
 {
     const Value bins = bincheck->isChecked() ? Value(namedValue(binstg, histBinRules())) : Value(qint64(binnum->value()));
     return Record{{QStringLiteral("bins"), bins},
-                  {QStringLiteral("range"), List{binmin->value(), binmax->value()}},
+                  {QStringLiteral("range"), Value::tuple({binmin->value(), binmax->value()})},
                   {QStringLiteral("density"), density->isChecked()},
                   {QStringLiteral("histtype"), namedValue(type, histTypes())},
                   {QStringLiteral("facecolor"), fccolor->color()},
