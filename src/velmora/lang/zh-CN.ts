@@ -8912,8 +8912,8 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>PSD 参数</translation>
     </message>
     <message>
-        <source>%1 must be a positive whole number.</source>
-        <translation>%1 必须是正整数。</translation>
+        <source>%1 must be a whole number.</source>
+        <translation>%1 必须是整数。</translation>
     </message>
 </context>
 <context>

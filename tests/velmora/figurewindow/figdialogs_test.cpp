@@ -817,6 +817,23 @@ TEST(InfiniteLineDialog, ADialogRunAgainAnswersWithTheStatesItWasLeftIn)
     EXPECT_EQ(span.getValue(), (Record{{"spantype", "hspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 0.0}, {"ymax", 1.0}}));
 }
 
+// The font chooser opens window-modal over a row's dialog: a switch of the interface
+// language while it is open reaches its texts, and what it shows stays.
+TEST(DialogsInAnotherLanguage, AnOpenFontChooserFollowsASwitch)
+{
+    Record font = fontRecord(MplFont::fontname().front());
+    MplFont chooser(font);
+    chooser.show();
+    {
+        Translated zh;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(chooser.windowTitle(), QStringLiteral("译Font"));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chooser.windowTitle(), "Font");
+    EXPECT_EQ(chooser.lineEdit_fontname->text(), MplFont::fontname().front());
+}
+
 TEST(DialogsInAnotherLanguage, RecordsKeepTheValuesTheFigureDraws)
 {
     Translated zh;

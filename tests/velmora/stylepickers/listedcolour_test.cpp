@@ -164,3 +164,24 @@ TEST(ListedColourPicker, OkGivesTheListCancelGivesNothing)
     EXPECT_FALSE(other.getValue());
     EXPECT_TRUE(other.listcolor == kEight);
 }
+
+// An open picker follows a switch of the interface language: its captions and "fromFig"
+// change words, the opacity label keeps showing the slider, and the list stays.
+TEST(ListedColourPicker, AnOpenPickerFollowsASwitchOfTheLanguage)
+{
+    MplListColor d(nullptr, kEight);
+    d.slider_alpha->setValue(37);
+    d.show();
+    const QStringList before = d.colorlist();
+    {
+        Marked marked;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.radioButton_2->text(), QStringLiteral("译Evenly"));
+        EXPECT_EQ(d.comboBox_cmap->itemText(0), QStringLiteral("译fromFig"));
+        EXPECT_EQ(d.label_alpha->text(), "37");
+        EXPECT_EQ(d.colorlist(), before);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.comboBox_cmap->itemText(0), "fromFig");
+    EXPECT_EQ(d.label_alpha->text(), "37");
+}

@@ -100,10 +100,11 @@ TEST(PsdSetup, GivesTheEnginesArgumentsWithoutTheWindow)
     EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
 }
 
-TEST(PsdSetup, OkWithANumberThatIsNotAPositiveWholeNumberSaysSoAndStaysOpen)
+TEST(PsdSetup, OkWithATextThatIsNoWholeNumberSaysSoAndStaysOpenAndAnyWholeNumberGoesThrough)
 {
-    struct Case { Value fs; QString nfft; };
-    for (const Case &c : {Case{256.0, "256"}, Case{256, ""}, Case{256, "-"}, Case{256, "-5"}, Case{0, "256"}}) {
+    struct Case { Value fs; QString nfft; bool refused; };
+    for (const Case &c : {Case{256.0, "256", true}, Case{256, "", true}, Case{256, "-", true}, Case{256, "-5", false},
+                          Case{0, "256", false}}) {
         DrawPsdParam d(nullptr, c.fs);
         SCOPED_TRACE((d.lineEdit_fs->text() + u'/' + c.nfft).toStdString());
         d.lineEdit_nfft->setText(c.nfft);
@@ -112,19 +113,28 @@ TEST(PsdSetup, OkWithANumberThatIsNotAPositiveWholeNumberSaysSoAndStaysOpen)
             EXPECT_THROW(d.getparm(), ValueError);
         }
         auto warned = std::make_shared<QString>();
-        whenModal<DrawPsdParam>([warned](DrawPsdParam *dlg) {
-            whenModal<QMessageBox>([warned, dlg](QMessageBox *box) {
-                *warned = box->text();
-                box->accept();
-                QTimer::singleShot(0, dlg, [dlg] {
-                    EXPECT_TRUE(dlg->isVisible());
-                    press(dlg, false);
+        whenModal<DrawPsdParam>([warned, refused = c.refused](DrawPsdParam *dlg) {
+            if (refused)
+                whenModal<QMessageBox>([warned, dlg](QMessageBox *box) {
+                    *warned = box->text();
+                    box->accept();
+                    QTimer::singleShot(0, dlg, [dlg] {
+                        EXPECT_TRUE(dlg->isVisible());
+                        press(dlg, false);
+                    });
                 });
-            });
             press(dlg, true);
         });
-        EXPECT_FALSE(d.getValue());
-        EXPECT_TRUE(warned->endsWith(u"must be a positive whole number.")) << warned->toStdString();
+        const std::optional<Record> got = d.getValue();
+        if (c.refused) {
+            EXPECT_FALSE(got);
+            EXPECT_TRUE(warned->endsWith(u"must be a whole number.")) << warned->toStdString();
+        } else {
+            // Zero and negative numbers are handed on as typed.
+            ASSERT_TRUE(got);
+            EXPECT_EQ(got->at("Fs").toInt(), c.fs.toInt());
+            EXPECT_EQ(got->at("NFFT").toInt(), c.nfft.toLongLong());
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "plot/figurecanvas.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QListView>
 #include <QMessageBox>
 #include <QPainter>
@@ -105,6 +106,16 @@ void MplListColor::initui()
     comboBox_cmap->setIconSize(iconSize);
     spinBox_lut->setValue(colornum());
     lineEdit->setText(QString::number(colornum()));
+}
+
+void MplListColor::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi(this);
+        comboBox_cmap->setItemText(0, QCoreApplication::translate("MplListColor", "fromFig"));
+        updatelabel();   // the form's text would stand in for the opacity
+    }
+    QDialog::changeEvent(event);
 }
 
 void MplListColor::updatelabel() { label_alpha->setText(QString::number(slider_alpha->value())); }

@@ -60,6 +60,11 @@ public:
 signals:
     void fontSignal(const velmora::Record &value);
 
+protected:
+    // An open picker (window-modal over its parent) follows a switch of the interface
+    // language: the form's texts, "fromFig" and the opacity shown again.
+    void changeEvent(QEvent *event) override;
+
 private:
     // Entries of the map at the given table indices.
     static List entries(const plot::Colormap &map, const std::vector<int> &indices);

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QItemSelectionModel>
 
@@ -164,6 +165,12 @@ void MplFont::pickedFrom(QListView *view, const QString &key, QLineEdit *edit)
     const Value item = static_cast<FontModel *>(view->model())->getitem(row);
     font.insert(key, item);
     edit->setText(item.isText() ? item.toString() : item.asString());
+}
+
+void MplFont::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) retranslateUi(this);
+    QDialog::changeEvent(event);
 }
 
 Record MplFont::getValue()

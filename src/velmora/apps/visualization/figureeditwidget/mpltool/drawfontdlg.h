@@ -67,6 +67,11 @@ public:
 signals:
     void fontSignal(const velmora::Record &font);
 
+protected:
+    // An open chooser (window-modal over its row's dialog) follows a switch of the
+    // interface language.
+    void changeEvent(QEvent *event) override;
+
 private:
     void initView();
     void pickedFrom(QListView *view, const QString &key, QLineEdit *edit);

@@ -46,6 +46,7 @@ constexpr const char *kPsdPage = "https://matplotlib.org/stable/api/_as_gen/matp
 DrawPsdParam::DrawPsdParam(QWidget *parent, const Value &fs) : QDialog(parent)
 {
     setupUi(this);
+    // The title is translated with the rest of the catalogue.
     setWindowTitle(QCoreApplication::translate("DrawPsdParam", "PSD Parm"));
     setWindowIcon(QIcon(QStringLiteral(":/blue/psd_blue.svg")));
     setWindowModality(Qt::NonModal);
@@ -73,11 +74,13 @@ Record DrawPsdParam::getparm() const
 
 void DrawPsdParam::accept()
 {
+    // A field that reads as no whole number (empty, a lone sign, "256.0") would fail the
+    // read after the dialog closed and lose the edits: OK says so and stays open. Any
+    // whole number goes through as typed, zero and negative ones too.
     for (const auto &[field, caption] : {std::pair{lineEdit_fs, label}, std::pair{lineEdit_nfft, label_3}}) {
-        const std::optional<qint64> v = wholeNumber(field);
-        if (!v || *v <= 0) {
+        if (!wholeNumber(field)) {
             QMessageBox::warning(this, windowTitle(),
-                                 QCoreApplication::translate("DrawPsdParam", "%1 must be a positive whole number.")
+                                 QCoreApplication::translate("DrawPsdParam", "%1 must be a whole number.")
                                      .arg(caption->text()));
             field->setFocus();
             return;
