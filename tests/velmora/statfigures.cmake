@@ -35,7 +35,7 @@ velmora_add_test(test_formtexts
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms/formtexts_test.cpp
   DEPS velmora_statfigures velmora_toolbox velmora_config Qt6::Test)
 set_target_properties(test_formtexts PROPERTIES
-  AUTOUIC_SEARCH_PATHS "${PROJECT_SOURCE_DIR}/src/velmora/apps/visualization/figureeditwidget/ui/artistui;${PROJECT_SOURCE_DIR}/src/velmora/apps/visualization/figureeditwidget/ui/mpltools;${PROJECT_SOURCE_DIR}/src/velmora/widget/daravevevidazod/nptbdialog;${PROJECT_SOURCE_DIR}/src/velmora/apps/clustering;${PROJECT_SOURCE_DIR}/src/velmora/widget/vlmdatawidget/sampledataui")
+  AUTOUIC_SEARCH_PATHS "${PROJECT_SOURCE_DIR}/src/velmora/apps/visualization/vlmfig/base;${PROJECT_SOURCE_DIR}/src/velmora/apps/visualization/figureeditwidget/ui/artistui;${PROJECT_SOURCE_DIR}/src/velmora/apps/visualization/figureeditwidget/ui/mpltools;${PROJECT_SOURCE_DIR}/src/velmora/widget/daravevevidazod/nptbdialog;${PROJECT_SOURCE_DIR}/src/velmora/apps/clustering;${PROJECT_SOURCE_DIR}/src/velmora/widget/vlmdatawidget/sampledataui")
 
 # Renders the superlet map, a power spectrum, a histogram with its fit and the summary
 # figure for looking at their labels: figlayout_preview <out-prefix> [--chinese] [--theme NAME]

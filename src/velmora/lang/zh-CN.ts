@@ -3847,8 +3847,8 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>FigCanvas</name>
     <message>
-        <source>Figure</source>
-        <translation>图形</translation>
+        <source>Form</source>
+        <translation>窗体</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #include "ui_clusterlayout.h"
 #include "ui_barpatcheditor.h"
 #include "ui_exportrawdataform.h"
+#include "ui_figcanvas.h"
 #include "ui_figureparam.h"
 #include "ui_histoeditor.h"
 #include "ui_pcmeditor.h"
@@ -32,6 +33,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTranslator>
 
@@ -443,6 +446,40 @@ TEST(FormSizes, BarLabelRowKeepsItsFixedCells)
     EXPECT_EQ(f.label_18->maximumSize(), QSize(20, 25));
     EXPECT_EQ(f.blshow->minimumSize(), QSize(50, 25));
     EXPECT_EQ(f.blshow->maximumSize(), QSize(50, 25));
+}
+
+// The figure window's form: a toolbar row, a tree column 2 pixels from a frameless
+// scroll area that keeps the canvas at its own size, no margin on the left and at the
+// bottom, no gap under the toolbar row.
+TEST(FormSizes, FigureCanvasFormFramesTheCanvasAtItsOwnSize)
+{
+    QWidget top;
+    Ui_FigCanvas f;
+    f.setupUi(&top);
+    EXPECT_EQ(top.size(), QSize(708, 594));
+    EXPECT_EQ(top.windowTitle(), "Form");
+    EXPECT_EQ(f.verticalLayout_3->spacing(), 0);
+    int left = -2, topMargin = -2, right = -2, bottom = -2;
+    f.verticalLayout_3->getContentsMargins(&left, &topMargin, &right, &bottom);
+    const int styled = top.style()->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, &top);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(bottom, 0);
+    EXPECT_EQ(topMargin, styled);
+    EXPECT_EQ(right, top.style()->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, &top));
+    ASSERT_EQ(f.verticalLayout_3->count(), 2);
+    EXPECT_EQ(f.verticalLayout_3->itemAt(0)->layout(), f.verticalLayout);
+    EXPECT_EQ(f.verticalLayout_3->itemAt(1)->layout(), f.horizontalLayout);
+    EXPECT_EQ(f.horizontalLayout->spacing(), 2);
+    ASSERT_EQ(f.horizontalLayout->count(), 2);
+    EXPECT_EQ(f.horizontalLayout->itemAt(0)->layout(), f.verticalLayout_2);
+    EXPECT_EQ(f.horizontalLayout->itemAt(1)->layout(), f.horizontalLayout_3);
+    ASSERT_EQ(f.horizontalLayout_3->count(), 1);
+    EXPECT_EQ(f.horizontalLayout_3->itemAt(0)->widget(), f.scrollArea);
+    EXPECT_EQ(f.scrollArea->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(f.scrollArea->frameShadow(), QFrame::Plain);
+    EXPECT_FALSE(f.scrollArea->widgetResizable());
+    EXPECT_EQ(f.scrollArea->widget(), f.scrollAreaWidgetContents);
+    EXPECT_EQ(f.scrollAreaWidgetContents->geometry(), QRect(0, 0, 619, 281));
 }
 
 TEST(ExportRawdataForm, SelectionGroupHoldsAnalyzedAllMarkedInThatOrder)
