@@ -92,6 +92,7 @@ bool StatViolinEditor::isunivariate() const
 void StatViolinEditor::updateunivariate()
 {
     if (combox_xdata->currentText() == u"None" && combox_ydata->currentText() == u"None") {
+        // The box speaks the interface's language, as the whole catalogue does.
         QMessageBox::information(this, QCoreApplication::translate("snsviolinedit", "Alert"),
                                  QCoreApplication::translate("snsviolinedit", "Please Set xdata or ydata at least One!"),
                                  QMessageBox::Ok);

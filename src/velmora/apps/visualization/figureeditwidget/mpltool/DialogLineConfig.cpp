@@ -12,6 +12,7 @@ namespace velmora::figureeditwidget {
 FigLineConfig::FigLineConfig(const Record &lineconfig, QWidget *parent) : QDialog(parent), settingparm(lineconfig)
 {
     setupUi(this);
+    // The title is translated with the rest of the catalogue (the form's own is replaced).
     setWindowTitle(QCoreApplication::translate("FigLineConfig", "Line Setting"));
     setWindowModality(Qt::NonModal);
     // The colour rows go into rows 5, 10 and 11 and the lists are filled.

@@ -163,6 +163,8 @@ std::optional<Record> Uniformdrawnorm::getparm()
 
 void Uniformdrawnorm::accept()
 {
+    // Boundaries that cannot be read are said before the dialog closes: OK is refused
+    // and the chooser stays open with the user's edits.
     if (normparm.at(QStringLiteral("normtype")).asString() == u"BoundaryNorm" && !boundaries()) {
         alertRange();
         return;

@@ -23,6 +23,8 @@ QString formText(const char *text) { return QCoreApplication::translate("heatmap
 
 } // namespace
 
+// The titles are translated with the rest of the catalogue; the values behind the lists
+// stay English.
 HeatmapParam::HeatmapParam(QWidget *parent)
     : HeatmapParam(QCoreApplication::translate("HeatmapParam", "Heatmap Init"), parent)
 {
