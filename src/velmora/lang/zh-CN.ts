@@ -7078,7 +7078,7 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
     <message>
         <source>TextXY</source>
-        <translation>文本位置</translation>
+        <translation>位置</translation>
     </message>
     <message>
         <source>x</source>

@@ -29,6 +29,7 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QTranslator>
@@ -278,6 +279,12 @@ TEST(TextDialog, TheFormHoldsItsRowsAsLaidOut)
     EXPECT_EQ(bare.minimumSize(), QSize(350, 273));
     EXPECT_EQ(bare.maximumSize(), QSize(483, 1000));
     EXPECT_EQ(form.formLayout_2->rowCount(), 7);
+    // The three sections keep the style's margins around their rows, as their own top layouts.
+    for (QFormLayout *section : {form.formLayout_2, form.formLayout, form.formLayout_3}) {
+        const int m = bare.style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, section->parentWidget());
+        EXPECT_GT(m, 0);
+        EXPECT_EQ(section->contentsMargins(), QMargins(m, m, m, m)) << section->objectName().toStdString();
+    }
     for (int row : {2, 3}) EXPECT_EQ(form.formLayout_2->itemAt(row, QFormLayout::FieldRole), nullptr) << row << "";
     for (int row : {3, 4}) EXPECT_EQ(form.formLayout->itemAt(row, QFormLayout::FieldRole), nullptr) << row << "";
     for (int row : {1, 2}) EXPECT_EQ(form.formLayout_3->itemAt(row, QFormLayout::FieldRole), nullptr) << row << "";
