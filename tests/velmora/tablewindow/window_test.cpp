@@ -359,9 +359,11 @@ TEST(TableWindow, RefusedRenameLeavesNoUndoStep)
     EXPECT_TRUE(w.dialogs->warnings.empty());
 }
 
-// A step whose redo fails, taken through the window's own entrance: no box is shown,
-// the reason goes to the error output with the step's undo text, no undo step is left
-// (undo still names the last good one) and every sheet is as it was.
+// A step that fails, taken through the window's own entrance: no box is shown, no undo
+// step is left (undo still names the last good one) and every sheet is as it was. Why
+// it failed goes to the error output as a warning of the log with the step's undo text;
+// a concatenation or merge prints it alone on standard output, with no log line; a step
+// that fails before its command is pushed writes it to the error stream.
 TEST(TableWindow, AFailedStepShowsNoBoxAndWritesWhyToTheErrorOutput)
 {
     const auto withResult = [] {
@@ -383,11 +385,19 @@ TEST(TableWindow, AFailedStepShowsNoBoxAndWritesWhyToTheErrorOutput)
     const auto trigger = [](TableWindow &w, const char *action) {
         w->actioncontainer.value(QString::fromLatin1(action))->trigger();
     };
+    const auto selectColumns = [](TableWindow &w, std::initializer_list<int> cols) {
+        for (int col : cols)
+            w->htview->selectionModel()->select(w->htview->htmodel->index(0, col),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    };
+    // Where the reason is written.
+    enum class To { Log, Stdout, Stderr };
     const struct Case {
         const char *name;
         std::function<std::shared_ptr<VlmTbModel>()> book;
         std::function<void(TableWindow &)> step;
         const char *undoText, *reason;
+        To to = To::Log;
     } cases[] = {
         {"a query the grammar refuses", [] { return bookOf({QStringLiteral("Sheet1")}); },
          [&](TableWindow &w) {
@@ -406,15 +416,34 @@ TEST(TableWindow, AFailedStepShowsNoBoxAndWritesWhyToTheErrorOutput)
              Record bad{{"left", Value("Sheet1")}, {"right", Value("Nowhere")}, {"colindex", Value("Header")}};
              w->pushCommand(new Mergecommand(w.panel.get(), bad));
          },
-         "Merge", "Nowhere"},
+         "Merge", "Nowhere", To::Stdout},
+        {"a concatenation of a sheet that is not there", [] { return bookOf({QStringLiteral("Sheet1"), QStringLiteral("Sheet2")}); },
+         [](TableWindow &w) {
+             Record bad{{"sheetlist", List{Value("Sheet1"), Value("Nowhere")}}, {"axis", Value(0)},
+                        {"join", Value("outer")}, {"ignore_index", Value(false)}, {"keys", Value()},
+                        {"colindex", Value("Header")}};
+             w->pushCommand(new Concatcommand(w.panel.get(), bad));
+         },
+         "Concat", "Nowhere", To::Stdout},
+        {"a time sum with no sheet shown", [] { return std::make_shared<VlmTbModel>(); },
+         [&](TableWindow &w) {
+             test::whenModal([](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+             trigger(w, "actiontimesum");
+         },
+         "timesum", "No sheet is shown.", To::Stderr},
+        {"a sheet dragged in that cannot be fetched", [] { return bookOf({QStringLiteral("Sheet1")}); },
+         [](TableWindow &w) {
+             w->getpj = [](const ItemPath &) -> VlmArray & { throw KeyError(QStringLiteral("'Gone'")); };
+             w->dragdropsheet(ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("T2"),
+                                       QStringLiteral("Gone")});
+         },
+         "", "could not be copied", To::Stderr},
         {"a rename of an analysis's result sheet", withResult,
          [](TableWindow &w) { w->editsheetname(QStringLiteral("result"), QStringLiteral("other")); },
          "sheet rename", "keeps its name"},
         {"a normalisation of a text column", withText,
          [&](TableWindow &w) {
-             for (int col : {0, 1})
-                 w->htview->selectionModel()->select(w->htview->htmodel->index(0, col),
-                                                     QItemSelectionModel::Select | QItemSelectionModel::Columns);
+             selectColumns(w, {0, 1});
              test::whenModal([](QWidget *dialog) {
                  QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
              });
@@ -441,16 +470,29 @@ TEST(TableWindow, AFailedStepShowsNoBoxAndWritesWhyToTheErrorOutput)
         const int steps = w->undoStack->count();
         const QString undo = w->undoAction->text();
         const test::LogCapture log;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         c.step(w);
+        const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
         EXPECT_TRUE(w.dialogs->warnings.empty()) << w.dialogs->warnings.front().toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(w->undoStack->count(), steps);
         EXPECT_EQ(w->undoAction->text(), undo);
         EXPECT_EQ(sheets(*w.book), before);
-        const QString failed = QStringLiteral("%1 failed:").arg(QString::fromLatin1(c.undoText));
-        const QStringList lines = log.lines().filter(failed);
-        EXPECT_EQ(lines.size(), 1) << log.lines().join(u'\n').toStdString();
-        EXPECT_TRUE(lines.join(u'\n').contains(QString::fromUtf8(c.reason))) << lines.join(u'\n').toStdString();
+        const QString reason = QString::fromUtf8(c.reason);
+        const QStringList failedLines = log.lines().filter(QStringLiteral(" failed:"));
+        if (c.to == To::Log) {
+            const QStringList lines = failedLines.filter(QStringLiteral("%1 failed:").arg(QString::fromLatin1(c.undoText)));
+            EXPECT_EQ(lines.size(), 1) << log.lines().join(u'\n').toStdString();
+            EXPECT_TRUE(lines.join(u'\n').contains(reason)) << lines.join(u'\n').toStdString();
+        } else {
+            // Not a line of the log: only the reason, on its own stream.
+            EXPECT_TRUE(failedLines.isEmpty()) << failedLines.join(u'\n').toStdString();
+            const QString &printed = c.to == To::Stdout ? out : err;
+            EXPECT_TRUE(printed.contains(reason)) << "stdout: " << out.toStdString() << "\nstderr: " << err.toStdString();
+            EXPECT_FALSE((c.to == To::Stdout ? err : out).contains(reason));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "velmora/widget/tablewidget/derivedcommand.h"
 
 #include "core/errors.h"
+#include "core/logging.h"
 #include "frame/expr.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
@@ -145,11 +146,15 @@ Concatcommand::Concatcommand(VlmTablePanel *table_, const Record &parm)
 
 SheetName Concatcommand::derive(VlmTbModel &book) { return book.concattable(contactparm); }
 
+void Concatcommand::tellfailure() const { logging::printLine(failure()); }
+
 Mergecommand::Mergecommand(VlmTablePanel *table_, const Record &parm)
     : DerivedSheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Merge"), false), mergeparm(parm)
 {
 }
 
 SheetName Mergecommand::derive(VlmTbModel &book) { return book.mergetable(mergeparm); }
+
+void Mergecommand::tellfailure() const { logging::printLine(failure()); }
 
 } // namespace velmora

@@ -130,7 +130,8 @@ private:
 };
 
 // "Concat" / "Merge" of the sheets the record names (see VlmTbModel::concattable and
-// mergetable).
+// mergetable). Why one failed is printed on standard output, the message alone (no
+// log line).
 class Concatcommand : public DerivedSheetCommand {
 public:
     Concatcommand(VlmTablePanel *table, const Record &parm);
@@ -138,6 +139,7 @@ public:
 
 protected:
     SheetName derive(VlmTbModel &book) override;
+    void tellfailure() const override;
 };
 
 class Mergecommand : public DerivedSheetCommand {
@@ -147,6 +149,7 @@ public:
 
 protected:
     SheetName derive(VlmTbModel &book) override;
+    void tellfailure() const override;
 };
 
 } // namespace velmora

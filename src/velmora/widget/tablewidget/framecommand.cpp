@@ -49,12 +49,14 @@ void SheetCommand::redo()
     } catch (const std::exception &e) {
         flag = false;
         failure_ = errorText(e);
-        // The step's failure is written to the error output, with its reason; the
-        // window shows no message for it.
-        qCWarning(logger).noquote() << text() << "failed:" << failure_;
+        // The step's failure is written out with its reason; the window shows no
+        // message for it.
+        tellfailure();
         table->reset();
     }
 }
+
+void SheetCommand::tellfailure() const { qCWarning(logger).noquote() << text() << "failed:" << failure_; }
 
 void SheetCommand::undo()
 {
@@ -63,9 +65,9 @@ void SheetCommand::undo()
         if (undoSetsFlag) flag = true;
     } catch (const std::exception &e) {
         failure_ = errorText(e);
+        // Written to the error output only, as a failed redo is: no box.
         qCWarning(logger).noquote() << "undo of" << text() << "failed:" << failure_;
         table->reset();
-        table->notify(failure_);
     }
 }
 

@@ -56,6 +56,9 @@ protected:
     // first page at the top-left corner; that sheet's name. KeyError when no tab stands
     // there (a step is never run on another sheet than its own, nor on none).
     QString selectTab(int sheetindex) const;
+    // Writes why the last redo failed (failure()) to the error output, as a warning of
+    // the log naming the step.
+    virtual void tellfailure() const;
     VlmTablePanel *table;
     bool undoSetsFlag = false;
 

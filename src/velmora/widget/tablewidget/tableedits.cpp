@@ -41,7 +41,7 @@ void VlmTablePanel::connectcolumndrag()
         try {
             movecolumn(cols, aim);
         } catch (const std::exception &e) {
-            notify(errorText(e));
+            printfailure(errorText(e));
         }
     });
 }

@@ -328,7 +328,7 @@ VLMAction *VlmTablePanel::addoneAction(const QString &obname, const QString &tex
             try {
                 (this->*callback)();
             } catch (const std::exception &e) {
-                notify(errorText(e));
+                printfailure(errorText(e));
             }
         });
     if (actionwidget) actionwidget->addAction(action);
@@ -404,11 +404,7 @@ void VlmTablePanel::activateWindow()
 
 VlmArray &VlmTablePanel::currentsheet() { return data_->viewdf(); }
 
-void VlmTablePanel::notify(const QString &message)
-{
-    qCWarning(logger).noquote() << message;
-    dialogs_->warning(this, QCoreApplication::translate("VlmTablePanel", "Table"), message);
-}
+void VlmTablePanel::printfailure(const QString &message) { logging::printLine(message, logging::Console::Err); }
 
 bool VlmTablePanel::pushCommand(QUndoCommand *command)
 {
@@ -796,7 +792,7 @@ void VlmTablePanel::dragdropsheet(const ItemPath &sheet)
         VlmArray copy = getpj(sheet).deepcopy();
         pushCommand(new Addsheetwithallinfocommand(this, *sheet.sheet, std::move(copy)));
     } catch (const std::exception &e) {
-        notify(QCoreApplication::translate("VlmTablePanel", "The sheet %1 could not be copied: %2").arg(describe(sheet), errorText(e)));
+        printfailure(QCoreApplication::translate("VlmTablePanel", "The sheet %1 could not be copied: %2").arg(describe(sheet), errorText(e)));
     }
 }
 

@@ -244,14 +244,15 @@ public:
 
     // One action of the window: object name, text (also its tool tip), checkable state;
     // on actionwidget when given, running callback when given (an error it raises is
-    // shown). The catalogue's actions are built with it.
+    // written to the error output). The catalogue's actions are built with it.
     VLMAction *addoneAction(const QString &obname, const QString &text, QWidget *actionwidget, bool Checkable = false,
                             void (VlmTablePanel::*callback)() = nullptr);
 
-    // Pushes a command; one that failed is shown and made obsolete. Whether it held.
+    // Pushes a command; one that failed is made obsolete and dropped. Whether it held.
     bool pushCommand(QUndoCommand *command);
-    // Shows a refusal or a failure to the user (and logs it).
-    void notify(const QString &message);
+    // Writes the failure of a step that ended before its command was pushed to the
+    // error output; no box is shown, and nothing has changed.
+    void printfailure(const QString &message);
 
     void setHTsection();
     void setTBsection();
