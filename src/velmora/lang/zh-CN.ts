@@ -6198,10 +6198,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>带拟合线的直方图需要两个 X 列和两个 Y 列：先是柱，然后是线。</translation>
     </message>
     <message>
-        <source>Select at least one Y column.</source>
-        <translation>请至少选择一个 Y 列。</translation>
-    </message>
-    <message>
         <source>The weights column &quot;%1&quot; has %2 values but its Y column &quot;%3&quot; has %4.</source>
         <translation>权重列“%1”有 %2 个值，但它的 Y 列“%3”有 %4 个值。</translation>
     </message>
@@ -10863,13 +10859,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>The weights of &quot;%1&quot; are %2 values for %3 values.</source>
         <translation>“%1”的权重有 %2 个值，而数据有 %3 个值。</translation>
-    </message>
-</context>
-<context>
-    <name>Line3D</name>
-    <message>
-        <source>A 3-D figure needs X, Y and Z columns: set the roles of the selected columns.</source>
-        <translation>三维图需要 X、Y 和 Z 列：请设置所选列的角色。</translation>
     </message>
 </context>
 <context>

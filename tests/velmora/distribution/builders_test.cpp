@@ -269,7 +269,7 @@ TEST(PieChart, AsksTheOptionsOnceAndLabelsEveryPieWithItsX)
         EXPECT_STREQ(e.what(), "Cancel plot");
     }
     EXPECT_TRUE(axesNames(*cancelled).isEmpty());
-    EXPECT_THROW(cancelled->_plot(RoleData{{"Y", {col({1}, "a")}}}), ValueError);
+    EXPECT_THROW(cancelled->_plot(RoleData{{"Y", {col({1}, "a")}}}), KeyError);
     PieChart::askOptions() = nullptr;
 
     // A pie without one wedge is named before the options are asked.
@@ -331,7 +331,7 @@ TEST(Barplot, TheFigureTypeChoosesOrientationAndStacking)
     }
     Built<Barplot> w;
     EXPECT_THROW(w->_plot(RoleData{{"X", {col({1}, "x"), col({2}, "y")}}, {"Y", {col({1}, "a")}}}), ValueError);
-    EXPECT_THROW(w->_plot(RoleData{{"Y", {col({1}, "a")}}}), ValueError);
+    EXPECT_THROW(w->_plot(RoleData{{"Y", {col({1}, "a")}}}), KeyError);
     EXPECT_TRUE(axesNames(*w).isEmpty());
 }
 

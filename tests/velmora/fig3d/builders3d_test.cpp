@@ -133,15 +133,15 @@ void expectTriples(const char *figtype, const char *prefix)
         EXPECT_TRUE(w->setupio().ax_artistlist("ax0").isEmpty());
     }
     {
-        // Without a Z role at all nothing is laid out.
+        // Without a Z role at all the lookup names it and nothing is laid out.
         RoleData noZ = triples(1, 1, 1);
         noZ.pop_back();
         Built<B> w;
         try {
             w->_plot(noZ);
             ADD_FAILURE() << "drawn without Z";
-        } catch (const ValueError &e) {
-            EXPECT_EQ(e.message(), noXYZMessage());
+        } catch (const KeyError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("'Z'"));
         }
         EXPECT_TRUE(axesNames(*w).isEmpty());
     }

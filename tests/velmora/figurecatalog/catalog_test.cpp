@@ -521,15 +521,15 @@ TEST(FigureEntrance, AFailedDrawingLeavesNoWindowAndAnswersTheMessage)
                                        {QStringLiteral("Y"), {}}}}; },
          noXYText()},
         {"a cancelled dialog", "customplot", [] { return FigureData{}; }, QStringLiteral("Cancel plot")},
-        // The 3-D lines and scatters name Z among the roles they miss (their builder says so).
-        {"a 3-D line without Z", "3DLine", [] { return FigureData{xy({0, 1}, {1, 0})}; }, vlmfig::noXYZMessage()},
+        // The 3-D lines and scatters name the first role they miss.
+        {"a 3-D line without Z", "3DLine", [] { return FigureData{xy({0, 1}, {1, 0})}; }, QStringLiteral("'Z'")},
         {"a 3-D line without Y", "3DLine",
          [] {
              RoleData roles = xy({0, 1}, {1, 0});
              roles[1].first = QStringLiteral("Z");
              return FigureData{roles};
          },
-         vlmfig::noXYZMessage()},
+         QStringLiteral("'Y'")},
         {"no rows", "LineChart1ax", [] { return FigureData{xy({}, {})}; },
          QStringLiteral("The selected columns have no row to plot."), true},
         {"a Y of NaN", "LineChart1ax",
@@ -555,6 +555,68 @@ TEST(FigureEntrance, AFailedDrawingLeavesNoWindowAndAnswersTheMessage)
     // A type without its builder and one that is no key build nothing.
     EXPECT_THROW(Visual2D(Record{}, QStringLiteral("Event"), QStringLiteral("default"), table), FigureNotAvailable);
     EXPECT_THROW(Visual2D(Record{}, QStringLiteral("Nothing"), QStringLiteral("default"), table), KeyError);
+}
+
+// Every builder that reads roles, whatever its family, answers a record that lacks one
+// of them with the lookup error naming that role, through the entrance, before it asks
+// anything or draws; no window is left. The roles the record holds are good columns,
+// so the message can come from the missing role only.
+TEST(FigureEntrance, EveryBuilderNamesTheRoleItsRecordLacks)
+{
+    const BuilderTable &table = figattrsnew();
+    struct Case {
+        const char *figtype;
+        QStringList held;
+        const char *missing;
+    };
+    const Case cases[] = {
+        // lines, stems and scatters
+        {"LineChart1ax", {"Y"}, "X"},
+        {"StemChart1ax", {"X"}, "Y"},
+        {"LineYoffset", {"Y"}, "X"},
+        {"LineshadeError1ax", {"Y", "yerr"}, "X"},
+        {"Linetwinxy", {"X", "yerr"}, "Y"},
+        {"LineSharedX", {"Y"}, "X"},
+        {"LineWithHstg", {"X"}, "Y"},
+        {"2DScattering1ax", {"X"}, "Y"},
+        {"ConfidenceEllipse", {"Y"}, "X"},
+        {"Scatteringkde", {"Y", "color", "size"}, "X"},
+        {"Scatternlabel", {"X", "label"}, "Y"},
+        {"ScatterHstg", {"Y"}, "X"},
+        {"Scatterkdehist", {"X", "color"}, "Y"},
+        // bars, pies, stacked areas
+        {"BarPlot1ax", {"Y", "yerr"}, "X"},
+        {"BarhstackChart1ax", {"X"}, "Y"},
+        {"Pie", {"Y"}, "X"},
+        {"Pie", {"X"}, "Y"},
+        {"StackChart", {"X"}, "Y"},
+        // histograms
+        {"1DHist", {}, "Y"},
+        {"1DHistweighted", {"Y"}, "weights"},
+        {"1DHistweighted", {"weights"}, "Y"},
+        {"Histfitline1ax", {"Y"}, "X"},
+        {"Hist2d", {"X"}, "Y"},
+        // 3-D lines and scatters
+        {"3DLine", {"X", "Y"}, "Z"},
+        {"3DScattering", {"Y", "Z"}, "X"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.figtype) + " without " + c.missing);
+        RoleData roles;
+        for (const QString &role : c.held)
+            roles.emplace_back(role, std::vector<VlmSeriers>{VlmSeriers(
+                                         frame::ColumnInput(std::vector<double>{1, 2, 3, 4}),
+                                         frame::ColumnInput(QStringList{QStringLiteral("c_") + role, role, QStringLiteral("pA"), ""}))});
+        Visual2D entrance(Record{}, QString::fromLatin1(c.figtype), QStringLiteral("default"), table);
+        QPointer<vlmfig::FigureDocument> window = entrance.figobj();
+        entrance.loaddata(FigureData{roles});
+        const DrawResult r = entrance.draw();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, QStringLiteral("'%1'").arg(QString::fromLatin1(c.missing)));
+        EXPECT_EQ(r.window, nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        QTRY_VERIFY(window.isNull());
+    }
 }
 
 } // namespace

@@ -439,15 +439,21 @@ TEST(StatRegChart, PairsColumnsDrawsSeabornsBandAndRefusesAMissingRole)
         EXPECT_EQ(w->layers.size(), 1u);
         EXPECT_EQ(w->ax->get_xlabel(), "time/ms");
     }
-    for (const vlmfig::RoleData &roles : {vlmfig::RoleData{{"X", {}}, {"Y", {p}}}, vlmfig::RoleData{{"X", {a}}, {"Y", {}}},
-                                          vlmfig::RoleData{{"Y", {p}}}}) {
+    // An empty role is the user's selection; a role the record lacks is the lookup
+    // error naming it.
+    const std::pair<vlmfig::RoleData, QString> refused[] = {
+        {vlmfig::RoleData{{"X", {}}, {"Y", {p}}}, "one X and Y must be selected at least!"},
+        {vlmfig::RoleData{{"X", {a}}, {"Y", {}}}, "one X and Y must be selected at least!"},
+        {vlmfig::RoleData{{"Y", {p}}}, "'X'"},
+        {vlmfig::RoleData{{"X", {a}}}, "'Y'"}};
+    for (const auto &[roles, message] : refused) {
         auto *w = new StatRegChart;
         test::StandInCloser guard(w);
         try {
             w->_plot(roles);
             ADD_FAILURE() << "no error";
-        } catch (const ValueError &e) {
-            EXPECT_EQ(e.message(), "one X and Y must be selected at least!");
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), message);
         }
         EXPECT_EQ(w->canvas, nullptr);
     }

@@ -16,10 +16,9 @@ void StatRegChart::loaddata(const vlmfig::BuilderData &d)
 {
     const auto *roles = std::get_if<vlmfig::RoleData>(&d);
     data = roles ? *roles : vlmfig::RoleData{};
-    const std::vector<VlmSeriers> *xs = vlmfig::columnsOf(d, QStringLiteral("X"));
-    const std::vector<VlmSeriers> *ys = vlmfig::columnsOf(d, QStringLiteral("Y"));
-    xdata = xs ? *xs : std::vector<VlmSeriers>{};
-    ydata = ys ? *ys : std::vector<VlmSeriers>{};
+    // A role the record lacks is the lookup error naming it.
+    xdata = vlmfig::rolelist(d, QStringLiteral("X"));
+    ydata = vlmfig::rolelist(d, QStringLiteral("Y"));
     if (xdata.empty() || ydata.empty()) throw ValueError(QStringLiteral("one X and Y must be selected at least!"));
     while (xdata.size() < ydata.size())
         xdata.push_back(xdata.back());

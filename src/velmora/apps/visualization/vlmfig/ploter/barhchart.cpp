@@ -26,9 +26,10 @@ Barplot::Barplot(QWidget *parent) : PlotBuilder(parent)
 
 void Barplot::_plot(const BuilderData &data)
 {
-    const std::vector<VlmSeriers> *xs = columnsOf(data, QStringLiteral("X"));
-    const std::vector<VlmSeriers> *ys = columnsOf(data, QStringLiteral("Y"));
-    if (!xs || !ys || xs->empty() || ys->empty()) throw ValueError(noXYMessage());
+    // A role the record lacks is the lookup error naming it, before the checks.
+    const std::vector<VlmSeriers> *xs = &rolelist(data, QStringLiteral("X"));
+    const std::vector<VlmSeriers> *ys = &rolelist(data, QStringLiteral("Y"));
+    if (xs->empty() || ys->empty()) throw ValueError(noXYMessage());
     if (xs->size() >= 2) throw ValueError(trc("one group bar plots can only have one X column!"));
     const VlmSeriers &x = xs->front();
     BarData d;

@@ -17,9 +17,10 @@ HistFitLineChart::HistFitLineChart(QWidget *parent) : PlotBuilder(parent)
 
 void HistFitLineChart::_plot(const BuilderData &data)
 {
-    const std::vector<VlmSeriers> *xs = columnsOf(data, QStringLiteral("X"));
-    const std::vector<VlmSeriers> *ys = columnsOf(data, QStringLiteral("Y"));
-    if (!xs || !ys || xs->size() < 2 || ys->size() < 2)
+    // A role the record lacks is the lookup error naming it, before the axes is made.
+    const std::vector<VlmSeriers> *xs = &rolelist(data, QStringLiteral("X"));
+    const std::vector<VlmSeriers> *ys = &rolelist(data, QStringLiteral("Y"));
+    if (xs->size() < 2 || ys->size() < 2)
         throw ValueError(QCoreApplication::translate("PlotBuilder", "A histogram with its fit line needs two X and two Y columns: the bars, then the line."));
     BarData bars;
     bars.x = columnValues((*xs)[0], QStringLiteral("X"));

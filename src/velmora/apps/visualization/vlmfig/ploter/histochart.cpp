@@ -5,7 +5,6 @@
 #include "core/errors.h"
 #include "plot/axes.h"
 
-#include <QCoreApplication>
 
 namespace velmora::vlmfig {
 
@@ -14,12 +13,9 @@ namespace {
 const QStringList kTableau{"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
                            "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
 
-const std::vector<VlmSeriers> &yColumns(const BuilderData &data)
-{
-    const std::vector<VlmSeriers> *ys = columnsOf(data, QStringLiteral("Y"));
-    if (!ys || ys->empty()) throw ValueError(QCoreApplication::translate("PlotBuilder", "Select at least one Y column."));
-    return *ys;
-}
+// The Y columns: a record without "Y" is the lookup error naming it; an empty list
+// fails when its grid of no rows is laid out.
+const std::vector<VlmSeriers> &yColumns(const BuilderData &data) { return rolelist(data, QStringLiteral("Y")); }
 
 // The axes of a grid of rows x cols holding count axes, row by row.
 std::vector<plot::Axes *> gridAxes(PlotBuilder &w, int rows, int cols, int count)
@@ -96,8 +92,7 @@ void HistoChartWeighted::_plot(const BuilderData &data)
     const std::vector<VlmSeriers> &ys = yColumns(data);
     // A figure of weighted histograms needs its "weights" role (an empty one draws every
     // column unweighted); the lengths are the element's to compare.
-    const std::vector<VlmSeriers> *ws = columnsOf(data, QStringLiteral("weights"));
-    if (!ws) throw KeyError(QStringLiteral("'weights'"));
+    const std::vector<VlmSeriers> *ws = &rolelist(data, QStringLiteral("weights"));
     std::vector<std::vector<double>> values;
     std::vector<std::optional<std::vector<double>>> weights;
     for (size_t k = 0; k < ys.size(); ++k) {

@@ -86,9 +86,11 @@ PieChart::PieChart(QWidget *parent) : PlotBuilder(parent)
 
 void PieChart::_plot(const BuilderData &data)
 {
-    const std::vector<VlmSeriers> *xs = columnsOf(data, QStringLiteral("X"));
-    const std::vector<VlmSeriers> *ys = columnsOf(data, QStringLiteral("Y"));
-    if (!xs || !ys || xs->empty() || ys->empty()) throw ValueError(noXYMessage());
+    // A role the record lacks is the lookup error naming it; an empty one is the
+    // user's selection, told before any dialog.
+    const std::vector<VlmSeriers> *xs = &rolelist(data, QStringLiteral("X"));
+    const std::vector<VlmSeriers> *ys = &rolelist(data, QStringLiteral("Y"));
+    if (xs->empty() || ys->empty()) throw ValueError(noXYMessage());
     struct Pie {
         QStringList labels;
         std::vector<double> sizes;

@@ -75,21 +75,26 @@ std::vector<double> columnValues(const VlmSeriers &column, const QString &role)
     }
 }
 
-std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors)
+const std::vector<VlmSeriers> &rolelist(const BuilderData &data, const QString &role)
 {
     const RoleData *roles = std::get_if<RoleData>(&data);
     if (!roles) throw ValueError(noXYMessage());
+    const std::vector<VlmSeriers> *columns = roleColumns(*roles, role);
+    if (!columns) throw KeyError(QStringLiteral("'%1'").arg(role));
+    return *columns;
+}
+
+std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors)
+{
     // A role the record does not hold is a lookup error naming it; a role without
     // columns is the user's selection, told as such.
-    const std::vector<VlmSeriers> *xs = roleColumns(*roles, QStringLiteral("X"));
-    if (!xs) throw KeyError(QStringLiteral("'X'"));
-    const std::vector<VlmSeriers> *ys = roleColumns(*roles, QStringLiteral("Y"));
-    if (!ys) throw KeyError(QStringLiteral("'Y'"));
+    const std::vector<VlmSeriers> *xs = &rolelist(data, QStringLiteral("X"));
+    const std::vector<VlmSeriers> *ys = &rolelist(data, QStringLiteral("Y"));
     if (xs->empty() || ys->empty()) throw ValueError(noXYMessage());
     // Error columns go to the Y columns by position. A Y column without a usable one
     // (fewer error columns than Y columns, one that does not hold numbers or not one
     // value per point) is drawn without a band; the figure never fails for it.
-    const std::vector<VlmSeriers> *errs = withErrors ? roleColumns(*roles, QStringLiteral("yerr")) : nullptr;
+    const std::vector<VlmSeriers> *errs = withErrors ? columnsOf(data, QStringLiteral("yerr")) : nullptr;
 
     std::vector<XYPair> out;
     out.reserve(ys->size());

@@ -60,6 +60,10 @@ struct XYPair {
 // ignored).
 std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors = false);
 
+// The columns of a role: KeyError naming the role ("'Y'") when the record has no such
+// key, ValueError noXYMessage() when the data is not a role record. An empty list is
+// returned as it is: what it means is the builder's.
+const std::vector<VlmSeriers> &rolelist(const BuilderData &data, const QString &role);
 // The numbers of a column; ValueError naming the column when they are not numbers.
 std::vector<double> columnValues(const VlmSeriers &column, const QString &role);
 // The columns of a role, or null when the request has no such role.

@@ -9,7 +9,6 @@
 #include "plot/figure.h"
 #include "plot/gridspec.h"
 
-#include <QCoreApplication>
 
 namespace velmora::vlmfig {
 
@@ -20,11 +19,6 @@ plot::Axes *creatax3d(Fig2DCore &window, int rows, int cols)
     window.addaxs(ax, QStringLiteral("ax0"), QStringLiteral("3d"),
                   Record{{QStringLiteral("row"), List{0, 0}}, {QStringLiteral("col"), List{0, 0}}});
     return ax;
-}
-
-QString noXYZMessage()
-{
-    return QCoreApplication::translate("Line3D", "A 3-D figure needs X, Y and Z columns: set the roles of the selected columns.");
 }
 
 namespace {
@@ -61,9 +55,9 @@ template <class Element>
 void plotTriples(PlotBuilder &w, const BuilderData &data, const QString &prefix, plot::Axes *ax,
                  const std::function<void(plot::Axes *, const VlmArtistPtr &)> &add)
 {
-    const std::vector<VlmSeriers> *xs = columnsOf(data, QStringLiteral("X"));
-    const std::vector<VlmSeriers> *ys = columnsOf(data, QStringLiteral("Y"));
-    const std::vector<VlmSeriers> *zs = columnsOf(data, QStringLiteral("Z"));
+    const std::vector<VlmSeriers> *xs = &rolelist(data, QStringLiteral("X"));
+    const std::vector<VlmSeriers> *ys = &rolelist(data, QStringLiteral("Y"));
+    const std::vector<VlmSeriers> *zs = &rolelist(data, QStringLiteral("Z"));
     const size_t n = std::min({xs->size(), ys->size(), zs->size()});
     for (size_t i = 0; i < n; ++i) {
         const VlmSeriers &x = (*xs)[i], &y = (*ys)[i], &z = (*zs)[i];
@@ -78,10 +72,11 @@ void plotTriples(PlotBuilder &w, const BuilderData &data, const QString &prefix,
     finish3d(w, ax, false);
 }
 
+// A record without "X", "Y" or "Z" is the lookup error naming the first one missing,
+// before the axes is made.
 void requireXYZ(const BuilderData &data)
 {
-    for (const char *role : {"X", "Y", "Z"})
-        if (!columnsOf(data, QString::fromLatin1(role))) throw ValueError(noXYZMessage());
+    for (const char *role : {"X", "Y", "Z"}) (void)rolelist(data, QString::fromLatin1(role));
 }
 
 } // namespace

@@ -11,9 +11,9 @@
 // - "3DLine" (Line3D) and "3DScattering" (Scattering3D): one VlmLine3d "line3d<i>"
 //   or VlmScatter3d "sc3d<i>" per triple of the i-th X, Y and Z columns (surplus
 //   columns of a longer role are left out; no triple gives the empty axes), the
-//   axes labelled by the last triple; titled "Scatter3D". ValueError
-//   noXYZMessage() for a request without one of the three roles, and naming a
-//   column that does not hold numbers.
+//   axes labelled by the last triple; titled "Scatter3D". KeyError naming the
+//   first of the three roles a request lacks ("'Z'"), before the axes is made;
+//   ValueError naming a column that does not hold numbers.
 // GUI thread only.
 #include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
 
@@ -22,8 +22,6 @@ namespace velmora::vlmfig {
 // The one 3-D axes "ax0" of a 3-D figure, in cell (0, 0) of a rows x cols grid,
 // registered with axtype "3d".
 plot::Axes *creatax3d(Fig2DCore &window, int rows = 1, int cols = 1);
-
-QString noXYZMessage();
 
 class Surface3DChart : public PlotBuilder {
     Q_OBJECT
