@@ -3,8 +3,9 @@
 // [--theme <name>]
 // writes <prefix>_window.png, <prefix>_canvas.png, <prefix>_text.png, <prefix>_note.png,
 // <prefix>_font.png, <prefix>_save.png, <prefix>_export.png, <prefix>_line.png,
-// <prefix>_slopeline.png, <prefix>_span.png, <prefix>_menu.png, <prefix>_treemenu.png and
-// <prefix>_subplots.png.
+// <prefix>_slopeline.png, <prefix>_span.png, <prefix>_menu.png, <prefix>_treemenu.png,
+// <prefix>_subplots.png and <prefix>_pantext.png (the screen with the text dialog that a
+// double-click opens in Pan mode).
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
@@ -22,6 +23,10 @@
 #include "plot/figurecanvas.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QThread>
 #include <QMenu>
 #include <QTimer>
 #include <QTranslator>
@@ -75,6 +80,36 @@ int main(int argc, char **argv)
     w->canvas()->repaint();
     app.processEvents();
     w->grab().save(prefix + QStringLiteral("_window.png"));
+
+    // With Pan on, a double-click on the canvas opens the text dialog over the window.
+    w->actioncontainer.value(QStringLiteral("Pan"))->trigger();
+    QTimer::singleShot(200, [&] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            if (QScreen *screen = QGuiApplication::primaryScreen())
+                screen->grabWindow(0).save(prefix + QStringLiteral("_pantext.png"));
+            dialog->close();
+        }
+    });
+    {
+        QWidget *canvas = w->canvas();
+        const QPointF at(canvas->width() * 0.3, canvas->height() * 0.5);
+        const QPointF global = canvas->mapToGlobal(at);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent e(type, at, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, {});
+            QApplication::sendEvent(canvas, &e);
+        }
+        for (int i = 0; i < 50 && !QApplication::activeModalWidget(); ++i) {
+            app.processEvents();
+            QThread::msleep(10);
+        }
+        for (int i = 0; i < 50 && QApplication::activeModalWidget(); ++i) {
+            app.processEvents();
+            QThread::msleep(10);
+        }
+    }
+    w->actioncontainer.value(QStringLiteral("Pan"))->trigger();
 
     Record textparm{{"model", Value()}, {"eventsite", List{0.3, 0.6}}};
     figureeditwidget::MpltextEditer text(textparm);

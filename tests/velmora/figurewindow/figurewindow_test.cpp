@@ -584,6 +584,52 @@ TEST(FigureWindow, TheRightButtonOpensTheMenuOnlyOutsidePanAndZoom)
     EXPECT_EQ(rightPress(*w, from, from), w->figmenu);
 }
 
+// With Pan or Zoom on the single presses and drags navigate, but a left double-click
+// on the empty canvas still opens the text dialog at that point, and the text is added;
+// the click itself neither pans nor zooms.
+TEST(FigureWindow, InPanAndZoomADoubleClickOnTheCanvasOpensTheTextDialog)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax0");
+    w->canvas()->draw();
+    for (const char *name : {"Pan", "Zoom"}) {
+        SCOPED_TRACE(name);
+        QAction *mode = w->actioncontainer.value(name);
+        mode->trigger();
+        ASSERT_TRUE(mode->isChecked());
+        const auto xlim = ax->get_xlim(), ylim = ax->get_ylim();
+        const size_t texts = w->setupio().text().size();
+        QString title;
+        answerNextDialog<TextDialog>([&](TextDialog *d) {
+            title = d->windowTitle();
+            d->rbtext->setChecked(true);
+            d->lineEdittext->setText(QString::fromLatin1(name));
+        });
+        const QPoint p = atData(*w, ax, 2.0, 5.0);
+        QTest::mouseDClick(w->canvas(), Qt::LeftButton, {}, p);
+        QTest::qWait(20);
+        EXPECT_EQ(title, "Text Editer");
+        ASSERT_EQ(w->setupio().text().size(), texts + 1);
+        const auto &[textname, text] = w->setupio().text().back();
+        const VlmArtistPtr added = w->figuretext(textname);
+        ASSERT_TRUE(added);
+        const Record value = added->plotparm().at("value").toRecord();
+        EXPECT_EQ(value.at("text").asString(), QString::fromLatin1(name));
+        const plot::Bbox box = w->fig()->bbox();
+        const plot::Point at = ax->transData()->transform(plot::Point{2.0, 5.0});
+        EXPECT_NEAR(value.at("xy").toList()[0].toDouble(), at.x / box.width(), 0.01);
+        EXPECT_NEAR(value.at("xy").toList()[1].toDouble(), at.y / box.height(), 0.01);
+        EXPECT_EQ(std::make_pair(ax->get_xlim(), ax->get_ylim()), std::make_pair(xlim, ylim));
+        EXPECT_TRUE(mode->isChecked());
+        // Cancelled, the dialog adds nothing.
+        answerNextDialog<TextDialog>([](TextDialog *) {}, false);
+        QTest::mouseDClick(w->canvas(), Qt::LeftButton, {}, atData(*w, ax, 1.0, 5.0));
+        QTest::qWait(20);
+        EXPECT_EQ(w->setupio().text().size(), texts + 1);
+        mode->trigger();
+    }
+}
+
 TEST(FigureWindow, TheFigureNodeOpensTheCanvasSetterWhoseApplyChangesTheFigure)
 {
     FigureGuard w(newFigure());

@@ -741,10 +741,10 @@ void Fig2DCore::onclick(const plot::CanvasEvent &e)
         figcustomMenu();
         return;
     }
-    if (canvas_->mode() != plot::FigureCanvas::Mode::None || e.button != 1) return;
-    // The pick of this press has come first.
+    if (e.button != 1) return;
+    // The pick of this press has come first (in Pan or Zoom mode nothing is picked).
     if (!e.dblclick) {
-        if (!dragged_) picked_.reset();
+        if (canvas_->mode() == plot::FigureCanvas::Mode::None && !dragged_) picked_.reset();
         return;
     }
     if (dragged_) {
@@ -752,14 +752,21 @@ void Fig2DCore::onclick(const plot::CanvasEvent &e)
         return;
     }
     if (draggedLegend_) return;
-    // A double-click on the empty canvas adds a text there.
+    // A double-click on the empty canvas adds a text there, in Pan and Zoom mode too
+    // (the navigation has the single presses and the drags).
     const plot::Bbox box = fig_->bbox();
     const std::pair<double, double> at{e.x / box.width(), e.y / box.height()};
     QTimer::singleShot(0, this, [this, at] {
+        const std::optional<Record> r = askText(this, at);
+        if (!r) {
+            fig_->draw_idle();
+            return;
+        }
         try {
-            if (const auto r = askText(this, at)) addtext(*r);
+            addtext(*r);
         } catch (const std::exception &ex) {
-            warn(tr2("Warning"), errorText(ex));
+            // A text that cannot be made is logged; no box.
+            qCCritical(figlog).noquote() << errorText(ex);
         }
     });
 }
