@@ -27,9 +27,9 @@ velmora_add_test(test_figureelements_project
   DEPS velmora_figureelements velmora_app velmora_tabular velmora_tdms Qt6::Test)
 
 # Renders a figure of the line kinds and their settings dialogs for looking at them:
-# figureelements_preview <out-prefix> [--chinese]
+# figureelements_preview <out-prefix> [--chinese | --switch] [--theme <name>]
 add_executable(figureelements_preview ${CMAKE_CURRENT_LIST_DIR}/figureelements/figureelements_preview.cpp)
-target_link_libraries(figureelements_preview PRIVATE velmora_figureelements)
+target_link_libraries(figureelements_preview PRIVATE velmora_figureelements velmora_config velmora_resources)
 
 # Renders the axes settings dialog and the figure options for looking at them:
 # axesparmsetter_preview <out-prefix> [--chinese] [--theme <name>]

@@ -148,6 +148,19 @@ TEST_F(Editing, ARecordTheEditorCannotShowIsSaidAndOpensNoDialog)
     EXPECT_TRUE(box->text().contains("line0")) << box->text().toStdString();
     EXPECT_TRUE(box->text().contains("solid")) << box->text().toStdString();
     box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A dialog that cannot be made leaves the reference to the one opened before.
+    ASSERT_TRUE(el->parmsetter(el->paramfetchter()));
+    ASSERT_TRUE(el->setterwidget(&*w));
+    QPointer<ArtistParmSetter> first = el->parmsetdialog();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(el->parmsetter(r));
+    EXPECT_TRUE(el->setterwidget(&*w));
+    EXPECT_EQ(el->parmsetdialog(), first.data());
+    if (auto *again = w->findChild<QMessageBox *>()) again->close();
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // A band record without its fill part (a series without error) still opens.
     auto plain = std::make_shared<VlmLine2dfill>("errfill0", makeXYData(kX, kY), ax1);

@@ -1,11 +1,11 @@
 // Renders a figure window holding a line, a band and stems, and the settings dialog of
 // each, for looking at them (under xvfb-run or the offscreen platform):
-// figureelements_preview <out-prefix> [--chinese | --switch] writes <prefix>_window.png,
-// <prefix>_line.png, <prefix>_band.png and <prefix>_stem.png, and the offset-line,
-// error-bar and x/y error-line editors on their own as <prefix>_yoffset.png,
-// <prefix>_errorbar.png and <prefix>_xyerror.png. --switch opens the dialogs and editors
-// in English and switches the language to Chinese while they are open, just before each
-// picture.
+// figureelements_preview <out-prefix> [--chinese | --switch] [--theme <name>] writes
+// <prefix>_window.png, <prefix>_line.png, <prefix>_band.png and <prefix>_stem.png, and
+// the offset-line, error-bar and x/y error-line editors on their own as
+// <prefix>_yoffset.png, <prefix>_errorbar.png and <prefix>_xyerror.png. --switch opens
+// the dialogs and editors in English and switches the language to Chinese while they
+// are open, just before each picture; --theme applies a theme's style sheet ("dark").
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/errorbarconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/linexyerrorconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineyoffsetconfig.h"
@@ -15,6 +15,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmlinewithshade.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmstem.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+#include "velmora/ui/stylesheet/theme.h"
 
 #include "plot/axes.h"
 #include "plot/figurecanvas.h"
@@ -34,10 +35,17 @@ int main(int argc, char **argv)
     if (argc < 2) return 2;
     const QString prefix = QString::fromLocal8Bit(argv[1]);
     QTranslator zh;
-    const bool live = argc > 2 && QString::fromLatin1(argv[2]) == u"--switch";
-    if (argc > 2 && (live || QString::fromLatin1(argv[2]) == u"--chinese")) {
-        if (!zh.load(QStringLiteral(":/lang/zh-CN.qm"))) std::fprintf(stderr, "no Chinese translation\n");
-        else if (!live) app.installTranslator(&zh);
+    bool live = false;
+    for (int i = 2; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == u"--theme" && i + 1 < argc) {
+            vlmtheme().style = QString::fromLocal8Bit(argv[++i]);
+            app.setStyleSheet(vlmtheme().readstyle());
+        } else if (arg == u"--switch" || arg == u"--chinese") {
+            live = arg == u"--switch";
+            if (!zh.load(QStringLiteral(":/lang/zh-CN.qm"))) std::fprintf(stderr, "no Chinese translation\n");
+            else if (!live) app.installTranslator(&zh);
+        }
     }
     // With --switch: the open window in Chinese for its picture, and back to English.
     const auto grab = [&](QWidget *d, const QString &path) {

@@ -140,14 +140,39 @@ TEST_F(LineOnAxes, ABadRecordWithNothingHeldIsAnError)
 
 TEST_F(LineOnAxes, FitDataAreTheElementsOwnColumns)
 {
-    VlmLine2d el("line0", makeXYData(kX, kY), ax, {"Time", "Current"}, {"s", "pA"});
-    const auto fit = el.fitobjdata();
-    ASSERT_TRUE(fit);
-    ASSERT_EQ(fit->size(), 2u);
-    EXPECT_EQ((*fit)[0].name, "Time");
-    EXPECT_EQ((*fit)[1].name, "Current");
-    EXPECT_EQ((*fit)[0].data.get(), &el.xdata());
-    EXPECT_EQ((*fit)[1].data.get(), &el.ydata());
+    VlmLine2d named("line0", makeXYData(kX, kY), ax, {"Time", "Current"}, {"s", "pA"});
+    VlmLine2d plain("line1", makeXYData(kX, kY), ax);
+    const std::pair<VlmLine2d *, QStringList> cases[] = {{&named, {"Time", "Current"}}, {&plain, {"X", "Y"}}};
+    for (const auto &[el, names] : cases) {
+        SCOPED_TRACE(el->name().toStdString());
+        const auto fit = el->fitobjdata();
+        ASSERT_TRUE(fit);
+        ASSERT_EQ(fit->size(), 2u);
+        EXPECT_EQ((*fit)[0].name, names[0]);
+        EXPECT_EQ((*fit)[1].name, names[1]);
+        EXPECT_EQ((*fit)[0].data.get(), &el->xdata());
+        EXPECT_EQ((*fit)[1].data.get(), &el->ydata());
+    }
+}
+
+// Removal takes the line off without a redraw and changes nothing else of the element;
+// without a drawn line (never drawn, or removed already) it fails.
+TEST_F(LineOnAxes, RemovalTakesTheLineOffAndFailsWithoutOne)
+{
+    VlmLine2d undrawn("line9", makeXYData(kX, kY), ax);
+    EXPECT_THROW(undrawn.remove(), ValueError);
+
+    VlmLine2d el("line0", makeXYData(kX, kY), ax);
+    el.create();
+    const Record held = el.plotparm();
+    const int before = redraws.count;
+    el.remove();
+    EXPECT_TRUE(ax->get_lines().empty());
+    EXPECT_EQ(redraws.count, before);
+    EXPECT_EQ(el.name(), "line0");
+    EXPECT_EQ(el.xdata(), kX);
+    EXPECT_TRUE(el.plotparm().identical(held));
+    EXPECT_THROW(el.remove(), ValueError);
 }
 
 // ---- in a figure window ------------------------------------------------------------

@@ -104,6 +104,42 @@ TEST_F(Template, AStoredValueThatIsNoRecordKeepsTheElement)
     EXPECT_EQ(out.root().group("restyled").attrs().readValue("artistinfo").toRecord().value("plotparm"), Value(Record{{"linewidth", 2}}));
 }
 
+// A damaged group draws nothing (the axes only changes); an "xydata" of more than two
+// columns gives its columns 0 and 1.
+TEST_F(Template, ADamagedGroupDrawsNothingAndWideDataGiveTheirFirstColumns)
+{
+    velmora::test::TempDir dir;
+    {
+        h5::File hf = h5::File::create(dir.file("t.h5"));
+        const Record info{{"objtype", "Line2d"}, {"name", "wide"}, {"plotparm", Value()}, {"axobname", "ax0"}};
+        const h5::Group wide = hf.root().createGroup("wide");
+        const std::vector<double> rows{0, 5, 9, 1, 6, 9, 2, 7, 9};
+        wide.createArray("xydata", rows.data(), h5::Shape{3, 3});
+        wide.attrs().writeJson("artistinfo", info);
+        const h5::Group noparm = hf.root().createGroup("noparm");
+        noparm.createArray("xydata", rows.data(), h5::Shape{3, 3});
+        Record partial = info;
+        partial.remove("plotparm");
+        noparm.attrs().writeJson("artistinfo", partial);
+        hf.root().createGroup("nodata").attrs().writeJson("artistinfo", info);
+    }
+    const h5::File hf = h5::File::open(dir.file("t.h5"));
+    for (const char *group : {"noparm", "nodata"}) {
+        SCOPED_TRACE(group);
+        pattern::VlmLine2d el("other");
+        EXPECT_THROW(el.load(ax, hf.root().group(group)), FormatError);
+        EXPECT_EQ(el.ax(), ax);
+        EXPECT_TRUE(ax->get_lines().empty());
+    }
+    pattern::VlmLine2d el("other");
+    el.load(other, hf.root().group("wide"));
+    EXPECT_EQ(el.name(), "wide");
+    EXPECT_EQ(el.xdata(), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(el.ydata(), (std::vector<double>{5, 6, 7}));
+    EXPECT_EQ(el.artist()->get_ydata(), (std::vector<double>{5, 6, 7}));
+    EXPECT_FALSE(el.heldparm());
+}
+
 TEST(TemplateRegistry, LineTwoDIsTheRealLineElement)
 {
     registerlinekinds(artistobj());

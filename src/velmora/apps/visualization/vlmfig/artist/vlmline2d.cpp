@@ -190,8 +190,13 @@ bool VlmLine2d::parmsetter(const Record &newparm)
 
 void VlmLine2d::remove()
 {
-    if (line_ && line_->has_remove_method()) line_->remove();
+    // An element that was never drawn has no line to take off.
+    if (!line_) throw ValueError(QStringLiteral("the element %1 is not drawn").arg(pyQuote(name_)));
+    plot::Line2D *line = line_;
+    // The axes deletes the line it takes off: the pointer goes with it, so that nothing
+    // reaches a deleted line afterwards (a second removal fails as for an undrawn one).
     line_ = nullptr;
+    if (line->has_remove_method()) line->remove();
 }
 
 bool VlmLine2d::drew(const plot::Artist *a) const { return a && a == line_; }
@@ -415,10 +420,13 @@ bool VlmRecordArtist::setterwidget(QWidget *parent)
     // reference; one held by its caller alone, directly.
     std::weak_ptr<VlmArtist> self = weak_from_this();
     const bool shared = !self.expired();
-    dialog_ = opensetter(name_, artisttype(), *parm, parent, [self, shared, raw = this](const Record &r, bool flag) {
-        if (!shared) return raw->applyset(r, flag);
-        if (auto el = std::dynamic_pointer_cast<VlmRecordArtist>(self.lock())) el->applyset(r, flag);
-    });
+    figureeditwidget::ArtistParmSetter *dialog =
+        opensetter(name_, artisttype(), *parm, parent, [self, shared, raw = this](const Record &r, bool flag) {
+            if (!shared) return raw->applyset(r, flag);
+            if (auto el = std::dynamic_pointer_cast<VlmRecordArtist>(self.lock())) el->applyset(r, flag);
+        });
+    // A dialog that could not be made (said by opensetter) leaves the reference as it was.
+    if (dialog) dialog_ = dialog;
     return true;
 }
 

@@ -228,7 +228,8 @@ public:
     ~VlmLine2d() override;
 
     QString artisttype() const override { return QString::fromLatin1(kind); }
-    // Takes the drawn line off its axes (the caller redraws).
+    // Takes the drawn line off its axes (the caller redraws); ValueError when the element
+    // has no drawn line (never drawn, or removed already).
     void remove() override;
 
     void create();

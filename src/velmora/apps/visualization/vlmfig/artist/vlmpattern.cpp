@@ -83,19 +83,23 @@ void VlmLine2d::load(plot::Axes *ax, const h5::Group &itemgroup)
     ax_ = ax;
     fig_ = ax ? ax->get_figure() : nullptr;
     const Record info = readartistinfo(itemgroup);
+    // The whole group is read and checked before the line is drawn: a load failing after
+    // the drawing left a line on the axes that no element holds and nothing removes.
     if (!info.contains(QStringLiteral("plotparm")))
         throw FormatError(QStringLiteral("%1: 'artistinfo' has no 'plotparm'").arg(itemgroup.path()));
     const Value parm = info.value(QStringLiteral("plotparm"));
     if (!itemgroup.exists(QStringLiteral("xydata")))
         throw FormatError(QStringLiteral("%1: the element has no 'xydata'").arg(itemgroup.path()));
     const h5::Dataset ds = itemgroup.dataset(QStringLiteral("xydata"));
-    if (ds.rank() != 2 || ds.shape()[1] != 2)
+    // x and y are its columns 0 and 1; further columns are not read.
+    if (ds.rank() != 2 || ds.shape()[1] < 2)
         throw FormatError(QStringLiteral("%1/xydata is not an n x 2 array").arg(itemgroup.path()));
+    const size_t width = ds.shape()[1];
     const std::vector<double> xy = ds.read<double>();
-    std::vector<double> x(xy.size() / 2), y(xy.size() / 2);
+    std::vector<double> x(xy.size() / width), y(xy.size() / width);
     for (size_t i = 0; i < x.size(); ++i) {
-        x[i] = xy[2 * i];
-        y[i] = xy[2 * i + 1];
+        x[i] = xy[width * i];
+        y[i] = xy[width * i + 1];
     }
     name_ = info.at(QStringLiteral("name")).toString();
     data_ = makeXYData(std::move(x), std::move(y));
