@@ -153,5 +153,46 @@ TEST(Kde1d, EqualsScipysGaussianKdeForBothRulesAndLongData)
     EXPECT_THROW(Kde1d(kX, QStringLiteral("wide")), ValueError);
 }
 
+// Kernels summed over cells of values give each point what the plain sum of every
+// kernel gives, at the sizes of a violin (100 points over the values widened by two
+// bandwidths), for clustered, skewed and far-spread values, in the tails too.
+TEST(Kde1d, SumOverCellsEqualsThePlainSumOfTheKernels)
+{
+    struct Case {
+        const char *name;
+        size_t n;
+        double (*value)(size_t);
+    };
+    const Case cases[] = {
+        {"wave", 10000, [](size_t i) { return std::sin(double(i) * 0.37) * 3 + std::cos(double(i) * 1.3); }},
+        {"two clusters and a far value", 3000,
+         [](size_t i) { return i == 0 ? 400.0 : (i % 2 ? 0.0 : 9.0) + std::sin(double(i) * 0.71); }},
+        {"skewed", 20000, [](size_t i) { return std::exp(2.5 * std::sin(double(i) * 0.113)); }},
+    };
+    for (const Case &c : cases) {
+        std::vector<double> v(c.n);
+        for (size_t i = 0; i < c.n; ++i) v[i] = c.value(i);
+        const Kde1d kde(v);
+        const auto [mn, mx] = std::minmax_element(v.begin(), v.end());
+        const std::vector<double> pts = linspace(*mn - 2 * kde.bandwidth(), *mx + 2 * kde.bandwidth(), 100);
+        const std::vector<double> got = kde.evaluate(pts);
+        ASSERT_EQ(got.size(), pts.size());
+        const double norm = 1.0 / (std::sqrt(2 * M_PI) * kde.bandwidth() * double(c.n));
+        std::vector<double> want(pts.size());
+        for (size_t j = 0; j < pts.size(); ++j) {
+            double sum = 0;
+            for (double x : v) {
+                const double d = (x - pts[j]) / kde.bandwidth();
+                sum += std::exp(-d * d / 2);
+            }
+            want[j] = sum * norm;
+        }
+        // Kernels beyond ten bandwidths are left out: a part in 10^20 of the peak.
+        const double peak = *std::max_element(want.begin(), want.end());
+        for (size_t j = 0; j < pts.size(); ++j)
+            EXPECT_NEAR(got[j], want[j], 1e-12 * want[j] + 1e-20 * peak) << c.name << " point " << j;
+    }
+}
+
 } // namespace
 } // namespace velmora::vlmfig::diststats

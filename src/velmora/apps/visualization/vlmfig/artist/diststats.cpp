@@ -498,6 +498,7 @@ namespace {
 constexpr int kTerms = 28;         // terms of the expansion around a cell's centre
 constexpr double kReach = 7.5;     // cells further (in kernel units) add less than 1e-20
 constexpr size_t kDenseCells = 1 << 16;
+constexpr size_t kDirectProducts = 1 << 16; // at most this many kernels are summed directly
 
 } // namespace
 
@@ -543,7 +544,10 @@ std::vector<double> Kde1d::direct(const std::vector<double> &points) const
 std::vector<double> Kde1d::evaluate(const std::vector<double> &points) const
 {
     const size_t n = data_.size();
-    if (n * points.size() <= 2'000'000) return direct(points);
+    // The expansion costs about three kernels a value and a few hundred products a
+    // point; the direct sum a kernel for every value and point. The violins' 100 points
+    // over 10^4 values took 20 times longer summed directly (the two agree to 1e-13).
+    if (points.size() <= 4 || n * points.size() <= kDirectProducts) return direct(points);
     // In units of sqrt(2) sigma the kernel is exp(-(t - u)^2). Points are gathered in
     // cells of width one; a cell's kernels are expanded around its centre c:
     // exp(-(t - u)^2) = exp(-d^2) sum_j (2 d)^j / j! exp(-D^2) D^j, d = t - c, D = u - c.
