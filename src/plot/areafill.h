@@ -15,6 +15,7 @@
 #include <QRectF>
 #include <QRgb>
 
+#include <cstdint>
 #include <vector>
 
 namespace velmora::plot {
@@ -41,6 +42,9 @@ public:
 private:
     void edge(double x0, double y0, double x1, double y1);
     void rows(double x0, double y0, double x1, double y1, float direction);
+    void steepRows(double x0, double y0, double slope, int from, int to, float direction);
+    void ramp(int column, int first, int n, int64_t a, int64_t b);
+    void once(int column, int row, float area);
     void blend(QRgb colour);
 
     uchar *bits_;
@@ -49,8 +53,10 @@ private:
     QPointF offset_;
     int top_, bottom_; // the rows painted, bottom excluded
     // The signed area each pixel's row gains from it rightwards, over the polygon's
-    // columns (two more for what spills past the last), kept zero between fills.
-    std::vector<float> area_;
+    // columns (two more for what spills past the last), in units of 2^-32 of a pixel
+    // and as second differences down each column (two rows more for the ends), kept
+    // zero between fills; and the two running sums down each column.
+    std::vector<int64_t> area_, down_;
     int left_ = 0, width_ = 0, first_ = 0, height_ = 0; // the columns and rows area_ spans
 };
 
