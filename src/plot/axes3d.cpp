@@ -4,6 +4,7 @@
 #include "plot/axes3d.h"
 
 #include "core/errors.h"
+#include "core/extremes.h"
 #include "plot/areafill.h"
 #include "plot/colors.h"
 #include "plot/figure.h"
@@ -552,11 +553,7 @@ void Axes3D::auto_scale_grids(const std::vector<std::vector<double>> &X, const s
     }
     double lo = zDataMin_, hi = zDataMax_;
     for (const auto &r : Z)
-        for (double v : r)
-            if (std::isfinite(v)) {
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
-            }
+        finiteExtremes(r.data(), r.size(), lo, hi);
     zDataMin_ = lo;
     zDataMax_ = hi;
     autoscale_view3d();

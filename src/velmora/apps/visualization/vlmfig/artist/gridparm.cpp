@@ -4,6 +4,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/diststats.h"
 #include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
 
+#include "core/extremes.h"
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "plot/axes.h"
@@ -136,11 +137,7 @@ std::pair<double, double> finiteRange(const std::vector<double> &values)
     diststats::parallelFor(parts.size(), [&](size_t b) {
         double lo = std::numeric_limits<double>::infinity(), hi = -lo;
         const size_t end = std::min(values.size(), (b + 1) * block);
-        for (size_t i = b * block; i < end; ++i)
-            if (const double v = values[i]; std::isfinite(v)) {
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
-            }
+        finiteExtremes(values.data() + b * block, end - b * block, lo, hi);
         parts[b] = {lo, hi};
     }, 4);
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
@@ -168,12 +165,7 @@ std::pair<double, double> finiteRange(const std::vector<std::vector<double>> &ro
     std::vector<std::pair<double, double>> parts(starts.size() - 1);
     diststats::parallelFor(parts.size(), [&](size_t b) {
         double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-        for (size_t i = starts[b]; i < starts[b + 1]; ++i)
-            for (const double v : rows[i])
-                if (std::isfinite(v)) {
-                    lo = std::min(lo, v);
-                    hi = std::max(hi, v);
-                }
+        for (size_t i = starts[b]; i < starts[b + 1]; ++i) finiteExtremes(rows[i].data(), rows[i].size(), lo, hi);
         parts[b] = {lo, hi};
     }, 4);
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
