@@ -7,7 +7,10 @@
 // our rounds (slowest / fastest) and the peak resident memory of this process;
 // both results are compared with the samples.
 //
-//     bench_h5_paired [samples] [rounds] [fresh|touched|pooled|app]
+//     bench_h5_paired [samples] [rounds] [fresh|touched|pooled|app] [pytables|h5py]
+//
+// The peer writes its file with PyTables and reads it with PyTables (the default) or
+// h5py (Debian's python3-h5py, the Blosc filter through HDF5's plug-in).
 //
 // Where our read goes: "fresh" (the default) is memory allocated as numpy
 // allocates it (2 MiB-aligned, huge pages advised, untouched), "touched" the same
@@ -60,6 +63,10 @@ def write(words):
     return {}
 def read(words):
     def fn():
+        if os.environ.get('VELMORA_PEER_READER') == 'h5py':
+            import h5py
+            with h5py.File(path, 'r') as f:
+                return f['Data1/current'][...]
         with tables.open_file(path) as f:
             return f.root.Data1.current.read()
     s, y = timed(fn)
@@ -100,6 +107,12 @@ int main(int argc, char **argv)
     const size_t n = argc > 1 ? size_t(std::stod(argv[1])) : size_t(100'000'000);
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     const char *target = argc > 3 ? argv[3] : "fresh";
+    const char *reader = argc > 4 ? argv[4] : "pytables";
+    if (std::strcmp(reader, "pytables") != 0 && std::strcmp(reader, "h5py") != 0) {
+        std::fprintf(stderr, "bench_h5_paired: the peer reads with pytables or h5py\n");
+        return 1;
+    }
+    qputenv("VELMORA_PEER_READER", reader);
     const bool touched = std::strcmp(target, "touched") == 0, pooled = std::strcmp(target, "pooled") == 0,
                appRead = std::strcmp(target, "app") == 0;
     if (!touched && !pooled && !appRead && std::strcmp(target, "fresh") != 0) {
@@ -188,7 +201,7 @@ int main(int argc, char **argv)
         return r.value(QStringLiteral("s")).toDouble(1e300);
     };
     std::printf("bench_h5_paired: %zu float32 samples (%.1f MB), Blosc level 9, read of a freshly written file "
-                "into %s memory; %d rounds\n", n, double(n) * 4 / 1e6, target, rounds);
+                "into %s memory; %d rounds; the peer reads with %s\n", n, double(n) * 4 / 1e6, target, rounds, reader);
     std::printf("%6s %10s %10s %8s %6s   %s\n", "round", "ours [s]", "peer [s]", "ratio", "load",
                 "kernel during our read (machine-wide): compaction stalls, huge-page faults, fallbacks, "
                 "reclaim stalls, major faults; our user / system CPU seconds, our page faults");
