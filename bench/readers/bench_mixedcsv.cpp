@@ -9,7 +9,10 @@
 // own (this program started with --serve, and python3), so that each one's peak
 // resident size is its own; every round reads the file once on each side, in
 // alternating order, from the page cache, and lets the frame go after the clock
-// stops. "added" is the peak less the resident size before the first read. Before the
+// stops. "added" is the peak less the resident size before the first read (so it also
+// holds what the allocator keeps of the frames let go and the code first run); "a read
+// adds" is the most any one read added to the resident size just before it (the
+// high-water mark reset through /proc/self/clear_refs before each read). Before the
 // timed rounds, in processes of their own, each side reads the file once and reports
 // every column's type, number of missing values and a digest of its values (texts
 // joined, numbers as their float64/int64/bool bytes), which must agree. Floats
@@ -50,11 +53,23 @@ long long rssNow()
     return f.readAll().split(' ').value(1).toLongLong() * 4096;
 }
 
+// The high-water mark of the resident size since the start or the last reset.
 long long peakRss()
 {
+    QFile f("/proc/self/status");
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return static_cast<long long>(u.ru_maxrss) * 1024;
+}
+
+// Sets the high-water mark back to the resident size now.
+void resetPeakRss()
+{
+    QFile f("/proc/self/clear_refs");
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 qint64 writeCsv(const QString &path, std::int64_t rows)
@@ -149,6 +164,7 @@ QJsonArray summary(const frame::DataFrame &df)
 int serve(const QString &path)
 {
     const long long base = rssNow();
+    long long peak = peakRss(), readPeak = 0;   // the most of all reads, the most one read added
     tabular::TextOptions options;
     options.comment.clear();   // as read_csv, which knows no comment lines unless asked
     std::string line;
@@ -156,14 +172,20 @@ int serve(const QString &path)
         QJsonObject answer;
         if (line == "read") {
             // The frame is let go after the clock stops, as the peer's is.
+            resetPeakRss();
+            const long long before = rssNow();
             frame::DataFrame df;
             answer["time"] = bench::secondsOf([&] { df = tabular::readTextFile(path, options); });
             answer["rows"] = qint64(df.rows());
+            const long long after = peakRss();
+            peak = std::max(peak, after);
+            readPeak = std::max(readPeak, after - before);
         } else if (line == "summary") {
             answer["columns"] = summary(tabular::readTextFile(path, options));
         } else if (line == "peak") {
-            answer["peak"] = double(peakRss());
+            answer["peak"] = double(std::max(peak, peakRss()));
             answer["base"] = double(base);
+            answer["read"] = double(readPeak);
         } else {
             break;
         }
@@ -180,9 +202,22 @@ def rss():
     with open("/proc/self/statm") as f:
         return int(f.read().split()[1]) * 4096
 base = rss()
+def hwm():
+    with open("/proc/self/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) * 1024
+    return 0
+most = {"peak": 0, "read": 0}
 def read(words):
+    with open("/proc/self/clear_refs", "w") as f:
+        f.write("5")
+    before = rss()
     t, df = timed(lambda: pd.read_csv(path))
     rows = len(df); df = None
+    after = hwm()
+    most["peak"] = max(most["peak"], after)
+    most["read"] = max(most["read"], after - before)
     return {"time": t, "rows": rows}
 def summary(words):
     df = pd.read_csv(path)
@@ -202,7 +237,7 @@ def summary(words):
         out.append([name, str(c.dtype), miss, hashlib.sha256(data).hexdigest()])
     return {"columns": out}
 def peak(words):
-    return {"peak": resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024, "base": base}
+    return {"peak": max(most["peak"], hwm()), "base": base, "read": most["read"]}
 serve({"read": read, "summary": summary, "peak": peak})
 )";
 
@@ -295,6 +330,9 @@ int main(int argc, char **argv)
         const double peerAdded = pp.value("peak").toDouble() - pp.value("base").toDouble();
         std::printf("peak added: ours %.0f MB (%.2fx the file), pandas %.0f MB (%.2fx the file)\n", oursAdded / 1e6,
                     oursAdded / double(bytes), peerAdded / 1e6, peerAdded / double(bytes));
+        const double oursRead = po.value("read").toDouble(), peerRead = pp.value("read").toDouble();
+        std::printf("a read adds at most: ours %.1f MB (%.2fx the file), pandas %.1f MB (%.2fx the file)\n", oursRead / 1e6,
+                    oursRead / double(bytes), peerRead / 1e6, peerRead / double(bytes));
         double fresh = 1e300;
         for (int r = 0; r < 3; ++r) fresh = std::min(fresh, freshRead(path));
         std::printf("the file read into fresh memory by 8 threads: %.3f ms\n", fresh * 1e3);

@@ -118,6 +118,29 @@ public:
         return a;
     }
 
+    // The entries' bytes, as they are, as an Array of another plain type of the same
+    // size: the storage is handed over (a copy only for an adopted vector); this Array
+    // is left empty.
+    template <class U> Array<U> recast() &&
+    {
+        static_assert(sizeof(U) == sizeof(T) && alignof(U) <= alignof(T), "a type of the same size");
+        Array<U> out;
+        if (isAdopted()) {
+            out = Array<U>::unwritten(size_);
+            if (size_) std::memcpy(static_cast<void *>(out.data()), data_, size_ * sizeof(T));
+            release();
+            return out;
+        }
+        out.block_ = block_;
+        out.data_ = reinterpret_cast<U *>(data_);
+        out.size_ = size_;
+        out.capacity_ = capacity_;
+        block_ = nullptr;
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+        return out;
+    }
+
     T *data() noexcept { return data_; }
     const T *data() const noexcept { return data_; }
     size_t size() const noexcept { return size_; }
@@ -350,6 +373,8 @@ private:
         resizeUnwritten(n);
         std::fill(data_ + old, data_ + n, copy);
     }
+
+    template <class> friend class Array;
 
     void *block_ = nullptr;      // a block of our own, or
     std::vector<T> adopted_;     // a vector given up to us

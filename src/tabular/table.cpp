@@ -928,10 +928,13 @@ ColumnPtr CompactTexts::column(size_t j, const DataRows &d)
 // Calls cell(k, row, j, text) for the first `ncols` fields of every data row (missing
 // trailing fields as no text: nullptr data), range k on thread k; returns the first
 // row with too many fields (record number, fields) or none.
-template <class Cell, class RangeDone = void (*)(size_t)>
+// With `passed`, passed(k, byte) is called each time range k has gone `passStep` bytes
+// further: every byte before `byte` is done with.
+template <class Cell, class RangeDone = void (*)(size_t), class Passed = void (*)(size_t, size_t)>
 std::optional<std::pair<size_t, std::int64_t>> forEachCell(
     const TextTable &tt, const DataRows &d, size_t ncols, const std::vector<std::uint8_t> &wanted, Cell &&cell,
-    RangeDone &&rangeDone = [](size_t) {})
+    RangeDone &&rangeDone = [](size_t) {}, Passed &&passed = [](size_t, size_t) {},
+    size_t passStep = std::numeric_limits<size_t>::max())
 {
     std::vector<std::optional<std::pair<size_t, std::int64_t>>> wide(d.ranges.size());
     runThreads(d.ranges.size(), [&](size_t k) {
@@ -939,12 +942,19 @@ std::optional<std::pair<size_t, std::int64_t>> forEachCell(
         size_t row = d.rowOffset[k];
         // The watch is asked again from this byte on (never without one).
         size_t watched = tt.watch ? 0 : std::numeric_limits<size_t>::max();
+        size_t pass = d.ranges[k].first < d.ranges[k].second && passStep != std::numeric_limits<size_t>::max()
+                          ? tt.startOf(d.ranges[k].first) + passStep
+                          : std::numeric_limits<size_t>::max();
         for (size_t rec = d.ranges[k].first; rec < d.ranges[k].second; ++rec) {
             if (tt.startOf(rec) >= watched) {
                 tt.check();
                 if (tt.stopped())
                     return;
                 watched = tt.startOf(rec) + Watch::kWatchBytes;
+            }
+            if (tt.startOf(rec) >= pass) {
+                passed(k, tt.startOf(rec));
+                pass = tt.startOf(rec) + passStep;
             }
             if (tt.blankAt(rec))
                 continue;
@@ -1052,12 +1062,8 @@ ColumnPtr typedColumn(Typed kind, frame::Array<double> &&cellBits, const std::ve
     const size_t n = cellBits.size();
     if (kind == Typed::AllNa)
         return Column::float64(std::vector<double>(n, std::numeric_limits<double>::quiet_NaN()));
-    if (kind == Typed::Ints) {
-        auto iv = frame::Array<std::int64_t>::unwritten(n);
-        std::memcpy(iv.data(), cellBits.data(), n * sizeof(double));
-        cellBits = {};
-        return Column::int64(std::move(iv));
-    }
+    if (kind == Typed::Ints)
+        return Column::int64(std::move(cellBits).recast<std::int64_t>()); // the slots hold the integers' bits
     runThreads(states.size(), [&](size_t k) {
         if (!states[k].asDouble) {
             const size_t end = k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows;
@@ -1102,6 +1108,11 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
     tt.chunkBytes = chunkBytes;
     tt.watch = watch;
     findRows(tt);
+    // A mapped file's pages (given back as they are read, and watched) go once its rows
+    // are found: the pass over the cells takes them back from the file a piece at a time
+    // and gives them back as it goes, so the whole text is not held beside the columns.
+    if (refill && watch)
+        releasePages(t, t + n);
     if (watch)
         watch->step(detail::ReadStep::RowsFound);
     const size_t records = tt.starts.size();
@@ -1244,9 +1255,25 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
         std::fill(rangeFinished.begin(), rangeFinished.end(), 0);
         finishedRanges = releasedRanges = 0;
     };
+    // Within its range each thread gives back the pages it has passed, a piece at a time
+    // (else, with every range read at once, the whole text stays until the ranges end):
+    // the pages wholly after the first one of its range (which the range before may
+    // still read), up to the record it is at.
+    const size_t passStep = std::max<size_t>(tt.n / 64, size_t(64) << 10);
+    std::vector<size_t> passedTo(d.ranges.size(), 0);
+    auto rangePassed = [&](size_t k, size_t byte) {
+        const size_t from = std::max(passedTo[k], rangeStart(k) + size_t(::sysconf(_SC_PAGESIZE)));
+        if (byte > from) {
+            releasePages(tt.t + from, tt.t + byte);
+            passedTo[k] = byte / size_t(::sysconf(_SC_PAGESIZE)) * size_t(::sysconf(_SC_PAGESIZE));
+        }
+    };
     const std::function<void(size_t)> noRelease = [](size_t) {};
+    const std::function<void(size_t, size_t)> noPass = [](size_t, size_t) {};
     if (const auto wide = forEachCell(tt, d, ncols, compact ? all : wanted, number,
-                                      released ? std::function<void(size_t)>(rangeDone) : noRelease))
+                                      released ? std::function<void(size_t)>(rangeDone) : noRelease,
+                                      released ? std::function<void(size_t, size_t)>(rangePassed) : noPass,
+                                      released ? passStep : std::numeric_limits<size_t>::max()))
         throw ValueError(QStringLiteral("Error tokenizing data. Expected %1 fields in line %2, saw %3")
                              .arg(ncols).arg(wide->first + 1).arg(wide->second));
     if (watch)

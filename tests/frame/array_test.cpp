@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <stdexcept>
@@ -206,6 +207,38 @@ TEST(FrameArray, LargeBlocksLetGoAreKeptAndUsedAgain)
     }
     detail::releaseKeptArrays();
     EXPECT_EQ(detail::keptArrayBytes(), 0u);
+}
+
+// An array's bytes handed to an array of another type of the same size: the same
+// storage for a block of its own, small or large (a large one then goes back to the
+// kept blocks with its size), a copy for an adopted vector; the source left empty.
+TEST(FrameArray, RecastHandsTheBytesToAnotherTypeOfTheSameSize)
+{
+    detail::releaseKeptArrays();
+    const auto bitsOf = [](double d) {
+        std::int64_t i;
+        std::memcpy(&i, &d, sizeof i);
+        return i;
+    };
+    for (size_t n : {size_t(0), size_t(5), size_t(3) << 20}) {
+        SCOPED_TRACE(n);
+        Array<double> a = Array<double>::unwritten(n);
+        for (size_t i = 0; i < n; ++i) a[i] = double(i) * 0.5 - 3;
+        const void *storage = a.data();
+        Array<std::int64_t> b = std::move(a).recast<std::int64_t>();
+        EXPECT_TRUE(a.empty());
+        EXPECT_EQ(a.data(), nullptr);
+        ASSERT_EQ(b.size(), n);
+        EXPECT_EQ(static_cast<const void *>(b.data()), storage);
+        for (size_t i = 0; i < n; i += 997) EXPECT_EQ(b[i], bitsOf(double(i) * 0.5 - 3));
+    }
+    EXPECT_EQ(detail::keptArrayBytes(), (size_t(3) << 20) * sizeof(double));
+    std::vector<double> v{1.5, -2.0, 0.0};
+    Array<double> adopted(std::move(v));
+    Array<std::int64_t> c = std::move(adopted).recast<std::int64_t>();
+    EXPECT_TRUE(adopted.empty());
+    EXPECT_EQ(c, (Array<std::int64_t>{bitsOf(1.5), bitsOf(-2.0), bitsOf(0.0)}));
+    detail::releaseKeptArrays();
 }
 
 TEST(FrameArray, CopiesIntoFreshMemoryAtAnyAlignment)
