@@ -1,6 +1,6 @@
-// The least and greatest finite values of an array of doubles, read two at a time on
-// two lanes each (the same extremes as a comparison of every value in turn; of a +0
-// and a -0 either may stand).
+// The least and greatest finite values of an array of doubles or floats, read several
+// at a time (the same extremes as a comparison of every value in turn; of a +0 and a -0
+// either may stand), and how many of its values are not finite.
 #pragma once
 
 #include <cmath>
@@ -14,11 +14,11 @@
 namespace velmora {
 
 // Lowers lo to the least and raises hi to the greatest finite value of v[0 .. n);
-// NaN and the infinities are passed over, and lo and hi stay as they are when no
-// value is finite.
-inline void finiteExtremes(const double *v, size_t n, double &lo, double &hi)
+// NaN and the infinities are passed over (and counted: the count is returned), and lo
+// and hi stay as they are when no value is finite.
+inline size_t finiteExtremes(const double *v, size_t n, double &lo, double &hi)
 {
-    size_t i = 0;
+    size_t i = 0, other = 0;
 #if defined(__SSE2__)
     if (n >= 4) {
         const __m128d inf = _mm_set1_pd(std::numeric_limits<double>::infinity()), ninf = _mm_set1_pd(-std::numeric_limits<double>::infinity());
@@ -32,6 +32,7 @@ inline void finiteExtremes(const double *v, size_t n, double &lo, double &hi)
             lo1 = _mm_min_pd(lo1, _mm_or_pd(_mm_and_pd(fb, b), _mm_andnot_pd(fb, inf)));
             hi0 = _mm_max_pd(hi0, _mm_or_pd(_mm_and_pd(fa, a), _mm_andnot_pd(fa, ninf)));
             hi1 = _mm_max_pd(hi1, _mm_or_pd(_mm_and_pd(fb, b), _mm_andnot_pd(fb, ninf)));
+            other += size_t(4 - __builtin_popcount(unsigned(_mm_movemask_pd(fa) | (_mm_movemask_pd(fb) << 2))));
         }
         double l[4], h[4];
         _mm_storeu_pd(l, lo0);
@@ -44,11 +45,56 @@ inline void finiteExtremes(const double *v, size_t n, double &lo, double &hi)
         }
     }
 #endif
-    for (; i < n; ++i)
+    for (; i < n; ++i) {
         if (const double x = v[i]; std::isfinite(x)) {
             lo = x < lo ? x : lo;
             hi = x > hi ? x : hi;
+        } else {
+            ++other;
         }
+    }
+    return other;
+}
+
+inline size_t finiteExtremes(const float *v, size_t n, double &lo, double &hi)
+{
+    size_t i = 0, other = 0;
+#if defined(__SSE2__)
+    if (n >= 8) {
+        // Floats compared as floats: their extremes are exact as doubles.
+        const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity()), ninf = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+        const __m128 zero = _mm_setzero_ps();
+        __m128 lo0 = inf, lo1 = inf, hi0 = ninf, hi1 = ninf;
+        for (; i + 8 <= n; i += 8) {
+            const __m128 a = _mm_loadu_ps(v + i), b = _mm_loadu_ps(v + i + 4);
+            const __m128 fa = _mm_cmpeq_ps(_mm_sub_ps(a, a), zero), fb = _mm_cmpeq_ps(_mm_sub_ps(b, b), zero);
+            lo0 = _mm_min_ps(lo0, _mm_or_ps(_mm_and_ps(fa, a), _mm_andnot_ps(fa, inf)));
+            lo1 = _mm_min_ps(lo1, _mm_or_ps(_mm_and_ps(fb, b), _mm_andnot_ps(fb, inf)));
+            hi0 = _mm_max_ps(hi0, _mm_or_ps(_mm_and_ps(fa, a), _mm_andnot_ps(fa, ninf)));
+            hi1 = _mm_max_ps(hi1, _mm_or_ps(_mm_and_ps(fb, b), _mm_andnot_ps(fb, ninf)));
+            other += size_t(8 - __builtin_popcount(unsigned(_mm_movemask_ps(fa) | (_mm_movemask_ps(fb) << 4))));
+        }
+        float l[8], h[8];
+        _mm_storeu_ps(l, lo0);
+        _mm_storeu_ps(l + 4, lo1);
+        _mm_storeu_ps(h, hi0);
+        _mm_storeu_ps(h + 4, hi1);
+        for (int k = 0; k < 8; ++k) {
+            // Lanes that saw no finite value hold the infinities, which move nothing.
+            if (std::isfinite(l[k])) lo = double(l[k]) < lo ? double(l[k]) : lo;
+            if (std::isfinite(h[k])) hi = double(h[k]) > hi ? double(h[k]) : hi;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (const float x = v[i]; std::isfinite(x)) {
+            lo = double(x) < lo ? double(x) : lo;
+            hi = double(x) > hi ? double(x) : hi;
+        } else {
+            ++other;
+        }
+    }
+    return other;
 }
 
 } // namespace velmora

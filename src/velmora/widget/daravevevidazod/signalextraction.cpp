@@ -1,6 +1,7 @@
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 
 #include "core/errors.h"
+#include "core/extremes.h"
 #include "core/logging.h"
 #include "dsp/parallel.h"
 #include "frame/column.h"
@@ -53,17 +54,12 @@ template <class T> TraceScan scanSamples(std::span<const T> data)
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     dsp::parallelFor(data.size(), 1 << 20, [&](std::size_t a, std::size_t b) {
         double clo = std::numeric_limits<double>::infinity(), chi = -clo;
-        qint64 bad = 0;
+        const qint64 bad = qint64(finiteExtremes(data.data() + a, b - a, clo, chi));
+        // Where the first ones of a piece are, looked for only in a piece that has some.
         std::vector<qint64> first;
-        for (std::size_t i = a; i < b; ++i) {
-            const double v = data[i];
-            if (std::isfinite(v)) {
-                clo = std::min(clo, v);
-                chi = std::max(chi, v);
-            } else if (++bad <= qint64(TraceScan::kPositions)) {
+        for (std::size_t i = a; i < b && bad > 0 && first.size() < TraceScan::kPositions; ++i)
+            if (!std::isfinite(data[i]))
                 first.push_back(qint64(i));
-            }
-        }
         const std::lock_guard<std::mutex> lock(m);
         lo = std::min(lo, clo);
         hi = std::max(hi, chi);
