@@ -95,17 +95,28 @@ QStringList registerFonts()
     // The fonts the figures and the Chinese interface name, from Debian's font
     // packages: a Times-compatible serif, WenQuanYi Micro Hei and Noto Sans CJK
     // (the Source Han Sans design).
-    static const char *files[] = {
-        "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf",
-        "/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf",
-        "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf",
-        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-        "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-        "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+    // A file whose family and style the system's fonts already hold is not added again:
+    // adding the two Noto Sans CJK collections had fontconfig build the character sets
+    // of their twenty faces anew, about 50 ms of every start (docs/build.md).
+    struct FontFile {
+        const char *file, *family, *style;
+    };
+    static const FontFile files[] = {
+        {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", "Liberation Serif", "Regular"},
+        {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf", "Liberation Serif", "Bold"},
+        {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf", "Liberation Serif", "Italic"},
+        {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "WenQuanYi Micro Hei", "Regular"},
+        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "Noto Sans CJK SC", "Regular"},
+        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", "Noto Sans CJK SC", "Bold"},
     };
     QStringList families;
-    for (const char *file : files) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    for (const FontFile &f : files) {
+        const QString family = QString::fromLatin1(f.family);
+        if (QFontDatabase::styles(family).contains(QLatin1String(f.style))) {
+            families << family;
+            continue;
+        }
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(f.file));
         if (id >= 0)
             families << QFontDatabase::applicationFontFamilies(id);
     }

@@ -15,7 +15,8 @@ namespace velmora {
 QString getlogfilepath();
 
 // Registers the program's fonts from the installed font packages (a font that is
-// missing is skipped). Returns the families registered.
+// missing is skipped, one the system's fonts already hold is not added again).
+// Returns the families registered or found.
 QStringList registerFonts();
 
 // Sets up logging to the console and to this start's log file (idempotent).

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStyleFactory>
@@ -132,6 +133,34 @@ TEST(StartPieces, ColourMapsAreReadyAndServedByName)
     initcmap();
     EXPECT_EQ(get_cmap(QStringLiteral("viridis"), 5).N(), 5);
     EXPECT_THROW(get_cmap(QStringLiteral("no such map")), ValueError);
+}
+
+// The serif, WenQuanYi Micro Hei and Noto Sans CJK with their styles are there after the
+// fonts are registered, whether the system already held them or they were added; a
+// second start of the registration adds nothing and finds the same families.
+TEST(StartPieces, FontsTheFiguresAndTheChineseInterfaceNameAreThere)
+{
+    for (const char *file : {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf",
+                             "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                             "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"})
+        if (!QFileInfo::exists(QString::fromLatin1(file)))
+            GTEST_SKIP() << file << " is not installed";
+    const QStringList families = registerFonts();
+    const struct {
+        const char *family;
+        QStringList styles;
+    } wanted[] = {{"Liberation Serif", {"Regular", "Bold", "Italic"}},
+                  {"WenQuanYi Micro Hei", {"Regular"}},
+                  {"Noto Sans CJK SC", {"Regular", "Bold"}}};
+    for (const auto &w : wanted) {
+        const QString family = QString::fromLatin1(w.family);
+        EXPECT_TRUE(families.contains(family)) << w.family;
+        const QStringList styles = QFontDatabase::styles(family);
+        for (const QString &style : w.styles) EXPECT_TRUE(styles.contains(style)) << w.family << " " << qPrintable(style);
+    }
+    const QStringList before = QFontDatabase::families();
+    EXPECT_EQ(registerFonts(), families);
+    EXPECT_EQ(QFontDatabase::families(), before);
 }
 
 // A read-only settings file once stopped the program (exit status 1 and one log
