@@ -46,7 +46,7 @@ std::vector<std::int64_t> labelsOf(const char *text)
 // Whether two labellings are the same partition, noise (-1) kept as noise: an
 // adjusted Rand index of 1.
 template <class A, class B>
-::testing::AssertionResult samePartition(const std::vector<A> &got, const std::vector<B> &want)
+::testing::AssertionResult samePartition(const A &got, const B &want)
 {
     if (got.size() != want.size()) return ::testing::AssertionFailure() << got.size() << " labels, not " << want.size();
     std::map<std::int64_t, std::int64_t> forward, backward;

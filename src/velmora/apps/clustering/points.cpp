@@ -145,10 +145,16 @@ void checkPoints(const Points &points, std::size_t least, const char *method)
 
 std::vector<double> standardize(const Points &points)
 {
+    std::vector<double> out(points.values.size());
+    standardizeInto(points, out.data());
+    return out;
+}
+
+void standardizeInto(const Points &points, double *out)
+{
     checkPoints(points, 1, "StandardScaler");
     const std::size_t n = points.rows(), d = points.cols;
-    // Every value of every column is written below: set to 0 first rather than copied.
-    std::vector<double> out(points.values.size());
+    // Every value of every column is written below.
     const std::vector<double> largest = columnLargest(points);
     constexpr double eps = std::numeric_limits<double>::epsilon();
     // Two columns (what the window gives) go through each pass together: each column's
@@ -175,8 +181,8 @@ std::vector<double> standardize(const Points &points)
         const double bound0 = double(n) * eps * var0 + (double(n) * mean0 * eps) * (double(n) * mean0 * eps);
         const double bound1 = double(n) * eps * var1 + (double(n) * mean1 * eps) * (double(n) * mean1 * eps);
         if (var0 > bound0 && var1 > bound1) {
-            scaleRows2(v, n, mean0, std::sqrt(var0), mean1, std::sqrt(var1), out.data());
-            return out;
+            scaleRows2(v, n, mean0, std::sqrt(var0), mean1, std::sqrt(var1), out);
+            return;
         }
     }
     for (std::size_t k = 0; k < d; ++k) {
@@ -214,7 +220,6 @@ std::vector<double> standardize(const Points &points)
         const double scale = std::sqrt(var);
         for (std::size_t i = 0; i < n; ++i) out[i * d + k] = (value(i) - mean) / scale;
     }
-    return out;
 }
 
 void forChunks(std::size_t n, std::size_t chunk, const std::function<void(std::size_t, std::size_t, std::size_t)> &body)

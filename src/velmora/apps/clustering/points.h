@@ -78,6 +78,8 @@ private:
 // finite values never overflow into NaN nor vanish. NaN and infinite values are refused
 // (ValueError).
 std::vector<double> standardize(const Points &points);
+// The same into out, which holds room for every value (each one is written).
+void standardizeInto(const Points &points, double *out);
 
 // The largest of |v| over the values, NaN left out as std::max leaves it out (0 for none).
 double largestMagnitude(std::span<const double> values);

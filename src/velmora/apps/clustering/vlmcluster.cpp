@@ -196,7 +196,9 @@ void VLMCluster::preparecluster()
     if (!method.isText()) throw TypeError(engineText("The method key must be a text, not %1.").arg(method.repr()));
     methods = method.toString();
     fitparm = clusterparm.at(QStringLiteral("fitparm"));
-    fitdata = standardize(Points(data, cols));
+    LongVector<double> standardised(data.size());
+    standardizeInto(Points(data, cols), standardised.data());
+    fitdata = std::move(standardised);
     // A column constant to within rounding keeps its deviations in its own units, and
     // beyond 2^480 their squares and sums overflow in every method. The methods then
     // work on fitdata divided by a power of two, their distance settings divided alike:

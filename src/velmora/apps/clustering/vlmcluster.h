@@ -31,6 +31,7 @@
 // for settings the method refuses (an unknown name, a value out of range, fewer rows
 // than clusters) and for points that are not finite. Cancelled when the stop flag
 // is raised. One engine serves one request, on the caller's thread.
+#include "core/longarrays.h"
 #include "core/record.h"
 #include "velmora/apps/clustering/points.h"
 
@@ -44,7 +45,10 @@ namespace velmora {
 
 class VLMCluster {
 public:
-    using Labels = std::vector<std::int64_t>;
+    // The engine's long arrays (the standardised points, the labels) keep their storage
+    // for the next fit when given back (core/longarrays.h): a fit of 10^5 rows spent
+    // more on the page faults of fresh storage than on its batches.
+    using Labels = LongVector<std::int64_t>;
     using Runner = Labels (VLMCluster::*)(const Value &parm);
     struct Method {
         QString key;
@@ -59,7 +63,7 @@ public:
     Record clusterparm;
     QString methods;
     Value fitparm;
-    std::vector<double> fitdata;
+    LongVector<double> fitdata;
 
     // Reads the request again and standardises the points again.
     void preparecluster();
@@ -89,7 +93,7 @@ private:
     double squaredDistance(double v) const;
     double inverseSquaredDistance(double v) const;
     int workExponent_ = 0;
-    std::vector<double> work_;
+    LongVector<double> work_;
     clustering::StopFlag stop_;
 };
 

@@ -17,6 +17,7 @@
 // - Cancel closes the window; HELP says how the window is used.
 //
 // GUI thread only.
+#include "velmora/apps/clustering/vlmcluster.h"
 #include "velmora/apps/clustering/vlmclusterpanel.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 
@@ -105,7 +106,7 @@ private:
     void log(const QString &text);
 
     struct Outcome {
-        std::vector<std::int64_t> labels;
+        VLMCluster::Labels labels;
         QString error;
         bool cancelled = false;
     };
