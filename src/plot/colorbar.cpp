@@ -5,6 +5,7 @@
 #include "plot/axis.h"
 #include "plot/cm.h"
 #include "plot/collections.h"
+#include "plot/colors.h"
 #include "plot/contour.h"
 #include "plot/figure.h"
 #include "plot/gridspec.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace velmora::plot {
 
@@ -427,7 +429,7 @@ void Colorbar::process_values()
         if (userBoundaries_.empty()) {
             std::vector<double> b(values_.size() + 1);
             for (size_t k = 1; k + 1 < b.size(); ++k)
-                b[k] = 0.5 * (values_[k - 1] + values_[k]);
+                b[k] = std::midpoint(values_[k - 1], values_[k]);
             b[0] = 2.0 * b[1] - b[2];
             b.back() = 2.0 * b[b.size() - 2] - b[b.size() - 3];
             boundaries_ = b;
@@ -458,7 +460,7 @@ void Colorbar::process_values()
         boundaries_ = b;
         values_.resize(b.size() - 1);
         for (size_t k = 0; k + 1 < b.size(); ++k)
-            values_[k] = 0.5 * (b[k] + b[k + 1]);
+            values_[k] = std::midpoint(b[k], b[k + 1]);
     }
     if (boundaries_.size() < inside0_ + inside1_ + 2)
         throw ValueError(QStringLiteral("a colour bar needs at least two boundaries inside its range"));
@@ -476,7 +478,7 @@ std::pair<std::vector<double>, std::vector<double>> Colorbar::proportional_y() c
         const double b0 = boundaries_[inside0_], b1 = boundaries_[nb - 1 - inside1_];
         const std::vector<double> lin = linspace01(nb);
         for (size_t k = 0; k < nb; ++k) {
-            y[k] = (boundaries_[k] - b0) / (b1 - b0);
+            y[k] = span_fraction(boundaries_[k], b0, b1);
             ys[k] = spacing_ == QLatin1String("uniform") ? interp(boundaries_[k], boundaries_, lin) : y[k];
         }
     } else {
@@ -602,7 +604,7 @@ void Colorbar::update()
     const bool boundaryLike = dynamic_cast<const BoundaryNorm *>(&n) || !userBoundaries_.empty();
     if (boundaryLike) {
         for (double &v : y)
-            v = v * (vmax_ - vmin_) + vmin_;
+            v = span_value(v, vmin_, vmax_);
     } else {
         y = n.inverse(y);
     }

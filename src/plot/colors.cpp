@@ -416,6 +416,12 @@ std::vector<double> allNaN(size_t n)
     return std::vector<double>(n, kNaN);
 }
 
+// Whether hi - lo overflows for finite limits.
+bool spanOverflows(double lo, double hi)
+{
+    return std::isfinite(lo) && std::isfinite(hi) && !std::isfinite(hi - lo);
+}
+
 // numpy.interp for an increasing three-point table, with the given values outside.
 double interp3(double x, const double xp[3], const double fp[3], double left, double right)
 {
@@ -425,6 +431,9 @@ double interp3(double x, const double xp[3], const double fp[3], double left, do
     int j = 0;
     for (int i = 1; i < 3 && x >= xp[i]; ++i) j = i;
     if (j == 2 || xp[j] == x) return fp[j];
+    // A piece whose span overflows: its slope would be 0 or infinite.
+    if (spanOverflows(xp[j], xp[j + 1]) || spanOverflows(fp[j], fp[j + 1]))
+        return span_value(span_fraction(x, xp[j], xp[j + 1]), fp[j], fp[j + 1]);
     const double slope = (fp[j + 1] - fp[j]) / (xp[j + 1] - xp[j]);
     double r = slope * (x - xp[j]) + fp[j];
     if (std::isnan(r)) {
@@ -435,6 +444,20 @@ double interp3(double x, const double xp[3], const double fp[3], double left, do
 }
 
 } // namespace
+
+double span_fraction(double v, double lo, double hi)
+{
+    if (spanOverflows(lo, hi))
+        return (0.5 * v - 0.5 * lo) / (0.5 * hi - 0.5 * lo);
+    return (v - lo) / (hi - lo);
+}
+
+double span_value(double f, double lo, double hi)
+{
+    if (spanOverflows(lo, hi))
+        return 2.0 * (0.5 * lo + f * (0.5 * hi - 0.5 * lo));
+    return lo + f * (hi - lo);
+}
 
 Normalize::Normalize(std::optional<double> vmin, std::optional<double> vmax, bool clip)
     : vmin_(vmin), vmax_(vmax), clip_(clip)
@@ -497,8 +520,7 @@ std::vector<double> Normalize::normalize(const std::vector<double> &values, bool
     if (vmin > vmax) throw ValueError(QStringLiteral("minvalue must be less than or equal to maxvalue"));
     for (double &v : out) {
         if (clip) v = clipTo(v, vmin, vmax);
-        v -= vmin;
-        v /= (vmax - vmin);
+        v = span_fraction(v, vmin, vmax);
     }
     return out;
 }
@@ -508,7 +530,7 @@ std::vector<double> Normalize::denormalize(const std::vector<double> &values) co
     if (!scaled()) throw ValueError(QStringLiteral("Not invertible until both vmin and vmax are set"));
     const double vmin = *vmin_, vmax = *vmax_;
     std::vector<double> out(values);
-    for (double &v : out) v = vmin + v * (vmax - vmin);
+    for (double &v : out) v = span_value(v, vmin, vmax);
     return out;
 }
 
@@ -684,8 +706,17 @@ std::vector<double> PowerNorm::normalize(const std::vector<double> &values, bool
         return out;
     }
     const double denom = std::pow(vmax - vmin, gamma_);
+    // A span (or its power) beyond the largest double, or a power too small for one:
+    // the power of the fraction, which is the same ratio.
+    const bool wide = !std::isfinite(denom) || denom == 0.0;
     for (double &v : out) {
         if (clip) v = clipTo(v, vmin, vmax);
+        if (wide) {
+            v = span_fraction(v, vmin, vmax);
+            if (v < 0) v = 0.0;
+            v = std::pow(v, gamma_);
+            continue;
+        }
         v -= vmin;
         if (v < 0) v = 0.0;
         v = std::pow(v, gamma_);
@@ -699,7 +730,7 @@ std::vector<double> PowerNorm::denormalize(const std::vector<double> &values) co
     if (!scaled()) throw ValueError(QStringLiteral("Not invertible until scaled"));
     const double vmin = *vmin_, vmax = *vmax_;
     std::vector<double> out(values);
-    for (double &v : out) v = std::pow(v, 1.0 / gamma_) * (vmax - vmin) + vmin;
+    for (double &v : out) v = span_value(std::pow(v, 1.0 / gamma_), vmin, vmax);
     return out;
 }
 

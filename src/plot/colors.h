@@ -77,6 +77,12 @@ const std::vector<std::pair<QString, QString>> &xkcd_colors();     // "xkcd:clou
 // ---------------------------------------------------------------------------
 // Normalisations
 
+// Where v lies between lo and hi as a fraction, (v - lo) / (hi - lo), and its inverse,
+// lo + f * (hi - lo). Limits whose span overflows (-1.7e308 .. 1.7e308) are halved
+// first, which keeps every ratio, so such a span is spread as a finite one is.
+double span_fraction(double v, double lo, double hi);
+double span_value(double f, double lo, double hi);
+
 class Normalize {
 public:
     explicit Normalize(std::optional<double> vmin = std::nullopt,

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "plot/axes.h"
+#include "plot/colors.h"
 #include "plot/figure.h"
 #include "plot/font.h"
 #include "plot/rcparams.h"
@@ -12,11 +13,13 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <atomic>
 #include <barrier>
 #include <functional>
+#include <numeric>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -46,6 +49,16 @@ inline uint64_t makeId(uint64_t kind, uint64_t t, uint64_t index)
     return (kind << 60) | (t << 40) | index;
 }
 inline uint64_t kindOf(uint64_t id) { return id >> 60; }
+
+// The mean of four heights; heights near the largest doubles are quartered first, as
+// their sum overflows.
+inline double meanOf4(double a, double b, double c, double d)
+{
+    const double m = 0.25 * (a + b + c + d);
+    if (std::isinf(m) && std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d))
+        return 0.25 * a + 0.25 * b + 0.25 * c + 0.25 * d;
+    return m;
+}
 
 struct Vtx {
     double x, y, z;
@@ -262,11 +275,11 @@ void ContourGenerator::cell_bands(int i, int j, const Band *bands, int nbands, b
         if (common) {
             const int s = __builtin_ctz(common);
             const Side &sd = sides[s];
-            const double f = (t - sd.p->z) / (sd.q->z - sd.p->z);
+            const double f = span_fraction(t, sd.p->z, sd.q->z);
             v = {sd.p->x + f * (sd.q->x - sd.p->x), sd.p->y + f * (sd.q->y - sd.p->y), t,
                  makeId(sd.kind, uint64_t(tIdx), sd.index), uint16_t(1u << s)};
         } else {
-            const double f = (t - a.z) / (b.z - a.z);
+            const double f = span_fraction(t, a.z, b.z);
             v = {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), t, makeId(Centre, uint64_t(tIdx) + 1, c), 0};
         }
         return v;
@@ -322,7 +335,7 @@ void ContourGenerator::cell_bands(int i, int j, const Band *bands, int nbands, b
             if (saddle && !spokes) {
                 centre = {0.25 * (corner[0].x + corner[1].x + corner[2].x + corner[3].x),
                           0.25 * (corner[0].y + corner[1].y + corner[2].y + corner[3].y),
-                          0.25 * (corner[0].z + corner[1].z + corner[2].z + corner[3].z), makeId(Centre, 0, c),
+                          meanOf4(corner[0].z, corner[1].z, corner[2].z, corner[3].z), makeId(Centre, 0, c),
                           kSpokeBits};
                 for (int q = 0; q < 4; ++q)
                     sides[5 + q] = {&corner[q], &centre, Spoke, c * 4 + q};
@@ -841,6 +854,15 @@ void ContourSet::process_levels(const Value &levelsArg)
             i1 = long(lev.size());
         }
         levels_.assign(lev.begin() + i0, lev.begin() + i1);
+        // Data near the largest doubles: the level beyond them overflows and is not
+        // there, so the data's own end closes the bands (else the values past the last
+        // level were left unfilled).
+        if (filled_ && !levels_.empty()) {
+            if (levels_.front() > zmin_ && extend_ != QLatin1String("min") && extend_ != QLatin1String("both"))
+                levels_.insert(levels_.begin(), zmin_);
+            if (levels_.back() < zmax_ && extend_ != QLatin1String("max") && extend_ != QLatin1String("both"))
+                levels_.push_back(zmax_);
+        }
     } else {
         levels_ = value_to_array(levelsArg);
     }
@@ -857,7 +879,9 @@ void ContourSet::process_levels(const Value &levelsArg)
         if (!(levels_[k] > levels_[k - 1]))
             throw ValueError(QStringLiteral("Contour levels must be increasing"));
     xlevels_ = levels_;
-    const double lower = logscale ? 1e-250 : -1e250, upper = 1e250;
+    // The extended ends lie beyond the levels, also for levels past +-1e250.
+    const double lower = logscale ? 1e-250 : (levels_.front() <= -1e250 ? -DBL_MAX : -1e250);
+    const double upper = levels_.back() >= 1e250 ? DBL_MAX : 1e250;
     if (extend_ == QLatin1String("both") || extend_ == QLatin1String("min"))
         xlevels_.insert(xlevels_.begin(), lower);
     if (extend_ == QLatin1String("both") || extend_ == QLatin1String("max"))
@@ -868,7 +892,7 @@ void ContourSet::process_levels(const Value &levelsArg)
         layers_.clear();
         for (size_t k = 0; k + 1 < xlevels_.size(); ++k)
             layers_.push_back(logscale ? std::sqrt(xlevels_[k]) * std::sqrt(xlevels_[k + 1])
-                                       : 0.5 * (xlevels_[k] + xlevels_[k + 1]));
+                                       : std::midpoint(xlevels_[k], xlevels_[k + 1]));
     }
     if (has_colors()) {
         // Colours by index: the list is a listed map, the extended bands its ends.
@@ -921,9 +945,15 @@ void ContourSet::compute(const ContourGenerator &g)
     allsegs_.assign(n, {});
     // Levels are independent: large grids use a few threads.
     std::vector<double> bounds;
-    if (filled_)
-        for (double v : xlevels_)
-            bounds.push_back(v <= -1e250 ? -kInf : (v >= 1e250 ? kInf : v));
+    if (filled_) {
+        // The extended ends reach to infinity; the levels themselves are cut as given,
+        // also those past +-1e250.
+        bounds = xlevels_;
+        if (extend_ == QLatin1String("min") || extend_ == QLatin1String("both"))
+            bounds.front() = -kInf;
+        if (extend_ == QLatin1String("max") || extend_ == QLatin1String("both"))
+            bounds.back() = kInf;
+    }
     if (filled_) {
         // Bands take no labels: they are drawn from allsegs_ itself, not a copy.
         allsegs_ = g.filled_all(bounds);

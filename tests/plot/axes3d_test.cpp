@@ -25,6 +25,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <tuple>
 
 #ifdef __linux__
@@ -1083,6 +1084,30 @@ TEST(Axes3D, ASurfaceZoomedFarInDrawsAsItsFacesPathByPath)
         // Faces fill the middle of the view.
         EXPECT_NE(drawn.pixel(drawn.width() / 2, drawn.height() / 2), expected.pixel(0, 0));
     }
+}
+
+TEST(Axes3D, SurfaceColoursOverASpanBeyondTheLargestDouble)
+{
+    // Heights of -1.5e308 .. 1.5e308 (the span of the colour limits overflows) take
+    // the colours of the same heights times 2^-1023, spread over the whole map.
+    const auto colours = [](double scale) {
+        Grid g = grid(8, 6);
+        for (auto &row : g.Z)
+            for (double &z : row)
+                z *= 1.5 * scale;
+        Figure fig;
+        Axes3D *ax = axes3d(fig);
+        Poly3DCollection *surf = ax->plot_surface(g.X, g.Y, g.Z, {{"cmap", "viridis"}});
+        return surf->get_facecolors();
+    };
+    const std::vector<Rgba> big = colours(std::ldexp(1.0, 1023)), small = colours(1.0);
+    ASSERT_EQ(big.size(), small.size());
+    for (size_t k = 0; k < big.size(); ++k)
+        EXPECT_EQ(to_hex(big[k], true), to_hex(small[k], true)) << k;
+    std::set<QString> distinct;
+    for (const Rgba &c : big)
+        distinct.insert(to_hex(c));
+    EXPECT_GT(distinct.size(), 20u);
 }
 
 TEST(Axes3D, HeightsNearTheLargestDoublesAreDrawn)

@@ -815,6 +815,49 @@ TEST(Normalizations, LimitsAndErrors)
     EXPECT_DOUBLE_EQ((*sym)(0.0), 0.5);
 }
 
+TEST(Normalizations, SpansBeyondTheLargestDoubleSpreadAsFiniteOnes)
+{
+    // Limits whose span overflows (or, for a power, whose span's power overflows) map
+    // values as the same norm does on the values scaled down, and back.
+    const std::vector<double> small{-1.7, -1.0, 0.0, 0.6, 1.7, kNaN};
+    const std::vector<double> unit{0.0, 0.25, 0.5, 0.9, 1.0};
+    struct Case {
+        const char *cls;
+        Record kwargs;   // the limits in the small units
+        double scale;
+    };
+    const Case cases[] = {
+        {"Normalize", Record{{"vmin", -1.7}, {"vmax", 1.7}}, 1e308},
+        {"Normalize", Record{}, 1e308},
+        {"Normalize", Record{{"vmin", -1.5}, {"vmax", 1.5}, {"clip", true}}, 1e308},
+        {"CenteredNorm", Record{}, 1e308},
+        {"PowerNorm", Record{{"gamma", 0.5}, {"vmin", -1.7}, {"vmax", 1.7}}, 1e308},
+        {"PowerNorm", Record{{"gamma", 2.0}, {"vmin", -1.7}, {"vmax", 1.7}}, 1e200},
+        {"PowerNorm", Record{{"gamma", 2.0}, {"vmin", -1.7}, {"vmax", 1.7}}, 1e-200},
+        {"TwoSlopeNorm", Record{{"vcenter", -1.0}, {"vmin", -1.7}, {"vmax", 1.7}}, 1e308},
+    };
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.cls) + " " + c.kwargs.repr().toStdString() + " x " + QString::number(c.scale).toStdString();
+        Record big = c.kwargs;
+        for (const char *k : {"vmin", "vmax", "vcenter"})
+            if (big.contains(k)) big[k] = big.at(k).asDouble() * c.scale;
+        std::vector<double> data;
+        for (double v : small) data.push_back(v * c.scale);
+        auto norm = make_norm(QString::fromLatin1(c.cls), big);
+        auto ref = make_norm(QString::fromLatin1(c.cls), c.kwargs);
+        const auto got = (*norm)(data), want = (*ref)(small);
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(close(want[i], got[i], 1e-9)) << what << " at " << small[i];
+        const auto back = norm->inverse(unit), refBack = ref->inverse(unit);
+        for (size_t i = 0; i < back.size(); ++i)
+            EXPECT_TRUE(close(refBack[i], back[i] / c.scale, 1e-9)) << what << " inverse at " << unit[i];
+    }
+    // The halves of a span that overflows keep the limits exact.
+    EXPECT_EQ(span_fraction(1.7e308, -1.7e308, 1.7e308), 1.0);
+    EXPECT_EQ(span_fraction(-1.7e308, -1.7e308, 1.7e308), 0.0);
+    EXPECT_EQ(span_value(1.0, -1.7e308, 1.7e308), 1.7e308);
+    EXPECT_EQ(span_value(0.5, -1.7e308, 1.7e308), 0.0);
+}
+
 TEST(Normalizations, BoundaryIndicesPickColours)
 {
     BoundaryNorm norm({0.0, 1.0, 2.0, 3.0}, 3);

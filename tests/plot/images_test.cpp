@@ -526,6 +526,92 @@ TEST(Colorbar, FollowsTheMappableAndOutlivesIt)
     EXPECT_NO_THROW(fig.print_to_bytes(QStringLiteral("svg")));
 }
 
+TEST(Colorbar, ValuesNearTheLargestDoublesTakeTheColoursOfTheValuesScaledDown)
+{
+    // Values of -1.5e308 .. 1.5e308: the span of the colour limits overflows. Filled
+    // contours, meshes and images with their colour bars are drawn pixel for pixel as
+    // the same values times 2^-1023 (the tick labels left out, as their multiplier
+    // differs).
+    Surface s;
+    const double huge = std::ldexp(1.0, 1023);
+    const auto draw = [&](const char *kind, double scale, const Record &kw) {
+        Grid2D Z = s.Z;
+        for (int i = 0; i < Z.rows; ++i)
+            for (int j = 0; j < Z.cols; ++j)
+                Z(i, j) = (s.Z(i, j) - 3) / 10 * 1.7 * scale;
+        List levels;
+        for (double l : linspace(-1.7, 1.7, 8))
+            levels.push_back(l * scale);
+        auto fig = std::make_unique<Figure>(Record{{"figsize", List{4, 3}}, {"dpi", 100}});
+        Axes *ax = fig->add_subplot();
+        ScalarMappable *m = nullptr;
+        const QString k = QString::fromLatin1(kind);
+        if (k == QLatin1String("contourf"))
+            m = ax->contourf(s.x, s.y, Z, levels, kw);
+        else if (k == QLatin1String("pcolormesh"))
+            m = ax->pcolormesh(Z, kw);
+        else
+            m = ax->imshow(Z, kw);
+        Colorbar *cb = fig->colorbar(m, ax);
+        ax->set_axis_off();
+        cb->ax()->set_axis_off();
+        return std::make_pair(std::move(fig), m);
+    };
+    struct Case {
+        const char *kind;
+        Record kw;
+    };
+    const Case cases[] = {
+        {"contourf", {}},
+        {"contourf", {{"extend", "both"}}},
+        {"pcolormesh", {}},
+        {"pcolormesh", {{"norm", Record{{"class", "CenteredNorm"}}}}},
+        {"imshow", {{"interpolation", "nearest"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.kw.repr().toStdString());
+        auto [big, bigMap] = draw(c.kind, huge, c.kw);
+        auto [small, smallMap] = draw(c.kind, 1.0, c.kw);
+        EXPECT_EQ(bigMap->get_norm().vmax(), huge * *smallMap->get_norm().vmax());
+        // Colours alike; an edge of the bar's cells may be placed a rounding apart.
+        const QImage got = render(*big), want = render(*small);
+        ASSERT_EQ(got.size(), want.size());
+        int worst = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_LE(worst, 1);
+    }
+
+    // Neighbours a span beyond the largest double apart (a saddle of +-1.5e308): the
+    // bands are cut where those of +-1.5 are.
+    const auto bands = [&](double scale) {
+        const ContourGenerator g({}, {}, Grid2D{{-1.5 * scale, 1.5 * scale}, {1.5 * scale, -1.5 * scale}});
+        std::vector<double> areas;
+        for (const auto &b : g.filled_all({-kInf, -1.0 * scale, -0.2 * scale, 0.5 * scale, kInf}))
+            areas.push_back(bandArea(b));
+        return areas;
+    };
+    expectNear(bands(huge), bands(1.0), 1e-12, "saddle bands");
+
+    // Levels chosen for data of -1.7e308 .. 1.7e308 (the locator's next round level
+    // overflows): the bands still cover the whole grid.
+    Grid2D Z = s.Z;
+    for (int i = 0; i < Z.rows; ++i)
+        for (int j = 0; j < Z.cols; ++j)
+            Z(i, j) = (s.Z(i, j) - 3) / 10 * 1.7e308;
+    Figure fig;
+    ContourSet *cs = fig.add_subplot()->contourf(s.x, s.y, Z, 7);
+    double total = 0;
+    for (const auto &band : cs->allsegs())
+        total += bandArea(band);
+    EXPECT_NEAR(total, 6.0 * 4.0, 1e-9);
+    EXPECT_GE(cs->levels().size(), 5u);
+}
+
 // ---------------------------------------------------------------------------
 // Images and meshes
 

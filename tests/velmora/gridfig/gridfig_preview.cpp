@@ -1,6 +1,7 @@
 // Renders every grid figure for looking at it (under xvfb-run or offscreen):
 //     gridfig_preview <out-prefix> [--chinese] [--theme <name>]
-// writes <prefix>_<figtype>.png.
+// writes <prefix>_<figtype>.png, and <prefix>_ContourShadeHuge.png and
+// <prefix>_HeatmapHuge.png of values spread over -1.7e308 .. 1.7e308.
 #include "../signalwindow/previewstart.h"
 #include "sheetkit.h"
 
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -125,6 +127,22 @@ int main(int argc, char **argv)
                                             {QStringLiteral("annot"), true}, {QStringLiteral("fmt"), QStringLiteral(".2g")}});
     };
     shot(new HeatmapChart, velmora::vlmfig::test::sheetOf(small, names.mid(0, 8)), prefix + QStringLiteral("_Heatmap.png"));
+    // The same values spread over -1.7e308 .. 1.7e308: the span of their colours
+    // overflows.
+    {
+        double top = 0;
+        for (const auto &c : cols)
+            for (double v : c)
+                if (std::isfinite(v)) top = std::max(top, v);
+        std::vector<std::vector<double>> huge = cols;
+        for (auto &c : huge)
+            for (double &v : c) v = 1.7e308 * (2 * v / top - 1);
+        shot(new ContourShadeChart, velmora::vlmfig::test::sheetOf(huge, names), prefix + QStringLiteral("_ContourShadeHuge.png"));
+        std::vector<std::vector<double>> hugeSmall = small;
+        for (auto &c : hugeSmall)
+            for (double &v : c) v *= 1.7e307;
+        shot(new HeatmapChart, velmora::vlmfig::test::sheetOf(hugeSmall, names.mid(0, 8)), prefix + QStringLiteral("_HeatmapHuge.png"));
+    }
     // 16 x 12 cells labelled by their headers, their values written smaller to fit.
     std::vector<std::vector<double>> dense(16, std::vector<double>(12));
     for (int c = 0; c < 16; ++c)
