@@ -160,7 +160,11 @@ int main(int argc, char **argv)
     }
     const RoleData pairs{{QStringLiteral("X"), {VlmSeriers(depth, QStringList{QStringLiteral("Depth"), QStringLiteral("X"), QStringLiteral("pA"), QStringLiteral("float64")})}},
                          {QStringLiteral("Y"), {VlmSeriers(dwell, QStringList{QStringLiteral("Dwell"), QStringLiteral("Y"), QStringLiteral("ms"), QStringLiteral("float64")})}}};
-    shot(new FrameHstg, sheet, prefix + QStringLiteral("_FrameHstg.png"));
+    // Frame histograms take their first range from the whole matrix, which a missing
+    // value leaves without one: the picture uses the same columns without the gap.
+    std::vector<std::vector<double>> whole = cols;
+    for (int r = 14; r < 17; ++r) whole[20][r] = whole[19][r];
+    shot(new FrameHstg, velmora::vlmfig::test::sheetOf(whole, names), prefix + QStringLiteral("_FrameHstg.png"));
     shot(new Hist2dChart, pairs, prefix + QStringLiteral("_Hist2d.png"));
     // The two histogram editors as the preview entry shows them: the form's defaults.
     figureeditwidget::Hist2dEditor hist2d{Record()};
