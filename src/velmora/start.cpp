@@ -192,7 +192,6 @@ int run(int argc, char **argv)
     // made an OpenGL context as the application started, loading the system's GL
     // driver into a program of some 160 libraries: about 70 ms of a start on an X
     // display (docs/build.md).
-    initcmap();
     std::unique_ptr<QApplication> owned;
     if (!QApplication::instance())
         owned = std::make_unique<QApplication>(argc, argv);
@@ -236,6 +235,14 @@ int run(int argc, char **argv)
             window->dialogs().warning(window->window(), QCoreApplication::translate("Velmora", "Alert"), notice);
         });
     qCInfo(logger) << "Velmora started";
+    // Work the window does not show waits until it is up (docs/build.md): the colour
+    // maps' name table (built ahead of the first figure) and the background update
+    // check, whose first request sets up the TLS library; both used to run before the
+    // window was shown.
+    QTimer::singleShot(0, window, [window] {
+        initcmap();
+        window->guard(QStringLiteral("initchecklog"), [window] { window->initchecklog(); });
+    });
     return QApplication::exec();
 }
 

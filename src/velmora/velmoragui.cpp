@@ -598,7 +598,8 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
     _haswarninged = false;
 
     windowFactories.insert(QStringLiteral("speData"), [](Velmora &main, const ItemPath &path) { main.createSpecDataViewer(path); });
-    initchecklog();
+    // The background update check starts once the window is shown (velmora::run): its
+    // first request set up the TLS library, part of every start (docs/build.md).
     qCInfo(logger).noquote() << QStringLiteral("Project Init: velmora %1").arg(version);
 }
 
