@@ -24,10 +24,12 @@ namespace velmora::frame {
 
 namespace detail {
 // A block for `bytes` of an array, unwritten: `block` is what freeArrayBlock takes back
-// (with the same `bytes`), `data` where the entries go. From kLargeArrayBytes on, `data`
-// starts on a 2 MiB boundary, the block spans whole 2 MiB pages advised to take huge
-// pages, and a block freed is kept for a while to be used again (its pages already
-// there; see array.cpp). std::bad_alloc when there is no memory.
+// (with the same `bytes`), `data` where the entries go. From kKeptArrayBytes on, the
+// block is a mapping of its own, and a block freed is kept for a while to be used again
+// (its pages already there; see array.cpp); from kLargeArrayBytes on, `data` starts on
+// a 2 MiB boundary and the block spans whole 2 MiB pages advised to take huge pages.
+// std::bad_alloc when there is no memory.
+inline constexpr size_t kKeptArrayBytes = size_t(128) << 10;
 inline constexpr size_t kLargeArrayBytes = size_t(4) << 20;
 struct ArrayBlock {
     void *block;

@@ -445,6 +445,25 @@ namespace {
 template <class V> auto copiedVector(const V &v)
 {
     using T = typename V::value_type;
+    if constexpr (std::is_same_v<ColumnArray<T>, Array<T>>) {
+        // A copy of plain values is nothing but memory traffic, and one thread cannot
+        // have enough of it on its way to use the memory's bandwidth: from
+        // kParallelCopyBytes on, below the sizes the other loops spread over threads
+        // (below), it goes to the threads in short ranges (a frame of ten columns of
+        // 10^5 rows, whose sources are no longer in the caches, built in about 0.5 ms
+        // instead of 0.8-1.1 ms).
+        if (v.size() * sizeof(T) >= detail::kParallelCopyBytes && !detail::rowParallel<T>(std::int64_t(v.size())) &&
+            detail::canRunOnThreads()) {
+            Array<T> out = Array<T>::unwritten(v.size());
+            T *dst = out.data();
+            const T *src = v.data();
+            detail::forEachChunk(detail::workChunks(std::int64_t(v.size()), detail::copyRowsPerChunk<T>()),
+                                 [dst, src](size_t, std::int64_t b, std::int64_t e) {
+                                     detail::copyToFresh(dst + b, src + b, size_t(e - b) * sizeof(T));
+                                 });
+            return out;
+        }
+    }
     if (!detail::rowParallel<T>(std::int64_t(v.size())) || !detail::canRunOnThreads()) {
         if constexpr (std::is_same_v<ColumnArray<T>, Array<T>>) {
             // On one thread too the copy stores past the caches (from 256 KiB on): the

@@ -145,8 +145,9 @@ TEST(FrameArray, AdoptsAGivenUpVectorAndGivesItBack)
 
 TEST(FrameArray, UnwrittenEntriesAreWhatTheWritingThreadsPutThere)
 {
-    // Long enough for several threads and for whole huge pages, short, and empty.
-    for (const size_t n : {size_t(0), size_t(100), size_t(3) << 20}) {
+    // Long enough for several threads and for whole huge pages, copied on several
+    // threads in short ranges (an odd length for a short last range), short, and empty.
+    for (const size_t n : {size_t(0), size_t(100), size_t(100003), size_t(3) << 20}) {
         SCOPED_TRACE(n);
         Arr u = Arr::unwritten(n);
         ASSERT_EQ(u.size(), n);
@@ -205,6 +206,52 @@ TEST(FrameArray, LargeBlocksLetGoAreKeptAndUsedAgain)
         EXPECT_TRUE(std::all_of(c.begin(), c.end(), [](std::int64_t x) { return x == 0; }));
         EXPECT_EQ(detail::keptArrayBytes(), 6 * mib);
     }
+    detail::releaseKeptArrays();
+    EXPECT_EQ(detail::keptArrayBytes(), 0u);
+}
+
+TEST(FrameArray, MiddleSizedBlocksLetGoAreKeptUpToALimit)
+{
+    detail::releaseKeptArrays();
+    constexpr size_t kib = size_t(1) << 10, mib = size_t(1) << 20;
+    {
+        Arr small = Arr::unwritten(64 * kib / sizeof(std::int64_t));   // from the heap
+    }
+    EXPECT_EQ(detail::keptArrayBytes(), 0u);
+    const void *first = nullptr;
+    {
+        Arr a = Arr::unwritten(mib / sizeof(std::int64_t));
+        first = a.data();
+        std::fill(a.begin(), a.end(), 5);
+    }
+    EXPECT_EQ(detail::keptArrayBytes(), mib);
+    {
+        Arr b(900 * kib / sizeof(std::int64_t));   // the kept block, zeroed as a sized array is
+        EXPECT_EQ(b.data(), first);
+        EXPECT_TRUE(std::all_of(b.begin(), b.end(), [](std::int64_t x) { return x == 0; }));
+        EXPECT_EQ(detail::keptArrayBytes(), 0u);
+    }
+    {
+        // A kept large block is left for large arrays.
+        Arr big = Arr::unwritten(6 * mib / sizeof(std::int64_t));
+        first = big.data();
+    }
+    EXPECT_EQ(detail::keptArrayBytes(), 6 * mib + 900 * kib);
+    {
+        Arr c = Arr::unwritten(2 * mib / sizeof(std::int64_t));
+        EXPECT_NE(c.data(), first);
+        EXPECT_EQ(detail::keptArrayBytes(), 6 * mib + 900 * kib);
+    }
+    // Of many let go at once, at most 64 MiB of middle-sized blocks stay kept.
+    detail::releaseKeptArrays();
+    {
+        std::vector<Arr> many;
+        for (int i = 0; i < 80; ++i) {
+            many.push_back(Arr::unwritten(mib / sizeof(std::int64_t)));
+            many.back()[0] = i;
+        }
+    }
+    EXPECT_EQ(detail::keptArrayBytes(), 64 * mib);
     detail::releaseKeptArrays();
     EXPECT_EQ(detail::keptArrayBytes(), 0u);
 }
