@@ -448,12 +448,12 @@ template <class V> auto copiedVector(const V &v)
     if constexpr (std::is_same_v<ColumnArray<T>, Array<T>>) {
         // A copy of plain values is nothing but memory traffic, and one thread cannot
         // have enough of it on its way to use the memory's bandwidth: from
-        // kParallelCopyBytes on, below the sizes the other loops spread over threads
-        // (below), it goes to the threads in short ranges (a frame of ten columns of
-        // 10^5 rows, whose sources are no longer in the caches, built in about 0.5 ms
-        // instead of 0.8-1.1 ms).
-        if (v.size() * sizeof(T) >= detail::kParallelCopyBytes && !detail::rowParallel<T>(std::int64_t(v.size())) &&
-            detail::canRunOnThreads()) {
+        // kParallelCopyBytes up to a large array (whose copy below stores past the
+        // caches on the threads), it goes to the threads in short ranges (a frame of
+        // ten columns of 10^5 rows, whose sources are no longer in the caches, built
+        // in about 0.5 ms instead of 0.8-1.1 ms).
+        const size_t bytes = v.size() * sizeof(T);
+        if (bytes >= detail::kParallelCopyBytes && bytes < detail::kLargeArrayBytes && detail::canRunOnThreads()) {
             Array<T> out = Array<T>::unwritten(v.size());
             T *dst = out.data();
             const T *src = v.data();

@@ -69,10 +69,11 @@ template <class T> constexpr std::int64_t rowsPerThread()
     return std::is_trivially_copyable_v<T> ? kPlainRowsPerThread : kObjectRowsPerThread;
 }
 
-// A plain copy (copyToFresh over row ranges) does nothing else and gains from several
-// threads at sizes the other loops run on one: from kParallelCopyBytes on, in ranges of
-// kCopyChunkBytes (many, so that threads that start late leave their share to others).
-inline constexpr size_t kParallelCopyBytes = size_t(512) << 10;
+// A plain copy of a middle-sized array (copyToFresh over row ranges) does nothing else
+// and gains from several threads at sizes the other loops run on one: from
+// kParallelCopyBytes on, in ranges of kCopyChunkBytes (many, so that threads that start
+// late leave their share to the others).
+inline constexpr size_t kParallelCopyBytes = size_t(256) << 10;
 inline constexpr size_t kCopyChunkBytes = size_t(32) << 10;
 template <class T> constexpr std::int64_t copyRowsPerChunk() { return std::int64_t(kCopyChunkBytes / sizeof(T)); }
 
