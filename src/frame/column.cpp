@@ -466,9 +466,9 @@ template <class V> auto copiedVector(const V &v)
     }
     if (!detail::rowParallel<T>(std::int64_t(v.size())) || !detail::canRunOnThreads()) {
         if constexpr (std::is_same_v<ColumnArray<T>, Array<T>>) {
-            // On one thread too the copy stores past the caches (from 256 KiB on): the
-            // new array's lines are then not read before they are written (a frame of
-            // ten columns of 10^5 rows built in 0.4 ms instead of 0.7 ms).
+            // On one thread too (a copy made inside a loop of the pool) the copy stores
+            // past the caches from 256 KiB on: the new array's lines are then not read
+            // before they are written.
             Array<T> out = Array<T>::unwritten(v.size());
             if (!v.empty()) detail::copyToFresh(out.data(), v.data(), v.size() * sizeof(T));
             return out;
