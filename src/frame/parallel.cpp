@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <exception>
 #include <mutex>
@@ -28,7 +29,29 @@ std::int64_t hardwareThreads()
 thread_local bool insidePoolWorker = false;
 // Set once the pool has been destroyed (at exit): loops then run on the calling thread.
 std::atomic<bool> poolGone{false};
+// How long a pool thread watches for the next loop before it sleeps (the caller waits
+// a quarter of it for the threads still inside its loop). A loop that finds the
+// threads asleep pays for waking each of them, and waits again for the last one to
+// wake it in turn; the ten copies of a frame of ten columns of 10^5 rows took 0.36–0.46
+// ms so, 0.33–0.38 ms with threads still watching.
+constexpr std::int64_t kSpinNs = 50'000;
 thread_local bool dispatchingHere = false;   // this thread is running a loop on the pool
+
+// Polls done() for up to `ns` nanoseconds; whether it came true.
+template <class F> bool spinUntil(F &&done, std::int64_t ns)
+{
+    if (done()) return true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(ns);
+    while (true) {
+        for (int i = 0; i < 64; ++i) {
+#if defined(__SSE2__)
+            _mm_pause();
+#endif
+            if (done()) return true;
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+    }
+}
 
 // A few threads kept for the library's parallel loops, so a loop does not pay for
 // starting threads. One loop runs on the pool at a time; a loop started while the
@@ -72,7 +95,10 @@ public:
         state_.notify_all();
         work(fn, count);
         state_.store(loop << 1);   // closed: threads waking from now on stay out
-        for (int a; (a = active_.load()) != 0;) active_.wait(a);
+        // The threads still inside are finishing a range each, usually short: looked
+        // at for a while before sleeping on it.
+        if (!spinUntil([&] { return active_.load() == 0; }, kSpinNs / 4))
+            for (int a; (a = active_.load()) != 0;) active_.wait(a);
         job_ = nullptr;
         const std::exception_ptr error = error_;
         if (error) std::rethrow_exception(error);
@@ -113,6 +139,10 @@ private:
         std::uint32_t seen = 0;   // the number of the last loop this thread looked at
         while (true) {
             std::uint32_t s = 0;
+            // Loops often follow each other closely (one for each column of a frame
+            // being built): a thread watches for the next one a while before it
+            // sleeps, so that the next loop is taken without waking it.
+            spinUntil([&] { return stop_ || (state_.load() >> 1) != seen; }, kSpinNs);
             while (!stop_ && ((s = state_.load()) >> 1) == seen) state_.wait(s);
             if (stop_) return;
             seen = s >> 1;
