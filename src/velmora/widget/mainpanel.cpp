@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QIcon>
+#include <QIconEngine>
 #include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -1246,18 +1247,89 @@ void MainPanel::showNPTB()
 // Appearance: theme, icons, window style, plotting style
 // ============================================================================
 
+namespace {
+
+// An SVG icon read from its file when it is first drawn or asked about, not when it is
+// set: the start set some hundred of them on actions that mostly sit in menus not yet
+// opened, and Qt's SVG icons parse their file as they are added (a tenth of a start,
+// docs/build.md). Every question goes to the icon Qt makes of the file, so what is
+// drawn is the same; drawing as Qt's SVG icons draw, a pixmap of the target's pixels.
+class FileIconEngine : public QIconEngine {
+public:
+    explicit FileIconEngine(const QString &file) : file_(file) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        QSize size = rect.size();
+        if (painter->device())
+            size *= painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect, icon().pixmap(size, 1.0, mode, state));
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal) override
+    {
+        return pixmap(size, mode, state);
+    }
+    void addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().addPixmap(pixmap, mode, state);
+    }
+    void addFile(const QString &file, const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().addFile(file, size, mode, state);
+    }
+    QString key() const override { return QStringLiteral("svg"); }
+    QIconEngine *clone() const override { return new FileIconEngine(*this); }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return icon().name(); }
+    bool isNull() override { return icon().isNull(); }
+
+private:
+    QIcon &icon()
+    {
+        if (!read_) {
+            read_ = true;
+            icon_.addFile(file_, QSize(), QIcon::Normal, QIcon::Off);
+        }
+        return icon_;
+    }
+    QString file_;
+    bool read_ = false;
+    QIcon icon_;
+};
+
+// The icon of a file: read when first used where the screen draws at one pixel a
+// pixel (the questions above go through QIcon's own scaling, which only then passes
+// them on as they are); read at once elsewhere.
+QIcon fileIcon(const QString &file)
+{
+    if (qApp && qApp->devicePixelRatio() <= 1.0)
+        return QIcon(new FileIconEngine(file));
+    QIcon icon;
+    icon.addFile(file, QSize(), QIcon::Normal, QIcon::Off);
+    return icon;
+}
+
+} // namespace
+
 void MainPanel::setIcon(QAction *item, const QString &ico)
 {
-    QIcon icon;
-    icon.addFile(iconPath(skinstyle(), ico), QSize(), QIcon::Normal, QIcon::Off);
-    item->setIcon(icon);
+    item->setIcon(fileIcon(iconPath(skinstyle(), ico)));
 }
 
 void MainPanel::setIcon(QMenu *item, const QString &ico)
 {
-    QIcon icon;
-    icon.addFile(iconPath(skinstyle(), ico), QSize(), QIcon::Normal, QIcon::Off);
-    item->setIcon(icon);
+    item->setIcon(fileIcon(iconPath(skinstyle(), ico)));
 }
 
 void MainPanel::setqss(const QString &)
