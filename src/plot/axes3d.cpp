@@ -1084,6 +1084,17 @@ void Axes3D::draw_axis(Renderer &r, int index, const CoordInfo &ci)
     const double pad = rc().number(tp + QStringLiteral(".major.pad"));
     const double labelsize = rc().font_size(tp + QStringLiteral(".labelsize"));
     const Value labelcolor = rc().get(tp + QStringLiteral(".labelcolor"));
+    // A tick label or the offset text at a display point, in the axis' label font and colour.
+    const auto tickText = [&](const Point &at, const QString &text) {
+        auto t = std::make_unique<Text>(at.x, at.y, text, &rc());
+        t->set_figure(get_figure());
+        t->set_transform(identity_transform());
+        t->set_property(QStringLiteral("fontsize"), labelsize);
+        t->set_color(labelcolor.isText() && labelcolor.toString() == QLatin1String("inherit")
+                         ? rc().get(tp + QStringLiteral(".color"))
+                         : labelcolor);
+        return t;
+    };
     for (size_t k = 0; k < ticks.size(); ++k) {
         V3 pos = e1;
         pos[I] = ticks[k];
@@ -1097,13 +1108,7 @@ void Axes3D::draw_axis(Renderer &r, int index, const CoordInfo &ci)
         pos[tickdir] = e1[tickdir];
         const Proj3 lp = projectMoved(pos, (pad + 8.0) * deltasPerPoint);
         const Point dl = window_to_display(lp.x, lp.y);
-        auto t = std::make_unique<Text>(dl.x, dl.y, k < size_t(labels.size()) ? labels[int(k)] : QString(), &rc());
-        t->set_figure(get_figure());
-        t->set_transform(identity_transform());
-        t->set_property(QStringLiteral("fontsize"), labelsize);
-        t->set_color(labelcolor.isText() && labelcolor.toString() == QLatin1String("inherit")
-                         ? rc().get(tp + QStringLiteral(".color"))
-                         : labelcolor);
+        auto t = tickText(dl, k < size_t(labels.size()) ? labels[int(k)] : QString());
         t->set_ha(QStringLiteral("center"));
         t->set_va(QStringLiteral("top"));
         t->draw(r);
@@ -1179,13 +1184,7 @@ void Axes3D::draw_axis(Renderer &r, int index, const CoordInfo &ci)
         if (ang > 90)
             ang -= 180;
         const Point dl = window_to_display(pos.x, pos.y);
-        auto t = std::make_unique<Text>(dl.x, dl.y, offsetString, &rc());
-        t->set_figure(get_figure());
-        t->set_transform(identity_transform());
-        t->set_property(QStringLiteral("fontsize"), labelsize);
-        t->set_color(labelcolor.isText() && labelcolor.toString() == QLatin1String("inherit")
-                         ? rc().get(tp + QStringLiteral(".color"))
-                         : labelcolor);
+        auto t = tickText(dl, offsetString);
         t->set_rotation(ang);
         t->set_rotation_mode(QStringLiteral("anchor"));
         t->set_ha(align);
