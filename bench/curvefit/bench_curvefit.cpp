@@ -6,11 +6,12 @@
 // of two Gaussians (6 parameters and their derived widths and heights). Each size runs
 // `rounds` paired rounds (3 unless VELMORA_BENCH_ROUNDS says otherwise): the best of
 // three fits here, then the best of three in lmfit, with the load before the round.
-// Prints per round the times, the ratio lmfit time / Velmora time, how much of the fit
-// went to the model's evaluations, how closely the best values agree, and the peak
-// resident memory of each process; per size the best and median of the paired ratios
-// and the ratio the fit would reach if its evaluations cost nothing (lmfit time / the
-// rest of the fit): the solver's own work bounds what faster evaluations can give.
+// Prints per round its number, the load, the times, the ratio lmfit time / Velmora time,
+// how much of the fit went to the model's evaluations, how closely the best values
+// agree, and the peak resident memory of each process; per size the best and median of
+// the paired ratios and the ratio the fit would reach if its evaluations cost nothing
+// (lmfit time / the rest of the fit): the solver's own work bounds what faster
+// evaluations can give.
 //     bench_curvefit [method=least_squares]
 #include "../benchsupport.h"
 #include "velmora/apps/curveFitting/funcmodel/fitmodel.h"
@@ -220,8 +221,8 @@ int main(int argc, char **argv)
     std::printf("method %s; times are the best of three fits; %d paired rounds\n", qPrintable(method), rounds);
     for (int k = 0; k < 2; ++k) {
         const bool sum = k == 1;
-        std::printf("\n%s\n%9s %5s %12s %8s %12s %8s %13s %9s %11s %11s\n", problems[k].name, "points", "load", "velmora",
-                    "evals", "lmfit", "ratio", "center diff", "nfev", "peak MiB", "lmfit MiB");
+        std::printf("\n%s\n%9s %5s %5s %12s %8s %12s %8s %13s %9s %11s %11s\n", problems[k].name, "points", "round", "load",
+                    "velmora", "evals", "lmfit", "ratio", "center diff", "nfev", "peak MiB", "lmfit MiB");
         for (long n : problems[k].sizes) {
             if (const char *only = std::getenv("VELMORA_BENCH_N"); only && std::atol(only) != n) continue;
             std::vector<double> x, y;
@@ -256,7 +257,7 @@ int main(int argc, char **argv)
                         fp.add(q.stderror.value_or(-1.0));
                     }
                     fp.add(std::uint64_t(r.nfev));
-                    std::printf("%9ld %5.1f %10.2f ms %7.0f%%  fit %016llx, peak %.1f MiB\n", n, load, best * 1e3,
+                    std::printf("%9ld %5d %5.1f %10.2f ms %7.0f%%  fit %016llx, peak %.1f MiB\n", n, round + 1, load, best * 1e3,
                                 100 * bestEvals / best, (unsigned long long)fp.value(), peakMiB());
                     continue;
                 }
@@ -274,7 +275,7 @@ int main(int argc, char **argv)
                 const double diff = std::abs(r.params.value(QStringLiteral("g1_center")) / out[1].toDouble() - 1);
                 ratios.push_back(pyTime / best);
                 bounds.push_back(pyTime / (best - bestEvals));
-                std::printf("%9ld %5.1f %10.2f ms %7.0f%% %10.2f ms %7.1fx %13.2e %4ld/%-4s %11.1f %11.1f\n", n, load,
+                std::printf("%9ld %5d %5.1f %10.2f ms %7.0f%% %10.2f ms %7.1fx %13.2e %4ld/%-4s %11.1f %11.1f\n", n, round + 1, load,
                             best * 1e3, 100 * bestEvals / best, pyTime * 1e3, pyTime / best, diff, r.nfev,
                             qPrintable(out[3]), peakMiB(), out[4].trimmed().toDouble());
             }

@@ -19,6 +19,7 @@ constexpr std::size_t kMapFrom = std::size_t(1) << 22;
 constexpr std::size_t kKeepFrom = std::size_t(1) << 18;
 constexpr std::size_t kKeepAtMost = std::size_t(1) << 25;
 constexpr std::size_t kGranule = std::size_t(1) << 16;
+constexpr std::size_t kRun = std::size_t(1) << 23;
 
 std::size_t roundUp(std::size_t v, std::size_t to) { return (v + to - 1) / to * to; }
 
@@ -28,11 +29,25 @@ std::size_t blockSize(std::size_t bytes)
     return bytes < kMapFrom ? roundUp(bytes ? bytes : 1, kGranule) : roundUp(bytes, kHugePage);
 }
 
-// Storage given back and kept for the next request of its size.
+// Whether storage of `size` bytes (a block size) is cut from a huge-page run.
+bool cutFromRun(std::size_t size, LongPages pages)
+{
+    return pages == LongPages::Huge && size >= kKeepFrom && size < kMapFrom;
+}
+
+struct Block {
+    void *p;
+    std::size_t size;
+    bool cut;   // cut from a run (unmapped when given back), else the C library's or mapped alone
+};
+
+// Storage given back and kept for the next request of its size and kind, and what is
+// left of the run that blocks are being cut from.
 struct Kept {
     std::mutex lock;
-    std::vector<std::pair<void *, std::size_t>> blocks;
+    std::vector<Block> blocks;
     std::size_t total = 0;
+    std::uintptr_t runNext = 0, runEnd = 0;
 };
 
 Kept &kept()
@@ -41,14 +56,9 @@ Kept &kept()
     return *k;
 }
 
-void *fresh(std::size_t size)
+// `size` bytes mapped on a 2 MiB boundary, with huge pages asked for.
+void *mapOnHugePages(std::size_t size)
 {
-    if (size < kMapFrom) {
-        void *p = std::malloc(size);
-        if (!p)
-            throw std::bad_alloc();
-        return p;
-    }
     // Mapped with a huge page to spare, the part before the first 2 MiB boundary and
     // after the storage given back, so that the storage starts on a boundary.
     void *mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -65,9 +75,36 @@ void *fresh(std::size_t size)
     return reinterpret_cast<void *>(aligned);
 }
 
-void release(void *p, std::size_t size) noexcept
+void *fresh(std::size_t size)
 {
-    if (size < kMapFrom)
+    if (size < kMapFrom) {
+        void *p = std::malloc(size);
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
+    return mapOnHugePages(size);
+}
+
+// A block cut from the run (k.lock held); the rest of a run too short for it is given
+// back and a new run mapped.
+void *cut(Kept &k, std::size_t size)
+{
+    if (k.runEnd - k.runNext < size) {
+        void *run = mapOnHugePages(kRun);
+        if (k.runEnd > k.runNext)
+            munmap(reinterpret_cast<void *>(k.runNext), k.runEnd - k.runNext);
+        k.runNext = reinterpret_cast<std::uintptr_t>(run);
+        k.runEnd = k.runNext + kRun;
+    }
+    void *p = reinterpret_cast<void *>(k.runNext);
+    k.runNext += size;
+    return p;
+}
+
+void release(void *p, std::size_t size, bool cutBlock) noexcept
+{
+    if (size < kMapFrom && !cutBlock)
         std::free(p);
     else
         munmap(p, size);
@@ -75,34 +112,38 @@ void release(void *p, std::size_t size) noexcept
 
 }  // namespace
 
-void *longAllocate(std::size_t bytes)
+void *longAllocate(std::size_t bytes, LongPages pages)
 {
     const std::size_t size = blockSize(bytes);
+    const bool cutBlock = cutFromRun(size, pages);
     if (size >= kKeepFrom) {
         Kept &k = kept();
         const std::lock_guard<std::mutex> g(k.lock);
         for (std::size_t i = k.blocks.size(); i-- > 0;)
-            if (k.blocks[i].second == size) {
-                void *p = k.blocks[i].first;
+            if (k.blocks[i].size == size && k.blocks[i].cut == cutBlock) {
+                void *p = k.blocks[i].p;
                 k.blocks.erase(k.blocks.begin() + std::ptrdiff_t(i));
                 k.total -= size;
                 return p;
             }
+        if (cutBlock)
+            return cut(k, size);
     }
     return fresh(size);
 }
 
-void longFree(void *p, std::size_t bytes) noexcept
+void longFree(void *p, std::size_t bytes, LongPages pages) noexcept
 {
     if (!p)
         return;
     const std::size_t size = blockSize(bytes);
+    const bool cutBlock = cutFromRun(size, pages);
     if (size >= kKeepFrom) {
         Kept &k = kept();
         const std::lock_guard<std::mutex> g(k.lock);
         if (k.total + size <= kKeepAtMost) {
             try {
-                k.blocks.emplace_back(p, size);
+                k.blocks.push_back({p, size, cutBlock});
                 k.total += size;
                 return;
             } catch (...) {
@@ -110,7 +151,7 @@ void longFree(void *p, std::size_t bytes) noexcept
             }
         }
     }
-    release(p, size);
+    release(p, size, cutBlock);
 }
 
 }  // namespace velmora

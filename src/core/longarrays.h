@@ -15,6 +15,12 @@
 //   to the kernel when they are freed, and the first touch of each page again costs a
 //   fault and its clearing (a fifth of a fit of 10^5 points went to the faults of its
 //   result's five arrays). Sizes are rounded up to 64 KiB (2 MiB where mapped).
+// - With LongPages::Huge, storage of 256 KiB to 4 MiB is cut from runs of 8 MiB mapped on
+//   huge pages as well (2 MiB-aligned, several arrays to a huge page). A fresh small page
+//   costs some 3.5 µs to fault on a virtual machine, a huge page some 0.2 ms for 512
+//   times the memory: the first fit of 10^5 points in a process spent 6 ms of its 15 on
+//   its arrays' 1,600 faults. A huge page that the kernel must first
+//   compact for can take as long as the small pages would.
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -23,19 +29,27 @@
 
 namespace velmora {
 
-// Long storage as the allocator gives it, and back (bytes as given to longAllocate).
-void *longAllocate(std::size_t bytes);
-void longFree(void *p, std::size_t bytes) noexcept;
+// Small pages for storage under 4 MiB, or huge pages from 256 KiB on.
+enum class LongPages { Small, Huge };
 
-template <class T>
+// Long storage as the allocator gives it, and back (bytes and pages as given to
+// longAllocate).
+void *longAllocate(std::size_t bytes, LongPages pages = LongPages::Small);
+void longFree(void *p, std::size_t bytes, LongPages pages = LongPages::Small) noexcept;
+
+template <class T, LongPages Pages = LongPages::Small>
 struct LongAllocator {
     using value_type = T;
+    template <class U>
+    struct rebind {
+        using other = LongAllocator<U, Pages>;
+    };
     LongAllocator() noexcept = default;
     template <class U>
-    LongAllocator(const LongAllocator<U> &) noexcept {}
+    LongAllocator(const LongAllocator<U, Pages> &) noexcept {}
 
-    T *allocate(std::size_t n) { return static_cast<T *>(longAllocate(n * sizeof(T))); }
-    void deallocate(T *p, std::size_t n) noexcept { longFree(p, n * sizeof(T)); }
+    T *allocate(std::size_t n) { return static_cast<T *>(longAllocate(n * sizeof(T), Pages)); }
+    void deallocate(T *p, std::size_t n) noexcept { longFree(p, n * sizeof(T), Pages); }
 
     // Values added by resize are left unset.
     template <class U>
@@ -50,7 +64,7 @@ struct LongAllocator {
     }
 
     template <class U>
-    bool operator==(const LongAllocator<U> &) const noexcept
+    bool operator==(const LongAllocator<U, Pages> &) const noexcept
     {
         return true;
     }
@@ -58,5 +72,8 @@ struct LongAllocator {
 
 template <class T>
 using LongVector = std::vector<T, LongAllocator<T>>;
+// Long arrays whose storage from 256 KiB on lies on huge pages.
+template <class T>
+using HugeLongVector = std::vector<T, LongAllocator<T, LongPages::Huge>>;
 
 }  // namespace velmora

@@ -122,7 +122,7 @@ private:
     // The m×(n + 2) storage: the m×n column-major Jacobian (overwritten by the QR), the
     // residuals and the trial residuals; kept for the next fit where it is not large
     // (core/longarrays.h), so that fits in a row do not map fresh pages.
-    LongVector<double> data_;
+    HugeLongVector<double> data_;
     double *fjac_ = nullptr, *fvec_ = nullptr, *wa4_ = nullptr;
     std::vector<double> r_;       // n×n: R in the upper triangle, qrsolv's work below
     std::vector<double> qtf_, diag_, rdiag_, acnorm_, wa2_, wa3_, sdiag_, lx_, lw1_, lw2_, xtrial_;

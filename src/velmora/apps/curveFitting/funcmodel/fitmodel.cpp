@@ -401,9 +401,9 @@ public:
 private:
     struct Entry {
         std::vector<double> values;   // the part's parameter values (bit for bit)
-        LongVector<double> out;
+        HugeLongVector<double> out;
         bool valid = false;
-        LongVector<double> shape;    // a scaled shape's unscaled values (steps only)
+        HugeLongVector<double> shape;    // a scaled shape's unscaled values (steps only)
         bool shapeValid = false;
     };
     struct Part {
@@ -415,7 +415,7 @@ private:
 
     // v with n values (overwritten before they are read, and not set by the resize;
     // too small, its values are not moved into the new storage).
-    static void sized(LongVector<double> &v, size_t n)
+    static void sized(HugeLongVector<double> &v, size_t n)
     {
         if (v.capacity() < n) v.clear();
         v.resize(n);
@@ -825,8 +825,8 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
                              .arg(r.x.size())
                              .arg(valuesText(params)));
 
-    const LongVector<double> &data = r.data;
-    const LongVector<double> &xs = r.x;
+    const HugeLongVector<double> &data = r.data;
+    const HugeLongVector<double> &xs = r.x;
     auto residual = [&model, &data, &xs, &memo](const Parameters &p, std::span<double> out) {
         if (model->nanPolicy() != NanPolicy::Raise) {
             model->evalResidual(p, xs, data.data(), out, &memo);

@@ -227,12 +227,13 @@ struct ModelResult {
     QString method;
     Parameters init_params;
     Parameters params;          // best-fit values with their uncertainties
-    // The long arrays keep their storage for the next fit when given back (core/longarrays.h).
-    LongVector<double> data;   // y the fit was given
-    LongVector<double> x;      // x the fit was given (lmfit's userkws["x"])
-    LongVector<double> init_fit;
-    LongVector<double> best_fit;
-    LongVector<double> residual;   // model - data at the best fit
+    // The long arrays keep their storage for the next fit when given back, and lie on huge
+    // pages (core/longarrays.h).
+    HugeLongVector<double> data;   // y the fit was given
+    HugeLongVector<double> x;      // x the fit was given (lmfit's userkws["x"])
+    HugeLongVector<double> init_fit;
+    HugeLongVector<double> best_fit;
+    HugeLongVector<double> residual;   // model - data at the best fit
     QStringList var_names;
     std::vector<double> covar;      // nvarys x nvarys, row-major; empty: none
     long nfev = 0;

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "fit/lmdif.h"
+#include "core/hugepages.h"
 #include "core/longarrays.h"
 #include "fit/shares.h"
 #include "velmora/apps/curveFitting/funcmodel/fitmodel.h"
@@ -666,13 +667,25 @@ TrfStorage &keptTrfStorage()
     return kept;
 }
 
+// a resized to rows×cols; storage it takes anew is asked for huge pages before its
+// first touch. The Jacobian and the residuals of 10^6 points (64 MB, more than a thread
+// keeps) are made anew in every fit: on small pages their 15,700 faults were a sixth of
+// the fit.
+template <class M>
+void resizeOnHugePages(M &a, Eigen::Index rows, Eigen::Index cols)
+{
+    const double *before = a.data();
+    a.resize(rows, cols);
+    if (a.data() != before) adviseHugePages(a.data(), std::size_t(a.size()) * sizeof(double));
+}
+
 struct Problem {
     Objective &obj;
     Bounds bounds;
     long nfev = 0;
     void fun(const Vec &x, Vec &f)
     {
-        f.resize(Eigen::Index(obj.m));
+        resizeOnHugePages(f, Eigen::Index(obj.m), 1);
         obj.residual(x.data(), false, f.data());
     }
     // approx_derivative(method="2-point", f0=f, bounds), into J (kept between
@@ -703,7 +716,7 @@ struct Problem {
             dx[size_t(i)] = xs[size_t(i)][size_t(i)] - x0[i];
         }
         obj.count(long(n));
-        J.resize(f0.size(), n);
+        resizeOnHugePages(J, f0.size(), n);
         // The columns one after another, as probes: a part of a sum that a column does
         // not move is taken from the memo (each evaluation shares its points out over
         // the cores left idle). Columns side by side on other threads evaluated every
