@@ -448,18 +448,19 @@ template <class V> auto copiedVector(const V &v)
     if constexpr (std::is_same_v<ColumnArray<T>, Array<T>>) {
         // A copy of plain values is nothing but memory traffic, and one thread cannot
         // have enough of it on its way to use the memory's bandwidth: from
-        // kParallelCopyBytes up to a large array (whose copy below stores past the
-        // caches on the threads), it goes to the threads in short ranges (a frame of
-        // ten columns of 10^5 rows, whose sources are no longer in the caches, built
-        // in about 0.5 ms instead of 0.8-1.1 ms).
+        // kParallelCopyBytes on it goes to the threads in short ranges (a frame of ten
+        // columns of 10^5 rows, whose sources are no longer in the caches, built in
+        // about 0.5 ms instead of 0.8-1.1 ms; large arrays too, so that a thread
+        // preempted on a busy machine holds back a short range only). Each range
+        // stores past the caches, as a copy of the whole array would.
         const size_t bytes = v.size() * sizeof(T);
-        if (bytes >= detail::kParallelCopyBytes && bytes < detail::kLargeArrayBytes && detail::canRunOnThreads()) {
+        if (bytes >= detail::kParallelCopyBytes && detail::canRunOnThreads()) {
             Array<T> out = Array<T>::unwritten(v.size());
             T *dst = out.data();
             const T *src = v.data();
             detail::forEachChunk(detail::workChunks(std::int64_t(v.size()), detail::copyRowsPerChunk<T>()),
                                  [dst, src](size_t, std::int64_t b, std::int64_t e) {
-                                     detail::copyToFresh(dst + b, src + b, size_t(e - b) * sizeof(T));
+                                     detail::streamToFresh(dst + b, src + b, size_t(e - b) * sizeof(T));
                                  });
             return out;
         }

@@ -58,6 +58,8 @@ void populatePages(void *data, size_t bytes);
 // from a few hundred KiB on, the stores bypass the caches, so the destination's lines
 // are not read in before they are written over.
 void copyToFresh(void *dst, const void *src, size_t bytes);
+// The same whatever the length: for a range of a larger new array, copied in pieces.
+void streamToFresh(void *dst, const void *src, size_t bytes);
 
 // Rows per thread of the row-parallel column operations: plain values, and object
 // cells (each of which may hold a text whose reference count is touched).
@@ -69,10 +71,10 @@ template <class T> constexpr std::int64_t rowsPerThread()
     return std::is_trivially_copyable_v<T> ? kPlainRowsPerThread : kObjectRowsPerThread;
 }
 
-// A plain copy of a middle-sized array (copyToFresh over row ranges) does nothing else
-// and gains from several threads at sizes the other loops run on one: from
-// kParallelCopyBytes on, in ranges of kCopyChunkBytes (many, so that threads that start
-// late leave their share to the others).
+// A plain copy of an array (streamToFresh over row ranges) does nothing else and gains
+// from several threads at sizes the other loops run on one: from kParallelCopyBytes on,
+// in ranges of at least kCopyChunkBytes (many, so that threads that start late leave
+// their share to the others).
 inline constexpr size_t kParallelCopyBytes = size_t(256) << 10;
 inline constexpr size_t kCopyChunkBytes = size_t(32) << 10;
 template <class T> constexpr std::int64_t copyRowsPerChunk() { return std::int64_t(kCopyChunkBytes / sizeof(T)); }

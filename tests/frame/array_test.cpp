@@ -293,12 +293,18 @@ TEST(FrameArray, CopiesIntoFreshMemoryAtAnyAlignment)
     constexpr size_t big = (size_t(1) << 20) + 13;
     std::vector<unsigned char> src(big + 64), dst(big + 64);
     for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<unsigned char>(i * 131 + 7);
-    for (const size_t bytes : {size_t(0), size_t(1), size_t(300) * 1024 + 7, big}) {
+    // Both the copy of a whole array and that of a range of one (which stores past the
+    // caches from a page on, whatever the length).
+    for (const bool range : {false, true})
+    for (const size_t bytes : {size_t(0), size_t(1), size_t(4095), size_t(4096) + 64 + 33, size_t(33) * 1024 + 5,
+                               size_t(300) * 1024 + 7, big}) {
         for (const size_t from : {size_t(0), size_t(1), size_t(15)}) {
-            for (const size_t to : {size_t(0), size_t(3), size_t(16)}) {
-                SCOPED_TRACE(std::to_string(bytes) + " " + std::to_string(from) + " " + std::to_string(to));
+            for (const size_t to : {size_t(0), size_t(3), size_t(16), size_t(40)}) {
+                SCOPED_TRACE(std::to_string(range) + " " + std::to_string(bytes) + " " + std::to_string(from) + " " +
+                             std::to_string(to));
                 std::fill(dst.begin(), dst.end(), 0xAB);
-                detail::copyToFresh(dst.data() + to, src.data() + from, bytes);
+                if (range) detail::streamToFresh(dst.data() + to, src.data() + from, bytes);
+                else detail::copyToFresh(dst.data() + to, src.data() + from, bytes);
                 EXPECT_TRUE(std::equal(src.begin() + std::ptrdiff_t(from), src.begin() + std::ptrdiff_t(from + bytes),
                                        dst.begin() + std::ptrdiff_t(to)));
                 EXPECT_TRUE(std::all_of(dst.begin(), dst.begin() + std::ptrdiff_t(to), [](unsigned char c) { return c == 0xAB; }));
