@@ -530,10 +530,45 @@ std::pair<double, double> minimizeQuadratic1d(double a, double b, double lb, dou
 // and Qᵀf, taken in one pass over the m×n values (fit::TallQr). Everything else of an
 // iteration is n×n work from these: the gradient Jᵀf = Rᵀ Qᵀf, the scaled Jacobian's
 // triangle R D, the products of the quadratic model, and the SVD.
+// An m×n column-major matrix of the data's length (the Jacobian) in a fit's long array
+// (core/longarrays.h): on huge pages from its start, and its storage kept for the next
+// fit when given back. In Eigen's own storage, the Jacobian of 10^5 points (4 MB) took
+// 977 faults of small pages in a process's first fit, and that of 10^6 points (48 MB,
+// more than a thread keeps) 11,700 in every fit, a sixth of it. Its values are read and
+// written one by one or through fit::TallQr, whose results do not depend on where the
+// storage lies.
+class LongMat {
+public:
+    void resize(Eigen::Index rows, Eigen::Index cols)
+    {
+        const std::size_t k = std::size_t(rows) * std::size_t(cols);
+        if (values_.capacity() < k) values_.clear();   // the old values are not moved
+        values_.resize(k);
+        rows_ = rows;
+        cols_ = cols;
+    }
+    Eigen::Index rows() const { return rows_; }
+    Eigen::Index cols() const { return cols_; }
+    Eigen::Index size() const { return rows_ * cols_; }
+    const double *data() const { return values_.data(); }
+    Eigen::Map<Vec> col(Eigen::Index j) { return {values_.data() + j * rows_, rows_}; }
+    Eigen::Map<const Vec> col(Eigen::Index j) const { return {values_.data() + j * rows_, rows_}; }
+    void swap(LongMat &other) noexcept
+    {
+        values_.swap(other.values_);
+        std::swap(rows_, other.rows_);
+        std::swap(cols_, other.cols_);
+    }
+
+private:
+    HugeLongVector<double> values_;
+    Eigen::Index rows_ = 0, cols_ = 0;
+};
+
 struct Triangle {
     Mat R;
     Vec qtf;
-    void take(const Mat &J, const Vec &f, fit::TallQr &qr)
+    void take(const LongMat &J, const Vec &f, fit::TallQr &qr)
     {
         const Eigen::Index n = J.cols();
         R.resize(n, n);
@@ -651,14 +686,14 @@ int checkTermination(double dF, double F, double dxNorm, double xNorm, double ra
     return -1;
 }
 
-// The storage of a trust-region fit of the data's length (the Jacobian and the trial
-// residuals). A fit's thread keeps it for its next fit while it is at most 32 MiB, so
+// The storage of a trust-region fit of the data's length (the Jacobian and the two
+// vectors of residuals). A fit's thread keeps it for its next fit while it is at most 32 MiB, so
 // that fits in a row do not map fresh pages (a tenth of a 10^4-point fit went to the
 // kernel's page faults).
 struct TrfStorage {
-    Mat J;
-    Vec fNew;
-    Eigen::Index values() const { return J.size() + fNew.size(); }
+    LongMat J;
+    Vec f0, fNew;   // the residuals at x and at a trial step (they trade places)
+    Eigen::Index values() const { return J.size() + f0.size() + fNew.size(); }
 };
 constexpr Eigen::Index kKeptTrfValues = Eigen::Index(1) << 22;
 TrfStorage &keptTrfStorage()
@@ -668,9 +703,8 @@ TrfStorage &keptTrfStorage()
 }
 
 // a resized to rows×cols; storage it takes anew is asked for huge pages before its
-// first touch. The Jacobian and the residuals of 10^6 points (64 MB, more than a thread
-// keeps) are made anew in every fit: on small pages their 15,700 faults were a sixth of
-// the fit.
+// first touch. The residuals of 10^6 points (8 MB each, more than a thread keeps) are
+// made anew in every fit.
 template <class M>
 void resizeOnHugePages(M &a, Eigen::Index rows, Eigen::Index cols)
 {
@@ -690,7 +724,7 @@ struct Problem {
     }
     // approx_derivative(method="2-point", f0=f, bounds), into J (kept between
     // iterations; the fit reads it only through its triangle).
-    Mat J;
+    LongMat J;
     void jac(const Vec &x0, const Vec &f0)
     {
         const Eigen::Index n = x0.size();
@@ -716,7 +750,7 @@ struct Problem {
             dx[size_t(i)] = xs[size_t(i)][size_t(i)] - x0[i];
         }
         obj.count(long(n));
-        resizeOnHugePages(J, f0.size(), n);
+        J.resize(f0.size(), n);
         // The columns one after another, as probes: a part of a sum that a column does
         // not move is taken from the memo (each evaluation shares its points out over
         // the cores left idle). Columns side by side on other threads evaluated every
@@ -785,7 +819,7 @@ struct TrfResult {
 // After a Jacobian: -1 where its triangle is finite; else the first column of J that
 // holds a value that is not finite, or n where every value is finite and the triangle
 // overflowed.
-Eigen::Index nonFiniteColumn(const Mat &J, const Mat &R, const Vec &qtf)
+Eigen::Index nonFiniteColumn(const LongMat &J, const Mat &R, const Vec &qtf)
 {
     if (R.allFinite() && qtf.allFinite()) return -1;
     for (Eigen::Index j = 0; j < J.cols(); ++j)
@@ -862,7 +896,7 @@ std::pair<Vec, double> selectStep(const Vec &x, const Mat &R_h, const Vec &diag_
 // pass over it is the one that takes its triangle (Triangle::take), after each new
 // Jacobian: the scaled Jacobian, the augmented one, its SVD, Jᵀf and the quadratic
 // model's products are all n×n work from that triangle.
-TrfResult trf(Problem &pb, Vec x, Vec f, long maxNfev, TrfStorage &store)
+TrfResult trf(Problem &pb, Vec x, Vec &f, long maxNfev, TrfStorage &store)
 {
     const double ftol = 1e-8, xtol = 1e-8, gtol = 1e-8;
     const Eigen::Index m = pb.J.rows(), n = pb.J.cols();
@@ -1005,7 +1039,7 @@ Outcome least_squares(Objective &obj)
     pb.J.swap(store.J);
     struct Keep {
         TrfStorage &store;
-        Mat &J;
+        LongMat &J;
         ~Keep()
         {
             store.J.swap(J);
@@ -1014,11 +1048,11 @@ Outcome least_squares(Objective &obj)
     } keep{store, pb.J};
     try {
         x0 = strictlyFeasible(x0, pb.bounds, 1e-10);
-        Vec f0;
+        Vec &f0 = store.f0;
         pb.fun(x0, f0);
         if (!f0.allFinite()) throw ValueError("Residuals are not finite in the initial point.");
         pb.jac(x0, f0);
-        TrfResult r = trf(pb, x0, std::move(f0), 2 * obj.maxNfev, store);
+        TrfResult r = trf(pb, x0, f0, 2 * obj.maxNfev, store);
         out.x.assign(r.x.data(), r.x.data() + n);
         out.nfev = r.nfev;
         if (r.status < -1) {
