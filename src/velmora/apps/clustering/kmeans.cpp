@@ -264,6 +264,33 @@ double assign(const Points &x, const std::vector<double> &centres, std::vector<s
     return inertia ? std::accumulate(pi, pi + chunks, 0.0) : 0.0;
 }
 
+// The labels of the nearest centres written as 64-bit values into out (one per row),
+// and the inertia, as assign gives them: each chunk's labels go through a buffer of its
+// own and are widened from there, so no array of 32-bit labels is made (at 10^5 rows
+// its pages and clearing were a tenth of a fresh process's first fit).
+double assignWide(const Points &x, const std::vector<double> &centres, std::int64_t *out)
+{
+    const std::size_t n = x.rows(), d = x.cols, k = centres.size() / d;
+    const std::size_t chunks = chunkCount(n, kChunk);
+    thread_local std::vector<double> partialInertia;
+    partialInertia.assign(chunks, 0.0);
+    double *pi = partialInertia.data();
+    auto body = [&](std::size_t c, std::size_t begin, std::size_t end) {
+        // Chunks start on multiples of kChunk (of eight), so the rows go through the
+        // same blocks of four or eight as in assign.
+        std::int32_t local[kChunk];
+        pi[c] = nearestRows(x.values.data() + begin * d, d, centres.data(), k, 0, end - begin, local, nullptr,
+                            nullptr, true);
+        for (std::size_t i = begin; i < end; ++i) out[i] = local[i - begin];
+    };
+    if (n * k < kSerialWork) {
+        for (std::size_t c = 0; c < chunks; ++c) body(c, c * kChunk, std::min(n, (c + 1) * kChunk));
+    } else {
+        forChunks(n, kChunk, body);
+    }
+    return std::accumulate(pi, pi + chunks, 0.0);
+}
+
 // A cluster that received no point takes the point farthest from its own centre,
 // which leaves the cluster it was counted in.
 void relocateEmpty(const Points &x, const std::vector<double> &centresOld, const std::vector<std::int32_t> &labels,
@@ -714,7 +741,8 @@ KMeansFit kmeans(const Points &points, const KMeansOptions &o, LegacyRandom &ran
     return best;
 }
 
-KMeansFit miniBatchKMeans(const Points &points, const MiniBatchOptions &o, LegacyRandom &random, StopFlag stop)
+KMeansFit miniBatchKMeans(const Points &points, const MiniBatchOptions &o, LegacyRandom &random, StopFlag stop,
+                          std::int64_t *labelsInto)
 {
     checkClusters(points, o.nClusters, o.maxIter, o.initCentres, o.init, "MiniBatchKMeans");
     if (o.batchSize < 1) throw ValueError(engineText("batch_size must be a whole number of at least 1; got %1.").arg(o.batchSize));
@@ -851,7 +879,7 @@ KMeansFit miniBatchKMeans(const Points &points, const MiniBatchOptions &o, Legac
     }
     KMeansFit fit;
     fit.nIter = int(std::min(step + 1, std::max<std::size_t>(steps, 1)));
-    fit.inertia = assign(points, centres, fit.labels, nullptr, nullptr);
+    fit.inertia = labelsInto ? assignWide(points, centres, labelsInto) : assign(points, centres, fit.labels, nullptr, nullptr);
     fit.centres = std::move(centres);
     return fit;
 }

@@ -55,8 +55,10 @@ struct KMeansFit {
 };
 
 KMeansFit kmeans(const Points &points, const KMeansOptions &options, LegacyRandom &random, StopFlag stop = {});
+// labelsInto: room for one label per point, where the final labels are then written
+// (fit.labels is left empty).
 KMeansFit miniBatchKMeans(const Points &points, const MiniBatchOptions &options, LegacyRandom &random,
-                          StopFlag stop = {});
+                          StopFlag stop = {}, std::int64_t *labelsInto = nullptr);
 
 // The k-means++ seeds: indices of k points, the first uniformly drawn, each next one the
 // best of 2 + log(k) candidates drawn in proportion to the squared distance to the

@@ -184,7 +184,7 @@ std::size_t countOrFraction(const Keywords &kw, const char *name, std::size_t fa
 
 } // namespace
 
-VLMCluster::VLMCluster(std::vector<double> data_, std::size_t cols_, const Record &parm, StopFlag stop)
+VLMCluster::VLMCluster(Values data_, std::size_t cols_, const Record &parm, StopFlag stop)
     : data(std::move(data_)), cols(cols_), clusterparm(parm), stop_(stop)
 {
     preparecluster();
@@ -269,7 +269,9 @@ VLMCluster::Labels VLMCluster::vlmMBK(const Value &parm)
     o.batchSize = int(kw.integer("batch_size", 1024, 1, 1 << 30));
     o.nInit = int(kw.integer("n_init", 3, 1, 1 << 30));
     LegacyRandom random(kw.seed());
-    return widen(miniBatchKMeans(points(), o, random, stop_).labels);
+    Labels labels(fitdata.size() / cols);
+    miniBatchKMeans(points(), o, random, stop_, labels.data());
+    return labels;
 }
 
 VLMCluster::Labels VLMCluster::dbscanVLM(const Value &parm)

@@ -38,13 +38,40 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace velmora {
 
 class VLMCluster {
 public:
+    // The points as given, read only: the engine's own, or the caller's shared without
+    // a copy (a caller that keeps its points for several fits hands them over once; the
+    // copy of 10^5 rows into fresh pages took more than a mini-batch fit's batches).
+    class Values {
+    public:
+        Values() = default;
+        Values(std::vector<double> values) : values_(std::make_shared<const std::vector<double>>(std::move(values))) {}
+        Values(std::shared_ptr<const std::vector<double>> values) : values_(std::move(values)) {}
+        std::size_t size() const { return values_ ? values_->size() : 0; }
+        bool empty() const { return size() == 0; }
+        const double *data() const { return values_ ? values_->data() : nullptr; }
+        const double *begin() const { return data(); }
+        const double *end() const { return data() + size(); }
+        double operator[](std::size_t i) const { return (*values_)[i]; }
+        operator std::span<const double>() const { return {data(), size()}; }
+        friend bool operator==(const Values &a, const std::vector<double> &b)
+        {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end());
+        }
+
+    private:
+        std::shared_ptr<const std::vector<double>> values_;
+    };
+
     // The engine's long arrays (the standardised points, the labels) keep their storage
     // for the next fit when given back (core/longarrays.h): a fit of 10^5 rows spent
     // more on the page faults of fresh storage than on its batches.
@@ -56,9 +83,9 @@ public:
     };
 
     // data: rows x cols values, row after row.
-    VLMCluster(std::vector<double> data, std::size_t cols, const Record &parm, clustering::StopFlag stop = {});
+    VLMCluster(Values data, std::size_t cols, const Record &parm, clustering::StopFlag stop = {});
 
-    std::vector<double> data;
+    Values data;
     std::size_t cols = 0;
     Record clusterparm;
     QString methods;

@@ -176,7 +176,9 @@ void Clustering::runfit()
     watcher_ = new QFutureWatcher<Outcome>(this);
     connect(watcher_, &QFutureWatcherBase::finished, this, &Clustering::finishFit);
     const Record request{{QStringLiteral("methods"), method}, {QStringLiteral("fitparm"), parm}};
-    watcher_->setFuture(QtConcurrent::run([points = std::move(points), request, stop = stop_, progress = progress_]() {
+    // The engine takes the points over without a copy.
+    auto shared = std::make_shared<const std::vector<double>>(std::move(points));
+    watcher_->setFuture(QtConcurrent::run([points = std::move(shared), request, stop = stop_, progress = progress_]() {
         Outcome out;
         try {
             VLMCluster engine(points, 2, request, clustering::StopFlag(stop.get(), progress.get()));
