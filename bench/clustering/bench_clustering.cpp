@@ -147,7 +147,8 @@ int serve(const QString &method, int rows)
 {
     if (const char *t = std::getenv("VELMORA_BENCH_THREADS"); t && std::atoi(t) > 0)
         static tbb::global_control limit(tbb::global_control::max_allowed_parallelism, std::size_t(std::atoi(t)));
-    const std::vector<double> points = blobs(rows);
+    // Shared with each engine, as the window hands its points over: no copy per fit.
+    const auto points = std::make_shared<const std::vector<double>>(blobs(rows));
     Record fitparm;
     QString key = method;
     for (const Setting &s : settings())

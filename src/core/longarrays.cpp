@@ -77,6 +77,13 @@ void *mapOnHugePages(std::size_t size)
 
 void *fresh(std::size_t size)
 {
+    if (size >= kKeepFrom && size < kMapFrom) {
+        // Every value is written before it is read, so all pages are taken at once.
+        void *p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        return p;
+    }
     if (size < kMapFrom) {
         void *p = std::malloc(size);
         if (!p)
@@ -104,7 +111,7 @@ void *cut(Kept &k, std::size_t size)
 
 void release(void *p, std::size_t size, bool cutBlock) noexcept
 {
-    if (size < kMapFrom && !cutBlock)
+    if (size < kKeepFrom && !cutBlock)
         std::free(p);
     else
         munmap(p, size);

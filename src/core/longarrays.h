@@ -15,6 +15,9 @@
 //   to the kernel when they are freed, and the first touch of each page again costs a
 //   fault and its clearing (a fifth of a fit of 10^5 points went to the faults of its
 //   result's five arrays). Sizes are rounded up to 64 KiB (2 MiB where mapped).
+// - Fresh storage of small pages from 256 KiB up to 4 MiB is mapped with its pages
+//   filled in by the mapping call (MAP_POPULATE): on this kind of virtual machine one
+//   call for all pages took about half the time of a fault per page on the first writes.
 // - With LongPages::Huge, storage of 256 KiB to 4 MiB is cut from runs of 8 MiB mapped on
 //   huge pages as well (2 MiB-aligned, several arrays to a huge page). A fresh small page
 //   costs some 3.5 µs to fault on a virtual machine, a huge page some 0.2 ms for 512

@@ -3,6 +3,7 @@
 #include "core/hugepages.h"
 
 #include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
 #include <tbb/info.h>
 #include <tbb/parallel_for.h>
 
@@ -36,6 +37,12 @@ void parallelFor(std::size_t n, std::size_t grain,
 int workerCount()
 {
     return tbb::info::default_concurrency();
+}
+
+int allowedWorkers()
+{
+    // (Read without starting the pool: the first start costs milliseconds.)
+    return int(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism));
 }
 
 void releaseFreeMemory()

@@ -18,6 +18,10 @@ void parallelFor(std::size_t n, std::size_t grain,
 // Number of worker threads the loops may use.
 int workerCount();
 
+// Threads the loops may use at most now: one per processor the process may run on, or
+// fewer where the program has limited the pool (tbb::global_control).
+int allowedWorkers();
+
 // n zeros for a result array. Large arrays get fresh pages from the system on most
 // calls, and faulting them in one 4 KiB page at a time on the calling thread costs
 // more than most kernels that fill them: from 1 MiB on the pages are faulted in on

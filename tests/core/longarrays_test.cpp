@@ -79,6 +79,22 @@ TEST(LongArrays, BlocksCutFromHugePageRunsStayApartAndIntact)
     longFree(again, sizes[0], LongPages::Huge);
 }
 
+TEST(LongArrays, SmallPageStorageBeyondWhatIsKeptIsGivenBackWhole)
+{
+    // More blocks of one size than are kept: those given back last go to the system,
+    // each one written to its end first.
+    const std::size_t bytes = std::size_t(3) << 20;
+    std::vector<char *> blocks;
+    for (int i = 0; i < 14; ++i) {
+        blocks.push_back(static_cast<char *>(longAllocate(bytes)));
+        blocks.back()[0] = blocks.back()[bytes - 1] = char(i);
+    }
+    for (char *b : blocks) longFree(b, bytes);
+    char *again = static_cast<char *>(longAllocate(bytes));
+    again[bytes - 1] = 1;
+    longFree(again, bytes);
+}
+
 TEST(LongArrays, AVectorResizedWithinItsStorageKeepsItsValues)
 {
     LongVector<double> v(1000, 2.5);

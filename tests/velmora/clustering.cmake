@@ -5,6 +5,9 @@ velmora_add_test(test_clustering
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/clustering/engine_test.cpp
   DEPS velmora_clustering)
 target_include_directories(test_clustering PRIVATE ${CMAKE_CURRENT_LIST_DIR}/clustering)
+# (A limit of the worker pool in one test.)
+find_package(TBB REQUIRED)
+target_link_libraries(test_clustering PRIVATE TBB::tbb)
 
 # The clustering window and the cluster-parameter dialog through their widgets.
 velmora_add_test(test_clusterwindow

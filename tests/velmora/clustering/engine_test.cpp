@@ -20,8 +20,12 @@
 
 #include <QStringList>
 
+#include <tbb/global_control.h>
+
 #include <cmath>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 using namespace velmora;
@@ -201,6 +205,41 @@ TEST(KMeansPaths, RowsOfFewColumnsClusterAsTheSameRowsPaddedWithZeroColumns)
                         EXPECT_EQ(wide.centres[std::size_t(j) * (cols + 2) + c],
                                   c < cols ? few.centres[std::size_t(j) * cols + c] : 0.0);
             }
+}
+
+TEST(KMeansPaths, MiniBatchLabelsWrittenWideOrOnOneThreadAreThoseOfThePlainPass)
+{
+    // The final labels may go straight into 64-bit storage, chunk by chunk through a
+    // buffer of their own, and a pool held to one thread runs the chunks in order on
+    // the caller: labels, inertia and centres must be those of the 32-bit pass. Row
+    // counts leave the last chunk and block part-filled; from 2^17 distances the
+    // pass runs in chunks.
+    for (const std::size_t cols : {1u, 2u, 3u, 5u})
+        for (const std::size_t n : {9u, 1001u, 50003u}) {
+            const int k = 3;
+            SCOPED_TRACE(testing::Message() << cols << " columns, " << n << " rows");
+            LegacyRandom draw(unsigned(n + cols));
+            std::vector<double> x(n * cols);
+            for (std::size_t i = 0; i < x.size(); ++i) x[i] = draw.gauss() + double((i / cols * 7 + i % cols) % 3) * 3.0;
+            MiniBatchOptions o;
+            o.nClusters = k;
+            o.batchSize = 256;
+            LegacyRandom r1(3);
+            const KMeansFit plain = miniBatchKMeans(Points(x, cols), o, r1);
+            for (const bool oneThread : {false, true}) {
+                SCOPED_TRACE(oneThread ? "one thread" : "the pool");
+                std::optional<tbb::global_control> limit;
+                if (oneThread) limit.emplace(tbb::global_control::max_allowed_parallelism, 1);
+                std::vector<std::int64_t> wide(n, -7);
+                LegacyRandom r2(3);
+                const KMeansFit fit = miniBatchKMeans(Points(x, cols), o, r2, {}, wide.data());
+                EXPECT_TRUE(fit.labels.empty());
+                EXPECT_TRUE(std::equal(wide.begin(), wide.end(), plain.labels.begin(), plain.labels.end()));
+                EXPECT_EQ(fit.inertia, plain.inertia);
+                EXPECT_EQ(fit.centres, plain.centres);
+                EXPECT_EQ(fit.nIter, plain.nIter);
+            }
+        }
 }
 
 TEST(KdTreePaths, RowsOfFewColumnsBuildTheTreeOfTheSameRowsPaddedWithZeroColumns)
@@ -501,6 +540,14 @@ TEST(VLMClusterEngine, StandardisesEachColumnSoScalingAColumnChangesNoLabel)
     EXPECT_NEAR(mean, 0, 1e-9);
     EXPECT_NEAR(squares / double(engine.fitdata.size() / 2), 1, 1e-12);
     EXPECT_EQ(engine.data, rows);
+}
+
+TEST(VLMClusterEngine, SharedPointsAreReadWhereTheCallerKeepsThem)
+{
+    const auto rows = std::make_shared<const std::vector<double>>(dataSet("blobs"));
+    VLMCluster shared(rows, 2, request("MiniBatchKMeans", Record{{"n_clusters", 3}, {"random_state", 0}}));
+    EXPECT_EQ(shared.data.data(), rows->data());
+    EXPECT_EQ(shared.run_fit(), run(*rows, "MiniBatchKMeans", Record{{"n_clusters", 3}, {"random_state", 0}}));
 }
 
 // Points of magnitude 1e300 are finite: scikit-learn takes them, and what its steps give

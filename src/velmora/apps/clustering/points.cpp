@@ -229,6 +229,12 @@ void forChunks(std::size_t n, std::size_t chunk, const std::function<void(std::s
         if (n) body(0, 0, n);
         return;
     }
+    // With the pool held to one thread the chunks run here, in order: the pool's start
+    // on a process's first loop took longer than a pass over 10^5 rows.
+    if (dsp::allowedWorkers() <= 1) {
+        for (std::size_t c = 0; c < chunks; ++c) body(c, c * chunk, std::min(n, (c + 1) * chunk));
+        return;
+    }
     dsp::parallelFor(chunks, 1, [&](std::size_t c0, std::size_t c1) {
         for (std::size_t c = c0; c < c1; ++c) body(c, c * chunk, std::min(n, (c + 1) * chunk));
     });
