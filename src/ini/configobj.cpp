@@ -321,7 +321,19 @@ void ConfigObj::write() const
     if (filename_.isEmpty())
         return;
     const QByteArray bytes = serialize();
+    // The same text again is left as it is on the disk: each write waits twice for
+    // the disk (the file and its folder), and the program's start writes its settings
+    // twice, the second time mostly unchanged (docs/build.md). The first write of
+    // each object always goes to the disk, so that a file that cannot be written is
+    // known from it.
+    if (writtenTo_ == filename_ && written_ == bytes) {
+        QFile file(filename_);
+        if (file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.readAll() == bytes)
+            return;
+    }
     writeFileAtomically(filename_, bytes);
+    writtenTo_ = filename_;
+    written_ = bytes;
 }
 
 } // namespace velmora::ini

@@ -35,7 +35,8 @@ public:
     const Record &root() const { return root_; }
 
     // Writes the document to filename(); nothing when there is no filename.
-    // IOError when the file cannot be written.
+    // IOError when the file cannot be written. A document this object wrote before
+    // and that the file still holds as written is not written again.
     void write() const;
 
     // The file text of the document.
@@ -46,6 +47,9 @@ public:
 private:
     QString filename_;
     Record root_;
+    // What the last write put where.
+    mutable QString writtenTo_;
+    mutable QByteArray written_;
 };
 
 // configobj's quoting of one value for writing (exposed for tests).

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -113,4 +115,51 @@ TEST(ConfigObj, FileRoundTripAndAbsentFile)
     EXPECT_EQ(back.root().at("S").toRecord().at("items").asStringList(), (QStringList{"a", "b"}));
     ConfigObj nowhere;
     EXPECT_NO_THROW(nowhere.write());
+}
+
+// A second write of the same document finds the file as written and leaves it; a
+// file changed, removed or replaced since then gets the document again.
+TEST(ConfigObj, RewritesOnlyWhatTheFileNoLongerHolds)
+{
+    test::TempDir dir;
+    const QString path = dir.file("a.ini");
+    ConfigObj doc(path);
+    doc.root().insert("S", Record{{"n", 3}});
+    doc.write();
+    const QByteArray text = doc.serialize();
+    const auto readBack = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto overwrite = [&path](const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+
+    // A write replaces the file by a new one (a rename), so the same file is still there.
+    const auto fileId = [&path] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t before = fileId();
+    doc.write();
+    EXPECT_EQ(fileId(), before);
+    EXPECT_EQ(readBack(), text);
+
+    overwrite("[S]\nn = 4\n");
+    doc.write();
+    EXPECT_EQ(readBack(), text);
+    overwrite(text.left(text.size() - 1) + "0");
+    doc.write();
+    EXPECT_EQ(readBack(), text);
+    QFile::remove(path);
+    doc.write();
+    EXPECT_EQ(readBack(), text);
+
+    // A copy written to another file writes it.
+    ConfigObj other = doc;
+    other.setFilename(dir.file("b.ini"));
+    other.write();
+    EXPECT_TRUE(QFile::exists(dir.file("b.ini")));
 }
