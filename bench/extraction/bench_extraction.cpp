@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 
 #include <algorithm>
@@ -218,12 +219,15 @@ int main(int argc, char **argv)
     std::uint64_t bareFit = 0, bareTable = 0;
     bool same = true;
     qint64 engineRows = 0, roadRows = 0;
-    // The two take turns, so that both meet the machine alike; the road's result is
-    // dropped after each round, so every round starts from the same process.
+    // The two take turns, so that both meet the machine alike: the engine first in odd
+    // rounds, the road first in even ones (a side always run second would always meet
+    // the caches, the heap and the page pool as the other left them). The road's result
+    // is read and dropped at the end of each round, so every round starts from the same
+    // process.
     for (int r = 0; r < rounds; ++r) {
         const double load = bench::loadAverage();
         double bareTime = 0.0, peak = 0.0;
-        {
+        const auto engineRun = [&] {
             // Bare engine: the same record with the samples as doubles, made before the
             // clock starts.
             Record run = parm;
@@ -239,16 +243,17 @@ int main(int argc, char **argv)
                     bareTime = now() - t0;
                     engineRows = result.result.rows();
                     const std::uint64_t fit = fingerprint(*result.fitTrace()), table = fingerprint(result.result);
-                    if (r == 0) {
+                    if (bareFit == 0 && bareTable == 0) {
                         bareFit = fit;
                         bareTable = table;
                     }
                     same = same && fit == bareFit && table == bareTable;
                 },
                 &peak));
-        }
+        };
         double inPlaceTime = 0.0;
-        {
+        std::uint64_t inPlaceFit = 0, inPlaceTable = 0;
+        const auto inPlaceRun = [&] {
             // The engine alone on the recording's float32 samples in place, as the road
             // hands them: the same results, its own time and peak.
             Record run = parm;
@@ -261,24 +266,43 @@ int main(int argc, char **argv)
                     const double t0 = now();
                     const stepreply::AnalysisResult result = engine.runanalysis();
                     inPlaceTime = now() - t0;
-                    same = same && fingerprint(*result.fitTrace()) == bareFit && fingerprint(result.result) == bareTable;
+                    inPlaceFit = fingerprint(*result.fitTrace());
+                    inPlaceTable = fingerprint(result.result);
                 },
                 &peak));
+        };
+        double roadTime = 0.0, residentBefore = 0.0;
+        const auto roadRun = [&] {
+            roadExtra.push_back(peakAbove(
+                [&] {
+                    // The GUI thread waits in its event loop, as the program's does, until
+                    // the table is filed (the main window's handler of extrateSignal runs
+                    // before this one).
+                    QEventLoop filed;
+                    const QMetaObject::Connection c =
+                        QObject::connect(v, &SampleRecordViewer::extrateSignal, &filed, [&filed] { filed.quit(); });
+                    const double t0 = now();
+                    v->runsignalExtraction(true, parm);
+                    filed.exec();
+                    roadTime = now() - t0;
+                    QObject::disconnect(c);
+                },
+                &peak, &residentBefore));
+            roadPeak.push_back(peak);
+            roadBefore.push_back(residentBefore);
+        };
+        const bool engineFirst = r % 2 == 0;
+        if (engineFirst) {
+            engineRun();
+            inPlaceRun();
+            roadRun();
+        } else {
+            roadRun();
+            inPlaceRun();
+            engineRun();
         }
         inPlaceTimes.push_back(inPlaceTime);
-        double roadTime = 0.0, residentBefore = 0.0;
-        roadExtra.push_back(peakAbove(
-            [&] {
-                const int before = int(w.vlmmodel->project.at("Folder1").Table.size());
-                const double t0 = now();
-                v->runsignalExtraction(true, parm);
-                while (int(w.vlmmodel->project.at("Folder1").Table.size()) == before)
-                    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-                roadTime = now() - t0;
-            },
-            &peak, &residentBefore));
-        roadPeak.push_back(peak);
-        roadBefore.push_back(residentBefore);
+        same = same && inPlaceFit == bareFit && inPlaceTable == bareTable;
         const auto &tables = w.vlmmodel->project.at("Folder1").Table;
         const QString name = tables.keys().back();
         const VlmArray &sheet = tables.at(name)->at("result");
@@ -299,10 +323,11 @@ int main(int argc, char **argv)
         bareTimes.push_back(bareTime);
         roadTimes.push_back(roadTime);
         ratios.push_back(roadTime / bareTime);
-        std::printf("round %d, load %.1f: engine %.3f s (peak +%.2f× the trace), OK to Table item %.3f s "
+        std::printf("round %d, load %.1f, %s first: engine %.3f s (peak +%.2f× the trace), OK to Table item %.3f s "
                     "(peak +%.2f× the trace above the process at %.2f×, process %.2f×), ratio %.2f\n",
-                    r + 1, load, bareTime, bareExtra.back() / traceBytes, roadTime, roadExtra.back() / traceBytes,
-                    residentBefore / traceBytes, peak / traceBytes, ratios.back());
+                    r + 1, load, engineFirst ? "engine" : "road", bareTime, bareExtra.back() / traceBytes, roadTime,
+                    roadExtra.back() / traceBytes, residentBefore / traceBytes, roadPeak.back() / traceBytes,
+                    ratios.back());
     }
     // What the road's peak is made of: the pre-processing streamed alone over the
     // recording's own samples, as the road reads them, and made whole (as a fit trace
