@@ -119,9 +119,10 @@ Stretch dwtStretch(long o0, long o1, long len, long F)
 }
 
 // dwt outputs [o0, o1) of a signal of which `in` holds the stretch st; the
-// approximations into cA, the details into cD (when given).
-void dwtPart(std::span<const double> in, Stretch st, long o0, long o1, const dsp::Wavelet &w, double *cA,
-             double *cD)
+// approximations into cA, the details into cD (when given). Float32 samples are taken
+// as doubles as the transform reads them.
+template <class T>
+void dwtPart(std::span<const T> in, Stretch st, long o0, long o1, const dsp::Wavelet &w, double *cA, double *cD)
 {
     const dsp::DwtBands b = dsp::dwt(in.first(std::size_t(st.e - st.s)), w, dsp::ExtensionMode::Symmetric);
     const long off = st.s / 2;
@@ -164,8 +165,8 @@ public:
     void pairsInto(long p0, long p1, double *out, long block) const;
 
 private:
-    // Level-1 coefficients [k0, k1) of the trace, with their stretch of the trace (float32
-    // samples taken as doubles into a scratch array first).
+    // Level-1 coefficients [k0, k1) of the trace, from their stretch of the trace read in
+    // place.
     void level1(long k0, long k1, std::vector<double> &cA1, std::vector<double> *cD1) const;
     // Level-2 coefficients [r0, r1) from the level-1 approximations they need (the
     // details when cD2 is given).
@@ -236,24 +237,12 @@ void WaveletLevels::level1(long k0, long k1, std::vector<double> &cA1, std::vect
     cA1.resize(std::size_t(k1 - k0));
     if (cD1)
         cD1->resize(std::size_t(k1 - k0));
-    // The thread's scratch, reused from call to call; a call that starts on this thread
-    // while another one waits inside its transform (work taken over by the waiting
-    // thread) takes its own, so that it does not write over the samples being read.
-    thread_local std::vector<double> kept;
-    thread_local bool keptInUse = false;
-    struct Claim {
-        bool mine;
-        Claim() : mine(!keptInUse) { keptInUse = true; }
-        ~Claim()
-        {
-            if (mine)
-                keptInUse = false;
-        }
-    } claim;
-    std::vector<double> own;
-    std::vector<double> &scratch = claim.mine ? kept : own;
-    const std::span<const double> in = data_.read(std::size_t(st.s), std::size_t(st.e - st.s), scratch);
-    dwtPart(in, st, k0, k1, w_, cA1.data(), cD1 ? cD1->data() : nullptr);
+    // Float32 samples go to the transform as they are (it takes each as a double when
+    // it reads it), with no copy of the stretch in doubles.
+    data_.visit([&](auto samples) {
+        dwtPart(samples.subspan(std::size_t(st.s), std::size_t(st.e - st.s)), st, k0, k1, w_, cA1.data(),
+                cD1 ? cD1->data() : nullptr);
+    });
 }
 
 void WaveletLevels::level2(long r0, long r1, double *cA2, double *cD2) const
@@ -261,7 +250,7 @@ void WaveletLevels::level2(long r0, long r1, double *cA2, double *cD2) const
     const Stretch st = dwtStretch(r0, r1, len1_, F_);
     std::vector<double> cA1;
     level1(st.s, st.e, cA1, nullptr);
-    dwtPart(cA1, st, r0, r1, w_, cA2, cD2);
+    dwtPart(std::span<const double>(cA1), st, r0, r1, w_, cA2, cD2);
 }
 
 void WaveletLevels::level3(long t0, long t1, double *cA3, double *cD3) const
@@ -269,7 +258,7 @@ void WaveletLevels::level3(long t0, long t1, double *cA3, double *cD3) const
     const Stretch st = dwtStretch(t0, t1, len2_, F_);
     std::vector<double> cA2(std::size_t(st.e - st.s));
     level2(st.s, st.e, cA2.data(), nullptr);
-    dwtPart(cA2, st, t0, t1, w_, cA3, cD3);
+    dwtPart(std::span<const double>(cA2), st, t0, t1, w_, cA3, cD3);
 }
 
 void WaveletLevels::pairsInto(long from, long to, double *out, long block) const

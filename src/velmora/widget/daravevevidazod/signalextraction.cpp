@@ -693,7 +693,10 @@ AnalysisResult SignalExtraction::runanalysis()
     if (trace) {
         if (const QString p = traceProblem(trace->size(), prepares ? &prepareparm() : nullptr); !p.isEmpty())
             throw ValueError(p);
-        out.trace = trace->visit([](auto samples) { return scanTrace(samples); });
+        if (trace_ && knownScan_ && knownScan_->samples == qint64(trace->size()))
+            out.trace = *knownScan_;
+        else
+            out.trace = trace->visit([](auto samples) { return scanTrace(samples); });
     }
 
     RunContext context;

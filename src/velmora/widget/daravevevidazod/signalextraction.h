@@ -340,6 +340,11 @@ public:
     // (all but faradayStep and extremejump).
     void setFitTraceLater(bool later) { fitLater_ = later; }
     bool makesFitTraceLater() const;
+    // The scan of the trace handed beside the dictionary, made by the caller before the
+    // run (the sampled-signal window scans it to ask about samples that are not
+    // finite): the run takes it instead of reading the whole trace once more. A scan of
+    // another number of samples is not taken.
+    void setTraceScan(TraceScan scan) { knownScan_ = std::move(scan); }
 
     // Runs the model named by "model".
     AnalysisResult runanalysis();
@@ -375,6 +380,7 @@ private:
     std::function<void(int)> progressCallback_;
     std::function<bool()> stopCheck_;
     bool fitLater_ = false;
+    std::optional<TraceScan> knownScan_;
 };
 
 // The 17 values of one standard event row, in header order.

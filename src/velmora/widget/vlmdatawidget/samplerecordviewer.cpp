@@ -258,32 +258,36 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
     }
     // Samples that are not finite are spread over the whole trace by the pre-processing:
     // the user hears of them, and where they are, before the run and may stop there.
-    const stepreply::TraceScan scan = samples.dtype() == DType::Float32 ? stepreply::scanTrace(samples.span<float>())
-                                    : samples.dtype() == DType::Float64 ? stepreply::scanTrace(samples.span<double>())
-                                                                        : stepreply::TraceScan{};
-    if (scan.nonFinite > 0) {
+    // The run reads the float32 and float64 samples scanned here, and takes this scan.
+    std::optional<stepreply::TraceScan> scan;
+    if (samples.dtype() == DType::Float32)
+        scan = stepreply::scanTrace(samples.span<float>());
+    else if (samples.dtype() == DType::Float64)
+        scan = stepreply::scanTrace(samples.span<double>());
+    if (scan && scan->nonFinite > 0) {
         auto *box = new QMessageBox(
             QMessageBox::Question, trv("Notice"),
-            stepreply::nonFiniteSamplesText(scan, fs, run.at("initialTime").toDouble()) + u'\n'
+            stepreply::nonFiniteSamplesText(*scan, fs, run.at("initialTime").toDouble()) + u'\n'
                 + trv("The pre-processing spreads them over the trace, so events may not be found. Analyse the "
                       "trace all the same?"),
             QMessageBox::Yes | QMessageBox::No, this);
         box->setObjectName("nonFiniteQuestion");
         box->setAttribute(Qt::WA_DeleteOnClose);
         auto pending = std::make_shared<std::pair<Record, NdArray>>(std::move(run), runSamples(samples));
-        connect(box, &QMessageBox::finished, this, [this, box, pending] {
+        connect(box, &QMessageBox::finished, this, [this, box, pending, scan] {
             if (box->standardButton(box->clickedButton()) == QMessageBox::Yes)
-                startExtraction(std::move(pending->first), std::move(pending->second));
+                startExtraction(std::move(pending->first), std::move(pending->second), scan);
         });
         box->open();
         return;
     }
-    startExtraction(std::move(run), runSamples(samples));
+    startExtraction(std::move(run), runSamples(samples), std::move(scan));
 }
 
-void SampleRecordViewer::startExtraction(Record run, NdArray samples)
+void SampleRecordViewer::startExtraction(Record run, NdArray samples, std::optional<stepreply::TraceScan> scan)
 {
     auto *worker = new WorkerExtraction(std::move(run), std::move(samples));
+    worker->scan = std::move(scan);
     signalextraction = worker;
     connect(worker, &WorkerExtraction::_progress, this, &SampleRecordViewer::updateprogress, Qt::QueuedConnection);
     connect(worker, &WorkerExtraction::_triger, this, &SampleRecordViewer::extractionCallback, Qt::QueuedConnection);

@@ -77,7 +77,7 @@ public:
     void openParmDialog();
     void runsignalExtraction(bool flag, std::optional<Record> parm);
     // Starts the engine on a complete run record (samples, rate, unit included).
-    void startExtraction(Record run, NdArray samples);
+    void startExtraction(Record run, NdArray samples, std::optional<stepreply::TraceScan> scan);
     void updateprogress(int index);
     void extractionCallback(bool flag, const QString &msg, velmora::TableResult results);
     void cancelExtraction();

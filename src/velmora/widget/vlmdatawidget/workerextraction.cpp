@@ -267,6 +267,8 @@ void WorkerExtraction::run()
             throw stepreply::RunStopped{};
         stepreply::SignalExtraction engine(parm, samples);
         engine.setFitTraceLater(true);
+        if (scan)
+            engine.setTraceScan(*scan);
         engine.setStopCheck([this] { return cancelRequested(); });
         engine.setProgressCallback([this](int percent) { updateprogress(percent); });
         stepreply::AnalysisResult r = engine.runanalysis();

@@ -22,6 +22,7 @@
 #include "core/record.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/widget/daravevevidazod/signalextraction.h"
 
 #include <QMetaType>
 #include <QThread>
@@ -49,6 +50,9 @@ public:
 
     Record parm;
     NdArray samples;
+    // The window's scan of the samples, made before the run, which the engine then
+    // takes instead of scanning them again (none: the engine scans them).
+    std::optional<stepreply::TraceScan> scan;
 
     // Asks the run to stop; safe from any thread.
     void cancel() { cancelled_.store(true); }
