@@ -7,7 +7,8 @@
 // SignalExtraction::runanalysis on the same samples as doubles with the same record.
 // The pre-processing is the dialog's default (wavelets and Savitzky-Golay on), or none
 // with --bare; the model is the dialog's first (singleStepOriginal) unless --model names
-// another, with the dialog's defaults for its other fields. The two take turns, `rounds` times (3 unless given); each round prints
+// another, with the dialog's defaults for its other fields. The two take turns, `rounds` times (3 unless given),
+// the engine first in odd rounds and the road in even ones; each round prints
 // the load, both times and their ratio, and the peak resident size during each run
 // beside the size of the trace (float32). The result's fitted traces are made when
 // first read: that is timed apart, after each road. Each round also runs the engine
