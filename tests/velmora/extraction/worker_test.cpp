@@ -344,7 +344,13 @@ TEST(ExtractionRun, SamplesThatAreNotFiniteAreToldBeforeTheRunWhichGoesOnOnlyWhe
         ASSERT_TRUE(test::waitFor([&] { return !viewer->signalextraction; }));
         settle();
         EXPECT_EQ(runs, goOn ? 1 : 0);
-        test::takeNotices();
+        // The run's notes tell of them too, from the scan made before the run.
+        const QStringList notices = test::takeNotices();
+        if (goOn) {
+            ASSERT_EQ(notices.size(), 1);
+            EXPECT_TRUE(notices[0].contains("not finite") && notices[0].contains("1000") && notices[0].contains("1500"))
+                << notices[0].toStdString();
+        }
     }
 }
 
