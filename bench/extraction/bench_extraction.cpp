@@ -222,9 +222,10 @@ int main(int argc, char **argv)
     qint64 engineRows = 0, roadRows = 0;
     // The two take turns, so that both meet the machine alike: the engine first in odd
     // rounds, the road first in even ones (a side always run second would always meet
-    // the caches, the heap and the page pool as the other left them). The road's result
-    // is read and dropped at the end of each round, so every round starts from the same
-    // process.
+    // the caches, the heap and the page pool as the other left them), one right after
+    // the other (on a machine whose load changes from second to second). The road's
+    // result is read and dropped at the end of each round, so every round starts from
+    // the same process.
     for (int r = 0; r < rounds; ++r) {
         const double load = bench::loadAverage();
         double bareTime = 0.0, peak = 0.0;
@@ -292,16 +293,17 @@ int main(int argc, char **argv)
             roadPeak.push_back(peak);
             roadBefore.push_back(residentBefore);
         };
+        // The two sides of the ratio run next to each other, the engine on the float32
+        // samples after them.
         const bool engineFirst = r % 2 == 0;
         if (engineFirst) {
             engineRun();
-            inPlaceRun();
             roadRun();
         } else {
             roadRun();
-            inPlaceRun();
             engineRun();
         }
+        inPlaceRun();
         inPlaceTimes.push_back(inPlaceTime);
         same = same && inPlaceFit == bareFit && inPlaceTable == bareTable;
         const auto &tables = w.vlmmodel->project.at("Folder1").Table;
