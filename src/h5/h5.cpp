@@ -303,6 +303,12 @@ QStringList readStrings(hid_t object, hid_t type, hid_t space, size_t n,
     TypeId mem(H5Tcopy(type));
     if (H5Tis_variable_str(type) > 0) {
         checkAllocation(double(n) * (sizeof(char *) + perText), whatText);
+        // A text's characters are single bytes. HDF5 takes their size from the file
+        // and sizes its conversion buffer by it: a damaged size asks for gigabytes.
+        TypeId chars(H5Tget_super(type));
+        if (!chars.valid() || H5Tget_size(chars) != 1)
+            raise(Kind::Format, QStringLiteral("cannot read %1: the file is damaged (its characters are not single bytes)")
+                                    .arg(whatText));
         checkVarTextHeap(object, n, read, whatText);
         std::vector<char *> ptrs(n, nullptr);
         if (read(mem, ptrs.data()) < 0)

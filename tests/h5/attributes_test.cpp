@@ -217,6 +217,30 @@ TEST_F(Attrs, TextsOutsideTheirHeapAreReportedNotRead)
     EXPECT_THROW(a.readValue(QStringLiteral("vlmtype")), FormatError);
 }
 
+// A variable-length text's datatype names the size of its characters; HDF5 sizes
+// its conversion buffer by it. A damaged size is reported before HDF5 reads.
+TEST_F(Attrs, TextsWhoseCharactersAreNotSingleBytesAreReportedNotRead)
+{
+    // Headers of the oldest format carry no checksum, so a damaged size is read as
+    // it stands.
+    QByteArray bytes = test::readBytes(QStringLiteral(VELMORA_SOURCE_DIR "/tests/h5/data/h5py-earliest.h5"));
+    // The first text datatype (the root's "datalist"): variable-length string of
+    // UTF-8, then its characters' datatype: fixed-point, 1 byte, offset 0, precision 8.
+    const QByteArray text("\x19\x01\x01\x00\x10\x00\x00\x00\x10\x00\x00\x00\x01\x00\x00\x00\x00\x00\x08\x00", 20);
+    const qsizetype at = bytes.indexOf(text);
+    ASSERT_GT(at, 0);
+    bytes.replace(at + 12, 4, QByteArray("\x01\x00\x00\x80", 4));
+    test::writeBytes(path, bytes);
+    File f = File::open(path);
+    try {
+        f.attrs().readTexts(QStringLiteral("datalist"));
+        ADD_FAILURE() << "no error";
+    } catch (const FormatError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"datalist\""))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("damaged"))) << e.what();
+    }
+}
+
 // Attribute messages of the oldest header format carry no checksum; one whose
 // lengths claim more than the message holds is a FormatError from every
 // attribute call (listing, lookup, reading), from a file and from an image, and
