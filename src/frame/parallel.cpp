@@ -296,9 +296,10 @@ void streamToFresh(void *dst, const void *src, size_t bytes)
         bytes -= head;
         size_t blocks = bytes / 64;
 #if defined(__x86_64__) || defined(__i386__)
-        if (haveAvx2) blocks &= ~size_t(1);
-        if (haveAvx2) streamBlocksAvx2(d, s, blocks);
-        else
+        if (haveAvx2) {
+            blocks &= ~size_t(1);   // the AVX2 loop copies two blocks at a time
+            streamBlocksAvx2(d, s, blocks);
+        } else
 #endif
             streamBlocksSse2(d, s, blocks);
         _mm_sfence();
