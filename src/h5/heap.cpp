@@ -182,8 +182,10 @@ void checkVarTextHeap(hid_t object, size_t n, const std::function<herr_t(hid_t, 
         const std::uint64_t length = decode(r, 4);
         const std::uint64_t address = decode(r + 4, addressBytes);
         const std::uint64_t index = decode(r + 4 + addressBytes, 4);
-        if (length == 0 || address == 0)
-            continue;   // an empty or null text: no heap object
+        // Only a null text has no heap object: HDF5 reads the object of a
+        // reference with a collection address even when its length is zero.
+        if (address == 0)
+            continue;
         if (address > fileSize || base > fileSize - address)
             damaged();
         auto it = collections.find(address);

@@ -217,6 +217,44 @@ TEST_F(Attrs, TextsOutsideTheirHeapAreReportedNotRead)
     EXPECT_THROW(a.readValue(QStringLiteral("vlmtype")), FormatError);
 }
 
+// A text of no length whose reference still names a heap object is read from the
+// heap all the same: its reference is checked like any other.
+TEST_F(Attrs, EmptyTextsThatStillNameAHeapObjectAreChecked)
+{
+    // Headers of the oldest format carry no checksum: a damaged reference in an
+    // attribute is read as it stands.
+    const QByteArray bytes = test::readBytes(QStringLiteral(VELMORA_SOURCE_DIR "/tests/h5/data/h5py-earliest.h5"));
+    // The second text of the root's "datalist": length 5, the collection at 2048,
+    // object 1.
+    const QByteArray ref("\x05\x00\x00\x00\x00\x08\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00", 16);
+    const qsizetype at = bytes.indexOf(ref);
+    ASSERT_GT(at, 0);
+    struct Case {
+        const char *what;
+        QByteArray index;
+    };
+    const Case cases[] = {
+        {"an object that is not there", QByteArray("\x34\x12\x00\x00", 4)},
+        {"an object of five bytes", QByteArray("\x01\x00\x00\x00", 4)},
+    };
+    int serial = 0;
+    for (const Case &c : cases) {
+        QByteArray damaged = bytes;
+        damaged.replace(at, 4, QByteArray(4, '\0'));
+        damaged.replace(at + 12, 4, c.index);
+        // A file found damaged stays refused: each case has a file of its own.
+        const QString file = path + QString::number(++serial);
+        test::writeBytes(file, damaged);
+        File f = File::open(file);
+        try {
+            f.attrs().readTexts(QStringLiteral("datalist"));
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const FormatError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("outside their heap"))) << c.what << ": " << e.what();
+        }
+    }
+}
+
 // A variable-length text's datatype names the size of its characters; HDF5 sizes
 // its conversion buffer by it. A damaged size is reported before HDF5 reads.
 TEST_F(Attrs, TextsWhoseCharactersAreNotSingleBytesAreReportedNotRead)
