@@ -12,7 +12,7 @@
 //
 //  - build: a frame of 10 float64 columns (normal) the caller keeps, so both sides copy
 //    them: pd.DataFrame({"c0": a0, ...}). Each side lets its frame go after its clock
-//    stops. Beside it: the same copies made in one loop over row ranges for all
+//    stops. Beside it: the same copies made in one loop over the row ranges of all
 //    columns (timed right after each of our builds), where each ColumnInput makes its
 //    copy in a loop of its own.
 //  - group-by: K (100 integer keys, in random order) and three float64 columns A, B, C
@@ -144,21 +144,26 @@ double freshWrite(size_t bytes)
 }
 
 // One copy of the columns into frame arrays (kept ones, as the build's), all columns in
-// one loop over row ranges on the pool's threads instead of a loop per column as each
-// ColumnInput makes its copy: what a build that could copy its columns together would
-// take. The arrays are let go after the clock.
+// one loop on the pool's threads, over the same row ranges as each column's copy and
+// stored the same way, instead of a loop per column as each ColumnInput makes its copy:
+// what a build that could copy its columns together would take. It runs right after a
+// build, so its sources come from the caches more often than the build's do. The arrays
+// are let go after the clock.
 double oneLoopCopy(const std::vector<std::vector<double>> &cols)
 {
     const std::int64_t n = cols.empty() ? 0 : std::int64_t(cols[0].size());
     std::vector<Array<double>> out;
     return bench::secondsOf([&] {
         for (size_t j = 0; j < cols.size(); ++j) out.push_back(Array<double>::unwritten(size_t(n)));
-        frame::detail::forEachChunk(frame::detail::workChunks(n, frame::detail::kPlainRowsPerThread),
-                                    [&](size_t, std::int64_t b, std::int64_t e) {
-                                        for (size_t j = 0; j < cols.size(); ++j)
-                                            frame::detail::copyToFresh(out[j].data() + b, cols[j].data() + b,
-                                                                       size_t(e - b) * sizeof(double));
-                                    });
+        const auto ranges = frame::detail::workChunks(n, frame::detail::copyRowsPerChunk<double>());
+        const size_t count = ranges.size() * cols.size();
+        const auto copy = [&](size_t t) {
+            const size_t j = t / ranges.size();
+            const auto [b, e] = ranges[t % ranges.size()];
+            frame::detail::streamToFresh(out[j].data() + b, cols[j].data() + b, size_t(e - b) * sizeof(double));
+        };
+        if (!frame::detail::tryOnPool(count, copy))
+            for (size_t t = 0; t < count; ++t) copy(t);
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -327,6 +328,34 @@ TEST(FrameArray, PoolTakesALoopOnlyWhenFree)
     }));
     EXPECT_EQ(refused.load(), 8);
     EXPECT_EQ(ran.load(), 0);
+}
+
+TEST(FrameArray, PoolThreadsAsleepAllWakeForTheNextLoop)
+{
+    // After a pause long enough for the pool's threads to fall asleep, a loop of one
+    // index per thread whose indices each wait until every thread is inside one: it
+    // completes only if all the sleeping threads were woken for it (the caller wakes one,
+    // that one the others). Loops with short pauses between them, as well.
+    const int threads = detail::rangeThreads(std::int64_t(1) << 30, 1);
+    if (threads < 2) GTEST_SKIP() << "one thread";
+    for (int r = 0; r < 20; ++r) {
+        std::this_thread::sleep_for(std::chrono::microseconds(r % 2 ? 200 : 3000));
+        std::atomic<int> arrived{0}, late{0};
+        std::vector<int> seen(size_t(threads), 0);
+        const bool ran = detail::tryOnPool(size_t(threads), [&](size_t i) {
+            ++seen[i];
+            ++arrived;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (arrived.load() < threads)
+                if (std::chrono::steady_clock::now() > until) {
+                    ++late;
+                    return;
+                }
+        });
+        ASSERT_TRUE(ran);
+        ASSERT_EQ(late.load(), 0) << "round " << r << ": only " << arrived.load() << " of " << threads << " threads came";
+        ASSERT_TRUE(std::all_of(seen.begin(), seen.end(), [](int c) { return c == 1; }));
+    }
 }
 
 TEST(FrameArray, PoolLoopsBackToBackEachEndWithAllTheirThreads)
