@@ -334,8 +334,8 @@ TEST(FrameArray, PoolThreadsAsleepAllWakeForTheNextLoop)
 {
     // After a pause long enough for the pool's threads to fall asleep, a loop of one
     // index per thread whose indices each wait until every thread is inside one: it
-    // completes only if all the sleeping threads were woken for it (the caller wakes one,
-    // that one the others). Loops with short pauses between them, as well.
+    // completes only if every sleeping thread was woken for it, not only the first.
+    // Loops with short pauses between them, as well.
     const int threads = detail::rangeThreads(std::int64_t(1) << 30, 1);
     if (threads < 2) GTEST_SKIP() << "one thread";
     for (int r = 0; r < 20; ++r) {
