@@ -265,7 +265,7 @@ void WaveletLevels::pairsInto(long from, long to, double *out, long block) const
 {
     const long half = half_;
     dsp::parallelFor(std::size_t((to - from + block - 1) / block), 1, [&](std::size_t a, std::size_t b) {
-        std::vector<double> cD2, approx2, approx1, cA1, cD1;
+        std::vector<double> cD2, scratch, approx2, approx1, cA1, cD1;
         for (std::size_t i = a; i < b; ++i) {
             const long p0 = from + long(i) * block, p1 = std::min(to, p0 + block);
             // The rebuilt level-1 approximations [q0, q1) these pairs read, from the
@@ -273,9 +273,16 @@ void WaveletLevels::pairsInto(long from, long to, double *out, long block) const
             // details, removed.
             const long q0 = p0, q1 = p1 + half - 1;
             const long h0 = q0 / 2, h1 = (q1 + 1) / 2;
+            // The level-1 coefficients both the level-2 details and the level-1 details
+            // of these pairs come from, made once: [k0, k1) covers the stretch the
+            // level-2 transform reads and [q0, q1).
+            const Stretch st2 = dwtStretch(h0, h1 + half - 1, len1_, F_);
+            const long k0 = std::min(st2.s, q0), k1 = std::max(st2.e, q1);
+            level1(k0, k1, cA1, &cD1);
             cD2.resize(std::size_t(h1 + half - 1 - h0));
-            std::vector<double> scratch(cD2.size());
-            level2(h0, h1 + half - 1, scratch.data(), cD2.data());
+            scratch.resize(cD2.size());
+            dwtPart(std::span<const double>(cA1).subspan(std::size_t(st2.s - k0)), st2, h0, h1 + half - 1, w_,
+                    scratch.data(), cD2.data());
             for (double &v : cD2)
                 v *= 0.0;
             // The rebuilt level-2 approximations [h0, h0 + m) from the level-3 pairs
@@ -287,11 +294,11 @@ void WaveletLevels::pairsInto(long from, long to, double *out, long block) const
                                 dsp::ExtensionMode::Symmetric);
             approx1 = dsp::idwt({approx2.data() + (h0 - 2 * g0), cD2.size()}, cD2, w_, dsp::ExtensionMode::Symmetric);
             // The level-1 details of these pairs, removed.
-            level1(q0, q1, cA1, &cD1);
-            for (double &v : cD1)
+            const std::span<double> d1(cD1.data() + (q0 - k0), std::size_t(q1 - q0));
+            for (double &v : d1)
                 v *= 0.0;
             const std::vector<double> part =
-                dsp::idwt({approx1.data() + (q0 - 2 * h0), cD1.size()}, cD1, w_, dsp::ExtensionMode::Symmetric);
+                dsp::idwt({approx1.data() + (q0 - 2 * h0), d1.size()}, d1, w_, dsp::ExtensionMode::Symmetric);
             std::copy(part.begin(), part.end(), out + 2 * (p0 - from));
         }
     });

@@ -270,7 +270,16 @@ void WorkerExtraction::run()
         if (scan)
             engine.setTraceScan(*scan);
         engine.setStopCheck([this] { return cancelRequested(); });
-        engine.setProgressCallback([this](int percent) { updateprogress(percent); });
+        // A value goes to the window only when it changes: the single-step detectors
+        // report once per candidate group (10^4 and more on a long trace), nearly all
+        // the same percent, and each report sent on was a queued event the window's
+        // thread woke for while the run waited to post it.
+        engine.setProgressCallback([this, last = -1](int percent) mutable {
+            if (percent == last)
+                return;
+            last = percent;
+            updateprogress(percent);
+        });
         stepreply::AnalysisResult r = engine.runanalysis();
         if (cancelRequested())
             throw stepreply::RunStopped{};
