@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <string>
 
 namespace velmora::dsp {
@@ -96,6 +98,69 @@ void fitEdge(const std::vector<double> &win, int order, int deriv, double delta,
     }
 }
 
+// out[k] = sum over j < w of d[j] * x[k + j], every sum from 0 with the taps from j = 0
+// up: 4 L outputs at a time in vector registers of L lanes, the same sums in the same
+// order as one output at a time (no fused multiply-add), without storing the partial
+// sums after every tap. Returns how many leading outputs it wrote (whole tiles).
+using Vec2 = double __attribute__((vector_size(16)));
+using Vec4 = double __attribute__((vector_size(32)));
+
+template <class V>
+[[gnu::always_inline]] inline std::size_t dotTiles(const double *x, std::size_t count, const double *d, long w,
+                                                   double *out)
+{
+    constexpr std::size_t L = sizeof(V) / sizeof(double);
+    auto load = [](const double *p) {
+        V v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    std::size_t k = 0;
+    for (; k + 4 * L <= count; k += 4 * L) {
+        V a0{}, a1{}, a2{}, a3{};
+        const double *p = x + k;
+        for (long j = 0; j < w; ++j) {
+            const double dj = d[j];
+            a0 += dj * load(p + j);
+            a1 += dj * load(p + j + L);
+            a2 += dj * load(p + j + 2 * L);
+            a3 += dj * load(p + j + 3 * L);
+        }
+        std::memcpy(out + k, &a0, sizeof a0);
+        std::memcpy(out + k + L, &a1, sizeof a1);
+        std::memcpy(out + k + 2 * L, &a2, sizeof a2);
+        std::memcpy(out + k + 3 * L, &a3, sizeof a3);
+    }
+    return k;
+}
+
+[[gnu::target("avx2")]] std::size_t dotAvx2(const double *x, std::size_t count, const double *d, long w, double *out)
+{
+    return dotTiles<Vec4>(x, count, d, w, out);
+}
+std::size_t dotSse2(const double *x, std::size_t count, const double *d, long w, double *out)
+{
+    return dotTiles<Vec2>(x, count, d, w, out);
+}
+
+using DotKernel = std::size_t (*)(const double *, std::size_t, const double *, long, double *);
+DotKernel chooseDot()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? dotAvx2 : dotSse2;
+}
+const DotKernel dotKernel = chooseDot();
+
+void dotInto(const double *x, std::size_t count, const double *d, long w, double *out)
+{
+    for (std::size_t k = dotKernel(x, count, d, w, out); k < count; ++k) {
+        double s = 0.0;
+        for (long j = 0; j < w; ++j)
+            s += d[j] * x[k + std::size_t(j)];
+        out[k] = s;
+    }
+}
+
 template <class T>
 std::vector<double> savgolImpl(std::span<const T> x, int window_length, int polyorder, int deriv, double delta,
                                SavgolMode mode, double cval)
@@ -133,7 +198,12 @@ std::vector<double> savgolImpl(std::span<const T> x, int window_length, int poly
         y[std::size_t(i)] = slow(i);
     for (long i = hi; i < n; ++i)
         y[std::size_t(i)] = slow(i);
-    if (hi > lo) {
+    if (hi > lo && std::is_same_v<T, double>) {
+        parallelFor(std::size_t(hi - lo), 1 << 15, [&](std::size_t a, std::size_t b) {
+            const long first = lo + long(a);
+            dotInto(reinterpret_cast<const double *>(x.data()) + (first - off), b - a, d.data(), w, y.data() + first);
+        });
+    } else if (hi > lo) {
         parallelFor(std::size_t(hi - lo), 1 << 15, [&](std::size_t a, std::size_t b) {
             constexpr std::size_t kBlock = 2048;
             double acc[kBlock];
@@ -168,6 +238,11 @@ std::vector<double> savgolImpl(std::span<const T> x, int window_length, int poly
 }
 
 } // namespace
+
+void savgol_dot(const double *x, std::size_t count, std::span<const double> coeffs, double *out)
+{
+    dotInto(x, count, coeffs.data(), long(coeffs.size()), out);
+}
 
 SavgolMode parseSavgolMode(std::string_view name)
 {

@@ -5,6 +5,7 @@
 // convolution; the edges handled by extension ("mirror", "constant", "nearest",
 // "wrap") or, in "interp" mode (the default), by the polynomial fitted to the first
 // and last whole windows.
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -30,5 +31,11 @@ std::vector<double> savgol_filter(std::span<const double> x, int window_length, 
 std::vector<double> savgol_filter(std::span<const float> x, int window_length, int polyorder,
                                   int deriv = 0, double delta = 1.0, SavgolMode mode = SavgolMode::Interp,
                                   double cval = 0.0);
+
+// savgol_filter's values where the window lies inside the signal: out[k] = the sum over
+// j < coeffs.size() of coeffs[j] * x[k + j] for k < count (x holds count +
+// coeffs.size() - 1 values), coeffs from savgol_coeffs(..., "dot"), each sum from 0
+// with the taps in order, as the filter sums them.
+void savgol_dot(const double *x, std::size_t count, std::span<const double> coeffs, double *out);
 
 } // namespace velmora::dsp

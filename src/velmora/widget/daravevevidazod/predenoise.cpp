@@ -507,6 +507,9 @@ struct ConditionedStream::Impl {
     long block = 0, blocks = 0, half = 0;
     long perStretch = 1, nextBlock = 0;
     std::vector<double> out;
+    // The filter's weights in window order, and the samples a window reaches back.
+    std::vector<double> savgolCoeffs;
+    long savgolOffset = 0;
 
     Impl(SampleView d, const PrepareOptions &o) : data(d), n(d.size()), stages(o) {}
 
@@ -545,6 +548,15 @@ struct ConditionedStream::Impl {
         units.push_back(std::move(u));
     }
 
+    // Samples [from, to) of the first stages' output where one unit holds them all, else null.
+    const double *madeAt(std::size_t from, std::size_t to) const
+    {
+        for (const Unit &u : units)
+            if (from >= u.start && to <= u.start + u.values.size)
+                return u.values.data.get() + (from - u.start);
+        return nullptr;
+    }
+
     // Samples [from, to) of the first stages' output, which the units hold, into dst.
     void copyMade(std::size_t from, std::size_t to, double *dst) const
     {
@@ -575,6 +587,20 @@ struct ConditionedStream::Impl {
                 const long i = firstBlock + long(k);
                 const long bs = blockStart(i), be = blockStart(i + 1);
                 const long from = std::max(0L, bs - half), to = std::min(long(n), be + half);
+                if (from == bs - half && to == be + half) {
+                    // Every window of the block lies inside the trace: the filter's own
+                    // sums, read where the first stages left the samples (copied only
+                    // for a block whose windows reach into two units), into the stretch.
+                    const long w0 = bs - savgolOffset, w1 = be - savgolOffset + long(savgolCoeffs.size()) - 1;
+                    const double *x = madeAt(std::size_t(w0), std::size_t(w1));
+                    if (!x) {
+                        in.resize(std::size_t(w1 - w0));
+                        copyMade(std::size_t(w0), std::size_t(w1), in.data());
+                        x = in.data();
+                    }
+                    dsp::savgol_dot(x, std::size_t(be - bs), savgolCoeffs, out.data() + (bs - s));
+                    continue;
+                }
                 in.resize(std::size_t(to - from));
                 copyMade(std::size_t(from), std::size_t(to), in.data());
                 const std::vector<double> y =
@@ -611,6 +637,8 @@ ConditionedStream::ConditionedStream(SampleView data, const PrepareOptions &opti
         m.blocks = long(m.n) / m.block;
         m.half = m.stages.window / 2;
         m.perStretch = std::max(1L, long(g_streamStretch) / m.block);
+        m.savgolCoeffs = dsp::savgol_coeffs(m.stages.window, m.stages.order, 0, 1.0, {}, "dot");
+        m.savgolOffset = (m.stages.window - 1) / 2;
     }
 }
 
