@@ -8,7 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace velmora::dsp {
 namespace {
@@ -80,6 +85,45 @@ TEST(Savgol, LongTraceInteriorMatchesDirectSum)
         for (std::size_t j = 0; j < 51; ++j)
             s += c[j] * double(x[i - 25 + j]);
         EXPECT_NEAR(y[i], s, 1e-12);
+    }
+}
+
+// The interior summed in vector registers (doubles, savgol_dot) gives the bits of the
+// plain sum from 0 with the taps in order, which the float input still takes: windows
+// of both parities and lengths that leave every remainder of the vector tiles.
+TEST(Savgol, InteriorSumsInRegistersAreThePlainSumsBitForBit)
+{
+    auto bits = [](double v) {
+        std::uint64_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    for (const auto &[window, order] : {std::pair{1, 0}, {2, 1}, {5, 2}, {10, 3}, {21, 3}, {51, 4}}) {
+        const std::vector<double> c = savgol_coeffs(window, order, 0, 1.0, {}, "dot");
+        for (const std::size_t n : {std::size_t(window), std::size_t(window) + 17, std::size_t(4099)}) {
+            std::vector<float> f(n);
+            for (std::size_t i = 0; i < n; ++i)
+                f[i] = float(100.0 + std::sin(0.37 * double(i * i % 1013)) - (i % 29 == 3 ? 40.0 : 0.0));
+            const std::vector<double> d(f.begin(), f.end());
+            const std::vector<double> fromDoubles = savgol_filter(d, window, order, 0, 1.0, SavgolMode::Mirror);
+            const std::vector<double> fromFloats =
+                savgol_filter(std::span<const float>(f), window, order, 0, 1.0, SavgolMode::Mirror);
+            const std::size_t off = std::size_t(window - 1) / 2, count = n - std::size_t(window) + 1;
+            std::vector<double> dot(count);
+            savgol_dot(d.data(), count, c, dot.data());
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                differ += bits(fromDoubles[i]) != bits(fromFloats[i]);
+                if (i < off || i - off >= count)
+                    continue;
+                double s = 0.0;
+                for (std::size_t j = 0; j < c.size(); ++j)
+                    s += c[j] * d[i - off + j];
+                differ += bits(fromDoubles[i]) != bits(s);
+                differ += bits(dot[i - off]) != bits(s);
+            }
+            EXPECT_EQ(differ, 0u) << "window " << window << ", " << n << " samples";
+        }
     }
 }
 
