@@ -318,31 +318,19 @@ inline void filterSplit(std::size_t len, long F, const double *lo, const double 
     }
 }
 
-// cAInto: the approximation goes into that vector's first coefficients (grown when
-// shorter) instead of out.cA.
+// Both bands of x into cA and cD (dwt_coeff_len values each, every one written).
 template <class T>
-DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode,
-                 std::vector<double> *cAInto = nullptr)
+void dwtRaw(std::span<const T> xs, const Wavelet &w, ExtensionMode mode, double *cA, double *cD)
 {
     const long n = long(xs.size());
-    if (n < 1)
-        throw ValueError("Input data length must be greater than 0.");
     const long F = w.dec_len();
     const double *lo = w.dec_lo.data();
     const double *hi = w.dec_hi.data();
     const T *x = xs.data();
-    DwtBands out;
-    std::vector<double> &cA = cAInto ? *cAInto : out.cA;
-    auto makeA = [&](long no) {
-        if (!cAInto) out.cA = newArray(std::size_t(no));
-        else if (cAInto->size() < std::size_t(no)) *cAInto = newArray(std::size_t(no));
-    };
     if (mode == ExtensionMode::Periodization) {
         // Odd lengths repeat the last sample once; then the signal is periodic.
         const long np = n + (n % 2);
         const long no = (n + 1) / 2;
-        makeA(no);
-        out.cD = newArray(std::size_t(no));
         parallelFor(std::size_t(no), 1 << 15, [&](std::size_t a, std::size_t b) {
             for (long o = long(a); o < long(b); ++o) {
                 double sa = 0.0, sd = 0.0;
@@ -354,15 +342,13 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode,
                     sd += hi[j] * v;
                 }
                 cA[std::size_t(o)] = sa;
-                out.cD[std::size_t(o)] = sd;
+                cD[std::size_t(o)] = sd;
             }
         });
-        return out;
+        return;
     }
     // Output o is sample 1 + 2o of the full convolution with the extended signal.
     const long no = (n + F - 1) / 2;
-    makeA(no);
-    out.cD = newArray(std::size_t(no));
     auto slow = [&](long o) {
         double sa = 0.0, sd = 0.0;
         for (long j = 0; j < F; ++j) {
@@ -371,7 +357,7 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode,
             sd += hi[j] * v;
         }
         cA[std::size_t(o)] = sa;
-        out.cD[std::size_t(o)] = sd;
+        cD[std::size_t(o)] = sd;
     };
     // Outputs whose taps all fall inside the signal: 2o + 2 - F >= 0 and 2o + 1 <= n - 1.
     const long oLo = std::min(no, F / 2 - 1);
@@ -395,8 +381,8 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode,
         for (std::size_t c0 = a; c0 < b; c0 += kBlock) {
             const std::size_t len = std::min(kBlock, b - c0);
             const long o0 = oLo + long(c0);
-            double *__restrict dA = cA.data() + o0;
-            double *__restrict dD = out.cD.data() + o0;
+            double *__restrict dA = cA + o0;
+            double *__restrict dD = cD + o0;
             if (F % 2 == 0) {
                 // samples 2k and 2k + 1 for k = o0 - F/2 + 1 .. o0 + len - 1
                 const long k0 = o0 - F / 2 + 1;
@@ -428,6 +414,22 @@ DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode,
             }
         }
     });
+}
+
+// cAInto: the approximation goes into that vector's first coefficients (grown when
+// shorter) instead of out.cA.
+template <class T>
+DwtBands dwtImpl(std::span<const T> xs, const Wavelet &w, ExtensionMode mode,
+                 std::vector<double> *cAInto = nullptr)
+{
+    if (xs.empty())
+        throw ValueError("Input data length must be greater than 0.");
+    const std::size_t no = dwt_coeff_len(xs.size(), w.dec_len(), mode);
+    DwtBands out;
+    if (!cAInto) out.cA = newArray(no);
+    else if (cAInto->size() < no) *cAInto = newArray(no);
+    out.cD = newArray(no);
+    dwtRaw(xs, w, mode, cAInto ? cAInto->data() : out.cA.data(), out.cD.data());
     return out;
 }
 
@@ -494,7 +496,7 @@ std::vector<std::vector<double>> wavedecImpl(std::span<const T> x, const Wavelet
 }
 
 // Adds the reconstruction of one band (filter f) to out.
-void upsampleAdd(std::span<const double> c, const std::vector<double> &f, ExtensionMode mode, std::vector<double> &out)
+void upsampleAdd(std::span<const double> c, const std::vector<double> &f, ExtensionMode mode, double *out)
 {
     const long n = long(c.size());
     const long F = long(f.size());
@@ -511,7 +513,7 @@ void upsampleAdd(std::span<const double> c, const std::vector<double> &f, Extens
                     if (r % 2 == 0)
                         sum += f[std::size_t(j)] * c[std::size_t(r / 2)];
                 }
-                out[std::size_t(t)] += sum;
+                out[t] += sum;
             }
         });
         return;
@@ -534,7 +536,7 @@ void upsampleAdd(std::span<const double> c, const std::vector<double> &f, Extens
                     odd[i] += fo * src[i];
                 }
             }
-            double *dst = out.data() + 2 * c0;
+            double *dst = out + 2 * c0;
             for (std::size_t i = 0; i < len; ++i) {
                 dst[2 * i] += even[i];
                 dst[2 * i + 1] += odd[i];
@@ -544,7 +546,7 @@ void upsampleAdd(std::span<const double> c, const std::vector<double> &f, Extens
 }
 
 // Both bands at once (non-periodic modes): one pass over the output.
-void upsampleBoth(std::span<const double> ca, std::span<const double> cd, const Wavelet &w, std::vector<double> &out)
+void upsampleBoth(std::span<const double> ca, std::span<const double> cd, const Wavelet &w, double *out)
 {
     const long n = long(ca.size());
     const long F = long(w.rec_lo.size());
@@ -554,7 +556,7 @@ void upsampleBoth(std::span<const double> ca, std::span<const double> cd, const 
     parallelFor(std::size_t(count), 1 << 15, [&](std::size_t a, std::size_t b) {
         const std::size_t len = b - a;
         const double *sa = ca.data() + (half - 1 + long(a)), *sd = cd.data() + (half - 1 + long(a));
-        double *dst = out.data() + 2 * a;
+        double *dst = out + 2 * a;
         for (std::size_t i = pairKernel(len, half, lo, hi, sa, sd, dst, nullptr); i < len; ++i) {
             double e = 0.0, o = 0.0;
             for (long m = 0; m < half; ++m) {
@@ -637,6 +639,30 @@ DwtBands dwt(std::span<const double> x, const Wavelet &w, ExtensionMode mode) { 
 DwtBands dwt(std::span<const float> x, const Wavelet &w, ExtensionMode mode) { return dwtImpl(x, w, mode); }
 
 namespace {
+template <class T>
+void dwtIntoImpl(std::span<const T> x, const Wavelet &w, ExtensionMode mode, std::span<double> cA, std::span<double> cD)
+{
+    if (x.empty())
+        throw ValueError("Input data length must be greater than 0.");
+    const std::size_t no = dwt_coeff_len(x.size(), w.dec_len(), mode);
+    if (cA.size() != no || cD.size() != no)
+        throw ValueError("the coefficient arrays do not have the bands' length");
+    dwtRaw(x, w, mode, cA.data(), cD.data());
+}
+} // namespace
+
+void dwt_into(std::span<const double> x, const Wavelet &w, ExtensionMode mode, std::span<double> cA,
+              std::span<double> cD)
+{
+    dwtIntoImpl(x, w, mode, cA, cD);
+}
+void dwt_into(std::span<const float> x, const Wavelet &w, ExtensionMode mode, std::span<double> cA,
+              std::span<double> cD)
+{
+    dwtIntoImpl(x, w, mode, cA, cD);
+}
+
+namespace {
 
 // Length of the reconstruction from bands of these lengths; throws what PyWavelets says.
 std::size_t idwtLength(std::span<const double> cA, std::span<const double> cD, const Wavelet &w, ExtensionMode mode)
@@ -658,14 +684,14 @@ std::size_t idwtLength(std::span<const double> cA, std::span<const double> cD, c
 // The reconstruction into out's first len values (len from idwtLength); out holds zeros
 // there when `zeroed`, and is at least len long.
 void idwtInto(std::span<const double> cA, std::span<const double> cD, const Wavelet &w, ExtensionMode mode,
-              std::vector<double> &out, std::size_t len, bool zeroed)
+              double *out, std::size_t len, bool zeroed)
 {
     if (!cA.empty() && !cD.empty() && mode != ExtensionMode::Periodization) {
         upsampleBoth(cA, cD, w, out);   // writes every value
         return;
     }
     if (!zeroed)
-        std::fill(out.begin(), out.begin() + long(len), 0.0);
+        std::fill(out, out + len, 0.0);
     if (!cA.empty())
         upsampleAdd(cA, w.rec_lo, mode, out);
     if (!cD.empty())
@@ -678,8 +704,22 @@ std::vector<double> idwt(std::span<const double> cA, std::span<const double> cD,
 {
     const std::size_t len = idwtLength(cA, cD, w, mode);
     std::vector<double> out = newArray(len);
-    idwtInto(cA, cD, w, mode, out, len, true);
+    idwtInto(cA, cD, w, mode, out.data(), len, true);
     return out;
+}
+
+std::size_t idwt_len(std::span<const double> cA, std::span<const double> cD, const Wavelet &w, ExtensionMode mode)
+{
+    return idwtLength(cA, cD, w, mode);
+}
+
+void idwt_into(std::span<const double> cA, std::span<const double> cD, const Wavelet &w, ExtensionMode mode,
+               std::span<double> out)
+{
+    const std::size_t len = idwtLength(cA, cD, w, mode);
+    if (out.size() != len)
+        throw ValueError("the reconstruction's array does not have its length");
+    idwtInto(cA, cD, w, mode, out.data(), len, false);
 }
 
 std::vector<std::vector<double>> wavedec(std::span<const double> x, const Wavelet &w, ExtensionMode mode,
@@ -725,7 +765,7 @@ std::vector<double> waverec(const std::vector<std::vector<double>> &coeffs, cons
         const bool fresh = into.size() < len;
         if (fresh)
             into = newArray(len);
-        idwtInto(a, d, w, mode, into, len, fresh);
+        idwtInto(a, d, w, mode, into.data(), len, fresh);
         a = std::span<const double>(into.data(), len);
     }
     return {};   // not reached: the last level returns

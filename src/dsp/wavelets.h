@@ -49,6 +49,18 @@ DwtBands dwt(std::span<const float> x, const Wavelet &w, ExtensionMode mode = Ex
 std::vector<double> idwt(std::span<const double> cA, std::span<const double> cD, const Wavelet &w,
                          ExtensionMode mode = ExtensionMode::Symmetric);
 
+// dwt and idwt into the caller's arrays, which must have the bands' length
+// (dwt_coeff_len) and the reconstruction's (idwt_len), ValueError otherwise: the same
+// values, with no array made (and none zeroed) for them.
+void dwt_into(std::span<const double> x, const Wavelet &w, ExtensionMode mode, std::span<double> cA,
+              std::span<double> cD);
+void dwt_into(std::span<const float> x, const Wavelet &w, ExtensionMode mode, std::span<double> cA,
+              std::span<double> cD);
+std::size_t idwt_len(std::span<const double> cA, std::span<const double> cD, const Wavelet &w,
+                     ExtensionMode mode = ExtensionMode::Symmetric);
+void idwt_into(std::span<const double> cA, std::span<const double> cD, const Wavelet &w, ExtensionMode mode,
+               std::span<double> out);
+
 // [cA_level, cD_level, ..., cD_1]. level none: dwt_max_level. A negative level is a
 // ValueError; a level above the maximum is allowed (every band then feels the
 // boundary), up to 1000.

@@ -174,11 +174,22 @@ private:
     // Level-3 coefficients [t0, t1) from the level-2 approximations they need.
     void level3(long t0, long t1, double *cA3, double *cD3) const;
 
+    // Coefficients of a coarse level, every value written before it is read: the array
+    // is not zeroed first (for the longest levels a pass over an eighth of the trace in
+    // doubles on one thread, with the pool idle).
+    struct Band {
+        dsp::PreparedArray<double> values;
+        std::size_t size = 0;
+        explicit Band(std::size_t n = 0) : values(dsp::preparedArray<double>(n)), size(n) {}
+        double *data() const { return values.get(); }
+        std::span<double> span() const { return {values.get(), size}; }
+    };
+
     SampleView data_;
     const dsp::Wavelet &w_;
     long F_ = 0, n_ = 0, len1_ = 0, len2_ = 0, len3_ = 0, half_ = 0, pairs_ = 0;
-    std::vector<double> approx3_;   // the level-3 approximation rebuilt from the coarser levels
-    std::vector<double> detail3_;   // the level-3 details
+    Band approx3_;   // the level-3 approximation rebuilt from the coarser levels
+    Band detail3_;   // the level-3 details
 };
 
 WaveletLevels::WaveletLevels(SampleView data) : data_(data), w_(dsp::wavelet("db4"))
@@ -192,8 +203,8 @@ WaveletLevels::WaveletLevels(SampleView data) : data_(data), w_(dsp::wavelet("db
     pairs_ = len1_ - half_ + 1;   // of the last reconstruction
     len3_ = long(dsp::dwt_coeff_len(std::size_t(len2_), int(F_), dsp::ExtensionMode::Symmetric));
     const long block = long(g_waveletBlock);
-    std::vector<double> coarse = dsp::newArray(std::size_t(len3_));
-    detail3_ = dsp::newArray(std::size_t(len3_));
+    Band coarse{std::size_t(len3_)};
+    detail3_ = Band(std::size_t(len3_));
     dsp::parallelFor(std::size_t((len3_ + block - 1) / block), 1, [&](std::size_t a, std::size_t b) {
         for (std::size_t i = a; i < b; ++i) {
             const long t0 = long(i) * block, t1 = std::min(len3_, t0 + block);
@@ -203,12 +214,14 @@ WaveletLevels::WaveletLevels(SampleView data) : data_(data), w_(dsp::wavelet("db
     // Rebuilt one level at a time (as wavedec and waverec do, without the buffers they
     // keep for the thread's later calls): each approximation is let go once the next
     // level is made from it.
-    std::vector<std::vector<double>> details;
+    const auto mode = dsp::ExtensionMode::Symmetric;
+    std::vector<Band> details;
     for (int level = 3; level < levels; ++level) {
-        dsp::DwtBands bands = dsp::dwt(coarse, w_, dsp::ExtensionMode::Symmetric);
-        std::vector<double>().swap(coarse);
-        details.push_back(std::move(bands.cD));
-        coarse = std::move(bands.cA);
+        const std::size_t bands = dsp::dwt_coeff_len(coarse.size, int(F_), mode);
+        Band approx(bands), detail(bands);
+        dsp::dwt_into(std::span<const double>(coarse.span()), w_, mode, approx.span(), detail.span());
+        coarse = std::move(approx);
+        details.push_back(std::move(detail));
     }
     auto matched = [](std::span<const double> a, std::size_t details) {
         if (a.size() == details + 1)
@@ -218,12 +231,14 @@ WaveletLevels::WaveletLevels(SampleView data) : data_(data), w_(dsp::wavelet("db
         return a;
     };
     while (!details.empty()) {
-        const std::vector<double> &d = details.back();
-        std::vector<double> rebuilt = dsp::idwt(matched(coarse, d.size()), d, w_, dsp::ExtensionMode::Symmetric);
+        const Band &d = details.back();
+        const std::span<const double> a = matched(coarse.span(), d.size);
+        Band rebuilt(dsp::idwt_len(a, d.span(), w_, mode));
+        dsp::idwt_into(a, d.span(), w_, mode, rebuilt.span());
         details.pop_back();
         coarse = std::move(rebuilt);
     }
-    matched(coarse, detail3_.size());
+    matched(coarse.span(), detail3_.size);
     approx3_ = std::move(coarse);
     // The rebuilt level-2 approximation, as long as its level-2 details or one longer.
     const long approx2 = 2 * (len3_ - half_ + 1);
