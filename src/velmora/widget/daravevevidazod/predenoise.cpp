@@ -279,8 +279,23 @@ void WaveletLevels::level3(long t0, long t1, double *cA3, double *cD3) const
 void WaveletLevels::pairsInto(long from, long to, double *out, long block) const
 {
     const long half = half_;
+    const auto mode = dsp::ExtensionMode::Symmetric;
+    // Scratch of a chunk of blocks, grown as needed and never zeroed: every value read
+    // is written by the transform before.
+    struct Scratch {
+        std::unique_ptr<double[]> values;
+        std::size_t capacity = 0;
+        std::span<double> take(std::size_t n)
+        {
+            if (n > capacity) {
+                values.reset(new double[n]);
+                capacity = n;
+            }
+            return {values.get(), n};
+        }
+    };
     dsp::parallelFor(std::size_t((to - from + block - 1) / block), 1, [&](std::size_t a, std::size_t b) {
-        std::vector<double> cD2, scratch, approx2, approx1, cA1, cD1;
+        Scratch a1, d1s, a2, d2s, r2, r1;
         for (std::size_t i = a; i < b; ++i) {
             const long p0 = from + long(i) * block, p1 = std::min(to, p0 + block);
             // The rebuilt level-1 approximations [q0, q1) these pairs read, from the
@@ -289,15 +304,22 @@ void WaveletLevels::pairsInto(long from, long to, double *out, long block) const
             const long q0 = p0, q1 = p1 + half - 1;
             const long h0 = q0 / 2, h1 = (q1 + 1) / 2;
             // The level-1 coefficients both the level-2 details and the level-1 details
-            // of these pairs come from, made once: [k0, k1) covers the stretch the
-            // level-2 transform reads and [q0, q1).
+            // of these pairs come from, made once from the stretch of the trace they
+            // need: [k0, k1) covers the stretch the level-2 transform reads and [q0, q1).
+            // Coefficient k of a transform of the stretch st lies at k - st.s / 2.
             const Stretch st2 = dwtStretch(h0, h1 + half - 1, len1_, F_);
             const long k0 = std::min(st2.s, q0), k1 = std::max(st2.e, q1);
-            level1(k0, k1, cA1, &cD1);
-            cD2.resize(std::size_t(h1 + half - 1 - h0));
-            scratch.resize(cD2.size());
-            dwtPart(std::span<const double>(cA1).subspan(std::size_t(st2.s - k0)), st2, h0, h1 + half - 1, w_,
-                    scratch.data(), cD2.data());
+            const Stretch st1 = dwtStretch(k0, k1, n_, F_);
+            const std::size_t bands1 = dsp::dwt_coeff_len(std::size_t(st1.e - st1.s), int(F_), mode);
+            const std::span<double> cA1 = a1.take(bands1), cD1 = d1s.take(bands1);
+            data_.visit([&](auto samples) {
+                dsp::dwt_into(samples.subspan(std::size_t(st1.s), std::size_t(st1.e - st1.s)), w_, mode, cA1, cD1);
+            });
+            const std::size_t bands2 = dsp::dwt_coeff_len(std::size_t(st2.e - st2.s), int(F_), mode);
+            const std::span<double> cD2all = d2s.take(bands2);
+            dsp::dwt_into(std::span<const double>(cA1).subspan(std::size_t(st2.s - st1.s / 2), std::size_t(st2.e - st2.s)),
+                          w_, mode, a2.take(bands2), cD2all);
+            const std::span<double> cD2 = cD2all.subspan(std::size_t(h0 - st2.s / 2), std::size_t(h1 + half - 1 - h0));
             for (double &v : cD2)
                 v *= 0.0;
             // The rebuilt level-2 approximations [h0, h0 + m) from the level-3 pairs
@@ -305,16 +327,18 @@ void WaveletLevels::pairsInto(long from, long to, double *out, long block) const
             const long m = long(cD2.size());
             const long g0 = h0 / 2, g1 = (h0 + m + 1) / 2;
             const std::size_t taps = std::size_t(g1 + half - 1 - g0);
-            approx2 = dsp::idwt({approx3_.data() + g0, taps}, {detail3_.data() + g0, taps}, w_,
-                                dsp::ExtensionMode::Symmetric);
-            approx1 = dsp::idwt({approx2.data() + (h0 - 2 * g0), cD2.size()}, cD2, w_, dsp::ExtensionMode::Symmetric);
-            // The level-1 details of these pairs, removed.
-            const std::span<double> d1(cD1.data() + (q0 - k0), std::size_t(q1 - q0));
+            const std::span<const double> a3(approx3_.data() + g0, taps), d3(detail3_.data() + g0, taps);
+            const std::span<double> approx2 = r2.take(dsp::idwt_len(a3, d3, w_, mode));
+            dsp::idwt_into(a3, d3, w_, mode, approx2);
+            const std::span<const double> a2part = std::span<const double>(approx2).subspan(std::size_t(h0 - 2 * g0), cD2.size());
+            const std::span<double> approx1 = r1.take(dsp::idwt_len(a2part, cD2, w_, mode));
+            dsp::idwt_into(a2part, cD2, w_, mode, approx1);
+            // The level-1 details of these pairs, removed, and the pairs rebuilt in place.
+            const std::span<double> d1 = cD1.subspan(std::size_t(q0 - st1.s / 2), std::size_t(q1 - q0));
             for (double &v : d1)
                 v *= 0.0;
-            const std::vector<double> part =
-                dsp::idwt({approx1.data() + (q0 - 2 * h0), d1.size()}, d1, w_, dsp::ExtensionMode::Symmetric);
-            std::copy(part.begin(), part.end(), out + 2 * (p0 - from));
+            const std::span<const double> a1part = std::span<const double>(approx1).subspan(std::size_t(q0 - 2 * h0), d1.size());
+            dsp::idwt_into(a1part, d1, w_, mode, {out + 2 * (p0 - from), std::size_t(2 * (p1 - p0))});
         }
     });
 }
