@@ -11,6 +11,11 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace velmora::fit {
 
@@ -25,6 +30,18 @@ QThreadPool &sharePool()
         return p;
     }();
     return *pool;
+}
+
+// How long the caller spins for the helpers' last shares before it sleeps (see runShares).
+constexpr auto kJoinSpin = std::chrono::microseconds(50);
+
+inline void spinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
 }
 
 // The state of one call, shared with helpers that may start after the call returned
@@ -83,12 +100,20 @@ int idleCores()
     return idle.load(std::memory_order_relaxed);
 }
 
+std::atomic<int> fixedHelpers{-1};
+
 }  // namespace
 
 int shareHelpers()
 {
     const int pool = QThread::idealThreadCount() > 1 ? sharePool().maxThreadCount() : 0;
-    return std::min(pool, idleCores());
+    const int fixed = fixedHelpers.load(std::memory_order_relaxed);
+    return std::min(pool, fixed >= 0 ? fixed : idleCores());
+}
+
+void setShareHelpers(int helpers)
+{
+    fixedHelpers.store(std::max(helpers, -1), std::memory_order_relaxed);
 }
 
 void runShares(std::size_t count, const std::function<void(std::size_t)> &fn, int helpers)
@@ -117,9 +142,16 @@ void runShares(std::size_t count, const std::function<void(std::size_t)> &fn, in
     for (int h = 0; h < helpers; ++h)
         sharePool().start([run] { run->work(); });
     run->work();
-    {
+    // A short spin before sleeping: the shares a helper still runs end within some tens of
+    // microseconds, and a caller that sleeps at every one of a fit's fifty calls gives its
+    // core away each time and, on a loaded machine, waits for one again once woken.
+    const auto ended = [&] { return run->ended.load(std::memory_order_acquire) == count; };
+    for (const auto until = std::chrono::steady_clock::now() + kJoinSpin;
+         !ended() && std::chrono::steady_clock::now() < until;)
+        spinPause();
+    if (!ended()) {
         std::unique_lock<std::mutex> g(run->lock);
-        run->allEnded.wait(g, [&] { return run->ended.load(std::memory_order_acquire) == count; });
+        run->allEnded.wait(g, ended);
     }
     if (run->failure)
         std::rethrow_exception(run->failure);

@@ -22,4 +22,9 @@ void runShares(std::size_t count, const std::function<void(std::size_t)> &fn, in
 // leaves idle (0 on a single core or a fully loaded machine).
 int shareHelpers();
 
+// Gives every later shareHelpers() this many helpers (at most the pool's), whatever the
+// load; -1 lets the idle cores decide again. For checks that results do not depend on
+// the threads.
+void setShareHelpers(int helpers);
+
 }  // namespace velmora::fit

@@ -4,7 +4,8 @@ velmora_add_test(test_curvefitmodels
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/curvefit/models_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/curvefit/basemodelfuncs_test.cpp
-  DEPS velmora_curvefitmodels)
+    ${CMAKE_CURRENT_LIST_DIR}/curvefit/threads_test.cpp
+  DEPS velmora_curvefitmodels velmora_fit)
 velmora_add_test(test_curvefitwindow
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/curvefit/window_test.cpp
