@@ -118,19 +118,6 @@ Stretch dwtStretch(long o0, long o1, long len, long F)
     return {s, e};
 }
 
-// dwt outputs [o0, o1) of a signal of which `in` holds the stretch st; the
-// approximations into cA, the details into cD (when given). Float32 samples are taken
-// as doubles as the transform reads them.
-template <class T>
-void dwtPart(std::span<const T> in, Stretch st, long o0, long o1, const dsp::Wavelet &w, double *cA, double *cD)
-{
-    const dsp::DwtBands b = dsp::dwt(in.first(std::size_t(st.e - st.s)), w, dsp::ExtensionMode::Symmetric);
-    const long off = st.s / 2;
-    std::copy(b.cA.begin() + (o0 - off), b.cA.begin() + (o1 - off), cA);
-    if (cD)
-        std::copy(b.cD.begin() + (o0 - off), b.cD.begin() + (o1 - off), cD);
-}
-
 // Output pairs handled by one block of the wavelet stage, and samples by one block of
 // the low-pass and Savitzky-Golay stages.
 std::size_t g_waveletBlock = 1 << 14;
@@ -146,6 +133,21 @@ std::size_t setFilterBlock(std::size_t samples) { return std::exchange(g_filterB
 } // namespace detail
 
 namespace {
+
+// Scratch of a chunk of blocks, grown as needed and never zeroed: every value read is
+// written by a transform before.
+struct Scratch {
+    std::unique_ptr<double[]> values;
+    std::size_t capacity = 0;
+    std::span<double> take(std::size_t n)
+    {
+        if (n > capacity) {
+            values.reset(new double[n]);
+            capacity = n;
+        }
+        return {values.get(), n};
+    }
+};
 
 // The wavelet stage of a trace with at least three levels. The two finest levels are
 // removed, so the result is the reconstruction from the coarser levels alone. The
@@ -165,14 +167,10 @@ public:
     void pairsInto(long p0, long p1, double *out, long block) const;
 
 private:
-    // Level-1 coefficients [k0, k1) of the trace, from their stretch of the trace read in
-    // place.
-    void level1(long k0, long k1, std::vector<double> &cA1, std::vector<double> *cD1) const;
-    // Level-2 coefficients [r0, r1) from the level-1 approximations they need (the
-    // details when cD2 is given).
-    void level2(long r0, long r1, double *cA2, double *cD2) const;
-    // Level-3 coefficients [t0, t1) from the level-2 approximations they need.
-    void level3(long t0, long t1, double *cA3, double *cD3) const;
+    // Level-3 coefficients [t0, t1), from the level-2 approximations they need, made from
+    // the level-1 ones of the stretch of the trace they read (in place: float32 samples
+    // taken as doubles as the transform reads them), through the chunk's scratch.
+    void level3(long t0, long t1, double *cA3, double *cD3, Scratch (&scratch)[6]) const;
 
     // Coefficients of a coarse level, every value written before it is read: the array
     // is not zeroed first (for the longest levels a pass over an eighth of the trace in
@@ -206,9 +204,10 @@ WaveletLevels::WaveletLevels(SampleView data) : data_(data), w_(dsp::wavelet("db
     Band coarse{std::size_t(len3_)};
     detail3_ = Band(std::size_t(len3_));
     dsp::parallelFor(std::size_t((len3_ + block - 1) / block), 1, [&](std::size_t a, std::size_t b) {
+        Scratch scratch[6];
         for (std::size_t i = a; i < b; ++i) {
             const long t0 = long(i) * block, t1 = std::min(len3_, t0 + block);
-            level3(t0, t1, coarse.data() + t0, detail3_.data() + t0);
+            level3(t0, t1, coarse.data() + t0, detail3_.data() + t0, scratch);
         }
     });
     // Rebuilt one level at a time (as wavedec and waverec do, without the buffers they
@@ -246,54 +245,35 @@ WaveletLevels::WaveletLevels(SampleView data) : data_(data), w_(dsp::wavelet("db
         throw ValueError(QStringLiteral("coefficient shape mismatch"));
 }
 
-void WaveletLevels::level1(long k0, long k1, std::vector<double> &cA1, std::vector<double> *cD1) const
+void WaveletLevels::level3(long t0, long t1, double *cA3, double *cD3, Scratch (&scratch)[6]) const
 {
-    const Stretch st = dwtStretch(k0, k1, n_, F_);
-    cA1.resize(std::size_t(k1 - k0));
-    if (cD1)
-        cD1->resize(std::size_t(k1 - k0));
-    // Float32 samples go to the transform as they are (it takes each as a double when
-    // it reads it), with no copy of the stretch in doubles.
+    // The stretches each level reads; coefficient k of a transform of the stretch st lies
+    // at k - st.s / 2 of its bands.
+    const auto mode = dsp::ExtensionMode::Symmetric;
+    const Stretch st3 = dwtStretch(t0, t1, len2_, F_);
+    const Stretch st2 = dwtStretch(st3.s, st3.e, len1_, F_);
+    const Stretch st1 = dwtStretch(st2.s, st2.e, n_, F_);
+    const auto bands = [&](const Stretch &st) { return dsp::dwt_coeff_len(std::size_t(st.e - st.s), int(F_), mode); };
+    const auto part = [](std::span<double> band, const Stretch &of, const Stretch &st) {
+        return std::span<const double>(band).subspan(std::size_t(st.s - of.s / 2), std::size_t(st.e - st.s));
+    };
+    const std::span<double> cA1 = scratch[0].take(bands(st1));
     data_.visit([&](auto samples) {
-        dwtPart(samples.subspan(std::size_t(st.s), std::size_t(st.e - st.s)), st, k0, k1, w_, cA1.data(),
-                cD1 ? cD1->data() : nullptr);
+        dsp::dwt_into(samples.subspan(std::size_t(st1.s), std::size_t(st1.e - st1.s)), w_, mode, cA1,
+                      scratch[1].take(cA1.size()));
     });
-}
-
-void WaveletLevels::level2(long r0, long r1, double *cA2, double *cD2) const
-{
-    const Stretch st = dwtStretch(r0, r1, len1_, F_);
-    std::vector<double> cA1;
-    level1(st.s, st.e, cA1, nullptr);
-    dwtPart(std::span<const double>(cA1), st, r0, r1, w_, cA2, cD2);
-}
-
-void WaveletLevels::level3(long t0, long t1, double *cA3, double *cD3) const
-{
-    const Stretch st = dwtStretch(t0, t1, len2_, F_);
-    std::vector<double> cA2(std::size_t(st.e - st.s));
-    level2(st.s, st.e, cA2.data(), nullptr);
-    dwtPart(std::span<const double>(cA2), st, t0, t1, w_, cA3, cD3);
+    const std::span<double> cA2 = scratch[2].take(bands(st2));
+    dsp::dwt_into(part(cA1, st1, st2), w_, mode, cA2, scratch[3].take(cA2.size()));
+    const std::span<double> a3 = scratch[4].take(bands(st3)), d3 = scratch[5].take(a3.size());
+    dsp::dwt_into(part(cA2, st2, st3), w_, mode, a3, d3);
+    std::copy(a3.begin() + (t0 - st3.s / 2), a3.begin() + (t1 - st3.s / 2), cA3);
+    std::copy(d3.begin() + (t0 - st3.s / 2), d3.begin() + (t1 - st3.s / 2), cD3);
 }
 
 void WaveletLevels::pairsInto(long from, long to, double *out, long block) const
 {
     const long half = half_;
     const auto mode = dsp::ExtensionMode::Symmetric;
-    // Scratch of a chunk of blocks, grown as needed and never zeroed: every value read
-    // is written by the transform before.
-    struct Scratch {
-        std::unique_ptr<double[]> values;
-        std::size_t capacity = 0;
-        std::span<double> take(std::size_t n)
-        {
-            if (n > capacity) {
-                values.reset(new double[n]);
-                capacity = n;
-            }
-            return {values.get(), n};
-        }
-    };
     dsp::parallelFor(std::size_t((to - from + block - 1) / block), 1, [&](std::size_t a, std::size_t b) {
         Scratch a1, d1s, a2, d2s, r2, r1;
         for (std::size_t i = a; i < b; ++i) {
