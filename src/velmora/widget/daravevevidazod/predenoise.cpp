@@ -134,18 +134,25 @@ std::size_t setFilterBlock(std::size_t samples) { return std::exchange(g_filterB
 
 namespace {
 
-// Scratch of a chunk of blocks, grown as needed and never zeroed: every value read is
-// written by a transform before.
-struct Scratch {
-    std::unique_ptr<double[]> values;
-    std::size_t capacity = 0;
-    std::span<double> take(std::size_t n)
+// Values not set when made (every one is written before it is read), grown as needed
+// and reused: the wavelet blocks' scratch and the stream's units.
+struct Buffer {
+    std::unique_ptr<double[]> data;
+    std::size_t size = 0, capacity = 0;
+    void resize(std::size_t n)
     {
         if (n > capacity) {
-            values.reset(new double[n]);
+            data.reset(new double[n]);
             capacity = n;
         }
-        return {values.get(), n};
+        size = n;
+    }
+    std::span<double> span() const { return {data.get(), size}; }
+    // Resized to n, as a span.
+    std::span<double> take(std::size_t n)
+    {
+        resize(n);
+        return span();
     }
 };
 
@@ -170,7 +177,7 @@ private:
     // Level-3 coefficients [t0, t1), from the level-2 approximations they need, made from
     // the level-1 ones of the stretch of the trace they read (in place: float32 samples
     // taken as doubles as the transform reads them), through the chunk's scratch.
-    void level3(long t0, long t1, double *cA3, double *cD3, Scratch (&scratch)[6]) const;
+    void level3(long t0, long t1, double *cA3, double *cD3, Buffer (&scratch)[6]) const;
 
     // Coefficients of a coarse level, every value written before it is read: the array
     // is not zeroed first (for the longest levels a pass over an eighth of the trace in
@@ -204,7 +211,7 @@ WaveletLevels::WaveletLevels(SampleView data) : data_(data), w_(dsp::wavelet("db
     Band coarse{std::size_t(len3_)};
     detail3_ = Band(std::size_t(len3_));
     dsp::parallelFor(std::size_t((len3_ + block - 1) / block), 1, [&](std::size_t a, std::size_t b) {
-        Scratch scratch[6];
+        Buffer scratch[6];
         for (std::size_t i = a; i < b; ++i) {
             const long t0 = long(i) * block, t1 = std::min(len3_, t0 + block);
             level3(t0, t1, coarse.data() + t0, detail3_.data() + t0, scratch);
@@ -245,7 +252,7 @@ WaveletLevels::WaveletLevels(SampleView data) : data_(data), w_(dsp::wavelet("db
         throw ValueError(QStringLiteral("coefficient shape mismatch"));
 }
 
-void WaveletLevels::level3(long t0, long t1, double *cA3, double *cD3, Scratch (&scratch)[6]) const
+void WaveletLevels::level3(long t0, long t1, double *cA3, double *cD3, Buffer (&scratch)[6]) const
 {
     // The stretches each level reads; coefficient k of a transform of the stretch st lies
     // at k - st.s / 2 of its bands.
@@ -275,7 +282,7 @@ void WaveletLevels::pairsInto(long from, long to, double *out, long block) const
     const long half = half_;
     const auto mode = dsp::ExtensionMode::Symmetric;
     dsp::parallelFor(std::size_t((to - from + block - 1) / block), 1, [&](std::size_t a, std::size_t b) {
-        Scratch a1, d1s, a2, d2s, r2, r1;
+        Buffer a1, d1s, a2, d2s, r2, r1;
         for (std::size_t i = a; i < b; ++i) {
             const long p0 = from + long(i) * block, p1 = std::min(to, p0 + block);
             // The rebuilt level-1 approximations [q0, q1) these pairs read, from the
@@ -499,21 +506,6 @@ struct ConditionedStream::Impl {
     std::vector<double> lowpassState;
     std::size_t unit = 0;
     std::size_t made = 0;   // samples of the first stages made
-    // Values not set when made (every one is written before it is read), reused from
-    // unit to unit.
-    struct Buffer {
-        std::unique_ptr<double[]> data;
-        std::size_t size = 0, capacity = 0;
-        void resize(std::size_t n)
-        {
-            if (n > capacity) {
-                data.reset(new double[n]);
-                capacity = n;
-            }
-            size = n;
-        }
-        std::span<double> span() const { return {data.get(), size}; }
-    };
     struct Unit {
         std::size_t start;
         Buffer values;
