@@ -10,17 +10,22 @@
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QMovie>
 #include <QMutex>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 VELMORA_LOGGER("velmora.start")
 
@@ -151,6 +156,31 @@ void configureLogging()
     logging::setLogFilePath(QFileInfo(path).absoluteFilePath());
 }
 
+void loadImageFormatPlugins()
+{
+    // A read that gives a format but not the data: Qt then asks every plugin whether
+    // it reads that format, which loads them all.
+    QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    QBuffer device(&signature);
+    QImageReader probe(&device, "png");
+    probe.canRead();
+}
+
+bool waitUntilExposed(QWidget *window, int limitMs)
+{
+    if (!window)
+        return false;
+    if (!window->windowHandle())
+        window->createWinId();
+    QWindow *handle = window->windowHandle();
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(limitMs);
+    while (!handle->isExposed() && limit.isActive())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return handle->isExposed();
+}
+
 int MyProxyStyle::pixelMetric(QStyle::PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
     if (metric == QStyle::PM_SmallIconSize)
@@ -195,6 +225,11 @@ int run(int argc, char **argv)
     std::unique_ptr<QApplication> owned;
     if (!QApplication::instance())
         owned = std::make_unique<QApplication>(argc, argv);
+    // The first image read without a format loads every image format plugin and its
+    // libraries (the menu bar's and the status bar's icons are such reads): about a
+    // twentieth of a start, now on a thread of its own beside the window's
+    // construction (docs/build.md). The thread is joined when the start ends.
+    std::jthread imageFormats(loadImageFormatPlugins);
     configureLogging();
     registerFonts();
     QApplication::setApplicationName(QStringLiteral("Velmora"));
@@ -224,6 +259,10 @@ int run(int argc, char **argv)
     showWindowAndOpenProject(*mainWindow, QCoreApplication::arguments(), splash);
     mainWindow->guard(QStringLiteral("updatemem"), [&mainWindow] { mainWindow->updatemem(); });
     mainWindow->window()->raise();
+    // QSplashScreen::finish polls for the window's exposure, sleeping 10 ms between
+    // looks; waiting for the events instead closes the splash as soon as the window is
+    // exposed (finish then finds it so and only closes the splash).
+    waitUntilExposed(mainWindow->window(), 1000);
     splash->finish(mainWindow->window());
     splash->deleteLater();
     Velmora *window = mainWindow.get();

@@ -31,6 +31,14 @@ public:
                     const QWidget *widget = nullptr) const override;
 };
 
+// Makes Qt load its image format plugins now (on the calling thread), as the first
+// image read without a format would.
+void loadImageFormatPlugins();
+
+// Handles events until the window is exposed on the screen or limitMs have passed;
+// whether it is exposed.
+bool waitUntilExposed(QWidget *window, int limitMs);
+
 class VLMconfig;
 class Velmora;
 

@@ -5,17 +5,24 @@
 #include "velmora/ui/stylesheet/mplresource/mplcmap.h"
 #include "core/errors.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QImageReader>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStyleFactory>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +133,57 @@ TEST(StartPieces, ProxyStyleMakesSmallIconsFortyPixelsOnly)
     EXPECT_EQ(style.pixelMetric(QStyle::PM_SmallIconSize), 40);
     for (const QStyle::PixelMetric m : {QStyle::PM_LargeIconSize, QStyle::PM_ToolBarIconSize, QStyle::PM_ButtonMargin})
         EXPECT_EQ(style.pixelMetric(m), fusion->pixelMetric(m)) << int(m);
+}
+
+// The start loads the image format plugins on a thread of its own: the probe must
+// load them all, off the GUI thread, and images still read afterwards on this one.
+TEST(StartPieces, TheImageFormatProbeLoadsEveryPluginFromAnotherThread)
+{
+    const auto mapped = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) ? QString::fromUtf8(maps.readAll()) : QString();
+    };
+    const QStringList plugins = QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats"))
+                                    .entryList({QStringLiteral("libq*.so")}, QDir::Files);
+    ASSERT_FALSE(plugins.isEmpty());
+    const QString before = mapped();
+    for (const QString &plugin : plugins)
+        EXPECT_FALSE(before.contains(QStringLiteral("imageformats/") + plugin)) << plugin.toStdString();
+    std::thread(loadImageFormatPlugins).join();
+    const QString after = mapped();
+    for (const QString &plugin : plugins)
+        EXPECT_TRUE(after.contains(QStringLiteral("imageformats/") + plugin)) << plugin.toStdString();
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    for (const char *format : {"png", "gif", "jpg", "tiff"}) {
+        if (!QImageReader::supportedImageFormats().contains(format))
+            continue;
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        if (!image.save(&out, format))
+            continue; // a format Qt reads only
+        const QImage back = QImage::fromData(bytes);
+        EXPECT_EQ(back.size(), QSize(4, 3)) << format;
+    }
+}
+
+// The start waits for the main window's exposure by its events (Qt's own wait sleeps
+// between looks): a shown window is exposed, one never shown is not after the limit.
+TEST(StartPieces, TheWaitForTheWindowEndsOnceItIsExposed)
+{
+    QWidget shown;
+    shown.resize(200, 100);
+    shown.show();
+    EXPECT_TRUE(waitUntilExposed(&shown, 5000));
+    EXPECT_TRUE(shown.windowHandle()->isExposed());
+
+    QWidget hidden;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(waitUntilExposed(&hidden, 50));
+    EXPECT_GE(clock.elapsed(), 45);
+    EXPECT_FALSE(waitUntilExposed(nullptr, 50));
 }
 
 TEST(StartPieces, ColourMapsAreReadyAndServedByName)
