@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QMovie>
@@ -228,7 +227,7 @@ int run(int argc, char **argv)
     // The first image read without a format loads every image format plugin and its
     // libraries (the menu bar's and the status bar's icons are such reads): about a
     // twentieth of a start, now on a thread of its own beside the window's
-    // construction (docs/build.md). The thread is joined when the start ends.
+    // construction (docs/build.md). The thread is joined when run returns.
     std::jthread imageFormats(loadImageFormatPlugins);
     configureLogging();
     registerFonts();
