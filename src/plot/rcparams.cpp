@@ -260,6 +260,21 @@ void RcParams::update(const Record &r)
         set(e.first, e.second);
 }
 
+void RcParams::use_style_value(const Value &style)
+{
+    if (style.isText()) {
+        use_style(style.asString());
+        return;
+    }
+    if (!style.isList())
+        throw ValueError(QStringLiteral("%1 is not a valid style: a style name or a list of style names").arg(style.repr()));
+    for (const Value &name : style.toList()) {
+        if (!name.isText())
+            throw ValueError(QStringLiteral("%1 is not a valid style name").arg(name.repr()));
+        use_style(name.asString());
+    }
+}
+
 void RcParams::use_style(const QString &given)
 {
     // The names of older releases: the two aliases, and the seaborn sheets under

@@ -47,6 +47,9 @@ public:
     // Applies a named style sheet over the current values; "default" restores the
     // defaults first. ValueError for an unknown name.
     void use_style(const QString &name);   // also the older names (mpl20, mpl15, seaborn-*)
+    // A style as a setting holds it, as style.use takes it: one name, or a list of
+    // names applied in turn. ValueError for an unknown name or a value of another kind.
+    void use_style_value(const Value &style);
     // Reads a matplotlibrc-format file ("key : value" lines, # comments) over the
     // current values. IOError when the file cannot be read; unknown keys and bad
     // lines are skipped. Returns the number of keys set.

@@ -404,6 +404,32 @@ TEST(StyleSheets, OlderNamesReachTheirSheets)
     EXPECT_THROW(rc.use_style("mpl99"), ValueError);
 }
 
+// A style as the settings hold it: the plot-style choice stores a list of one name.
+TEST(StyleSheets, ASettingsStyleIsANameOrAListAppliedInTurn)
+{
+    struct Case {
+        Value style;
+        const char *facecolor;
+        double linewidth;
+    };
+    const Case cases[] = {
+        {Value("ggplot"), "#E5E5E5", 1.5},
+        {List{Value("ggplot")}, "#E5E5E5", 1.5},
+        {List{Value("ggplot"), Value("seaborn-v0_8-poster")}, "#E5E5E5", 2.8},   // the second over the first
+        {List{Value("seaborn-v0_8-poster"), Value("default")}, "white", 1.5},    // "default" starts again
+        {List{}, "white", 1.5},
+    };
+    for (const Case &c : cases) {
+        RcParams rc;
+        rc.use_style_value(c.style);
+        EXPECT_EQ(rc.text(QStringLiteral("axes.facecolor")), c.facecolor) << c.style.repr().toStdString();
+        EXPECT_DOUBLE_EQ(rc.number(QStringLiteral("lines.linewidth")), c.linewidth) << c.style.repr().toStdString();
+    }
+    RcParams rc;
+    for (const Value &bad : {Value(List{Value("nosuchsheet")}), Value(3), Value(List{Value(1)}), Value()})
+        EXPECT_THROW(rc.use_style_value(bad), ValueError) << bad.repr().toStdString();
+}
+
 // ---- tick labels that would run together ----
 
 namespace {

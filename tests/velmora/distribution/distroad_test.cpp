@@ -17,8 +17,10 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
 #include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
+#include "velmora/config/configparams.h"
 
 #include "plot/patches.h"
+#include "plot/rcparams.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,6 +91,35 @@ struct Answers {
     }
     int asked = 0;
 };
+
+// A style chosen with "Set Plot Style" holds for the figures made afterwards (the
+// choice is stored as a list of one name).
+TEST(DistributionRoad, AFigureMadeAfterAPlotStyleChoiceTakesThatStyle)
+{
+    Record *matplotlib = baseconfig().section(QStringLiteral("matplotlib"));
+    ASSERT_NE(matplotlib, nullptr);
+    const Value saved = matplotlib->value(QStringLiteral("pltstyle"));
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = importAndOpen(w, dir);
+    ASSERT_NE(table, nullptr);
+    w->window()->show();
+    setRole(*table, {1, 2}, QStringLiteral("Y"));
+    w->applyPltStyle(QStringLiteral("ggplot"));
+    ASSERT_TRUE(matplotlib->value(QStringLiteral("pltstyle")).isList());
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+    selectColumns(*table, {1, 2});
+    w.dialogs->clear();
+    w->actionContainer.value(QStringLiteral("actionKdeChart"))->trigger();
+    test::settle();
+    const auto boxes = w.dialogs->boxes();
+    plot::RcParams::use_global_style(QStringLiteral("default"));
+    matplotlib->insert(QStringLiteral("pltstyle"), saved);
+    ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    const std::vector<vlmfig::Fig2DCore *> figs = figureWindows(*w);
+    ASSERT_EQ(figs.size(), 1u);
+    EXPECT_EQ(figs[0]->fig()->rc().text(QStringLiteral("axes.facecolor")), "#E5E5E5");
+}
 
 TEST(DistributionRoad, EveryDistributionFigureFromATableSelectionEditedSavedAndReopened)
 {

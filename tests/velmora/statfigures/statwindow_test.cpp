@@ -107,6 +107,19 @@ TEST(StatFigureWindow, ConstructionItemInterfaceAndSettingsFigure)
     EXPECT_THROW(w->addparm(QStringLiteral("x"), 1), TypeError);
 }
 
+// The main window's plot-style choice stores a list of one name; a window made after it
+// takes that style (a name as the settings file first holds it works the same).
+TEST(StatFigureWindow, TakesTheSettingsStyleAsANameOrAList)
+{
+    for (const Value &style : {Value("ggplot"), Value(List{Value("ggplot")})}) {
+        SizeSettings settings(Record{{QStringLiteral("pltstyle"), style}});
+        auto *w = new StandInBuilder;
+        Closer guard(w);
+        EXPECT_EQ(w->rcparams().text(QStringLiteral("axes.facecolor")), "#E5E5E5") << style.repr().toStdString();
+        EXPECT_EQ(w->rcparams().get(QStringLiteral("pdf.fonttype")).toInt(), 42);
+    }
+}
+
 TEST(StatFigureWindow, CancelledOptionsDrawNothingAndCloseWithoutAsking)
 {
     auto *w = new StandInBuilder;

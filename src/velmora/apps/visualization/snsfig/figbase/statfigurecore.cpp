@@ -73,8 +73,8 @@ Fig2DCoreSNS::Fig2DCoreSNS(const Record &) : FigureDocument(nullptr)
     setupUi(this);
     figversion = get_versions();
     const Record *section = matplotlibSettings();
-    style = section && section->contains(QStringLiteral("pltstyle")) ? section->at(QStringLiteral("pltstyle")).asString()
-                                                                       : QStringLiteral("default");
+    style = section && section->contains(QStringLiteral("pltstyle")) ? section->at(QStringLiteral("pltstyle"))
+                                                                       : Value(QStringLiteral("default"));
     skinstyle = vlmtheme().icostyle();
     setAttribute(Qt::WA_DeleteOnClose);
     // Nothing answers a right click outside the canvas.
@@ -83,7 +83,7 @@ Fig2DCoreSNS::Fig2DCoreSNS(const Record &) : FigureDocument(nullptr)
     info = Record();
     // The plotting style, the rc file over it, the font embedding over both.
     rc_ = plot::RcParams::defaults();
-    rc_.use_style(style);
+    rc_.use_style_value(style);
     if (section && section->contains(QStringLiteral("mplrcpath"))) {
         try {
             rc_.read_rc_file(section->at(QStringLiteral("mplrcpath")).asString());

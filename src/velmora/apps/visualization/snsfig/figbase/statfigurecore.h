@@ -80,7 +80,7 @@ public:
     ~Fig2DCoreSNS() override;
 
     QString figversion;   // the program version, as a figure file records it
-    QString style;        // the settings' plotting style
+    Value style;          // the settings' plotting style: a name, or a list of names
     QString skinstyle;    // the theme's icon style
     QHash<QString, QAction *> actioncontainer;
 

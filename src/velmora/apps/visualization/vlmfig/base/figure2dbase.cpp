@@ -146,10 +146,9 @@ double settingNumber(const Record *section, const QString &key, double fallback)
 plot::RcParams figureParams(const Record *section)
 {
     plot::RcParams rc = plot::RcParams::defaults();
-    const QString style = section && section->contains(QStringLiteral("pltstyle"))
-                              ? section->at(QStringLiteral("pltstyle")).asString()
-                              : QStringLiteral("default");
-    rc.use_style(style);
+    // A name, or the list of one name that the main window's plot-style choice stores.
+    rc.use_style_value(section && section->contains(QStringLiteral("pltstyle")) ? section->at(QStringLiteral("pltstyle"))
+                                                                               : Value(QStringLiteral("default")));
     if (section && section->contains(QStringLiteral("mplrcpath"))) {
         const QString path = section->at(QStringLiteral("mplrcpath")).asString();
         if (!path.isEmpty()) {
