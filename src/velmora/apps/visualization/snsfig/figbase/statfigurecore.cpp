@@ -73,8 +73,8 @@ Fig2DCoreSNS::Fig2DCoreSNS(const Record &) : FigureDocument(nullptr)
     setupUi(this);
     figversion = get_versions();
     const Record *section = matplotlibSettings();
-    style = section && section->contains(QStringLiteral("pltstyle")) ? section->at(QStringLiteral("pltstyle"))
-                                                                       : Value(QStringLiteral("default"));
+    const Value fallback(QStringLiteral("default"));
+    style = section ? section->value(QStringLiteral("pltstyle"), fallback) : fallback;
     skinstyle = vlmtheme().icostyle();
     setAttribute(Qt::WA_DeleteOnClose);
     // Nothing answers a right click outside the canvas.

@@ -147,8 +147,8 @@ plot::RcParams figureParams(const Record *section)
 {
     plot::RcParams rc = plot::RcParams::defaults();
     // A name, or the list of one name that the main window's plot-style choice stores.
-    rc.use_style_value(section && section->contains(QStringLiteral("pltstyle")) ? section->at(QStringLiteral("pltstyle"))
-                                                                               : Value(QStringLiteral("default")));
+    const Value fallback(QStringLiteral("default"));
+    rc.use_style_value(section ? section->value(QStringLiteral("pltstyle"), fallback) : fallback);
     if (section && section->contains(QStringLiteral("mplrcpath"))) {
         const QString path = section->at(QStringLiteral("mplrcpath")).asString();
         if (!path.isEmpty()) {
