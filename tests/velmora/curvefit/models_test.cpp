@@ -327,6 +327,25 @@ TEST(CurveModels, CorrelationsAndUncertaintyBand)
     EXPECT_NEAR(band[100], 1.998936557706965e-08, 1e-4 * 1.998936557706965e-08);
 }
 
+// As many points as varied parameters leave no degree of freedom: the band is NaN, as
+// lmfit's (SciPy's t quantile of 0 degrees of freedom); GSL's quantile ended the program.
+TEST(CurveModels, UncertaintyBandWithoutDegreesOfFreedomIsNaN)
+{
+    const ModelPtr m = modelFactory(QStringLiteral("Gaussian"))({});
+    const std::vector<double> x{0, 1, 2}, y{0.1, 2, 0.3};
+    FitOptions opt;
+    opt.max_nfev = 50000;
+    const ModelResult r = fit(m, y, m->guess(y, x), x, opt);
+    ASSERT_TRUE(r.success) << r.message.toStdString();
+    ASSERT_EQ(r.nfree, 0);
+    // lmfit 1.1: amplitude 2.33738433, the errors some 1e-16 (an exact fit).
+    EXPECT_NEAR(r.params.value(QStringLiteral("amplitude")), 2.33738433, 1e-7);
+    ASSERT_TRUE(r.params[QStringLiteral("amplitude")].stderror.has_value());
+    const std::vector<double> band = r.eval_uncertainty();
+    ASSERT_EQ(band.size(), 3u);
+    for (double v : band) EXPECT_TRUE(std::isnan(v)) << v;
+}
+
 // lmfit's report, line by line.
 TEST(CurveModels, FitReportHasLmfitsLayout)
 {

@@ -647,6 +647,32 @@ TEST(CurveFitRoad, AConstantYHasNoRSquaredAndAChiSquareOfInfIsNoSuccess)
     fit->close();
 }
 
+// Three points and a Gaussian's three parameters: Apply writes the result sheet with an
+// uncertainty band of missing values (no degree of freedom is left). Before, working
+// out the band ended the program.
+TEST(CurveFitRoad, AsManyPointsAsParametersApplyWithoutABand)
+{
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir, QByteArrayLiteral("x,y\n0,0.1\n1,2\n2,0.3\n"));
+    ASSERT_NE(table, nullptr);
+    NonlinearFitting *fit = openFit(w, table);
+    ASSERT_NE(fit, nullptr);
+    fit->comboBox_methods->setCurrentText(QStringLiteral("leastsq"));
+    ASSERT_TRUE(fitNow(*fit));
+    ASSERT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
+    const QStringList before = sheetNames(*table);
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    const QString sheet = before.first() + QStringLiteral("_fit0");
+    ASSERT_TRUE(sheetNames(*table).contains(sheet));
+    const VlmArray &result = table->workbook()[sheet];
+    EXPECT_EQ(result.getcolitem(QStringLiteral("D")).shape(), 3);    // the fitted curve
+    EXPECT_EQ(result.getcolitem(QStringLiteral("E")).shape(), 0);    // the band: missing values
+    EXPECT_EQ(result.getcolitem(QStringLiteral("E"), true, false).shape(), 6);
+    fit->close();
+}
+
 // Data at the ends of the floating-point range, through the window: each fit either
 // succeeds with what it found or fails with its reason, Apply only after a success.
 // Columns: x; 1e-310 everywhere; an exponential times 1e-300; a Gaussian times 1e150

@@ -5,11 +5,11 @@
 #include "core/longarrays.h"
 #include "fit/shares.h"
 #include "frame/expr.h"
+#include "frame/stats.h"
 #include "velmora/apps/curveFitting/funcmodel/minimizers.h"
 
 #include <QCoreApplication>
 
-#include <gsl/gsl_cdf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -980,7 +980,10 @@ std::vector<double> ModelResult::eval_uncertainty(double sigma) const
         for (size_t j = 0; j < n; ++j)
             for (size_t k = 0; k < ndataHere; ++k) df2[k] += fjac[i][k] * fjac[j][k] * covar[i * n + j];
     const double prob = sigma < 1.0 ? sigma : std::erf(sigma / std::sqrt(2.0));
-    const double scale = gsl_cdf_tdist_Pinv((prob + 1) / 2.0, double(ndata - nvarys));
+    // With no degree of freedom left (as many points as varied parameters) the t
+    // quantile is NaN, as SciPy's is, and so is the band: GSL's quantile raised its
+    // domain error there, whose handler ends the program.
+    const double scale = frame::studentTQuantile((prob + 1) / 2.0, double(ndata - nvarys));
     for (double &v : df2) v = scale * std::sqrt(v);
     return df2;
 }
