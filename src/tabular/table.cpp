@@ -156,12 +156,20 @@ inline bool matchesAt(const char *t, size_t n, size_t i, const std::string &s)
     return n - i >= s.size() && std::memcmp(t + i, s.data(), s.size()) == 0;
 }
 
-// One row's end: the position after it, the number of fields, blank (no field, or one
-// empty field).
+// One row's end: the position after it, the number of fields, blank (see below) and
+// open (the text ended inside a quoted field).
+//
+// Blank rows are those pandas' C parser skips: no field at all (an empty line, a
+// comment line), or one unquoted field of nothing but blanks and tabs with no comment
+// after it. A line of one quoted empty field ("") is a row of a missing value, as
+// pandas reads it and as the CSV writer writes such a row (it used to be skipped, so a
+// one-column table with a missing value lost that row on its way back in), and a line
+// of blanks is skipped (it used to be a row that turned number columns into texts).
 struct RowEnd {
     size_t next = 0;
     std::int64_t fields = 0;
     bool blank = true;
+    bool open = false;
 };
 
 // Reads the row starting at `i`, calling field(j, begin, end, quoted) for each of its
@@ -175,10 +183,10 @@ RowEnd readRow(const char *t, size_t n, size_t i, const Syntax &s, Field &&field
     auto endField = [&] {
         if (!started)
             fb = fe = i;
-        const size_t len = fe - fb;
-        const bool empty = len == 0 || (quoted && (len == 1 || (len == 2 && t[fb + 1] == '"')));
-        if (!empty)
+        if (quoted || comment)
             r.blank = false;
+        for (size_t k = fb; r.blank && k < fe; ++k)
+            r.blank = t[k] == ' ' || t[k] == '\t';
         field(r.fields, fb, fe, quoted);
         ++r.fields;
         quoted = false;
@@ -262,6 +270,7 @@ RowEnd readRow(const char *t, size_t n, size_t i, const Syntax &s, Field &&field
     }
     if (started || (s.sep != Syntax::Sep::Whitespace && r.fields > 0))
         endField();
+    r.open = inQuotes;
     r.next = i;
     return r;
 }
@@ -788,15 +797,20 @@ void findRows(TextTable &tt)
         size_t i = from;
         const size_t bound = guess[k + 1];
         if (i < bound && plainLines(t + i, bound - i, s)) {
-            // Without quotes, carriage returns or comments the rows are the lines, and
-            // blank ones are empty.
+            // Without quotes, carriage returns or comments the rows are the lines; blank
+            // ones are empty or start with a blank or a tab (read in full to tell).
             sh.starts.reserve((bound - i) / 32);
             while (i < bound) {
                 const void *nl = std::memchr(t + i, '\n', bound - i);
-                const size_t next = nl ? size_t(static_cast<const char *>(nl) - t) + 1 : bound;
-                const bool blank = nl && next - i == 1;
+                size_t next = nl ? size_t(static_cast<const char *>(nl) - t) + 1 : bound;
+                bool blank = nl && next - i == 1;
+                if (t[i] == ' ' || t[i] == '\t') {
+                    const RowEnd r = readRow(t, n, i, s, [](std::int64_t, size_t, size_t, bool) {});
+                    next = r.next;
+                    blank = r.blank && r.fields <= 1;
+                }
                 sh.starts.push_back(std::uint64_t(i) | (blank ? TextTable::kBlank : 0));
-                i = nl ? next : bound;
+                i = next;
             }
             sh.end = i;
             return;
@@ -808,7 +822,7 @@ void findRows(TextTable &tt)
             while (i < bound) {
                 size_t next = quotedRowEnd(t, n, i, s.sepText[0]);
                 bool blank = false;
-                if (next > bound || next - i <= 3) {
+                if (next > bound || next - i <= 3 || t[i] == ' ' || t[i] == '\t') {
                     const RowEnd r = readRow(t, n, i, s, [](std::int64_t, size_t, size_t, bool) {});
                     next = r.next;
                     blank = r.blank && r.fields <= 1;
@@ -1108,6 +1122,14 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
     tt.chunkBytes = chunkBytes;
     tt.watch = watch;
     findRows(tt);
+    // A quote left open takes the rest of the text into its field, so it can only be in
+    // the last row: pandas refuses such a text, and taking it would hide every row after
+    // the quote inside one cell without a word. (A quote opened in a line skipped at the
+    // start takes the whole table with it, which the count of rows below tells.)
+    if (tt.starts.size() > size_t(o.skipRows)
+        && tt.row(tt.starts.size() - 1, [](std::int64_t, size_t, size_t, bool) {}).open)
+        throw ValueError(QStringLiteral("Error tokenizing data. EOF inside string starting at row %1")
+                             .arg(tt.starts.size() - 1));
     // A mapped file's pages (given back as they are read, and watched) go once its rows
     // are found: the pass over the cells takes them back from the file a piece at a time
     // and gives them back as it goes, so the whole text is not held beside the columns.

@@ -259,6 +259,68 @@ TEST(TextTable, WizardOptions)
     }
 }
 
+TEST(TextTable, BlankLinesAndOpenQuotesAsPandasReadsThem)
+{
+    // Reference: pandas 1.5 read_csv(comment="#") of the same texts (C parser).
+    struct Case {
+        const char *what;
+        QString text;
+        QStringList dtypes;
+        QStringList firstColumn;
+    };
+    const std::vector<Case> cases = {
+        {"a line of blanks at the end", "a,b\n1,2\n3,4\n   \n", {"int64", "int64"}, {"1", "3"}},
+        {"a line of blanks and a tab", "a,b\n1,2\n \t \n3,4\n", {"int64", "int64"}, {"1", "3"}},
+        {"a line of blanks before a comment", "a\n1\n   # c\n3\n", {"object"}, {"'1'", "'   '", "'3'"}},
+        {"a line of blanks in a tab-separated text", "a\tb\n1\t2\n  \n3\t4\n", {"int64", "int64"}, {"1", "3"}},
+        {"a quoted empty field alone", "a\n1\n\"\"\n3\n", {"float64"}, {"1.0", "nan", "3.0"}},
+        {"a quoted empty field alone in a wider table", "a,b\n1,2\n\"\"\n3,4\n", {"float64", "float64"}, {"1.0", "nan", "3.0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TextOptions o;
+        if (c.text.contains(u'\t') && c.text.startsWith(QStringLiteral("a\tb")))
+            o.columnSeparator = TextOptions::ColumnSeparator::Tab;
+        const DataFrame df = parseText(c.text, o);
+        EXPECT_EQ(df.dtypes(), c.dtypes);
+        EXPECT_EQ(cells(df, 0), c.firstColumn);
+    }
+
+    // A quote left open would take every row after it into one cell.
+    const std::vector<std::pair<QString, QString>> open = {
+        {"a,b\n\"x,2\n3,4\n", "Error tokenizing data. EOF inside string starting at row 1"},
+        {"a,b\n1,2\n\n\n5,\"6", "Error tokenizing data. EOF inside string starting at row 4"},
+        {"a,b\n1,\"2\"\"\n", "Error tokenizing data. EOF inside string starting at row 1"},
+        {"a,b\n1,2\n3,\"", "Error tokenizing data. EOF inside string starting at row 2"},
+    };
+    for (const auto &[text, message] : open) {
+        SCOPED_TRACE(text.toStdString());
+        try {
+            parseText(text, {});
+            ADD_FAILURE() << "read without an error";
+        } catch (const ValueError &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), message);
+        }
+    }
+    // A quote in a comment opens nothing; one in a line skipped at the start takes the
+    // whole table with it.
+    EXPECT_EQ(cells(parseText("a,b\n1,2\n#\"c\n", {}), 0), QStringList({"1"}));
+    TextOptions skip;
+    skip.skipRows = 1;
+    EXPECT_THROW(parseText("\"skip\na,b\n1,2\n", skip), ValueError);
+
+    // A one-column table with a missing value comes back from its CSV whole (the
+    // writer gives the lone empty field as "").
+    frame::CsvOptions noIndex;
+    noIndex.index = false;
+    const QByteArray csv = frame::DataFrame::fromColumns(
+        {{Scalar("a"), frame::ColumnInput(frame::Column::float64({1.5, std::numeric_limits<double>::quiet_NaN(), 2.5}))}})
+        .to_csv(noIndex);
+    ASSERT_EQ(csv, "a\n1.5\n\"\"\n2.5\n");
+    const DataFrame back = parseText(QString::fromUtf8(csv), {});
+    EXPECT_EQ(cells(back, 0), QStringList({"1.5", "nan", "2.5"}));
+}
+
 TEST(TextTable, TransposeAndErrors)
 {
     TextOptions t;

@@ -68,6 +68,9 @@ bool parseFloat(QStringView t, double &out)
 struct Record {
     QStringList fields;
     int line = 0;   // 1-based number of the row in the file
+    bool quoted = false;    // a field of the row was quoted
+    bool comment = false;   // the row holds a comment
+    bool open = false;      // the text ended inside a quoted field of the row
 };
 
 class Tokenizer {
@@ -87,6 +90,7 @@ public:
             QString field;
             bool quoted = false, inQuotes = false, fieldStarted = false, comment = false;
             auto endField = [&] {
+                r.quoted = r.quoted || quoted;
                 r.fields << field;
                 field.clear();
                 quoted = false;
@@ -121,7 +125,7 @@ public:
                     continue;
                 }
                 if (!o_.comment.isEmpty() && c == o_.comment[0]) {
-                    comment = true;
+                    comment = r.comment = true;
                     ++i;
                     continue;
                 }
@@ -153,6 +157,7 @@ public:
                 ++i;
             }
             (void)rowEnded;
+            r.open = inQuotes;
             if (o_.columnSeparator == TextOptions::ColumnSeparator::Whitespace) {
                 if (fieldStarted || quoted)
                     endField();
@@ -186,12 +191,17 @@ private:
     const TextOptions &o_;
 };
 
+// pandas' C parser skips lines without a field and lines of blanks and tabs alone.
 bool blank(const Record &r)
 {
-    for (const QString &f : r.fields)
-        if (!f.isEmpty())
+    if (r.fields.isEmpty())
+        return true;
+    if (r.fields.size() > 1 || r.quoted || r.comment)
+        return false;
+    for (const QChar c : r.fields[0])
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
             return false;
-    return r.fields.size() <= 1;
+    return true;
 }
 
 // pandas' C parser typing of one text column.
@@ -281,6 +291,8 @@ frame::DataFrame referenceParseText(const QString &text, const TextOptions &o)
     if (o.skipRows < 0 || o.skipFooter < 0 || (o.header && *o.header < 0))
         throw ValueError(QStringLiteral("skipRow, skipFooter and header must not be negative"));
     std::vector<Record> all = Tokenizer(text, o).rows();
+    if (all.size() > size_t(o.skipRows) && all.back().open)
+        throw ValueError(QStringLiteral("Error tokenizing data. EOF inside string starting at row %1").arg(all.size() - 1));
     // Lines skipped at the start count every line; blank lines go afterwards.
     std::vector<Record> rows;
     for (size_t i = size_t(std::min<qsizetype>(o.skipRows, qsizetype(all.size()))); i < all.size(); ++i)
