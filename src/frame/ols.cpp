@@ -73,6 +73,9 @@ double kurtosisZ(double b2, double n)
 
 QString fmt(const char *format, double v)
 {
+    // Python writes every NaN as "nan"; printf writes one whose sign bit is set (as
+    // exp(-NaN) gives) as "-nan".
+    if (std::isnan(v)) v = std::fabs(v);
     char buf[64];
     std::snprintf(buf, sizeof buf, format, v);
     return QString::fromLatin1(buf);

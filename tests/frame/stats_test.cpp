@@ -164,6 +164,13 @@ TEST(LeastSquares, DegenerateInputs)
     // A missing y gives NaN results; a missing x is refused.
     f = ols({1, 2, 3, 4}, {1, NaN, 3, 4}, "A", "B");
     EXPECT_TRUE(std::isnan(f.params[0]));
+    // Python's "nan" in the report, never printf's "-nan" (the NaN statistics of a
+    // missing y, and the omnibus test of fewer than eight rows).
+    for (const OlsFit &g : {f, ols({1, 2, 3, 4, 5}, {1.1, 1.9, 3.2, 3.9, 5.3}, "A", "B")}) {
+        const QString html = g.summaryHtml();
+        EXPECT_TRUE(html.contains(QStringLiteral("<th>Prob(Omnibus):</th> <td>   nan</td>"))) << html.toStdString();
+        EXPECT_FALSE(html.contains(QStringLiteral("-nan"))) << html.toStdString();
+    }
     EXPECT_THROW(ols({1, NaN, 3}, {1, 2, 3}, "A", "B"), ValueError);
     EXPECT_THROW(ols({1, 2}, {1}, "A", "B"), ValueError);
     EXPECT_THROW(ols({}, {}, "A", "B"), ValueError);
