@@ -1206,7 +1206,14 @@ HistResult Axes::hist(const std::vector<std::vector<double>> &xs, const Value &b
         }
         const double shift = align == QLatin1String("left") ? -0.5 * (edges[1] - edges[0])
                              : align == QLatin1String("right") ? 0.5 * (edges[1] - edges[0]) : 0.0;
-        std::vector<double> prevTop(nb, bottom);
+        // log puts the count axis on a log scale for the step outlines too, as the
+        // bars do it.
+        if (log) {
+            if (vertical)
+                set_yscale(QStringLiteral("log"), {{"nonpositive", "clip"}});
+            else
+                set_xscale(QStringLiteral("log"), {{"nonpositive", "clip"}});
+        }
         std::vector<std::pair<std::vector<double>, std::vector<double>>> shapes;
         for (size_t i = 0; i < nx; ++i) {
             std::vector<double> X, Y;

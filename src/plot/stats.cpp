@@ -183,9 +183,12 @@ std::vector<double> linspace(double a, double b, size_t n)
         out[0] = a;
         return out;
     }
-    const double step = (b - a) / double(n - 1);
+    // numpy.linspace: i * step + a, the last value b itself; a step that
+    // underflows to zero goes through the span instead.
+    const double delta = b - a;
+    const double step = delta / double(n - 1);
     for (size_t i = 0; i < n; ++i)
-        out[i] = a + double(i) * step;
+        out[i] = (step == 0 ? double(i) / double(n - 1) * delta : double(i) * step) + a;
     if (n > 1)
         out[n - 1] = b;
     return out;
@@ -286,9 +289,7 @@ std::vector<double> histogram_bin_edges(const std::vector<double> &data, const V
                 double best = 0;
                 long bestBins = 1;
                 for (long k = 1; k <= upper; ++k) {
-                    std::vector<double> e(size_t(k) + 1);
-                    for (long i = 0; i <= k; ++i)
-                        e[size_t(i)] = first + (last - first) * double(i) / double(k);
+                    const std::vector<double> e = linspace(first, last, size_t(k) + 1);
                     const std::vector<double> c = histogram(in, e);
                     double pp = 0;
                     for (double v : c)
@@ -314,10 +315,9 @@ std::vector<double> histogram_bin_edges(const std::vector<double> &data, const V
     }
     if (nb > 100000000)
         throw ValueError(QStringLiteral("Too many bins for data range. Cannot create %1 finite-sized bins.").arg(nb));
-    std::vector<double> e(size_t(nb) + 1);
-    for (long i = 0; i <= nb; ++i)
-        e[size_t(i)] = first + (last - first) * double(i) / double(nb);
-    return e;
+    // The edges as numpy.linspace lays them, ending on the range's own maximum: a
+    // value there stays in the last bin however first + span rounds.
+    return linspace(first, last, size_t(nb) + 1);
 }
 
 std::vector<double> histogram(const std::vector<double> &x, const std::vector<double> &edges, const std::vector<double> *w)

@@ -386,6 +386,27 @@ TEST(AxesPlotting, ErrorbarHistAndStemParts)
     EXPECT_EQ(s->baseline->get_color(), Value("C3"));
 }
 
+// log puts the counts on a log scale whatever the histogram type (matplotlib 3.6's
+// limits).
+TEST(AxesPlotting, LogHistogramsOfEveryTypeHaveALogCountAxis)
+{
+    const std::vector<double> data{1, 2, 2, 3, 3, 3, 4, 5, 9};
+    for (const char *type : {"bar", "step", "stepfilled"}) {
+        for (const char *orientation : {"vertical", "horizontal"}) {
+            SCOPED_TRACE(std::string(type) + " " + orientation);
+            Figure fig;
+            Axes *ax = fig.add_subplot();
+            ax->hist(data, 4, {{"histtype", type}, {"log", true}, {"orientation", orientation}});
+            const bool vertical = QByteArray(orientation) == "vertical";
+            EXPECT_EQ(vertical ? ax->get_yscale() : ax->get_xscale(), QStringLiteral("log"));
+            EXPECT_EQ(vertical ? ax->get_xscale() : ax->get_yscale(), QStringLiteral("linear"));
+            const auto counts = vertical ? ax->get_ylim() : ax->get_xlim();
+            EXPECT_NEAR(counts.first, 0.9330329915368074, 1e-12);
+            EXPECT_NEAR(counts.second, 4.287093850145173, 1e-12);
+        }
+    }
+}
+
 TEST(StyleSheets, OlderNamesReachTheirSheets)
 {
     struct Case {

@@ -456,6 +456,36 @@ TEST(Pie, ShadowsLieDarkBehindTheWedges)
     EXPECT_LT(px.red(), 200);
 }
 
+TEST(StatsBins, TheLargestValueStaysInTheLastBin)
+{
+    // first + (last - first) rounds away from last for these ranges; the edges are
+    // numpy.linspace's, which end on the maximum itself, so it is counted.
+    struct Case {
+        std::vector<double> data;
+        int bins;
+        std::vector<double> edges, counts;
+    };
+    const Case cases[] = {
+        {{0.2, 0.9}, 3, {0.2, 0.43333333333333335, 0.6666666666666666, 0.9}, {1, 0, 1}},
+        {{-1.7, 0.35, 0.35}, 7,
+         {-1.7, -1.407142857142857, -1.1142857142857143, -0.8214285714285715, -0.5285714285714287,
+          -0.235714285714286, 0.05714285714285694, 0.35},
+         {1, 0, 0, 0, 0, 0, 2}},
+        {{-0.3, 0.0, 0.9}, 5, {-0.3, -0.06, 0.18, 0.42, 0.6599999999999999, 0.9}, {1, 1, 0, 0, 1}},
+    };
+    for (const Case &c : cases) {
+        const std::vector<double> e = stats::histogram_bin_edges(c.data, c.bins);
+        EXPECT_EQ(e, c.edges);
+        EXPECT_EQ(stats::histogram(c.data, e), c.counts);
+        Figure fig;
+        EXPECT_EQ(fig.add_subplot()->hist(c.data, c.bins).n.front(), c.counts);
+    }
+    // Several data sets share the edges of all their values.
+    Figure fig;
+    const HistResult h = fig.add_subplot()->hist(std::vector<std::vector<double>>{{0.2, 0.9}, {0.5, 0.9}}, 3);
+    EXPECT_EQ(h.n, (std::vector<std::vector<double>>{{1, 0, 1}, {0, 1, 1}}));
+}
+
 TEST(StatsBins, AxesHistTakesTheStoneRule)
 {
     Figure fig;
