@@ -98,7 +98,9 @@ double parsePyFloat(QStringView text, bool *ok)
         return negative ? -HUGE_VAL : HUGE_VAL;
     }
     double v = 0.0;
-    // from_chars does not take a leading '+'.
+    // from_chars does not take a leading '+', and takes a '-' after it, which float()
+    // refuses ("+-1" used to read as -1).
+    if (p != b && p != e && (*p == '+' || *p == '-')) return std::nan("");
     const char *start = (*b == '+') ? b + 1 : b;
     auto res = std::from_chars(start, e, v, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range && res.ptr == e) {

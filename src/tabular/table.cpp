@@ -461,9 +461,12 @@ bool cellFloat(std::string_view t, bool plain, double &out)
 {
     if (!plain)
         return parseFloat(QString::fromUtf8(t.data(), qsizetype(t.size())), out);
-    // As float() parses these bytes.
+    // As float() parses these bytes: a sign after the '+' is no number ("+-1" used to
+    // read as -1).
     const char *b = t.data(), *e = b + t.size();
     const char *start = *b == '+' ? b + 1 : b;
+    if (start != b && start != e && (*start == '+' || *start == '-'))
+        return false;
     const auto res = std::from_chars(start, e, out, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range && res.ptr == e) {
         out = std::strtod(std::string(start, e).c_str(), nullptr);

@@ -32,7 +32,7 @@ TEST(PyFormat, ParsesWhatFloatAccepts)
     EXPECT_TRUE(ok);
     EXPECT_EQ(parsePyFloat(u"1e400", &ok), HUGE_VAL);
     EXPECT_TRUE(ok);
-    for (const char16_t *bad : {u"", u"abc", u"1.5x", u"--1", u"1,5"}) {
+    for (const char16_t *bad : {u"", u"abc", u"1.5x", u"--1", u"1,5", u"+-1", u"+-.5", u"+-inf", u"+-nan", u"+-0", u"++1"}) {
         parsePyFloat(bad, &ok);
         EXPECT_FALSE(ok);
     }

@@ -190,6 +190,11 @@ TEST(TextTable, TypesNamesAndMissingValues)
     EXPECT_EQ(df.dtypes(), QStringList({"int64", "float64", "object", "bool", "float64", "float64"}));
     EXPECT_EQ(cells(df, 1), QStringList({"1.5", "nan", "2.0"}));
     EXPECT_EQ(cells(df, 2), QStringList({"'x'", "'y,z'", "'q\"r'"}));
+    // A sign after a '+' is no number (pandas 1.5 read_csv keeps these texts).
+    const DataFrame signs = parseText("a,b\n+-1,1.5\n2.5,+-inf\n", {});
+    EXPECT_EQ(signs.dtypes(), QStringList({"object", "object"}));
+    EXPECT_EQ(cells(signs, 0), QStringList({"'+-1'", "'2.5'"}));
+    EXPECT_EQ(cells(signs, 1), QStringList({"'1.5'", "'+-inf'"}));
 }
 
 TEST(TextTable, RepeatedHeaderNames)
