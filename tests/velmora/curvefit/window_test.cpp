@@ -647,6 +647,36 @@ TEST(CurveFitRoad, AConstantYHasNoRSquaredAndAChiSquareOfInfIsNoSuccess)
     fit->close();
 }
 
+// The results browser's parameter table writes its numbers as pandas' to_html does, a
+// column at a time (literals from pandas 1.5). Before, each number had six significant
+// digits of its own ("0.26088", "2.5e-13", "0").
+TEST(CurveFitWindow, ParameterTableWritesItsColumnsAsPandas)
+{
+    struct Case {
+        std::vector<std::pair<double, double>> rows;
+        QStringList cells;   // value, stderr of each row
+    };
+    const double nan = std::nan("");
+    const std::vector<Case> cases{
+        {{{8.395714304430799, 0.26088029620425873}, {3.031875011082876, 0.037931067277272704}, {0.9944815, 0}},
+         {"8.395714", "0.260880", "3.031875", "0.037931", "0.994482", "0.000000"}},
+        {{{2.5e-13, nan}, {0.95, 0}}, {"2.500000e-13", "NaN", "9.500000e-01", "0.0"}},
+        {{{2.0, 0.5}, {1.0, 0}}, {"2.0", "0.5", "1.0", "0.0"}},
+        {{{12345678.9, 1.5}, {-0.5, 0}}, {"12345678.9", "1.5", "-0.5", "0.0"}},
+        {{{123456.0, 2.3e-05}, {0.5, 0}}, {"123456.0", "0.000023", "0.5", "0.000000"}},
+    };
+    for (const Case &c : cases) {
+        std::vector<FitParamRow> rows;
+        for (const auto &[value, error] : c.rows)
+            rows.push_back({QStringLiteral("p%1").arg(rows.size()), value, error});
+        const QString html = NonlinearFitting::tableHtml(rows);
+        QStringList cells;
+        for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("<td>([^<]*)</td>")).globalMatch(html))
+            if (!m.captured(1).startsWith(u'p')) cells << m.captured(1);
+        EXPECT_EQ(cells, c.cells) << html.toStdString();
+    }
+}
+
 // Three points and a Gaussian's three parameters: Apply writes the result sheet with an
 // uncertainty band of missing values (no degree of freedom is left). Before, working
 // out the band ended the program.

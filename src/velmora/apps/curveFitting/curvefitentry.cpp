@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -113,6 +114,52 @@ QString number6(double v)
 
 // A value of the parameter table: NaN (an undefined R²) as the word.
 QString valueText(double v) { return std::isnan(v) ? text("undefined") : number6(v); }
+
+// A float column of the HTML table as pandas' to_html writes it (six digits for the
+// whole column): each value fixed with six decimals, trailing zeros cut alike from all
+// of them while all end in one (at least one decimal kept), or, where a value is below
+// 1e-6 (and not 0) or one is above 1e6 and its text longer than twelve characters,
+// every value in exponent form. NaN is "NaN", infinities "inf" and "-inf".
+QStringList htmlColumn(const std::vector<double> &values)
+{
+    auto form = [&values](const char *spec) {
+        QStringList out;
+        for (double v : values)
+            out << (std::isnan(v) ? QStringLiteral("NaN")
+                    : std::isinf(v) ? QString::fromLatin1(v > 0 ? " inf" : "-inf")
+                                    : QString::asprintf(spec, v));
+        return out;
+    };
+    // pandas' test for "a number with decimals": digits, a point, digits only.
+    static const QRegularExpression decimal(QStringLiteral("^\\s*[+-]?[0-9]+\\.[0-9]*$"));
+    auto trimmed = [](QStringList cells) {
+        for (;;) {
+            bool any = false, allZero = true;
+            for (const QString &c : cells)
+                if (decimal.match(c).hasMatch()) {
+                    any = true;
+                    allZero = allZero && c.endsWith(u'0');
+                }
+            if (!any || !allZero) break;
+            for (QString &c : cells)
+                if (decimal.match(c).hasMatch()) c.chop(1);
+        }
+        for (QString &c : cells)
+            if (c.endsWith(u'.') && decimal.match(c).hasMatch()) c += u'0';
+        return cells;
+    };
+    QStringList cells = trimmed(form("% .6f"));
+    qsizetype longest = 0;
+    for (const QString &c : cells) longest = std::max(longest, c.size());
+    bool large = false, small = false;
+    for (double v : values) {
+        large = large || std::abs(v) > 1e6;
+        small = small || (std::abs(v) < 1e-6 && std::abs(v) > 0);
+    }
+    if (small || (longest > 12 && large)) cells = trimmed(form("% .6e"));
+    for (QString &c : cells) c = c.trimmed();
+    return cells;
+}
 
 const QStringList kOneModel{QStringLiteral("Linear"), QStringLiteral("Quadratic"), QStringLiteral("Constant")};
 
@@ -581,10 +628,20 @@ QString NonlinearFitting::tableHtml(const std::vector<FitParamRow> &rows)
 {
     QString html = QStringLiteral("<table border=\"1\" class=\"dataframe\"><thead><tr style=\"text-align: right;\">"
                                   "<th></th><th>name</th><th>value</th><th>stderr</th></tr></thead><tbody>");
+    // The numbers as pandas writes a float column, the column as a whole (each value with
+    // six significant digits before, as "0.26088" for pandas' "0.260880").
+    std::vector<double> values, errors;
+    for (const FitParamRow &r : rows) {
+        values.push_back(r.value);
+        errors.push_back(r.stderror);
+    }
+    const QStringList valueCells = htmlColumn(values), errorCells = htmlColumn(errors);
     for (size_t i = 0; i < rows.size(); ++i)
         html += QStringLiteral("<tr><th>%1</th><td>%2</td><td>%3</td><td>%4</td></tr>")
                     .arg(i)
-                    .arg(rows[i].name.toHtmlEscaped(), valueText(rows[i].value), number6(rows[i].stderror));
+                    .arg(rows[i].name.toHtmlEscaped(),
+                         std::isnan(rows[i].value) ? valueText(rows[i].value) : valueCells[qsizetype(i)],
+                         errorCells[qsizetype(i)]);
     return html + QStringLiteral("</tbody></table>");
 }
 
