@@ -260,5 +260,43 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A query sheet takes a "Sheet{n}" name (its requested name is no legal one); the steps
+// after it name it. Undoing everything and redoing it gives back the same workbook.
+TEST(DerivedSheetRedo, KeepsTheNameTheLaterStepsUse)
+{
+    TableWindow w(test::bookOf({QStringLiteral("S"), QStringLiteral("T")}, 5));
+    w->sheetlistview->setselect(0);
+    ASSERT_TRUE(w->pushCommand(new DataLookupcommand(w.panel.get(), QStringLiteral("B > 11"))));
+    const QString queried = *w.book->currentdataindex;
+    ASSERT_TRUE(w->pushCommand(new Updatesheetnamecommand(w.panel.get(), queried, QStringLiteral("R"))));
+    w->sheetlistview->setselect(2);
+    ASSERT_TRUE(w->pushCommand(new Dataevalcommand(w.panel.get(), QStringLiteral("Z = B * 2"), 2)));
+    const QStringList done{"S", "T", "R"};
+    ASSERT_EQ(w.book->datalist(), done);
+    for (int i = 0; i < 3; ++i) w->undoStack->undo();
+    EXPECT_EQ(w.book->datalist(), (QStringList{"S", "T"}));
+    w->undoStack->redo();
+    EXPECT_EQ(w.book->datalist(), (QStringList{"S", "T", queried}));
+    w->undoStack->redo();
+    w->undoStack->redo();
+    EXPECT_EQ(w.book->datalist(), done);
+    ASSERT_TRUE(w.book->contains(QStringLiteral("R")));
+    EXPECT_EQ(w.book->at(QStringLiteral("R")).names().last(), QStringLiteral("Z"));
+    EXPECT_EQ(w.book->at(QStringLiteral("R")).rowcount(), 3);   // B holds 1, 11, 21, 31, 41
+
+    // A copy of a sheet ("Sheet{n}") copied again: the second copy names the first.
+    TableWindow c(test::bookOf({QStringLiteral("S")}, 5));
+    c->sheetlistview->setselect(0);
+    ASSERT_TRUE(c->pushCommand(new copysheet(c.panel.get())));
+    ASSERT_TRUE(c->pushCommand(new Sortbycolumncommand(c.panel.get(), {QStringLiteral("B")}, false)));
+    ASSERT_TRUE(c->pushCommand(new copysheet(c.panel.get())));
+    const QStringList copies = c.book->datalist();
+    ASSERT_EQ(copies.size(), 3);
+    for (int i = 0; i < 3; ++i) c->undoStack->undo();
+    for (int i = 0; i < 3; ++i) c->undoStack->redo();
+    EXPECT_EQ(c.book->datalist(), copies);
+    EXPECT_DOUBLE_EQ(c.book->at(copies.back()).data().iat(0, 1).toDouble(), 41.0);   // sorted descending
+}
+
 } // namespace
 } // namespace velmora

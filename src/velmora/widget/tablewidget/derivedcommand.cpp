@@ -50,6 +50,14 @@ void DerivedSheetCommand::doRedo()
         if (before) book.updateViewsheet(*before);
         throw ValueError(refusal(book));
     }
+    // A redo after undo stores the sheet under the name its first redo gave it. That
+    // name is free again (the linear stack has undone every later step), while the
+    // "Sheet{n}" series would hand out a further number: the later steps that name the
+    // sheet (a rename, a deletion, a merge) would then find no sheet on their redo and
+    // the redone workbook would not be the one undone.
+    if (newsheetname && *added.payload != *newsheetname && !book.contains(*newsheetname)
+        && book.updatesheetname(*added.payload, *newsheetname))
+        added.payload = newsheetname;
     newsheetname = added.payload;
     table->reset();
     // The tab strip follows the new sheet, which the workbook made current.

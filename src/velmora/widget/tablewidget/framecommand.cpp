@@ -483,7 +483,10 @@ void copysheet::doRedo()
     selectTab(sheetindex);
     VlmTbModel &book = table->workbook();
     VlmArray copy = book.at(sheetname).deepcopy();
-    const SheetName added = book.addsheet(sheetname, std::move(copy));
+    // A redo after undo asks for the name the copy had (free again), as the other
+    // add-sheet commands do: the source's name, always taken, would draw a further
+    // "Sheet{n}" and leave the later steps that name the copy without it.
+    const SheetName added = book.addsheet(newsheetname.value_or(sheetname), std::move(copy));
     newsheetname = added.payload;
     table->reset();
 }
