@@ -392,6 +392,10 @@ bool boolText(std::string_view t)
 
 bool trueBytes(std::string_view t) { return t == "True" || t == "TRUE" || t == "true"; }
 
+// A column of truth values alone, or of truth values and missing ones; the flag of a
+// missing cell in the latter.
+constexpr std::uint8_t kBools = 1, kBoolsAndNa = 2, kMissingFlag = 2;
+
 // The texts of one column read by one thread: a text that repeats becomes one shared
 // QString. A column whose texts hardly repeat stops looking them up.
 class TextPool {
@@ -1385,7 +1389,9 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
                 bools = bools && st.bools;
                 anyNa = anyNa || st.anyNa;
             }
-            boolColumn[j] = bools && !anyNa;
+            // Truth values with missing ones among them are an object column of
+            // truth values and NaN, as pandas gives it (they used to stay texts).
+            boolColumn[j] = bools ? (anyNa ? kBoolsAndNa : kBools) : 0;
         }
         std::vector<std::uint8_t> stores(ncols, 0);
         for (size_t j = 0; j < ncols; ++j)
@@ -1395,7 +1401,7 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
         late.size(nrows);
         runThreads(ncols, [&](size_t j) {
             if (texts[j] && boolColumn[j])
-                flags[j].resize(nrows);
+                flags[j].resize(nrows, boolColumn[j] == kBoolsAndNa ? kMissingFlag : 0);
             else if (texts[j] && !compact)
                 cells[j].resize(nrows);
         });
@@ -1404,7 +1410,7 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
             releaseAgain();
             forEachCell(tt, d, ncols, texts, [&](size_t k, size_t row, size_t j, std::string_view v) {
                 if (boolColumn[j]) {
-                    flags[j][row] = trueBytes(v);
+                    flags[j][row] = boolColumn[j] == kBoolsAndNa && naText(v) ? kMissingFlag : trueBytes(v);
                     return;
                 }
                 late.cell(k, row, k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows, j, v);
@@ -1416,7 +1422,7 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
             std::vector<std::vector<TextPool>> pools(d.ranges.size(), std::vector<TextPool>(ncols));
             forEachCell(tt, d, ncols, texts, [&](size_t k, size_t row, size_t j, std::string_view v) {
                 if (boolColumn[j])
-                    flags[j][row] = trueBytes(v);
+                    flags[j][row] = boolColumn[j] == kBoolsAndNa && naText(v) ? kMissingFlag : trueBytes(v);
                 else if (naText(v))
                     cells[j][row] = Scalar::nan();
                 else
@@ -1426,6 +1432,13 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
         for (size_t j = 0; j < ncols; ++j) {
             if (!texts[j] || (compact && !boolColumn[j]))
                 continue;
+            if (boolColumn[j] == kBoolsAndNa) {
+                std::vector<Scalar> cellsOf(nrows);
+                for (size_t i = 0; i < nrows; ++i)
+                    cellsOf[i] = flags[j][i] == kMissingFlag ? Scalar::nan() : Scalar(bool(flags[j][i]));
+                columns[j] = Column::object(std::move(cellsOf));
+                continue;
+            }
             columns[j] = boolColumn[j] ? Column::boolean(std::move(flags[j])) : Column::object(std::move(cells[j]));
         }
     }

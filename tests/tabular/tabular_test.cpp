@@ -190,6 +190,12 @@ TEST(TextTable, TypesNamesAndMissingValues)
     EXPECT_EQ(df.dtypes(), QStringList({"int64", "float64", "object", "bool", "float64", "float64"}));
     EXPECT_EQ(cells(df, 1), QStringList({"1.5", "nan", "2.0"}));
     EXPECT_EQ(cells(df, 2), QStringList({"'x'", "'y,z'", "'q\"r'"}));
+    // Truth values among missing ones are objects: truth values and NaN, as pandas 1.5
+    // read_csv gives them ("a" [True, nan, False, nan], "b" stays texts).
+    const DataFrame gaps = parseText("a,b\nTrue,True\n,x\nfalse,\nNA,false\n", {});
+    EXPECT_EQ(gaps.dtypes(), QStringList({"object", "object"}));
+    EXPECT_EQ(cells(gaps, 0), QStringList({"True", "nan", "False", "nan"}));
+    EXPECT_EQ(cells(gaps, 1), QStringList({"'True'", "'x'", "nan", "'false'"}));
     // A sign after a '+' is no number (pandas 1.5 read_csv keeps these texts).
     const DataFrame signs = parseText("a,b\n+-1,1.5\n2.5,+-inf\n", {});
     EXPECT_EQ(signs.dtypes(), QStringList({"object", "object"}));

@@ -253,6 +253,12 @@ ColumnPtr typeTextColumn(const std::vector<QString> &cells, const std::vector<bo
             bv[i] = trueText(cells[i]);
         return Column::boolean(std::move(bv));
     }
+    if (bools) {   // truth values among missing ones: objects
+        std::vector<Scalar> ov(n);
+        for (size_t i = 0; i < n; ++i)
+            ov[i] = na[i] ? Scalar::nan() : Scalar(trueText(cells[i]));
+        return Column::object(std::move(ov));
+    }
     std::vector<Scalar> ov(n);
     for (size_t i = 0; i < n; ++i)
         ov[i] = na[i] ? Scalar::nan() : Scalar(cells[i]);
