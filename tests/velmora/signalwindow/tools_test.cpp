@@ -33,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velmora {
 namespace {
@@ -443,6 +445,56 @@ TEST(FilterTool, PreviewThenApplyGiveTheFilterResult)
     auto *again = qobject_cast<DataFilter *>(t.v->signaltools->dialog());
     EXPECT_NE(again, d);
     EXPECT_EQ(again->spinBox_high->value(), 1000);
+}
+
+// A sample that is not a number spreads through a filter: the zero-phase filter makes
+// every sample of the trace NaN, a smoothing window every sample it reaches. Such a result
+// is not drawn or written; a tool that keeps the rest finite (the median) still is.
+TEST(FilterTool, AResultSpreadingNaNOverTheTraceIsNotWritten)
+{
+    std::vector<float> samples = noisy(20'000);
+    samples[3000] = std::numeric_limits<float>::quiet_NaN();
+    Viewer v(samData({{"sweep1", {channel("Current", samples, 1000)}}}));
+    const std::vector<double> original = samplesOf(v->model->viewdata());
+    QSignalSpy edited(v.w, &SampleRecordPanel::edited);
+
+    v->actioncontainer.value("actiondfilter")->trigger();
+    auto *f = qobject_cast<DataFilter *>(v->signaltools->dialog());
+    ASSERT_NE(f, nullptr);
+    f->buttonGroup->button(0)->setChecked(true);   // low-pass
+    f->spinBox_high->setValue(50);
+    for (QDialogButtonBox::StandardButton which : {QDialogButtonBox::Apply, QDialogButtonBox::Ok}) {
+        click(f->buttonBox, which);
+        v->signaltools->waitForTool();
+        EXPECT_EQ(v->signaltools->previewCurve(), nullptr);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(f->messageLabel->isVisible());
+        EXPECT_TRUE(f->messageLabel->text().contains("NaN")) << f->messageLabel->text().toStdString();
+        const std::vector<double> now = samplesOf(v->model->viewdata());
+        ASSERT_EQ(now.size(), original.size());
+        EXPECT_TRUE(std::isnan(now[3000]));
+        EXPECT_EQ(std::count_if(now.begin(), now.end(), [](double x) { return std::isnan(x); }), 1);
+    }
+    click(f->buttonBox, QDialogButtonBox::Cancel);
+    EXPECT_EQ(edited.count(), 0);
+
+    v->actioncontainer.value("actiondenoise")->trigger();
+    auto *d = qobject_cast<Denoise *>(v->signaltools->dialog());
+    ASSERT_NE(d, nullptr);
+    d->comboBox_method->setCurrentText("savgol_filter");
+    d->spinBox_wl->setValue(31);
+    d->spinBox_poly->setValue(3);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    v->signaltools->waitForTool();
+    EXPECT_TRUE(d->messageLabel->text().contains("NaN")) << d->messageLabel->text().toStdString();
+    EXPECT_EQ(edited.count(), 0);
+    d->comboBox_method->setCurrentText("medfilt");
+    d->spinBox_kernelsize->setValue(5);
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    v->signaltools->waitForTool();
+    EXPECT_EQ(edited.count(), 1);
+    const std::vector<double> now = samplesOf(v->model->viewdata());
+    EXPECT_TRUE(std::all_of(now.begin(), now.end(), [](double x) { return std::isfinite(x); }));
 }
 
 TEST(BaselineDialog, OpensOnTheFirstMethodWithHiddenTabBars)

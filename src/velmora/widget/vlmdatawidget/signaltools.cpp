@@ -16,13 +16,25 @@
 #include <QMouseEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <type_traits>
 #include <exception>
 #include <utility>
 
 VELMORA_LOGGER("velmora.widget.vlmdatawidget.signaltools")
 
 namespace velmora {
+
+namespace {
+
+qint64 nonFiniteCount(const std::vector<double> &v)
+{
+    return std::count_if(v.begin(), v.end(), [](double x) { return !std::isfinite(x); });
+}
+
+} // namespace
 
 SignalTools::SignalTools(SampleRecordPanel *window)
     : QObject(window), w_(window), plotWidget_(window->pw)
@@ -168,6 +180,19 @@ void SignalTools::start(int code, const Record &record)
         try {
             out.samples = compute(channel, record, sec);
             out.ok = true;
+            out.nonFinite = nonFiniteCount(out.samples);
+            const NdArray &a = channel.data();
+            const bool inSection = record.at(QStringLiteral("index")).truthy() && sec;
+            const qint64 n = qint64(a.size());
+            const qint64 first = inSection ? std::clamp<qint64>(sec->first, 0, n) : 0;
+            const qint64 last = inSection ? std::clamp<qint64>(sec->second, first, n) : n;
+            visitDType(a.dtype(), [&](auto *tag) {
+                using T = std::remove_pointer_t<decltype(tag)>;
+                if constexpr (std::is_floating_point_v<T>) {
+                    const T *p = a.template data<T>();
+                    out.nonFiniteBefore = std::count_if(p + first, p + last, [](T v) { return !std::isfinite(v); });
+                }
+            });
         } catch (...) {
             out.error = whatOf(std::current_exception());
         }
@@ -208,6 +233,23 @@ void SignalTools::finished()
         w_->statusbar->showMessage(text);
         if (dialog_)
             dialog_->fail(text);
+        return;
+    }
+    // One NaN sample spreads through a filter over the whole trace (through a smoothing
+    // window over every sample it reaches): such a result would draw no curve and write a
+    // trace of NaN without a word, so it is neither drawn nor written.
+    if (out.nonFinite > out.nonFiniteBefore) {
+        const QString text = tr("The result holds %1 samples that are NaN or infinite where the samples it would "
+                                "replace hold %2: it was neither drawn nor written.")
+                                 .arg(out.nonFinite)
+                                 .arg(out.nonFiniteBefore);
+        if (jobCode_ == -1) {
+            w_->statusbar->showMessage(text);
+            if (dialog_)
+                dialog_->fail(text);
+        } else {
+            refuse(text);
+        }
         return;
     }
     if (jobCode_ == -1) {

@@ -133,6 +133,8 @@ private:
         bool ok = false;
         std::vector<double> samples;
         QString error;
+        // Samples that are not finite in the result and in the samples it replaces.
+        qint64 nonFinite = 0, nonFiniteBefore = 0;
     };
     // What a result was computed from: the channel on screen, its samples (and the
     // edits made to them since) and the cursor range.
