@@ -51,14 +51,13 @@ double fitAt(const double *x, const double *y, const double *robust, bool useRob
         const double dx = x[left + j] - mx;
         sq += w[j] * dx * dx;
     }
+    // statsmodels divides by at least 1e-12: a neighbourhood whose x values (nearly) tie
+    // gets (nearly) its weighted mean, where the rounding noise of the mean of tied x
+    // values would otherwise set the slope.
+    sq = std::max(sq, 1e-12);
     double fit = 0.0;
-    if (sq > 0.0) {
-        for (std::size_t j = 0; j < k; ++j)
-            fit += w[j] * (1.0 + (xi - mx) * (x[left + j] - mx) / sq) * y[left + j];
-    } else {
-        for (std::size_t j = 0; j < k; ++j)
-            fit += w[j] * y[left + j];
-    }
+    for (std::size_t j = 0; j < k; ++j)
+        fit += w[j] * (1.0 + (xi - mx) * (x[left + j] - mx) / sq) * y[left + j];
     return fit;
 }
 
@@ -184,7 +183,10 @@ LowessResult lowessCore(std::span<const double> endog, std::span<const double> e
         }
         const double scale = 6.0 * median;
         for (std::size_t i = 0; i < n; ++i) {
-            double u = resid[i] / scale;
+            // A median of 0 (more than half the points fitted exactly, as in a flat trace
+            // with spikes) keeps the points fitted exactly and drops the others, as
+            // statsmodels does; 0 / 0 made every weight NaN, so nothing was smoothed.
+            double u = median == 0.0 ? (resid[i] > 0.0 ? 1.0 : 0.0) : resid[i] / scale;
             if (u >= 1.0)
                 u = 1.0;
             const double c = 1.0 - u * u;

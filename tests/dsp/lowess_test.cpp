@@ -55,6 +55,33 @@ TEST(Lowess, DegenerateInputs)
     EXPECT_TRUE(lowess(std::vector<double>{}, std::vector<double>{}).empty());
 }
 
+// Cases statsmodels 0.13 answers (values printed by it): x values that tie or nearly
+// tie within a neighbourhood, where the weighted variance of x is floored at 1e-12, and
+// a median absolute residual of 0, where the points fitted exactly keep weight 1.
+TEST(Lowess, TiedNeighbourhoodsAndAZeroMedianResidualAsStatsmodels)
+{
+    const std::vector<double> y{5, -4, 4, -1, 6, -4};
+    struct Case {
+        std::vector<double> x;
+        int it;
+        std::vector<double> expect;
+    };
+    const std::vector<Case> cases{
+        {{0, 1, 1, 2, 2, 2}, 1, {5, 0, 0, 0.21705539661222129, 0.21705539661222129, 0.21705539661222129}},
+        {{0, 1, 1, 2, 2, 2 + 1e-6}, 0, {5, 0, 0, 0.8148148149494161, 0.8148148149494161, -0.6296296298988315}},
+    };
+    for (const Case &c : cases)
+        EXPECT_TRUE(allClose(lowess(y, c.x, 0.7, c.it), c.expect, 1e-9)) << c.it;
+
+    // A flat trace with one spike: the robust passes take the spike out.
+    std::vector<double> x(35), flat(35, 0.0);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = double(i);
+    flat[1] = 2.0;
+    EXPECT_TRUE(allClose(lowess(flat, x, 0.2), std::vector<double>(35, 0.0), 1e-12));
+    EXPECT_TRUE(allClose(lowess(flat, x, 0.2, 3, 0.5), std::vector<double>(35, 0.0), 1e-12));
+}
+
 TEST(Lowess, LongTraceParallelPassAgreesWithDeltaZeroSequentialDefinition)
 {
     // delta 0 runs the chunked pass; a tiny positive delta that skips nothing runs
