@@ -29,7 +29,7 @@ velmora_add_test(test_signaltoolforms
   DEPS velmora_signalwindow Qt6::Test)
 
 # Renders the conditioning tools' dialogs beside the window, for looking at them:
-# velmora_signaltools_preview <out-prefix> [--chinese]
+# velmora_signaltools_preview <out-prefix> [--chinese] [--dark]
 add_executable(velmora_signaltools_preview ${CMAKE_CURRENT_LIST_DIR}/signalwindow/tools_preview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/signalwindow/signalwin.cpp)
 target_link_libraries(velmora_signaltools_preview PRIVATE velmora_app velmora_signalwindow Qt6::Test GTest::gtest)

@@ -4714,8 +4714,8 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>工具运行期间通道已改变；未写入任何内容。</translation>
     </message>
     <message>
-        <source>The result holds %1 samples that are NaN or infinite where the samples it would replace hold %2: it was neither drawn nor written.</source>
-        <translation>结果中有 %1 个样本为 NaN 或无穷大，而它将替换的样本中只有 %2 个：结果既未绘制也未写入。</translation>
+        <source>%1 samples of the result are NaN or infinite (%2 of those it replaces): nothing was drawn or written.</source>
+        <translation>结果中有 %1 个样本为 NaN 或无穷大（被替换的样本中有 %2 个）：未绘制也未写入任何内容。</translation>
     </message>
     <message>
         <source>Working…</source>
@@ -5305,8 +5305,8 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>工具运行期间通道已改变；未写入任何内容。</translation>
     </message>
     <message>
-        <source>The result holds %1 samples that are NaN or infinite where the samples it would replace hold %2: it was neither drawn nor written.</source>
-        <translation>结果中有 %1 个样本为 NaN 或无穷大，而它将替换的样本中只有 %2 个：结果既未绘制也未写入。</translation>
+        <source>%1 samples of the result are NaN or infinite (%2 of those it replaces): nothing was drawn or written.</source>
+        <translation>结果中有 %1 个样本为 NaN 或无穷大（被替换的样本中有 %2 个）：未绘制也未写入任何内容。</translation>
     </message>
     <message>
         <source>Working…</source>

@@ -1,9 +1,11 @@
 // Renders the conditioning tools of the sampled-signal window, for looking at them:
-// velmora_signaltools_preview <out-prefix> [--chinese]
-// writes <out-prefix>-denoise.png, -filter.png, -baseline.png, -drop.png, -detrend.png.
+// velmora_signaltools_preview <out-prefix> [--chinese] [--dark]
+// writes <out-prefix>-denoise.png, -filter.png, -baseline.png, -drop.png, -detrend.png,
+// and -nan.png (a filter result that would spread a NaN sample over the trace).
 #include "signalwin.h"
 
 #include "previewstart.h"
+#include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/signaltools.h"
 
@@ -17,6 +19,7 @@
 #include <QTranslator>
 
 #include <cmath>
+#include <limits>
 
 using namespace velmora;
 
@@ -51,6 +54,10 @@ int main(int argc, char **argv)
     std::vector<float> s(20'000);
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = float(100 + 0.002 * double(i) + 10 * std::sin(double(i) * 0.01) + double((i * 7919) % 13) - 6.0);
+    if (QCoreApplication::arguments().contains(u"--dark")) {
+        vlmtheme().style = QStringLiteral("dark");
+        qApp->setStyleSheet(vlmtheme().readstyle());
+    }
     test::Viewer v(test::samData({{"sweep1", {test::channel("Current", s, 1000)}}}), QSize(900, 500));
 
     v->actioncontainer.value("actiondenoise")->trigger();
@@ -86,5 +93,17 @@ int main(int argc, char **argv)
     v->actioncontainer.value("actionDetrend")->trigger();
     grab(v.w, v->signaltools->detrendDialog(), prefix + "-detrend.png");
     v->signaltools->detrendDialog()->reject();
+
+    std::vector<float> gap = s;
+    gap[3000] = std::numeric_limits<float>::quiet_NaN();
+    test::Viewer g(test::samData({{"sweep1", {test::channel("Current", gap, 1000)}}}), QSize(900, 500));
+    g->actioncontainer.value("actiondfilter")->trigger();
+    auto *nan = qobject_cast<DataFilter *>(g->signaltools->dialog());
+    nan->buttonGroup->button(0)->setChecked(true);
+    nan->spinBox_high->setValue(50);
+    nan->buttonBox->button(QDialogButtonBox::Apply)->click();
+    g->signaltools->waitForTool();
+    grab(g.w, nan, prefix + "-nan.png");
+    nan->reject();
     return 0;
 }

@@ -239,8 +239,8 @@ void SignalTools::finished()
     // window over every sample it reaches): such a result would draw no curve and write a
     // trace of NaN without a word, so it is neither drawn nor written.
     if (out.nonFinite > out.nonFiniteBefore) {
-        const QString text = tr("The result holds %1 samples that are NaN or infinite where the samples it would "
-                                "replace hold %2: it was neither drawn nor written.")
+        const QString text = tr("%1 samples of the result are NaN or infinite (%2 of those it replaces): nothing "
+                                "was drawn or written.")
                                  .arg(out.nonFinite)
                                  .arg(out.nonFiniteBefore);
         if (jobCode_ == -1) {
