@@ -346,6 +346,30 @@ TEST(CurveModels, UncertaintyBandWithoutDegreesOfFreedomIsNaN)
     for (double v : band) EXPECT_TRUE(std::isnan(v)) << v;
 }
 
+// The band's steps of stderr / 3 stay within each parameter's bounds, as lmfit's value
+// setter keeps them: a Pseudo-Voigt whose sigma (0.26 +/- 2.05, min 0) and fraction
+// (1.0 +/- 4.7, max 1) would step out of them. Before, the steps went past the bounds
+// and the band at the peak was some 2e6 where lmfit's is 3.36 (literals from lmfit 1.1).
+TEST(CurveModels, UncertaintyBandStepsStayWithinTheBounds)
+{
+    const ModelPtr m = modelFactory(QStringLiteral("PseudoVoigt"))({});
+    std::vector<double> x(13);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = -5 + 10.0 * double(i) / 12;
+    const std::vector<double> y{0.0397, 0.245, -0.0675, -0.1293, 0.0812, 0.2564, 2.2362,
+                                0.9889, 0.2866, 0.007, -0.0264, 0.0096, 0.0632};
+    FitOptions opt;
+    opt.max_nfev = 50000;
+    const ModelResult r = fit(m, y, m->guess(y, x), x, opt);
+    ASSERT_TRUE(r.success) << r.message.toStdString();
+    EXPECT_NEAR(r.params.value(QStringLiteral("sigma")), 0.25986091, 1e-6);
+    const std::vector<double> band = r.eval_uncertainty();
+    ASSERT_EQ(band.size(), 13u);
+    const std::vector<std::pair<size_t, double>> lmfit{{0, 0.01743281933450463}, {5, 0.20403011600875515},
+                                                       {6, 3.3632751485652754}, {7, 1.450237342071531},
+                                                       {12, 0.02287034509138899}};
+    for (const auto &[i, v] : lmfit) EXPECT_NEAR(band[i], v, 1e-3 * v) << i;
+}
+
 // lmfit's report, line by line.
 TEST(CurveModels, FitReportHasLmfitsLayout)
 {

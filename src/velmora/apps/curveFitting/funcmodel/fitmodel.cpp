@@ -964,10 +964,12 @@ std::vector<double> ModelResult::eval_uncertainty(double sigma) const
         Parameter &p = pars[var_names[qsizetype(i)]];
         const double val0 = p.value;
         const double dval = *p.stderror / 3.0;
-        p.value = val0 + dval;
+        // The steps stay within the parameter's bounds, as lmfit's value setter keeps
+        // them (a sigma near 0 with a large error is evaluated at 0, not below it).
+        p.setValue(val0 + dval);
         pars.update_constraints();
         const std::vector<double> res1 = model->eval(pars, x);
-        p.value = val0 - dval;
+        p.setValue(val0 - dval);
         pars.update_constraints();
         const std::vector<double> res2 = model->eval(pars, x);
         p.value = val0;
