@@ -289,6 +289,14 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(s.data().iat(0, 0), frame::Scalar("aX"));
                         EXPECT_EQ(s.data().iat(2, 0), frame::Scalar("ad"));
                         EXPECT_EQ(s.data().iat(3, 0), frame::Scalar("BX"));
+                    }},
+        // The dialog as it opens ("regex", an empty find field): only empty cells would
+        // take the new value, none of these texts.
+        ReplaceCase{"textEmptyFindField",
+                    [](SeekAndSwapDialog *d) { QTest::keyClicks(d->lineEdit_replace, QStringLiteral("X")); },
+                    [](const VlmArray &s) {
+                        for (int r = 0; r < 4; ++r)
+                            EXPECT_EQ(s.data().iat(r, 0), textSheet().data().iat(r, 0)) << r;
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
 

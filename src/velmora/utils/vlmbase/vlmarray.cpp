@@ -1209,7 +1209,12 @@ bool VlmArray::seekandswap(const Record &parm)
         try {
             const Value &value = cond1.at(QStringLiteral("value"));
             std::vector<ColumnPtr> replaced;
-            if (name == u"=") {
+            // pandas' replace takes an empty pattern as no regular expression: it would
+            // match between every two characters (an empty find field with "regex", the
+            // dialog's first condition, put the new value all through every text cell).
+            // The cells that are the empty text take the new value, as with "=".
+            const bool emptyPattern = name == u"regex" && value.isText() && value.toString().isEmpty();
+            if (name == u"=" || emptyPattern) {
                 for (std::int64_t j = 0; j < targets.cols(); ++j)
                     replaced.push_back(frame::replace_value(targets.columnAt(j), Scalar::fromValue(value), Scalar::fromValue(newvalue)));
             } else {

@@ -305,6 +305,10 @@ TEST(FindReplace, TextConditions)
         {cond("regex", "a+"), {}, nullptr, {"baaad", "xyz", 5}, "-", {"b-d", "xyz", "5"}},
         {cond("regex", "(\\w)b"), {}, nullptr, {"abc"}, "<\\1>", {"<a>c"}},
         {cond("=", "abc"), {}, nullptr, {"abc", "abcd", "ABC"}, "X", {"X", "abcd", "ABC"}},
+        // An empty pattern is no regular expression: only empty cells are replaced, and
+        // the new value is taken as it stands.
+        {cond("regex", ""), {}, nullptr, {"abc", "", 5}, "X", {"abc", "X", "5"}},
+        {cond("regex", ""), {}, nullptr, {"ab", ""}, "\\1-", {"ab", "\\1-"}},
         {cond("!=", "ab"), {}, nullptr, {"abc", "cab", "xyz"}, "X", {"Xc", "cab", "xyz"}},
         {cond("startwith", "ab"), {}, nullptr, words, "X", {"X", "X", "cab", "xyz"}},
         {cond("not startwith", "ab"), {}, nullptr, words, "X", {"abc", "ab", "X", "X"}},
