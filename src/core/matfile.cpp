@@ -4,9 +4,12 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 #include <sys/statvfs.h>
+#include <zlib.h>
 
 namespace velmora {
 
@@ -33,6 +36,50 @@ std::optional<Element> elementAt(QFile &f, qint64 at, qint64 limit)
     return Element{tag[0], at + 8, at + 8 + bytes};
 }
 
+// The compressed element of [from, to) holds one whole zlib stream that ends exactly at
+// to and gives one whole element. matio fixes up the size of a compressed variable
+// from what it managed to write, so a variable cut short by a full disk carries a size
+// that fits the file; its stream then ends without its end mark (and its checksum).
+bool wholeCompressed(QFile &f, qint64 from, qint64 to)
+{
+    if (!f.seek(from))
+        return false;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    std::vector<unsigned char> in(1 << 16), out(1 << 18);
+    qint64 left = to - from, produced = 0;
+    unsigned char tag[8];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        if (z.avail_in == 0) {
+            if (left == 0)
+                break;   // the stream goes on past the element
+            const qint64 n = f.read(reinterpret_cast<char *>(in.data()), std::min<qint64>(left, qint64(in.size())));
+            if (n <= 0)
+                break;
+            left -= n;
+            z.next_in = in.data();
+            z.avail_in = uInt(n);
+        }
+        z.next_out = out.data();
+        z.avail_out = uInt(out.size());
+        rc = inflate(&z, Z_NO_FLUSH);
+        const qint64 got = qint64(out.size() - z.avail_out);
+        if (produced < 8)
+            std::memcpy(tag + produced, out.data(), size_t(std::min<qint64>(got, 8 - produced)));
+        produced += got;
+    }
+    const bool ended = rc == Z_STREAM_END && z.avail_in == 0 && left == 0;
+    inflateEnd(&z);
+    if (!ended || produced < 8)
+        return false;
+    quint32 type, bytes;
+    std::memcpy(&type, tag, 4);
+    std::memcpy(&bytes, tag + 4, 4);
+    return type == kMatrix && (produced == 8 + qint64(bytes) || produced == 8 + (qint64(bytes) + 7) / 8 * 8);
+}
+
 // The elements of [from, to) end exactly at to; count gets their number.
 bool wholeElements(QFile &f, qint64 from, qint64 to, qsizetype &count, bool top)
 {
@@ -47,6 +94,8 @@ bool wholeElements(QFile &f, qint64 from, qint64 to, qsizetype &count, bool top)
         // (flags, dimensions, name, values) carry the sizes meant, so they must fill it.
         qsizetype parts = 0;
         if (top && e->type == kMatrix && !wholeElements(f, e->data, e->end, parts, false))
+            return false;
+        if (top && e->type == kCompressed && !wholeCompressed(f, e->data, e->end))
             return false;
         at = e->end;
         ++count;

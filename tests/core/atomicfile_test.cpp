@@ -186,7 +186,17 @@ TEST(MatFile, OnlyAWholeFileOfItsVariablesPasses)
     const QByteArray matrix = tag(14, quint32(parts.size())) + parts;
     // One cut short as matio leaves it: its size fits what was written, its values do not.
     const QByteArray cutMatrix = tag(14, quint32(parts.size() - 8)) + parts.chopped(8);
-    const QByteArray packed = tag(15, 13) + QByteArray(13, 'z');       // compressed: not padded
+    // A compressed element: a zlib stream of one array, not padded.
+    const auto compressed = [&](const QByteArray &inside) {
+        const QByteArray stream = qCompress(inside).mid(4);   // without Qt's length prefix
+        return tag(15, quint32(stream.size())) + stream;
+    };
+    const QByteArray packed = compressed(matrix);
+    // One cut short by a full disk as matio leaves it: its size fixed up to what was
+    // written, its stream without its end.
+    const QByteArray cutPacked = tag(15, quint32(packed.size() - 8 - 6)) + packed.mid(8).chopped(6);
+    QByteArray damaged = packed;
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x55);
     const QByteArray small = tag((4u << 16) | 9u, 0).left(4) + "abcd"; // tag and data in eight bytes
     const struct {
         const char *name;
@@ -198,6 +208,11 @@ TEST(MatFile, OnlyAWholeFileOfItsVariablesPasses)
         {"three elements", header + matrix + packed + small, 3, true},
         {"an array cut short with its size fixed up", header + cutMatrix, 1, false},
         {"cut inside the last element", header + matrix + packed.chopped(1), 2, false},
+        {"a compressed array cut short with its size fixed up", header + matrix + cutPacked, 2, false},
+        {"a compressed array whose bytes changed", header + damaged, 1, false},
+        {"a compressed stream of an array cut short", header + compressed(cutMatrix.chopped(8)), 1, false},
+        {"a compressed element with bytes after its stream",
+         header + tag(15, quint32(packed.size() - 8 + 3)) + packed.mid(8) + "xyz", 1, false},
         {"cut inside a tag", header + matrix + packed.left(5), 2, false},
         {"fewer elements than variables", header + matrix, 2, false},
         {"cut inside the header", header.left(100), 0, false},
