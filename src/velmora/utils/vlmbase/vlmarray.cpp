@@ -928,13 +928,38 @@ const frame::Array<std::uint8_t> &truthMask(const frame::Series &mask)
     return mask.values().b();
 }
 
+// A mask's entries as 1, 0, or -1 where the test had no answer (a text test of a
+// missing cell or of one that holds no text).
+std::vector<std::int8_t> maskEntries(const frame::Series &mask)
+{
+    const std::int64_t n = mask.size();
+    std::vector<std::int8_t> out(static_cast<size_t>(n));
+    if (mask.dtype() == frame::DType::Bool) {
+        const auto &b = mask.values().b();
+        for (std::int64_t i = 0; i < n; ++i) out[size_t(i)] = b[size_t(i)] ? 1 : 0;
+        return out;
+    }
+    for (std::int64_t i = 0; i < n; ++i) {
+        const Scalar v = mask.iat(i);
+        out[size_t(i)] = v.isMissing() ? -1 : (v.truthy() ? 1 : 0);
+    }
+    return out;
+}
+
+// pandas' & and | of two masks. An entry without an answer is false, as pandas' logical
+// operators on object masks give it: a missing left entry gives false; a missing right
+// one false under &, the left entry under |. So two text tests of a column with a
+// missing cell still select rows (a lone test of such a column cannot: truthMask).
 frame::Series combineMasks(const frame::Series &a, const frame::Series &b, bool both)
 {
-    const auto &x = truthMask(a);
-    const auto &y = truthMask(b);
+    const std::vector<std::int8_t> x = maskEntries(a), y = maskEntries(b);
     if (x.size() != y.size()) throw ValueError("the masks have different lengths");
     std::vector<std::uint8_t> out(x.size());
-    for (size_t i = 0; i < x.size(); ++i) out[i] = both ? (x[i] && y[i]) : (x[i] || y[i]);
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (x[i] < 0) out[i] = 0;
+        else if (y[i] < 0) out[i] = both ? 0 : std::uint8_t(x[i]);
+        else out[i] = both ? (x[i] && y[i]) : (x[i] || y[i]);
+    }
     return frame::Series(Column::boolean(std::move(out)), a.index(), a.name());
 }
 

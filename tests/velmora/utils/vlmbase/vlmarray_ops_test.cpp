@@ -320,6 +320,11 @@ TEST(FindReplace, TextConditions)
         {cond("startwith", "a"), cond("endwith", "z"), "and", {"abz", "abc", "xyz", "xyc"}, "X", {"X", "abc", "xyz", "xyc"}},
         {cond("startwith", "a"), cond("endwith", "z"), "or", {"abz", "abc", "xyz", "xyc"}, "X", {"X", "X", "X", "xyc"}},
         {cond("startwith", "a"), cond("!=", "abc"), "and", {"ab", "axe", "abc"}, "X", {"X", "X", "abc"}},
+        // Two tests of a column with a missing cell: that cell is selected by neither,
+        // the others as the tests say (pandas' & and | of the masks).
+        {cond("startwith", "a"), cond("endwith", "z"), "or", {"abz", Scalar(), "xyz", "abc"}, "X", {"X", "None", "X", "X"}},
+        {cond("startwith", "a"), cond("endwith", "z"), "and", {"abz", Scalar(), "xyz", "abc"}, "X", {"X", "None", "xyz", "abc"}},
+        {cond("startwith", "a"), cond("!=", "abc"), "or", {"ab", Scalar(), "abc", "x"}, "X", {"X", "None", "X", "X"}},
     };
     for (const Case &c : cases) {
         VlmArray s = sheetOf({c.a});
