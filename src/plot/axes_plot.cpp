@@ -1340,8 +1340,9 @@ std::vector<Wedge *> Axes::pie(const std::vector<double> &xIn, const Record &kwa
     kw.remove(QStringLiteral("colors"));
     const Value autopct = kw.take(QStringLiteral("autopct"));
     const double pctdistance = kw.take(QStringLiteral("pctdistance"), 0.6).asDouble();
-    const double labeldistance = kw.take(QStringLiteral("labeldistance"), 1.1).asDouble();
+    // labeldistance None draws no labels (they are for a legend only).
     const bool labelsOn = !kw.value(QStringLiteral("labeldistance"), 1.1).isNull();
+    const double labeldistance = kw.take(QStringLiteral("labeldistance"), 1.1).asDouble();
     const double startangle = kw.take(QStringLiteral("startangle"), 0.0).asDouble();
     const double radius = kw.take(QStringLiteral("radius"), 1.0).asDouble();
     const bool counterclock = kw.take(QStringLiteral("counterclock"), true).truthy();

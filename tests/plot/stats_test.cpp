@@ -456,6 +456,19 @@ TEST(Pie, ShadowsLieDarkBehindTheWedges)
     EXPECT_LT(px.red(), 200);
 }
 
+TEST(Pie, LabelDistanceNoneDrawsNoLabelsButNamesTheWedges)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    std::vector<Text *> texts, autotexts;
+    const auto wedges = ax->pie({1, 2}, {{"labels", QStringList{"a", "b"}}, {"labeldistance", Value()}, {"autopct", "%.0f%%"}},
+                                &texts, &autotexts);
+    EXPECT_TRUE(texts.empty());
+    ASSERT_EQ(autotexts.size(), 2u);
+    ASSERT_EQ(ax->get_texts().size(), 2u);   // the percentages only: no label piled up at the centre
+    EXPECT_EQ(wedges[1]->get_label(), QStringLiteral("b"));
+}
+
 TEST(StatsBins, TheLargestValueStaysInTheLastBin)
 {
     // first + (last - first) rounds away from last for these ranges; the edges are
