@@ -360,7 +360,14 @@ UniKde univariateKde(const Group &g, const Record &kw, const std::vector<double>
     if (commonSupport) {
         out.support = *commonSupport;
     } else {
-        const double sd = std::sqrt(kde.covariance()[0]);
+        // seaborn lays the grid out from the bandwidth of the unweighted fit (its
+        // define_support is not given the weights), so weighted data share it.
+        double sd = std::sqrt(kde.covariance()[0]);
+        if (!g.weights.empty()) {
+            stats::GaussianKDE plain(g.values, bw);
+            plain.set_bandwidth(plain.factor() * adjust);
+            sd = std::sqrt(plain.covariance()[0]);
+        }
         const double mn = *std::min_element(g.values.begin(), g.values.end());
         const double mx = *std::max_element(g.values.begin(), g.values.end());
         const double lo = clip.size() == 2 && std::isfinite(clip[0]) ? clip[0] : -kInf;
@@ -515,6 +522,25 @@ std::vector<Rgba> cmap_colors_from_color(const Rgba &color)
 
 namespace {
 
+// numpy.arange(start, stop, step) for doubles: ceil((stop - start) / step) values,
+// each start + i * d with d = (start + step) - start, as NumPy fills them (the sum
+// of i steps drifts from these, and then edges and counts differ from seaborn's).
+std::vector<double> numpyArange(double start, double stop, double step)
+{
+    const double len = std::ceil((stop - start) / step);
+    std::vector<double> out;
+    if (!(len > 0))
+        return out;
+    out.resize(size_t(len));
+    out[0] = start;
+    if (out.size() > 1) {
+        const double d = (start + step) - start;
+        for (size_t i = 1; i < out.size(); ++i)
+            out[i] = start + double(i) * d;
+    }
+    return out;
+}
+
 // Bin edges of one variable as seaborn's estimator defines them: unit bins around
 // the integers when discrete, else bins of binwidth from the start, else numpy's
 // rule (or count) for bins; binrange (two numbers) replaces the data's range.
@@ -533,8 +559,7 @@ std::vector<double> histogramEdges(const std::vector<double> &x, const std::vect
     if (discrete) {
         if (stop - start > 1e6)
             throw ValueError(QStringLiteral("discrete bins from %1 to %2 are too many").arg(start).arg(stop));
-        for (double v = start - 0.5; v < stop + 1.5 - 1e-12; v += 1.0)
-            e.push_back(v);
+        e = numpyArange(start - 0.5, stop + 1.5, 1.0);
     } else if (!binwidth.isNull()) {
         const double step = binwidth.asDouble();
         if (!(step > 0))
@@ -542,8 +567,9 @@ std::vector<double> histogramEdges(const std::vector<double> &x, const std::vect
         // A width far below the range would ask for more edges than memory holds.
         if ((stop - start) / step > 1e6)
             throw ValueError(QStringLiteral("binwidth %1 makes too many bins").arg(step));
-        for (double v = start; v < stop + step - 1e-12 * step; v += step)
-            e.push_back(v);
+        e = numpyArange(start, stop + step, step);
+        if (e.empty())
+            e.push_back(start);
         if (e.size() < 2 || e.back() < stop)
             e.push_back(e.back() + step);
     } else {
@@ -819,9 +845,13 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
     const double shrink = kw.value(QStringLiteral("shrink"), 1.0).asDouble(1.0);
     const bool kde = kw.value(QStringLiteral("kde"), false).truthy();
     const bool legendOn = kw.value(QStringLiteral("legend"), true).truthy();
-    const Value binsV = kw.value(QStringLiteral("bins"), QStringLiteral("auto"));
+    Value binsV = kw.value(QStringLiteral("bins"), QStringLiteral("auto"));
     const Value binwidthV = kw.value(QStringLiteral("binwidth"));
     const std::vector<double> binrange = value_to_array(kw.value(QStringLiteral("binrange")));
+    // seaborn's own rule: weighted data with the "auto" bins take 10 bins (NumPy's
+    // rules refuse weights).
+    if (!kw.value(QStringLiteral("weights")).isNull() && binsV == Value(QStringLiteral("auto")) && binwidthV.isNull() && !discrete)
+        binsV = 10;
 
     auto edgesFor = [&](const std::vector<double> &x, const std::vector<double> *w) {
         return histogramEdges(x, w, binsV, binwidthV, binrange, discrete);
@@ -860,8 +890,10 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
         const double part = total(g);
         const double norm = hue && commonNorm ? whole : part;
         for (size_t k = 0; k < h.size(); ++k) {
+            // A level's frequencies are scaled by its share of the data too, as
+            // seaborn scales every stat but the count under common_norm.
             if (stat == QLatin1String("frequency"))
-                h[k] /= widths[k];
+                h[k] = h[k] / widths[k] * (hue && commonNorm && whole > 0 ? part / whole : 1.0);
             else if (stat == QLatin1String("density"))
                 h[k] = norm > 0 ? h[k] / norm / widths[k] : 0;
             else if (stat == QLatin1String("probability") || stat == QLatin1String("proportion"))
@@ -925,7 +957,8 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
             for (size_t k = 0; k < nb; ++k)
                 sum[k] += h[k];
         std::vector<double> cum(nb, 0.0);
-        for (size_t gi = 0; gi < groups.size(); ++gi)
+        // The last level at the bottom, the first on top, as seaborn stacks them.
+        for (size_t gi = groups.size(); gi-- > 0;)
             for (size_t k = 0; k < nb; ++k) {
                 double h = heightsAll[gi][k];
                 if (multiple == QLatin1String("fill"))
@@ -939,6 +972,29 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
     res.levels.resize(groups.size());
     res.heights.resize(groups.size());
     res.bars.resize(element == QLatin1String("bars") ? groups.size() : 0);
+    // seaborn's sticky edges: the stat axis from zero (and to one for "fill", which
+    // also keeps the bins' extent without margins); for every element, not the bars only.
+    const bool fillMultiple = multiple == QLatin1String("fill");
+    const std::vector<double> statEdges = fillMultiple ? std::vector<double>{0.0, 1.0} : std::vector<double>{0.0};
+    std::vector<double> dataEdges;
+    if (fillMultiple) {
+        double lo = kInf, top = -kInf, topWidth = 0;
+        for (size_t gi = 0; gi < groups.size(); ++gi)
+            for (size_t k = 0; k < widthsAll[gi].size(); ++k) {
+                const double e = edgesAll[gi][k] + (1 - shrink) / 2 * widthsAll[gi][k];
+                lo = std::min(lo, e);
+                if (e > top) {
+                    top = e;
+                    topWidth = widthsAll[gi][k] * shrink;
+                }
+            }
+        if (lo <= top)
+            dataEdges = {lo, top + topWidth};
+    }
+    auto setSticky = [&](Artist *a) {
+        (vertical ? a->sticky_y() : a->sticky_x()) = statEdges;
+        (vertical ? a->sticky_x() : a->sticky_y()) = dataEdges;
+    };
     // The last level first, so that the first one is drawn on top.
     for (size_t gr = groups.size(); gr-- > 0;) {
         const size_t gi = gr;
@@ -982,13 +1038,8 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
                 bk.insert(QStringLiteral("label"), kw.value(QStringLiteral("label")));
             BarContainer *bc = vertical ? ax->bar(edges, h, Value(NumArray(widths)), Value(NumArray(bottoms[gi])), bk)
                                         : ax->barh(edges, h, Value(NumArray(widths)), Value(NumArray(bottoms[gi])), bk);
-            // Bars stay on the counts' side of zero, the bins' extent kept tight.
-            for (Rectangle *r : bc->patches) {
-                auto &statSticky = vertical ? r->sticky_y() : r->sticky_x();
-                statSticky = {0.0};
-                auto &dataSticky = vertical ? r->sticky_x() : r->sticky_y();
-                dataSticky.clear();
-            }
+            for (Rectangle *r : bc->patches)
+                setSticky(r);
             if (!kw.contains(QStringLiteral("linewidth")) && !kw.contains(QStringLiteral("lw"))) {
                 // A tenth of the thinnest bar, at most the patch width (1.5 times unfilled).
                 const Bbox bb = ax->bbox();
@@ -1025,9 +1076,11 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
                 Record fk{{"facecolor", rgbaValue(face)}, {"edgecolor", rgbaValue(colors[gi])}};
                 res.fills.push_back(vertical ? ax->fill_between(px, Value(NumArray(pb)), Value(NumArray(py)), fk)
                                              : ax->fill_betweenx(px, Value(NumArray(pb)), Value(NumArray(py)), fk));
+                setSticky(res.fills.back());
             } else {
                 res.lines.push_back(vertical ? ax->plot(px, py, QString(), {{"color", rgbaValue(face)}})
                                              : ax->plot(py, px, QString(), {{"color", rgbaValue(face)}}));
+                setSticky(res.lines.back());
             }
         }
         if (kde && !kdes[gi].support.empty()) {
@@ -1181,9 +1234,13 @@ KdePlot kdeplot(Axes *ax, const DataTable &data, const Record &kw)
         dropMissing(g);
     const bool hue = !hueName.isEmpty() || groups.size() > 1;
     const bool commonNorm = kw.value(QStringLiteral("common_norm"), true).truthy();
-    const bool commonGrid = kw.value(QStringLiteral("common_grid"), false).truthy();
-    const bool fill = kw.value(QStringLiteral("fill"), false).truthy();
     const QString multiple = kw.value(QStringLiteral("multiple"), QStringLiteral("layer")).asString();
+    // Stacked and filled levels are filled areas unless fill says otherwise, as in seaborn.
+    const Value fillV = kw.value(QStringLiteral("fill"));
+    const bool fill = fillV.isNull() ? multiple == QLatin1String("stack") || multiple == QLatin1String("fill") : fillV.truthy();
+    // Stacked or filled levels always share the grid, as in seaborn.
+    const bool commonGrid = kw.value(QStringLiteral("common_grid"), false).truthy()
+                            || (hue && (multiple == QLatin1String("stack") || multiple == QLatin1String("fill")));
     const std::vector<Rgba> colors = levelColors(ax, groups, kw, !hueName.isEmpty(), fill);
     double whole = 0;
     for (const Group &g : groups)
@@ -1215,7 +1272,8 @@ KdePlot kdeplot(Axes *ax, const DataTable &data, const Record &kw)
         for (const UniKde &f : fits)
             for (size_t k = 0; k < f.density.size(); ++k)
                 sum[k] += f.density[k];
-        for (size_t gi = 0; gi < fits.size(); ++gi) {
+        // The last level at the bottom, the first on top, as seaborn stacks them.
+        for (size_t gi = fits.size(); gi-- > 0;) {
             base[gi] = cum;
             for (size_t k = 0; k < fits[gi].density.size(); ++k) {
                 if (multiple == QLatin1String("fill"))
@@ -1401,7 +1459,11 @@ std::vector<Line2D *> ecdfplot(Axes *ax, const DataTable &data, const Record &kw
         lk.insert(QStringLiteral("color"), rgbaValue(colors[gi]));
         lk.insert(QStringLiteral("drawstyle"), QStringLiteral("steps-post"));
         Line2D *l = vertical ? ax->plot(xs, ys, QString(), lk) : ax->plot(ys, xs, QString(), lk);
-        (vertical ? l->sticky_y() : l->sticky_x()) = {0.0, stat == QLatin1String("proportion") ? 1.0 : stat == QLatin1String("percent") ? 100.0 : total(groups[gi])};
+        // The top is worked out first: GCC 12 assigned the count (the last choice)
+        // when the comparisons stood in the braced list given to the conditional.
+        const double top = stat == QLatin1String("proportion") ? 1.0 : stat == QLatin1String("percent") ? 100.0 : total(groups[gi]);
+        std::vector<double> &statSticky = vertical ? l->sticky_y() : l->sticky_x();
+        statSticky = {0.0, top};
         out.push_back(l);
     }
     setLabels(ax, vertical, var, capitalized(stat));

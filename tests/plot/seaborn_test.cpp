@@ -166,8 +166,8 @@ TEST(SnsHist, BinsHueStackingAndOptions)
             sum += v;
     EXPECT_NEAR(sum, 1.0, 1e-12);
     EXPECT_NEAR(h.edges[1] - h.edges[0], 2.0, 1e-12);
-    // The second level sits on the first.
-    EXPECT_DOUBLE_EQ(h.bars[1]->patches[2]->get_y(), h.heights[0][2]);
+    // The first level sits on the second (seaborn stacks the last level at the bottom).
+    EXPECT_DOUBLE_EQ(h.bars[0]->patches[2]->get_y(), h.heights[1][2]);
     // Discrete bins are centred on whole numbers.
     Figure f2;
     const sns::HistPlot d = sns::histplot(f2.add_subplot(), table({1, 2, 2, 3, 3, 3}), {{"x", "x"}, {"discrete", true}});
@@ -277,6 +277,112 @@ TEST(SnsViolin, HueSplitDodgeScaleAndInner)
     EXPECT_TRUE(s.inner.empty());
     EXPECT_THROW(sns::violinplot(f2.add_subplot(), t, {{"x", "day"}, {"y", "value"}, {"split", true}}), ValueError);
     EXPECT_THROW(sns::violinplot(f2.add_subplot(), t, {{"y", "value"}, {"scale", "height"}}), ValueError);
+}
+
+namespace {
+
+// Eight values in two levels, with weights (seaborn 0.12's reference figures).
+sns::DataTable levelled()
+{
+    sns::DataTable t;
+    t.add("v", std::vector<double>{1, 2, 2, 3, 3, 3, 4, 6});
+    t.add("h", QStringList{"a", "a", "b", "b", "b", "b", "a", "b"});
+    t.add("w", std::vector<double>{1, 2, 1, 0.5, 1, 3, 2, 1});
+    return t;
+}
+
+} // namespace
+
+TEST(SnsHistplot, FrequenciesOfLevelsTakeTheirShareOfTheData)
+{
+    Figure fig;
+    const sns::HistPlot h = sns::histplot(fig.add_subplot(), levelled(), {{"x", "v"}, {"hue", "h"}, {"stat", "frequency"}, {"bins", 5}});
+    ASSERT_EQ(h.levels, (std::vector<QString>{"a", "b"}));
+    EXPECT_EQ(h.heights[0], (std::vector<double>{0.375, 0.375, 0, 0.375, 0}));
+    EXPECT_EQ(h.heights[1], (std::vector<double>{0, 0.625, 1.875, 0, 0.625}));
+}
+
+TEST(SnsHistplot, BinsAsSeabornLaysThem)
+{
+    // Weighted data with the "auto" bins take ten.
+    Figure f1;
+    const sns::HistPlot w = sns::histplot(f1.add_subplot(), levelled(), {{"x", "v"}, {"weights", "w"}});
+    EXPECT_EQ(w.heights[0], (std::vector<double>{1, 0, 3, 0, 4.5, 0, 2, 0, 0, 1}));
+    // binwidth: numpy.arange's edges, not a running sum of widths.
+    Figure f2;
+    const sns::HistPlot b = sns::histplot(f2.add_subplot(), table({0.37, 1.0, 2.1, 4.72, 5.0}), {{"x", "x"}, {"binwidth", 0.29}});
+    ASSERT_EQ(b.bars.size(), 1u);
+    ASSERT_EQ(b.edges.size(), 17u);
+    EXPECT_EQ(b.edges[14], 4.429999999999999);
+    EXPECT_EQ(b.edges[15], 4.719999999999999);
+    EXPECT_EQ(b.edges[16], 5.009999999999999);
+    EXPECT_EQ(b.heights[0][14], 0);
+    EXPECT_EQ(b.heights[0][15], 2);
+}
+
+TEST(SnsHistplot, StepsStartAtZeroAndFilledLevelsFillTheAxes)
+{
+    Figure f1;
+    Axes *a1 = f1.add_subplot();
+    sns::histplot(a1, levelled(), {{"x", "v"}, {"element", "step"}, {"bins", 5}});
+    EXPECT_DOUBLE_EQ(a1->get_ylim().first, 0.0);
+    EXPECT_DOUBLE_EQ(a1->get_ylim().second, 3.15);
+    Figure f2;
+    Axes *a2 = f2.add_subplot();
+    sns::histplot(a2, levelled(), {{"x", "v"}, {"hue", "h"}, {"multiple", "fill"}, {"bins", 5}});
+    EXPECT_EQ(a2->get_ylim(), std::make_pair(0.0, 1.0));
+    EXPECT_EQ(a2->get_xlim(), std::make_pair(1.0, 6.0));
+}
+
+TEST(SnsHistplot, StackedLevelsHaveTheFirstOnTop)
+{
+    Figure fig;
+    const sns::HistPlot h = sns::histplot(fig.add_subplot(), levelled(), {{"x", "v"}, {"hue", "h"}, {"multiple", "stack"}, {"bins", 5}});
+    ASSERT_EQ(h.bars.size(), 2u);
+    std::vector<double> bottomsA, bottomsB;
+    for (Rectangle *r : h.bars[0]->patches)
+        bottomsA.push_back(r->get_y());
+    for (Rectangle *r : h.bars[1]->patches)
+        bottomsB.push_back(r->get_y());
+    EXPECT_EQ(bottomsA, (std::vector<double>{0, 1, 3, 0, 1}));   // "a" on top of "b"
+    EXPECT_EQ(bottomsB, (std::vector<double>{0, 0, 0, 0, 0}));
+}
+
+TEST(SnsKdeplot, StackedLevelsAreFilledOnOneGridAndWeightsKeepTheGrid)
+{
+    Figure f1;
+    Axes *a1 = f1.add_subplot();
+    const sns::KdePlot k = sns::kdeplot(a1, levelled(), {{"x", "v"}, {"hue", "h"}, {"multiple", "stack"}});
+    EXPECT_TRUE(k.lines.empty());
+    EXPECT_EQ(k.fills.size(), 2u);
+    EXPECT_EQ(k.support[0], k.support[1]);
+    EXPECT_NEAR(a1->get_ylim().second, 0.2540612370541815, 1e-12);
+    // The grid of a weighted estimate reaches as far as the unweighted one's.
+    Figure f2;
+    const sns::KdePlot w = sns::kdeplot(f2.add_subplot(), levelled(), {{"x", "v"}, {"weights", "w"}});
+    ASSERT_EQ(w.support.size(), 1u);
+    EXPECT_NEAR(w.support[0].front(), -1.9923626727607, 1e-12);
+    EXPECT_NEAR(w.support[0].back(), 8.9923626727607, 1e-12);
+    EXPECT_NEAR(w.density[0][100], 0.23798015837582126, 1e-12);
+}
+
+// The stat axis ends at the top of the curve (seaborn's sticky edges), either way up.
+TEST(SnsEcdfRugReg, TheStatAxisEndsAtTheTopOfTheCurve)
+{
+    struct Case {
+        const char *var, *stat;
+        double top;
+    };
+    for (const Case &c : {Case{"x", "proportion", 1.0}, Case{"y", "proportion", 1.0}, Case{"x", "count", 4.0},
+                          Case{"y", "count", 4.0}}) {
+        SCOPED_TRACE(std::string(c.var) + " " + c.stat);
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        sns::ecdfplot(ax, table({3, 1, 2, 2}), {{c.var, "x"}, {"stat", c.stat}});
+        const auto lim = QByteArray(c.var) == "x" ? ax->get_ylim() : ax->get_xlim();
+        EXPECT_DOUBLE_EQ(lim.first, 0.0);
+        EXPECT_DOUBLE_EQ(lim.second, c.top);
+    }
 }
 
 TEST(SnsEcdfRugReg, LinesRugsAndBands)
