@@ -151,6 +151,48 @@ TEST(MultiLevel, SingleStepAdeptFitsEachEvent)
     EXPECT_EQ(e.progress, (std::vector<int>{0, 33, 66}));
 }
 
+// The two-state fits start their second edge at the event's end also where the fit
+// window holds fewer than 100 samples before the event (the trace start; for
+// singleStepAdept2 also the previous event's end, 30 samples before) or after its
+// virtual end (the trace end). From a start up to 100 samples off, a sharp edge stayed
+// where it was put: the event 30 samples after another came out 1.91 ms long instead of
+// 1.20 and 13 pA too shallow, the one at the trace start 1.69 ms long.
+TEST(MultiLevel, TwoStateFitsFindTheEndOfEventsInShortWindows)
+{
+    const double sharp = 1e-7;   // RC constants far below a sample
+    const std::vector<double> x =
+        steppedTrace(8000, fs, 100.0,
+                     {{50.3, -30, sharp}, {170.4, 30, sharp},        // at the trace start
+                      {2000.5, -30, sharp}, {2120.2, 30, sharp},     // and 30 samples after it:
+                      {2150.6, -35, sharp}, {2270.3, 35, sharp},
+                      {7800.4, -30, sharp}, {7940.6, 30, sharp}},    // 59 samples before the trace end
+                     0.5);
+    struct Planted {
+        double start, end, level;
+    };
+    const std::vector<Planted> planted = {{50.3, 170.4, 70}, {2000.5, 2120.2, 70}, {2150.6, 2270.3, 65},
+                                          {7800.4, 7940.6, 70}};
+    for (const char *model : {"singleStepAdept2", "multistepsadept"}) {
+        SCOPED_TRACE(model);
+        Engine e(x, model);
+        testing::internal::CaptureStdout();
+        const FittedDetectorResult r =
+            std::string(model) == "multistepsadept"
+                ? *multistepAdept(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm())
+                : singleStepAdept2(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 100000, false, e.engine.prepareparm());
+        testing::internal::GetCapturedStdout();
+        const EventTable &t = r.detector.table;
+        ASSERT_EQ(t.rows(), planted.size());
+        for (std::size_t i = 0; i < planted.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(col(t, i, ColInitialTime), planted[i].start / fs * 1000, 0.015);
+            EXPECT_NEAR(col(t, i, ColTime), (planted[i].end - planted[i].start) / fs * 1000, 0.015);
+            if (i != 1)   // the first of the pair: its window reaches into the second event
+                EXPECT_NEAR(col(t, i, ColCurrent), planted[i].level, 0.5);
+        }
+    }
+}
+
 TEST(MultiLevel, EngineNamesTheRowsWithTheStandardHeader)
 {
     for (const char *model : {"multistepsvlm", "multistepsadept", "singleStepAdept2"}) {

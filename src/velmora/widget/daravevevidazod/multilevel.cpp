@@ -55,6 +55,21 @@ FitStatus fitStatus(qint64 event, const fit::Result &solver)
     return {event, solver.success, solver.info, solver.nfev, QString::fromStdString(solver.message)};
 }
 
+// The `eend` handed to a two-state fit of the window [winStart, winEnd) whose event
+// starts `lead` samples into it and ends at sample `endpoint`. The fit starts its second
+// edge at (window length - lead - eend) samples, which is the event's end only when the
+// window holds as many samples after the virtual end as before the start: the virtual
+// end less the end (vend - endpoint) gave it for a full window of 100 samples on either
+// side, and the same value is given then. A window cut short in front (the trace start,
+// or singleStepAdept2's baseline window after a close previous event) or behind (the
+// trace end) put that edge up to 100 samples away from the event's end, and where the
+// edge is sharp the fit cannot move it back: an event 30 samples after the previous one
+// came out 70 samples too long and a third too shallow.
+double secondEdgeOffset(qint64 winStart, qint64 winEnd, double lead, qint64 endpoint)
+{
+    return double(winEnd - winStart) - lead - double(endpoint - winStart);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- multistepsvlm
@@ -366,7 +381,8 @@ std::optional<FittedDetectorResult> multistepAdept(SignalExtraction &engine, dou
                 const double charge = current.clipAndCharge(startpoint, vend - 1, temp_base, dfs);
                 const double deltaI = charge / realtime;
                 const adepttwostate::TwoStateFit fit = adepttwostate::fit_adept2(
-                    window(), dt, temp_base, lead, double(vend - endpoint), deltaI, inittime);
+                    window(), dt, temp_base, lead, secondEdgeOffset(winStart, winEnd, lead, endpoint), deltaI,
+                    inittime);
                 status = fitStatus(signallable, fit.solver);
                 std::vector<double> rec = fit.record;
                 rec.push_back(1.0);
@@ -480,7 +496,8 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
         adepttwostategrad::GradFit fit;
         try {
             fit = adepttwostategrad::fit_adept2(window, 1.0 / dfs, temp_base, double(fitdatabasenum),
-                                                double(vend - endpoint), deltaI, inittime, signalRMS,
+                                                secondEdgeOffset(winStart, winEnd, double(fitdatabasenum), endpoint),
+                                                deltaI, inittime, signalRMS,
                                                 w.temp_base_std, double(progressindex));
         } catch (const Error &err) {
             ++out.fits.failed;
