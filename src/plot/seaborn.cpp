@@ -1730,6 +1730,12 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
     for (size_t i = 0; i < nGroups; ++i)
         for (size_t j = 0; j < nHue; ++j) {
             Est &e = est[i][j];
+            if (e.density.size() == 1 && scale == QLatin1String("count")) {
+                // A single observation's line scales by its count too (seaborn's
+                // scale_count); the other rules leave it at full width.
+                const double cmax = hueNames.isEmpty() ? countAll : (scaleHue ? countRow[i] : countAll);
+                e.density[0] = cmax > 0 ? e.count / cmax : 0.0;
+            }
             if (e.density.size() <= 1)
                 continue;
             double div = 1;
@@ -1767,13 +1773,16 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
         return l;
     };
     auto densityAt = [](const Est &e, double v) {
-        // Linear interpolation of the scaled density at v.
+        // seaborn's draw_to_density: the scaled density at the grid point nearest v
+        // (the first of equals), a hundredth short, so the line stays inside the body.
         const auto &s = e.support;
-        if (s.size() < 2 || v < s.front() || v > s.back())
+        if (s.empty())
             return 0.0;
-        const size_t k = std::min(s.size() - 2, size_t(std::upper_bound(s.begin(), s.end(), v) - s.begin()) - 1);
-        const double t = (v - s[k]) / (s[k + 1] - s[k]);
-        return e.density[k] + t * (e.density[k + 1] - e.density[k]);
+        size_t best = 0;
+        for (size_t k = 1; k < s.size(); ++k)
+            if (std::fabs(s[k] - v) < std::fabs(s[best] - v))
+                best = k;
+        return e.density[best] * 0.99;
     };
     auto drawInner = [&](const Est &e, const std::vector<double> &dataAll, double center, const QString &side) {
         if (inner.startsWith(QLatin1String("box"))) {
@@ -1827,7 +1836,7 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
             const double center = double(i) + offsets[j];
             const Rgba face = colors[hueNames.isEmpty() ? i : j];
             if (e.support.size() == 1) {
-                const double dw = (split ? 0.5 : 1.0) * dwidth;
+                const double dw = (split ? 0.5 : 1.0) * e.density[0] * dwidth;
                 line({center - dw, center + dw}, {e.support[0], e.support[0]}, linewidth);
                 continue;
             }

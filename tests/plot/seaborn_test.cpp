@@ -366,6 +366,25 @@ TEST(SnsKdeplot, StackedLevelsAreFilledOnOneGridAndWeightsKeepTheGrid)
     EXPECT_NEAR(w.density[0][100], 0.23798015837582126, 1e-12);
 }
 
+TEST(SnsViolin, QuartilesReachTheNearestGridDensityAndOneValueScalesByCount)
+{
+    sns::DataTable t;
+    t.add("g", QStringList{"a", "a", "a", "a", "a", "b"});
+    t.add("v", std::vector<double>{1, 2, 2.5, 4, 7, 3});
+    Figure fig;
+    const sns::ViolinPlot v = sns::violinplot(fig.add_subplot(), t, {{"x", "g"}, {"y", "v"}, {"inner", "quartile"}, {"scale", "count"}});
+    std::vector<Line2D *> lines;
+    for (Artist *a : v.inner)
+        if (auto *l = dynamic_cast<Line2D *>(a))
+            lines.push_back(l);
+    ASSERT_EQ(lines.size(), 4u);   // three quartiles, then the single value of "b"
+    const double half[] = {0.3914480158374542, 0.39465707207623874, 0.3116225782789018};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(lines[size_t(k)]->get_xdata()[1], half[k], 1e-12) << k;
+    EXPECT_NEAR(lines[3]->get_xdata()[0], 0.92, 1e-12);   // one of five: a fifth of the width
+    EXPECT_NEAR(lines[3]->get_xdata()[1], 1.08, 1e-12);
+}
+
 // The stat axis ends at the top of the curve (seaborn's sticky edges), either way up.
 TEST(SnsEcdfRugReg, TheStatAxisEndsAtTheTopOfTheCurve)
 {
