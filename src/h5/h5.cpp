@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include <set>
 
@@ -859,6 +860,23 @@ void File::close()
     const hid_t id = std::exchange(h_->id, -1);
     const QString path = file->shown;
     h_.reset();
+    // HDF5 puts off the close, and the writes it makes, while another object of the
+    // file is open (a group or an attribute set the writer still holds), and a failure
+    // then comes only where that object goes, which cannot raise: a store left cut by
+    // a full disk was taken for written. So everything is written now.
+    if (H5Fflush(id, H5F_SCOPE_LOCAL) < 0) {
+        std::exception_ptr failure;
+        try {
+            raise(Kind::IO, QStringLiteral("cannot close \"%1\"").arg(path));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (H5Fclose(id) < 0) {
+            g_leaveLibraryOpen = true;
+            H5Eclear2(H5E_DEFAULT);
+        }
+        std::rethrow_exception(failure);
+    }
     if (H5Fclose(id) < 0) {
         // The file is gone for HDF5 but its id stays behind: abandoned (see
         // Handle::~Handle).

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -405,6 +406,51 @@ TEST_F(Files, AStoreThatFailsToCloseStillLetsTheProgramExit)
         if (WIFEXITED(status)) {
             EXPECT_EQ(WEXITSTATUS(status), 0);
         }
+    }
+}
+
+// HDF5 puts a file's close off while one of its objects is still open; a close that
+// cannot write the file (here the file-size limit) fails all the same, so that a
+// writer holding a group or an attribute set of its store is told.
+TEST_F(Files, ACloseThatCannotWriteFailsWhileAnObjectIsStillOpen)
+{
+    for (const bool attributes : {false, true}) {
+        SCOPED_TRACE(attributes ? "the root's attributes held" : "the root group held");
+        const QString store = dir.file(QStringLiteral("held-%1.h5").arg(int(attributes)));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Exit codes: 0 the close failed, 3 it did not, 4 a failure before it.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{20000, 20000};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                File f = File::create(store);
+                std::optional<Group> root;
+                std::optional<Attributes> held;
+                if (attributes)
+                    held = f.attrs();
+                else
+                    root = f.root();
+                // Metadata only: it stays in HDF5's cache until the file is written.
+                for (int g = 0; g < 200; ++g)
+                    f.root().createGroup(QStringLiteral("item%1").arg(g))
+                        .attrs()
+                        .writeText(QStringLiteral("note"), QString(100, QLatin1Char('n')));
+                try {
+                    f.close();
+                } catch (const IOError &) {
+                    std::_Exit(0);
+                }
+                std::_Exit(3);
+            } catch (...) {
+                std::_Exit(4);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
     }
 }
 
