@@ -23,6 +23,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <thread>
 
@@ -214,8 +215,14 @@ void showWindowAndOpenProject(Velmora &window, const QStringList &arguments, QSp
         window.guard(QStringLiteral("loadproject"), [&window, file] { window.loadproject(file); });
 }
 
+void setUpProcessSignals()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 int run(int argc, char **argv)
 {
+    setUpProcessSignals();
     // No shared OpenGL contexts are asked for: nothing in the program draws with
     // OpenGL (no OpenGL widget, Qt Quick or web view), and with the attribute set Qt
     // made an OpenGL context as the application started, loading the system's GL

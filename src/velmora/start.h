@@ -53,6 +53,11 @@ void showWindowAndOpenProject(Velmora &window, const QStringList &arguments, QSp
 // Empty when the file was written.
 QString settingsNotice(const VLMconfig &config);
 
+// Sets up the process's signals for the program: a write beyond the file-size limit
+// (ulimit -f) fails with EFBIG, which the writers report, instead of ending the
+// process (SIGXFSZ's default) with every unsaved change.
+void setUpProcessSignals();
+
 // Runs the program; returns the process exit status.
 int run(int argc, char **argv);
 

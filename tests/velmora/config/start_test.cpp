@@ -3,6 +3,7 @@
 #include "velmora/config/configparams.h"
 #include "velmora/start.h"
 #include "velmora/ui/stylesheet/mplresource/mplcmap.h"
+#include "core/atomicfile.h"
 #include "core/errors.h"
 
 #include <QBuffer>
@@ -21,8 +22,16 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <thread>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +233,34 @@ TEST(StartPieces, FontsTheFiguresAndTheChineseInterfaceNameAreThere)
 // A read-only settings file once stopped the program (exit status 1 and one log
 // line): it now starts with the settings read, says in its log that they cannot be
 // saved, and tells the user once the window is up.
+TEST(ProgramStart, AWriteBeyondTheFileSizeLimitFailsInsteadOfEndingTheProgram)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("project.vlm"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Exit codes: 0 the write failed with the system's reason, 3 it did not fail,
+        // 4 another failure.
+        setUpProcessSignals();
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            writeFileAtomically(path, QByteArray(64 << 10, 'x'));
+        } catch (const IOError &e) {
+            std::_Exit(e.message().contains(QString::fromLocal8Bit(std::strerror(EFBIG))) ? 0 : 4);
+        } catch (...) {
+            std::_Exit(4);
+        }
+        std::_Exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(ProgramStart, AReadOnlySettingsFileDoesNotStopTheStart)
 {
     const QString program = QCoreApplication::applicationDirPath() + "/../bin/velmora";
