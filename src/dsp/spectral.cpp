@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -26,6 +29,23 @@ namespace {
 
 using Cplx = std::complex<double>;
 
+// Transform buffers with FFTW's alignment. FFTW's own allocator (fftw_alloc_*) ends the
+// program when memory runs out; these throw a ValueError naming the length instead, so a
+// transform too long for the memory (an nfft of 10^8 and more) fails as an error the
+// caller can show.
+struct FreeDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+template <class T> using FftBuffer = std::unique_ptr<T, FreeDeleter>;
+template <class T> FftBuffer<T> fftBuffer(std::size_t n)
+{
+    void *p = nullptr;
+    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T) ||
+        posix_memalign(&p, 64, std::max<std::size_t>(n, 1) * sizeof(T)) != 0)
+        throw ValueError(QStringLiteral("not enough memory for a transform buffer of %1 values").arg(n));
+    return FftBuffer<T>(static_cast<T *>(p));
+}
+
 // Largest transform length a caller may ask for (2^28 points).
 constexpr std::size_t kMaxFft = std::size_t(1) << 28;
 
@@ -36,7 +56,7 @@ std::mutex &planMutex() { return detail::fftwPlanMutex(); }
 // The r2c plan of length n, shared by every transform of that length: planning takes
 // FFTW's planner lock and costs more than a short transform, so a batch of many short
 // spectra plans once per length. Running a plan on other buffers of the same alignment
-// (fftw_alloc_*) is thread-safe. At most kMaxPlans lengths are kept; beyond that a plan
+// (fftBuffer) is thread-safe. At most kMaxPlans lengths are kept; beyond that a plan
 // is the caller's own.
 constexpr std::size_t kMaxPlans = 64;
 fftw_plan sharedPlan(std::size_t n, bool *owned)
@@ -47,11 +67,9 @@ fftw_plan sharedPlan(std::size_t n, bool *owned)
         *owned = false;
         return it->second;
     }
-    double *in = fftw_alloc_real(n);
-    fftw_complex *out = fftw_alloc_complex(n / 2 + 1);
-    const fftw_plan plan = fftw_plan_dft_r2c_1d(int(n), in, out, FFTW_ESTIMATE);
-    fftw_free(in);
-    fftw_free(out);
+    const FftBuffer<double> in = fftBuffer<double>(n);
+    const FftBuffer<fftw_complex> out = fftBuffer<fftw_complex>(n / 2 + 1);
+    const fftw_plan plan = fftw_plan_dft_r2c_1d(int(n), in.get(), out.get(), FFTW_ESTIMATE);
     *owned = plans.size() >= kMaxPlans;
     if (!*owned)
         plans.emplace(n, plan);
@@ -60,11 +78,9 @@ fftw_plan sharedPlan(std::size_t n, bool *owned)
 
 class RealFft {
 public:
-    explicit RealFft(std::size_t n) : n_(n)
+    explicit RealFft(std::size_t n)
+        : n_(n), in_(fftBuffer<double>(n)), out_(fftBuffer<fftw_complex>(n / 2 + 1)), plan_(sharedPlan(n, &owned_))
     {
-        in_ = fftw_alloc_real(n);
-        out_ = fftw_alloc_complex(n / 2 + 1);
-        plan_ = sharedPlan(n, &owned_);
     }
     ~RealFft()
     {
@@ -72,22 +88,21 @@ public:
             std::lock_guard<std::mutex> lock(planMutex());
             fftw_destroy_plan(plan_);
         }
-        fftw_free(in_);
-        fftw_free(out_);
     }
     RealFft(const RealFft &) = delete;
     RealFft &operator=(const RealFft &) = delete;
-    double *input() { return in_; }
-    // Transforms in into out, buffers of the caller allocated by fftw_alloc_* (the
+    double *input() { return in_.get(); }
+    // Transforms in into out, buffers of the caller allocated by fftBuffer (the
     // plan is shared: running it is thread-safe, planning is not).
     void run(double *in, fftw_complex *out) const { fftw_execute_dft_r2c(plan_, in, out); }
     // Transforms input(); the n/2+1 bins of the one-sided spectrum.
     void run(std::vector<Cplx> &spec)
     {
-        fftw_execute_dft_r2c(plan_, in_, out_);
+        fftw_execute_dft_r2c(plan_, in_.get(), out_.get());
         spec.resize(n_ / 2 + 1);
+        const fftw_complex *out = out_.get();
         for (std::size_t k = 0; k < spec.size(); ++k)
-            spec[k] = Cplx(out_[k][0], out_[k][1]);
+            spec[k] = Cplx(out[k][0], out[k][1]);
     }
     // The full two-sided spectrum of the real input.
     void runFull(std::vector<Cplx> &spec)
@@ -101,10 +116,10 @@ public:
 
 private:
     std::size_t n_;
-    double *in_;
-    fftw_complex *out_;
-    fftw_plan plan_;
+    FftBuffer<double> in_;
+    FftBuffer<fftw_complex> out_;
     bool owned_ = false;
+    fftw_plan plan_;
 };
 
 void detrendInPlace(double *d, std::size_t n, Detrend type)
@@ -208,8 +223,10 @@ void segmentPowers(std::span<const double> x, const SegmentPlan &s, Detrend detr
     const std::size_t step = s.nperseg - s.noverlap;
     const std::size_t grain = std::max<std::size_t>(1, (std::size_t(1) << 16) / s.nfft);
     parallelFor(g1 - g0, grain, [&](std::size_t a, std::size_t b) {
-        double *in = fftw_alloc_real(s.nfft);
-        fftw_complex *out = fftw_alloc_complex(s.nfft / 2 + 1);
+        const FftBuffer<double> inBuf = fftBuffer<double>(s.nfft);
+        const FftBuffer<fftw_complex> outBuf = fftBuffer<fftw_complex>(s.nfft / 2 + 1);
+        double *in = inBuf.get();
+        fftw_complex *out = outBuf.get();
         std::vector<double> seg(s.nperseg);
         const std::size_t half = s.nfft / 2 + 1;
         const std::size_t last = s.nfft % 2 ? half : half - 1;
@@ -230,8 +247,6 @@ void segmentPowers(std::span<const double> x, const SegmentPlan &s, Detrend detr
                 for (std::size_t k = 1; k < last; ++k)
                     row[k] *= 2.0;
         }
-        fftw_free(in);
-        fftw_free(out);
     });
 }
 
@@ -484,8 +499,10 @@ StftResult stft(std::span<const double> x, double fs, std::string_view window, s
     constexpr std::size_t kBlock = 16;
     const RealFft fft(s.nfft);
     parallelFor(nseg, 256, [&](std::size_t begin, std::size_t end) {
-        double *in = fftw_alloc_real(s.nfft);
-        fftw_complex *out = fftw_alloc_complex(half);
+        const FftBuffer<double> inBuf = fftBuffer<double>(s.nfft);
+        const FftBuffer<fftw_complex> outBuf = fftBuffer<fftw_complex>(half);
+        double *in = inBuf.get();
+        fftw_complex *out = outBuf.get();
         std::fill(in + s.nperseg, in + s.nfft, 0.0);
         std::vector<double> seg(s.nperseg);
         std::vector<Cplx> block(kBlock * bins);
@@ -514,8 +531,6 @@ StftResult stft(std::span<const double> x, double fs, std::string_view window, s
                     dst[g] = block[(g - g0) * bins + k];
             }
         }
-        fftw_free(in);
-        fftw_free(out);
     });
     return r;
 }
@@ -546,8 +561,10 @@ std::vector<double> resample(std::span<const double> x, std::size_t num)
     }
     std::vector<double> y(num);
     {
-        double *out = fftw_alloc_real(num);
-        fftw_complex *in = fftw_alloc_complex(num / 2 + 1);
+        const FftBuffer<double> outBuf = fftBuffer<double>(num);
+        const FftBuffer<fftw_complex> inBuf = fftBuffer<fftw_complex>(num / 2 + 1);
+        double *out = outBuf.get();
+        fftw_complex *in = inBuf.get();
         fftw_plan plan;
         {
             std::lock_guard<std::mutex> lock(planMutex());
@@ -565,8 +582,6 @@ std::vector<double> resample(std::span<const double> x, std::size_t num)
             std::lock_guard<std::mutex> lock(planMutex());
             fftw_destroy_plan(plan);
         }
-        fftw_free(out);
-        fftw_free(in);
     }
     return y;
 }

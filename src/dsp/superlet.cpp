@@ -9,17 +9,28 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 
 namespace velmora::dsp {
 
 namespace {
 
-struct FftwFree {
-    void operator()(fftw_complex *p) const { fftw_free(p); }
+// Buffers with FFTW's alignment. FFTW's own allocator ends the program when memory runs
+// out; these throw a ValueError naming the length instead.
+struct FreeBuffer {
+    void operator()(fftw_complex *p) const { std::free(p); }
 };
-using Buffer = std::unique_ptr<fftw_complex[], FftwFree>;
-Buffer buffer(std::size_t n) { return Buffer(fftw_alloc_complex(n)); }
+using Buffer = std::unique_ptr<fftw_complex[], FreeBuffer>;
+Buffer buffer(std::size_t n)
+{
+    void *p = nullptr;
+    if (n > std::numeric_limits<std::size_t>::max() / sizeof(fftw_complex) ||
+        posix_memalign(&p, 64, std::max<std::size_t>(n, 1) * sizeof(fftw_complex)) != 0)
+        throw ValueError(QStringLiteral("not enough memory for a transform buffer of %1 values").arg(n));
+    return Buffer(static_cast<fftw_complex *>(p));
+}
 
 // One complex transform of length n in a direction, shared by the threads (each runs
 // it on buffers of its own).

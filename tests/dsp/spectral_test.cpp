@@ -9,8 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace velmora::dsp {
 namespace {
@@ -245,6 +251,37 @@ TEST(Spectral, ResampleDetrendAndExtrema)
 
 namespace velmora::dsp {
 namespace {
+
+// A transform too long for the memory is an error, not the end of the program (FFTW's
+// own allocator aborts). Run in a forked child whose address space is held to 400 MB more
+// than it uses already: the transform buffers of 2^24 points (128 MB each) do not all
+// fit, the result arrays do.
+TEST(SpectralDeathTest, ATransformTooLongForTheMemoryIsAnError)
+{
+    // Forked without a new start of the program (whose set-up the child would not find);
+    // both transforms run on the calling thread alone.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto attempt = [](auto run) {
+        std::ifstream statm("/proc/self/statm");
+        std::size_t pages = 0;
+        statm >> pages;
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(400) << 20);
+        const rlimit rl{limit, limit};
+        setrlimit(RLIMIT_AS, &rl);
+        try {
+            run();
+        } catch (const ValueError &e) {
+            std::_Exit(std::string(e.what()).find("not enough memory") != std::string::npos ? 0 : 2);
+        } catch (...) {
+            std::_Exit(3);
+        }
+        std::_Exit(4);
+    };
+    const std::vector<double> x(1000, 1.0);
+    const std::size_t n = std::size_t(1) << 24;
+    EXPECT_EXIT(attempt([&] { periodogram(x, 1.0, "hann", n); }), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(attempt([&] { resample(x, n); }), ::testing::ExitedWithCode(0), "");
+}
 
 TEST(Convolve, ModesMatchNumpy)
 {
