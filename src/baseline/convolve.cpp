@@ -1,6 +1,7 @@
 // Convolutions of the smoothing steps: direct for short kernels, through FFTW for long
 // ones (the mollifier of derpsalsa spans N/100 points and is applied 16 times).
 #include "baseline/detail.h"
+#include "dsp/fftwlock.h"
 
 #include <fftw3.h>
 
@@ -12,11 +13,10 @@ namespace velmora::baseline::detail {
 
 namespace {
 
-std::mutex &plannerMutex()
-{
-    static std::mutex m;   // FFTW's planner is not thread-safe
-    return m;
-}
+// FFTW's planner is not thread-safe, and the signal kit plans on other threads at the
+// same time (spectra, superlets): one lock for every plan made or destroyed in the
+// process, the kit's.
+std::mutex &plannerMutex() { return dsp::detail::fftwPlanMutex(); }
 
 size_t goodSize(size_t n)
 {
