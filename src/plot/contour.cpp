@@ -793,8 +793,25 @@ ContourSet::ContourSet(Axes *ax, const Grid2D &X, const Grid2D &Y, const Grid2D 
     else
         kw.remove(QStringLiteral("levels"));
     set(kw);
+    // On a log scale the values at or below zero are masked, as matplotlib does (with
+    // a warning): the levels and bands come from the positive values.
+    Grid2D positive;
+    const bool logscale = norm_->class_name() == QLatin1String("LogNorm");
+    if (logscale) {
+        bool nonPositive = false;
+        for (int r = 0; r < Z.rows && !nonPositive; ++r)
+            for (int c = 0; c < Z.cols && !nonPositive; ++c)
+                nonPositive = Z(r, c) <= 0;
+        if (nonPositive) {
+            positive = Z;
+            for (int r = 0; r < positive.rows; ++r)
+                for (int c = 0; c < positive.cols; ++c)
+                    if (positive(r, c) <= 0)
+                        positive(r, c) = std::numeric_limits<double>::quiet_NaN();
+        }
+    }
     // X, Y and Z outlive the generator: it reads them where they are.
-    const ContourGenerator g(X, Y, Z, cornerMask_, true);
+    const ContourGenerator g(X, Y, positive.empty() ? Z : positive, cornerMask_, true);
     std::tie(zmin_, zmax_) = g.zrange();
     extent_ = g.extent();
     if (std::isnan(zmin_))

@@ -285,6 +285,24 @@ TEST(Contour, CornerMaskAndSaddles)
     same(pairs(g.lines(0.6)), {{0.0, 0.6, 0.4, 1.0}, {0.6, 0.0, 1.0, 0.4}});
 }
 
+// Values at or below zero are masked on a log scale, as matplotlib masks them (it used
+// to refuse the whole grid as having no positive values).
+TEST(Contour, LogScaleMasksValuesAtOrBelowZero)
+{
+    const Grid2D Z{{0.0, 5.0, 40.0}, {2.0, 300.0, 7.0}, {0.5, 90.0, 2000.0}};
+    const std::vector<double> decades{0.1, 1.0, 10.0, 100.0, 1000.0, 10000.0};
+    for (bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "contourf" : "contour");
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        ContourSet *cs = filled ? ax->contourf(Z, Value(), {{"norm", Record{{"class", "LogNorm"}}}})
+                                : ax->contour(Z, Value(), {{"norm", Record{{"class", "LogNorm"}}}});
+        EXPECT_EQ(cs->levels(), decades);
+        EXPECT_DOUBLE_EQ(*cs->get_norm().vmin(), 0.1);
+        EXPECT_DOUBLE_EQ(*cs->get_norm().vmax(), 10000.0);
+    }
+}
+
 TEST(Contour, Errors)
 {
     Figure fig;
