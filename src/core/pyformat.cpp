@@ -69,6 +69,17 @@ QString formatPyFloat(double d)
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
 }
 
+QString formatPyFixed(double value, int decimals)
+{
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    return QString::fromLatin1(buf, qsizetype(r.ptr - buf));
+}
+
 QString formatPyFloat32(float f)
 {
     if (std::isnan(f)) return QStringLiteral("nan");

@@ -13,6 +13,10 @@ QString formatPyFloat(double d);
 // The same for a float32 number, as NumPy writes one: its own shortest text
 // ("0.1234567", "1e+20"), not that of the double it widens to ("0.12345670163631439").
 QString formatPyFloat32(float f);
+// Python's "{:.Nf}" of a double: fixed-point, exactly rounded from the binary value (an
+// exact tie to the even digit, unlike Qt's number texts), whatever the C locale says;
+// "-0.00" for a negative zero; "nan", "inf", "-inf".
+QString formatPyFixed(double value, int decimals);
 // Appends the same text as UTF-8 to out (fast path for writers).
 void appendPyFloat(std::string &out, double d);
 // Lays out the shortest scientific text of a finite number ("-1.5e+16", as

@@ -290,15 +290,18 @@ TEST(ItemModels, ResultTableCells)
     ManualTableStore store;
     EXPECT_EQ(store.rowCount(), 0);
     frame::DataFrame f = frame::DataFrame::fromColumns(
-        {{frame::Scalar("Current"), frame::ColumnInput(std::vector<double>{2.0 / 3.0, std::nan(""), 2.0})},
-         {frame::Scalar("n"), frame::ColumnInput(std::vector<std::int64_t>{7, 8, 9})},
-         {frame::Scalar("marker"), frame::ColumnInput(std::vector<double>{1.0, 0.0, 2.0})}});
+        {{frame::Scalar("Current"), frame::ColumnInput(std::vector<double>{2.0 / 3.0, std::nan(""), 2.0, 150.90625, -0.0})},
+         {frame::Scalar("n"), frame::ColumnInput(std::vector<std::int64_t>{7, 8, 9, 10, 11})},
+         {frame::Scalar("marker"), frame::ColumnInput(std::vector<double>{1.0, 0.0, 2.0, 0.0, 0.0})}});
     QSignalSpy reset(&store, &QAbstractItemModel::modelReset);
     store.updatedata(f);
     EXPECT_EQ(reset.count(), 1);
-    EXPECT_EQ(store.rowCount(), 3);
+    EXPECT_EQ(store.rowCount(), 5);
     EXPECT_EQ(store.columnCount(), 3);
     EXPECT_EQ(store.data(store.index(0, 0)).toString(), "0.6667");
+    // Python's "{:.4f}": an exact tie goes to the even digit, a negative zero keeps its sign.
+    EXPECT_EQ(store.data(store.index(3, 0)).toString(), "150.9062");
+    EXPECT_EQ(store.data(store.index(4, 0)).toString(), "-0.0000");
     EXPECT_EQ(store.data(store.index(0, 0), Qt::ToolTipRole).toString(), "0.6666666666666666");
     EXPECT_EQ(store.data(store.index(2, 0)).toString(), "2.0000");
     EXPECT_EQ(store.data(store.index(1, 0)).toString(), "");

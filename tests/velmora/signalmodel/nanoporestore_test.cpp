@@ -84,6 +84,8 @@ TEST(SignalModel, TimeAxisAndDuration)
     EXPECT_EQ(m->dataduration(), "1.00 s");
     auto half = rampModel(500);
     EXPECT_EQ(half->dataduration(), "500.00 ms");
+    // 1.125 s is an exact tie: Python's two decimals take the even digit.
+    EXPECT_EQ(rampModel(1125)->dataduration(), "1.12 s");
     auto one = rampModel(1);
     EXPECT_EQ(one->rawtime(0, 1), std::vector<double>{0.0});
 

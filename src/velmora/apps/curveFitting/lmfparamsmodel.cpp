@@ -24,12 +24,7 @@ double field(const curvefit::Parameter &p, int column)
 }
 
 // Python's "{:.4f}".
-QString fixed4(double v)
-{
-    if (std::isnan(v)) return QStringLiteral("nan");
-    if (std::isinf(v)) return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-    return QString::asprintf("%.4f", v);
-}
+QString fixed4(double v) { return formatPyFixed(v, 4); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 
+#include "core/pyformat.h"
 #include "frame/array.h"
 #include "h5/h5.h"
 
@@ -92,15 +93,7 @@ qint64 pyint(const Value &v)
 
 QString pyfixed(double value, int decimals)
 {
-    if (std::isnan(value))
-        return QStringLiteral("nan");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-    // to_chars is exact and independent of the C locale; ties of the exact binary value
-    // go to the even digit, as printf and Python do.
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    return QString::fromLatin1(buf, qsizetype(r.ptr - buf));
+    return formatPyFixed(value, decimals);
 }
 
 QString memorysizetext(qint64 bytes)

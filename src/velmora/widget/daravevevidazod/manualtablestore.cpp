@@ -66,7 +66,7 @@ QVariant ManualTableStore::data(const QModelIndex &index, int role) const
         if (v.isMissing())
             return QString();
         if (v.isFloat())
-            return role == Qt::DisplayRole ? QString::number(v.toDouble(), 'f', 4) : formatPyFloat(v.toDouble());
+            return role == Qt::DisplayRole ? formatPyFixed(v.toDouble(), 4) : formatPyFloat(v.toDouble());
         return v.str();
     }
     case Qt::TextAlignmentRole:

@@ -279,8 +279,8 @@ QString SignalModel::dataduration() const
         throw ValueError(QStringLiteral("division by zero"));
     const double d = double(n) / *fs_;
     if (d < 1)
-        return QString::number(d * 1000, 'f', 2) + QStringLiteral(" ms");
-    return QString::number(d, 'f', 2) + QStringLiteral(" s");
+        return formatPyFixed(d * 1000, 2) + QStringLiteral(" ms");
+    return formatPyFixed(d, 2) + QStringLiteral(" s");
 }
 
 SignalArray SignalModel::currentsignal() const

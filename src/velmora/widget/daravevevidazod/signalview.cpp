@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "core/pyformat.h"
 #include "dsp/parallel.h"
 #include "trace/minmaxpyramid.h"
 
@@ -349,7 +350,7 @@ void DaraveveVidaZod::addlevelline(double baseline, double signalstep)
     const QString &unit = model().unit;
     auto make = [&](const QString &name, double value) {
         TraceLine *line = pw->addLine(Qt::Horizontal, name, pen, labelColor, 0.5, 0);
-        line->setLabelText(QStringLiteral("%1 %2%3").arg(levelLabel(name), QString::number(value, 'f', 2), unit));
+        line->setLabelText(QStringLiteral("%1 %2%3").arg(levelLabel(name), formatPyFixed(value, 2), unit));
         line->setPos(value);
         line->setBounds(lo, hi);
         return line;
@@ -366,7 +367,7 @@ void DaraveveVidaZod::updatelevelline(TraceLine *ev)
         return;
     if (ev->name() == u"baseline" || ev->name() == u"threshold")
         ev->setLabelText(
-            QStringLiteral("%1 %2 %3").arg(levelLabel(ev->name()), QString::number(ev->value(), 'f', 2), signalmodel->unit));
+            QStringLiteral("%1 %2 %3").arg(levelLabel(ev->name()), formatPyFixed(ev->value(), 2), signalmodel->unit));
 }
 
 void DaraveveVidaZod::retranslateplot()

@@ -188,10 +188,10 @@ void Cavas2DSignalview::updateview()
         vLineLabel->setColor(Qt::black);
         vLineLabel->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
         vLineLabel->position->setTypeX(QCPItemPosition::ptAxisRectRatio);
-        vLineLabel->setText(QStringLiteral("I= %1 pA\nt=%2 ms").arg(current, 0, 'f', 2).arg(time, 0, 'f', 4));
+        vLineLabel->setText(QStringLiteral("I= %1 pA\nt=%2 ms").arg(formatPyFixed(current, 2), formatPyFixed(time, 4)));
         // The two-line label stays until the user moves the marker.
         setMarkerLevel(current);
-        vLineLabel->setText(QStringLiteral("I= %1 pA\nt=%2 ms").arg(current, 0, 'f', 2).arg(time, 0, 'f', 4));
+        vLineLabel->setText(QStringLiteral("I= %1 pA\nt=%2 ms").arg(formatPyFixed(current, 2), formatPyFixed(time, 4)));
     }
     setLabels(tr("signal index %1").arg(viewindex));
     pw->rescaleAxes();
@@ -214,7 +214,7 @@ void Cavas2DSignalview::setMarkerLevel(double level)
 void Cavas2DSignalview::updateVLINE()
 {
     if (vLineLabel)
-        vLineLabel->setText(QStringLiteral("I= %1 pA").arg(markerLevel(), 0, 'f', 2));
+        vLineLabel->setText(QStringLiteral("I= %1 pA").arg(formatPyFixed(markerLevel(), 2)));
 }
 
 void Cavas2DSignalview::mergeviewsignal()

@@ -11,6 +11,7 @@
 
 // ---- event extraction ----
 #include "core/logging.h"
+#include "core/pyformat.h"
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 #include "velmora/widget/toolwidget/paraminput.h"
 #include <QCoreApplication>
@@ -400,8 +401,8 @@ void SampleRecordViewer::transtomanual()
     const QString channel = model->currentviewchannel.value_or(QString());
     Record source{{"filename", filename},
                   {"comments", QStringLiteral("%1_%2_%3_Range%4-%5 s")
-                                   .arg(filename, sweep, channel, QString::number(cv1->value(), 'f', 3),
-                                        QString::number(cv2->value(), 'f', 3))},
+                                   .arg(filename, sweep, channel, formatPyFixed(cv1->value(), 3),
+                                        formatPyFixed(cv2->value(), 3))},
                   {"Range", List{Value(cv1->value()), Value(cv2->value())}}};
     Record signal{{"signal", List{}},
                   {"rawdata", ownSamples(model->maskdata())},
