@@ -283,6 +283,61 @@ TEST(TableWindow, ValueOfAWiderTypeReplacesTheColumnAndUndoPutsItBack)
     EXPECT_EQ(w.book->viewdf().dtypes()[0], QStringLiteral("float64"));
 }
 
+// A date cell opens in the text editor; what is committed there is read as a date, as a
+// datetime column takes a text, so the column stays a datetime column: a date in another
+// form, the unchanged text, "nan" or nothing (NaT). Only a text that is no date makes the
+// column an object column. Committing the unchanged text turned the column into texts.
+TEST(TableWindow, DateCellEditsKeepTheDatetimeColumn)
+{
+    const std::int64_t day = 86400LL * 1000000000LL;
+    struct Case {
+        QString typed;
+        frame::Scalar stored;
+        QString type;
+    };
+    const Case cases[] = {
+        {QString(), frame::Scalar::timestamp(18262 * day), QStringLiteral("datetime64[ns]")},   // unchanged
+        {QStringLiteral("2020-01-05"), frame::Scalar::timestamp(18266 * day), QStringLiteral("datetime64[ns]")},
+        {QStringLiteral("01/05/2020 10:30"), frame::Scalar::timestamp(18266 * day + 37800LL * 1000000000LL), QStringLiteral("datetime64[ns]")},
+        {QStringLiteral("nan"), frame::Scalar::nat(), QStringLiteral("datetime64[ns]")},
+        {QStringLiteral("\\clear"), frame::Scalar::nat(), QStringLiteral("datetime64[ns]")},
+        {QStringLiteral("soon"), frame::Scalar("soon"), QStringLiteral("object")},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+        cols.emplace_back(frame::Scalar("D"), frame::ColumnInput(frame::Column::datetime(std::vector<std::int64_t>{18262 * day, 18263 * day})));
+        auto book = std::make_shared<VlmTbModel>();
+        book->addsheet(QStringLiteral("S"), VlmArray(frame::DataFrame::fromColumns(cols)));
+        TableWindow w(book);
+        const frame::ColumnPtr before = w.book->viewdf().data().columnAt(0);
+        const QModelIndex index = w->tbmodel->index(0, 0);
+        if (c.typed.isEmpty() || c.typed == u"\\clear") {
+            w->tb->edit(index);
+            QApplication::processEvents();
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->text(), QStringLiteral("2020-01-01 00:00:00"));
+            if (!c.typed.isEmpty()) editor->clear();
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+        } else {
+            typeInto(w->tb, index, c.typed);
+        }
+        const VlmArray &sheet = w.book->viewdf();
+        EXPECT_EQ(sheet.data().columnAt(0)->dtypeName().toStdString(), c.type.toStdString()) << c.typed.toStdString();
+        EXPECT_EQ(sheet.dtypes()[0].toStdString(), c.type.toStdString()) << c.typed.toStdString();
+        EXPECT_EQ(sheet.data().iat(0, 0).repr().toStdString(), c.stored.repr().toStdString()) << c.typed.toStdString();
+        EXPECT_EQ(sheet.data().iat(1, 0), frame::Scalar::timestamp(18263 * day));
+        ASSERT_EQ(w->undoStack->count(), 1) << c.typed.toStdString();
+        w->undoStack->undo();
+        EXPECT_EQ(w.book->viewdf().data().iat(0, 0), frame::Scalar::timestamp(18262 * day));
+        EXPECT_EQ(w.book->viewdf().dtypes()[0], QStringLiteral("datetime64[ns]"));
+        if (c.type == u"object") EXPECT_EQ(w.book->viewdf().data().columnAt(0), before);
+        w->undoStack->redo();
+        EXPECT_EQ(w.book->viewdf().data().iat(0, 0).repr().toStdString(), c.stored.repr().toStdString()) << c.typed.toStdString();
+    }
+}
+
 TEST(TableWindow, HeaderCellsEditWithUndoAndRefusalsAreLogged)
 {
     TableWindow w(bookOf({QStringLiteral("A")}));

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "frame/datetime.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
 #include "velmora/widget/tablewidget/tabletool/normpanel.h"
@@ -87,17 +88,36 @@ void Edittablevaluecommand::scroolback()
     table->tb->horizontalScrollBar()->setValue(hscrollvalue);
 }
 
-void Edittablevaluecommand::write(const frame::Scalar &value, bool forward)
+namespace {
+
+// A text committed into a datetime column is read as a date, as a datetime column takes
+// a text: "nan", "NaN", "NaT", "nat" and the empty text are NaT, a date in any form the
+// date parser reads is that timestamp; any other text is kept as text (the column then
+// becomes an object column). The date cells edit as texts, so every commit, an unchanged
+// one included, made the column an object column.
+frame::Scalar cellFor(const frame::Column &column, const frame::Scalar &value)
+{
+    if (column.dtype() != frame::DType::Datetime || !value.isText()) return value;
+    const QString text = value.toText().trimmed();
+    if (text.isEmpty() || text == u"nan" || text == u"NaN" || text == u"NaT" || text == u"nat") return frame::Scalar::nat();
+    if (const std::optional<std::int64_t> ns = frame::parseDatetime(text)) return frame::Scalar::timestamp(*ns);
+    return value;
+}
+
+} // namespace
+
+void Edittablevaluecommand::write(const frame::Scalar &given, bool forward)
 {
     VlmArray &sheet = table->workbook().at(selectTab(sheetindex));
     if (edit_.editflag == u"info") {
         frame::DataFrame ht = sheet.htinfo();
-        ht.setIat(edit_.row, edit_.col, value);
+        ht.setIat(edit_.row, edit_.col, given);
     } else {
         frame::DataFrame df = sheet.data();
         frame::DataFrame ht = sheet.htinfo();
         if (forward) {
             const frame::ColumnPtr before = df.columnAt(edit_.col);
+            const frame::Scalar value = cellFor(*before, given);
             if (!before->trySet(edit_.row, value)) {
                 // The value needs a wider column type: the column is replaced by a
                 // converted copy; undo puts the original column back.
@@ -111,7 +131,7 @@ void Edittablevaluecommand::write(const frame::Scalar &value, bool forward)
             ht.setIat(3, edit_.col, replacedType_);
             replaced_.reset();
         } else {
-            df.setIat(edit_.row, edit_.col, value);
+            df.setIat(edit_.row, edit_.col, cellFor(*df.columnAt(edit_.col), given));
         }
     }
     table->tbmodel->currentgroup = currentgroup;

@@ -80,7 +80,7 @@ protected:
     void doUndo() override;
 
 private:
-    void write(const frame::Scalar &value, bool forward);
+    void write(const frame::Scalar &given, bool forward);
     void scroolback();
     CellEdit edit_;
     // The column and its header type as they were, when the new value needed a wider
