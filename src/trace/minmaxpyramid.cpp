@@ -23,8 +23,8 @@ constexpr size_t kTopBins = 4096;
 // column it fell in infinite, and the plot drew nothing at all.
 // Sample i is p[i * stride]; Strided false reads them contiguously (stride ignored), so the
 // common case keeps its tight loop.
-template <class T, bool Strided>
-void minmaxBins(const T *p, size_t stride, size_t n, size_t base, size_t b0, size_t b1, float *out, double &sum,
+template <class T, bool Strided, class B>
+void minmaxBins(const T *p, size_t stride, size_t n, size_t base, size_t b0, size_t b1, B *out, double &sum,
                 size_t &count)
 {
     const size_t st = Strided ? stride : 1;
@@ -65,12 +65,12 @@ void minmaxBins(const T *p, size_t stride, size_t n, size_t base, size_t b0, siz
             mn = double(lo);
             mx = double(hi);
         }
-        float *o = out + 2 * (b - b0);
+        B *o = out + 2 * (b - b0);
         if (mn > mx) {
-            o[0] = o[1] = std::numeric_limits<float>::quiet_NaN();
+            o[0] = o[1] = std::numeric_limits<B>::quiet_NaN();
         } else {
-            o[0] = float(mn);
-            o[1] = float(mx);
+            o[0] = B(mn);
+            o[1] = B(mx);
         }
     }
 }
@@ -174,13 +174,27 @@ void MinMaxPyramid::init()
     // One-byte samples take bins twice as long, so that the float pairs stay below a
     // tenth of the samples' memory.
     baseBin_ = !blocks_ && dtypeSize(samples_.dtype()) == 1 ? 128 : 64;
+    // Bins hold float32 pairs where float32 holds every sample exactly, float64 pairs
+    // otherwise. Float32 bins of float64 (or 32- and 64-bit integer) samples drew a
+    // column's extremes rounded to float32: around 1e8 in steps of 8, a trace of noise
+    // of +-3 drew as a flat line with steps, and finite samples beyond 3.4e38 became
+    // infinite, which blanked the curve and its range.
+    if (blocks_) {
+        wide_ = true;
+    } else {
+        const DType t = samples_.dtype();
+        wide_ = t == DType::Float64 || (dtypeSize(t) >= 4 && t != DType::Float32);
+    }
     size_t bins = (n_ + baseBin_ - 1) / baseBin_;
     size_t bin = baseBin_;
     for (;;) {
         Level l;
         l.bin = bin;
         l.count = 2 * bins;
-        l.mm.reset(new float[l.count]);
+        if (wide_)
+            l.wide.reset(new double[l.count]);
+        else
+            l.mm.reset(new float[l.count]);
         levels_.push_back(std::move(l));
         if (bins <= kTopBins)
             break;
@@ -255,7 +269,7 @@ size_t MinMaxPyramid::memoryBytes() const
 {
     size_t bytes = chunks_ * (1 + sizeof(double) + sizeof(size_t));
     for (const Level &l : levels_)
-        bytes += l.count * sizeof(float);
+        bytes += l.count * (wide_ ? sizeof(double) : sizeof(float));
     return bytes;
 }
 
@@ -276,8 +290,8 @@ void MinMaxPyramid::workOnBlocks()
             const size_t s0 = b0 * baseBin_, s1 = std::min(n_, e * baseBin_);
             part.resize(s1 - s0);
             buildReader_(s0, s1 - s0, part.data());
-            minmaxBins<double, false>(part.data(), 1, s1 - s0, baseBin_, 0, e - b0, l1.mm.get() + 2 * b0, chunkSum_[c],
-                                      chunkCount_[c]);
+            minmaxBins<double, false>(part.data(), 1, s1 - s0, baseBin_, 0, e - b0, l1.wide.get() + 2 * b0,
+                                      chunkSum_[c], chunkCount_[c]);
         }
         chunkDone_[c].store(1, std::memory_order_release);
         doneChunks_.fetch_add(1, std::memory_order_acq_rel);
@@ -301,11 +315,13 @@ void MinMaxPyramid::work()
                 break;
             const size_t b0 = c * chunkBins_;
             const size_t b1 = std::min(nb, b0 + chunkBins_);
-            float *out = l1.mm.get() + 2 * b0;
-            if (stride_ == 1)
-                minmaxBins<T, false>(p, 1, n_, baseBin_, b0, b1, out, chunkSum_[c], chunkCount_[c]);
-            else
-                minmaxBins<T, true>(p, stride_, n_, baseBin_, b0, b1, out, chunkSum_[c], chunkCount_[c]);
+            withBins(l1, [&](auto *mm) {
+                auto *out = mm + 2 * b0;
+                if (stride_ == 1)
+                    minmaxBins<T, false>(p, 1, n_, baseBin_, b0, b1, out, chunkSum_[c], chunkCount_[c]);
+                else
+                    minmaxBins<T, true>(p, stride_, n_, baseBin_, b0, b1, out, chunkSum_[c], chunkCount_[c]);
+            });
             chunkDone_[c].store(1, std::memory_order_release);
             doneChunks_.fetch_add(1, std::memory_order_acq_rel);
         }
@@ -320,14 +336,22 @@ void MinMaxPyramid::buildUpper()
     for (size_t k = 1; k < levels_.size(); ++k) {
         const Level &lo = levels_[k - 1];
         Level &hi = levels_[k];
-        for (size_t b = 0; b < hi.bins(); ++b) {
-            std::pair<double, double> acc{kNaN, kNaN};
-            const size_t a = b * factor(), e = std::min(lo.bins(), a + factor());
-            for (size_t i = a; i < e; ++i)
-                merge(acc, {lo.mm[2 * i], lo.mm[2 * i + 1]});
-            hi.mm[2 * b] = float(acc.first);
-            hi.mm[2 * b + 1] = float(acc.second);
-        }
+        withBins(lo, [&](const auto *from) {
+            using B = std::remove_const_t<std::remove_pointer_t<decltype(from)>>;
+            B *to = nullptr;
+            if constexpr (std::is_same_v<B, double>)
+                to = hi.wide.get();
+            else
+                to = hi.mm.get();
+            for (size_t b = 0; b < hi.bins(); ++b) {
+                std::pair<double, double> acc{kNaN, kNaN};
+                const size_t a = b * factor(), e = std::min(lo.bins(), a + factor());
+                for (size_t i = a; i < e; ++i)
+                    merge(acc, {from[2 * i], from[2 * i + 1]});
+                to[2 * b] = B(acc.first);
+                to[2 * b + 1] = B(acc.second);
+            }
+        });
     }
     levelsReady_.store(true, std::memory_order_release);
 }
@@ -418,14 +442,17 @@ std::pair<double, double> MinMaxPyramid::binRange(int level, size_t a, size_t b)
                 continue;
             }
         }
-        float mn = std::numeric_limits<float>::infinity(), mx = -mn;
-        for (; i < stop; ++i) {
-            const float lo = l.mm[2 * i], hi = l.mm[2 * i + 1];
-            mn = lo < mn ? lo : mn;
-            mx = hi > mx ? hi : mx;
-        }
-        if (mn <= mx)
-            merge(acc, {double(mn), double(mx)});
+        withBins(l, [&](const auto *mm) {
+            using B = std::remove_const_t<std::remove_pointer_t<decltype(mm)>>;
+            B mn = std::numeric_limits<B>::infinity(), mx = -mn;
+            for (; i < stop; ++i) {
+                const B lo = mm[2 * i], hi = mm[2 * i + 1];
+                mn = lo < mn ? lo : mn;
+                mx = hi > mx ? hi : mx;
+            }
+            if (mn <= mx)
+                merge(acc, {double(mn), double(mx)});
+        });
     }
     return acc;
 }

@@ -5,8 +5,10 @@
 //
 // - Level 0 is the samples themselves; level 1 holds (min, max) of every bin of
 //   baseBin() samples; every further level merges factor() bins of the level below,
-//   until a level has at most a few thousand bins. Bins are float32 pairs; the whole
-//   pyramid takes less than 10 % of the samples' memory for every element type.
+//   until a level has at most a few thousand bins. Bins are float32 pairs where float32
+//   holds every sample exactly (float32, integers of up to 16 bits), float64 pairs
+//   otherwise, so a column's extremes are the samples' own; the whole pyramid takes
+//   less than 10 % of the samples' memory for every element type.
 // - build() runs on worker threads (all cores by default) and returns at once; the
 //   threads are kept for later builds, so that a redraw after an edit starts none. Level 1
 //   is cut into chunks that become readable one by one, so a view can be drawn from
@@ -112,12 +114,21 @@ private:
         // min, max per bin, written by the build before anything reads them (level 1
         // chunk by chunk, the upper levels before ready()); left unwritten until then,
         // so that making a pyramid touches none of its memory on the calling thread.
-        std::unique_ptr<float[]> mm;
-        size_t count = 0;            // floats in mm
+        std::unique_ptr<float[]> mm;     // float32 bins
+        std::unique_ptr<double[]> wide;  // float64 bins (wide_)
+        size_t count = 0;            // values in mm or wide
         size_t bins() const { return count / 2; }
     };
     void work();
     void buildUpper();
+    // Calls f with the bins of level l, as float * or double *.
+    template <class F> void withBins(const Level &l, F &&f) const
+    {
+        if (wide_)
+            f(l.wide.get());
+        else
+            f(l.mm.get());
+    }
     // min/max of samples [a, b) straight from the array.
     std::pair<double, double> rawRange(size_t a, size_t b) const;
     // min/max of bins [a, b) of a level (level 1 only where its chunks are built).
@@ -135,6 +146,7 @@ private:
     size_t stride_ = 1;              // elements from one sample to the next
     size_t offset_ = 0;              // element of the first sample
     size_t baseBin_ = 64;
+    bool wide_ = false;              // bins of float64 pairs
     size_t chunkBins_ = 16384;       // level-1 bins per chunk
     size_t chunks_ = 0;
     std::vector<Level> levels_;      // levels_[0] is level 1

@@ -218,6 +218,63 @@ TEST(MinMaxPyramid, EveryElementTypeStaysUnderATenthOfTheSamplesMemory)
     EXPECT_DOUBLE_EQ(*pyr.mean(), -1.0 / 10'000);
 }
 
+// Samples float32 cannot hold exactly keep their own extremes at every zoom: a noisy
+// trace far from zero, magnitudes beyond float32's range, wide integers.
+TEST(MinMaxPyramid, ExtremesAreTheSamplesOwnForEveryElementType)
+{
+    struct Case {
+        const char *what;
+        NdArray samples;
+    };
+    const size_t n = 1'000'000;
+    std::mt19937 rng(3);
+    std::normal_distribution<double> d(0, 1);
+    std::vector<double> offset(n), huge(n);
+    std::vector<std::int64_t> i64(n);
+    std::vector<std::int32_t> i32(n);
+    std::vector<std::uint32_t> u32(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double z = d(rng);
+        offset[i] = 1e8 + z;
+        huge[i] = -1e300 * (1 + 0.1 * z);
+        i64[i] = (std::int64_t(1) << 40) + std::int64_t(z * 5);
+        i32[i] = 1'000'000'000 + std::int32_t(z * 5);
+        u32[i] = 4'000'000'000u + std::uint32_t(std::abs(z) * 5);
+    }
+    const Case cases[] = {{"float64 near 1e8", NdArray::fromVector(offset)},
+                          {"float64 near -1e300", NdArray::fromVector(huge)},
+                          {"int64 near 2^40", NdArray::fromVector(i64)},
+                          {"int32 near 1e9", NdArray::fromVector(i32)},
+                          {"uint32 near 4e9", NdArray::fromVector(u32)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MinMaxPyramid pyr(c.samples);
+        EXPECT_LE(double(pyr.memoryBytes()), 0.10 * double(c.samples.nbytes()));
+        pyr.buildNow(2);
+        EXPECT_EQ(pyr.range(0, n), scan(c.samples, 0, n));
+        EXPECT_EQ(pyr.range(1'000, 900'001), scan(c.samples, 1'000, 900'001));
+        // Whole view (the top levels) and 1000 samples a column (level 1): each column's
+        // extremes are those of the bins it reads, the samples' own values.
+        for (auto [first, last, columns] : {std::tuple{0.0, double(n), 500}, std::tuple{64'000.0, 576'000.0, 512}}) {
+            std::vector<double> pos, val;
+            pyr.envelope(first, last, columns, pos, val);
+            ASSERT_EQ(val.size(), size_t(2 * columns));
+            const double s = (last - first) / columns;
+            for (int k = 0; k < columns; ++k) {
+                int level = pyr.levels();
+                while (level > 1 && double(pyr.binSize(level)) * 4 > s)
+                    --level;
+                const double bin = double(pyr.binSize(level));
+                const size_t lo = size_t((first + k * s) / bin) * size_t(bin);
+                const size_t hi = size_t(std::ceil((first + (k + 1) * s) / bin)) * size_t(bin);
+                const auto want = scan(c.samples, lo, hi);
+                ASSERT_EQ(val[size_t(2 * k)], want.first) << k;
+                ASSERT_EQ(val[size_t(2 * k + 1)], want.second) << k;
+            }
+        }
+    }
+}
+
 TEST(MinMaxPyramid, AnUnbuiltPyramidDrawsGapsAndACancelledOneStaysReadable)
 {
     NdArray a = noise(2'000'000);
@@ -425,7 +482,8 @@ TEST(MinMaxPyramid, AColumnReadInPlaceIsThePyramidOfItsCopy)
             for (size_t i = 0; i < n; ++i)
                 column[i] = all[i * cols + c];
             MinMaxPyramid inPlace(rows, c);
-            MinMaxPyramid copied(NdArray::fromVector(std::move(column)));
+            // The copy in the array's element type (bins of float64 samples are wider).
+            MinMaxPyramid copied(NdArray::fromVector(std::move(column)).astype(rows.dtype(), false));
             EXPECT_TRUE(inPlace.samples().sharesStorageWith(rows));
             EXPECT_EQ(inPlace.stride(), cols);
             inPlace.buildNow(3);
