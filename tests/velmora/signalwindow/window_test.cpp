@@ -193,6 +193,27 @@ TEST(SampleWindow, TheCurveGetsAPointPairPerPixelColumnAndKeepsSpikes)
     EXPECT_EQ(top, 50.0);
 }
 
+// A float64 channel of noise far from zero draws its own extremes and is ranged to
+// them: rounded to float32 near 1e8 they came in steps of 8, the curve flat.
+TEST(SampleWindow, AFloat64TraceFarFromZeroDrawsItsOwnExtremes)
+{
+    std::vector<double> s(2'000'000);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = 1e8 + double(i % 7) * 0.25 - 0.75;   // 1e8 - 0.75 ... 1e8 + 0.75
+    Viewer v(samData({{"s", {VlmChannel(NdArray::fromVector(s), Record{{"channelname", "V"}, {"unit", "uV"}, {"fs", 100'000}})}}}));
+    double lo = INFINITY, hi = -INFINITY;
+    for (const QCPGraphData &p : *v->pw->curve()->data()) {
+        lo = std::min(lo, p.value);
+        hi = std::max(hi, p.value);
+    }
+    EXPECT_EQ(lo, 1e8 - 0.75);
+    EXPECT_EQ(hi, 1e8 + 0.75);
+    const QCPRange y = v->pw->yAxis->range();
+    EXPECT_LE(y.lower, 1e8 - 0.75);
+    EXPECT_GE(y.upper, 1e8 + 0.75);
+    EXPECT_LT(y.size(), 4.0);
+}
+
 // Pixels of the plot in the curve's colour, as the window shows them.
 int curvePixels(TracePlot &plot)
 {
