@@ -436,6 +436,11 @@ TEST_F(GridEditors, ContourSettingsAppliedAreDrawnSavedAndReadBack)
              e.clabel_fmt->setText("%.1f");
          }},
         {"no labels", [](ContourEditer &e) { e.checkBox_clabelexist->setChecked(false); }},
+        // The list's last line style, which the element once refused.
+        {"line style None",
+         [](ContourEditer &e) {
+             if (!e.isfill) e.clinestyle->setCurrentText("None");
+         }},
     };
     int n = 0;
     for (bool fill : {false, true})

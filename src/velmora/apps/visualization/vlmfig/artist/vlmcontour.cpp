@@ -58,9 +58,11 @@ void VlmContour::checkContourKeys(const Record &parm) const
     if (!filled()) {
         const Record &line = recordkit::part(parm, kClineparm);
         recordkit::size(line, QStringLiteral("linewidth"));
-        static const QStringList styles{QStringLiteral("-"),     QStringLiteral("--"),     QStringLiteral("-."),
-                                        QStringLiteral(":"),     QStringLiteral("solid"),  QStringLiteral("dashed"),
-                                        QStringLiteral("dashdot"), QStringLiteral("dotted")};
+        // "None" is the last entry of the editor's line-style list: the lines are then
+        // drawn without a stroke, as the engine draws a collection styled "None".
+        static const QStringList styles{QStringLiteral("-"),      QStringLiteral("--"),     QStringLiteral("-."),
+                                        QStringLiteral(":"),      QStringLiteral("solid"),  QStringLiteral("dashed"),
+                                        QStringLiteral("dashdot"), QStringLiteral("dotted"), QStringLiteral("None")};
         if (!styles.contains(recordkit::text(line, QStringLiteral("linestyle"))))
             throw ValueError(QStringLiteral("'linestyle' must be one of %1").arg(styles.join(QStringLiteral(", "))));
     }
