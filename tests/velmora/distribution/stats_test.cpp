@@ -5,6 +5,8 @@
 
 #include "core/errors.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +67,20 @@ TEST(Histogram, RangesWeightsDensitiesAndLogSpacedEdgesAreNumpys)
     const std::vector<double> we = binEdges(kX, 5, std::nullopt, true);
     EXPECT_EQ(binCounts(kX, we, &w), (std::vector<double>{5.0, 6.5, 36.5, 0.0, 2.5}));
     EXPECT_THROW(binEdges(kX, QStringLiteral("sqrt"), std::nullopt, true), TypeError);
+
+    // A rule over a range far wider than the data (the editor's range boxes at their
+    // ends) names the count of bins it would take, not a wrapped-around integer.
+    for (const double top : {1e20, 1e300, 1.7976931348623157e308}) {
+        SCOPED_TRACE(top);
+        try {
+            binEdges(kX, QStringLiteral("sqrt"), std::make_pair(0.0, top));
+            ADD_FAILURE() << "no error";
+        } catch (const ValueError &e) {
+            const QString said = QString::fromUtf8(e.what());
+            EXPECT_TRUE(QRegularExpression("Cannot create [1-9][0-9]{18,} finite-sized bins").match(said).hasMatch())
+                << said.toStdString();
+        }
+    }
 
     // Edges as given: bins of unequal width.
     const std::vector<double> uneven{0.5, 0.9246555971486619, 1.709975946676697, 3.1622776601683795, 5.848035476425731,

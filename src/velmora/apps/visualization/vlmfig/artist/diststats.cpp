@@ -376,7 +376,10 @@ std::vector<double> binEdges(const std::vector<double> &data, const Value &bins,
         edges = outerEdges(data, range);
     }
     if (nb > kMaxBins)
-        throw ValueError(QStringLiteral("Too many bins for data range. Cannot create %1 finite-sized bins.").arg(qint64(nb)));
+        // The count as a whole number however large (NumPy's is a Python integer): a
+        // count past the 64-bit integers used to be said wrapped around, negative.
+        throw ValueError(QStringLiteral("Too many bins for data range. Cannot create %1 finite-sized bins.")
+                             .arg(QString::number(nb, 'f', 0)));
     return linspace(edges.first, edges.second, size_t(nb) + 1);
 }
 
