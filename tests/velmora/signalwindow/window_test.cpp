@@ -324,6 +324,31 @@ TEST(SampleWindow, CursorsStartInTheViewAndAreDraggedWithinTheChannel)
     EXPECT_EQ(v->model->mask.second, 9999);
 }
 
+// Channels of other lengths: the cursors take the bounds of the channel shown, so the
+// whole of a longer one can be selected and played, and none stays beyond a shorter one.
+TEST(SampleWindow, CursorsAreBoundedToTheChannelShown)
+{
+    Viewer v(samData({{"short", {channel("Current", std::vector<float>(1000, 1.f), 1000)}},
+                      {"long", {channel("Current", std::vector<float>(20'000, 2.f), 2000)}}}));
+    QTreeWidget *tree = v->treeWidget;
+    EXPECT_EQ(v->cv2->bounds().second, 0.999);
+    tree->setCurrentItem(tree->topLevelItem(1)->child(0));
+    test::waitTrace(*v.w);
+    EXPECT_EQ(v->cv1->bounds().second, 9.9995);
+    EXPECT_EQ(v->cv2->bounds().second, 9.9995);
+    v->extendcursor();
+    EXPECT_EQ(v->cv1->value(), 0.0);
+    EXPECT_EQ(v->cv2->value(), 9.9995);
+    EXPECT_EQ(v->model->mask, (std::pair<std::optional<qint64>, std::optional<qint64>>(0, 19'999)));
+    // Back on the short one a cursor past its end moves onto it, and the mask follows.
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    test::waitTrace(*v.w);
+    EXPECT_EQ(v->cv2->bounds().second, 0.999);
+    EXPECT_EQ(v->cv2->value(), 0.999);
+    EXPECT_EQ(v->model->mask, (std::pair<std::optional<qint64>, std::optional<qint64>>(0, 999)));
+    EXPECT_TRUE(v->cv2->labelText().endsWith("999.00 ms"));
+}
+
 TEST(SampleWindow, MaskRunsFromTheFirstCursorAndIsKeptInTheChannel)
 {
     Viewer v(twoSweeps());

@@ -266,6 +266,11 @@ void SampleRecordPanel::updateview()
         return;
     if (sweep != currentview.first || channel != currentview.second) {
         model->updateview(*sweep, *channel);
+        // The cursors take the time span of the channel now shown: left at the first
+        // channel's, they could not reach the later part of a longer one (nor playback,
+        // which stops at their bound) and stayed beyond the end of a shorter one.
+        if (cv1 && cv2)
+            updatecurosebound();
         updateplot();
         currentview = {sweep, channel};
     }
