@@ -548,14 +548,32 @@ TEST(ToolboxStftBatch, MapsEqualScipyAndOpenInNumpy)
     EXPECT_EQ(out.trimmed(), QStringLiteral("['amp', 'f', 'rawdata', 't'] float64 True %1 True True True").arg(raw.size()));
 }
 
-TEST(ToolboxStftBatch, ASegmentLongerThanASignalIsRefused)
+// A segment longer than a signal is cut to the signal's length, as SciPy's stft does:
+// signal0's window of 1600 samples with nperseg 4096 gives SciPy's 801 frequencies and
+// segments at 0, 0.08 and 0.16 s (it used to refuse the whole batch).
+TEST(ToolboxStftBatch, ASegmentLongerThanASignalIsCutToItsLength)
 {
     const auto model = fourSignals();
     test::TempDir dir;
-    const RunSeen seen = runBatch(model, stftRecord(1, dir.path(), 4096), &RunBatch::runstft);
-    EXPECT_TRUE(seen.problem.contains("nperseg")) << seen.problem.toStdString();
-    EXPECT_TRUE(seen.problem.contains("signal0"));
-    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+    Record parm = stftRecord(1, dir.path(), 4096);
+    parm.insert("suffix", ".mat");
+    const RunSeen seen = runBatch(model, parm, &RunBatch::runstft);
+    EXPECT_TRUE(seen.problem.isEmpty()) << seen.problem.toStdString();
+    EXPECT_EQ(filesIn(dir.path()).size(), 12);
+    mat_t *mat = Mat_Open(QFile::encodeName(dir.file("signal0.mat")).constData(), MAT_ACC_RDONLY);
+    ASSERT_TRUE(mat);
+    matvar_t *f = Mat_VarRead(mat, "f");
+    matvar_t *t = Mat_VarRead(mat, "t");
+    ASSERT_TRUE(f && t);
+    EXPECT_EQ(f->dims[0] * f->dims[1], 801u);
+    EXPECT_DOUBLE_EQ(static_cast<const double *>(f->data)[1], 6.25);
+    ASSERT_EQ(t->dims[0] * t->dims[1], 3u);
+    const auto *tv = static_cast<const double *>(t->data);
+    EXPECT_NEAR(tv[1], 0.08, 1e-12);
+    EXPECT_NEAR(tv[2], 0.16, 1e-12);
+    Mat_VarFree(f);
+    Mat_VarFree(t);
+    Mat_Close(mat);
 }
 
 // A trace with more signals than the batch runs side by side: two poolfuls and two.
@@ -696,7 +714,7 @@ TEST(ToolboxStftTasks, NothingSelectedOrARefusedRecordQueuesNothing)
     WorkerSeen seen = runWorker(model, stftRecord(0, dir.path()));
     EXPECT_TRUE(seen.progress.empty());
     EXPECT_TRUE(seen.error.isEmpty());
-    seen = runWorker(model, stftRecord(1, dir.path(), 4096));
+    seen = runWorker(model, stftRecord(1, dir.path(), 0));
     EXPECT_TRUE(seen.progress.empty());
     EXPECT_TRUE(seen.error.contains("nperseg")) << seen.error.toStdString();
     seen = runWorker(model, stftRecord(1, dir.file("missing")));
@@ -1099,15 +1117,16 @@ TEST(ToolboxFrequencyLaunch, StftOfTheCurrentSignalOpensItsMap)
     t->actioncontainer["actionSTFT"]->trigger();
     ASSERT_EQ(t->linecontainer.size(), 1);
     EXPECT_TRUE(t->linecontainer.keys().front().startsWith("signal0_timefreq"));
-    // A segment longer than the signal says so and opens nothing.
+    // A segment longer than the signal is cut to its length, as SciPy's stft does: the
+    // map opens (it used to be refused).
+    t.dialogs->boxes.clear();
     test::answerDialog<STFTparamEditerDialog>([&](STFTparamEditerDialog &d) {
         d.checkBox_2->setChecked(false);
         d.lineEdit_nperseg->setText("100000");
     });
     t->actioncontainer["actionSTFT"]->trigger();
-    EXPECT_EQ(t->linecontainer.size(), 1);
-    ASSERT_FALSE(t.dialogs->boxes.empty());
-    EXPECT_TRUE(t.dialogs->boxes.back().text.contains("nperseg"));
+    EXPECT_EQ(t->linecontainer.size(), 2);
+    EXPECT_TRUE(t.dialogs->boxes.empty());
 }
 
 TEST(ToolboxFrequencyLaunch, RecurrencePlotOfTheCurrentSignalAndOfAllSignals)

@@ -69,8 +69,10 @@ void DaraveveVidaZod::stftallsignal()
     const std::optional<Record> parm = askFrequency(dialog, &toolwithworker::RunBatch::runstft);
     if (!parm)
         return;
+    // A signal shorter than nperseg is transformed with segments of its own length, as
+    // SciPy's stft does (it used to be refused); only a window without samples is.
     const qint64 nperseg = parm->at(QStringLiteral("stftparm")).toRecord().at(QStringLiteral("nperseg")).toInt();
-    if (qint64(signalmodel->currentrawdata().size()) < nperseg)
+    if (signalmodel->currentrawdata().size() == 0)
         throw ValueError(QCoreApplication::translate("DaraveveVidaZod", "nperseg: the window of %1 samples is longer than the signal (%2 samples).")
                              .arg(nperseg)
                              .arg(signalmodel->currentrawdata().size()));

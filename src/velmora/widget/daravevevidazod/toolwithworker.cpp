@@ -196,8 +196,9 @@ plot::ScalarMappable *drawStft(plot::Axes *ax, const nanoporestore::SignalModel:
 }
 
 
-// The STFT record's values, checked on zeros before any signal is computed; every
-// signal's length is checked against nperseg.
+// The STFT record's values, checked on zeros before any signal is computed. A signal
+// shorter than nperseg is transformed with segments of its own length, as SciPy's stft
+// does (it used to refuse the whole batch); only a signal without samples is refused.
 void checkStftRecord(const Record &p, double fs, const std::vector<std::pair<QString, qint64>> &lengths)
 {
     const qint64 nperseg = p.value(QStringLiteral("nperseg"), 256).toInt();
@@ -206,7 +207,7 @@ void checkStftRecord(const Record &p, double fs, const std::vector<std::pair<QSt
     checkWindow(p);
     nanoporestore::SignalModel::stftOf(std::vector<double>(size_t(nperseg), 0.0), fs, p);
     for (const auto &[key, n] : lengths)
-        if (n < nperseg)
+        if (n == 0)
             throw ValueError(QCoreApplication::translate("RunBatch", "nperseg: the window of %1 samples is longer than %2 (%3 samples).")
                                  .arg(nperseg)
                                  .arg(key)
