@@ -2147,11 +2147,11 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
             despine(ax);
             const Record diagKw = subRecord(kw, "diag_kws");
             const Record plotKw = subRecord(kw, "plot_kws");
-            if (isDiag) {
-                if (diag == QLatin1String("None") || diag.isEmpty()) {
-                    ax->set_visible(false);
-                    continue;
-                }
+            if (isDiag && (diag == QLatin1String("None") || diag.isEmpty())) {
+                // Nothing on the diagonal: the axes stays, empty, with its row's scale
+                // and the outer labels, as seaborn leaves it (hidden, the top row had no
+                // y label or values and the last column no x label).
+            } else if (isDiag) {
                 Record k = diagKw;
                 k.insert(QStringLiteral("x"), xv[c]);
                 if (!hue.isEmpty()) {

@@ -334,3 +334,46 @@ TEST(DisplotBuilder, OnlyTheColumnsTheOptionsNameMustHoldValues)
         }
     }
 }
+
+TEST(DisplotBuilder, AFigureOfManyFacetsReopensFromItsFileAtItsOwnSize)
+{
+    // 41 rows of facets, 5 inches each: 520 cm high, more than a typed figure size may
+    // be. Saved, it must open again (the figure record refused its own size).
+    std::vector<double> level, value;
+    for (int i = 0; i < 82; ++i) {
+        level.push_back(i % 41);
+        value.push_back(std::sin(i * 0.9) + i * 0.01);
+    }
+    VlmArray sheet(frame::FrameInput(frame::DataFrame::fromColumns({{frame::Scalar("A"), frame::Column::float64(value)},
+                                                                    {frame::Scalar("B"), frame::Column::float64(level)}})));
+    sheet.setNames(QStringList{QStringLiteral("current"), QStringLiteral("pore")});
+    Record options = settingOf(sheet).at("baseparm").toRecord();
+    options.insert("x", "current");
+    options.insert("row", "pore");
+    options.insert("bins", 5);
+    options.insert("stat", "count");
+    options.insert("kde", false);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("facets.vlmfig");
+    std::pair<double, double> size;
+    {
+        auto *w = new Displot;
+        test::StandInCloser guard(w);
+        Answer answer(options);
+        w->_plot(vlmfig::BuilderData(sheet.deepcopy()));
+        ASSERT_EQ(w->axs.size(), 41u);
+        size = w->fig()->get_size_inches();
+        ASSERT_GT(size.second * 2.54, 500.0);
+        w->setWindowTitle("displot1");
+        w->exportvlmfig(path);
+    }
+    h5::File hf = h5::File::open(path);
+    auto *again = new Displot;
+    test::StandInCloser guard(again);
+    EXPECT_NO_THROW(again->loadfig(hf, hf.group("displot1")));
+    ASSERT_NE(again->fig(), nullptr);
+    EXPECT_EQ(again->axs.size(), 41u);
+    EXPECT_NEAR(again->fig()->get_size_inches().first, size.first, 1e-9);
+    EXPECT_NEAR(again->fig()->get_size_inches().second, size.second, 1e-9);
+    EXPECT_EQ(again->canvas->height(), int(std::lround(again->fig()->bbox().height())));
+}

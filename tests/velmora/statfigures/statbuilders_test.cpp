@@ -354,6 +354,38 @@ TEST(Pairplot, DrawsTheChosenGridAndDrawsAgainFromItsFile)
     EXPECT_EQ(again->fg.axes.size(), 2u);
 }
 
+TEST(Pairplot, NothingOnTheDiagonalLeavesItsAxesWithTheOuterLabels)
+{
+    // diag_kind "None" as the dialog gives it: the diagonal stays empty, and its axes
+    // still carry the row's scale and the outer labels, as seaborn draws the grid.
+    for (const bool corner : {false, true}) {
+        SCOPED_TRACE(corner ? "corner" : "full");
+        auto *w = new Pairplot;
+        test::StandInCloser guard(w);
+        test::answerNextDialog<StatPairEditor>([corner](StatPairEditor *d) {
+            d->combox_diagkind->setCurrentText("None");
+            d->checkBox_corner->setChecked(corner);
+            clickOk(d->buttonBox);
+        });
+        w->_plot(vlmfig::BuilderData(poreSheet()));
+        ASSERT_EQ(w->fg.axes.size(), 2u);
+        plot::Axes *top = w->fg.axes[0][0], *last = w->fg.axes[1][1];
+        ASSERT_TRUE(top && last);
+        EXPECT_TRUE(top->get_visible());
+        EXPECT_TRUE(last->get_visible());
+        EXPECT_EQ(top->get_ylabel(), "current");
+        EXPECT_EQ(last->get_xlabel(), "B");
+        EXPECT_EQ(w->fg.axes[1][0]->get_xlabel(), "current");
+        EXPECT_EQ(w->fg.axes[1][0]->get_ylabel(), "B");
+        for (plot::Axes *diag : {top, last}) {
+            EXPECT_TRUE(diag->get_collections().empty());
+            EXPECT_TRUE(diag->get_patches().empty());
+        }
+        // Four axes (three in the corner), none of them a twin for a diagonal plot.
+        EXPECT_EQ(w->fig()->get_axes().size(), corner ? 3u : 4u);
+    }
+}
+
 TEST(JointPlot, PairOptionsChooseTheJointColumnsAndKind)
 {
     struct Case {

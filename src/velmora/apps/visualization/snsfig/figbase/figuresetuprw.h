@@ -8,7 +8,9 @@
 //   tight layout and subplot margins, the record the 2-D figure window keeps for a
 //   figure without a grid. getfigureparam reads it, setFigureParam applies a stored
 //   one to a figure drawn again (checked whole first: a record that fails changes
-//   nothing and the error names the key).
+//   nothing and the error names the key). The statistics layer sizes a figure by its
+//   grid, which may pass the largest size a typed record takes (500 cm a side); a
+//   stored size that is the figure's own, drawn again, is kept without that check.
 //
 // Not the setup model of the 2-D figure window, which bears the same class name.
 // GUI thread only.
@@ -29,6 +31,8 @@ public:
     void setFigureParam(const Record &figureparam);
 
 private:
+    plot::Figure *fig_;
+    vlmfig::FigureSetupOwner *parent_;
     vlmfig::FigureSetupRw figure_;
 };
 
