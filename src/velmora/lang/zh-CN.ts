@@ -603,6 +603,10 @@
         <translation>清空日志</translation>
     </message>
     <message>
+        <source>Clear the analysis log? Its entries cannot be restored.</source>
+        <translation>清空分析日志？其中的记录无法恢复。</translation>
+    </message>
+    <message>
         <source>showlog</source>
         <translation>显示日志</translation>
     </message>

@@ -32,6 +32,17 @@ public:
     std::deque<std::optional<QString>> texts;
     std::deque<QString> files;
     std::deque<std::optional<GenerateParm>> generated;
+    // Answers to the Yes/No questions (Yes when none is queued); the questions asked.
+    std::deque<bool> answers;
+    std::vector<QString> questions;
+    bool question(QWidget *, const QString &, const QString &text) override
+    {
+        questions.push_back(text);
+        if (answers.empty()) return true;
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
+    }
     void warning(QWidget *, const QString &, const QString &text) override { warnings.push_back(text); }
     std::optional<QString> getText(QWidget *, const QString &, const QString &) override;
     QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override;

@@ -930,8 +930,17 @@ TEST(TableWindow, AnalysisLogAppendsShowsAndExports)
 
     w->actioncontainer.value(QStringLiteral("actionshowlog"))->trigger();
     EXPECT_TRUE(w->frame->isHidden());
+    // Clearing asks first: No keeps every entry; the log was dropped without a word.
+    const QString kept = w.book->vlmlog;
+    w.dialogs->answers = {false, true};
+    w->actioncontainer.value(QStringLiteral("actionclearlog"))->trigger();
+    EXPECT_EQ(w.book->vlmlog, kept);
+    EXPECT_TRUE(w->preview->toPlainText().contains(QStringLiteral("entry 49")));
+    ASSERT_EQ(w.dialogs->questions.size(), 1u);
     w->actioncontainer.value(QStringLiteral("actionclearlog"))->trigger();
     EXPECT_EQ(w.book->vlmlog, heading);
+    w->clearlog();   // nothing to lose: no question
+    EXPECT_EQ(w.dialogs->questions.size(), 2u);
     EXPECT_FALSE(w->frame->isHidden());
     EXPECT_FALSE(w->preview->toPlainText().contains(QStringLiteral("entry")));
 }

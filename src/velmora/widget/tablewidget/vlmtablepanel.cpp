@@ -58,6 +58,11 @@ void TableDialogs::warning(QWidget *parent, const QString &title, const QString 
     QMessageBox::warning(parent, title, text);
 }
 
+bool TableDialogs::question(QWidget *parent, const QString &title, const QString &text)
+{
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 std::optional<QString> TableDialogs::getText(QWidget *parent, const QString &title, const QString &label)
 {
     bool ok = false;
@@ -812,6 +817,12 @@ void VlmTablePanel::showlog() { frame->setVisible(frame->isHidden()); }
 
 void VlmTablePanel::clearlog()
 {
+    // The log's entries (statistics, fit reports, notes) are no undo step and the
+    // workbook saves the log: a log holding any is cleared only once the user says so.
+    if (data_->vlmlog != kLogHeading
+        && !dialogs_->question(this, QCoreApplication::translate("VlmTablePanel", "clearlog"),
+                               QCoreApplication::translate("VlmTablePanel", "Clear the analysis log? Its entries cannot be restored.")))
+        return;
     data_->vlmlog = kLogHeading;
     preview->setLog(data_->vlmlog);
     frame->show();

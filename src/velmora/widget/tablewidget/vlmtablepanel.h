@@ -77,6 +77,8 @@ public:
     virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &proposed,
                                     const QString &filter);
     virtual std::optional<GenerateParm> generateSheet(QWidget *parent);
+    // A Yes/No question; true for Yes.
+    virtual bool question(QWidget *parent, const QString &title, const QString &text);
 };
 
 class VlmTablePanel : public DocumentWidget, public Ui_DataStoreTable {
