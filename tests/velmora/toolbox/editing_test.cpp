@@ -152,6 +152,24 @@ TEST(ToolboxAnalysis, CancelStopsTheRunAndNothingChanges)
     EXPECT_EQ(w.signalmodel->fitmode(), "manual");
 }
 
+// Cancel during an IDMS run: the tables and the fit stay as they were, and the stop is
+// said (the run reports no outcome of its own, and ended without a word).
+TEST(ToolboxAnalysis, CancelStopsAnIdmsRunAndSaysSo)
+{
+    Toolbox t;
+    std::vector<std::pair<qint64, qint64>> events;
+    t->initdata(test::traceRecord(test::plantedSamples(400000, 1000, &events), 100000, events));
+    DaraveveVidaZod &w = *t.w;
+    analyse(w, "IDMS");
+    ASSERT_TRUE(w.batchRunning());
+    QTest::mouseClick(w.stopButton, Qt::LeftButton);
+    ASSERT_TRUE(test::waitForBatch(w));
+    EXPECT_EQ(w.statusbar->currentMessage(), toolwithworker::RunBatch::stoppedText());
+    EXPECT_FALSE(t.dialogs->showed("finished!"));
+    EXPECT_EQ(w.signalmodel->fitmode(), "manual");
+    EXPECT_FALSE(w.signalmodel->at("signal0").signal());
+}
+
 // A second analysis cancelled over the results of a first: the list, the table and the
 // fitted curve the user sees are those of the first, and Save writes their fit trace.
 TEST(ToolboxAnalysis, ACancelledSecondRunKeepsTheFirstResultsShownAndSaved)

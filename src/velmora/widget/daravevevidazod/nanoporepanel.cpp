@@ -473,6 +473,14 @@ void DaraveveVidaZod::applyOutcome(const std::shared_ptr<const toolwithworker::B
         return;
     }
     result->applyTo(*target);
+    // An IDMS run reports no outcome of its own (no nanoporetriger): its stop or failure
+    // is said here, or Cancel ended it without a word.
+    if (result->kind == toolwithworker::BatchOutcome::Kind::Idms && target == signalmodel) {
+        if (result->stopped)
+            statusbar->showMessage(result->message);
+        else if (!result->flag)
+            alert(result->message);
+    }
     if (!result->flag || result->stopped || target != signalmodel)
         return;
     ++revision_;
