@@ -356,6 +356,9 @@ QWidget *ListDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
 
 void ListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
+    // The editor opens on the edited tab's own name, not on the current sheet's: the
+    // marked tab is always the sheet shown, so the two agree wherever a user starts an
+    // edit, and a tab edited from code is not offered another sheet's name.
     if (auto *line = qobject_cast<QLineEdit *>(editor)) line->setText(index.data(Qt::DisplayRole).toString());
 }
 
