@@ -329,6 +329,7 @@ void HeaderviewDelegate::setModelData(QWidget *editor, QAbstractItemModel *, con
             return;
         }
         if (index.row() == 0 && (model->htdf[0].contains(newvalue) || newvalue == oldvalue_ || newvalue.isEmpty())) {
+            // A Name cell left as it was is no refused name: leaving it writes no warning.
             if (newvalue != oldvalue_) refuse(QCoreApplication::translate("VlmTablePanel", "This name is already existed or name is empty string"));
             return;
         }
