@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <set>
 #include <thread>
@@ -1103,6 +1104,18 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
 
 namespace {
 
+// Whether the finite values are all one value (or none): no density can be estimated.
+bool withoutSpread(const std::vector<double> &values)
+{
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (double v : values)
+        if (std::isfinite(v)) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    return !(hi > lo);
+}
+
 KdePlot bivariateKde(Axes *ax, const DataTable &data, const Record &kw)
 {
     const QString xv = kw.value(QStringLiteral("x")).asString(), yv = kw.value(QStringLiteral("y")).asString();
@@ -1149,7 +1162,8 @@ KdePlot bivariateKde(Axes *ax, const DataTable &data, const Record &kw)
     KdePlot res;
     for (size_t g = 0; g < groups.size(); ++g) {
         res.levels.push_back(groups[g].level);
-        if (groups[g].values.size() < 3)
+        // A level without spread along either axis has no estimate: seaborn skips it.
+        if (groups[g].values.size() < 3 || withoutSpread(groups[g].values) || withoutSpread(gy[g]))
             continue;
         Kde2d k = kde2d(groups[g].values, gy[g], kw);
         if (!hueV.isNull() && commonNorm)
@@ -1257,8 +1271,11 @@ KdePlot kdeplot(Axes *ax, const DataTable &data, const Record &kw)
     KdePlot res;
     std::vector<UniKde> fits(groups.size());
     for (size_t gi = 0; gi < groups.size(); ++gi) {
-        if (groups[gi].values.size() < 2)
-            continue;   // seaborn skips (and warns about) a level with too few points
+        // seaborn skips (and warns about) a level with too few points or without
+        // spread: its estimate cannot be made, and the other levels are still drawn
+        // (a level of equal values refused the whole figure).
+        if (groups[gi].values.size() < 2 || withoutSpread(groups[gi].values))
+            continue;
         fits[gi] = univariateKde(groups[gi], kw, common.empty() ? nullptr : &common);
         if (hue && commonNorm)
             for (double &d : fits[gi].density)

@@ -117,10 +117,12 @@ TEST(SnsKde, HueLevelsShareTheNormalisation)
     EXPECT_NE(k.lines[0]->get_color(), k.lines[1]->get_color());
     EXPECT_NE(fig.get_axes()[0]->get_legend(), nullptr);
     // A column holding a missing value still estimates (seaborn drops it); one
-    // with all values equal cannot.
+    // with all values equal cannot, and seaborn skips it: no curve, no error.
     sns::DataTable t = table({1.0, 2.0, kNaN, 4.0});
     EXPECT_NO_THROW(sns::kdeplot(fig.add_subplot(2, 1, 2), t, {{"x", "x"}}));
-    EXPECT_THROW(sns::kdeplot(fig.add_subplot(2, 1, 2), table({2.0, 2.0, 2.0}), {{"x", "x"}}), ValueError);
+    const sns::KdePlot flat = sns::kdeplot(fig.add_subplot(2, 1, 2), table({2.0, 2.0, 2.0}), {{"x", "x"}});
+    EXPECT_TRUE(flat.lines.empty());
+    EXPECT_TRUE(flat.fills.empty());
     EXPECT_THROW(sns::kdeplot(fig.add_subplot(2, 1, 2), t, {{"x", "nope"}}), KeyError);
 }
 

@@ -10,7 +10,9 @@
 
 #include "h5/h5.h"
 #include "plot/axes.h"
+#include "plot/legend.h"
 #include "plot/patches.h"
+#include "plot/text.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -376,4 +378,51 @@ TEST(DisplotBuilder, AFigureOfManyFacetsReopensFromItsFileAtItsOwnSize)
     EXPECT_NEAR(again->fig()->get_size_inches().first, size.first, 1e-9);
     EXPECT_NEAR(again->fig()->get_size_inches().second, size.second, 1e-9);
     EXPECT_EQ(again->canvas->height(), int(std::lround(again->fig()->bbox().height())));
+}
+
+TEST(DisplotBuilder, DensityLevelsOfEqualValuesAreLeftOutAsSeabornLeavesThem)
+{
+    // seaborn skips a density it cannot estimate (values without spread) and draws
+    // the rest: a hue level of equal values, or a column of one value (an empty axes).
+    std::vector<double> value, flat;
+    QStringList pore;
+    for (int i = 0; i < 40; ++i) {
+        value.push_back(i < 3 ? 2.5 : std::sin(i * 0.7) * 3 + i * 0.1);
+        flat.push_back(5);
+        pore << (i < 3 ? "flat" : (i % 2 ? "p" : "q"));
+    }
+    VlmArray sheet(frame::FrameInput(frame::DataFrame::fromColumns({{frame::Scalar("A"), frame::Column::float64(value)},
+                                                                    {frame::Scalar("B"), frame::Column::float64(flat)},
+                                                                    {frame::Scalar("C"), frame::Column::texts(pore)}})));
+    sheet.setNames(QStringList{QStringLiteral("current"), QStringLiteral("level"), QStringLiteral("pore")});
+    struct Case {
+        const char *x, *hue;
+        size_t curves;
+        QStringList legend;
+    };
+    const Case cases[] = {
+        {"current", "pore", 2, {"flat", "p", "q"}},
+        {"level", nullptr, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.x);
+        Record options = settingOf(sheet).at("baseparm").toRecord();
+        options.insert("x", c.x);
+        options.insert("hue", c.hue ? Value(c.hue) : Value());
+        options.insert("kind", "kde");
+        options.insert("cumulative", false);
+        options.insert("fill", false);
+        auto *w = new Displot;
+        test::StandInCloser guard(w);
+        Answer answer(options);
+        ASSERT_NO_THROW(w->_plot(vlmfig::BuilderData(sheet.deepcopy())));
+        ASSERT_EQ(w->axs.size(), 1u);
+        EXPECT_EQ(w->axs[0]->get_lines().size(), c.curves);
+        EXPECT_EQ(w->axs[0]->get_xlabel(), QString::fromLatin1(c.x));
+        EXPECT_EQ(w->axs[0]->get_ylabel(), "Density");
+        QStringList shown;
+        if (w->fg.legend)
+            for (plot::Text *t : w->fg.legend->get_texts()) shown << t->get_text();
+        EXPECT_EQ(shown, c.legend);
+    }
 }

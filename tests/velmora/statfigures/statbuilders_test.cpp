@@ -386,6 +386,38 @@ TEST(Pairplot, NothingOnTheDiagonalLeavesItsAxesWithTheOuterLabels)
     }
 }
 
+TEST(Pairplot, ADensityGridWithAColumnOfOneValueDrawsTheOtherDensities)
+{
+    // seaborn skips the densities of a column without spread: its diagonal and the
+    // contours beside it stay empty, the other column's density is drawn.
+    VlmArray sheet = poreSheet();
+    sheet = VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), sheet.data().columnAt(0)->copy()},
+         {frame::Scalar("B"), frame::Column::float64(std::vector<double>(40, 5.0))}})));
+    sheet.setNames(QStringList{QStringLiteral("current"), QStringLiteral("level")});
+    auto *w = new Pairplot;
+    test::StandInCloser guard(w);
+    w->drawparm = Record{{"x_vars", Value()}, {"y_vars", Value()}, {"vars", Value()}, {"hue", Value()},
+                         {"palette", "tab10"}, {"kind", "kde"}, {"diag_kind", "auto"}, {"height", 2.5},
+                         {"aspect", 1.0}, {"corner", false}, {"dropna", false}};
+    ASSERT_NO_THROW(w->_plot(vlmfig::BuilderData(std::move(sheet))));
+    ASSERT_EQ(w->fg.axes.size(), 2u);
+    EXPECT_EQ(w->fg.axes[1][0]->get_xlabel(), "current");
+    EXPECT_EQ(w->fg.axes[1][0]->get_ylabel(), "level");
+    for (plot::Axes *off : {w->fg.axes[0][1], w->fg.axes[1][0]}) {
+        bool contours = false;
+        for (plot::Artist *a : off->get_children())
+            contours = contours || dynamic_cast<plot::ContourSet *>(a) != nullptr;
+        EXPECT_FALSE(contours);
+    }
+    // The diagonal densities are filled on the twins: one for "current", none for "level".
+    size_t fills = 0;
+    for (plot::Axes *ax : w->fig()->get_axes())
+        if (ax != w->fg.axes[0][0] && ax != w->fg.axes[0][1] && ax != w->fg.axes[1][0] && ax != w->fg.axes[1][1])
+            fills += ax->get_collections().size();
+    EXPECT_EQ(fills, 1u);
+}
+
 TEST(JointPlot, PairOptionsChooseTheJointColumnsAndKind)
 {
     struct Case {
