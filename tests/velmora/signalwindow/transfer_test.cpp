@@ -788,6 +788,24 @@ TEST(WindowAllPointHist, ACursorRangeBecomes120DensitiesOfItsFiniteSamples)
     EXPECT_THROW(SignalTransfer::histogramSheet(NdArray::fromVector(std::vector<float>{float(nan)}), "pA"), ValueError);
 }
 
+// Samples on the bin edges, as a quantised recording has them, fall into NumPy's bins:
+// 0, 0.3, ..., 36 put one sample into each bin and two into the last
+// (numpy.histogram(numpy.arange(121) * 0.3, 120)); edges rounded otherwise moved 54 of
+// them into the bin beside.
+TEST(AllPointHistogram, SamplesOnTheEdgesFallIntoNumPysBins)
+{
+    std::vector<double> samples;
+    for (int k = 0; k <= 120; ++k)
+        samples.push_back(double(k) * 0.3);
+    const VlmArray sheet = SignalTransfer::histogramSheet(NdArray::fromVector(samples), "pA");
+    const std::vector<double> right = sheet["A"]->values().toDoubles(), density = sheet["B"]->values().toDoubles();
+    ASSERT_EQ(density.size(), 120u);
+    EXPECT_EQ(right[16], 5.1);   // numpy's edge 17: 17 * 0.3 as linspace makes it
+    const double width = 36.0 / 120;
+    for (size_t bin = 0; bin < 120; ++bin)
+        EXPECT_NEAR(density[bin] * 121 * width, bin == 119 ? 2 : 1, 1e-9) << bin;
+}
+
 TEST(WindowAllPointHist, TheHistActionSendsItsFigureOrSaysWhyNot)
 {
     Viewer v(twoChannels());

@@ -828,10 +828,14 @@ VlmArray SignalTransfer::histogramSheet(const NdArray &samples, const QString &u
         lo -= 0.5;
         hi += 0.5;
     }
-    // NumPy's rule: equal bins over [lo, hi], each half-open but the last.
+    // NumPy's rule: equal bins over [lo, hi], each half-open but the last. The edges are
+    // NumPy's own (linspace: lo + i * step, the last one hi): edges rounded otherwise
+    // put samples that lie on an edge, as quantised recordings' do, into the bin beside.
     std::vector<double> edges(bins + 1);
-    for (int i = 0; i <= bins; ++i)
-        edges[size_t(i)] = lo + (hi - lo) * i / bins;
+    const double step = (hi - lo) / bins;
+    for (int i = 0; i < bins; ++i)
+        edges[size_t(i)] = double(i) * step + lo;
+    edges[bins] = hi;
     std::vector<double> counts(bins, 0.0);
     const double scale = bins / (hi - lo);
     for (double v : values) {
