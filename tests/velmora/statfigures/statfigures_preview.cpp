@@ -131,9 +131,11 @@ int main(int argc, char **argv)
         dialog.grab().save(prefix + QStringLiteral("_pairdialog_huechosen.png"));
     }
     const char *kind = "scatter";
-    snsfig::SheetGridChart::askOptions() = [&kind](QWidget *, const Record &setting) {
+    int diag = 0;   // the diagonal kind's row: "auto" (0) or "None" (3), in either language
+    snsfig::SheetGridChart::askOptions() = [&kind, &diag](QWidget *, const Record &setting) {
         figureeditwidget::StatPairEditor d(nullptr, setting);
         d.combox_kind->setCurrentText(QString::fromLatin1(kind));
+        d.combox_diagkind->setCurrentIndex(diag);
         d.combox_hue->box_list.back()->setChecked(false);
         d.combox_hue->box_list[2]->setChecked(true);
         return std::optional<Record>(d.readsetting());
@@ -141,6 +143,12 @@ int main(int argc, char **argv)
     auto *pair = new snsfig::Pairplot;
     pair->_plot(vlmfig::BuilderData(sheet()));
     shoot(pair, "pairplot1", "_pair.png");
+    // Nothing on the diagonal: its axes keep the row's scale and the outer labels.
+    diag = 3;
+    auto *bare = new snsfig::Pairplot;
+    bare->_plot(vlmfig::BuilderData(sheet()));
+    shoot(bare, "pairplot2", "_pairnodiag.png");
+    diag = 0;
     kind = "kde";
     auto *joint = new snsfig::JointPlot;
     joint->_plot(vlmfig::BuilderData(sheet()));
