@@ -18,6 +18,9 @@
 #include "plot/contour.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -416,6 +419,31 @@ TEST(Pairplot, ADensityGridWithAColumnOfOneValueDrawsTheOtherDensities)
         if (ax != w->fg.axes[0][0] && ax != w->fg.axes[0][1] && ax != w->fg.axes[1][0] && ax != w->fg.axes[1][1])
             fills += ax->get_collections().size();
     EXPECT_EQ(fills, 1u);
+}
+
+TEST(Pairplot, AGridOfFourColumnsIsCopiedAsABitmap)
+{
+    // Four columns at 2.5 inches: 6000 pixels a side at 600 dpi, 144 MB, more than Qt
+    // decodes by default; the copy failed with "could not be rendered".
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    for (int c = 0; c < 4; ++c) {
+        std::vector<double> v;
+        for (int i = 0; i < 30; ++i)
+            v.push_back(std::sin(i * (c + 1) * 0.37));
+        cols.emplace_back(frame::Scalar(QString(QChar(u'A' + c))), frame::ColumnInput(v));
+    }
+    auto *w = new Pairplot;
+    test::StandInCloser guard(w);
+    w->drawparm = Record{{"x_vars", Value()}, {"y_vars", Value()}, {"vars", Value()}, {"hue", Value()},
+                         {"palette", "tab10"}, {"kind", "scatter"}, {"diag_kind", "auto"}, {"height", 2.5},
+                         {"aspect", 1.0}, {"corner", false}, {"dropna", false}};
+    w->_plot(vlmfig::BuilderData(VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(cols)))));
+    QGuiApplication::clipboard()->clear();
+    // The menu entry's operation (a failure there is shown in a message box).
+    EXPECT_NO_THROW(w->copyasbitmap());
+    const QImage image = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(image.width(), 6000);
+    EXPECT_EQ(image.height(), 6000);
 }
 
 TEST(JointPlot, PairOptionsChooseTheJointColumnsAndKind)

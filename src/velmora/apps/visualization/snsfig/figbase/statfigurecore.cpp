@@ -14,12 +14,14 @@
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -320,8 +322,14 @@ void Fig2DCoreSNS::copytoAi()
 
 void Fig2DCoreSNS::copyasbitmap()
 {
-    const QByteArray tiff = fig_->print_to_bytes(QStringLiteral("tiff"), Record{{QStringLiteral("dpi"), 600}});
-    const QImage image = QImage::fromData(tiff);
+    QByteArray tiff = fig_->print_to_bytes(QStringLiteral("tiff"), Record{{QStringLiteral("dpi"), 600}});
+    QBuffer buffer(&tiff);
+    QImageReader reader(&buffer, "tiff");
+    // Qt refuses to decode an image above its allocation limit (128 MB): at 600 dpi a
+    // pair grid of four columns (10 inches a side) is 144 MB, and the copy failed. The
+    // rendering is in memory already; its decoded image may be as large.
+    reader.setAllocationLimit(0);
+    const QImage image = reader.read();
     if (image.isNull()) throw IOError(QStringLiteral("the figure could not be rendered as an image"));
     QGuiApplication::clipboard()->setImage(image);
 }
