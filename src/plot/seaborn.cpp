@@ -1678,7 +1678,9 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
     const double width = kw.value(QStringLiteral("width"), 0.8).asDouble(0.8);
     const Value innerV = kw.contains(QStringLiteral("inner")) ? kw.value(QStringLiteral("inner")) : Value(QStringLiteral("box"));
     const QString inner = innerV.isNull() ? QString() : innerV.asString();
-    const bool split = kw.value(QStringLiteral("split"), false).truthy();
+    // Without hue there is nothing to split: seaborn draws whole violins (refused here
+    // as "two hue levels" when the violin dialog's split was ticked without hue).
+    const bool split = kw.value(QStringLiteral("split"), false).truthy() && !hueV.isNull();
     const bool dodge = kw.value(QStringLiteral("dodge"), true).truthy();
     const double saturation = kw.value(QStringLiteral("saturation"), 0.75).asDouble(0.75);
     const double linewidth = kw.value(QStringLiteral("linewidth")).isNull() ? ax->rc().number(QStringLiteral("lines.linewidth"))

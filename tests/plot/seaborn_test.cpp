@@ -277,7 +277,11 @@ TEST(SnsViolin, HueSplitDodgeScaleAndInner)
     EXPECT_NEAR(s.bodies[0]->get_datalim().x1, 0.0, 1e-12);
     EXPECT_NEAR(s.bodies[1]->get_datalim().x0, 0.0, 1e-12);
     EXPECT_TRUE(s.inner.empty());
-    EXPECT_THROW(sns::violinplot(f2.add_subplot(), t, {{"x", "day"}, {"y", "value"}, {"split", true}}), ValueError);
+    // Without hue seaborn 0.12 has nothing to split and draws whole violins.
+    const sns::ViolinPlot whole = sns::violinplot(f2.add_subplot(), t, {{"x", "day"}, {"y", "value"}, {"split", true}});
+    const sns::ViolinPlot plain = sns::violinplot(f2.add_subplot(), t, {{"x", "day"}, {"y", "value"}});
+    ASSERT_EQ(whole.bodies.size(), plain.bodies.size());
+    EXPECT_EQ(whole.bodies[0]->get_datalim(), plain.bodies[0]->get_datalim());
     EXPECT_THROW(sns::violinplot(f2.add_subplot(), t, {{"y", "value"}, {"scale", "height"}}), ValueError);
 }
 

@@ -179,6 +179,37 @@ TEST(StatViolinEditor, DefaultsChoicesAndUnreadableNumbers)
     EXPECT_THROW(StatViolinEditor(nullptr, List{List{"a", "None"}, List{Value()}}), TypeError);
 }
 
+TEST(StatViolinChart, SplitWithoutHueDrawsWholeViolins)
+{
+    // The dialog's split ticked with hue "None": seaborn draws the violins whole, as
+    // without split (the figure was refused for want of two hue levels).
+    std::vector<std::vector<plot::Point>> shapes[2];
+    for (const bool split : {false, true}) {
+        SCOPED_TRACE(split ? "split" : "whole");
+        auto *w = new StatViolinChart;
+        test::StandInCloser guard(w);
+        test::answerNextDialog<StatViolinEditor>([split](StatViolinEditor *d) {
+            d->combox_xdata->setCurrentText("pore");
+            d->combox_hue->setCurrentText("None");
+            d->checkBox_split_3->setChecked(split);
+            clickOk(d->buttonBox);
+        });
+        ASSERT_NO_THROW(w->_plot(vlmfig::BuilderData(poreSheet())));
+        EXPECT_EQ(w->drawparm.toRecord().at("split"), Value(split));
+        ASSERT_EQ(w->violins.bodies.size(), 2u);
+        for (plot::PolyCollection *body : w->violins.bodies)
+            shapes[split].push_back(body->get_paths()[0].vertices());
+    }
+    ASSERT_EQ(shapes[0].size(), shapes[1].size());
+    for (size_t i = 0; i < shapes[0].size(); ++i) {
+        ASSERT_EQ(shapes[0][i].size(), shapes[1][i].size());
+        for (size_t k = 0; k < shapes[0][i].size(); ++k) {
+            EXPECT_DOUBLE_EQ(shapes[0][i][k].x, shapes[1][i][k].x);
+            EXPECT_DOUBLE_EQ(shapes[0][i][k].y, shapes[1][i][k].y);
+        }
+    }
+}
+
 TEST(CheckCombox, NoneEntrySelectionFormsAndRefill)
 {
     QWidget host;
