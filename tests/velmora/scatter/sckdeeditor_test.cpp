@@ -20,6 +20,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -328,6 +330,48 @@ TEST_F(DensityScatterFigure, SettingsAppliedAreDrawnSavedAndReadBack)
     ASSERT_TRUE(el && el->colorbar());
     EXPECT_EQ(el->colorbar()->long_axis()->get_major_locator()->class_name(), "MaxNLocator");
     EXPECT_EQ(el->colorbar()->long_axis()->get_major_formatter()->class_name(), "PercentFormatter");
+}
+
+// A colour map of one entry (the box goes down to 1, the colour map takes 2 and more)
+// is refused: OK says why over the dialog and leaves it open with the edits, the
+// element keeps its record; an edit it takes is then applied. OK used to close the
+// dialog with the edits lost and only a log line.
+TEST_F(DensityScatterFigure, ARefusedRecordIsSaidAndOkKeepsTheDialogOpen)
+{
+    auto el = made("sckde1");
+    const Record before = el->plotparm();
+    auto *d = openByDoubleClick(*w, "ax0", el->name());
+    ASSERT_TRUE(d);
+    QPointer<figureeditwidget::ArtistParmSetter> alive(d);
+    auto *ed = qobject_cast<SCEditer2 *>(d->setwidget);
+    ASSERT_TRUE(ed);
+    ed->lut->setValue(1);
+    ed->mksize->setValue(9);
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    QStringList said;
+    for (auto *box : d->findChildren<QMessageBox *>())
+        if (box->isVisible()) {
+            said << box->text();
+            box->close();
+        }
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].contains("The settings were not applied: ")) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains("lut")) << said[0].toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(ed->lut->value(), 1);
+    EXPECT_EQ(ed->mksize->value(), 9);
+    EXPECT_EQ(el->plotparm(), before);
+
+    ed->lut->setValue(2);
+    const Record shown = ed->readsetting();
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    EXPECT_TRUE(d->findChildren<QMessageBox *>().isEmpty() || !d->findChildren<QMessageBox *>().first()->isVisible());
+    EXPECT_EQ(el->plotparm(), shown);
+    EXPECT_EQ(el->plotparm().at("cmap").toRecord().at("lut"), Value(2));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
 }
 
 // The element keeps its normalisation as a shared record (drawn, given a record, read

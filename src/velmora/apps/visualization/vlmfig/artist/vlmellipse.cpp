@@ -144,6 +144,7 @@ bool VlmEllipse::parmsetter(const Record &newparm)
     } catch (const Error &e) {
         logging::printLine(errorText(e));
         qCCritical(ellipselog).noquote() << "newparm has error, return old parm";
+        refusal_ = errorText(e);
         return false;
     }
     parm_ = newparm;

@@ -372,6 +372,7 @@ bool VlmRecordArtist::checkedrestyle(const Record &newparm, const QLoggingCatego
                                      const std::function<void(const Record &)> &apply, const std::function<void()> &redraw)
 {
     const auto refused = [&](const Error &e) {
+        refusal_ = errorText(e);
         logging::printLine(errorText(e));
         qCCritical(log).noquote() << "newparm has error, return old parm";
     };
@@ -422,8 +423,19 @@ bool VlmRecordArtist::setterwidget(QWidget *parent)
     const bool shared = !self.expired();
     figureeditwidget::ArtistParmSetter *dialog =
         opensetter(name_, artisttype(), *parm, parent, [self, shared, raw = this](const Record &r, bool flag) {
-            if (!shared) return raw->applyset(r, flag);
-            if (auto el = std::dynamic_pointer_cast<VlmRecordArtist>(self.lock())) el->applyset(r, flag);
+            VlmRecordArtist *el = raw;
+            std::shared_ptr<VlmRecordArtist> held;
+            if (shared) {
+                held = std::dynamic_pointer_cast<VlmRecordArtist>(self.lock());
+                if (!held) return;
+                el = held.get();
+            }
+            el->applyset(r, flag);
+            // A refused record is said in the dialog, which stays open with every edit
+            // in it, as for the other data elements (it was only logged, and OK closed
+            // the dialog with the edits lost).
+            if (!el->refusal_.isEmpty())
+                throw ValueError(QCoreApplication::translate("VlmDataArtist", "The settings were not applied: %1").arg(el->refusal_));
         });
     // A dialog that could not be made (said by opensetter) leaves the reference as it was.
     if (dialog) dialog_ = dialog;
@@ -432,6 +444,7 @@ bool VlmRecordArtist::setterwidget(QWidget *parent)
 
 void VlmRecordArtist::applyset(const Record &parms, bool)
 {
+    refusal_.clear();
     if (skipequal_ && parm_ && parms == *parm_) return;   // nothing changed
     restyle(parms);
 }

@@ -130,6 +130,8 @@ public:
     // After load: why the stored record was refused (the element was kept, drawn as a
     // new one, holding the stored record), or empty.
     QString loadrefusal() const override { return loadrefusal_; }
+    // Why the last record handed to applyset was refused, or empty.
+    QString refusal() const { return refusal_; }
 
     QString xname() const { return longnames_.value(0); }
     QString yname() const { return longnames_.value(1); }
@@ -182,6 +184,8 @@ protected:
     QString name_;
     std::optional<Record> parm_;
     QString loadrefusal_;
+    // Set by a kind's parmsetter when it refuses a record (cleared by applyset).
+    QString refusal_;
     QStringList longnames_;
     QStringList units_;
     QPointer<figureeditwidget::ArtistParmSetter> dialog_;

@@ -116,6 +116,7 @@ bool VlmScatter::parmsetter(const Record &newparm)
         checkscatterparm(newparm);   // a record the line cannot take touches nothing
     } catch (const Error &e) {
         refused(e);
+        refusal_ = errorText(e);
         return false;
     }
     const Record before = getscatterparm(*line_);
@@ -123,6 +124,7 @@ bool VlmScatter::parmsetter(const Record &newparm)
         setscatterparm(*line_, newparm);
     } catch (const Error &e) {
         refused(e);
+        refusal_ = errorText(e);
         setscatterparm(*line_, parm_ ? *parm_ : before);
         return false;
     }

@@ -132,7 +132,7 @@ void checkparm(const Record &parm)
 
 void refused(const std::exception &e)
 {
-    // Why, on the Log page too: the dialog that applied the record closes without it.
+    // Why, on the Log page too (the settings dialog says it too and stays open).
     qCWarning(kdelog).noquote() << errorText(e);
     qCCritical(kdelog).noquote() << "newparm has error, return old parm";
 }
@@ -302,12 +302,14 @@ bool VlmScatterKDE::parmsetter(const Record &newparm)
         gridparm::check(newparm, data_ && data_->color ? minmax(*data_->color).first : 0.0);
     } catch (const Error &e) {
         refused(e);
+        refusal_ = errorText(e);
         return false;
     }
     try {
         apply(newparm);
     } catch (const Error &e) {
         refused(e);
+        refusal_ = errorText(e);
         if (parm_) apply(*parm_);   // what is drawn and what is held never diverge
         return false;
     }
