@@ -1614,7 +1614,12 @@ RegPlot regplot(Axes *ax, const std::vector<double> &x, const std::vector<double
 
 ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
 {
-    const Value xV = kw.value(QStringLiteral("x")), yV = kw.value(QStringLiteral("y")), hueV = kw.value(QStringLiteral("hue"));
+    const Value xV = kw.value(QStringLiteral("x")), yV = kw.value(QStringLiteral("y"));
+    // As seaborn 0.12: hue needs both x and y (without either it drew an empty axes
+    // with a legend), and a single variable is one violin whatever hue says.
+    if (xV.isNull() && yV.isNull() && !kw.value(QStringLiteral("hue")).isNull())
+        throw ValueError(QStringLiteral("Cannot use `hue` without `x` and `y`"));
+    const Value hueV = xV.isNull() || yV.isNull() ? Value() : kw.value(QStringLiteral("hue"));
     QString orient = kw.value(QStringLiteral("orient")).isNull() ? QString() : kw.value(QStringLiteral("orient")).asString().left(1).toLower();
     // Groups of values: by the categorical variable, or one per numeric column.
     struct Cell {

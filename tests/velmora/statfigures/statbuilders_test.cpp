@@ -210,6 +210,40 @@ TEST(StatViolinChart, SplitWithoutHueDrawsWholeViolins)
     }
 }
 
+TEST(StatViolinChart, HueGroupsOnlyAPairOfVariablesAsInSeaborn)
+{
+    // seaborn 0.12: one variable is one violin whatever the hue, and hue without x and
+    // y is refused (it drew an empty axes with the hue legend).
+    struct Case {
+        const char *x, *y;
+        size_t bodies;   // 0: refused
+    };
+    for (const Case &c : {Case{"None", "current", 1}, Case{"current", "None", 1}, Case{"None", "None", 0}}) {
+        SCOPED_TRACE(std::string(c.x) + "/" + c.y);
+        auto *w = new StatViolinChart;
+        test::StandInCloser guard(w);
+        test::answerNextDialog<StatViolinEditor>([c](StatViolinEditor *d) {
+            d->combox_xdata->setCurrentText(c.x);
+            d->combox_ydata->setCurrentText(c.y);
+            d->combox_hue->setCurrentText("pore");
+            clickOk(d->buttonBox);
+        });
+        if (c.bodies == 0) {
+            try {
+                w->_plot(vlmfig::BuilderData(poreSheet()));
+                ADD_FAILURE() << "drawn";
+            } catch (const ValueError &e) {
+                EXPECT_EQ(e.message(), "Cannot use `hue` without `x` and `y`");
+            }
+            EXPECT_EQ(w->canvas, nullptr);
+            continue;
+        }
+        w->_plot(vlmfig::BuilderData(poreSheet()));
+        EXPECT_EQ(w->violins.bodies.size(), c.bodies);
+        EXPECT_EQ(w->ax->get_legend(), nullptr);
+    }
+}
+
 TEST(CheckCombox, NoneEntrySelectionFormsAndRefill)
 {
     QWidget host;
