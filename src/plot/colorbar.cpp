@@ -65,16 +65,16 @@ std::vector<double> linspace01(size_t n)
     return v;
 }
 
-// matplotlib's transforms.nonsingular with expander 0.1.
+// matplotlib's transforms.nonsingular with expander 0.1, increasing: a range given the
+// wrong way round comes back sorted (a norm whose vmin lies above its data's maximum, as
+// a map drawn from vmin 0 whose values are all below 0). Swapped back, every such bar
+// failed to draw, and with it the figure.
 std::pair<double, double> nonsingularCb(double vmin, double vmax, double expander = 0.1, double tiny = 1e-15)
 {
     if (!std::isfinite(vmin) || !std::isfinite(vmax))
         return {-expander, expander};
-    bool swapped = false;
-    if (vmax < vmin) {
+    if (vmax < vmin)
         std::swap(vmin, vmax);
-        swapped = true;
-    }
     const double maxabs = std::max(std::fabs(vmin), std::fabs(vmax));
     if (maxabs < (1e6 / tiny) * std::numeric_limits<double>::min()) {
         vmin = -expander;
@@ -88,8 +88,6 @@ std::pair<double, double> nonsingularCb(double vmin, double vmax, double expande
             vmax += expander * std::fabs(vmax);
         }
     }
-    if (swapped)
-        std::swap(vmin, vmax);
     return {vmin, vmax};
 }
 
@@ -452,7 +450,13 @@ void Colorbar::process_values()
             n.set_vmin(0.0);
             n.set_vmax(1.0);
         }
-        const auto [lo, hi] = nonsingularCb(*n.vmin(), *n.vmax());
+        auto [lo, hi] = nonsingularCb(*n.vmin(), *n.vmax());
+        // A range the wrong way round: matplotlib sets vmin first, while vmax still
+        // holds the smaller end, and its bar, told of the change, widens that empty
+        // range before vmax is set, so its lower end lies a tenth lower ((0, -0.5)
+        // gives (-0.55, 0)).
+        if (*n.vmax() < *n.vmin())
+            lo = nonsingularCb(lo, lo).first;
         n.set_vmin(lo);
         n.set_vmax(hi);
         if (!bn && userBoundaries_.empty())

@@ -484,6 +484,32 @@ TEST(Colorbar, ALogLocatorOnTheShortAxisTicksTheBarsSide)
     EXPECT_EQ(yl, std::make_pair(0.0, 1.0));
 }
 
+// A map drawn from a vmin above its values: the bar sorts the range as matplotlib's does
+// (its lower end a tenth lower, as matplotlib's bar widens the range while vmin is set
+// before vmax) and the figure draws; the range used to come back the wrong way round,
+// and the bar and its figure failed ("minvalue must be less than or equal to maxvalue").
+TEST(Colorbar, ARangeTheWrongWayRoundIsSortedAsMatplotlibSortsIt)
+{
+    struct Case {
+        double middle, vmin, lo, hi;   // matplotlib 3.6's norm after the bar is drawn
+    };
+    for (const Case &c : {Case{-0.5, 0, -0.55, 0.0}, Case{-0.5, 3, -0.55, 3.0}, Case{0, 0, -0.1, 0.1}, Case{0, 3, -0.1, 3.0},
+                          Case{6, 0, 0.0, 9.0}, Case{6, 3, 3.0, 9.0}}) {
+        SCOPED_TRACE(c.middle);
+        SCOPED_TRACE(c.vmin);
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        const std::vector<double> v = c.middle > 0 ? std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}
+                                                   : std::vector<double>{-5, -4, -3, -2, -1, c.middle, -3, -2, -1};
+        QuadMesh *qm = ax->pcolormesh(std::vector<double>{0, 1, 2}, std::vector<double>{0, 1, 2}, Grid2D(3, 3, v),
+                                      {{"vmin", c.vmin}, {"shading", "gouraud"}, {"cmap", "jet"}});
+        ASSERT_NO_THROW(fig.colorbar(qm, ax, {{"location", "top"}}));
+        ASSERT_NO_THROW(fig.render_image());
+        EXPECT_NEAR(*qm->get_norm().vmin(), c.lo, 1e-12);
+        EXPECT_NEAR(*qm->get_norm().vmax(), c.hi, 1e-12);
+    }
+}
+
 TEST(Colorbar, DrawsColoursExtensionsAndLabel)
 {
     // A bar of a two-colour map with both extensions: the under, map and over

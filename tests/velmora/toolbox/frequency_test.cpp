@@ -576,6 +576,21 @@ TEST(ToolboxStftBatch, ASegmentLongerThanASignalIsCutToItsLength)
     Mat_Close(mat);
 }
 
+// A trace in nA: every value of its maps lies below 0, under the colour scale's fixed
+// lower end. The bar sorts the range as matplotlib's does and the files are written (the
+// figure of every signal failed, and with it the run).
+TEST(ToolboxStftBatch, MapsWhoseValuesAllLieBelowZeroAreWritten)
+{
+    std::vector<float> samples = test::plantedSamples(6000, 3000);
+    for (float &v : samples)
+        v *= 0.001f;
+    const auto model = nanoporestore::initdata(test::traceRecord(samples, kRate, {{2500, 3500}}));
+    test::TempDir dir;
+    const RunSeen seen = runBatch(model, stftRecord(1, dir.path()), &RunBatch::runstft);
+    EXPECT_TRUE(seen.problem.isEmpty()) << seen.problem.toStdString();
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"signal0.npy.npz", "signal0_stft.svg", "signal0_stft.tif"}));
+}
+
 // A trace with more signals than the batch runs side by side: two poolfuls and two.
 Record manySignalsRecord()
 {
@@ -742,8 +757,8 @@ TEST(ToolboxStftTasks, OneFailingSignalLeavesTheOthers)
 {
     test::TempDir dir;
     const auto parm = std::make_shared<const Record>(stftRecord(1, dir.path()));
-    // A map of 10 ln |Z| below the colour scale's 0 everywhere cannot be drawn.
-    toolwithworker::Thread faint(std::vector<double>(1000, 1e-9), kRate, "signal7", parm);
+    // A signal without samples has no map to draw.
+    toolwithworker::Thread faint(std::vector<double>(), kRate, "signal7", parm);
     std::vector<double> samples(1000);
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = 120 + 40 * std::sin(double(i) / 7);
