@@ -1999,6 +1999,13 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
     const int colWrap = int(kw.take(QStringLiteral("col_wrap"), 0).asInt(0));
     if (!QStringList{"hist", "kde", "ecdf"}.contains(kind))
         throw ValueError(QStringLiteral("`kind` must be one of 'hist', 'kde', 'ecdf', not '%1'").arg(kind));
+    // Wide form (neither x nor y): each numeric column is a level of its own, as in
+    // seaborn, which refuses hue and facets then (they drew a figure of no meaning).
+    const bool wide = kw.value(QStringLiteral("x")).isNull() && kw.value(QStringLiteral("y")).isNull();
+    if (wide)
+        for (const auto &[name, v] : {std::pair{"hue", kw.value(QStringLiteral("hue"))}, std::pair{"row", rowV}, std::pair{"col", colV}})
+            if (!v.isNull())
+                throw ValueError(QStringLiteral("The following variable cannot be assigned with wide-form data: `%1`").arg(QLatin1String(name)));
     FacetGrid fg;
     fg.row_names = rowV.isNull() ? QStringList{QString()} : levelOrder(data, rowV.asString(), Value());
     fg.col_names = colV.isNull() ? QStringList{QString()} : levelOrder(data, colV.asString(), Value());
@@ -2056,7 +2063,18 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
             Record k = kw;
             k.insert(QStringLiteral("legend"), false);
             univariate(ax, kind, part, k);
-            if (rug) {
+            if (rug && wide) {
+                // A rug per column in its level's colour, as seaborn draws the wide form
+                // (the rug refused a figure without x or y).
+                const QStringList columns = part.numeric_columns();
+                const std::vector<Rgba> colors = color_palette(kw.value(QStringLiteral("palette")), int(columns.size()), fig.rc());
+                for (int i = 0; i < columns.size(); ++i) {
+                    Record rk = rugKw;
+                    rk.insert(QStringLiteral("x"), columns[i]);
+                    rk.insert(QStringLiteral("color"), rgbaValue(colors[size_t(i)]));
+                    rugplot(ax, part, rk);
+                }
+            } else if (rug) {
                 Record rk = rugKw;
                 for (const char *key : {"x", "y", "hue", "hue_order", "palette", "color"})
                     if (kw.contains(QLatin1String(key)))
@@ -2078,9 +2096,11 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
     // Hidden axes of a wrapped grid.
     for (int i = nFacets; i < nrow * ncol; ++i)
         axes[size_t(i)]->set_visible(false);
-    if (!hue.isEmpty() && kw.value(QStringLiteral("legend"), true).truthy()) {
+    // The levels' legend; in wide form the columns', without a title (it had none, so
+    // the colours of the columns were not told apart).
+    if ((!hue.isEmpty() || wide) && kw.value(QStringLiteral("legend"), true).truthy()) {
         std::vector<Group> gs;
-        for (const QString &h : kw.value(QStringLiteral("hue_order")).asStringList())
+        for (const QString &h : wide ? data.numeric_columns() : kw.value(QStringLiteral("hue_order")).asStringList())
             gs.push_back({h, {}, {}});
         const std::vector<Rgba> colors = color_palette(kw.value(QStringLiteral("palette")), int(gs.size()), fig.rc());
         std::vector<Artist *> handles;

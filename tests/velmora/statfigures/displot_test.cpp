@@ -426,3 +426,42 @@ TEST(DisplotBuilder, DensityLevelsOfEqualValuesAreLeftOutAsSeabornLeavesThem)
         EXPECT_EQ(shown, c.legend);
     }
 }
+
+TEST(DisplotBuilder, NeitherXNorYDrawsEachColumnWithItsLegendAsSeaborn)
+{
+    // The wide form: each numeric column a level of its own, named in the legend (it
+    // had none), with a rug per column; hue and facets refused as seaborn refuses them.
+    struct Case {
+        const char *kind;
+        bool rug;
+    };
+    for (const Case &c : {Case{"hist", false}, Case{"kde", true}, Case{"ecdf", true}}) {
+        SCOPED_TRACE(c.kind);
+        Record options = settingOf(threeColumnSheet()).at("baseparm").toRecord();
+        options.insert("x", Value());
+        options.insert("kind", c.kind);
+        options.insert("rug", c.rug);
+        auto *w = new Displot;
+        test::StandInCloser guard(w);
+        Answer answer(options);
+        ASSERT_NO_THROW(w->_plot(vlmfig::BuilderData(threeColumnSheet())));
+        ASSERT_NE(w->fg.legend, nullptr);
+        QStringList shown;
+        for (plot::Text *t : w->fg.legend->get_texts()) shown << t->get_text();
+        EXPECT_EQ(shown, (QStringList{"current", "B"}));
+    }
+    for (const char *key : {"hue", "col"}) {
+        Record options = settingOf(threeColumnSheet()).at("baseparm").toRecord();
+        options.insert("x", Value());
+        options.insert(key, "pore");
+        auto *w = new Displot;
+        test::StandInCloser guard(w);
+        Answer answer(options);
+        try {
+            w->_plot(vlmfig::BuilderData(threeColumnSheet()));
+            ADD_FAILURE() << key << " drawn";
+        } catch (const ValueError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("The following variable cannot be assigned with wide-form data: `%1`").arg(key));
+        }
+    }
+}
