@@ -567,6 +567,12 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
         VlmTablePanel *panel = createvlmtable(w.windows(), *w.vlmmodel, path, nullptr, w.defaultsPath, w.skinstyle());
         if (!panel || !opened) return;
         QPointer<Velmora> self(&w);
+        // Every edit of the window (an undo step done, undone or redone) changes the
+        // workbook the project holds: the project is marked changed, so that New, Open
+        // and closing ask before dropping it (the edits reached no change mark before).
+        connect(panel->undoStack, &QUndoStack::indexChanged, &w, [self] {
+            if (self) self->guard(QStringLiteral("updatesavestatus"), [&] { self->updatesavestatus(); });
+        });
         connect(panel, &VlmTablePanel::resetdataSignal, &w,
                 [self](const Record &info, const std::shared_ptr<NamedSheets> &result) {
                     if (!self || !result) return;
@@ -1377,7 +1383,11 @@ void Velmora::openFigureWindow(vlmfig::FigureDocument *window, const ItemPath &p
         guard(QStringLiteral("closeFigure"), [&] {
             // An item already gone is passed over; the project is marked changed and the
             // item table refreshed all the same.
-            if (vlmmodel->project.contains(folder) && vlmmodel->project.at(folder).contains(QStringLiteral("Figure"), name))
+            // Only the item's own window removes it: a window kept open when its item
+            // was deleted shows no item, whatever item has taken its name since.
+            const bool own = closing && windows().window(closing->itemPath()) == static_cast<DocumentWindow *>(closing);
+            if (own && vlmmodel->project.contains(folder)
+                && vlmmodel->project.at(folder).contains(QStringLiteral("Figure"), name))
                 vlmmodel->dropitemwithname(folder, QStringLiteral("Figure"), name);
             updatesavestatus();
             vlmmodel->currentviewupdate();

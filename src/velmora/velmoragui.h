@@ -378,7 +378,9 @@ public:
     // A curve-fit window's Apply: a new sheet of the table window open on the item
     // (one undo step) and the report in its log, or a new figure of data and fit and
     // a new Table item holding the result.
-    void curvefitapply(const CurveFitApplied &applied);
+    // A table's result goes to the window the fit was opened from (source), under its
+    // present name; without it, to the window of the item the result names.
+    void curvefitapply(const CurveFitApplied &applied, VlmTablePanel *source = nullptr);
     QPointer<QWidget> fitobj;   // the newest curve-fit window
 
     // ---- save ----

@@ -145,7 +145,7 @@ DocumentWindow *WindowRegistry::window(const ItemPath &path) const
 {
     const ItemPath item = path.itemOnly();
     for (const Entry &e : entries_) {
-        if (e.widget.isNull()) continue;
+        if (e.widget.isNull() || e.released) continue;
         if (e.doc->itemPath() == item) return e.doc;
     }
     return nullptr;
@@ -155,8 +155,14 @@ DocumentWindow *WindowRegistry::sheetWindow(const ItemPath &path) const
 {
     if (!path.sheet) return nullptr;
     for (const Entry &e : entries_)
-        if (!e.widget.isNull() && e.doc->itemPath() == path) return e.doc;
+        if (!e.widget.isNull() && !e.released && e.doc->itemPath() == path) return e.doc;
     return nullptr;
+}
+
+void WindowRegistry::release(DocumentWindow *window)
+{
+    for (Entry &e : entries_)
+        if (!e.widget.isNull() && e.doc == window) e.released = true;
 }
 
 std::vector<DocumentWindow *> WindowRegistry::windowsOf(const QString &folder) const

@@ -46,6 +46,8 @@ public:
     // The window registered under exactly path (a sheet named), or null.
     DocumentWindow *sheetWindow(const ItemPath &path) const;
     std::vector<DocumentWindow *> windowsOf(const QString &folder) const override;
+    // The window stays open and listed, but no lookup by path finds it any more.
+    void release(DocumentWindow *window) override;
     // Every open window, in the order they were opened.
     std::vector<DocumentWindow *> windows() const;
     // The window's widget and its sub-window (null when it has none or is unknown).
@@ -71,6 +73,7 @@ private:
         QPointer<QMdiSubWindow> sub;
         DocumentWindow *doc = nullptr;
         ItemPath lastPath;
+        bool released = false;   // its item left the project; found by no path
     };
     void prune();
     const Entry *entryOf(const DocumentWindow *doc) const;

@@ -703,6 +703,29 @@ TEST(CurveFitRoad, AsManyPointsAsParametersApplyWithoutABand)
     fit->close();
 }
 
+// The table renamed while its curve-fit window is open: Apply still gives the table
+// window its sheet (the result was dropped without a word: the window was looked up
+// under the name the table had when the fit window opened).
+TEST(CurveFitRoad, ApplyReachesTheTableRenamedMeanwhile)
+{
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir, QByteArrayLiteral("x,y\n0,0.1\n1,2\n2,0.3\n"));
+    ASSERT_NE(table, nullptr);
+    NonlinearFitting *fit = openFit(w, table);
+    ASSERT_NE(fit, nullptr);
+    fit->comboBox_methods->setCurrentText(QStringLiteral("leastsq"));
+    ASSERT_TRUE(fitNow(*fit));
+    const int row = int(w->vlmmodel->vieweditemnames().indexOf(table->itemPath().item));
+    ASSERT_TRUE(w->vlmmodel->setData(w->vlmmodel->index(row, 1), QStringLiteral("renamed"), Qt::EditRole));
+    ASSERT_EQ(table->itemPath().item, u"renamed");
+    const QStringList before = sheetNames(*table);
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    EXPECT_TRUE(sheetNames(*table).contains(before.first() + QStringLiteral("_fit0")));
+    fit->close();
+}
+
 // Data at the ends of the floating-point range, through the window: each fit either
 // succeeds with what it found or fails with its reason, Apply only after a success.
 // Columns: x; 1e-310 everywhere; an exponential times 1e-300; a Gaussian times 1e150

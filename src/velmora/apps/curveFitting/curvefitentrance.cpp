@@ -74,13 +74,21 @@ void Velmora::curvefitting()
         return;
     }
     fitobj = fit;
-    connect(fit, &NonlinearFitting::applysignal, this, [this](const CurveFitApplied &applied) {
-        guard(QStringLiteral("curvefitapply"), [this, &applied] { curvefitapply(applied); });
+    // The table window itself is kept: its item may be renamed while the fit is open.
+    const QPointer<VlmTablePanel> source(doc->widgettype() == u"Table" ? dynamic_cast<VlmTablePanel *>(doc) : nullptr);
+    connect(fit, &NonlinearFitting::applysignal, this, [this, source, fromTable = !source.isNull()](const CurveFitApplied &applied) {
+        if (fromTable && !source) {
+            // Its table window was closed: no other window takes the result under its old name.
+            qCWarning(logger).noquote() << "the curve-fit result" << applied.sheetname
+                                        << "was not added: its table window was closed";
+            return;
+        }
+        guard(QStringLiteral("curvefitapply"), [this, &applied, &source] { curvefitapply(applied, source); });
     });
     fit->show();
 }
 
-void Velmora::curvefitapply(const CurveFitApplied &applied)
+void Velmora::curvefitapply(const CurveFitApplied &applied, VlmTablePanel *source)
 {
     if (applied.datasource == u"Figure") {
         Record info = applied.info;
@@ -93,9 +101,16 @@ void Velmora::curvefitapply(const CurveFitApplied &applied)
         return;
     }
     if (applied.datasource != u"Table") return;
-    DocumentWindow *doc = windows().window(ItemPath::fromLocator(applied.info));
-    auto *table = doc ? dynamic_cast<VlmTablePanel *>(doc) : nullptr;
-    if (!table || !applied.sheet) return;   // the table window was closed meanwhile
+    // The window the fit was opened from, under its present name (the result was
+    // dropped when the table had been renamed meanwhile); else the window of the item.
+    const ItemPath path = source ? source->itemPath() : ItemPath::fromLocator(applied.info);
+    auto *table = dynamic_cast<VlmTablePanel *>(windows().window(path));
+    if (!table || !applied.sheet) {
+        // The table window was closed meanwhile.
+        qCWarning(logger).noquote() << "the curve-fit result" << applied.sheetname
+                                    << "was not added: no table window shows" << path.item;
+        return;
+    }
     table->addcurvefitsheet(applied.sheetname, applied.sheet->deepcopy());
     table->updatelog(applied.report);
 }

@@ -49,6 +49,10 @@ public:
     virtual DocumentWindow *window(const ItemPath &path) const = 0;
     // Every open window of a folder, in the order they were opened.
     virtual std::vector<DocumentWindow *> windowsOf(const QString &folder) const = 0;
+    // The window's item left the project while the window stayed open (a figure window
+    // whose user refused to close it): the window shows no item any more, and no later
+    // item of the same path finds it as its window.
+    virtual void release(DocumentWindow *window) = 0;
 };
 
 } // namespace velmora

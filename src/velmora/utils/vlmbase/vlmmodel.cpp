@@ -247,7 +247,14 @@ void VLMModel::deletDataItems(const QString &rootitem, const QString &childitem,
     try {
         const std::shared_ptr<FigureItem> fig = project.at(rootitem).Figure.at(item);
         // A record whose window is gone has nothing left to close.
-        if (DocumentWindow *window = windowOf(windows_, rootitem, childitem, item)) window->closeWindow();
+        if (DocumentWindow *window = windowOf(windows_, rootitem, childitem, item)) {
+            window->closeWindow();
+            // The user kept the window: it lives on outside the project. It is let go,
+            // so that a later item of the same name (a figure renamed or read in) is not
+            // taken for its item: opening or saving that item found the kept window, and
+            // closing the kept window removed that item (a mend).
+            if (windowOf(windows_, rootitem, childitem, item) == window) windows_->release(window);
+        }
         project.at(rootitem).Figure.at(item);
         document_.removeItem(ItemPath{rootitem, childitem, item, std::nullopt});
     } catch (const std::exception &) {

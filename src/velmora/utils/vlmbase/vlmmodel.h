@@ -79,7 +79,7 @@ public:
 
     // ---- windows ----
     // Where the model finds the windows of its items (none: no item has a window).
-    void setWindows(const WindowDirectory *windows) { windows_ = windows; }
+    void setWindows(WindowDirectory *windows) { windows_ = windows; }
     const WindowDirectory *windows() const { return windows_; }
 
     // ---- core ----
@@ -215,7 +215,7 @@ signals:
     void folderchanged(const velmora::Record &foldertree);
 
 private:
-    const WindowDirectory *windows_ = nullptr;
+    WindowDirectory *windows_ = nullptr;
     class Reset;   // nested model resets
     void beginReset();
     void endReset();

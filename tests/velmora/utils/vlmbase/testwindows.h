@@ -28,6 +28,10 @@ public:
             if (widget && doc->itemPath().folder == folder) out.push_back(doc);
         return out;
     }
+    void release(DocumentWindow *window) override
+    {
+        std::erase_if(open_, [window](const auto &entry) { return entry.second == window; });
+    }
 
 private:
     std::vector<std::pair<QPointer<QObject>, DocumentWindow *>> open_;

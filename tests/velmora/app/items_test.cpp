@@ -1,0 +1,148 @@
+// Items and their windows as a user meets them with several at once: edits in a
+// table window and the unsaved mark, a figure window kept open when its item was
+// removed, renamed items saved and opened again.
+#include "apptest.h"
+
+#include "velmora/apps/visualization/vlmfig/base/figuredocument.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using velmora::test::Window;
+
+namespace {
+
+ItemPath path(const QString &group, const QString &name) { return ItemPath{"Folder1", group, name, std::nullopt}; }
+
+ItemPath newTable(Window &w)
+{
+    w->actionContainer.value("actionNewTable")->trigger();
+    test::settle();
+    return path("Table", test::items(*w, "Folder1", "Table").back());
+}
+
+VlmTablePanel *tableWindow(Window &w, const ItemPath &p) { return dynamic_cast<VlmTablePanel *>(w->windows().window(p)); }
+
+// Answers the next message box with button.
+void answerNextBox(QMessageBox::StandardButton button)
+{
+    QTimer::singleShot(0, [button] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
+                box->button(button)->click();
+                return;
+            }
+    });
+}
+
+int rowOf(Velmora &w, const QString &name) { return int(w.vlmmodel->vieweditemnames().indexOf(name)); }
+
+} // namespace
+
+TEST(HuntItems, ATableEditMarksTheProject)
+{
+    Window w;
+    test::TempDir dir;
+    const ItemPath t = newTable(w);
+    w.dialogs->files.push_back(dir.file("p.vlm"));
+    ASSERT_TRUE(w->saveproject());
+    ASSERT_FALSE(w->unsaved);
+    VlmTablePanel *panel = tableWindow(w, t);
+    ASSERT_NE(panel, nullptr);
+    const auto columns = panel->workbook().viewdf().names().size();
+    panel->htview->selectColumn(0);
+    panel->actioncontainer.value(QStringLiteral("actioninsertcol"))->trigger();
+    test::settle();
+    ASSERT_EQ(panel->workbook().viewdf().names().size(), columns + 1);
+    EXPECT_TRUE(w->unsaved);
+    EXPECT_TRUE(w->window()->windowTitle().endsWith('*'));
+    // New Project asks before the edit is dropped.
+    w.dialogs->clear();
+    w.dialogs->buttons.push_back(QMessageBox::Cancel);
+    w->actionContainer.value("actionnewpj")->trigger();
+    EXPECT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList{t.item});
+}
+
+namespace {
+
+// A Figure item of the current folder shown in a figure window that asks before it closes.
+vlmfig::FigureDocument *figureWindow(Window &w, const QString &name)
+{
+    auto fig = std::make_shared<FigureItem>();
+    fig->figtype = "Figure";
+    fig->figDM = "2D";
+    const QString item = w->vlmmodel->addFigureItem(fig, name);
+    w->openItemWindow(path("Figure", item));
+    test::settle();
+    return dynamic_cast<vlmfig::FigureDocument *>(w->windows().window(path("Figure", item)));
+}
+
+} // namespace
+
+TEST(HuntItems, AFigureWindowKeptOpenWhenItsItemWentNamesNoLaterItem)
+{
+    Window w;
+    test::selectTree(*w, "Folder1", "Figure");
+    QPointer<vlmfig::FigureDocument> kept = figureWindow(w, "A");
+    QPointer<vlmfig::FigureDocument> other = figureWindow(w, "B");
+    ASSERT_TRUE(kept && other);
+    // The user deletes A and keeps its window.
+    w->tableWidget_PE->selectRow(rowOf(*w, "A"));
+    answerNextBox(QMessageBox::No);
+    w->deletedata();
+    test::settle();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(test::items(*w, "Folder1", "Figure"), QStringList{"B"});
+    // B takes the name A.
+    ASSERT_TRUE(w->vlmmodel->setData(w->vlmmodel->index(rowOf(*w, "B"), 1), QStringLiteral("A"), Qt::EditRole));
+    EXPECT_EQ(test::items(*w, "Folder1", "Figure"), QStringList{"A"});
+    EXPECT_EQ(w->windows().window(path("Figure", "A")), static_cast<DocumentWindow *>(other.data()));
+    // Closing the kept window leaves the item A, whose window is the other one.
+    answerNextBox(QMessageBox::Yes);
+    kept->closeWindow();
+    test::settle();
+    EXPECT_FALSE(kept);
+    EXPECT_TRUE(other);
+    EXPECT_EQ(test::items(*w, "Folder1", "Figure"), QStringList{"A"});
+}
+
+TEST(HuntItems, RenamedItemsWithOddNamesComeBackFromTheFile)
+{
+    Window w;
+    test::TempDir dir;
+    test::selectTree(*w, "Folder1", "Figure");
+    const QStringList names{"a,b", "x y", "über", "a.b", " "};
+    for (int i = 0; i < names.size(); ++i) {
+        figureWindow(w, QStringLiteral("F%1").arg(i));
+        ASSERT_TRUE(w->vlmmodel->setData(w->vlmmodel->index(rowOf(*w, QStringLiteral("F%1").arg(i)), 1), names[i], Qt::EditRole))
+            << names[i].toStdString();
+    }
+    test::selectTree(*w, "Folder1", "Table");
+    const ItemPath t = newTable(w);
+    ASSERT_TRUE(w->vlmmodel->setData(w->vlmmodel->index(rowOf(*w, t.item), 1), QStringLiteral("Renamed"), Qt::EditRole));
+    EXPECT_EQ(w->windows().window(path("Table", "Renamed"))->itemPath().item, "Renamed");
+    w.dialogs->files.push_back(dir.file("p.vlm"));
+    ASSERT_TRUE(w->saveproject());
+    w->loadproject(dir.file("p.vlm"));
+    test::settle();
+    QStringList figs = test::items(*w, "Folder1", "Figure");
+    QStringList want = names;
+    figs.sort();
+    want.sort();
+    EXPECT_EQ(figs, want);
+    EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList{"Renamed"});
+    for (const QString &n : names) EXPECT_NE(w->windows().window(path("Figure", n)), nullptr) << n.toStdString();
+    EXPECT_FALSE(w->unsaved);
+}
