@@ -570,8 +570,12 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
         // Every edit of the window (an undo step done, undone or redone) changes the
         // workbook the project holds: the project is marked changed, so that New, Open
         // and closing ask before dropping it (the edits reached no change mark before).
-        connect(panel->undoStack, &QUndoStack::indexChanged, &w, [self] {
-            if (self) self->guard(QStringLiteral("updatesavestatus"), [&] { self->updatesavestatus(); });
+        // The steps dropped after a change from the console are no edit: the console's
+        // changes leave the mark alone.
+        QUndoStack *steps = panel->undoStack;
+        connect(steps, &QUndoStack::indexChanged, &w, [self, steps] {
+            if (self && steps->count() > 0)
+                self->guard(QStringLiteral("updatesavestatus"), [&] { self->updatesavestatus(); });
         });
         connect(panel, &VlmTablePanel::resetdataSignal, &w,
                 [self](const Record &info, const std::shared_ptr<NamedSheets> &result) {
@@ -1254,6 +1258,11 @@ void Velmora::openProject()
 void Velmora::projectclear()
 {
     mdiMain->closeAllSubWindows();
+    // A figure window whose user refused to close it stays open outside the new
+    // project: it shows no item of it, so that the new project's items of the same
+    // names are not taken for its items (a mend: they found the kept window).
+    for (DocumentWindow *doc : windows().windows())
+        windows().release(doc);
     vlmmodel->projectInit();
     defaultsPath = getdefaultspath();
     isnamed = false;
@@ -2433,8 +2442,17 @@ void Velmora::cluster()
     auto *tool = new Clustering(window(), table->currentsheet(), info);
     clusterobj = tool;
     const QPointer<VlmTablePanel> source(table);
-    connect(tool, &Clustering::applysignal, this, [this, source](const Record &result, const ClusterSheet &sheet) {
-        guard(QStringLiteral("clusterapply"), [&] { clusterapply(result, sheet, source); });
+    const std::weak_ptr<VlmTbModel> book = table->workbookPtr();
+    connect(tool, &Clustering::applysignal, this, [this, source, book](const Record &result, const ClusterSheet &sheet) {
+        // The window closed meanwhile: the table's window opened again, whatever its
+        // name, never a window that took the old name since (the result went there).
+        VlmTablePanel *into = source ? source.data() : tableWindowOf(windows(), book.lock());
+        if (!into) {
+            qCWarning(logger).noquote() << "the clustering result" << sheet.name
+                                        << "was not added: no table window shows its table";
+            return;
+        }
+        guard(QStringLiteral("clusterapply"), [&] { clusterapply(result, sheet, into); });
     });
     tool->show();
 }

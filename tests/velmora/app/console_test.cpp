@@ -891,12 +891,14 @@ TEST(MainConsole, AnOpenTableWindowFollowsTheConsolesChangesOfItsWorkbook)
     ConsoleWidget *c = openConsole(w);
     ASSERT_NE(c, nullptr);
     test::TempDir dir;
-    saveNow(w, dir);
     type(c, "import pandas as pd\nbook = getpj('Folder1,Table,Table1')");
-    // A step of the window's own, which names its sheet.
+    // A step of the window's own, which names its sheet (and marks the project changed:
+    // saved after it, the project is marked by none of the console's changes below).
     panel->addsheet();
     ASSERT_EQ(panel->undoStack->count(), 1);
     ASSERT_EQ(tabs(panel), (QStringList{"Sheet1", "Sheet2"}));
+    EXPECT_TRUE(w->unsaved);
+    saveNow(w, dir);
 
     struct Case {
         const char *statement;

@@ -146,3 +146,29 @@ TEST(HuntItems, RenamedItemsWithOddNamesComeBackFromTheFile)
     for (const QString &n : names) EXPECT_NE(w->windows().window(path("Figure", n)), nullptr) << n.toStdString();
     EXPECT_FALSE(w->unsaved);
 }
+
+TEST(HuntItems, AFigureWindowKeptOpenThroughNewProjectNamesNoItemOfTheNewProject)
+{
+    Window w;
+    test::selectTree(*w, "Folder1", "Figure");
+    QPointer<vlmfig::FigureDocument> kept = figureWindow(w, "A");
+    ASSERT_TRUE(kept);
+    // New Project: the changes are discarded, the figure window is kept.
+    w.dialogs->buttons.push_back(QMessageBox::Discard);
+    answerNextBox(QMessageBox::No);
+    w->actionContainer.value("actionnewpj")->trigger();
+    test::settle();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(test::items(*w, "Folder1", "Figure").isEmpty());
+    EXPECT_EQ(w->windows().window(path("Figure", "A")), nullptr);
+    // The new project's own figure A is found as its item's window and outlives the kept one.
+    test::selectTree(*w, "Folder1", "Figure");
+    QPointer<vlmfig::FigureDocument> fresh = figureWindow(w, "A");
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(w->windows().window(path("Figure", "A")), static_cast<DocumentWindow *>(fresh.data()));
+    answerNextBox(QMessageBox::Yes);
+    kept->closeWindow();
+    test::settle();
+    EXPECT_TRUE(fresh);
+    EXPECT_EQ(test::items(*w, "Folder1", "Figure"), QStringList{"A"});
+}

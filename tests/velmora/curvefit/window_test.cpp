@@ -723,6 +723,17 @@ TEST(CurveFitRoad, ApplyReachesTheTableRenamedMeanwhile)
     QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
     test::settle();
     EXPECT_TRUE(sheetNames(*table).contains(before.first() + QStringLiteral("_fit0")));
+    // The table window closed and opened again: the new window takes the next result.
+    const ItemPath renamed = table->itemPath();
+    table->closeWindow();
+    test::settle();
+    ASSERT_EQ(w->windows().window(renamed), nullptr);
+    w->openItemWindow(renamed);
+    auto *again = dynamic_cast<VlmTablePanel *>(w->windows().window(renamed));
+    ASSERT_NE(again, nullptr);
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    EXPECT_TRUE(sheetNames(*again).contains(before.first() + QStringLiteral("_fit1")));
     fit->close();
 }
 

@@ -76,14 +76,21 @@ void Velmora::curvefitting()
     fitobj = fit;
     // The table window itself is kept: its item may be renamed while the fit is open.
     const QPointer<VlmTablePanel> source(doc->widgettype() == u"Table" ? dynamic_cast<VlmTablePanel *>(doc) : nullptr);
-    connect(fit, &NonlinearFitting::applysignal, this, [this, source, fromTable = !source.isNull()](const CurveFitApplied &applied) {
-        if (fromTable && !source) {
-            // Its table window was closed: no other window takes the result under its old name.
-            qCWarning(logger).noquote() << "the curve-fit result" << applied.sheetname
-                                        << "was not added: its table window was closed";
-            return;
+    const std::weak_ptr<VlmTbModel> book = source ? source->workbookPtr() : nullptr;
+    connect(fit, &NonlinearFitting::applysignal, this,
+            [this, source, book, fromTable = !source.isNull()](const CurveFitApplied &applied) {
+        VlmTablePanel *into = source.data();
+        if (fromTable && !into) {
+            // The window closed meanwhile: the table's window opened again, whatever its
+            // name, never a window that took the old name since.
+            into = tableWindowOf(windows(), book.lock());
+            if (!into) {
+                qCWarning(logger).noquote() << "the curve-fit result" << applied.sheetname
+                                            << "was not added: no table window shows its table";
+                return;
+            }
         }
-        guard(QStringLiteral("curvefitapply"), [this, &applied, &source] { curvefitapply(applied, source); });
+        guard(QStringLiteral("curvefitapply"), [this, &applied, into] { curvefitapply(applied, into); });
     });
     fit->show();
 }

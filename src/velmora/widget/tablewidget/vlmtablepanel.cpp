@@ -861,6 +861,16 @@ void VlmTablePanel::closeEvent(QCloseEvent *event)
 // Opening from the project
 // ============================================================================
 
+VlmTablePanel *tableWindowOf(const WindowRegistry &windows, const std::shared_ptr<VlmTbModel> &book)
+{
+    if (!book) return nullptr;
+    for (DocumentWindow *doc : windows.windows())
+        if (auto *table = doc->widgettype() == u"Table" ? dynamic_cast<VlmTablePanel *>(doc) : nullptr;
+            table && table->workbookPtr() == book)
+            return table;
+    return nullptr;
+}
+
 VlmTablePanel *createvlmtable(WindowRegistry &windows, VLMModel &project, const ItemPath &path, QWidget *parent,
                               const QString &defaultsPath, const QString &skinstyle)
 {

@@ -317,5 +317,8 @@ private:
 // project's sheet lookup; returns the window.
 VlmTablePanel *createvlmtable(WindowRegistry &windows, VLMModel &project, const ItemPath &path,
                               QWidget *parent, const QString &defaultsPath, const QString &skinstyle);
+// The open table window of the workbook, whatever its item is named now; null when none
+// shows it (or book is null).
+VlmTablePanel *tableWindowOf(const WindowRegistry &windows, const std::shared_ptr<VlmTbModel> &book);
 
 } // namespace velmora
