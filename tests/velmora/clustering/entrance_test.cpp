@@ -112,4 +112,36 @@ TEST(ClusterEntrance, DoesNothingWithoutATableWindowAndAddsNothingToAClosedOne)
     tool->close();
 }
 
+// The tool's table deleted and another table renamed to its name: the result goes to
+// no window of that other table (it went there, a sheet of a table the tool never saw).
+TEST(ClusterEntrance, AddsNothingToAnotherTableThatTookTheNameOfItsTable)
+{
+    Window w;
+    test::TempDir dir;
+    VlmTablePanel *table = importAndOpen(w, dir);
+    ASSERT_TRUE(table);
+    const ItemPath path = table->itemPath();
+    triggerCluster(w);
+    QPointer<Clustering> tool = w->clusterobj;
+    ASSERT_TRUE(tool);
+    fitAndRecord(*tool);
+    w->importResult(test::writeFile(dir, QStringLiteral("other.csv"), QByteArrayLiteral("a,b\n1,2\n")));
+    const QStringList tables = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Table"));
+    ASSERT_EQ(tables.size(), 2);
+    w->vlmmodel->dropitemwithname(path.folder, path.group, path.item);
+    w->vlmmodel->currentviewupdate();
+    test::settle();
+    const int row = int(w->vlmmodel->vieweditemnames().indexOf(tables[1]));
+    ASSERT_TRUE(w->vlmmodel->setData(w->vlmmodel->index(row, 1), path.item, Qt::EditRole));
+    w->openItemWindow(path);
+    auto *other = dynamic_cast<VlmTablePanel *>(w->windows().window(path));
+    ASSERT_TRUE(other);
+    const QStringList before = other->workbook().datalist();
+    test::LogCapture log;
+    QTest::mouseClick(tool->pbt_apply, Qt::LeftButton);
+    EXPECT_EQ(other->workbook().datalist(), before);
+    EXPECT_TRUE(log.contains("was not added")) << log.lines().join('\n').toStdString();
+    tool->close();
+}
+
 } // namespace velmora
