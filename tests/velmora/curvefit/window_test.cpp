@@ -223,6 +223,24 @@ TEST(CurveFitWindow, AFailedBitmapCopyIsShownNotThrown)
     fit->close();
 }
 
+// A figure whose 600 dpi bitmap is larger than Qt decodes by default (here 6000 × 6000
+// pixels, 144 MB) is still copied whole.
+TEST(CurveFitWindow, ALargeFigureIsCopiedAsABitmap)
+{
+    test::TempDir dir;
+    Window w;
+    NonlinearFitting *fit = openFit(w, openTable(w, dir));
+    ASSERT_NE(fit, nullptr);
+    fit->figure->set_size_inches(10, 10);
+    QGuiApplication::clipboard()->clear();
+    fit->figcustomMenu(false);
+    fit->menucopytTofig->trigger();
+    const QImage image = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(image.width(), 6000);
+    EXPECT_EQ(image.height(), 6000);
+    fit->close();
+}
+
 // Every model's formula is one the math text can show; a longer one is wider; a
 // rejected one is an error and leaves the size.
 TEST(CurveFitWindow, FormulaLabelSizesToTheFormula)

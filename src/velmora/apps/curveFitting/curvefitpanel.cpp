@@ -6,12 +6,14 @@
 #include "plot/text.h"
 
 #include <QEvent>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QCursor>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMenu>
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -184,8 +186,14 @@ void CurveFitPanel::copytoAi()
 
 void CurveFitPanel::copyasbitmap()
 {
-    const QByteArray tiff = figure->print_to_bytes(QStringLiteral("tiff"), Record{{QStringLiteral("dpi"), 600}});
-    const QImage image = QImage::fromData(tiff);
+    QByteArray tiff = figure->print_to_bytes(QStringLiteral("tiff"), Record{{QStringLiteral("dpi"), 600}});
+    QBuffer buffer(&tiff);
+    QImageReader reader(&buffer, "tiff");
+    // Qt refuses to decode an image above its allocation limit (128 MB): at 600 dpi the
+    // figure of a window widened over a large screen passes it, and the copy failed. The
+    // rendering is in memory already; its decoded image may be as large.
+    reader.setAllocationLimit(0);
+    const QImage image = reader.read();
     if (image.isNull()) throw IOError("the figure could not be made into a bitmap");
     QGuiApplication::clipboard()->setImage(image);
 }
