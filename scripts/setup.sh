@@ -20,7 +20,7 @@ PACKAGES=(
   libqcustomplot-dev libqcustomplot2.1-qt6
   libhdf5-dev hdf5-filter-plugin-blosc-serial libblosc-dev hdf5-tools
   libzip-dev zipcmp zipmerge ziptool
-  libxlsxwriter-dev libmatio-dev
+  libxlsxwriter-dev libmatio-dev zlib1g-dev
   libeigen3-dev libfftw3-dev libgsl-dev libceres-dev libnlopt-cxx-dev libnanoflann-dev libtbb-dev
   nlohmann-json3-dev libfmt-dev
   libcminpack-dev # MINPACK's lmdif, the reference the fits' own Levenberg-Marquardt driver is tested against
