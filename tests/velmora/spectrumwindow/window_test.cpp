@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <limits>
+
 namespace velmora {
 namespace {
 
@@ -595,6 +597,66 @@ TEST_F(SpectrumWindowTest, AnItemWithoutFramesOpensNoWindow)
     // The area holds no sub-window of its own for it either.
     EXPECT_EQ(win->windows().windows().size(), 1u);
     EXPECT_EQ(win->mdiMain->subWindowList().size(), 1);
+}
+
+// One frame of 20 x 40 pixels r * 10 + c with the given pixels replaced.
+std::shared_ptr<VlmSpeData> specialItem(const std::vector<std::pair<int, double>> &special)
+{
+    auto item = std::make_shared<VlmSpeData>();
+    item->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("special.spe")}});
+    std::vector<double> pixels(20 * 40), wl;
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = double(i / 40 * 10 + i % 40);
+    for (const auto &[at, v] : special) pixels[size_t(at)] = v;
+    for (int c = 0; c < 40; ++c) wl.push_back(500 + c);
+    VlmROI roi(NdArray::fromVector(pixels, {20, 40}),
+               Record{{QStringLiteral("x"), 0}, {QStringLiteral("width"), 40}, {QStringLiteral("xBinning"), 1}});
+    roi.setWavelength(NdArray::fromVector(wl));
+    RegionMap regions;
+    regions.insert(QStringLiteral("roi0"), std::move(roi));
+    item->insert(QStringLiteral("frame0"), VlmSpeFrame(std::move(regions), QStringLiteral("frame0")));
+    return item;
+}
+
+// The grey the image plot shows at an image point.
+int greyAt(Imageview &imv, QPointF point)
+{
+    return imv.imageplot->grab().toImage().pixelColor(imv.imageplot->toPixel(point).toPoint()).red();
+}
+
+TEST_F(SpectrumWindowTest, NaNAndInfinitePixelsLeaveTheOtherPixelsAndTheProfileOnView)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char *name;
+        std::vector<std::pair<int, double>> special;
+    } cases[] = {{"one NaN", {{5, nan}}}, {"one +inf", {{5, inf}}}, {"one -inf", {{5, -inf}}},
+                 {"both infinities", {{5, inf}, {6, -inf}}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("special%1").arg(&c - cases);
+        open(specialItem(c.special), name);
+        ASSERT_NE(viewer, nullptr);
+        Imageview *imv = viewer->imv;
+        // The levels span the finite pixels, 0 .. 229.
+        EXPECT_EQ(imv->levels().lower, 0);
+        EXPECT_EQ(imv->levels().upper, 229);
+        // Dark at the top left, light at the bottom right (a NaN or infinite level showed
+        // the whole image blank).
+        EXPECT_LT(greyAt(*imv, {2.5, 2.5}), 60);
+        EXPECT_GT(greyAt(*imv, {37.5, 18.5}), 200);
+        // The profile's value axis holds its finite means (rows 0..9: 45 + c).
+        const QCPRange values = imv->linechart->yAxis->range();
+        EXPECT_LE(values.lower, 45.0);
+        EXPECT_GE(values.upper, 84.0);
+        EXPECT_LT(values.upper, 1000.0);
+    }
+    // No finite pixel at all: an empty image, levels 0 .. 1, nothing thrown.
+    std::vector<std::pair<int, double>> all;
+    for (int i = 0; i < 800; ++i) all.emplace_back(i, nan);
+    open(specialItem(all), QStringLiteral("allnan"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->imv->levels().lower, 0);
+    EXPECT_EQ(viewer->imv->levels().upper, 1);
 }
 
 // The stand-alone window on a file shows its first region and keeps the form's title.

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <tuple>
 
 namespace velmora {
 
@@ -25,6 +27,40 @@ namespace {
 QString viewText(const char *source) { return QCoreApplication::translate("Imageview", source); }
 
 const QColor kCrosshair(QStringLiteral("#DAA520"));
+
+// A gradient of the level panel: a NaN pixel shows transparent, where the colour map
+// would take it for the lowest level.
+QCPColorGradient levelGradient(QCPColorGradient::GradientPreset preset)
+{
+    QCPColorGradient g(preset);
+    g.setNanHandling(QCPColorGradient::nhTransparent);
+    return g;
+}
+
+// The smallest and the largest finite value (NaN, NaN when there is none).
+std::pair<double, double> finiteRange(const std::vector<double> &values)
+{
+    double lo = std::numeric_limits<double>::quiet_NaN(), hi = lo;
+    for (double v : values) {
+        if (!std::isfinite(v)) continue;
+        if (!(v >= lo)) lo = v;
+        if (!(v <= hi)) hi = v;
+    }
+    return {lo, hi};
+}
+
+// The profile's value axis over its finite values: one infinite column mean made the
+// axis refuse the range and left the whole profile out of view.
+void rangeValueAxis(QCPGraph *graph)
+{
+    std::vector<double> values;
+    for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it) values.push_back(it->value);
+    const auto [lo, hi] = finiteRange(values);
+    if (!std::isfinite(lo)) return;
+    QCPAxis *axis = graph->valueAxis();
+    if (hi > lo) axis->setRange(lo, hi);
+    else axis->setRange(lo - axis->range().size() / 2, lo + axis->range().size() / 2);
+}
 
 // Fixed left margin of both plots, so that their columns line up.
 void fixLeftMargin(QCustomPlot *plot, int left)
@@ -162,7 +198,7 @@ LevelPanel::LevelPanel(QWidget *parent) : QCustomPlot(parent)
     gradientBar->setType(QCPAxis::atLeft);
     gradientBar->setBarWidth(12);
     gradientBar->axis()->setTickLabels(false);
-    gradientBar->setGradient(QCPColorGradient(QCPColorGradient::gpGrayscale));
+    gradientBar->setGradient(levelGradient(QCPColorGradient::gpGrayscale));
     plotLayout()->insertColumn(0);
     plotLayout()->addElement(0, 0, gradientBar);
     plotLayout()->setColumnStretchFactor(0, 0.01);
@@ -272,7 +308,7 @@ void LevelPanel::contextMenuEvent(QContextMenuEvent *event)
     for (const auto &[text, preset] : presets) {
         const QCPColorGradient::GradientPreset p = preset;
         menu.addAction(viewText(text), this, [this, p] {
-            gradientBar->setGradient(QCPColorGradient(p));
+            gradientBar->setGradient(levelGradient(p));
             replot();
             emit levelsChanged(levels().lower, levels().upper);
         });
@@ -463,19 +499,30 @@ void Imageview::setimage(const VlmROI &newdata)
     if (cells->keySize() != cols || cells->valueSize() != rows) cells->setSize(int(cols), int(rows));
     cells->setRange(QCPRange(0.5, double(cols) - 0.5), QCPRange(0.5, double(rows) - 0.5));
     const PixelBlock all = readBlock(data->data(), ArraySlice{0, cols, 0, rows});
+    // The levels and the histogram span the finite values: the array's minimum and
+    // maximum are NaN for one NaN pixel and infinite for one infinite pixel, and levels
+    // of those showed no pixel of the image at all. A NaN pixel shows transparent, an
+    // infinite one the colour of the largest or smallest finite value.
+    double lo = data->min(), hi = data->max();
+    if (!std::isfinite(lo) || !std::isfinite(hi)) {
+        std::tie(lo, hi) = finiteRange(all.values);
+        if (!std::isfinite(lo)) lo = 0, hi = 1;   // no finite pixel
+    }
     for (qint64 r = 0; r < rows; ++r) {
         const double *row = all.values.data() + r * cols;
-        for (qint64 c = 0; c < cols; ++c) cells->setCell(int(c), int(r), row[c]);
+        for (qint64 c = 0; c < cols; ++c)
+            cells->setCell(int(c), int(r), std::isinf(row[c]) ? (row[c] > 0 ? hi : lo) : row[c]);
     }
-    const double lo = data->min(), hi = data->max();
     // The histogram of the values, 256 bins between minimum and maximum.
     const int bins = 256;
     std::vector<double> edges(bins + 1), counts(bins, 0.0);
-    const double width = hi > lo ? (hi - lo) / bins : 1;
-    for (int i = 0; i <= bins; ++i) edges[size_t(i)] = lo + width * i;
+    // (hi - lo) / bins overflows for values near the largest doubles.
+    const double width = hi > lo ? hi / bins - lo / bins : 1;
+    for (int i = 0; i <= bins; ++i)
+        edges[size_t(i)] = hi > lo ? lo * (1 - double(i) / bins) + hi * (double(i) / bins) : lo + i;
     for (double v : all.values) {
         if (!std::isfinite(v)) continue;
-        counts[size_t(std::clamp(int((v - lo) / width), 0, bins - 1))] += 1;
+        counts[size_t(std::clamp((v - lo) / width, 0.0, double(bins - 1)))] += 1;
     }
     histochart->setHistogram(edges, counts);
     setLevels(lo, hi);
@@ -531,7 +578,7 @@ void Imageview::updatePlot()
                           x.size() < 2 || x.front() <= x.back());
     // Only the value axis follows the profile: its x axis is linked to the image's
     // columns, and ranging it to the region's columns zoomed the image at every drag.
-    lineDataitem->rescaleValueAxis(false, false);
+    rangeValueAxis(lineDataitem);
     ++redraws_;
     linechart->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -568,7 +615,7 @@ void Imageview::update_crosshair(const QPointF &pixel)
 
 void Imageview::autoscale()
 {
-    lineDataitem->rescaleValueAxis(false, false);
+    rangeValueAxis(lineDataitem);
     linechart->replot(QCustomPlot::rpQueuedReplot);
     if (data) {
         imageplot->xAxis->setRange(0, double(data->dim()[1]));
