@@ -310,6 +310,25 @@ TEST_F(SpectrumWindowTest, ExtractionsIntoTableItems)
     EXPECT_EQ(viewer->model->model.get(), std::get<std::shared_ptr<VlmDataItem>>(win->vlmmodel->item(path)).get());
 }
 
+TEST_F(SpectrumWindowTest, AnExtractionOfAllFramesThatCannotRunIsReported)
+{
+    ASSERT_NE(viewer, nullptr);
+    // The background region 20 rows below the band lies off the 12-row image.
+    viewer->imv->cbt_rfroi->setChecked(true);
+    viewer->imv->rfoffset->setValue(20);
+    for (const char *frames : {"current", "all"}) {
+        SCOPED_TRACE(frames);
+        warnings.clear();
+        EXPECT_EQ(extract(choices(QStringLiteral("roi"), QString::fromLatin1(frames), 0, 785, QStringLiteral("mean"), true)),
+                  nullptr);
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings[0].contains(QStringLiteral("background region lies outside the image")));
+    }
+    // The window goes on: with the background back on the image all frames are filed.
+    viewer->imv->rfoffset->setValue(1);
+    EXPECT_NE(extract(choices(QStringLiteral("roi"), QStringLiteral("all"), 0, 785, QStringLiteral("mean"), true)), nullptr);
+}
+
 TEST_F(SpectrumWindowTest, TheDialogSetsTheRamanShift)
 {
     ASSERT_NE(viewer, nullptr);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 namespace velmora {
@@ -74,8 +75,26 @@ std::vector<Spectrum> extractSpectra(const SpectrumSource &source, const Extract
             if (!roi) throw ValueError(text("Frame %1 holds no region %2.").arg(frame, source.roiName));
             regions.push_back(roi);
         }
-        out = QtConcurrent::blockingMapped<std::vector<Spectrum>>(
-            regions, [&](const VlmROI *roi) { return frameSpectrum(source, choice, *roi); });
+        // A frame's error comes back to this thread as it is: thrown on a pool thread it
+        // reached the caller as QUnhandledException, which no handler of an Error
+        // catches, and the program ended.
+        struct Outcome {
+            Spectrum spectrum;
+            std::exception_ptr error;
+        };
+        const std::vector<Outcome> outcomes = QtConcurrent::blockingMapped<std::vector<Outcome>>(
+            regions, [&](const VlmROI *roi) {
+                Outcome o;
+                try {
+                    o.spectrum = frameSpectrum(source, choice, *roi);
+                } catch (...) {
+                    o.error = std::current_exception();
+                }
+                return o;
+            });
+        for (const Outcome &o : outcomes)
+            if (o.error) std::rethrow_exception(o.error);
+        for (const Outcome &o : outcomes) out.push_back(o.spectrum);
     }
     for (Spectrum &s : out) s.x = convertX(s.x, choice);
     return out;
