@@ -258,6 +258,8 @@ Descr parseDescr(const QString &d)
         throw ValueError(QStringLiteral("datetime64[%1] arrays are not supported").arg(unit));
     }
     case 'c':
+        // A sheet has no column of complex values: refused with a message rather than
+        // keeping only one part.
         throw ValueError(QStringLiteral("complex arrays are not supported"));
     default:
         break;
@@ -335,6 +337,8 @@ ColumnPtr convert(const Descr &d, const std::byte *data, std::size_t n, const st
             }
             fits = fits && u[i] <= std::uint64_t(std::numeric_limits<std::int64_t>::max());
         }
+        // The frame has no unsigned 64-bit column: int64 holds the values exactly when
+        // all are below 2^63; otherwise they become the nearest doubles.
         if (fits)
             return Column::int64(std::vector<std::int64_t>(u.begin(), u.end()));
         return Column::float64(std::vector<double>(u.begin(), u.end()));
