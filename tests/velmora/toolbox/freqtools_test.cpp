@@ -168,6 +168,27 @@ TEST(VlmPsdParam, TheRecordAndTheFieldsOkRefuses)
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
+// The Chinese catalogue shows the scaling list translated; the record keeps the names
+// the periodogram takes.
+TEST(VlmPsdParam, TheTranslatedScalingListStillGivesThePeriodogramsNames)
+{
+    lang_resources::qInitResources();
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&zh);
+    {
+        VlmPsdParam d(1000);
+        ASSERT_NE(d.comboBox->itemText(0), QStringLiteral("density"));
+        EXPECT_EQ(d.getparm().at("scaling"), Value("density"));
+        d.comboBox->setCurrentIndex(1);
+        EXPECT_EQ(d.getparm().at("scaling"), Value("spectrum"));
+        // The record computes: the spectrum of a column in pA is in pA^2.
+        const FreqResult r = FreqAnalysis({column({1, 2, 3, 4}, "pA")}, "psd").psd(d.getparm());
+        EXPECT_EQ(r.sheet.htinfo().iat(2, 1).str(), QStringLiteral("$pA^2$"));
+    }
+    QCoreApplication::removeTranslator(&zh);
+}
+
 } // namespace
 } // namespace velmora
 

@@ -56,7 +56,10 @@ Record VlmPsdParam::getparm() const
                   {QStringLiteral("nfft"), nfft},
                   {QStringLiteral("detrend"), QString::fromLatin1(detrends[std::max(0, comboBox_detrend->currentIndex())])},
                   {QStringLiteral("return_onesided"), comboBox_side->currentIndex() != 2},
-                  {QStringLiteral("scaling"), comboBox->currentText()}};
+                  // By position: the shown text is translated ("密度"), and the periodogram
+                  // takes only its own names.
+                  {QStringLiteral("scaling"), comboBox->currentIndex() == 1 ? QStringLiteral("spectrum")
+                                                                             : QStringLiteral("density")}};
 }
 
 void VlmPsdParam::accept()
