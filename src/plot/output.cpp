@@ -377,6 +377,28 @@ QImage Figure::render_image(double dpi, bool transparent, const Record &kwargs)
     return img;
 }
 
+// Gives the page box of a one-page PDF the exact size w x h points in place of the
+// whole points "laid" that the writer wrote. The numbers keep their length (blanks
+// before a shorter one), so the byte offsets of the file's cross-reference stay true.
+static void setPdfMediaBox(QByteArray &pdf, const QSizeF &laid, double w, double h)
+{
+    const QByteArray was = "/MediaBox [0 0 " + QByteArray::number(laid.width(), 'f') + " "
+                           + QByteArray::number(laid.height(), 'f') + "]";
+    const qsizetype at = pdf.indexOf(was);
+    if (at < 0 || pdf.indexOf(was, at + 1) >= 0)
+        return;   // not the one page the writer was asked for: left as written
+    auto exact = [](double v, double whole) {
+        QByteArray t = QByteArray::number(v, 'f', 6);
+        const QByteArray old = QByteArray::number(whole, 'f');
+        return t.size() <= old.size() ? QByteArray(old.size() - t.size(), ' ') + t : QByteArray();
+    };
+    const QByteArray ew = exact(w, laid.width()), eh = exact(h, laid.height());
+    if (ew.isEmpty() || eh.isEmpty())
+        return;
+    const QByteArray now = "/MediaBox [0 0 " + ew + " " + eh + "]";
+    pdf.replace(at, was.size(), now);
+}
+
 // Written aside and renamed over the old file in one step.
 static void writeBytes(const QString &fname, const QByteArray &data) { writeFileAtomically(fname, data); }
 
@@ -461,14 +483,23 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
         pdf.setCreator(QStringLiteral("Velmora figure engine"));
         if (!o.title.isEmpty())
             pdf.setTitle(o.title);
-        pdf.setPageSize(QPageSize(QSizeF(W, H), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        // QPdfWriter knows pages of whole points only and turns the page upside down
+        // about that whole height: a 15 by 10 cm figure got a 425 by 283 pt page with
+        // its lower and right edges cut off. The page is laid out whole points large,
+        // the figure drawn into its lower left corner and the page's box then given
+        // the figure's own size, as matplotlib writes it.
+        const double pageW = std::ceil(W - 1e-9), pageH = std::ceil(H - 1e-9);
+        pdf.setPageSize(QPageSize(QSizeF(pageW, pageH), QPageSize::Point, QString(), QPageSize::ExactMatch));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
         QPainter p;
         if (!p.begin(&pdf))
             throw IOError(QStringLiteral("Cannot start the PDF writer"));
+        const QSizeF laid = pdf.pageLayout().fullRectPoints().size();
+        p.translate(0, laid.height() - H);
         paint(p, OutputKind::Pdf);
         p.end();
         buf.close();
+        setPdfMediaBox(out, laid, W, H);
         return out;
     }
     // PostScript

@@ -21,6 +21,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -210,7 +211,7 @@ TEST(Render, OutputFormats)
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_TRUE(pdf.contains("/Font"));
     EXPECT_FALSE(pdf.contains("/Subtype /Image"));
-    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 461"));   // whole points in QPdfWriter
+    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 460.800000 345.600000]"));
     const QByteArray eps = read("a.eps");
     EXPECT_TRUE(eps.startsWith("%!PS-Adobe-3.0 EPSF-3.0"));
     EXPECT_TRUE(eps.contains("%%BoundingBox: 0 0 461 346"));
@@ -318,6 +319,52 @@ TEST(Render, PngKeepsPixelsResolutionAndTitle)
 
 // Rows of any width: the writer packs pixels and differences rows several bytes at
 // a time, with what is left at the end of a row done one by one.
+// A PDF page has the figure's size to the fraction of a point, as matplotlib writes
+// it (its MediaBox for these sizes in centimetres), the whole figure on it and a
+// cross-reference that still finds every object.
+TEST(Render, PdfPageHasTheFiguresExactSize)
+{
+    struct Case {
+        double wcm, hcm;
+        double w, h;   // matplotlib 3.6, points
+    };
+    const Case cases[] = {
+        {15, 10, 425.1968503937, 283.4645669291},   {16.2, 11.3, 459.2125984252, 320.3149606299},
+        {8.5, 6.0, 240.9448818898, 170.0787401575}, {2.54, 2.54, 72, 72},
+        {21, 29.7, 595.2755905512, 841.8897637795}, {1, 1, 28.3464566929, 28.3464566929},
+        {35.264, 5, 999.6094488189, 141.7322834646},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wcm << " x " << c.hcm << " cm");
+        Figure fig({{"figsize", List{c.wcm / 2.54, c.hcm / 2.54}}});
+        fig.add_subplot()->plot({0, 1}, {0, 1});
+        const QByteArray pdf = fig.print_to_bytes("pdf", {{"dpi", 300}});
+        const QRegularExpressionMatch box =
+            QRegularExpression(R"(/MediaBox \[0 0 +([0-9.]+) +([0-9.]+)\])").match(QString::fromLatin1(pdf));
+        ASSERT_TRUE(box.hasMatch());
+        EXPECT_NEAR(box.captured(1).toDouble(), c.w, 1e-5);
+        EXPECT_NEAR(box.captured(2).toDouble(), c.h, 1e-5);
+        // The page is turned about its laid-out height and the figure moved down so
+        // that its top edge is the box's top edge.
+        const qsizetype at = pdf.indexOf("stream\n") + 7;
+        QByteArray packed = pdf.mid(at, pdf.indexOf("endstream", at) - at);
+        packed.prepend(QByteArray::fromHex("00100000"));
+        const QString content = QString::fromLatin1(qUncompress(packed));
+        const QRegularExpressionMatch flip = QRegularExpression(R"(1 0 0 -1 0 ([0-9.]+) cm)").match(content);
+        ASSERT_TRUE(flip.hasMatch()) << content.left(200).toStdString();
+        const QRegularExpressionMatch shift = QRegularExpression(R"(1 0 0 1 0 ([0-9.]+) cm)").match(content);
+        const double down = shift.hasMatch() ? shift.captured(1).toDouble() : 0.0;
+        EXPECT_NEAR(flip.captured(1).toDouble() - down, c.h, 1e-5);
+        // Every object is where the cross-reference says.
+        const qsizetype xref = QRegularExpression(R"(startxref\s+(\d+))").match(QString::fromLatin1(pdf)).captured(1).toLongLong();
+        ASSERT_TRUE(pdf.mid(xref).startsWith("xref"));
+        const QList<QByteArray> lines = pdf.mid(xref).split('\n');
+        const int n = lines[1].split(' ')[1].toInt();
+        for (int i = 1; i < n; ++i)
+            EXPECT_TRUE(pdf.mid(lines[2 + i].split(' ')[0].toLongLong()).startsWith(QByteArray::number(i) + " 0 obj"));
+    }
+}
+
 TEST(Render, PngOfAnyWidthKeepsItsPixels)
 {
     for (const int dpi : {97, 98, 99, 101, 104}) {
