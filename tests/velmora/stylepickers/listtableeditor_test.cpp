@@ -96,3 +96,36 @@ TEST(ValueRow, AnEntryOpenedAndLeftAsItWasKeepsItsValue)
     EXPECT_TRUE(w.datalist() == (List{1e-7, 3}));
     EXPECT_TRUE(w.datalist()[1].isInt());
 }
+
+TEST(ValueRow, EscapeInACellDropsWhatWasTypedThere)
+{
+    ListTableEditor w;
+    w.resize(300, 40);
+    w.show();
+    // The editor loses its focus as it closes, as on a desktop.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const List given{1, 2, 3};
+    w.setDatalist(given);
+    int reported = 0;
+    QObject::connect(w.deletaget.get(), &listtableeditor::DoubleDelegate::dataChanged, [&reported] { ++reported; });
+    const QModelIndex index = w.htb->model()->index(0, 2);
+    w.htb->setCurrentIndex(index);
+    w.htb->edit(index);
+    auto *box = w.htb->findChild<QDoubleSpinBox *>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, "9");
+    QTest::keyClick(box, Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.htb->findChild<QDoubleSpinBox *>(), nullptr);   // the editor went
+    EXPECT_TRUE(w.datalist() == given);
+    EXPECT_TRUE(w.datalist()[2].isInt());
+    EXPECT_EQ(cells(w), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(reported, 0);
+    // The next edit of the cell is taken as before.
+    typeInto(w, 2, "4.5");
+    EXPECT_TRUE(w.datalist() == (List{1, 2, 4.5}));
+}

@@ -3,6 +3,7 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableWidget>
 
 #include <limits>
@@ -37,6 +38,15 @@ void DoubleDelegate::setEditorData(QWidget *editor, const QModelIndex &at) const
 }
 
 void DoubleDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const {}
+
+bool DoubleDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (auto *box = qobject_cast<QDoubleSpinBox *>(object))
+            disconnect(box, &QDoubleSpinBox::editingFinished, this, &DoubleDelegate::emitvalue);
+    }
+    return QItemDelegate::eventFilter(object, event);
+}
 
 void DoubleDelegate::emitvalue()
 {

@@ -36,6 +36,9 @@ public:
     // The table is rebuilt from the list, so nothing is written into a cell.
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void emitvalue();
+    // Escape closes the editor without its value: the spin box then loses its focus,
+    // which would report the typed value as a finished edit.
+    bool eventFilter(QObject *object, QEvent *event) override;
 
     // The editor made last and the column it edits.
     mutable QPointer<QDoubleSpinBox> edit;
