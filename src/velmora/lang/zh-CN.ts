@@ -1503,6 +1503,18 @@ Velmora 将使用从文件读取的设置启动；对设置的更改不会被保
         <translation>模型自上次保存或载入以来已更改。</translation>
     </message>
     <message>
+        <source>The model was changed while the run went on.</source>
+        <translation>运行期间模型已被更改。</translation>
+    </message>
+    <message>
+        <source>Yes puts the results of the run in place of those changes; No keeps them and drops the results of the run.</source>
+        <translation>“是”以本次运行的结果替换这些更改；“否”保留这些更改并舍弃本次运行的结果。</translation>
+    </message>
+    <message>
+        <source>The results of the run were not applied: the changes made while it ran were kept.</source>
+        <translation>本次运行的结果未被采用：运行期间所做的更改已保留。</translation>
+    </message>
+    <message>
         <source>Yes closes the toolbox without saving; No keeps it open.</source>
         <translation>“是”不保存即关闭工具箱；“否”保持其打开。</translation>
     </message>

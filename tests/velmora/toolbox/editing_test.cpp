@@ -283,6 +283,41 @@ TEST(ToolboxAnalysis, ARunOverHandEditsAsksFirstAndNoKeepsThem)
     ASSERT_TRUE(test::waitForBatch(w));
 }
 
+// The window takes edits while a run goes on: when the run ends, its results do not take
+// their place without the question asked before a run (they used to, without a word).
+TEST(ToolboxAnalysis, EditsMadeWhileARunGoesOnAreAskedAboutWhenItEnds)
+{
+    for (const bool apply : {false, true}) {
+        SCOPED_TRACE(apply ? "Yes" : "No");
+        Planted t(30000, true);
+        DaraveveVidaZod &w = *t.w;
+        analyse(w, "singleStepOriginal");
+        ASSERT_TRUE(w.batchRunning());
+        EXPECT_TRUE(t.dialogs->questions.empty());   // nothing to lose when it began
+        // Steps confirmed by hand on the fourth signal while the run goes on.
+        test::confirmSteps(w, 3, {200, 300, 500});
+        const frame::DataFrame edited = w.signalmodel->currentTable()->copy();
+        ASSERT_EQ(edited.rows(), 3);
+        t.dialogs->answers = {apply};
+        ASSERT_TRUE(test::waitForBatch(w));
+        ASSERT_EQ(t.dialogs->questions.size(), 1u);
+        EXPECT_EQ(t.dialogs->questions[0].title, "Analysis");
+        EXPECT_TRUE(t.dialogs->questions[0].text.startsWith("The model was changed while the run went on."));
+        ASSERT_FALSE(t.dialogs->boxes.empty());
+        EXPECT_EQ(t.dialogs->boxes.back().text.contains("the changes made while it ran were kept"), !apply);
+        EXPECT_EQ(w.lineEdit_model->text(), apply ? "singleStepOriginal" : "manual");
+        w.selectRow(3);
+        const std::optional<frame::DataFrame> table = w.signalmodel->currentTable();
+        ASSERT_TRUE(table);
+        if (apply) {
+            EXPECT_EQ(table->rows(), 1);   // the run's own row
+        } else {
+            EXPECT_TRUE(table->equals(edited));
+            EXPECT_TRUE(w.undoStack.canUndo());
+        }
+    }
+}
+
 // A toolbox whose first signal has confirmed single-step results, shown in edit mode.
 struct Edited : Planted {
     Edited() : Planted(16000, true)

@@ -437,6 +437,7 @@ void DaraveveVidaZod::launch(Record parm, void (toolwithworker::RunBatch::*run)(
 {
     statusbar->progressbar->setValue(0);
     statusbar->progressbar->show();
+    runRevision_ = revision_;
     auto *runner = new toolwithworker::RunBatch(signalmodel, std::move(parm));
     pt1 = runner;
     connect(runner, &toolwithworker::RunBatch::_trigger, this, &DaraveveVidaZodUi::updateprogress);
@@ -470,6 +471,19 @@ void DaraveveVidaZod::applyOutcome(const std::shared_ptr<const toolwithworker::B
     const bool replacesList = result->kind != toolwithworker::BatchOutcome::Kind::Idms;
     if (result->flag && !result->stopped && replacesList && result->signallist.empty()) {
         lastNotes_ << DaraveveVidaZodUi::translate("DaraveveVidaZod", "The run gave no signals: the signal list was kept as it was.");
+        return;
+    }
+    // The window stays open to edits while a run goes on; a run's results used to take
+    // the place of edits made meanwhile (steps confirmed or dragged, marks, signals
+    // added or deleted) without a word. They are asked about, as before the run.
+    if (result->flag && !result->stopped && target == signalmodel && revision_ != runRevision_ &&
+        !confirm(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Analysis"),
+                 DaraveveVidaZodUi::translate("DaraveveVidaZod", "The model was changed while the run went on.") + QStringLiteral("\n\n") +
+                     DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes puts the results of the run in place of those changes; No keeps them and drops the results of the run."))) {
+        const QString kept = DaraveveVidaZodUi::translate("DaraveveVidaZod", "The results of the run were not applied: the changes made while it ran were kept.");
+        lastNotes_ << kept;
+        if (result->kind == toolwithworker::BatchOutcome::Kind::Idms)
+            statusbar->showMessage(kept);
         return;
     }
     result->applyTo(*target);

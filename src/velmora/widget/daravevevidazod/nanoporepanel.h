@@ -318,6 +318,7 @@ private:
     // Counts the changes of the model; savedRevision_ is the count the model file (or the
     // window that handed the trace over) holds.
     quint64 revision_ = 0, savedRevision_ = 0;
+    quint64 runRevision_ = 0;   // revision_ when the last run was launched
     std::shared_ptr<trace::MinMaxPyramid> pyramid_;
     NdArray pyramidTrace_;
 };
