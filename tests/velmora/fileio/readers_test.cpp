@@ -382,6 +382,32 @@ TEST(TdmsReader, AChannelWhoseScaleChainBreaksIsLeftOutAndNamed)
     EXPECT_EQ(r.warning, shortfall);
 }
 
+// A log of an acquisition program often keeps a channel of texts (comments, time texts)
+// beside its samples: that channel is left out and named, the others load. It used to
+// refuse the whole file, so none of its samples could be read.
+TEST(TdmsReader, AChannelOfTextsIsLeftOutAndNamed)
+{
+    velmora::test::TempDir dir;
+    const QByteArray block = tw::stringBlock({"start", "stop"});
+    tw::Segment s;
+    s.objects.push_back(tdmsChannel("Run", "Current", {inc(1e-3)}, 2));
+    s.objects.push_back({tdms::objectPath("Run", "note"), tw::Index{tdms::DataType::String, 2, std::uint64_t(block.size())}, false, {inc(1e-3)}});
+    s.objects.push_back({tdms::objectPath("Notes", "text"), tw::Index{tdms::DataType::String, 2, std::uint64_t(block.size())}, false, {}});
+    s.raw = tw::values<double>({1.5, -2.5}) + block + block;
+    const QString path = write(dir, "log.tdms", s.build());
+    QString shortfall;
+    const auto data = Tdms_io(path).read(&shortfall);
+    EXPECT_EQ(data->sweeps(), QStringList({"Run", "Notes"}));
+    EXPECT_EQ((*data)["Run"].channels(), QStringList{"Current"});
+    EXPECT_EQ(values((*data)["Run"]["Current"]), std::vector<double>({1.5, -2.5}));
+    EXPECT_EQ((*data)["Notes"].chcounts(), 0);
+    EXPECT_EQ(shortfall, "Not loaded: channel 'note' of group 'Run' holds texts, not samples\n"
+                         "Not loaded: channel 'text' of group 'Notes' holds texts, not samples");
+    const LoadResult r = DataLoad(path).read();
+    EXPECT_TRUE(r.flag);
+    EXPECT_EQ(r.warning, shortfall);
+}
+
 // ---- ABF ---------------------------------------------------------------------------------------
 
 namespace {

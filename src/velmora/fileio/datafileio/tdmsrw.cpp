@@ -61,9 +61,9 @@ QString incompleteFileText(const tdms::File &file)
     std::uint64_t fewest = std::numeric_limits<std::uint64_t>::max(), most = 0;
     for (const tdms::Group &group : file.groups)
         for (const tdms::Channel &ch : group.channels) {
-            const std::uint64_t n = ch.dataType == tdms::DataType::String
-                                        ? std::uint64_t(ch.strings.size())
-                                        : (ch.data.ndim() ? std::uint64_t(ch.data.shape().front()) : 0);
+            if (ch.dataType == tdms::DataType::String)
+                continue;   // not loaded
+            const std::uint64_t n = ch.data.ndim() ? std::uint64_t(ch.data.shape().front()) : 0;
             fewest = std::min(fewest, n);
             most = std::max(most, n);
         }
@@ -96,6 +96,21 @@ std::shared_ptr<VlmSamData> Tdms_io::read(QString *shortfall) const
     }
     if (file.groups.empty())
         throw IOError(QStringLiteral("Not data exist in this file!"));
+    // A channel of texts has no samples to hold: it is left out and named, as a channel
+    // whose scales cannot be applied, and the file's other channels load. It used to
+    // refuse the whole file (a log with a channel of comments could not be read at all);
+    // a file of nothing but such channels is still refused, with the first one's reason.
+    QStringList texts;
+    bool anySamples = false;
+    for (const tdms::Group &group : file.groups)
+        for (const tdms::Channel &ch : group.channels) {
+            if (ch.dataType == tdms::DataType::String)
+                texts << QStringLiteral("channel '%1' of group '%2' holds texts, not samples").arg(ch.name, group.name);
+            else
+                anySamples = true;
+        }
+    if (!anySamples && !texts.isEmpty())
+        throw FormatError(texts.first());
     // Counted before the channels hand their samples over. Channels whose scales cannot
     // be applied were left out by the reader; the others load, and each refused one is
     // named with its reason.
@@ -105,6 +120,8 @@ std::shared_ptr<VlmSamData> Tdms_io::read(QString *shortfall) const
             lines << text;
         for (const tdms::RefusedChannel &r : file.refused)
             lines << QCoreApplication::translate("DataLoad", "Not loaded: %1").arg(r.reason);
+        for (const QString &reason : texts)
+            lines << QCoreApplication::translate("DataLoad", "Not loaded: %1").arg(reason);
         *shortfall = lines.join(u'\n');
     }
     for (size_t index = 0; index < file.groups.size(); ++index) {
@@ -112,9 +129,8 @@ std::shared_ptr<VlmSamData> Tdms_io::read(QString *shortfall) const
         const QString sweepname = identifierName(group.name).value_or(QStringLiteral("sweep%1").arg(index));
         ChannelMap channels;
         for (tdms::Channel &ch : group.channels) {
-            // A channel of texts has no samples to hold: refused, not loaded as numbers.
             if (ch.dataType == tdms::DataType::String)
-                throw FormatError(QStringLiteral("channel '%1' of group '%2' holds texts, not samples").arg(ch.name, group.name));
+                continue;   // left out and named above
             QString key;
             if (auto name = identifierName(ch.name)) {
                 key = *name;
