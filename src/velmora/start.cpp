@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageReader>
+#include <QMessageBox>
 #include <QMovie>
 #include <QMutex>
 #include <QTimer>
@@ -197,6 +198,14 @@ QString settingsNotice(const VLMconfig &config)
         .arg(config.writeProblem());
 }
 
+QString startFailureNotice(const QString &error, const QString &settingsFile)
+{
+    return QCoreApplication::translate("Velmora", "Velmora cannot start: %1\n\nThe settings are read from %2. A "
+                                                  "settings file that lacks a setting the window needs is made anew "
+                                                  "from the defaults at the next start once it is moved away.")
+        .arg(error, QDir::toNativeSeparators(settingsFile));
+}
+
 void showWindowAndOpenProject(Velmora &window, const QStringList &arguments, QSplashScreen *splash)
 {
     // The window is shown before the project is read (the start used to read it first):
@@ -256,6 +265,10 @@ int run(int argc, char **argv)
     } catch (const std::exception &e) {
         qCCritical(logger).noquote() << "the main window could not be built:" << errorText(e);
         delete splash;
+        // Said in a box as well: the program started from a desktop would otherwise
+        // end without a word (a settings file lacking General/theme, say, ends every
+        // start so), the reason only in the log.
+        QMessageBox::critical(nullptr, QStringLiteral("Velmora"), startFailureNotice(errorText(e), baseconfig().filename()));
         return 1;
     }
     mainWindow->pid = process;

@@ -53,6 +53,10 @@ void showWindowAndOpenProject(Velmora &window, const QStringList &arguments, QSp
 // Empty when the file was written.
 QString settingsNotice(const VLMconfig &config);
 
+// What the start says in a box when the main window could not be built (error: the
+// error's text), naming the settings file, whose missing settings are the usual cause.
+QString startFailureNotice(const QString &error, const QString &settingsFile);
+
 // Sets up the process's signals for the program: a write beyond the file-size limit
 // (ulimit -f) fails with EFBIG, which the writers report, instead of ending the
 // process (SIGXFSZ's default) with every unsaved change.

@@ -788,6 +788,14 @@ Velmora starts with the settings read from the file; changes to them will not be
 Velmora 将使用从文件读取的设置启动；对设置的更改不会被保留。</translation>
     </message>
     <message>
+        <source>Velmora cannot start: %1
+
+The settings are read from %2. A settings file that lacks a setting the window needs is made anew from the defaults at the next start once it is moved away.</source>
+        <translation>Velmora 无法启动：%1
+
+设置读取自 %2。若设置文件缺少窗口所需的设置，将其移走后，下次启动时会按默认值重新创建。</translation>
+    </message>
+    <message>
         <source>Saving the project will not keep the data items left out.</source>
         <translation>保存项目不会保留被略去的数据项。</translation>
     </message>

@@ -6,7 +6,10 @@
 #include "core/atomicfile.h"
 #include "core/errors.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QDir>
@@ -304,4 +307,36 @@ TEST(ProgramStart, AReadOnlySettingsFileDoesNotStopTheStart)
     EXPECT_TRUE(log.contains("[WARNING]") && log.contains("the settings cannot be saved (cannot write " + path))
         << log.toStdString();
     EXPECT_FALSE(log.contains("[ERROR]")) << log.toStdString();
+}
+
+// A main window that cannot be built (here a settings file of this version without
+// General/theme) ends the start with status 1 and says why in a box; before, the
+// program ended without a word, the reason only in the log.
+TEST(ProgramStart, AMainWindowThatCannotBeBuiltIsSaidInABox)
+{
+    Record *general = baseconfig().section("General");
+    ASSERT_NE(general, nullptr);
+    const Value theme = general->value("theme");
+    general->remove("theme");
+    QStringList seen;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&seen] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen << box->windowTitle() + "|" + box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    closer.start(20);
+    char name[] = "velmora";
+    char *argv[] = {name, nullptr};
+    int argc = 1;
+    const int status = run(argc, argv);
+    closer.stop();
+    general->insert("theme", theme);
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0], "Velmora|" + startFailureNotice("KeyError: 'theme'", baseconfig().filename()));
+    EXPECT_TRUE(seen[0].contains("Velmora cannot start: KeyError: 'theme'\n\nThe settings are read from " +
+                                 QDir::toNativeSeparators(baseconfig().filename())))
+        << seen[0].toStdString();
 }
