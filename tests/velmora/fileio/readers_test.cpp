@@ -384,16 +384,19 @@ TEST(TdmsReader, AChannelWhoseScaleChainBreaksIsLeftOutAndNamed)
 
 // A log of an acquisition program often keeps a channel of texts (comments, time texts)
 // beside its samples: that channel is left out and named, the others load. It used to
-// refuse the whole file, so none of its samples could be read.
-TEST(TdmsReader, AChannelOfTextsIsLeftOutAndNamed)
+// refuse the whole file, so none of its samples could be read. A channel of complex
+// values is left out the same way: its (real, imaginary) pairs used to arrive as
+// twice as many samples, real and imaginary parts one after the other.
+TEST(TdmsReader, ChannelsOfTextsAndComplexValuesAreLeftOutAndNamed)
 {
     velmora::test::TempDir dir;
     const QByteArray block = tw::stringBlock({"start", "stop"});
     tw::Segment s;
     s.objects.push_back(tdmsChannel("Run", "Current", {inc(1e-3)}, 2));
     s.objects.push_back({tdms::objectPath("Run", "note"), tw::Index{tdms::DataType::String, 2, std::uint64_t(block.size())}, false, {inc(1e-3)}});
+    s.objects.push_back({tdms::objectPath("Run", "fft"), tw::Index{tdms::DataType::ComplexDoubleFloat, 2, 0}, false, {inc(1e-3)}});
     s.objects.push_back({tdms::objectPath("Notes", "text"), tw::Index{tdms::DataType::String, 2, std::uint64_t(block.size())}, false, {}});
-    s.raw = tw::values<double>({1.5, -2.5}) + block + block;
+    s.raw = tw::values<double>({1.5, -2.5}) + block + tw::values<double>({1, 2, 3, 4}) + block;
     const QString path = write(dir, "log.tdms", s.build());
     QString shortfall;
     const auto data = Tdms_io(path).read(&shortfall);
@@ -402,6 +405,7 @@ TEST(TdmsReader, AChannelOfTextsIsLeftOutAndNamed)
     EXPECT_EQ(values((*data)["Run"]["Current"]), std::vector<double>({1.5, -2.5}));
     EXPECT_EQ((*data)["Notes"].chcounts(), 0);
     EXPECT_EQ(shortfall, "Not loaded: channel 'note' of group 'Run' holds texts, not samples\n"
+                         "Not loaded: channel 'fft' of group 'Run' holds complex values, not samples\n"
                          "Not loaded: channel 'text' of group 'Notes' holds texts, not samples");
     const LoadResult r = DataLoad(path).read();
     EXPECT_TRUE(r.flag);

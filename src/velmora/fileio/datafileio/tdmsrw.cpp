@@ -54,6 +54,13 @@ VlmChannel Tdms_io::getchanne(tdms::Channel &channel, const QString &channelname
     return VlmChannel(std::move(channel.data), std::move(info));
 }
 
+namespace {
+bool holdsComplexValues(const tdms::Channel &ch)
+{
+    return ch.dataType == tdms::DataType::ComplexSingleFloat || ch.dataType == tdms::DataType::ComplexDoubleFloat;
+}
+} // namespace
+
 QString incompleteFileText(const tdms::File &file)
 {
     if (file.complete)
@@ -61,7 +68,7 @@ QString incompleteFileText(const tdms::File &file)
     std::uint64_t fewest = std::numeric_limits<std::uint64_t>::max(), most = 0;
     for (const tdms::Group &group : file.groups)
         for (const tdms::Channel &ch : group.channels) {
-            if (ch.dataType == tdms::DataType::String)
+            if (ch.dataType == tdms::DataType::String || holdsComplexValues(ch))
                 continue;   // not loaded
             const std::uint64_t n = ch.data.ndim() ? std::uint64_t(ch.data.shape().front()) : 0;
             fewest = std::min(fewest, n);
@@ -96,21 +103,25 @@ std::shared_ptr<VlmSamData> Tdms_io::read(QString *shortfall) const
     }
     if (file.groups.empty())
         throw IOError(QStringLiteral("Not data exist in this file!"));
-    // A channel of texts has no samples to hold: it is left out and named, as a channel
-    // whose scales cannot be applied, and the file's other channels load. It used to
-    // refuse the whole file (a log with a channel of comments could not be read at all);
-    // a file of nothing but such channels is still refused, with the first one's reason.
-    QStringList texts;
+    // Channels of texts or of complex values have no samples a channel's one row of
+    // numbers can hold: each is left out and named, as a channel whose scales cannot be
+    // applied, and the file's other channels load. A channel of texts used to refuse the
+    // whole file (a log with a channel of comments could not be read at all); one of
+    // complex values gave its (real, imaginary) pairs as twice as many samples. A file of
+    // nothing but such channels is still refused, with the first one's reason.
+    QStringList notSamples;
     bool anySamples = false;
     for (const tdms::Group &group : file.groups)
         for (const tdms::Channel &ch : group.channels) {
             if (ch.dataType == tdms::DataType::String)
-                texts << QStringLiteral("channel '%1' of group '%2' holds texts, not samples").arg(ch.name, group.name);
+                notSamples << QStringLiteral("channel '%1' of group '%2' holds texts, not samples").arg(ch.name, group.name);
+            else if (holdsComplexValues(ch))
+                notSamples << QStringLiteral("channel '%1' of group '%2' holds complex values, not samples").arg(ch.name, group.name);
             else
                 anySamples = true;
         }
-    if (!anySamples && !texts.isEmpty())
-        throw FormatError(texts.first());
+    if (!anySamples && !notSamples.isEmpty())
+        throw FormatError(notSamples.first());
     // Counted before the channels hand their samples over. Channels whose scales cannot
     // be applied were left out by the reader; the others load, and each refused one is
     // named with its reason.
@@ -120,7 +131,7 @@ std::shared_ptr<VlmSamData> Tdms_io::read(QString *shortfall) const
             lines << text;
         for (const tdms::RefusedChannel &r : file.refused)
             lines << QCoreApplication::translate("DataLoad", "Not loaded: %1").arg(r.reason);
-        for (const QString &reason : texts)
+        for (const QString &reason : notSamples)
             lines << QCoreApplication::translate("DataLoad", "Not loaded: %1").arg(reason);
         *shortfall = lines.join(u'\n');
     }
@@ -129,7 +140,7 @@ std::shared_ptr<VlmSamData> Tdms_io::read(QString *shortfall) const
         const QString sweepname = identifierName(group.name).value_or(QStringLiteral("sweep%1").arg(index));
         ChannelMap channels;
         for (tdms::Channel &ch : group.channels) {
-            if (ch.dataType == tdms::DataType::String)
+            if (ch.dataType == tdms::DataType::String || holdsComplexValues(ch))
                 continue;   // left out and named above
             QString key;
             if (auto name = identifierName(ch.name)) {
