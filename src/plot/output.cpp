@@ -358,8 +358,17 @@ QImage Figure::render_image(double dpi, bool transparent, const Record &kwargs)
     if (autoTight_)
         tight_layout();
     const Bbox box = outputBox(*this, o);
-    const int W = std::max(1, int(box.width() * d + 1e-9)), H = std::max(1, int(box.height() * d + 1e-9));
+    const double wpx = box.width() * d + 1e-9, hpx = box.height() * d + 1e-9;
+    // matplotlib's limit for a raster figure. Beyond it (or beyond the memory at hand)
+    // the image could not be made, and an empty one had been written as if saved.
+    if (!(wpx < 65536 && hpx < 65536))
+        throw ValueError(QStringLiteral("Image size of %1x%2 pixels is too large. It must be less than 2^16 in each direction.")
+                             .arg(std::floor(std::min(wpx, 1e18)), 0, 'f', 0)
+                             .arg(std::floor(std::min(hpx, 1e18)), 0, 'f', 0));
+    const int W = std::max(1, int(wpx)), H = std::max(1, int(hpx));
     QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull())
+        throw ValueError(QStringLiteral("Not enough memory for an image of %1x%2 pixels").arg(W).arg(H));
     img.setDotsPerMeterX(2835);
     img.setDotsPerMeterY(2835);
     const Rgba fc = get_facecolor();

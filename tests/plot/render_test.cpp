@@ -365,6 +365,37 @@ TEST(Render, PdfPageHasTheFiguresExactSize)
     }
 }
 
+// A raster image of 2^16 pixels or more a side is refused as matplotlib refuses it
+// (its message for these sizes in centimetres and dpi), and no file is written.
+TEST(Render, RasterImagesBeyondTheLimitAreRefused)
+{
+    velmora::test::TempDir dir;
+    struct Case {
+        double wcm, hcm, dpi;
+        const char *message;
+    };
+    const Case cases[] = {
+        {500, 10, 400, "Image size of 78740x1574 pixels is too large. It must be less than 2^16 in each direction."},
+        {10, 500, 400, "Image size of 1574x78740 pixels is too large. It must be less than 2^16 in each direction."},
+        {416.2, 1, 400, "Image size of 65543x157 pixels is too large. It must be less than 2^16 in each direction."},
+        {500, 500, 4000, "Image size of 787401x787401 pixels is too large. It must be less than 2^16 in each direction."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        Figure fig({{"figsize", List{c.wcm / 2.54, c.hcm / 2.54}}});
+        for (const char *ext : {"png", "jpg", "tiff", "raw"}) {
+            const QString file = dir.file(QStringLiteral("big.") + QLatin1String(ext));
+            try {
+                fig.savefig(file, {{"dpi", c.dpi}});
+                ADD_FAILURE() << ext << " was written";
+            } catch (const ValueError &e) {
+                EXPECT_EQ(errorMessage(e), QLatin1String(c.message));
+            }
+            EXPECT_FALSE(QFile::exists(file)) << ext;
+        }
+    }
+}
+
 TEST(Render, PngOfAnyWidthKeepsItsPixels)
 {
     for (const int dpi : {97, 98, 99, 101, 104}) {
