@@ -217,7 +217,7 @@ TEST(CurveFitWindow, AFailedBitmapCopyIsShownNotThrown)
     fit->menucopytTofig->trigger();
     EXPECT_TRUE(shown);
     EXPECT_EQ(title, u"Warning");
-    EXPECT_TRUE(text.startsWith(u"IOError: ")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(u"ValueError: Image size of 600000000x300 pixels is too large.")) << text.toStdString();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"kept");
     EXPECT_TRUE(fit->isVisible());
     fit->close();
