@@ -360,30 +360,52 @@ DataFrame melt(const DataFrame &df, const std::optional<std::vector<Scalar>> &id
     };
     const std::vector<Scalar> ids = id_vars.value_or(std::vector<Scalar>{});
     check(ids, "id_vars");
-    std::vector<Scalar> vals;
+    // Columns are taken by position, as pandas does: a label that several columns share
+    // stands for all of them (a value field "c" of two columns "c" melts both; by label
+    // the first column's values stood in for the second's). With value_vars, the
+    // columns are those of the identifiers and the value fields, each position once.
+    auto positionsOfLabel = [&](const Scalar &l) {
+        std::vector<i64> at;
+        for (i64 j = 0; j < df.cols(); ++j)
+            if (df.columns().at(j).sameLabel(l)) at.push_back(j);
+        return at;
+    };
+    std::vector<i64> taken;
     if (value_vars) {
         check(*value_vars, "value_vars");
-        vals = *value_vars;
+        std::vector<Scalar> wanted = ids;
+        wanted.insert(wanted.end(), value_vars->begin(), value_vars->end());
+        for (const Scalar &l : wanted)
+            for (i64 j : positionsOfLabel(l))
+                if (std::find(taken.begin(), taken.end(), j) == taken.end()) taken.push_back(j);
     } else {
-        for (std::int64_t j = 0; j < df.cols(); ++j) {
-            const Scalar l = df.columns().at(j);
-            bool isId = false;
-            for (const Scalar &i : ids) isId = isId || i.sameLabel(l);
-            if (!isId) vals.push_back(l);
-        }
+        for (i64 j = 0; j < df.cols(); ++j) taken.push_back(j);
     }
-    const i64 n = df.rows(), k = i64(vals.size());
+    // The identifiers leave the taken columns one by one (pandas' pop): an identifier
+    // that names several columns cannot make one column, one named twice is gone the
+    // second time.
+    std::vector<i64> idPositions;
+    for (const Scalar &id : ids) {
+        std::vector<i64> at;
+        for (i64 j : taken)
+            if (df.columns().at(j).sameLabel(id)) at.push_back(j);
+        if (at.empty()) throw KeyError(id.repr());
+        if (at.size() > 1) throw ValueError("Per-column arrays must each be 1-dimensional");
+        idPositions.push_back(at.front());
+        taken.erase(std::find(taken.begin(), taken.end(), at.front()));
+    }
+    const i64 n = df.rows(), k = i64(taken.size());
     std::vector<std::pair<Scalar, ColumnInput>> out;
     std::vector<i64> tile(size_t(n * k));
     for (i64 r = 0; r < n * k; ++r) tile[size_t(r)] = r % std::max<i64>(n, 1);
-    for (const Scalar &id : ids) out.emplace_back(id, ColumnInput(df.columnAt(df.columnPosition(id))->take(tile)));
+    for (size_t q = 0; q < ids.size(); ++q) out.emplace_back(ids[q], ColumnInput(df.columnAt(idPositions[q])->take(tile)));
     std::vector<Scalar> variable;
     variable.reserve(size_t(n * k));
     std::vector<ColumnPtr> parts;
     std::vector<i64> rows;
-    for (const Scalar &v : vals) {
-        variable.insert(variable.end(), size_t(n), v);
-        parts.push_back(df.columnAt(df.columnPosition(v)));
+    for (i64 j : taken) {
+        variable.insert(variable.end(), size_t(n), df.columns().at(j));
+        parts.push_back(df.columnAt(j));
         rows.push_back(n);
     }
     Scalar varLabel = var_name ? *var_name

@@ -45,6 +45,8 @@ DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, co
 // holding the identifier fields, the field's label (column `var_name`, "variable" when
 // absent) and its value (column `value_name`); rows numbered from 0. KeyError "The
 // following 'id_vars' are not present in the DataFrame: [...]" (and for value_vars).
+// A label several columns share stands for all of them, as in pandas; an identifier
+// naming several columns is a ValueError.
 DataFrame melt(const DataFrame &df, const std::optional<std::vector<Scalar>> &id_vars = std::nullopt,
                const std::optional<std::vector<Scalar>> &value_vars = std::nullopt,
                const std::optional<Scalar> &var_name = std::nullopt, const Scalar &value_name = Scalar("value"));

@@ -270,6 +270,36 @@ TEST(Melt, LabelsTypesAndErrors)
     EXPECT_THROW(melt(df, std::nullopt, S({"I3"})), KeyError);
 }
 
+// Labels that several columns share, as pandas 1.5 melts them (values from pd.melt).
+TEST(Melt, RepeatedLabelsTakeEveryColumn)
+{
+    const DataFrame df = DataFrame::fromColumns({{Scalar("id"), ColumnInput(std::vector<double>{1, 2})},
+                                                 {Scalar("c"), ColumnInput(std::vector<double>{3, 4})},
+                                                 {Scalar("c"), ColumnInput(std::vector<double>{5, 6})},
+                                                 {Scalar("x"), ColumnInput(std::vector<double>{7, 8})}});
+    struct Case {
+        std::optional<std::vector<Scalar>> value_vars;
+        QStringList variable;
+        std::vector<double> value;
+    };
+    const Case cases[] = {
+        {std::nullopt, {"c", "c", "c", "c", "x", "x"}, {3, 4, 5, 6, 7, 8}},
+        {S({"c"}), {"c", "c", "c", "c"}, {3, 4, 5, 6}},
+        {S({"x", "x"}), {"x", "x"}, {7, 8}},
+        {S({"c", "x", "c"}), {"c", "c", "c", "c", "x", "x"}, {3, 4, 5, 6, 7, 8}},
+        {S({"id"}), {}, {}},
+    };
+    for (const Case &c : cases) {
+        const DataFrame m = melt(df, S({"id"}), c.value_vars);
+        EXPECT_EQ(strs(m.columnAt(1)), c.variable);
+        expectDoubles(m.columnAt(2), c.value);
+        EXPECT_EQ(m.columnAt(0)->size(), qsizetype(c.value.size()));
+    }
+    // An identifier naming two columns, or named twice, makes no column.
+    EXPECT_THROW(melt(df, S({"c"})), ValueError);
+    EXPECT_THROW(melt(df, S({"id", "id"})), KeyError);
+}
+
 TEST(Transpose, TypesAndLabels)
 {
     DataFrame df = DataFrame::fromColumns({{Scalar("A"), ColumnInput(std::vector<std::int64_t>{1, 2, 3})},
