@@ -64,10 +64,69 @@ template <class Get> auto joinedArrays(const std::vector<ColumnPtr> &parts, size
     });
 }
 
+// Whether a piece holds nothing but missing values (or no rows) in a type that can hold
+// them.
+bool allMissing(const ColumnPtr &p)
+{
+    if (!p) return false;
+    const DType t = p->dtype();
+    if (!(t == DType::Float64 || t == DType::Float32 || t == DType::Object || t == DType::Datetime)) return false;
+    for (i64 i = 0; i < p->size(); ++i)
+        if (!p->isna(i)) return false;
+    return true;
+}
+
+// pandas 1.5 leaves pieces of missing values alone (also pieces without rows) out when
+// it finds the type of a concatenated column: they take the type of the other pieces
+// when that type holds missing values (float, date, text), a date piece only a date
+// type. So a sheet of empty cells stacked on dates keeps them dates (the mixed pieces
+// made the column an object column). melt reads such values back as dates only
+// (`datesOnly`): pandas infers dates from the combined values, nothing else.
+std::vector<ColumnPtr> missingPiecesTyped(const std::vector<ColumnPtr> &parts, bool datesOnly)
+{
+    std::vector<ColumnPtr> regular;
+    bool missingPieces = false, absent = false;
+    for (const ColumnPtr &p : parts) {
+        if (!p) absent = true;
+        else if (allMissing(p)) missingPieces = true;
+        else regular.push_back(p);
+    }
+    if (!missingPieces) return parts;
+    DType d = DType::Datetime;
+    if (datesOnly) {
+        i64 total = 0;
+        for (const ColumnPtr &p : parts) total += p ? p->size() : 0;
+        if (total == 0) return parts;   // nothing to infer dates from
+        bool dates = false;
+        for (const ColumnPtr &p : parts) {
+            if (p && p->dtype() == DType::Datetime) dates = true;
+            else if (!allMissing(p)) return parts;
+        }
+        if (!dates) return parts;
+    } else {
+        if (regular.empty()) return parts;
+        d = regular.front()->dtype();
+        bool same = true, numeric = true, dates = true;
+        for (const ColumnPtr &p : regular) {
+            const DType t = p->dtype();
+            same = same && t == d;
+            numeric = numeric && (t == DType::Float64 || t == DType::Float32 || t == DType::Int64);
+            dates = dates && t == DType::Datetime;
+        }
+        if (!same || absent) d = numeric ? DType::Float64 : dates ? DType::Datetime : DType::Object;
+        if (!(d == DType::Float64 || d == DType::Float32 || d == DType::Datetime || d == DType::Object)) return parts;
+    }
+    std::vector<ColumnPtr> out = parts;
+    for (ColumnPtr &p : out)
+        if (allMissing(p) && (p->dtype() != DType::Datetime || d == DType::Datetime)) p = Column::missing(p->size(), d);
+    return out;
+}
+
 // The values of several columns one after the other, in the type that holds them all
 // (null entries stand for `rows` missing values of a frame that lacks the column).
-ColumnPtr concatColumns(const std::vector<ColumnPtr> &parts, const std::vector<i64> &rows)
+ColumnPtr concatColumns(const std::vector<ColumnPtr> &given, const std::vector<i64> &rows, bool datesOnly = false)
 {
+    const std::vector<ColumnPtr> parts = missingPiecesTyped(given, datesOnly);
     DType common = DType::Object;
     bool first = true, same = true, allNumeric = true, allDates = true, sameCats = true;
     const Categories *cats = nullptr;
@@ -412,7 +471,7 @@ DataFrame melt(const DataFrame &df, const std::optional<std::vector<Scalar>> &id
                       : df.columns().name().isNone() ? Scalar(QStringLiteral("variable"))
                                                      : df.columns().name();
     out.emplace_back(varLabel, ColumnInput(Column::object(std::move(variable))));
-    out.emplace_back(value_name, ColumnInput(parts.empty() ? Column::missing(0) : concatColumns(parts, rows)));
+    out.emplace_back(value_name, ColumnInput(parts.empty() ? Column::missing(0) : concatColumns(parts, rows, true)));
     return DataFrame::fromColumns(out, Index::range(n * k));
 }
 
@@ -619,6 +678,14 @@ DataFrame concat(const std::vector<DataFrame> &objs, const ConcatOptions &option
     std::vector<DataFrame> frames = objs;
     if (options.keys && options.keys->size() < frames.size()) frames.resize(options.keys->size());
     if (frames.empty()) throw ValueError("No objects to concatenate");
+    if (!options.keys && options.join == JoinHow::Outer) {
+        // As pandas, an outer join without keys leaves out the frames without rows and
+        // columns (while any other remains): they would make an int column float.
+        std::vector<DataFrame> kept;
+        for (const DataFrame &f : frames)
+            if (f.rows() + f.cols() > 0) kept.push_back(f);
+        if (!kept.empty()) frames = std::move(kept);
+    }
     // (key, label) tuples along the axis, for keys without ignore_index.
     const bool keyed = options.keys && !options.ignore_index;
     auto keyedLabels = [&](auto labelsOf) {

@@ -316,6 +316,46 @@ TEST(Transpose, TypesAndLabels)
     EXPECT_EQ(transpose(DataFrame::fromColumns({{Scalar("A"), ColumnInput(std::vector<std::int64_t>{})}})).cols(), 0);
 }
 
+// Pieces of missing values only (or no rows) take the type of the others, as in pandas
+// 1.5 (types and values from pd.concat and pd.melt).
+TEST(Concat, MissingPiecesTakeTheOthersType)
+{
+    auto frameOf = [](ColumnPtr c) { return DataFrame::fromColumns({{Scalar("A"), ColumnInput(std::move(c))}}); };
+    const std::int64_t nat = NaT;
+    struct Case {
+        const char *name;
+        ColumnPtr first, second;
+        const char *dtype;
+        QStringList cells;
+    };
+    const Case cases[] = {
+        {"dates over empty cells", Column::datetime({0}), Column::float64({NAN}), "datetime64[ns]",
+         {"Timestamp('1970-01-01 00:00:00')", "NaT"}},
+        {"None over numbers", Column::object({Scalar()}), Column::float64({1.5}), "float64", {"nan", "1.5"}},
+        {"no rows over numbers", Column::object({}), Column::float64({1.5}), "float64", {"1.5"}},
+        {"no rows over integers", Column::object({}), Column::int64({1}), "object", {"1"}},
+        {"NaT over numbers", Column::datetime({nat}), Column::float64({1.5}), "object", {"NaT", "1.5"}},
+    };
+    for (const Case &c : cases) {
+        const DataFrame r = concat({frameOf(c.first), frameOf(c.second)}, ConcatOptions{});
+        EXPECT_EQ(r.columnAt(0)->dtypeName(), QLatin1String(c.dtype)) << c.name;
+        QStringList cells;
+        for (std::int64_t i = 0; i < r.rows(); ++i) cells << r.columnAt(0)->at(i).repr();
+        EXPECT_EQ(cells, c.cells) << c.name;
+    }
+    // A frame without rows and columns is left out of an outer join without keys.
+    const DataFrame r = concat({DataFrame(), frameOf(Column::int64({1}))}, ConcatOptions{});
+    EXPECT_EQ(r.dtypes(), QStringList{"int64"});
+    // melt reads empty cells beside dates as dates; without rows the values stay objects.
+    const DataFrame m = melt(DataFrame::fromColumns({{Scalar("a"), ColumnInput(Column::float64({NAN}))},
+                                                     {Scalar("b"), ColumnInput(Column::datetime({5}))}}));
+    EXPECT_EQ(m.dtypes(), (QStringList{"object", "datetime64[ns]"}));
+    EXPECT_TRUE(m.columnAt(1)->isna(0));
+    const DataFrame none = melt(DataFrame::fromColumns({{Scalar("a"), ColumnInput(Column::float64({}))},
+                                                        {Scalar("b"), ColumnInput(Column::datetime({}))}}));
+    EXPECT_EQ(none.dtypes(), (QStringList{"object", "object"}));
+}
+
 TEST(Concat, UnionOfColumnsAndTypes)
 {
     const DataFrame a = DataFrame::fromColumns({{Scalar("x"), ColumnInput(std::vector<std::int64_t>{1, 2})},
