@@ -65,6 +65,7 @@ std::vector<double> edgesFromCentres(const std::vector<double> &c)
     const size_t n = c.size();
     std::vector<double> e(n + 1);
     if (n == 1) {
+        // One unit about a lone centre: matplotlib's cells of no width draw nothing.
         e = {c[0] - 0.5, c[0] + 0.5};
         return e;
     }
