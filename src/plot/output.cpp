@@ -520,6 +520,7 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
         else if (papertype == QLatin1String("a4")) paper = QSizeF(595.276, 841.89);
         else if (papertype == QLatin1String("legal")) paper = QSizeF(612, 1008);
         else paper = QSizeF(W, H);
+        // A figure larger than the paper gets a page it fits on (matplotlib's page cut it off).
         if (paper.width() < W || paper.height() < H)
             paper = QSizeF(std::max(paper.width(), W), std::max(paper.height(), H));
     }
