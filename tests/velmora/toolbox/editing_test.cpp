@@ -287,35 +287,54 @@ TEST(ToolboxAnalysis, ARunOverHandEditsAsksFirstAndNoKeepsThem)
 // their place without the question asked before a run (they used to, without a word).
 TEST(ToolboxAnalysis, EditsMadeWhileARunGoesOnAreAskedAboutWhenItEnds)
 {
-    for (const bool apply : {false, true}) {
-        SCOPED_TRACE(apply ? "Yes" : "No");
-        Planted t(30000, true);
-        DaraveveVidaZod &w = *t.w;
-        analyse(w, "singleStepOriginal");
-        ASSERT_TRUE(w.batchRunning());
-        EXPECT_TRUE(t.dialogs->questions.empty());   // nothing to lose when it began
-        // Steps confirmed by hand on the fourth signal while the run goes on.
-        test::confirmSteps(w, 3, {200, 300, 500});
-        const frame::DataFrame edited = w.signalmodel->currentTable()->copy();
-        ASSERT_EQ(edited.rows(), 3);
-        t.dialogs->answers = {apply};
-        ASSERT_TRUE(test::waitForBatch(w));
-        ASSERT_EQ(t.dialogs->questions.size(), 1u);
-        EXPECT_EQ(t.dialogs->questions[0].title, "Analysis");
-        EXPECT_TRUE(t.dialogs->questions[0].text.startsWith("The model was changed while the run went on."));
-        ASSERT_FALSE(t.dialogs->boxes.empty());
-        EXPECT_EQ(t.dialogs->boxes.back().text.contains("the changes made while it ran were kept"), !apply);
-        EXPECT_EQ(w.lineEdit_model->text(), apply ? "singleStepOriginal" : "manual");
-        w.selectRow(3);
-        const std::optional<frame::DataFrame> table = w.signalmodel->currentTable();
-        ASSERT_TRUE(table);
-        if (apply) {
-            EXPECT_EQ(table->rows(), 1);   // the run's own row
-        } else {
-            EXPECT_TRUE(table->equals(edited));
-            EXPECT_TRUE(w.undoStack.canUndo());
+    for (const char *model : {"singleStepOriginal", "IDMS"})
+        for (const bool apply : {false, true}) {
+            SCOPED_TRACE(std::string(model) + (apply ? " Yes" : " No"));
+            const bool idms = model == std::string("IDMS");
+            Planted t(30000, true);
+            DaraveveVidaZod &w = *t.w;
+            analyse(w, model);
+            ASSERT_TRUE(w.batchRunning());
+            EXPECT_TRUE(t.dialogs->questions.empty());   // nothing to lose when it began
+            // Steps confirmed by hand on the fourth signal while the run goes on.
+            test::confirmSteps(w, 3, {200, 300, 500});
+            const frame::DataFrame edited = w.signalmodel->currentTable()->copy();
+            ASSERT_EQ(edited.rows(), 3);
+            t.dialogs->answers = {apply};
+            // The question's event loop delivers what the run sends after its results.
+            std::size_t boxesAsked = 0, boxesWhileAsked = 0;
+            bool runningWhileAsked = true;
+            t.dialogs->whileAsked = [&] {
+                runningWhileAsked = w.batchRunning();
+                boxesAsked = t.dialogs->boxes.size();
+                QTest::qWait(100);
+                boxesWhileAsked = t.dialogs->boxes.size();
+            };
+            ASSERT_TRUE(test::waitForBatch(w));
+            ASSERT_EQ(t.dialogs->questions.size(), 1u);
+            EXPECT_EQ(t.dialogs->questions[0].title, "Analysis");
+            EXPECT_TRUE(t.dialogs->questions[0].text.startsWith("The model was changed while the run went on."));
+            // Asked once the run has ended; its outcome box follows the answer.
+            EXPECT_FALSE(runningWhileAsked);
+            EXPECT_EQ(boxesWhileAsked, boxesAsked);
+            const QString kept = "The results of the run were not applied: the changes made while it ran were kept.";
+            if (idms) {
+                EXPECT_EQ(w.statusbar->currentMessage() == kept, !apply);
+            } else {
+                ASSERT_EQ(t.dialogs->boxes.size(), boxesAsked + 1);
+                EXPECT_EQ(t.dialogs->boxes.back().text.contains(kept), !apply);
+            }
+            EXPECT_EQ(w.lineEdit_model->text(), !apply ? "manual" : model);
+            w.selectRow(3);
+            const std::optional<frame::DataFrame> table = w.signalmodel->currentTable();
+            ASSERT_TRUE(table);
+            if (apply) {
+                EXPECT_FALSE(table->equals(edited));   // the run's own table
+            } else {
+                EXPECT_TRUE(table->equals(edited));
+                EXPECT_TRUE(w.undoStack.canUndo());
+            }
         }
-    }
 }
 
 // A toolbox whose first signal has confirmed single-step results, shown in edit mode.

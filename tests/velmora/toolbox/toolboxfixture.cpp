@@ -37,6 +37,8 @@ QString RecordingDialogs::getExistingDirectory(QWidget *, const QString &caption
 bool RecordingDialogs::question(QWidget *, const QString &title, const QString &text)
 {
     questions.push_back({title, text});
+    if (whileAsked)
+        whileAsked();
     if (answers.empty())
         return true;
     const bool yes = answers.front();

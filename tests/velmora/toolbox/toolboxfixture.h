@@ -32,6 +32,8 @@ public:
     QStringList asked;   // captions of the file dialogs, in order
     std::vector<Box> questions;   // the yes/no questions asked, in order
     std::deque<bool> answers;     // their answers, in order (none left: yes)
+    // Runs while a question is open, as the event loop of a real box would.
+    std::function<void()> whileAsked;
     void information(QWidget *, const QString &title, const QString &text) override { boxes.push_back({title, text}); }
     bool question(QWidget *, const QString &title, const QString &text) override;
     QString getOpenFileName(QWidget *, const QString &caption, const QString &, const QString &) override;

@@ -475,17 +475,19 @@ void DaraveveVidaZod::applyOutcome(const std::shared_ptr<const toolwithworker::B
     }
     // The window stays open to edits while a run goes on; a run's results used to take
     // the place of edits made meanwhile (steps confirmed or dragged, marks, signals
-    // added or deleted) without a word. They are asked about, as before the run.
-    if (result->flag && !result->stopped && target == signalmodel && revision_ != runRevision_ &&
-        !confirm(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Analysis"),
-                 DaraveveVidaZodUi::translate("DaraveveVidaZod", "The model was changed while the run went on.") + QStringLiteral("\n\n") +
-                     DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes puts the results of the run in place of those changes; No keeps them and drops the results of the run."))) {
-        const QString kept = DaraveveVidaZodUi::translate("DaraveveVidaZod", "The results of the run were not applied: the changes made while it ran were kept.");
-        lastNotes_ << kept;
-        if (result->kind == toolwithworker::BatchOutcome::Kind::Idms)
-            statusbar->showMessage(kept);
+    // added or deleted) without a word. They are asked about, as before the run, once the
+    // run has ended: a question's own event loop here would take the run's later signals
+    // (its outcome box, its end) before the results were applied or dropped.
+    if (result->flag && !result->stopped && target == signalmodel && revision_ != runRevision_) {
+        pendingRun_ = PendingRun{result, target, std::nullopt};
         return;
     }
+    applyResult(result, target);
+}
+
+void DaraveveVidaZod::applyResult(const std::shared_ptr<const toolwithworker::BatchOutcome> &result,
+                                  const std::shared_ptr<nanoporestore::SignalModel> &target)
+{
     result->applyTo(*target);
     // An IDMS run reports no outcome of its own (no nanoporetriger): its stop or failure
     // is said here, or Cancel ended it without a word.
@@ -512,6 +514,10 @@ void DaraveveVidaZod::applyOutcome(const std::shared_ptr<const toolwithworker::B
 
 void DaraveveVidaZod::extractionCallback(bool flag, const QString &msg)
 {
+    if (pendingRun_) {
+        pendingRun_->callback = std::make_pair(flag, msg);
+        return;
+    }
     statusbar->progressbar->hide();
     const bool stopped = msg == toolwithworker::RunBatch::stoppedText();
     if (stopped) {
@@ -548,6 +554,23 @@ void DaraveveVidaZod::batchfinshed(bool)
     statusbar->progressbar->hide();
     stopButton->hide();
     allowbatchaction();
+    if (!pendingRun_)
+        return;
+    const PendingRun pending = std::move(*pendingRun_);
+    pendingRun_.reset();
+    if (pending.target != signalmodel ||
+        confirm(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Analysis"),
+                DaraveveVidaZodUi::translate("DaraveveVidaZod", "The model was changed while the run went on.") + QStringLiteral("\n\n") +
+                    DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes puts the results of the run in place of those changes; No keeps them and drops the results of the run."))) {
+        applyResult(pending.result, pending.target);
+    } else {
+        const QString kept = DaraveveVidaZodUi::translate("DaraveveVidaZod", "The results of the run were not applied: the changes made while it ran were kept.");
+        lastNotes_ << kept;
+        if (pending.result->kind == toolwithworker::BatchOutcome::Kind::Idms)
+            statusbar->showMessage(kept);
+    }
+    if (pending.callback)
+        extractionCallback(pending.callback->first, pending.callback->second);
 }
 
 void DaraveveVidaZod::forbidbatchaction()

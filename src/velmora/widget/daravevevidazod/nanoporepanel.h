@@ -285,6 +285,16 @@ private:
     // under key (the title when none is given), in place of a window of that key.
     void keepFigure(QWidget *window, const QString &name, QString key = QString());
     void applyOutcome(const std::shared_ptr<const toolwithworker::BatchOutcome> &result);
+    void applyResult(const std::shared_ptr<const toolwithworker::BatchOutcome> &result,
+                     const std::shared_ptr<nanoporestore::SignalModel> &target);
+    // A run's results held until the run has ended, to be asked about then (the model
+    // shown was changed while it ran), with the outcome box it would have shown meanwhile.
+    struct PendingRun {
+        std::shared_ptr<const toolwithworker::BatchOutcome> result;
+        std::shared_ptr<nanoporestore::SignalModel> target;
+        std::optional<std::pair<bool, QString>> callback;
+    };
+    std::optional<PendingRun> pendingRun_;
     // A new model in place of the shown one: list, selection, first signal drawn.
     void showModel(std::shared_ptr<nanoporestore::SignalModel> model);
     // The result table view shows the current signal's table.
