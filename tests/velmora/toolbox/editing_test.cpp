@@ -689,6 +689,53 @@ struct Marked : Planted {
     }
 };
 
+// The tables of a run without a "marker" column (multistepKmeans) take marks as the
+// others do: marking one adds the column, NaN in the rows not marked, as pandas' setting
+// with enlargement does; marking used to fail with "'marker'" and mark nothing.
+TEST(ToolboxMarks, TablesWithoutAMarkerColumnTakeMarks)
+{
+    Planted t(30000, true);
+    DaraveveVidaZod &w = *t.w;
+    analyse(w, "multistepKmeans");
+    ASSERT_TRUE(test::waitForBatch(w));
+    ASSERT_GE(w.signalmodel->size(), 3);
+    const QStringList keys = w.signalmodel->datalist();
+    for (const QString &key : keys)
+        ASSERT_FALSE(w.signalmodel->at(key).signal()->contains(frame::Scalar("marker")));
+    t.dialogs->clear();
+    auto marks = [&](const QString &key) {
+        const frame::DataFrame table = *w.signalmodel->at(key).signal();
+        EXPECT_EQ(table.columns().at(table.cols() - 1).str(), "marker");
+        return table[frame::Scalar("marker")].column()->toDoubles();
+    };
+    w.selectRow(0);
+    const qint64 columns = w.signalmodel->currentTable()->cols();
+    w.tableView->selectRow(0);
+    w.marksignal();
+    EXPECT_TRUE(t.dialogs->boxes.empty());
+    EXPECT_EQ(w.signalmodel->currentTable()->cols(), columns + 1);
+    EXPECT_EQ(marks(keys[0]), std::vector<double>({1}));
+    EXPECT_EQ(w.tbmodel->data(w.tbmodel->index(0, 0), Qt::BackgroundRole).value<QColor>(), nanoporestore::highlightColor());
+    // A query marks every table, those without the column as well.
+    w.markByQuery("Time > 0");
+    EXPECT_EQ(marks(keys[1]), std::vector<double>({1}));
+    EXPECT_EQ(marks(keys[2]), std::vector<double>({1}));
+    // The marked signals are the ones the raw-data export takes.
+    test::TempDir dir;
+    const nanoporestore::WriteReport report = w.signalmodel->exportRawdata(
+        Record{{"datasource", List{Value(1)}}, {"savetype", "m"}, {"folder", dir.path()}, {"filename", ""},
+               {"sel", "radioButton_s3"}, {"suffix", ".npy"}});
+    EXPECT_EQ(report.written.size(), keys.size());
+    // Saved and opened again with their marks.
+    ASSERT_TRUE(w.signalmodel->savemodelv2(dir.file("marked.vlmmd")));
+    const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(dir.file("marked.vlmmd"));
+    ASSERT_TRUE(read.model) << read.message.toStdString();
+    for (const QString &key : keys)
+        EXPECT_TRUE(read.model->at(key).signal()->equals(*w.signalmodel->at(key).signal())) << key.toStdString();
+    w.unmarksignal();
+    EXPECT_EQ(marks(keys[0]), std::vector<double>({0}));
+}
+
 TEST(ToolboxMarks, SelectedRowsByHandAndClearingThem)
 {
     Marked t;

@@ -18,6 +18,7 @@
 #include <QDir>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 
@@ -36,6 +37,18 @@ std::vector<double> columnOf(const frame::DataFrame &table, const char *name)
 void setMarks(frame::DataFrame &table, double value)
 {
     table.set(frame::Scalar("marker"), frame::ColumnInput(value));
+}
+
+// The position of a table's "marker" column, added at the end (NaN in every row) where the
+// table has none, as setting a mark through pandas' label indexing enlarges the frame: the
+// tables of multistepKmeans carry no such column, and marking their rows used to fail with
+// "'marker'" and mark nothing.
+std::int64_t markerColumn(frame::DataFrame &table)
+{
+    if (!table.contains(frame::Scalar("marker")))
+        table.set(frame::Scalar("marker"),
+                  frame::ColumnInput(std::vector<double>(size_t(table.rows()), std::numeric_limits<double>::quiet_NaN())));
+    return table.columnPosition(frame::Scalar("marker"));
 }
 
 // The sample positions of the trace whose times t satisfy lo <= t <= hi.
@@ -64,9 +77,7 @@ void DaraveveVidaZod::marksignal()
     std::optional<frame::DataFrame> table = signalmodel->currentTable();
     if (!table)
         return;
-    const std::int64_t j = table->columnPosition(frame::Scalar("marker"));
-    if (j < 0)
-        throw KeyError(QStringLiteral("'marker'"));
+    const std::int64_t j = markerColumn(*table);
     // The row the user sees is the table's row.
     for (int r : rows)
         if (r >= 0 && r < table->rows())
@@ -124,9 +135,13 @@ void DaraveveVidaZod::markByQuery(const QString &expression)
             labels.push_back(found.index().at(r));
         matches.emplace_back(*table, std::move(labels));
     }
-    for (auto &[table, labels] : matches)
+    for (auto &[table, labels] : matches) {
+        if (labels.empty())
+            continue;
+        const std::int64_t j = markerColumn(table);
         for (const frame::Scalar &label : labels)
-            table.setAt(label, frame::Scalar("marker"), frame::Scalar(1.0));
+            table.setIat(table.index().getLoc(label), j, frame::Scalar(1.0));
+    }
     if (!matches.empty())
         ++revision_;
     refreshTable();
