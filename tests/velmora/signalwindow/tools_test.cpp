@@ -891,6 +891,44 @@ TEST(BaselineTool, AFailedFitWritesNothingAndTheDialogListensAgain)
     EXPECT_EQ(edited.count(), 1);
 }
 
+// A tool opened while the fit of a withdrawn one still runs waits for that fit: its Apply
+// and Preview are off until then (an Apply would otherwise close the dialog having
+// written nothing), and the plot that the baseline fit disabled comes back.
+TEST(BaselineTool, AToolOpenedWhileAWithdrawnFitRunsWaitsForIt)
+{
+    ToolWindow t;
+    t.v->actioncontainer.value("actionfitbaseline")->trigger();
+    auto *b = qobject_cast<BaselineAdjust *>(t.v->signaltools->dialog());
+    ASSERT_NE(b, nullptr);
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    b->comboBox->setCurrentText("whittaker");
+    b->comboBox_2->setCurrentText("asls");
+    b->lineEdit_segment->setText("0");
+    click(b->buttonBox, QDialogButtonBox::Apply);
+    ASSERT_TRUE(t.v->signaltools->running());
+    ASSERT_FALSE(t.v->centralwidget->isEnabled());
+
+    Denoise *d = t.open();   // withdraws the baseline dialog; its fit runs on
+    ASSERT_TRUE(t.v->signaltools->running());
+    d->comboBox_method->setCurrentText("medfilt");
+    d->spinBox_kernelsize->setValue(9);
+    EXPECT_FALSE(d->buttonBox->button(QDialogButtonBox::Ok)->isEnabled());
+    EXPECT_FALSE(d->buttonBox->button(QDialogButtonBox::Apply)->isEnabled());
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    EXPECT_TRUE(d->isVisible());
+
+    t.v->signaltools->waitForTool();
+    EXPECT_TRUE(t.v->centralwidget->isEnabled());
+    EXPECT_EQ(t.v->signaltools->previewCurve(), nullptr);
+    EXPECT_EQ(samplesOf(t.ch()), t.original);
+    EXPECT_EQ(edited.count(), 0);
+    ASSERT_TRUE(d->buttonBox->button(QDialogButtonBox::Ok)->isEnabled());
+    click(d->buttonBox, QDialogButtonBox::Ok);
+    t.v->signaltools->waitForTool();
+    EXPECT_EQ(edited.count(), 1);
+    EXPECT_EQ(samplesOf(t.ch()), dsp::medfilt(std::span<const double>(t.original), 9));
+}
+
 std::vector<float> ramp(size_t n, float offset)
 {
     std::vector<float> v(n);

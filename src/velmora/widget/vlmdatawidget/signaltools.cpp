@@ -98,6 +98,11 @@ void SignalTools::openDialog(ToolDialog *dialog, Compute compute, bool baseline)
     dialog_ = dialog;
     dialog->setWindowIcon(w_->windowIcon());
     connect(dialog, &ToolDialog::applysignal, this, &SignalTools::report);
+    // The withdrawn tool's job may still run (its result is dropped when it arrives):
+    // the new dialog waits for it, as an Apply reported meanwhile would close the dialog
+    // having written nothing.
+    if (running_)
+        dialog->setBusy(true);
     dialog->show();
 }
 
@@ -276,9 +281,14 @@ void SignalTools::setBusy(bool busy)
         bar->hide();
         w_->statusbar->clearMessage();
     }
-    // The trace cannot be worked on while a baseline is fitted to it.
-    if (baseline_)
+    // The trace cannot be worked on while a baseline is fitted to it. The job's own kind
+    // decides: a tool opened meanwhile must neither keep the plot disabled nor enable it.
+    if (busy)
+        plotDisabled_ = baseline_;
+    if (plotDisabled_)
         w_->centralwidget->setEnabled(!busy);
+    if (!busy)
+        plotDisabled_ = false;
     if (dialog_ && !busy && dialog_->busy())
         dialog_->setBusy(false);
     else if (dialog_ && busy)

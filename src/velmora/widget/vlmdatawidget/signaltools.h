@@ -174,6 +174,7 @@ private:
     QPointer<ToolDialog> dialog_;
     Compute compute_;
     bool baseline_ = false;      // the tool gives a baseline
+    bool plotDisabled_ = false;  // the running job (a baseline fit) disabled the plot
     bool applyremove_ = true;    // a baseline is subtracted (else it replaces the samples)
     QCPGraph *preview_ = nullptr;
     std::optional<Kept> kept_;
