@@ -67,7 +67,7 @@ int superletOrder(std::size_t k, std::size_t n, const SuperletOrders &o)
 }
 
 std::vector<double> superlet(std::span<const double> x, double fs, std::span<const double> freqs,
-                             const SuperletOrders &orders)
+                             const SuperletOrders &orders, const std::atomic<bool> *stop)
 {
     if (x.empty())
         throw ValueError("the signal holds no samples");
@@ -98,6 +98,8 @@ std::vector<double> superlet(std::span<const double> x, double fs, std::span<con
         Buffer product = buffer(L), response = buffer(L);
         std::vector<double> logsum(n);
         for (std::size_t k = begin; k < end; ++k) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                return;
             const double f = freqs[k];
             const int order = superletOrder(k, freqs.size(), orders);
             std::fill(logsum.begin(), logsum.end(), 0.0);

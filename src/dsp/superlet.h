@@ -10,6 +10,7 @@
 // superlet is exp(mean(ln r_i)). A fixed transform uses order_max at every frequency, an
 // adaptive one rises linearly from order_min at the first frequency to order_max at the
 // last (rounded to the nearest whole order).
+#include <atomic>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -25,8 +26,10 @@ struct SuperletOrders {
 
 // Row-major, freqs.size() rows (in the order given) x x.size() columns. ValueError for
 // an empty signal, a rate or a frequency that is not positive, or orders below 1.
+// Once `stop` is raised no further frequency is computed (the rows not reached are
+// zeros; the caller that raised it drops the map).
 std::vector<double> superlet(std::span<const double> x, double fs, std::span<const double> freqs,
-                             const SuperletOrders &orders);
+                             const SuperletOrders &orders, const std::atomic<bool> *stop = nullptr);
 // The order used at frequency k of n.
 int superletOrder(std::size_t k, std::size_t n, const SuperletOrders &orders);
 

@@ -1719,6 +1719,22 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>正在停止...</translation>
     </message>
     <message>
+        <source>Computing the superlet map...</source>
+        <translation>正在计算 Superlets 图...</translation>
+    </message>
+    <message>
+        <source>The superlet map was stopped.</source>
+        <translation>Superlets 图已停止。</translation>
+    </message>
+    <message>
+        <source>Computing the recurrence plot...</source>
+        <translation>正在计算递归图...</translation>
+    </message>
+    <message>
+        <source>The recurrence plot was stopped.</source>
+        <translation>递归图已停止。</translation>
+    </message>
+    <message>
         <source>Saving the model file...</source>
         <translation>正在保存模型文件...</translation>
     </message>

@@ -21,7 +21,9 @@
 #include <QPushButton>
 #include <QProcess>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 
 #include <matio.h>
@@ -1229,6 +1231,56 @@ TEST(ToolboxFrequencyLaunch, ValuesTheDialogsPassOnAreRefusedByTheAnalysis)
         EXPECT_TRUE(t.dialogs->boxes.back().text.contains(c.named)) << t.dialogs->boxes.back().text.toStdString();
     }
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+}
+
+// A long map or plot of the current signal runs behind a busy dialog, the window painting
+// meanwhile; its Cancel stops the run, opens no window and says so.
+TEST(ToolboxFrequencyLaunch, ALongMapOrPlotRunsBehindADialogWhoseCancelStopsIt)
+{
+    struct Case {
+        const char *action, *label, *stopped;
+        bool mayEndFirst;   // a run that can end before the dialog is seen
+        std::function<void()> answer;
+    };
+    const Case cases[] = {
+        {"actionSuperlets", "Computing the superlet map...", "The superlet map was stopped.", false,
+         [] {
+             test::answerDialog<nptbdialog::SuperletsparamEditerDialog>([](nptbdialog::SuperletsparamEditerDialog &d) {
+                 d.lineEdit_ds->setText("1000");
+                 d.lineEdit_endfs->setText("2000");
+             });
+         }},
+        {"actionRCplots", "Computing the recurrence plot...", "The recurrence plot was stopped.", true,
+         [] {
+             test::answerDialog<nptbdialog::RCplotparamEditerDialog>([](nptbdialog::RCplotparamEditerDialog &d) {
+                 d.checkBox_2->setChecked(false);
+                 d.comboBox_window->setCurrentText("128");
+             });
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        FrequencyToolbox t;
+        c.answer();
+        QString label;
+        QTimer cancel;
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *busy = qobject_cast<QProgressDialog *>(w); busy && busy->isVisible() && label.isEmpty()) {
+                    label = busy->labelText();
+                    if (auto *button = busy->findChild<QPushButton *>())
+                        QTest::mouseClick(button, Qt::LeftButton);
+                }
+        });
+        cancel.start(5);
+        t->actioncontainer[c.action]->trigger();
+        cancel.stop();
+        if (label.isEmpty() && c.mayEndFirst)
+            continue;
+        EXPECT_EQ(label, c.label);
+        EXPECT_TRUE(t->linecontainer.isEmpty());
+        EXPECT_EQ(t->statusbar->currentMessage(), c.stopped);
+    }
 }
 
 TEST(ToolboxFrequencyLaunch, SuperletOfTheCurrentSignalOpensItsMap)

@@ -46,6 +46,11 @@ void checkSuperletSettings(double f, const Record &s, std::size_t n)
 
 SuperletMap superletsrun(std::span<const double> data, double f, const Record &s)
 {
+    return superletsrun(data, f, s, nullptr);
+}
+
+SuperletMap superletsrun(std::span<const double> data, double f, const Record &s, const std::atomic<bool> *stop)
+{
     checkSuperletSettings(f, s, data.size());
     const qint64 ds = whole(s, "ds");
     const double endfs = double(whole(s, "endfs"));
@@ -57,7 +62,7 @@ SuperletMap superletsrun(std::span<const double> data, double f, const Record &s
     orders.order_max = int(whole(s, "order_max"));
     orders.c1 = double(whole(s, "c_1"));
     orders.adaptive = s.value(QStringLiteral("adaptive"), true).truthy();
-    out.amp = dsp::superlet(data, f, out.freqs, orders);
+    out.amp = dsp::superlet(data, f, out.freqs, orders, stop);
     out.columns = data.size();
     if (s.value(QStringLiteral("basenorm"), true).truthy())
         for (std::size_t r = 0; r < out.freqs.size(); ++r) {

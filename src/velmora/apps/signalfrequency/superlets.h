@@ -12,6 +12,7 @@
 #include "core/record.h"
 
 #include <array>
+#include <atomic>
 #include <span>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct SuperletMap {
 };
 
 SuperletMap superletsrun(std::span<const double> data, double f, const Record &settings);
+// The same, computing no further frequency once `stop` is raised (the map is then to
+// be dropped).
+SuperletMap superletsrun(std::span<const double> data, double f, const Record &settings, const std::atomic<bool> *stop);
 // The checks alone (a signal of n samples), for a run that checks before it computes.
 void checkSuperletSettings(double f, const Record &settings, std::size_t n);
 

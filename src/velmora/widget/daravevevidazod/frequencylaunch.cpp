@@ -91,7 +91,16 @@ void DaraveveVidaZod::rcplotallsignal()
     const std::optional<Record> parm = askFrequency(dialog, &toolwithworker::RunBatch::runRecurrencePlot);
     if (!parm)
         return;
-    const nanoporestore::SignalModel::RcplotResult r = signalmodel->rcplot(*parm);
+    // Behind a busy dialog: a long signal takes seconds. The window waits for a run it
+    // lets go, which reads the model shown (one image, then its files).
+    nanoporestore::SignalModel::RcplotResult r;
+    const nanoporestore::SignalModel &model = *signalmodel;
+    if (runBehindDialog(this, QCoreApplication::translate("DaraveveVidaZod", "Computing the recurrence plot..."), true,
+                        [&](const std::atomic<bool> &) { r = model.rcplot(*parm); })
+        == RunEnd::Cancelled) {
+        statusbar->showMessage(QCoreApplication::translate("DaraveveVidaZod", "The recurrence plot was stopped."));
+        return;
+    }
     if (!r.report.message.isEmpty())
         alert(r.report.message);
     if (!r.name.isEmpty() && !r.img.empty())
@@ -169,7 +178,18 @@ void DaraveveVidaZod::superletsanalysis()
         return;
     // The current signal, its mean removed; always a figure, never a file.
     const std::vector<double> samples = signalmodel->detrendsignal(signalmodel->currentindex().value_or(QString()));
-    const SuperletMap m = superletsrun(samples, fs(), parm->at(QStringLiteral("superletsparm")).toRecord());
+    const Record settings = parm->at(QStringLiteral("superletsparm")).toRecord();
+    checkSuperletSettings(fs(), settings, samples.size());
+    // Behind a busy dialog with Cancel: a map of 10^5 samples takes many seconds, which
+    // froze the window. A Cancel stops the map at its next frequency.
+    SuperletMap m;
+    const double rate = fs();
+    if (runBehindDialog(this, QCoreApplication::translate("DaraveveVidaZod", "Computing the superlet map..."), true,
+                        [&](const std::atomic<bool> &stop) { m = superletsrun(samples, rate, settings, &stop); })
+        == RunEnd::Cancelled) {
+        statusbar->showMessage(QCoreApplication::translate("DaraveveVidaZod", "The superlet map was stopped."));
+        return;
+    }
     addtimefreqplot(m.rows(), m.extent);
 }
 

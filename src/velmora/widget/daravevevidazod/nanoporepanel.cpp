@@ -45,15 +45,10 @@ const char *const kContext = "DaraveveVidaZod";
 
 const char *const kModelFilter = "Velmora Nanopore Model (*.vlmmd)";
 
-// How the user let work behind a progress dialog end.
-enum class RunEnd { Finished, Cancelled };
+} // namespace
 
-// Runs work on the pool behind a window-modal busy dialog with Cancel, which raises the
-// stop flag. After a Cancel the dialog waits for work to end when it reads what the
-// window may change (waitAfterCancel); else it ends at once and work runs out alone, so
-// work must hold its own copies. An error of work is rethrown here.
-RunEnd runBehindDialog(QWidget *parent, const QString &label, bool waitAfterCancel,
-                       std::function<void(const std::atomic<bool> &stop)> work)
+DaraveveVidaZod::RunEnd DaraveveVidaZod::runBehindDialog(QWidget *parent, const QString &label, bool waitAfterCancel,
+                                                         std::function<void(const std::atomic<bool> &stop)> work)
 {
     auto stop = std::make_shared<std::atomic<bool>>(false);
     auto error = std::make_shared<std::exception_ptr>();
@@ -97,7 +92,6 @@ RunEnd runBehindDialog(QWidget *parent, const QString &label, bool waitAfterCanc
     return RunEnd::Finished;
 }
 
-} // namespace
 
 // ---- construction -------------------------------------------------------------------------
 

@@ -36,6 +36,8 @@
 #include <QUndoStack>
 
 #include <array>
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -269,6 +271,14 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // How the user let work behind a progress dialog end.
+    enum class RunEnd { Finished, Cancelled };
+    // Runs work on the pool behind a window-modal busy dialog with Cancel, which raises the
+    // stop flag. After a Cancel the dialog waits for work to end when it reads what the
+    // window may change (waitAfterCancel); else it ends at once and work runs out alone, so
+    // work must hold its own copies. An error of work is rethrown here.
+    static RunEnd runBehindDialog(QWidget *parent, const QString &label, bool waitAfterCancel,
+                                  std::function<void(const std::atomic<bool> &stop)> work);
     // Asks before something that cannot be taken back; true to go on.
     bool confirm(const QString &title, const QString &text);
     // The question of mayDropChanges() under another title, answers saying what Yes and
