@@ -13,7 +13,8 @@
 // the analysed signal and a marked row on their tint), -viewmode.png and -editmode.png
 // (the confirmed signal as the mode button switches), -switched.png (the plot, Cancel
 // and the window after a live switch to the other language), -psd.png (the PSD set-up
-// with an emptied nfft field refused on OK).
+// with an emptied nfft field refused on OK), -superletbusy.png (the busy dialog of a
+// superlet map of the current signal).
 // --dark uses the dark theme.
 #include "../eventanalysis/synthetic.h"
 #include "velmora/lang/lang_resources.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QDir>
@@ -195,6 +197,29 @@ int main(int argc, char **argv)
             d->accept();
     });
     w->actioncontainer[QStringLiteral("actionSigExtraction")]->trigger();
+
+    // The superlet map of the current signal behind its busy dialog, grabbed, then cancelled.
+    {
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible())
+                    continue;
+                if (auto *setup = qobject_cast<nptbdialog::SuperletsparamEditerDialog *>(top)) {
+                    setup->lineEdit_ds->setText(QStringLiteral("2000"));
+                    setup->lineEdit_endfs->setText(QStringLiteral("2000"));
+                    setup->accept();
+                } else if (auto *busy = qobject_cast<QProgressDialog *>(top)) {
+                    grab(busy, out + QStringLiteral("-superletbusy.png"));
+                    answer.stop();
+                    busy->cancel();
+                }
+            }
+        });
+        answer.start(1);
+        w->actioncontainer[QStringLiteral("actionSuperlets")]->trigger();
+        answer.stop();
+    }
 
     // The other language switched in while the window is open, a run's Cancel shown.
     {
