@@ -14,6 +14,7 @@
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/widget/toolwidget/musicplayer.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
+#include "velmora/widget/vlmdatawidget/signaltools.h"
 #include "velmora/widget/vlmdatawidget/signaltransfer.h"
 
 #include <QDeadlineTimer>
@@ -1064,6 +1065,45 @@ TEST(TransferRuns, ARunLeavesTheWindowFreeAndWritesOnlyWhenItEnds)
             EXPECT_FALSE(QFile::exists(t.file + part)) << run.name;
         EXPECT_FALSE(t.v->findChild<QMessageBox *>("transferAlert")) << run.name;
     }
+}
+
+// A tool writes its result into the cursor range in place (once the samples are its
+// own, after a first edit), so they keep their storage: an expression computed
+// meanwhile from the samples as they were must not be written over that edit.
+TEST(TransferRuns, AnExpressionDoesNotOverwriteARangeEditMadeWhileItRan)
+{
+    test::TempDir dir;
+    RunWindow t(dir);
+    QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    SignalTransfer *tr = t.v->signaltransfer;
+    const VlmChannel &ch = (*t.v.data)["Sweep0"]["Current"];
+    // Savitzky-Golay over the cursor range: the ramp's value, then its slope.
+    auto smoothRange = [&](int deriv) {
+        t.v->actioncontainer.value("actiondenoise")->trigger();
+        auto *d = qobject_cast<Denoise *>(t.v->signaltools->dialog());
+        ASSERT_NE(d, nullptr);
+        d->radioButton->setChecked(true);
+        d->comboBox_method->setCurrentText("savgol_filter");
+        d->spinBox_wl->setValue(5);
+        d->spinBox_poly->setValue(2);
+        d->spinBox_deriv->setValue(deriv);
+        d->accept();
+        t.v->signaltools->waitForTool();
+    };
+    smoothRange(0);
+    ASSERT_EQ(edited.count(), 1);
+    ASSERT_FLOAT_EQ(float(ch.data().at(7)), 7.0f);
+
+    tr->applyExpression(Record{{"index", false}, {"expr", "Current * 3"}});
+    ASSERT_TRUE(tr->running());
+    smoothRange(1);
+    ASSERT_EQ(edited.count(), 2);
+    ASSERT_FLOAT_EQ(float(ch.data().at(7)), 1.0f);
+
+    tr->waitForRun();
+    EXPECT_FLOAT_EQ(float(ch.data().at(7)), 1.0f);
+    EXPECT_EQ(edited.count(), 2);
+    EXPECT_TRUE(t.v->statusbar->currentMessage().contains("changed")) << t.v->statusbar->currentMessage().toStdString();
 }
 
 TEST(TransferRuns, CancelDropsTheRunAndTheNextRequestIsTaken)

@@ -285,6 +285,7 @@ void SignalTransfer::run(Kind kind, Work work, const QString &part, const QStrin
     state->part = part;
     state_ = state;
     kind_ = kind;
+    edits_ = w_->editcount();
     part_ = part;
     path_ = path;
     running_ = true;
@@ -375,8 +376,11 @@ std::vector<NdArray> SignalTransfer::allSamples() const
 bool SignalTransfer::sameChannel() const
 {
     const auto &m = w_->model;
+    // The edit count too: a tool writes its result into the cursor range in place, and
+    // the samples then keep their storage.
     return m && m->currentviewsweep && m->currentviewchannel && *m->currentviewsweep == sweep_ &&
-           *m->currentviewchannel == channel_ && m->viewdata().data().sharesStorageWith(samples_);
+           *m->currentviewchannel == channel_ && m->viewdata().data().sharesStorageWith(samples_) &&
+           w_->editcount() == edits_;
 }
 
 void SignalTransfer::finished()
@@ -437,7 +441,7 @@ void SignalTransfer::finished()
     }
     case Kind::Join: {
         const std::vector<NdArray> now = allSamples();
-        const bool same = now.size() == readAll.size() &&
+        const bool same = w_->editcount() == edits_ && now.size() == readAll.size() &&
                           std::equal(now.begin(), now.end(), readAll.begin(),
                                      [](const NdArray &a, const NdArray &b) { return a.sharesStorageWith(b); });
         if (!same) {

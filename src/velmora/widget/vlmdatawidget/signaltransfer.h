@@ -192,6 +192,7 @@ private:
     QString sweep_, channel_;             // what the run read
     NdArray samples_;
     std::vector<NdArray> all_;
+    quint64 edits_ = 0;                   // the window's edit count when the run started
     QToolButton *cancelButton_ = nullptr;
 };
 
