@@ -1094,11 +1094,15 @@ TEST(TransferRuns, AnExpressionDoesNotOverwriteARangeEditMadeWhileItRan)
     ASSERT_EQ(edited.count(), 1);
     ASSERT_FLOAT_EQ(float(ch.data().at(7)), 7.0f);
 
+    const NdArray read = ch.data();   // what the run shares
     tr->applyExpression(Record{{"index", false}, {"expr", "Current * 3"}});
     ASSERT_TRUE(tr->running());
     smoothRange(1);
     ASSERT_EQ(edited.count(), 2);
     ASSERT_FLOAT_EQ(float(ch.data().at(7)), 1.0f);
+    // The edit went to samples of their own: the run's are not written under it.
+    EXPECT_FALSE(ch.data().sharesStorageWith(read));
+    EXPECT_FLOAT_EQ(float(read.at(7)), 7.0f);
 
     tr->waitForRun();
     EXPECT_FLOAT_EQ(float(ch.data().at(7)), 1.0f);

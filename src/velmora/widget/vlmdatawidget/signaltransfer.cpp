@@ -286,6 +286,14 @@ void SignalTransfer::run(Kind kind, Work work, const QString &part, const QStrin
     state_ = state;
     kind_ = kind;
     edits_ = w_->editcount();
+    // The run reads its share of the samples on the worker while the window stays live:
+    // made read-only, an edit meanwhile (a tool writes the cursor range in place) copies
+    // them first, and the run keeps reading the samples as they were.
+    if (w_->model && w_->model->model)
+        for (auto &[sweepname, sweep] : *w_->model->model)
+            for (auto &[chname, ch] : sweep.channelmap())
+                if (!ch.data().isReadOnly())
+                    ch.data().freeze();
     part_ = part;
     path_ = path;
     running_ = true;
