@@ -393,6 +393,44 @@ TEST_F(AxesSetter, LongLimitsAreShownWhole)
     d->close();
 }
 
+// A symlog threshold finer than the box's two decimals shows as 0.00; left as shown it
+// is handed back as it was, so an OK of another edit is not refused for it, and a
+// threshold the user sets is taken as set.
+TEST_F(AxesSetter, AFineSymlogThresholdSurvivesAnOkOfOtherEdits)
+{
+    AxesParmSetter *d = doubleClickAxes(*w, "ax0");
+    ASSERT_TRUE(d);
+    d->close();
+    Record parm = w->setupio().axesparm("ax0").toRecord();
+    Record y = parm.at("yaxisparm").toRecord();
+    y.insert("ylocator", "SymmetricalLogLocator");
+    y.insert("ylctvalue", Record{{"numticks", 5}, {"base", 10}, {"linthresh", 0.001}});
+    y.insert("yfmt", "LogFormatterSciNotation");
+    y.insert("yfmtvalue", Record{{"base", 10}});
+    parm.insert("yaxisparm", y);
+    w->setupio().axsetter(parm, "ax0");
+    ASSERT_EQ(ax0->get_yscale(), "symlog");
+    const auto linthresh = [&] {
+        return w->setupio().axesparm("ax0").toRecord().at("yaxisparm").toRecord().at("ylctvalue").toRecord().at("linthresh");
+    };
+
+    d = doubleClickAxes(*w, "ax0");
+    ASSERT_TRUE(d);
+    AxesEdit *e = d->setwidget;
+    EXPECT_EQ(e->spinbox_ysymloglocator_linthresh->text(), "0.00");
+    e->axtitleEdit->setText("Current");
+    QTest::mouseClick(d->bt_apply, Qt::LeftButton);
+    EXPECT_EQ(saidIn(d), QStringList{});
+    EXPECT_EQ(ax0->get_title(), "Current");
+    EXPECT_EQ(linthresh(), Value(0.001));
+
+    e->spinbox_ysymloglocator_linthresh->setValue(0.25);
+    QTest::mouseClick(d->bt_apply, Qt::LeftButton);
+    EXPECT_EQ(saidIn(d), QStringList{});
+    EXPECT_EQ(linthresh(), Value(0.25));
+    d->close();
+}
+
 TEST_F(AxesSetter, AnAxesWithoutElementsOpensTheCanvasSetter)
 {
     EXPECT_FALSE(doubleClickAxes(*w, "ax1"));

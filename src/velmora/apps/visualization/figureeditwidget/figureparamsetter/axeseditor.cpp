@@ -469,6 +469,11 @@ void AxesEdit::writeaxis(AxisTab &t, const Record &r)
         setInt(t.symbase, need(p, QStringLiteral("base")));
         setInt(t.symnumticks, need(p, QStringLiteral("numticks")));
         setDouble(t.symlinthresh, need(p, QStringLiteral("linthresh")), QStringLiteral("linthresh"));
+        // The box shows two decimals: a threshold such as 0.001 shows as 0.00, and read
+        // back so it made every OK of the axes refused (a threshold must be positive).
+        // Left as shown, the box gives back the threshold it was filled with.
+        t.linthreshShown = t.symlinthresh->value();
+        t.linthreshExact = need(p, QStringLiteral("linthresh")).toDouble();
     } else if (major == QLatin1String("FixedLocator")) {
         const Value &nbins = need(params("@lctvalue"), QStringLiteral("nbins"));
         if (nbins.isNull())
@@ -551,7 +556,9 @@ Record AxesEdit::readaxis(const AxisTab &t) const
     } else if (major == QLatin1String("SymmetricalLogLocator")) {
         lct.insert(QStringLiteral("numticks"), t.symnumticks->value());
         lct.insert(QStringLiteral("base"), t.symbase->value());
-        lct.insert(QStringLiteral("linthresh"), t.symlinthresh->value());
+        lct.insert(QStringLiteral("linthresh"), t.linthreshShown && *t.linthreshShown == t.symlinthresh->value()
+                                                    ? *t.linthreshExact
+                                                    : t.symlinthresh->value());
     } else if (major == QLatin1String("FixedLocator")) {
         lct.insert(QStringLiteral("nbins"), t.fixnbins->value() == 0 ? Value() : Value(t.fixnbins->value()));
         // The fixed positions are not on the form: those stored travel unchanged.

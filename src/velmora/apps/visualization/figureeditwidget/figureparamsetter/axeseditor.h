@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace velmora::figureeditwidget {
@@ -133,6 +134,8 @@ private:
         QSpinBox *logbase, *lognumticks, *symbase;
         QDoubleSpinBox *symlinthresh;
         QSpinBox *symnumticks, *fixnbins, *mlNum, *mlBase;
+        // The symlog threshold as last filled: what the box showed, and the record's value.
+        std::optional<double> linthreshShown, linthreshExact;
         QLineEdit *tlfmt, *tlunit, *tlsep;
         QSpinBox *tlxmax, *tldecimals;
         QComboBox *func;
