@@ -14,6 +14,7 @@
 #include "plot/stats.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -1555,34 +1556,32 @@ void AxLine::endpoints(std::vector<double> &xs, std::vector<double> &ys) const
     const double dx = b.x - a.x, dy = b.y - a.y;
     xs.clear();
     ys.clear();
-    if (dx == 0 && dy == 0)
+    if ((dx == 0 && dy == 0) || !std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(dx) || !std::isfinite(dy))
         return;
-    // Intersections with the box edges, extreme two kept.
-    std::vector<std::pair<double, Point>> hits;
-    auto add = [&](double t0) { hits.push_back({t0, {a.x + t0 * dx, a.y + t0 * dy}}); };
-    if (dx != 0) {
-        add((box.xmin() - a.x) / dx);
-        add((box.xmax() - a.x) / dx);
-    }
-    if (dy != 0) {
-        add((box.ymin() - a.y) / dy);
-        add((box.ymax() - a.y) / dy);
-    }
-    std::vector<std::pair<double, Point>> inside;
-    for (const auto &h : hits)
-        if (h.second.x >= box.xmin() - 1e-6 && h.second.x <= box.xmax() + 1e-6 && h.second.y >= box.ymin() - 1e-6
-            && h.second.y <= box.ymax() + 1e-6)
-            inside.push_back(h);
-    if (inside.size() < 2) {
-        // Outside the box: extend far in both directions anyway.
-        const double big = 1e6;
-        xs = {a.x - big * dx, a.x + big * dx};
-        ys = {a.y - big * dy, a.y + big * dy};
+    // As matplotlib does: where the line meets the lines through the four edges of the
+    // view, the middle two of those points sorted along x. Inside the view these are
+    // where it enters and leaves the box; a line that misses the view (its point out
+    // of the limits, the view zoomed or panned away) keeps to the view's width or
+    // height beside it, where a reach far to both sides drew it, unclipped, across the
+    // whole figure.
+    if (dy == 0) {
+        xs = {box.xmin(), box.xmax()};
+        ys = {a.y, a.y};
         return;
     }
-    std::sort(inside.begin(), inside.end(), [](const auto &l, const auto &r) { return l.first < r.first; });
-    xs = {inside.front().second.x, inside.back().second.x};
-    ys = {inside.front().second.y, inside.back().second.y};
+    if (dx == 0) {
+        xs = {a.x, a.x};
+        ys = {box.ymin(), box.ymax()};
+        return;
+    }
+    const double m = dy / dx;
+    std::array<Point, 4> hits{Point{box.xmin(), a.y + (box.xmin() - a.x) * m},
+                              Point{box.xmax(), a.y + (box.xmax() - a.x) * m},
+                              Point{a.x + (box.ymin() - a.y) / m, box.ymin()},
+                              Point{a.x + (box.ymax() - a.y) / m, box.ymax()}};
+    std::sort(hits.begin(), hits.end(), [](const Point &l, const Point &r) { return l.x < r.x || (l.x == r.x && l.y < r.y); });
+    xs = {hits[1].x, hits[2].x};
+    ys = {hits[1].y, hits[2].y};
 }
 
 Bbox AxLine::get_window_extent(Renderer *)

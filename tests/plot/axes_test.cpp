@@ -564,3 +564,43 @@ TEST(AxesTickLabels, ThinnedLabelsKeepTheirTicksAndRoomyAxesKeepAll)
     EXPECT_EQ(shownLabelBoxes(plain, *c->xaxis).size(), 6u);
     EXPECT_EQ(shownLabelBoxes(plain, *c->yaxis).size(), 6u);
 }
+
+TEST(AxesReferenceLines, AnAxlineKeepsToTheViewsSpanAlsoWhereItMissesTheView)
+{
+    // The ends of unclipped lines on a 6.4 x 4.8 inch figure at 100 dots per inch,
+    // limits 0 to 1 (the axes span 80 to 576 by 52.8 to 422.4 pixels), from
+    // matplotlib 3.6's axline. The first two and the last miss the view.
+    struct Case {
+        const char *what;
+        Point xy1;
+        std::optional<Point> xy2;
+        std::optional<double> slope;
+        bool axesFraction;
+        std::array<double, 4> ends;   // x0, y0, x1, y1
+    };
+    const Case cases[] = {
+        {"flat above the view", {0, 1.2}, std::nullopt, 0.0, false, {80, 496.32, 576, 496.32}},
+        {"rising right of the view", {3, 0}, std::nullopt, 1.0, false, {576, -686.4, 1568, 52.8}},
+        {"upright through two points", {0.2, 0.3}, Point{0.2, 5}, std::nullopt, false, {179.2, 52.8, 179.2, 422.4}},
+        {"steep through the view", {0.5, 0.5}, std::nullopt, 2.0, false, {204, 52.8, 452, 422.4}},
+        {"axes fraction, point outside", {1.5, 0.5}, std::nullopt, -0.25, true, {80, 376.2, 576, 283.8}},
+        {"falling above the view", {2, 3}, Point{4, 1}, std::nullopt, false, {576, 1531.2, 2064, 422.4}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Figure fig(Record{{"figsize", List{6.4, 4.8}}, {"dpi", 100}});
+        Axes *ax = fig.add_subplot();
+        Record kw{{"clip_on", false}};
+        if (c.axesFraction)
+            kw.insert("transform", "axes");
+        Line2D *l = ax->axline(c.xy1, c.xy2, c.slope, kw);
+        ax->set_xlim(0, 1);
+        ax->set_ylim(0, 1);
+        fig.print_to_bytes(QStringLiteral("png"));
+        const Bbox b = l->get_window_extent();
+        EXPECT_NEAR(b.xmin(), std::min(c.ends[0], c.ends[2]), 1e-6);
+        EXPECT_NEAR(b.xmax(), std::max(c.ends[0], c.ends[2]), 1e-6);
+        EXPECT_NEAR(b.ymin(), std::min(c.ends[1], c.ends[3]), 1e-6);
+        EXPECT_NEAR(b.ymax(), std::max(c.ends[1], c.ends[3]), 1e-6);
+    }
+}
