@@ -36,8 +36,13 @@ Index::Index(const std::vector<Scalar> &labels) : Index(Column::fromScalars(labe
 
 Index::Index(const QStringList &labels) : Index(Column::texts(labels)) {}
 
-Index Index::fromTuples(const std::vector<std::vector<Scalar>> &tuples)
+Index Index::fromTuples(const std::vector<std::vector<Scalar>> &tuples, const std::vector<DType> &emptyLevels)
 {
+    if (tuples.empty() && emptyLevels.size() > 1) {
+        Index ix(std::vector<Scalar>{});
+        for (DType t : emptyLevels) ix.levels_.push_back(Column::empty(t));
+        return ix;
+    }
     const size_t levels = tuples.empty() ? 0 : tuples.front().size();
     std::vector<Scalar> texts;
     std::vector<std::vector<Scalar>> byLevel(levels);

@@ -23,7 +23,9 @@ public:
     // Multi-level labels, one tuple per label (all of the same length). Look-ups and
     // derived indexes see each label as the text of its tuple ("('I', 'mean')");
     // tupleAt gives the levels themselves.
-    static Index fromTuples(const std::vector<std::vector<Scalar>> &tuples);
+    // Without tuples, `emptyLevels` (when it names two or more) gives the levels' types,
+    // so that an empty multi-level index keeps its levels.
+    static Index fromTuples(const std::vector<std::vector<Scalar>> &tuples, const std::vector<DType> &emptyLevels = {});
     int nlevels() const { return levels_.empty() ? 1 : int(levels_.size()); }
     std::vector<Scalar> tupleAt(std::int64_t i) const;
     // The labels of one level (0..nlevels()-1) as a column; the labels themselves for

@@ -692,7 +692,10 @@ DataFrame concat(const std::vector<DataFrame> &objs, const ConcatOptions &option
         std::vector<std::vector<Scalar>> tuples;
         for (size_t k = 0; k < frames.size(); ++k)
             for (const Scalar &l : labelsOf(frames[k]).toList()) tuples.push_back({(*options.keys)[k], l});
-        return Index::fromTuples(tuples);
+        // Frames without labels still give two levels, as in pandas (so a keyed stack of
+        // empty sheets has its key and row-number columns).
+        std::vector<Scalar> keys(options.keys->begin(), options.keys->begin() + i64(frames.size()));
+        return Index::fromTuples(tuples, {Column::fromScalars(keys)->dtype(), labelsOf(frames.front()).values()->dtype()});
     };
     if (options.axis == Axis::Rows) {
         DataFrame out = stackRows(frames, options.join, options.ignore_index);

@@ -356,6 +356,21 @@ TEST(Concat, MissingPiecesTakeTheOthersType)
     EXPECT_EQ(none.dtypes(), (QStringList{"object", "object"}));
 }
 
+// Keyed frames without rows still give the key and the row number (pandas 1.5:
+// columns level_0 object, level_1 int64 after reset_index).
+TEST(Concat, KeyedEmptyFramesKeepBothLevels)
+{
+    const DataFrame empty = DataFrame::fromColumns({{Scalar("A"), ColumnInput(Column::float64({}))}});
+    ConcatOptions options;
+    options.keys = S({"k0", "k1"});
+    DataFrame r = concat({empty, empty}, options);
+    EXPECT_EQ(r.index().nlevels(), 2);
+    r.reset_index(false, inplace);
+    EXPECT_EQ(r.columns().toStringList(), (QStringList{"level_0", "level_1", "A"}));
+    EXPECT_EQ(r.dtypes(), (QStringList{"object", "int64", "float64"}));
+    EXPECT_EQ(r.rows(), 0);
+}
+
 TEST(Concat, UnionOfColumnsAndTypes)
 {
     const DataFrame a = DataFrame::fromColumns({{Scalar("x"), ColumnInput(std::vector<std::int64_t>{1, 2})},
