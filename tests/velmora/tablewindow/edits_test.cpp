@@ -565,6 +565,29 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Truth values are rescaled as 1 and 0 (pandas 1.5: (P - P.mean()) / P.std() and the
+// Min-Max over all values of True, False, True beside 2.0, 4.0, 0.0).
+TEST(TableEdits, NormalizationTakesTruthValuesAsNumbers)
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(frame::Column::boolean({1, 0, 1})));
+    columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::vector<double>{2, 4, 0}));
+    const frame::DataFrame values = frame::DataFrame::fromColumns(columns);
+    struct Case {
+        const char *method, *scope;
+        std::vector<double> a;
+    };
+    const Case cases[] = {
+        {"Z-Score", "col", {0.5773502691896258, -1.1547005383792515, 0.5773502691896258}},
+        {"Min-Max", "all", {0.25, 0.0, 0.25}},
+        {"Sigmoid", "col", {1 / (1 + std::exp(-1.0)), 0.5, 1 / (1 + std::exp(-1.0))}},
+    };
+    for (const Case &c : cases) {
+        const frame::NDArray r = standnorm(values, QString::fromLatin1(c.method), QString::fromLatin1(c.scope));
+        for (int row = 0; row < 3; ++row) EXPECT_NEAR(r.at(row, 0).toDouble(), c.a[size_t(row)], 1e-12) << c.method << row;
+    }
+}
+
 TEST(TableEdits, NormalizationThroughTheDialogWithUndoAndRedo)
 {
     std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;

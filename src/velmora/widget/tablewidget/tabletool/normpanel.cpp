@@ -40,7 +40,10 @@ frame::NDArray standnorm(const frame::DataFrame &values, const QString &method, 
     std::vector<std::vector<double>> x(static_cast<size_t>(cols));
     for (std::int64_t c = 0; c < cols; ++c) {
         const frame::ColumnPtr col = values.columnAt(c);
-        if (!frame::isNumeric(col->dtype()))
+        // Truth values count as 1 and 0, as in NumPy's arithmetic (they were refused
+        // as holding no numbers). The sigmoid takes them as those numbers too, where
+        // pandas' negation of a truth column is its logical not.
+        if (!frame::isNumeric(col->dtype()) && col->dtype() != frame::DType::Bool)
             throw TypeError(QStringLiteral("column %1 holds no numbers (%2)").arg(values.columns().at(c).str(), col->dtypeName()));
         const frame::ColumnPtr f = col->astype(frame::DType::Float64);
         x[size_t(c)] = f->f64().toVector();
