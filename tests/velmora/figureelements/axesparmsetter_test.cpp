@@ -14,6 +14,8 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 
 #include "core/errors.h"
+#include "plot/axis.h"
+#include "plot/figurecanvas.h"
 #include "plot/text.h"
 
 #include <QCheckBox>
@@ -428,6 +430,44 @@ TEST_F(AxesSetter, AFineSymlogThresholdSurvivesAnOkOfOtherEdits)
     QTest::mouseClick(d->bt_apply, Qt::LeftButton);
     EXPECT_EQ(saidIn(d), QStringList{});
     EXPECT_EQ(linthresh(), Value(0.25));
+    d->close();
+}
+
+// The tick labels a figure hides on an inner axes of a shared axis are no field of the
+// editor: they stay hidden through an OK of the axes settings and through "Apply to all
+// axes", and the record keeps saying so.
+TEST_F(AxesSetter, HiddenTickLabelsStayHiddenThroughTheAxesSettings)
+{
+    AxesParmSetter *d = doubleClickAxes(*w, "ax0");
+    ASSERT_TRUE(d);
+    d->close();
+    Record parm = w->setupio().axesparm("ax0").toRecord();
+    Record x = parm.at("xaxisparm").toRecord();
+    x.insert("xtl_show", List{false, false});
+    parm.insert("xaxisparm", x);
+    w->setupio().axsetter(parm, "ax0");
+    const auto shownLabels = [&] {
+        w->canvas()->draw();
+        int n = 0;
+        for (plot::Text *t : ax0->xaxis->get_majorticklabels()) n += t->get_visible() ? 1 : 0;
+        return n;
+    };
+    const auto stored = [&] { return w->setupio().axesparm("ax0").toRecord().at("xaxisparm").toRecord().value("xtl_show"); };
+    ASSERT_EQ(shownLabels(), 0);
+
+    d = doubleClickAxes(*w, "ax0");
+    ASSERT_TRUE(d);
+    d->setwidget->axtitleEdit->setText("Current");
+    QTest::mouseClick(d->bt_apply, Qt::LeftButton);
+    EXPECT_EQ(ax0->get_title(), "Current");
+    EXPECT_EQ(shownLabels(), 0);
+    EXPECT_EQ(stored(), Value(List{false, false}));
+
+    d->setwidget->axtitleEdit->setText("All");
+    QTest::mouseClick(d->setwidget->applyaxset, Qt::LeftButton);
+    EXPECT_EQ(ax0->get_title(), "All");
+    EXPECT_EQ(shownLabels(), 0);
+    EXPECT_EQ(stored(), Value(List{false, false}));
     d->close();
 }
 

@@ -203,6 +203,25 @@ public:
     VlmArtistPtr element;
 };
 
+
+// The stored axes record with the parts an axes editor hands over put in its place (the
+// rest, its kind, stays). Which tick labels show ("xtl_show", "ytl_show") is no field of
+// the editor: it is kept from the stored part, so that an OK of the axes settings does
+// not bring back the tick labels a figure hides on the inner axes of a shared axis.
+Record withEditorParts(Record stored, const Record &parts)
+{
+    for (const auto &[k, v] : parts) {
+        Value part = v;
+        const Value &old = stored.value(k);
+        if (part.isRecord() && old.isRecord())
+            for (const QString key : {QStringLiteral("xtl_show"), QStringLiteral("ytl_show")})
+                if (old.toRecord().contains(key) && !part.toRecord().contains(key))
+                    part.record().insert(key, old.toRecord().at(key));
+        stored.insert(k, part);
+    }
+    return stored;
+}
+
 } // namespace
 
 // ---- node names -------------------------------------------------------------------
@@ -948,9 +967,7 @@ figureeditwidget::AxesParmSetter *Fig2DCore::openaxessetter(const QString &axobn
         try {
             // The editor gives the parts it shows; the rest of the stored record (its kind) stays.
             const Value &stored = setupio_->axesparm(name);
-            Record full = stored.isRecord() ? stored.toRecord() : Record{};
-            for (const auto &[k, v] : r) full.insert(k, v);
-            setupio_->axsetter(full, name);
+            setupio_->axsetter(withEditorParts(stored.isRecord() ? stored.toRecord() : Record{}, r), name);
         } catch (const std::exception &e) {
             // Said in the dialog, which OK then leaves open with the edits (it closed them
             // away behind the warning).
@@ -1040,8 +1057,7 @@ void Fig2DCore::applyfigureoptions(const Record &parm)
             const Value &old = oldAxes.value(name);
             if (!rec.isRecord() || !old.isRecord()) continue;   // an axes no longer there
             // The editor hands the parts it shows; the rest of the stored record (its kind) stays.
-            Record full = old.toRecord();
-            for (const auto &[k, v] : rec.toRecord()) full.insert(k, v);
+            const Record full = withEditorParts(old.toRecord(), rec.toRecord());
             if (full == old.toRecord()) continue;
             setupio_->axsetter(full, name);
             undo.push_back([this, name, o = old.toRecord()] { setupio_->axsetter(o, name); });
