@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 
 namespace velmora::frame {
@@ -48,17 +49,40 @@ enum class Op {
     Add, Sub, Mul, Div, Mod, Pow,
     Lt, Le, Gt, Ge, Eq, Ne,
     And, Or, Not, Neg, Pos, In, NotIn,
+    Shl, Shr,
+    CMod,   // numexpr's %: integers keep the dividend's sign, floats give a - floor(a / b) * b
+    NPow,   // numexpr's ** of integers: a negative exponent gives 1 / base in integers
 };
 
 enum Fn {
     FSin, FCos, FExp, FLog, FExpm1, FLog1p, FSqrt, FSinh, FCosh, FTanh, FArcsin, FArccos, FArctan,
-    FArccosh, FArcsinh, FArctanh, FAbs, FLog10, FFloor, FCeil, FArctan2, FCount
+    FArccosh, FArcsinh, FArctanh, FAbs, FLog10, FFloor, FCeil, FArctan2,
+    // numexpr's dialect only
+    FTan, FFmod, FWhere, FCopy, FOnesLike, FReal, FImag, FComplex, FConj, FSum, FProd, FMin, FMax, FContains,
+    FCount
 };
+constexpr int kPandasFunctionCount = FArctan2 + 1;
 
 const char *const kFunctionNames[FCount] = {
     "sin", "cos", "exp", "log", "expm1", "log1p", "sqrt", "sinh", "cosh", "tanh", "arcsin", "arccos", "arctan",
     "arccosh", "arcsinh", "arctanh", "abs", "log10", "floor", "ceil", "arctan2",
+    "tan", "fmod", "where", "copy", "ones_like", "real", "imag", "complex", "conj", "sum", "prod", "min", "max", "contains",
 };
+
+// numexpr's function table in its own order.
+const char *const kNumexprFunctionNames[] = {
+    "copy", "ones_like", "sqrt", "sin", "cos", "tan", "arcsin", "arccos", "arctan", "sinh", "cosh", "tanh",
+    "arcsinh", "arccosh", "arctanh", "fmod", "arctan2", "log", "log1p", "log10", "exp", "expm1", "abs", "ceil",
+    "floor", "where", "real", "imag", "complex", "conj", "sum", "prod", "min", "max", "contains",
+};
+
+bool isReduction(int fn) { return fn == FSum || fn == FProd || fn == FMin || fn == FMax; }
+bool isBinaryFunction(int fn) { return fn == FArctan2 || fn == FFmod; }
+
+// numexpr raises this for and, or, not, chained comparisons and in.
+const char kNumexprBoolOps[] =
+    "You can't use Python's standard boolean operators in NumExpr expressions. You should use their bitwise "
+    "counterparts instead: '&' instead of 'and', '|' instead of 'or', and '~' instead of 'not'.";
 
 struct Node {
     Op op = Op::Const;
@@ -82,6 +106,7 @@ struct Expression::Impl {
     std::vector<exprdetail::Node> nodes;
     std::vector<exprdetail::Statement> statements;
     QStringList names;
+    bool numexpr = false;
 };
 
 namespace {
@@ -113,6 +138,10 @@ const char *opSymbol(Op op)
     case Op::Pos: return "+";
     case Op::In: return "in";
     case Op::NotIn: return "not in";
+    case Op::Shl: return "<<";
+    case Op::Shr: return ">>";
+    case Op::CMod: return "%";
+    case Op::NPow: return "**";
     default: return "?";
     }
 }
@@ -394,8 +423,8 @@ bool isPythonKeyword(const QString &w)
 
 class Parser {
 public:
-    Parser(const QString &text, std::vector<Token> toks, std::vector<Node> &nodes, QStringList &names)
-        : text_(text), toks_(std::move(toks)), nodes_(nodes), names_(names)
+    Parser(const QString &text, std::vector<Token> toks, std::vector<Node> &nodes, QStringList &names, bool numexpr)
+        : text_(text), toks_(std::move(toks)), nodes_(nodes), names_(names), numexpr_(numexpr)
     {
     }
 
@@ -492,7 +521,75 @@ private:
     int expr()
     {
         Nest nest(*this, tok().pos);
+        if (numexpr_) {
+            const int r = numexprTest();
+            if (isWord(tok(), "and") || isWord(tok(), "or")) boolOps(tok().pos);
+            return r;
+        }
         return orExpr();
+    }
+
+    [[noreturn]] void boolOps(qsizetype pos) const { fail(Reason::Type, QLatin1String(kNumexprBoolOps), pos); }
+
+    // numexpr's dialect: Python's own precedence (not, comparisons, |, &, shifts,
+    // arithmetic), where and, or, not, in and chained comparisons are refused.
+    int numexprTest()
+    {
+        if (isWord(tok(), "not")) boolOps(tok().pos);
+        const int left = bitOr();
+        const Token &t = tok();
+        Op op;
+        if (isPunct(t, "<")) op = Op::Lt;
+        else if (isPunct(t, "<=")) op = Op::Le;
+        else if (isPunct(t, ">")) op = Op::Gt;
+        else if (isPunct(t, ">=")) op = Op::Ge;
+        else if (isPunct(t, "==")) op = Op::Eq;
+        else if (isPunct(t, "!=")) op = Op::Ne;
+        else if (isWord(t, "in") || (isWord(t, "not") && isWord(tok(1), "in"))) boolOps(t.pos);
+        else if (isWord(t, "is")) fail(Reason::Syntax, QStringLiteral("'is' comparisons are not supported"), t.pos);
+        else return left;
+        const qsizetype pos = t.pos;
+        ++i_;
+        const int right = bitOr();
+        const Token &u = tok();
+        if (isPunct(u, "<") || isPunct(u, "<=") || isPunct(u, ">") || isPunct(u, ">=") || isPunct(u, "==")
+            || isPunct(u, "!=") || isWord(u, "in") || isWord(u, "not") || isWord(u, "is"))
+            boolOps(u.pos);
+        return binary(op, pos, left, right);
+    }
+
+    int bitOr()
+    {
+        int left = bitAnd();
+        while (isPunct(tok(), "|")) {
+            const qsizetype pos = tok().pos;
+            ++i_;
+            left = binary(Op::Or, pos, left, bitAnd());
+        }
+        return left;
+    }
+
+    int bitAnd()
+    {
+        int left = shift();
+        while (isPunct(tok(), "&")) {
+            const qsizetype pos = tok().pos;
+            ++i_;
+            left = binary(Op::And, pos, left, shift());
+        }
+        return left;
+    }
+
+    int shift()
+    {
+        int left = arith();
+        while (isPunct(tok(), "<<") || isPunct(tok(), ">>")) {
+            const Op op = isPunct(tok(), "<<") ? Op::Shl : Op::Shr;
+            const qsizetype pos = tok().pos;
+            ++i_;
+            left = binary(op, pos, left, arith());
+        }
+        return left;
     }
 
     int orExpr()
@@ -641,7 +738,7 @@ private:
         nodes_.pop_back();
         if (!namesSeen_ && !names_.isEmpty() && names_.last() == name.text) names_.removeLast();
         int fn = -1;
-        for (int k = 0; k < FCount; ++k)
+        for (int k = 0; k < (numexpr_ ? int(FCount) : kPandasFunctionCount); ++k)
             if (name.text == QLatin1String(kFunctionNames[k])) fn = k;
         if (fn < 0) fail(Reason::Name, QStringLiteral("\"%1\" is not a supported function").arg(name.text), name.pos);
         ++i_;   // '('
@@ -662,7 +759,8 @@ private:
             }
         }
         expectPunct(")");
-        const size_t want = fn == FArctan2 ? 2 : 1;
+        size_t want = isBinaryFunction(fn) || fn == FComplex || fn == FContains ? 2 : fn == FWhere ? 3 : 1;
+        if (isReduction(fn) && n.kids.size() == 2) want = 2;   // sum(x, axis)
         if (n.kids.size() != want)
             fail(Reason::Type,
                  QStringLiteral("%1() takes %2 argument%3 (%4 given)")
@@ -783,6 +881,7 @@ private:
     QStringList &names_;
     bool namesSeen_ = false;
     int depth_ = 0;
+    bool numexpr_ = false;
 };
 
 // The depth of a statement's tree (without recursion): long chains such as
@@ -834,13 +933,15 @@ enum Shape { VV, VS, SV };
 
 // One node of the plan of an evaluation.
 struct TNode {
-    enum Kind { Const, Leaf, Cast, Bin, Cmp, Logic, Not, Neg, Func, Fill, ObjCmp, DateCmp, In } kind = Const;
+    enum Kind { Const, Leaf, Cast, Bin, Cmp, Logic, Not, Neg, Func, Fill, ObjCmp, DateCmp, In, Where } kind = Const;
     VK vk = VK::F64;        // kind of the value (vectors)
     VK ot = VK::F64;        // operand kind (Bin, Cmp, Func)
     Scalar c;               // Const
+    bool narrow = false;    // Const: a float32 value (numexpr's dialect)
     Op op = Op::Const;
     int fn = -1;
     int a = -1, b = -1;     // operands
+    int cond = -1;          // Where: the condition (a and b are the choices)
     qsizetype pos = 0;
     // Leaf: the values (base) and their owner (null for arrays read where they lie).
     const void *base = nullptr;
@@ -901,6 +1002,29 @@ inline i64 intMod(i64 a, i64 b)
     return m;
 }
 
+// C's % (the sign follows the dividend), x % 0 is 0: numexpr's integer remainder.
+inline i64 cMod(i64 a, i64 b)
+{
+    if (b == 0 || b == -1) return 0;
+    return a % b;
+}
+
+inline i64 numexprPow(i64 base, i64 e)
+{
+    if (e >= 0) {
+        u64 r = 1, b = u64(base);
+        while (e > 0) {
+            if (e & 1) r *= b;
+            b *= b;
+            e >>= 1;
+        }
+        return i64(r);
+    }
+    if (base == 1) return 1;
+    if (base == -1) return (e % 2) ? -1 : 1;
+    return 0;
+}
+
 inline i64 intPow(i64 base, i64 e)
 {
     u64 r = 1, b = u64(base);
@@ -937,6 +1061,11 @@ void arith(Op op, const T *a, const T *b, T sa, T sb, T *o, i64 n, Shape sh)
         case Op::Sub: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return T(u64(x) - u64(y)); }); return;
         case Op::Mul: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return T(u64(x) * u64(y)); }); return;
         case Op::Mod: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return intMod(x, y); }); return;
+        case Op::CMod: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return cMod(x, y); }); return;
+        case Op::NPow: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return numexprPow(x, y); }); return;
+        // The count is taken modulo 64, as the processor does.
+        case Op::Shl: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return T(u64(x) << (u64(y) & 63)); }); return;
+        case Op::Shr: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return T(x >> (u64(y) & 63)); }); return;
         case Op::Pow: {
             const T *e = sh == VS ? &sb : b;
             const i64 ne = sh == VS ? 1 : n;
@@ -954,6 +1083,24 @@ void arith(Op op, const T *a, const T *b, T sa, T sb, T *o, i64 n, Shape sh)
         case Op::Mul: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return x * y; }); return;
         case Op::Div: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return x / y; }); return;
         case Op::Mod: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return floorMod(x, y); }); return;
+        case Op::CMod: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return T(x - std::floor(x / y) * y); }); return;
+        case Op::NPow: {
+            // A constant integral or half-integral exponent: products, a square root and
+            // a reciprocal, in the vector's own type.
+            const double e = double(sb);
+            const bool half = std::trunc(e) != e, negative = e < 0;
+            const u64 whole = u64(std::fabs(std::trunc(e)));
+            loop1(a, o, n, [&](T x) {
+                T r = T(1), p = x;
+                for (u64 m = whole; m; m >>= 1) {
+                    if (m & 1) r *= p;
+                    p *= p;
+                }
+                if (half) r = whole ? r * std::sqrt(x) : std::sqrt(x);
+                return negative ? T(1) / r : r;
+            });
+            return;
+        }
         case Op::Pow:
             if (sh == VS && sb == T(2)) loop1(a, o, n, [](T x) { return x * x; });
             else loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return T(std::pow(x, y)); });
@@ -1001,6 +1148,10 @@ void function1(int fn, const T *a, T *o, i64 n)
     case FLog10: loop1(a, o, n, [](T x) { return std::log10(x); }); return;
     case FFloor: loop1(a, o, n, [](T x) { return std::floor(x); }); return;
     case FCeil: loop1(a, o, n, [](T x) { return std::ceil(x); }); return;
+    case FTan: loop1(a, o, n, [](T x) { return std::tan(x); }); return;
+    case FOnesLike: loop1(a, o, n, [](T) { return T(1); }); return;
+    case FReal: loop1(a, o, n, [](T x) { return x; }); return;
+    case FImag: loop1(a, o, n, [](T) { return T(0); }); return;
     default: return;
     }
 }
@@ -1024,7 +1175,7 @@ void convert(const void *src, void *dst, i64 n)
 class Plan {
 public:
     Plan(const Expression::Impl &impl, const std::vector<Input> &inputs, i64 rows)
-        : impl_(impl), inputs_(inputs), rows_(rows)
+        : impl_(impl), inputs_(inputs), rows_(rows), numexpr_(impl.numexpr)
     {
     }
 
@@ -1071,6 +1222,8 @@ public:
         case Op::Call: return bindCall(n);
         case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::Pow:
             return bindArith(n.op, n.pos, bind(n.kids[0]), bind(n.kids[1]));
+        case Op::Shl: case Op::Shr: return bindShift(n.op, n.pos, bind(n.kids[0]), bind(n.kids[1]));
+        case Op::CMod: case Op::NPow: break;
         case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: case Op::Eq: case Op::Ne: return bindCompare(n);
         case Op::In: case Op::NotIn: return bindIn(n.op == Op::NotIn, n.pos, n.kids[0], n.kids[1]);
         case Op::And: case Op::Or: return bindLogic(n.op, n.pos, bind(n.kids[0]), bind(n.kids[1]));
@@ -1150,6 +1303,24 @@ private:
         }
     }
 
+    // numexpr's kinds: bool < int < float32 < float64, where a plain integer counts as
+    // an int, a plain float as a float64 and the operands combine to the higher kind
+    // (float32 with int64 stays float32; float32 * 2 stays float32, float32 * 2.5 does not).
+    static int numexprRank(VK k) { return k == VK::Bool ? 0 : k == VK::Int ? 1 : k == VK::F32 ? 2 : 3; }
+    static VK numexprKind(const TNode &x)
+    {
+        if (x.kind != TNode::Const) return x.vk;
+        if (x.narrow) return VK::F32;
+        return x.c.isBool() ? VK::Bool : x.c.isInt() ? VK::Int : VK::F64;
+    }
+    static VK numexprCommon(const std::vector<const TNode *> &xs)
+    {
+        VK k = VK::Bool;
+        for (const TNode *x : xs)
+            if (numexprRank(numexprKind(*x)) > numexprRank(k)) k = numexprKind(*x);
+        return k;
+    }
+
     // A binary numeric node over a and b (either may be a constant) with operand kind k.
     int numericBinary(TNode::Kind kind, Op op, qsizetype pos, int a, int b, VK k, VK resultKind)
     {
@@ -1221,17 +1392,39 @@ private:
                  QStringLiteral("unsupported operand type(s) for %1: '%2' and '%3'")
                      .arg(QLatin1String(opSymbol(op)), kindText(x), kindText(y)),
                  pos);
+        if (numexpr_ && op == Op::Pow && x.kind != TNode::Const && y.kind == TNode::Const) {
+            // numexpr writes a vector to an integral or half-integral power up to 50 as
+            // products (and a square root), which keep the vector's kind; only an integer
+            // to a half or negative power becomes float64.
+            const double e = y.c.toDouble();
+            if (std::trunc(2 * e) == 2 * e && std::fabs(e) <= 50) {
+                const bool half = std::trunc(e) != e;
+                if (x.vk == VK::Bool) {
+                    if (e == 1) return a;
+                    fail(Reason::Type, QStringLiteral("operator '**' is not implemented for bool dtypes"), pos);
+                }
+                if (x.vk == VK::Int && y.c.isInt() && e < 0)
+                    fail(Reason::Value, QStringLiteral("Integers to negative integer powers are not allowed."), pos);
+                const VK k = x.vk == VK::Int && half ? VK::F64 : x.vk;
+                return numericBinary(TNode::Bin, Op::NPow, pos, a, b, k, k);
+            }
+        }
         const bool xb = isBoolConst(x) || (isNumVec(x) && x.vk == VK::Bool);
         const bool yb = isBoolConst(y) || (isNumVec(y) && y.vk == VK::Bool);
-        if (xb && yb)
+        // numexpr divides truth values as floats.
+        if (xb && yb && !(numexpr_ && ((x.kind == TNode::Const && y.kind == TNode::Const) || op == Op::Div)))
             fail(Reason::Type, QStringLiteral("operator '%1' is not implemented for bool dtypes").arg(QLatin1String(opSymbol(op))),
                  pos);
+        // numexpr folds plain values as Python does (True + True is 2).
         if (x.kind == TNode::Const && y.kind == TNode::Const) return constant(foldArith(op, pos, x.c, y.c), pos);
         VK k;
-        if (x.kind != TNode::Const && y.kind != TNode::Const) k = promote(x.vk, y.vk, true);
+        if (numexpr_) k = numexprCommon({&x, &y});
+        else if (x.kind != TNode::Const && y.kind != TNode::Const) k = promote(x.vk, y.vk, true);
         else if (x.kind != TNode::Const) k = promoteScalar(x.vk, y.c, true);
         else k = promoteScalar(y.vk, x.c, true);
-        if (op == Op::Div && k == VK::Int) k = VK::F64;
+        if (op == Op::Div && (k == VK::Int || k == VK::Bool)) k = VK::F64;
+        if (numexpr_ && op == Op::Mod) op = Op::CMod;
+        if (numexpr_ && op == Op::Pow && k == VK::Int && !(y.kind == TNode::Const && y.c.toInt() < 0)) op = Op::NPow;
         if (op == Op::Pow && k == VK::Int && y.kind == TNode::Const && y.c.toInt() < 0)
             fail(Reason::Value, QStringLiteral("Integers to negative integer powers are not allowed."), pos);
         return numericBinary(TNode::Bin, op, pos, a, b, k, k);
@@ -1273,7 +1466,8 @@ private:
         }
         if ((isNumVec(x) || isNumConst(x)) && (isNumVec(y) || isNumConst(y))) {
             VK k;
-            if (!xc && !yc) k = promote(x.vk, y.vk, false);
+            if (numexpr_) k = numexprCommon({&x, &y});
+            else if (!xc && !yc) k = promote(x.vk, y.vk, false);
             else if (!xc) k = promoteScalar(x.vk, y.c, false);
             else k = promoteScalar(y.vk, x.c, false);
             return numericBinary(TNode::Cmp, op, n.pos, a, b, k, VK::Bool);
@@ -1397,6 +1591,9 @@ private:
     int bindNot(qsizetype pos, int a)
     {
         const TNode &x = t[size_t(a)];
+        // numexpr leaves ~ of a plain truth value to Python: ~True is -2.
+        if (numexpr_ && isBoolConst(x)) return constant(Scalar(i64(-1 - i64(x.c.toBool()))), pos);
+        if (numexpr_ && x.kind == TNode::Const && x.c.isInt()) return constant(Scalar(i64(~x.c.toInt())), pos);
         if (isBoolConst(x)) return constant(Scalar(!x.c.toBool()), pos);
         if (x.kind == TNode::Const || x.vk != VK::Bool)
             fail(Reason::Type, QStringLiteral("'not' needs a truth value, not '%1'").arg(kindText(x)), pos);
@@ -1431,8 +1628,135 @@ private:
         return add(std::move(n));
     }
 
+    // << and >> of integers (numexpr's dialect).
+    int bindShift(Op op, qsizetype pos, int a, int b)
+    {
+        const TNode &x = t[size_t(a)], &y = t[size_t(b)];
+        auto integral = [](const TNode &v) {
+            return v.kind == TNode::Const ? (v.c.isInt() || v.c.isBool()) : (v.vk == VK::Int || v.vk == VK::Bool);
+        };
+        if (!integral(x) || !integral(y))
+            fail(Reason::Type,
+                 QStringLiteral("unsupported operand type(s) for %1: '%2' and '%3'")
+                     .arg(QLatin1String(opSymbol(op)), kindText(x), kindText(y)),
+                 pos);
+        if (x.kind == TNode::Const && y.kind == TNode::Const) {
+            const i64 p = x.c.toInt(), q = y.c.toInt();
+            return constant(Scalar(op == Op::Shl ? i64(u64(p) << (u64(q) & 63)) : i64(p >> (u64(q) & 63))), pos);
+        }
+        return numericBinary(TNode::Bin, op, pos, a, b, VK::Int, VK::Int);
+    }
+
+    // Stores a constant choice of where() converted to kind k.
+    int constantAs(const Scalar &c, VK k, qsizetype pos)
+    {
+        switch (k) {
+        case VK::Bool: return constant(Scalar(c.truthy()), pos);
+        case VK::Int: return constant(Scalar(c.toInt()), pos);
+        default: return constant(Scalar(c.toDouble()), pos);
+        }
+    }
+
+    // numexpr's functions: a float32 (or bool) argument gives float32, an integer one
+    // float64; copy keeps bool and float kinds; real and imag always give float64.
+    int bindNumexprCall(const Node &n)
+    {
+        if (n.fn == FComplex || n.fn == FConj)
+            fail(Reason::Type, QStringLiteral("%1(): complex numbers are not supported").arg(n.name), n.pos);
+        if (n.fn == FContains) fail(Reason::Type, QStringLiteral("contains(): text arrays are not supported"), n.pos);
+        if (isReduction(n.fn))
+            fail(Reason::Value, QStringLiteral("invalid program: reduction operations must occur last"), n.pos);
+        std::vector<int> args;
+        for (int k : n.kids) args.push_back(bind(k));
+        std::vector<const TNode *> xs;
+        for (size_t k = 0; k < args.size(); ++k) {
+            const TNode &x = t[size_t(args[k])];
+            if (!isNumConst(x) && !isNumVec(x))
+                fail(Reason::Type, QStringLiteral("%1() needs numbers, not '%2'").arg(n.name, kindText(x)), n.pos);
+            if (n.fn != FWhere || k > 0) xs.push_back(&x);
+        }
+        if (n.fn == FWhere) {
+            const TNode &c = t[size_t(args[0])];
+            if (!(isNumConst(c) || (c.kind != TNode::Const && c.vk == VK::Bool)))
+                fail(Reason::Type, QStringLiteral("where() needs truth values as its condition, not '%1'").arg(kindText(c)), n.pos);
+            const VK k = numexprCommon(xs);
+            const bool constA = t[size_t(args[1])].kind == TNode::Const, constB = t[size_t(args[2])].kind == TNode::Const;
+            // A plain condition picks its branch as it is, as numexpr does.
+            if (c.kind == TNode::Const) return c.c.truthy() ? args[1] : args[2];
+            TNode w;
+            w.kind = TNode::Where;
+            w.vk = k;
+            w.pos = n.pos;
+            w.cond = args[0];
+            w.a = constA ? constantAs(t[size_t(args[1])].c, k, n.pos) : castTo(args[1], k);
+            w.b = constB ? constantAs(t[size_t(args[2])].c, k, n.pos) : castTo(args[2], k);
+            return add(std::move(w));
+        }
+        const VK common = numexprCommon(xs);
+        if (n.fn == FCopy) {
+            const VK k = common == VK::Int ? VK::F64 : common;
+            const TNode &x = t[size_t(args[0])];
+            if (x.kind == TNode::Const) return args[0];
+            return castTo(args[0], k);
+        }
+        if (n.fn == FOnesLike && common == VK::Bool && t[size_t(args[0])].kind != TNode::Const)
+            fail(Reason::Type, QStringLiteral("ones_like() is not defined for bool values"), n.pos);
+        VK k = common == VK::Bool || common == VK::F32 ? VK::F32 : VK::F64;
+        if (n.fn == FReal || n.fn == FImag) k = VK::F64;
+        bool allConst = true;
+        for (const TNode *x : xs) allConst = allConst && x->kind == TNode::Const;
+        if (allConst) {
+            // Plain values are computed as NumPy computes them: integers keep integer
+            // results for abs, fmod, real and imag; truth values keep their kind for abs,
+            // real and imag, and give float16 values (a float32 kind) elsewhere.
+            bool ints = true, bools = true;
+            for (const TNode *x : xs) {
+                ints = ints && (x->c.isInt() || x->c.isBool());
+                bools = bools && x->c.isBool();
+            }
+            if (n.fn == FOnesLike) {
+                const Scalar &v = t[size_t(args[0])].c;
+                return constant(v.isBool() ? Scalar(true) : v.isInt() ? Scalar(i64(1)) : Scalar(1.0), n.pos);
+            }
+            if (bools && (n.fn == FAbs || n.fn == FReal)) return args[0];
+            if (bools && n.fn == FImag) return constant(Scalar(false), n.pos);
+            if (bools && n.fn == FFmod)
+                return constant(Scalar(cMod(t[size_t(args[0])].c.toInt(), t[size_t(args[1])].c.toInt())), n.pos);
+            if (ints && n.fn == FAbs && t[size_t(args[0])].c.toInt() != std::numeric_limits<i64>::min())
+                return constant(Scalar(std::abs(t[size_t(args[0])].c.toInt())), n.pos);
+            if (ints && n.fn == FReal) return args[0];
+            if (ints && n.fn == FImag) return constant(Scalar(i64(0)), n.pos);
+            if (ints && n.fn == FFmod)
+                return constant(Scalar(cMod(t[size_t(args[0])].c.toInt(), t[size_t(args[1])].c.toInt())), n.pos);
+            const double p = t[size_t(args[0])].c.toDouble();
+            double v;
+            if (n.fn == FArctan2) v = std::atan2(p, t[size_t(args[1])].c.toDouble());
+            else if (n.fn == FFmod) v = std::fmod(p, t[size_t(args[1])].c.toDouble());
+            else v = function1(n.fn, p);
+            if (bools) {
+                const int r = constant(Scalar(double(_Float16(float(v)))), n.pos);
+                t[size_t(r)].narrow = true;
+                return r;
+            }
+            return constant(Scalar(v), n.pos);
+        }
+        if (isBinaryFunction(n.fn)) {
+            const int r = numericBinary(TNode::Func, Op::Call, n.pos, args[0], args[1], k, k);
+            t[size_t(r)].fn = n.fn;
+            return r;
+        }
+        TNode f;
+        f.kind = TNode::Func;
+        f.fn = n.fn;
+        f.vk = f.ot = k;
+        f.pos = n.pos;
+        f.a = castTo(args[0], k);
+        return add(std::move(f));
+    }
+
     int bindCall(const Node &n)
     {
+        if (numexpr_) return bindNumexprCall(n);
         std::vector<int> args;
         for (int k : n.kids) args.push_back(bind(k));
         bool allConst = true, allF32 = true;
@@ -1468,6 +1792,7 @@ private:
     const Expression::Impl &impl_;
     const std::vector<Input> &inputs_;
     i64 rows_;
+    bool numexpr_ = false;
 };
 
 // ---- execution ---------------------------------------------------------------------
@@ -1585,6 +1910,7 @@ private:
         case TNode::ObjCmp: return {objCompare(x), {}};
         case TNode::DateCmp: return {dateCompare(x), {}};
         case TNode::In: return {membership(x), {}};
+        case TNode::Where: return {choose(x), {}};
         default: break;
         }
         ColumnPtr c = newColumn(x.vk, n_);
@@ -1640,7 +1966,7 @@ private:
         case TNode::Cmp:
         case TNode::Func:
             if (x.shape != SV) a = run(x.a, start, len, nullptr, blocks);
-            if (!((x.kind == TNode::Func && x.fn != FArctan2) || x.shape == VS)) b = run(x.b, start, len, nullptr, blocks);
+            if (!((x.kind == TNode::Func && !isBinaryFunction(x.fn)) || x.shape == VS)) b = run(x.b, start, len, nullptr, blocks);
             break;
         case TNode::Logic:
             a = run(x.a, start, len, nullptr, blocks);
@@ -1700,7 +2026,14 @@ private:
     {
         try {
             if (x.kind == TNode::Func) {
-                if (x.fn == FArctan2) {
+                if (x.fn == FFmod) {
+                    if (x.ot == VK::F32)
+                        loop2(ptr<float>(a), ptr<float>(b), x.sf, x.sf, static_cast<float *>(out), len, x.shape,
+                              [](float p, float q) { return std::fmod(p, q); });
+                    else
+                        loop2(ptr<double>(a), ptr<double>(b), x.sd, x.sd, static_cast<double *>(out), len, x.shape,
+                              [](double p, double q) { return std::fmod(p, q); });
+                } else if (x.fn == FArctan2) {
                     if (x.ot == VK::F32)
                         loop2(ptr<float>(a), ptr<float>(b), x.sf, x.sf, static_cast<float *>(out), len, x.shape,
                               [](float p, float q) { return std::atan2(p, q); });
@@ -1792,6 +2125,34 @@ private:
         return Column::boolean(std::move(out));
     }
 
+    // where(cond, a, b): the choices are of the node's kind, either may be a constant.
+    ColumnPtr choose(const TNode &x)
+    {
+        const Whole c = whole(x.cond), l = whole(x.a), r = whole(x.b);
+        ColumnPtr out = newColumn(x.vk, n_);
+        const std::uint8_t *cv = c.col->b().data();
+        auto pick = [&](auto *o) {
+            using T = std::remove_pointer_t<decltype(o)>;
+            const T *p = l.col ? static_cast<const T *>(columnData(*l.col)) : nullptr;
+            const T *q = r.col ? static_cast<const T *>(columnData(*r.col)) : nullptr;
+            auto value = [](const Scalar &s) {
+                if constexpr (std::is_same_v<T, std::uint8_t>) return T(s.truthy());
+                else if constexpr (std::is_same_v<T, i64>) return s.toInt();
+                else return T(s.toDouble());
+            };
+            const T sp = p ? T() : value(l.value), sq = q ? T() : value(r.value);
+            for (i64 i = 0; i < n_; ++i) o[i] = cv[i] ? (p ? p[i] : sp) : (q ? q[i] : sq);
+        };
+        void *o = columnData(*out);
+        switch (x.vk) {
+        case VK::Bool: pick(static_cast<std::uint8_t *>(o)); break;
+        case VK::Int: pick(static_cast<i64 *>(o)); break;
+        case VK::F32: pick(static_cast<float *>(o)); break;
+        default: pick(static_cast<double *>(o)); break;
+        }
+        return out;
+    }
+
     ColumnPtr membership(const TNode &x)
     {
         const Whole l = whole(x.a);
@@ -1867,10 +2228,11 @@ Input inputOf(const QString &name, ColumnPtr col)
 
 Expression::Expression(std::shared_ptr<const Impl> d) : d_(std::move(d)) {}
 
-Expression Expression::parse(const QString &text)
+Expression Expression::parse(const QString &text, ExprDialect dialect)
 {
     auto impl = std::make_shared<Impl>();
     impl->text = text;
+    impl->numexpr = dialect == ExprDialect::Numexpr;
     qsizetype lineStart = 0;
     while (lineStart <= text.size()) {
         qsizetype lineEnd = text.indexOf(u'\n', lineStart);
@@ -1879,7 +2241,7 @@ Expression Expression::parse(const QString &text)
         for (qsizetype k = lineStart; k < lineEnd && blank; ++k) blank = text[k].isSpace();
         if (!blank) {
             Lexer lexer(impl->text, lineStart, lineEnd);
-            Parser parser(impl->text, lexer.run(), impl->nodes, impl->names);
+            Parser parser(impl->text, lexer.run(), impl->nodes, impl->names, impl->numexpr);
             impl->statements.push_back(parser.statement());
             if (treeDepth(impl->nodes, impl->statements.back().root) > 1000)
                 throw ExpressionError(Reason::Value, QStringLiteral("the expression is too long to evaluate"), text,
@@ -1959,6 +2321,85 @@ ExprResult Expression::evaluate(const DataFrame &df) const
     return evaluateStatement(*d_, st, frameInputs(df, d_->names), df.rows());
 }
 
+namespace {
+
+// The values of a numeric plan as an array of the given shape.
+NdArray runNumeric(Plan &plan, int root, i64 rows, const NdArray::Shape &shape, const QString &text)
+{
+    const TNode &r = plan.t[size_t(root)];
+    velmora::DType outType = r.vk == VK::Bool  ? velmora::DType::Bool
+                             : r.vk == VK::Int ? velmora::DType::Int64
+                             : r.vk == VK::F32 ? velmora::DType::Float32
+                                               : velmora::DType::Float64;
+    NdArray out(outType, shape);
+    Executor ex(plan.t, rows, text);
+    if (blockable(r)) {
+        if (rows > 0) ex.runBlocked(root, out.mutableRawData());
+    } else {
+        const Whole w = ex.result(root);
+        if (rows > 0) std::memcpy(out.mutableRawData(), columnData(*w.col), size_t(rows) * vkSize(r.vk));
+    }
+    return out;
+}
+
+// numexpr's sum, prod, min and max over the whole array (a 0-d result) or along one
+// axis, in the array's own type; min and max pass over NaN unless all values are NaN.
+// An empty array gives an empty array, as numexpr does.
+template <class T>
+void reduceLine(int fn, const T *p, size_t len, size_t stride, T *o)
+{
+    T acc = fn == FProd ? T(1) : T(0);
+    if ((fn == FMin || fn == FMax) && len > 0) acc = p[0];
+    for (size_t k = 0; k < len; ++k) {
+        const T v = p[k * stride];
+        switch (fn) {
+        case FSum: acc = std::is_integral_v<T> ? T(u64(acc) + u64(v)) : T(acc + v); break;
+        case FProd: acc = std::is_integral_v<T> ? T(u64(acc) * u64(v)) : T(acc * v); break;
+        case FMin:
+            if constexpr (std::is_integral_v<T>) acc = std::min(acc, v);
+            else acc = std::fmin(acc, v);
+            break;
+        default:
+            if constexpr (std::is_integral_v<T>) acc = std::max(acc, v);
+            else acc = std::fmax(acc, v);
+            break;
+        }
+    }
+    *o = acc;
+}
+
+NdArray reduce(const NdArray &in, int fn, std::optional<int> axis)
+{
+    const NdArray::Shape &s = in.shape();
+    if (!axis && in.size() == 0) return NdArray(in.dtype(), NdArray::Shape{0});
+    size_t outer = 1, len = in.size(), inner = 1;
+    NdArray::Shape outShape;
+    if (axis) {
+        len = s[size_t(*axis)];
+        for (size_t d = 0; d < s.size(); ++d) {
+            if (int(d) < *axis) outer *= s[d];
+            else if (int(d) > *axis) inner *= s[d];
+            if (int(d) != *axis) outShape.push_back(s[d]);
+        }
+    }
+    NdArray out(in.dtype(), outShape);
+    auto run = [&](auto *tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        const T *p = in.data<T>();
+        T *o = out.mutableData<T>();
+        for (size_t a = 0; a < outer; ++a)
+            for (size_t b = 0; b < inner; ++b) reduceLine<T>(fn, p + a * len * inner + b, len, inner, o + a * inner + b);
+    };
+    switch (in.dtype()) {
+    case velmora::DType::Int64: run(static_cast<i64 *>(nullptr)); break;
+    case velmora::DType::Float32: run(static_cast<float *>(nullptr)); break;
+    default: run(static_cast<double *>(nullptr)); break;
+    }
+    return out;
+}
+
+} // namespace
+
 NdArray Expression::evaluate(const std::vector<std::pair<QString, NdArray>> &arrays) const
 {
     const auto &st = singleExpression(*d_);
@@ -2015,9 +2456,34 @@ NdArray Expression::evaluate(const std::vector<std::pair<QString, NdArray>> &arr
         }
     }
     const i64 rows = haveShape ? i64(in.front().size) : 0;
+    // numexpr's reductions stand outermost: sum/prod/min/max(x[, axis]) of the array x.
+    int top = st.root, reduction = -1;
+    std::optional<int> axis;
+    const Node &rootNode = d_->nodes[size_t(st.root)];
+    if (d_->numexpr && rootNode.op == Op::Call && isReduction(rootNode.fn)) {
+        reduction = rootNode.fn;
+        top = rootNode.kids[0];
+        if (rootNode.kids.size() == 2) {
+            const Node &ax = d_->nodes[size_t(rootNode.kids[1])];
+            const bool negative = ax.op == Op::Neg && d_->nodes[size_t(ax.kids[0])].op == Op::Const
+                                  && d_->nodes[size_t(ax.kids[0])].value.isInt();
+            if (!negative && (ax.op != Op::Const || !ax.value.isInt()))
+                throw ExpressionError(Reason::Type, QStringLiteral("the axis of %1() must be an integer").arg(rootNode.name), d_->text,
+                                      ax.pos);
+            if (negative || ax.value.toInt() < 0)
+                throw ExpressionError(Reason::Value, QStringLiteral("negative axis are not supported"), d_->text, ax.pos);
+            if (ax.value.toInt() >= i64(haveShape ? shape.size() : 0))
+                throw ExpressionError(Reason::Value, QStringLiteral("axis %1 is out of bounds for the array").arg(ax.value.toInt()),
+                                      d_->text, ax.pos);
+            axis = int(ax.value.toInt());
+        }
+    }
     Plan plan(*d_, in, rows);
-    const int root = plan.bind(st.root);
+    const int root = plan.bind(top);
     const TNode &r = plan.t[size_t(root)];
+    if (reduction >= 0 && (r.kind == TNode::Const ? r.c.isBool() : r.vk == VK::Bool))
+        throw ExpressionError(Reason::Type, QStringLiteral("%1() is not defined for bool values").arg(rootNode.name), d_->text,
+                              rootNode.pos);
     if (r.kind == TNode::Const) {
         const Scalar &v = r.c;
         if (v.isBool()) return NdArray::fromVector(std::vector<bool>{v.toBool()}, {});
@@ -2029,20 +2495,10 @@ NdArray Expression::evaluate(const std::vector<std::pair<QString, NdArray>> &arr
     if (!vkNumeric(r.vk))
         throw ExpressionError(Reason::Type, QStringLiteral("the expression gives %1 values, not numbers").arg(QLatin1String(vkName(r.vk))),
                               d_->text, -1);
-    velmora::DType outType = r.vk == VK::Bool  ? velmora::DType::Bool
-                             : r.vk == VK::Int ? velmora::DType::Int64
-                             : r.vk == VK::F32 ? velmora::DType::Float32
-                                               : velmora::DType::Float64;
-    NdArray out(outType, shape);
-    Executor ex(plan.t, rows, d_->text);
-    if (blockable(r)) {
-        if (rows > 0) ex.runBlocked(root, out.mutableRawData());
-    } else {
-        const Whole w = ex.result(root);
-        if (rows > 0) std::memcpy(out.mutableRawData(), columnData(*w.col), size_t(rows) * vkSize(r.vk));
-    }
-    return out;
+    NdArray values = runNumeric(plan, root, rows, shape, d_->text);
+    return reduction >= 0 ? reduce(values, reduction, axis) : values;
 }
+
 
 void Expression::assign(DataFrame &df) const
 {
@@ -2104,7 +2560,7 @@ DataFrame query(const DataFrame &df, const QString &expr)
 
 NdArray evaluate(const QString &expr, const std::vector<std::pair<QString, NdArray>> &arrays)
 {
-    return Expression::parse(expr).evaluate(arrays);
+    return Expression::parse(expr, ExprDialect::Numexpr).evaluate(arrays);
 }
 
 ColumnPtr compare(const ColumnPtr &column, const QString &op, const Scalar &value)
@@ -2139,7 +2595,14 @@ ColumnPtr compare(const ColumnPtr &column, const QString &op, const Scalar &valu
 QStringList expressionFunctions()
 {
     QStringList out;
-    for (const char *n : kFunctionNames) out << QLatin1String(n);
+    for (int k = 0; k < kPandasFunctionCount; ++k) out << QLatin1String(kFunctionNames[k]);
+    return out;
+}
+
+QStringList numexprFunctions()
+{
+    QStringList out;
+    for (const char *n : kNumexprFunctionNames) out << QLatin1String(n);
     return out;
 }
 

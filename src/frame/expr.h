@@ -38,6 +38,15 @@
 // not combine raise ExpressionError, whose message says what went wrong and at which
 // character; type and name faults are found before any value is computed.
 //
+// numexpr's dialect (ExprDialect::Numexpr, used by evaluate(expr, arrays)) differs: it
+// has Python's precedence (comparisons bind looser than | & and the shifts << >> of
+// integers); and, or, not, in and chained comparisons raise numexpr's TypeError; its
+// function table is numexprFunctions() (adding tan, fmod, where, copy, ones_like, real,
+// imag and the outermost reductions sum, prod, min, max; complex, conj and contains
+// are refused); and its kinds rank bool < int < float32 < float64, where a plain integer
+// is an int and a plain float a float64 (float32 * int64 stays float32), functions of
+// integers give float64, and an integer % keeps the dividend's sign.
+//
 // An Expression is parsed once and can be evaluated many times, also from several
 // threads at once. Long columns are evaluated in blocks spread over a few threads.
 #include "core/errors.h"
@@ -108,11 +117,13 @@ private:
     Scalar scalar_;
 };
 
+enum class ExprDialect { Pandas, Numexpr };
+
 class Expression {
 public:
     // Parses the text; ExpressionError (Syntax) when it is not an expression of the
     // grammar, (Value) when it is empty.
-    static Expression parse(const QString &text);
+    static Expression parse(const QString &text, ExprDialect dialect = ExprDialect::Pandas);
 
     const QString &text() const;
     // Statements (non-blank lines) and their assignment targets (empty text for a
@@ -164,7 +175,7 @@ ExprResult eval(const DataFrame &df, const QString &expr);
 // their row labels, in order. The condition must give one truth value per row.
 DataFrame query(const DataFrame &df, const QString &expr);
 
-// numexpr.evaluate(expr, local_dict=arrays).
+// numexpr.evaluate(expr, local_dict=arrays), in numexpr's dialect.
 NdArray evaluate(const QString &expr, const std::vector<std::pair<QString, NdArray>> &arrays);
 
 // The comparison `column <op> value` cell by cell, by the rules of the language above;
@@ -174,5 +185,7 @@ ColumnPtr compare(const ColumnPtr &column, const QString &op, const Scalar &valu
 
 // The names of the function table, in the order listed above.
 QStringList expressionFunctions();
+// numexpr's function table, in its order.
+QStringList numexprFunctions();
 
 } // namespace velmora::frame

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -342,12 +344,12 @@ TEST(Expression, NamedColumnsAndArrays)
     // Arrays keep float32, integer types are read as int64, shapes must agree.
     const NdArray x = NdArray::fromVector(std::vector<float>{1, 2, 3, 4}, {2, 2});
     const NdArray y = NdArray::fromVector(std::vector<std::int16_t>{1, 1, 2, 2}, {2, 2});
-    const NdArray f = evaluate("x * 0.5", {{"x", x}});
+    const NdArray f = evaluate("x * 2", {{"x", x}});
     EXPECT_EQ(f.dtype(), velmora::DType::Float32);
     EXPECT_EQ(f.shape(), (NdArray::Shape{2, 2}));
-    EXPECT_EQ(f.toDoubleVector(), (std::vector<double>{0.5, 1, 1.5, 2}));
+    EXPECT_EQ(f.toDoubleVector(), (std::vector<double>{2, 4, 6, 8}));
     EXPECT_EQ(evaluate("y * 3", {{"y", y}}).dtype(), velmora::DType::Int64);
-    EXPECT_EQ(evaluate("x + y", {{"x", x}, {"y", y}}).dtype(), velmora::DType::Float64);
+    EXPECT_EQ(evaluate("x + y", {{"x", x}, {"y", y}}).dtype(), velmora::DType::Float32);
     const NdArray m = evaluate("x > y", {{"x", x}, {"y", y}});
     EXPECT_EQ(m.dtype(), velmora::DType::Bool);
     EXPECT_EQ(m.toDoubleVector(), (std::vector<double>{0, 1, 1, 1}));
@@ -358,4 +360,152 @@ TEST(Expression, NamedColumnsAndArrays)
     EXPECT_EQ(errorOf([&] { evaluate("x + v", {{"x", x}, {"v", v}}); }).reason(), ExpressionError::Reason::Value);
     EXPECT_EQ(errorOf([&] { evaluate("q + 1", {{"x", x}}); }).reason(), ExpressionError::Reason::Name);
     EXPECT_EQ(errorOf([&] { evaluate("'a'", {}); }).reason(), ExpressionError::Reason::Type);
+}
+
+// numexpr's dialect of evaluate(expr, arrays): types and values as numexpr 2.8 gives them
+// (written down from it), where they differ from NumPy's and pandas'.
+TEST(NumexprDialect, TypesAndValuesAsNumexprGivesThem)
+{
+    const double INF = std::numeric_limits<double>::infinity();
+    const std::vector<double> fv{1.5, -2.25, 0.0, 4.0, 7.75, -0.5};
+    const std::vector<std::pair<QString, NdArray>> arrays{
+        {"f", NdArray::fromVector(fv, {6})},
+        {"g", NdArray::fromVector(std::vector<float>(fv.begin(), fv.end()), {6})},
+        {"i", NdArray::fromVector(std::vector<std::int64_t>{7, -3, 0, 5, -8, 1}, {6})},
+        {"j", NdArray::fromVector(std::vector<std::int64_t>{2, -2, 3, 0, 3, -5}, {6})},
+        {"b", NdArray::fromVector(std::vector<bool>{true, false, true, false, true, false}, {6})},
+        {"h", NdArray::fromVector(std::vector<double>{NaN, 1, -2, 5}, {4})},
+        {"m", NdArray::fromVector(std::vector<double>{0, 1, 2, 3, 4, 5}, {2, 3})},
+    };
+    struct Case {
+        const char *expr;
+        velmora::DType dtype;
+        NdArray::Shape shape;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"g * 2.5", velmora::DType::Float64, {6}, {3.75, -5.625, 0.0, 10.0, 19.375, -1.25}},
+        {"g * 2", velmora::DType::Float32, {6}, {3.0, -4.5, 0.0, 8.0, 15.5, -1.0}},
+        {"g * i", velmora::DType::Float32, {6}, {10.5, 6.75, 0.0, 20.0, -62.0, -0.5}},
+        {"g + b", velmora::DType::Float32, {6}, {2.5, -2.25, 1.0, 4.0, 8.75, -0.5}},
+        {"i + b", velmora::DType::Int64, {6}, {8.0, -3.0, 1.0, 5.0, -7.0, 1.0}},
+        {"abs(i)", velmora::DType::Float64, {6}, {7.0, 3.0, 0.0, 5.0, 8.0, 1.0}},
+        {"abs(g)", velmora::DType::Float32, {6}, {1.5, 2.25, 0.0, 4.0, 7.75, 0.5}},
+        {"sqrt(i)", velmora::DType::Float64, {6}, {2.6457513110645907, NaN, 0.0, 2.23606797749979, NaN, 1.0}},
+        {"fmod(i, j)", velmora::DType::Float64, {6}, {1.0, -1.0, 0.0, NaN, -2.0, 1.0}},
+        {"fmod(g, 2)", velmora::DType::Float32, {6}, {1.5, -0.25, 0.0, 0.0, 1.75, -0.5}},
+        {"ones_like(i)", velmora::DType::Float64, {6}, {1.0, 1.0, 1.0, 1.0, 1.0, 1.0}},
+        {"ones_like(g)", velmora::DType::Float32, {6}, {1.0, 1.0, 1.0, 1.0, 1.0, 1.0}},
+        {"copy(i)", velmora::DType::Float64, {6}, {7.0, -3.0, 0.0, 5.0, -8.0, 1.0}},
+        {"copy(b)", velmora::DType::Bool, {6}, {1.0, 0.0, 1.0, 0.0, 1.0, 0.0}},
+        {"i % 0", velmora::DType::Int64, {6}, {0.0, 0.0, 0.0, 0.0, 0.0, 0.0}},
+        {"i % j", velmora::DType::Int64, {6}, {1.0, -1.0, 0.0, 0.0, -2.0, 1.0}},
+        {"f % -3", velmora::DType::Float64, {6}, {-1.5, -2.25, 0.0, -2.0, -1.25, -0.5}},
+        {"i / j", velmora::DType::Float64, {6}, {3.5, 1.5, 0.0, INF, -2.6666666666666665, -0.2}},
+        {"b / b", velmora::DType::Float64, {6}, {1.0, NaN, 1.0, NaN, 1.0, NaN}},
+        {"i << 2", velmora::DType::Int64, {6}, {28.0, -12.0, 0.0, 20.0, -32.0, 4.0}},
+        {"i >> 1", velmora::DType::Int64, {6}, {3.0, -2.0, 0.0, 2.0, -4.0, 0.0}},
+        {"i << j", velmora::DType::Int64, {6}, {28.0, 4.611686018427388e+18, 0.0, 5.0, -64.0, 5.764607523034235e+17}},
+        {"i >> 65", velmora::DType::Int64, {6}, {3.0, -2.0, 0.0, 2.0, -4.0, 0.0}},
+        {"tan(g)", velmora::DType::Float32, {6}, {14.101420402526855, 1.2386276721954346, 0.0, 1.1578212976455688, 9.5823974609375, -0.5463024973869324}},
+        {"tan(i)", velmora::DType::Float64, {6}, {0.8714479827243188, 0.1425465430742778, 0.0, -3.380515006246586, 6.799711455220379, 1.5574077246549023}},
+        {"where(b, i, g)", velmora::DType::Float32, {6}, {7.0, -2.25, 0.0, 4.0, -8.0, -0.5}},
+        {"where(b, i, 2)", velmora::DType::Int64, {6}, {7.0, 2.0, 0.0, 2.0, -8.0, 2.0}},
+        {"where(b, b, b)", velmora::DType::Bool, {6}, {1.0, 0.0, 1.0, 0.0, 1.0, 0.0}},
+        {"where(f > 0, 1, 2.5)", velmora::DType::Float64, {6}, {1.0, 2.5, 2.5, 1.0, 1.0, 2.5}},
+        {"real(g)", velmora::DType::Float64, {6}, {1.5, -2.25, 0.0, 4.0, 7.75, -0.5}},
+        {"imag(i)", velmora::DType::Float64, {6}, {0.0, 0.0, 0.0, 0.0, 0.0, 0.0}},
+        {"g ** 2", velmora::DType::Float32, {6}, {2.25, 5.0625, 0.0, 16.0, 60.0625, 0.25}},
+        {"g ** 2.5", velmora::DType::Float32, {6}, {2.755676031112671, NaN, 0.0, 32.0, 167.20692443847656, NaN}},
+        {"i ** 2", velmora::DType::Int64, {6}, {49.0, 9.0, 0.0, 25.0, 64.0, 1.0}},
+        {"i ** 0.5", velmora::DType::Float64, {6}, {2.6457513110645907, NaN, 0.0, 2.23606797749979, NaN, 1.0}},
+        {"arctan2(i, g)", velmora::DType::Float32, {6}, {1.3597029447555542, -2.2142975330352783, 0.0, 0.8960554003715515, -0.8012698292732239, 2.0344438552856445}},
+        {"log(b)", velmora::DType::Float32, {6}, {0.0, -INF, 0.0, -INF, 0.0, -INF}},
+        {"(i > 0) | b", velmora::DType::Bool, {6}, {1.0, 0.0, 1.0, 1.0, 1.0, 1.0}},
+        {"sum(i)", velmora::DType::Int64, {}, {2.0}},
+        {"prod(j)", velmora::DType::Int64, {}, {0.0}},
+        {"min(h)", velmora::DType::Float64, {}, {-2.0}},
+        {"max(g)", velmora::DType::Float32, {}, {7.75}},
+        {"sum(f * 2)", velmora::DType::Float64, {}, {21.0}},
+        {"sum(m, 1)", velmora::DType::Float64, {2}, {3.0, 12.0}},
+        {"max(m, 0)", velmora::DType::Float64, {3}, {3.0, 4.0, 5.0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expr);
+        // Each case reads only arrays of one shape.
+        std::vector<std::pair<QString, NdArray>> in;
+        const QStringList names = Expression::parse(c.expr, ExprDialect::Numexpr).names();
+        for (const auto &a : arrays)
+            if (names.contains(a.first)) in.push_back(a);
+        const NdArray r = evaluate(c.expr, in);
+        EXPECT_EQ(r.dtype(), c.dtype);
+        EXPECT_EQ(r.shape(), c.shape);
+        const std::vector<double> got = r.toDoubleVector();
+        ASSERT_EQ(got.size(), c.values.size());
+        for (size_t k = 0; k < got.size(); ++k) {
+            if (std::isnan(c.values[k])) EXPECT_TRUE(std::isnan(got[k])) << k;
+            else if (std::isinf(c.values[k])) EXPECT_EQ(got[k], c.values[k]) << k;
+            else EXPECT_NEAR(got[k], c.values[k], 1e-6 * std::max(1.0, std::fabs(c.values[k]))) << k;
+        }
+    }
+}
+
+TEST(NumexprDialect, RefusesWhatNumexprRefusesAndWhatCannotBeBuilt)
+{
+    const std::vector<std::pair<QString, NdArray>> arrays{
+        {"f", NdArray::fromVector(std::vector<double>{1, -2}, {2})},
+        {"i", NdArray::fromVector(std::vector<std::int64_t>{3, 4}, {2})},
+        {"b", NdArray::fromVector(std::vector<bool>{true, false}, {2})},
+    };
+    const QString boolOps = "You can't use Python's standard boolean operators in NumExpr expressions. You should use "
+                            "their bitwise counterparts instead: '&' instead of 'and', '|' instead of 'or', and '~' "
+                            "instead of 'not'.";
+    const struct {
+        const char *expr;
+        const char *kind;
+        QString fault;
+    } cases[] = {
+        {"f > 0 and b", "TypeError", boolOps},
+        {"b or b", "TypeError", boolOps},
+        {"not b", "TypeError", boolOps},
+        {"0 < f < 3", "TypeError", boolOps},
+        {"i in [1, 2]", "TypeError", boolOps},
+        {"sum(i) + 1", "ValueError", "invalid program: reduction operations must occur last"},
+        {"sum(i, -1)", "ValueError", "negative axis are not supported"},
+        {"sum(b)", "TypeError", "sum() is not defined for bool values"},
+        {"ones_like(b)", "TypeError", "ones_like() is not defined for bool values"},
+        {"complex(f, f)", "TypeError", "complex(): complex numbers are not supported"},
+        {"conj(f)", "TypeError", "conj(): complex numbers are not supported"},
+        {"contains(f, f)", "TypeError", "contains(): text arrays are not supported"},
+        {"f << 1", "TypeError", "unsupported operand type(s) for <<: 'float64' and 'int'"},
+        {"where(i, f, f)", "TypeError", "where() needs truth values as its condition, not 'int64'"},
+        {"i ** -1", "ValueError", "Integers to negative integer powers are not allowed."},
+        {"b + b", "TypeError", "operator '+' is not implemented for bool dtypes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expr);
+        const ExpressionError e = errorOf([&] { evaluate(c.expr, arrays); });
+        EXPECT_STREQ(e.kind(), c.kind);
+        EXPECT_EQ(e.fault(), c.fault);
+    }
+    // Python's precedence: comparisons bind looser than shifts, shifts looser than +.
+    EXPECT_EQ(evaluate("i << 1 > 6", arrays).toDoubleVector(), (std::vector<double>{0, 1}));
+    EXPECT_EQ(evaluate("i << 1 + 1", arrays).toDoubleVector(), (std::vector<double>{12, 16}));
+}
+
+TEST(NumexprDialect, StaysApartFromPandasDialect)
+{
+    // The frames' dialect keeps its own table, operators and logic words.
+    EXPECT_EQ(expressionFunctions().size(), 21);
+    EXPECT_EQ(errorOf([] { Expression::parse("A << 1"); }).reason(), ExpressionError::Reason::Syntax);
+    EXPECT_EQ(errorOf([] { Expression::parse("tan(A)"); }).reason(), ExpressionError::Reason::Name);
+    const DataFrame df = sample();
+    EXPECT_EQ(query(df, "A > 1 and A < 3").rows(), 1);
+    EXPECT_EQ(eval(df, "F * 0.5").column()->dtype(), frame::DType::Float32);
+    // numexpr's function table in its order.
+    EXPECT_EQ(numexprFunctions(),
+              (QStringList{"copy", "ones_like", "sqrt", "sin", "cos", "tan", "arcsin", "arccos", "arctan", "sinh",
+                           "cosh", "tanh", "arcsinh", "arccosh", "arctanh", "fmod", "arctan2", "log", "log1p", "log10",
+                           "exp", "expm1", "abs", "ceil", "floor", "where", "real", "imag", "complex", "conj", "sum",
+                           "prod", "min", "max", "contains"}));
 }

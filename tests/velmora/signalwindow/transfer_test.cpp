@@ -6,6 +6,7 @@
 #include "signalwin.h"
 #include "testutil.h"
 
+#include "frame/expr.h"
 #include "velmora/config/configparams.h"
 #include "velmora/lang/lang_resources.h"
 
@@ -131,6 +132,16 @@ TEST(DataEvalDialog, OpensOnTheCursorRangeAndInsertsMenuTextsAtTheCursor)
     EXPECT_EQ(d.linecompleter->filterMode(), Qt::MatchContains);
     d.linecompleter->setCompletionPrefix("rren");
     EXPECT_EQ(d.linecompleter->currentCompletion(), "Current");
+
+    // The functions are numexpr's table in its order; the operators include the shifts.
+    QStringList names;
+    for (QAction *a : d.funmenu->actions())
+        names << a->objectName();
+    EXPECT_EQ(names, frame::numexprFunctions());
+    EXPECT_EQ(names.mid(0, 6), (QStringList{"copy", "ones_like", "sqrt", "sin", "cos", "tan"}));
+    EXPECT_TRUE(names.contains("where") && names.contains("sum") && names.contains("fmod"));
+    EXPECT_EQ(d.compModel->item(5)->text(), "tan");
+    EXPECT_EQ(d.compModel->item(functions - 1)->text(), "contains");
 
     QAction *sin = nullptr;
     for (QAction *a : d.funmenu->actions())

@@ -730,7 +730,7 @@ DataEvalDia::DataEvalDia(QWidget *parent, const QIcon &ico, QStringList vars)
         setWindowIcon(ico);
     lineEdit_expr->setClearButtonEnabled(true);
     compModel = new QStandardItemModel(this);
-    for (const QString &name : frame::expressionFunctions())
+    for (const QString &name : frame::numexprFunctions())
         compModel->appendRow(new QStandardItem(name));
     for (const QString &name : localvar)
         compModel->appendRow(new QStandardItem(name));
@@ -757,7 +757,7 @@ void DataEvalDia::buildui()
         }
         return menu;
     };
-    funmenu = menuOf(frame::expressionFunctions(), true);
+    funmenu = menuOf(frame::numexprFunctions(), true);
     pbt_func->setMenu(funmenu);
     opmenu = menuOf(operators(), false);
     pbt_operate->setMenu(opmenu);

@@ -745,6 +745,19 @@ TEST(VlmDataSweep, RundataevalOverTheChannels)
     ASSERT_TRUE(none.ok) << none.message.toStdString();
     EXPECT_EQ(none.result.size(), 0u);
 
+    // numexpr's dialect: its functions, reductions, types and refusals.
+    const EvalResult total = s.rundataeval(std::nullopt, QStringLiteral("sum(where(I > 2, I, 0))"));
+    ASSERT_TRUE(total.ok) << total.message.toStdString();
+    EXPECT_EQ(total.result.ndim(), 0u);
+    EXPECT_EQ(total.result.toDoubleVector(), (std::vector<double>{12}));
+    const EvalResult rest = s.rundataeval(std::nullopt, QStringLiteral("fmod(V, 7) * 2.5"));
+    ASSERT_TRUE(rest.ok) << rest.message.toStdString();
+    EXPECT_EQ(rest.result.dtype(), DType::Float64);   // a float times float32 samples
+    EXPECT_EQ(rest.result.toDoubleVector(), (std::vector<double>{7.5, 15, 5, 12.5, 2.5}));
+    const EvalResult boolean = s.rundataeval(std::nullopt, QStringLiteral("I > 1 and V > 1"));
+    EXPECT_FALSE(boolean.ok);
+    EXPECT_TRUE(boolean.message.contains(QLatin1String("You can't use Python's standard boolean operators"))) << boolean.message.toStdString();
+
     // Failures come back as (false, message) and change nothing.
     for (const char *bad : {"I + T", "I +", "X * 2", "__import__('os')"}) {
         const EvalResult r = s.rundataeval(std::nullopt, QString::fromLatin1(bad));
