@@ -1,7 +1,7 @@
 // Renders the expression, IV, range, sampling-rate and player dialogs of the
 // sampled-signal window, for looking at them:
 // velmora_signaltransfer_preview <out-prefix> [--chinese]
-// writes <out-prefix>-eval.png, -iv.png, -span.png, -rate.png, -player.png, and the
+// writes <out-prefix>-eval.png, -evalfunctions.png (its function menu), -iv.png, -span.png, -rate.png, -player.png, and the
 // figures of "PSD" and "superlets" (-psd.png, -timefreq.png).
 #include "previewstart.h"
 #include "core/ndarray.h"
@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTranslator>
 
@@ -42,6 +43,9 @@ int main(int argc, char **argv)
     DataEvalDia eval(nullptr, QIcon(), {"Current", "Voltage"});
     eval.lineEdit_expr->setText("Current * 2 + Voltage");
     grab(&eval, prefix + "-eval.png");
+    eval.funmenu->popup(eval.mapToGlobal(QPoint(0, 0)));
+    grab(eval.funmenu, prefix + "-evalfunctions.png");
+    eval.funmenu->close();
     IvCurve iv(nullptr, {"Current", "Voltage"});
     grab(&iv, prefix + "-iv.png");
     DataSelect span;
