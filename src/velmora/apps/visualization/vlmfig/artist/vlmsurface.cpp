@@ -160,6 +160,9 @@ std::vector<plot::Artist *> VlmSurface::drawAll(const Record &given)
     plot::Poly3DCollection *surf = transposed() ? a3->plot_surface(g.xg, g.yg, data_.z, kw)
                                                 : a3->plot_surface(g.yg, g.xg, data_.z, kw);
     surf->set_cmap(first ? plot::get_cmap(QStringLiteral("jet"), 256) : gridparm::cmapOf(given));
+    // A first drawing is normalised over the finite heights, the limits its record
+    // stores and its editor shows, not over the faces' mean heights a limitless norm
+    // would take: so the first OK or Apply of that record leaves the colours as drawn.
     surf->set_norm(first ? gridparm::normOf(gridparm::firstrecord(g.lo, g.hi)) : gridparm::normOf(given));
     if (!first) surf->set_label(given.value(QStringLiteral("legend"), QStringLiteral("qm1")).asString());
     textticks();
