@@ -30,7 +30,8 @@ public:
     const Normalize &get_norm() const { return *norm_; }
     void set_clim(std::optional<double> vmin, std::optional<double> vmax);
     std::pair<std::optional<double>, std::optional<double>> get_clim() const;
-    void autoscale_None();
+    // The norm's missing limits from the array (an image: from its data).
+    virtual void autoscale_None();
     // Colours of values through the norm and the map.
     std::vector<Rgba> to_rgba(const std::vector<double> &values, std::optional<double> alpha = std::nullopt);
     // Expires when the mappable is deleted (a colour bar keeps it to know).

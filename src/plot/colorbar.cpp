@@ -267,6 +267,10 @@ Colorbar::Colorbar(Axes *cax, ScalarMappable *mappable, const Record &kwargs)
 {
     if (!cax || !mappable)
         throw ValueError(QStringLiteral("a colour bar needs its axes and a mappable"));
+    // The norm's missing limits from the mappable's values, as matplotlib's bar takes
+    // them: a norm set after the values were given (an element's record) is not
+    // scaled yet, and the bar would otherwise span 0 to 1 and the drawing with it.
+    mappable->autoscale_None();
     set_figure(cax->get_figure());
     set_axes(cax);
     alive_ = mappable->lifetime_token();

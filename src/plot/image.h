@@ -53,7 +53,7 @@ public:
     // empty array or another channel count.
     void set_data(const Grid2D &A);
     // The norm's missing limits from the data.
-    void autoscale_None();
+    void autoscale_None() override;
     const Grid2D &get_data() const { return A_; }
     // left, right, bottom, top in data coordinates.
     void set_extent(const std::vector<double> &extent);

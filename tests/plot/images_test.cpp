@@ -4,6 +4,7 @@
 // labels, and every output format. Reference values from matplotlib 3.6 by
 // tests/plot/images_reference.py.
 #include "plot/axes.h"
+#include "plot/axes3d.h"
 #include "plot/colorbar.h"
 #include "plot/contour.h"
 #include "plot/figure.h"
@@ -15,6 +16,8 @@
 #include "testutil.h"
 
 #include <QBuffer>
+
+#include <array>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -1147,4 +1150,51 @@ TEST(ImagesOutput, SvgPicturesKeepTheirColours)
     // The cell in row 10, column 30 (row 0 at the top).
     const QColor px = img.pixelColor(int((30 + 0.5) * img.width() / n), int((10 + 0.5) * img.height() / n));
     EXPECT_EQ(px, QColor(int(10.0 / n * 255 + 0.5), int(30.0 / n * 255 + 0.5), 128));
+}
+
+TEST(Colorbars, ANormGivenAfterTheValuesIsScaledFromThemWhenTheBarIsMade)
+{
+    // A norm set on a mesh, an image or a surface after its values, without limits
+    // (or with one), and a bar made then: the limits matplotlib 3.6 gives the norm.
+    // The surface's values are its faces' mean heights (3 to 7).
+    const Grid2D Z(3, 3, {1, 4, 7, 2, 5, 8, 3, 6, 9});
+    struct Case {
+        const char *what, *normtype;
+        Record kwargs;
+        std::array<std::pair<double, double>, 3> limits;   // mesh, image, surface
+    };
+    const Case cases[] = {
+        {"no limits", "Normalize", {}, {{{1, 9}, {1, 9}, {3, 7}}}},
+        {"lower limit alone", "Normalize", {{"vmin", 2.0}}, {{{2, 9}, {2, 9}, {2, 7}}}},
+        {"centre above the values", "TwoSlopeNorm", {{"vcenter", 20.0}}, {{{1, 20}, {1, 20}, {3, 20}}}},
+        {"centre among the values", "TwoSlopeNorm", {{"vcenter", 5.0}}, {{{1, 9}, {1, 9}, {3, 7}}}},
+        {"power", "PowerNorm", {{"gamma", 2.0}}, {{{1, 9}, {1, 9}, {3, 7}}}},
+    };
+    for (const Case &c : cases) {
+        for (int kind = 0; kind < 3; ++kind) {
+            SCOPED_TRACE(std::string(c.what) + (kind == 0 ? " mesh" : kind == 1 ? " image" : " surface"));
+            Figure fig;
+            ScalarMappable *m = nullptr;
+            Axes *ax = nullptr;
+            if (kind == 2) {
+                auto *a3 = dynamic_cast<Axes3D *>(fig.add_subplot(1, 1, 1, Record{{"projection", "3d"}}));
+                ASSERT_TRUE(a3);
+                const std::vector<std::vector<double>> X{{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, Y{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}},
+                    H{{1, 4, 7}, {2, 5, 8}, {3, 6, 9}};
+                m = a3->plot_surface(X, Y, H, Record{{"cmap", "jet"}});
+                ax = a3;
+            } else {
+                ax = fig.add_subplot();
+                if (kind == 0)
+                    m = ax->pcolormesh(Z, Record{{"cmap", "jet"}});
+                else
+                    m = ax->imshow(Z, Record{{"cmap", "jet"}});
+            }
+            m->set_norm(make_norm(c.normtype, c.kwargs));
+            fig.colorbar(m, ax);
+            ASSERT_TRUE(m->get_norm().vmin() && m->get_norm().vmax());
+            EXPECT_DOUBLE_EQ(*m->get_norm().vmin(), c.limits[size_t(kind)].first);
+            EXPECT_DOUBLE_EQ(*m->get_norm().vmax(), c.limits[size_t(kind)].second);
+        }
+    }
 }

@@ -173,6 +173,25 @@ TEST_F(Sheets3d, SurfaceRecordsAppliedOrRefusedWhole)
     }
 }
 
+TEST_F(Sheets3d, ASurfaceRecordWhoseNormHasNoLimitsSpansTheFacesMeanHeights)
+{
+    // The faces' mean heights of the sheet run from 3.75 to 10.25, the limits
+    // matplotlib 3.6 gives such a norm when the bar is made; before, the bar set 0 to
+    // 1 and the surface drew in the colour map's top colour alone.
+    Asked asked(answer("None", "RowIndex"));
+    auto el = std::make_shared<VlmSurface>(QStringLiteral("surface0"), sheet(), ax0);
+    el->create();
+    Record p = el->plotparm();
+    p.insert("norm", Record{{"normtype", "Normalize"}, {"value", Record()}});
+    ASSERT_TRUE(el->parmsetter(p));
+    const plot::Normalize &n = el->surface()->get_norm();
+    ASSERT_TRUE(n.vmin() && n.vmax());
+    EXPECT_DOUBLE_EQ(*n.vmin(), 3.75);
+    EXPECT_DOUBLE_EQ(*n.vmax(), 10.25);
+    ASSERT_TRUE(el->colorbar());
+    EXPECT_EQ(el->colorbar()->long_axis()->get_view_interval(), (std::pair<double, double>{3.75, 10.25}));
+}
+
 TEST_F(Sheets3d, KeptThroughTheFigureFileAndCopiedWithoutAsking)
 {
     Asked asked(answer("Header", "RowIndex"));
