@@ -1402,6 +1402,15 @@ void Velmora::openFigureWindow(vlmfig::FigureDocument *window, const ItemPath &p
             vlmmodel->currentviewupdate();
         });
     });
+    // Every edit of the figure changes what the project saves of it: the project is
+    // marked changed, so that New, Open and closing ask before dropping it (the edits
+    // reached no change mark before). A window kept open when its item went is no part
+    // of the project any more: its edits mark nothing.
+    connect(window, &vlmfig::FigureDocument::editedSignal, this, [this] {
+        auto *edited = qobject_cast<vlmfig::FigureDocument *>(sender());
+        if (!edited || windows().window(edited->itemPath()) != static_cast<DocumentWindow *>(edited)) return;
+        guard(QStringLiteral("updatesavestatus"), [&] { updatesavestatus(); });
+    });
     windows().open(window, window, size);
 }
 

@@ -333,10 +333,14 @@ void Fig2DCore::creatfig(std::pair<double, double> figsize)
     fig_->set_tight_layout(true);
     // Every change asks for a redraw: the legends follow it at once, and again just
     // before the canvas draws.
+    // A change asks for it: the project holding the window learns of it (editedSignal),
+    // as it learns of a table window's edits; a redraw that changes nothing (the refresh,
+    // a pick let go where it was) asks the canvas alone.
     fig_->set_draw_idle_callback([this] {
         syncLegends();
         alignSharedAxes(*fig_, setupio_->axs());
         if (canvas_) canvas_->draw_idle();
+        emit editedSignal();
     });
     canvas_->set_before_draw([this] {
         syncLegends();
@@ -743,11 +747,13 @@ void Fig2DCore::on_pick_event(const plot::CanvasEvent &e)
     if (auto *lg = dynamic_cast<plot::Legend *>(e.artist)) {
         dragged_.reset();
         draggedLegend_ = lg;
+        draggedLegendLoc_ = lg->loc_value();
         return;
     }
     const auto found = elementOf(e.artist);
     if (!found || !found->second->isOverlay()) return;
     draggedLegend_ = nullptr;
+    dragMoved_ = false;
     dragged_ = found->second;
     picked_ = found->second;
     if (!found->first.isEmpty()) figtree->setCurrentItem(mapobjtoitem(found->first, found->second->name()));
@@ -759,6 +765,9 @@ void Fig2DCore::onclick(const plot::CanvasEvent &e)
         figcustomMenu();
         return;
     }
+    // Pan and zoom change the limits the figure is written with: the release tells
+    // whether they did.
+    if (canvas_->mode() != plot::FigureCanvas::Mode::None && !e.dblclick) navBefore_ = viewLimits();
     if (e.button != 1) return;
     // The pick of this press has come first (in Pan or Zoom mode nothing is picked).
     if (!e.dblclick) {
@@ -777,7 +786,7 @@ void Fig2DCore::onclick(const plot::CanvasEvent &e)
     QTimer::singleShot(0, this, [this, at] {
         const std::optional<Record> r = askText(this, at);
         if (!r) {
-            fig_->draw_idle();
+            canvas_->draw_idle();   // nothing was added
             return;
         }
         try {
@@ -810,6 +819,7 @@ void Fig2DCore::on_move_event(const plot::CanvasEvent &e)
         d = ax->transData()->inverted()->transform(plot::Point{e.x, e.y});
     }
     try {
+        dragMoved_ = true;
         dragged_->updatepos(d, f);
     } catch (const std::exception &ex) {
         logging::printLine(errorText(ex), logging::Console::Err);
@@ -834,16 +844,46 @@ void Fig2DCore::updatelegend()
 
 void Fig2DCore::on_release_event(const plot::CanvasEvent &)
 {
+    if (navBefore_) {
+        const bool moved = viewLimits() != *navBefore_;
+        navBefore_.reset();
+        if (moved) emit editedSignal();
+    }
     if (textbox_) return;
+    const bool moved = std::exchange(dragMoved_, false);
     if (draggedLegend_) {
+        const Value before = draggedLegendLoc_;
         updatelegend();
+        // A legend let go where it lay has changed nothing.
+        const bool legendMoved = draggedLegend_->loc_value() != before;
         draggedLegend_ = nullptr;
-        fig_->draw_idle();
+        if (legendMoved) fig_->draw_idle();
+        else canvas_->draw_idle();
         return;
     }
     if (!dragged_) return;
     dragged_.reset();
-    fig_->draw_idle();
+    // A press on an overlay without a move picks it and changes nothing.
+    if (moved) fig_->draw_idle();
+    else canvas_->draw_idle();
+}
+
+std::vector<std::array<double, 4>> Fig2DCore::viewLimits() const
+{
+    std::vector<std::array<double, 4>> out;
+    for (const auto &[name, ax] : setupio_->axs()) {
+        const auto [x0, x1] = ax->get_xlim();
+        const auto [y0, y1] = ax->get_ylim();
+        out.push_back({x0, x1, y0, y1});
+    }
+    return out;
+}
+
+void Fig2DCore::navigate(const std::function<void()> &step)
+{
+    const auto before = viewLimits();
+    step();
+    if (viewLimits() != before) emit editedSignal();
 }
 
 void Fig2DCore::on_key_event(const plot::CanvasEvent &e)
@@ -1474,7 +1514,7 @@ void Fig2DCore::resetview()
         ax->autoscale(true);
     }
     setupio_->updateallaxlim();
-    canvas_->draw_idle();
+    fig_->draw_idle();   // the axes records took the new limits
 }
 
 void Fig2DCore::addaction(const char *obname, const char *text, QWidget *where, bool checkable,
@@ -1546,9 +1586,12 @@ void Fig2DCore::addtoolbaraction()
         std::function<void()> slot;
         const char *ico;
     } rows[] = {
-        {"Home", QT_TRANSLATE_NOOP("Fig2DCore", "Reset original view"), false, [t] { t->home(); }, "fighome"},
-        {"Back", QT_TRANSLATE_NOOP("Fig2DCore", "Back to previous view"), false, [t] { t->back(); }, "figbackward"},
-        {"Forward", QT_TRANSLATE_NOOP("Fig2DCore", "Forward to next view"), false, [t] { t->forward(); }, "figforward"},
+        {"Home", QT_TRANSLATE_NOOP("Fig2DCore", "Reset original view"), false, [this, t] { navigate([t] { t->home(); }); },
+         "fighome"},
+        {"Back", QT_TRANSLATE_NOOP("Fig2DCore", "Back to previous view"), false,
+         [this, t] { navigate([t] { t->back(); }); }, "figbackward"},
+        {"Forward", QT_TRANSLATE_NOOP("Fig2DCore", "Forward to next view"), false,
+         [this, t] { navigate([t] { t->forward(); }); }, "figforward"},
         {"Pan", QT_TRANSLATE_NOOP("Fig2DCore", "Left button pans, Right button zooms"), true, [t] { t->pan(); }, "figpan"},
         {"Zoom", QT_TRANSLATE_NOOP("Fig2DCore", "Zoom to rectangl"), true, [t] { t->zoom(); }, "figzoom"},
         {"Subplots", QT_TRANSLATE_NOOP("Fig2DCore", "Configure subplot"), false, [t] { t->configure_subplots(); }, "figsp"},

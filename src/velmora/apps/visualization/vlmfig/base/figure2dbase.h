@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -336,6 +337,15 @@ private:
     std::unique_ptr<FigureSetupRw> setupio_;
     VlmArtistPtr dragged_;
     plot::Legend *draggedLegend_ = nullptr;
+    Value draggedLegendLoc_;   // where the legend picked lay
+    bool dragMoved_ = false;   // the overlay picked followed the pointer
+    // The limits of every axes, as pan and zoom change them; those at the press of a
+    // navigation, for its release to compare.
+    std::vector<std::array<double, 4>> viewLimits() const;
+    std::optional<std::vector<std::array<double, 4>>> navBefore_;
+    // A step of the view history (home, back, forward): the project learns of it when
+    // it changed the limits.
+    void navigate(const std::function<void()> &step);
     std::weak_ptr<VlmArtist> picked_;   // the element picked last, for the Delete key
     QPointer<QWidget> textbox_;
 };

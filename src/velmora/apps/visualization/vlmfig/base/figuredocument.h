@@ -9,6 +9,9 @@
 // - `info`: the item record {"rootitem", "childitem", "itemname"}, or empty.
 // - `closewithoutconfirm`: a close goes ahead without asking the user.
 // - closeSignal(info, title): once, when the window closes.
+// - editedSignal(): the figure the window writes into the project changed (an element,
+//   axes or canvas edited, an overlay added, moved or deleted, the view zoomed); the
+//   main window marks the project changed on it.
 // - loadfig rebuilds a stored figure into a freshly made window of its figure type.
 // - The item path, the activation and the close of the window in the document area
 //   (its sub-window, when it has one); closing asks "Delete the current figure!"
@@ -63,6 +66,8 @@ public:
 signals:
     // Once, when the window closes: info and the window title.
     void closeSignal(const velmora::Record &info, const QString &title);
+    // The figure as the window writes it changed.
+    void editedSignal();
 
 protected:
     // Whether a close goes ahead: a window closed already closes again without a word;
