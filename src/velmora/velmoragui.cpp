@@ -1446,7 +1446,8 @@ void Velmora::loadprojectFigv2(const h5::File &hf, const QString &figgroup)
     auto record = std::make_shared<FigureItem>();
     record->figtype = figtype;
     record->figDM = QStringLiteral("2D");
-    const QString item = vlmmodel->addFigureItem(record, name);
+    // The name it was stored under, as the item table showed it.
+    const QString item = vlmmodel->addStoredFigureItem(record, name);
     vlmfig::FigureDocument *raw = window.release();
     // Every restored figure opens at 800 by 600, whatever size it was saved at.
     openFigureWindow(raw, ItemPath{*vlmmodel->rootitem(), QStringLiteral("Figure"), item, std::nullopt}, QSize(800, 600));

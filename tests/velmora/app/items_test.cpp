@@ -123,7 +123,8 @@ TEST(HuntItems, RenamedItemsWithOddNamesComeBackFromTheFile)
     Window w;
     test::TempDir dir;
     test::selectTree(*w, "Folder1", "Figure");
-    const QStringList names{"a,b", "x y", "über", "a.b", " "};
+    // ":", "*" and the like are cleaned from new figures' names only, not from names typed.
+    const QStringList names{"a,b", "x y", "über", "a.b", " ", "a:b", "x*y?"};
     for (int i = 0; i < names.size(); ++i) {
         figureWindow(w, QStringLiteral("F%1").arg(i));
         ASSERT_TRUE(w->vlmmodel->setData(w->vlmmodel->index(rowOf(*w, QStringLiteral("F%1").arg(i)), 1), names[i], Qt::EditRole))

@@ -230,6 +230,19 @@ QString VLMModel::addFigureItem(std::shared_ptr<FigureItem> newfig, const std::o
     return item;
 }
 
+QString VLMModel::addStoredFigureItem(std::shared_ptr<FigureItem> newfig, const QString &name)
+{
+    if (!isUsableName(name)) return addFigureItem(std::move(newfig), name);
+    if (!newfig) throw ValueError("no figure record to add");
+    // Kept as stored, not cleaned by filtername (a mend: a figure renamed "a:b" came back
+    // from its project as "a_b").
+    const QString item = uniqueName(kFigure, name);
+    document_.insertItem(ItemPath{*rootitem(), kFigure, item, std::nullopt}, std::move(newfig));
+    emit projectchanged(true);
+    currentviewupdate();
+    return item;
+}
+
 // ---- removing --------------------------------------------------------------------------
 
 void VLMModel::deletDataItems(const QString &rootitem, const QString &childitem, const QString &item)

@@ -21,7 +21,8 @@
 //   given to addDataItem must be legal names (isLegalName); Table and Figure names
 //   given to the adders are cleaned by filtername and must then name something (not
 //   empty, not "." or ".."); names typed into the item table follow the identifier rule
-//   for Table and Figure items alike.
+//   for Table items and are free text for Figure items (a figure read back keeps such a
+//   name: addStoredFigureItem).
 //
 // Everything runs on the GUI thread; nothing is locked.
 #include "core/record.h"
@@ -111,6 +112,12 @@ public:
     Record addnewTablewithdata(const frame::FrameInput &data, const std::optional<QString> &tablename = std::nullopt);
     // The item's name, which its figure window then takes (DocumentWindow::setItemPath).
     QString addFigureItem(std::shared_ptr<FigureItem> newfig, const std::optional<QString> &name = std::nullopt);
+    // A figure read back from a figure store (a project, a figure file or folder) keeps
+    // the name it was stored under whenever that can name an item: a name typed into
+    // the item table is free text, and one with ":" or "*" came back with "_" in their
+    // place, unlike the name the user had seen and saved. A stored name that cannot
+    // name an item (a "/" in it) is cleaned as addFigureItem cleans it.
+    QString addStoredFigureItem(std::shared_ptr<FigureItem> newfig, const QString &name);
 
     // ---- removing ----
     // Removes one item, closing its window first (see the header comment).
