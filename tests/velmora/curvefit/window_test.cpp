@@ -874,6 +874,71 @@ TEST(CurveFitRoad, AStoppedFitShowsNoResult)
     fit->close();
 }
 
+// The parameter dialog edits the set that a running fit replaces when it ends: it does
+// not open meanwhile, by its button (whose box is off too) or by a new expression, so the
+// fit's values stay what the table and Apply give.
+TEST(CurveFitRoad, TheParametersWaitForARunningFit)
+{
+    test::TempDir dir;
+    Window w;
+    NonlinearFitting *fit = openFit(w, openTable(w, dir));
+    ASSERT_NE(fit, nullptr);
+    QTest::mouseClick(fit->pbt3, Qt::LeftButton);
+    fit->lineEdit_func->setText(QStringLiteral("a*exp(-(x-b)**2/(2*c**2))"));
+    fit->comboBox_methods->setCurrentText(QStringLiteral("basinhopping"));
+    ASSERT_TRUE(fit->pushButton_4->isEnabled());
+    // Any parameter dialog that opens from here on: the fit ends while it is open,
+    // then Cancel.
+    QSignalSpy done(fit, &NonlinearFitting::fitFinished);
+    int dialogs = 0;
+    auto cancelAfterTheFit = [&] {
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<LMFitParmsWidget *>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            ++dialogs;
+            if (done.isEmpty()) done.wait(60000);
+            dlg->view->viewport()->repaint();
+            dlg->buttons->button(QDialogButtonBox::Cancel)->click();
+        });
+    };
+    for (const auto &[press, what] : std::vector<std::pair<std::function<void()>, const char *>>{
+             // (the page's button unchecks the box, which enables the parameter button)
+             {[&] {
+                  QTest::mouseClick(fit->pbt3, Qt::LeftButton);
+                  QTest::mouseClick(fit->pushButton_4, Qt::LeftButton);
+              },
+              "the parameter button"},
+             {[&] {
+                  fit->lineEdit_func->setText(QStringLiteral("p*x+q"));
+                  QTest::keyClick(fit->lineEdit_func, Qt::Key_Return);
+              },
+              "a new expression"}}) {
+        SCOPED_TRACE(what);
+        done.clear();
+        dialogs = 0;
+        fit->lineEdit_func->setText(QStringLiteral("a*exp(-(x-b)**2/(2*c**2))"));
+        fit->checkBox->setChecked(true);
+        answerParameters({{0, "2"}, {1, "0.1"}, {2, "1.5"}});
+        QTest::mouseClick(fit->pbt_fit, Qt::LeftButton);
+        ASSERT_TRUE(fit->fitting());
+        EXPECT_FALSE(fit->pushButton_4->isEnabled());
+        EXPECT_FALSE(fit->checkBox->isEnabled());
+        cancelAfterTheFit();
+        press();
+        EXPECT_EQ(dialogs, 0);
+        if (done.isEmpty()) ASSERT_TRUE(done.wait(60000));
+        ASSERT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
+        ASSERT_TRUE(fit->result && fit->parms);
+        const std::vector<FitParamRow> table = fit->fitParamTable();
+        ASSERT_EQ(table.size(), 4u);
+        EXPECT_NEAR(std::abs(table[2].value), 0.8, 0.05);   // the fit's width, not the start's 1.5
+        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(table[i].value, fit->result->params.items()[i].value);
+        EXPECT_TRUE(fit->checkBox->isEnabled());
+        EXPECT_EQ(fit->pushButton_4->isEnabled(), !fit->checkBox->isChecked());
+    }
+    fit->close();
+}
+
 TEST(CurveFitWindow, AnOpenWindowFollowsASwitchOfTheLanguage)
 {
     test::TempDir dir;

@@ -316,6 +316,17 @@ void NonlinearFitting::wire()
     connect(pbt_apply, &QPushButton::clicked, this, slot(&NonlinearFitting::applyfit));
     connect(pbt_cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(pushButton_4, &QPushButton::clicked, this, slot(&NonlinearFitting::cuntomedparm));
+    // After the form's own connection, which enables the parameter button when the box
+    // is unchecked (the expression page unchecks it).
+    connect(checkBox, &QCheckBox::toggled, this, [this] {
+        if (fitting()) pushButton_4->setEnabled(false);
+    });
+}
+
+void NonlinearFitting::lockparameters(bool locked)
+{
+    checkBox->setEnabled(!locked);
+    pushButton_4->setEnabled(!locked && !checkBox->isChecked());
 }
 
 void NonlinearFitting::updatetabledata()
@@ -494,6 +505,7 @@ void NonlinearFitting::runfit()
     // stays responsive, counts its evaluations in the status line and can be stopped
     // (the Fit button reads "Stop" meanwhile).
     pbt_fit->setText(text("Stop"));
+    lockparameters(true);
     progress_.start();
     watcher_.setFuture(QtConcurrent::run([job] {
         try {
@@ -542,6 +554,7 @@ void NonlinearFitting::finish()
     job_.reset();
     progress_.stop();
     pbt_fit->setText(QCoreApplication::translate("CurveFitLayout", "Fit"));
+    lockparameters(false);
     if (!job) return;
     try {
         if (job->error) std::rethrow_exception(job->error);
@@ -697,6 +710,12 @@ QString NonlinearFitting::buildlog() const
 void NonlinearFitting::cuntomedparm()
 {
     if (!parms) throw AttributeError("no model has been built yet");
+    // The dialog edits parms in place, and a fit that ends while it is open replaces
+    // them: its answer then took the fit's values back to the start values (beside the
+    // fit's curve and R²), or the table looked up names the fit's set did not hold and
+    // the program crashed (a new expression entered during the fit). Nothing is edited
+    // while a fit runs: a new expression's start values are asked for by the next Fit.
+    if (fitting()) return;
     LMFitParmsWidget dialog(*parms);
     parms = dialog.getValue().second;
 }

@@ -135,6 +135,8 @@ private:
     struct Job;
     NonlinearFitting(QWidget *parent, Record info, Record tag);
     void finish();
+    // The parameter dialog and "Auto Parms" stay off while a fit runs.
+    void lockparameters(bool locked);
     // Why there is nothing to fit, naming the columns (and the fit range in use).
     QString nopointsmessage() const;
     void buildui();
