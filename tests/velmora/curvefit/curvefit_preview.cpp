@@ -1,6 +1,7 @@
 // Renders the curve-fit window for looking at it (under xvfb-run -a or the offscreen
 // platform): curvefit_preview <out-prefix> [--chinese] [--theme <name>] [--dark]
-// <prefix>-fit.png is the window after a Gaussian fit of a table's columns;
+// <prefix>-fit.png is the window after a Gaussian fit of a table's columns, <prefix>-running.png
+// while that fit runs;
 // <prefix>-copyfailed.png the box a failed "Copy as Bitmap" shows;
 // <prefix>-custom.png the expression page with its parameter dialog over it;
 // <prefix>-nan.png a fit refused at start values where the model is not defined;
@@ -81,6 +82,7 @@ int main(int argc, char **argv)
     QEventLoop loop;
     QObject::connect(fit, &NonlinearFitting::fitFinished, &loop, &QEventLoop::quit);
     fit->runfit();
+    fit->grab().save(args[0] + QStringLiteral("-running.png"));
     loop.exec();
     app.processEvents();
     fit->grab().save(args[0] + QStringLiteral("-fit.png"));
