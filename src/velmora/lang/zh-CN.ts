@@ -9531,6 +9531,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>模型错误！</translation>
     </message>
     <message>
+        <source>Choose the two models of the sum first.</source>
+        <translation>请先选择求和的两个模型。</translation>
+    </message>
+    <message>
         <source>Stop</source>
         <translation>停止</translation>
     </message>

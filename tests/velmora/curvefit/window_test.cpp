@@ -479,6 +479,13 @@ TEST(CurveFitRoad, BadInputIsRefusedWithAMessage)
     EXPECT_TRUE(fit->textBrowser->toPlainText().contains(u"must be below its upper bound")) << fit->textBrowser->toPlainText().toStdString();
     EXPECT_FALSE(fit->pbt_apply->isEnabled());
 
+    // A sum of two models whose second is not chosen yet (the selector starts empty).
+    QTest::mouseClick(fit->pbt2, Qt::LeftButton);
+    ASSERT_EQ(fit->comboBox_mm2->currentIndex(), -1);
+    ASSERT_TRUE(fitNow(*fit));
+    EXPECT_EQ(fit->labelmsg->text(), u"Model Error!");
+    EXPECT_EQ(fit->textBrowser->toPlainText(), u"Choose the two models of the sum first.");
+
     // A range holding two points for a three-parameter Gaussian.
     QTest::mouseClick(fit->pbt1, Qt::LeftButton);
     fit->checkBox_setrange->setChecked(true);

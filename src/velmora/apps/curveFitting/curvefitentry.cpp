@@ -444,6 +444,10 @@ void NonlinearFitting::buildmodel()
         cuntomedparm();
         formula = lineEdit_func->text();
     } else if (modeltype == u"multimodel") {
+        // The second selector starts without a model: its empty name was looked up and
+        // the window said only "''".
+        if (comboBox_mm1->currentIndex() < 0 || comboBox_mm2->currentIndex() < 0)
+            throw ValueError(text("Choose the two models of the sum first."));
         args.prefix = QStringLiteral("comp1_");
         const ModelPtr first = modelFactory(comboBox_mm1->currentText())(args);
         Parameters p1 = first->guess(y, x);
