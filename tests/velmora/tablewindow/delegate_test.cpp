@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,41 @@ TEST(SynthesizeData, BuildsTheChosenSheet)
     dialog.spinBox_rows->setValue(1000000000);
     dialog.spinBox_cols->setValue(1000);
     EXPECT_THROW(dialog.result(), ValueError);
+}
+
+// "logspace" as NumPy's logspace gives it: the last exponent is the row count exactly,
+// so a negative base has its power there. Values from NumPy 1.24.
+TEST(SynthesizeData, LogspaceEndsOnThePowerOfTheRowCount)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double start, base;
+        int rows;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {-3.98, -2, 2, {nan, 4.0}},
+        {-3.97, -2, 3, {nan, nan, -8.0}},
+        {-4.97, -1, 4, {nan, nan, nan, 1.0}},
+        {0, 10, 3, {1.0, 31.622776601683793, 1000.0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.start);
+        SynthesizeData dialog;
+        dialog.spinBox_rows->setValue(c.rows);
+        dialog.spinBox_cols->setValue(2);
+        dialog.radioButton_log->setChecked(true);
+        dialog.fillstart->setValue(c.start);
+        dialog.fillstep->setValue(c.base);
+        const GenerateParm got = dialog.result();
+        ASSERT_TRUE(got.data);
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < c.rows; ++i) {
+                const double v = got.data->iat(i, j).toDouble(), want = c.values[size_t(i)];
+                if (std::isnan(want)) EXPECT_TRUE(std::isnan(v)) << i;
+                else EXPECT_DOUBLE_EQ(v, want) << i;
+            }
+    }
 }
 
 } // namespace

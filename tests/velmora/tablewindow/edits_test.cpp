@@ -752,6 +752,9 @@ TEST(TableEdits, MarkovDialogTakesItsFieldAsTypedAndTheWindowNeedsTwoPoints)
         {"-", "-", std::nullopt, false},
         {"1,+", "1,+", std::nullopt, false},
         {" a1e3,,.5", "13,5", std::vector<double>{13, 5}, true},   // no blank, letter, second comma or leading point
+        // The pattern's digits are ASCII ones: full-width or Arabic-Indic digits are
+        // refused keys like letters, so nothing but ASCII numbers reaches the grouping.
+        {"1,２,٣.5,7", "1,5,7", std::vector<double>{1, 5, 7}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -763,8 +766,10 @@ TEST(TableEdits, MarkovDialogTakesItsFieldAsTypedAndTheWindowNeedsTwoPoints)
         QTimer::singleShot(0, [&] {
             auto *d = qobject_cast<MarkvchainInput *>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
-            QTest::keyClicks(d->lineEdit, QString::fromLatin1(c.typed));
-            EXPECT_EQ(d->lineEdit->text(), QString::fromLatin1(c.shown));
+            // Key by key, as typed; QTest's keyClicks takes ASCII only.
+            for (const QChar ch : QString::fromUtf8(c.typed))
+                QTest::sendKeyEvent(QTest::Click, d->lineEdit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            EXPECT_EQ(d->lineEdit->text(), QString::fromUtf8(c.shown));
             const auto cuts = d->cutpoints();
             EXPECT_EQ(cuts, c.cuts);
             QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);

@@ -39,6 +39,16 @@ std::vector<double> linspace(double a, double b, qint64 n)
 
 } // namespace
 
+std::vector<double> DataPad::fillseries(Mode mode, double start, double step, qint64 size)
+{
+    size = std::max<qint64>(size, 0);
+    std::vector<double> series = mode == Mode::Line ? linspace(start, start + step * double(size - 1), size)
+                                                    : linspace(start, double(size), size);
+    if (mode == Mode::Log)
+        for (double &v : series) v = std::pow(step, v);
+    return series;
+}
+
 frame::NDArray DataPad::fillblock(Mode mode, double start, double step, qint64 size, int colNum)
 {
     size = std::max<qint64>(size, 0);
@@ -49,10 +59,7 @@ frame::NDArray DataPad::fillblock(Mode mode, double start, double step, qint64 s
         std::normal_distribution<double> normal;
         for (double &v : block) v = normal(engine);
     } else {
-        std::vector<double> series = mode == Mode::Line ? linspace(start, start + step * double(size - 1), size)
-                                                        : linspace(start, double(size), size);
-        if (mode == Mode::Log)
-            for (double &v : series) v = std::pow(step, v);
+        const std::vector<double> series = fillseries(mode, start, step, size);
         for (qint64 r = 0; r < size; ++r)
             for (int c = 0; c < colNum; ++c) block[size_t(r) * size_t(colNum) + size_t(c)] = series[size_t(r)];
     }

@@ -10,6 +10,7 @@
 #include <QDialog>
 
 #include <optional>
+#include <vector>
 
 namespace velmora {
 
@@ -23,6 +24,9 @@ public:
     std::optional<frame::NDArray> getValue(qint64 size, int colNum);
     // The block of the chosen mode and fields.
     static frame::NDArray fillblock(Mode mode, double start, double step, qint64 size, int colNum);
+    // The one column of the Line or Log mode (NumPy's linspace and logspace: the last
+    // value, or exponent, is exactly the end of the range); also the new-sheet dialog's.
+    static std::vector<double> fillseries(Mode mode, double start, double step, qint64 size);
     Mode mode() const;
 };
 

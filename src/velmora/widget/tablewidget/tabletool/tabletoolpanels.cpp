@@ -4,6 +4,7 @@
 #include "velmora/fileio/datasets/distribution.h"
 #include "velmora/fileio/datasets/figuresamples.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -62,16 +63,14 @@ GenerateParm SynthesizeData::result() const
                              .arg(cols));
     const double start = fillstart->value();
     const double step = fillstep->value();
-    std::vector<double> series(static_cast<size_t>(rows));
-    if (radioButton_line->isChecked()) {
-        for (int i = 0; i < rows; ++i) series[size_t(i)] = start + i * step;
-    } else if (radioButton_log->isChecked()) {
-        for (int i = 0; i < rows; ++i) {
-            const double exponent = rows == 1 ? start : start + i * (rows - start) / (rows - 1);
-            series[size_t(i)] = std::pow(step, exponent);
-        }
-    }
+    // NumPy's linspace and logspace, as the fill dialog builds them: the last exponent
+    // is the row count itself, so a negative base gives its power there (the exponent,
+    // worked out as start + i * (rows - start) / (rows - 1), could miss the whole
+    // number by a rounding and give NaN).
     const bool random = !radioButton_line->isChecked() && !radioButton_log->isChecked();
+    const std::vector<double> series =
+        random ? std::vector<double>(size_t(rows))
+               : DataPad::fillseries(radioButton_line->isChecked() ? DataPad::Mode::Line : DataPad::Mode::Log, start, step, rows);
     std::mt19937_64 engine{std::random_device{}()};
     std::normal_distribution<double> normal;
     std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
