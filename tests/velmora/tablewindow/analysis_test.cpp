@@ -91,6 +91,7 @@ void expectValues(const StatValues &got, const StatCase &c)
     ASSERT_EQ(got.values.size(), c.expected.size());
     for (size_t i = 0; i < c.expected.size(); ++i) {
         if (std::isnan(c.expected[i])) EXPECT_TRUE(std::isnan(got.values[i])) << i;
+        else if (std::isinf(c.expected[i])) EXPECT_EQ(got.values[i], c.expected[i]) << i;
         else EXPECT_NEAR(got.values[i], c.expected[i], 1e-12 * std::max(1.0, std::abs(c.expected[i]))) << i;
     }
 }
@@ -133,6 +134,36 @@ class StatisticsWithGaps : public ::testing::TestWithParam<StatCase> {};
 // mean, std and var leave a missing cell out; ptp, median and percentile give NaN.
 TEST_P(StatisticsWithGaps, AsNumPyOnTheFrame) { expectValues(run(gapBlock(), GetParam()), GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Catalogue, StatisticsWithGaps, ::testing::ValuesIn(kGaps));
+
+// Beside an infinite cell the median and the percentile are NumPy's: the median the
+// middle value or the mean of the two middle ones, the percentile interpolated from the
+// nearer end (NaN where NumPy gives NaN). Columns: 1, 2, inf | -inf, 1, 5 | inf, 5, 2,
+// and -inf, 1 | 1, inf.
+TEST(StatisticsWithInfinities, MedianAndPercentileAsNumPy)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const frame::DataFrame odd = block({{"A", {1, 2, inf}}, {"B", {-inf, 1, 5}}, {"C", {inf, 5, 2}}});
+    const frame::DataFrame even = block({{"A", {-inf, 1}}, {"B", {1, inf}}});
+    struct Case {
+        const frame::DataFrame *data;
+        const char *q;   // nullptr: the median
+        StatCase expected;
+    };
+    const Case cases[] = {
+        {&odd, nullptr, {"median", 0, {2.0, 1.0, 5.0}}},
+        {&even, nullptr, {"median", 0, {-inf, inf}}},
+        {&odd, "25", {"percentile_25", 0, {1.5, -inf, 3.5}}},
+        {&odd, "75", {"percentile_75", 0, {kNaN, 3.0, kNaN}}},
+        {&odd, "0", {"percentile_0", 0, {1.0, kNaN, 2.0}}},
+        {&even, "50", {"percentile_50", 0, {-inf, kNaN}}},
+        {&even, "100", {"percentile_100", 0, {1.0, kNaN}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.name);
+        expectValues(c.q ? SimpleEval::percentile(*c.data, QString::fromLatin1(c.q), 0) : SimpleEval::median(*c.data, 0),
+                     c.expected);
+    }
+}
 
 TEST(StatisticsCatalogue, LabelsNamesAndRefusals)
 {

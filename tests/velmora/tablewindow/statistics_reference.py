@@ -34,3 +34,12 @@ for axis in (0, 1, None):
 print("// gaps, axis 0")
 for name, values in stats(gaps, 0).items():
     print(f'{{"{name}", 0, {fmt(values)}}},')
+print("// infinities, axis 0")
+inf = np.inf
+odd = np.array([[1, -inf, inf], [2, 1, 5], [inf, 5, 2]])
+even = np.array([[-inf, 1], [1, inf]])
+with np.errstate(invalid="ignore"):
+    for name, b in (("odd", odd), ("even", even)):
+        print(name, "median", fmt(np.median(b, axis=0)))
+        for q in (0, 25, 50, 75, 100):
+            print(name, f"percentile_{q}", fmt(np.percentile(b, q, axis=0)))

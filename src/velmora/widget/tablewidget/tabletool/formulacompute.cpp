@@ -76,14 +76,37 @@ bool anyNaN(const std::vector<double> &v)
 }
 
 // NumPy's linear percentile of the values (q from 0 to 100); NaN when one is missing.
+// Worked out as NumPy does: the position (n - 1) * (q / 100), the last value from the
+// last position on, and the interpolation from the nearer end. On finite values that
+// is x[k] + (h - k) (x[k + 1] - x[k]) within a rounding; beside an infinite value the
+// two differ (1, inf at q 75: NumPy NaN, the plain formula inf; -inf, 1 at q 50: NumPy
+// -inf, the plain formula NaN), and NumPy's result is the one given.
 double linearPercentile(std::vector<double> &v, double q)
 {
     if (v.empty() || anyNaN(v)) return kNaN;
     std::sort(v.begin(), v.end());
-    const double h = double(v.size() - 1) * q / 100.0;
-    const size_t k = size_t(std::floor(h));
-    if (k + 1 >= v.size()) return v.back();
-    return v[k] + (h - double(k)) * (v[k + 1] - v[k]);
+    const size_t n = v.size();
+    const double h = double(n - 1) * (q / 100.0);
+    double a = v.back(), b = v.back(), t = h + 1.0;   // NumPy's previous index -1 there
+    if (h < double(n - 1)) {
+        const double k = std::floor(h);
+        a = v[size_t(k)];
+        b = v[size_t(k) + 1];
+        t = h - k;
+    }
+    const double d = b - a;
+    return t >= 0.5 ? b - d * (1.0 - t) : a + d * t;
+}
+
+// NumPy's median: the middle value, or the mean of the two middle values; NaN when one
+// is missing. (As the 50th percentile, an infinite value beside the middle made the
+// median NaN: 1, 2, inf gave NaN, not 2.)
+double middleValue(std::vector<double> &v)
+{
+    if (v.empty() || anyNaN(v)) return kNaN;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
 // Mean and population variance of the values present (pandas' skipna reductions).
@@ -169,7 +192,7 @@ StatValues SimpleEval::percentile(const frame::DataFrame &data, const QString &q
 
 StatValues SimpleEval::median(const frame::DataFrame &data, StatAxis axis)
 {
-    return {reduce(data, axis, [](std::vector<double> &v) { return linearPercentile(v, 50.0); }), {},
+    return {reduce(data, axis, [](std::vector<double> &v) { return middleValue(v); }), {},
             QStringLiteral("median")};
 }
 
