@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -181,6 +182,7 @@ std::shared_ptr<const MappedFile> MappedFile::open(const QString &path)
     }
     // Start reading ahead whatever is not in the page cache yet.
     ::madvise(p, size, MADV_WILLNEED);
+    file->fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     afterMapping(path);
     return file;
 }
@@ -199,6 +201,27 @@ MappedFile::~MappedFile()
 {
     if (slot_ >= 0) freeGuardSlot(slot_);
     if (data_) ::munmap(const_cast<std::byte *>(data_), size_);
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void MappedFile::readAt(std::size_t at, char *out, std::size_t len) const
+{
+    std::size_t got = 0;
+    if (at < size_) {
+        const std::size_t have = std::min(len, size_ - at);
+        if (fd_ < 0) {
+            std::memcpy(out, data_ + at, have);   // no descriptor left: through the mapping
+            got = have;
+        }
+        while (got < have) {
+            const ssize_t n = ::pread(fd_, out + got, have - got, off_t(at + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && slot_ >= 0) g_guards[slot_].cut.store(true, std::memory_order_release);
+            if (n <= 0) break;
+            got += std::size_t(n);
+        }
+    }
+    std::memset(out + got, 0, len - got);
 }
 
 MappedFile::Damage MappedFile::damage() const

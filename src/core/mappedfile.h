@@ -34,6 +34,12 @@ public:
     // back (madvise) come back from the file when they are read again.
     bool mapsFile() const { return slot_ >= 0; }
     std::span<const std::byte> bytes() const { return {data_, size_}; }
+    // Copies the file's bytes [at, at + len) into `out` as the file holds them now,
+    // without touching the mapping (whose pages the system maps 2 MiB at a time):
+    // for a reader that wants to hold only a small window of a large file. Bytes the
+    // file no longer has, or that could not be read, come as zeros, as they would
+    // through the mapping, and changed() then tells so. Only for mapsFile().
+    void readAt(std::size_t at, char *out, std::size_t len) const;
     QDateTime modified() const { return modified_; }
     // What became of the mapped bytes since the file was mapped.
     enum class Damage {
@@ -65,6 +71,7 @@ private:
     std::uint64_t device_ = 0, inode_ = 0;
     std::int64_t sizeAtOpen_ = 0, mtimeAtOpen_ = 0;   // mtime in nanoseconds
     int slot_ = -1;   // in the table of guarded mappings; -1: read into memory
+    int fd_ = -1;     // the mapped file, open while it is mapped (readAt)
 };
 
 namespace detail {

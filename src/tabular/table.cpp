@@ -606,9 +606,18 @@ private:
 class Watch {
 public:
     static constexpr size_t kWatchBytes = size_t(1) << 20;
-    Watch(std::function<void()> unchanged, std::function<void(detail::ReadStep)> at)
-        : unchanged_(std::move(unchanged)), at_(std::move(at))
+    Watch(std::function<void()> unchanged, std::function<void(detail::ReadStep)> at,
+          const MappedFile *file = nullptr)
+        : unchanged_(std::move(unchanged)), at_(std::move(at)), file_(file)
     {
+    }
+    // The bytes watched are `file`'s mapping, which can also be read apart (readApart).
+    bool readsApart() const { return file_ && file_->mapsFile(); }
+    // Copies the file's bytes that the mapping holds at [p, p + len) into `out`
+    // without touching the mapping (see MappedFile::readAt).
+    void readApart(const char *p, char *out, size_t len) const
+    {
+        file_->readAt(size_t(p - reinterpret_cast<const char *>(file_->bytes().data())), out, len);
     }
     // The read has come to `step` (tests change the file there).
     void step(detail::ReadStep step) const
@@ -632,6 +641,7 @@ public:
 private:
     std::function<void()> unchanged_;
     std::function<void(detail::ReadStep)> at_;
+    const MappedFile *file_ = nullptr;
     mutable std::atomic<bool> stopped_{false};
 };
 
@@ -643,6 +653,10 @@ struct TextTable {
     std::vector<std::uint64_t> starts;   // row starts, the top bit set for blank rows
     size_t chunkBytes = 0;
     const Watch *watch = nullptr;        // none: the bytes are the reader's own
+    // The passes over the cells read the rows from the file in windows of their own
+    // (Watch::readApart), never through the mapping.
+    bool windowed = false;
+    static constexpr size_t kWindowBytes = size_t(64) << 10;
 
     static constexpr std::uint64_t kBlank = std::uint64_t(1) << 63;
     size_t startOf(size_t rec) const { return size_t(starts[rec] & ~kBlank); }
@@ -961,6 +975,11 @@ std::optional<std::pair<size_t, std::int64_t>> forEachCell(
     runThreads(d.ranges.size(), [&](size_t k) {
         std::string buf;
         size_t row = d.rowOffset[k];
+        // With tt.windowed the rows come from `window`, which holds the text's bytes
+        // from `shift` on for the records before `windowEnd`.
+        std::vector<char> window;
+        size_t shift = 0, windowEnd = d.ranges[k].first;
+        const char *base = tt.t;
         // The watch is asked again from this byte on (never without one).
         size_t watched = tt.watch ? 0 : std::numeric_limits<size_t>::max();
         size_t pass = d.ranges[k].first < d.ranges[k].second && passStep != std::numeric_limits<size_t>::max()
@@ -979,12 +998,26 @@ std::optional<std::pair<size_t, std::int64_t>> forEachCell(
             }
             if (tt.blankAt(rec))
                 continue;
-            const RowEnd r = tt.row(rec, [&](std::int64_t j, size_t b, size_t e, bool quoted) {
+            if (tt.windowed && rec >= windowEnd) {
+                // As many whole rows as fit the window, one at least.
+                shift = tt.startOf(rec);
+                windowEnd = rec + 1;
+                while (windowEnd < d.ranges[k].second && tt.endOf(windowEnd) - shift <= TextTable::kWindowBytes)
+                    ++windowEnd;
+                window.resize(tt.endOf(windowEnd - 1) - shift);
+                tt.watch->readApart(tt.t + shift, window.data(), window.size());
+                base = window.data();
+            }
+            const size_t end = tt.endOf(rec);
+            const RowEnd r = readRow(base, end - shift, tt.startOf(rec) - shift, *tt.syntax,
+                                     [&](std::int64_t j, size_t b, size_t e, bool quoted) {
                 if (size_t(j) >= ncols || !wanted[size_t(j)])
                     return;
-                const std::string_view v = quoted ? unquote(tt.t + b, tt.t + e, buf) : std::string_view(tt.t + b, e - b);
+                const std::string_view v = quoted ? unquote(base + b, base + e, buf) : std::string_view(base + b, e - b);
                 cell(k, row, size_t(j), v.empty() ? std::string_view("", 0) : v);
             });
+            if (r.next + shift != end)
+                tt.check();   // the row ended before the first pass found it ending (see TextTable::endOf)
             if (size_t(r.fields) > ncols) {
                 wide[k] = std::make_pair(rec, r.fields);
                 return;
@@ -1253,9 +1286,17 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
         typeCell(states[j][k], cellBits[j].data(), row, d.rowOffset[k], v);
     };
     const bool own = bool(refill);
+    // A mapped file's rows are read apart from its mapping, a window at a time: the
+    // system maps a cached file's pages 2 MiB at a time, so each thread of a pass
+    // through the mapping held up to that much of the file however soon it gave its
+    // pages back (with eight threads, up to the whole of a small file beside its
+    // columns). What the reads of the first rows above mapped goes here.
+    tt.windowed = own && compact && watch && watch->readsApart();
+    if (tt.windowed)
+        releasePages(t, t + n);
     // A range's bytes go once the pass is over them (the text columns are made in
     // this pass: their columns take the place of the text instead of adding to it).
-    bool released = own && compact;
+    bool released = own && compact && !tt.windowed;
     // The bytes go in a few large pieces, each once the ranges before it are done (every
     // call stops the process's threads a moment, and the system takes the pages of a
     // piece back at once).
@@ -1414,7 +1455,7 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
                     return;
                 }
                 late.cell(k, row, k + 1 < d.rowOffset.size() ? d.rowOffset[k + 1] : d.rows, j, v);
-            }, own ? std::function<void(size_t)>(rangeDone) : noRelease);
+            }, own && !tt.windowed ? std::function<void(size_t)>(rangeDone) : noRelease);
             for (size_t j = 0; j < ncols; ++j)
                 if (late.has(j))
                     columns[j] = late.column(j, d);
@@ -1663,7 +1704,7 @@ frame::DataFrame readTextFile(const QString &path, const TextOptions &options, s
         if (mapped->changed())
             throw IOError(QStringLiteral("cannot read %1: %2 while it was read").arg(path, mapped->damageText()));
     };
-    const Watch watch(unchanged, at);
+    const Watch watch(unchanged, at, mapped.get());
     const std::span<const std::byte> span = mapped->bytes();
     // Pages of a mapping read into memory (no guard was left for it) would read as
     // zeros once given back: those stay.

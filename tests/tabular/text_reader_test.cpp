@@ -268,6 +268,34 @@ TEST(TextReader, FilesDecodedAsBefore)
     EXPECT_THROW(readTextFile(dir.file("none.csv"), {}), IOError);
 }
 
+// A file's rows come to the pass over the cells in windows of the file: rows longer
+// than a window (a quoted text of 100 kB with line ends and quotes inside), rows that
+// end where a window ends, blank lines and CRLF between them, on many threads and on
+// one; the same as the bytes read in memory.
+TEST(TextReader, RowsLongerThanTheReadWindowComeWhole)
+{
+    const test::TempDir dir;
+    QByteArray bytes = "n,text,x\n";
+    for (int r = 0; r < 3000; ++r) {
+        QByteArray text = "t" + QByteArray::number(r % 17);
+        if (r % 500 == 7)
+            text = '"' + QByteArray(100000 + r, 'a').replace(0, 20, "line\nend \"\"q\"\"\r\n") + '"';
+        else if (r % 97 == 3)
+            text = QByteArray(65536 - 12, 'b');   // about a window's length
+        bytes += QByteArray::number(r) + ',' + text + ',' + QByteArray::number(r * 0.5) + (r % 7 ? "\n" : "\r\n");
+        if (r % 211 == 0)
+            bytes += "\n";
+    }
+    const QString path = dir.file("long.csv");
+    test::writeBytes(path, bytes);
+    const std::string expected = ours(QString::fromUtf8(bytes), {}, std::size_t(1) << 30);
+    ASSERT_EQ(expected.rfind("ValueError", 0), std::string::npos) << expected.substr(0, 200);
+    for (std::size_t chunk : {std::size_t(4096), std::size_t(200000), std::size_t(1) << 30}) {
+        SCOPED_TRACE(chunk);
+        EXPECT_EQ(describe([&] { return tabular::detail::readTextFile(path, {}, chunk, {}); }), expected);
+    }
+}
+
 // A file's rows are given back as they are read, and the bytes come back from the file
 // for the columns read a second time: one of numbers that turns out to hold a text near
 // its end, truth values followed by a missing value or by a number, integers with a
