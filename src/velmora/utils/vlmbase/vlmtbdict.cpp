@@ -875,6 +875,29 @@ MatVar sheetVar(const QByteArray &name, const NDArray &values)
     return cell;
 }
 
+// Whether a sheet's variable is written without compression. matio sizes a compressed
+// char row by its characters, not by its UTF-8 bytes, so a variable holding a text
+// beyond ASCII came out with sizes its contents overrun ("the file came out
+// incomplete", and nothing exported); written plainly its sizes are right.
+bool holdsWideText(const NDArray &values)
+{
+    switch (values.dtype()) {
+    case frame::DType::Float64:
+    case frame::DType::Float32:
+    case frame::DType::Int64:
+    case frame::DType::Bool: return false;
+    default: break;
+    }
+    const frame::Column &flat = values.flat();
+    for (std::int64_t i = 0; i < flat.size(); ++i) {
+        const Scalar v = flat.at(i);
+        if (v.kind() != Scalar::Kind::Text) continue;
+        for (const QChar c : v.toText())
+            if (c.unicode() >= 0x80) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void VlmTbModel::to_mat(const QString &filename) const
@@ -888,9 +911,11 @@ void VlmTbModel::to_mat(const QString &filename) const
     if (!mat) throw IOError(QStringLiteral("cannot write the MATLAB file \"%1\"").arg(filename));
     for (const QString &name : datalist()) {
         const QByteArray varname = name.toUtf8();
-        MatVar var = sheetVar(varname, at(name).values());
+        const NDArray values = at(name).values();
+        MatVar var = sheetVar(varname, values);
         if (!var) throw IOError(QStringLiteral("cannot build the MATLAB variable %1 of \"%2\"").arg(pyQuote(name), filename));
-        if (Mat_VarWrite(mat.get(), var.get(), MAT_COMPRESSION_ZLIB) != 0)
+        const matio_compression compression = holdsWideText(values) ? MAT_COMPRESSION_NONE : MAT_COMPRESSION_ZLIB;
+        if (Mat_VarWrite(mat.get(), var.get(), compression) != 0)
             throw IOError(QStringLiteral("cannot write the MATLAB variable %1 into \"%2\"").arg(pyQuote(name), filename));
     }
     const bool closed = Mat_Close(mat.release()) == 0;

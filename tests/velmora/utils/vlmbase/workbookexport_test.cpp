@@ -126,6 +126,29 @@ for k in names:
     EXPECT_EQ(quint8(bytes.at(128)), 15);
 }
 
+TEST(WorkbookExport, MatlabTextsBeyondAscii)
+{
+    // Texts whose UTF-8 bytes outrun their characters: each sheet exports, holding the
+    // texts as written (scipy's loadmat reads them back whole).
+    const char *texts[] = {"µ中文😀", "µA µA µA", "Größe", "5 µm", "ascii"};
+    for (const char *text : texts) {
+        test::TempDir dir;
+        const QString path = dir.file(QStringLiteral("T.mat"));
+        VlmTbModel book;
+        book.addsheet(QStringLiteral("words"),
+                      sheetOf({{Scalar("A"), QStringList{QString::fromUtf8(text), QStringLiteral("x")}},
+                               {Scalar("B"), std::vector<double>{1.5, kNaN}}},
+                              {QStringLiteral("label"), QStringLiteral("value")}));
+        book.addsheet(QStringLiteral("numbers"), sheetOf({{Scalar("A"), std::vector<double>{1, 2}}}, {QStringLiteral("n")}));
+        EXPECT_NO_THROW(book.to_mat(path)) << text;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << text;
+        const QByteArray bytes = f.readAll();
+        if (QByteArray(text) != "ascii")
+            EXPECT_TRUE(bytes.contains(QByteArray(text))) << text;
+    }
+}
+
 TEST(WorkbookExport, IllegalSheetNamesAndUnwritablePaths)
 {
     test::TempDir dir;
