@@ -1651,6 +1651,18 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>没有可截取的区域：请先打开“手动”。</translation>
     </message>
     <message>
+        <source>There is no signal: cut one first (&quot;Manual&quot; or the model &quot;cutsignal&quot;).</source>
+        <translation>没有信号：请先截取一个（“手动”或模型“cutsignal”）。</translation>
+    </message>
+    <message>
+        <source>No signal is selected: select one in the signal list first.</source>
+        <translation>未选中信号：请先在信号列表中选择一个。</translation>
+    </message>
+    <message>
+        <source>The result table of %1 gives no start time (&quot;InitialTime&quot;), as the tables of IDMS do not: its marked stages cannot be cut from the trace. Nothing was exported.</source>
+        <translation>%1 的结果表没有起始时间（“InitialTime”），IDMS 的结果表都没有：无法从迹线中截取其标记的阶段。未导出任何内容。</translation>
+    </message>
+    <message>
         <source>Select a signal to delete.</source>
         <translation>请先选择要删除的信号。</translation>
     </message>

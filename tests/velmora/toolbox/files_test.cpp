@@ -461,6 +461,32 @@ TEST(ToolboxExports, AMarkedSingleStepRowIsExported)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"markersignal1_stage0.mat"});
 }
 
+// The tables of IDMS give no start time ("InitialTime"): their marked stages cannot be
+// placed on the trace, and the export says so (it said "'InitialTime'") and writes nothing.
+TEST(ToolboxExports, MarkedIdmsStagesAreRefusedSayingWhy)
+{
+    Worked t;
+    test::answerParamDialog([](ParamInput &d) {
+        test::chooseModel(d, "IDMS");
+        d.doubleSpinBox_fluctuation->setValue(5);
+    });
+    t->actioncontainer["actionSigExtraction"]->trigger();
+    ASSERT_TRUE(test::waitForBatch(*t.w));
+    ASSERT_EQ(t->signalmodel->fitmode(), "IDMS");
+    ASSERT_FALSE(t->signalmodel->at("signal0").signal()->contains(frame::Scalar("InitialTime")));
+    t->markByQuery("stageindex >= 0");
+    test::TempDir dir;
+    t->workfolder = dir.path();
+    t.dialogs->clear();
+    t->actioncontainer["actionexportmarkerSinal"]->trigger();
+    ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+    EXPECT_EQ(t.dialogs->boxes[0].title, "Alert");
+    EXPECT_EQ(t.dialogs->boxes[0].text,
+              "The result table of signal0 gives no start time (\"InitialTime\"), as the tables of IDMS do not: its marked "
+              "stages cannot be cut from the trace. Nothing was exported.");
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
 TEST(ToolboxMarkInfo, TheSummaryOfOneTable)
 {
     const auto table = [](std::vector<double> time, std::vector<double> marks) {

@@ -13,7 +13,9 @@
 // the analysed signal and a marked row on their tint), -viewmode.png and -editmode.png
 // (the confirmed signal as the mode button switches), -switched.png (the plot, Cancel
 // and the window after a live switch to the other language), -psd.png (the PSD set-up
-// with an emptied nfft field refused on OK), -superletbusy.png (the busy dialog of a
+// with an emptied nfft field refused on OK), -manualdeleted.png and -manualcleared.png
+// (manual cutting after a deletion and after ClearAll), -nosignal.png (the alert of "Hist"
+// without signals), -superletbusy.png (the busy dialog of a
 // superlet map of the current signal).
 // --dark uses the dark theme.
 #include "../eventanalysis/synthetic.h"
@@ -47,7 +49,18 @@ QString g_out;
 
 class QuietDialogs : public ToolboxDialogs {
 public:
-    void information(QWidget *, const QString &, const QString &) override {}
+    // An information box is grabbed (as <prefix>-<infoName>.png) while infoName is set.
+    void information(QWidget *parent, const QString &title, const QString &text) override
+    {
+        if (infoName.isEmpty())
+            return;
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+        box.show();
+        QTest::qWait(200);
+        box.grab().save(g_out + u'-' + infoName + QStringLiteral(".png"));
+    }
+    QString infoName;
+    bool yes = false;   // the answer to questions while set, else No
     // Any file: the question before loading is what is looked at.
     QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override
     {
@@ -63,7 +76,7 @@ public:
         QString name = title;
         name.replace(u' ', u'_');
         box.grab().save(g_out + QStringLiteral("-ask-") + QString::number(++asked) + u'-' + name + QStringLiteral(".png"));
-        return false;
+        return yes;
     }
     int asked = 0;
 };
@@ -336,6 +349,30 @@ int main(int argc, char **argv)
         fitted.actioncontainer[QStringLiteral("actionplotfitdata")]->trigger();
         QTest::qWait(500);
         grab(&fitted, out + QStringLiteral("-fit2whole.png"));
+    }
+
+    // Manual cutting after a signal was deleted (its mark gone) and after ClearAll (the
+    // trace and the region still on view); then, in signal mode, what "Hist" says with no
+    // signal left.
+    {
+        DaraveveVidaZod cut(nullptr, Record{{"itemname", "Data1"}});
+        auto dialogs = std::make_unique<QuietDialogs>();
+        QuietDialogs *said = dialogs.get();
+        said->yes = true;
+        cut.setDialogs(std::move(dialogs));
+        cut.initdata(record);
+        cut.show();
+        QTest::qWait(100);
+        cut.actioncontainer[QStringLiteral("actionManualAdd")]->trigger();
+        cut.lr->setRegion(0.1, 0.14);
+        cut.actioncontainer[QStringLiteral("actiondelsignal")]->trigger();
+        grab(&cut, out + QStringLiteral("-manualdeleted.png"));
+        cut.actioncontainer[QStringLiteral("actionclearallsignal")]->trigger();
+        grab(&cut, out + QStringLiteral("-manualcleared.png"));
+        cut.actioncontainer[QStringLiteral("actionManualAdd")]->trigger();
+        said->infoName = QStringLiteral("nosignal");
+        cut.actioncontainer[QStringLiteral("actionHistFig")]->trigger();
+        said->infoName.clear();
     }
 
     // A long trace: its pyramid is still being built when RawPlot draws it.

@@ -8,6 +8,7 @@
 #include "trace/minmaxpyramid.h"
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
+#include "velmora/widget/daravevevidazod/nptbdialog/frequencydialogs.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -445,6 +446,65 @@ TEST(ToolboxTrace, TheLevelLinesCarryADownwardTriangleAtTheirStart)
     }
 }
 
+// What needs the current signal says what is missing when there is none: a trace
+// handed over without signals, all of them cleared, or the one last shown deleted while
+// cutting by hand (the list selects nothing then). The alerts read "None" and "'signal0'".
+TEST(ToolboxShell, ActionsOnTheCurrentSignalSayWhenThereIsNone)
+{
+    const QString none = "There is no signal: cut one first (\"Manual\" or the model \"cutsignal\").";
+    const QString unselected = "No signal is selected: select one in the signal list first.";
+    struct Case {
+        const char *state;
+        std::vector<std::pair<qint64, qint64>> spans;
+        std::function<void(DaraveveVidaZod &)> before;
+        QString said;
+        bool hist;   // the histogram takes the whole trace while cutting by hand
+    };
+    const std::vector<Case> cases{
+        {"no signals", {}, [](DaraveveVidaZod &) {}, none, true},
+        {"cleared", {{100, 400}, {900, 1200}}, [](DaraveveVidaZod &w) { w.actioncontainer["actionclearallsignal"]->trigger(); }, none, true},
+        {"deleted while cutting", {{100, 400}, {900, 1200}},
+         [](DaraveveVidaZod &w) {
+             w.actioncontainer["actionManualAdd"]->trigger();
+             w.actioncontainer["actiondelsignal"]->trigger();
+         },
+         unselected, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.state);
+        Toolbox t;
+        t->initdata(test::traceRecord(std::vector<float>(4000, 100.f), 10000, c.spans));
+        DaraveveVidaZod &w = *t.w;
+        c.before(w);
+        t.dialogs->clear();
+        w.actioncontainer["actionHistFig"]->trigger();
+        if (c.hist) {
+            ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+            EXPECT_EQ(t.dialogs->boxes[0].text, c.said);
+            EXPECT_TRUE(w.linecontainer.isEmpty());
+        } else {
+            EXPECT_TRUE(t.dialogs->boxes.empty());
+        }
+        // "Current Signal" of the spectral density (the one launch open without signals).
+        t.dialogs->clear();
+        test::answerDialog<nptbdialog::PsdParamEditerDialog>([](nptbdialog::PsdParamEditerDialog &d) { d.comboBox_input->setCurrentIndex(0); });
+        w.actioncontainer["actionPSD"]->trigger();
+        ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+        EXPECT_EQ(t.dialogs->boxes[0].text, c.said);
+        if (w.signalmodel->size() > 0) {
+            t.dialogs->clear();
+            test::answerDialog<nptbdialog::STFTparamEditerDialog>([](nptbdialog::STFTparamEditerDialog &d) {
+                d.comboBox_input->setCurrentIndex(0);
+                d.checkBox_2->setChecked(false);
+            });
+            w.actioncontainer["actionSTFT"]->trigger();
+            ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+            EXPECT_EQ(t.dialogs->boxes[0].text, c.said);
+        }
+        EXPECT_FALSE(w.batchRunning());
+    }
+}
+
 TEST(ToolboxManualCutting, ARegionOfTheWholeTraceBecomesASignal)
 {
     Toolbox t;
@@ -480,6 +540,63 @@ TEST(ToolboxManualCutting, ARegionOfTheWholeTraceBecomesASignal)
     EXPECT_EQ(w.s1->dataCount(), 0);
     w.actioncontainer["actionaddsignal"]->trigger();
     EXPECT_EQ(w.signalmodel->datalist(), QStringList{"signal0"});
+}
+
+// While "Manual" is on, deleting a signal takes its mark off the trace and "ClearAll" keeps
+// the trace and the region on view; a model file loaded meanwhile ends the cutting, whose
+// region lay over the trace before.
+TEST(ToolboxManualCutting, EditsKeepTheCuttingViewAndALoadedModelEndsIt)
+{
+    test::TempDir dir;
+    const QString path = dir.file("other.vlmmd");
+    {
+        Toolbox other;
+        other->initdata(test::traceRecord(std::vector<float>(5000, 80.f), 10000, {{100, 400}}));
+        other.dialogs->files.push_back(path);
+        other->actioncontainer["actionsavemodel"]->trigger();
+        ASSERT_TRUE(other.dialogs->showed("Model save finished!"));
+    }
+    Toolbox t;
+    t->initdata(test::traceRecord(std::vector<float>(20000, 100.f), 10000, {{2900, 3100}, {8000, 9000}, {12000, 13000}}));
+    DaraveveVidaZod &w = *t.w;
+    QAction *manual = w.actioncontainer["actionManualAdd"];
+    manual->trigger();
+    ASSERT_EQ(w.s1->dataCount(), 3);
+    const double second = w.s1->data()->at(1)->key, third = w.s1->data()->at(2)->key;
+    w.lr->setRegion(1.5, 1.7);
+    // The signal last shown (signal0) is deleted: its mark goes, the others stay.
+    w.actioncontainer["actiondelsignal"]->trigger();
+    EXPECT_EQ(w.signalmodel->datalist(), QStringList({"signal1", "signal2"}));
+    ASSERT_EQ(w.s1->dataCount(), 2);
+    EXPECT_EQ(w.s1->data()->at(0)->key, second);
+    EXPECT_EQ(w.s1->data()->at(1)->key, third);
+    // ClearAll: the trace, the region where it was and no mark.
+    w.actioncontainer["actionclearallsignal"]->trigger();
+    EXPECT_EQ(w.signalmodel->size(), 0);
+    EXPECT_EQ(w.workmodel, "manualmode");
+    EXPECT_NE(w.plotDataitem, nullptr);
+    ASSERT_NE(w.s1, nullptr);
+    EXPECT_EQ(w.s1->dataCount(), 0);
+    ASSERT_TRUE(w.lr);
+    EXPECT_TRUE(w.lr->onPlot());
+    EXPECT_EQ(w.lr->getRegion(), std::make_pair(1.5, 1.7));
+    w.actioncontainer["actionaddsignal"]->trigger();
+    EXPECT_EQ(w.signalmodel->at("signal0").startindex(), 15000);
+    EXPECT_EQ(w.s1->dataCount(), 1);
+    // A model loaded meanwhile ends the cutting: no region of this trace is left to cut.
+    t.dialogs->files.push_back(path);
+    w.actioncontainer["actionloadmodel"]->trigger();
+    ASSERT_TRUE(t.dialogs->showed("Model Load succeed!"));
+    EXPECT_FALSE(manual->isChecked());
+    EXPECT_TRUE(w.listView->isEnabled());
+    EXPECT_EQ(w.workmodel, "signalmode");
+    EXPECT_EQ(w.s1, nullptr);
+    EXPECT_FALSE(w.lr);
+    EXPECT_EQ(*w.signalmodel->currentindex(), "signal0");
+    t.dialogs->clear();
+    w.actioncontainer["actionaddsignal"]->trigger();
+    EXPECT_TRUE(t.dialogs->showed("There is no region to cut: switch on \"Manual\" first."));
+    EXPECT_EQ(w.signalmodel->size(), 1);
 }
 
 TEST(ToolboxManualCutting, TheRegionIsDraggedByItsEdgeAndByItsBand)

@@ -223,6 +223,8 @@ std::optional<Record> DaraveveVidaZod::askFrequency(nptbdialog::FrequencySetupDi
         launch(*parm, run, false);
         return std::nullopt;
     }
+    // "Current Signal" needs one.
+    requireCurrentSignal();
     return parm;
 }
 

@@ -305,11 +305,26 @@ double DaraveveVidaZod::traceTime(qint64 k) const { return model().timeAt(k); }
 
 double DaraveveVidaZod::traceValue(qint64 k) const { return model().rawdata()->at(size_t(k)); }
 
-nanoporestore::SignalArray DaraveveVidaZod::currentsignal() const { return model().currentsignal(); }
+nanoporestore::SignalArray DaraveveVidaZod::currentsignal() const
+{
+    requireCurrentSignal();
+    return model().currentsignal();
+}
 
 bool DaraveveVidaZod::hasCurrentSignal() const
 {
     return signalmodel && signalmodel->currentindex() && signalmodel->contains(*signalmodel->currentindex());
+}
+
+void DaraveveVidaZod::requireCurrentSignal() const
+{
+    model();
+    // The model's own refusal names only the missing key ("None", "'signal0'"), which tells
+    // the user nothing of what to do.
+    if (!hasCurrentSignal())
+        throw ValueError(signalmodel->size() == 0
+                             ? DaraveveVidaZodUi::translate("DaraveveVidaZod", "There is no signal: cut one first (\"Manual\" or the model \"cutsignal\").")
+                             : DaraveveVidaZodUi::translate("DaraveveVidaZod", "No signal is selected: select one in the signal list first."));
 }
 
 // ---- taking over a trace ---------------------------------------------------------------------
@@ -329,6 +344,9 @@ void DaraveveVidaZod::initdata(Record signalinfo)
 
 void DaraveveVidaZod::showModel(std::shared_ptr<nanoporestore::SignalModel> m)
 {
+    // Manual cutting ends with the model it was cutting: its region, marks and disabled
+    // list stayed over the new one.
+    leaveManualMode();
     undoStack.clear();
     dragBefore_.reset();
     clearplot();
@@ -642,6 +660,8 @@ void DaraveveVidaZod::allpointhist()
     if (!signalmodel)
         return;
     // The current signal in signal mode, the whole trace in the other modes.
+    if (workmodel == u"signalmode")
+        requireCurrentSignal();
     const std::optional<NdArray> &trace = signalmodel->rawdata();
     const std::vector<double> samples = workmodel == u"signalmode" ? signalmodel->currentrawdata().toDoubleVector()
                                         : trace                    ? trace->toDoubleVector()
@@ -762,6 +782,8 @@ void DaraveveVidaZod::deletesignal()
     // The next signal (or the one before the last) is shown, not the deleted one.
     if (workmodel == u"signalmode")
         selectRow(row);
+    // While cutting by hand the deleted signal's mark goes from the trace (it stayed).
+    redrawSignalMarks();
 }
 
 void DaraveveVidaZod::resetsignal()
@@ -818,6 +840,8 @@ void DaraveveVidaZod::deleteallsignal()
                      QStringLiteral("\n\n") +
                      DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes removes them; No keeps them.")))
         return;
+    const std::optional<std::pair<double, double>> region =
+        workmodel == u"manualmode" && lr ? std::optional(lr->getRegion()) : std::nullopt;
     clearplot();
     signalmodel->clear();
     ++revision_;
@@ -826,6 +850,10 @@ void DaraveveVidaZod::deleteallsignal()
     datalistmodel->resetmodel();
     tbmodel->updatedata(std::nullopt);
     updatestatus();
+    // While cutting by hand the trace and its region stay on view: the plot was left empty
+    // with "Manual" on, and signals were still cut from the region no longer drawn.
+    if (region)
+        drawManualView(region);
 }
 
 // ---- the model file --------------------------------------------------------------------------------

@@ -160,6 +160,13 @@ public:
 
     // ---- signal list editing ------------------------------------------------------------------
     void entrymanualsplit();
+    // Manual cutting's view: the whole trace, the region (where it was, when given) and a
+    // mark at every signal's start.
+    void drawManualView(std::optional<std::pair<double, double>> region = std::nullopt);
+    // The marks of manual cutting drawn again from the signals the model holds.
+    void redrawSignalMarks();
+    // Manual cutting switched off without drawing (a new model takes the view).
+    void leaveManualMode();
     std::pair<double, double> getmask() const;
     void addsignal();
     void deletesignal();
@@ -311,6 +318,9 @@ private:
     void refreshTable();
 
     bool hasCurrentSignal() const;
+    // Refuses, saying what is missing, when no signal of the list is the current one (none
+    // selected, none left, or the one last shown deleted meanwhile).
+    void requireCurrentSignal() const;
     // The pyramid of the whole trace, made once per trace.
     std::shared_ptr<trace::MinMaxPyramid> tracePyramid();
     void alert(const QString &text);

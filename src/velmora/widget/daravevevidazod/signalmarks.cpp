@@ -153,13 +153,20 @@ std::vector<MarkerSegment> DaraveveVidaZod::getmarkersignal() const
 {
     const nanoporestore::SignalModel &m = model();
     std::vector<MarkerSegment> out;
-    for (const nanoporestore::SignalArray &s : m.values()) {
+    for (const QString &key : m.datalist()) {
+        const nanoporestore::SignalArray s = m.at(key);
         const std::optional<frame::DataFrame> &table = s.signal();
         if (!table || !table->contains(frame::Scalar("marker")))
             continue;
         const std::vector<double> marks = columnOf(*table, "marker");
         if (std::find(marks.begin(), marks.end(), 1.0) == marks.end())
             continue;
+        // The tables of IDMS hold no start of the event ("InitialTime"), so where their
+        // stages lie on the trace is not known: the export said only "'InitialTime'".
+        if (!table->contains(frame::Scalar("InitialTime")))
+            throw ValueError(DaraveveVidaZodUi::translate("DaraveveVidaZod",
+                                                          "The result table of %1 gives no start time (\"InitialTime\"), as the tables of IDMS do not: its marked stages cannot be cut from the trace. Nothing was exported.")
+                                 .arg(key));
         const std::vector<double> length = columnOf(*table, "Time");
         const std::vector<double> offset = columnOf(*table, "InitialTime");
         if (marks.size() == 1) {

@@ -429,15 +429,7 @@ void DaraveveVidaZod::entrymanualsplit()
     }
     if (checked) {
         listView->setEnabled(false);
-        drawWholeTrace(*this, tracePyramid());
-        s1 = pw->addMarkerScatter();
-        addselecter();
-        const double rate = fs();
-        for (const QString &key : signalmodel->datalist()) {
-            const nanoporestore::SignalArray s = signalmodel->at(key);
-            addsigmarker(key, {double(s.startindex()) / rate, double(s.stopindex()) / rate});
-        }
-        workmodel = QStringLiteral("manualmode");
+        drawManualView();
     } else {
         s1 = nullptr;
         listView->setEnabled(true);
@@ -445,6 +437,48 @@ void DaraveveVidaZod::entrymanualsplit()
         selectRow(0);
         workmodel = QStringLiteral("signalmode");
     }
+}
+
+void DaraveveVidaZod::drawManualView(std::optional<std::pair<double, double>> region)
+{
+    drawWholeTrace(*this, tracePyramid());
+    s1 = pw->addMarkerScatter();
+    addselecter();
+    if (region)
+        lr->setRegion(region->first, region->second);
+    const double rate = fs();
+    for (const QString &key : signalmodel->datalist()) {
+        const nanoporestore::SignalArray s = signalmodel->at(key);
+        addsigmarker(key, {double(s.startindex()) / rate, double(s.stopindex()) / rate});
+    }
+    workmodel = QStringLiteral("manualmode");
+}
+
+void DaraveveVidaZod::redrawSignalMarks()
+{
+    if (!s1 || workmodel != u"manualmode")
+        return;
+    s1->data()->clear();
+    const double rate = fs();
+    for (const QString &key : model().datalist()) {
+        const nanoporestore::SignalArray s = model().at(key);
+        addsigmarker(key, {double(s.startindex()) / rate, double(s.stopindex()) / rate});
+    }
+    pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void DaraveveVidaZod::leaveManualMode()
+{
+    QAction *manual = actioncontainer.value(QStringLiteral("actionManualAdd"));
+    if (!manual || !manual->isChecked())
+        return;
+    manual->setChecked(false);
+    s1 = nullptr;
+    listView->setEnabled(true);
+    // The region was laid over the trace before: a signal cut from it would lie anywhere
+    // on another trace.
+    delete lr.data();
+    workmodel = QStringLiteral("signalmode");
 }
 
 // ---- step lines -------------------------------------------------------------------------------------------
