@@ -341,6 +341,18 @@ QString dataVar(const Record &kw, bool *vertical)
     return !x.isNull() ? x.asString() : !y.isNull() ? y.asString() : QString();
 }
 
+// Whether the finite values are all one value (or none): no density can be estimated.
+bool withoutSpread(const std::vector<double> &values)
+{
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (double v : values)
+        if (std::isfinite(v)) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    return !(hi > lo);
+}
+
 // A univariate KDE fit as seaborn makes it: SciPy's estimate, bandwidth scaled
 // by bw_adjust, support from min - cut bw to max + cut bw within clip.
 struct UniKde {
@@ -814,7 +826,11 @@ HistPlot bivariateHistplot(Axes *ax, const DataTable &data, const Record &kw)
 
 } // namespace
 
-HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
+namespace {
+
+// share: the part of the whole data that this axes shows (a facet of displot), by
+// which the normalised stats are scaled under common_norm; 1 for a plot of its own.
+HistPlot univariateHistplot(Axes *ax, const DataTable &data, const Record &kwIn, double share)
 {
     Record kw = kwIn;
     if (!kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull())
@@ -901,6 +917,8 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
                 h[k] = norm > 0 ? h[k] / norm : 0;
             else if (stat == QLatin1String("percent"))
                 h[k] = norm > 0 ? h[k] / norm * 100 : 0;
+            if (commonNorm && stat != QLatin1String("count"))
+                h[k] *= share;
         }
         if (cumulative) {
             if (stat == QLatin1String("density") || stat == QLatin1String("frequency")) {
@@ -913,7 +931,9 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
                 std::partial_sum(h.begin(), h.end(), h.begin());
             }
         }
-        if (kde && g.values.size() > 1) {
+        // A level without spread gets no curve, as seaborn skips it: the estimate of
+        // equal values peaked at some 1e16 and the count axis went with it.
+        if (kde && g.values.size() > 1 && !withoutSpread(g.values)) {
             Record kk = subRecord(kw, "kde_kws");
             if (!kk.contains(QStringLiteral("cut")))
                 kk.insert(QStringLiteral("cut"), 0.0);
@@ -1099,22 +1119,17 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kwIn)
     return res;
 }
 
+} // namespace
+
+HistPlot histplot(Axes *ax, const DataTable &data, const Record &kw)
+{
+    return univariateHistplot(ax, data, kw, 1.0);
+}
+
 // ---------------------------------------------------------------------------
 // kdeplot
 
 namespace {
-
-// Whether the finite values are all one value (or none): no density can be estimated.
-bool withoutSpread(const std::vector<double> &values)
-{
-    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (double v : values)
-        if (std::isfinite(v)) {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-    return !(hi > lo);
-}
 
 KdePlot bivariateKde(Axes *ax, const DataTable &data, const Record &kw)
 {
@@ -1235,10 +1250,11 @@ std::vector<double> quantile_to_level(const std::vector<std::vector<double>> &de
     return out;
 }
 
-KdePlot kdeplot(Axes *ax, const DataTable &data, const Record &kw)
+namespace {
+
+// share as for univariateHistplot: the densities of a facet are scaled by it.
+KdePlot univariateKdeplot(Axes *ax, const DataTable &data, const Record &kw, double share)
 {
-    if (!kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull())
-        return bivariateKde(ax, data, kw);
     bool vertical = true;
     const QString var = dataVar(kw, &vertical);
     QString hueName;
@@ -1280,6 +1296,9 @@ KdePlot kdeplot(Axes *ax, const DataTable &data, const Record &kw)
         if (hue && commonNorm)
             for (double &d : fits[gi].density)
                 d *= total(groups[gi]) / whole;
+        if (commonNorm)
+            for (double &d : fits[gi].density)
+                d *= share;
     }
     std::vector<std::vector<double>> base(groups.size());
     if ((multiple == QLatin1String("stack") || multiple == QLatin1String("fill")) && groups.size() > 1) {
@@ -1336,6 +1355,15 @@ KdePlot kdeplot(Axes *ax, const DataTable &data, const Record &kw)
     if (!hueName.isEmpty() && kw.value(QStringLiteral("legend"), true).truthy())
         addLegend(ax, groups, colors, hueName, fill, alpha);
     return res;
+}
+
+} // namespace
+
+KdePlot kdeplot(Axes *ax, const DataTable &data, const Record &kw)
+{
+    if (!kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull())
+        return bivariateKde(ax, data, kw);
+    return univariateKdeplot(ax, data, kw, 1.0);
 }
 
 namespace {
@@ -1880,7 +1908,10 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
             if (split) {
                 if (inner.startsWith(QLatin1String("quart")) || inner.startsWith(QLatin1String("stick")))
                     drawInner(e, e.data, double(i), j == 0 ? QStringLiteral("left") : QStringLiteral("right"));
-                else if (j == 1) {
+                // The box or points of the whole group, once: after the second half,
+                // or after the first where the second has no body (a category
+                // without that level had none).
+                else if (j == 1 || est[i][1].support.size() < 2) {
                     std::vector<double> all;
                     for (double v : cells[i].values)
                         if (std::isfinite(v))
@@ -1929,12 +1960,13 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
 namespace {
 
 // One univariate plot of the given kind on an axes.
-void univariate(Axes *ax, const QString &kind, const DataTable &data, Record kw)
+void univariate(Axes *ax, const QString &kind, const DataTable &data, Record kw, double share = 1.0)
 {
+    const bool bivariate = !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull();
     if (kind == QLatin1String("hist"))
-        histplot(ax, data, kw);
+        bivariate ? histplot(ax, data, kw) : univariateHistplot(ax, data, kw, share);
     else if (kind == QLatin1String("kde"))
-        kdeplot(ax, data, kw);
+        bivariate ? kdeplot(ax, data, kw) : univariateKdeplot(ax, data, kw, share);
     else if (kind == QLatin1String("ecdf"))
         ecdfplot(ax, data, kw);
     else
@@ -2036,6 +2068,31 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
             e.push_back(v);
         kw.insert(QStringLiteral("bins"), e);
     }
+    // Under common_norm seaborn normalises over the data of the whole grid, so each
+    // facet's densities and proportions are its share of them (every facet was
+    // normalised on its own). The rows counted are those every variable assigned
+    // has a value in, as seaborn drops the others.
+    std::vector<double> rowWeight(data.rows(), 0.0);
+    double wholeWeight = 0;
+    if (!xvar.isNull() && (!rowV.isNull() || !colV.isNull())) {
+        const std::vector<double> &xv = data.numbers(xvar.asString());
+        const Value wV = kw.value(QStringLiteral("weights"));
+        const std::vector<double> *wv = wV.isNull() ? nullptr : &data.numbers(wV.asString());
+        QList<QStringList> cats;
+        for (const Value &v : {kw.value(QStringLiteral("hue")), rowV, colV})
+            if (!v.isNull())
+                cats << data.categories(v.asString());
+        for (size_t i = 0; i < rowWeight.size(); ++i) {
+            double w = i < xv.size() && std::isfinite(xv[i]) ? 1.0 : 0.0;
+            if (wv)
+                w = w > 0 && i < wv->size() && std::isfinite((*wv)[i]) ? (*wv)[i] : 0.0;
+            for (const QStringList &c : cats)
+                if (c.value(int(i)).isEmpty())
+                    w = 0;
+            rowWeight[i] = w;
+            wholeWeight += w;
+        }
+    }
     int idx = 0;
     for (int r = 0; r < int(fg.row_names.size()); ++r)
         for (int c = 0; c < int(fg.col_names.size()); ++c, ++idx) {
@@ -2062,7 +2119,14 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
             const DataTable part = subset(data, keep);
             Record k = kw;
             k.insert(QStringLiteral("legend"), false);
-            univariate(ax, kind, part, k);
+            double share = 1.0;
+            if (wholeWeight > 0) {
+                double facetWeight = 0;
+                for (size_t i = 0; i < keep.size(); ++i)
+                    facetWeight += keep[i] ? rowWeight[i] : 0.0;
+                share = facetWeight / wholeWeight;
+            }
+            univariate(ax, kind, part, k, share);
             if (rug && wide) {
                 // A rug per column in its level's colour, as seaborn draws the wide form
                 // (the rug refused a figure without x or y).

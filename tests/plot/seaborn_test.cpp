@@ -739,3 +739,102 @@ TEST(SnsHist2d, StatsPmaxHueAndPairs)
     EXPECT_EQ(meshes, 1);
     EXPECT_GT(f3.print_to_bytes(QStringLiteral("png")).size(), 1000);
 }
+
+// A level whose values are all equal has no density: the histogram's curve of it is
+// skipped, as seaborn does, and the count axis stays at the bars.
+TEST(SnsHistplot, ALevelWithoutSpreadGetsNoCurve)
+{
+    sns::DataTable t;
+    t.add("v", std::vector<double>{1, 2, 2, 3, 4, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1});
+    t.add("g", QStringList{"a", "a", "a", "a", "a", "b", "b", "b", "b", "b", "b"});
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const sns::HistPlot h = sns::histplot(ax, t, {{"x", "v"}, {"hue", "g"}, {"kde", true}});
+    EXPECT_EQ(h.kde_lines.size(), 1u);
+    EXPECT_NEAR(ax->get_ylim().second, 6.3, 1e-12);
+
+    Figure f2;
+    Axes *flat = f2.add_subplot();
+    const sns::HistPlot one = sns::histplot(flat, table(std::vector<double>(6, 2.0)), {{"x", "x"}, {"kde", true}});
+    EXPECT_TRUE(one.kde_lines.empty());
+    EXPECT_NEAR(flat->get_ylim().second, 6.3, 1e-12);
+}
+
+// A split violin's box belongs to its whole category, also where the category holds
+// only the first hue level.
+TEST(SnsViolin, SplitBoxOfACategoryWithOneLevel)
+{
+    sns::DataTable t;
+    t.add("y", std::vector<double>{1, 2, 3, 4, 5, 2, 3, 4, 5, 6, 3, 4, 5, 6, 7});
+    t.add("c", QStringList{"p", "p", "p", "p", "p", "q", "q", "q", "q", "q", "q", "q", "q", "q", "q"});
+    t.add("h", QStringList{"a", "a", "a", "a", "a", "a", "b", "a", "b", "a", "b", "a", "b", "a", "b"});
+    Figure fig;
+    const sns::ViolinPlot v = sns::violinplot(fig.add_subplot(), t, {{"x", "c"}, {"y", "y"}, {"hue", "h"}, {"split", true}});
+    // seaborn 0.12: whisker, box and median of p at 0, of q at 1.
+    const struct {
+        double x, lo, hi;
+    } want[] = {{0, 1, 5}, {0, 2, 4}, {0, 3, 3}, {1, 2, 7}, {1, 3.25, 5.75}, {1, 4.5, 4.5}};
+    ASSERT_EQ(v.inner.size(), 6u);
+    for (size_t k = 0; k < 6; ++k) {
+        auto *l = dynamic_cast<Line2D *>(v.inner[k]);
+        ASSERT_TRUE(l) << k;
+        EXPECT_DOUBLE_EQ(l->get_xdata().front(), want[k].x) << k;
+        EXPECT_DOUBLE_EQ(l->get_ydata().front(), want[k].lo) << k;
+        EXPECT_DOUBLE_EQ(l->get_ydata().back(), want[k].hi) << k;
+    }
+}
+
+// Under common_norm the facets of displot are normalised over the whole grid's data,
+// as seaborn's are: each facet holds its share of the density.
+TEST(SnsFigures, FacetsShareTheNormalisation)
+{
+    sns::DataTable t;
+    t.add("a", std::vector<double>{1, 2, 2, 3, 4, 5, 5, 6});
+    t.add("g", QStringList{"u", "u", "u", "v", "v", "v", "v", "v"});
+    t.add("h", QStringList{"x", "y", "x", "y", "x", "y", "x", "y"});
+    auto heights = [](Axes *ax) {
+        std::vector<double> out;
+        for (Patch *p : ax->get_patches())
+            if (auto *r = dynamic_cast<Rectangle *>(p))
+                if (r->get_visible() && r->get_width() > 0)
+                    out.push_back(r->get_height());
+        return out;
+    };
+    const List bins{0.0, 2.0, 4.0, 6.0};
+    const struct {
+        Record kw;
+        std::vector<double> u, v;
+    } cases[] = {
+        {{{"stat", "density"}}, {0.0625, 0.125, 0.0}, {0.0, 0.0625, 0.25}},
+        {{{"stat", "probability"}, {"hue", "h"}}, {0.0, 0.125, 0.0, 0.125, 0.125, 0.0}, {0.0, 0.125, 0.25, 0.0, 0.0, 0.25}},
+        {{{"stat", "percent"}, {"common_norm", false}}, {100.0 / 3, 200.0 / 3, 0.0}, {0.0, 20.0, 80.0}},
+        {{{"stat", "count"}}, {1, 2, 0}, {0, 1, 4}},
+    };
+    for (const auto &c : cases) {
+        Record kw = c.kw;
+        kw.insert("x", "a");
+        kw.insert("col", "g");
+        kw.insert("bins", bins);
+        Figure fig;
+        const sns::FacetGrid g = sns::displot(fig, t, kw);
+        const std::vector<double> u = heights(g.axes[0][0]), v = heights(g.axes[0][1]);
+        ASSERT_EQ(u.size(), c.u.size());
+        ASSERT_EQ(v.size(), c.v.size());
+        for (size_t k = 0; k < u.size(); ++k) {
+            EXPECT_NEAR(u[k], c.u[k], 1e-12) << k;
+            EXPECT_NEAR(v[k], c.v[k], 1e-12) << k;
+        }
+    }
+    Figure fig;
+    const sns::FacetGrid g = sns::displot(fig, t, {{"x", "a"}, {"col", "g"}, {"kind", "kde"}});
+    const double want[2][3] = {{0.00119566796177125, 0.18171708866760408, 0.002390795825624911},
+                               {0.0006789695533471962, 0.17471620129412876, 0.0006874894200849371}};
+    for (int k = 0; k < 2; ++k) {
+        const auto &lines = g.axes[0][size_t(k)]->get_lines();
+        ASSERT_EQ(lines.size(), 1u);
+        const auto &y = lines[0]->get_ydata();
+        EXPECT_NEAR(y[0], want[k][0], 1e-12);
+        EXPECT_NEAR(y[100], want[k][1], 1e-12);
+        EXPECT_NEAR(y[199], want[k][2], 1e-12);
+    }
+}
