@@ -1030,6 +1030,55 @@ TEST(CurveFitRoad, FigureElementToAFigureOfDataAndFit)
     fit->close();
 }
 
+// A line chart of eleven columns: the window lists its lines in the figure's order and
+// starts on the first (they were sorted by name, "ax0_line10" third).
+TEST(CurveFitRoad, AFiguresFitObjectsAreListedInItsOrder)
+{
+    QString csv = QStringLiteral("x");
+    for (int c = 1; c <= 11; ++c) csv += QStringLiteral(",y%1").arg(c);
+    csv += u'\n';
+    for (int i = 0; i < 20; ++i) {
+        csv += QString::number(i);
+        for (int c = 1; c <= 11; ++c) csv += QStringLiteral(",%1").arg(c * std::exp(-(i - 10) * (i - 10) / 8.0));
+        csv += u'\n';
+    }
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir, csv.toUtf8());
+    ASSERT_NE(table, nullptr);
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    QStringList labels{"X"};
+    for (int c = 1; c <= 11; ++c) labels << "Y";
+    table->currentsheet().setXylabel(labels);
+    table->reset();
+    QHeaderView *header = table->htview->horizontalHeader();
+    for (int c = 0; c <= 11; ++c) {
+        const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, c ? Qt::ControlModifier : Qt::NoModifier, at);
+    }
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+    w->actionContainer.value(QStringLiteral("actionLineChart"))->trigger();
+    test::settle();
+    vlmfig::Fig2DCore *figure = nullptr;
+    for (DocumentWindow *doc : w->windows().windows())
+        if (doc->widgettype() == u"figure") figure = dynamic_cast<vlmfig::Fig2DCore *>(doc);
+    ASSERT_NE(figure, nullptr);
+    QStringList elements;
+    for (const QString &n : figure->setupio().ax_artistlist(QStringLiteral("ax0"))) elements << QStringLiteral("ax0_") + n;
+    ASSERT_EQ(elements.size(), 11);
+    NonlinearFitting *fit = openFit(w, figure);
+    ASSERT_NE(fit, nullptr);
+    QStringList listed;
+    for (int i = 0; i < fit->comboBox_figobj->count(); ++i) listed << fit->comboBox_figobj->itemText(i);
+    EXPECT_EQ(listed, elements);
+    EXPECT_EQ(fit->comboBox_figobj->currentText(), elements.first());
+    // The eleventh line is y11 = 11 exp(...): its record follows the choice.
+    fit->comboBox_figobj->setCurrentIndex(10);
+    EXPECT_NEAR(*std::max_element(fit->fitdata->y.data.begin(), fit->fitdata->y.data.end()), 11.0, 1e-9);
+    fit->close();
+}
+
 TEST(CurveFitRoad, AFittedHistogramShowsItsFitLineOverTheBars)
 {
     test::TempDir dir;

@@ -12,6 +12,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <set>
+
 VELMORA_LOGGER("velmora.velmoragui")
 
 namespace velmora {
@@ -20,16 +22,27 @@ namespace {
 
 QString text(const char *source) { return QCoreApplication::translate("Velmora", source); }
 
+// The fit objects in the figure's order, axes by axes and element by element: the
+// collected records come sorted by their names, and the window listed "ax0_line10"
+// before "ax0_line2" and could start on another element than the figure's first.
 FigureFitData fitRecords(const vlmfig::Fig2DCore &figure)
 {
+    const std::map<QString, std::vector<vlmfig::FitColumn>> records = figure.getfittingdata();
     FigureFitData out;
-    for (const auto &[name, columns] : figure.getfittingdata()) {
-        if (columns.size() < 2) continue;
+    auto add = [&out](const QString &name, const std::vector<vlmfig::FitColumn> &columns) {
+        if (columns.size() < 2) return;
         auto entry = [](const vlmfig::FitColumn &c) {
             return FitEntry{c.name, c.data ? *c.data : std::vector<double>{}};
         };
         out.emplace_back(name, FitRecord{entry(columns[0]), entry(columns[1])});
-    }
+    };
+    std::set<QString> taken;
+    for (const auto &[axname, ax] : figure.setupio().axs())
+        for (const QString &element : figure.setupio().ax_artistlist(axname))
+            if (const auto it = records.find(axname + QLatin1Char('_') + element); it != records.end() && taken.insert(it->first).second)
+                add(it->first, it->second);
+    for (const auto &[name, columns] : records)
+        if (!taken.count(name)) add(name, columns);
     return out;
 }
 
