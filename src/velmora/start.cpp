@@ -191,11 +191,25 @@ int MyProxyStyle::pixelMetric(QStyle::PixelMetric metric, const QStyleOption *op
 
 QString settingsNotice(const VLMconfig &config)
 {
-    if (config.writeProblem().isEmpty())
-        return {};
-    return QCoreApplication::translate("Velmora", "The settings cannot be saved: %1\n\nVelmora starts with the settings "
-                                                  "read from the file; changes to them will not be kept.")
-        .arg(config.writeProblem());
+    const QString file = QDir::toNativeSeparators(config.filename());
+    // A file that could not be read went back to the defaults: said, as the user's
+    // settings were otherwise lost without a word.
+    if (!config.readProblem().isEmpty() && config.readAside().isEmpty())
+        return QCoreApplication::translate("Velmora", "The settings file %1 cannot be read: %2\n\nVelmora starts with "
+                                                      "the default settings and leaves the file as it is; changes "
+                                                      "to the settings will not be kept.")
+            .arg(file, config.readProblem());
+    QStringList parts;
+    if (!config.readProblem().isEmpty())
+        parts << QCoreApplication::translate("Velmora", "The settings file %1 cannot be read: %2\n\nVelmora starts "
+                                                        "with the default settings; the file is kept as %3.")
+                     .arg(file, config.readProblem(), QDir::toNativeSeparators(config.readAside()));
+    if (!config.writeProblem().isEmpty())
+        parts << QCoreApplication::translate("Velmora", "The settings cannot be saved: %1\n\nVelmora starts with the "
+                                                        "settings read from the file; changes to them will not be "
+                                                        "kept.")
+                     .arg(config.writeProblem());
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 QString startFailureNotice(const QString &error, const QString &settingsFile)

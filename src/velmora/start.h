@@ -48,9 +48,10 @@ class Velmora;
 // window's area, placed and sized as File > Open brings them back.
 void showWindowAndOpenProject(Velmora &window, const QStringList &arguments, QSplashScreen *splash);
 
-// What the start says when the settings file could not be written (its
-// writeProblem): the program runs with the settings read and cannot keep changes.
-// Empty when the file was written.
+// What the start says when the settings file could not be read (its readProblem:
+// the program runs with the default settings, the file kept aside or, when it could
+// not be moved, left as it is) or not be written (its writeProblem: the program runs
+// with the settings read and cannot keep changes). Empty when neither happened.
 QString settingsNotice(const VLMconfig &config);
 
 // What the start says in a box when the main window could not be built (error: the

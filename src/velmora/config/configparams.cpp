@@ -27,6 +27,8 @@ void VLMconfig::setFilename(const QString &path)
 
 void VLMconfig::write(const QString &) const
 {
+    if (!keepFile_.isEmpty())
+        throw IOError(keepFile_);
     if (!filename_.isEmpty() && QFileInfo::exists(filename_)
         && !(QFile::permissions(filename_) & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
         throw IOError(QStringLiteral("cannot write %1: the file is read-only").arg(filename_));
@@ -56,17 +58,30 @@ void VLMconfig::setItem(const QString &key, const Value &value)
 
 namespace {
 // A settings file that cannot be read is kept beside as "<name>.broken" and the
-// settings start again from the defaults, so the program still starts.
-VLMconfig openOrSetAside(const QString &path)
+// settings start again from the defaults, so the program still starts. The reason
+// and the file kept go with the settings (readProblem), so that the start says so:
+// the user's settings otherwise went back to the defaults without a word.
+struct Unreadable {
+    QString problem, aside;
+    bool keep = false;
+};
+
+VLMconfig openOrSetAside(const QString &path, Unreadable &unreadable)
 {
     try {
         return VLMconfig(path);
     } catch (const Error &e) {
         const QString aside = path + QStringLiteral(".broken");
         QFile::remove(aside);
-        QFile::rename(path, aside);
-        qCWarning(logger).noquote() << "settings file unreadable, kept as" << aside << ":" << e.message();
-        return VLMconfig(path);
+        const bool kept = QFile::rename(path, aside);
+        qCWarning(logger).noquote() << "settings file unreadable, kept as" << (kept ? aside : path) << ":" << e.message();
+        unreadable.problem = e.message();
+        if (kept)
+            unreadable.aside = aside;
+        // The file left where it was (a folder that refuses the rename) is not read
+        // again, which would fail as before, nor written over.
+        unreadable.keep = !kept;
+        return kept ? VLMconfig(path) : VLMconfig();
     }
 }
 } // namespace
@@ -77,7 +92,12 @@ VLMconfig initConfig()
     if (!aimpath)
         throw Error(QStringLiteral("no settings folder is known on %1").arg(platformSystem()));
 
-    VLMconfig config = openOrSetAside(*aimpath);
+    Unreadable unreadable;
+    VLMconfig config = openOrSetAside(*aimpath, unreadable);
+    const QString keepFile =
+        unreadable.keep ? QStringLiteral("cannot write %1: it could not be read and is kept as it is").arg(*aimpath)
+                        : QString();
+    config.keepFile_ = keepFile;
     // Every change is made in memory first; a file that cannot be written keeps the
     // first reason, and the start goes on with what the settings hold.
     QString problem;
@@ -94,7 +114,8 @@ VLMconfig initConfig()
         const Record *general = config.section(QStringLiteral("General"));
         const Value stored = general ? general->value(QStringLiteral("version")) : Value();
         if (stored.isNull() || stored.asString() != get_versions()) {
-            config = VLMconfig(*aimpath);
+            config = VLMconfig(keepFile.isEmpty() ? *aimpath : QString());
+            config.keepFile_ = keepFile;
             for (const auto &[key, section] : defaultconfig())
                 written([&] { config.setItem(key, section); });
             config.setFilename(*aimpath);
@@ -124,6 +145,8 @@ VLMconfig initConfig()
                                                       "settings read, and changes to them are not kept")
                                            .arg(problem);
     config.writeProblem_ = problem;
+    config.readProblem_ = unreadable.problem;
+    config.readAside_ = unreadable.aside;
     return config;
 }
 

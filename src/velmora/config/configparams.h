@@ -28,6 +28,12 @@ public:
     // start (initConfig), empty when it was: the program runs with the settings it
     // read, and changes to them are not saved.
     QString writeProblem() const { return writeProblem_; }
+    // Why the settings file found at start could not be read (initConfig), empty when
+    // it was: the program then runs with the default settings, and the file is kept
+    // beside as readAside() (empty when it could not be moved there, and then it is
+    // left as it is: this object does not write over it).
+    QString readProblem() const { return readProblem_; }
+    QString readAside() const { return readAside_; }
 
     // The live section (or item) of that name, or nullptr after printing the
     // failure to standard output.
@@ -45,6 +51,11 @@ private:
     QString filename_;
     ini::ConfigObj doc_;
     QString writeProblem_;
+    QString readProblem_;
+    QString readAside_;
+    // Set when a file that could not be read could not be moved aside either: the
+    // reason every write gives instead of replacing it.
+    QString keepFile_;
 };
 
 // Builds or refreshes sysconfig.ini in the settings folder and returns the settings

@@ -780,6 +780,22 @@
         <translation>%1：未知类型 %3 的数据项 %2 被略去</translation>
     </message>
     <message>
+        <source>The settings file %1 cannot be read: %2
+
+Velmora starts with the default settings; the file is kept as %3.</source>
+        <translation>无法读取设置文件 %1：%2
+
+Velmora 将使用默认设置启动；原文件已另存为 %3。</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read: %2
+
+Velmora starts with the default settings and leaves the file as it is; changes to the settings will not be kept.</source>
+        <translation>无法读取设置文件 %1：%2
+
+Velmora 将使用默认设置启动，原文件保持不变；对设置的更改不会被保留。</translation>
+    </message>
+    <message>
         <source>The settings cannot be saved: %1
 
 Velmora starts with the settings read from the file; changes to them will not be kept.</source>
@@ -6017,6 +6033,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Saved %1</source>
         <translation>已保存 %1</translation>
+    </message>
+    <message>
+        <source>The sound would have %1 samples at 44100 Hz, more than a WAV file holds (%2): select a shorter range or check the sampling rate (%3 Hz).</source>
+        <translation>声音在 44100 Hz 下将有 %1 个采样点，超过 WAV 文件所能容纳的数量（%2）：请选择更短的范围，或检查采样率（%3 Hz）。</translation>
+    </message>
+    <message>
+        <source>The sound would have %1 samples at 44100 Hz, which need %2 of memory to make, and %3 are free: select a shorter range or check the sampling rate (%4 Hz).</source>
+        <translation>声音在 44100 Hz 下将有 %1 个采样点，生成它需要 %2 内存，而可用内存只有 %3：请选择更短的范围，或检查采样率（%4 Hz）。</translation>
     </message>
     <message>
         <source>The cursor range is too short for a sound at 44100 Hz: place the cursors further apart.</source>

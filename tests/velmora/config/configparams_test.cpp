@@ -134,6 +134,34 @@ TEST(Settings, AnUnreadableFileIsKeptAsideAndRebuilt)
     QFile aside(settingsPath(env) + ".broken");
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), "[General\nthis is not ini\n");
+    // The start learns why and where the file went, to say so on screen.
+    EXPECT_TRUE(config.readProblem().startsWith(settingsPath(env) + ": ")) << config.readProblem().toStdString();
+    EXPECT_EQ(config.readAside(), settingsPath(env) + ".broken");
+    EXPECT_EQ(config.writeProblem(), QString());
+    EXPECT_EQ(initConfig().readProblem(), QString());   // the rebuilt file reads
+}
+
+// An unreadable file that cannot be moved aside (here a folder of the aside's name
+// that cannot be replaced) does not stop the start: the defaults are used in memory and
+// the file stays as it was, never written over. It used to fail the start.
+TEST(Settings, AnUnreadableFileThatCannotBeMovedIsLeftAsItIs)
+{
+    test::FakeUserEnvironment env;
+    QDir().mkpath(env.home() + "/.Velmora/setting");
+    const QByteArray text = "[General\nthis is not ini\n";
+    writeFile(settingsPath(env), text);
+    ASSERT_TRUE(QDir().mkpath(settingsPath(env) + ".broken/inside"));
+    std::optional<VLMconfig> config;
+    ASSERT_NO_THROW(config.emplace(initConfig()));
+    EXPECT_EQ(sectionValue(config->document(), "General", "theme"), "lightblue");
+    EXPECT_FALSE(config->readProblem().isEmpty());
+    EXPECT_EQ(config->readAside(), QString());
+    EXPECT_EQ(config->writeProblem(), "cannot write " + settingsPath(env) + ": it could not be read and is kept as it is");
+    EXPECT_THROW(config->write(), IOError);
+    EXPECT_EQ(config->filename(), settingsPath(env));
+    QFile file(settingsPath(env));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), text);
 }
 
 TEST(Settings, ItemAccessAndWrites)

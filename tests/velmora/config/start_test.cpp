@@ -309,6 +309,41 @@ TEST(ProgramStart, AReadOnlySettingsFileDoesNotStopTheStart)
     EXPECT_FALSE(log.contains("[ERROR]")) << log.toStdString();
 }
 
+// A settings file that cannot be read is said once the window is up: the settings
+// went back to the defaults without a word, the reason only in the log.
+TEST(ProgramStart, AnUnreadableSettingsFileIsSaid)
+{
+    test::FakeUserEnvironment env;
+    const QString path = env.home() + "/.Velmora/setting/sysconfig.ini";
+    QDir().mkpath(env.home() + "/.Velmora/setting");
+    const struct {
+        const char *name;
+        bool movable;
+    } cases[] = {{"kept aside", true}, {"left where it is", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[General\n");
+        f.close();
+        QDir(path + ".broken").removeRecursively();
+        QFile::remove(path + ".broken");
+        if (!c.movable) {
+            ASSERT_TRUE(QDir().mkpath(path + ".broken/inside"));
+        }
+        const VLMconfig config = initConfig();
+        const QString why = config.readProblem();
+        ASSERT_FALSE(why.isEmpty());
+        EXPECT_EQ(settingsNotice(config),
+                  c.movable ? "The settings file " + path + " cannot be read: " + why +
+                                  "\n\nVelmora starts with the default settings; the file is kept as " + path +
+                                  ".broken."
+                            : "The settings file " + path + " cannot be read: " + why +
+                                  "\n\nVelmora starts with the default settings and leaves the file as it is; "
+                                  "changes to the settings will not be kept.");
+    }
+}
+
 // A main window that cannot be built (here a settings file of this version without
 // General/theme) ends the start with status 1 and says why in a box; before, the
 // program ended without a word, the reason only in the log.

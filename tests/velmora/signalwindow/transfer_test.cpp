@@ -580,6 +580,56 @@ TEST(SoundOf, ResamplesTo44100HzAndScalesToThePeak)
         ASSERT_EQ(sound.size(), 8820u);
         EXPECT_TRUE(std::all_of(sound.begin(), sound.end(), [](std::int16_t s) { return s == 0; }));
     }
+    // Magnitudes at the ends of the doubles give the sound of the same wave at a unit
+    // scale: near the largest double the transform overflowed and gave silence.
+    std::vector<double> wave(3000);
+    for (size_t i = 0; i < wave.size(); ++i)
+        wave[i] = std::sin(double(i) * 0.05) * 3 + 1;
+    const auto unit = SignalTransfer::soundOf(NdArray::fromVector(wave), 10000);
+    for (double scale : {1e305, 1e-300, 1e-310}) {
+        std::vector<double> x = wave;
+        for (double &v : x)
+            v *= scale;
+        const auto sound = SignalTransfer::soundOf(NdArray::fromVector(x), 10000);
+        ASSERT_EQ(sound.size(), unit.size()) << scale;
+        int differ = 0;
+        for (size_t i = 0; i < sound.size(); ++i)
+            differ = std::max(differ, std::abs(int(sound[i]) - int(unit[i])));
+        EXPECT_LE(differ, scale == 1e-310 ? 8 : 1) << scale;   // a subnormal keeps fewer digits
+    }
+}
+
+// A sound longer than a WAV file holds (its lengths are 32 bits) is refused with its
+// reason before anything is made; it used to be written with a wrapped length over
+// the end of its buffer.
+TEST(SoundOf, ASoundLongerThanAWavFileHoldsIsRefused)
+{
+    const struct {
+        double fs;
+        size_t n;
+    } cases[] = {{0.001, 1000}, {1, 100000}, {44100.0 / 2147483700.0 * 10, 10}};
+    for (const auto &c : cases) {
+        try {
+            SignalTransfer::soundOf(NdArray::fromVector(std::vector<float>(c.n, 1.0f)), c.fs);
+            ADD_FAILURE() << c.fs << " " << c.n;
+        } catch (const ValueError &e) {
+            EXPECT_TRUE(e.message().contains("more than a WAV file holds (2147483629)")) << e.message().toStdString();
+        }
+    }
+    // Within a WAV file's length but more than the memory free to make it: refused
+    // with the figures, where it took the memory until the system ended the program.
+    try {
+        SignalTransfer::soundOf(NdArray::fromVector(std::vector<float>(1000, 1.0f)), 10000, 100000);
+        ADD_FAILURE();
+    } catch (const ValueError &e) {
+        EXPECT_EQ(e.message(), "The sound would have 4410 samples at 44100 Hz, which need 157.1 kB of memory to make, "
+                               "and 100.0 kB are free: select a shorter range or check the sampling rate (10000 Hz).");
+    }
+    EXPECT_EQ(SignalTransfer::soundOf(NdArray::fromVector(std::vector<float>(1000, 1.0f)), 10000, 200000).size(), 4410u);
+    EXPECT_THROW(SignalTransfer::writeWav("/nonexistent/x.wav", std::span<const std::int16_t>(
+                                                                     static_cast<const std::int16_t *>(nullptr),
+                                                                     SignalTransfer::maxWavSamples + 1)),
+                 ValueError);
 }
 
 TEST(WindowTransfer, TheSoundIsA16BitWavFileAndAPlayerOpensOnIt)
@@ -633,6 +683,27 @@ print(w.getnchannels(), w.getsampwidth(), w.getframerate(), n, max(abs(x) for x 
     v->signaltransfer->waitForRun();
     EXPECT_TRUE(v->findChild<QMessageBox *>("transferAlert"));
     EXPECT_FALSE(QFile::exists(dir.file("s3.wav")));
+}
+
+TEST(WindowTransfer, ASoundTooLongForAWavFileIsToldAndNothingWritten)
+{
+    test::TempDir dir;
+    auto data = samData({{"S", {channel("Current", std::vector<float>(1000, 1.0f), 0.01)}}});
+    Viewer v(data);
+    v->signaltransfer->askSaveFileName = [&](const QString &, const QString &, const QString &) {
+        return dir.file("long.wav");
+    };
+    v->cv1->setPos(0);
+    v->cv2->setPos(100000);   // the whole channel, at 0.01 Hz
+    v->actioncontainer["actiontomusic"]->trigger();
+    v->signaltransfer->waitForRun();
+    auto *box = v->findChild<QMessageBox *>("transferAlert");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->text().startsWith("The sound would have 4405590000 samples at 44100 Hz, more than a WAV file "
+                                       "holds (2147483629)"))
+        << box->text().toStdString();
+    EXPECT_FALSE(QFile::exists(dir.file("long.wav")));
+    EXPECT_FALSE(v->signaltransfer->musicplayer);
 }
 
 // ---- IV curve ------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -148,6 +150,10 @@ void writeMatFile(const QString &file, const char *name, size_t n, const std::fu
 // A RIFF WAVE file (PCM, mono, 16-bit) written to file itself. IOError when it cannot.
 void writeWavFile(const QString &file, std::span<const std::int16_t> samples, int rate)
 {
+    if (samples.size() > SignalTransfer::maxWavSamples)
+        throw ValueError(QStringLiteral("a WAV file holds at most %1 samples, not %2")
+                             .arg(SignalTransfer::maxWavSamples)
+                             .arg(samples.size()));
     const quint32 dataBytes = quint32(samples.size() * 2);
     QByteArray bytes(qsizetype(44) + qsizetype(dataBytes), Qt::Uninitialized);
     char *p = bytes.data();
@@ -185,6 +191,22 @@ void writeWavFile(const QString &file, std::span<const std::int16_t> samples, in
         throw IOError(QStringLiteral("cannot write the sound file %1: %2").arg(file, why));
     }
     out.close();
+}
+
+// The memory the system could give now without swapping ("MemAvailable"), or -1 when
+// it does not say.
+double availableMemory()
+{
+    std::FILE *f = std::fopen("/proc/meminfo", "r");
+    if (!f)
+        return -1;
+    double kib = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "MemAvailable: %lf kB", &kib) == 1)
+            break;
+    std::fclose(f);
+    return kib < 0 ? -1 : kib * 1024.0;
 }
 
 bool isFloat(DType t) { return t == DType::Float32 || t == DType::Float64; }
@@ -716,7 +738,7 @@ void SignalTransfer::exportdata()
     }, part, path);
 }
 
-std::vector<std::int16_t> SignalTransfer::soundOf(const NdArray &samples, double fs)
+std::vector<std::int16_t> SignalTransfer::soundOf(const NdArray &samples, double fs, size_t memoryFree)
 {
     const size_t n = samples.size();
     if (n == 0 || !(fs > 0))
@@ -724,16 +746,51 @@ std::vector<std::int16_t> SignalTransfer::soundOf(const NdArray &samples, double
     const double m = std::trunc(double(n) / (fs / 44100.0));
     if (!(m >= 1))
         return {};
+    // A WAV file counts its bytes in 32 bits: a longer sound (a low sampling rate
+    // makes many sound samples of few samples) is refused before anything is made,
+    // where it was written with a wrapped length over the end of its buffer.
+    if (m > double(maxWavSamples))
+        throw ValueError(QCoreApplication::translate("SampleRecordViewer",
+                                                     "The sound would have %1 samples at 44100 Hz, more than a WAV "
+                                                     "file holds (%2): select a shorter range or check the sampling "
+                                                     "rate (%3 Hz).")
+                             .arg(m, 0, 'f', 0)
+                             .arg(maxWavSamples)
+                             .arg(fs));
+    // The transform holds about 32 bytes per sound sample at once, beside the samples
+    // twice: where that is more than the system has free the sound is refused, where it
+    // used to take the memory until the system ended the program with the project.
+    const double need = 32 * m + 16 * double(n);
+    const double free = memoryFree ? double(memoryFree) : availableMemory();
+    if (free >= 0 && need > free) {
+        const QLocale c = QLocale::c();
+        throw ValueError(QCoreApplication::translate("SampleRecordViewer",
+                                                     "The sound would have %1 samples at 44100 Hz, which need %2 of "
+                                                     "memory to make, and %3 are free: select a shorter range or check "
+                                                     "the sampling rate (%4 Hz).")
+                             .arg(m, 0, 'f', 0)
+                             .arg(c.formattedDataSize(qint64(need), 1, QLocale::DataSizeSIFormat))
+                             .arg(c.formattedDataSize(qint64(free), 1, QLocale::DataSizeSIFormat))
+                             .arg(fs));
+    }
     // As doubles, samples that are not finite counted as 0.
     std::vector<double> x(n);
+    double top = 0;
     visitDType(samples.dtype(), [&](auto *tag) {
         using T = std::remove_pointer_t<decltype(tag)>;
         const T *p = samples.template data<T>();
         for (size_t i = 0; i < n; ++i) {
             const double v = double(p[i]);
             x[i] = std::isfinite(v) ? v : 0.0;
+            top = std::max(top, std::abs(x[i]));
         }
     });
+    // Brought to a peak of 1 first, which the scaling to 16 bits below undoes: samples
+    // near the largest double overflowed the transform to infinities and gave silence,
+    // and tiny ones lost their digits in it.
+    if (top > 0 && top != 1)
+        for (double &v : x)
+            v /= top;
     const std::vector<double> r = dsp::resample(x, size_t(m));
     double peak = 0;
     for (double v : r)

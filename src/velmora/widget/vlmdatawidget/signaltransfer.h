@@ -131,8 +131,14 @@ public:
                                                         const QString &unit);
     // The 16-bit sound of n samples at fs Hz: int(n / (fs / 44100)) values by Fourier
     // resampling, scaled so the peak is 32767 (truncated toward zero). Samples that are
-    // not finite count as 0; a range without a peak above 0 gives silence.
-    static std::vector<std::int16_t> soundOf(const NdArray &samples, double fs);
+    // not finite count as 0; a range without a peak above 0 gives silence. A sound of
+    // more than maxWavSamples is refused (ValueError): a WAV file cannot hold it; so is
+    // one whose making needs more memory than memoryFree bytes (0: what the system has
+    // free now).
+    static std::vector<std::int16_t> soundOf(const NdArray &samples, double fs, size_t memoryFree = 0);
+    // The most 16-bit mono samples a WAV file holds: its RIFF length (36 + data bytes)
+    // is 32 bits.
+    static constexpr size_t maxWavSamples = (0xFFFFFFFFu - 36) / 2;
     // A MAT-file (level 5, uncompressed) of one n x 2 double matrix: first and second as
     // its columns; written aside and renamed over the path. IOError when it cannot be
     // written.
