@@ -75,7 +75,9 @@ VLMconfig openOrSetAside(const QString &path, Unreadable &unreadable)
         QFile::remove(aside);
         const bool kept = QFile::rename(path, aside);
         qCWarning(logger).noquote() << "settings file unreadable, kept as" << (kept ? aside : path) << ":" << e.message();
-        unreadable.problem = e.message();
+        // The reader names the file first; the notice names it already.
+        unreadable.problem = e.message().startsWith(path + QStringLiteral(": ")) ? e.message().mid(path.size() + 2)
+                                                                                : e.message();
         if (kept)
             unreadable.aside = aside;
         // The file left where it was (a folder that refuses the rename) is not read

@@ -1,7 +1,7 @@
 // Renders the main window for looking at it (run under xvfb-run -a or the offscreen
 // platform): velmora_app_preview <out.png> [--import FILE...] [--save PROJECT]
 // [--load FILE...] [--open PROJECT] [--select FOLDER/GROUP] [--tables N [--maximise]] [--theme NAME]
-// [--log] [--chinese] [--ratedialog] [--trigger ACTION...]
+// [--log] [--chinese] [--ratedialog] [--settingsnotice] [--trigger ACTION...]
 // --import files go through the file entrance as a drop on the folder tree brings them
 // (text tables with the import wizard's default options), --load files through the
 // single-file entrance; --tables opens N new tables through "New Table" (with
@@ -15,6 +15,8 @@
 // <out>-box<N>.png and left with Escape.
 #include "core/logging.h"
 #include "tabular/table.h"
+#include "velmora/config/configparams.h"
+#include "velmora/start.h"
 #include "velmora/ui/samplingrate.h"
 #include "velmora/velmoragui.h"
 
@@ -46,7 +48,7 @@ int main(int argc, char **argv)
     if (args.isEmpty()) {
         std::fprintf(stderr, "usage: velmora_app_preview out.png [--import FILE...] [--load FILE...] [--save P] [--open P] "
                              "[--select F/G] [--tables N [--maximise]] [--theme NAME] [--log] [--chinese] [--ratedialog] "
-                             "[--trigger ACTION...]\n");
+                             "[--settingsnotice] [--trigger ACTION...]\n");
         return 2;
     }
     const QString out = args.takeFirst();
@@ -62,6 +64,15 @@ int main(int argc, char **argv)
             logfile->flush();
         });
         logging::setLogFilePath(logfile->fileName());
+    }
+    // --settingsnotice: the start meets a settings file it cannot read; what it says of
+    // it is drawn to <out>-settings.png.
+    const bool settingsnotice = args.contains(QStringLiteral("--settingsnotice"));
+    if (settingsnotice) {
+        QDir().mkpath(home.path() + QStringLiteral("/.Velmora/setting"));
+        QFile broken(home.path() + QStringLiteral("/.Velmora/setting/sysconfig.ini"));
+        if (broken.open(QIODevice::WriteOnly))
+            broken.write("[General\n    theme = dark\n");
     }
     Velmora w;
     w.pid = std::make_shared<ProcessHandle>(QCoreApplication::applicationPid());
@@ -167,6 +178,17 @@ int main(int argc, char **argv)
             if (QAction *a = w.actionContainer.value(name))
                 a->trigger();
         QTest::qWait(1000);
+    }
+    if (settingsnotice) {
+        QString settingsPath = out;
+        settingsPath.replace(QStringLiteral(".png"), QStringLiteral("-settings.png"));
+        QTimer::singleShot(800, [settingsPath] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                modal->grab().save(settingsPath);
+                QTest::keyClick(modal, Qt::Key_Escape);
+            }
+        });
+        w.dialogs().warning(w.window(), QCoreApplication::translate("Velmora", "Alert"), settingsNotice(baseconfig()));
     }
     if (ratedialog) {
         SamplingRateDialog dialog(QDir::current().absoluteFilePath(QStringLiteral("recording.dat")), w.rawSamplingRate,
