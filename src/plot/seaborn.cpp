@@ -2216,15 +2216,12 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
     QStringList yv = kw.value(QStringLiteral("y_vars")).isNull() ? vars : kw.value(QStringLiteral("y_vars")).asStringList();
     if (xv.isEmpty() || yv.isEmpty())
         throw ValueError(QStringLiteral("No variables found for grid columns."));
-    DataTable data = dataIn;
-    if (dropna) {
-        std::vector<bool> keep(data.rows(), true);
-        for (const QString &c : vars)
-            for (size_t i = 0; i < keep.size(); ++i)
-                if (i >= data.numbers(c).size() || !std::isfinite(data.numbers(c)[i]))
-                    keep[i] = false;
-        data = subset(data, keep);
-    }
+    // dropna leaves out the missing values of each plot's own variables, as seaborn's
+    // grid does: a value missing from one column took the whole row out of every
+    // plot, the other columns' histograms included. Each plot below leaves its
+    // missing values out, so the option changes nothing more.
+    (void)dropna;
+    const DataTable &data = dataIn;
     const int nr = int(yv.size()), nc = int(xv.size());
     fig.set_size_inches(nc * height * aspect, nr * height);
     auto gs = std::make_shared<GridSpec>(nr, nc, &fig);
@@ -2312,7 +2309,7 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                     for (int l = 0; l < nl; ++l) {
                         std::vector<double> px, py;
                         for (size_t i = 0; i < x.size() && i < y.size(); ++i)
-                            if (hue.isEmpty() || hueCats.value(int(i)) == hueOrder[l]) {
+                            if ((hue.isEmpty() || hueCats.value(int(i)) == hueOrder[l]) && std::isfinite(x[i]) && std::isfinite(y[i])) {
                                 px.push_back(x[i]);
                                 py.push_back(y[i]);
                             }

@@ -838,3 +838,25 @@ TEST(SnsFigures, FacetsShareTheNormalisation)
         EXPECT_NEAR(y[199], want[k][2], 1e-12);
     }
 }
+
+// dropna leaves out what each plot misses: the histogram of a column keeps the rows
+// where only another column has no value (seaborn 0.12's counts).
+TEST(SnsFigures, PairDropnaKeepsEachColumnsOwnValues)
+{
+    sns::DataTable t;
+    t.add("a", std::vector<double>{1, 2, 3, 4, 5, 6});
+    t.add("b", std::vector<double>{1, kNaN, 2, 3, 4, 5});
+    Figure fig;
+    sns::pairplot(fig, t, {{"dropna", true}});
+    std::vector<std::vector<double>> diag;
+    for (Axes *ax : fig.get_axes()) {
+        std::vector<double> h;
+        for (Patch *p : ax->get_patches())
+            if (auto *r = dynamic_cast<Rectangle *>(p))
+                if (r->get_visible() && r->get_width() > 0)
+                    h.push_back(r->get_height());
+        if (!h.empty())
+            diag.push_back(h);
+    }
+    EXPECT_EQ(diag, (std::vector<std::vector<double>>{{2, 1, 1, 2}, {1, 1, 1, 2}}));
+}
