@@ -122,10 +122,14 @@ TEST_F(AxesSetter, ApplyAndOkHandTheEditedRecordToTheModel)
     const Record read = d->readsetting();
     EXPECT_EQ(read.keys(), (QStringList{"faceparm", "xaxisparm", "yaxisparm"}));
     // Unchanged, the editor gives back the stored record but the tick-label prefix and
-    // suffix, which it does not edit.
+    // suffix, which it does not edit, and the minor ticks' width, which it gives the
+    // major ticks' width.
     for (const QString &k : read.keys()) {
         Record st = stored.at(k).toRecord();
         for (const char *extra : {"prefix_xtl", "suffix_xtl", "prefix_ytl", "suffix_ytl"}) st.remove(extra);
+        for (const char *axis : {"xt", "yt"})
+            if (st.contains(QStringLiteral("width_minor") + axis))
+                st.insert(QStringLiteral("width_minor") + axis, st.at(QStringLiteral("width_major") + axis));
         EXPECT_EQ(read.at(k).toRecord(), st) << k.toStdString();
     }
 

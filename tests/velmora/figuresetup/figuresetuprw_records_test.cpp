@@ -239,6 +239,52 @@ TEST(FigureSetupAxesRecord, RecordsSurviveJsonAndApplication)
     }
 }
 
+// The tick marks keep their widths through the record: read as drawn, and drawn
+// again so on axes the record is applied to (a figure reopened from its file).
+TEST(FigureSetupAxesRecord, TickMarkWidthsAreReadAsDrawnAndDrawnAgain)
+{
+    struct Case {
+        const char *name;
+        Record params;   // tick_params of both axes; none: the defaults
+        double major, minor;
+    };
+    const Case cases[] = {
+        {"defaults", Record{}, 0.8, 0.6},
+        {"major", Record{{"which", "major"}, {"width", 3.0}}, 3.0, 0.6},
+        {"minor", Record{{"which", "minor"}, {"width", 0.25}}, 0.8, 0.25},
+        {"both", Record{{"which", "both"}, {"width", 2.0}}, 2.0, 2.0},
+    };
+    auto widths = [](plot::Axis *a) {
+        return std::pair{a->get_major_ticks(1).front()->tick1line->get_markeredgewidth(),
+                         a->get_minor_ticks(1).front()->tick1line->get_markeredgewidth()};
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        plot::Figure src;
+        FigureSetupRw ms(&src);
+        plot::Axes *a = src.add_subplot();
+        drawBase(a);
+        if (!c.params.empty()) a->tick_params("both", c.params);
+        ms.addaxs(a, "ax0");
+        const Record stored = viaJson(ms.get_axparm(a));
+        for (const char *axis : {"xaxisparm", "yaxisparm"}) {
+            const QString p = QString::fromLatin1(axis).left(1);
+            EXPECT_EQ(part(stored, axis).at("width_major" + p + "t"), Value(c.major)) << axis;
+            EXPECT_EQ(part(stored, axis).at("width_minor" + p + "t"), Value(c.minor)) << axis;
+        }
+
+        plot::Figure dst;
+        FigureSetupRw md(&dst);
+        plot::Axes *b = dst.add_subplot();
+        drawBase(b);
+        md.addaxs(b, "ax0");
+        md.axsetter(stored, "ax0");
+        EXPECT_EQ(widths(b->xaxis.get()), widths(a->xaxis.get()));
+        EXPECT_EQ(widths(b->yaxis.get()), widths(a->yaxis.get()));
+        EXPECT_EQ(widths(b->xaxis.get()), std::pair(c.major, c.minor));
+    }
+}
+
 // --- edits show in what is drawn
 
 TEST(FigureSetupAxesRecord, EditedRecordsChangeTheDrawing)

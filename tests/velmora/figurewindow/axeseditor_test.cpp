@@ -46,6 +46,9 @@ Record withoutUnedited(Record r)
         const QChar l = QLatin1Char(part[0]);
         for (const char *k : {"prefix_@tl", "suffix_@tl", "@tl_show"})
             a.remove(QString::fromLatin1(k).replace(u'@', l));
+        // The editor shows one tick width and hands it back for the minor ticks too.
+        const QString major = QStringLiteral("width_major%1t").arg(l), minor = QStringLiteral("width_minor%1t").arg(l);
+        if (a.contains(major) && a.contains(minor)) a.insert(minor, a.at(major));
         r.insert(part, a);
     }
     r.remove("type");

@@ -135,6 +135,35 @@ TEST_F(Meshes, AskedOnceDrawnWithItsRecordAndKeptThroughFileAndCopies)
     EXPECT_EQ(copy->plotparm(), edited);
 }
 
+// The colour bar's tick marks keep their width in the record and in a reopened figure.
+TEST_F(Meshes, TheColourBarsTickWidthIsReadAsDrawnAndKept)
+{
+    auto barTickWidth = [](const VlmColormesh &m) {
+        return m.colorbar()->long_axis()->get_major_ticks(1).front()->tick1line->get_markeredgewidth();
+    };
+    Asked asked(answer("None", "RowIndex"));
+    const std::pair<const char *, std::optional<double>> cases[] = {{"as first drawn", std::nullopt}, {"set", 2.5}};
+    for (const auto &[name, width] : cases) {
+        SCOPED_TRACE(name);
+        auto el = std::make_shared<VlmColormesh>(QStringLiteral("mesh1"), sheet(), ax0);
+        el->create();
+        w->addartist(ax0, el);
+        if (width) {
+            Record edited = el->plotparm();
+            edited.insert("width_yt", *width);
+            ASSERT_TRUE(el->parmsetter(edited));
+        }
+        const double shown = width.value_or(0.8);
+        EXPECT_EQ(barTickWidth(*el), shown);
+        EXPECT_EQ(el->plotparm().at("width_yt"), Value(shown));
+        std::unique_ptr<WindowGuard> back;
+        auto again = reopened<VlmColormesh>(back, "mesh1");
+        ASSERT_TRUE(again && again->colorbar());
+        EXPECT_EQ(barTickWidth(*again), shown);
+        w->deleteartist("ax0", "mesh1");
+    }
+}
+
 TEST_F(Meshes, TransposedRowsRunAlongTheHorizontalAxis)
 {
     Asked asked(answer("None", "First Column", true));

@@ -351,7 +351,9 @@ Record readback(const plot::ScalarMappable *mappable, const QString &legend, con
     out.insert(key("pad_yl"), axis->labelpad);
     plot::Tick *t = const_cast<plot::Axis *>(axis)->get_major_ticks(1).front();
     out.insert(key("length_yt"), t->get_size());
-    out.insert(key("width_yt"), t->tick1line->get_linewidth());
+    // The tick mark's width is its marker edge width, the one tick_params(width=) sets
+    // above; its line width is the line default (1.5) whatever the bar shows.
+    out.insert(key("width_yt"), t->tick1line->get_markeredgewidth());
     out.insert(key("color_yt"), plot::to_hex(t->tick1line->get_color(), true));
     out.insert(key("pad_yt"), t->get_pad());
     out.insert(key("fontname_ytl"), t->label1->get_fontname());

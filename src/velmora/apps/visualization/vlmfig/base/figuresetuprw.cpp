@@ -437,12 +437,16 @@ Record readAxis(Axes *ax, const AxisSide &side)
     }
     rec.insert(side.s("direction_major@t"), dir0);
     rec.insert(side.s("length_major@t"), line0->get_markersize());
-    rec.insert(side.s("width_major@t"), line0->get_linewidth());
+    // A tick mark is a marker: its width is the marker's edge width, the one that
+    // tick_params(width=) sets and the writer gives back. The line width of a tick line
+    // is the line default (1.5) whatever the ticks look like, so reading it made every
+    // tick 1.5 points wide once a figure was saved and opened, or its axes applied.
+    rec.insert(side.s("width_major@t"), line0->get_markeredgewidth());
     rec.insert(side.s("color_major@t"), lineColor(line0));
     rec.insert(side.s("pad_major@t"), major0->get_pad());
     rec.insert(side.s("direction_minor@t"), dir0);
     rec.insert(side.s("length_minor@t"), minor0->tick1line->get_markersize());
-    rec.insert(side.s("width_minor@t"), minor0->tick1line->get_linewidth());
+    rec.insert(side.s("width_minor@t"), minor0->tick1line->get_markeredgewidth());
     rec.insert(side.s("color_minor@t"), QStringLiteral("black"));
     rec.insert(side.s("@tl_deg"), label0->get_rotation());
     rec.insert(side.s("color_@tl"), textColor(label0));
