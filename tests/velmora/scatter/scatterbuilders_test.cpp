@@ -19,6 +19,7 @@
 #include "plot/legend.h"
 #include "plot/lines.h"
 #include "plot/patches.h"
+#include "plot/text.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,48 @@ TEST(Scatterkdehistochart, OneDensityScatterWithItsMarginalHistograms)
 
     EXPECT_EQ(w->tag, (Record{{"widgettype", "figure"}, {"figtype", "Scatterkdehist"}, {"fitenabled", false},
                               {"figlabel", "ScatterDist"}}));
+}
+
+// The tick labels each axes shows: per axes, those of the x and the y axis.
+template <class B>
+std::vector<std::pair<QStringList, QStringList>> shownTickLabels(Built<B> &w)
+{
+    std::vector<std::pair<QStringList, QStringList>> out;
+    w->fig()->render_image(40);   // places the labels
+    for (const auto &[name, ax] : w->setupio().axs()) {
+        QStringList x, y;
+        for (plot::Text *t : ax->get_xticklabels())
+            if (t->get_visible() && !t->get_text().isEmpty()) x << t->get_text();
+        for (plot::Text *t : ax->get_yticklabels())
+            if (t->get_visible() && !t->get_text().isEmpty()) y << t->get_text();
+        out.emplace_back(x, y);
+    }
+    return out;
+}
+
+// The marginal axes show none of the shared tick labels, also once the figure is read
+// back from its file (their records hold no part of the shared axis).
+TEST(MarginalBuilders, TheSharedTickLabelsStayHiddenInAReopenedFigure)
+{
+    auto check = [](auto &w, auto &back) {
+        const auto shown = shownTickLabels(w);
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_TRUE(shown[1].first.isEmpty());    // the top axes: no x labels
+        EXPECT_TRUE(shown[2].second.isEmpty());   // the right axes: no y labels
+        EXPECT_FALSE(shown[0].first.isEmpty());
+        reopen(*w, back);
+        EXPECT_EQ(shownTickLabels(back), shown);
+    };
+    {
+        Built<ScatterHstg> w, back;
+        w->_plot(roles({col(kx, "Time", "s", "X")}, {col(ky, "A", "pA"), col(ky2, "B")}));
+        check(w, back);
+    }
+    {
+        Built<Scatterkdehistochart> w, back;
+        w->_plot(roles({col(kx, "Time", "s", "X")}, {col(ky, "A", "pA")}));
+        check(w, back);
+    }
 }
 
 // What the marginal builders refuse, in the order they look: a missing role, an empty

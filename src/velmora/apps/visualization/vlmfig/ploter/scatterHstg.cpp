@@ -47,6 +47,21 @@ MarginalBuilder::Marginal MarginalBuilder::marginalAxes()
     return m;
 }
 
+QStringList MarginalBuilder::loadfig(const h5::File &hf, const h5::Group &figgroup)
+{
+    QStringList left = PlotBuilder::loadfig(hf, figgroup);
+    // The records of the marginal axes hold no part of the axis they share, so nothing
+    // in the file says that its tick labels are hidden there: without this a reopened
+    // figure showed the main axes' x labels under the top histograms and its y labels
+    // beside the right ones.
+    const QString names[] = {QStringLiteral("ax_twinx"), QStringLiteral("ax_twiny")};
+    for (const auto &[name, ax] : setupio().axs()) {
+        if (name == names[0] && ax->shared_x()) hideticklabels(ax, QStringLiteral("x"));
+        if (name == names[1] && ax->shared_y()) hideticklabels(ax, QStringLiteral("y"));
+    }
+    return left;
+}
+
 void MarginalBuilder::addHist(const QString &name, const std::vector<double> &v, plot::Axes *ax, const QString &longname,
                               const QString &unit, const QString &orientation, const QString &color)
 {
