@@ -301,11 +301,34 @@ DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, co
 {
     if (index.empty()) throw ValueError("pivot_table needs at least one index field");
     if (values.empty()) throw ValueError("pivot_table needs at least one value field");
+    // Fields are taken by position, as pandas takes them: a value field that several
+    // columns share aggregates every one of them (the first column stood in for the
+    // others, whose values were lost without a word), each position once; a key field
+    // that names several columns cannot group, and is refused as pandas refuses it.
+    auto positionsOfLabel = [&](const Scalar &l) {
+        std::vector<i64> at;
+        for (i64 j = 0; j < df.cols(); ++j)
+            if (df.columns().at(j).sameLabel(l)) at.push_back(j);
+        if (at.empty()) throw KeyError(l.repr());
+        return at;
+    };
     std::vector<ColumnPtr> keys;
-    for (const Scalar &k : index) keys.push_back(df.columnAt(positionOf(df, k)));
-    for (const Scalar &k : columns) keys.push_back(df.columnAt(positionOf(df, k)));
+    for (const auto *fields : {&index, &columns})
+        for (const Scalar &k : *fields) {
+            const std::vector<i64> at = positionsOfLabel(k);
+            if (at.size() > 1) throw ValueError(QStringLiteral("Grouper for '%1' not 1-dimensional").arg(k.str()));
+            keys.push_back(df.columnAt(at.front()));
+        }
     std::vector<ColumnPtr> source;
-    for (const Scalar &v : values) source.push_back(df.columnAt(positionOf(df, v)));
+    std::vector<Scalar> valueLabels;
+    std::vector<i64> taken;
+    for (const Scalar &v : values)
+        for (i64 j : positionsOfLabel(v))
+            if (std::find(taken.begin(), taken.end(), j) == taken.end()) {
+                taken.push_back(j);
+                source.push_back(df.columnAt(j));
+                valueLabels.push_back(v);
+            }
 
     const Grouping g = factorize(keys, true, true);
     std::vector<ColumnPtr> agged;
@@ -342,7 +365,7 @@ DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, co
     };
     if (columns.empty()) {
         for (size_t k = 0; k < ni; ++k) out.emplace_back(index[k], ColumnInput(groupKeys[k]));
-        for (size_t v = 0; v < values.size(); ++v) out.emplace_back(values[v], ColumnInput(agged[v]));
+        for (size_t v = 0; v < valueLabels.size(); ++v) out.emplace_back(valueLabels[v], ColumnInput(agged[v]));
         dropAllMissing(out, ni, nullptr);
         return DataFrame::fromColumns(out, Index::range(i64(kept.size())));
     }
@@ -376,10 +399,10 @@ DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, co
         tuples.push_back(std::move(t));
     }
     // Aggregated fields in name order (pandas sorts the column labels).
-    std::vector<i64> order(values.size());
+    std::vector<i64> order(valueLabels.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
-                     [&](i64 a, i64 b) { return values[size_t(a)].compare(values[size_t(b)]) < 0; });
+                     [&](i64 a, i64 b) { return valueLabels[size_t(a)].compare(valueLabels[size_t(b)]) < 0; });
     // When some combination has no group, every field is unstacked with missing
     // cells: integer fields become float64 and truth values objects, in all of their
     // columns (as pandas unstacks a block).
@@ -391,8 +414,8 @@ DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, co
         for (i64 c = 0; c < cols.ngroups; ++c) {
             std::vector<i64> pos(static_cast<size_t>(rows.ngroups));
             for (i64 r = 0; r < rows.ngroups; ++r) pos[size_t(r)] = cell[size_t(r * cols.ngroups + c)];
-            out.emplace_back(values[size_t(v)], ColumnInput(a->takeWithFill(pos)));
-            std::vector<Scalar> t{values[size_t(v)]};
+            out.emplace_back(valueLabels[size_t(v)], ColumnInput(a->takeWithFill(pos)));
+            std::vector<Scalar> t{valueLabels[size_t(v)]};
             for (const auto &k : cols.keys) t.push_back(k->at(c));
             tuples.push_back(std::move(t));
         }

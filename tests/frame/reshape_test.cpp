@@ -246,6 +246,25 @@ TEST(PivotTable, WithoutColumnFieldsAndIntegerSums)
     EXPECT_THROW(pivot_table(pivotSample(), S({"current"}), {}, S({"state"}), Agg::Mean), ValueError);
 }
 
+// A label two columns share (two least-squares fits leave two "fitlower" columns):
+// as a value field both columns are aggregated, as a key field it is refused. pandas:
+// pivot_table(df, index=["k"], values=["c"], aggfunc=np.sum) gives k, c, c.
+TEST(PivotTable, AValueFieldOfTwoColumnsAggregatesBoth)
+{
+    DataFrame df = DataFrame::fromColumns({{Scalar("k"), ColumnInput(texts({"x", "y", "x"}))},
+                                           {Scalar("c"), ColumnInput(std::vector<double>{1, 2, 3})},
+                                           {Scalar("c2"), ColumnInput(std::vector<double>{10, 20, 30})}});
+    df.setColumns(Index(QStringList{"k", "c", "c"}));
+    for (const std::vector<Scalar> &values : {S({"c"}), S({"c", "c"})}) {
+        const DataFrame t = pivot_table(df, values, S({"k"}), {}, Agg::Sum);
+        EXPECT_EQ(t.columns().toStringList(), (QStringList{"k", "c", "c"}));
+        expectDoubles(t.columnAt(1), {4.0, 2.0});
+        expectDoubles(t.columnAt(2), {40.0, 20.0});
+    }
+    EXPECT_THROW(pivot_table(df, S({"k"}), S({"c"}), {}, Agg::Size), ValueError);
+    EXPECT_THROW(pivot_table(df, S({"k"}), S({"k"}), S({"c"}), Agg::Size), ValueError);
+}
+
 TEST(Melt, LabelsTypesAndErrors)
 {
     const DataFrame df = DataFrame::fromColumns({{Scalar("time"), ColumnInput(std::vector<double>{0.0, 0.1, 0.2})},
