@@ -24,6 +24,6 @@ velmora_add_test(test_importwizard
 set_target_properties(test_importwizard PROPERTIES AUTOUIC_SEARCH_PATHS "${PROJECT_SOURCE_DIR}/src/velmora/fileio")
 
 # Renders the main window for looking at it (under xvfb-run -a or the offscreen platform):
-# velmora_app_preview <out.png> [--import FILE...] [--load FILE...] [--save P] [--open P] [--select F/G] [--chinese] [--trigger ACTION...]
+# velmora_app_preview <out.png> [--import FILE...] [--load FILE...] [--save P] [--open P] [--select F/G] [--chinese] [--settingsnotice] [--trigger ACTION...]
 add_executable(velmora_app_preview ${CMAKE_CURRENT_LIST_DIR}/app/app_preview.cpp)
 target_link_libraries(velmora_app_preview PRIVATE velmora_app velmora_start velmora_tabular Qt6::Test)
