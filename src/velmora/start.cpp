@@ -214,6 +214,8 @@ QString settingsNotice(const VLMconfig &config)
 
 QString startFailureNotice(const QString &error, const QString &settingsFile)
 {
+    if (settingsFile.isEmpty())
+        return QCoreApplication::translate("Velmora", "Velmora cannot start: %1").arg(error);
     return QCoreApplication::translate("Velmora", "Velmora cannot start: %1\n\nThe settings are read from %2. A "
                                                   "settings file that lacks a setting the window needs is made anew "
                                                   "from the defaults at the next start once it is moved away.")
@@ -282,7 +284,15 @@ int run(int argc, char **argv)
         // Said in a box as well: the program started from a desktop would otherwise
         // end without a word (a settings file lacking General/theme, say, ends every
         // start so), the reason only in the log.
-        QMessageBox::critical(nullptr, QStringLiteral("Velmora"), startFailureNotice(errorText(e), baseconfig().filename()));
+        // The settings themselves may be what failed (a settings folder that cannot be
+        // made): asked for again here, they threw out of this handler and the program
+        // ended by abort without the box.
+        QString settingsFile;
+        try {
+            settingsFile = baseconfig().filename();
+        } catch (const std::exception &) {
+        }
+        QMessageBox::critical(nullptr, QStringLiteral("Velmora"), startFailureNotice(errorText(e), settingsFile));
         return 1;
     }
     mainWindow->pid = process;

@@ -55,7 +55,8 @@ void showWindowAndOpenProject(Velmora &window, const QStringList &arguments, QSp
 QString settingsNotice(const VLMconfig &config);
 
 // What the start says in a box when the main window could not be built (error: the
-// error's text), naming the settings file, whose missing settings are the usual cause.
+// error's text), naming the settings file, whose missing settings are the usual cause
+// (the error alone when settingsFile is empty: the settings could not be set up).
 QString startFailureNotice(const QString &error, const QString &settingsFile);
 
 // Sets up the process's signals for the program: a write beyond the file-size limit

@@ -796,6 +796,10 @@ Velmora starts with the default settings and leaves the file as it is; changes t
 Velmora 将使用默认设置启动，原文件保持不变；对设置的更改不会被保留。</translation>
     </message>
     <message>
+        <source>Velmora cannot start: %1</source>
+        <translation>Velmora 无法启动：%1</translation>
+    </message>
+    <message>
         <source>The settings cannot be saved: %1
 
 Velmora starts with the settings read from the file; changes to them will not be kept.</source>

@@ -309,6 +309,45 @@ TEST(ProgramStart, AReadOnlySettingsFileDoesNotStopTheStart)
     EXPECT_FALSE(log.contains("[ERROR]")) << log.toStdString();
 }
 
+// Settings that cannot be set up at all (here ".Velmora" is a file, so no settings
+// folder can be made) end the start with the box naming the error: asking for the
+// settings again for the box threw out of its handler, and the program ended by abort.
+TEST(ProgramStart, SettingsThatCannotBeSetUpAreSaidInABox)
+{
+    const QString program = QCoreApplication::applicationDirPath() + "/../bin/velmora";
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    test::FakeUserEnvironment env;
+    QDir().mkpath(env.home());
+    QFile blocker(env.home() + "/.Velmora");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcess velmora;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    velmora.setProcessEnvironment(environment);
+    velmora.start(program, {});
+    ASSERT_TRUE(velmora.waitForStarted(10000));
+    QByteArray err;
+    const bool said = QTest::qWaitFor(
+        [&] {
+            err += velmora.readAllStandardError();
+            return err.contains("the main window could not be built") || velmora.state() != QProcess::Running;
+        },
+        30000);
+    // The box waits for its answer: the program is still there, not aborted.
+    QTest::qWait(1000);
+    err += velmora.readAllStandardError();
+    const bool waiting = velmora.state() == QProcess::Running;
+    const int status = waiting ? 0 : velmora.exitStatus() == QProcess::CrashExit ? -1 : velmora.exitCode();
+    velmora.kill();
+    velmora.waitForFinished(10000);
+    ASSERT_TRUE(said) << err.toStdString();
+    EXPECT_TRUE(waiting) << "ended with " << status << ": " << err.toStdString();
+    EXPECT_FALSE(err.contains("terminate called")) << err.toStdString();
+    EXPECT_EQ(startFailureNotice("IOError: cannot create the folder x", QString()),
+              "Velmora cannot start: IOError: cannot create the folder x");
+}
+
 // A settings file that cannot be read is said once the window is up: the settings
 // went back to the defaults without a word, the reason only in the log.
 TEST(ProgramStart, AnUnreadableSettingsFileIsSaid)
