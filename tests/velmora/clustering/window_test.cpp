@@ -422,6 +422,10 @@ TEST(ClusterTool, RowsWithAMissingValueAreLeftOutAndGetNoLabel)
     EXPECT_EQ(t->fitresult->data.missing[4], 1);
     EXPECT_EQ(t->fitresult->data.missing[9], 1);
     EXPECT_EQ(std::count(t->fitresult->data.missing.begin(), t->fitresult->data.missing.end(), 1), 2);
+    // The figure's groups are named by the whole labels (not "label_1.0").
+    ASSERT_FALSE(t.series().isEmpty());
+    for (const QString &group : t.series())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^label_-?\\d+$")).match(group).hasMatch()) << group.toStdString();
     QTest::mouseClick(t->pbt_record, Qt::LeftButton);
     const frame::DataFrame values = t->record->sheet->data();
     EXPECT_TRUE(values.iat(4, 2).isMissing());

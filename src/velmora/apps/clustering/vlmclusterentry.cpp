@@ -129,9 +129,19 @@ void Clustering::updatedata(const std::optional<RowLabels> &labels)
     vlmfig::RoleData d{{QStringLiteral("X"), {}}, {QStringLiteral("Y"), {}}, {QStringLiteral("label"), {}}};
     if (std::optional<VlmSeriers> x = data[comboBox_xdata->currentText()]) d[0].second.push_back(*x);
     if (std::optional<VlmSeriers> y = data[comboBox_ydata->currentText()]) d[1].second.push_back(*y);
-    if (labels)
-        d[2].second.push_back(VlmSeriers(labels->column(), QStringList{QStringLiteral("label"), QStringLiteral("label"),
+    if (labels) {
+        frame::ColumnInput shown = labels->column();
+        if (!labels->missing.empty()) {
+            // Whole numbers beside the rows left out: as floats with NaN the figure named
+            // its groups "label_1.0".
+            std::vector<frame::Scalar> cells(labels->values.size());
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                cells[i] = labels->missing[i] ? frame::Scalar::nan() : frame::Scalar(labels->values[i]);
+            shown = frame::ColumnInput(frame::Column::object(std::move(cells)));
+        }
+        d[2].second.push_back(VlmSeriers(std::move(shown), QStringList{QStringLiteral("label"), QStringLiteral("label"),
                                                                        QString(), QStringLiteral("int64")}));
+    }
     currentdata = std::move(d);
     // Record belongs to the columns of the latest fit only.
     pbt_record->setEnabled(false);
