@@ -22,6 +22,6 @@ velmora_add_test(test_clusterentrance
   DEPS velmora_app velmora_tabular velmora_tdms Qt6::Test)
 
 # Renders the clustering window and the cluster-parameter dialog for looking at them:
-# cluster_preview <out-prefix> [--chinese]
+# cluster_preview <out-prefix> [--chinese] [--dark]
 add_executable(cluster_preview ${CMAKE_CURRENT_LIST_DIR}/clustering/cluster_preview.cpp)
 target_link_libraries(cluster_preview PRIVATE velmora_clusterwindow velmora_resources velmora_config)

@@ -1,10 +1,12 @@
 // Renders the clustering window on several method pages after a fit, and the
 // cluster-parameter dialog, for looking at them (under xvfb-run or the offscreen
-// platform):
-//     cluster_preview <out-prefix> [--chinese]
+// platform), and <out-prefix>_missing.png a k-means fit of points of which two rows are
+// left out for a missing value:
+//     cluster_preview <out-prefix> [--chinese] [--dark]
 #include "velmora/apps/clustering/classifierparamset.h"
 #include "velmora/apps/clustering/vlmclusterentry.h"
 #include "velmora/fileio/datasets/randomstate.h"
+#include "velmora/ui/stylesheet/theme.h"
 
 #include "plot/figurecanvas.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
@@ -13,6 +15,8 @@
 #include <QEventLoop>
 #include <QTranslator>
 
+#include <cmath>
+
 using namespace velmora;
 
 int main(int argc, char **argv)
@@ -20,9 +24,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2) return 2;
     const QString prefix = QString::fromLocal8Bit(argv[1]);
+    const QStringList args = app.arguments().mid(2);
     QTranslator zh;
-    if (argc > 2 && QString::fromLatin1(argv[2]) == u"--chinese" && zh.load(QStringLiteral(":/lang/zh-CN.qm")))
-        app.installTranslator(&zh);
+    if (args.contains(QStringLiteral("--chinese")) && zh.load(QStringLiteral(":/lang/zh-CN.qm"))) app.installTranslator(&zh);
+    const bool dark = args.contains(QStringLiteral("--dark"));
+    if (dark) vlmtheme().style = QStringLiteral("dark");
     LegacyRandom random(5);
     std::vector<double> x, y;
     for (int i = 0; i < 300; ++i) {
@@ -35,19 +41,34 @@ int main(int argc, char **argv)
     sheet.setUnits(QStringList{"ms", "pA"});
     auto *w = new Clustering(nullptr, sheet,
                              Record{{"rootitem", "Folder1"}, {"childitem", "Table"}, {"itemname", "events"}});
+    if (dark) w->setStyleSheet(vlmtheme().readstyle());
     w->show();
     w->kmeans_ncluster->setValue(3);
+    auto fitAndSave = [](Clustering *c, const QString &file) {
+        QEventLoop loop;
+        QObject::connect(c, &Clustering::fitEnded, &loop, &QEventLoop::quit);
+        c->pbt_fit->click();
+        if (c->fitting()) loop.exec();
+        QApplication::processEvents();
+        c->figwidget->canvas()->repaint();
+        QApplication::processEvents();
+        c->grab().save(file);
+    };
     for (const QString &method : Clustering::clustermethods) {
         w->comboBox_model->setCurrentText(method);
-        QEventLoop loop;
-        QObject::connect(w, &Clustering::fitEnded, &loop, &QEventLoop::quit);
-        w->pbt_fit->click();
-        if (w->fitting()) loop.exec();
-        QApplication::processEvents();
-        w->figwidget->canvas()->repaint();
-        QApplication::processEvents();
-        w->grab().save(prefix + QStringLiteral("_") + method + QStringLiteral(".png"));
+        fitAndSave(w, prefix + QStringLiteral("_") + method + QStringLiteral(".png"));
     }
+    y[7] = y[100] = std::nan("");
+    VlmArray holes(frame::DataFrame::fromColumns({{"A", x}, {"B", y}}));
+    holes.setNames(QStringList{"dwell", "depth"});
+    holes.setUnits(QStringList{"ms", "pA"});
+    auto *missing = new Clustering(nullptr, holes,
+                                   Record{{"rootitem", "Folder1"}, {"childitem", "Table"}, {"itemname", "events"}});
+    if (dark) missing->setStyleSheet(vlmtheme().readstyle());
+    missing->show();
+    missing->kmeans_ncluster->setValue(3);
+    fitAndSave(missing, prefix + QStringLiteral("_missing.png"));
+    delete missing;
     Classifierpramget dialog;
     dialog.show();
     QApplication::processEvents();
