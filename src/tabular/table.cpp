@@ -1114,6 +1114,10 @@ ColumnPtr typedColumn(Typed kind, frame::Array<double> &&cellBits, const std::ve
                       const DataRows &d)
 {
     const size_t n = cellBits.size();
+    // A column without rows is an object column, as read_csv gives a header alone (a
+    // mend: it came as float64, so a sheet read from a header line named that type).
+    if (kind == Typed::AllNa && n == 0)
+        return Column::empty(frame::DType::Object);
     if (kind == Typed::AllNa)
         return Column::float64(std::vector<double>(n, std::numeric_limits<double>::quiet_NaN()));
     if (kind == Typed::Ints)

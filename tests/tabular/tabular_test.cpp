@@ -201,6 +201,16 @@ TEST(TextTable, TypesNamesAndMissingValues)
     EXPECT_EQ(signs.dtypes(), QStringList({"object", "object"}));
     EXPECT_EQ(cells(signs, 0), QStringList({"'+-1'", "'2.5'"}));
     EXPECT_EQ(cells(signs, 1), QStringList({"'1.5'", "'+-inf'"}));
+    // Columns without rows are objects, as pandas 1.5 read_csv gives them: a header
+    // alone, rows all comments, the only row skipped at the end.
+    const std::pair<QString, int> headerOnly[] = {{"a,b\n", 0}, {"a,b\n# c\n", 0}, {"a,b\n1,2\n", 1}};
+    for (const auto &[text, footer] : headerOnly) {
+        TextOptions o;
+        o.skipFooter = footer;
+        const DataFrame empty = parseText(text, o);
+        EXPECT_EQ(empty.rows(), 0) << text.toStdString();
+        EXPECT_EQ(empty.dtypes(), QStringList({"object", "object"})) << text.toStdString();
+    }
 }
 
 TEST(TextTable, RepeatedHeaderNames)

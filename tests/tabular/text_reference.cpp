@@ -215,6 +215,8 @@ ColumnPtr typeTextColumn(const std::vector<QString> &cells, const std::vector<bo
         anyNa = anyNa || na[i];
         allNa = allNa && na[i];
     }
+    if (allNa && n == 0)   // as read_csv gives a header alone
+        return Column::empty(frame::DType::Object);
     if (allNa)
         return Column::float64(std::vector<double>(n, std::numeric_limits<double>::quiet_NaN()));
     bool ints = true, floats = true, bools = true;
