@@ -80,6 +80,64 @@ bool invertSpd(const std::vector<double> &a, size_t d, std::vector<double> &inv,
     return true;
 }
 
+// The least-squares solution of least norm of an m x n column-major system, by the
+// singular values of A (one-sided Jacobi): singular values at or below rcond times
+// the largest count as zero, as numpy's pinv and lstsq take them.
+std::vector<double> minimumNormSolve(std::vector<double> A, size_t m, size_t n, const std::vector<double> &b, double rcond)
+{
+    std::vector<double> V(n * n, 0.0);
+    for (size_t j = 0; j < n; ++j)
+        V[j * n + j] = 1.0;
+    for (int sweep = 0; sweep < 60; ++sweep) {
+        bool rotated = false;
+        for (size_t p = 0; p + 1 < n; ++p)
+            for (size_t q = p + 1; q < n; ++q) {
+                double alpha = 0, beta = 0, gamma = 0;
+                for (size_t i = 0; i < m; ++i) {
+                    alpha += A[p * m + i] * A[p * m + i];
+                    beta += A[q * m + i] * A[q * m + i];
+                    gamma += A[p * m + i] * A[q * m + i];
+                }
+                if (gamma == 0 || std::fabs(gamma) <= 1e-15 * std::sqrt(alpha * beta))
+                    continue;
+                rotated = true;
+                const double zeta = (beta - alpha) / (2 * gamma);
+                const double t = (zeta >= 0 ? 1.0 : -1.0) / (std::fabs(zeta) + std::sqrt(1 + zeta * zeta));
+                const double c = 1 / std::sqrt(1 + t * t), sn = c * t;
+                for (size_t i = 0; i < m; ++i) {
+                    const double ap = A[p * m + i], aq = A[q * m + i];
+                    A[p * m + i] = c * ap - sn * aq;
+                    A[q * m + i] = sn * ap + c * aq;
+                }
+                for (size_t i = 0; i < n; ++i) {
+                    const double vp = V[p * n + i], vq = V[q * n + i];
+                    V[p * n + i] = c * vp - sn * vq;
+                    V[q * n + i] = sn * vp + c * vq;
+                }
+            }
+        if (!rotated)
+            break;
+    }
+    std::vector<double> sigma2(n, 0.0);
+    double largest = 0;
+    for (size_t j = 0; j < n; ++j) {
+        for (size_t i = 0; i < m; ++i)
+            sigma2[j] += A[j * m + i] * A[j * m + i];
+        largest = std::max(largest, std::sqrt(sigma2[j]));
+    }
+    std::vector<double> x(n, 0.0);
+    for (size_t j = 0; j < n; ++j) {
+        if (!(std::sqrt(sigma2[j]) > rcond * largest))
+            continue;
+        double ub = 0;
+        for (size_t i = 0; i < m; ++i)
+            ub += A[j * m + i] * b[i];
+        for (size_t k = 0; k < n; ++k)
+            x[k] += V[j * n + k] * ub / sigma2[j];
+    }
+    return x;
+}
+
 // Least squares of an m x n column-major system by Householder QR.
 std::vector<double> leastSquares(std::vector<double> A, size_t m, size_t n, std::vector<double> b)
 {
@@ -651,7 +709,14 @@ std::vector<double> polyfit(const std::vector<double> &x, const std::vector<doub
         for (size_t i = 0; i < m; ++i)
             A[j * m + i] /= scale[j];
     }
-    std::vector<double> c = leastSquares(std::move(A), m, n, y);
+    // Fewer distinct points than coefficients: the system has many solutions, and
+    // numpy's lstsq gives the one of least norm (the triangular solve divided by
+    // pivots of rounding noise, so a bootstrap band of a few points ran far off).
+    std::vector<double> distinct = x;
+    std::sort(distinct.begin(), distinct.end());
+    const bool deficient = size_t(std::unique(distinct.begin(), distinct.end()) - distinct.begin()) < n;
+    std::vector<double> c = deficient ? minimumNormSolve(std::move(A), m, n, y, double(m) * 2.220446049250313e-16)
+                                      : leastSquares(std::move(A), m, n, y);
     for (size_t j = 0; j < n; ++j)
         c[j] /= scale[j];
     return c;
@@ -693,7 +758,20 @@ RegressionFit regression(const std::vector<double> &xIn, const std::vector<doubl
             bx[i] = x[k];
             by[i] = y[k];
         }
-        const std::vector<double> cb = polyfit(bx, by, order);
+        // A line of a resample of one point is seaborn's pseudo-inverse of [1, x]
+        // (unscaled), the least-norm intercept and slope.
+        const bool onePoint = order == 1 && std::all_of(bx.begin(), bx.end(), [&](double v) { return v == bx[0]; });
+        std::vector<double> cb;
+        if (onePoint) {
+            std::vector<double> A(2 * bx.size());
+            for (size_t i = 0; i < bx.size(); ++i) {
+                A[i] = bx[i];
+                A[bx.size() + i] = 1.0;
+            }
+            cb = minimumNormSolve(std::move(A), bx.size(), 2, by, 1e-15);
+        } else {
+            cb = polyfit(bx, by, order);
+        }
         for (size_t g = 0; g < grid.size(); ++g)
             boots[g].push_back(polyval(cb, grid[g]));
     }

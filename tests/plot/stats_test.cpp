@@ -525,3 +525,32 @@ TEST(Boxplot, MissingValuesAreLeftOut)
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
     EXPECT_THROW(ax->violinplot({{kNaN}}), ValueError);
 }
+
+// Resamples of a few points often repeat one point, where the fit has many solutions:
+// the band takes numpy's least-norm one, as seaborn's (seed 0, 1000 resamples).
+TEST(StatsRegression, BandOfAFewPointsTakesTheLeastNormFits)
+{
+    const std::vector<double> x{0.3, -1.2, 0.9}, y{0.5, -2.0, 2.2};
+    const std::vector<double> grid = stats::linspace(-1.2, 0.9, 5);
+    const struct {
+        int order;
+        std::vector<double> lo, hi;
+    } cases[] = {
+        {1,
+         {-3.7500000000000027, -2.2625000000000015, -0.9672131147540985, -0.45081967213114754, 0.06557377049180313},
+         {0.2935779816513763, 0.4770718232044199, 1.0513812154696134, 1.625690607734807, 2.200000000000001}},
+        {2,
+         {-2.0000000000000018, -1.4093749999999994, -0.7604166666666671, -0.5234375000000002, -0.541666666666667},
+         {2.166666666666666, 0.6354166666666665, 0.6314814814814818, 1.2379104127579745, 2.200000000000002}},
+    };
+    for (const auto &c : cases) {
+        const stats::RegressionFit f = stats::regression(x, y, c.order, grid, 95, 1000, 0);
+        expectAll(f.lo, c.lo, 1e-9);
+        expectAll(f.hi, c.hi, 1e-9);
+    }
+    // All x equal: every fit is one of least norm.
+    const stats::RegressionFit flat = stats::regression({1, 1, 1, 1}, {0.5, 2, -1, 3}, 1, {1.0}, 95, 1000, 0);
+    EXPECT_NEAR(flat.yhat[0], 1.125, 1e-12);
+    EXPECT_NEAR(flat.lo[0], -0.25, 1e-12);
+    EXPECT_NEAR(flat.hi[0], 2.5, 1e-12);
+}
