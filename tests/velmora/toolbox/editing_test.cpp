@@ -459,6 +459,32 @@ TEST(ToolboxEditing, RedoComesBackFromEitherOfItsKeys)
     }
 }
 
+// An undo while cutting by hand puts the table and the fit back and leaves the cutting's
+// view as it is: it used to wipe it (or put the signal in its place) with "Manual" on.
+TEST(ToolboxEditing, UndoWhileCuttingByHandKeepsTheCuttingView)
+{
+    Edited t;
+    DaraveveVidaZod &w = *t.w;
+    const std::vector<double> raw = w.signalmodel->currentrawdata().toDoubleVector();
+    w.actioncontainer["actionManualAdd"]->trigger();
+    ASSERT_EQ(w.workmodel, "manualmode");
+    w.lr->setRegion(0.03, 0.04);
+    ASSERT_TRUE(test::activate(t.w));
+    test::typeKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(w.signalmodel->at("signal0").signal());
+    EXPECT_EQ(t.fit(), raw);
+    EXPECT_EQ(w.workmodel, "manualmode");
+    EXPECT_NE(w.plotDataitem, nullptr);
+    ASSERT_NE(w.s1, nullptr);
+    EXPECT_EQ(w.s1->dataCount(), w.signalmodel->size());
+    ASSERT_TRUE(w.lr);
+    EXPECT_TRUE(w.lr->onPlot());
+    EXPECT_EQ(w.lr->getRegion(), std::make_pair(0.03, 0.04));
+    // Leaving the cutting shows the signal as the undo left it.
+    w.actioncontainer["actionManualAdd"]->trigger();
+    EXPECT_EQ(w.statusbar->currentMessage(), "signal0, unextracted");
+}
+
 TEST(ToolboxEditing, UndoAndRedoNameTheEditInTheLanguageOfTheMoment)
 {
     Edited t;

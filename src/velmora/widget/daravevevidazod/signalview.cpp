@@ -809,8 +809,12 @@ void DaraveveVidaZod::restoreSteps(const StepState &state)
 {
     if (!signalmodel || !signalmodel->contains(state.key))
         return;
+    // Manual cutting draws the trace alone, whose pyramid never reads the fit trace: its
+    // view stays (an undo used to wipe it, or put the signal in its place, "Manual" still
+    // on and its region gone from the plot).
+    const bool cutting = workmodel == u"manualmode";
     // No pyramid may read the fit trace while it is written.
-    if (!pw->pyramidCurves().empty())
+    if (!cutting && !pw->pyramidCurves().empty())
         clearplot();
     nanoporestore::SignalArray signal = signalmodel->at(state.key);
     std::optional<frame::DataFrame> table;
@@ -830,7 +834,8 @@ void DaraveveVidaZod::restoreSteps(const StepState &state)
     updatestatus();
     if (signalmodel->currentindex() == state.key) {
         refreshTable();
-        updateplot();
+        if (!cutting)
+            updateplot();
     }
 }
 
