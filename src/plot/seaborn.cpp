@@ -1328,6 +1328,12 @@ KdePlot univariateKdeplot(Axes *ax, const DataTable &data, const Record &kw, dou
         res.levels.push_back(groups[gi].level);
         res.support.push_back(fits[gi].support);
         res.density.push_back(fits[gi].density);
+    }
+    // The last level is drawn first and the first on top, as seaborn draws them (the
+    // last level's fill lay over the others); lines and fills stay in level order.
+    std::vector<Line2D *> lineOf(groups.size(), nullptr);
+    std::vector<PolyCollection *> fillOf(groups.size(), nullptr);
+    for (size_t gi = groups.size(); gi-- > 0;) {
         if (fits[gi].support.empty())
             continue;
         const std::vector<double> &s = fits[gi].support, &d = fits[gi].density;
@@ -1340,7 +1346,7 @@ KdePlot univariateKdeplot(Axes *ax, const DataTable &data, const Record &kw, dou
             PolyCollection *pc = vertical ? ax->fill_between(s, lo, Value(NumArray(d)), fk)
                                           : ax->fill_betweenx(s, lo, Value(NumArray(d)), fk);
             (vertical ? pc->sticky_y() : pc->sticky_x()) = {0.0};
-            res.fills.push_back(pc);
+            fillOf[gi] = pc;
         } else {
             Record lk = lineKw;
             Rgba c = colors[gi];
@@ -1348,8 +1354,14 @@ KdePlot univariateKdeplot(Axes *ax, const DataTable &data, const Record &kw, dou
             lk.insert(QStringLiteral("color"), rgbaValue(c));
             Line2D *l = vertical ? ax->plot(s, d, QString(), lk) : ax->plot(d, s, QString(), lk);
             (vertical ? l->sticky_y() : l->sticky_x()) = {0.0};
-            res.lines.push_back(l);
+            lineOf[gi] = l;
         }
+    }
+    for (size_t gi = 0; gi < groups.size(); ++gi) {
+        if (lineOf[gi])
+            res.lines.push_back(lineOf[gi]);
+        if (fillOf[gi])
+            res.fills.push_back(fillOf[gi]);
     }
     setLabels(ax, vertical, var, QStringLiteral("Density"));
     if (!hueName.isEmpty() && kw.value(QStringLiteral("legend"), true).truthy())
@@ -1490,8 +1502,10 @@ std::vector<Line2D *> ecdfplot(Axes *ax, const DataTable &data, const Record &kw
         if (!own.contains(e.first))
             lineKw.insert(e.first, e.second);
     }
-    std::vector<Line2D *> out;
-    for (size_t gi = 0; gi < groups.size(); ++gi) {
+    // The last level first, the first on top, as seaborn draws them; the lines are
+    // handed back in level order.
+    std::vector<Line2D *> out(groups.size(), nullptr);
+    for (size_t gi = groups.size(); gi-- > 0;) {
         const stats::Ecdf e = stats::ecdf(groups[gi].values, groups[gi].weights, stat, complementary);
         // From the start value at the first observation, as seaborn's -inf start.
         std::vector<double> xs{e.x.empty() ? 0.0 : e.x.front()}, ys{complementary ? (stat == QLatin1String("count")
@@ -1509,7 +1523,7 @@ std::vector<Line2D *> ecdfplot(Axes *ax, const DataTable &data, const Record &kw
         const double top = stat == QLatin1String("proportion") ? 1.0 : stat == QLatin1String("percent") ? 100.0 : total(groups[gi]);
         std::vector<double> &statSticky = vertical ? l->sticky_y() : l->sticky_x();
         statSticky = {0.0, top};
-        out.push_back(l);
+        out[gi] = l;
     }
     setLabels(ax, vertical, var, capitalized(stat));
     if (!hueName.isEmpty() && kw.value(QStringLiteral("legend"), true).truthy())

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace velmora;
@@ -859,4 +860,30 @@ TEST(SnsFigures, PairDropnaKeepsEachColumnsOwnValues)
             diag.push_back(h);
     }
     EXPECT_EQ(diag, (std::vector<std::vector<double>>{{2, 1, 1, 2}, {1, 1, 1, 2}}));
+}
+
+// The first hue level lies on top: seaborn draws the levels of a density or ECDF
+// from the last to the first, as it does the histogram's.
+TEST(SnsKdeplot, TheFirstLevelIsDrawnOnTop)
+{
+    auto position = [](Axes *ax, const Artist *a) {
+        const auto children = ax->get_children();
+        return std::find(children.begin(), children.end(), a) - children.begin();
+    };
+    Figure fig;
+    Axes *ax = fig.add_subplot(3, 1, 1);
+    const sns::KdePlot filled = sns::kdeplot(ax, grouped(), {{"x", "v"}, {"hue", "g"}, {"fill", true}});
+    ASSERT_EQ(filled.fills.size(), 2u);
+    EXPECT_GT(position(ax, filled.fills[0]), position(ax, filled.fills[1]));
+    Axes *ax2 = fig.add_subplot(3, 1, 2);
+    const sns::KdePlot lines = sns::kdeplot(ax2, grouped(), {{"x", "v"}, {"hue", "g"}});
+    ASSERT_EQ(lines.lines.size(), 2u);
+    EXPECT_GT(position(ax2, lines.lines[0]), position(ax2, lines.lines[1]));
+    Axes *ax3 = fig.add_subplot(3, 1, 3);
+    const std::vector<Line2D *> steps = sns::ecdfplot(ax3, grouped(), {{"x", "v"}, {"hue", "g"}});
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_GT(position(ax3, steps[0]), position(ax3, steps[1]));
+    // Each keeps its level's colour.
+    EXPECT_EQ(filled.levels, (std::vector<QString>{"b", "a"}));
+    EXPECT_EQ(to_rgba(lines.lines[0]->get_color()), to_rgba(steps[0]->get_color()));
 }
