@@ -300,6 +300,8 @@ DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, co
                       const std::vector<Scalar> &columns, Agg aggfunc)
 {
     if (index.empty()) throw ValueError("pivot_table needs at least one index field");
+    // Kept refusal: without value fields pandas gives the index keys alone, or, with
+    // column fields and len, the group sizes; neither is a pivot of anything.
     if (values.empty()) throw ValueError("pivot_table needs at least one value field");
     // Fields are taken by position, as pandas takes them: a value field that several
     // columns share aggregates every one of them (the first column stood in for the
