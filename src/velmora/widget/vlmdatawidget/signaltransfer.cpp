@@ -785,10 +785,10 @@ std::vector<std::int16_t> SignalTransfer::soundOf(const NdArray &samples, double
             top = std::max(top, std::abs(x[i]));
         }
     });
-    // Brought to a peak of 1 first, which the scaling to 16 bits below undoes: samples
-    // near the largest double overflowed the transform to infinities and gave silence,
-    // and tiny ones lost their digits in it.
-    if (top > 0 && top != 1)
+    // Far from 1, brought to a peak of 1 first, which the scaling to 16 bits below
+    // undoes: samples near the largest double overflowed the transform to infinities and
+    // gave silence, and tiny ones lost their digits in it.
+    if (top > 0 && (top > 1e100 || top < 1e-100))
         for (double &v : x)
             v /= top;
     const std::vector<double> r = dsp::resample(x, size_t(m));
