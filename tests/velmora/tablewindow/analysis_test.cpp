@@ -248,6 +248,23 @@ TEST(Describe, SummarisesEveryRowAsAPipeTable)
     EXPECT_THROW(describe(frame::DataFrame()), ValueError);
 }
 
+// Quartiles beside infinite values as pandas 1.5's describe() gives them (numpy's
+// interpolation from the nearer end): columns 1, 2, inf | -inf, 1, NaN | 1, inf, inf.
+TEST(Describe, QuartilesBesideInfiniteValuesAsPandas)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const frame::DataFrame df = block({{"a", {1, 2, inf}}, {"b", {-inf, 1, kNaN}}, {"c", {1, inf, inf}}});
+    const LabelledTable t = describe(df);
+    const std::vector<std::vector<double>> quartiles{{1.5, kNaN, kNaN}, {kNaN, -inf, -inf}, {kNaN, kNaN, kNaN}};
+    for (size_t j = 0; j < 3; ++j)
+        for (size_t r = 0; r < 3; ++r) {
+            SCOPED_TRACE(testing::Message() << "column " << j << " row " << r + 4);
+            const double got = t.rows[r + 4][j].toDouble(), want = quartiles[j][r];
+            if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << got;
+            else EXPECT_EQ(got, want);
+        }
+}
+
 // ---- the window, driven through its dialogs -----------------------------------------
 
 // Runs `drive` on the next modal dialog as soon as it is shown.

@@ -15,14 +15,24 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// numpy's linear quantile of sorted values.
+// numpy's linear quantile of sorted values, worked out as numpy does: the last value
+// from the last position on, the interpolation from the nearer end. Beside an infinite
+// value that gives numpy's result (1, inf, inf: 25% NaN, not inf; -inf, 1: 50% -inf,
+// not NaN), where the plain x[k] + t (x[k + 1] - x[k]) differed.
 double quantile(const std::vector<double> &sorted, double q)
 {
     if (sorted.empty()) return kNaN;
-    const double h = double(sorted.size() - 1) * q;
-    const size_t k = size_t(std::floor(h));
-    if (k + 1 >= sorted.size()) return sorted.back();
-    return sorted[k] + (h - double(k)) * (sorted[k + 1] - sorted[k]);
+    const size_t n = sorted.size();
+    const double h = double(n - 1) * q;
+    double a = sorted.back(), b = sorted.back(), t = h + 1.0;   // numpy's previous index -1 there
+    if (h < double(n - 1)) {
+        const double k = std::floor(h);
+        a = sorted[size_t(k)];
+        b = sorted[size_t(k) + 1];
+        t = h - k;
+    }
+    const double d = b - a;
+    return t >= 0.5 ? b - d * (1.0 - t) : a + d * t;
 }
 
 QString cellText(const frame::Scalar &v)
