@@ -607,7 +607,11 @@ Value perAxis(const Value &v, int axis, bool pairIsList = true)
     return v;
 }
 
-HistPlot bivariateHistplot(Axes *ax, const DataTable &data, const Record &kw)
+// share: as for univariateHistplot; gridVmax: the top of the colour scale that the
+// facets of a grid share; fullMax: when given, only the top of this axes' colour
+// scale is worked out, into it, and nothing is drawn.
+HistPlot bivariateHistplot(Axes *ax, const DataTable &data, const Record &kw, double share = 1.0,
+                           std::optional<double> gridVmax = std::nullopt, double *fullMax = nullptr)
 {
     const QString xvar = kw.value(QStringLiteral("x")).asString(), yvar = kw.value(QStringLiteral("y")).asString();
     QString hueName;
@@ -735,11 +739,22 @@ HistPlot bivariateHistplot(Axes *ax, const DataTable &data, const Record &kw)
     if (!pthreshV.isNull() && commonColorNorm)
         thresh = levelOf(full, pthreshV.asDouble());
     std::optional<double> vmax;
+    if (fullMax) {
+        *fullMax = -kInf;
+        for (const auto &h : full)
+            for (const auto &row : h)
+                for (double v : row)
+                    if (std::isfinite(v))
+                        *fullMax = std::max(*fullMax, v);
+        return {};
+    }
     if (commonColorNorm) {
         if (!pmaxV.isNull()) {
             vmax = levelOf(full, pmaxV.asDouble());
         } else if (kw.contains(QStringLiteral("vmax"))) {
             vmax = kw.value(QStringLiteral("vmax")).asDouble();
+        } else if (gridVmax) {
+            vmax = *gridVmax;
         } else {
             double m = -kInf;
             for (const auto &h : full)
@@ -777,7 +792,7 @@ HistPlot bivariateHistplot(Axes *ax, const DataTable &data, const Record &kw)
         if (stat != QLatin1String("count") && commonNorm && nAll > 0)
             for (auto &row : c.h)
                 for (double &v : row)
-                    v *= double(gx[i].values.size()) / double(nAll);
+                    v *= double(gx[i].values.size()) / double(nAll) * share;
         std::optional<double> levelVmax = vmax;
         if (!commonColorNorm && !pmaxV.isNull())
             levelVmax = levelOf({c.h}, pmaxV.asDouble());
@@ -1974,11 +1989,12 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
 namespace {
 
 // One univariate plot of the given kind on an axes.
-void univariate(Axes *ax, const QString &kind, const DataTable &data, Record kw, double share = 1.0)
+void univariate(Axes *ax, const QString &kind, const DataTable &data, Record kw, double share = 1.0,
+                std::optional<double> gridVmax = std::nullopt)
 {
     const bool bivariate = !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull();
     if (kind == QLatin1String("hist"))
-        bivariate ? histplot(ax, data, kw) : univariateHistplot(ax, data, kw, share);
+        bivariate ? bivariateHistplot(ax, data, kw, share, gridVmax) : univariateHistplot(ax, data, kw, share);
     else if (kind == QLatin1String("kde"))
         bivariate ? kdeplot(ax, data, kw) : univariateKdeplot(ax, data, kw, share);
     else if (kind == QLatin1String("ecdf"))
@@ -2071,16 +2087,37 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
     const Value xvar = kw.value(QStringLiteral("x")).isNull() ? kw.value(QStringLiteral("y")) : kw.value(QStringLiteral("x"));
     if (kind == QLatin1String("hist") && !xvar.isNull() && !kw.contains(QStringLiteral("binwidth"))
         && !kw.value(QStringLiteral("discrete"), false).truthy() && !kw.value(QStringLiteral("bins")).isList()) {
-        const std::vector<double> br = value_to_array(kw.value(QStringLiteral("binrange")));
-        std::optional<std::pair<double, double>> range;
-        if (br.size() == 2)
-            range = std::make_pair(br[0], br[1]);
-        const std::vector<double> edges = stats::histogram_bin_edges(data.numbers(xvar.asString()),
-                                                                     kw.value(QStringLiteral("bins"), QStringLiteral("auto")), range);
-        List e;
-        for (double v : edges)
-            e.push_back(v);
-        kw.insert(QStringLiteral("bins"), e);
+        const Value binsV = kw.value(QStringLiteral("bins"), QStringLiteral("auto"));
+        const Value brV = kw.value(QStringLiteral("binrange"));
+        auto edgesOf = [&](const std::vector<double> &values, int axis) {
+            const std::vector<double> br = brV.isList() && brV.toList().size() == 2 && brV.toList()[0].isList()
+                                               ? value_to_array(brV.toList()[size_t(axis)])
+                                               : value_to_array(brV);
+            std::optional<std::pair<double, double>> range;
+            if (br.size() == 2)
+                range = std::make_pair(br[0], br[1]);
+            List e;
+            for (double v : stats::histogram_bin_edges(values, binsV, range))
+                e.push_back(v);
+            return e;
+        };
+        const Value yvar = kw.value(QStringLiteral("y"));
+        if (!kw.value(QStringLiteral("x")).isNull() && !yvar.isNull()) {
+            // A bivariate histogram has bins of its own along each axis, from the rows
+            // holding both values (the x bins were laid along y too, and what fell
+            // outside them was lost).
+            const std::vector<double> &xs = data.numbers(xvar.asString()), &ys = data.numbers(yvar.asString());
+            std::vector<double> bx, by;
+            for (size_t i = 0; i < xs.size() && i < ys.size(); ++i)
+                if (std::isfinite(xs[i]) && std::isfinite(ys[i])) {
+                    bx.push_back(xs[i]);
+                    by.push_back(ys[i]);
+                }
+            if (!bx.empty())
+                kw.insert(QStringLiteral("bins"), List{edgesOf(bx, 0), edgesOf(by, 1)});
+        } else {
+            kw.insert(QStringLiteral("bins"), edgesOf(data.numbers(xvar.asString()), 0));
+        }
     }
     // Under common_norm seaborn normalises over the data of the whole grid, so each
     // facet's densities and proportions are its share of them (every facet was
@@ -2096,8 +2133,12 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
         for (const Value &v : {kw.value(QStringLiteral("hue")), rowV, colV})
             if (!v.isNull())
                 cats << data.categories(v.asString());
+        const Value yv = kw.value(QStringLiteral("y"));
+        const std::vector<double> *ys = !kw.value(QStringLiteral("x")).isNull() && !yv.isNull() ? &data.numbers(yv.asString()) : nullptr;
         for (size_t i = 0; i < rowWeight.size(); ++i) {
             double w = i < xv.size() && std::isfinite(xv[i]) ? 1.0 : 0.0;
+            if (ys && !(i < ys->size() && std::isfinite((*ys)[i])))
+                w = 0;
             if (wv)
                 w = w > 0 && i < wv->size() && std::isfinite((*wv)[i]) ? (*wv)[i] : 0.0;
             for (const QStringList &c : cats)
@@ -2106,6 +2147,35 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
             rowWeight[i] = w;
             wholeWeight += w;
         }
+    }
+    // The facets of a bivariate histogram share one colour scale, the top of the
+    // highest facet's, as seaborn's grid draws them (each facet had its own).
+    auto facetRows = [&](int r, int c) {
+        std::vector<bool> keep(data.rows(), true);
+        if (!rowV.isNull()) {
+            const QStringList cats = data.categories(rowV.asString());
+            for (size_t i = 0; i < keep.size(); ++i)
+                keep[i] = keep[i] && cats.value(int(i)) == fg.row_names[r];
+        }
+        if (!colV.isNull()) {
+            const QStringList cats = data.categories(colV.asString());
+            for (size_t i = 0; i < keep.size(); ++i)
+                keep[i] = keep[i] && cats.value(int(i)) == fg.col_names[c];
+        }
+        return keep;
+    };
+    std::optional<double> gridVmax;
+    if (kind == QLatin1String("hist") && !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull()
+        && (!rowV.isNull() || !colV.isNull())) {
+        double top = -kInf;
+        for (int r = 0; r < int(fg.row_names.size()); ++r)
+            for (int c = 0; c < int(fg.col_names.size()); ++c) {
+                double m = -kInf;
+                bivariateHistplot(nullptr, subset(data, facetRows(r, c)), kw, 1.0, std::nullopt, &m);
+                top = std::max(top, m);
+            }
+        if (std::isfinite(top))
+            gridVmax = top;
     }
     int idx = 0;
     for (int r = 0; r < int(fg.row_names.size()); ++r)
@@ -2140,7 +2210,7 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
                     facetWeight += keep[i] ? rowWeight[i] : 0.0;
                 share = facetWeight / wholeWeight;
             }
-            univariate(ax, kind, part, k, share);
+            univariate(ax, kind, part, k, share, gridVmax);
             if (rug && wide) {
                 // A rug per column in its level's colour, as seaborn draws the wide form
                 // (the rug refused a figure without x or y).

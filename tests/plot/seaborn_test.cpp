@@ -887,3 +887,58 @@ TEST(SnsKdeplot, TheFirstLevelIsDrawnOnTop)
     EXPECT_EQ(filled.levels, (std::vector<QString>{"b", "a"}));
     EXPECT_EQ(to_rgba(lines.lines[0]->get_color()), to_rgba(steps[0]->get_color()));
 }
+
+// displot's bivariate histogram: bins of its own along each axis, and facets that
+// share the colour scale and the normalisation, as seaborn 0.12 draws them.
+TEST(SnsFigures, BivariateFacetsShareBinsScaleAndNorm)
+{
+    sns::DataTable t;
+    t.add("a", std::vector<double>{0, 1, 2, 3, 0, 1, 1, 3});
+    t.add("b", std::vector<double>{10, 10, 20, 30, 40, 40, 40, 50});
+    t.add("g", QStringList{"u", "u", "u", "u", "v", "v", "v", "v"});
+    auto meshOf = [](Axes *ax) -> QuadMesh * {
+        for (Artist *a : ax->get_children())
+            if (auto *m = dynamic_cast<QuadMesh *>(a))
+                return m;
+        return nullptr;
+    };
+    auto cells = [](const QuadMesh *m) {
+        std::vector<double> v = m->get_array();
+        for (double &d : v)
+            d = std::isnan(d) ? 0.0 : d;
+        return v;
+    };
+    {
+        Figure fig;
+        const sns::FacetGrid g = sns::displot(fig, t, {{"x", "a"}, {"y", "b"}, {"bins", 2}});
+        const QuadMesh *m = meshOf(g.axes[0][0]);
+        ASSERT_TRUE(m);
+        const auto &c = m->get_coordinates();   // 3 x 3 corners, rows of y
+        EXPECT_DOUBLE_EQ(c[0].y, 10.0);
+        EXPECT_DOUBLE_EQ(c[3].y, 30.0);
+        EXPECT_DOUBLE_EQ(c[6].y, 50.0);
+        EXPECT_DOUBLE_EQ(c[2].x, 3.0);
+        EXPECT_EQ(cells(m), (std::vector<double>{2, 1, 3, 2}));
+    }
+    const struct {
+        const char *stat;
+        double top;
+        std::vector<double> u, v;
+    } cases[] = {
+        {"count", 3, {2, 1, 0, 1}, {0, 0, 3, 1}},
+        {"probability", 0.75, {0.25, 0.125, 0, 0.125}, {0, 0, 0.375, 0.125}},
+    };
+    for (const auto &k : cases) {
+        Figure fig;
+        const sns::FacetGrid g = sns::displot(fig, t, {{"x", "a"}, {"y", "b"}, {"col", "g"}, {"bins", 2}, {"stat", k.stat}});
+        for (int f = 0; f < 2; ++f) {
+            const QuadMesh *m = meshOf(g.axes[0][size_t(f)]);
+            ASSERT_TRUE(m) << k.stat;
+            EXPECT_NEAR(*m->get_clim().second, k.top, 1e-12) << k.stat << f;
+            const std::vector<double> got = cells(m), &want = f == 0 ? k.u : k.v;
+            ASSERT_EQ(got.size(), want.size());
+            for (size_t i = 0; i < got.size(); ++i)
+                EXPECT_NEAR(got[i], want[i], 1e-12) << k.stat << f << i;
+        }
+    }
+}
