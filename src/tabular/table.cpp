@@ -472,6 +472,9 @@ bool cellFloat(std::string_view t, bool plain, double &out)
     if (start != b && start != e && (*start == '+' || *start == '-'))
         return false;
     const auto res = std::from_chars(start, e, out, std::chars_format::general);
+    // A number beyond the range of doubles ("1e400") is inf, as float() reads it, and
+    // its column stays one of numbers (kept: pandas' read_csv leaves such a column
+    // texts, so one such cell would turn every number of the column into a text).
     if (res.ec == std::errc::result_out_of_range && res.ptr == e) {
         out = std::strtod(std::string(start, e).c_str(), nullptr);
         return true;
@@ -1084,22 +1087,24 @@ enum class Typed { AllNa, Ints, Floats, Texts, Reparse };
 
 Typed typedKind(const std::vector<CellState> &states, std::vector<size_t> &reparse)
 {
-    bool ints = true, floats = true, anyNa = false, allNa = true;
-    bool intsBefore = true;   // all cells before the range were integers
-    for (size_t k = 0; k < states.size(); ++k) {
-        const CellState &st = states[k];
-        // float() reads "-0" as -0.0; the integers of a range read after a cell that is
-        // no integer are floats, so such a range is parsed again.
-        if (st.negZero && !intsBefore)
-            reparse.push_back(k);
-        intsBefore = intsBefore && st.ints;
+    bool ints = true, floats = true, anyNa = false, allNa = true, negZero = false;
+    for (const CellState &st : states) {
         ints = ints && st.ints;
         floats = floats && st.floats;
         anyNa = anyNa || st.anyNa;
         allNa = allNa && st.allNa;
+        negZero = negZero || st.negZero;
     }
-    if (!reparse.empty())
+    // A column that is no integer column is read as floats from its texts, as pandas
+    // reads it, and "-0" is -0.0 there: the integers read before the first cell that
+    // is none lost that sign, so a column with an integer "-0" is parsed again (it
+    // used to be only where the "-0" came after such a cell, in a range of its own).
+    if (negZero && !ints && floats) {
+        for (size_t k = 0; k < states.size(); ++k)
+            if (states[k].negZero)
+                reparse.push_back(k);
         return Typed::Reparse;
+    }
     if (allNa)
         return Typed::AllNa;
     if (ints && !anyNa)
@@ -1380,16 +1385,11 @@ frame::DataFrame parseBytes(const char *t, size_t n, const TextOptions &o, size_
     for (size_t j = 0; j < ncols; ++j) {
         std::vector<size_t> &reparse = reparses[j];
         if (kinds[j] == Typed::Reparse) {
-            // The column read again, each range starting as the cells before it leave
-            // the typing (see typedKind).
+            // The column read again, every cell as a float (see typedKind).
             std::vector<CellState> fresh(d.ranges.size());
-            bool intsBefore = true;
-            for (size_t k = 0; k < fresh.size(); ++k) {
-                if (!intsBefore) {
-                    fresh[k].ints = false;
-                    fresh[k].asDouble = true;
-                }
-                intsBefore = intsBefore && states[j][k].ints;
+            for (CellState &st : fresh) {
+                st.ints = false;
+                st.asDouble = true;
             }
             std::vector<std::uint8_t> one(ncols, 0);
             one[j] = 1;
@@ -1752,7 +1752,8 @@ ColumnPtr typeSheetColumn(const std::vector<Scalar> &v)
             double d;
             if (parseInt(s.toText(), x)) {
                 iv[i] = x;
-                fv[i] = double(x);
+                // "-0" is -0.0 where the column is one of floats, as pandas reads it.
+                fv[i] = x == 0 && s.toText().contains(QLatin1Char('-')) ? -0.0 : double(x);
             } else if (parseFloat(s.toText(), d)) {
                 fv[i] = d;
                 anyFloat = true;
@@ -1805,9 +1806,12 @@ ColumnPtr typeSheetColumn(const std::vector<Scalar> &v)
 
 frame::DataFrame sheetFrame(CellRows rows)
 {
-    // Empty cells are empty texts; trailing empty cells and rows go; rows are padded
-    // to the widest one.
+    // Empty cells are empty texts; trailing empty cells and rows go; rows are read as
+    // padded to the widest one. The padding is never stored: a sheet of a few cells
+    // far apart (a cell in row 60000) would otherwise take an allocation for every
+    // empty row before one column is made.
     std::ptrdiff_t lastWithData = -1;
+    size_t width = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
         auto &row = rows[r];
         for (Scalar &s : row)
@@ -1815,20 +1819,19 @@ frame::DataFrame sheetFrame(CellRows rows)
                 s = Scalar(QString());
         while (!row.empty() && emptyText(row.back()))
             row.pop_back();
-        if (!row.empty())
+        if (!row.empty()) {
             lastWithData = std::ptrdiff_t(r);
+            width = std::max(width, row.size());
+        }
     }
     rows.resize(size_t(lastWithData + 1));
-    size_t width = 0;
-    for (const auto &row : rows)
-        width = std::max(width, row.size());
-    for (auto &row : rows)
-        row.resize(width, Scalar(QString()));
     // Blank rows before and between the cells stay rows: read_excel parses with
     // skip_blank_lines off.
     CellRows kept = std::move(rows);
     if (kept.empty())
         return frame::DataFrame();
+    const Scalar empty{QString()};
+    kept[0].resize(width, empty);
     std::vector<Scalar> names = kept[0];
     for (Scalar &s : names) {
         if (s.isFloat() && std::isfinite(s.toDouble()) && s.toDouble() == std::floor(s.toDouble()) &&
@@ -1841,7 +1844,7 @@ frame::DataFrame sheetFrame(CellRows rows)
         std::vector<Scalar> col;
         col.reserve(kept.size() - 1);
         for (size_t r = 1; r < kept.size(); ++r)
-            col.push_back(kept[r][j]);
+            col.push_back(j < kept[r].size() ? kept[r][j] : empty);
         ColumnPtr c = col.empty() ? Column::object({}) : typeSheetColumn(col);
         columns.emplace_back(names[j], frame::ColumnInput(c));
     }

@@ -399,6 +399,9 @@ TEST(SheetFrame, TypesAsReadExcelGivesThem)
     EXPECT_EQ(cells(df, 6), QStringList({"nan", "'NA'", "''"}));
     EXPECT_EQ(df.iat(2, 5).str(), "NaT");
     EXPECT_EQ(cells(df, 9), QStringList({"1.0", "1.0", "2.5"}));
+    // A numeric text "-0" in a column of floats keeps its sign.
+    const DataFrame z = sheetFrame({{Scalar("n")}, {Scalar("-0")}, {Scalar("2.5")}, {Scalar(std::int64_t(0))}});
+    EXPECT_EQ(cells(z, 0), QStringList({"-0.0", "2.5", "0.0"}));
 }
 
 TEST(SheetFrame, EmptyAndHeaderOnly)
@@ -416,6 +419,17 @@ TEST(SheetFrame, EmptyAndHeaderOnly)
     const DataFrame gaps = sheetFrame({{Scalar("x")}, {Scalar(std::int64_t(1))}, {}, {Scalar(" ")}, {Scalar(std::int64_t(2))}});
     EXPECT_EQ(cells(gaps, 0), QStringList({"1", "''", "' '", "2"}));
     EXPECT_EQ(gaps.dtypes(), QStringList({"object"}));
+    // A cell far below the others: every row up to it, padded to the widest row.
+    CellRows far(60001);
+    far[0] = {Scalar("a")};
+    far[1] = {Scalar(std::int64_t(1))};
+    far[60000] = {Scalar(), Scalar(), Scalar(), Scalar(std::int64_t(7))};
+    const DataFrame spread = sheetFrame(std::move(far));
+    EXPECT_EQ(spread.shape(), (std::pair<std::int64_t, std::int64_t>(60000, 4)));
+    EXPECT_EQ(names(spread), QStringList({"a", "Unnamed: 1", "Unnamed: 2", "Unnamed: 3"}));
+    EXPECT_EQ(spread.dtypes(), QStringList(4, "object"));
+    EXPECT_EQ(spread.iat(0, 0).repr() + spread.iat(0, 3).repr() + spread.iat(59999, 3).repr() + spread.iat(59999, 0).repr(),
+              "1''7''");
 }
 
 // ---- .xlsx -----------------------------------------------------------------------------

@@ -102,6 +102,10 @@ TEST(TextReader, ShareEdgesInsideRowsAndCharacters)
          {"a", "float64", "1.5|2.0|3.0|4.0|5.0|6.0|7.0|-0.0"}},
         {"-0 among integers is an integer", "a\n-0\n1\n2\n3\n4\n5\n6\n7\n",
          {"a", "int64", "0|1|2|3|4|5|6|7"}},
+        {"-0 before a float is a float", "a\n-0\n1\n2\n3\n4\n5\n6\n-00\n1.5\n",
+         {"a", "float64", "-0.0|1.0|2.0|3.0|4.0|5.0|6.0|-0.0|1.5"}},
+        {"-0 among integers and missing values", "a\n-0\n1\nNA\n",
+         {"a", "float64", "0.0|1.0|nan"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -229,7 +229,8 @@ ColumnPtr typeTextColumn(const std::vector<QString> &cells, const std::vector<bo
         double d;
         if (ints && parseInt(cells[i], x)) {
             iv[i] = x;
-            fv[i] = double(x);
+            // A column that is no integer column is read as floats: "-0" is -0.0.
+            fv[i] = x == 0 && cells[i].contains(u'-') ? -0.0 : double(x);
         } else {
             ints = false;
             if (floats && parseFloat(cells[i], d))
