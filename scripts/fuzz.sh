@@ -31,6 +31,14 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}
 export QT_QPA_PLATFORM=offscreen
 # Qt seeds its hashes at random; fixed, a run takes the same paths each time.
 export QT_HASH_SEED=0
+# So do the addresses the system hands out: the fuzzer also takes the values of the
+# comparisons it watches into its mutations, pointers among them, so with addresses
+# laid out at random two runs of the same inputs went different ways (one in seconds,
+# one in minutes). A repeatable run lays them out the same way each time.
+same_addresses=()
+if [ -z "${FUZZ_SECONDS:-}" ] && setarch "$(uname -m)" -R true 2> /dev/null; then
+  same_addresses=(setarch "$(uname -m)" -R)
+fi
 status=0
 for t in "${TARGETS[@]}"; do
   mkdir -p "$CORPUS/$t" "build-fuzz/artifacts/$t"
@@ -51,7 +59,7 @@ for t in "${TARGETS[@]}"; do
     lsan="suppressions=$PWD/fuzz/lsan_stores.supp"
     asan="$ASAN_OPTIONS:allocator_may_return_null=1"
   fi
-  if ! ASAN_OPTIONS="$asan" LSAN_OPTIONS="$lsan" build-fuzz/fuzz/"$t" "${bound[@]}" -timeout=10 -rss_limit_mb=2048 \
+  if ! ASAN_OPTIONS="$asan" LSAN_OPTIONS="$lsan" "${same_addresses[@]}" build-fuzz/fuzz/"$t" "${bound[@]}" -timeout=10 -rss_limit_mb=2048 \
        -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t/" \
        "$CORPUS/$t" > "build-fuzz/$t.log" 2>&1; then
     echo "   FAILED: see build-fuzz/$t.log"; tail -40 "build-fuzz/$t.log"; status=1

@@ -430,6 +430,9 @@ Scalar serialDate(double value, bool date1904, bool timedelta)
 {
     if (!std::isfinite(value) || std::abs(value) > 3.0e6)
         return Scalar(value);   // no date: keep the number
+    // Elapsed time as a duration's text (kept: pandas 1.5 over xlrd, and over openpyxl
+    // 3.0's read-only sheets, takes it for a date counted from 1900, so 30 hours read
+    // 1900-01-01 06:00:00).
     if (timedelta) {
         const std::int64_t ms = std::llround(value * 86400000.0);
         const std::int64_t days = ms / 86400000;

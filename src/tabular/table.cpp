@@ -1799,6 +1799,8 @@ ColumnPtr typeSheetColumn(const std::vector<Scalar> &v)
             ns[i] = v[i].isTimestamp() ? v[i].timestampNs() : frame::NaT;
         return Column::datetime(std::move(ns));
     }
+    // Each cell keeps its own value (kept: pandas' parser gives a cell that equals an
+    // earlier cell of its column that earlier value, so a TRUE below a 1 reads 1).
     return Column::object(v);
 }
 
