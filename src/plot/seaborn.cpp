@@ -1190,17 +1190,35 @@ KdePlot bivariateKde(Axes *ax, const DataTable &data, const Record &kw)
         whole += g.values.size();
     const std::vector<Rgba> colors = levelColors(ax, groups, kw, !hueV.isNull(), fill);
     KdePlot res;
+    std::vector<std::optional<Kde2d>> fits(groups.size());
     for (size_t g = 0; g < groups.size(); ++g) {
-        res.levels.push_back(groups[g].level);
         // A level without spread along either axis has no estimate: seaborn skips it.
         if (groups[g].values.size() < 3 || withoutSpread(groups[g].values) || withoutSpread(gy[g]))
             continue;
-        Kde2d k = kde2d(groups[g].values, gy[g], kw);
+        fits[g] = kde2d(groups[g].values, gy[g], kw);
         if (!hueV.isNull() && commonNorm)
-            for (auto &row : k.density)
+            for (auto &row : fits[g]->density)
                 for (double &d : row)
                     d *= double(groups[g].values.size()) / double(whole);
-        std::vector<double> lv = quantile_to_level(k.density, iso);
+    }
+    // Under common_norm the hue levels share their contour levels, the proportions of
+    // the mass of all of them together, as seaborn draws them (each level had levels
+    // of its own, so a small level showed as many contours as the largest).
+    std::optional<std::vector<double>> sharedLevels;
+    if (!hueV.isNull() && commonNorm) {
+        std::vector<std::vector<double>> all;
+        for (const auto &f : fits)
+            if (f)
+                all.insert(all.end(), f->density.begin(), f->density.end());
+        if (!all.empty())
+            sharedLevels = quantile_to_level(all, iso);
+    }
+    for (size_t g = 0; g < groups.size(); ++g) {
+        res.levels.push_back(groups[g].level);
+        if (!fits[g])
+            continue;
+        const Kde2d &k = *fits[g];
+        std::vector<double> lv = sharedLevels ? *sharedLevels : quantile_to_level(k.density, iso);
         std::sort(lv.begin(), lv.end());
         lv.erase(std::unique(lv.begin(), lv.end()), lv.end());
         res.iso_levels.push_back(lv);

@@ -942,3 +942,28 @@ TEST(SnsFigures, BivariateFacetsShareBinsScaleAndNorm)
         }
     }
 }
+
+// Under common_norm the hue levels of a bivariate density share their contour levels,
+// the proportions of their mass together (seaborn 0.12).
+TEST(SnsKde, BivariateHueLevelsShareTheirContourLevels)
+{
+    sns::DataTable t;
+    std::vector<double> y;
+    QStringList h;
+    for (int i = 0; i < 40; ++i) {
+        y.push_back(std::cos(i * 1.1) * 2 + (i % 5) * 0.3);
+        h << (i % 4 ? "p" : "q");
+    }
+    t.add("x", sample(40));
+    t.add("y", y);
+    t.add("h", h);
+    Figure fig;
+    const sns::KdePlot k = sns::kdeplot(fig.add_subplot(), t, {{"x", "x"}, {"y", "y"}, {"hue", "h"}, {"levels", 4}});
+    const std::vector<double> want{0.001349411245240448, 0.007583731304771723, 0.015861971191508856, 0.029659705926581167};
+    ASSERT_EQ(k.iso_levels.size(), 2u);
+    for (const auto &lv : k.iso_levels) {
+        ASSERT_EQ(lv.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_NEAR(lv[i], want[i], 1e-9) << i;
+    }
+}
