@@ -1146,7 +1146,17 @@ HistPlot histplot(Axes *ax, const DataTable &data, const Record &kw)
 
 namespace {
 
-KdePlot bivariateKde(Axes *ax, const DataTable &data, const Record &kw)
+// What the facets of a grid share: the facet's part of the whole data and the
+// contour levels from the densities of all facets; fits, the facet's estimates made
+// when the levels were worked out (fitsOnly: only those are made, nothing is drawn).
+struct FacetDensity {
+    double share = 1.0;
+    std::optional<std::vector<double>> levels;
+    std::vector<std::optional<Kde2d>> fits;
+    bool fitsOnly = false;
+};
+
+KdePlot bivariateKde(Axes *ax, const DataTable &data, const Record &kw, FacetDensity *facet = nullptr)
 {
     const QString xv = kw.value(QStringLiteral("x")).asString(), yv = kw.value(QStringLiteral("y")).asString();
     const std::vector<double> &x = data.numbers(xv), &y = data.numbers(yv);
@@ -1188,24 +1198,37 @@ KdePlot bivariateKde(Axes *ax, const DataTable &data, const Record &kw)
     size_t whole = 0;
     for (const Group &g : groups)
         whole += g.values.size();
-    const std::vector<Rgba> colors = levelColors(ax, groups, kw, !hueV.isNull(), fill);
     KdePlot res;
     std::vector<std::optional<Kde2d>> fits(groups.size());
-    for (size_t g = 0; g < groups.size(); ++g) {
-        // A level without spread along either axis has no estimate: seaborn skips it.
-        if (groups[g].values.size() < 3 || withoutSpread(groups[g].values) || withoutSpread(gy[g]))
-            continue;
-        fits[g] = kde2d(groups[g].values, gy[g], kw);
-        if (!hueV.isNull() && commonNorm)
-            for (auto &row : fits[g]->density)
-                for (double &d : row)
-                    d *= double(groups[g].values.size()) / double(whole);
+    if (facet && !facet->fitsOnly && facet->fits.size() == groups.size()) {
+        fits = std::move(facet->fits);
+    } else {
+        for (size_t g = 0; g < groups.size(); ++g) {
+            // A level without spread along either axis has no estimate: seaborn skips it.
+            if (groups[g].values.size() < 3 || withoutSpread(groups[g].values) || withoutSpread(gy[g]))
+                continue;
+            fits[g] = kde2d(groups[g].values, gy[g], kw);
+            const double part = !hueV.isNull() && commonNorm ? double(groups[g].values.size()) / double(whole) : 1.0;
+            const double scale = part * (facet && commonNorm ? facet->share : 1.0);
+            if (scale != 1.0)
+                for (auto &row : fits[g]->density)
+                    for (double &d : row)
+                        d *= scale;
+        }
+        if (facet && facet->fitsOnly) {
+            facet->fits = std::move(fits);
+            return res;
+        }
     }
+    const std::vector<Rgba> colors = levelColors(ax, groups, kw, !hueV.isNull(), fill);
     // Under common_norm the hue levels share their contour levels, the proportions of
     // the mass of all of them together, as seaborn draws them (each level had levels
-    // of its own, so a small level showed as many contours as the largest).
+    // of its own, so a small level showed as many contours as the largest); the
+    // facets of a grid share those of all their levels.
     std::optional<std::vector<double>> sharedLevels;
-    if (!hueV.isNull() && commonNorm) {
+    if (facet && facet->levels) {
+        sharedLevels = facet->levels;
+    } else if (!hueV.isNull() && commonNorm) {
         std::vector<std::vector<double>> all;
         for (const auto &f : fits)
             if (f)
@@ -2008,13 +2031,13 @@ namespace {
 
 // One univariate plot of the given kind on an axes.
 void univariate(Axes *ax, const QString &kind, const DataTable &data, Record kw, double share = 1.0,
-                std::optional<double> gridVmax = std::nullopt)
+                std::optional<double> gridVmax = std::nullopt, FacetDensity *density = nullptr)
 {
     const bool bivariate = !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull();
     if (kind == QLatin1String("hist"))
         bivariate ? bivariateHistplot(ax, data, kw, share, gridVmax) : univariateHistplot(ax, data, kw, share);
     else if (kind == QLatin1String("kde"))
-        bivariate ? kdeplot(ax, data, kw) : univariateKdeplot(ax, data, kw, share);
+        bivariate ? bivariateKde(ax, data, kw, density) : univariateKdeplot(ax, data, kw, share);
     else if (kind == QLatin1String("ecdf"))
         ecdfplot(ax, data, kw);
     else
@@ -2195,6 +2218,43 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
         if (std::isfinite(top))
             gridVmax = top;
     }
+    auto shareOf = [&](const std::vector<bool> &keep) {
+        if (!(wholeWeight > 0))
+            return 1.0;
+        double facetWeight = 0;
+        for (size_t i = 0; i < keep.size(); ++i)
+            facetWeight += keep[i] ? rowWeight[i] : 0.0;
+        return facetWeight / wholeWeight;
+    };
+    // The facets of a bivariate density take their contour levels from the densities
+    // of all of them under common_norm, as seaborn's grid does (each facet had the
+    // levels of its own mass); the estimates are made once.
+    std::map<std::pair<int, int>, FacetDensity> densities;
+    if (kind == QLatin1String("kde") && !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull()
+        && (!rowV.isNull() || !colV.isNull()) && kw.value(QStringLiteral("common_norm"), true).truthy()) {
+        std::vector<std::vector<double>> all;
+        for (int r = 0; r < int(fg.row_names.size()); ++r)
+            for (int c = 0; c < int(fg.col_names.size()); ++c) {
+                const std::vector<bool> keep = facetRows(r, c);
+                FacetDensity &fd = densities[{r, c}];
+                fd.share = shareOf(keep);
+                fd.fitsOnly = true;
+                bivariateKde(nullptr, subset(data, keep), kw, &fd);
+                fd.fitsOnly = false;
+                for (const auto &f : fd.fits)
+                    if (f)
+                        all.insert(all.end(), f->density.begin(), f->density.end());
+            }
+        if (!all.empty()) {
+            const Value levelsV = kw.value(QStringLiteral("levels"), 10);
+            const double thresh = kw.value(QStringLiteral("thresh"), 0.05).asDouble(0.05);
+            const std::vector<double> iso = levelsV.isNumber() ? stats::linspace(thresh, 1.0, size_t(std::max<qint64>(1, levelsV.asInt())))
+                                                               : value_to_array(levelsV);
+            const std::vector<double> levels = quantile_to_level(all, iso);
+            for (auto &[key, fd] : densities)
+                fd.levels = levels;
+        }
+    }
     int idx = 0;
     for (int r = 0; r < int(fg.row_names.size()); ++r)
         for (int c = 0; c < int(fg.col_names.size()); ++c, ++idx) {
@@ -2221,14 +2281,8 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
             const DataTable part = subset(data, keep);
             Record k = kw;
             k.insert(QStringLiteral("legend"), false);
-            double share = 1.0;
-            if (wholeWeight > 0) {
-                double facetWeight = 0;
-                for (size_t i = 0; i < keep.size(); ++i)
-                    facetWeight += keep[i] ? rowWeight[i] : 0.0;
-                share = facetWeight / wholeWeight;
-            }
-            univariate(ax, kind, part, k, share, gridVmax);
+            const auto density = densities.find({r, c});
+            univariate(ax, kind, part, k, shareOf(keep), gridVmax, density == densities.end() ? nullptr : &density->second);
             if (rug && wide) {
                 // A rug per column in its level's colour, as seaborn draws the wide form
                 // (the rug refused a figure without x or y).

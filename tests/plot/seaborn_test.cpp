@@ -967,3 +967,47 @@ TEST(SnsKde, BivariateHueLevelsShareTheirContourLevels)
             EXPECT_NEAR(lv[i], want[i], 1e-9) << i;
     }
 }
+
+// The facets of a bivariate density take their contour levels from the mass of all
+// of them, each facet's density its share of it (seaborn 0.12).
+TEST(SnsFigures, BivariateDensityFacetsShareTheirContourLevels)
+{
+    sns::DataTable t;
+    std::vector<double> y;
+    QStringList h, g;
+    for (int i = 0; i < 60; ++i) {
+        y.push_back(std::cos(i * 1.1) * 2 + (i % 5) * 0.3);
+        h << (i % 4 ? "p" : "q");
+        g << (i % 3 ? "u" : "v");
+    }
+    t.add("x", sample(60));
+    t.add("y", y);
+    t.add("h", h);
+    t.add("g", g);
+    const struct {
+        bool hue;
+        size_t sets;
+        std::vector<double> want;
+    } cases[] = {
+        {false, 2, {0.0014822688987214069, 0.0074849303932643186, 0.012694799955400536, 0.02018118064590408}},
+        {true, 4, {0.0006645116825027466, 0.0038889936713341717, 0.008149964245283333, 0.014834463584079577}},
+    };
+    for (const auto &c : cases) {
+        Record kw{{"x", "x"}, {"y", "y"}, {"col", "g"}, {"kind", "kde"}, {"levels", 4}};
+        if (c.hue)
+            kw.insert("hue", "h");
+        Figure fig;
+        sns::displot(fig, t, kw);
+        std::vector<const ContourSet *> sets;
+        for (Axes *ax : fig.get_axes())
+            for (Artist *a : ax->get_children())
+                if (auto *cs = dynamic_cast<ContourSet *>(a))
+                    sets.push_back(cs);
+        ASSERT_EQ(sets.size(), c.sets) << c.hue;
+        for (const ContourSet *cs : sets) {
+            ASSERT_EQ(cs->levels().size(), c.want.size());
+            for (size_t i = 0; i < c.want.size(); ++i)
+                EXPECT_NEAR(cs->levels()[i], c.want[i], 1e-12) << c.hue << i;
+        }
+    }
+}
