@@ -365,6 +365,42 @@ TEST(FigureRoad, OnlyATableWindowFeedsThePlotActions)
     plain->close();
 }
 
+// In Chinese the box over a table with nothing selected says so in Chinese, for the
+// figures drawn from roles and for those drawn from every selected column alike.
+TEST(FigureRoad, NothingSelectedIsSaidInTheLanguageOfTheInterface)
+{
+    const BuilderAnswers answers;
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = importAndOpen(w, dir);
+    ASSERT_NE(table, nullptr);
+    prepare(*w, *table);
+    w->_toChinese();
+    table->htview->clearSelection();
+    const struct {
+        const char *action;
+        const char *english;
+    } cases[] = {
+        {"actionLineChart", "one X and Y must be selected at least!"},
+        {"actionHistoChart", "no data selected"},   // every selected column
+        {"actionHeatmap", "no data selected"},      // a sheet of the selected columns
+        {"actionBoxChart", "no data selected"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        w.dialogs->clear();
+        w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+        w->actionContainer.value(QString::fromLatin1(c.action))->trigger();
+        test::settle();
+        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+        const QString chinese = QCoreApplication::translate("PlotBuilder", c.english);
+        EXPECT_NE(chinese, QString::fromLatin1(c.english));
+        EXPECT_EQ(w.dialogs->boxes()[0].text, chinese);
+        EXPECT_TRUE(figureWindows(*w).empty());
+    }
+    w->_toEnglish();
+}
+
 TEST(FigureRoad, WithoutADocumentWindowOnlyATwoDimensionalActionSaysWhereToGo)
 {
     const struct {

@@ -670,7 +670,9 @@ PlotData VlmTablePanel::getplotdata(const FigureRequest &request) const
     if (selected)
         for (int c : *selected) letters << sheet.mapindextocol(c);
     if (colData.contains(request.figtype) || meshData.contains(request.figtype)) {
-        if (letters.isEmpty()) throw ValueError(QStringLiteral("no data selected"));
+        // The figure entrance shows this text as it stands, so it is raised translated, as
+        // the builders raise theirs.
+        if (letters.isEmpty()) throw ValueError(QCoreApplication::translate("PlotBuilder", "no data selected"));
         if (meshData.contains(request.figtype)) return sheet.getitem(letters);
         std::vector<VlmSeriers> columns;
         for (const QString &letter : letters) columns.push_back(sheet.getcolitem(letter));
