@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/pyformat.h"
+#include "frame/datetime.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -425,6 +426,30 @@ QString timeText(std::int64_t ms)
     return t;
 }
 
+// A date and time of day as a cell read_excel hands over: a timestamp, or, beyond the
+// years a timestamp holds (1677 to 2262), the text Python's str() gives the date
+// (pandas leaves such a date a datetime object, which no frame column holds; a
+// timestamp of it used to wrap around, 9999-12-31 reading 1816-03-30); none past the
+// year 9999, which Python's dates do not reach.
+static std::optional<Scalar> dateCell(std::int64_t epochDays, std::int64_t msOfDay)
+{
+    epochDays += msOfDay / 86400000;
+    msOfDay %= 86400000;
+    std::int64_t ns;
+    if (!__builtin_mul_overflow(epochDays, kNsPerDay, &ns) && !__builtin_add_overflow(ns, msOfDay * 1000000, &ns) &&
+        ns != frame::NaT)
+        return Scalar::timestamp(ns);
+    int y, m, d;
+    frame::civilFromDays(epochDays, y, m, d);
+    if (y < 1 || y > 9999)
+        return std::nullopt;
+    return Scalar(QStringLiteral("%1-%2-%3 %4")
+                      .arg(y, 4, 10, QLatin1Char('0'))
+                      .arg(m, 2, 10, QLatin1Char('0'))
+                      .arg(d, 2, 10, QLatin1Char('0'))
+                      .arg(timeText(msOfDay)));
+}
+
 // A serial date as the cell value read_excel hands over.
 Scalar serialDate(double value, bool date1904, bool timedelta)
 {
@@ -447,7 +472,7 @@ Scalar serialDate(double value, bool date1904, bool timedelta)
     if (!date1904 && value > 0 && value < 60)
         day += 1;   // the 1900 system counts a 29 February 1900 that never was
     const std::int64_t epochDays = std::int64_t(day) - (date1904 ? kDays1904 : kDays1900);
-    return Scalar::timestamp(epochDays * kNsPerDay + ms * 1000000);
+    return dateCell(epochDays, ms).value_or(Scalar(value));
 }
 
 Scalar isoDate(const QString &text)
@@ -458,7 +483,9 @@ Scalar isoDate(const QString &text)
     if (!dt.isValid())
         return Scalar(text);
     dt.setTimeZone(QTimeZone::utc());
-    return Scalar::timestamp(dt.toMSecsSinceEpoch() * 1000000);
+    const std::int64_t ms = dt.toMSecsSinceEpoch();
+    const std::int64_t days = ms >= 0 ? ms / 86400000 : -((-ms + 86400000 - 1) / 86400000);
+    return dateCell(days, ms - days * 86400000).value_or(Scalar(text));
 }
 
 // A number as pandas gets it: integral values as integers.

@@ -468,6 +468,29 @@ TEST(Xlsx, CellKindsStylesAndSheets)
     EXPECT_EQ(book->sheet(1).at(0).at(0).repr(), "1000");
 }
 
+TEST(Xlsx, DatesBeyondTheYearsOfTimestamps)
+{
+    // Reference: openpyxl's dates of the same cells, which pandas 1.5 hands over as
+    // datetime objects beyond the years of its timestamps (1677 to 2262).
+    const struct {
+        const char *cell;
+        const char *expected;
+    } cases[] = {
+        {"<c r=\"A1\" s=\"1\"><v>2958465.99</v></c>", "'9999-12-31 23:45:36'"},
+        {"<c r=\"A1\" s=\"1\"><v>2958465</v></c>", "'9999-12-31 00:00:00'"},
+        {"<c r=\"A1\" s=\"1\"><v>109575</v></c>", "Timestamp('2200-01-01 00:00:00')"},
+        {"<c r=\"A1\" s=\"1\"><v>2958466.5</v></c>", "2958466.5"},   // past 9999: no date
+        {"<c r=\"A1\" t=\"d\"><v>9999-12-31T23:45:36</v></c>", "'9999-12-31 23:45:36'"},
+        {"<c r=\"A1\" t=\"d\"><v>2262-04-12T00:00:00.5</v></c>", "'2262-04-12 00:00:00.500000'"},
+        {"<c r=\"A1\" t=\"d\"><v>2020-01-02T03:04:05</v></c>", "Timestamp('2020-01-02 03:04:05')"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cell);
+        const auto book = openXlsxBuffer(workbook({{"S", sheetXml(QByteArray("<row r=\"1\">") + c.cell + "</row>")}}, {}));
+        EXPECT_EQ(book->sheet(0).at(0).at(0).repr().toStdString(), c.expected);
+    }
+}
+
 TEST(Xlsx, Date1904AndBrokenWorkbooks)
 {
     const QByteArray s = sheetXml("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>1</v></c></row>");
