@@ -180,10 +180,18 @@ private:
         }
         if (r.hasError())
             throw FormatError(QStringLiteral("broken workbook part: %1").arg(r.errorString()));
-        for (const QString &id : ids) {
-            const auto it = rels.constFind(id);
+        // Chart sheets hold no cells and are no worksheets of the workbook, as openpyxl
+        // lists them (one used to come in as an empty worksheet, which ends an import
+        // with nothing).
+        QStringList worksheets;
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            const auto it = rels.constFind(ids[i]);
+            if (it != rels.constEnd() && it->first.endsWith(QLatin1String("/chartsheet")))
+                continue;
+            worksheets << names_[i];
             paths_ << (it == rels.constEnd() ? QString() : resolve(dir, it->second));
         }
+        names_ = worksheets;
         QString sharedPath = resolve(dir, QStringLiteral("sharedStrings.xml"));
         QString stylesPath = resolve(dir, QStringLiteral("styles.xml"));
         for (const auto &[type, target] : rels) {

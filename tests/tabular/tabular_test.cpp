@@ -70,6 +70,8 @@ QByteArray sheetXml(const QString &rows)
 
 // A workbook of the given worksheets, with shared strings and a style table whose
 // xf 1 is a date format and xf 2 a time-of-day format.
+// Sheets whose name starts with "chart:" are chart sheets (the rest of the name is
+// theirs).
 QByteArray workbook(const std::vector<std::pair<QString, QByteArray>> &sheets, const QStringList &shared, bool date1904 = false,
                     bool deflate = true)
 {
@@ -80,11 +82,14 @@ QByteArray workbook(const std::vector<std::pair<QString, QByteArray>> &sheets, c
     QString rels = QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
     std::vector<std::pair<QString, QByteArray>> entries;
     for (size_t i = 0; i < sheets.size(); ++i) {
-        wb += QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"rId%2\"/>").arg(sheets[i].first).arg(i + 1);
+        const bool chart = sheets[i].first.startsWith(QLatin1String("chart:"));
+        const QString kind = chart ? QStringLiteral("chartsheet") : QStringLiteral("worksheet");
+        wb += QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"rId%2\"/>").arg(sheets[i].first.mid(chart ? 6 : 0)).arg(i + 1);
         rels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                               "relationships/worksheet\" Target=\"worksheets/sheet%1.xml\"/>")
-                    .arg(i + 1);
-        entries.emplace_back(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), sheets[i].second);
+                               "relationships/%2\" Target=\"%2s/sheet%1.xml\"/>")
+                    .arg(i + 1)
+                    .arg(kind);
+        entries.emplace_back(QStringLiteral("xl/%1s/sheet%2.xml").arg(kind).arg(i + 1), sheets[i].second);
     }
     wb += QStringLiteral("</sheets></workbook>");
     rels += QStringLiteral("</Relationships>");
@@ -489,6 +494,20 @@ TEST(Xlsx, DatesBeyondTheYearsOfTimestamps)
         const auto book = openXlsxBuffer(workbook({{"S", sheetXml(QByteArray("<row r=\"1\">") + c.cell + "</row>")}}, {}));
         EXPECT_EQ(book->sheet(0).at(0).at(0).repr().toStdString(), c.expected);
     }
+}
+
+TEST(Xlsx, ChartSheetsAreNoWorksheets)
+{
+    // openpyxl's worksheets of the workbook, which pandas 1.5 lists, leave chart sheets out.
+    const QByteArray chart = "<?xml version=\"1.0\"?><chartsheet xmlns=\"http://schemas.openxmlformats.org/"
+                             "spreadsheetml/2006/main\"><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"
+                             "</chartsheet>";
+    const auto book = openXlsxBuffer(workbook({{"Data", sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")},
+                                               {"chart:Chart", chart},
+                                               {"More", sheetXml("<row r=\"1\"><c r=\"A1\"><v>2</v></c></row>")}},
+                                              {}));
+    EXPECT_EQ(book->sheetNames(), QStringList({"Data", "More"}));
+    EXPECT_EQ(book->sheet(1).at(0).at(0).repr(), "2");
 }
 
 TEST(Xlsx, Date1904AndBrokenWorkbooks)
