@@ -472,6 +472,9 @@ Scalar serialDate(double value, bool date1904, bool timedelta)
         const QString t = timeText(ms % 86400000);
         return Scalar(days ? QStringLiteral("%1 day%2, %3").arg(days).arg(std::abs(days) == 1 ? "" : "s", t) : t);
     }
+    // Whole days and the fraction as openpyxl splits them, in .xls files too (kept: xlrd
+    // counts a negative serial of the 1900 system from 1899-12-31, a day later; Excel
+    // shows no date for one).
     double day = std::floor(value);
     const double fraction = value - day;
     const std::int64_t ms = std::llround(fraction * 86400000.0);
