@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <thread>
 
 using namespace velmora;
 using namespace velmora::curvefit;
@@ -465,6 +467,52 @@ TEST(CurveMethods, EveryMethodReachesLmfitsOptimum)
 
 // Methods that need an analytic Jacobian, or finite bounds, are refused with lmfit's
 // words; emcee is not offered.
+// A step response and an asymptote fitted to a line over a Gaussian's values: COBYLA meets
+// sums of squares beyond 1e154 (its exponentials overflow) and then NaN. It ends, as
+// SciPy's does at NaN ("NaN result encountered."), and no success; before, NLopt's went
+// round without end, and neither the evaluation limit nor the stop flag could end it.
+TEST(CurveMethods, CobylaEndsWhereItsValuesAreNotNumbers)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < 81; ++i) {
+        if (i == 10) continue;
+        const double g = -4 + 8.0 * i / 80;
+        x.push_back(3 * std::exp(-(g - 0.5) * (g - 0.5) / 1.28) + 0.01 * std::sin(7.1 * i));
+        y.push_back(2 * g);
+    }
+    ModelArgs args;
+    args.nan_policy = NanPolicy::Propagate;
+    args.prefix = QStringLiteral("comp1_");
+    const ModelPtr step = modelFactory(QStringLiteral("StepResponse"))(args);
+    Parameters p = step->guess(y, x);
+    args.prefix = QStringLiteral("comp2_");
+    const ModelPtr asymptote = modelFactory(QStringLiteral("Asymptotic1"))(args);
+    p.update(asymptote->guess(y, x));
+    const ModelPtr model = step + asymptote;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    auto result = std::make_shared<std::optional<ModelResult>>();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread worker([=] {
+        FitOptions o;
+        o.method = QStringLiteral("cobyla");
+        o.max_nfev = 50000;
+        o.cancel = cancel.get();
+        *result = fit(model, y, p, x, o);
+        done->store(true);
+    });
+    for (int i = 0; i < 400 && !done->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!done->load()) {
+        cancel->store(true);
+        worker.detach();   // it does not stop: the test cannot wait for it
+        FAIL() << "the fit did not end, nor stop when asked";
+    }
+    worker.join();
+    ASSERT_TRUE(result->has_value());
+    EXPECT_FALSE((*result)->success);
+    EXPECT_EQ((*result)->message, u"NaN result encountered.");
+    EXPECT_LT((*result)->nfev, 1000);
+}
+
 TEST(CurveMethods, RefusalsSayWhy)
 {
     const Data d = dataOf(caseOf(QStringLiteral("Gaussian")));

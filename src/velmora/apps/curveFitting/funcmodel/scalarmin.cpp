@@ -133,12 +133,23 @@ Outcome nelder(Objective &obj)
 
 // ---- local minimisers on NLopt ----
 
+// Below the square root of the largest double, with room for sums of such squares.
+constexpr double kCobylaCeiling = 1e150;
+
 struct NloptData {
     Objective *obj;
     bool transform;
     bool aborted = false;
     long calls = 0;
     nlopt_opt opt = nullptr;
+    // COBYLA: NLopt's squares the function values in its trust-region steps, and a value
+    // beyond 1e154 (an infinity, or the infinity given for NaN) sent it round without
+    // end, neither evaluating nor looking at the stop flag, so the fit could not be
+    // stopped and a window closed on it waited for ever. It ends at NaN, as SciPy's does
+    // ("NaN result encountered."), and takes larger values as kCobylaCeiling (no worse
+    // point it could tell from them).
+    bool cobyla = false;
+    bool nanStopped = false;
 };
 
 // The penalty with SciPy's forward-difference gradient (step sqrt(eps) * max(1, |x|)).
@@ -148,6 +159,14 @@ double nloptObjective(unsigned n, const double *x, double *grad, void *data)
     try {
         ++d->calls;
         const double f0 = d->obj->penalty(x, d->transform);
+        if (d->cobyla) {
+            if (std::isnan(f0)) {
+                d->nanStopped = true;
+                nlopt_force_stop(d->opt);
+                return kCobylaCeiling;
+            }
+            return std::min(f0, kCobylaCeiling);
+        }
         if (grad) {
             std::vector<double> xh(x, x + n);
             for (unsigned i = 0; i < n; ++i) {
@@ -184,6 +203,7 @@ LocalResult nloptLocal(Objective &obj, nlopt_algorithm algorithm, std::vector<do
     NloptData data{&obj, transform};
     nlopt_opt opt = nlopt_create(algorithm, n);
     data.opt = opt;
+    data.cobyla = algorithm == NLOPT_LN_COBYLA;
     nlopt_set_min_objective(opt, nloptObjective, &data);
     if (lb) nlopt_set_lower_bounds(opt, lb->data());
     if (ub) nlopt_set_upper_bounds(opt, ub->data());
@@ -204,7 +224,11 @@ LocalResult nloptLocal(Objective &obj, nlopt_algorithm algorithm, std::vector<do
     r.aborted = data.aborted;
     r.calls = data.calls;
     // Stopping at the limit of the forward-difference gradient's precision is convergence.
-    r.ok = !data.aborted && (rc > 0 || rc == NLOPT_ROUNDOFF_LIMITED);
+    r.ok = !data.aborted && !data.nanStopped && (rc > 0 || rc == NLOPT_ROUNDOFF_LIMITED);
+    if (data.nanStopped) {
+        r.message = QStringLiteral("NaN result encountered.");
+        return r;
+    }
     switch (rc) {
     case NLOPT_SUCCESS:
     case NLOPT_FTOL_REACHED:
