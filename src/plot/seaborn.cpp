@@ -27,12 +27,16 @@ namespace velmora::plot::sns {
 // ---------------------------------------------------------------------------
 // Data
 
-void DataTable::add(const QString &name, std::vector<double> values)
+void DataTable::add(const QString &name, std::vector<double> values, bool floats)
 {
     if (!contains(name))
         order_ << name;
     text_.erase(name);
     num_[name] = std::move(values);
+    if (floats)
+        floats_.insert(name);
+    else
+        floats_.erase(name);
 }
 
 void DataTable::add(const QString &name, const QStringList &categories)
@@ -40,6 +44,7 @@ void DataTable::add(const QString &name, const QStringList &categories)
     if (!contains(name))
         order_ << name;
     num_.erase(name);
+    floats_.erase(name);
     text_[name] = categories;
 }
 
@@ -70,8 +75,12 @@ QStringList DataTable::categories(const QString &name) const
     if (it != text_.end())
         return it->second;
     QStringList out;
+    // A float column's levels read as pandas shows them ("1.0"); the legends and
+    // titles of a sheet's float column read "1" where seaborn's read "1.0".
+    const bool floats = is_float(name);
     for (double v : numbers(name))
-        out << (std::isnan(v) ? QString() : (v == std::floor(v) && std::fabs(v) < 1e15 ? QString::number(qint64(v)) : formatPyFloat(v)));
+        out << (std::isnan(v) ? QString()
+                              : (!floats && v == std::floor(v) && std::fabs(v) < 1e15 ? QString::number(qint64(v)) : formatPyFloat(v)));
     return out;
 }
 
@@ -217,7 +226,7 @@ QStringList levelOrder(const DataTable &data, const QString &col, const Value &o
         std::sort(v.begin(), v.end());
         v.erase(std::unique(v.begin(), v.end()), v.end());
         DataTable t;
-        t.add(QStringLiteral("c"), v);
+        t.add(QStringLiteral("c"), v, data.is_float(col));
         return t.categories(QStringLiteral("c"));
     }
     return uniqueInOrder(data.categories(col));
@@ -2054,7 +2063,7 @@ DataTable subset(const DataTable &data, const std::vector<bool> &keep)
             for (size_t i = 0; i < src.size() && i < keep.size(); ++i)
                 if (keep[i])
                     v.push_back(src[i]);
-            out.add(c, v);
+            out.add(c, v, data.is_float(c));
         } else {
             QStringList v;
             const QStringList src = data.categories(c);

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 
 namespace velmora::plot {
 class ContourSet;
@@ -22,10 +23,13 @@ namespace velmora::plot::sns {
 
 class DataTable {
 public:
-    void add(const QString &name, std::vector<double> values);
+    // floats: a column of floating-point numbers, whose categories read as Python
+    // shows floats ("1.0"); otherwise whole numbers read as integers ("1").
+    void add(const QString &name, std::vector<double> values, bool floats = false);
     void add(const QString &name, const QStringList &categories);
     bool contains(const QString &name) const;
     bool is_numeric(const QString &name) const;
+    bool is_float(const QString &name) const { return floats_.count(name) > 0; }
     // KeyError for a column the table lacks; TypeError for the wrong kind.
     const std::vector<double> &numbers(const QString &name) const;
     // A column as category texts (numbers through Python's repr).
@@ -38,6 +42,7 @@ private:
     QStringList order_;
     std::map<QString, std::vector<double>> num_;
     std::map<QString, QStringList> text_;
+    std::set<QString> floats_;
 };
 
 // The colours of a palette: null (the colour cycle), a seaborn name ("deep",

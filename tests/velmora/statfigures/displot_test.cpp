@@ -465,3 +465,26 @@ TEST(DisplotBuilder, NeitherXNorYDrawsEachColumnWithItsLegendAsSeaborn)
         }
     }
 }
+
+// Levels of a float column read as seaborn shows them ("1.0"), of a whole-number
+// column as integers, in the legend and the facet titles alike.
+TEST(DisplotBuilder, LevelsOfFloatAndIntegerColumnsReadAsSeabornShowsThem)
+{
+    VlmArray s(frame::FrameInput(frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::Column::float64(std::vector<double>{1, 2, 2, 3, 3, 3, 4, 5})},
+         {frame::Scalar("B"), frame::Column::float64(std::vector<double>{0, 1, 0, 1, 0, 1, 0, 1.5})},
+         {frame::Scalar("C"), frame::Column::int64(frame::Column::copyOf(std::vector<std::int64_t>{1, 1, 2, 2, 1, 1, 2, 2}))}})));
+    s.setNames(QStringList{QStringLiteral("current"), QStringLiteral("level"), QStringLiteral("pore")});
+    Answer ok(Record{{"x", "current"}, {"y", Value()}, {"hue", "level"}, {"row", Value()}, {"col", "pore"},
+                     {"kind", "hist"}, {"bins", 2}});
+    auto *w = new Displot;
+    test::StandInCloser guard(w);
+    w->_plot(vlmfig::BuilderData(std::move(s)));
+    ASSERT_NE(w->fg.legend, nullptr);
+    QStringList shown;
+    for (plot::Text *t : w->fg.legend->get_texts()) shown << t->get_text();
+    EXPECT_EQ(shown, (QStringList{"0.0", "1.0", "1.5"}));
+    ASSERT_EQ(w->axs.size(), 2u);
+    EXPECT_EQ(w->axs[0]->get_title(), "pore = 1");
+    EXPECT_EQ(w->axs[1]->get_title(), "pore = 2");
+}

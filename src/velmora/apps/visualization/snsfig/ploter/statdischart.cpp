@@ -71,7 +71,10 @@ plot::sns::DataTable snsTable(const VlmArray &sheet, const QStringList &names)
         if (t.contains(names[j])) continue;
         const frame::ColumnPtr c = df.columnAt(j);
         if (frame::isNumeric(c->dtype())) {
-            t.add(names[j], c->toDoubles());
+            // Levels of a float column read as seaborn shows them ("1.0"), of a
+            // whole-number column as integers.
+            const frame::DType dt = c->dtype();
+            t.add(names[j], c->toDoubles(), dt == frame::DType::Float64 || dt == frame::DType::Float32);
         } else {
             QStringList texts;
             for (std::int64_t i = 0; i < c->size(); ++i)
