@@ -513,6 +513,38 @@ TEST(CurveMethods, CobylaEndsWhereItsValuesAreNotNumbers)
     EXPECT_LT((*result)->nfev, 1000);
 }
 
+// A Beta peak and a parabola over a Gaussian's values: the Beta is defined at the start
+// values (whole powers of negative numbers) but not at their round trip through the bounds
+// (w2 = 3.0000000000000004), where leastsq begins. Its reason stands; it was overwritten by
+// the one for residuals too large to square ("a chi-square of nan: ... beyond the range of
+// floating-point numbers").
+TEST(CurveMethods, AFitEndingWhereTheModelIsNotDefinedSaysSo)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < 81; ++i) {
+        if (i == 10) continue;
+        const double g = -4 + 8.0 * i / 80;
+        x.push_back(3 * std::exp(-(g - 0.5) * (g - 0.5) / 1.28) + 0.01 * std::sin(7.1 * i));
+        y.push_back(2 * g);
+    }
+    ModelArgs args;
+    args.nan_policy = NanPolicy::Propagate;
+    args.prefix = QStringLiteral("comp1_");
+    const ModelPtr peak = modelFactory(QStringLiteral("Beta"))(args);
+    Parameters p = peak->guess(y, x);
+    args.prefix = QStringLiteral("comp2_");
+    const ModelPtr parabola = modelFactory(QStringLiteral("Quadratic"))(args);
+    p.update(parabola->guess(y, x));
+    FitOptions o;
+    o.method = QStringLiteral("leastsq");
+    o.max_nfev = 50000;
+    const ModelResult r = fit(peak + parabola, y, p, x, o);
+    EXPECT_FALSE(r.success);
+    EXPECT_TRUE(r.nonfinite);
+    EXPECT_TRUE(r.message.startsWith(u"The model is not a finite number at point 1 with the start values comp1_y0 = 0.0, "))
+        << r.message.toStdString();
+}
+
 TEST(CurveMethods, RefusalsSayWhy)
 {
     const Data d = dataOf(caseOf(QStringLiteral("Gaussian")));

@@ -894,7 +894,9 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     r.nfree = r.ndata - r.nvarys;
     // The sums of squares in their own function (see sumOfSquares), in the same order.
     const double chisqr = sumOfSquares(r.residual.data(), r.residual.size());
-    if ((r.success || r.nonfinite) && (!std::isfinite(chisqr) || (r.nonfinite && r.message.isEmpty()))) {
+    // (Only where every residual is finite: a residual that is not has its reason above,
+    // which this one, of squares too large, took the place of.)
+    if ((r.success || r.nonfinite) && badEnd < 0 && (!std::isfinite(chisqr) || (r.nonfinite && r.message.isEmpty()))) {
         // Residuals too large to square and add (data far beyond 1e150): the methods
         // went by their own scaled norms and reported convergence, but a chi-square of
         // inf leaves no statistic and no uncertainty to report. (least_squares stops
