@@ -854,7 +854,9 @@ namespace {
 
 // share: the part of the whole data that this axes shows (a facet of displot), by
 // which the normalised stats are scaled under common_norm; 1 for a plot of its own.
-HistPlot univariateHistplot(Axes *ax, const DataTable &data, const Record &kwIn, double share)
+// gridData: the values of the whole grid, over which a facet's curves are laid with
+// common bins, as seaborn lays them.
+HistPlot univariateHistplot(Axes *ax, const DataTable &data, const Record &kwIn, double share, const Group *gridData = nullptr)
 {
     Record kw = kwIn;
     if (!kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull())
@@ -964,7 +966,9 @@ HistPlot univariateHistplot(Axes *ax, const DataTable &data, const Record &kwIn,
             kk.insert(QStringLiteral("cumulative"), cumulative);
             try {
                 std::vector<double> grid;
-                if (commonBins && groups.size() > 1) {
+                if (commonBins && gridData && !gridData->values.empty()) {
+                    grid = univariateKde(*gridData, kk, nullptr).support;
+                } else if (commonBins && groups.size() > 1) {
                     Group allg;
                     for (const Group &o : groups) {
                         allg.values.insert(allg.values.end(), o.values.begin(), o.values.end());
@@ -2040,11 +2044,12 @@ namespace {
 
 // One univariate plot of the given kind on an axes.
 void univariate(Axes *ax, const QString &kind, const DataTable &data, Record kw, double share = 1.0,
-                std::optional<double> gridVmax = std::nullopt, FacetDensity *density = nullptr)
+                std::optional<double> gridVmax = std::nullopt, FacetDensity *density = nullptr,
+                const Group *gridData = nullptr)
 {
     const bool bivariate = !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull();
     if (kind == QLatin1String("hist"))
-        bivariate ? bivariateHistplot(ax, data, kw, share, gridVmax) : univariateHistplot(ax, data, kw, share);
+        bivariate ? bivariateHistplot(ax, data, kw, share, gridVmax) : univariateHistplot(ax, data, kw, share, gridData);
     else if (kind == QLatin1String("kde"))
         bivariate ? bivariateKde(ax, data, kw, density) : univariateKdeplot(ax, data, kw, share);
     else if (kind == QLatin1String("ecdf"))
@@ -2227,6 +2232,19 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
         if (std::isfinite(top))
             gridVmax = top;
     }
+    // The histogram's curves of a facet span the data of the whole grid (cut 0), as
+    // seaborn's common grid does (each spanned its own facet's values).
+    Group gridData;
+    if (wholeWeight > 0 && kind == QLatin1String("hist") && kw.value(QStringLiteral("y")).isNull()) {
+        const std::vector<double> &xv = data.numbers(xvar.asString());
+        const Value wV = kw.value(QStringLiteral("weights"));
+        for (size_t i = 0; i < rowWeight.size(); ++i)
+            if (rowWeight[i] > 0) {
+                gridData.values.push_back(xv[i]);
+                if (!wV.isNull())
+                    gridData.weights.push_back(rowWeight[i]);
+            }
+    }
     auto shareOf = [&](const std::vector<bool> &keep) {
         if (!(wholeWeight > 0))
             return 1.0;
@@ -2291,7 +2309,8 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
             Record k = kw;
             k.insert(QStringLiteral("legend"), false);
             const auto density = densities.find({r, c});
-            univariate(ax, kind, part, k, shareOf(keep), gridVmax, density == densities.end() ? nullptr : &density->second);
+            univariate(ax, kind, part, k, shareOf(keep), gridVmax, density == densities.end() ? nullptr : &density->second,
+                       gridData.values.empty() ? nullptr : &gridData);
             if (rug && wide) {
                 // A rug per column in its level's colour, as seaborn draws the wide form
                 // (the rug refused a figure without x or y).

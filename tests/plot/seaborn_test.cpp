@@ -826,6 +826,25 @@ TEST(SnsFigures, FacetsShareTheNormalisation)
             EXPECT_NEAR(v[k], c.v[k], 1e-12) << k;
         }
     }
+    // The histogram's curve of each facet spans the whole grid's data, scaled to the
+    // facet's bars.
+    {
+        Figure fig;
+        const sns::FacetGrid g = sns::displot(fig, t, {{"x", "a"}, {"col", "g"}, {"bins", bins}, {"kde", true}});
+        const double want[2][3] = {{2.0573225209489943, 0.016753483298737572, 2.3012492883441613e-16},
+                                   {0.05296621768177856, 2.0005156965381667, 1.9470393669159898}};
+        for (int k = 0; k < 2; ++k) {
+            const auto &lines = g.axes[0][size_t(k)]->get_lines();
+            ASSERT_EQ(lines.size(), 1u);
+            const auto &x = lines[0]->get_xdata(), &y = lines[0]->get_ydata();
+            ASSERT_EQ(x.size(), 200u);
+            EXPECT_DOUBLE_EQ(x.front(), 1.0);
+            EXPECT_DOUBLE_EQ(x.back(), 6.0);
+            EXPECT_NEAR(y[0], want[k][0], 1e-12);
+            EXPECT_NEAR(y[100], want[k][1], 1e-12);
+            EXPECT_NEAR(y[199], want[k][2], 1e-12);
+        }
+    }
     Figure fig;
     const sns::FacetGrid g = sns::displot(fig, t, {{"x", "a"}, {"col", "g"}, {"kind", "kde"}});
     const double want[2][3] = {{0.00119566796177125, 0.18171708866760408, 0.002390795825624911},
