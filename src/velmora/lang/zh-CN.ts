@@ -2838,6 +2838,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>ABF 片段长度 %1 与 %2 个通道不符</translation>
     </message>
     <message>
+        <source>ABF data of %1 samples are not the %2 episodes of %3 samples the header announces</source>
+        <translation>ABF 数据的 %1 个采样点不是文件头所述的 %2 个片段（每段 %3 个采样点）</translation>
+    </message>
+    <message>
         <source>event-driven variable-length ABF recordings are not supported</source>
         <translation>不支持事件驱动的可变长度 ABF 记录</translation>
     </message>

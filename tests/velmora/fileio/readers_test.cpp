@@ -523,6 +523,28 @@ TEST(Abf, HeaderFieldsOutsideTheirTables)
         g.perEpisode = 3;
     });
     add("no channels", [](Abf1 &g) { g.channels.clear(); });
+    // Episodes that the samples do not fill: none of them would be loaded, or the
+    // samples past the last whole one, or the episodes the header counts beyond them,
+    // would be lost without a word.
+    add("data shorter than one episode", [](Abf1 &g) {
+        g.mode = 5;
+        g.perEpisode = 8;
+    });
+    add("samples past the last whole episode", [](Abf1 &g) {
+        g.mode = 5;
+        g.perEpisode = 4;
+        g.raw = {1, 2, 3, 4, 5, 6};
+    });
+    add("fewer episodes than the header counts", [](Abf1 &g) {
+        g.mode = 4;
+        g.perEpisode = 2;
+        g.episodes = 3;
+    });
+    add("more episodes than the header counts", [](Abf1 &g) {
+        g.mode = 2;
+        g.perEpisode = 2;
+        g.episodes = 1;
+    });
     {
         QByteArray b = base().build();
         put<std::int32_t>(b, 10, 1 << 30);   // far more samples than the file holds

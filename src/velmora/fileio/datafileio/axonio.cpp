@@ -237,8 +237,16 @@ std::shared_ptr<VlmSamData> readAbf(const QString &filename, const uchar *map, q
     case 5: {
         if (L.perEpisode <= 0 || L.perEpisode % L.channels)
             throw FormatError(QCoreApplication::translate("DataLoad", "ABF episode length %1 does not fit %2 channels").arg(L.perEpisode).arg(L.channels));
+        // The samples are whole episodes, as many as the header counts (when it counts
+        // them): episodes cut off, or a count the data do not fill, would otherwise load
+        // what is left (nothing at all for data shorter than one episode) as the file.
         const qint64 held = L.samples / L.perEpisode;
-        const qint64 n = L.episodes > 0 ? std::min(L.episodes, held) : held;
+        if (L.samples % L.perEpisode || (L.episodes > 0 && L.episodes != held))
+            throw FormatError(QCoreApplication::translate("DataLoad", "ABF data of %1 samples are not the %2 episodes of %3 samples the header announces")
+                                  .arg(L.samples)
+                                  .arg(L.episodes > 0 ? L.episodes : std::max<qint64>(held, 1))
+                                  .arg(L.perEpisode));
+        const qint64 n = held;
         for (qint64 k = 0; k < n; ++k)
             sweeps.emplace_back(k * L.perEpisode, L.perEpisode);
         break;
