@@ -85,6 +85,32 @@ TEST(Predenoise, LowPassStartsFromRestAndHasUnitGain)
     EXPECT_NEAR(y.back(), 7.0, 1e-9);
 }
 
+// At a cutoff far below the sampling rate the filter's transfer-function polynomial
+// loses its poles to rounding: its recursion on a constant of 100 went to -4464 at
+// 1 MHz and 100 Hz and settled at 99.59 at 250 kHz. The step response of the same
+// filter, from SciPy's butter and sosfilt.
+TEST(Predenoise, LowPassFarBelowTheSamplingRateKeepsItsStepResponse)
+{
+    struct Case {
+        qint64 fs, cutoff;
+        std::size_t at;
+        double want;
+    };
+    const Case cases[] = {
+        {1000000, 100, 999, 0.05753164959823},        {1000000, 100, 4999, 37.46732689061635},
+        {1000000, 100, 19999, 101.4934577486219},     {10000000, 100, 19999, 1.2813892098082755},
+        {250000, 100, 999, 18.682058975143118},       {250000, 100, 19999, 99.99998751120877},
+        {100000, 1000, 4999, 100.00000000000182},
+    };
+    const std::vector<double> c(20000, 100.0);
+    for (const Case &k : cases) {
+        const auto y = butter_lowpass_filter(c, k.cutoff, k.fs);
+        EXPECT_NEAR(y[k.at], k.want, 1e-9 * std::max(1.0, std::abs(k.want))) << k.fs << " " << k.cutoff << " " << k.at;
+        EXPECT_LT(*std::max_element(y.begin(), y.end()), 112.8) << k.fs << " " << k.cutoff;
+        EXPECT_GE(*std::min_element(y.begin(), y.end()), 0.0) << k.fs << " " << k.cutoff;
+    }
+}
+
 TEST(Predenoise, RefusesBadRecordsAndSettings)
 {
     const auto x = referenceTrace(64);
@@ -136,7 +162,7 @@ std::vector<double> wholeLowpass(const std::vector<double> &x)
     d.wn = {1000.0 / 5000.0};
     d.btype = dsp::BandType::Lowpass;
     d.kind = dsp::FilterKind::Butter;
-    return dsp::lfilter(dsp::iirfilter_ba(d), x);
+    return dsp::sosfilt(dsp::iirfilter_sos(d), x);
 }
 
 // A noisy trace with steps, long enough for many blocks.

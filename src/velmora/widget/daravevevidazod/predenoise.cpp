@@ -361,8 +361,12 @@ std::vector<double> butter_lowpass_filter(std::span<const double> data, const Va
 namespace {
 
 // The Butterworth low-pass of that order at cutoff / (fs / 2); ValueError for a rate
-// of 0 or an order out of range.
-dsp::Ba lowpassDesign(qint64 cutoff, qint64 fs, qint64 order)
+// of 0 or an order out of range. The filter runs as its cascade of second-order
+// sections, not as one transfer-function polynomial (SciPy's butter + lfilter): the
+// same filter from the same zero state, but at a cutoff far below the sampling rate
+// the polynomial's poles are lost to rounding, and its recursion on a constant of 100
+// went to -4464 at 1 MHz and 100 Hz and settled at 99.59 at 250 kHz.
+dsp::Sos lowpassDesign(qint64 cutoff, qint64 fs, qint64 order)
 {
     if (fs == 0)
         throw ValueError(QStringLiteral("float division by zero: the sampling rate of the low-pass filter is 0"));
@@ -376,14 +380,14 @@ dsp::Ba lowpassDesign(qint64 cutoff, qint64 fs, qint64 order)
     d.wn = {double(cutoff) / nyq};
     d.btype = dsp::BandType::Lowpass;
     d.kind = dsp::FilterKind::Butter;
-    return dsp::iirfilter_ba(d);
+    return dsp::iirfilter_sos(d);
 }
 
 } // namespace
 
 std::vector<double> butter_lowpass_filter(std::span<const double> data, qint64 cutoff, qint64 fs, qint64 order)
 {
-    return dsp::lfilter(lowpassDesign(cutoff, fs, order), data);
+    return dsp::sosfilt(lowpassDesign(cutoff, fs, order), data);
 }
 
 std::vector<double> predenoise(SampleView data, const Record &prepareparm)
@@ -397,12 +401,13 @@ namespace {
 // place: pieces of the filter block from the trace's start, the state carried on from
 // piece to piece (empty before the first), which is the one forward pass of the whole
 // trace.
-void lowpassPieces(const dsp::Ba &ba, std::span<double> x, std::size_t at, std::vector<double> &state)
+void lowpassPieces(const dsp::Sos &sos, std::span<double> x, std::size_t at, std::vector<dsp::SectionState> &state)
 {
     for (std::size_t a = 0; a < x.size();) {
         const std::size_t len = std::min(g_filterBlock - (at + a) % g_filterBlock, x.size() - a);
-        std::vector<double> next;
-        const std::vector<double> y = dsp::lfilter(ba, {x.data() + a, len}, state, &next);
+        std::vector<dsp::SectionState> next;
+        const std::vector<double> y =
+            dsp::sosfilt(sos, std::span<const double>(x.data() + a, len), state.empty() ? nullptr : &state, &next);
         std::copy(y.begin(), y.end(), x.begin() + qsizetype(a));
         state = std::move(next);
         a += len;
@@ -412,7 +417,7 @@ void lowpassPieces(const dsp::Ba &ba, std::span<double> x, std::size_t at, std::
 // The settings of the stages read and checked, in the order the stages run.
 struct Stages {
     bool wavelet = false;
-    std::optional<dsp::Ba> lowpass;
+    std::optional<dsp::Sos> lowpass;
     bool savgol = false;
     int window = 0, order = 0;
 
@@ -465,9 +470,9 @@ std::vector<double> conditionWhole(SampleView data, const Stages &stages)
         newdata = copyTrace(data);
     }
     if (stages.lowpass) {
-        std::vector<double> state;
+        std::vector<dsp::SectionState> state;
         if (newdata.size() <= g_filterBlock)
-            newdata = dsp::lfilter(*stages.lowpass, newdata);
+            newdata = dsp::sosfilt(*stages.lowpass, newdata);
         else
             lowpassPieces(*stages.lowpass, newdata, 0, state);
         throwIfStopped();
@@ -503,7 +508,7 @@ struct ConditionedStream::Impl {
     // The wavelet stage (or the samples as doubles) and the low-pass filter, made a unit
     // at a time, in order; the units the Savitzky-Golay filter still reads are kept.
     std::optional<WaveletLevels> wavelet;
-    std::vector<double> lowpassState;
+    std::vector<dsp::SectionState> lowpassState;
     std::size_t unit = 0;
     std::size_t made = 0;   // samples of the first stages made
     struct Unit {

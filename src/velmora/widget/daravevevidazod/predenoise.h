@@ -62,7 +62,8 @@ std::vector<double> predenoise(SampleView data, const PrepareOptions &options);
 std::vector<double> wavelet_denoising(SampleView data);
 
 // The low-pass stage alone: Butterworth of degree order at cutoff / (fs / 2), one
-// forward pass from a zero state (SciPy butter + lfilter). cutoff, fs and order must
+// forward pass from a zero state (SciPy butter, run as its second-order sections by
+// sosfilt where lfilter ran one polynomial). cutoff, fs and order must
 // be ints (TypeError naming the argument otherwise).
 std::vector<double> butter_lowpass_filter(std::span<const double> data, const Value &cutoff, const Value &fs,
                                           const Value &order = Value(5));
