@@ -90,8 +90,8 @@ x = 100.0 + np.random.RandomState(1).randn(n)
 def front():
     c = pywt.wavedec(x, 'db4'); c[-1] *= 0; c[-2] *= 0
     y = pywt.waverec(c, 'db4')[:n]
-    b, a = signal.butter(5, 1000 / (0.5 * 100000), btype='low', analog=False)
-    y = signal.lfilter(b, a, y)[:n]
+    sos = signal.butter(5, 1000 / (0.5 * 100000), btype='low', analog=False, output='sos')
+    y = signal.sosfilt(sos, y)[:n]
     return signal.savgol_filter(y, 51, 3)[:n]
 front()
 ts = []

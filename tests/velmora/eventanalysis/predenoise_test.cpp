@@ -86,7 +86,7 @@ TEST(Predenoise, LowPassStartsFromRestAndHasUnitGain)
 }
 
 // At a cutoff far below the sampling rate the filter's transfer-function polynomial
-// loses its poles to rounding: its recursion on a constant of 100 went to -4464 at
+// loses its poles to rounding: its recursion on a constant of 100 swung to -5000 at
 // 1 MHz and 100 Hz and settled at 99.59 at 250 kHz. The step response of the same
 // filter, from SciPy's butter and sosfilt.
 TEST(Predenoise, LowPassFarBelowTheSamplingRateKeepsItsStepResponse)

@@ -365,7 +365,7 @@ namespace {
 // sections, not as one transfer-function polynomial (SciPy's butter + lfilter): the
 // same filter from the same zero state, but at a cutoff far below the sampling rate
 // the polynomial's poles are lost to rounding, and its recursion on a constant of 100
-// went to -4464 at 1 MHz and 100 Hz and settled at 99.59 at 250 kHz.
+// swung to -5000 at 1 MHz and 100 Hz and settled at 99.59 at 250 kHz.
 dsp::Sos lowpassDesign(qint64 cutoff, qint64 fs, qint64 order)
 {
     if (fs == 0)
