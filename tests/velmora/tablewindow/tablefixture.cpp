@@ -44,8 +44,9 @@ std::optional<QString> ScriptedTableDialogs::getText(QWidget *, const QString &,
     return text;
 }
 
-QString ScriptedTableDialogs::getSaveFileName(QWidget *, const QString &, const QString &, const QString &)
+QString ScriptedTableDialogs::getSaveFileName(QWidget *, const QString &, const QString &proposed, const QString &)
 {
+    proposedFiles.push_back(proposed);
     if (files.empty()) return {};
     QString f = files.front();
     files.pop_front();

@@ -31,6 +31,7 @@ public:
     std::vector<QString> warnings;
     std::deque<std::optional<QString>> texts;
     std::deque<QString> files;
+    std::vector<QString> proposedFiles;   // the file names the save dialogs proposed
     std::deque<std::optional<GenerateParm>> generated;
     // Answers to the Yes/No questions (Yes when none is queued); the questions asked.
     std::deque<bool> answers;

@@ -945,6 +945,24 @@ TEST(TableWindow, AnalysisLogAppendsShowsAndExports)
     EXPECT_FALSE(w->preview->toPlainText().contains(QStringLiteral("entry")));
 }
 
+// The export proposes "<title>_log" in the documents folder, and the name alone when the
+// window has none (it proposed "./Table1_log").
+TEST(TableWindow, LogExportProposesTheTitleInTheDocumentsFolder)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}));
+    const QString title = w->windowTitle();
+    const std::pair<QString, QString> cases[] = {
+        {QString(), title + QStringLiteral("_log")},
+        {QStringLiteral("/home/user/Documents"), QStringLiteral("/home/user/Documents/") + title + QStringLiteral("_log")},
+    };
+    for (const auto &[folder, proposed] : cases) {
+        w->defaultsPath = folder;
+        w->exportvlmlog();   // cancelled: nothing written
+        ASSERT_FALSE(w.dialogs->proposedFiles.empty());
+        EXPECT_EQ(w.dialogs->proposedFiles.back(), proposed) << folder.toStdString();
+    }
+}
+
 TEST(PreviewSheet, LongLogRenderedInPiecesKeepsEveryEntryAndCodeBlock)
 {
     PreviewSheet preview;

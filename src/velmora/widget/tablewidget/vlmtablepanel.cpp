@@ -838,7 +838,10 @@ void VlmTablePanel::manualaddlog()
 
 void VlmTablePanel::exportvlmlog()
 {
-    const QString proposed = QDir(defaultsPath).filePath(QStringLiteral("%1_log").arg(windowTitle()));
+    // Without a documents folder the name stands alone, as a path joined to an empty
+    // folder does: QDir of the empty text is the working folder and proposed "./name".
+    const QString name = QStringLiteral("%1_log").arg(windowTitle());
+    const QString proposed = defaultsPath.isEmpty() ? name : QDir(defaultsPath).filePath(name);
     const QString filename =
         dialogs_->getSaveFileName(this, QCoreApplication::translate("VlmTablePanel", "Export VLMLog"), proposed, QCoreApplication::translate("VlmTablePanel", "Markdown file (*.md)"));
     if (filename.isEmpty()) return;
