@@ -142,6 +142,33 @@ TEST(FaradayStep, StepsAtTheEdgesOfTheTrace)
                  ValueError);
 }
 
+// A sample that is not a number inside a step makes the step's extreme level not a
+// number, wherever in the step it lies (the level skipped it unless it came first): the
+// row is one of NaN, which the engine drops, the next row's gap counts from it, and no
+// level that no row holds is drawn over the step.
+TEST(FaradayStep, ANaNInsideAStepGivesNoLevel)
+{
+    for (const int at : {1500, 1700, 1899}) {
+        SCOPED_TRACE(at);
+        std::vector<double> x = steppedTrace(
+            8000, fs, 100.0, {{1500.5, -40, sharp}, {1900.5, 40, sharp}, {4000.5, -30, sharp}, {4600.5, 30, sharp}}, 0.4);
+        x[std::size_t(at)] = std::nan("");
+        Engine e(x, "faradayStep");
+        const DetectorResult r = faradayStep(e.engine, e.data(), 20.0, 100000, 80.0, 2.0, 500, 50, false, 0.0,
+                                             e.engine.prepareparm());
+        ASSERT_EQ(r.table.rows(), 2u);
+        EXPECT_TRUE(std::isnan(col(r.table, 0, ColCurrent)));
+        EXPECT_NEAR(col(r.table, 1, ColCurrent), 70.0, 1.5);
+        EXPECT_NEAR(col(r.table, 1, ColTimediff),
+                    col(r.table, 1, ColInitialTime) - col(r.table, 0, ColInitialTime) - col(r.table, 0, ColTime), 1e-9);
+        const double *fit = r.fitdata.data<double>();
+        EXPECT_NEAR(fit[1300], col(r.table, 0, ColBaseline), 1e-9);
+        for (const int k : {1600, 1800})
+            if (k != at)
+                EXPECT_EQ(fit[k], x[std::size_t(k)]) << k;
+    }
+}
+
 TEST(ExtremeJump, FindsSharpDropsWithoutThresholds)
 {
     const std::vector<double> x = steppedTrace(

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -352,13 +353,19 @@ DetectorResult faradayStep(SignalExtraction &engine, SampleView data, double flu
             ++out.skipped.runsToTraceEnd;
         const double temp_time = double(e - p) / dfs;
         const std::span<const double> level = cur.read(p, e - 1);
+        // The extreme of the step: not a number when a sample of it is not one (the
+        // comparisons skipped such a sample unless it came first, so the level depended
+        // on where it lay), giving a row of NaN that the engine drops and the next gap
+        // counts from.
         double v = std::nan("");
-        if (!level.empty())
+        if (!level.empty() && std::none_of(level.begin(), level.end(), [](double s) { return std::isnan(s); }))
             v = is_up ? *std::max_element(level.begin(), level.end()) : *std::min_element(level.begin(), level.end());
         if (is_up ? v < b : v > b)
             continue;
         paints.push_back({p - base_num, p - 1, b});
-        paints.push_back({p, e - 1, v});
+        // A level that is not a number is not drawn: it would leave a hole in the drawn fit.
+        if (!std::isnan(v))
+            paints.push_back({p, e - 1, v});
         // over samples p .. e - 1 (clamped): those of the level
         const double Q = trapezoid(level, 0, qint64(level.size()), 1.0 / dfs);
         const double charge = is_up ? Q - b * temp_time : b * temp_time - Q;
