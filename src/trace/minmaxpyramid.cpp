@@ -518,13 +518,18 @@ void MinMaxPyramid::envelope(double first, double last, int columns, std::vector
     pos.reserve(size_t(2 * columns));
     val.reserve(size_t(2 * columns));
     for (int c = 0; c < columns; ++c) {
-        const double lo = first + c * s, hi = first + (c + 1) * s;
+        const double lo = first + c * s;
+        // Samples [floor(lo), end) of the column. The last one also holds the sample on
+        // the view's right edge, where the view limits put the last sample: ceil() of
+        // that edge (or of first + columns * s, a rounding short of it) left it out, and
+        // a spike there vanished whenever the view rested on the end of the recording.
+        const double end = c + 1 == columns ? std::floor(last) + 1 : std::ceil(first + (c + 1) * s);
         std::pair<double, double> mm;
         if (level == 0) {
-            mm = rawRange(size_t(lo), std::min(n_, size_t(std::ceil(hi))));
+            mm = rawRange(size_t(lo), std::min(n_, size_t(end)));
         } else {
             const double bin = double(binSize(level));
-            mm = binRange(level, size_t(lo / bin), size_t(std::ceil(hi / bin)));
+            mm = binRange(level, size_t(lo / bin), size_t(std::ceil(end / bin)));
         }
         const double x = first + (c + 0.5) * s;
         pos.push_back(x);

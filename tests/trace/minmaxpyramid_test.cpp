@@ -98,6 +98,30 @@ TEST(MinMaxPyramid, ColumnsHoldAtLeastTheSamplesInside)
     }
 }
 
+// A view resting on the end of the recording (its right edge the last sample's position,
+// as the view limits put it) draws that sample: a one-sample spike there was left out
+// whenever the edge fell on a whole bin or the last column ended a rounding short of it.
+TEST(MinMaxPyramid, TheLastColumnHoldsTheSampleOnTheViewsRightEdge)
+{
+    struct Case { size_t n; double first; int columns; };
+    // Samples per column from 4.6 (the samples themselves) to thousands (upper levels).
+    for (Case c : {Case{3'000'001, 3'000'000 - 3'000, 645}, {3'000'001, 3'000'000 - 253'000, 645},
+                   {1'000'000, 999'999 - 7'777, 645}, {1'000'000, 999'999 - 800'000, 645},
+                   {1'000'000, 0, 645}, {65, 0, 4}, {4'097, 2'048, 100}}) {
+        SCOPED_TRACE(testing::Message() << c.n << " from " << c.first << " on " << c.columns);
+        NdArray a = noise(c.n, 5);
+        a.mutableData<float>()[c.n - 1] = -200.f;
+        a.mutableData<float>()[size_t(c.first)] = 300.f;
+        MinMaxPyramid pyr(a);
+        pyr.buildNow(2);
+        std::vector<double> pos, val;
+        pyr.envelope(c.first, double(c.n - 1), c.columns, pos, val);
+        ASSERT_FALSE(val.empty());
+        EXPECT_EQ(*std::min_element(val.begin(), val.end()), -200.0);
+        EXPECT_EQ(*std::max_element(val.begin(), val.end()), 300.0);
+    }
+}
+
 TEST(MinMaxPyramid, RangesMatchAPlainScan)
 {
     NdArray a = noise(200'000, 3);
@@ -266,7 +290,9 @@ TEST(MinMaxPyramid, ExtremesAreTheSamplesOwnForEveryElementType)
                     --level;
                 const double bin = double(pyr.binSize(level));
                 const size_t lo = size_t((first + k * s) / bin) * size_t(bin);
-                const size_t hi = size_t(std::ceil((first + (k + 1) * s) / bin)) * size_t(bin);
+                // The last column also reads the sample on the right edge.
+                const double end = k + 1 == columns ? std::floor(last) + 1 : std::ceil(first + (k + 1) * s);
+                const size_t hi = size_t(std::ceil(end / bin)) * size_t(bin);
                 const auto want = scan(c.samples, lo, hi);
                 ASSERT_EQ(val[size_t(2 * k)], want.first) << k;
                 ASSERT_EQ(val[size_t(2 * k + 1)], want.second) << k;

@@ -193,6 +193,32 @@ TEST(SampleWindow, TheCurveGetsAPointPairPerPixelColumnAndKeepsSpikes)
     EXPECT_EQ(top, 50.0);
 }
 
+// A one-sample spike at either end of the recording is drawn with the view resting on
+// that end, at every zoom: the view limits put the last sample on the right edge, and
+// the last column left it out.
+TEST(SampleWindow, SpikesOnTheFirstAndLastSampleAreDrawnAtTheEnds)
+{
+    std::vector<float> s(3'000'001, 1.f);
+    s.front() = 40.f;
+    s.back() = -30.f;
+    Viewer v(samData({{"s", {channel("Current", s, 50'000)}}}));
+    const double end = 60.0;   // the last sample's time
+    for (double width : {60.0, 5.06, 0.06, 0.01}) {
+        SCOPED_TRACE(width);
+        for (bool atEnd : {false, true}) {
+            // Asked for beyond the end, the view stops at it.
+            atEnd ? v->pw->setXRange(end - width / 2, end + width / 2) : v->pw->setXRange(-width / 2, width / 2);
+            QCoreApplication::processEvents();
+            double lo = INFINITY, hi = -INFINITY;
+            for (const QCPGraphData &p : *v->pw->curve()->data()) {
+                lo = std::min(lo, p.value);
+                hi = std::max(hi, p.value);
+            }
+            EXPECT_EQ(atEnd ? lo : hi, atEnd ? -30.0 : 40.0) << (atEnd ? "at the end" : "at the start");
+        }
+    }
+}
+
 // A float64 channel of noise far from zero draws its own extremes and is ranged to
 // them: rounded to float32 near 1e8 they came in steps of 8, the curve flat.
 TEST(SampleWindow, AFloat64TraceFarFromZeroDrawsItsOwnExtremes)
