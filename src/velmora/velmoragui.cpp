@@ -2453,13 +2453,22 @@ void Velmora::cluster()
     clusterobj = tool;
     const QPointer<VlmTablePanel> source(table);
     const std::weak_ptr<VlmTbModel> book = table->workbookPtr();
-    connect(tool, &Clustering::applysignal, this, [this, source, book](const Record &result, const ClusterSheet &sheet) {
+    const QPointer<Clustering> toolPtr(tool);
+    connect(tool, &Clustering::applysignal, this,
+            [this, source, book, toolPtr](const Record &result, const ClusterSheet &sheet) {
         // The window closed meanwhile: the table's window opened again, whatever its
         // name, never a window that took the old name since (the result went there).
         VlmTablePanel *into = source ? source.data() : tableWindowOf(windows(), book.lock());
         if (!into) {
             qCWarning(logger).noquote() << "the clustering result" << sheet.name
                                         << "was not added: no table window shows its table";
+            // Said, and kept for another Apply, where it used to go with a log line only.
+            if (toolPtr) {
+                toolPtr->keepPending(sheet);
+                dialogs().information(toolPtr, translated("Alert"),
+                                      translated("The result sheet %1 was not added: no table window shows its table. "
+                                                 "Open the table and press Apply again.").arg(sheet.name));
+            }
             return;
         }
         guard(QStringLiteral("clusterapply"), [&] { clusterapply(result, sheet, into); });

@@ -716,6 +716,10 @@
 <context>
     <name>Velmora</name>
     <message>
+        <source>The result sheet %1 was not added: no table window shows its table. Open the table and press Apply again.</source>
+        <translation>结果表 %1 未添加：没有显示其表格的表格窗口。请打开该表格后再次点击“应用”。</translation>
+    </message>
+    <message>
         <source>New Table</source>
         <translation>新建表格</translation>
     </message>
@@ -9555,6 +9559,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>NonlinearFitting</name>
     <message>
+        <source>The result of the last fit has not been applied. Close the window and lose it?</source>
+        <translation>上次拟合的结果尚未应用。关闭窗口并丢弃它吗？</translation>
+    </message>
+    <message>
         <source>No point to fit: no row of x &quot;%1&quot; and y &quot;%2&quot; holds two finite numbers.</source>
         <translation>没有可拟合的点：x “%1” 与 y “%2” 中没有一行同时是两个有限数值。</translation>
     </message>
@@ -10325,6 +10333,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 </context>
 <context>
     <name>Clustering</name>
+    <message>
+        <source>The recorded result sheet %1 has not been applied. Close the window and lose it?</source>
+        <translation>记录的结果表 %1 尚未应用。关闭窗口并丢弃它吗？</translation>
+    </message>
     <message>
         <source>Clustering Tools</source>
         <translation>聚类工具</translation>

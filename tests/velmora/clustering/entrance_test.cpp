@@ -98,18 +98,41 @@ TEST(ClusterEntrance, DoesNothingWithoutATableWindowAndAddsNothingToAClosedOne)
     triggerCluster(w);
     QPointer<Clustering> tool = w->clusterobj;
     ASSERT_TRUE(tool);
+    tool->drawNumber = [] { return 7; };
+    QStringList asked;
+    tool->ask = [&](QWidget *, const QString &, const QString &text) {
+        asked << text;
+        return false;
+    };
     fitAndRecord(*tool);
     test::LogCapture log;
     w->windows().close(path, true);
     test::settle();
     QTest::mouseClick(tool->pbt_apply, Qt::LeftButton);
     EXPECT_TRUE(log.contains("was not added: no table window shows")) << log.lines().join('\n').toStdString();
+    // Said in a box, and the sheet is still pending: closing asks, and No keeps it.
+    ASSERT_FALSE(w.dialogs->boxes().empty());
+    EXPECT_TRUE(w.dialogs->boxes().back().text.contains("cluster_kmeans_7 was not added"))
+        << w.dialogs->boxes().back().text.toStdString();
+    tool->close();
+    QTest::keyClick(tool, Qt::Key_Escape);
+    test::settle();
+    ASSERT_TRUE(tool);
+    EXPECT_TRUE(tool->isVisible());
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].contains("cluster_kmeans_7 has not been applied")) << asked[0].toStdString();
     // The item's workbook is as it was.
     w->openItemWindow(path);
     auto *again = dynamic_cast<VlmTablePanel *>(w->windows().window(path));
     ASSERT_TRUE(again);
     for (const QString &name : again->workbook().datalist()) EXPECT_FALSE(name.startsWith("cluster_"));
+    // Applied again with the table open, it is added, and closing asks nothing.
+    QTest::mouseClick(tool->pbt_apply, Qt::LeftButton);
+    EXPECT_TRUE(again->workbook().datalist().contains("cluster_kmeans_7"));
     tool->close();
+    test::settle();
+    EXPECT_FALSE(tool);
+    EXPECT_EQ(asked.size(), 2);
 }
 
 // The tool's table deleted and another table renamed to its name: the result goes to
@@ -141,6 +164,7 @@ TEST(ClusterEntrance, AddsNothingToAnotherTableThatTookTheNameOfItsTable)
     QTest::mouseClick(tool->pbt_apply, Qt::LeftButton);
     EXPECT_EQ(other->workbook().datalist(), before);
     EXPECT_TRUE(log.contains("was not added")) << log.lines().join('\n').toStdString();
+    tool->ask = [](QWidget *, const QString &, const QString &) { return true; };
     tool->close();
 }
 

@@ -85,7 +85,10 @@ NonlinearFitting *openFit(Window &w, DocumentWindow *document)
     w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(document));
     w->actionContainer.value(QStringLiteral("actioncurvefit"))->trigger();
     test::settle();
-    return qobject_cast<NonlinearFitting *>(w->fitobj.data());
+    auto *fit = qobject_cast<NonlinearFitting *>(w->fitobj.data());
+    // Closing with a fit not applied asks; the tests that close such a window say yes.
+    if (fit) fit->ask = [](QWidget *, const QString &, const QString &) { return true; };
+    return fit;
 }
 
 // Presses Fit and waits for the fit to end.
@@ -760,6 +763,71 @@ TEST(CurveFitRoad, ApplyReachesTheTableRenamedMeanwhile)
     test::settle();
     EXPECT_TRUE(sheetNames(*again).contains(before.first() + QStringLiteral("_fit1")));
     fit->close();
+}
+
+// A fit not applied is not dropped without a word: closing the window (Cancel, Esc,
+// its close) asks first and No keeps it; an Apply with no table window to take the
+// result says so and keeps it to be applied once the table is open again.
+TEST(CurveFitRoad, AFitNotAppliedIsAskedForAndKeptWhenNoTableTakesIt)
+{
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir, QByteArrayLiteral("x,y\n0,0.1\n1,2\n2,0.3\n"));
+    ASSERT_NE(table, nullptr);
+    QPointer<NonlinearFitting> fit = openFit(w, table);
+    ASSERT_NE(fit, nullptr);
+    QStringList asked;
+    bool answer = false;
+    fit->ask = [&](QWidget *, const QString &, const QString &text) {
+        asked << text;
+        return answer;
+    };
+    fit->close();   // nothing fitted yet: no question
+    test::settle();
+    EXPECT_FALSE(fit);
+    EXPECT_TRUE(asked.isEmpty());
+    fit = openFit(w, table);
+    ASSERT_NE(fit, nullptr);
+    fit->ask = [&](QWidget *, const QString &, const QString &text) {
+        asked << text;
+        return answer;
+    };
+    fit->comboBox_methods->setCurrentText(QStringLiteral("leastsq"));
+    ASSERT_TRUE(fitNow(*fit));
+    ASSERT_TRUE(fit->pbt_apply->isEnabled());
+    QTest::mouseClick(fit->pbt_cancel, Qt::LeftButton);
+    QTest::keyClick(fit, Qt::Key_Escape);
+    fit->close();
+    test::settle();
+    ASSERT_TRUE(fit);
+    EXPECT_TRUE(fit->isVisible());
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_TRUE(asked[0].contains("has not been applied")) << asked[0].toStdString();
+
+    const ItemPath path = table->itemPath();
+    const QStringList before = sheetNames(*table);
+    table->closeWindow();
+    test::settle();
+    ASSERT_EQ(w->windows().window(path), nullptr);
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    const std::vector<test::Asked> boxes = w.dialogs->boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.back().text.contains("was not added: no table window shows its table"))
+        << boxes.back().text.toStdString();
+    fit->close();   // still not applied
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(asked.size(), 4);
+    w->openItemWindow(path);
+    auto *again = dynamic_cast<VlmTablePanel *>(w->windows().window(path));
+    ASSERT_NE(again, nullptr);
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    EXPECT_TRUE(sheetNames(*again).contains(before.first() + QStringLiteral("_fit0")));
+    fit->close();   // applied: closes without a question
+    test::settle();
+    EXPECT_FALSE(fit);
+    EXPECT_EQ(asked.size(), 4);
 }
 
 // Data at the ends of the floating-point range, through the window: each fit either

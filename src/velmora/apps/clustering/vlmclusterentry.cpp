@@ -5,6 +5,7 @@
 #include "frame/reshape.h"
 #include "velmora/apps/clustering/vlmcluster.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -71,6 +72,10 @@ Clustering::Clustering(QWidget *parent, const VlmArray &sheet, const Record &inf
 {
     warn = [](QWidget *p, const QString &title, const QString &message) { QMessageBox::warning(p, title, message); };
     inform = [](QWidget *p, const QString &title, const QString &message) { QMessageBox::information(p, title, message); };
+    ask = [](QWidget *p, const QString &title, const QString &message) {
+        return QMessageBox::question(p, title, message, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
+    };
     drawNumber = [] { return int(QRandomGenerator::global()->bounded(100)); };
     setWindowTitle(text("Clustering Tools"));
     // The sheet's own values and header, shared.
@@ -310,6 +315,39 @@ void Clustering::applyfit()
     const ClusterSheet applied = *record;
     record.reset();
     emit applysignal(info, applied);
+}
+
+void Clustering::keepPending(const ClusterSheet &sheet)
+{
+    if (record) return;   // a newer sheet is pending already
+    record = sheet;
+    pbt_apply->setEnabled(true);
+}
+
+// Closing used to drop a recorded sheet never applied without a word: the fits it
+// holds side by side would have to be made and recorded again.
+bool Clustering::mayClose()
+{
+    if (!record) return true;
+    if (!ask(this, windowTitle(),
+             text("The recorded result sheet %1 has not been applied. Close the window and lose it?").arg(record->name)))
+        return false;
+    record.reset();
+    return true;
+}
+
+void Clustering::closeEvent(QCloseEvent *event)
+{
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
+    ClusterWidget::closeEvent(event);
+}
+
+void Clustering::reject()
+{
+    if (mayClose()) ClusterWidget::reject();
 }
 
 void Clustering::showHelp()

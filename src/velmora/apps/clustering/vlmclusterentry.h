@@ -86,7 +86,11 @@ public:
     // result sheet's name (0 to 99).
     std::function<void(QWidget *parent, const QString &title, const QString &text)> warn;
     std::function<void(QWidget *parent, const QString &title, const QString &text)> inform;
+    // A yes/no question (true: yes).
+    std::function<bool(QWidget *parent, const QString &title, const QString &text)> ask;
     std::function<int()> drawNumber;
+    // A result sheet handed over by Apply that could not be added: pending again.
+    void keepPending(const ClusterSheet &sheet);
 
 signals:
     // The item record and the pending result.
@@ -96,8 +100,12 @@ signals:
 
 protected:
     void retranslate() override;
+    // A recorded result sheet not yet applied is dropped only when the user says so.
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
 
 private:
+    bool mayClose();
     void showHelp();
     void setFitting(bool on);
     void finishFit();

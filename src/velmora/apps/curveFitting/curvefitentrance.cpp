@@ -90,8 +90,9 @@ void Velmora::curvefitting()
     // The table window itself is kept: its item may be renamed while the fit is open.
     const QPointer<VlmTablePanel> source(doc->widgettype() == u"Table" ? dynamic_cast<VlmTablePanel *>(doc) : nullptr);
     const std::weak_ptr<VlmTbModel> book = source ? source->workbookPtr() : nullptr;
+    const QPointer<NonlinearFitting> fitPtr(fit);
     connect(fit, &NonlinearFitting::applysignal, this,
-            [this, source, book, fromTable = !source.isNull()](const CurveFitApplied &applied) {
+            [this, source, book, fitPtr, fromTable = !source.isNull()](const CurveFitApplied &applied) {
         VlmTablePanel *into = source.data();
         if (fromTable && !into) {
             // The window closed meanwhile: the table's window opened again, whatever its
@@ -100,6 +101,13 @@ void Velmora::curvefitting()
             if (!into) {
                 qCWarning(logger).noquote() << "the curve-fit result" << applied.sheetname
                                             << "was not added: no table window shows its table";
+                // Said, and still not applied, where it used to go with a log line only.
+                if (fitPtr) {
+                    fitPtr->resultNotTaken();
+                    dialogs().information(fitPtr, text("Alert"),
+                                          text("The result sheet %1 was not added: no table window shows its table. "
+                                               "Open the table and press Apply again.").arg(applied.sheetname));
+                }
                 return;
             }
         }

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -189,6 +190,10 @@ NonlinearFitting::NonlinearFitting(QWidget *parent, Record info_, Record tag_)
         if (job_) labelmsg->setText(text("run fitting... %1 evaluations").arg(job_->nfev.load()));
     });
     connect(&watcher_, &QFutureWatcher<void>::finished, this, &NonlinearFitting::finish);
+    ask = [](QWidget *p, const QString &title, const QString &message) {
+        return QMessageBox::question(p, title, message, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
+    };
 }
 
 NonlinearFitting::NonlinearFitting(QWidget *parent, const VlmArray &sheet, Record info_, Record tag_)
@@ -227,8 +232,28 @@ NonlinearFitting::~NonlinearFitting()
     watcher_.waitForFinished();
 }
 
+// Closing (Cancel, Esc, the window's close) used to drop a fit never applied without a
+// word; the question comes only while Apply could still hand its result over.
+bool NonlinearFitting::mayClose()
+{
+    if (!unapplied_) return true;
+    if (!ask(this, windowTitle(), text("The result of the last fit has not been applied. Close the window and lose it?")))
+        return false;
+    unapplied_ = false;
+    return true;
+}
+
+void NonlinearFitting::reject()
+{
+    if (mayClose()) CurveFitPanel::reject();
+}
+
 void NonlinearFitting::closeEvent(QCloseEvent *event)
 {
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     stopfit();
     watcher_.waitForFinished();
     CurveFitPanel::closeEvent(event);
@@ -485,6 +510,7 @@ void NonlinearFitting::runfit()
     // Apply goes off once the new model stands: a model that cannot be built leaves the
     // last fit and its Apply as they were.
     pbt_apply->setEnabled(false);
+    unapplied_ = false;
     setStatus(QT_TRANSLATE_NOOP("NonlinearFitting", "run fitting..."));
     leftout = f.dropped;
     if (leftout > 0)
@@ -613,6 +639,7 @@ void NonlinearFitting::finish()
         QGuiApplication::clipboard()->setText(tableClipboard(table));
         textBrowser->append(tableHtml(table));
         pbt_apply->setEnabled(true);
+        unapplied_ = true;
         resultplot();
         setStatus(QT_TRANSLATE_NOOP("NonlinearFitting", "fitting success!"));
     } catch (const std::exception &e) {
@@ -779,6 +806,7 @@ void NonlinearFitting::applyfit()
         ++applycount;
     }
     applied.report = buildlog();
+    unapplied_ = false;   // resultNotTaken() when it could not be added
     emit applysignal(applied);
 }
 

@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -123,12 +124,23 @@ public:
     static QString tableMarkdown(const std::vector<FitParamRow> &rows);
     static QString tableClipboard(const std::vector<FitParamRow> &rows);
 
+    // The yes/no question of closing with a fit not applied (true: yes; tests replace it).
+    std::function<bool(QWidget *parent, const QString &title, const QString &text)> ask;
+    // The result handed over by Apply could not be added: it is not applied yet, and
+    // the next Apply gives its sheet the same name.
+    void resultNotTaken()
+    {
+        unapplied_ = true;
+        if (applycount > 0) --applycount;
+    }
+
 signals:
     void applysignal(const velmora::CurveFitApplied &applied);
     void fitFinished();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void reject() override;
     void retranslate() override;
 
 private:
@@ -161,6 +173,9 @@ private:
     };
     std::optional<TableSource> table_;
     FigureFitData figure_;
+    // A fit whose result Apply has not handed over (closing asks before it goes).
+    bool unapplied_ = false;
+    bool mayClose();
     std::shared_ptr<Job> job_;
     QFutureWatcher<void> watcher_;
     QTimer progress_;
