@@ -13,16 +13,23 @@
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
+#include "velmora/widget/daravevevidazod/toolwithworker.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 
 #include <matio.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace velmora {
 namespace {
@@ -100,6 +107,45 @@ TEST(ToolboxModelFile, SavedAndReopenedExactly)
     // The next save proposes the file; a cancelled save forgets it.
     t->actioncontainer["actionsavemodel"]->trigger();
     EXPECT_FALSE(t->savefilename);
+}
+
+// An IDMS run that ends while the model file is written puts its tables into the signals
+// the writer is reading: the file is the model as it was when Save was chosen, and the
+// writer never reads a table the run is replacing (the records used to be shared with
+// the window's model, so the writer read them while they were rewritten).
+TEST(ToolboxModelFile, ARunEndingDuringASaveStaysOutOfTheFile)
+{
+    Worked t;
+    test::TempDir dir;
+    const QString path = dir.file("during.vlmmd");
+    const frame::DataFrame before = *t->signalmodel->at("signal1").signal();
+    // The writer makes the fit trace first; it waits there until the run's tables are in.
+    std::atomic<bool> applied{false};
+    const NdArray trace = *t->signalmodel->rawdata();
+    t->signalmodel->setFitdataLater(std::make_shared<nanoporestore::LaterFitdata>(std::function<NdArray()>([&] {
+        for (int i = 0; i < 500 && QThread::currentThread() != qApp->thread() && !applied.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return trace.copy();
+    })));
+    toolwithworker::BatchOutcome idms;
+    idms.kind = toolwithworker::BatchOutcome::Kind::Idms;
+    idms.flag = true;
+    idms.fitmode = "IDMS";
+    idms.htinfo = toolwithworker::idmsHeaderTable("pA");
+    idms.tables = {{"signal1", frame::DataFrame::fromColumns({{frame::Scalar("Baseline"), frame::ColumnInput(std::vector<double>{1.0})}})}};
+    QTimer::singleShot(0, t.w, [&] {
+        idms.applyTo(*t->signalmodel);
+        applied.store(true);
+    });
+    t.dialogs->files.push_back(path);
+    t->actioncontainer["actionsavemodel"]->trigger();
+    ASSERT_TRUE(applied.load());
+    EXPECT_TRUE(t.dialogs->showed("Model save finished!"));
+    EXPECT_EQ(t->signalmodel->at("signal1").signal()->cols(), 1);
+    const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(path);
+    ASSERT_TRUE(read.model) << read.message.toStdString();
+    ASSERT_TRUE(read.model->at("signal1").signal());
+    EXPECT_TRUE(read.model->at("signal1").signal()->equals(before)) << read.model->at("signal1").signal()->toString().toStdString();
 }
 
 // The ADEPT and k-means models' fit trace has two columns; its file opens again with

@@ -871,10 +871,15 @@ void DaraveveVidaZod::savemodel()
     }
     // The writer reads a copy (its arrays shared, not copied), so a run's result applied
     // meanwhile cannot change what it reads; the dialog blocks the window's own edits,
-    // and a Cancel waits for the writer to stop.
+    // and a Cancel waits for the writer to stop. The copy holds records of its own: an
+    // IDMS run's tables go into the signals' records, which the writer used to read while
+    // they were replaced.
     bool written = false;
     const quint64 revision = revision_;
-    const auto model = std::make_shared<const nanoporestore::SignalModel>(*signalmodel);
+    auto copy = std::make_shared<nanoporestore::SignalModel>(*signalmodel);
+    for (const QString &key : copy->datalist())
+        copy->set(key, nanoporestore::SignalArray(std::make_shared<nanoporestore::SignalRecord>(*copy->at(key).data())));
+    const std::shared_ptr<const nanoporestore::SignalModel> model = std::move(copy);
     const RunEnd end = runBehindDialog(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Saving the model file..."), true,
                                        [model, chosen, &written](const std::atomic<bool> &stop) { written = model->savemodelv2(chosen, &stop); });
     if (end == RunEnd::Cancelled || !written) {
