@@ -902,6 +902,39 @@ TEST(TableWindow, UndoKeepsTenSteps)
     EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 1, 0), 10.0);
 }
 
+// A step that fails leaves the undo history as it was: at the limit of ten it pushed the
+// oldest step out, and after an undo it dropped the step that could be redone.
+TEST(TableWindow, AFailedStepKeepsTheStepsToUndoAndToRedo)
+{
+    struct Case {
+        const char *what;
+        int edits;
+        int undone;
+    };
+    const Case cases[] = {{"a full stack", 10, 0}, {"a step undone", 3, 1}};
+    for (const Case &c : cases) {
+        TableWindow w(bookOf({QStringLiteral("A")}, 20));
+        for (int i = 0; i < c.edits; ++i)
+            w->edittablevalue(CellEdit{double(i * 10), double(-i - 1), i, 0, QStringLiteral("data")});
+        for (int i = 0; i < c.undone; ++i) w->undoStack->undo();
+        const int count = w->undoStack->count();
+        const int index = w->undoStack->index();
+        w->htview->selectColumn(0);
+        w.dialogs->texts.push_back(QStringLiteral(";"));   // found in no cell: the split fails
+        w->splitColumn();
+        EXPECT_EQ(w->currentsheet().colcount(), 3) << c.what;
+        EXPECT_EQ(w->undoStack->count(), count) << c.what;
+        EXPECT_EQ(w->undoStack->index(), index) << c.what;
+        EXPECT_EQ(w->redoAction->isEnabled(), c.undone > 0) << c.what;
+        while (w->undoStack->canUndo()) w->undoStack->undo();
+        EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 0, 0), 0.0) << c.what;   // the first edit still undoes
+        if (c.undone > 0) {
+            w->undoStack->redo();
+            EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 0, 0), -1.0) << c.what;
+        }
+    }
+}
+
 TEST(TableWindow, AnalysisLogAppendsShowsAndExports)
 {
     TableWindow w(bookOf({QStringLiteral("A")}));

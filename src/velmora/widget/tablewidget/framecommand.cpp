@@ -40,6 +40,10 @@ QString SheetCommand::selectTab(int sheetindex) const
 
 void SheetCommand::redo()
 {
+    if (skipRedo_) {
+        skipRedo_ = false;
+        return;
+    }
     try {
         doRedo();
         flag = true;

@@ -41,6 +41,9 @@ public:
     bool flag = false;
     // The message of the last failure (empty when none).
     const QString &failure() const { return failure_; }
+    // The next redo does nothing: the step has just been run outside the stack, and the
+    // stack's push runs it once more.
+    void skipRedoOnce() { skipRedo_ = true; }
 
 protected:
     virtual void doRedo() = 0;
@@ -64,6 +67,7 @@ protected:
 
 private:
     QString failure_;
+    bool skipRedo_ = false;
 };
 
 // "Edit Cell": one value of the values frame ("data") or of the header table ("info").

@@ -414,16 +414,21 @@ void VlmTablePanel::printfailure(const QString &message) { logging::printLine(me
 bool VlmTablePanel::pushCommand(QUndoCommand *command)
 {
     auto *sheetCommand = dynamic_cast<SheetCommand *>(command);
-    undoStack->push(command);
-    if (sheetCommand && !sheetCommand->flag) {
-        sheetCommand->setObsolete(true);
-        // An obsolete command is dropped by the stack at the next undo; the failed one
-        // must not stay offered as the step to undo.
-        undoStack->undo();
-        // No box for a failed step: the command has written why to the error output
-        // (the log's console lines), and the sheet is as it was.
+    if (!sheetCommand) {
+        undoStack->push(command);
+        return true;
+    }
+    // The step runs before it enters the stack, and a failed one never does: pushed and
+    // then dropped, it pushed the oldest step out at the undo limit and took the steps to
+    // redo with it, though it changed nothing. No box for a failed step: the command has
+    // written why to the error output (the log's console lines), and the sheet is as it was.
+    sheetCommand->redo();
+    if (!sheetCommand->flag) {
+        delete sheetCommand;
         return false;
     }
+    sheetCommand->skipRedoOnce();
+    undoStack->push(command);
     return true;
 }
 
