@@ -1,7 +1,7 @@
 // Renders the curve-fit window for looking at it (under xvfb-run -a or the offscreen
 // platform): curvefit_preview <out-prefix> [--chinese] [--theme <name>] [--dark]
 // <prefix>-fit.png is the window after a Gaussian fit of a table's columns, <prefix>-running.png
-// while that fit runs;
+// while that fit runs, <prefix>-unapplied.png the question of closing it with that fit not applied;
 // <prefix>-copyfailed.png the box a failed "Copy as Bitmap" shows;
 // <prefix>-custom.png the expression page with its parameter dialog over it;
 // <prefix>-nan.png a fit refused at start values where the model is not defined;
@@ -86,6 +86,21 @@ int main(int argc, char **argv)
     loop.exec();
     app.processEvents();
     fit->grab().save(args[0] + QStringLiteral("-fit.png"));
+
+    // Closing with that fit not applied: the question, answered No (the window stays);
+    // every later close goes through.
+    const bool dark = args.contains(QStringLiteral("--dark"));
+    fit->ask = [&](QWidget *parent, const QString &title, const QString &text) {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::No);
+        if (dark) box.setStyleSheet(vlmtheme().readstyle());
+        box.show();
+        app.processEvents();
+        box.grab().save(args[0] + QStringLiteral("-unapplied.png"));
+        return false;
+    };
+    fit->close();
+    fit->ask = [](QWidget *, const QString &, const QString &) { return true; };
 
     // A bitmap copy of a figure too wide for one image fails and says so.
     const auto [width, height] = fit->figure->get_size_inches();
