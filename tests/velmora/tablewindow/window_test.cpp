@@ -92,6 +92,34 @@ TEST_P(DataCellEdit, WritesTheSheetRowOfThePageWithUndoAndRedo)
 INSTANTIATE_TEST_SUITE_P(Pages, DataCellEdit,
                          ::testing::Values(EditCase{0, 0}, EditCase{1, 250}, EditCase{2, 233}));
 
+// Turning back a page leaves the bar at the bottom of the page now shown; an edit made
+// there, its undo and its redo show that page at the bottom again. Put back while the bar
+// turned pages, the bottom showed the next page.
+TEST(TableWindow, AnEditAtTheBottomOfAPageStaysOnItsPage)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}, 1500));
+    QScrollBar *bar = w->verticalScrollBar;
+    bar->setValue(bar->maximum());   // page 1 from its top
+    bar->setValue(bar->maximum());   // page 2 from its top
+    bar->setValue(5);
+    bar->setValue(0);                // back on page 1, at its bottom
+    ASSERT_EQ(w->tbmodel->page(), 1);
+    ASSERT_EQ(bar->value(), bar->maximum());
+    const int bottom = bar->value();
+    typeInto(w->tb, w->tbmodel->index(499, 1), QStringLiteral("-2.5"));
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 999, 1), -2.5);
+    const std::function<void()> steps[] = {[&] {}, [&] { w->undoStack->undo(); }, [&] { w->undoStack->redo(); }};
+    for (const auto &step : steps) {
+        step();
+        EXPECT_EQ(w->tbmodel->page(), 1);
+        EXPECT_EQ(bar->value(), bottom);
+    }
+    EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 999, 1), -2.5);
+    bar->setValue(bar->maximum() - 1);
+    bar->setValue(bar->maximum());   // the bar still turns pages
+    EXPECT_EQ(w->tbmodel->page(), 2);
+}
+
 class DeleteRowsOnPage : public ::testing::TestWithParam<EditCase> {};
 
 // The rows selected on a page are the sheet's rows of that page.

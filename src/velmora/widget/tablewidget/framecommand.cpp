@@ -86,11 +86,7 @@ Edittablevaluecommand::Edittablevaluecommand(VlmTablePanel *table_, const CellEd
     undoSetsFlag = true;
 }
 
-void Edittablevaluecommand::scroolback()
-{
-    table->tb->verticalScrollBar()->setValue(vscrollvalue);
-    table->tb->horizontalScrollBar()->setValue(hscrollvalue);
-}
+void Edittablevaluecommand::scroolback() { table->restorescroll(vscrollvalue, hscrollvalue); }
 
 namespace {
 
@@ -163,8 +159,8 @@ QString SheetEditCommand::refusal() const
 
 void SheetEditCommand::scroolback()
 {
-    if (scroll_ == Scroll::Both) table->tb->verticalScrollBar()->setValue(vscrollvalue);
-    if (scroll_ != Scroll::None) table->tb->horizontalScrollBar()->setValue(hscrollvalue);
+    table->restorescroll(scroll_ == Scroll::Both ? std::optional<int>(vscrollvalue) : std::nullopt,
+                         scroll_ != Scroll::None ? std::optional<int>(hscrollvalue) : std::nullopt);
 }
 
 void SheetEditCommand::doRedo()

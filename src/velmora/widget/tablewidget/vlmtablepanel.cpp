@@ -503,6 +503,18 @@ void VlmTablePanel::connectPaging(bool on)
     if (on) pagingLink_ = connect(verticalScrollBar, &QScrollBar::valueChanged, this, &VlmTablePanel::updategroup);
 }
 
+void VlmTablePanel::restorescroll(std::optional<int> vertical, std::optional<int> horizontal)
+{
+    // A step's undo or redo shows its page and then the scroll positions it kept. The
+    // bottom of a page (where turning back a page leaves the bar) turned to the next page
+    // once put back, so an edit made there was shown one page on, out of sight.
+    const bool paging = bool(pagingLink_);
+    connectPaging(false);
+    if (vertical) tb->verticalScrollBar()->setValue(*vertical);
+    if (horizontal) tb->horizontalScrollBar()->setValue(*horizontal);
+    if (paging) connectPaging(true);
+}
+
 void VlmTablePanel::updategroup()
 {
     const int maxvalue = verticalScrollBar->maximum();

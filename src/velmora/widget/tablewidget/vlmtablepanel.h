@@ -126,6 +126,8 @@ public:
     void updategroup();
     void scrolltotop();
     void scrolltobottom();
+    // Puts the data table's scroll bars where a step found them, without turning a page.
+    void restorescroll(std::optional<int> vertical, std::optional<int> horizontal);
     // The workbook was changed from outside the window (the console): the tabs, the
     // header and the data table show the current sheet from its first page. When its
     // sheets changed (not only which one is current) the steps to undo go, as they name
