@@ -401,5 +401,44 @@ TEST_F(DistFigure, TheEditorsOfBarsPiesAndAreasApplyWhatTheyShow)
     EXPECT_EQ(area->artist()[0]->get_label(), "first");
 }
 
+TEST_F(DistFigure, ABarWidthTheBoxCannotShowIsKeptUntilEdited)
+{
+    // Bars at numeric X values are as wide as the X spacing allows, which the width box
+    // may show rounded or cut: an Apply of another field keeps the bars as wide as they
+    // were, an edited width gives what the box shows.
+    const struct {
+        std::vector<double> x;
+        double width;
+    } cases[] = {{{0, 0.0003, 0.0006}, 0.00015}, {{0, 5000, 10000}, 2500}, {{1, 1.123456, 1.246912}, 0.061728}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        const QString name = QStringLiteral("bars%1").arg(n++);
+        auto bars = std::make_shared<VlmBarpatch>(name, numbers(c.x, {{1, 2, 3}, {3, 2, 1}}), ax0, false, "vertical",
+                                                  QStringList{"a", "b"}, QStringList{"x", "x"});
+        bars->create();
+        w->addartist(ax0, bars);
+        auto *d = openByDoubleClick(*w, "ax0", name);
+        ASSERT_TRUE(d);
+        auto *be = qobject_cast<figureeditwidget::BarPatchSetsEditer *>(d->setwidget);
+        ASSERT_TRUE(be);
+        be->fccolor->setColor(Value("#00ff0080"));
+        be->comboBox_series->setCurrentText("rect1");
+        be->fccolor->setColor(Value("none"));
+        d->apply();
+        for (const plot::BarContainer *bc : bars->artist())
+            for (const plot::Rectangle *r : bc->patches) EXPECT_NEAR(r->get_width(), c.width, 1e-12 * c.width);
+        EXPECT_EQ(plot::to_hex(bars->artist()[0]->patches[0]->get_facecolor(), true), "#00ff0080");
+        EXPECT_EQ(bars->artist()[1]->patches[0]->get_facecolor().a, 0.0);
+        // Edited, the width is the box's.
+        be->barwidth->setValue(0.5);
+        d->apply();
+        EXPECT_DOUBLE_EQ(bars->artist()[1]->patches[0]->get_width(), 0.5);
+        EXPECT_NEAR(bars->artist()[0]->patches[0]->get_width(), c.width, 1e-12 * c.width);
+        d->reject();
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
 } // namespace velmora::vlmfig::test

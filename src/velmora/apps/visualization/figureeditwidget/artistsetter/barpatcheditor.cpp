@@ -59,6 +59,7 @@ void BarPatchSetsEditer::show(const QString &key)
     chooseText(comboBox_hatch, bar.at(QStringLiteral("hatch")).isNull() ? QString() : bar.at(QStringLiteral("hatch")).asString());
     checkBox_fill->setChecked(bar.at(QStringLiteral("fill")).truthy());
     barwidth->setValue(bar.at(QStringLiteral("width")).asDouble());
+    shownWidth_ = {barwidth->value(), bar.at(QStringLiteral("width"))};
     const Record label = part(series, QStringLiteral("barlabelparm"));
     checkBox_label->setChecked(label.at(QStringLiteral("exist")).truthy());
     labelfont->setfont(part(label, QStringLiteral("fontdict")));
@@ -95,7 +96,9 @@ void BarPatchSetsEditer::keepShown() const
     bar.insert(QStringLiteral("linestyle"), comboBox_linestyle->currentText());
     bar.insert(QStringLiteral("hatch"), comboBox_hatch->currentText().isEmpty() ? Value() : Value(comboBox_hatch->currentText()));
     bar.insert(QStringLiteral("fill"), checkBox_fill->isChecked());
-    bar.insert(QStringLiteral("width"), barwidth->value());
+    // Bars at numeric X values take the X spacing as their width, which the box may
+    // show rounded to 0 or cut at its maximum: left as shown, the width stays exact.
+    bar.insert(QStringLiteral("width"), barwidth->value() == shownWidth_.first ? shownWidth_.second : Value(barwidth->value()));
     series.insert(QStringLiteral("barparm"), bar);
     Record label = part(series, QStringLiteral("barlabelparm"));
     label.insert(QStringLiteral("exist"), checkBox_label->isChecked());
