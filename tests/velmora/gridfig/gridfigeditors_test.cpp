@@ -376,6 +376,29 @@ TEST(ColourMapControls, TheNormalisationIsTheVeryRecordOfTheSettingsUntilOneIsPi
     }
 }
 
+TEST(ColourMapControls, ColourLimitsTheBoxesCannotShowAreGivenBackUntilEdited)
+{
+    // The limit boxes show four decimals within their range: limits of currents in
+    // amperes, or of many decimals, come back as they were while left as shown.
+    const auto pcm = [](figureeditwidget::ArtistEditor &e) -> ColourMapControls & { return *dynamic_cast<PCMEditor &>(e).colourmap; };
+    const auto qcs = [](figureeditwidget::ArtistEditor &e) -> ColourMapControls & { return *dynamic_cast<ContourEditer &>(e).colourmap; };
+    const std::pair<double, double> limits[] = {{1.25e-10, 5.4321e-10}, {-0.123456789, 0.987654321}, {-1e40, 1e45}};
+    for (const auto &[lo, hi] : limits) {
+        SCOPED_TRACE(hi);
+        Record mesh = colourRecord(), lines = lineRecord();
+        mesh.insert("clim", List{lo, hi});
+        lines.insert("clim", List{lo, hi});
+        const std::pair<std::unique_ptr<figureeditwidget::ArtistEditor>, std::function<ColourMapControls &(figureeditwidget::ArtistEditor &)>> eds[] = {
+            {std::make_unique<PCMEditor>(mesh), pcm}, {std::make_unique<ContourEditer>(lines), qcs}};
+        for (const auto &[ed, controls] : eds) {
+            ed->writesetting();
+            EXPECT_EQ(ed->readsetting().at("clim"), Value(List{lo, hi}));
+            controls(*ed).clim_max->setValue(2.5);
+            EXPECT_EQ(ed->readsetting().at("clim"), Value(List{lo, 2.5}));
+        }
+    }
+}
+
 // 5 x 6 values from 1 up, or from -2 up (values a log normalisation cannot map).
 Matrix rising(double from = 1)
 {

@@ -225,6 +225,8 @@ void ColourMapControls::write(const Record &sp, const std::function<void()> &aft
     const auto [lo, hi] = pairOf(sp.at(key("clim")));
     clim_min->setValue(lo);
     clim_max->setValue(hi);
+    climShown_ = {clim_min->value(), clim_max->value()};
+    climExact_ = {lo, hi};
     coloralpha->setValue(sp.at(key("alpha")).toDouble());
     if (afterAlpha) {
         afterAlpha();
@@ -321,7 +323,10 @@ Record ColourMapControls::read() const
     const Record &yl = ylfont->font();
     return Record{{key("legend"), legend->text()},
                   {key("cmap"), Record{{key("name"), comboBox_cmap->currentText()}, {key("lut"), lut->value()}}},
-                  {key("clim"), Value::tuple({clim_min->value(), clim_max->value()})},
+                  // Limits of currents in amperes showed as 0.0000 and came back so, and
+                  // limits of many decimals rounded: a box left as shown keeps the exact one.
+                  {key("clim"), Value::tuple({clim_min->value() == climShown_.first ? climExact_.first : clim_min->value(),
+                                              clim_max->value() == climShown_.second ? climExact_.second : clim_max->value()})},
                   {key("alpha"), coloralpha->value()},
                   {key("ylocator"), loc},
                   {key("ylctvalue"), lv},

@@ -94,6 +94,8 @@ public:
     // density scatter's marker rows), the opacity and what afterAlpha loads.
     void write(const Record &parm, const std::function<void()> &afterAlpha = {});
     // The 31 keys as the controls show them, norm the normparm record itself (not a copy).
+    // A colour limit left as write showed it is the exact one it was filled with (the
+    // boxes show four decimals within their range).
     Record read() const;
 
     // The formatters that suit the locator shown, and its fields.
@@ -117,6 +119,8 @@ public:
 
 private:
     QWidget *editor_;
+    // The limits as write filled the boxes: (what each box shows, the exact limit).
+    std::pair<double, double> climShown_{0, 0}, climExact_{0, 0};
 };
 
 class PCMEditor : public ArtistEditor, public Ui_pcmedit {
