@@ -8,6 +8,8 @@
 #include "plot/legend.h"
 #include "plot/text.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QFileDialog>
 #include <QHash>
@@ -330,6 +332,19 @@ void FigureCanvas::mouseDoubleClickEvent(QMouseEvent *e)
     process(me);
 }
 
+namespace {
+
+// A pan or zoom step whose limits run past the largest double (a view zoomed out
+// again and again, a log axis panned past 1e308) is not taken: the axes stay where
+// the last step left them. Handed to the axes, such limits were refused with an
+// exception thrown out of the mouse handler, which ended the program.
+bool finiteLimits(std::pair<double, double> x, std::pair<double, double> y)
+{
+    return std::isfinite(x.first) && std::isfinite(x.second) && std::isfinite(y.first) && std::isfinite(y.second);
+}
+
+} // namespace
+
 void FigureCanvas::mouseMoveEvent(QMouseEvent *e)
 {
     const CanvasEvent me = mouse_event(QStringLiteral("motion_notify_event"), e->position(), 0);
@@ -374,9 +389,11 @@ void FigureCanvas::mouseMoveEvent(QMouseEvent *e)
                     return std::make_pair(s.inverse(a - k), s.inverse(b - k));
                 };
                 const auto nx = shift(xs, navX_, dx, bb.width()), ny = shift(ys, navY_, dy, bb.height());
-                if (!keepX)
-                    ax->set_xlim(nx.first, nx.second, true, std::nullopt);
-                ax->set_ylim(ny.first, ny.second, true, std::nullopt);
+                if (finiteLimits(nx, ny)) {
+                    if (!keepX)
+                        ax->set_xlim(nx.first, nx.second, true, std::nullopt);
+                    ax->set_ylim(ny.first, ny.second, true, std::nullopt);
+                }
             } else {
                 // Right button: scale about the press point, ten times per axes size.
                 const Point start = ax->transScale()->transform(ax->transData()->inverted()->transform(Point{navStart_.x(), navStart_.y()}));
@@ -386,9 +403,11 @@ void FigureCanvas::mouseMoveEvent(QMouseEvent *e)
                     return std::make_pair(s.inverse(c + (a - c) / alpha), s.inverse(c + (b - c) / alpha));
                 };
                 const auto nx = zoom(xs, navX_, start.x, dx, bb.width()), ny = zoom(ys, navY_, start.y, dy, bb.height());
-                if (!keepX)
-                    ax->set_xlim(nx.first, nx.second, true, std::nullopt);
-                ax->set_ylim(ny.first, ny.second, true, std::nullopt);
+                if (finiteLimits(nx, ny)) {
+                    if (!keepX)
+                        ax->set_xlim(nx.first, nx.second, true, std::nullopt);
+                    ax->set_ylim(ny.first, ny.second, true, std::nullopt);
+                }
             }
             draw_idle();
         } else if (rubber_) {
@@ -419,9 +438,11 @@ void FigureCanvas::mouseReleaseEvent(QMouseEvent *e)
                 const bool xi = ax->xaxis_inverted(), yi = ax->yaxis_inverted();
                 const bool keepX = ax->isinstance(QStringLiteral("PolarAxes"));
                 if (navButton_ == 1) {
-                    if (!keepX)
-                        ax->set_xlim(xi ? p1.x : p0.x, xi ? p0.x : p1.x, true, std::nullopt);
-                    ax->set_ylim(yi ? p1.y : p0.y, yi ? p0.y : p1.y, true, std::nullopt);
+                    if (finiteLimits({p0.x, p1.x}, {p0.y, p1.y})) {
+                        if (!keepX)
+                            ax->set_xlim(xi ? p1.x : p0.x, xi ? p0.x : p1.x, true, std::nullopt);
+                        ax->set_ylim(yi ? p1.y : p0.y, yi ? p0.y : p1.y, true, std::nullopt);
+                    }
                 } else {
                     // Zoom out: the current view shrinks into the rectangle.
                     const Bbox bb = ax->bbox();
@@ -433,9 +454,11 @@ void FigureCanvas::mouseReleaseEvent(QMouseEvent *e)
                     };
                     const auto nx = out(xs, ax->get_xlim(), x0, x1, bb.xmin(), bb.xmax());
                     const auto ny = out(ys, ax->get_ylim(), y0, y1, bb.ymin(), bb.ymax());
-                    if (!keepX)
-                        ax->set_xlim(nx.first, nx.second, true, std::nullopt);
-                    ax->set_ylim(ny.first, ny.second, true, std::nullopt);
+                    if (finiteLimits(nx, ny)) {
+                        if (!keepX)
+                            ax->set_xlim(nx.first, nx.second, true, std::nullopt);
+                        ax->set_ylim(ny.first, ny.second, true, std::nullopt);
+                    }
                 }
                 push_current();
                 draw_idle();
@@ -542,18 +565,34 @@ FigureCanvas::Views FigureCanvas::current_views() const
     Views v;
     if (figure_)
         for (Axes *a : figure_->get_axes())
-            v.push_back({a->get_xlim(), a->get_ylim()});
+            v.push_back({a, a->get_xlim(), a->get_ylim()});
     return v;
 }
 
 void FigureCanvas::apply_views(const Views &v)
 {
+    // Each view goes back to its own axes. Taken by position, the views of an axes
+    // deleted since went to the axes after it (their limits on another's data).
     const std::vector<Axes *> axs = figure_->get_axes();
-    for (size_t i = 0; i < axs.size() && i < v.size(); ++i) {
-        axs[i]->set_xlim(v[i].first.first, v[i].first.second, false, std::nullopt);
-        axs[i]->set_ylim(v[i].second.first, v[i].second.second, false, std::nullopt);
+    for (const View &view : v) {
+        if (std::find(axs.begin(), axs.end(), view.ax) == axs.end())
+            continue;
+        view.ax->set_xlim(view.x.first, view.x.second, false, std::nullopt);
+        view.ax->set_ylim(view.y.first, view.y.second, false, std::nullopt);
     }
     draw_idle();
+}
+
+void FigureCanvas::forget_axes(Axes *ax)
+{
+    for (Views &views : viewStack_)
+        views.erase(std::remove_if(views.begin(), views.end(), [ax](const View &v) { return v.ax == ax; }), views.end());
+    if (navAxes_ == ax) {
+        navAxes_ = nullptr;
+        if (rubber_) rubber_->hide();
+    }
+    if (lastInAxes_ == ax)
+        lastInAxes_ = nullptr;
 }
 
 void FigureCanvas::push_current()

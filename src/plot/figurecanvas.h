@@ -80,6 +80,9 @@ public:
     void forward();
     // Records the current limits of every axes on the view stack.
     void push_current();
+    // An axes about to leave the figure: its views go from the stack and no pointer
+    // to it stays (a later axes at the same address takes none of its limits).
+    void forget_axes(Axes *ax);
 
     QSize sizeHint() const override;
 
@@ -107,7 +110,13 @@ private:
     void pick(const CanvasEvent &mouse);
     QString key_name(QKeyEvent *e) const;
     void render();
-    using Views = std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>>;
+    // The limits of each axes, with the axes they belong to: an axes gone from the
+    // figure since leaves the others' limits where they were.
+    struct View {
+        Axes *ax;
+        std::pair<double, double> x, y;
+    };
+    using Views = std::vector<View>;
     Views current_views() const;
     void apply_views(const Views &v);
 

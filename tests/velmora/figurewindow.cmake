@@ -8,6 +8,7 @@ velmora_add_test(test_figurewindow
     ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figureproject_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figureedits_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figurewindow/overlaykinds_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figurewindow/navigation_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
   DEPS velmora_figurewindow velmora_app velmora_start velmora_tabular velmora_tdms Qt6::Svg Qt6::Test)
 

@@ -367,6 +367,7 @@ void Fig2DCore::clear()
     dragged_.reset();
     draggedLegend_ = nullptr;
     picked_.reset();
+    for (plot::Axes *ax : fig_->get_axes()) canvas_->forget_axes(ax);
     fig_->clear();
     setupio_->clear();
     treeupdate();
@@ -532,8 +533,14 @@ void Fig2DCore::deleteaxes(const QString &axobname)
     }
     if (setupio_->axcount() - twins.size() < 2)
         throw ValueError(QStringLiteral("Only one ax exists, you could delete this figure directly!"));
-    for (const QString &t : twins) setupio_->deleteaxes(t);
+    // The toolbar's view history forgets them, so Back and Home put no limits of
+    // theirs on the axes that stay.
+    for (const QString &t : twins) {
+        canvas_->forget_axes(setupio_->axes(t));
+        setupio_->deleteaxes(t);
+    }
     if (dragged_) dragged_.reset();
+    canvas_->forget_axes(ax);
     setupio_->deleteaxes(ax);
     treeupdate();
     expandall();

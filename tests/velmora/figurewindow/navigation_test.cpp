@@ -1,0 +1,107 @@
+// The toolbar's navigation driven with the mouse: pan and zoom at the ends of what a
+// double holds, on linear and log axes, and the view history after an axes is gone.
+#include "figfixture.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora;
+using namespace velmora::vlmfig;
+using namespace velmora::vlmfig::test;
+
+namespace {
+
+// Press the button at from, move to to with it held, release there.
+void buttonDrag(QWidget *canvas, Qt::MouseButton button, QPoint from, QPoint to)
+{
+    QTest::mousePress(canvas, button, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton, button, {});
+    QApplication::sendEvent(canvas, &move);
+    QTest::mouseRelease(canvas, button, {}, to);
+}
+
+} // namespace
+
+TEST(FigureNavigation, ZoomingOutAgainAndAgainKeepsFiniteLimits)
+{
+    // Each step widens the view many times over; past the largest double a step is
+    // not taken (it threw out of the mouse handler, which ended the program).
+    struct Case {
+        const char *what;
+        const char *scale;
+        const char *mode;
+    };
+    const Case cases[] = {
+        {"pan mode, right button, linear", "linear", "Pan"},
+        {"pan mode, right button, log", "log", "Pan"},
+        {"zoom mode, right-button rectangle, linear", "linear", "Zoom"},
+        {"zoom mode, right-button rectangle, log", "log", "Zoom"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FigureGuard w(newFigure());
+        plot::Axes *ax = w->setupio().axes("ax0");
+        ax->set_xscale(c.scale);
+        ax->set_yscale(c.scale);
+        w->canvas()->draw();
+        w->actioncontainer.value(c.mode)->trigger();
+        for (int i = 0; i < 200; ++i) {
+            const plot::Bbox b = ax->bbox();
+            const plot::Point mid{(b.xmin() + b.xmax()) / 2, (b.ymin() + b.ymax()) / 2};
+            if (std::string(c.mode) == "Pan")
+                buttonDrag(w->canvas(), Qt::RightButton, at(*w, b.xmax() - 5, b.ymax() - 5),
+                           at(*w, b.xmin() - 200, b.ymin() - 200));
+            else
+                buttonDrag(w->canvas(), Qt::RightButton, at(*w, mid.x, mid.y), at(*w, mid.x + 6, mid.y + 6));
+        }
+        w->actioncontainer.value(c.mode)->trigger();
+        for (const auto lim : {ax->get_xlim(), ax->get_ylim()}) {
+            EXPECT_TRUE(std::isfinite(lim.first) && std::isfinite(lim.second)) << lim.first << " " << lim.second;
+            EXPECT_LT(lim.first, lim.second);
+            if (std::string(c.scale) == "log") EXPECT_GT(lim.first, 0);
+        }
+        // Far out, but well past where it started.
+        EXPECT_GT(ax->get_ylim().second, 1e20);
+        w->canvas()->draw();
+    }
+}
+
+TEST(FigureNavigation, BackAndHomeLeaveTheOtherAxesOwnLimitsAfterAnAxesIsDeleted)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax0 = w->setupio().axes("ax0"), *ax1 = w->setupio().axes("ax1");
+    ax1->set_ylim(100, 200, false, std::nullopt);
+    w->canvas()->draw();
+    w->actioncontainer.value("Pan")->trigger();
+    drag(w->canvas(), atData(*w, ax0, 1, 1), atData(*w, ax0, 2, 2));
+    w->actioncontainer.value("Pan")->trigger();
+    ASSERT_NE(ax0->get_xlim().first, -0.15);
+
+    QTimer::singleShot(0, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    w->figtree->setCurrentItem(w->mapobjtoitem("ax0"));
+    w->actioncontainer.value("actiondeleteaxes")->trigger();
+    ASSERT_EQ(w->setupio().axcount(), 1);
+    // A twin made now may take the deleted axes' place in memory: it takes none of its
+    // limits either.
+    w->figtree->setCurrentItem(w->mapobjtoitem("ax1"));
+    const auto twin = w->addtwinax("y");
+    ASSERT_TRUE(twin);
+    plot::Axes *tw = w->setupio().axes(*twin);
+    tw->set_xlim(50, 60, false, std::nullopt);
+    for (const char *step : {"Back", "Home", "Back", "Forward"}) {
+        SCOPED_TRACE(step);
+        w->actioncontainer.value(step)->trigger();
+        EXPECT_DOUBLE_EQ(ax1->get_ylim().first, 100);
+        EXPECT_DOUBLE_EQ(ax1->get_ylim().second, 200);
+        EXPECT_DOUBLE_EQ(tw->get_xlim().first, 50);
+        EXPECT_DOUBLE_EQ(tw->get_xlim().second, 60);
+    }
+}
