@@ -310,11 +310,15 @@ void FigureCanvas::mousePressEvent(QMouseEvent *e)
     if (mode_ != Mode::None && me.inaxes && me.inaxes->get_navigate() && (b == 1 || b == 3)) {
         if (viewStack_.empty())
             push_current();
-        navAxes_ = me.inaxes;
+        // Every axes under the pointer navigates, as in matplotlib: a twin and its
+        // partner pan and zoom together (only the twin on top moved, and the data on
+        // the partner's scale stayed where it was).
+        nav_.clear();
+        for (Axes *a : figure_->get_axes())
+            if (a->get_visible() && a->get_navigate() && a->contains_point({me.x, me.y}))
+                nav_.push_back({a, a->get_xlim(), a->get_ylim()});
         navButton_ = b;
         navStart_ = QPointF(me.x, me.y);
-        navX_ = navAxes_->get_xlim();
-        navY_ = navAxes_->get_ylim();
         if (mode_ == Mode::Zoom) {
             if (!rubber_)
                 rubber_ = new QRubberBand(QRubberBand::Rectangle, this);
@@ -374,35 +378,37 @@ void FigureCanvas::mouseMoveEvent(QMouseEvent *e)
         else if (auto *an = dynamic_cast<Annotation *>(dragArtist_))
             an->move_text_to_display(to);
         draw_idle();
-    } else if (navAxes_) {
-        Axes *ax = navAxes_;
-        const Bbox bb = ax->bbox();
-        // Navigation moves the radius of polar axes, never their angular limits.
-        const bool keepX = ax->isinstance(QStringLiteral("PolarAxes"));
+    } else if (!nav_.empty()) {
         if (mode_ == Mode::Pan) {
-            const Scale &xs = ax->xaxis->scale(), &ys = ax->yaxis->scale();
-            double dx = me.x - navStart_.x(), dy = me.y - navStart_.y();
-            if (navButton_ == 1) {
-                auto shift = [](const Scale &s, std::pair<double, double> lim, double d, double size) {
-                    const double a = s.forward(lim.first), b = s.forward(lim.second);
-                    const double k = (b - a) / size * d;
-                    return std::make_pair(s.inverse(a - k), s.inverse(b - k));
-                };
-                const auto nx = shift(xs, navX_, dx, bb.width()), ny = shift(ys, navY_, dy, bb.height());
-                if (finiteLimits(nx, ny)) {
-                    if (!keepX)
-                        ax->set_xlim(nx.first, nx.second, true, std::nullopt);
-                    ax->set_ylim(ny.first, ny.second, true, std::nullopt);
+            const double dx = me.x - navStart_.x(), dy = me.y - navStart_.y();
+            for (const NavStart &n : nav_) {
+                Axes *ax = n.ax;
+                const Bbox bb = ax->bbox();
+                // Navigation moves the radius of polar axes, never their angular limits.
+                const bool keepX = ax->isinstance(QStringLiteral("PolarAxes"));
+                const Scale &xs = ax->xaxis->scale(), &ys = ax->yaxis->scale();
+                std::pair<double, double> nx, ny;
+                if (navButton_ == 1) {
+                    auto shift = [](const Scale &s, std::pair<double, double> lim, double d, double size) {
+                        const double a = s.forward(lim.first), b = s.forward(lim.second);
+                        const double k = (b - a) / size * d;
+                        return std::make_pair(s.inverse(a - k), s.inverse(b - k));
+                    };
+                    nx = shift(xs, n.x, dx, bb.width());
+                    ny = shift(ys, n.y, dy, bb.height());
+                } else {
+                    // Right button: scale about the press point, ten times per axes size.
+                    const Point c = ax->transScale()->transform(
+                        ax->transData()->inverted()->transform(Point{navStart_.x(), navStart_.y()}));
+                    const double cx = c.x, cy = c.y;
+                    auto zoom = [](const Scale &s, std::pair<double, double> lim, double c, double d, double size) {
+                        const double alpha = std::pow(10.0, d / size);
+                        const double a = s.forward(lim.first), b = s.forward(lim.second);
+                        return std::make_pair(s.inverse(c + (a - c) / alpha), s.inverse(c + (b - c) / alpha));
+                    };
+                    nx = zoom(xs, n.x, cx, dx, bb.width());
+                    ny = zoom(ys, n.y, cy, dy, bb.height());
                 }
-            } else {
-                // Right button: scale about the press point, ten times per axes size.
-                const Point start = ax->transScale()->transform(ax->transData()->inverted()->transform(Point{navStart_.x(), navStart_.y()}));
-                auto zoom = [](const Scale &s, std::pair<double, double> lim, double c, double d, double size) {
-                    const double alpha = std::pow(10.0, d / size);
-                    const double a = s.forward(lim.first), b = s.forward(lim.second);
-                    return std::make_pair(s.inverse(c + (a - c) / alpha), s.inverse(c + (b - c) / alpha));
-                };
-                const auto nx = zoom(xs, navX_, start.x, dx, bb.width()), ny = zoom(ys, navY_, start.y, dy, bb.height());
                 if (finiteLimits(nx, ny)) {
                     if (!keepX)
                         ax->set_xlim(nx.first, nx.second, true, std::nullopt);
@@ -425,39 +431,52 @@ void FigureCanvas::mouseReleaseEvent(QMouseEvent *e)
         dragArtist_ = nullptr;
         draw_idle();
     }
-    if (navAxes_) {
-        Axes *ax = navAxes_;
-        navAxes_ = nullptr;
+    if (!nav_.empty()) {
+        const std::vector<NavStart> nav = std::move(nav_);
+        nav_.clear();
         if (mode_ == Mode::Zoom && rubber_) {
             rubber_->hide();
             const double x0 = std::min(navStart_.x(), me.x), x1 = std::max(navStart_.x(), me.x);
             const double y0 = std::min(navStart_.y(), me.y), y1 = std::max(navStart_.y(), me.y);
             if (x1 - x0 >= 5 && y1 - y0 >= 5) {
-                const TransformPtr inv = ax->transData()->inverted();
-                const Point p0 = inv->transform(Point{x0, y0}), p1 = inv->transform(Point{x1, y1});
-                const bool xi = ax->xaxis_inverted(), yi = ax->yaxis_inverted();
-                const bool keepX = ax->isinstance(QStringLiteral("PolarAxes"));
-                if (navButton_ == 1) {
-                    if (finiteLimits({p0.x, p1.x}, {p0.y, p1.y})) {
-                        if (!keepX)
-                            ax->set_xlim(xi ? p1.x : p0.x, xi ? p0.x : p1.x, true, std::nullopt);
-                        ax->set_ylim(yi ? p1.y : p0.y, yi ? p0.y : p1.y, true, std::nullopt);
+                for (size_t i = 0; i < nav.size(); ++i) {
+                    Axes *ax = nav[i].ax;
+                    // A direction this axes shares with one zoomed before it (a twin's
+                    // partner) has been zoomed already.
+                    bool sharedX = false, sharedY = false;
+                    for (size_t j = 0; j < i; ++j) {
+                        const auto sx = ax->shared_x_siblings(), sy = ax->shared_y_siblings();
+                        sharedX = sharedX || std::find(sx.begin(), sx.end(), nav[j].ax) != sx.end();
+                        sharedY = sharedY || std::find(sy.begin(), sy.end(), nav[j].ax) != sy.end();
                     }
-                } else {
-                    // Zoom out: the current view shrinks into the rectangle.
-                    const Bbox bb = ax->bbox();
-                    const Scale &xs = ax->xaxis->scale(), &ys = ax->yaxis->scale();
-                    auto out = [](const Scale &s, std::pair<double, double> lim, double r0, double r1, double b0, double b1) {
-                        const double a = s.forward(lim.first), b = s.forward(lim.second);
-                        const double k = (b - a) / (r1 - r0);
-                        return std::make_pair(s.inverse(a - (r0 - b0) * k), s.inverse(b + (b1 - r1) * k));
-                    };
-                    const auto nx = out(xs, ax->get_xlim(), x0, x1, bb.xmin(), bb.xmax());
-                    const auto ny = out(ys, ax->get_ylim(), y0, y1, bb.ymin(), bb.ymax());
-                    if (finiteLimits(nx, ny)) {
-                        if (!keepX)
-                            ax->set_xlim(nx.first, nx.second, true, std::nullopt);
-                        ax->set_ylim(ny.first, ny.second, true, std::nullopt);
+                    const TransformPtr inv = ax->transData()->inverted();
+                    const Point p0 = inv->transform(Point{x0, y0}), p1 = inv->transform(Point{x1, y1});
+                    const bool xi = ax->xaxis_inverted(), yi = ax->yaxis_inverted();
+                    const bool keepX = sharedX || ax->isinstance(QStringLiteral("PolarAxes"));
+                    if (navButton_ == 1) {
+                        if (finiteLimits({p0.x, p1.x}, {p0.y, p1.y})) {
+                            if (!keepX)
+                                ax->set_xlim(xi ? p1.x : p0.x, xi ? p0.x : p1.x, true, std::nullopt);
+                            if (!sharedY)
+                                ax->set_ylim(yi ? p1.y : p0.y, yi ? p0.y : p1.y, true, std::nullopt);
+                        }
+                    } else {
+                        // Zoom out: the current view shrinks into the rectangle.
+                        const Bbox bb = ax->bbox();
+                        const Scale &xs = ax->xaxis->scale(), &ys = ax->yaxis->scale();
+                        auto out = [](const Scale &s, std::pair<double, double> lim, double r0, double r1, double b0, double b1) {
+                            const double a = s.forward(lim.first), b = s.forward(lim.second);
+                            const double k = (b - a) / (r1 - r0);
+                            return std::make_pair(s.inverse(a - (r0 - b0) * k), s.inverse(b + (b1 - r1) * k));
+                        };
+                        const auto nx = out(xs, ax->get_xlim(), x0, x1, bb.xmin(), bb.xmax());
+                        const auto ny = out(ys, ax->get_ylim(), y0, y1, bb.ymin(), bb.ymax());
+                        if (finiteLimits(nx, ny)) {
+                            if (!keepX)
+                                ax->set_xlim(nx.first, nx.second, true, std::nullopt);
+                            if (!sharedY)
+                                ax->set_ylim(ny.first, ny.second, true, std::nullopt);
+                        }
                     }
                 }
                 push_current();
@@ -587,8 +606,9 @@ void FigureCanvas::forget_axes(Axes *ax)
 {
     for (Views &views : viewStack_)
         views.erase(std::remove_if(views.begin(), views.end(), [ax](const View &v) { return v.ax == ax; }), views.end());
-    if (navAxes_ == ax) {
-        navAxes_ = nullptr;
+    const auto navHeld = std::find_if(nav_.begin(), nav_.end(), [ax](const NavStart &n) { return n.ax == ax; });
+    if (navHeld != nav_.end()) {
+        nav_.clear();
         if (rubber_) rubber_->hide();
     }
     if (lastInAxes_ == ax)

@@ -134,10 +134,14 @@ private:
     std::vector<Views> viewStack_;
     int viewPos_ = -1;
     // pan/zoom state
-    Axes *navAxes_ = nullptr;
+    // The axes under the pointer at the press, with their limits then.
+    struct NavStart {
+        Axes *ax;
+        std::pair<double, double> x, y;
+    };
+    std::vector<NavStart> nav_;
     int navButton_ = 0;
     QPointF navStart_;
-    std::pair<double, double> navX_, navY_;
     QRubberBand *rubber_ = nullptr;
     // dragging overlays
     Artist *dragArtist_ = nullptr;

@@ -105,3 +105,55 @@ TEST(FigureNavigation, BackAndHomeLeaveTheOtherAxesOwnLimitsAfterAnAxesIsDeleted
         EXPECT_DOUBLE_EQ(tw->get_xlim().second, 60);
     }
 }
+
+TEST(FigureNavigation, ATwinAndItsPartnerPanAndZoomTogether)
+{
+    // Every axes under the pointer moves, as in matplotlib: the data on the partner's
+    // scale stays aligned with the twin's, and the shared x is zoomed once. A drag from
+    // a quarter to a half of the box gives, in matplotlib, these limits as fractions
+    // of the limits before, alike for x, the partner's y and the twin's y.
+    struct Case {
+        const char *what;
+        const char *mode;
+        Qt::MouseButton button;
+        std::pair<double, double> f;
+    };
+    const double alpha = std::pow(10.0, 0.25);
+    const Case cases[] = {
+        {"pan", "Pan", Qt::LeftButton, {-0.25, 0.75}},
+        {"zoom with the right button of pan", "Pan", Qt::RightButton, {0.25 - 0.25 / alpha, 0.25 + 0.75 / alpha}},
+        {"zoom to the rectangle", "Zoom", Qt::LeftButton, {0.25, 0.5}},
+        {"zoom out of the rectangle", "Zoom", Qt::RightButton, {-1, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FigureGuard w(newFigure());
+        w->figtree->setCurrentItem(w->mapobjtoitem("ax0"));
+        const auto name = w->addtwinax("x");
+        ASSERT_TRUE(name);
+        plot::Axes *ax0 = w->setupio().axes("ax0"), *tw = w->setupio().axes(*name);
+        ax0->set_ylim(0, 10, false, std::nullopt);
+        tw->set_ylim(100, 500, false, std::nullopt);
+        w->canvas()->draw();
+        const auto x = ax0->get_xlim();
+        const plot::Bbox b = ax0->bbox();
+        const QPoint from = at(*w, b.xmin() + b.width() / 4, b.ymin() + b.height() / 4);
+        const QPoint to = at(*w, b.xmin() + b.width() / 2, b.ymin() + b.height() / 2);
+        w->actioncontainer.value(c.mode)->trigger();
+        buttonDrag(w->canvas(), c.button, from, to);
+        w->actioncontainer.value(c.mode)->trigger();
+        EXPECT_EQ(ax0->get_xlim(), tw->get_xlim());
+        // Within the rounding of the points to whole pixels.
+        const struct {
+            const char *which;
+            std::pair<double, double> before, after;
+        } limits[] = {{"x", x, ax0->get_xlim()}, {"partner's y", {0, 10}, ax0->get_ylim()},
+                      {"twin's y", {100, 500}, tw->get_ylim()}};
+        for (const auto &l : limits) {
+            SCOPED_TRACE(l.which);
+            const double span = l.before.second - l.before.first;
+            EXPECT_NEAR((l.after.first - l.before.first) / span, c.f.first, 0.03);
+            EXPECT_NEAR((l.after.second - l.before.first) / span, c.f.second, 0.03);
+        }
+    }
+}
