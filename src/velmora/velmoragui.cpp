@@ -765,17 +765,26 @@ void Velmora::signalextracted(const QString &uuid, std::shared_ptr<VlmTbModel> r
 void Velmora::fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder,
                               const QString &logText)
 {
-    if (treeRoot.contains(folder)) {
-        vlmmodel->updateviewfolder(
-            Record{{QStringLiteral("rootitem"), folder}, {QStringLiteral("childitem"), QStringLiteral("Table")}});
-        vlmmodel->addTableItem(std::move(result), uuid);
-        treeWidget_PE->setCurrentItem(groupNode(folder, QStringLiteral("Table")));
-    } else {
-        qCWarning(logger).noquote() << QStringLiteral("folder %1 is gone; the result goes to the folder on view").arg(folder);
-        vlmmodel->addTableItem(std::move(result), uuid);
+    // The tree keeps the names of deleted folders (without nodes): only the project
+    // tells whether the folder is still there. A result whose folder went away (deleted
+    // while the run went on) goes to the folder on view, or to a new folder when the
+    // project has none, and the user is told where: switching the view to the deleted
+    // folder lost the result in a KeyError and left the view on a folder not there.
+    QString into = folder;
+    const bool gone = !vlmmodel->project.contains(folder);
+    if (gone) {
+        const std::optional<QString> shown = vlmmodel->rootitem();
+        into = shown && vlmmodel->project.contains(*shown) ? *shown : addnewFolder();
+        qCWarning(logger).noquote() << QStringLiteral("folder %1 is gone; the result goes to the folder %2").arg(folder, into);
     }
+    vlmmodel->updateviewfolder(Record{{QStringLiteral("rootitem"), into}, {QStringLiteral("childitem"), QStringLiteral("Table")}});
+    const QString stored = vlmmodel->addTableItem(std::move(result), uuid);
+    treeWidget_PE->setCurrentItem(groupNode(into, QStringLiteral("Table")));
     qCInfo(logger).noquote() << logText.arg(folder, uuid);
     updatesavestatus();
+    if (gone)
+        notice(translated("Notice"), translated("The folder %1 is gone: the result %2 was stored in the Table group of the folder %3.")
+                                         .arg(folder, stored, into));
 }
 
 // ---- nanopore toolbox ----

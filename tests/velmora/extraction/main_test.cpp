@@ -106,5 +106,52 @@ TEST(ExtractionInMain, AResultWhoseFolderWentAwayIsKeptInTheFolderOnView)
     EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList{"Rof_gone__101010"});
 }
 
+// A result whose folder was deleted while the run went on (a toolbox outlives the
+// folder it came from) goes to the folder on view, or to a new folder when none is
+// left; the tree shows it there and a box says where it went.
+TEST(ExtractionInMain, AResultWhoseFolderWasDeletedMeanwhileIsStoredElsewhereAndSaidWhere)
+{
+    struct Case {
+        const char *name;
+        bool another;   // a second folder stays
+        bool toolbox;   // the toolbox's "To Velmora" rather than the signal window's run
+    };
+    const Case cases[] = {
+        {"signal window, another folder on view", true, false},
+        {"signal window, no folder left", false, false},
+        {"toolbox, another folder on view", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        if (c.another) w->addnewFolder();
+        const QString from = c.another ? "Folder2" : "Folder1";
+        test::selectTree(*w, from);
+        w->actionContainer.value("actionDeleteFolder")->trigger();
+        ASSERT_FALSE(test::folders(*w).contains(from));
+        w.dialogs->clear();
+        auto book = std::make_shared<VlmTbModel>();
+        book->insert("result", VlmArray(frame::FrameInput(std::vector<double>{1, 2, 3})));
+        ASSERT_TRUE(w->guard("result", [&] {
+            if (c.toolbox)
+                w->manualanalysisresult(book, "run<1>_101010", Record{{"rootitem", from}, {"childitem", "Data"}, {"itemname", "a"}});
+            else
+                w->signalextracted("run<1>_101010", book, from);
+        }));
+        const QStringList left = test::folders(*w);
+        ASSERT_EQ(left.size(), 1);
+        const QString into = left[0];
+        EXPECT_EQ(test::items(*w, into, "Table"), QStringList{"run_1__101010"});
+        EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value(into).subtree.value("Table"));
+        EXPECT_EQ(w->vlmmodel->rootitem(), into);
+        EXPECT_TRUE(w->unsaved);
+        const auto boxes = w.dialogs->boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "Notice");
+        EXPECT_EQ(boxes[0].text, QString("The folder %1 is gone: the result run_1__101010 was stored in the Table group of the folder %2.")
+                                     .arg(from, into));
+    }
+}
+
 } // namespace
 } // namespace velmora
