@@ -1514,7 +1514,17 @@ void Velmora::importVLMfig(const QString &fnload)
         // Failed figures are named together once the others are open (see importvlmfigfolder).
         QStringList failures;
         for (const QString &file : files) {
-            const h5::File hf = h5::File::open(file, h5::File::Mode::ReadOnly);
+            // A file that is no store ends the import; the figures that failed before it
+            // are named with it (its error alone dropped them without a word).
+            const h5::File hf = [&] {
+                try {
+                    return h5::File::open(file, h5::File::Mode::ReadOnly);
+                } catch (const std::exception &e) {
+                    if (failures.isEmpty()) throw;
+                    failures << errorText(e);
+                    throw IOError(failures.join(QStringLiteral("; ")));
+                }
+            }();
             for (const QString &name : hf.root().childNames(h5::NodeKind::Group)) {
                 try {
                     loadprojectFigv2(hf, name);

@@ -150,6 +150,39 @@ TEST(FigureProject, AFigureFileIsImportedAndABrokenOneLeavesNoWindow)
     EXPECT_EQ(velmora::test::items(*w, "Folder1", "Figure"), QStringList{"Imported_one"});
 }
 
+// Several figure files chosen at once: a file that is no figure store ends the import
+// there (the files after it are not read) and the error names it together with the
+// figures of the earlier files that could not be rebuilt.
+TEST(FigureProject, AFileThatIsNoStoreEndsAnImportOfSeveralAndTheEarlierFailuresAreStillNamed)
+{
+    velmora::test::TempDir dir;
+    auto figureFile = [&dir](const QString &name, bool broken) {
+        const QString path = dir.file(name + ".vlmfig");
+        vlmfig::test::FigureGuard f(namedFigure(name));
+        f->exportvlmfigAs(path);
+        if (broken) h5::File::open(path, h5::File::Mode::ReadWrite).root().group(name).attrs().remove("axgs");
+        return path;
+    };
+    const QString good = figureFile("Good", false), broken = figureFile("Broken", true), last = figureFile("Last", false);
+    const QString junk = dir.file("junk.vlmfig");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no store");
+    }
+    Window w;
+    w.dialogs->fileLists.push_back({good, broken, junk, last});
+    try {
+        w->importVLMfig();
+        ADD_FAILURE() << "no failure reported";
+    } catch (const Error &e) {
+        const QString message = QString::fromStdString(e.what());
+        EXPECT_TRUE(message.contains("'Broken'")) << e.what();
+        EXPECT_TRUE(message.contains("junk.vlmfig")) << e.what();
+    }
+    EXPECT_EQ(velmora::test::items(*w, "Folder1", "Figure"), QStringList{"Good"});
+}
+
 TEST(FigureProject, AFigureItemWithoutWindowOpensAnEmptyFigure)
 {
     Window w;
