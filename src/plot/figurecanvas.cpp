@@ -8,8 +8,6 @@
 #include "plot/legend.h"
 #include "plot/text.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QFileDialog>
 #include <QHash>
@@ -417,8 +415,11 @@ void FigureCanvas::mouseMoveEvent(QMouseEvent *e)
             }
             draw_idle();
         } else if (rubber_) {
+            // The rectangle stays within the axes pressed on, as it zooms.
+            const Bbox bb = nav_.front().ax->bbox();
             const QPointF a = to_widget(navStart_);
-            rubber_->setGeometry(QRectF(a, e->position()).normalized().toRect());
+            const QPointF b = to_widget(QPointF(std::clamp(me.x, bb.xmin(), bb.xmax()), std::clamp(me.y, bb.ymin(), bb.ymax())));
+            rubber_->setGeometry(QRectF(a, b).normalized().toRect());
         }
     }
     process(me);
@@ -436,11 +437,19 @@ void FigureCanvas::mouseReleaseEvent(QMouseEvent *e)
         nav_.clear();
         if (mode_ == Mode::Zoom && rubber_) {
             rubber_->hide();
-            const double x0 = std::min(navStart_.x(), me.x), x1 = std::max(navStart_.x(), me.x);
-            const double y0 = std::min(navStart_.y(), me.y), y1 = std::max(navStart_.y(), me.y);
-            if (x1 - x0 >= 5 && y1 - y0 >= 5) {
+            const double rx0 = std::min(navStart_.x(), me.x), rx1 = std::max(navStart_.x(), me.x);
+            const double ry0 = std::min(navStart_.y(), me.y), ry1 = std::max(navStart_.y(), me.y);
+            if (rx1 - rx0 >= 5 && ry1 - ry0 >= 5) {
                 for (size_t i = 0; i < nav.size(); ++i) {
                     Axes *ax = nav[i].ax;
+                    // The rectangle is cut to the axes' box, as matplotlib cuts it to
+                    // the limits: one let go past the edge zoomed into what lay
+                    // beyond it (and zoomed out by less).
+                    const Bbox box = ax->bbox();
+                    const double x0 = std::clamp(rx0, box.xmin(), box.xmax()), x1 = std::clamp(rx1, box.xmin(), box.xmax());
+                    const double y0 = std::clamp(ry0, box.ymin(), box.ymax()), y1 = std::clamp(ry1, box.ymin(), box.ymax());
+                    if (x1 <= x0 || y1 <= y0)
+                        continue;
                     // A direction this axes shares with one zoomed before it (a twin's
                     // partner) has been zoomed already.
                     bool sharedX = false, sharedY = false;

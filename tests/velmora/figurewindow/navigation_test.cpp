@@ -157,3 +157,35 @@ TEST(FigureNavigation, ATwinAndItsPartnerPanAndZoomTogether)
         }
     }
 }
+
+TEST(FigureNavigation, AZoomRectangleLetGoPastTheAxesStopsAtItsEdge)
+{
+    // matplotlib cuts the rectangle to the axes' limits. Fractions of the limits before
+    // for a rectangle from the middle of the box to past its top right corner.
+    struct Case {
+        const char *what;
+        Qt::MouseButton button;
+        std::pair<double, double> f;
+    };
+    const Case cases[] = {
+        {"zoom in", Qt::LeftButton, {0.5, 1}},
+        {"zoom out", Qt::RightButton, {-1, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FigureGuard w(newFigure());
+        plot::Axes *ax = w->setupio().axes("ax0");
+        ax->set_xlim(0, 4, false, std::nullopt);
+        ax->set_ylim(0, 10, false, std::nullopt);
+        w->canvas()->draw();
+        const plot::Bbox b = ax->bbox();
+        w->actioncontainer.value("Zoom")->trigger();
+        buttonDrag(w->canvas(), c.button, at(*w, b.xmin() + b.width() / 2, b.ymin() + b.height() / 2),
+                   at(*w, b.xmax() + 40, b.ymax() + 30));
+        w->actioncontainer.value("Zoom")->trigger();
+        EXPECT_NEAR(ax->get_xlim().first / 4, c.f.first, 0.01);
+        EXPECT_NEAR(ax->get_xlim().second / 4, c.f.second, 0.01);
+        EXPECT_NEAR(ax->get_ylim().first / 10, c.f.first, 0.01);
+        EXPECT_NEAR(ax->get_ylim().second / 10, c.f.second, 0.01);
+    }
+}
