@@ -450,6 +450,17 @@ TEST(ScatterhstgEditor, ThreeTabsShowTheRecordAndReadItBack)
     figureeditwidget::ScatterhstgEditor three(longer);
     three.writesetting();
     EXPECT_EQ(three.readhistxsetting().at("range"), Value::tuple({1.0, 3.0}));
+    // A range the boxes show rounded (three decimals) comes back exact while left as
+    // shown; an edited end gives what its box shows.
+    for (const auto &[lo, hi] : {std::pair{1.25e-10, 5.4321e-10}, std::pair{-0.123456789, 0.987654321}}) {
+        Record fine = scatterhstgRecord();
+        fine["histyparm"].record().insert("range", List{lo, hi});
+        figureeditwidget::ScatterhstgEditor exact(fine);
+        exact.writesetting();
+        EXPECT_EQ(exact.readhistysetting().at("range"), Value::tuple({lo, hi}));
+        exact.histybinmax->setValue(2.5);
+        EXPECT_EQ(exact.readhistysetting().at("range"), Value::tuple({lo, 2.5}));
+    }
     Record one = scatterhstgRecord();
     one["histxparm"].record().insert("range", List{1.0});
     EXPECT_THROW(figureeditwidget::ScatterhstgEditor(one).writesetting(), ValueError);

@@ -27,6 +27,8 @@ void HistPage::write(const Record &p)
     if (range.size() < 2) throw ValueError(QStringLiteral("'range' must hold two numbers, not %1").arg(Value(range).repr()));
     binmin->setValue(range[0].toDouble());
     binmax->setValue(range[1].toDouble());
+    rangeShown = {binmin->value(), binmax->value()};
+    rangeExact = {range[0].toDouble(), range[1].toDouble()};
     edgewidth->setValue(p.at(QStringLiteral("linewidth")).toDouble());
     rwSlider->setValue(int(std::lround(p.at(QStringLiteral("rwidth")).toDouble() * 10)));
     egcolor->_initsetcolor(p.at(QStringLiteral("edgecolor")));
@@ -41,7 +43,10 @@ Record HistPage::read() const
 {
     const Value bins = bincheck->isChecked() ? Value(namedValue(binstg, histBinRules())) : Value(qint64(binnum->value()));
     return Record{{QStringLiteral("bins"), bins},
-                  {QStringLiteral("range"), Value::tuple({binmin->value(), binmax->value()})},
+                  // The boxes show three decimals: a range of currents in amperes showed
+                  // as 0.000 and came back so. An end left as shown keeps its exact value.
+                  {QStringLiteral("range"), Value::tuple({binmin->value() == rangeShown.first ? rangeExact.first : binmin->value(),
+                                                          binmax->value() == rangeShown.second ? rangeExact.second : binmax->value()})},
                   {QStringLiteral("density"), density->isChecked()},
                   {QStringLiteral("histtype"), namedValue(type, histTypes())},
                   {QStringLiteral("facecolor"), fccolor->color()},

@@ -26,6 +26,9 @@ struct HistPage {
     QCheckBox *density;
     QComboBox *type, *orientation;
     ColorLayout *egcolor = nullptr, *fccolor = nullptr;
+    // The range as write filled the boxes: (what each shows, the exact end), so that an
+    // end left as shown is read back exact.
+    std::pair<double, double> rangeShown{0, 0}, rangeExact{0, 0};
 
     // Stops at the first missing key, the earlier controls filled; a text no list
     // holds leaves that list as it was.
