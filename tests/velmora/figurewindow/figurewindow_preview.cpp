@@ -81,6 +81,26 @@ int main(int argc, char **argv)
     app.processEvents();
     w->grab().save(prefix + QStringLiteral("_window.png"));
 
+    // Zoom on, a rectangle dragged from the middle of ax1 past its top right corner:
+    // the band stops at the axes' box.
+    {
+        w->actioncontainer.value(QStringLiteral("Zoom"))->trigger();
+        const plot::Bbox b = w->setupio().axes(QStringLiteral("ax1"))->bbox();
+        const QPoint from = w->canvas()->to_widget(QPointF((b.xmin() + b.xmax()) / 2, (b.ymin() + b.ymax()) / 2)).toPoint();
+        const QPoint past = w->canvas()->to_widget(QPointF(b.xmax() + 40, b.ymax() + 30)).toPoint();
+        QMouseEvent press(QEvent::MouseButtonPress, from, w->canvas()->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(w->canvas(), &press);
+        QMouseEvent move(QEvent::MouseMove, past, w->canvas()->mapToGlobal(past), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(w->canvas(), &move);
+        app.processEvents();
+        w->grab().save(prefix + QStringLiteral("_zoomband.png"));
+        QMouseEvent release(QEvent::MouseButtonRelease, past, w->canvas()->mapToGlobal(past), Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(w->canvas(), &release);
+        w->actioncontainer.value(QStringLiteral("Home"))->trigger();
+        w->actioncontainer.value(QStringLiteral("Zoom"))->trigger();
+        app.processEvents();
+    }
+
     // With Pan on, a double-click on the canvas opens the text dialog over the window.
     w->actioncontainer.value(QStringLiteral("Pan"))->trigger();
     QTimer::singleShot(200, [&] {
