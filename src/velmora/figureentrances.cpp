@@ -12,6 +12,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -196,7 +197,15 @@ vlmfig::FigureDocument *Velmora::openfigurewindow(const Record &info, const QStr
 
 void Velmora::placefigurewindow(vlmfig::FigureDocument *fig, std::shared_ptr<FigureItem> record, const QString &folder)
 {
-    // The figure is filed in the folder on view, which its window then names.
+    // The figure is filed in the folder on view, which its window then names. With no
+    // folder on view (a click beside the tree's nodes) it goes to the folder its record
+    // names, whose Figure group the tree then shows: the model had no folder to file it
+    // in, and the drawn figure was lost in a KeyError.
+    const std::optional<QString> shown = vlmmodel->rootitem();
+    if ((!shown || !vlmmodel->project.contains(*shown)) && vlmmodel->project.contains(folder)) {
+        treeWidget_PE->setCurrentItem(groupNode(folder, QStringLiteral("Figure")));
+        vlmmodel->updateviewfolder(Record{{QStringLiteral("rootitem"), folder}, {QStringLiteral("childitem"), QStringLiteral("Figure")}});
+    }
     const QString into = vlmmodel->rootitem().value_or(folder);
     const QString item = vlmmodel->addFigureItem(std::move(record), fig->windowTitle());
     openFigureWindow(fig, ItemPath{into, QStringLiteral("Figure"), item, std::nullopt}, QSize(800, 600));

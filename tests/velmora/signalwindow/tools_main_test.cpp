@@ -378,5 +378,32 @@ TEST(SignalToolsInMain, EachAnalysisShowsItsFigureWindowAndListsIt)
     }
 }
 
+// With no folder on view (a click beside the tree's nodes) the figure of an analysis goes
+// to the signal window's folder, whose Figure group the tree then shows.
+TEST(SignalToolsInMain, WithNoFolderOnViewAnAnalysisFigureGoesToTheWindowsFolder)
+{
+    struct Case {
+        const char *action;
+        const char *figure;   // after the data item's name; the folder's name before "Figurepsd"
+    };
+    const Case cases[] = {{"actionallhist", "_allhist"}, {"actionPSD", "psd"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        Window w;
+        test::TempDir dir;
+        SampleRecordViewer *v = openRecordingBetween(w, dir, 100, 3000);
+        ASSERT_TRUE(v);
+        test::clearTree(*w);
+        ASSERT_FALSE(w->vlmmodel->rootitem());
+        w.dialogs->clear();
+        v->actioncontainer[c.action]->trigger();
+        const QString name = QString(c.figure) == "psd" ? QString("Folder1Figurepsd") : v->info.item + c.figure;
+        EXPECT_EQ(test::items(*w, "Folder1", "Figure"), QStringList{name});
+        EXPECT_TRUE(w->windows().window(ItemPath{"Folder1", "Figure", name, std::nullopt}));
+        EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder1").subtree.value("Figure"));
+        EXPECT_TRUE(w->unsaved);
+        EXPECT_TRUE(w.dialogs->boxes().empty());
+    }
+}
 } // namespace
 } // namespace velmora
