@@ -1474,8 +1474,20 @@ void Velmora::loadprojectFigv2(const h5::File &hf, const QString &figgroup)
     }
 }
 
+bool Velmora::figureFolderOnView()
+{
+    // Figures are filed in the folder on view: with none (a click beside the tree's
+    // nodes) every figure failed in "KeyError: None"; the user is asked for one first,
+    // as New Table does.
+    const std::optional<QString> shown = vlmmodel->rootitem();
+    if (shown && vlmmodel->project.contains(*shown)) return true;
+    notice(translated("Notice"), translated("Select the folder that is to hold the figures first."));
+    return false;
+}
+
 void Velmora::importvlmfigfolder(const QString &fn)
 {
+    if (!figureFolderOnView()) return;
     QString path = fn;
     if (path.isEmpty()) {
         path = dialogs().getOpenFileName(window(), translated("Open vlmfigure Folder"), QString(),
@@ -1502,6 +1514,7 @@ void Velmora::importvlmfigfolder(const QString &fn)
 
 void Velmora::importVLMfig(const QString &fnload)
 {
+    if (!figureFolderOnView()) return;
     QStringList files;
     if (fnload.isEmpty())
         files = dialogs().getOpenFileNames(window(), translated("Open vlmfigure file"), QString(),

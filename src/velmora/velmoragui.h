@@ -344,6 +344,8 @@ public:
     void importvlmfigfolder(const QString &fn = QString());
     // The figures of single-figure files (".vlmfig"); an empty path asks (several).
     void importVLMfig(const QString &fnload = QString());
+    // Whether a folder is on view to take imported figures; says so when not.
+    bool figureFolderOnView();
 
     // ---- figure entrances (figureentrances.cpp) ----
     // The plot actions: obname is the triggering action's object name, the key of its

@@ -183,6 +183,23 @@ TEST(FigureProject, AFileThatIsNoStoreEndsAnImportOfSeveralAndTheEarlierFailures
     EXPECT_EQ(velmora::test::items(*w, "Folder1", "Figure"), QStringList{"Good"});
 }
 
+// With no folder on view (a click beside the tree's nodes) neither figure import asks
+// for a file: it says that a folder is to be selected first.
+TEST(FigureProject, WithNoFolderOnViewTheFigureImportsAskForAFolderFirst)
+{
+    const std::function<void(Velmora &)> imports[] = {[](Velmora &v) { v.importVLMfig(); },
+                                                      [](Velmora &v) { v.importvlmfigfolder(); }};
+    for (const auto &import : imports) {
+        Window w;
+        velmora::test::clearTree(*w);
+        ASSERT_FALSE(w->vlmmodel->rootitem());
+        import(*w);
+        ASSERT_EQ(w.dialogs->asked.size(), 1u);
+        EXPECT_EQ(w.dialogs->asked[0].title, "Notice");
+        EXPECT_EQ(w.dialogs->asked[0].text, "Select the folder that is to hold the figures first.");
+    }
+}
+
 TEST(FigureProject, AFigureItemWithoutWindowOpensAnEmptyFigure)
 {
     Window w;
