@@ -137,6 +137,37 @@ TEST(FigureWindow, TreeFollowsTheRegistryAndATwinJoinsTheSelectedAxes)
     EXPECT_THROW(w->deleteaxes("ax0"), ValueError);
 }
 
+TEST(FigureWindow, DeletingAnAxesTakesTheTwinsOfItsTwinsWithIt)
+{
+    // ax0 twinned, that twin twinned again: the tree, the registry and the figure keep
+    // listing the same axes whichever of them goes, and no twin is left naming a
+    // partner that is gone (a figure file of such a twin does not read back).
+    const struct {
+        const char *deleted;
+        QStringList left;
+    } cases[] = {
+        {"ax0", {"Figure", "  ax1"}},
+        {"ax0_twinx", {"Figure", "  ax0", "  ax1"}},
+        {"ax0_twinx_twiny", {"Figure", "  ax0", "  ax1", "  ax0_twinx"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.deleted);
+        FigureGuard w(newFigure());
+        w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
+        w->addtwinax("x");
+        w->addtwinax("y");   // the new twin is selected: a twin of the twin
+        ASSERT_EQ(w->setupio().twinedax(w->setupio().axes("ax0_twinx_twiny")),
+                  std::make_pair(QStringLiteral("ax0_twinx"), QStringLiteral("y")));
+        w->deleteaxes(c.deleted);
+        EXPECT_EQ(treeTexts(w->figtree), c.left);
+        EXPECT_EQ(w->fig()->get_axes().size(), w->setupio().axcount());
+        QStringList names;
+        for (const auto &[name, ax] : w->setupio().axs()) names << name;
+        for (const auto &[name, ax] : w->setupio().axs())
+            if (const auto tw = w->setupio().twinedax(ax)) EXPECT_TRUE(names.contains(tw->first)) << name.toStdString();
+    }
+}
+
 TEST(FigureWindow, TextsAndNotesComeFromTheDialogAndFollowTheMouse)
 {
     FigureGuard w(newFigure());

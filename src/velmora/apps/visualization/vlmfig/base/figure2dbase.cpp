@@ -525,11 +525,19 @@ void Fig2DCore::deleteartist(const QString &axobname, const QString &name)
 void Fig2DCore::deleteaxes(const QString &axobname)
 {
     plot::Axes *ax = setupio_->axes(axobname);
-    // Twins made from this axes go with it.
+    // Twins made from this axes go with it, and twins made from those in turn: a twin
+    // of a twin left behind named a partner that was gone, and its figure file did
+    // not read back.
     QStringList twins;
-    for (const auto &[name, other] : setupio_->axs()) {
-        const auto tw = setupio_->twinedax(other);
-        if (tw && tw->first == axobname) twins << name;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto &[name, other] : setupio_->axs()) {
+            const auto tw = setupio_->twinedax(other);
+            if (tw && (tw->first == axobname || twins.contains(tw->first)) && !twins.contains(name)) {
+                twins << name;
+                grew = true;
+            }
+        }
     }
     if (setupio_->axcount() - twins.size() < 2)
         throw ValueError(QStringLiteral("Only one ax exists, you could delete this figure directly!"));
