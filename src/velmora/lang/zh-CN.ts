@@ -3704,6 +3704,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>删除坐标轴 %1 及其包含的全部内容？</translation>
     </message>
     <message>
+        <source>A 3-D axes takes no twin axes.</source>
+        <translation>三维坐标轴不能添加双轴。</translation>
+    </message>
+    <message>
         <source>Only one ax exists, you could delete this figure directly!</source>
         <translation>只有一个坐标轴，您可以直接删除此图！</translation>
     </message>

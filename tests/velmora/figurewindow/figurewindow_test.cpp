@@ -168,6 +168,31 @@ TEST(FigureWindow, DeletingAnAxesTakesTheTwinsOfItsTwinsWithIt)
     }
 }
 
+TEST(FigureWindow, AThreeDAxesGetsNoTwin)
+{
+    // A plain twin laid over a 3-D axes drew a second frame across the view: both twin
+    // actions say why and leave the figure, its registry and the tree as they were.
+    for (const char *action : {"actiontwinxaxis", "actiontwinyaxis"}) {
+        SCOPED_TRACE(action);
+        auto *w = new Fig2DCore;
+        w->setgrid(1, 2);
+        w->addsubplot("ax0", 0, 1, 0, 1, "3d");
+        w->addsubplot("ax1", 0, 1, 1, 2);
+        w->show();
+        FigureGuard g(w);
+        w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
+        const auto said = answerNextBox(QMessageBox::Ok);
+        w->actioncontainer.value(action)->trigger();
+        EXPECT_EQ(*said, "A 3-D axes takes no twin axes.");
+        EXPECT_EQ(treeTexts(w->figtree), (QStringList{"Figure", "  ax0", "  ax1"}));
+        EXPECT_EQ(w->fig()->get_axes().size(), 2u);
+        // The plain axes beside it still takes one.
+        w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax1")));
+        w->actioncontainer.value(action)->trigger();
+        EXPECT_EQ(w->setupio().axcount(), 3u);
+    }
+}
+
 TEST(FigureWindow, TextsAndNotesComeFromTheDialogAndFollowTheMouse)
 {
     FigureGuard w(newFigure());
@@ -1059,3 +1084,4 @@ TEST(FigureWindow, FlattenHandsOutTheLeavesDepthFirst)
     EXPECT_THROW(leaves(Value(5)), TypeError);
     EXPECT_THROW(leaves(Value()), TypeError);
 }
+

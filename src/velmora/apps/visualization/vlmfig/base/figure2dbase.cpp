@@ -474,6 +474,12 @@ std::optional<QString> Fig2DCore::addtwinax(const QString &twinaxis)
     // Nothing selected, or only the "Figure" node: there is no axes to twin.
     const std::optional<QString> base = getcurrentTreeSelected().axes();
     if (!base) return std::nullopt;
+    // The plotting library cannot twin a 3-D axes: a plain axes laid over it showed a
+    // second frame across the 3-D view. The action says so and adds nothing.
+    if (setupio_->axtype(setupio_->axes(*base)) == u"3d") {
+        warn(tr2("Warning"), tr2("A 3-D axes takes no twin axes."));
+        return std::nullopt;
+    }
     if (twinaxis == u"y") logging::printLine(*base);
     const auto [ok, name] = setupio_->add_twinax(*base, twinaxis);
     (void)ok;
