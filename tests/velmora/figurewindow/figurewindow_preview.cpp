@@ -4,8 +4,9 @@
 // writes <prefix>_window.png, <prefix>_canvas.png, <prefix>_text.png, <prefix>_note.png,
 // <prefix>_font.png, <prefix>_save.png, <prefix>_export.png, <prefix>_line.png,
 // <prefix>_slopeline.png, <prefix>_span.png, <prefix>_menu.png, <prefix>_treemenu.png,
-// <prefix>_subplots.png and <prefix>_pantext.png (the screen with the text dialog that a
-// double-click opens in Pan mode).
+// <prefix>_subplots.png, <prefix>_pantext.png (the screen with the text dialog that a
+// double-click opens in Pan mode) and <prefix>_notwin.png (the message of a twin asked of
+// a 3-D axes).
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
 
@@ -192,6 +194,24 @@ int main(int argc, char **argv)
     }
     w->closewithoutconfirm = true;
     w->close();
+    app.processEvents();
+
+    // A twin asked of a 3-D axes: the message it gives.
+    auto *w3 = new velmora::vlmfig::Fig2DCore;
+    w3->setgrid(1, 1);
+    w3->addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1, QStringLiteral("3d"));
+    w3->resize(900, 600);
+    w3->show();
+    w3->figtree->setCurrentItem(w3->mapobjtoitem(QStringLiteral("ax0")));
+    QTimer::singleShot(50, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            box->grab().save(prefix + QStringLiteral("_notwin.png"));
+            box->accept();
+        }
+    });
+    w3->actioncontainer.value(QStringLiteral("actiontwinxaxis"))->trigger();
+    w3->closewithoutconfirm = true;
+    w3->close();
     app.processEvents();
     return 0;
 }
