@@ -70,6 +70,11 @@ void Velmora::tablefigureentry(const std::optional<visualization::PlotEntry> &en
     if (obname == u"actioncustomplot") {
         // The custom layout draws no data: the figure goes to the selected folder.
         info = getcurrentTreeSelected();
+        // With no folder selected nor on view the figure has nowhere to go: the user is
+        // asked for one before the wizard lays out axes that were then lost in
+        // "KeyError: None".
+        const Value folder = info.value(QStringLiteral("rootitem"));
+        if (!(folder.isText() && vlmmodel->project.contains(folder.toString())) && !figureFolderOnView()) return;
     } else {
         QMdiSubWindow *sub = mdiMain->currentSubWindow();
         DocumentWindow *doc = sub ? windowRegistry->documentIn(sub) : nullptr;

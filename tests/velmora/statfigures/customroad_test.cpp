@@ -104,5 +104,23 @@ TEST(CustomFigureRoad, CustomPlotFromTheMenuSavedInTheProjectAndReopened)
     EXPECT_NEAR(height, fig->fig()->get_size_inches().second, 0.01);
 }
 
+// With nothing selected in the project tree (a click beside its nodes) the custom figure
+// has no folder to go to: the user is told so before the wizard lays anything out.
+TEST(CustomFigureRoad, WithNothingSelectedCustomPlotAsksForAFolderBeforeTheWizard)
+{
+    Window w;
+    test::clearTree(*w);
+    ASSERT_FALSE(w->vlmmodel->rootitem());
+    int opened = 0;
+    answerWizard(true, &opened);
+    w->actionContainer.value(QStringLiteral("actioncustomplot"))->trigger();
+    test::settle();
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(customplots(*w).empty());
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_TRUE(w.dialogs->showed("Notice", "Select the folder that is to hold the figures first."));
+    EXPECT_TRUE(test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Figure")).isEmpty());
+}
+
 } // namespace
 } // namespace velmora
