@@ -110,6 +110,50 @@ TEST_F(FrameHist, ColourLimitsFollowTheCellsUnlessTheUserSetThem)
     EXPECT_EQ(limits(), (Clim{0.0, 9.0}));
 }
 
+// The bar's label the element gave names what is drawn after "density" switched, in
+// the drawing, the record and a figure file read back; a label of the user's stays.
+// It read "Density" over counts.
+TEST_F(FrameHist, TheBarLabelFollowsDensityUnlessTheUserWroteOne)
+{
+    const struct {
+        const char *label;   // nullptr: the element's own
+        bool density;
+        const char *shown;
+    } cases[] = {
+        {nullptr, false, "Counts"},
+        {nullptr, true, "Density"},
+        {"Frames seen", false, "Frames seen"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        const QString name = QStringLiteral("qm%1").arg(++n);
+        auto el = std::make_shared<VlmFrmeHist>(name, Matrix{{0, 3}, {1, 3}, {2, 3}, {3, 0}}, ax0);
+        el->create();
+        w->addartist(ax0, el);
+        Record p = el->plotparm();
+        if (c.label) {
+            p.insert("ylabel", c.label);
+            ASSERT_TRUE(el->parmsetter(p));
+            p = el->plotparm();
+        }
+        if (!c.density) p.insert("density", false);
+        else {
+            p.insert("density", false);
+            ASSERT_TRUE(el->parmsetter(p));
+            p = el->plotparm();
+            p.insert("density", true);
+        }
+        ASSERT_TRUE(el->parmsetter(p));
+        EXPECT_EQ(el->colorbar()->long_axis()->get_label()->get_text(), c.shown);
+        EXPECT_EQ(el->plotparm().at("ylabel"), Value(c.shown));
+        std::unique_ptr<WindowGuard> back;
+        auto again = reopened<VlmFrmeHist>(back, name);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->colorbar()->long_axis()->get_label()->get_text(), c.shown);
+    }
+}
+
 TEST(FrameHistBuilder, ASheetBecomesOneFrameHistogram)
 {
     registerDataElements();

@@ -84,8 +84,20 @@ std::vector<plot::Artist *> VlmFrmeHist::drawAll(const Record &given)
     const gridparm::Drawn now = gridparm::extremes(h);
     followed_.reset();
     if (!first) {
-        followed_ = gridparm::followLimits(parm, plotparm(), drawn_, now);
+        const Record held = plotparm();
+        followed_ = gridparm::followLimits(parm, held, drawn_, now);
         if (followed_) parm = *followed_;
+        // As the 2-D histogram's: the "Density" or "Counts" the element gave names what
+        // the bar shows after "density" switched; a label of the user's stays. The bar
+        // read "Density" over counts.
+        const Value label = parm.value(QStringLiteral("ylabel"));
+        const QString shown = density ? QStringLiteral("Density") : QStringLiteral("Counts");
+        if (held.contains(QStringLiteral("density")) && held.at(QStringLiteral("density")).truthy() != density
+            && label == held.value(QStringLiteral("ylabel")) && label.isText()
+            && (label.toString() == u"Density" || label.toString() == u"Counts") && label.toString() != shown) {
+            parm.insert(QStringLiteral("ylabel"), shown);
+            followed_ = parm;
+        }
         gridparm::check(parm, lo);
     }
     std::vector<double> xedges(size_t(grid.cols) + 1);
