@@ -881,6 +881,13 @@ void Velmora::viewfittedSignal()
     }
     if (!book || !fitted(*book) || !book->keys().contains(sheet))
         throw KeyError(QStringLiteral("%1 is gone from the project").arg(describe(item)));
+    // The viewer steps through an event table, which carries its analysis's model and
+    // range: another sheet picked ended in the viewer's bare "KeyError: 'Range'".
+    const Record &events = book->at(sheet).attrinfo();
+    if (!events.contains(QStringLiteral("model")) || !events.contains(QStringLiteral("Range"))) {
+        notice(title, translated("The sheet %1 of the table %2 holds no events of an event analysis.").arg(sheet, item.item));
+        return;
+    }
     auto viewer = std::make_unique<Cavas2DSignalview>(book->at(QStringLiteral("result")).fitdata.toMatrix(), book->at(sheet));
     viewer->info = item.toLocator();
     viewer->setItemPath(path);

@@ -8167,6 +8167,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>表格 %1 不含事件分析的拟合曲线。</translation>
     </message>
     <message>
+        <source>The sheet %1 of the table %2 holds no events of an event analysis.</source>
+        <translation>表格 %2 的工作表 %1 不含事件分析的事件。</translation>
+    </message>
+    <message>
         <source>The curve-fit window could not open: %1</source>
         <translation>无法打开曲线拟合窗口：%1</translation>
     </message>

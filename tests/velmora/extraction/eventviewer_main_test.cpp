@@ -478,6 +478,29 @@ TEST(EventViewerInMain, WhatCannotBeViewedIsSaidAndOpensNothing)
     }
 }
 
+// A sheet picked that is no event table (none of the analysis's model and range) is
+// said in words, where the viewer's "KeyError: 'Range'" stood.
+TEST(EventViewerInMain, APickedSheetThatIsNoEventTableIsSaid)
+{
+    Window w;
+    auto book = std::make_shared<VlmTbModel>();
+    VlmArray sheet(frame::FrameInput(std::vector<double>{1, 2, 3}));
+    sheet.setAttrinfo(Record{{"model", "singleStepOriginal"}, {"fs", 1000.0}, {"Range", List{Value(0), Value(-1)}}});
+    sheet.fitdata = FitData(NdArray::fromVector(std::vector<double>(30, 1.0), {10, 3}));
+    book->addsheet("result", std::move(sheet));
+    book->addsheet("notes", VlmArray(frame::FrameInput(std::vector<double>{4, 5})));
+    w->vlmmodel->addTableItem(book, "events");
+    selectTable(*w, "Folder1", "events");
+    auto picker = answerPicker("notes");
+    viewFitted(*w);
+    test::settle();
+    EXPECT_TRUE(picker->shown);
+    EXPECT_EQ(viewersOpen(*w), 0);
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_TRUE(w.dialogs->showed("View fitted Signal", "The sheet notes of the table events holds no events of an event analysis."))
+        << w.dialogs->boxes()[0].text.toStdString();
+}
+
 TEST(EventViewerInMain, TheViewerOpensInsideASmallDocumentArea)
 {
     Window w;
