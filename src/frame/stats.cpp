@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace velmora::frame {
@@ -254,6 +255,22 @@ double fSf(double f, double df1, double df2)
     if (f <= 0) return 1.0;
     if (std::isinf(f)) return 0.0;
     return gsl_cdf_fdist_Q(f, df1, df2);
+}
+
+double sortedQuantile(const std::vector<double> &sorted, double q)
+{
+    if (sorted.empty()) return std::numeric_limits<double>::quiet_NaN();
+    const size_t n = sorted.size();
+    const double h = double(n - 1) * q;
+    double a = sorted.back(), b = sorted.back(), t = h + 1.0;   // NumPy's previous index -1 there
+    if (h < double(n - 1)) {
+        const double k = std::floor(h);
+        a = sorted[size_t(k)];
+        b = sorted[size_t(k) + 1];
+        t = h - k;
+    }
+    const double d = b - a;
+    return t >= 0.5 ? b - d * (1.0 - t) : a + d * t;
 }
 
 } // namespace velmora::frame

@@ -11,6 +11,13 @@
 
 namespace velmora::frame {
 
+// NumPy's linear quantile of sorted values (q from 0 to 1; NaN for none), worked out as
+// NumPy does: the position (n - 1) q, the last value from the last position on, and the
+// interpolation from the nearer end. On finite values that is x[k] + t (x[k + 1] - x[k])
+// within a rounding; beside an infinite value it gives NumPy's result (1, inf, inf at
+// 0.25: NaN, not inf; -inf, 1 at 0.5: -inf, not NaN), where the plain formula differs.
+double sortedQuantile(const std::vector<double> &sorted, double q);
+
 // DataFrame.cov(): the sample covariance (divisor N - 1) of every pair of numeric
 // columns (float, int and bool columns; the others are left out), each pair over the
 // rows where both values are present; NaN for a pair with fewer than two such rows.

@@ -3,6 +3,7 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "core/meminfo.h"
 
 #include <blosc_filter.h>
 #include <hdf5.h>
@@ -262,24 +263,6 @@ QByteArray nameBytes(const QString &name, const char *what)
         throw ValueError(QStringLiteral("invalid %1 name \"%2\"").arg(QLatin1String(what), name));
     return name.toUtf8();
 }
-
-namespace {
-// The memory the system could give now without swapping ("MemAvailable"), or
-// -1 when it does not say.
-double availableMemory()
-{
-    std::FILE *f = std::fopen("/proc/meminfo", "r");
-    if (!f)
-        return -1;
-    double kib = -1;
-    char line[256];
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "MemAvailable: %lf kB", &kib) == 1)
-            break;
-    std::fclose(f);
-    return kib < 0 ? -1 : kib * 1024.0;
-}
-} // namespace
 
 void checkAllocation(double bytes, const QString &whatText)
 {

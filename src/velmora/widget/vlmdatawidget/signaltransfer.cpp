@@ -3,6 +3,7 @@
 #include "velmora/widget/vlmdatawidget/releaseaside.h"
 
 #include "core/atomicfile.h"
+#include "core/meminfo.h"
 #include "core/matfile.h"
 #include "core/errors.h"
 #include "dsp/spectral.h"
@@ -191,22 +192,6 @@ void writeWavFile(const QString &file, std::span<const std::int16_t> samples, in
         throw IOError(QStringLiteral("cannot write the sound file %1: %2").arg(file, why));
     }
     out.close();
-}
-
-// The memory the system could give now without swapping ("MemAvailable"), or -1 when
-// it does not say.
-double availableMemory()
-{
-    std::FILE *f = std::fopen("/proc/meminfo", "r");
-    if (!f)
-        return -1;
-    double kib = -1;
-    char line[256];
-    while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "MemAvailable: %lf kB", &kib) == 1)
-            break;
-    std::fclose(f);
-    return kib < 0 ? -1 : kib * 1024.0;
 }
 
 bool isFloat(DType t) { return t == DType::Float32 || t == DType::Float64; }

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "frame/dtype.h"
+#include "frame/stats.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -75,27 +76,13 @@ bool anyNaN(const std::vector<double> &v)
     return std::any_of(v.begin(), v.end(), [](double x) { return std::isnan(x); });
 }
 
-// NumPy's linear percentile of the values (q from 0 to 100); NaN when one is missing.
-// Worked out as NumPy does: the position (n - 1) * (q / 100), the last value from the
-// last position on, and the interpolation from the nearer end. On finite values that
-// is x[k] + (h - k) (x[k + 1] - x[k]) within a rounding; beside an infinite value the
-// two differ (1, inf at q 75: NumPy NaN, the plain formula inf; -inf, 1 at q 50: NumPy
-// -inf, the plain formula NaN), and NumPy's result is the one given.
+// NumPy's linear percentile of the values (q from 0 to 100); NaN when one is missing
+// (see frame::sortedQuantile for the values beside an infinite one).
 double linearPercentile(std::vector<double> &v, double q)
 {
     if (v.empty() || anyNaN(v)) return kNaN;
     std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    const double h = double(n - 1) * (q / 100.0);
-    double a = v.back(), b = v.back(), t = h + 1.0;   // NumPy's previous index -1 there
-    if (h < double(n - 1)) {
-        const double k = std::floor(h);
-        a = v[size_t(k)];
-        b = v[size_t(k) + 1];
-        t = h - k;
-    }
-    const double d = b - a;
-    return t >= 0.5 ? b - d * (1.0 - t) : a + d * t;
+    return frame::sortedQuantile(v, q / 100.0);
 }
 
 // NumPy's median: the middle value, or the mean of the two middle values; NaN when one

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "frame/dtype.h"
+#include "frame/stats.h"
 
 #include <QHash>
 
@@ -14,26 +15,6 @@ namespace velmora {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// numpy's linear quantile of sorted values, worked out as numpy does: the last value
-// from the last position on, the interpolation from the nearer end. Beside an infinite
-// value that gives numpy's result (1, inf, inf: 25% NaN, not inf; -inf, 1: 50% -inf,
-// not NaN), where the plain x[k] + t (x[k + 1] - x[k]) differed.
-double quantile(const std::vector<double> &sorted, double q)
-{
-    if (sorted.empty()) return kNaN;
-    const size_t n = sorted.size();
-    const double h = double(n - 1) * q;
-    double a = sorted.back(), b = sorted.back(), t = h + 1.0;   // numpy's previous index -1 there
-    if (h < double(n - 1)) {
-        const double k = std::floor(h);
-        a = sorted[size_t(k)];
-        b = sorted[size_t(k) + 1];
-        t = h - k;
-    }
-    const double d = b - a;
-    return t >= 0.5 ? b - d * (1.0 - t) : a + d * t;
-}
 
 QString cellText(const frame::Scalar &v)
 {
@@ -70,8 +51,8 @@ LabelledTable describe(const frame::DataFrame &df)
             double ss = 0;
             for (double x : v) ss += (x - mean) * (x - mean);
             const double sd = v.size() < 2 ? kNaN : std::sqrt(ss / (n - 1));
-            const double stats[8] = {n, mean, sd, v.empty() ? kNaN : v.front(), quantile(v, 0.25), quantile(v, 0.5),
-                                     quantile(v, 0.75), v.empty() ? kNaN : v.back()};
+            const double stats[8] = {n, mean, sd, v.empty() ? kNaN : v.front(), frame::sortedQuantile(v, 0.25), frame::sortedQuantile(v, 0.5),
+                                     frame::sortedQuantile(v, 0.75), v.empty() ? kNaN : v.back()};
             for (int r = 0; r < 8; ++r) out.rows[size_t(r)].push_back(frame::Scalar(stats[r]));
         }
         return out;
