@@ -165,6 +165,26 @@ int main(int argc, char **argv)
     std::vector<std::vector<double>> whole = cols;
     for (int r = 14; r < 17; ++r) whole[20][r] = whole[19][r];
     shot(new FrameHstg, velmora::vlmfig::test::sheetOf(whole, names), prefix + QStringLiteral("_FrameHstg.png"));
+    {
+        // The same with density switched off: the bar reads counts.
+        auto *w = new FrameHstg;
+        w->_plot(velmora::vlmfig::test::sheetOf(whole, names));
+        if (const auto el = std::dynamic_pointer_cast<VlmDataArtist>(w->element(QStringLiteral("ax0"), QStringLiteral("qm1")))) {
+            Record p = el->plotparm();
+            p.insert(QStringLiteral("density"), false);
+            el->parmsetter(p);
+        }
+        w->setWindowTitle(QStringLiteral("framehist1"));
+        w->expandall();
+        w->resize(900, 600);
+        w->show();
+        QApplication::processEvents();
+        w->repaint();
+        QApplication::processEvents();
+        w->grab().save(prefix + QStringLiteral("_FrameHstgCounts.png"));
+        w->closewithoutconfirm = true;
+        w->close();
+    }
     shot(new Hist2dChart, pairs, prefix + QStringLiteral("_Hist2d.png"));
     // The two histogram editors as the preview entry shows them: the form's defaults.
     figureeditwidget::Hist2dEditor hist2d{Record()};
