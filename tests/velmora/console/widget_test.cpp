@@ -185,6 +185,63 @@ TEST(ConsoleWidget, TheRecordCannotBeEditedOnlyTheInput)
     EXPECT_EQ(shown(c), before) << "the prompt stays";
 }
 
+// The continuation prompts of a statement of several lines are no part of it: deleting
+// the line break before one, or typing with the cursor inside one, keeps them out of
+// the statement (Delete at the end of a line ran "for ...:   ...:     print" and failed).
+TEST(ConsoleWidget, EditsAtTheContinuationPromptsKeepThemOutOfTheStatement)
+{
+    const auto cursorAt = [](ConsoleWidget &c, int line, int column) {
+        QTextCursor cur(c.control()->document()->lastBlock());
+        for (int i = 0; i < line; ++i)
+            cur.movePosition(QTextCursor::PreviousBlock);
+        cur.setPosition(cur.block().position() + column);
+        c.control()->setTextCursor(cur);
+    };
+    {
+        ConsoleWidget c;
+        type(c, "for i in range(2):");
+        QTest::keyClicks(c.control(), "print('v', i)");
+        cursorAt(c, 1, int(QStringLiteral("In [1]: for i in range(2):").size()));
+        QTest::keyClick(c.control(), Qt::Key_Delete);
+        EXPECT_EQ(c.control()->input(), "for i in range(2):    print('v', i)");
+        QTest::keyClick(c.control(), Qt::Key_Return, Qt::ShiftModifier);
+        EXPECT_TRUE(after(c, "print('v', i)\n").startsWith("v 0\nv 1\n")) << shown(c).toStdString();
+    }
+    {
+        ConsoleWidget c;
+        type(c, "if True:");
+        QTest::keyClicks(c.control(), "a = 1");
+        cursorAt(c, 0, 3);   // inside "   ...: "
+        QTest::keyClicks(c.control(), "b = 2; ");
+        EXPECT_EQ(c.control()->input(), "if True:\nb = 2;     a = 1");
+        cursorAt(c, 0, 2);
+        QTest::keyClick(c.control(), Qt::Key_Backspace);   // joins the lines
+        EXPECT_EQ(c.control()->input(), "if True:b = 2;     a = 1");
+    }
+}
+
+// The record keeps its last 20000 lines, but never cuts the statement being typed: a
+// script of more lines lost its first lines and its prompt, and the rest ran with
+// the continuation prompts in it.
+TEST(ConsoleWidget, AStatementOfMoreLinesThanTheRecordKeepsRunsWhole)
+{
+    ConsoleWidget c;
+    type(c, "for i in range(30000): print(i)");
+    EXPECT_LE(c.control()->document()->blockCount(), 20000);
+    EXPECT_TRUE(shown(c).endsWith("29999\n\nIn [2]: ")) << shown(c).right(100).toStdString();
+    QString script = QStringLiteral("x = 0\n");
+    for (int i = 0; i < 25000; ++i)
+        script += QStringLiteral("x += 1\n");
+    QMimeData data;
+    data.setText(script + QStringLiteral("x"));
+    ASSERT_TRUE(c.takeDrop(nullptr, &data));
+    EXPECT_EQ(c.control()->input(), script + QStringLiteral("x"));
+    QTest::keyClick(c.control(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(shown(c).endsWith("   ...: x\nOut[2]: 25000\n\nIn [3]: ")) << shown(c).right(300).toStdString();
+    type(c, "'next'");
+    EXPECT_LE(c.control()->document()->blockCount(), 20000) << "the record is cut again once the statement ran";
+}
+
 TEST(ConsoleWidget, ItemsAndSheetsDroppedAreWrittenBetweenQuotesOtherTextAsItIs)
 {
     ConsoleWidget c;

@@ -15,7 +15,7 @@ namespace velmora {
 
 namespace {
 
-// The record keeps this many lines; older ones go.
+// The record keeps this many lines; older ones go (trimRecord).
 constexpr int kRecordLines = 20000;
 
 bool isNavigation(int key)
@@ -43,7 +43,6 @@ ConsoleDisplay::ConsoleDisplay(QWidget *parent) : QTextEdit(parent)
     setUndoRedoEnabled(false);
     setAcceptRichText(false);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document()->setMaximumBlockCount(kRecordLines);
     promptStart_ = QTextCursor(document());
     inputStart_ = QTextCursor(document());
     inputStart_.setKeepPositionOnInsert(true);
@@ -63,7 +62,28 @@ void ConsoleDisplay::appendText(const QString &text, const QTextCharFormat &form
         c.movePosition(QTextCursor::End);
         insertOutput(c, text, format);
     }
+    trimRecord();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+// The record keeps its last kRecordLines lines; the prompt and the statement being
+// typed are never cut. (The document's own block limit cut from the top whatever the
+// lines held: a pasted script of more lines lost its first lines and its prompt, and
+// what ran was the rest with the continuation prompts in it.)
+void ConsoleDisplay::trimRecord()
+{
+    QTextDocument *doc = document();
+    const int excess = doc->blockCount() - kRecordLines;
+    if (excess <= 0)
+        return;
+    const int firstKept =
+        editable() ? doc->findBlock(promptShown_ ? promptStart_.position() : inputPosition()).blockNumber() : doc->blockCount() - 1;
+    const int remove = qMin(excess, firstKept);
+    if (remove <= 0)
+        return;
+    QTextCursor c(doc);
+    c.setPosition(doc->findBlockByNumber(remove).position(), QTextCursor::KeepAnchor);
+    c.removeSelectedText();
 }
 
 // The text area lays a line out in time that grows with the square of its longest
@@ -134,6 +154,7 @@ void ConsoleDisplay::appendAtEnd(const QString &text, const QTextCharFormat &for
     c.insertText(text, format);
     if (editable())
         setTextCursor(c);
+    trimRecord();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
@@ -163,6 +184,7 @@ void ConsoleDisplay::appendPicture(const QImage &picture)
         c.insertImage(format);
         c.insertText(QStringLiteral("\n"));
     }
+    trimRecord();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
@@ -184,6 +206,7 @@ void ConsoleDisplay::showPrompt(const QString &prompt, const QTextCharFormat &fo
     c.setCharFormat(inputFormat);
     setTextCursor(c);
     setCurrentCharFormat(inputFormat);
+    trimRecord();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
@@ -251,8 +274,26 @@ bool ConsoleDisplay::intoInput()
         }
         setTextCursor(c);
     }
+    // Nothing is typed into a continuation prompt, nor deleted of it: the input would
+    // hold the prompt's text.
+    const int anchor = outOfPrompt(c.anchor()), position = outOfPrompt(c.position());
+    if (anchor != c.anchor() || position != c.position()) {
+        c.setPosition(anchor);
+        c.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(c);
+    }
     setCurrentCharFormat(inputFormat);
     return true;
+}
+
+int ConsoleDisplay::outOfPrompt(int position) const
+{
+    if (!promptShown_ || position <= inputPosition())
+        return position;
+    const QTextBlock block = document()->findBlock(position);
+    if (block.position() <= inputPosition() || !block.text().startsWith(continuation_))
+        return position;
+    return qMax(position, block.position() + int(continuation_.size()));
 }
 
 void ConsoleDisplay::insertInput(const QString &text)
@@ -395,6 +436,21 @@ void ConsoleDisplay::keyPressEvent(QKeyEvent *event)
                 setTextCursor(c);
                 return;
             }
+        }
+        break;
+    }
+    case Qt::Key_Delete: {
+        if (!intoInput())
+            return;
+        // At the end of a line that a continued line follows: the two lines become one,
+        // without the continuation prompt between them (which was kept in the input).
+        QTextCursor c = textCursor();
+        const QTextBlock next = c.block().next();
+        if (!c.hasSelection() && promptShown_ && c.atBlockEnd() && next.isValid() && next.text().startsWith(continuation_)) {
+            c.setPosition(next.position() + int(continuation_.size()), QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            setTextCursor(c);
+            return;
         }
         break;
     }

@@ -91,6 +91,10 @@ private:
     bool editable() const { return promptShown_ || plainInput_; }
     // Moves the cursor (and a selection) into the input; false when nothing can be edited.
     bool intoInput();
+    // A position within a continuation prompt of the input moved to the prompt's end.
+    int outOfPrompt(int position) const;
+    // Drops the oldest lines of the record beyond kRecordLines, never the prompt or input.
+    void trimRecord();
     void insertInput(const QString &text);
     void newInputLine();
     void submit();
