@@ -316,7 +316,10 @@ static QuadMesh *addMesh(Axes *ax, Mesh m, const Grid2D &C, const Record &kwargs
     qm->set_gouraud(m.gouraud);
     qm->set_figure(ax->get_figure());
     qm->set_axes(ax);
-    qm->set_array(large_copy(C.data.data(), C.data.size()));
+    std::vector<double> values = large_copy(C.data.data(), C.data.size());
+    if (std::any_of(values.begin(), values.end(), [](double v) { return std::isinf(v); }))
+        maskInfinite(values);   // drawn as missing cells, as in matplotlib
+    qm->set_array(std::move(values));
     const Value alpha = kw.take(QStringLiteral("alpha"));
     if (!alpha.isNull())
         qm->set_alpha(alpha.asDouble());
@@ -375,7 +378,7 @@ static PolyCollection *addPcolor(Axes *ax, const Mesh &m, const Grid2D &C, const
             const double v = C(i, j);
             const Point a = m.corners[i * stride + j], b = m.corners[i * stride + j + 1],
                         c = m.corners[(i + 1) * stride + j + 1], d = m.corners[(i + 1) * stride + j];
-            bool ok = !std::isnan(v);
+            bool ok = std::isfinite(v);   // infinite values are masked too, as in matplotlib
             for (const Point &p : {a, b, c, d})
                 ok = ok && std::isfinite(p.x) && std::isfinite(p.y);
             if (!ok)

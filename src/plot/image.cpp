@@ -80,14 +80,15 @@ namespace {
 // The smallest and largest finite value and the smallest positive one, in that
 // order (empty when no value is finite). Every norm scales by these alone: the
 // range, or for LogNorm the range of the positive values.
-std::vector<double> valueExtremes(const double *v, size_t n)
+std::vector<double> valueExtremes(const double *v, size_t n, bool *infinite = nullptr)
 {
     double lo = kInf, hi = -kInf, minpos = kInf;
+    bool anyInf = false;
     size_t i = 0;
 #if defined(__SSE2__)
     {
         const __m128d zero = _mm_setzero_pd(), inf = _mm_set1_pd(kInf), ninf = _mm_set1_pd(-kInf);
-        __m128d vlo = inf, vhi = ninf, vpos = inf;
+        __m128d vlo = inf, vhi = ninf, vpos = inf, vinf = zero;
         for (; i + 2 <= n; i += 2) {
             const __m128d x = _mm_loadu_pd(v + i);
             const __m128d fin = _mm_cmpeq_pd(_mm_sub_pd(x, x), zero);   // NaN and infinities fail
@@ -95,6 +96,7 @@ std::vector<double> valueExtremes(const double *v, size_t n)
             vlo = _mm_min_pd(_mm_or_pd(_mm_and_pd(fin, x), _mm_andnot_pd(fin, inf)), vlo);
             vhi = _mm_max_pd(_mm_or_pd(_mm_and_pd(fin, x), _mm_andnot_pd(fin, ninf)), vhi);
             vpos = _mm_min_pd(_mm_or_pd(_mm_and_pd(pos, x), _mm_andnot_pd(pos, inf)), vpos);
+            vinf = _mm_or_pd(vinf, _mm_andnot_pd(fin, _mm_cmpeq_pd(x, x)));   // a number, not finite
         }
         double l[2], h[2], p[2];
         _mm_storeu_pd(l, vlo);
@@ -103,9 +105,12 @@ std::vector<double> valueExtremes(const double *v, size_t n)
         lo = std::min(l[0], l[1]);
         hi = std::max(h[0], h[1]);
         minpos = std::min(p[0], p[1]);
+        anyInf = _mm_movemask_pd(vinf) != 0;
     }
 #endif
     for (; i < n; ++i) {
+        if (std::isinf(v[i]))
+            anyInf = true;
         if (!std::isfinite(v[i]))
             continue;
         lo = std::min(lo, v[i]);
@@ -113,6 +118,8 @@ std::vector<double> valueExtremes(const double *v, size_t n)
         if (v[i] > 0)
             minpos = std::min(minpos, v[i]);
     }
+    if (infinite)
+        *infinite = anyInf;
     if (!(lo <= hi))
         return {};
     std::vector<double> out{lo, hi};
@@ -122,6 +129,12 @@ std::vector<double> valueExtremes(const double *v, size_t n)
 }
 
 } // namespace
+
+void maskInfinite(std::vector<double> &values)
+{
+    for (double &v : values)
+        if (std::isinf(v)) v = kNaN;
+}
 
 AxesImage::AxesImage(const RcParams *rc) : Artist(rc)
 {
@@ -154,19 +167,25 @@ void AxesImage::set_data(const Grid2D &A)
     if (A.channels != 1 && A.channels != 3 && A.channels != 4)
         throw TypeError(QStringLiteral("Invalid shape (%1, %2, %3) for image data").arg(A.rows).arg(A.cols).arg(A.channels));
     extremesKnown_ = false;
+    bool infinite = false;
     if (A.channels == 1 && A.data.size() >= (size_t(1) << 20)) {
         // A large array is scanned for its extremes while it is copied: the two
         // passes over memory overlap.
         std::vector<double> ext;
         {
-            std::jthread scan([&] { ext = valueExtremes(A.data.data(), A.data.size()); });
+            std::jthread scan([&] { ext = valueExtremes(A.data.data(), A.data.size(), &infinite); });
             A_ = A;
         }
         extremes_ = std::move(ext);
         extremesKnown_ = true;
     } else {
         A_ = A;
+        if (A_.channels == 1)
+            infinite = std::any_of(A_.data.begin(), A_.data.end(), [](double v) { return std::isinf(v); });
     }
+    // As matplotlib masks invalid values of the data it is given, infinite cells are
+    // missing ones (drawn in the bad colour), not the ends of the colour map.
+    if (infinite) maskInfinite(A_.data);
     stale();
 }
 

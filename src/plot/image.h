@@ -43,6 +43,10 @@ struct Grid2D {
     std::pair<double, double> finite_range() const;
 };
 
+// Infinite values made missing (NaN), as matplotlib's images and meshes mask the
+// invalid values of the data they are given.
+void maskInfinite(std::vector<double> &values);
+
 class AxesImage : public Artist, public ScalarMappable {
 public:
     explicit AxesImage(const RcParams *rc = nullptr);

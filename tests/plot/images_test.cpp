@@ -946,6 +946,37 @@ TEST(Image, MeshOnIrregularGridAndPcolorMask)
     EXPECT_EQ(pc->get_paths().size(), 3u);
 }
 
+// Infinite cells (a division by zero in a sheet) are missing cells, as matplotlib
+// masks them: the background shows through, where they took the colour map's ends.
+TEST(Image, InfiniteCellsAreDrawnAsMissingOnes)
+{
+    const Grid2D Z{{-kInf, 1, 2, kInf}};
+    const std::vector<std::pair<const char *, std::function<void(Axes *)>>> kinds = {
+        {"imshow", [&](Axes *ax) { ax->imshow(Z, {{"cmap", "viridis"}, {"aspect", "auto"}}); }},
+        {"imshow, large", [](Axes *ax) {
+             std::vector<double> v(size_t(4) << 18);   // 4 columns of 2^18 rows: the large path
+             for (size_t k = 0; k < v.size(); ++k) v[k] = std::array<double, 4>{-kInf, 1, 2, kInf}[k % 4];
+             ax->imshow(Grid2D(int(v.size() / 4), 4, v), {{"cmap", "viridis"}, {"aspect", "auto"}});
+         }},
+        {"pcolormesh", [&](Axes *ax) { ax->pcolormesh(Z, {{"cmap", "viridis"}}); }},
+        {"pcolor", [&](Axes *ax) { ax->pcolor(Z, {{"cmap", "viridis"}}); }},
+    };
+    for (const auto &[name, draw] : kinds) {
+        SCOPED_TRACE(name);
+        Figure fig(Record{{"figsize", List{4, 1}}, {"dpi", 100}});
+        Axes *ax = fig.add_axes(Bbox::from_bounds(0, 0, 1, 1));
+        ax->set_axis_off();
+        draw(ax);
+        const QImage img = render(fig);
+        const auto px = [&](int cell) { return img.pixelColor(50 + 100 * cell, 50); };
+        // matplotlib 3.6: white, viridis(0) (68, 1, 84), viridis(1) (253, 231, 37), white
+        EXPECT_EQ(px(0), QColor(255, 255, 255));
+        EXPECT_EQ(px(1), QColor(68, 1, 84));
+        EXPECT_NEAR(px(2).red(), 253, 1);
+        EXPECT_EQ(px(3), QColor(255, 255, 255));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // hist2d and hexbin
 
