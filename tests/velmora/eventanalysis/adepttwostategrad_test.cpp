@@ -129,6 +129,18 @@ TEST(AdeptTwoStateGrad, RefusesWindowsWithoutALevelToDivideBy)
     zero[41] = -1.0;
     EXPECT_THROW(fit_adept2(zero, dt, 0, 10, 10, 1, 0, 0, 0, 0), ValueError);
     EXPECT_THROW(fit_adept2({}, dt, 1, 0, 0, 1, 0, 0, 0, 0), ValueError);
+    // An event rising from an open level of exactly 0, fitted from its own values: the
+    // solver stays where it starts, and the open level of 0 fails as the division by it.
+    std::vector<double> t(100);
+    for (std::size_t i = 0; i < t.size(); ++i)
+        t[i] = double(i) * dt;
+    const std::vector<double> rising = stepreplyFunc(t, dt, dt, 10 * dt, 50 * dt, -30.0, 0.0);
+    try {
+        fit_adept2(rising, dt, 0.0, 10, 40, -30.0, 0, 0, 0, 0);
+        ADD_FAILURE() << "an open level of 0 gave a row";
+    } catch (const ValueError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("float division"));
+    }
 }
 
 TEST(AdeptTwoStateGrad, KeepsWhatTheSolverReported)

@@ -159,8 +159,12 @@ GradFit FitMode::runfit()
         printLine(std::string(name) + ": " + floatText(value));
 
     const double open = model_.b, blocked = model_.b - model_.a;
-    if (open == 0.0 || !std::isfinite(open))
-        throw ValueError("the fitted open-channel level is 0 or not finite");
+    // An open level of exactly 0 fails as the record's division by it does, and the
+    // detector logs this message.
+    if (open == 0.0)
+        throw ValueError("float division");
+    if (!std::isfinite(open))
+        throw ValueError("the fitted open-channel level is not finite");
     GradFit out;
     out.fitted = model_.forward(ts);
     out.idealised = data_;
