@@ -207,6 +207,7 @@ void Attributes::remove(const QString &name) const
 void Attributes::writeText(const QString &name, const QString &text) const
 {
     auto h = valid(owner_, "node");
+    checkNoNul(text, attrWhere(*h, name));
     auto lock = lockLibrary();
     writeVarText(*h, name, text.toUtf8(), false);
 }
@@ -241,8 +242,10 @@ void Attributes::writeTexts(const QString &name, const QStringList &texts) const
     std::vector<QByteArray> utf8;
     std::vector<const char *> ptrs;
     utf8.reserve(size_t(texts.size()));
-    for (const QString &t : texts)
+    for (const QString &t : texts) {
+        checkNoNul(t, attrWhere(*h, name), qsizetype(utf8.size()));
         utf8.push_back(t.toUtf8());
+    }
     for (const QByteArray &b : utf8)
         ptrs.push_back(b.constData());
     const char *none = nullptr;

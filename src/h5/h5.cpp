@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/meminfo.h"
+#include "core/pyformat.h"
 
 #include <blosc_filter.h>
 #include <hdf5.h>
@@ -184,6 +185,16 @@ Handle::~Handle()
         qCWarning(logger).noquote() << "closing" << path << "of" << (file ? file->path : QString())
                                     << "failed:" << detail;
     }
+}
+
+void checkNoNul(const QString &text, const QString &whereText, qsizetype index)
+{
+    if (!text.contains(QChar(0)))
+        return;
+    const QString which = index < 0 ? QStringLiteral("the text %1").arg(pyQuote(text))
+                                    : QStringLiteral("text %1 (%2)").arg(index).arg(pyQuote(text));
+    throw ValueError(QStringLiteral("cannot write %1: %2 holds a NUL character, which an HDF5 text cannot keep")
+                         .arg(whereText, which));
 }
 
 QString where(const Handle &h, const QString &child)
@@ -1258,6 +1269,8 @@ Dataset Group::createTextArray(const QString &name, const QStringList &texts, Te
     utf8.reserve(size_t(texts.size()));
     size_t width = 1;
     for (const QString &t : texts) {
+        // Checked before the dataset is made: nothing half-written stays behind.
+        checkNoNul(t, whereText, qsizetype(utf8.size()));
         utf8.push_back(t.toUtf8());
         width = std::max(width, size_t(utf8.back().size()));
     }

@@ -124,6 +124,11 @@ TypeId boolType(hid_t base);
 DType classify(hid_t type);
 TypeId varTextType(bool marked);   // variable-length UTF-8; marked: NULLPAD (JSON attributes)
 
+// HDF5 keeps a text up to its first NUL character only, so a text holding one
+// would come back cut short without a word: ValueError naming whereText (where it
+// was to be written) and the text (index: its place in an array, -1 for one text).
+void checkNoNul(const QString &text, const QString &whereText, qsizetype index = -1);
+
 // Throws IOError (with the HDF5 detail) when an id or status is negative.
 inline hid_t check(hid_t id, const QString &message)
 {

@@ -381,3 +381,31 @@ TEST_F(Attrs, WrongKindOrMissingNamesAttributeNodeAndFile)
 }
 
 } // namespace
+
+TEST_F(Attrs, TextsHoldingANulCharacterAreRefusedNotCutShort)
+{
+    // HDF5 keeps a text up to its first NUL only: such a text is refused where it would
+    // have come back cut short ("a" for "a\0b") without a word.
+    const QString nul = QString::fromUtf8("a\0b", 3);
+    File f = File::create(path);
+    Group g = f.root();
+    const auto refused = [](const std::function<void()> &write, const char *what) {
+        try {
+            write();
+            ADD_FAILURE() << what << " was written";
+        } catch (const ValueError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("NUL character"))) << what << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("'a\\x00b'"))) << what << ": " << e.message().toStdString();
+        }
+    };
+    refused([&] { g.attrs().writeText(QStringLiteral("log"), nul); }, "text attribute");
+    refused([&] { g.attrs().writeTexts(QStringLiteral("names"), {QStringLiteral("x"), nul}); }, "text list attribute");
+    refused([&] { g.createTextArray(QStringLiteral("cells"), {QStringLiteral("x"), nul}); }, "text dataset");
+    refused([&] { g.createTextArray(QStringLiteral("fixed"), {nul}, TextForm::Fixed); }, "fixed text dataset");
+    // Nothing was left behind; JSON texts keep the character as an escape.
+    EXPECT_TRUE(g.attrs().names().isEmpty());
+    EXPECT_FALSE(g.exists(QStringLiteral("cells")));
+    EXPECT_FALSE(g.exists(QStringLiteral("fixed")));
+    g.attrs().write(QStringLiteral("info"), Record{{QStringLiteral("note"), nul}});
+    EXPECT_EQ(g.attrs().readRecord(QStringLiteral("info")).value(QStringLiteral("note")), Value(nul));
+}

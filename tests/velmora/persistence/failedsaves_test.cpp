@@ -106,3 +106,46 @@ TEST_F(PersistTest, ASaveThatFailsHalfWayLeavesTheOldFileWhole)
     if (!result) GTEST_SKIP() << "no user and mount namespaces here for a small file system";
     EXPECT_EQ(result->toStdString(), "");
 }
+
+TEST_F(PersistTest, ATextWithANulCharacterFailsTheSaveInsteadOfComingBackCutShort)
+{
+    // A text with a NUL in it (from the console, or a file of binary junk read as text)
+    // came back cut short at the NUL after the project was saved and opened again.
+    show(QStringLiteral("Folder1"), QStringLiteral("Table"));
+    const QString nul = QString::fromUtf8("ev\0tail", 7);
+    const struct {
+        const char *what;
+        std::function<void(VlmTbModel &)> plant;
+    } cases[] = {
+        {"a cell", [&](VlmTbModel &b) {
+             b.addsheet(QStringLiteral("Sheet1"), VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(
+                                                      {{frame::Scalar("A"), frame::Column::texts(QStringList{QStringLiteral("x"), nul})}}))));
+         }},
+        {"a long name", [&](VlmTbModel &b) {
+             b.addsheet(QStringLiteral("Sheet1"), test::sheetof(2));
+             b.at(QStringLiteral("Sheet1")).setNames(QStringList{nul, QStringLiteral("b"), QStringLiteral("c")});
+         }},
+        {"the log", [&](VlmTbModel &b) {
+             b.addsheet(QStringLiteral("Sheet1"), test::sheetof(2));
+             b.vlmlog = nul;
+         }},
+    };
+    const QString path = file(QStringLiteral("p.vlm"));
+    ASSERT_TRUE(model.saveproject(path).first);
+    const QByteArray before = test::readBytes(path);
+    for (const auto &c : cases) {
+        auto book = std::make_shared<VlmTbModel>();
+        c.plant(*book);
+        const QString name = model.addTableItem(book, QStringLiteral("T"));
+        const auto [flag, msg] = model.saveproject(path);
+        EXPECT_FALSE(flag) << c.what;
+        EXPECT_TRUE(msg.contains(QStringLiteral("save Folder1-Table failed: "))) << c.what << ": " << msg.toStdString();
+        EXPECT_TRUE(msg.contains(QStringLiteral("NUL character"))) << c.what << ": " << msg.toStdString();
+        EXPECT_EQ(test::readBytes(path), before) << c.what;
+        // The workbook file of the item refuses it too.
+        EXPECT_THROW(model.savevlmtable(file(QStringLiteral("t.vlmtb")), QStringLiteral("Folder1"), QStringLiteral("Table"), name),
+                     ValueError)
+            << c.what;
+        model.dropitemwithname(QStringLiteral("Folder1"), QStringLiteral("Table"), name);
+    }
+}
