@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDrag>
 #include <QListView>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -16,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace velmora;
 
@@ -240,6 +243,43 @@ TEST(ConsoleWidget, AStatementOfMoreLinesThanTheRecordKeepsRunsWhole)
     EXPECT_TRUE(shown(c).endsWith("   ...: x\nOut[2]: 25000\n\nIn [3]: ")) << shown(c).right(300).toStdString();
     type(c, "'next'");
     EXPECT_LE(c.control()->document()->blockCount(), 20000) << "the record is cut again once the statement ran";
+}
+
+// A message box that the program opens while a statement runs (a timer's warning, a
+// question of a function the statement called) takes its answer from the keyboard and
+// the mouse: input stopped at it, and the box and the statement waited for each other
+// for good.
+TEST(ConsoleWidget, AMessageBoxOpenedWhileCodeRunsTakesItsAnswer)
+{
+    ConsoleWidget c;
+    c.show();
+    type(c, "import time");
+    const struct {
+        const char *how;
+        std::function<void(QMessageBox *)> answer;
+        QMessageBox::StandardButton expected;
+    } cases[] = {
+        {"click", [](QMessageBox *b) { QTest::mouseClick(b->button(QMessageBox::Ok), Qt::LeftButton); }, QMessageBox::Ok},
+        {"key", [](QMessageBox *b) { QTest::keyClick(b, Qt::Key_Escape); }, QMessageBox::Cancel},
+    };
+    for (const auto &k : cases) {
+        type(c, "t0 = time.time()");
+        int answer = -1;
+        QPointer<QMessageBox> box;
+        QTimer::singleShot(200, [&] {
+            QMessageBox b(QMessageBox::Warning, "memory waring", "memory usage has exceed 80%.",
+                          QMessageBox::Ok | QMessageBox::Cancel);
+            box = &b;
+            QTimer::singleShot(200, [&] { if (box) k.answer(box); });
+            QTimer::singleShot(4000, [&] { if (box) box->hide(); });   // never a hang of the test
+            answer = b.exec();
+            box = nullptr;
+        });
+        type(c, "while time.time() - t0 < 1.0: pass");
+        EXPECT_EQ(answer, k.expected) << k.how;
+    }
+    type(c, "'after'");
+    EXPECT_TRUE(shown(c).endsWith("Out[6]: 'after'\n\nIn [7]: ")) << shown(c).right(200).toStdString();
 }
 
 TEST(ConsoleWidget, ItemsAndSheetsDroppedAreWrittenBetweenQuotesOtherTextAsItIs)

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 
@@ -94,6 +95,12 @@ public:
         // the console. So input goes on to its widget and is sorted out there.
         if (watched->isWindowType() && isInput(event->type()))
             return false;
+        // A message box, dialog or menu that the program opens while the code runs (a
+        // timer's warning, a question of a function the code called) takes its answer:
+        // stopped here, neither it nor the code could ever go on. While it is up, Qt
+        // keeps input from every other window.
+        if (inWindowOfTheRun(watched))
+            return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
             // Taken as a key of the widget, so that no shortcut fires; the key press that
@@ -151,6 +158,22 @@ private:
         default:
             return false;
         }
+    }
+
+    // Whether o is the modal window or popup on top, other than the console's own window.
+    bool inWindowOfTheRun(QObject *o) const
+    {
+        QWidget *top = QApplication::activePopupWidget();
+        if (!top)
+            top = QApplication::activeModalWidget();
+        if (!top || top == console_->window() || top->isAncestorOf(console_))
+            return false;
+        if (o->isWindowType())
+            return o == top->windowHandle();
+        for (; o; o = o->parent())
+            if (o == top)
+                return true;
+        return false;
     }
 
     bool inConsole(QObject *o) const
