@@ -304,6 +304,17 @@ PathCollection *Axes::scatter(const std::vector<double> &x, const std::vector<do
     offsets.reserve(n);
     for (size_t i = 0; i < n; ++i)
         offsets.push_back({x[i], y[i]});
+    // As matplotlib (plotnonfinite false): a point whose mapped value or size is not a
+    // finite number is masked, neither drawn nor taken into the limits or the colour
+    // scale. A NaN offset is what the collection skips.
+    for (size_t i = 0; i < n; ++i) {
+        const bool badValue = mapped && !std::isfinite(cvals[i]);
+        const bool badSize = s.size() == n && !std::isfinite(s[i]);
+        if (badValue || badSize) {
+            offsets[i] = {kNaN, kNaN};
+            if (mapped) cvals[i] = kNaN;
+        }
+    }
     auto col = std::make_unique<PathCollection>(std::vector<Path>{path}, s, &rc());
     col->set_figure(figure_);
     col->set_axes(this);

@@ -977,6 +977,37 @@ TEST(Image, InfiniteCellsAreDrawnAsMissingOnes)
     }
 }
 
+// A point whose mapped value or size is not finite is masked, as matplotlib's scatter
+// does by default: not drawn (neither face nor edge), not in the data limits, not in
+// the colour scale. NaN drew a red ring, inf the colour map's top colour.
+TEST(Scatter, PointsWithoutAFiniteValueOrSizeAreMasked)
+{
+    Figure fig(Record{{"figsize", List{4, 1}}, {"dpi", 100}});
+    Axes *ax = fig.add_axes(Bbox::from_bounds(0, 0, 1, 1));
+    ax->set_axis_off();
+    PathCollection *sc = ax->scatter({0, 1, 2, 3, 10}, {0, 0, 0, 0, 5}, Value(NumArray{400, 400, 400, 400, kNaN}),
+                                     Value(NumArray{1.0, kInf, kNaN, 2.0, 100.0}),
+                                     {{"cmap", "viridis"}, {"edgecolors", "r"}, {"linewidths", 8.0}});
+    const Bbox lim = sc->get_datalim();
+    EXPECT_EQ(lim.x1, 3.0);
+    EXPECT_EQ(lim.y1, 0.0);
+    ax->set_xlim(-0.5, 3.5);
+    ax->set_ylim(-1.0, 1.0);
+    const QImage img = render(fig);
+    // matplotlib 3.6: viridis(0) in a red ring, nothing, nothing, viridis(1) in a red ring
+    const auto face = [&](int k) { return img.pixelColor(50 + 100 * k, 50); };
+    const auto edge = [&](int k) { return img.pixelColor(62 + 100 * k, 50); };
+    EXPECT_EQ(face(0), QColor(68, 1, 84));
+    EXPECT_EQ(edge(0), QColor(255, 0, 0));
+    for (int k : {1, 2}) {
+        EXPECT_EQ(face(k), QColor(255, 255, 255)) << k;
+        EXPECT_EQ(edge(k), QColor(255, 255, 255)) << k;
+    }
+    EXPECT_EQ(face(3), QColor(253, 231, 37));
+    EXPECT_EQ(sc->get_clim().first, 1.0);
+    EXPECT_EQ(sc->get_clim().second, 2.0);
+}
+
 // ---------------------------------------------------------------------------
 // hist2d and hexbin
 
