@@ -588,12 +588,31 @@ void FigureCanvas::set_mode(Mode m)
     setCursor(mode_ == Mode::Pan ? Qt::OpenHandCursor : mode_ == Mode::Zoom ? Qt::CrossCursor : Qt::ArrowCursor);
 }
 
+namespace {
+
+// The number that tells an axes from one made later at the same address, given at
+// its first view.
+const QString kViewId = QStringLiteral("_canvas_view_id");
+
+qint64 viewId(Axes *a)
+{
+    static qint64 next = 0;
+    const Value v = a->attrs().value(kViewId);
+    if (v.isNumber())
+        return qint64(v.toDouble());
+    const qint64 id = ++next;
+    a->attrs().insert(kViewId, double(id));
+    return id;
+}
+
+} // namespace
+
 FigureCanvas::Views FigureCanvas::current_views() const
 {
     Views v;
     if (figure_)
         for (Axes *a : figure_->get_axes())
-            v.push_back({a, a->get_xlim(), a->get_ylim()});
+            v.push_back({a, viewId(a), a->get_xlim(), a->get_ylim()});
     return v;
 }
 
@@ -603,7 +622,7 @@ void FigureCanvas::apply_views(const Views &v)
     // deleted since went to the axes after it (their limits on another's data).
     const std::vector<Axes *> axs = figure_->get_axes();
     for (const View &view : v) {
-        if (std::find(axs.begin(), axs.end(), view.ax) == axs.end())
+        if (std::find(axs.begin(), axs.end(), view.ax) == axs.end() || viewId(view.ax) != view.id)
             continue;
         view.ax->set_xlim(view.x.first, view.x.second, false, std::nullopt);
         view.ax->set_ylim(view.y.first, view.y.second, false, std::nullopt);

@@ -111,9 +111,13 @@ private:
     QString key_name(QKeyEvent *e) const;
     void render();
     // The limits of each axes, with the axes they belong to: an axes gone from the
-    // figure since leaves the others' limits where they were.
+    // figure since leaves the others' limits where they were. The axes is known by its
+    // address and a number the canvas gave it: an axes deleted without a word to the
+    // canvas (a colour bar's, by its element) and a new one made at its address are
+    // two.
     struct View {
         Axes *ax;
+        qint64 id;
         std::pair<double, double> x, y;
     };
     using Views = std::vector<View>;

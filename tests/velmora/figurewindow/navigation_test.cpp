@@ -2,6 +2,9 @@
 // double holds, on linear and log axes, and the view history after an axes is gone.
 #include "figfixture.h"
 
+#include "plot/colorbar.h"
+#include "plot/image.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -188,4 +191,45 @@ TEST(FigureNavigation, AZoomRectangleLetGoPastTheAxesStopsAtItsEdge)
         EXPECT_NEAR(ax->get_ylim().first / 10, c.f.first, 0.01);
         EXPECT_NEAR(ax->get_ylim().second / 10, c.f.second, 0.01);
     }
+}
+
+TEST(FigureNavigation, ADeletedColourBarLeavesNoLimitsForTheAxesMadeAfterIt)
+{
+    // A colour-mapped element removes its colour bar's axes itself (the element
+    // deleted, or its bar switched off), without a word to the canvas. An axes made
+    // later at the same address took the bar's limits at Back and Home.
+    FigureGuard w(newFigure());
+    plot::Axes *ax0 = w->setupio().axes("ax0"), *ax1 = w->setupio().axes("ax1");
+    plot::AxesImage *img = ax0->imshow(plot::Grid2D{{1, 2}, {3, 40}});
+    ax1->set_ylim(100, 200, false, std::nullopt);
+    w->canvas()->draw();
+    // Bars made, recorded in the history and deleted, with new axes after each, until
+    // one of those stands where a bar stood, as happens by chance.
+    plot::Axes *same = nullptr;
+    for (int round = 0; round < 100 && !same; ++round) {
+        plot::Axes *barAxes = w->fig()->colorbar(img, ax0)->ax();
+        w->canvas()->draw();
+        w->actioncontainer.value("Pan")->trigger();
+        drag(w->canvas(), atData(*w, ax1, 1, 150), atData(*w, ax1, 1, 150 + round % 3));
+        w->actioncontainer.value("Pan")->trigger();
+        w->fig()->delaxes(barAxes);
+        std::vector<plot::Axes *> others;
+        for (int i = 0; i < 20 && !same; ++i) {
+            plot::Axes *a = w->fig()->add_axes(std::vector<double>{0.4, 0.4, 0.2, 0.2});
+            (a == barAxes ? same : others.emplace_back(a)) = a;
+        }
+        for (plot::Axes *a : others) w->fig()->delaxes(a);
+    }
+    if (!same) GTEST_SKIP() << "no axes was made at a colour bar's address";
+    same->set_xlim(50, 60, false, std::nullopt);
+    same->set_ylim(-5, 5, false, std::nullopt);
+    for (const char *step : {"Back", "Home", "Back", "Forward"}) {
+        SCOPED_TRACE(step);
+        w->actioncontainer.value(step)->trigger();
+        EXPECT_EQ(same->get_xlim(), (std::pair<double, double>(50, 60)));
+        EXPECT_EQ(same->get_ylim(), (std::pair<double, double>(-5, 5)));
+    }
+    w->actioncontainer.value("Home")->trigger();
+    EXPECT_EQ(ax1->get_ylim(), (std::pair<double, double>(100, 200)));
+    w->canvas()->draw();
 }
