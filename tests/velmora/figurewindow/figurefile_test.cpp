@@ -3,13 +3,18 @@
 // an unknown element kind is left out and reported; a damaged group is refused.
 #include "figfixture.h"
 
+#include "velmora/apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
+
 #include "h5/h5.h"
 #include "plot/axes.h"
 #include "plot/lines.h"
 #include "plot/text.h"
 #include "testutil.h"
 
+#include <QDialog>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -323,4 +328,64 @@ TEST(FigureFile, ElementRecordsAskingTheEngineTooMuchAreNotDrawnAsAsked)
     const QString fig = hf.root().childNames(h5::NodeKind::Group).front();
     for (const auto &[group, info] : cases)
         EXPECT_EQ(hf.root().group(fig + QStringLiteral("/") + group).attrs().readValue("artistinfo"), Value(info)) << group;
+}
+
+TEST(FigureFile, MarginsSetInTheSubplotDialogStayAndAreReadBack)
+{
+    // The figure laid itself out again at every draw, over what the dialog had set: the
+    // margins sprang back, the project was not told of a change, and a saved figure
+    // reopened laid out anew.
+    velmora::test::TempDir dir;
+    FigureGuard a(newFigure("figure1"));
+    a->canvas()->draw();
+    int edits = 0;
+    QObject::connect(a.w, &Fig2DCore::editedSignal, [&edits] { ++edits; });
+    a->actioncontainer.value("Subplots")->trigger();
+    auto *dialog = a->toolbar()->findChild<QDialog *>("SubplotTool");
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    const struct {
+        const char *box;
+        double value;
+    } margins[] = {{"spin_left", 0.3}, {"spin_right", 0.8}, {"spin_top", 0.7}, {"spin_bottom", 0.25}, {"spin_wspace", 0.5}};
+    for (const auto &m : margins) dialog->findChild<QDoubleSpinBox *>(m.box)->setValue(m.value);
+    QApplication::processEvents();
+    a->canvas()->draw();
+    auto expectMargins = [](Fig2DCore &w) {
+        const plot::SubplotParams &sp = w.fig()->subplotpars();
+        EXPECT_DOUBLE_EQ(sp.left, 0.3);
+        EXPECT_DOUBLE_EQ(sp.right, 0.8);
+        EXPECT_DOUBLE_EQ(sp.top, 0.7);
+        EXPECT_DOUBLE_EQ(sp.bottom, 0.25);
+        EXPECT_DOUBLE_EQ(sp.wspace, 0.5);
+        // The axes stand where the margins put them (matplotlib: 0.3 + 0.5 / 2.5 * 0.5).
+        const plot::Bbox p = w.setupio().axes("ax0")->get_position();
+        EXPECT_NEAR(p.x0, 0.3, 1e-12);
+        EXPECT_NEAR(p.x1, 0.3 + 0.5 / 2.5, 1e-12);
+        EXPECT_NEAR(p.y0, 0.25, 1e-12);
+    };
+    {
+        SCOPED_TRACE("shown");
+        expectMargins(*a);
+    }
+    EXPECT_GT(edits, 0);
+    const QString path = dir.file("one.vlmfig");
+    a->exportvlmfigAs(path);
+    FigureGuard b(reopen(path));
+    b->canvas()->draw();
+    {
+        SCOPED_TRACE("reopened");
+        expectMargins(*b);
+    }
+
+    // "Tight layout" hands the layout back to the figure, which lays itself out again.
+    dialog->findChild<QPushButton *>("pbt_tight")->click();
+    a->setupio().axes("ax0")->set_ylabel("a label\nof two lines");
+    a->canvas()->draw();
+    EXPECT_GT(a->fig()->subplotpars().left, 0.05);
+    EXPECT_LT(a->fig()->subplotpars().left, 0.3);
+    EXPECT_TRUE(a->fig()->get_tight_layout());
+    // Opened again, the dialog shows the margins the figure has now.
+    dialog->close();
+    a->actioncontainer.value("Subplots")->trigger();
+    EXPECT_NEAR(dialog->findChild<QDoubleSpinBox *>("spin_left")->value(), a->fig()->subplotpars().left, 0.0005);
 }

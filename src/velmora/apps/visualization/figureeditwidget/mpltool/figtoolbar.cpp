@@ -12,32 +12,47 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include <functional>
+
 namespace velmora::figureeditwidget {
 
 namespace {
 
 // The subplot margins and spacings of a figure, each change applied at once; Reset
-// brings back the values the dialog opened with.
+// brings back what the figure had when the dialog was last opened. Margins set here
+// stay: the figure stops laying itself out at every draw (which put its own margins
+// back at once, so the boxes seemed to do nothing); "Tight layout", or Reset to a
+// figure that laid itself out, hands the layout back to it. Each change is told to
+// changed (true: the layout is the figure's own again).
 class SubplotTool : public QDialog, public Ui_SubplotTool {
 public:
-    SubplotTool(plot::FigureCanvas *canvas, QWidget *parent) : QDialog(parent), canvas_(canvas)
+    SubplotTool(plot::FigureCanvas *canvas, std::function<void(bool)> changed, QWidget *parent)
+        : QDialog(parent), canvas_(canvas), changed_(std::move(changed))
     {
         setupUi(this);
-        const plot::SubplotParams &sp = canvas_->figure()->subplotpars();
-        initial_ = {sp.left, sp.bottom, sp.right, sp.top, sp.wspace, sp.hspace};
-        showValues(initial_);
+        refresh();
         for (QDoubleSpinBox *b : boxes())
             connect(b, &QDoubleSpinBox::valueChanged, this, [this] { apply(); });
-        connect(pbt_tight, &QPushButton::clicked, this, [this] {
-            canvas_->figure()->tight_layout();
-            const plot::SubplotParams &p = canvas_->figure()->subplotpars();
-            showValues({p.left, p.bottom, p.right, p.top, p.wspace, p.hspace});
-            canvas_->draw_idle();
-        });
+        connect(pbt_tight, &QPushButton::clicked, this, [this] { tight(); });
         connect(pbt_reset, &QPushButton::clicked, this, [this] {
+            if (initialAuto_) {
+                canvas_->figure()->set_tight_layout(true);
+                tight();
+                return;
+            }
             showValues(initial_);
             apply();
         });
+    }
+
+    // The figure's margins now, shown and kept for Reset (each opening of the dialog:
+    // what it showed from an earlier opening may no longer be the figure's).
+    void refresh()
+    {
+        const plot::SubplotParams &sp = canvas_->figure()->subplotpars();
+        initial_ = {sp.left, sp.bottom, sp.right, sp.top, sp.wspace, sp.hspace};
+        initialAuto_ = canvas_->figure()->get_tight_layout();
+        showValues(initial_);
     }
 
 private:
@@ -53,17 +68,29 @@ private:
             b[i]->setValue(v[i]);
         }
     }
+    void tight()
+    {
+        canvas_->figure()->tight_layout();
+        const plot::SubplotParams &p = canvas_->figure()->subplotpars();
+        showValues({p.left, p.bottom, p.right, p.top, p.wspace, p.hspace});
+        canvas_->draw_idle();
+        if (changed_) changed_(true);
+    }
     void apply()
     {
         const double left = spin_left->value(), right = spin_right->value();
         const double bottom = spin_bottom->value(), top = spin_top->value();
         // A box turned inside out is not applied; the figure keeps its last margins.
         if (left >= right || bottom >= top) return;
+        canvas_->figure()->set_tight_layout(false);
         canvas_->figure()->subplots_adjust(left, bottom, right, top, spin_wspace->value(), spin_hspace->value());
         canvas_->draw_idle();
+        if (changed_) changed_(false);
     }
     plot::FigureCanvas *canvas_;
+    std::function<void(bool)> changed_;
     std::vector<double> initial_;
+    bool initialAuto_ = false;
 };
 
 } // namespace
@@ -105,7 +132,10 @@ void FigToolbar::updateChecks()
 
 QDialog *FigToolbar::configure_subplots()
 {
-    if (!subplots_) subplots_ = new SubplotTool(canvas_, this);
+    if (!subplots_)
+        subplots_ = new SubplotTool(canvas_, [this](bool automatic) { emit subplotsAdjusted(automatic); }, this);
+    else
+        static_cast<SubplotTool *>(subplots_.data())->refresh();
     subplots_->show();
     subplots_->raise();
     return subplots_;

@@ -6,7 +6,8 @@
 // - home, back, forward: the canvas's view history;
 // - pan, zoom: the canvas's pan and zoom-to-rectangle modes, each a toggle; the check
 //   marks of the actions "Pan" and "Zoom" of _actions follow the canvas's mode;
-// - configure_subplots: the subplot margins and spacings in a small dialog;
+// - configure_subplots: the subplot margins and spacings in a small dialog (margins
+//   set there stay: the figure stops laying itself out; subplotsAdjusted tells);
 // - save_figure: the figure saved as an image file the user names.
 // GUI thread only.
 #include <QHash>
@@ -40,9 +41,14 @@ public:
     void forward();
     void pan();
     void zoom();
-    // The subplot-spacing dialog, shown (one per toolbar).
+    // The subplot-spacing dialog, shown (one per toolbar) with the figure's margins now.
     QDialog *configure_subplots();
     void save_figure();
+
+signals:
+    // The subplot dialog set the figure's margins (automatic false: they stay, the
+    // figure no longer lays itself out) or laid the figure out (automatic true).
+    void subplotsAdjusted(bool automatic);
 
 private:
     void updateChecks();

@@ -327,6 +327,26 @@ void Fig2DCore::creatfig(std::pair<double, double> figsize)
     toolbar_->addAction(actioncontainer.value(QStringLiteral("actionrefreash")));
     toolbar_->addlocallabel();
     setupio_ = std::make_unique<FigureSetupRw>(fig_.get(), this);
+    // The margins of the subplot dialog go into the figure record as the canvas
+    // setter's would (automatic: the figure's own layout again). Set on the figure
+    // alone they told the project nothing, and the record, which asks for the
+    // automatic layout when it is read, had a saved figure reopen laid out anew.
+    connect(toolbar_, &figureeditwidget::FigToolbar::subplotsAdjusted, this, [this](bool automatic) {
+        Record r = setupio_->figureparam();
+        if (r.empty()) r = setupio_->getfigureparm(setupio_->isgrid());
+        const plot::SubplotParams &sp = fig_->subplotpars();
+        r.insert(QStringLiteral("autolayout"), automatic);
+        const std::pair<const char *, double> margins[] = {{"top", sp.top},     {"bottom", sp.bottom},
+                                                           {"left", sp.left},   {"right", sp.right},
+                                                           {"hspace", sp.hspace}, {"wspace", sp.wspace}};
+        for (const auto &[key, value] : margins) r.insert(QString::fromLatin1(key), value);
+        try {
+            setupio_->setFigureParam(r);
+        } catch (const std::exception &e) {
+            logging::printLine(errorText(e), logging::Console::Err);
+            warn(tr2("Warning"), errorText(e));
+        }
+    });
     // A figure lays itself out at every draw, as its record's automatic layout says
     // until the user turns it off: a label or tick edited later gets its room, and the
     // figure reopened from a file is laid out as it was shown.
