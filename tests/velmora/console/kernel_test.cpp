@@ -536,6 +536,12 @@ TEST(ConsoleKernel, ArgumentsOfEachKindAreTakenStrictlyAndNamedWhenRefused)
         {"take('value', [object()])", "TypeError: x holds a object, which is none of None, bool, int, float, str, list, tuple and dict\n"},
         {"take('record', {'n': 1})", ": {'n': 1}\n"},
         {"take('record', [('n', 1)])", "TypeError: x must be dict, not list\n"},
+        // A value that holds itself, or one nested deeper than Python calls, is refused: its
+        // reading ran out of the stack and ended the program.
+        {"l = []; l.append(l); take('value', l)", "ValueError: x is nested more than 1000 levels deep, or holds itself\n"},
+        {"d = {}; d['d'] = d; take('record', d)", "ValueError: x is nested more than 1000 levels deep, or holds itself\n"},
+        {"n = []\nfor i in range(300000): n = [n]\ntake('value', n)", "ValueError: x is nested more than 1000 levels deep"},
+        {"n = []\nfor i in range(1000): n = [n]\nm, c = take('value', n), 0\nwhile m: m, c = m[0], c + 1\nc", ": 1000\n"},
     };
     for (const auto &[call, shows] : cases) {
         const QString shown = k.run(QString::fromUtf8(call));

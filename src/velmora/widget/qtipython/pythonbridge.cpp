@@ -504,8 +504,15 @@ std::optional<qint64> wholeNumber(py::handle o)
     return qint64(v);
 }
 
-Value valueFromPython(py::handle o, const QString &where)
+// Deeper than Python itself calls (its recursion limit): a list that holds itself, or
+// one nested that deep, ran the reading out of the GUI thread's stack and ended the
+// program with the project.
+constexpr int kValueDepth = 1000;
+
+Value valueFromPython(py::handle o, const QString &where, int depth = 0)
 {
+    if (depth > kValueDepth)
+        throw ValueError(QStringLiteral("%1 is nested more than %2 levels deep, or holds itself").arg(where).arg(kValueDepth));
     if (o.is_none())
         return Value();
     if (PyBool_Check(o.ptr()) || isNumpyBool(o))
@@ -519,7 +526,7 @@ Value valueFromPython(py::handle o, const QString &where)
     if (PyList_Check(o.ptr()) || PyTuple_Check(o.ptr())) {
         List items;
         for (py::handle item : o)
-            items.push_back(valueFromPython(item, where));
+            items.push_back(valueFromPython(item, where, depth + 1));
         return Value(std::move(items));
     }
     if (PyDict_Check(o.ptr())) {
@@ -527,7 +534,7 @@ Value valueFromPython(py::handle o, const QString &where)
         for (auto [key, item] : py::reinterpret_borrow<py::dict>(o)) {
             if (!PyUnicode_Check(key.ptr()))
                 throw TypeError(QStringLiteral("the keys of %1 must be str, not %2").arg(where, typeName(key)));
-            r.insert(pythonbridge::toQString(key), valueFromPython(item, where));
+            r.insert(pythonbridge::toQString(key), valueFromPython(item, where, depth + 1));
         }
         return Value(std::move(r));
     }
