@@ -190,9 +190,23 @@ DataFrame cov(const DataFrame &df)
 {
     const NumericColumns nc = numericColumns(df);
     const size_t k = nc.labels.size();
+    // pandas goes pairwise over the finite values only when a value is missing somewhere;
+    // otherwise it takes NumPy's cov of all rows, where an infinite value makes every
+    // covariance of its column NaN. Skipping the infinite rows there gave a finite
+    // variance of the rest, as if the infinite values were not in the column.
+    bool anyMissing = false;
+    std::vector<bool> infinite(k, false);
+    for (size_t j = 0; j < k; ++j)
+        for (double v : nc.values[j]) {
+            if (std::isnan(v)) anyMissing = true;
+            else if (std::isinf(v)) infinite[j] = true;
+        }
     std::vector<double> m(k * k);
     for (size_t i = 0; i < k; ++i)
-        for (size_t j = 0; j <= i; ++j) m[i * k + j] = m[j * k + i] = pairwise(nc.values[i], nc.values[j], true);
+        for (size_t j = 0; j <= i; ++j)
+            m[i * k + j] = m[j * k + i] = !anyMissing && (infinite[i] || infinite[j])
+                                               ? std::nan("")
+                                               : pairwise(nc.values[i], nc.values[j], true);
     return squareFrame(nc, m);
 }
 

@@ -90,6 +90,26 @@ TEST(Correlation, DegeneratePairsGiveNaN)
     EXPECT_EQ(cov(DataFrame::fromColumns({{Scalar("x"), ColumnInput(std::vector<double>{1, 2, 3})}})).iat(0, 0).toDouble(), 1.0);
 }
 
+// pandas 1.5: DataFrame.cov takes NumPy's cov of all rows while no value is missing, so
+// an infinite value makes its column's covariances NaN; with a missing value anywhere
+// it goes pairwise over the finite values, leaving the infinite ones out.
+TEST(Correlation, CovarianceOfInfiniteValuesAsPandas)
+{
+    const double inf = INFINITY;
+    auto sample = [&](double lastY) {
+        return DataFrame::fromColumns({
+            {Scalar("x"), ColumnInput(std::vector<double>{1, inf, 3, 4})},
+            {Scalar("y"), ColumnInput(std::vector<double>{2, 1, 5, lastY})},
+            {Scalar("b"), ColumnInput(Column::boolean({1, 0, 1, 1}))},
+        });
+    };
+    expectNear(flat(cov(sample(3))), {NaN, NaN, NaN, NaN, 2.9166666666666665, 0.5833333333333333, NaN, 0.5833333333333333, 0.25},
+               1e-12, "no value missing");
+    expectNear(flat(cov(sample(NaN))),
+               {2.3333333333333335, 3.0, 0.0, 3.0, 4.333333333333334, 0.8333333333333334, 0.0, 0.8333333333333334, 0.25}, 1e-12,
+               "one value missing");
+}
+
 TEST(Correlation, KendallTauAndRanks)
 {
     EXPECT_NEAR(kendalltau({1, 2, 2, 3, 3, 3, 9, 1}, {4, 4, 2, 1, 3, 3, 0, 8}), -0.7360747380985777, 1e-14);
