@@ -46,9 +46,41 @@ QRegularExpression pythonRegex(const QString &pattern, bool caseSensitive)
             if (!isxdigit(pattern[k].unicode() < 128 ? int(pattern[k].unicode()) : 0)) return false;
         return true;
     };
+    // Two readings differ outside escapes too. Inside a set Python takes "[" as itself,
+    // where PCRE reads "[:alpha:]" (and "[.x.]", "[=x=]") as a POSIX class: "[[:alpha:]]"
+    // is one of "[:alph" then "]" to Python, any letter to PCRE, so a "[" in a set is
+    // escaped. A repeat "{,n}" (or "{,}") counts from 0 in Python and is literal text in
+    // PCRE, so it becomes "{0,n}".
+    auto isAsciiDigit = [&](qsizetype k) { return k < pattern.size() && pattern[k] >= u'0' && pattern[k] <= u'9'; };
+    bool inSet = false;
+    qsizetype setFirst = -1;   // where the set's members begin ("]" there is a member)
     QString p;
     p.reserve(pattern.size());
     for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != u'\\') {
+            const QChar c = pattern[i];
+            if (inSet) {
+                if (c == u']' && i != setFirst) inSet = false;
+                p += c == u'[' ? QStringLiteral("\\[") : QString(c);
+                continue;
+            }
+            if (c == u'[') {
+                inSet = true;
+                p += c;
+                if (i + 1 < pattern.size() && pattern[i + 1] == u'^') p += pattern[++i];
+                setFirst = i + 1;
+                continue;
+            }
+            if (c == u'{' && i + 1 < pattern.size() && pattern[i + 1] == u',') {
+                qsizetype k = i + 2;
+                while (isAsciiDigit(k)) ++k;
+                if (k < pattern.size() && pattern[k] == u'}') {
+                    p += QStringLiteral("{0,") + pattern.mid(i + 2, k - i - 2) + u'}';
+                    i = k;
+                    continue;
+                }
+            }
+        }
         if (pattern[i] == u'\\' && i + 1 < pattern.size() && (pattern[i + 1] == u'u' || pattern[i + 1] == u'U')) {
             const qsizetype count = pattern[i + 1] == u'u' ? 4 : 8;
             if (hexDigits(i + 2, count)) {
@@ -97,10 +129,28 @@ QString pythonSub(const QRegularExpression &rx, const QString &repl, const QStri
             continue;
         }
         const QChar e = repl[++i];
-        if (e.isDigit()) {
+        // Python's digits here are the ASCII ones: "\0" and up to two more octal digits
+        // are a character (the NUL of "\0" was refused as group 0), "\1" to "\99" a group,
+        // and three octal digits from "\1" on a character again ("\101" is "A").
+        auto ascii = [&](qsizetype k, char top) { return k < repl.size() && repl[k] >= u'0' && repl[k] <= QChar(top); };
+        if (e == u'0') {
+            int code = 0;
+            for (int n = 0; n < 2 && ascii(i + 1, '7'); ++n) code = code * 8 + repl[++i].digitValue();
+            lit += QChar(code);
+            continue;
+        }
+        if (ascii(i, '9')) {
+            if (ascii(i, '7') && ascii(i + 1, '7') && ascii(i + 2, '7')) {
+                const int code = e.digitValue() * 64 + repl[i + 1].digitValue() * 8 + repl[i + 2].digitValue();
+                if (code > 0377)
+                    throw ValueError(QStringLiteral("octal escape value \\%1 outside of range 0-0o377").arg(repl.mid(i, 3)));
+                lit += QChar(code);
+                i += 2;
+                continue;
+            }
             int g = e.digitValue();
-            if (i + 1 < repl.size() && repl[i + 1].isDigit() && g != 0) g = g * 10 + repl[++i].digitValue();
-            if (g == 0 || g > groups) throw ValueError(QStringLiteral("invalid group reference %1").arg(g));
+            if (ascii(i + 1, '9')) g = g * 10 + repl[++i].digitValue();
+            if (g > groups) throw ValueError(QStringLiteral("invalid group reference %1").arg(g));
             flush();
             pieces.push_back({{}, g, {}});
             continue;

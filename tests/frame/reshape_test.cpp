@@ -498,6 +498,19 @@ TEST(Strings, TestsAndReplacement)
         {"\\u00e9+", "e", "caf\u00e9\u00e9s", "cafes"},
         {"[\\u00e0-\\u00ff]", "_", "a\u00e8b", "a_b"},
         {"\\U0001F600", "!", "x\U0001F600", "x!"},
+        // A "[" inside a set is itself to Python (PCRE would read POSIX classes), and a
+        // repeat "{,n}" counts from 0.
+        {"[[:alpha:]]", "-", "baaad a] [:]", "baaad - [-"},
+        {"[^[]", "-", "a[b", "-[-"},
+        {"[]a[]", "-", "x]a[y", "x---y"},
+        {"a{,2}", "-", "aaa", "---"},
+        {"a{,}b", "-", "aaab b", "- -"},
+        {"x{,2", "-", "x{,2", "-"},
+        // Template digits: octal characters and groups as Python parses them.
+        {"(a)", "\\101\\1", "a", "Aa"},
+        {"b", "\\012", "abc", "a\nc"},
+        {"b", "\\18", "abc", nullptr},
+        {"b", "\\400", "abc", nullptr},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.pattern);
@@ -505,6 +518,7 @@ TEST(Strings, TestsAndReplacement)
         if (!k.want) EXPECT_THROW(pythonSub(rx, k.repl, k.text), ValueError);
         else EXPECT_EQ(pythonSub(rx, k.repl, k.text), QString::fromUtf8(k.want));
     }
+    EXPECT_EQ(pythonSub(pythonRegex("^"), "\\0", "b"), QString(QChar(0)) + u'b');
     EXPECT_EQ(strs(replace_regex(c, pythonRegex("b"), "B")), (QStringList{"aBc", "xyz", "None", "5"}));
     const ColumnPtr r = replace_value(texts({"abc", "abcd", "ABC"}), Scalar("abc"), Scalar("X"));
     EXPECT_EQ(strs(r), (QStringList{"X", "abcd", "ABC"}));
