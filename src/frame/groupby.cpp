@@ -253,8 +253,19 @@ KeyCodes objectCodes(const Column &c, bool sort)
     if (sort) {
         std::vector<i64> order(uniq.size());
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](i64 a, i64 b) { return uniq[size_t(a)].compare(uniq[size_t(b)]) < 0; });
+        auto less = [&](i64 a, i64 b) { return uniq[size_t(a)].compare(uniq[size_t(b)]) < 0; };
+        try {
+            std::stable_sort(order.begin(), order.end(), less);
+        } catch (const TypeError &) {
+            // Keys that Python cannot order together (numbers and texts) sort as pandas'
+            // safe_sort sorts them: the others first, then the texts, each in its own
+            // order. A sorted merge, grouping or pivot on such a key column was refused.
+            std::iota(order.begin(), order.end(), 0);
+            const auto texts = std::stable_partition(order.begin(), order.end(),
+                                                     [&](i64 a) { return !uniq[size_t(a)].isText(); });
+            std::stable_sort(order.begin(), texts, less);
+            std::stable_sort(texts, order.end(), less);
+        }
         renumber(out.codes, order);
         std::vector<Scalar> sorted(uniq.size());
         for (size_t k = 0; k < order.size(); ++k) sorted[k] = uniq[size_t(order[k])];

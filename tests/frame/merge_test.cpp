@@ -288,6 +288,23 @@ TEST(Merge, KeyTypesAndSidesWithoutRows)
     EXPECT_EQ(merge(frameOf({{"k", texts({1, 2})}}), intKeys).rows(), 2);
 }
 
+// pandas sorts keys that Python cannot order together (numbers and texts) with
+// safe_sort: the numbers first, then the texts.
+TEST(Merge, SortedOnKeysOfNumbersAndTextsAsPandas)
+{
+    const DataFrame l = frameOf({{"k", texts({"b", 2, "a", 1.5, true})}, {"v", std::vector<std::int64_t>{1, 2, 3, 4, 5}}});
+    const DataFrame r = frameOf({{"k", texts({1.5, "a", 2, "c"})}, {"w", std::vector<std::int64_t>{10, 20, 30, 40}}});
+    const DataFrame m = merge(l, r, how(MergeHow::Outer, [](MergeOptions &o) { o.on = S({"k"}), o.sort = true; }));
+    QStringList cells;
+    for (std::int64_t j = 0; j < m.cols(); ++j) {
+        QStringList c;
+        for (std::int64_t i = 0; i < m.rows(); ++i) c << m.iat(i, j).repr();
+        cells << c.join(u' ');
+    }
+    EXPECT_EQ(cells.join(QStringLiteral(" | ")).toStdString(),
+              "True 1.5 2 'a' 'b' 'c' | 5.0 4.0 2.0 3.0 1.0 nan | nan 10.0 30.0 20.0 nan 40.0");
+}
+
 TEST(Merge, RefusalsNameTheFault)
 {
     const DataFrame a = aFrame(), b = bFrame();

@@ -71,7 +71,12 @@ TEST(Grouping, SortedKeysMissingKeysAndFirstAppearance)
     // A wide range of integer keys takes the hashed path.
     g = factorize({Column::int64({1'000'000'000'000, -5, 1'000'000'000'000, 7})});
     EXPECT_EQ(strs(g.keys[0]), (QStringList{"-5", "7", "1000000000000"}));
-    EXPECT_THROW(factorize({texts({"a", 1})}), TypeError);
+    // Numbers and texts sort as pandas' safe_sort sorts them: the numbers first.
+    g = factorize({texts({"a", 1})});
+    EXPECT_EQ(strs(g.keys[0]), (QStringList{"1", "a"}));
+    EXPECT_EQ(g.codes, (std::vector<std::int32_t>{1, 0}));
+    // Keys that cannot be ordered among themselves, texts aside, are still refused.
+    EXPECT_THROW(factorize({texts({1, Scalar::timestamp(0)})}), TypeError);
 }
 
 TEST(Grouping, LargeKeyColumnsSplitOverThreads)
