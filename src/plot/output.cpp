@@ -10,6 +10,7 @@
 #include "plot/render.h"
 #include "plot/svgdevice.h"
 #include "core/atomicfile.h"
+#include "core/meminfo.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -21,6 +22,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -366,6 +368,15 @@ QImage Figure::render_image(double dpi, bool transparent, const Record &kwargs)
                              .arg(std::floor(std::min(wpx, 1e18)), 0, 'f', 0)
                              .arg(std::floor(std::min(hpx, 1e18)), 0, 'f', 0));
     const int W = std::max(1, int(wpx)), H = std::max(1, int(hpx));
+    // Held against the memory free now too: the system may grant an image larger than
+    // that and end the program once its pixels are written (a figure near the largest
+    // size copied at 600 dpi asks for over 50 GB).
+    const double bytes = double(W) * double(H) * 4;
+    if (bytes > double(std::uint64_t(1) << 30)) {
+        const double available = availableMemory();
+        if (available >= 0 && bytes > available)
+            throw ValueError(QStringLiteral("Not enough memory for an image of %1x%2 pixels").arg(W).arg(H));
+    }
     QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
     if (img.isNull())
         throw ValueError(QStringLiteral("Not enough memory for an image of %1x%2 pixels").arg(W).arg(H));

@@ -18,6 +18,7 @@
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 
 #include "core/errors.h"
+#include "core/meminfo.h"
 
 #include "plot/legend.h"
 #include "plot/lines.h"
@@ -365,6 +366,23 @@ TEST(FigureWindow, TheClipboardGetsParsableSvgAndA600DpiImage)
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat("image/svg+xml"));
     w->actioncontainer.value("actioncopyasbitmap")->trigger();
     EXPECT_EQ(QApplication::clipboard()->image().width(), qRound(win * 600));
+}
+
+TEST(FigureWindow, ABitmapCopyLargerThanTheMemoryFreeIsRefusedInWords)
+{
+    // Near the largest figure, 600 dpi asks for an image of many gigabytes: the system
+    // granted it and ended the program once its pixels were written.
+    FigureGuard w(newFigure());
+    w->fig()->set_size_inches(109, 109);   // 65400 x 65400 pixels at 600 dpi, 17 GB
+    const double bytes = 65400.0 * 65400.0 * 4;
+    const double free = availableMemory();
+    // Only where the image is plainly more than the memory free: elsewhere it could be made.
+    if (free < 0 || free > 0.8 * bytes) GTEST_SKIP() << "the memory free now would hold the image";
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    const auto text = answerNextBox(QMessageBox::Ok);
+    w->actioncontainer.value("actioncopyasbitmap")->trigger();
+    EXPECT_TRUE(text->contains(QStringLiteral("Not enough memory for an image of 65400x65400 pixels"))) << text->toStdString();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
 }
 
 TEST(FigureWindow, ASetupCopiedIsPastedAfterItsWindowClosed)
