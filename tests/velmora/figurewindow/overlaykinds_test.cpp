@@ -8,6 +8,7 @@
 
 #include "plot/colors.h"
 #include "plot/lines.h"
+#include "plot/patches.h"
 #include "plot/text.h"
 
 #include <gtest/gtest.h>
@@ -142,4 +143,72 @@ TEST(OverlayKinds, ASlopeLineDraggedMovesItsFirstPointOnly)
     vline.updatepos(plot::Point{5.0, 5.0}, plot::Point{0.5, 0.5});
     EXPECT_EQ(vline.plotparm().at("pos"), Value(5.0));
     EXPECT_EQ(f.requests, 0);
+}
+
+// A span dragged keeps the axes' view: its corners move on the band it drew, which
+// takes no part in the autoscaled limits, so a band taken towards the edge of an axes
+// whose limits follow its data does not push them outwards at every move.
+TEST(OverlayKinds, ASpanDraggedMovesItsCornersAndLeavesTheAutoscaledLimits)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax0");   // limits following its line, 0 to 3 in x
+    const struct {
+        const char *type;
+        double lo, hi;
+    } spans[] = {{"vspan", 1.0, 1.5}, {"hspan", 2.0, 3.0}};
+    for (const auto &s : spans) {
+        SCOPED_TRACE(s.type);
+        const bool vertical = QLatin1String(s.type) == u"vspan";
+        const QString lo = vertical ? "xmin" : "ymin", hi = vertical ? "xmax" : "ymax";
+        const QString name = w->addinfspan(Record{{"spantype", s.type}, {lo, s.lo}, {hi, s.hi},
+                                                  {vertical ? "ymin" : "xmin", 0.0}, {vertical ? "ymax" : "xmax", 1.0}},
+                                           QStringLiteral("ax0"));
+        w->canvas()->draw();
+        const auto xlim = ax->get_xlim(), ylim = ax->get_ylim();
+        const plot::Artist *band = w->element("ax0", name)->drawn();
+        for (int k = 0; k < 3; ++k) {
+            const Record r = w->element("ax0", name)->plotparm();
+            const double c = (r.at(lo).toDouble() + r.at(hi).toDouble()) / 2;
+            // From the band's middle to 1 % inside the far edge of the view.
+            const QPoint from = vertical ? atData(*w, ax, c, 4.0) : atData(*w, ax, 1.5, c);
+            const QPoint to = vertical ? atData(*w, ax, xlim.second - (xlim.second - xlim.first) / 100, 4.0)
+                                       : atData(*w, ax, 1.5, ylim.second - (ylim.second - ylim.first) / 100);
+            drag(w->canvas(), from, to);
+            w->canvas()->draw();
+            EXPECT_EQ(ax->get_xlim(), xlim) << k;
+            EXPECT_EQ(ax->get_ylim(), ylim) << k;
+        }
+        const VlmArtistPtr el = w->element("ax0", name);
+        EXPECT_EQ(el->drawn(), band);
+        const Record r = el->plotparm();
+        const double edge = vertical ? xlim.second : ylim.second;
+        EXPECT_NEAR((r.at(lo).toDouble() + r.at(hi).toDouble()) / 2, edge, (edge - (vertical ? xlim.first : ylim.first)) * 0.03);
+        EXPECT_NEAR(r.at(hi).toDouble() - r.at(lo).toDouble(), s.hi - s.lo, 1e-9);
+        // The corners the band shows are the record's.
+        const auto *poly = dynamic_cast<const plot::Polygon *>(band);
+        ASSERT_NE(poly, nullptr);
+        const std::vector<plot::Point> &xy = poly->get_xy();
+        EXPECT_DOUBLE_EQ(vertical ? xy[0].x : xy[0].y, r.at(lo).toDouble());
+        EXPECT_DOUBLE_EQ(vertical ? xy[2].x : xy[2].y, r.at(hi).toDouble());
+        w->deleteartist(QStringLiteral("ax0"), name);
+    }
+
+    // The element moves its band in place and asks for one idle redraw per move.
+    CountedFigure f;
+    VlmInfSpan span(QStringLiteral("infspan1"), f.ax, Record{{"spantype", "vspan"}, {"xmin", 2.0}, {"xmax", 4.0}, {"ymin", 0.0}, {"ymax", 1.0}});
+    span.plot();
+    const int before = f.requests;
+    const plot::Artist *drawn = span.drawn();
+    span.updatepos(plot::Point{10.0, 7.0}, plot::Point{0.5, 0.5});
+    EXPECT_EQ(span.drawn(), drawn);
+    const auto *poly = dynamic_cast<const plot::Polygon *>(drawn);
+    ASSERT_NE(poly, nullptr);
+    const std::vector<plot::Point> corners{{9, 0}, {9, 1}, {11, 1}, {11, 0}};
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        EXPECT_DOUBLE_EQ(poly->get_xy()[i].x, corners[i].x) << i;
+        EXPECT_DOUBLE_EQ(poly->get_xy()[i].y, corners[i].y) << i;
+    }
+    EXPECT_EQ(span.plotparm().at("xmin"), Value(9.0));
+    EXPECT_EQ(span.plotparm().at("xmax"), Value(11.0));
+    EXPECT_EQ(f.requests, before + 1);
 }

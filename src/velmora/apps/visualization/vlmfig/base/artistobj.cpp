@@ -872,14 +872,29 @@ void VlmInfSpan::updatepos(const plot::Point &d, const plot::Point &)
 {
     Record parm = drawnparm();
     const QString type = parm.value(QStringLiteral("spantype")).asString();
+    if (type != u"vspan" && type != u"hspan") return;
     const bool vertical = type == u"vspan";
     const QString lo = vertical ? QStringLiteral("xmin") : QStringLiteral("ymin");
     const QString hi = vertical ? QStringLiteral("xmax") : QStringLiteral("ymax");
     const double width = number(parm, hi) - number(parm, lo);
     const double centre = vertical ? d.x : d.y;
-    parm.insert(lo, centre - width / 2);
-    parm.insert(hi, centre + width / 2);
-    setPlotparm(parm);
+    const double newlo = centre - width / 2, newhi = centre + width / 2;
+    auto *band = dynamic_cast<plot::Polygon *>(drawn());
+    if (!band) return;
+    // The corners move on the band drawn: a band drawn anew at every move joined the
+    // axes' data limits each time, so one dragged towards the edge of an axes whose
+    // limits follow its data pushed them outwards move after move.
+    if (vertical) {
+        const double y0 = number(parm, QStringLiteral("ymin")), y1 = number(parm, QStringLiteral("ymax"));
+        band->set_xy({{newlo, y0}, {newlo, y1}, {newhi, y1}, {newhi, y0}});
+    } else {
+        const double x0 = number(parm, QStringLiteral("xmin")), x1 = number(parm, QStringLiteral("xmax"));
+        band->set_xy({{x0, newlo}, {x0, newhi}, {x1, newhi}, {x1, newlo}});
+    }
+    parm.insert(lo, newlo);
+    parm.insert(hi, newhi);
+    keep(parm);
+    redraw();
 }
 
 } // namespace velmora::vlmfig
