@@ -139,6 +139,42 @@ TEST(ToolboxAnalysis, CuttingThenIdmsAndIdmsWithoutSignals)
     EXPECT_GT(w.tbmodel->rowCount(), 0);
 }
 
+// A run's result while cutting by hand keeps the cutting view, a mark at the start of each
+// signal it left: the first signal took the view's place with "Manual" still on, the list
+// disabled and the region that "addsignal" cuts from off the plot.
+TEST(ToolboxAnalysis, ARunWhileCuttingByHandKeepsTheCuttingView)
+{
+    Planted t;
+    DaraveveVidaZod &w = *t.w;
+    QAction *manual = w.actioncontainer["actionManualAdd"];
+    manual->trigger();
+    w.lr->setRegion(0.1, 0.12);
+    for (const char *model : {"cutsignal", "IDMS"}) {
+        SCOPED_TRACE(model);
+        analyse(w, model);
+        ASSERT_TRUE(test::waitForBatch(w));
+        ASSERT_EQ(w.signalmodel->size(), qint64(t.events.size()));
+        EXPECT_TRUE(manual->isChecked());
+        EXPECT_EQ(w.workmodel, "manualmode");
+        EXPECT_FALSE(w.listView->isEnabled());
+        ASSERT_TRUE(w.lr);
+        EXPECT_TRUE(w.lr->onPlot());
+        EXPECT_EQ(w.lr->getRegion(), std::make_pair(0.1, 0.12));
+        ASSERT_NE(w.s1, nullptr);
+        ASSERT_EQ(w.s1->dataCount(), w.signalmodel->size());
+        const QStringList keys = w.signalmodel->datalist();
+        for (int i = 0; i < keys.size(); ++i)
+            EXPECT_NEAR(w.s1->data()->at(i)->key, w.signalmodel->timeAt(w.signalmodel->at(keys[i]).startindex()), 1.5e-5);
+    }
+    w.actioncontainer["actionaddsignal"]->trigger();
+    EXPECT_EQ(w.s1->dataCount(), w.signalmodel->size());
+    EXPECT_EQ(w.signalmodel->at(w.signalmodel->datalist().last()).startindex(), 10000);
+    // Leaving the cutting shows the first signal with its table.
+    manual->trigger();
+    EXPECT_EQ(*w.signalmodel->currentindex(), "signal0");
+    EXPECT_GT(w.tbmodel->rowCount(), 0);
+}
+
 TEST(ToolboxAnalysis, CancelStopsTheRunAndNothingChanges)
 {
     Planted t(3000000);

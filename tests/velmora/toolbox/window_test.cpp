@@ -599,6 +599,49 @@ TEST(ToolboxManualCutting, EditsKeepTheCuttingViewAndALoadedModelEndsIt)
     EXPECT_EQ(w.signalmodel->size(), 1);
 }
 
+// The whole trace ("RawPlot", "FitPlot") drawn while cutting by hand ends the cutting as
+// unchecking "Manual" does: "Manual" stayed checked with the list disabled, and neither the
+// region that "addsignal" cut from nor the marks were on view. A signal deleted while
+// cutting takes its table off the result view.
+TEST(ToolboxManualCutting, TheWholeTraceEndsTheCuttingAndADeletedSignalItsTable)
+{
+    {
+        Toolbox t;
+        t->initdata(test::traceRecord(test::plantedSamples(16000, 5000), 100000, {{1800, 2700}, {6800, 7700}}));
+        DaraveveVidaZod &w = *t.w;
+        test::confirmSteps(w, 0, {200, 500});
+        ASSERT_EQ(w.tbmodel->rowCount(), 1);
+        w.actioncontainer["actionManualAdd"]->trigger();
+        w.actioncontainer["actiondelsignal"]->trigger();
+        EXPECT_EQ(w.signalmodel->datalist(), QStringList{"signal1"});
+        EXPECT_EQ(w.tbmodel->rowCount(), 0);
+        EXPECT_EQ(w.workmodel, "manualmode");
+    }
+    for (const QString plot : {"actionplotrawdata", "actionplotfitdata"}) {
+        SCOPED_TRACE(plot.toStdString());
+        Toolbox t;
+        t->initdata(test::traceRecord(std::vector<float>(20000, 100.f), 10000, {{2900, 3100}}));
+        DaraveveVidaZod &w = *t.w;
+        QAction *manual = w.actioncontainer["actionManualAdd"];
+        manual->trigger();
+        w.lr->setRegion(1.5, 1.7);
+        w.actioncontainer[plot]->trigger();
+        EXPECT_FALSE(manual->isChecked());
+        EXPECT_TRUE(w.listView->isEnabled());
+        EXPECT_EQ(w.workmodel, "rawdatamode");
+        EXPECT_EQ(w.s1, nullptr);
+        EXPECT_NE(w.plotDataitem, nullptr);
+        EXPECT_EQ(w.initlevel().has_value(), plot == "actionplotrawdata");
+        // Cutting again: a region on view and the marks.
+        manual->trigger();
+        EXPECT_TRUE(manual->isChecked());
+        ASSERT_TRUE(w.lr);
+        EXPECT_TRUE(w.lr->onPlot());
+        ASSERT_NE(w.s1, nullptr);
+        EXPECT_EQ(w.s1->dataCount(), 1);
+    }
+}
+
 TEST(ToolboxManualCutting, TheRegionIsDraggedByItsEdgeAndByItsBand)
 {
     Toolbox t;

@@ -519,7 +519,7 @@ void DaraveveVidaZod::applyResult(const std::shared_ptr<const toolwithworker::Ba
             updatestatus();
             datalistmodel->resetmodel();
             const int row = signalmodel->currentindex() ? int(signalmodel->datalist().indexOf(*signalmodel->currentindex())) : 0;
-            selectRow(std::max(row, 0));
+            showSignalsAgain(std::max(row, 0));
         });
     emit batchApplied();
 }
@@ -546,7 +546,7 @@ void DaraveveVidaZod::extractionCallback(bool flag, const QString &msg)
         return;
     updatestatus();
     datalistmodel->resetmodel();
-    selectRow(0);
+    showSignalsAgain(0);
     // Showing the first signal writes its own line in the status bar: a stop is said
     // after it, or the stop of a run over signals with results went unsaid.
     if (stopped)
@@ -779,9 +779,12 @@ void DaraveveVidaZod::deletesignal()
     undoStack.clear();
     datalistmodel->resetmodel();
     updatestatus();
-    // The next signal (or the one before the last) is shown, not the deleted one.
+    // The next signal (or the one before the last) is shown, not the deleted one; in the
+    // other views the result table no longer shows the deleted signal's table.
     if (workmodel == u"signalmode")
         selectRow(row);
+    else
+        refreshTable();
     // While cutting by hand the deleted signal's mark goes from the trace (it stayed).
     redrawSignalMarks();
 }

@@ -165,8 +165,12 @@ public:
     void drawManualView(std::optional<std::pair<double, double>> region = std::nullopt);
     // The marks of manual cutting drawn again from the signals the model holds.
     void redrawSignalMarks();
-    // Manual cutting switched off without drawing (a new model takes the view).
-    void leaveManualMode();
+    // Manual cutting switched off without drawing (a new model or the whole trace takes
+    // the view); dropRegion: the region goes too (a new model's trace).
+    void leaveManualMode(bool dropRegion = true);
+    // The view once the signals changed: the signal at row of the list, or, while cutting
+    // by hand, the cutting view with the marks of the signals held now.
+    void showSignalsAgain(int row);
     std::pair<double, double> getmask() const;
     void addsignal();
     void deletesignal();

@@ -273,6 +273,11 @@ void drawWholeTrace(DaraveveVidaZod &w, const std::shared_ptr<trace::MinMaxPyram
 
 void DaraveveVidaZod::plotrawdata()
 {
+    model();
+    // The whole trace drawn while cutting by hand ends the cutting, as unchecking "Manual"
+    // does (the region kept, off the plot): "Manual" stayed checked and the list disabled,
+    // with neither the region that "addsignal" still cut from nor the marks on view.
+    leaveManualMode(false);
     drawWholeTrace(*this, tracePyramid());
     // The level lines start at the trace's mean and two thirds of it.
     const auto [m, lo, hi] = traceStats(*model().rawdata());
@@ -284,6 +289,9 @@ void DaraveveVidaZod::plotrawdata()
 
 void DaraveveVidaZod::plotrawdatawithfitdata()
 {
+    model();
+    // As "RawPlot": the cutting by hand ends, its region off the plot.
+    leaveManualMode(false);
     drawWholeTrace(*this, tracePyramid());
     workmodel = QStringLiteral("rawdatamode");
     const nanoporestore::SignalModel &m = model();
@@ -467,7 +475,7 @@ void DaraveveVidaZod::redrawSignalMarks()
     pw->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void DaraveveVidaZod::leaveManualMode()
+void DaraveveVidaZod::leaveManualMode(bool dropRegion)
 {
     QAction *manual = actioncontainer.value(QStringLiteral("actionManualAdd"));
     if (!manual || !manual->isChecked())
@@ -475,10 +483,23 @@ void DaraveveVidaZod::leaveManualMode()
     manual->setChecked(false);
     s1 = nullptr;
     listView->setEnabled(true);
-    // The region was laid over the trace before: a signal cut from it would lie anywhere
-    // on another trace.
-    delete lr.data();
+    // A region laid over another trace: a signal cut from it would lie anywhere on it.
+    if (dropRegion)
+        delete lr.data();
     workmodel = QStringLiteral("signalmode");
+}
+
+void DaraveveVidaZod::showSignalsAgain(int row)
+{
+    // While cutting by hand the cutting view stays, a mark at the start of every signal
+    // held now: showing a signal put it in the cutting view's place with "Manual" still
+    // on, the list disabled and the region off the plot.
+    if (workmodel == u"manualmode") {
+        refreshTable();
+        redrawSignalMarks();
+        return;
+    }
+    selectRow(row);
 }
 
 // ---- step lines -------------------------------------------------------------------------------------------
