@@ -274,6 +274,42 @@ TEST(Analysis, RecurrencePlot)
     EXPECT_THROW(m->rcplot(p), ValueError);
 }
 
+// Samples at whole ADC steps, as a recording gives them: many of the distances are equal
+// and the threshold is one of them, so the plot depends on the last bit of the mean and
+// the standard deviation. The image is NumPy's (pyts' plot of the standardised samples),
+// pixel for pixel, drawn at the window's own side and resized.
+TEST(Analysis, RecurrencePlotOfQuantisedSamplesIsNumpys)
+{
+    QTemporaryDir dir;
+    std::uint32_t state = 12345;
+    for (const size_t n : {size_t(37), size_t(300)}) {
+        std::vector<double> x(n);
+        for (double &v : x) {
+            state = state * 1103515245u + 12345u;
+            v = std::round(10.0 * double((state >> 8) & 0xffff) / 65536.0);
+        }
+        for (const qint64 side : {qint64(n), qint64(256)}) {
+            SCOPED_TRACE(testing::Message() << n << " samples, side " << side);
+            const std::vector<std::uint8_t> img = SignalModel::recurrenceImage(x, side);
+            const std::vector<double> pixels(img.begin(), img.end());
+            const QString file = dir.filePath(QStringLiteral("rc%1_%2.npy").arg(n).arg(side));
+            ASSERT_TRUE(SignalModel::savearrays(".npy", file,
+                                                {{"x", x, {n}}, {"img", pixels, {size_t(side), size_t(side)}}}));
+            const QString script =
+                "import numpy as np, sys\n"
+                "from PIL import Image\n"
+                "a = np.load(sys.argv[1])\n"
+                "x, img = a['x'], a['img']\n"
+                "z = (x - x.mean()) / x.std()\n"
+                "d = np.abs(z[:, None] - z[None, :])\n"
+                "r = ((d < np.percentile(d, 20)) * 255).astype(np.uint8)\n"
+                "want = np.asarray(Image.fromarray(r, mode='L').resize((img.shape[1], img.shape[0]), Image.NEAREST))\n"
+                "print(int((img != want).sum()))\n";
+            EXPECT_EQ(test::runPython(script, {file + ".npz"}).trimmed().toStdString(), "0");
+        }
+    }
+}
+
 TEST(Analysis, DetrendRemovesThePieceMeans)
 {
     auto m = model();

@@ -1948,17 +1948,57 @@ qint64 SignalModel::rcplotSide(const Value &pixel, qint64 n)
     return side;
 }
 
+namespace {
+
+// NumPy's pairwise summation of n values (eight running sums in blocks of up to 128
+// values, halves above that).
+double numpyPairwise(const double *a, size_t n)
+{
+    if (n < 8) {
+        double res = 0.;
+        for (size_t i = 0; i < n; ++i)
+            res += a[i];
+        return res;
+    }
+    if (n <= 128) {
+        double r[8];
+        for (size_t j = 0; j < 8; ++j)
+            r[j] = a[j];
+        size_t i = 8;
+        for (; i < n - (n % 8); i += 8)
+            for (size_t j = 0; j < 8; ++j)
+                r[j] += a[i + j];
+        double res = ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
+        for (; i < n; ++i)
+            res += a[i];
+        return res;
+    }
+    size_t n2 = n / 2;
+    n2 -= n2 % 8;
+    return numpyPairwise(a, n2) + numpyPairwise(a + n2, n - n2);
+}
+
+// The sum as NumPy's mean() and std() of a float64 array take it.
+double numpySum(const std::vector<double> &v) { return numpyPairwise(v.data(), v.size()); }
+
+} // namespace
+
 std::vector<std::uint8_t> SignalModel::recurrenceImage(const std::vector<double> &samples, qint64 side)
 {
     std::vector<double> z = samples;
     const qint64 n = qint64(z.size());
     if (n == 0)
         throw ValueError(QStringLiteral("the signal window holds no samples"));
-    const double mean = std::accumulate(z.begin(), z.end(), 0.0) / double(n);
-    double var = 0;
-    for (double v : z)
-        var += (v - mean) * (v - mean);
-    const double sd = std::sqrt(var / double(n));
+    // Mean and standard deviation summed as NumPy sums them. A recording's samples are
+    // quantised, so many distances are equal and the threshold is one of them: a last bit
+    // of the standard deviation other than NumPy's split such a tie differently and
+    // turned some 5 % of the image's pixels (a sequential sum did).
+    const double mean = numpySum(z) / double(n);
+    std::vector<double> squares(z.size());
+    for (size_t i = 0; i < z.size(); ++i)
+        squares[i] = (z[i] - mean) * (z[i] - mean);
+    const double sd = std::sqrt(numpySum(squares) / double(n));
+    std::vector<double>().swap(squares);
     if (!(sd > 0))
         throw ValueError(QCoreApplication::translate("SignalModel", "The samples of the signal window are all equal; they have no recurrence plot."));
     for (double &v : z)
