@@ -312,12 +312,15 @@ void FigureCanvas::mousePressEvent(QMouseEvent *e)
         // partner pan and zoom together (only the twin on top moved, and the data on
         // the partner's scale stayed where it was).
         nav_.clear();
+        // 3-D axes are left alone, as matplotlib's toolbar leaves them (they can
+        // neither pan nor zoom): the flat pan and zoom moved their x and y limits by
+        // what the pointer covered on the projected picture.
         for (Axes *a : figure_->get_axes())
-            if (a->get_visible() && a->get_navigate() && a->contains_point({me.x, me.y}))
+            if (a->get_visible() && a->get_navigate() && !dynamic_cast<Axes3D *>(a) && a->contains_point({me.x, me.y}))
                 nav_.push_back({a, a->get_xlim(), a->get_ylim()});
         navButton_ = b;
         navStart_ = QPointF(me.x, me.y);
-        if (mode_ == Mode::Zoom) {
+        if (mode_ == Mode::Zoom && !nav_.empty()) {
             if (!rubber_)
                 rubber_ = new QRubberBand(QRubberBand::Rectangle, this);
             rubber_->setGeometry(QRect(e->position().toPoint(), QSize()));

@@ -2,6 +2,7 @@
 // double holds, on linear and log axes, and the view history after an axes is gone.
 #include "figfixture.h"
 
+#include "plot/axes3d.h"
 #include "plot/colorbar.h"
 #include "plot/image.h"
 
@@ -232,4 +233,48 @@ TEST(FigureNavigation, ADeletedColourBarLeavesNoLimitsForTheAxesMadeAfterIt)
     w->actioncontainer.value("Home")->trigger();
     EXPECT_EQ(ax1->get_ylim(), (std::pair<double, double>(100, 200)));
     w->canvas()->draw();
+}
+
+TEST(FigureNavigation, PanAndZoomLeaveA3DAxesAsMatplotlibDoes)
+{
+    // matplotlib's toolbar neither pans nor zooms 3-D axes (Axes3D.can_pan and
+    // can_zoom are false), and mplot3d's own rotation keeps still in those modes. The
+    // flat pan and zoom moved the x and y limits by what the pointer covered on the
+    // projected picture: a zoom rectangle drawn over the view gave limits showing
+    // something else.
+    for (const char *mode : {"Pan", "Zoom"}) {
+        SCOPED_TRACE(mode);
+        auto *w = new Fig2DCore;
+        auto gs = w->setgrid(1, 2);
+        plot::Axes *ax = w->fig()->add_subplot(gs->span(0, 1, 0, 1), Record{{"projection", "3d"}});
+        w->addaxs(ax, "ax0", QStringLiteral("3d"), Record{{"row", List{0, 0}}, {"col", List{0, 0}}});
+        auto *a3 = dynamic_cast<plot::Axes3D *>(ax);
+        ASSERT_TRUE(a3);
+        a3->plot3D({0, 1, 2}, {0, 1, 4}, {0, 2, 3});
+        plot::Axes *flat = w->addsubplot("ax1", 0, 1, 1, 2);
+        flat->plot({0, 1, 2}, {0, 1, 4}, {}, {});
+        w->resize(900, 600);
+        w->show();
+        FigureGuard g(w);
+        w->canvas()->draw();
+        const auto x = a3->get_xlim(), y = a3->get_ylim(), z = a3->get_zlim();
+        const plot::Bbox b = a3->bbox();
+        w->actioncontainer.value(mode)->trigger();
+        drag(w->canvas(), at(*w, b.xmin() + b.width() * 0.3, b.ymin() + b.height() * 0.3),
+             at(*w, b.xmin() + b.width() * 0.6, b.ymin() + b.height() * 0.7));
+        EXPECT_EQ(a3->get_xlim(), x);
+        EXPECT_EQ(a3->get_ylim(), y);
+        EXPECT_EQ(a3->get_zlim(), z);
+        EXPECT_EQ(a3->elev(), 30);
+        EXPECT_EQ(a3->azim(), -60);
+        // No zoom band is left standing over the view.
+        for (const QWidget *band : w->canvas()->findChildren<QWidget *>()) EXPECT_FALSE(band->isVisible());
+        // The flat axes beside it still navigates.
+        const auto fx = flat->get_xlim();
+        const plot::Bbox fb = flat->bbox();
+        drag(w->canvas(), at(*w, fb.xmin() + fb.width() * 0.3, fb.ymin() + fb.height() * 0.3),
+             at(*w, fb.xmin() + fb.width() * 0.6, fb.ymin() + fb.height() * 0.7));
+        EXPECT_NE(flat->get_xlim(), fx);
+        w->actioncontainer.value(mode)->trigger();
+    }
 }
