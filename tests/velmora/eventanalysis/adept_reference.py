@@ -101,3 +101,80 @@ if __name__ == "__main__":
         rec = fit_adept2(data, DT, i0, 100, n - 100 - int(m2), deltaI, 12.5)
         print("    {%d, %r, %r, %r, %r, %r, %r, %r, %d, %r,\n     {%s}}," % (
             n, b, a, m1, m2, t1, t2, amp, seed, sign, ", ".join(repr(float(x)) for x in rec)))
+
+
+# ---- the multi-state fits (adept_test.cpp, AdeptModel.FitsAgreeWithLmfit) ----------
+# The planted window of adept_test.cpp: open 100, steps -30, -20, +50 at samples 100.4,
+# 260.7, 420.2, RC constants 2e-5, 3e-5, 1.5e-5 s, 560 samples; the rough start of the
+# test. A state's term is 0 up to its onset (also where its exponential overflows).
+# runfit: "b", then s<i>_a, s<i>_mu, s<i>_tau (from dt), free, NaN residuals handed on;
+# fit_adept: a<i>, mu<i>, tau<i> bounded as the code bounds them, "b" last, NaN left out.
+PLANTED = dict(a=[-30.0, -20.0, 50.0], mu=[100.4 * DT, 260.7 * DT, 420.2 * DT], tau=[2e-5, 3e-5, 1.5e-5],
+               b=100.0, n=560)
+ROUGH = ([-28.0, -22.0, 50.0], [98 * DT, 265 * DT, 417 * DT])
+
+
+def multi_state(t, tau, mu, a, b, n):
+    out = np.full(len(t), float(b))
+    for i in range(n):
+        r = 1 - np.exp((mu[i] - t) / tau[i])
+        r[np.isnan(r)] = 0
+        term = a[i] * heaviside(t - mu[i]) * r
+        term[~(t > mu[i])] = 0.0
+        out += term
+    return out
+
+
+def planted_window(noise, seed, sign):
+    p = PLANTED
+    t = np.array([i * DT for i in range(p["n"])])
+    clean = multi_state(t, p["tau"], p["mu"], p["a"], p["b"], 3)
+    g = Lcg(seed)
+    return np.array([sign * (clean[i] + noise * g.noise()) for i in range(p["n"])])
+
+
+def multi_fit(data, bounded):
+    steps, times = ROUGH
+    k = len(times)
+    edat = np.sign(np.mean(data)) * np.asarray(data, dtype=np.float64)
+    n = len(edat)
+    ts = np.array([i * DT for i in range(n)])
+    p = Parameters()
+    if bounded:
+        rng_ = float(np.max(data) - np.min(data))
+        for i in range(k):
+            p.add("a%d" % i, value=min(max(steps[i], -0.999 * rng_), 0.999 * rng_), min=-rng_, max=rng_)
+            p.add("mu%d" % i, value=times[i], min=0, max=n * DT)
+            p.add("tau%d" % i, value=min(2 * DT, 0.5 * (DT + n * DT)), min=DT, max=n * DT)
+        p.add("b", value=99.0)
+        names = lambda i: ("a%d" % i, "mu%d" % i, "tau%d" % i)
+    else:
+        p.add("b", value=99.0)
+        for i in range(k):
+            p.add("s%d_a" % i, value=steps[i])
+            p.add("s%d_mu" % i, value=times[i])
+            p.add("s%d_tau" % i, value=DT)
+        names = lambda i: ("s%d_a" % i, "s%d_mu" % i, "s%d_tau" % i)
+
+    def obj(params, t, d):
+        v = params.valuesdict()
+        return multi_state(t, [v[names(i)[2]] for i in range(k)], [v[names(i)[1]] for i in range(k)],
+                           [v[names(i)[0]] for i in range(k)], v["b"], k) - d
+    m = Minimizer(obj, p, fcn_args=(ts, edat), nan_policy="omit" if bounded else "propagate")
+    m.prepare_fit()
+    r = m.leastsq(xtol=1e-7, ftol=1e-7, max_nfev=50000)
+    v = r.params.valuesdict()
+    # b, then a, mu, tau of each state
+    return [v["b"]] + [v[x] for i in range(k) for x in names(i)]
+
+
+# noise, seed, sign, bounded
+MULTI_CASES = [(0.0, 7, 1.0, False), (1.0, 7, 1.0, False), (3.0, 7, 1.0, False), (1.0, 5, -1.0, False),
+               (1.0, 11, 1.0, True), (3.0, 3, 1.0, True)]
+
+if __name__ == "__main__":
+    print("// noise, seed, sign, bounded; then lmfit's b and a, mu, tau of each state")
+    for (noise, seed, sign, bounded) in MULTI_CASES:
+        vals = multi_fit(planted_window(noise, seed, sign), bounded)
+        print("    {%r, %d, %r, %s,\n     {%s}}," % (noise, seed, sign, "true" if bounded else "false",
+                                                   ", ".join(repr(float(x)) for x in vals)))

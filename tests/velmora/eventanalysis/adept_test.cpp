@@ -114,6 +114,51 @@ TEST(AdeptModel, RunfitRecoversPlantedStatesAtSeveralNoiseLevels)
     }
 }
 
+// lmfit 1.1.0 on the same windows (adept_reference.py, MULTI_CASES): the composite
+// fit from the rough start, and the bounded one.
+struct LmfitCase {
+    double noise;
+    std::uint64_t seed;
+    double sign;
+    bool bounded;
+    std::vector<double> lmfit;   // b, then a, mu, tau of each state
+};
+const std::vector<LmfitCase> lmfitCases = {
+    {0.0, 7, 1.0, false,
+     {100.0, -29.999999999999996, 0.0010040000000000001, 1.999999999999999e-05, -20.0, 0.002607, 2.999999999999999e-05, 50.00000000000001, 0.004202, 1.5000000000000002e-05}},
+    {1.0, 7, 1.0, false,
+     {99.94192621553209, -30.0210720392688, 0.0010038598794653605, 1.943480851920374e-05, -19.960210434090126, 0.0026077501331919, 2.8780200556009783e-05, 50.067159338755296, 0.004203530728258919, 1.3754133264533866e-05}},
+    {3.0, 7, 1.0, false,
+     {99.8257786544898, -30.381137447214172, 0.0010032795790918141, 1.923582906769679e-05, -19.553621961433038, 0.0026528492815682623, 7.419921772521743e-06, 50.19518824125488, 0.004205867235506702, 1.1718128800024572e-05}},
+    {1.0, 5, -1.0, false,
+     {99.9166886878167, -29.799595539404365, 0.0010038949836666418, 1.9198325919851804e-05, -20.24802862767369, 0.0026040256347682066, 3.5847949569685995e-05, 50.03517101141885, 0.004202254548292801, 1.5010234356314129e-05}},
+    {1.0, 11, 1.0, true,
+     {99.8735893946208, -29.89038770383034, 0.0010036153079635369, 2.047701373941116e-05, -20.00032786832955, 0.002610322017268259, 2.7746210612156203e-05, 49.939606499654886, 0.0042010359009690326, 1.568588829954258e-05}},
+    {3.0, 3, 1.0, true,
+     {100.10196854209585, -30.07074870917878, 0.0009989956850071362, 2.055058775802539e-05, -19.757395416895108, 0.002609999750014509, 2.41724267314291e-05, 49.693306596055365, 0.004200025811384139, 1.4831744904157035e-05}},
+};
+
+TEST(AdeptModel, FitsAgreeWithLmfitOnTheSameWindows)
+{
+    const Planted p;
+    for (const LmfitCase &c : lmfitCases) {
+        SCOPED_TRACE(testing::Message() << "noise " << c.noise << " seed " << c.seed << " bounded " << c.bounded);
+        Adept fit(plantedWindow(p, c.noise, c.seed, c.sign), dt, 99.0, roughGuess(), 0.0);
+        const EventRecord r = c.bounded ? fit.fit_adept() : fit.runfit();
+        ASSERT_TRUE(r.ok);
+        ASSERT_TRUE(fit.result()->success);
+        const fit::Parameters &v = fit.result()->params;
+        EXPECT_NEAR(v.value("b"), c.lmfit[0], 1e-4 * std::abs(c.lmfit[0]));
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::string s = "s" + std::to_string(i) + "_";
+            EXPECT_NEAR(v.value(s + "a"), c.lmfit[1 + 3 * i], 1e-3 * std::abs(c.lmfit[1 + 3 * i])) << s;
+            EXPECT_NEAR(v.value(s + "mu"), c.lmfit[2 + 3 * i], 0.01 * dt) << s;
+            // RC constants: the flat directions of the least squares
+            EXPECT_NEAR(v.value(s + "tau"), c.lmfit[3 + 3 * i], 0.05 * c.lmfit[3 + 3 * i] + 1e-3 * dt) << s;
+        }
+    }
+}
+
 // Its RC constants used to start on their lower bound, where the fit never moved and
 // reported its starting values as a successful fit.
 TEST(AdeptModel, BoundedFitRecoversTheSameEvent)
