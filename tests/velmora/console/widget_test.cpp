@@ -415,6 +415,34 @@ TEST(ConsoleWidget, PyplotFiguresAreShownAsPictures)
     EXPECT_EQ(pictures, 1);
 }
 
+// A picture is held while its line is in the record: every picture ever shown stayed in
+// memory (about 1 MB each), also after the record had let go of its line.
+TEST(ConsoleWidget, APictureGoesWithItsLineFromTheRecord)
+{
+    const auto shownPictures = [](const ConsoleWidget &c) {
+        QList<QImage> out;
+        for (QTextBlock b = c.control()->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (const QTextCharFormat f = it.fragment().charFormat(); f.isImageFormat())
+                    out << c.control()->document()->resource(QTextDocument::ImageResource, QUrl(f.toImageFormat().name())).value<QImage>();
+        return out;
+    };
+    ConsoleWidget c;
+    type(c, "for i in range(3): plt.figure(figsize=(2, 1)); plt.plot([1, i]); plt.show()");
+    QList<QImage> pictures = shownPictures(c);
+    ASSERT_EQ(pictures.size(), 3);
+    for (const QImage &p : pictures)
+        EXPECT_GT(p.width(), 100) << "each line shows its picture";
+    EXPECT_EQ(c.control()->picturesHeld(), 3);
+    type(c, "for i in range(25000): print(i)");
+    EXPECT_TRUE(shownPictures(c).isEmpty());
+    EXPECT_EQ(c.control()->picturesHeld(), 0);
+    type(c, "plt.plot([1, 2]);");
+    EXPECT_EQ(c.control()->picturesHeld(), 1);
+    c.clear();
+    EXPECT_EQ(c.control()->picturesHeld(), 0);
+}
+
 TEST(ConsoleWidget, CloseShutsTheKernelDownRestartBringsAFreshOne)
 {
     auto ns = std::make_shared<ConsoleNamespace>();

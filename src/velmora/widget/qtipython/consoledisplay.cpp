@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -37,8 +38,30 @@ bool isNavigation(int key)
 
 } // namespace
 
+// The record's pictures are the display's own, not resources of the document: a
+// document keeps every resource given to it until it is cleared, so every picture ever
+// shown stayed in memory (about 1 MB each) after its line had left the record.
+class ConsoleDisplay::Document : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+    QHash<QUrl, QImage> pictures;
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        if (type == QTextDocument::ImageResource) {
+            const auto it = pictures.constFind(name);
+            if (it != pictures.constEnd())
+                return *it;   // not cached by the document
+        }
+        return QTextDocument::loadResource(type, name);
+    }
+};
+
 ConsoleDisplay::ConsoleDisplay(QWidget *parent) : QTextEdit(parent)
 {
+    document_ = new Document(this);
+    setDocument(document_);
     setObjectName(QStringLiteral("consoledisplay"));
     setUndoRedoEnabled(false);
     setAcceptRichText(false);
@@ -81,6 +104,12 @@ void ConsoleDisplay::trimRecord()
     const int remove = qMin(excess, firstKept);
     if (remove <= 0)
         return;
+    // The pictures on the lines that go, go with them.
+    if (!document_->pictures.isEmpty())
+        for (QTextBlock b = doc->begin(); b.isValid() && b.blockNumber() < remove; b = b.next())
+            for (auto f = b.begin(); !f.atEnd(); ++f)
+                if (const QTextCharFormat format = f.fragment().charFormat(); format.isImageFormat())
+                    document_->pictures.remove(QUrl(format.toImageFormat().name()));
     QTextCursor c(doc);
     c.setPosition(doc->findBlockByNumber(remove).position(), QTextCursor::KeepAnchor);
     c.removeSelectedText();
@@ -158,13 +187,15 @@ void ConsoleDisplay::appendAtEnd(const QString &text, const QTextCharFormat &for
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
+int ConsoleDisplay::picturesHeld() const { return int(document_->pictures.size()); }
+
 void ConsoleDisplay::appendPicture(const QImage &picture)
 {
     if (picture.isNull())
         return;
     static int pictures = 0;
     const QUrl name(QStringLiteral("velmora-picture:%1").arg(++pictures));
-    document()->addResource(QTextDocument::ImageResource, name, picture);
+    document_->pictures.insert(name, picture);
     QTextImageFormat format;
     format.setName(name.toString());
     const qreal room = viewport()->width() - 2 * document()->documentMargin() - 8;
@@ -251,6 +282,7 @@ void ConsoleDisplay::setInput(const QString &text)
 void ConsoleDisplay::clearAll()
 {
     clear();
+    document_->pictures.clear();
     cutNote_ = QTextCursor();
     promptShown_ = false;
     plainInput_ = true;

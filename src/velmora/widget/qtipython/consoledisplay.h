@@ -70,6 +70,8 @@ public:
     QTextCharFormat inputFormat;
 
     QStringList history() const { return history_; }
+    // The pictures the record holds now.
+    int picturesHeld() const;
 
 signals:
     void submitted(const QString &source);
@@ -105,6 +107,8 @@ private:
     bool onFirstInputLine() const;
     bool onLastInputLine() const;
 
+    class Document;
+    Document *document_ = nullptr;   // the text area's document, holding the record's pictures
     QTextCursor promptStart_;   // where the prompt's line begins
     QTextCursor inputStart_;    // where the input begins
     bool promptShown_ = false;
