@@ -521,6 +521,46 @@ TEST(ToolboxEditing, UndoWhileCuttingByHandKeepsTheCuttingView)
     EXPECT_EQ(w.statusbar->currentMessage(), "signal0, unextracted");
 }
 
+// A drag of a step line that a switch of the signal ends (a key in the list while the mouse
+// is held) is one undo step of its own signal: it had none, and an undo and redo of the
+// confirmation before it lost the drag for good.
+TEST(ToolboxEditing, ADragEndedByASwitchOfTheSignalIsAnUndoStepOfItsOwn)
+{
+    Edited t;
+    DaraveveVidaZod &w = *t.w;
+    ASSERT_TRUE(test::activate(t.w));
+    w.pw->replot();
+    const frame::DataFrame confirmed = t.table().copy();
+    const int y = w.pw->axisRect()->center().y();
+    const QPoint from(int(std::lround(w.pw->xAxis->coordToPixel(w.signaltimeline[1]->value()))), y);
+    QTest::mousePress(w.pw, Qt::LeftButton, {}, from);
+    QTest::mouseMove(w.pw, from + QPoint(20, 0));
+    QTest::mouseMove(w.pw, from + QPoint(40, 0));
+    const frame::DataFrame dragged = t.table().copy();
+    ASSERT_FALSE(dragged.equals(confirmed));
+    w.listView->setFocus();
+    QTest::keyClick(w.listView, Qt::Key_Down);
+    ASSERT_EQ(*w.signalmodel->currentindex(), "signal1");
+    QTest::mouseRelease(w.pw, Qt::LeftButton, {}, from + QPoint(40, 0));
+    EXPECT_EQ(w.undoStack.count(), 2);
+    EXPECT_EQ(w.undoAction->text(), "Undo Move step line");
+    w.undoAction->trigger();
+    EXPECT_TRUE(w.signalmodel->at("signal0").signal()->equals(confirmed));
+    w.undoAction->trigger();
+    EXPECT_FALSE(w.signalmodel->at("signal0").signal());
+    w.redoAction->trigger();
+    w.redoAction->trigger();
+    EXPECT_TRUE(w.signalmodel->at("signal0").signal()->equals(dragged));
+    // A level line dragged later makes no step edit.
+    w.actioncontainer["actionplotrawdata"]->trigger();
+    w.pw->replot();
+    const QPoint level(w.pw->axisRect()->center().x(), int(std::lround(w.pw->yAxis->coordToPixel(w.baselinecurose->value()))));
+    QTest::mousePress(w.pw, Qt::LeftButton, {}, level);
+    QTest::mouseMove(w.pw, level + QPoint(0, 10));
+    QTest::mouseRelease(w.pw, Qt::LeftButton, {}, level + QPoint(0, 10));
+    EXPECT_EQ(w.undoStack.count(), 2);
+}
+
 TEST(ToolboxEditing, UndoAndRedoNameTheEditInTheLanguageOfTheMoment)
 {
     Edited t;

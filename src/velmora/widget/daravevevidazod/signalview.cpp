@@ -145,6 +145,14 @@ void DaraveveVidaZod::signalviewupdate()
 {
     if (!signalmodel || signalmodel->size() == 0)
         return;
+    // A drag of a step line that a switch of the signal ends (a key in the list while the
+    // mouse is held) is one edit of the signal it was made on, as a release makes it: it
+    // used to get no undo step, and an undo and redo of the step before it lost it.
+    if (dragBefore_) {
+        StepState before = std::move(*dragBefore_);
+        dragBefore_.reset();
+        pushStepEdit(QT_TRANSLATE_NOOP("DaraveveVidaZod", "Move step line"), std::move(before));
+    }
     const QStringList names = signalmodel->datalist();
     const int row = currentsignalindex();
     const QString key = row >= 0 && row < names.size() ? names[row] : names.back();
@@ -155,8 +163,10 @@ void DaraveveVidaZod::signalviewupdate()
 
 void DaraveveVidaZod::clearplot()
 {
-    // The picked points go with the plot they were marked on.
+    // The picked points go with the plot they were marked on, a drag of a step line with
+    // its line.
     temppoint.clear();
+    dragBefore_.reset();
     pw->clearplot();
     baselinecurose = nullptr;
     levelcurose = nullptr;
