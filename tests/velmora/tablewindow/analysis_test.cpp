@@ -248,6 +248,29 @@ TEST(Describe, SummarisesEveryRowAsAPipeTable)
     EXPECT_THROW(describe(frame::DataFrame()), ValueError);
 }
 
+// Whole tables as pandas 1.5's describe().to_markdown() writes them: a column whose
+// numbers take exponents, aligned on the "e" where there is no point; object values
+// counted by Python's equality (1 and 1.0 one value); a text with a line break over
+// two lines of the table.
+TEST(Describe, TablesAsPandasToMarkdownWritesThem)
+{
+    struct Case { const char *what; frame::DataFrame df; const char *want; };
+    const Case cases[] = {
+        {"exponents", block({{"A", {0.0, 3.0, kNaN, 1e10}}}),
+         "|       |           A |\n|:------|------------:|\n| count | 3           |\n| mean  | 3.33333e+09 |\n"
+         "| std   | 5.7735e+09  |\n| min   | 0           |\n| 25%   | 1.5         |\n| 50%   | 3           |\n"
+         "| 75%   | 5e+09       |\n| max   | 1e+10       |"},
+        {"objects", frame::DataFrame::fromColumns({{frame::Scalar("A"), frame::Column::object({"a", 1, 1.0, 2})},
+                                                   {frame::Scalar("B"), frame::Column::object({"x\ny", "x\ny", "z", frame::Scalar()})}}),
+         "|        |   A | B   |\n|:-------|----:|:----|\n| count  |   4 | 3   |\n| unique |   3 | 2   |\n"
+         "| top    |   1 | x   |\n|        |     | y   |\n| freq   |   2 | 2   |"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(toMarkdown(describe(c.df)).toStdString(), c.want);
+    }
+}
+
 // Quartiles beside infinite values as pandas 1.5's describe() gives them (numpy's
 // interpolation from the nearer end): columns 1, 2, inf | -inf, 1, NaN | 1, inf, inf.
 TEST(Describe, QuartilesBesideInfiniteValuesAsPandas)

@@ -5,9 +5,11 @@
 #include "frame/stats.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <limits>
 
 namespace velmora {
@@ -62,25 +64,28 @@ LabelledTable describe(const frame::DataFrame &df)
     for (std::int64_t j = 0; j < df.cols(); ++j) {
         out.columns.push_back(df.columns().at(j));
         const frame::ColumnPtr c = df.columnAt(j);
-        QHash<QString, std::int64_t> counts;
-        std::vector<QString> order;
+        // Values are told apart as pandas' value_counts tells them: by Python's equality
+        // (True, 1 and 1.0 are one value, the first seen standing for it). Counted by
+        // their texts, True and 1 were two values, so unique, top and freq differed.
+        std::unordered_map<frame::Scalar, std::int64_t, frame::ScalarHash, frame::ScalarSameLabel> counts;
+        std::vector<frame::Scalar> order;
         std::int64_t count = 0;
         for (std::int64_t i = 0; i < c->size(); ++i) {
             if (c->isna(i)) continue;
             ++count;
-            const QString key = c->at(i).repr();
-            if (!counts.contains(key)) order.push_back(key);
-            ++counts[key];
+            const frame::Scalar v = c->at(i);
+            auto [it, fresh] = counts.emplace(v, 0);
+            if (fresh) order.push_back(v);
+            ++it->second;
         }
         // The most frequent value; the first seen among equals.
         frame::Scalar top;
         std::int64_t freq = 0;
-        for (std::int64_t i = 0; i < c->size() && !order.empty(); ++i) {
-            if (c->isna(i)) continue;
-            const std::int64_t k = counts.value(c->at(i).repr());
+        for (const frame::Scalar &v : order) {
+            const std::int64_t k = counts.at(v);
             if (k > freq) {
                 freq = k;
-                top = c->at(i);
+                top = v;
             }
         }
         out.rows[0].push_back(frame::Scalar(count));
@@ -107,41 +112,68 @@ QString toMarkdown(const LabelledTable &table)
         text[i][0] = i < table.rowlabels.size() ? table.rowlabels[i] : QString::number(i);
         for (size_t j = 1; j < ncols; ++j) text[i][j] = cellText(table.rows[i][j - 1]);
     }
-    // Numbers aligned on their decimal point.
+    // Numbers aligned on their decimal point; as tabulate aligns them, a number written
+    // with an exponent and no point ("1e+10") is aligned on its "e" (it was aligned as
+    // a whole number, so the column's other cells stood apart from pandas' layout).
+    auto pointAt = [](const QString &t) {
+        qsizetype dot = t.lastIndexOf(u'.');
+        if (dot < 0) dot = t.lastIndexOf(u'e', -1, Qt::CaseInsensitive);
+        return dot < 0 ? t.size() : dot;
+    };
     for (size_t j = 1; j < ncols; ++j) {
         if (!numeric[j]) continue;
         qsizetype intw = 0, fracw = 0;
         for (auto &row : text) {
-            const qsizetype dot = row[j].contains(u'.') ? row[j].indexOf(u'.') : row[j].size();
+            const qsizetype dot = pointAt(row[j]);
             intw = std::max(intw, dot);
             fracw = std::max(fracw, row[j].size() - dot);
         }
         for (auto &row : text) {
-            const qsizetype dot = row[j].contains(u'.') ? row[j].indexOf(u'.') : row[j].size();
+            const qsizetype dot = pointAt(row[j]);
             row[j] = QString(intw - dot, u' ') + row[j] + QString(fracw - (row[j].size() - dot), u' ');
         }
     }
+    // A text holding line breaks takes a line of the table for each of its lines, as
+    // tabulate writes such rows (written as it is, the break ended the table row in the
+    // middle of the cell and the rest of the table fell apart in the log).
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    auto linesOf = [](const QString &t) { return t.split(lineBreak); };
+    auto widthOf = [&](const QString &t) {
+        qsizetype w = 0;
+        for (const QString &l : linesOf(t)) w = std::max(w, l.size());
+        return w;
+    };
     std::vector<qsizetype> width(ncols, 0);
     for (size_t j = 0; j < ncols; ++j) {
         // As tabulate: a column is at least two wider than its heading.
-        width[j] = header[j].size() + 2;
-        for (const auto &row : text) width[j] = std::max(width[j], row[j].size());
+        width[j] = widthOf(header[j]) + 2;
+        for (const auto &row : text) width[j] = std::max(width[j], widthOf(row[j]));
     }
-    auto pad = [&](const QString &s, size_t j) {
-        return numeric[j] ? s.rightJustified(width[j]) : s.leftJustified(width[j]);
+    auto pad = [&](const QString &t, size_t j) {
+        return numeric[j] ? t.rightJustified(width[j]) : t.leftJustified(width[j]);
     };
-    QString out;
-    out += u'|';
-    for (size_t j = 0; j < ncols; ++j) out += u' ' + pad(header[j], j) + QStringLiteral(" |");
+    auto tableRow = [&](const std::vector<QString> &cells) {
+        std::vector<QStringList> lines(ncols);
+        qsizetype height = 1;
+        for (size_t j = 0; j < ncols; ++j) {
+            lines[j] = linesOf(cells[j]);
+            height = std::max(height, lines[j].size());
+        }
+        QString row;
+        for (qsizetype k = 0; k < height; ++k) {
+            if (k > 0) row += u'\n';
+            row += u'|';
+            for (size_t j = 0; j < ncols; ++j) row += u' ' + pad(lines[j].value(k), j) + QStringLiteral(" |");
+        }
+        return row;
+    };
+    QString out = tableRow(header);
     out += QStringLiteral("\n|");
     for (size_t j = 0; j < ncols; ++j) {
         const QString dashes(width[j] + 1, u'-');
         out += numeric[j] ? dashes + QStringLiteral(":|") : QStringLiteral(":") + dashes + u'|';
     }
-    for (const auto &row : text) {
-        out += QStringLiteral("\n|");
-        for (size_t j = 0; j < ncols; ++j) out += u' ' + pad(row[j], j) + QStringLiteral(" |");
-    }
+    for (const auto &row : text) out += u'\n' + tableRow(row);
     return out;
 }
 
