@@ -1919,6 +1919,10 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>光标范围内没有采样点：请把两个光标拉开。</translation>
     </message>
     <message>
+        <source>The IV curve takes the channels &quot;%1&quot; and &quot;%2&quot; of every sweep, and sweep &quot;%3&quot; has no channel &quot;%4&quot;.</source>
+        <translation>IV 曲线取每个扫描的通道“%1”和“%2”，而扫描“%3”没有通道“%4”。</translation>
+    </message>
+    <message>
         <source>The pre-processing spreads them over the trace, so events may not be found. Analyse the trace all the same?</source>
         <translation>预处理会把它们扩散到整条迹线上，因此可能找不到事件。仍然分析这条迹线吗？</translation>
     </message>

@@ -826,6 +826,25 @@ TEST(WindowIvCurve, ACurveWithNothingToDrawIsToldAndNotSent)
     EXPECT_TRUE(v->findChildren<vlmfig::Fig2DCore *>().isEmpty());
 }
 
+// A sweep without one of the two channels has no point to give: the box names the sweep
+// and the channel (it showed the bare 'Voltage' of the failed lookup), and nothing is sent.
+TEST(WindowIvCurve, ASweepLackingAChannelIsNamed)
+{
+    auto data = samData({{"Sweep0", {channel("Current", ramp(1000), 1000), channel("Voltage", ramp(1000), 1000, "mV")}},
+                         {"Sweep1", {channel("Current", ramp(1000), 1000), channel("V2", ramp(1000), 1000, "mV")}}});
+    Viewer v(data);
+    QSignalSpy sent(v.w, &SampleRecordPanel::sigVisualanalysis);
+    whenModal([](QDialog *d) { pressOk(d); });
+    v->actioncontainer["actionIVcurve"]->trigger();
+    v->signaltransfer->waitForRun();
+    EXPECT_EQ(sent.count(), 0);
+    auto *box = v->findChild<QMessageBox *>("transferAlert");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "The IV curve takes the channels \"Voltage\" and \"Current\" of every sweep, and sweep "
+                           "\"Sweep1\" has no channel \"Voltage\".");
+    EXPECT_FALSE(v->signaltransfer->running());
+}
+
 // ---- all-point histogram ------------------------------------------------------------------
 
 // NumPy's histogram(values, 120) over the finite values, as densities, with the right

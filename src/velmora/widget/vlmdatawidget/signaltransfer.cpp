@@ -846,9 +846,19 @@ void SignalTransfer::applyIvCurve(const Record &answer)
         const double fs = w_->model->fs();
         index = {qint64(std::trunc(w_->cv1->value() * fs)), qint64(std::trunc(w_->cv2->value() * fs))};
     }
+    const QString vch = answer.at(QStringLiteral("vch")).asString(), ich = answer.at(QStringLiteral("Ich")).asString();
+    // Every sweep gives a point of both channels: a sweep that lacks one is named, where
+    // the box showed the bare name of the channel that the lookup missed.
+    for (const auto &[sweepname, sweep] : *w_->model->model)
+        for (const QString &name : {vch, ich})
+            if (!sweep.channelmap().contains(name)) {
+                alert(trv("The IV curve takes the channels \"%1\" and \"%2\" of every sweep, and sweep \"%3\" has no "
+                          "channel \"%4\".")
+                          .arg(vch, ich, sweepname, name));
+                return;
+            }
     // The run reads a file of its own that shares the samples.
     auto copy = std::make_shared<VlmSamData>(copySamData(*w_->model->model, false));
-    const QString vch = answer.at(QStringLiteral("vch")).asString(), ich = answer.at(QStringLiteral("Ich")).asString();
     run(Kind::IV, [copy, vch, ich, index](RunState &) {
         Outcome out;
         IVCurve iv = velmora::ivcurve(*copy, vch, ich, index);
