@@ -1011,6 +1011,14 @@ TEST(DropRanges, ASweepWithAWholeNumberChannelIsNotHalfCut)
     EXPECT_EQ((*v.data)["sweep1"]["Current"].size(), 5000);
     EXPECT_EQ((*v.data)["sweep1"]["Counts"].size(), 5000);
     EXPECT_TRUE(v->statusbar->currentMessage().contains("whole numbers"));
+    // OK without a region marks nothing, so nothing is refused: the operation ends as usual.
+    v->statusbar->clearMessage();
+    v->actioncontainer.value("actiondropdata")->trigger();
+    ASSERT_TRUE(v->signaltools->dropDialog());
+    click(v->signaltools->dropDialog()->buttonBox, QDialogButtonBox::Ok);
+    EXPECT_FALSE(v->signaltools->deleting_mode());
+    EXPECT_FALSE(v->statusbar->currentMessage().contains("whole numbers"));
+    EXPECT_EQ((*v.data)["sweep1"]["Counts"].size(), 5000);
 }
 
 TEST(Detrend, TheLineAsCreatedZeroesBothEnds)

@@ -489,10 +489,11 @@ void SignalTools::apply_deletion()
     for (const auto &[lo, hi] : deleteRegions())
         index.push_back(w_->model->gettempmask(lo, hi));
     VlmDataSweep &sweep = w_->model->viewsweep();
-    // Every channel must take NaN marks, or none is cut (the sweep is never half cut).
+    // Every channel must take NaN marks, or none is cut (the sweep is never half cut). With
+    // no region there is nothing to mark, and OK ends the operation as usual.
     for (const auto &[name, ch] : sweep.channelmap()) {
         const DType t = ch.data().dtype();
-        if (t != DType::Float32 && t != DType::Float64) {
+        if (!index.empty() && t != DType::Float32 && t != DType::Float64) {
             const QString text = tr("Ranges cannot be dropped: channel \"%1\" holds whole numbers.").arg(name);
             exit_delete_mode();
             w_->statusbar->showMessage(text);
