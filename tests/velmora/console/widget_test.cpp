@@ -374,6 +374,32 @@ TEST(ConsoleWidget, ALongLineIsShownCutWithANoteOfWhatWasLeftOut)
     EXPECT_LT(longest, limit + 60);
 }
 
+// A line that a program rewrites after a carriage return (a count of progress) is shown
+// as the terminal shows it, the last text in its place, and a terminal's colour codes
+// are not shown as characters: each "\r" began a line of its own, the codes stood in
+// the text.
+TEST(ConsoleWidget, CarriageReturnsRewriteTheirLineAndColourCodesAreNotShown)
+{
+    ConsoleWidget c;
+    const struct {
+        const char *statement;
+        const char *shows;
+    } cases[] = {
+        {"for i in range(5): print('\\rdone %d%%' % (i * 25), end='')", "\ndone 100%\nIn ["},
+        {"import sys\nfor i in range(3): print('step', i, end='\\r'); sys.stdout.flush()\nprint('ready')", "\nready\n\nIn ["},
+        {"print('a\\r\\nb')", "\na\nb\n\nIn ["},
+        {"print('x' * 20000, end=''); print('\\rshort')", "\nshort\n\nIn ["},
+        {"import sys; sys.stderr.write('\\rwarn 1\\rwarn 2\\n');", "\nwarn 2\n\nIn ["},
+        {"print('\\x1b[31mred\\x1b[0m and \\x1b[1;32mgreen\\x1b[0m')", "\nred and green\n\nIn ["},
+    };
+    for (const auto &[statement, shows] : cases) {
+        c.execute_command(QString::fromUtf8(statement), false);
+        const QString record = after(c, QString::fromUtf8(statement).section(u'\n', -1));
+        EXPECT_TRUE(record.startsWith(QString::fromUtf8(shows))) << statement << ": " << record.left(300).toStdString();
+    }
+    EXPECT_FALSE(shown(c).contains(QChar(0x1b)));
+}
+
 TEST(ConsoleWidget, CtrlCInterruptsALoopWhileOtherInputWaits)
 {
     ConsoleWidget c;

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QHash>
 #include <QTextBlock>
@@ -72,8 +73,16 @@ ConsoleDisplay::ConsoleDisplay(QWidget *parent) : QTextEdit(parent)
     plainInput_ = false;
 }
 
-void ConsoleDisplay::appendText(const QString &text, const QTextCharFormat &format)
+void ConsoleDisplay::appendText(const QString &given, const QTextCharFormat &format)
 {
+    QString text = given;
+    // A terminal's control sequences (colours, moves of its cursor) are not characters
+    // to show: they were shown as "\x1b[31m" among the text.
+    if (text.contains(QChar(0x1b))) {
+        static const QRegularExpression control(
+            QStringLiteral("\x1b(?:\\[[0-?]*[ -/]*[@-~]|\\][^\x07\x1b]*(?:\x07|\x1b\\\\)?|[@-Z\\\\-_])"));
+        text.remove(control);
+    }
     if (text.isEmpty())
         return;
     QTextCursor c(document());
@@ -83,10 +92,37 @@ void ConsoleDisplay::appendText(const QString &text, const QTextCharFormat &form
         insertOutput(c, text.endsWith(u'\n') ? text : text + u'\n', format);
     } else {
         c.movePosition(QTextCursor::End);
-        insertOutput(c, text, format);
+        // A carriage return starts its line again: what follows it on that line takes
+        // the line's place, as a terminal shows a line that a program rewrites (a count
+        // of progress). Each one began a line of its own.
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype cr = text.indexOf(u'\r', from);
+            const qsizetype end = cr < 0 ? text.size() : cr;
+            if (end > from) {
+                if (overwrite_ && text.at(from) != u'\n')
+                    eraseLastLine(c);
+                overwrite_ = false;
+                insertOutput(c, text.mid(from, end - from), format);
+            }
+            if (cr < 0)
+                break;
+            if (cr + 1 >= text.size() || text.at(cr + 1) != u'\n')
+                overwrite_ = true;   // "\r\n" is a line break
+            from = cr + 1;
+        }
     }
     trimRecord();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void ConsoleDisplay::eraseLastLine(QTextCursor &c)
+{
+    c.movePosition(QTextCursor::End);
+    if (cutNote_.hasSelection() && cutNote_.block() == c.block())
+        cutNote_ = QTextCursor();
+    c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
 }
 
 // The record keeps its last kRecordLines lines; the prompt and the statement being
@@ -231,6 +267,7 @@ void ConsoleDisplay::showPrompt(const QString &prompt, const QTextCharFormat &fo
     promptStart_.setPosition(start);
     inputStart_.setPosition(c.position());
     promptFormat_ = format;
+    overwrite_ = false;
     continuation_ = QString(qMax<qsizetype>(0, prompt.size() - 5), u' ') + QStringLiteral("...: ");
     promptShown_ = true;
     plainInput_ = false;
@@ -283,6 +320,7 @@ void ConsoleDisplay::clearAll()
 {
     clear();
     document_->pictures.clear();
+    overwrite_ = false;
     cutNote_ = QTextCursor();
     promptShown_ = false;
     plainInput_ = true;

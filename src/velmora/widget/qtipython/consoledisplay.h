@@ -104,6 +104,8 @@ private:
     // Inserts output at c, each line cut at kLineLimit.
     void insertOutput(QTextCursor &c, const QString &text, const QTextCharFormat &format);
     void showCutNote(const QTextCharFormat &format);
+    // Empties the record's last line (a carriage return came before what follows).
+    void eraseLastLine(QTextCursor &c);
     bool onFirstInputLine() const;
     bool onLastInputLine() const;
 
@@ -120,6 +122,7 @@ private:
     QString unsent_;            // the input typed before stepping into the history
     QTextCursor cutNote_;       // selects the note of the last line cut while it goes on
     qint64 cutLeft_ = 0;        // the characters of that line left out
+    bool overwrite_ = false;    // output ended in a carriage return: its next line replaces the last
 };
 
 } // namespace velmora
