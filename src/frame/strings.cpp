@@ -67,6 +67,14 @@ QRegularExpression pythonRegex(const QString &pattern, bool caseSensitive)
             if (c == u'[') {
                 inSet = true;
                 p += c;
+                // "[:alpha:]" on its own is a set of ":alph" to Python; PCRE refuses it
+                // as a POSIX class outside a set.
+                if (i + 1 < pattern.size() && (pattern[i + 1] == u':' || pattern[i + 1] == u'.' || pattern[i + 1] == u'=')) {
+                    p += u'\\';
+                    p += pattern[++i];
+                    setFirst = i;
+                    continue;
+                }
                 if (i + 1 < pattern.size() && pattern[i + 1] == u'^') p += pattern[++i];
                 setFirst = i + 1;
                 continue;
