@@ -3042,6 +3042,12 @@ li.checked::marker { content: &quot;\2612&quot;; }
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n event(s) still under way at the end of the trace: their &quot;Time&quot; reaches up to end_num samples past its end.</source>
+        <translation>
+            <numerusform>%n 个事件在信号结束时仍未结束：其“Time”延伸到信号末尾之后最多 end_num 个采样点。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n row(s) dropped: they hold values that are not finite.</source>
         <translation>
             <numerusform>丢弃了 %n 行：其中含有非有限值。</numerusform>

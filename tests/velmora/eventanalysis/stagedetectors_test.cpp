@@ -138,8 +138,16 @@ TEST(FaradayStep, StepsAtTheEdgesOfTheTrace)
     EXPECT_NEAR(col(r.table, 0, ColTime), 400 / fs * 1000, 0.03);
     EXPECT_EQ(r.skipped.runsToTraceEnd, 1);
     EXPECT_NEAR(col(r.table, 1, ColCurrent), 60.0, 1.5);
+    // its end lies end_num samples past the trace's last sample, and its "Time" reaches there
+    EXPECT_NEAR(col(r.table, 1, ColTime), (5000 + 50) / fs * 1000 - col(r.table, 1, ColInitialTime), 1e-9);
     EXPECT_THROW(faradayStep(e.engine, e.data(), 20.0, 100000, 80.0, 2.0, 0, 50, false, 0.0, e.engine.prepareparm()),
                  ValueError);
+    // and the run says so, not that it was measured up to an extreme
+    const QStringList notes = e.engine.runanalysis().notes;
+    EXPECT_TRUE(notes.contains(
+        QStringLiteral("1 event(s) still under way at the end of the trace: their \"Time\" reaches up to end_num "
+                       "samples past its end.")))
+        << notes.join(u'|').toStdString();
 }
 
 // A sample that is not a number inside a step makes the step's extreme level not a

@@ -386,8 +386,14 @@ QStringList runNotes(const AnalysisResult &r, const RunContext &c, qint64 cluste
         {s.overlapsPrevious, QT_TRANSLATE_N_NOOP("SignalExtraction", "%n candidate(s) left out: they start before the "
                                                                      "previous event ends.")},
         {s.fitFailed, QT_TRANSLATE_N_NOOP("SignalExtraction", "%n event(s) left out: their fit failed (see the log).")},
-        {s.runsToTraceEnd, QT_TRANSLATE_N_NOOP("SignalExtraction", "%n event(s) still under way at the end of the "
-                                                                   "trace, measured up to its last extreme.")},
+        // faradayStep ends such an event end_num samples past its last end window, beyond the
+        // trace: its "Time" counts samples the trace does not hold, not up to an extreme.
+        {s.runsToTraceEnd,
+         c.model == u"faradayStep"
+             ? QT_TRANSLATE_N_NOOP("SignalExtraction", "%n event(s) still under way at the end of the trace: their "
+                                                       "\"Time\" reaches up to end_num samples past its end.")
+             : QT_TRANSLATE_N_NOOP("SignalExtraction", "%n event(s) still under way at the end of the trace, "
+                                                       "measured up to its last extreme.")},
         {s.nonFiniteRows,
          QT_TRANSLATE_N_NOOP("SignalExtraction", "%n row(s) dropped: they hold values that are not finite.")},
         {unconverged,
