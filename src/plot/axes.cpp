@@ -2,7 +2,9 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "plot/contour.h"
 #include "plot/figure.h"
+#include "plot/image.h"
 #include "plot/gridspec.h"
 #include "plot/legend.h"
 #include "plot/rcparams.h"
@@ -960,6 +962,16 @@ void Axes::relim(bool visible_only)
             const auto [ux, uy] = dataCoords(col);
             if (ux || uy)
                 update_datalim_bbox(col->get_datalim(), ux, uy);
+        } else if (auto *im = dynamic_cast<AxesImage *>(c.get())) {
+            // As matplotlib's relim: an image counts with its extent. Left out, an axes
+            // showing one was fitted to nothing and kept the limits set before.
+            const std::vector<double> e = im->get_extent();
+            update_datalim({{e[0], e[2]}, {e[1], e[3]}});
+        } else if (auto *cs = dynamic_cast<ContourSet *>(c.get())) {
+            // A contour set counts with the box of its grid, as when it was drawn.
+            const Bbox e = cs->data_extent();
+            if (!e.is_null())
+                update_datalim({{e.x0, e.y0}, {e.x1, e.y1}});
         }
     }
 }

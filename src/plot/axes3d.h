@@ -215,6 +215,9 @@ public:
     void auto_scale_grids(const std::vector<std::vector<double>> &X, const std::vector<std::vector<double>> &Y,
                           const std::vector<std::vector<double>> &Z);
     void autoscale_view3d();
+    // Whether the z limits follow the data (set_zlim turns it off).
+    bool get_autoscalez_on() const { return autoscaleZ_; }
+    void set_autoscalez_on(bool b) { autoscaleZ_ = b; }
     // Panes, grid and axis lines drawn (axis off: only the artists).
     void set_axis3d(bool on) { axis3don_ = on; stale(); }
     void set_pane_color(int axis, const Value &color);

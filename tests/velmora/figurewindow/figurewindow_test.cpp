@@ -20,6 +20,8 @@
 #include "core/errors.h"
 #include "core/meminfo.h"
 
+#include "plot/axes3d.h"
+#include "plot/image.h"
 #include "plot/legend.h"
 #include "plot/lines.h"
 #include "plot/rcparams.h"
@@ -1045,6 +1047,53 @@ TEST(FigureWindow, AutoscaleFitsAxesWhoseLimitsTheUserSet)
     ax->set_xlim(100, 200);
     w->actioncontainer.value("actionrefreash")->trigger();
     EXPECT_EQ(w->setupio().axesparm("ax0").toRecord().at("xaxisparm").toRecord().at("xlim"), xlim);
+}
+
+TEST(FigureWindow, AutoscaleFitsImagesContoursAnd3DAxesAsMatplotlibDoes)
+{
+    // The data limits were measured again without the images and contour sets, so an
+    // axes showing one kept the limits the user set; a 3-D axes kept the z limits a
+    // zoom had set. matplotlib's autoscale (after the same limits set) gives these.
+    using Lim = std::pair<double, double>;
+    const Lim none{0, 0};
+    struct Case {
+        const char *what;
+        Lim x, y, z;
+    };
+    const Case cases[] = {
+        {"image", {-0.5, 2.5}, {-0.5, 1.5}, none},
+        {"filled contours", {0, 2}, {0, 2}, none},
+        {"3-D line", {-0.1, 2.1}, {-0.2, 4.2}, {0, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *w = new Fig2DCore;
+        FigureGuard g(w);
+        auto gs = w->setgrid(1, 1);
+        const bool threeD = c.z != none;
+        plot::Axes *ax = w->fig()->add_subplot(gs->span(0, 1, 0, 1), threeD ? Record{{"projection", "3d"}} : Record{});
+        w->addaxs(ax, "ax0", threeD ? QStringLiteral("3d") : QStringLiteral("default"),
+                  Record{{"row", List{0, 0}}, {"col", List{0, 0}}});
+        auto *a3 = dynamic_cast<plot::Axes3D *>(ax);
+        if (threeD)
+            a3->plot3D({0, 1, 2}, {0, 1, 4}, {0, 2, 3});
+        else if (std::string(c.what) == "image")
+            ax->imshow(plot::Grid2D(std::vector<std::vector<double>>{{1, 2, 3}, {3, 40, 5}}));
+        else
+            ax->contourf(plot::Grid2D(std::vector<std::vector<double>>{{1, 2, 3}, {3, 40, 5}, {1, 1, 1}}));
+        w->resize(900, 600);
+        w->show();
+        w->canvas()->draw();
+        ax->set_xlim(-10, 10);
+        ax->set_ylim(-20, 20);
+        if (threeD) a3->set_zlim(-10, 10);
+        w->actioncontainer.value("actionautoscale")->trigger();
+        w->canvas()->draw();
+        const auto near = [](Lim a, Lim b) { return std::abs(a.first - b.first) < 1e-9 && std::abs(a.second - b.second) < 1e-9; };
+        EXPECT_PRED2(near, ax->get_xlim(), c.x);
+        EXPECT_PRED2(near, ax->get_ylim(), c.y);
+        if (threeD) EXPECT_PRED2(near, a3->get_zlim(), c.z);
+    }
 }
 
 // Line and span names count from 1 per window and never come back: a deleted line's

@@ -19,6 +19,7 @@
 #include "core/logging.h"
 #include "core/pyformat.h"
 #include "h5/h5.h"
+#include "plot/axes3d.h"
 #include "plot/figure.h"
 #include "plot/figurecanvas.h"
 #include "plot/gridspec.h"
@@ -1553,6 +1554,12 @@ void Fig2DCore::resetview()
         // every axes is fitted to its data.
         ax->relim();
         ax->autoscale(true);
+        // A 3-D axes fits its z limits too, as matplotlib's autoscale does: those a zoom
+        // had set stayed.
+        if (auto *a3 = dynamic_cast<plot::Axes3D *>(ax)) {
+            a3->set_autoscalez_on(true);
+            a3->autoscale_view3d();
+        }
     }
     setupio_->updateallaxlim();
     fig_->draw_idle();   // the axes records took the new limits
