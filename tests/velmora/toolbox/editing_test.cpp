@@ -561,6 +561,59 @@ TEST(ToolboxEditing, ADragEndedByASwitchOfTheSignalIsAnUndoStepOfItsOwn)
     EXPECT_EQ(w.undoStack.count(), 2);
 }
 
+// An undo or redo while the whole trace is shown keeps that view: "FitPlot" drawn again
+// with the fit as the undo left it, "RawPlot" with its level lines where they were. The
+// signal edited took the view's place, and the level lines went; with another signal shown
+// since the edit, "FitPlot"'s view was left empty.
+TEST(ToolboxEditing, UndoWhileTheWholeTraceIsShownKeepsThatView)
+{
+    Planted t;
+    DaraveveVidaZod &w = *t.w;
+    analyse(w, "singleStepOriginal");
+    ASSERT_TRUE(test::waitForBatch(w));
+    ASSERT_GT(w.signalmodel->size(), 1);
+    ASSERT_TRUE(test::activate(t.w));
+    w.pbt_editermode->click();
+    w.selectRow(0);
+    ASSERT_EQ(w.signalstepline.size(), 2u);
+    const frame::DataFrame analysed = w.signalmodel->currentTable()->copy();
+    w.pw->replot();
+    const QPoint from(w.pw->axisRect()->center().x(), int(std::lround(w.pw->yAxis->coordToPixel(w.signalstepline[1]->value()))));
+    QTest::mousePress(w.pw, Qt::LeftButton, {}, from);
+    QTest::mouseMove(w.pw, from + QPoint(0, -10));
+    QTest::mouseMove(w.pw, from + QPoint(0, -20));
+    QTest::mouseRelease(w.pw, Qt::LeftButton, {}, from + QPoint(0, -20));
+    const frame::DataFrame edited = w.signalmodel->at("signal0").signal()->copy();
+    ASSERT_FALSE(edited.equals(analysed));
+    ASSERT_EQ(w.undoStack.count(), 1);
+    w.selectRow(1);
+
+    w.actioncontainer["actionplotfitdata"]->trigger();
+    ASSERT_EQ(w.pw->pyramidCurves().size(), 1u);
+    w.pw->setXRange(0.01, 0.03);
+    test::typeKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(w.signalmodel->at("signal0").signal()->equals(analysed));
+    EXPECT_EQ(w.workmodel, "rawdatamode");
+    EXPECT_NE(w.plotDataitem, nullptr);
+    EXPECT_EQ(w.pw->xRange(), QCPRange(0.01, 0.03));
+    ASSERT_EQ(w.pw->pyramidCurves().size(), 1u);
+    // The fit curve is drawn from the fit trace as the undo left it.
+    const auto win = w.signalmodel->at("signal0");
+    const qint64 mid = (win.startindex() + win.stopindex()) / 2;
+    const auto [lo, hi] = w.pw->curvePyramid(0)->range(size_t(mid), size_t(mid + 1));
+    EXPECT_DOUBLE_EQ(lo, test::cellOf(analysed, 0, "Current"));
+    EXPECT_DOUBLE_EQ(hi, test::cellOf(analysed, 0, "Current"));
+
+    w.actioncontainer["actionplotrawdata"]->trigger();
+    w.baselinecurose->setPos(118);
+    test::typeKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(w.signalmodel->at("signal0").signal()->equals(edited));
+    EXPECT_EQ(w.workmodel, "rawdatamode");
+    ASSERT_TRUE(w.initlevel());
+    EXPECT_EQ(w.initlevel()->first, 118);
+    EXPECT_NE(w.plotDataitem, nullptr);
+}
+
 TEST(ToolboxEditing, UndoAndRedoNameTheEditInTheLanguageOfTheMoment)
 {
     Edited t;

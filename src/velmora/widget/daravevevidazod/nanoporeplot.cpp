@@ -477,6 +477,14 @@ void ToolboxPlot::autorange()
     replot(rpQueuedReplot);
 }
 
+void ToolboxPlot::holdRange(const QCPRange &x, const QCPRange &y)
+{
+    rangePending_ = false;
+    setXRange(x.lower, x.upper);
+    setYRange(y.lower, y.upper);
+    replot(rpQueuedReplot);
+}
+
 void ToolboxPlot::setAxisLabels(const QString &yName, const QString &yUnit, const QString &xName, const QString &xUnit)
 {
     yAxis->setLabel(yUnit.isEmpty() ? yName : QStringLiteral("%1 (%2)").arg(yName, yUnit));

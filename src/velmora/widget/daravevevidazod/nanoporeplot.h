@@ -129,6 +129,8 @@ public:
     // The whole of what is drawn: the x limits (or the data's span) and the values of the
     // trace, points and curves; lines and fixed lines do not count.
     void autorange();
+    // The view at these ranges, kept also once the pyramids drawn meanwhile are built.
+    void holdRange(const QCPRange &x, const QCPRange &y);
     // Labels of the axes: "Current (unit)" and "Time (s)".
     void setAxisLabels(const QString &yName, const QString &yUnit, const QString &xName, const QString &xUnit);
 

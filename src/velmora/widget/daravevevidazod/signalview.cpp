@@ -840,12 +840,16 @@ void DaraveveVidaZod::restoreSteps(const StepState &state)
 {
     if (!signalmodel || !signalmodel->contains(state.key))
         return;
-    // Manual cutting draws the trace alone, whose pyramid never reads the fit trace: its
-    // view stays (an undo used to wipe it, or put the signal in its place, "Manual" still
-    // on and its region gone from the plot).
-    const bool cutting = workmodel == u"manualmode";
-    // No pyramid may read the fit trace while it is written.
-    if (!cutting && !pw->pyramidCurves().empty())
+    // Only the signal view shows a signal's table: manual cutting and the whole trace
+    // ("RawPlot", "FitPlot") keep their view. An undo used to wipe the cutting view, or put
+    // the signal in its place with "Manual" still on; it put the signal in the whole
+    // trace's place, the level lines gone, or left "FitPlot"'s plot empty when another
+    // signal had been shown since the edit.
+    const bool signalView = workmodel == u"signalmode";
+    // No pyramid may read the fit trace while it is written: "FitPlot" is drawn again.
+    const bool fitCurves = !pw->pyramidCurves().empty();
+    const QCPRange xRange = pw->xRange(), yRange = pw->yRange();
+    if (fitCurves)
         clearplot();
     nanoporestore::SignalArray signal = signalmodel->at(state.key);
     std::optional<frame::DataFrame> table;
@@ -865,8 +869,12 @@ void DaraveveVidaZod::restoreSteps(const StepState &state)
     updatestatus();
     if (signalmodel->currentindex() == state.key) {
         refreshTable();
-        if (!cutting)
+        if (signalView)
             updateplot();
+    }
+    if (!signalView && fitCurves) {
+        plotrawdatawithfitdata();
+        pw->holdRange(xRange, yRange);
     }
 }
 
