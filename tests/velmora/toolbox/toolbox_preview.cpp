@@ -373,6 +373,11 @@ int main(int argc, char **argv)
         said->infoName = QStringLiteral("nosignal");
         cut.actioncontainer[QStringLiteral("actionHistFig")]->trigger();
         said->infoName.clear();
+        // "RawPlot" while cutting ends the cutting: "Manual" unchecked, the list enabled.
+        cut.actioncontainer[QStringLiteral("actionManualAdd")]->trigger();
+        cut.actioncontainer[QStringLiteral("actionplotrawdata")]->trigger();
+        QTest::qWait(100);
+        grab(&cut, out + QStringLiteral("-manualraw.png"));
     }
 
     // A long trace: its pyramid is still being built when RawPlot draws it.
