@@ -659,11 +659,14 @@ void FigureCanvas::home()
 {
     if (viewStack_.empty())
         return;
+    // As matplotlib's: the first views go on top of the history up to the current
+    // one, so Back returns to where Home was pressed (the history was cut at the first
+    // views, and what lay after them was lost).
+    const Views first = viewStack_.front();
     viewStack_.resize(size_t(std::max(viewPos_ + 1, 1)));
-    viewPos_ = 0;
-    apply_views(viewStack_.front());
-    push_current();
     viewPos_ = int(viewStack_.size()) - 1;
+    apply_views(first);
+    push_current();
 }
 
 void FigureCanvas::back()

@@ -278,3 +278,39 @@ TEST(FigureNavigation, PanAndZoomLeaveA3DAxesAsMatplotlibDoes)
         w->actioncontainer.value(mode)->trigger();
     }
 }
+
+TEST(FigureNavigation, BackAfterHomeReturnsToTheViewsBeforeItAsInMatplotlib)
+{
+    // matplotlib's Home puts the first view on top of the history up to the current
+    // one: Back then returns to where the user was. Home dropped those views, and Back
+    // stayed at the first view.
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax0");
+    ax->set_xlim(0, 10);
+    ax->set_ylim(0, 10);
+    w->canvas()->draw();
+    const plot::Bbox b = ax->bbox();
+    const QPoint p0 = at(*w, b.xmin() + b.width() * 0.25, b.ymin() + b.height() * 0.25);
+    const QPoint p1 = at(*w, b.xmin() + b.width() * 0.75, b.ymin() + b.height() * 0.75);
+    using Lim = std::pair<double, double>;
+    w->actioncontainer.value("Zoom")->trigger();
+    drag(w->canvas(), p0, p1);
+    w->actioncontainer.value("Zoom")->trigger();
+    const Lim zoomed = ax->get_xlim();
+    w->actioncontainer.value("Pan")->trigger();
+    drag(w->canvas(), p0, p1);
+    w->actioncontainer.value("Pan")->trigger();
+    const Lim panned = ax->get_xlim();
+    ASSERT_NE(zoomed, panned);
+    // The history as matplotlib's Stack takes the same steps: first, zoomed, panned;
+    // Home pushes the first on top.
+    const struct {
+        const char *step;
+        Lim x;
+    } steps[] = {{"Home", {0, 10}},  {"Back", panned}, {"Back", zoomed}, {"Forward", panned},
+                 {"Back", zoomed},   {"Home", {0, 10}}, {"Back", zoomed}, {"Back", {0, 10}}};
+    for (const auto &s : steps) {
+        w->actioncontainer.value(s.step)->trigger();
+        EXPECT_EQ(ax->get_xlim(), s.x) << s.step;
+    }
+}
