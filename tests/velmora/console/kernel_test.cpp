@@ -239,9 +239,32 @@ TEST(ConsoleKernel, UnfinishedStatementsNeedMoreInput)
         {"'''doc", true},
         {"1 +", false},      // a syntax error runs and shows itself
         {"x = )", false},
+        {"In [3]: for i in range(3):", true},   // copied with its prompt
+        {">>> if True:\n...     x = 1", true},
     };
     for (const auto &[source, more] : cases)
         EXPECT_EQ(k.kernel.needsMoreInput(QString::fromUtf8(source)), more) << source;
+}
+
+// A statement copied from the record, or from a Python session, runs without its
+// prompts, as IPython's kernel runs it: it failed as a syntax error. Other statements
+// are left as they are.
+TEST(ConsoleKernel, AStatementCopiedWithItsPromptsRunsWithoutThem)
+{
+    Kernel k;
+    const std::pair<const char *, const char *> cases[] = {
+        {"In [3]: 6 * 7", "Out[1]: 42\n"},
+        {"In [12]: for i in range(2):\n   ...:     print(i)\n   ...: ", "0\n1\n"},
+        {"In [4]: def f(x):\n    ...:     return x + 1\n    ...: \nf(1)", "Out[3]: 2\n"},
+        {">>> a = [1,\n...      2]\n>>> sum(a)", "Out[4]: 3\n"},
+        {"x = '''\n>>> kept\n'''\nx", "Out[5]: '\\n>>> kept\\n'\n"},
+        {"In [1]: 1/0", "ZeroDivisionError: division by zero\n"},
+        {"for i in range(2):\n   ...:     print(i + 5)\n   ...: ", "5\n6\n"},   // copied after its first prompt
+    };
+    for (const auto &[source, shows] : cases) {
+        const QString shown = k.run(QString::fromUtf8(source));
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8(shows))) << source << ": " << shown.toStdString();
+    }
 }
 
 TEST(ConsoleKernel, PyplotDrawsPicturesIntoTheConsoleAndNoOtherToolkitLoads)

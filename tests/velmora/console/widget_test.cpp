@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -155,6 +156,29 @@ TEST(ConsoleWidget, TypedStatementsRunAtThePromptAndBlocksContinueUntilAnEmptyLi
     // An empty statement gives a new prompt of the same number.
     type(c, "");
     EXPECT_TRUE(shown(c).endsWith("In [5]: \nIn [5]: "));
+}
+
+// A statement copied from the record with its prompts and pasted at the prompt runs
+// again: it failed as a syntax error over "In [1]: ".
+TEST(ConsoleWidget, AStatementCopiedFromTheRecordRunsAgainWhenPasted)
+{
+    ConsoleWidget c;
+    type(c, "for i in range(2):");
+    type(c, "print('again', i)");
+    QTest::keyClick(c.control(), Qt::Key_Return);
+    const QString record = shown(c);
+    const qsizetype from = record.lastIndexOf("In [1]: ");
+    const qsizetype to = record.indexOf("print('again', i)", from) + qsizetype(strlen("print('again', i)"));
+    QTextCursor selection(c.control()->document());
+    selection.setPosition(int(from));
+    selection.setPosition(int(to), QTextCursor::KeepAnchor);
+    // What Copy takes of the selection, pasted (the offscreen platform has no clipboard).
+    QMimeData copied;
+    copied.setText(selection.selection().toPlainText());
+    ASSERT_TRUE(copied.text().startsWith("In [1]: for i in range(2):\n   ...:     print")) << copied.text().toStdString();
+    ASSERT_TRUE(c.takeDrop(nullptr, &copied));
+    QTest::keyClick(c.control(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(after(c, "In [2]: ").contains("\nagain 0\nagain 1\n")) << shown(c).toStdString();
 }
 
 TEST(ConsoleWidget, UpAndDownStepThroughTheStatementsSubmitted)

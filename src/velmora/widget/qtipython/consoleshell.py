@@ -12,6 +12,7 @@ import datetime
 import io
 import linecache
 import os
+import re
 import sys
 import traceback
 import types
@@ -337,6 +338,27 @@ def dictionarIntersetction(dict1, dict2):
     return result
 
 
+# ---- prompts in the input ----
+
+# A statement copied from the record, or from a Python session, with its prompts: run
+# without them, as IPython's input transformers do ("In [3]: x = 1" failed as a
+# syntax error). (prompt of any line, the prompt of the first line, whether a
+# continuation prompt on the second line is enough: the record's is, the classic "... "
+# is not, as a line of a text may begin with ">>> ")
+_PROMPTS = (
+    (re.compile(r"^(>>>|\.\.\.)( |$)"), re.compile(r"^>>>( |$)"), False),
+    (re.compile(r"^(In \[\d+\]: |\s*\.\.\.:\s?)"), re.compile(r"^In \[\d+\]: "), True),
+)
+
+
+def strip_prompts(source):
+    lines = source.split("\n")
+    for prompt, initial, second in _PROMPTS:
+        if initial.match(lines[0]) or (second and len(lines) > 1 and prompt.match(lines[1])):
+            return "\n".join(prompt.sub("", line, count=1) for line in lines)
+    return source
+
+
 # ---- exit ----
 
 
@@ -399,6 +421,7 @@ class Shell:
     def needs_more_input(source):
         """Whether the source is an unfinished statement: an open block, bracket or
         string, or an indented last line (a block ends with a blank line)."""
+        source = strip_prompts(source)
         lines = source.split("\n")
         if len(lines) > 1 and lines[-1][:1] in (" ", "\t") and lines[-1].strip():
             return True
@@ -418,6 +441,7 @@ class Shell:
             count = self.execution_count
             self.execution_count += 1
             filename = "<In [%d]>" % count
+        source = strip_prompts(source)
         lines = source.splitlines(True)
         linecache.cache[filename] = (len(source), None, lines, filename)
         try:
