@@ -993,6 +993,9 @@ TEST(FigureWindow, AnOpenWindowFollowsASwitchOfTheLanguage)
     w->addartist(ax, curve);
     QTreeWidgetItem *root = w->figtree->topLevelItem(0);
     EXPECT_EQ(root->text(0), "Figure");
+    // The subplot dialog open meanwhile follows too (it stayed in English).
+    QDialog *subplots = w->toolbar()->configure_subplots();
+    EXPECT_EQ(subplots->windowTitle(), "Subplot configuration");
 
     QTranslator zh;
     ASSERT_TRUE(zh.load(":/lang/zh-CN.qm"));
@@ -1002,6 +1005,8 @@ TEST(FigureWindow, AnOpenWindowFollowsASwitchOfTheLanguage)
     EXPECT_EQ(w->actioncontainer.value("actionSetup")->toolTip(), QString::fromUtf8("绘图设置"));
     EXPECT_EQ(w->actioncontainer.value("Home")->toolTip(), QString::fromUtf8("重置为原始视图"));
     EXPECT_EQ(root->text(0), QString::fromUtf8("图形"));
+    EXPECT_EQ(subplots->windowTitle(), QString::fromUtf8("子图配置"));
+    subplots->close();
     // The root keeps its key: the selections and what acts on them are as in English.
     w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax1")));
     EXPECT_EQ(w->getcurrentTreeSelected(), (TreeSelection{QStringLiteral("Figure"), QStringLiteral("ax1")}));

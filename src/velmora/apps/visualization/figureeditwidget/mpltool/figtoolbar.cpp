@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -53,6 +54,14 @@ public:
         initial_ = {sp.left, sp.bottom, sp.right, sp.top, sp.wspace, sp.hspace};
         initialAuto_ = canvas_->figure()->get_tight_layout();
         showValues(initial_);
+    }
+
+protected:
+    // An open dialog follows a switch of the language, as every window does.
+    void changeEvent(QEvent *event) override
+    {
+        QDialog::changeEvent(event);
+        if (event->type() == QEvent::LanguageChange) retranslateUi(this);
     }
 
 private:
