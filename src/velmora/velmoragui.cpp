@@ -1492,6 +1492,12 @@ bool Velmora::figureFolderOnView()
     return false;
 }
 
+bool Velmora::folderOnView() const
+{
+    const std::optional<QString> shown = vlmmodel->rootitem();
+    return shown && vlmmodel->project.contains(*shown);
+}
+
 void Velmora::importvlmfigfolder(const QString &fn)
 {
     if (!figureFolderOnView()) return;
@@ -1687,6 +1693,22 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
         follow();
     };
     static const QStringList measurement{".abf", ".tdms", ".xdat", ".spe", ".SPE"};
+    // Table and data-folder files go to the folder selected in the tree. With none (a
+    // click beside the tree's nodes, the folder deleted) they are named together in one
+    // question for a folder: they said "KeyError: None", the table import only after its
+    // wizard had been filled in, and the files after the first were not read.
+    QStringList unplaced;
+    const auto selectedFolder = [this, &info] {
+        const std::optional<QString> root = textOf(info, kRoot);
+        return root && vlmmodel->project.contains(*root);
+    };
+    const auto tellUnplaced = [this, &unplaced] {
+        if (unplaced.isEmpty())
+            return;
+        showStatus("File load Failed!");
+        notice(translated("Notice"),
+               translated("Select the folder that is to hold these files first:") + QStringLiteral("\n\n") + unplaced.join(u'\n'));
+    };
     for (const QString &path : filename) {
         const QString ext = pathSuffix(path);
         if (measurement.contains(ext)) {
@@ -1694,6 +1716,10 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
             info.insert(kChild, QStringLiteral("Data"));
             fileloadCallback(answer, info, path);
         } else if (ext == u".vlmdat") {
+            if (!selectedFolder()) {
+                unplaced << QFileInfo(path).fileName();
+                continue;
+            }
             info.insert(kChild, QStringLiteral("Data"));
             vlmmodel->updateviewfolder(info);
             statusOfLoad([&] { vlmmodel->loaddatafolder(path); });
@@ -1701,8 +1727,10 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
             const QMessageBox::StandardButton answer =
                 dialogs().information(window(), translated("Load Project"), translated("Load Project will delete current data!)"),
                                       QMessageBox::Yes | QMessageBox::No);
-            if (answer == QMessageBox::No)
+            if (answer == QMessageBox::No) {
+                tellUnplaced();
                 return;
+            }
             loadproject(path);
         } else if (ext == u".vlmfig") {
             importFigures([&] { importVLMfig(path); });
@@ -1711,11 +1739,16 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
         } else {
             // Table files (".csv", ".txt", ".xls", ".xlsx", ".vlmtb", ".vlmtbz", ".npy",
             // ".npz") and every other extension.
+            if (!selectedFolder()) {
+                unplaced << QFileInfo(path).fileName();
+                continue;
+            }
             info.insert(kChild, QStringLiteral("Table"));
             vlmmodel->updateviewfolder(info);
             importResult(path);
         }
     }
+    tellUnplaced();
 }
 
 void Velmora::loadfile(const std::optional<QString> &filename)
@@ -1732,6 +1765,14 @@ void Velmora::loadfile(const std::optional<QString> &filename)
         return;
     }
     if (pathSuffix(path) == u".vlmdat") {
+        // The items go to the folder on view; with none the user is asked for one (it
+        // said "KeyError: None").
+        if (!folderOnView()) {
+            showStatus("File load Failed!");
+            notice(translated("Notice"), translated("Select the folder that is to hold these files first:")
+                                             + QStringLiteral("\n\n") + QFileInfo(path).fileName());
+            return;
+        }
         statusOfLoad([&] { vlmmodel->loaddatafolder(path); });
         return;
     }
@@ -2392,6 +2433,12 @@ void Velmora::closeEvent(QCloseEvent *event)
 
 void Velmora::importResult(const QString &fnload)
 {
+    // The workbooks go to the folder on view: with none the user is asked for one
+    // before any file dialog or import wizard, whose work was lost in "KeyError: None".
+    if (!folderOnView()) {
+        notice(translated("Notice"), translated("Select the folder that is to hold the tables first."));
+        return;
+    }
     QStringList files;
     if (fnload.isEmpty())
         files = dialogs().getOpenFileNames(window(), translated("Open file"), QString(), QString::fromLatin1(kTableFilter));

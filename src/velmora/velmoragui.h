@@ -346,6 +346,9 @@ public:
     void importVLMfig(const QString &fnload = QString());
     // Whether a folder is on view to take imported figures; says so when not.
     bool figureFolderOnView();
+    // Whether the folder on view (the model's current folder) is one of the project:
+    // table and data-folder files go there.
+    bool folderOnView() const;
 
     // ---- figure entrances (figureentrances.cpp) ----
     // The plot actions: obname is the triggering action's object name, the key of its

@@ -155,6 +155,53 @@ TEST(MainFileEntrances, WithoutASelectedFolderEachFileGetsANewOne)
     EXPECT_TRUE(w.dialogs->boxes().empty());
 }
 
+TEST(MainFileEntrances, FilesWithNoFolderToTakeThemAskForOneBeforeAnyWork)
+{
+    // Nothing selected in the tree (a click beside its nodes, or the folder deleted):
+    // table and data-folder files have no folder to go to. They said "KeyError: None",
+    // the table import after its wizard had been filled in.
+    Window w;
+    test::TempDir dir;
+    test::selectTree(*w, "Folder1", "Data");
+    w->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile())});
+    w.dialogs->files.push_back(dir.file("x.vlmdat"));
+    w->exportDatafolder();
+    const QString csv = test::writeFile(dir, "g.csv", "t,current\n0.0,1.5\n");
+    const QStringList before = test::items(*w, "Folder1", "Data");
+    const QString ask = "Select the folder that is to hold these files first:";
+
+    test::clearTree(*w);
+    w.dialogs->clear();
+    w->dragloadfilewntrance({csv, dir.file("x.vlmdat")});
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "Notice");
+    EXPECT_EQ(w.dialogs->boxes()[0].text, ask + "\n\ng.csv\nx.vlmdat");
+    EXPECT_EQ(status(w), "File load Failed!");
+
+    // The single-file dialog, and the table import asks before its file dialog.
+    w.dialogs->clear();
+    w.dialogs->files.push_back(dir.file("x.vlmdat"));
+    w->loadfile();
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].text, ask + "\n\nx.vlmdat");
+    w.dialogs->clear();
+    w->importResult();
+    ASSERT_EQ(w.dialogs->asked.size(), 1u);
+    EXPECT_EQ(w.dialogs->asked[0].title, "Notice");
+    EXPECT_EQ(w.dialogs->asked[0].text, "Select the folder that is to hold the tables first.");
+    EXPECT_EQ(test::folders(*w), QStringList{"Folder1"});
+    EXPECT_EQ(test::items(*w, "Folder1", "Data"), before);
+    EXPECT_TRUE(test::items(*w, "Folder1", "Table").isEmpty());
+
+    // With a folder selected they come in.
+    test::selectTree(*w, "Folder1", "Table");
+    w.dialogs->clear();
+    w->dragloadfilewntrance({csv, dir.file("x.vlmdat")});
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
+    EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 2);
+}
+
 TEST(MainFileEntrances, AnUnreadableFileIsReportedAndTheRestGoOn)
 {
     Window w;
