@@ -171,28 +171,63 @@ TEST(FigureWindow, DeletingAnAxesTakesTheTwinsOfItsTwinsWithIt)
     }
 }
 
-TEST(FigureWindow, AThreeDAxesGetsNoTwin)
+TEST(FigureWindow, ATwinIsRefusedOnA3DOrPolarAxesAndWhereOneIsThere)
 {
-    // A plain twin laid over a 3-D axes drew a second frame across the view: both twin
-    // actions say why and leave the figure, its registry and the tree as they were.
-    for (const char *action : {"actiontwinxaxis", "actiontwinyaxis"}) {
-        SCOPED_TRACE(action);
+    // A second twin of the same kind was made (under a second name), a polar axes took
+    // one, and a 3-D axes was refused in words of its own.
+    struct Case {
+        const char *what;
+        const char *axtype;
+        const char *action;
+        bool twinFirst;   // the same twin made once before
+        const char *title, *text;
+    };
+    const Case cases[] = {
+        {"3-D, x", "3d", "actiontwinxaxis", false, "Error", "This type axes don't support twin axis!"},
+        {"3-D, y", "3d", "actiontwinyaxis", false, "Error", "This type axes don't support twin axis!"},
+        {"polar, x", "polar", "actiontwinxaxis", false, "Error", "This type axes don't support twin axis!"},
+        {"polar, y", "polar", "actiontwinyaxis", false, "Error", "This type axes don't support twin axis!"},
+        {"x twice", "default", "actiontwinxaxis", true, "Waraing", "It seems have already a twinx exist"},
+        {"y twice", "default", "actiontwinyaxis", true, "Waraing", "It seems have already a twiny exist"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         auto *w = new Fig2DCore;
-        w->setgrid(1, 2);
-        w->addsubplot("ax0", 0, 1, 0, 1, "3d");
+        auto gs = w->setgrid(1, 2);
+        const QString type = QString::fromLatin1(c.axtype);
+        plot::Axes *ax = w->fig()->add_subplot(gs->span(0, 1, 0, 1),
+                                               type == "default" ? Record{} : Record{{"projection", type}});
+        w->addaxs(ax, "ax0", type, Record{{"row", List{0, 0}}, {"col", List{0, 0}}});
         w->addsubplot("ax1", 0, 1, 1, 2);
         w->show();
         FigureGuard g(w);
+        if (c.twinFirst) {
+            w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
+            w->actioncontainer.value(c.action)->trigger();
+        }
+        const QStringList tree = treeTexts(w->figtree);
+        const size_t axes = w->fig()->get_axes().size();
         w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
-        const auto said = answerNextBox(QMessageBox::Ok);
-        w->actioncontainer.value(action)->trigger();
-        EXPECT_EQ(*said, "A 3-D axes takes no twin axes.");
-        EXPECT_EQ(treeTexts(w->figtree), (QStringList{"Figure", "  ax0", "  ax1"}));
-        EXPECT_EQ(w->fig()->get_axes().size(), 2u);
-        // The plain axes beside it still takes one.
+        auto title = std::make_shared<QString>();
+        QTimer::singleShot(0, [title] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                *title = box->windowTitle() + QLatin1Char('|') + box->text();
+                box->close();
+            }
+        });
+        w->actioncontainer.value(c.action)->trigger();
+        EXPECT_EQ(*title, QStringLiteral("%1|%2").arg(c.title, c.text));
+        EXPECT_EQ(treeTexts(w->figtree), tree);
+        EXPECT_EQ(w->fig()->get_axes().size(), axes);
+        // The plain axes beside it still takes one, and after the x twin so does the y twin.
         w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax1")));
-        w->actioncontainer.value(action)->trigger();
-        EXPECT_EQ(w->setupio().axcount(), 3u);
+        w->actioncontainer.value(c.action)->trigger();
+        EXPECT_EQ(w->fig()->get_axes().size(), axes + 1);
+        if (c.twinFirst && std::string(c.action) == "actiontwinxaxis") {
+            w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
+            w->actioncontainer.value("actiontwinyaxis")->trigger();
+            EXPECT_TRUE(w->mapobjtoitem(QStringLiteral("ax0_twiny")));
+        }
     }
 }
 

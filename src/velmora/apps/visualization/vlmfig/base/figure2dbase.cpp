@@ -495,13 +495,19 @@ std::optional<QString> Fig2DCore::addtwinax(const QString &twinaxis)
     // Nothing selected, or only the "Figure" node: there is no axes to twin.
     const std::optional<QString> base = getcurrentTreeSelected().axes();
     if (!base) return std::nullopt;
-    // The plotting library cannot twin a 3-D axes: a plain axes laid over it showed a
-    // second frame across the 3-D view. The action says so and adds nothing.
-    if (setupio_->axtype(setupio_->axes(*base)) == u"3d") {
-        warn(tr2("Warning"), tr2("A 3-D axes takes no twin axes."));
+    if (twinaxis == u"y") logging::printLine(*base);
+    // Only a plain axes takes a twin (a 3-D or polar one took a plain axes laid over
+    // it), and only one of each kind (a second came under another name).
+    if (setupio_->axtype(setupio_->axes(*base)) != u"default") {
+        warn(tr2("Error"), tr2("This type axes don't support twin axis!"));
         return std::nullopt;
     }
-    if (twinaxis == u"y") logging::printLine(*base);
+    const QString twinName = *base + QStringLiteral("_twin") + twinaxis;
+    if (std::any_of(setupio_->axs().begin(), setupio_->axs().end(), [&](const auto &a) { return a.first == twinName; })) {
+        warn(tr2("Waraing"), twinaxis == u"x" ? tr2("It seems have already a twinx exist")
+                                               : tr2("It seems have already a twiny exist"));
+        return std::nullopt;
+    }
     const auto [ok, name] = setupio_->add_twinax(*base, twinaxis);
     (void)ok;
     treeupdate();
