@@ -1603,6 +1603,22 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>全部清除</translation>
     </message>
     <message>
+        <source>UnMark Signal</source>
+        <translation>取消标记信号</translation>
+    </message>
+    <message>
+        <source>UnMark Signal clears every mark of the result table of the signal %1. This cannot be undone.</source>
+        <translation>取消标记信号将清除信号 %1 的结果表中的所有标记。此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Unmark</source>
+        <translation>取消标记</translation>
+    </message>
+    <message>
+        <source>Unmark clears the marks of every result table. This cannot be undone.</source>
+        <translation>取消标记将清除所有结果表的标记。此操作无法撤销。</translation>
+    </message>
+    <message>
         <source>ClearAll removes every signal and its result table. This cannot be undone.</source>
         <translation>全部清除将移除所有信号及其结果表。此操作无法撤销。</translation>
     </message>

@@ -908,6 +908,41 @@ TEST(ToolboxMarks, SelectedRowsByHandAndClearingThem)
     EXPECT_EQ(t.marks("signal0"), std::vector<double>({0, 0, 0}));
 }
 
+// "UnMark Signal" and "Unmark" clear marks that cannot be brought back, so they ask first
+// (Yes / No) when there is a mark to clear: No keeps every mark. They cleared them at once.
+TEST(ToolboxMarks, UnmarkingAsksFirstWhenThereAreMarks)
+{
+    Marked t;
+    DaraveveVidaZod &w = *t.w;
+    // Nothing marked: nothing is asked.
+    w.unmarksignal();
+    w.actioncontainer["actionunmarksig"]->trigger();
+    EXPECT_TRUE(t.dialogs->questions.empty());
+    w.markByQuery("stageindex >= 0");
+    const std::vector<double> marked{0, 1, 1};
+    struct Case {
+        const char *action;   // nullptr: "UnMark Signal" of the result table's menu
+        QString title;
+        std::vector<double> signal0, signal1;   // after Yes
+    };
+    for (const Case &c : {Case{nullptr, "UnMark Signal", {0, 0, 0}, marked}, Case{"actionunmarksig", "Unmark", {0, 0, 0}, {0, 0, 0}}}) {
+        SCOPED_TRACE(c.title.toStdString());
+        w.markByQuery("stageindex >= 0");
+        t.dialogs->questions.clear();
+        for (const bool yes : {false, true}) {
+            t.dialogs->answers.push_back(yes);
+            if (c.action)
+                w.actioncontainer[c.action]->trigger();
+            else
+                w.unmarksignal();
+            ASSERT_EQ(t.dialogs->questions.size(), yes ? 2u : 1u);
+            EXPECT_EQ(t.dialogs->questions.back().title, c.title);
+            EXPECT_EQ(t.marks("signal0"), yes ? c.signal0 : marked);
+            EXPECT_EQ(t.marks("signal1"), yes ? c.signal1 : marked);
+        }
+    }
+}
+
 TEST(ToolboxMarks, AQueryMarksEveryTableAndABadOneNone)
 {
     Marked t;

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -49,6 +50,15 @@ std::int64_t markerColumn(frame::DataFrame &table)
         table.set(frame::Scalar("marker"),
                   frame::ColumnInput(std::vector<double>(size_t(table.rows()), std::numeric_limits<double>::quiet_NaN())));
     return table.columnPosition(frame::Scalar("marker"));
+}
+
+// Whether a table has a mark set (a "marker" other than 0 and NaN).
+bool hasMarks(const frame::DataFrame &table)
+{
+    if (!table.contains(frame::Scalar("marker")))
+        return false;
+    const std::vector<double> marks = columnOf(table, "marker");
+    return std::any_of(marks.begin(), marks.end(), [](double m) { return m != 0 && !std::isnan(m); });
 }
 
 // The sample positions of the trace whose times t satisfy lo <= t <= hi.
@@ -90,6 +100,14 @@ void DaraveveVidaZod::unmarksignal()
 {
     if (hasCurrentSignal())
         if (std::optional<frame::DataFrame> table = signalmodel->currentTable()) {
+            // Marks set by hand or by a query cannot be brought back: cleared without a
+            // question, whatever rows were selected, they were lost to a slip of the menu.
+            if (hasMarks(*table) &&
+                !confirm(DaraveveVidaZodUi::translate("DaraveveVidaZod", "UnMark Signal"),
+                         DaraveveVidaZodUi::translate("DaraveveVidaZod", "UnMark Signal clears every mark of the result table of the signal %1. This cannot be undone.")
+                                 .arg(*signalmodel->currentindex()) +
+                             QStringLiteral("\n\n") + DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes clears them; No keeps them.")))
+                return;
             setMarks(*table, 0.0);
             ++revision_;
         }
@@ -99,6 +117,15 @@ void DaraveveVidaZod::unmarksignal()
 void DaraveveVidaZod::unmarksignalall()
 {
     if (!signalmodel)
+        return;
+    // As "UnMark Signal", for the marks of every table.
+    const std::vector<nanoporestore::SignalArray> held = signalmodel->values();
+    const bool marks = std::any_of(held.begin(), held.end(), [](const nanoporestore::SignalArray &s) {
+        return s.signal() && s.signal()->contains(frame::Scalar("marker")) && hasMarks(*s.signal());
+    });
+    if (marks && !confirm(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Unmark"),
+                          DaraveveVidaZodUi::translate("DaraveveVidaZod", "Unmark clears the marks of every result table. This cannot be undone.") +
+                              QStringLiteral("\n\n") + DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes clears them; No keeps them.")))
         return;
     for (const nanoporestore::SignalArray &s : signalmodel->values())
         if (std::optional<frame::DataFrame> table = s.signal(); table && table->contains(frame::Scalar("marker"))) {
