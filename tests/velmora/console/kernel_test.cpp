@@ -296,6 +296,20 @@ TEST(ConsoleKernel, OutputOfAThreadTheUserStartedReachesTheConsole)
     QTRY_VERIFY_WITH_TIMEOUT(k.shown.contains(QStringLiteral("from the thread")), 2000);
 }
 
+// Streams the user's code replaces (by a buffer, a file) are its own for that statement:
+// the next statement writes into the console again, as an in-process kernel sets them
+// for each. Replaced, they held for the rest of the process, restarts included.
+TEST(ConsoleKernel, StreamsReplacedByAStatementAreTheConsolesAgainForTheNext)
+{
+    Kernel k;
+    EXPECT_EQ(k.run(QStringLiteral("import io, sys\nbuf = io.StringIO(); sys.stdout = buf; sys.stderr = buf\nprint('kept')")),
+              QString());
+    EXPECT_EQ(k.run(QStringLiteral("print('shown'); print('err', file=sys.stderr); buf.getvalue()")),
+              QStringLiteral("shown\nerr\nOut[2]: 'kept\\n'\n"));
+    k.run(QStringLiteral("sys.stdin = io.StringIO('typed')"), true);
+    EXPECT_TRUE(k.run(QStringLiteral("input()")).contains(QStringLiteral("The console reads no input")));
+}
+
 TEST(ConsoleKernel, RunfileRunsAScriptInTheNamespaceInItsFolder)
 {
     Kernel k;

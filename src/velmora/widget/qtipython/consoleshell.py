@@ -262,11 +262,22 @@ def make_frame(columns, labels, index):
 # ---- the start of the process ----
 
 
+_STREAMS = {}
+
+
+def own_streams():
+    """sys.stdout, sys.stderr and sys.stdin as the console's, as an in-process kernel sets
+    them for each statement: one that the user's code replaced (by a file, a buffer)
+    held for the rest of the process, and no statement showed output any more, not
+    even after a restart."""
+    for name, stream in _STREAMS.items():
+        setattr(sys, name, stream)
+
+
 def setup():
     """Runs once, when the interpreter starts: streams, the toolkit blocker, the backend."""
-    sys.stdout = ConsoleStream("stdout")
-    sys.stderr = ConsoleStream("stderr")
-    sys.stdin = ConsoleInput()
+    _STREAMS.update(stdout=ConsoleStream("stdout"), stderr=ConsoleStream("stderr"), stdin=ConsoleInput())
+    own_streams()
     sys.meta_path.insert(0, GuiToolkitBlocker())
     sys.modules["velmora_console"] = sys.modules[__name__]
     import matplotlib
@@ -444,6 +455,7 @@ class Shell:
         source = strip_prompts(source)
         lines = source.splitlines(True)
         linecache.cache[filename] = (len(source), None, lines, filename)
+        own_streams()
         try:
             try:
                 tree = ast.parse(source, filename, "exec")
@@ -467,6 +479,7 @@ class Shell:
                 show_figures()
             except BaseException:
                 self.show_error()
+            own_streams()
 
     def display(self, value, count):
         if value is None:
