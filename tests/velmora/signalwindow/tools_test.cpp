@@ -421,6 +421,34 @@ TEST(FilterDialog, BandEdgesAreChecked)
     }
 }
 
+// The band edges are checked against the channel on screen, also when another channel of
+// another rate comes on screen while the dialog is open, or its rate is corrected.
+TEST(FilterTool, TheBandEdgesFollowTheRateOfTheChannelOnScreen)
+{
+    Viewer v(samData({{"sweep1", {channel("Current", noisy(5000), 1000), channel("Fast", noisy(50'000), 10'000)}}}));
+    v->actioncontainer.value("actiondfilter")->trigger();
+    auto *d = qobject_cast<DataFilter *>(v->signaltools->dialog());
+    ASSERT_NE(d, nullptr);
+    d->buttonGroup->button(0)->setChecked(true);   // low-pass
+    d->spinBox_high->setValue(2000);
+    QSignalSpy reports(d, &ToolDialog::applysignal);
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    EXPECT_EQ(reports.count(), 0);   // above 500 Hz
+    EXPECT_TRUE(d->messageLabel->text().contains("500")) << d->messageLabel->text().toStdString();
+    v->treeWidget->setCurrentItem(v->treeWidget->topLevelItem(0)->child(1));
+    ASSERT_EQ(v->model->currentviewchannel, "Fast");
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    EXPECT_EQ(reports.count(), 1);
+    v->signaltools->waitForTool();
+    EXPECT_NE(v->signaltools->previewCurve(), nullptr);
+    // A rate corrected to 3 kHz puts 2 kHz above half of it again.
+    v->setsamplingrate(3000);
+    reports.clear();
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    EXPECT_EQ(reports.count(), 0);
+    EXPECT_TRUE(d->messageLabel->text().contains("1500")) << d->messageLabel->text().toStdString();
+}
+
 TEST(FilterTool, PreviewThenApplyGiveTheFilterResult)
 {
     ToolWindow t;

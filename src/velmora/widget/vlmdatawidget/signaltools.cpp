@@ -64,8 +64,22 @@ void SignalTools::denoise()
 void SignalTools::filter()
 {
     auto *dialog = new DataFilter(w_);
-    if (w_->model && w_->model->currentviewchannel)
-        dialog->setNyquist(w_->model->viewdata().fs() / 2);
+    // The band edges are checked against the rate of the channel on screen: also when
+    // another channel, or another rate, comes on screen while the dialog is open (the rate
+    // it opened on refused edges the channel now shown takes, and let through ones it
+    // cannot).
+    const auto nyquist = [this, dialog] {
+        try {
+            if (w_->model && w_->model->currentviewchannel)
+                dialog->setNyquist(w_->model->viewdata().fs() / 2);
+        } catch (const Error &) {
+            // no channel on screen for a moment (sweeps being replaced): the next change tells
+        }
+    };
+    nyquist();
+    if (w_->model)
+        connect(w_->model.get(), &SampleRecordModel::viewchanged, dialog, nyquist);
+    connect(w_, &SampleRecordPanel::edited, dialog, nyquist);
     openDialog(dialog, [](const VlmChannel &ch, const Record &r, const Section &s) { return ch.runfilter(r, s); });
 }
 
