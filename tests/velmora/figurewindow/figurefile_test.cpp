@@ -376,6 +376,14 @@ TEST(FigureFile, MarginsSetInTheSubplotDialogStayAndAreReadBack)
         SCOPED_TRACE("reopened");
         expectMargins(*b);
     }
+    // A twin added later keeps them too (it laid the figure out once, over them).
+    b->figtree->setCurrentItem(b->mapobjtoitem("ax0"));
+    ASSERT_TRUE(b->addtwinax("x"));
+    b->canvas()->draw();
+    {
+        SCOPED_TRACE("twin added");
+        expectMargins(*b);
+    }
 
     // "Tight layout" hands the layout back to the figure, which lays itself out again.
     dialog->findChild<QPushButton *>("pbt_tight")->click();

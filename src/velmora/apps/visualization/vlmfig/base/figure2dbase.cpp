@@ -513,8 +513,10 @@ std::optional<QString> Fig2DCore::addtwinax(const QString &twinaxis)
     treeupdate();
     figtree->setCurrentItem(mapobjtoitem(name));
     // The twin's new axis takes room beside its axes: the layout makes it, so that its
-    // ticks do not run into the neighbouring axes.
-    fig_->tight_layout();
+    // ticks do not run into the neighbouring axes. Margins the user set (the figure
+    // laying itself out no more) stay: the layout put its own over them, and the record
+    // saved still held the user's.
+    if (fig_->get_tight_layout()) fig_->tight_layout();
     fig_->draw_idle();
     return name;
 }
