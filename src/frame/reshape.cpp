@@ -291,7 +291,21 @@ ValueCounts value_counts(const Column &column)
     std::stable_sort(order.begin(), order.end(), [&](i64 a, i64 b) { return counts[size_t(a)] > counts[size_t(b)]; });
     std::vector<i64> sorted(order.size());
     for (size_t k = 0; k < order.size(); ++k) sorted[k] = counts[size_t(order[k])];
-    return {values->take(order), Column::int64(std::move(sorted))};
+    ColumnPtr keys = values->take(order);
+    // The counted values of an object column take the type pandas' Index infers for
+    // them: whole numbers alone int64, numbers alone float64 (truth values stay objects
+    // in pandas 1.5). They stayed an object column, which later steps do not take as
+    // numbers.
+    if (column.dtype() == DType::Object && keys->size() > 0) {
+        bool ints = true, numbers = true;
+        for (i64 i = 0; i < keys->size() && numbers; ++i) {
+            const Scalar k = keys->at(i);
+            ints = ints && k.isInt();
+            numbers = numbers && k.isNumber();
+        }
+        if (numbers) keys = keys->astype(ints ? DType::Int64 : DType::Float64);
+    }
+    return {keys, Column::int64(std::move(sorted))};
 }
 
 // ---- pivot table -------------------------------------------------------------------

@@ -207,6 +207,27 @@ TEST(ValueCounts, MostFrequentFirstTiesInOrderOfAppearance)
     EXPECT_EQ(vcc.values->dtype(), DType::Category);
 }
 
+// The counted values of an object column take the type pandas' Index infers for them.
+TEST(ValueCounts, ObjectValuesTakeTheTypePandasInfers)
+{
+    struct Case { std::vector<Scalar> cells; DType want; QStringList values; };
+    const Case cases[] = {
+        {{2, 1, 2, Scalar()}, DType::Int64, {"2", "1"}},
+        {{2, 2.5, 2}, DType::Float64, {"2.0", "2.5"}},
+        {{1, true, 1}, DType::Int64, {"1"}},
+        {{true, false, true}, DType::Object, {"True", "False"}},
+        {{1, "a", 1}, DType::Object, {"1", "'a'"}},
+    };
+    for (const Case &c : cases) {
+        const ValueCounts vc = value_counts(*Column::object(c.cells));
+        SCOPED_TRACE(c.values.join(u' ').toStdString());
+        EXPECT_EQ(vc.values->dtype(), c.want);
+        QStringList got;
+        for (std::int64_t i = 0; i < vc.values->size(); ++i) got << vc.values->at(i).repr();
+        EXPECT_EQ(got, c.values);
+    }
+}
+
 TEST(PivotTable, UnstackedColumnsWithMissingCells)
 {
     const DataFrame t = pivot_table(pivotSample(), S({"voltage", "current"}), S({"label"}), S({"state"}), Agg::Mean);
