@@ -6,10 +6,13 @@
 #include "velmora/apps/visualization/vlmfig/base/artistobj.h"
 #include "velmora/apps/visualization/vlmfig/figureobjsets.h"
 
+#include "h5/h5.h"
 #include "plot/colors.h"
 #include "plot/lines.h"
 #include "plot/patches.h"
 #include "plot/text.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -211,4 +214,48 @@ TEST(OverlayKinds, ASpanDraggedMovesItsCornersAndLeavesTheAutoscaledLimits)
     EXPECT_EQ(span.plotparm().at("xmin"), Value(9.0));
     EXPECT_EQ(span.plotparm().at("xmax"), Value(11.0));
     EXPECT_EQ(f.requests, before + 1);
+}
+
+// A text or note whose math does not parse (a mistyped command, an open brace) is shown
+// as typed: the figure goes on drawing, its file reopens with the text in it, and an
+// edit to math that parses shows the math again.
+TEST(OverlayKinds, ATextWhoseMathDoesNotParseIsShownAsTypedAndTheFigureStillDrawsAndReopens)
+{
+    QTemporaryDir dir;
+    for (const QString bad : {QStringLiteral("$\\mikro A$"), QStringLiteral("$x_{$"), QStringLiteral("$\\frac{1}$")}) {
+        SCOPED_TRACE(bad.toStdString());
+        FigureGuard w(newFigure());
+        Record figtext = noteRecord(0.3, 0.9, bad);
+        figtext.insert(QStringLiteral("model"), QStringLiteral("text"));
+        const QString t = w->addtext(figtext);
+        const QString n = w->addtext(noteRecord(0.2, 0.5, bad), QStringLiteral("ax0"));
+        ASSERT_FALSE(n.isEmpty());
+        for (const VlmArtistPtr &el : {w->figuretext(t), w->element("ax0", n)}) {
+            const auto *drawn = dynamic_cast<const plot::Text *>(el->drawn());
+            ASSERT_NE(drawn, nullptr);
+            EXPECT_EQ(drawn->get_text(), bad);
+            EXPECT_FALSE(drawn->get_parse_math());
+            EXPECT_EQ(el->plotparm().at("value").toRecord().at("text").asString(), bad);
+        }
+        EXPECT_NO_THROW(w->fig()->tight_layout());
+        EXPECT_NO_THROW(w->fig()->render_image());
+
+        const QString path = dir.filePath(QStringLiteral("math.vlmfig"));
+        w->exportvlmfig(path);
+        const h5::File hf = h5::File::open(path);
+        auto *again = new Fig2DCore;
+        FigureGuard guard(again);
+        EXPECT_TRUE(again->loadfig(hf, hf.root().group(hf.root().childNames(h5::NodeKind::Group).at(0))).isEmpty());
+        ASSERT_TRUE(again->figuretext(t));
+        ASSERT_TRUE(again->element("ax0", n));
+        EXPECT_EQ(dynamic_cast<const plot::Text *>(again->figuretext(t)->drawn())->get_text(), bad);
+
+        // Edited in place: math that parses is math again, and a mistyped one shows as typed.
+        const VlmArtistPtr note = w->element("ax0", n);
+        EXPECT_TRUE(note->updatetext(QStringLiteral("$\\alpha$")));
+        EXPECT_TRUE(dynamic_cast<const plot::Text *>(note->drawn())->get_parse_math());
+        EXPECT_TRUE(note->updatetext(bad));
+        EXPECT_FALSE(dynamic_cast<const plot::Text *>(note->drawn())->get_parse_math());
+        EXPECT_NO_THROW(w->fig()->render_image());
+    }
 }

@@ -61,6 +61,22 @@ Record styleOf(const Record &r, std::initializer_list<const char *> keys)
     return out;
 }
 
+// A text whose math does not parse (a mistyped command, an open brace) is shown as
+// typed: the engine refused it at every layout and draw, so the whole figure stopped
+// drawing and its file, laid out once read, did not open again.
+void mathOrAsTyped(plot::Text *text, const QString &name)
+{
+    text->set_property(QStringLiteral("parse_math"), true);
+    if (!plot::is_math_text(text->get_text())) return;
+    try {
+        text->window_extent(0);
+    } catch (const ValueError &e) {
+        text->set_property(QStringLiteral("parse_math"), false);
+        qCWarning(logger()).noquote() << QStringLiteral("%1: the math of the text does not parse, it is shown as typed: %2")
+                                             .arg(name, e.message());
+    }
+}
+
 const Record &valueOf(const Record &parm)
 {
     const Value &v = parm.at(QStringLiteral("value"));
@@ -334,6 +350,13 @@ VlmTextNote::VlmTextNote(QString name, plot::Axes *ax, Record plotparm)
 
 plot::Artist *VlmTextNote::draw(const Record &parm)
 {
+    plot::Text *note = drawnote(parm);
+    mathOrAsTyped(note, name());
+    return note;
+}
+
+plot::Text *VlmTextNote::drawnote(const Record &parm)
+{
     if (!ax_) throw ValueError(QStringLiteral("an axes note needs an axes"));
     const Record &value = valueOf(parm);
     const QString text = value.at(QStringLiteral("text")).asString();
@@ -425,6 +448,7 @@ bool VlmTextNote::updatetext(const QString &text)
     value.insert(QStringLiteral("text"), text);
     parm.insert(QStringLiteral("value"), value);
     note->set_text(text);
+    mathOrAsTyped(note, name());
     keep(parm);
     if (fig_) fig_->draw_idle();
     return true;
@@ -441,7 +465,9 @@ plot::Artist *VlmFigureText::draw(const Record &parm)
     if (!fig_) throw ValueError(QStringLiteral("a figure text needs a figure"));
     const Record &value = valueOf(parm);
     const plot::Point xy = pair(value, QStringLiteral("xy"));
-    return fig_->text(xy.x, xy.y, value.at(QStringLiteral("text")).asString(), textStyle(value));
+    plot::Text *text = fig_->text(xy.x, xy.y, value.at(QStringLiteral("text")).asString(), textStyle(value));
+    mathOrAsTyped(text, name());
+    return text;
 }
 
 Record VlmFigureText::standin(const Record &stored) const
@@ -470,6 +496,7 @@ bool VlmFigureText::updatetext(const QString &newtext)
     value.insert(QStringLiteral("text"), newtext);
     parm.insert(QStringLiteral("value"), value);
     text->set_text(newtext);
+    mathOrAsTyped(text, name());
     keep(parm);
     return true;
 }

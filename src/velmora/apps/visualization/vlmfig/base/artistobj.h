@@ -36,6 +36,7 @@ class Artist;
 class Axes;
 class Figure;
 class Line2D;
+class Text;
 struct Point;
 } // namespace velmora::plot
 
@@ -211,6 +212,7 @@ protected:
     Record standin(const Record &stored) const override;
 
 private:
+    plot::Text *drawnote(const Record &parm);
     plot::Point textPoint(const plot::Point &figfraction, const QString &coords) const;
 };
 
