@@ -212,6 +212,23 @@ bool wholeNumbers(const Column &c)
     return true;
 }
 
+// The type pandas' grouping infers for the keys of an object column (each level's
+// Index._with_infer): whole numbers alone int64, truth values alone bool, numbers alone
+// float64; anything else stays object.
+ColumnPtr inferredKeys(const ColumnPtr &k)
+{
+    if (k->dtype() != DType::Object || k->size() == 0) return k;
+    bool ints = true, bools = true, numbers = true;
+    for (i64 i = 0; i < k->size() && (ints || bools || numbers); ++i) {
+        const Scalar s = k->at(i);
+        ints = ints && s.isInt();
+        bools = bools && s.isBool();
+        numbers = numbers && s.isNumber();
+    }
+    if (!(ints || bools || numbers)) return k;
+    return k->astype(ints ? DType::Int64 : bools ? DType::Bool : DType::Float64);
+}
+
 } // namespace
 
 // ---- value counts ------------------------------------------------------------------
@@ -358,8 +375,11 @@ DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, co
         if (any) kept.push_back(j);
     }
     for (auto &a : agged) a = a->take(kept);
+    // The keys of object fields take the type pandas infers for them, over all groups
+    // (the grouping) and again over the groups kept (reset_index); they stayed objects,
+    // so the pivot's key columns were no numbers or truth values to later steps.
     std::vector<ColumnPtr> groupKeys;
-    for (const auto &k : g.keys) groupKeys.push_back(k->take(kept));
+    for (const auto &k : g.keys) groupKeys.push_back(inferredKeys(inferredKeys(k)->take(kept)));
     // Integer fields whose aggregates came out as whole floats become integers again.
     for (size_t v = 0; v < agged.size(); ++v)
         if (source[v]->dtype() == DType::Int64 && agged[v]->dtype() == DType::Float64 && wholeNumbers(*agged[v]))

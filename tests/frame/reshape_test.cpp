@@ -228,6 +228,29 @@ TEST(ValueCounts, ObjectValuesTakeTheTypePandasInfers)
     }
 }
 
+// Key fields of object columns take the type pandas infers for their groups, also once
+// the groups without any aggregate are gone.
+TEST(PivotTable, ObjectKeysTakeTheTypePandasInfers)
+{
+    struct Case { std::vector<Scalar> keys; std::vector<double> values; DType want; QStringList cells; };
+    const Case cases[] = {
+        {{true, false, true}, {1, 2, 3}, DType::Bool, {"False", "True"}},
+        {{2, 1.5, 2}, {1, 2, 3}, DType::Float64, {"1.5", "2.0"}},
+        {{"a", 2, Scalar()}, {NaN, 3, 2.5}, DType::Int64, {"2"}},
+        {{"a", 2, 2}, {1, 3, 2.5}, DType::Object, {"2", "'a'"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cells.join(u' ').toStdString());
+        const DataFrame df = DataFrame::fromColumns({{Scalar("k"), ColumnInput(Column::object(c.keys))},
+                                                     {Scalar("v"), ColumnInput(std::vector<double>(c.values))}});
+        const DataFrame t = pivot_table(df, S({"v"}), S({"k"}), {}, Agg::Mean);
+        EXPECT_EQ(t.dtypeAt(0), c.want);
+        QStringList got;
+        for (std::int64_t i = 0; i < t.rows(); ++i) got << t.iat(i, 0).repr();
+        EXPECT_EQ(got, c.cells);
+    }
+}
+
 TEST(PivotTable, UnstackedColumnsWithMissingCells)
 {
     const DataFrame t = pivot_table(pivotSample(), S({"voltage", "current"}), S({"label"}), S({"state"}), Agg::Mean);
