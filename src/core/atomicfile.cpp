@@ -41,6 +41,19 @@ QString finalPath(const QString &path)
 
 } // namespace
 
+QByteArray workNameStem(const QByteArray &fileName)
+{
+    // 255 bytes less what a working name adds at most: "." before, ".<pid>.<random>.part"
+    // after (a process number of up to 10 digits, a random number of up to 7).
+    constexpr qsizetype kMax = 224;
+    if (fileName.size() <= kMax)
+        return fileName;
+    qsizetype end = kMax;
+    while (end > 0 && (static_cast<unsigned char>(fileName[end]) & 0xC0) == 0x80)
+        --end;   // not inside a character's bytes
+    return fileName.left(end);
+}
+
 void replaceFile(const QString &from, const QString &to)
 {
     const QByteArray source = QFile::encodeName(from);
@@ -119,7 +132,9 @@ AtomicFile::AtomicFile(const QString &target) : target_(target)
 {
     const QFileInfo real(finalPath(target));
     const QDir folder = real.absoluteDir();
-    const QString stem = QStringLiteral(".%1.%2.").arg(real.fileName()).arg(QCoreApplication::applicationPid());
+    const QString stem = QStringLiteral(".%1.%2.")
+                             .arg(QFile::decodeName(workNameStem(QFile::encodeName(real.fileName()))))
+                             .arg(QCoreApplication::applicationPid());
     int error = 0;
     for (int attempt = 0; attempt < 64; ++attempt) {
         const QString name = stem + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".part");

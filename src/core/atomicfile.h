@@ -6,6 +6,7 @@
 //
 // Usable on any thread; two writers of one target each have a working file of their
 // own and the last rename wins.
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -17,7 +18,8 @@ namespace velmora {
 // and leaves the target as it was.
 class AtomicFile {
 public:
-    // Reserves an empty working file "<folder>/.<name>.<pid>.<random>.part" in the
+    // Reserves an empty working file "<folder>/.<name>.<pid>.<random>.part" (the name
+    // as workNameStem gives it) in the
     // folder of target (of the file it leads to, when target is a symbolic link), so
     // that the rename stays within one file system. IOError when the folder takes no
     // new file.
@@ -54,6 +56,14 @@ void replaceFile(const QString &from, const QString &to);
 // Replaces target by a file of the given bytes through an AtomicFile. IOError (with
 // the reason) when it cannot; the old file then stays as it was.
 void writeFileAtomically(const QString &target, QByteArrayView bytes);
+
+// The part of a file name (its UTF-8 bytes) that begins the name of its working
+// file: the name itself, or, for a name too long to take the working file's
+// additions within the 255 bytes a file system gives a name, its first 224 bytes,
+// cut where a character begins. A legal name of 233 bytes and more (78 Chinese
+// characters) made a working name too long, and its save failed with "File name too
+// long".
+QByteArray workNameStem(const QByteArray &fileName);
 
 // Flushes the bytes of a file to the disk. IOError when it cannot. A writer on a
 // worker thread calls it before the file is put in place on the GUI thread, so that

@@ -1,5 +1,6 @@
 #include "zip/archive.h"
 
+#include "core/atomicfile.h"
 #include "core/errors.h"
 #include "zip/view.h"
 #include "zip/zipformat.h"
@@ -231,7 +232,8 @@ void checkReplaceable(const QByteArray &target, const QString &shown)
         throw IOError(QStringLiteral("cannot write %1: the file is read-only").arg(shown));
 }
 
-// Working files are named "<target>.<pid>.<random>.part".
+// Working files are named "<target>.<pid>.<random>.part", the target's file name as
+// workNameStem gives it (a long name cut short, so that the working name fits).
 constexpr char kWorkSuffix[] = ".part";
 // An unlocked working file of a process number that is in use again counts as
 // left over once it has not been written for this long (a writer running now
@@ -270,7 +272,7 @@ pid_t workOwner(const QByteArray &name, const QByteArray &base)
 void removeLeftoverWork(const QByteArray &target)
 {
     const QByteArray folder = folderOf(target);
-    const QByteArray base = target.mid(target.lastIndexOf('/') + 1);
+    const QByteArray base = workNameStem(target.mid(target.lastIndexOf('/') + 1));
     DIR *dir = ::opendir(folder.constData());
     if (!dir) return;
     const int dfd = ::dirfd(dir);
@@ -425,7 +427,9 @@ Writer::Writer(const QString &path) : d_(std::make_unique<Impl>())
     checkReplaceable(d_->target, path);
     removeLeftoverWork(d_->target);
     // A private name beside the target; the mode 0666 is narrowed by the umask.
-    const QByteArray stem = d_->target + '.' + QByteArray::number(::getpid()) + '.';
+    const qsizetype slash = d_->target.lastIndexOf('/');
+    const QByteArray stem = d_->target.left(slash + 1) + workNameStem(d_->target.mid(slash + 1)) + '.'
+                            + QByteArray::number(::getpid()) + '.';
     for (int attempt = 0; attempt < 64 && d_->fd < 0; ++attempt) {
         d_->work = stem + QByteArray::number(QRandomGenerator::system()->generate(), 36) + kWorkSuffix;
         d_->fd = ::open(d_->work.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

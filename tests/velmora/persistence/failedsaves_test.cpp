@@ -149,3 +149,37 @@ TEST_F(PersistTest, ATextWithANulCharacterFailsTheSaveInsteadOfComingBackCutShor
         model.dropitemwithname(QStringLiteral("Folder1"), QStringLiteral("Table"), name);
     }
 }
+
+TEST_F(PersistTest, FilesWithLongNamesAreSavedAndExported)
+{
+    // Names a file system takes (up to 255 bytes) whose working file's name was too
+    // long: the save and the exports failed with "File name too long". 80 Chinese
+    // characters are 240 bytes.
+    show(QStringLiteral("Folder1"), QStringLiteral("Table"));
+    for (const QString &stem : {QString(236, u'x'), QString(80, QChar(0x6570))}) {
+        SCOPED_TRACE(stem.left(3).toStdString());
+        model.projectInit();
+        show(QStringLiteral("Folder1"), QStringLiteral("Table"));
+        const QString item = model.addTableItem(test::resultbook(), stem.left(stem.size() - 2));
+        const QString path = file(stem + QStringLiteral(".vlm"));
+        ASSERT_GT(QFile::encodeName(QFileInfo(path).fileName()).size(), 233);
+        const auto [flag, msg] = model.saveproject(path);
+        EXPECT_TRUE(flag) << msg.toStdString();
+        // Saved again over the first file.
+        EXPECT_TRUE(model.saveproject(path).first);
+        VLMModel back(QStringLiteral("2.4.0"));
+        back.projectInit();
+        back.loadproject(path);
+        ASSERT_TRUE(back.project[QStringLiteral("Folder1")].Table.contains(item));
+        test::expectSameBook(*model.project[QStringLiteral("Folder1")].Table.at(item),
+                             *back.project[QStringLiteral("Folder1")].Table.at(item), item);
+        check({0});
+        const QString out = file(QStringLiteral("out%1").arg(stem.size()));
+        ASSERT_TRUE(QDir().mkdir(out));
+        for (const char *format : {".xlsx", ".mat", ".vlmtb", ".csv"})
+            EXPECT_NO_THROW(model.exportcheckedTable(QString::fromLatin1(format), out)) << format;
+        EXPECT_EQ(entries(out).size(), 6);   // the csv file is one a sheet
+        for (const QString &name : entries(out)) EXPECT_FALSE(name.endsWith(QStringLiteral(".part"))) << name.toStdString();
+        EXPECT_EQ(entries(dir.path()).filter(QStringLiteral(".part")), QStringList());
+    }
+}
