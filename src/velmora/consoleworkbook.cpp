@@ -1,9 +1,12 @@
 #include "velmora/consoleworkbook.h"
 
 #include "core/errors.h"
+#include "core/meminfo.h"
 #include "core/pyformat.h"
 #include "frame/excel.h"
 #include "frame/groupby.h"
+
+#include <QLocale>
 
 #include <limits>
 
@@ -60,6 +63,22 @@ int smallInt(A a, int i, const QString &name)
 }
 
 bool optionalBool(A a, int i, bool fallback) { return a.isNone(i) ? fallback : a.boolean(i); }
+
+// The cells of a new sheet are made twice on the way (the values, then the sheet's
+// columns): more than the system has free is refused before anything is made, where a
+// count typed too large took the memory until the system ended the program, and the
+// project with it.
+void roomForCells(int rows, int cols)
+{
+    const double need = 16.0 * double(rows) * double(cols);
+    const double free = availableMemory();
+    if (rows > 0 && cols > 0 && free >= 0 && need > free) {
+        throw ValueError(QStringLiteral("a new sheet of %1 rows and %2 columns needs more memory than is free (%3)")
+                             .arg(rows)
+                             .arg(cols)
+                             .arg(QLocale::c().formattedDataSize(qint64(free), 1, QLocale::DataSizeSIFormat)));
+    }
+}
 
 // The sheet that a frame from the console makes: its values, the header the sheet
 // builds for them.
@@ -219,6 +238,7 @@ ConsoleValue consoleWorkbook(const std::shared_ptr<VlmTbModel> &book, std::funct
                             const std::optional<QString> name = a.optionalText(0);
                             const int cols = a.isNone(1) ? 2 : smallInt(a, 1, QStringLiteral("cols"));
                             const int rows = a.isNone(2) ? 50 : smallInt(a, 2, QStringLiteral("rows"));
+                            roomForCells(rows, cols);
                             return book->addnewsheet(name, cols, rows);
                         }),
             sheetResult(QStringLiteral("newsheetwithdata"), {QStringLiteral("data"), QStringLiteral("htinfo"), sheet}, 1,

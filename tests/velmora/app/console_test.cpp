@@ -829,6 +829,10 @@ TEST(MainConsole, TheWorkbookOfGetpjRefusesBadInputAndChangesNothing)
         {"book.addnewsheet(cols=-1)", "ValueError: negative dimensions are not allowed"},
         {"book.addnewsheet(cols=2**40)", "ValueError: cols is out of range"},
         {"book.addnewsheet(rows=True)", "TypeError: rows must be int, not bool"},
+        // More cells than the memory free: refused, where the system ended the program.
+        {"book.addnewsheet(cols=2**31 - 1, rows=2**31 - 1)",
+         "ValueError: a new sheet of 2147483647 rows and 2147483647 columns needs more memory than is free ("},
+        {"book.addnewsheet(cols=200000, rows=100000)", "ValueError: a new sheet of 100000 rows and 200000 columns needs more"},
         {"book.valuecounts('A')", "TypeError: colindex must be int, not str"},
         {"book.pivottable(['A'], ['B'], [], 'nosuch')", "ValueError"},
         {"book.pivottable(['A'], [1], [], 'sum')", "TypeError: index must hold str only, not int"},
