@@ -614,6 +614,32 @@ TEST(ToolboxEditing, UndoWhileTheWholeTraceIsShownKeepsThatView)
     EXPECT_NE(w.plotDataitem, nullptr);
 }
 
+// An undo of an edit of one signal while a neighbour whose window shares rows with it is
+// shown draws the neighbour's fit curve again from the fit as the undo left it: the curve
+// kept the undone levels over the shared rows.
+TEST(ToolboxEditing, UndoRedrawsTheFitCurveOfANeighbourShown)
+{
+    Toolbox t;
+    // Two events 200 samples apart: their windows (200 samples on each side) share rows.
+    t->initdata(test::traceRecord(test::plantedSamples(16000, 5000), 100000, {{2000, 2300}, {2500, 2800}}));
+    DaraveveVidaZod &w = *t.w;
+    test::confirmSteps(w, 1, {200, 500});
+    test::confirmSteps(w, 0, {200, 650});   // to sample 2450, inside the window of signal1
+    w.selectRow(1);
+    ASSERT_NE(w.fitplotitem, nullptr);
+    const qint64 first = w.signalmodel->currentWindow().start;
+    auto curveAt = [&](qint64 sample) { return w.fitplotitem->data()->at(int(sample - first))->value; };
+    const double level = test::cellOf(*w.signalmodel->at("signal0").signal(), 0, "Current");
+    ASSERT_EQ(curveAt(2400), level);
+    w.undoAction->trigger();
+    ASSERT_FALSE(w.signalmodel->at("signal0").signal());
+    EXPECT_EQ(*w.signalmodel->currentindex(), "signal1");
+    for (qint64 k : {2300, 2400, 2450})
+        EXPECT_EQ(curveAt(k), w.signalmodel->rawdata()->at(size_t(k))) << k;
+    w.redoAction->trigger();
+    EXPECT_EQ(curveAt(2400), level);
+}
+
 TEST(ToolboxEditing, UndoAndRedoNameTheEditInTheLanguageOfTheMoment)
 {
     Edited t;

@@ -871,6 +871,13 @@ void DaraveveVidaZod::restoreSteps(const StepState &state)
         refreshTable();
         if (signalView)
             updateplot();
+    } else if (signalView && fitplotitem && hasCurrentSignal() && !state.fit.empty()) {
+        // The signal shown beside it shares the rows their windows have in common: its fit
+        // curve is drawn again from them (it kept the undone levels there), the view and
+        // the points picked left as they are.
+        const nanoporestore::Window w = signalmodel->currentWindow();
+        if (w.start < state.start + qint64(state.fit.size()) && state.start < w.stop && signalmodel->fitColumnCount() == 1)
+            ToolboxPlot::setCurveData(fitplotitem, signalmodel->currentrawtime(), signalmodel->fitColumn(w.start, w.stop, 0));
     }
     if (!signalView && fitCurves) {
         plotrawdatawithfitdata();
