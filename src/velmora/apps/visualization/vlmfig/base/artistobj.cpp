@@ -66,8 +66,9 @@ Record styleOf(const Record &r, std::initializer_list<const char *> keys)
 // drawing and its file, laid out once read, did not open again.
 void mathOrAsTyped(plot::Text *text, const QString &name)
 {
-    text->set_property(QStringLiteral("parse_math"), true);
-    if (!plot::is_math_text(text->get_text())) return;
+    // Math as the settings ask it (an edit may have mended a text shown as typed).
+    text->set_property(QStringLiteral("parse_math"), text->rc().flag(QStringLiteral("text.parse_math")));
+    if (!text->get_parse_math() || !plot::is_math_text(text->get_text())) return;
     try {
         text->window_extent(0);
     } catch (const ValueError &e) {
