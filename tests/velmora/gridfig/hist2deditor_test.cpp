@@ -694,5 +694,53 @@ TEST(HistogramEditors, AnOpenEditorFollowsASwitchOfTheLanguage)
     }
 }
 
+// A colour-bar tick format that cannot label a number is refused with the reason, in
+// the dialog that stays open, and the figure still draws; one that can label the ticks
+// as it says.
+TEST_F(DistFigure, AColourBarTickFormatThatCannotLabelANumberIsRefused)
+{
+    auto el = std::make_shared<VlmHist2d>(QStringLiteral("histmesh0"), kX, kY, ax0, Record(), QStringList{"depth", "dwell"});
+    el->create();
+    w->addartist(ax0, el);
+    auto *d = openByDoubleClick(*w, "ax0", "histmesh0");
+    ASSERT_TRUE(d);
+    auto *ed = qobject_cast<Hist2dEditor *>(d->setwidget);
+    ASSERT_TRUE(ed);
+    const Record before = el->plotparm();
+    ed->barformatter->setCurrentText("StrMethodFormatter");
+    // Each as Python's str.format with x and pos says.
+    const std::pair<const char *, const char *> bad[] = {{"{y}", "'y'"},
+                                                         {"{x:.2q}", "Unknown format code 'q'"},
+                                                         {"{x", "expected '}' before end of string"},
+                                                         {"{0}", "Replacement index 0 out of range"},
+                                                         {"{x:d}", "Unknown format code 'd'"}};
+    for (const auto &[fmt, why] : bad) {
+        SCOPED_TRACE(fmt);
+        ed->barfmt->setText(fmt);
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        QStringList said;
+        for (auto *box : d->findChildren<QMessageBox *>()) {
+            said << box->text();
+            box->accept();
+            delete box;
+        }
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said.front().contains("cannot label a number")) << said.front().toStdString();
+        EXPECT_TRUE(said.front().contains(why)) << said.front().toStdString();
+        EXPECT_EQ(el->plotparm(), before);
+        EXPECT_EQ(ed->barfmt->text(), fmt);
+        EXPECT_NO_THROW(w->fig()->render_image(40));
+    }
+    ed->barfmt->setText("{x:.1f} n");
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(el->plotparm().at("yfmtvalue"), Value(Record{{"fmt", "{x:.1f} n"}}));
+    EXPECT_NO_THROW(w->fig()->render_image(40));
+    const auto labels = el->colorbar()->long_axis()->get_ticklabels();
+    ASSERT_FALSE(labels.empty());
+    for (const plot::Text *t : labels) EXPECT_TRUE(t->get_text().endsWith(" n")) << t->get_text().toStdString();
+}
+
 } // namespace
 } // namespace velmora::vlmfig::test

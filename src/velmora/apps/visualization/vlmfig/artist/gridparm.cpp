@@ -91,8 +91,20 @@ void checkColourBarKeys(const Record &parm)
     }
     if (parm.contains(key("ylocator")))
         plot::make_locator(recordkit::text(parm, key("ylocator")), parm.value(key("ylctvalue")).toRecord());
-    if (parm.contains(key("yfmt")))
-        plot::make_formatter(recordkit::text(parm, key("yfmt")), parm.value(key("yfmtvalue")).toRecord());
+    if (parm.contains(key("yfmt"))) {
+        const std::unique_ptr<plot::Formatter> fmt =
+            plot::make_formatter(recordkit::text(parm, key("yfmt")), parm.value(key("yfmtvalue")).toRecord());
+        // A format text is only tried when the bar's ticks are labelled: one that cannot
+        // label a number ("{y}", "{x:d}") made every later drawing of the figure fail, so
+        // the window went blank. Tried here on a number, it refuses the record instead.
+        if (const auto *str = dynamic_cast<const plot::StrMethodFormatter *>(fmt.get())) {
+            try {
+                (void)(*str)(0.5, 0);
+            } catch (const Error &e) {
+                throw ValueError(QStringLiteral("the tick label format %1 cannot label a number: %2").arg(pyQuote(str->fmt()), errorText(e)));
+            }
+        }
+    }
 }
 
 } // namespace
