@@ -1334,7 +1334,15 @@ SheetResult<VlmArray> VlmArray::valuecounts(int colindex) const
     try {
         const QString letter = mapindextocol(colindex);
         const frame::ValueCounts vc = frame::value_counts(*df()[Scalar(letter)].column());
-        const DataFrame r = DataFrame::fromColumns({{Scalar("index"), ColumnInput(vc.values)}, {Scalar(letter), ColumnInput(vc.counts)}});
+        // reset_index reads object values as their common type: truth values alone become
+        // a bool column (numbers are typed by value_counts already).
+        ColumnPtr values = vc.values;
+        if (values->dtype() == frame::DType::Object && values->size() > 0) {
+            bool bools = true;
+            for (std::int64_t i = 0; i < values->size() && bools; ++i) bools = values->at(i).isBool();
+            if (bools) values = values->astype(frame::DType::Bool);
+        }
+        const DataFrame r = DataFrame::fromColumns({{Scalar("index"), ColumnInput(values)}, {Scalar(letter), ColumnInput(vc.counts)}});
         return {true, derived(r, {QStringLiteral("value"), QStringLiteral("counts")})};
     } catch (const std::exception &e) {
         print(e);

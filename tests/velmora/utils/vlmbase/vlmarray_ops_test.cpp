@@ -382,6 +382,22 @@ TEST(ValueCountsSheet, CountsWithHeader)
     EXPECT_FALSE(s.valuecounts(5).ok);
 }
 
+// The value column as pandas' value_counts().reset_index() types the values of an
+// object column: numbers by value_counts, truth values by reset_index.
+TEST(ValueCountsSheet, ObjectValuesTypedAsPandasTypesThem)
+{
+    struct Case { std::vector<Scalar> cells; const char *dtype; };
+    const Case cases[] = {{{true, true, false}, "bool"}, {{2, 1, 2}, "int64"}, {{2, 2.5}, "float64"}, {{true, "a"}, "object"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dtype);
+        VlmArray s(DataFrame::fromColumns({{Scalar("A"), frame::ColumnInput(frame::Column::object(c.cells))}}));
+        const auto r = s.valuecounts(0);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.payload->dtypes().value(0), QString::fromLatin1(c.dtype));
+        EXPECT_EQ(r.payload->data().dtypes().value(0), QString::fromLatin1(c.dtype));
+    }
+}
+
 TEST(PivotSheet, FlattenedLabelsAndLettersKept)
 {
     VlmArray s = sheetOf({{"x", "y", "x", "y", "z", "x", Scalar()},
