@@ -1227,8 +1227,19 @@ QMessageBox::StandardButton Velmora::unsavedQuestion(const QString &title, const
     return dialogs().information(window(), title, text, buttons, defaultButton);
 }
 
+void Velmora::finishEdits()
+{
+    // An editor gives its text to its view when it loses the focus (the item delegates
+    // commit on a focus out). New, Open and closing looked at the unsaved mark first, so
+    // a value typed and not yet confirmed was dropped without a question, and Save wrote
+    // the file without it.
+    if (QWidget *focus = QApplication::focusWidget())
+        focus->clearFocus();
+}
+
 bool Velmora::maybeSave(const QString &title)
 {
+    finishEdits();
     if (!unsaved || !holdsWork())
         return true;
     const QMessageBox::StandardButton answer = unsavedQuestion(
@@ -1569,6 +1580,7 @@ void Velmora::importVLMfig(const QString &fnload)
 
 bool Velmora::saveproject(bool saveas)
 {
+    finishEdits();
     QString target;
     const QString current = joinOsPath(defaultsPath, projectname);
     if (isnamed && !saveas)
@@ -2390,6 +2402,7 @@ void Velmora::showWindow()
 
 void Velmora::closeEvent(QCloseEvent *event)
 {
+    finishEdits();
     try {
         writeini();
     } catch (const std::exception &e) {

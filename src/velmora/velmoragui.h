@@ -322,6 +322,9 @@ public:
     // when the save succeeded, Discard goes on, Cancel (or leaving the box) keeps
     // everything.
     bool maybeSave(const QString &title);
+    // Hands an edit still open in an editor (a table cell being typed in) to its window,
+    // so that the project holds it before it is saved, replaced or closed.
+    void finishEdits();
     // "New Project": projectclear once maybeSave agreed.
     void newProject();
     // "DeleteAllFolder": projectclear once the user confirmed, when the project holds

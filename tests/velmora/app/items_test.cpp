@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QLineEdit>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -172,4 +174,67 @@ TEST(HuntItems, AFigureWindowKeptOpenThroughNewProjectNamesNoItemOfTheNewProject
     test::settle();
     EXPECT_TRUE(fresh);
     EXPECT_EQ(test::items(*w, "Folder1", "Figure"), QStringList{"A"});
+}
+
+TEST(HuntItems, ACellStillBeingTypedInIsTakenBeforeNewOpenSaveAndClose)
+{
+    // A value typed into a cell and not yet confirmed reached the workbook only when
+    // its editor lost the focus: New and Open checked the unsaved mark before, found
+    // the saved project unchanged, and dropped the value without a question; Save wrote
+    // the file without it, and closing lost it.
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    test::TempDir dir;
+    const ItemPath t = newTable(w);
+    VlmTablePanel *panel = tableWindow(w, t);
+    ASSERT_NE(panel, nullptr);
+    w.dialogs->files.push_back(dir.file("p.vlm"));
+    ASSERT_TRUE(w->saveproject());
+    QTableView *view = panel->tb;
+    const auto typeInto = [&](int row, const char *text) {
+        const QModelIndex cell = view->model()->index(row, 0);
+        view->setCurrentIndex(cell);
+        view->setFocus();
+        view->edit(cell);
+        test::settle();
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QLatin1String(text));
+        ASSERT_FALSE(w->unsaved);
+    };
+    const auto cell = [&](int row) { return panel->workbook().viewdf().data().iat(row, 0).repr(); };
+
+    for (const auto &[action, typed] : {std::pair{"actionnewpj", "42"}, {"actionopenpj", "43"}}) {
+        SCOPED_TRACE(action);
+        typeInto(0, typed);
+        w.dialogs->clear();
+        w.dialogs->buttons.push_back(QMessageBox::Cancel);
+        w->actionContainer.value(QLatin1String(action))->trigger();
+        test::settle();
+        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+        EXPECT_EQ(w.dialogs->boxes()[0].buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList{t.item});
+        EXPECT_EQ(cell(0), QLatin1String(typed) + ".0");
+        ASSERT_TRUE(w->saveproject());
+        ASSERT_FALSE(w->unsaved);
+    }
+
+    // Save writes what was typed.
+    typeInto(1, "7.5");
+    ASSERT_TRUE(w->saveproject());
+    EXPECT_FALSE(w->unsaved);
+    VLMModel back(w->vlmmodel->version);
+    back.projectInit();
+    back.loadproject(dir.file("p.vlm"));
+    EXPECT_EQ(back.project["Folder1"].Table.at(t.item)->at("Sheet1").data().iat(1, 0).repr(), "7.5");
+
+    // Closing asks.
+    typeInto(2, "3");
+    w.dialogs->clear();
+    w.dialogs->buttons.push_back(QMessageBox::No);
+    EXPECT_FALSE(w->window()->close());
+    EXPECT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_TRUE(w.exits.empty());
 }
