@@ -328,6 +328,25 @@ private:
     std::vector<std::tuple<Axes *, Value, Value>> axesFaces_;
 };
 
+// The figure's face is laid once, under the whole output (which may reach beyond the
+// figure, with bbox_inches="tight"); meanwhile the figure's patch draws its edge only.
+// Laid by both, a translucent face colour came out denser than asked: "#ff000080"
+// read alpha 192 where matplotlib writes 128.
+class FaceLaidOnce {
+public:
+    explicit FaceLaidOnce(Figure &fig) : patch_(fig.patch()), old_(patch_->get_original_facecolor())
+    {
+        patch_->set_facecolor(QStringLiteral("none"));
+    }
+    ~FaceLaidOnce() { patch_->set_facecolor(old_); }
+    FaceLaidOnce(const FaceLaidOnce &) = delete;
+    FaceLaidOnce &operator=(const FaceLaidOnce &) = delete;
+
+private:
+    Rectangle *patch_;
+    Value old_;
+};
+
 // The area written, in inches of the figure (origin bottom left).
 Bbox outputBox(Figure &fig, const SaveOptions &o)
 {
@@ -389,6 +408,7 @@ QImage Figure::render_image(double dpi, bool transparent, const Record &kwargs)
         const double fullH = height_ * d;
         p.translate(-box.x0 * d, -(fullH - box.y1 * d));
         Renderer r(p, width_ * d, fullH, d, OutputKind::Raster);
+        const FaceLaidOnce face(*this);
         render_to(r);
     }
     const int dpm = int(std::lround(d / 0.0254));
@@ -484,6 +504,7 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
             p.fillRect(QRectF(0, 0, W, H), fc.toQColor());
         p.translate(-box.x0 * d, -(fullH - box.y1 * d));
         Renderer r(p, width_ * d, fullH, d, kind);
+        const FaceLaidOnce face(*this);
         render_to(r);
     };
     if (f == QLatin1String("svg")) {

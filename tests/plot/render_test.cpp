@@ -396,6 +396,40 @@ TEST(Render, RasterImagesBeyondTheLimitAreRefused)
     }
 }
 
+// A translucent figure face colour is laid once, as matplotlib lays it: "#ff000080"
+// (alpha 128) reads alpha 128 in every raster format, composited on white in JPEG
+// (matplotlib's 255, 127, 126), and is one filled shape in SVG and PDF. It had been
+// laid under the figure and again by the figure's own patch (alpha 192).
+TEST(Render, TranslucentFigureFaceIsLaidOnce)
+{
+    test::TempDir dir;
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent ? "transparent" : "opaque axes");
+        Figure fig({{"figsize", List{2.0, 1.5}}});
+        fig.add_subplot()->plot({0, 1, 2}, {1, 3, 2});
+        const Record kw{{"dpi", 100}, {"facecolor", "#ff000080"}, {"transparent", transparent}};
+        for (const char *ext : {"png", "tiff", "webp", "jpg"}) {
+            SCOPED_TRACE(ext);
+            const QString file = dir.file(QStringLiteral("face.") + QLatin1String(ext));
+            fig.savefig(file, kw);
+            const QColor corner = QImage(file).pixelColor(2, 2);
+            if (QLatin1String(ext) == QLatin1String("jpg")) {
+                EXPECT_NEAR(corner.green(), 127, 3);
+                EXPECT_NEAR(corner.blue(), 127, 3);
+            } else {
+                EXPECT_NEAR(corner.alpha(), 128, 1);
+                EXPECT_EQ(corner.red(), 255);
+            }
+        }
+        fig.savefig(dir.file("face.svg"), kw);
+        QFile svg(dir.file("face.svg"));
+        ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+        EXPECT_EQ(svg.readAll().count("fill:#ff0000"), 1);
+        // The figure keeps its own colour after the save.
+        EXPECT_EQ(fig.patch()->get_original_facecolor().asString(), QStringLiteral("white"));
+    }
+}
+
 TEST(Render, PngOfAnyWidthKeepsItsPixels)
 {
     for (const int dpi : {97, 98, 99, 101, 104}) {
