@@ -23,6 +23,7 @@
 #include "plot/text.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -740,6 +741,48 @@ TEST_F(DistFigure, AColourBarTickFormatThatCannotLabelANumberIsRefused)
     const auto labels = el->colorbar()->long_axis()->get_ticklabels();
     ASSERT_FALSE(labels.empty());
     for (const plot::Text *t : labels) EXPECT_TRUE(t->get_text().endsWith(" n")) << t->get_text().toStdString();
+}
+
+// A label in math text the math parser cannot read, as the colour bar's label or the
+// element's legend label, is refused with the parser's reason and the figure still
+// draws; good math text is taken.
+TEST_F(DistFigure, ALabelInMathTextThatCannotBeDrawnIsRefused)
+{
+    auto el = std::make_shared<VlmHist2d>(QStringLiteral("histmesh0"), kX, kY, ax0, Record(), QStringList{"depth", "dwell"});
+    el->create();
+    w->addartist(ax0, el);
+    auto *d = openByDoubleClick(*w, "ax0", "histmesh0");
+    ASSERT_TRUE(d);
+    auto *ed = qobject_cast<Hist2dEditor *>(d->setwidget);
+    ASSERT_TRUE(ed);
+    const Record before = el->plotparm();
+    const std::pair<const char *, const char *> bad[] = {
+        {"$\\frac{1$", "Expected '}'"}, {"I $\\badcmd$", "Unknown symbol: \\badcmd"}, {"$x^$", "Expected an argument"}};
+    for (QLineEdit *field : {ed->baryl, ed->hist2dlabeledit}) {
+        const QString kept = field->text();
+        for (const auto &[text, why] : bad) {
+            SCOPED_TRACE(field->objectName().toStdString() + " " + text);
+            field->setText(text);
+            QTest::mouseClick(d->bt_apply, Qt::LeftButton);
+            QStringList said;
+            for (auto *box : d->findChildren<QMessageBox *>()) {
+                said << box->text();
+                box->accept();
+                delete box;
+            }
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said.front().contains("cannot be drawn")) << said.front().toStdString();
+            EXPECT_TRUE(said.front().contains(why)) << said.front().toStdString();
+            EXPECT_EQ(el->plotparm(), before);
+            EXPECT_NO_THROW(w->fig()->render_image(40));
+        }
+        field->setText(kept);
+    }
+    ed->baryl->setText("$I_{\\mathrm{pore}}$ (nA)");
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(el->plotparm().at("ylabel"), Value("$I_{\\mathrm{pore}}$ (nA)"));
+    EXPECT_NO_THROW(w->fig()->render_image(40));
 }
 
 } // namespace

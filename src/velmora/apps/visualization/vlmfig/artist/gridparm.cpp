@@ -15,6 +15,8 @@
 #include "plot/figure.h"
 #include "plot/gridspec.h"
 #include "plot/lines.h"
+#include "plot/mathtext.h"
+#include "plot/rcparams.h"
 #include "plot/text.h"
 #include "plot/ticker.h"
 
@@ -71,8 +73,24 @@ Record fontOf(const Record &parm, const QString &suffix)
     return fd;
 }
 
+// A label in math text is laid out only when drawn: one the math parser cannot read
+// ("$\\frac{1$") made every later drawing of the figure fail, so the window went blank.
+// Laid out here, it refuses the record instead.
+void checkMathLabel(const Record &parm, const QString &k)
+{
+    if (!parm.contains(k) || !parm.at(k).isText()) return;
+    const QString label = parm.at(k).toString();
+    if (!plot::is_math_text(label)) return;
+    try {
+        (void)plot::layout_math(label, plot::FontProperties(), plot::RcParams::defaults(), 72);
+    } catch (const Error &e) {
+        throw ValueError(QStringLiteral("the label %1 cannot be drawn: %2").arg(pyQuote(label), errorText(e)));
+    }
+}
+
 void checkColourBarKeys(const Record &parm)
 {
+    checkMathLabel(parm, key("ylabel"));
     for (const char *k : {"ylabel", "blloc", "fontname_yl", "fontstyle_yl", "fontname_ytl", "fontstyle_ytl"})
         if (parm.contains(key(k))) recordkit::text(parm, key(k));
     for (const char *k : {"fontsize_yl", "fontsize_ytl", "pad_yl", "length_yt", "width_yt", "pad_yt"})
@@ -272,6 +290,7 @@ void check(const Record &parm, double dataMin)
     const double alpha = recordkit::number(parm, QStringLiteral("alpha"));
     if (!(alpha >= 0 && alpha <= 1)) throw ValueError(QStringLiteral("'alpha' must lie in 0..1"));
     if (parm.contains(QStringLiteral("legend"))) recordkit::text(parm, QStringLiteral("legend"));
+    checkMathLabel(parm, QStringLiteral("legend"));
     if (recordkit::flag(parm, kBarvis)) placement(parm);
     checkColourBarKeys(parm);
 }
