@@ -143,6 +143,7 @@ public:
     // savefig(fname, dpi, format, transparent, facecolor, edgecolor, bbox_inches,
     // pad_inches, metadata, bit_depth (16 for TIFF)). The format follows the
     // extension when not given: png, jpg/jpeg, tif/tiff, webp, bmp, svg, pdf, eps, ps.
+    // A name with neither gets the extension of savefig.format appended.
     void savefig(const QString &fname, const Record &kwargs = {});
     // The same into memory.
     QByteArray print_to_bytes(const QString &format, const Record &kwargs = {});

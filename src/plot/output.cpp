@@ -47,11 +47,23 @@ struct SaveOptions {
     QString title;
 };
 
+// The extension of a file name as Python's os.path.splitext takes it: after the last
+// dot of the last part, leading dots not counted (".png" has none).
+QString extensionOf(const QString &fname)
+{
+    const QString name = fname.mid(fname.lastIndexOf(u'/') + 1);
+    qsizetype lead = 0;
+    while (lead < name.size() && name[lead] == u'.')
+        ++lead;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= lead ? name.mid(dot + 1) : QString();
+}
+
 QString formatOf(const QString &fname, const Value &fmt, const RcParams &rc)
 {
     QString f = fmt.isNull() ? QString() : fmt.asString().toLower();
     if (f.isEmpty()) {
-        f = QFileInfo(fname).suffix().toLower();
+        f = extensionOf(fname).toLower();
         if (f.isEmpty())
             f = rc.text(QStringLiteral("savefig.format")).toLower();
     }
@@ -574,8 +586,18 @@ void Figure::savefig(const QString &fname, const Record &kwargs)
     Record kw = kwargs;
     const SaveOptions o = parseOptions(fname, kw, *this);
     kw.insert(QStringLiteral("format"), o.format);
+    // A name without an extension (and no format asked for) gets the one of the format
+    // written, as matplotlib names it: "plot" and "plot." become "plot.png". Such a
+    // file had been written under the bare name.
+    QString target = fname;
+    const Value asked = kwargs.value(QStringLiteral("format"));
+    if ((asked.isNull() || asked.asString().isEmpty()) && extensionOf(fname).isEmpty()) {
+        while (target.endsWith(u'.'))
+            target.chop(1);
+        target += u'.' + rc().text(QStringLiteral("savefig.format")).toLower();
+    }
     const QByteArray data = print_to_bytes(o.format, kw);
-    writeBytes(fname, data);
+    writeBytes(target, data);
 }
 
 QByteArray encode_png_picture(const QImage &img)

@@ -16,7 +16,9 @@
 #include "testutil.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPaintEngine>
 #include <QPainter>
@@ -427,6 +429,45 @@ TEST(Render, TranslucentFigureFaceIsLaidOnce)
         EXPECT_EQ(svg.readAll().count("fill:#ff0000"), 1);
         // The figure keeps its own colour after the save.
         EXPECT_EQ(fig.patch()->get_original_facecolor().asString(), QStringLiteral("white"));
+    }
+}
+
+// A name without an extension is written in savefig.format under that name with the
+// extension added, as matplotlib names it; the extension is taken as os.path.splitext
+// takes it. An asked format writes under the name as given.
+TEST(Render, NamesWithoutAnExtensionGetTheFormats)
+{
+    test::TempDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("set.d")));
+    Figure fig({{"figsize", List{1.0, 1.0}}});
+    fig.add_subplot();
+    struct Case {
+        const char *given;
+        Record kw;
+        const char *written;
+        const char *format;
+    };
+    const Case cases[] = {
+        {"plain", {}, "plain.png", "png"},
+        {"dotted.", {}, "dotted.png", "png"},
+        {"set.d/inner", {}, "set.d/inner.png", "png"},
+        {".hidden", {}, ".hidden.png", "png"},
+        {"picture.jpg", {}, "picture.jpg", "jpeg"},
+        {"asked", {{"format", "jpg"}}, "asked", "jpeg"},
+        {"asked.png", {{"format", "svg"}}, "asked.png", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.given);
+        const QString given = dir.file(QString::fromLatin1(c.given));
+        fig.savefig(given, c.kw);
+        const QString written = dir.file(QString::fromLatin1(c.written));
+        EXPECT_TRUE(QFileInfo(written).isFile());
+        if (written != given)
+            EXPECT_FALSE(QFileInfo::exists(given));
+        if (c.format)
+            EXPECT_EQ(QImageReader(written).format(), QByteArray(c.format));
+        else
+            EXPECT_TRUE(QFile(written).open(QIODevice::ReadOnly));
     }
 }
 
