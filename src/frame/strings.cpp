@@ -11,9 +11,24 @@ namespace {
 
 using i64 = std::int64_t;
 
+// pandas' check of the .str accessor: a column of object type whose values, missing
+// ones left out, infer as numbers, truth values or time stamps alone (no text among
+// them) is refused as a column of another type is; a mix of such kinds, or no value
+// at all, passes.
 void requireText(const Column &c)
 {
     if (c.dtype() != DType::Object) throw TypeError("Can only use .str accessor with string values!");
+    bool number = false, truth = false, stamp = false, other = false;
+    for (const Scalar &s : c.obj()) {
+        if (s.isText()) return;
+        if (s.isMissing()) continue;
+        if (s.isNumber()) number = true;
+        else if (s.isBool()) truth = true;
+        else if (s.isTimestamp()) stamp = true;
+        else other = true;
+    }
+    if (int(number) + int(truth) + int(stamp) + int(other) == 1 && !other)
+        throw TypeError("Can only use .str accessor with string values!");
 }
 
 // One truth value per cell from a test of text cells; NaN for the other cells.

@@ -533,6 +533,31 @@ TEST(Strings, TestsAndReplacement)
     EXPECT_EQ(str_endswith(*texts({"abz", "xy"}), "z")->dtype(), DType::Bool);
     EXPECT_EQ(strs(str_contains(*texts({"abc"}), "B", false)), (QStringList{"True"}));
     EXPECT_EQ(strs(str_contains(*texts({"abc"}), "B", true)), (QStringList{"False"}));
+    // An object column without texts is refused as pandas refuses it when its values are
+    // of one kind (numbers, truth values, time stamps); a mix of kinds, or nothing but
+    // missing values, passes with no answer for each cell.
+    const struct {
+        std::vector<Scalar> cells;
+        bool refused;
+    } kinds[] = {
+        {{1, 2}, true},
+        {{1.5, 2, Scalar()}, true},
+        {{true, false}, true},
+        {{Scalar::timestamp(0)}, true},
+        {{1, true}, false},
+        {{Scalar::timestamp(0), 1}, false},
+        {{Scalar(), Scalar::nan()}, false},
+        {{5, "x"}, false},
+    };
+    for (const auto &k : kinds) {
+        const ColumnPtr col = Column::object(k.cells);
+        if (k.refused) {
+            EXPECT_THROW(str_startswith(*col, "a"), TypeError) << strs(col).join(",").toStdString();
+            EXPECT_THROW(str_split(Series(col), ";"), TypeError);
+        } else {
+            EXPECT_NO_THROW(str_contains(*col, "a", true)) << strs(col).join(",").toStdString();
+        }
+    }
 
     struct Case { const char *pattern, *repl, *text, *want; };
     const Case cases[] = {
