@@ -207,3 +207,34 @@ TEST(NormChooser, ARecordLackingAShownValueFailsTheConstruction)
     EXPECT_THROW(Uniformdrawnorm(norm("PowerNorm", Record{{"vmin", 0.0}, {"vmax", 1.0}})), KeyError);
     EXPECT_THROW(Uniformdrawnorm(norm("BoundaryNorm", Record{{"ncolors", 3}})), KeyError);
 }
+
+
+TEST(NormChooser, AValueThatIsNoNumberShowsTheStartingValueAndNotTheBoxesLimit)
+{
+    const double nan = std::nan("");
+    struct Case {
+        Record record;
+        QStringList shown;   // vmin, vmax, gamma, vcenter, halfrange
+    };
+    for (const Case &c : {Case{norm("Normalize", Record{{"vmin", nan}, {"vmax", nan}}), {"0.0", "1.0", "1.0", "0.0", "4.0"}},
+                          Case{norm("LogNorm", Record{{"vmin", 0.5}, {"vmax", nan}}), {"0.5", "1.0", "1.0", "0.0", "4.0"}},
+                          Case{norm("PowerNorm", Record{{"vmin", nan}, {"vmax", 2}, {"gamma", nan}}), {"0.0", "2.0", "1.0", "0.0", "4.0"}},
+                          Case{norm("TwoSlopeNorm", Record{{"vmin", -1}, {"vmax", 1}, {"vcenter", nan}}), {"-1.0", "1.0", "1.0", "0.0", "4.0"}},
+                          Case{norm("CenteredNorm", Record{{"vcenter", nan}, {"halfrange", nan}}), {"0.0", "1.0", "1.0", "0.0", "4.0"}}}) {
+        const QString kind = c.record.at("normtype").toString();
+        SCOPED_TRACE(kind.toStdString());
+        Uniformdrawnorm d(c.record);
+        EXPECT_EQ((QStringList{d.vmin->text(), d.vmax->text(), d.gamma->text(), d.vcenter->text(), d.halfrange->text()}), c.shown);
+        // OK hands back what the boxes show.
+        whenModal<Uniformdrawnorm>([](Uniformdrawnorm *w) { press(w, true); });
+        const std::optional<Record> got = d.getValue();
+        ASSERT_TRUE(got);
+        for (const auto &[key, v] : got->at("value").toRecord()) {
+            if (key == u"linthresh") continue;
+            const QDoubleSpinBox *box = d.findChild<QDoubleSpinBox *>(key);
+            ASSERT_NE(box, nullptr) << key.toStdString();
+            EXPECT_EQ(v, Value(box->value())) << key.toStdString();
+            EXPECT_FALSE(std::isnan(v.toDouble())) << key.toStdString();
+        }
+    }
+}

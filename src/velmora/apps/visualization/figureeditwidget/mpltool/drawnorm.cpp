@@ -73,13 +73,19 @@ void Uniformdrawnorm::initui()
     auto param = [this](const char *key) -> const Value & {
         return normparm.at(QStringLiteral("value")).toRecord().at(QString::fromLatin1(key));
     };
-    auto show = [this](QDoubleSpinBox *box, const Value &v) {
-        box->setValue(v.toDouble());
+    // A value that is no number (NaN) leaves the box at its starting value: the box
+    // would clamp it to its maximum and show and hand back 1e+32 or 1e+27 as a limit.
+    auto put = [](QDoubleSpinBox *box, const Value &v) {
+        const double d = v.toDouble();
+        if (!std::isnan(d)) box->setValue(d);
+    };
+    auto show = [put](QDoubleSpinBox *box, const Value &v) {
+        put(box, v);
         box->setEnabled(true);
     };
     if (limitedKind(kind)) {
-        vmin->setValue(param("vmin").toDouble());
-        vmax->setValue(param("vmax").toDouble());
+        put(vmin, param("vmin"));
+        put(vmax, param("vmax"));
         vmin->setEnabled(true);
         vmax->setEnabled(true);
         if (kind == u"PowerNorm") show(gamma, param("gamma"));
