@@ -1963,6 +1963,13 @@ QString Velmora::exportFormat(const QString &actionName)
 void Velmora::exportGroupFolder(const char *caption, const char *pattern, const char *filter, const char *message,
                                 const std::function<void(const QString &, const QString &)> &write)
 {
+    // With no folder on view there is nothing to export: the user is asked for one
+    // before the file dialog, which proposed "None_None..." and then ended in
+    // "KeyError: None".
+    if (!folderOnView()) {
+        notice(translated("Notice"), translated("Select the folder to export first."));
+        return;
+    }
     const QString folder = vlmmodel->rootitem().value_or(QStringLiteral("None"));
     const QString group = vlmmodel->childitem().value_or(QStringLiteral("None"));
     const QString proposed =

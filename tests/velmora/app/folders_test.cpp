@@ -327,6 +327,17 @@ TEST(MainExports, FolderExportsProposeFolderAndGroupAndStopOnCancel)
         EXPECT_EQ(a.text, w->defaultsPath + "/" + c.name);
         EXPECT_EQ(a.filter, c.filter);
     }
+    // With no folder on view nothing can be exported: the user is asked for a folder
+    // before the file dialog (which proposed "None_None.vlmdat" and then said
+    // "KeyError: None").
+    test::clearTree(*w);
+    for (const auto &c : cases) {
+        w.dialogs->clear();
+        ((*w).*c.op)();
+        ASSERT_EQ(w.dialogs->asked.size(), 1u) << c.group;
+        EXPECT_EQ(w.dialogs->asked[0].kind, "information") << c.group;
+        EXPECT_EQ(w.dialogs->asked[0].text, "Select the folder to export first.") << c.group;
+    }
 }
 
 TEST(MainExports, ItemExportsAskForTheTargetThenSayNothingIsCheckedThenCheckTheFolder)
