@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace velmora::vlmfig::test {
 namespace {
 
@@ -94,6 +96,55 @@ TEST_F(Editing, TheLineDialogAppliesChangesOnlyAndClosesOnOk)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
     EXPECT_FALSE(el->parmsetdialog());
+}
+
+// A label in math text that the math parser cannot read would fail every drawing of a
+// figure with a legend: the line and stem dialogs refuse it with the parser's reason,
+// keep it on screen and the figure draws on; good math text is taken.
+TEST_F(Editing, ALabelInMathTextThatCannotBeDrawnIsRefused)
+{
+    auto line = std::make_shared<VlmLine2d>("line0", makeXYData(kX, kY), ax0);
+    line->create();
+    w->addartist(ax0, line);
+    auto stem = std::make_shared<VlmStem>("stem0", makeXYData(kX, kY), ax1);
+    stem->create();
+    w->addartist(ax1, stem);
+    ax0->legend();
+    ax1->legend();
+    const std::pair<VlmArtist *, std::function<QLineEdit *(QWidget *)>> cases[] = {
+        {line.get(), [](QWidget *e) { return qobject_cast<figureeditwidget::LineEditor *>(e)->rows->linelabeledit; }},
+        {stem.get(), [](QWidget *e) { return qobject_cast<figureeditwidget::StemEditor *>(e)->linelabeledit; }}};
+    for (const auto &[el, field] : cases) {
+        SCOPED_TRACE(el->name().toStdString());
+        ArtistParmSetter *d = openByDoubleClick(*w, el == line.get() ? "ax0" : "ax1", el->name());
+        ASSERT_TRUE(d);
+        QLineEdit *label = field(d->setwidget);
+        const Record before = el->plotparm();
+        for (const char *bad : {"$\\frac{1$", "pore $\\badcmd$", "$x^$"}) {
+            SCOPED_TRACE(bad);
+            label->setText(bad);
+            QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+            EXPECT_TRUE(d->isVisible());
+            QStringList said;
+            for (auto *box : d->findChildren<QMessageBox *>()) {
+                said << box->text();
+                box->accept();
+                delete box;
+            }
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said.front().contains("cannot be drawn")) << said.front().toStdString();
+            EXPECT_EQ(label->text(), bad);
+            EXPECT_EQ(el->plotparm(), before);
+            EXPECT_NO_THROW(w->fig()->render_image(40));
+        }
+        label->setText("$I_{\\mathrm{pore}}$");
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_NO_THROW(w->fig()->render_image(40));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(line->artist()->get_label(), "$I_{\\mathrm{pore}}$");
+    EXPECT_EQ(stem->plotparm().at("label"), Value("$I_{\\mathrm{pore}}$"));
 }
 
 TEST_F(Editing, TheBandDialogAppliesEveryRecordAndTheStemDialogOnlyChanges)

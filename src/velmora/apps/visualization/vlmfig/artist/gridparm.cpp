@@ -2,6 +2,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
 #include "velmora/apps/visualization/vlmfig/artist/diststats.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 #include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
 
 #include "core/extremes.h"
@@ -15,8 +16,6 @@
 #include "plot/figure.h"
 #include "plot/gridspec.h"
 #include "plot/lines.h"
-#include "plot/mathtext.h"
-#include "plot/rcparams.h"
 #include "plot/text.h"
 #include "plot/ticker.h"
 
@@ -73,19 +72,9 @@ Record fontOf(const Record &parm, const QString &suffix)
     return fd;
 }
 
-// A label in math text is laid out only when drawn: one the math parser cannot read
-// ("$\\frac{1$") made every later drawing of the figure fail, so the window went blank.
-// Laid out here, it refuses the record instead.
 void checkMathLabel(const Record &parm, const QString &k)
 {
-    if (!parm.contains(k) || !parm.at(k).isText()) return;
-    const QString label = parm.at(k).toString();
-    if (!plot::is_math_text(label)) return;
-    try {
-        (void)plot::layout_math(label, plot::FontProperties(), plot::RcParams::defaults(), 72);
-    } catch (const Error &e) {
-        throw ValueError(QStringLiteral("the label %1 cannot be drawn: %2").arg(pyQuote(label), errorText(e)));
-    }
+    if (parm.contains(k) && parm.at(k).isText()) checkLabelText(parm.at(k).toString());
 }
 
 void checkColourBarKeys(const Record &parm)

@@ -14,6 +14,8 @@
 #include "plot/colors.h"
 #include "plot/figure.h"
 #include "plot/lines.h"
+#include "plot/mathtext.h"
+#include "plot/rcparams.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -75,6 +77,18 @@ Record getline2dparm(const plot::Line2D &line)
                   {QStringLiteral("fillstyle"), line.get_fillstyle()}};
 }
 
+void checkLabelText(const QString &label)
+{
+    // Math text is laid out only when drawn: one the parser cannot read ("$\\frac{1$")
+    // made every later drawing of the figure fail, so the window went blank.
+    if (!plot::is_math_text(label)) return;
+    try {
+        (void)plot::layout_math(label, plot::FontProperties(), plot::RcParams::defaults(), 72);
+    } catch (const Error &e) {
+        throw ValueError(QStringLiteral("the label %1 cannot be drawn: %2").arg(pyQuote(label), errorText(e)));
+    }
+}
+
 void setline2dparm(plot::Line2D &line, const Record &parm)
 {
     line.set_label(parm.at(QStringLiteral("linelabel")).asString());
@@ -94,6 +108,7 @@ void checkline2dparm(const Record &parm)
 {
     plot::Line2D scratch;
     setline2dparm(scratch, parm);
+    checkLabelText(scratch.get_label());   // drawn in the legend
     // The marker colours are resolved only when drawn; resolve them now.
     plot::to_rgba(scratch.get_markeredgecolor());
     plot::to_rgba(scratch.get_markerfacecolor());

@@ -66,6 +66,10 @@ using XYDataPtr = std::shared_ptr<const XYData>;
 XYDataPtr makeXYData(std::vector<double> x, std::vector<double> y,
                      std::optional<std::vector<double>> yerr = std::nullopt);
 
+// A label as it is drawn (a legend entry, a colour bar's label): any text, but one in
+// math text must be one the math parser reads; ValueError with the parser's reason.
+void checkLabelText(const QString &label);
+
 // "{long name}/{unit}", or the long name alone when the unit is empty.
 QString axisLabel(const QString &longname, const QString &unit);
 

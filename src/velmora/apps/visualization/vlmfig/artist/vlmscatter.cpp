@@ -68,6 +68,7 @@ void checkscatterparm(const Record &parm)
 {
     plot::Line2D scratch;
     setscatterparm(scratch, parm);
+    checkLabelText(scratch.get_label());   // drawn in the legend
     plot::to_rgba(scratch.get_markeredgecolor());
     plot::to_rgba(scratch.get_markerfacecolor());
 }

@@ -85,6 +85,7 @@ void checkstemparm(const Record &parm)
     plot::Line2D marker, base;
     plot::LineCollection stems({});
     setstemparm({&label, &marker, &stems, &base}, parm);
+    checkLabelText(label);   // drawn in the legend
     plot::to_rgba(marker.get_markeredgecolor());
     plot::to_rgba(marker.get_markerfacecolor());
 }
