@@ -1845,6 +1845,12 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
                 e.count = 1;
                 continue;
             }
+            // NumPy's errors, as seaborn meets them: a grid of no points had been read
+            // past its end (and a negative one taken as a huge one).
+            if (gridsize < 0)
+                throw ValueError(QStringLiteral("Number of samples, %1, must be non-negative.").arg(gridsize));
+            if (gridsize == 0)
+                throw ValueError(QStringLiteral("zero-size array to reduction operation maximum which has no identity"));
             stats::GaussianKDE kde(e.data, bw);
             const double bwUsed = kde.factor() * stats::stddev(e.data, 1);
             const double mn = uniq.front(), mx = uniq.back();

@@ -785,6 +785,38 @@ TEST(SnsViolin, SplitBoxOfACategoryWithOneLevel)
     }
 }
 
+// A grid of no points (the violin dialog lets 0 through) is refused with the errors
+// seaborn's NumPy gives, where the program had crashed; a grid of one point is drawn.
+TEST(SnsViolin, AGridOfNoPointsIsRefusedInWords)
+{
+    sns::DataTable t;
+    t.add("y", std::vector<double>{1, 2, 3, 4, 5, 2, 3, 4});
+    t.add("c", QStringList{"p", "p", "p", "p", "q", "q", "q", "q"});
+    const struct {
+        int gridsize;
+        const char *message;
+    } cases[] = {
+        {0, "zero-size array to reduction operation maximum which has no identity"},
+        {-5, "Number of samples, -5, must be non-negative."},
+        {1, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.gridsize);
+        Figure fig;
+        const Record kw{{"x", "c"}, {"y", "y"}, {"gridsize", c.gridsize}};
+        if (!c.message) {
+            EXPECT_NO_THROW(sns::violinplot(fig.add_subplot(), t, kw));
+            continue;
+        }
+        try {
+            sns::violinplot(fig.add_subplot(), t, kw);
+            ADD_FAILURE() << "drawn";
+        } catch (const ValueError &e) {
+            EXPECT_EQ(errorMessage(e), QLatin1String(c.message));
+        }
+    }
+}
+
 // Under common_norm the facets of displot are normalised over the whole grid's data,
 // as seaborn's are: each facet holds its share of the density.
 TEST(SnsFigures, FacetsShareTheNormalisation)
