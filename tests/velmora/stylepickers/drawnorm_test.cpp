@@ -5,6 +5,7 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
 
 #include "core/errors.h"
+#include "core/json.h"
 
 #include <QTest>
 
@@ -235,6 +236,34 @@ TEST(NormChooser, AValueThatIsNoNumberShowsTheStartingValueAndNotTheBoxesLimit)
             ASSERT_NE(box, nullptr) << key.toStdString();
             EXPECT_EQ(v, Value(box->value())) << key.toStdString();
             EXPECT_FALSE(std::isnan(v.toDouble())) << key.toStdString();
+        }
+    }
+}
+
+
+TEST(NormChooser, ANumberTypedBeyondABoxsRangeIsTakenAsItsLimit)
+{
+    struct Case {
+        const char *typed;
+        double vmax;
+    };
+    // vmax runs from -1e33 to 1e27; while "1e30" was typed the box had read 1e3.
+    for (const Case &c : {Case{"1e30", 1e27}, Case{"1e400", 1e27}, Case{"-1e40", -1e33}, Case{"-5e33", -1e33},
+                          Case{"5", 5.0}, Case{"", 3.0}}) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+            SCOPED_TRACE(std::string(c.typed) + (key == Qt::Key_Tab ? " then Tab and OK" : " then Enter"));
+            Uniformdrawnorm d(norm("Normalize", Record{{"vmin", 0.0}, {"vmax", 3.0}}));
+            whenModal<Uniformdrawnorm>([&c, key](Uniformdrawnorm *w) {
+                w->vmax->setFocus();
+                w->vmax->selectAll();
+                QTest::keyClicks(w->vmax, QString::fromLatin1(c.typed));
+                QTest::keyClick(w->vmax, key);
+                if (key == Qt::Key_Tab) press(w, true);
+            });
+            const std::optional<Record> got = d.getValue();
+            ASSERT_TRUE(got);
+            EXPECT_EQ(got->at("value").toRecord().at("vmax"), Value(c.vmax));
+            EXPECT_EQ(d.vmax->value(), c.vmax);
         }
     }
 }

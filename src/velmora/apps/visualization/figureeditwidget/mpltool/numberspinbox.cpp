@@ -35,4 +35,16 @@ QValidator::State NumberSpinBox::validate(QString &input, int &) const
     return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
+// A number typed beyond the range (1e30 in a box that ends at 1e27, or 1e400) is
+// taken as the nearest limit, as a value given out of range is shown. Left to the spin
+// box, the text went back to the last value read while typing: 1e30 gave 1000.
+void NumberSpinBox::fixup(QString &input) const
+{
+    bool ok = false;
+    const double v = parsePyFloat(QStringView(input).trimmed(), &ok);
+    if (!ok || std::isnan(v)) return;
+    if (v > maximum()) input = textFromValue(maximum());
+    else if (v < minimum()) input = textFromValue(minimum());
+}
+
 } // namespace velmora::figureeditwidget

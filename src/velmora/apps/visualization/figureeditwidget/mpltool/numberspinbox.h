@@ -17,6 +17,8 @@ public:
     QString textFromValue(double value) const override;
     double valueFromText(const QString &text) const override;
     QValidator::State validate(QString &input, int &pos) const override;
+    // A number typed beyond the range becomes the nearest limit.
+    void fixup(QString &input) const override;
 };
 
 } // namespace velmora::figureeditwidget
