@@ -4,10 +4,13 @@
 // chart's options form with its defaults and buttons.
 #include "distfixture.h"
 
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/histoconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/pieconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/polygonconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorlist.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmpie.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmstackpg.h"
 #include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
@@ -17,6 +20,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollArea>
@@ -26,6 +30,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace velmora::figureeditwidget::test {
 namespace {
@@ -342,6 +348,54 @@ TEST_F(DistFigure, EditedPiesAndAreasReopenWithTheSettingsApplied)
         ASSERT_TRUE(reopenedDialog);
         EXPECT_EQ(reopenedDialog->setwidget->readsetting(), shown[i]);
         reopenedDialog->reject();
+    }
+}
+
+// A legend label in math text the math parser cannot read would fail every drawing of
+// the figure: the histogram, density-curve and stacked-area dialogs refuse it with the
+// parser's reason and the figure draws on.
+TEST_F(DistFigure, ALegendLabelInMathTextThatCannotBeDrawnIsRefused)
+{
+    const Columns cols{{1, 2, 2, 3, 5}, {2, 3, 3, 4, 6}};
+    auto hist = std::make_shared<VlmHistPatch>("histpatch0", std::vector<double>{1, 2, 2, 3, 3, 3}, ax0);
+    hist->create();
+    w->addartist(ax0, hist);
+    auto kde = std::make_shared<VlmKDEPolygons>("kde1", ax1, cols, QStringList{"a", "b"}, QStringList{"", ""});
+    kde->create();
+    w->addartist(ax1, kde);
+    auto area = std::make_shared<VlmStackPg>("pg1", std::vector<double>{1, 2, 3, 4, 5}, cols, ax1, QStringList{"a", "b"});
+    area->create();
+    w->addartist(ax1, area);
+    ax0->legend();
+    ax1->legend();
+    const auto kdeField = [](QWidget *e) { return qobject_cast<figureeditwidget::KDEPolygonEditor *>(e)->lineEdit; };
+    const struct {
+        VlmArtist *el;
+        const char *ax;
+        std::function<QLineEdit *(QWidget *)> field;
+        const char *bad;
+    } cases[] = {{hist.get(), "ax0", [](QWidget *e) { return qobject_cast<figureeditwidget::HistoEditor *>(e)->histlabeledit; }, "$x^$"},
+                 {kde.get(), "ax1", kdeField, "a,$\\frac{1$"},
+                 {area.get(), "ax1", kdeField, "$\\badcmd$,b"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.el->name().toStdString());
+        auto *d = openByDoubleClick(*w, c.ax, c.el->name());
+        ASSERT_TRUE(d);
+        const Record before = c.el->plotparm();
+        c.field(d->setwidget)->setText(c.bad);
+        QTest::mouseClick(d->bt_apply, Qt::LeftButton);
+        QStringList said;
+        for (auto *box : d->findChildren<QMessageBox *>()) {
+            said << box->text();
+            box->accept();
+            delete box;
+        }
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said.front().contains("cannot be drawn")) << said.front().toStdString();
+        EXPECT_EQ(c.el->plotparm(), before);
+        EXPECT_NO_THROW(w->fig()->render_image(40));
+        d->reject();
+        QCoreApplication::processEvents();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+
 #include "velmora/apps/visualization/vlmfig/artist/diststats.h"
 #include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
 
@@ -124,6 +126,7 @@ std::vector<plot::Artist *> VlmHistPatch::drawAll(const Record &given)
     for (const auto &[key, v] : parm)
         if (key != u"bins" && key != u"range" && key != u"weights" && !v.isNull()) kw.insert(key, v);
     if (kw.contains(QStringLiteral("linewidth"))) recordkit::size(kw, QStringLiteral("linewidth"));
+    if (kw.contains(QStringLiteral("label"))) checkLabelText(recordkit::text(kw, QStringLiteral("label")));   // drawn in the legend
     if (!kw.contains(QStringLiteral("color")) && kw.contains(QStringLiteral("facecolor")))
         kw.insert(QStringLiteral("color"), recordkit::color(kw, QStringLiteral("facecolor")));
     kw.insert(QStringLiteral("weights"), counts);

@@ -1,5 +1,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+
 #include "velmora/apps/visualization/vlmfig/artist/diststats.h"
 #include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
 
@@ -106,6 +108,7 @@ std::vector<plot::Artist *> VlmKDEPolygons::drawAll(const Record &parm)
         fc = colors(parm, QStringLiteral("fc"), n);
         ec = colors(parm, QStringLiteral("ec"), n);
         labels = texts(parm, QStringLiteral("label"), n);
+        for (const QString &l : labels) checkLabelText(l);   // drawn in the legend
         width = size(parm, QStringLiteral("edgewidth"));
     }
     std::vector<plot::PolyCollection *> polygons;

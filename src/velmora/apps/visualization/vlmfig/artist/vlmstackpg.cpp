@@ -1,5 +1,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmstackpg.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
+
 #include "core/errors.h"
 #include "h5/h5.h"
 #include "plot/axes.h"
@@ -70,6 +72,7 @@ std::vector<plot::Artist *> VlmStackPg::drawAll(const Record &parm)
     if (!parm.empty()) {
         const size_t n = layers.size();
         const QStringList labels = recordkit::texts(parm, QStringLiteral("label"), n);
+        for (const QString &l : labels) checkLabelText(l);   // drawn in the legend
         const List fc = recordkit::colors(parm, QStringLiteral("fc"), n);
         const List ec = recordkit::colors(parm, QStringLiteral("ec"), n);
         const double alpha = recordkit::number(parm, QStringLiteral("alpha"));
