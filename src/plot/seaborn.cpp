@@ -2402,10 +2402,14 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
             if (c != hue)
                 vars << c;
     }
-    QStringList xv = kw.value(QStringLiteral("x_vars")).isNull() ? vars : kw.value(QStringLiteral("x_vars")).asStringList();
-    QStringList yv = kw.value(QStringLiteral("y_vars")).isNull() ? vars : kw.value(QStringLiteral("y_vars")).asStringList();
-    if (xv.isEmpty() || yv.isEmpty())
+    // As seaborn's PairGrid: vars, when given, spans both sides whatever x_vars and
+    // y_vars say (they had been taken over it).
+    QStringList xv = kw.value(QStringLiteral("x_vars")).isNull() || !varsV.isNull() ? vars : kw.value(QStringLiteral("x_vars")).asStringList();
+    QStringList yv = kw.value(QStringLiteral("y_vars")).isNull() || !varsV.isNull() ? vars : kw.value(QStringLiteral("y_vars")).asStringList();
+    if (xv.isEmpty())
         throw ValueError(QStringLiteral("No variables found for grid columns."));
+    if (yv.isEmpty())
+        throw ValueError(QStringLiteral("No variables found for grid rows."));
     // dropna leaves out the missing values of each plot's own variables, as seaborn's
     // grid does: a value missing from one column took the whole row out of every
     // plot, the other columns' histograms included. Each plot below leaves its

@@ -891,6 +891,46 @@ TEST(SnsFigures, FacetsShareTheNormalisation)
     }
 }
 
+// vars spans both sides of the grid whatever x_vars and y_vars say, as seaborn's
+// PairGrid takes it (the pair dialog hands all three on as chosen), and an empty side
+// is named in seaborn's words.
+TEST(SnsFigures, PairVarsOverrideTheirSides)
+{
+    sns::DataTable t;
+    t.add("a", std::vector<double>{1, 2, 2, 3, 3, 3, 4, 5, 9, 2.5});
+    t.add("b", std::vector<double>{0.1, 5, 2, 3, 1, 3, 4, 8, 9, 2.5});
+    t.add("c", std::vector<double>{3, 1, 4, 1, 5, 9, 2, 6, 5, 3});
+    struct Case {
+        Record kw;
+        QStringList rows, cols;   // seaborn 0.12's y_vars and x_vars
+        const char *message;
+    };
+    const Case cases[] = {
+        {{{"vars", List{"a", "b"}}, {"x_vars", "c"}}, {"a", "b"}, {"a", "b"}, nullptr},
+        {{{"vars", List{"b", "c"}}, {"y_vars", List{"a"}}, {"x_vars", List{"a"}}}, {"b", "c"}, {"b", "c"}, nullptr},
+        {{{"x_vars", "c"}}, {"a", "b", "c"}, {"c"}, nullptr},
+        {{{"x_vars", List{}}}, {}, {}, "No variables found for grid columns."},
+        {{{"y_vars", List{}}}, {}, {}, "No variables found for grid rows."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kw.value("vars").repr().toStdString() + " " + c.kw.value("x_vars").repr().toStdString());
+        Figure fig;
+        if (c.message) {
+            try {
+                sns::pairplot(fig, t, c.kw);
+                ADD_FAILURE() << "drawn";
+            } catch (const ValueError &e) {
+                EXPECT_EQ(errorMessage(e), QLatin1String(c.message));
+            }
+            continue;
+        }
+        const sns::FacetGrid g = sns::pairplot(fig, t, c.kw);
+        EXPECT_EQ(g.row_names, c.rows);
+        EXPECT_EQ(g.col_names, c.cols);
+        EXPECT_DOUBLE_EQ(fig.get_figwidth(), 2.5 * double(c.cols.size()));
+    }
+}
+
 // dropna leaves out what each plot misses: the histogram of a column keeps the rows
 // where only another column has no value (seaborn 0.12's counts).
 TEST(SnsFigures, PairDropnaKeepsEachColumnsOwnValues)
