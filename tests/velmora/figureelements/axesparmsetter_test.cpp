@@ -239,6 +239,43 @@ TEST_F(AxesSetter, ARefusedOkKeepsTheDialogOpenWithItsEdits)
     EXPECT_EQ(ax0->get_ylim(), (std::pair<double, double>{0.5, 10}));
 }
 
+// A title or axis label in math text the parser cannot read is refused with its reason
+// and the dialog keeps it: taken, it left the figure window blank at every later
+// drawing, also once saved and reopened.
+TEST_F(AxesSetter, ATitleOrLabelThatCannotBeDrawnIsRefused)
+{
+    AxesParmSetter *d = doubleClickAxes(*w, "ax0");
+    ASSERT_TRUE(d);
+    QPointer<AxesParmSetter> alive(d);
+    const Record before = w->setupio().axesparm("ax0").toRecord();
+    d->setwidget->axtitleEdit->setText("$\\frac{1$");
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(alive);
+    QStringList said = saidIn(d);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().contains("cannot be drawn")) << said.front().toStdString();
+    EXPECT_EQ(d->setwidget->axtitleEdit->text(), "$\\frac{1$");
+    EXPECT_EQ(w->setupio().axesparm("ax0").toRecord(), before);
+
+    d->setwidget->axtitleEdit->setText("$I_{max}$ of the trace");
+    Record parm = d->readsetting();
+    Record x = parm.at("xaxisparm").toRecord();
+    x.insert("xlabel", "$x^$");
+    parm.insert("xaxisparm", x);
+    emit d->parmSignal(parm, "ax0");
+    said = saidIn(d);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().contains("'$x^$'")) << said.front().toStdString();
+    EXPECT_EQ(ax0->get_title(), "");
+
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);   // math that parses is taken
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(ax0->get_title(), "$I_{max}$ of the trace");
+    EXPECT_FALSE(w->fig()->render_image().isNull());   // the figure still draws
+}
+
 // The canvas dialog alike: a figure width of 0 is refused, the dialog keeps its edits.
 TEST_F(AxesSetter, ARefusedCanvasOkKeepsTheDialogOpenWithItsEdits)
 {

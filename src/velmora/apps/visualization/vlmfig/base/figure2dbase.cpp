@@ -24,6 +24,7 @@
 #include "plot/figurecanvas.h"
 #include "plot/gridspec.h"
 #include "plot/legend.h"
+#include "plot/mathtext.h"
 #include "plot/rcparams.h"
 #include "plot/text.h"
 
@@ -209,6 +210,28 @@ public:
 // rest, its kind, stays). Which tick labels show ("xtl_show", "ytl_show") is no field of
 // the editor: it is kept from the stored part, so that an OK of the axes settings does
 // not bring back the tick labels a figure hides on the inner axes of a shared axis.
+// A title or axis label in math text the parser cannot read ("$\\frac{1$") is laid out
+// only when drawn, so it made every later drawing of the figure fail: the window went
+// blank, and the figure saved so reopened blank. Such a text of an axes editor's record
+// is refused with the parser's reason (ValueError) before anything is set.
+void requireDrawableTexts(const Record &r, const plot::RcParams &rc)
+{
+    for (const auto &[k, v] : r) {
+        if (v.isRecord()) {
+            requireDrawableTexts(v.toRecord(), rc);
+            continue;
+        }
+        if (!v.isText() || !(k == u"title" || k == u"xlabel" || k == u"ylabel" || k == u"zlabel")) continue;
+        const QString text = v.asString();
+        if (!rc.flag(QStringLiteral("text.parse_math")) || !plot::is_math_text(text)) continue;
+        try {
+            (void)plot::layout_math(text, plot::FontProperties(), rc, 72);
+        } catch (const Error &e) {
+            throw ValueError(QStringLiteral("the text %1 cannot be drawn: %2").arg(pyQuote(text), errorText(e)));
+        }
+    }
+}
+
 Record withEditorParts(Record stored, const Record &parts)
 {
     for (const auto &[k, v] : parts) {
@@ -1056,6 +1079,7 @@ figureeditwidget::AxesParmSetter *Fig2DCore::openaxessetter(const QString &axobn
     connect(dialog, &figureeditwidget::AxesParmSetter::parmSignal, this, [this, dialog](const Record &r, const QString &name) {
         try {
             // The editor gives the parts it shows; the rest of the stored record (its kind) stays.
+            requireDrawableTexts(r, fig()->rc());
             const Value &stored = setupio_->axesparm(name);
             setupio_->axsetter(withEditorParts(stored.isRecord() ? stored.toRecord() : Record{}, r), name);
         } catch (const std::exception &e) {
