@@ -2434,7 +2434,12 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
         for (int c = 0; c < nc; ++c) {
             if (corner && c > r)
                 continue;
+            // As seaborn's PairGrid: the diagonal is the diagonal of a square grid; on a
+            // grid whose rows and columns differ, a cell where a row and a column name
+            // one variable is left empty (map_offdiag skips it), where it took the
+            // diagonal's plot.
             const bool isDiag = xv[c] == yv[r];
+            const bool leftEmpty = isDiag && xv != yv;
             Axes *sx = colAxes[size_t(c)];
             Axes *sy = rowAxes[size_t(r)];
             Axes *ax = fig.add_subplot((*gs)(r, c), {}, sx, sy);
@@ -2446,7 +2451,8 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
             despine(ax);
             const Record diagKw = subRecord(kw, "diag_kws");
             const Record plotKw = subRecord(kw, "plot_kws");
-            if (isDiag && (diag == QLatin1String("None") || diag.isEmpty())) {
+            if (leftEmpty) {
+            } else if (isDiag && (diag == QLatin1String("None") || diag.isEmpty())) {
                 // Nothing on the diagonal: the axes stays, empty, with its row's scale
                 // and the outer labels, as seaborn leaves it (hidden, the top row had no
                 // y label or values and the last column no x label).

@@ -931,6 +931,36 @@ TEST(SnsFigures, PairVarsOverrideTheirSides)
     }
 }
 
+// On a grid whose rows and columns differ, a cell where a row and a column name one
+// variable stays empty, as seaborn 0.12's map_offdiag leaves it; it took the diagonal's
+// histogram. The diagonal of a square grid keeps its plot.
+TEST(SnsFigures, PairCellsOfOneVariableOffASquareGridStayEmpty)
+{
+    sns::DataTable t;
+    t.add("a", std::vector<double>{1, 2, 2, 3, 3, 3, 4, 5, 9, 2.5});
+    t.add("b", std::vector<double>{0.1, 5, 2, 3, 1, 3, 4, 8, 9, 2.5});
+    t.add("c", std::vector<double>{3, 1, 4, 1, 5, 9, 2, 6, 5, 3});
+    const auto drawn = [](const Figure &fig, Axes *ax) {
+        size_t n = ax->get_collections().size() + ax->get_patches().size() + ax->get_lines().size();
+        for (Axes *other : fig.get_axes())   // the diagonal's plot lies on a twin of its axes
+            if (const Bbox a = other->get_position(), b = ax->get_position(); other != ax && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1)
+                n += other->get_collections().size() + other->get_patches().size() + other->get_lines().size();
+        return n;
+    };
+    {
+        Figure fig;
+        const sns::FacetGrid g = sns::pairplot(fig, t, {{"x_vars", List{"a", "b"}}, {"y_vars", List{"b", "c"}}});
+        // seaborn: [[1, 0], [1, 1]] artists
+        EXPECT_EQ(drawn(fig, g.axes[0][0]), 1u);
+        EXPECT_EQ(drawn(fig, g.axes[0][1]), 0u);
+        EXPECT_EQ(drawn(fig, g.axes[1][0]), 1u);
+        EXPECT_EQ(drawn(fig, g.axes[1][1]), 1u);
+    }
+    Figure fig;
+    const sns::FacetGrid g = sns::pairplot(fig, t, {{"vars", List{"a", "b"}}});
+    EXPECT_GT(drawn(fig, g.axes[1][1]), 0u);
+}
+
 // dropna leaves out what each plot misses: the histogram of a column keeps the rows
 // where only another column has no value (seaborn 0.12's counts).
 TEST(SnsFigures, PairDropnaKeepsEachColumnsOwnValues)
