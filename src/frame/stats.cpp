@@ -271,6 +271,28 @@ double fSf(double f, double df1, double df2)
     return gsl_cdf_fdist_Q(f, df1, df2);
 }
 
+double numpyPairwiseSum(const double *a, size_t n)
+{
+    if (n < 8) {
+        double res = 0.;
+        for (size_t i = 0; i < n; ++i) res += a[i];
+        return res;
+    }
+    if (n <= 128) {
+        double r[8];
+        for (size_t j = 0; j < 8; ++j) r[j] = a[j];
+        size_t i = 8;
+        for (; i < n - (n % 8); i += 8)
+            for (size_t j = 0; j < 8; ++j) r[j] += a[i + j];
+        double res = ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
+        for (; i < n; ++i) res += a[i];
+        return res;
+    }
+    size_t n2 = n / 2;
+    n2 -= n2 % 8;
+    return numpyPairwiseSum(a, n2) + numpyPairwiseSum(a + n2, n - n2);
+}
+
 double sortedQuantile(const std::vector<double> &sorted, double q)
 {
     if (sorted.empty()) return std::numeric_limits<double>::quiet_NaN();

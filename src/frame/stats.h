@@ -11,6 +11,11 @@
 
 namespace velmora::frame {
 
+// NumPy's pairwise summation of n float64 values, bit for bit: eight running sums over
+// blocks of up to 128 values, the halves of a longer run summed apart (a multiple of
+// eight values in the first).
+double numpyPairwiseSum(const double *a, size_t n);
+
 // NumPy's linear quantile of sorted values (q from 0 to 1; NaN for none), worked out as
 // NumPy does: the position (n - 1) q, the last value from the last position on, and the
 // interpolation from the nearer end. On finite values that is x[k] + t (x[k + 1] - x[k])

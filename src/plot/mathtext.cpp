@@ -1,6 +1,7 @@
 #include "plot/mathtext.h"
 
 #include "core/errors.h"
+#include "core/pyformat.h"
 #include "plot/rcparams.h"
 #include "plot/render.h"
 
@@ -1003,6 +1004,16 @@ QString math_to_plain(const QString &s)
         out += c;
     }
     return out;
+}
+
+void require_drawable_math(const QString &s, const QString &what, const RcParams &rc)
+{
+    if (!is_math_text(s)) return;
+    try {
+        (void)layout_math(s, FontProperties(), rc, 72);
+    } catch (const Error &e) {
+        throw ValueError(QStringLiteral("the %1 %2 cannot be drawn: %3").arg(what, pyQuote(s), errorText(e)));
+    }
 }
 
 } // namespace velmora::plot

@@ -47,6 +47,11 @@ bool is_math_text(const QString &s);
 // error raises ValueError with a message in the style of matplotlib's parser.
 MathLayout layout_math(const QString &s, const FontProperties &prop, const RcParams &rc, double dpi);
 
+// Refuses math text the parser cannot lay out, for a text taken now and drawn later
+// (a label, a title): ValueError "the <what> '<s>' cannot be drawn: <the parser's
+// error>". Other texts pass.
+void require_drawable_math(const QString &s, const QString &what, const RcParams &rc);
+
 // Text with the dollars and the most common commands replaced by their characters
 // (for places that show math text as plain text).
 QString math_to_plain(const QString &s);

@@ -9,6 +9,7 @@
 #include "dsp/spectral.h"
 #include "frame/excel.h"
 #include "frame/reshape.h"
+#include "frame/stats.h"
 #include "h5/h5.h"
 #include "plot/axes.h"
 #include "plot/figure.h"
@@ -1948,41 +1949,6 @@ qint64 SignalModel::rcplotSide(const Value &pixel, qint64 n)
     return side;
 }
 
-namespace {
-
-// NumPy's pairwise summation of n values (eight running sums in blocks of up to 128
-// values, halves above that).
-double numpyPairwise(const double *a, size_t n)
-{
-    if (n < 8) {
-        double res = 0.;
-        for (size_t i = 0; i < n; ++i)
-            res += a[i];
-        return res;
-    }
-    if (n <= 128) {
-        double r[8];
-        for (size_t j = 0; j < 8; ++j)
-            r[j] = a[j];
-        size_t i = 8;
-        for (; i < n - (n % 8); i += 8)
-            for (size_t j = 0; j < 8; ++j)
-                r[j] += a[i + j];
-        double res = ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
-        for (; i < n; ++i)
-            res += a[i];
-        return res;
-    }
-    size_t n2 = n / 2;
-    n2 -= n2 % 8;
-    return numpyPairwise(a, n2) + numpyPairwise(a + n2, n - n2);
-}
-
-// The sum as NumPy's mean() and std() of a float64 array take it.
-double numpySum(const std::vector<double> &v) { return numpyPairwise(v.data(), v.size()); }
-
-} // namespace
-
 std::vector<std::uint8_t> SignalModel::recurrenceImage(const std::vector<double> &samples, qint64 side)
 {
     std::vector<double> z = samples;
@@ -1993,11 +1959,11 @@ std::vector<std::uint8_t> SignalModel::recurrenceImage(const std::vector<double>
     // quantised, so many distances are equal and the threshold is one of them: a last bit
     // of the standard deviation other than NumPy's split such a tie differently and
     // turned some 5 % of the image's pixels (a sequential sum did).
-    const double mean = numpySum(z) / double(n);
+    const double mean = frame::numpyPairwiseSum(z.data(), z.size()) / double(n);
     std::vector<double> squares(z.size());
     for (size_t i = 0; i < z.size(); ++i)
         squares[i] = (z[i] - mean) * (z[i] - mean);
-    const double sd = std::sqrt(numpySum(squares) / double(n));
+    const double sd = std::sqrt(frame::numpyPairwiseSum(squares.data(), squares.size()) / double(n));
     std::vector<double>().swap(squares);
     if (!(sd > 0))
         throw ValueError(QCoreApplication::translate("SignalModel", "The samples of the signal window are all equal; they have no recurrence plot."));

@@ -1,5 +1,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/diststats.h"
 
+#include "frame/stats.h"
+
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "plot/stats.h"
@@ -60,28 +62,6 @@ std::vector<double> finite(const std::vector<double> &v, size_t *dropped)
 
 namespace {
 
-double pairwise(const double *a, size_t n)
-{
-    if (n < 8) {
-        double res = 0.;
-        for (size_t i = 0; i < n; ++i) res += a[i];
-        return res;
-    }
-    if (n <= 128) {
-        double r[8];
-        for (int j = 0; j < 8; ++j) r[j] = a[j];
-        size_t i = 8;
-        for (; i < n - (n % 8); i += 8)
-            for (int j = 0; j < 8; ++j) r[j] += a[i + size_t(j)];
-        double res = ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
-        for (; i < n; ++i) res += a[i];
-        return res;
-    }
-    size_t n2 = n / 2;
-    n2 -= n2 % 8;
-    return pairwise(a, n2) + pairwise(a + n2, n - n2);
-}
-
 // NumPy's linear interpolation between two neighbouring order statistics.
 double lerp(double a, double b, double t)
 {
@@ -92,7 +72,7 @@ double lerp(double a, double b, double t)
 } // namespace
 
 // A reduction starts from the first element and adds the pairwise sum of the rest.
-double pairwiseSum(const double *v, size_t n) { return n == 0 ? 0.0 : v[0] + pairwise(v + 1, n - 1); }
+double pairwiseSum(const double *v, size_t n) { return n == 0 ? 0.0 : v[0] + frame::numpyPairwiseSum(v + 1, n - 1); }
 
 double mean(const std::vector<double> &v)
 {
@@ -224,7 +204,7 @@ double pairwiseRange(const double *a, size_t n, SumRange &r)
             r.mn = std::min(r.mn, a[i]);
             r.mx = std::max(r.mx, a[i]);
         }
-        return pairwise(a, n);
+        return frame::numpyPairwiseSum(a, n);
     }
     size_t n2 = n / 2;
     n2 -= n2 % 8;

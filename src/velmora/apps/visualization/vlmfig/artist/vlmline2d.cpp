@@ -81,12 +81,7 @@ void checkLabelText(const QString &label)
 {
     // Math text is laid out only when drawn: one the parser cannot read ("$\\frac{1$")
     // made every later drawing of the figure fail, so the window went blank.
-    if (!plot::is_math_text(label)) return;
-    try {
-        (void)plot::layout_math(label, plot::FontProperties(), plot::RcParams::defaults(), 72);
-    } catch (const Error &e) {
-        throw ValueError(QStringLiteral("the label %1 cannot be drawn: %2").arg(pyQuote(label), errorText(e)));
-    }
+    plot::require_drawable_math(label, QStringLiteral("label"), plot::RcParams::defaults());
 }
 
 void setline2dparm(plot::Line2D &line, const Record &parm)

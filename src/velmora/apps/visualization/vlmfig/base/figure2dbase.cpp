@@ -206,10 +206,6 @@ public:
 };
 
 
-// The stored axes record with the parts an axes editor hands over put in its place (the
-// rest, its kind, stays). Which tick labels show ("xtl_show", "ytl_show") is no field of
-// the editor: it is kept from the stored part, so that an OK of the axes settings does
-// not bring back the tick labels a figure hides on the inner axes of a shared axis.
 // A title or axis label in math text the parser cannot read ("$\\frac{1$") is laid out
 // only when drawn, so it made every later drawing of the figure fail: the window went
 // blank, and the figure saved so reopened blank. Such a text of an axes editor's record
@@ -222,16 +218,14 @@ void requireDrawableTexts(const Record &r, const plot::RcParams &rc)
             continue;
         }
         if (!v.isText() || !(k == u"title" || k == u"xlabel" || k == u"ylabel" || k == u"zlabel")) continue;
-        const QString text = v.asString();
-        if (!rc.flag(QStringLiteral("text.parse_math")) || !plot::is_math_text(text)) continue;
-        try {
-            (void)plot::layout_math(text, plot::FontProperties(), rc, 72);
-        } catch (const Error &e) {
-            throw ValueError(QStringLiteral("the text %1 cannot be drawn: %2").arg(pyQuote(text), errorText(e)));
-        }
+        if (rc.flag(QStringLiteral("text.parse_math"))) plot::require_drawable_math(v.asString(), QStringLiteral("text"), rc);
     }
 }
 
+// The stored axes record with the parts an axes editor hands over put in its place (the
+// rest, its kind, stays). Which tick labels show ("xtl_show", "ytl_show") is no field of
+// the editor: it is kept from the stored part, so that an OK of the axes settings does
+// not bring back the tick labels a figure hides on the inner axes of a shared axis.
 Record withEditorParts(Record stored, const Record &parts)
 {
     for (const auto &[k, v] : parts) {
