@@ -400,8 +400,8 @@ TEST(ConsoleWidget, ALongLineIsShownCutWithANoteOfWhatWasLeftOut)
 
 // A line that a program rewrites after a carriage return (a count of progress) is shown
 // as the terminal shows it, the last text in its place, and a terminal's colour codes
-// are not shown as characters: each "\r" began a line of its own, the codes stood in
-// the text.
+// are not shown as characters, and a backspace takes back the character before it on
+// its line: each "\r" began a line of its own, the codes and backspaces stood in the text.
 TEST(ConsoleWidget, CarriageReturnsRewriteTheirLineAndColourCodesAreNotShown)
 {
     ConsoleWidget c;
@@ -415,6 +415,9 @@ TEST(ConsoleWidget, CarriageReturnsRewriteTheirLineAndColourCodesAreNotShown)
         {"print('x' * 20000, end=''); print('\\rshort')", "\nshort\n\nIn ["},
         {"import sys; sys.stderr.write('\\rwarn 1\\rwarn 2\\n');", "\nwarn 2\n\nIn ["},
         {"print('\\x1b[31mred\\x1b[0m and \\x1b[1;32mgreen\\x1b[0m')", "\nred and green\n\nIn ["},
+        {"print('12%\\b\\b\\b34%')", "\n34%\n\nIn ["},
+        {"import sys\nfor ch in 'abc': sys.stdout.write(ch); sys.stdout.flush(); sys.stdout.write('\\b'); sys.stdout.flush()\nprint('z')", "\nz\n\nIn ["},
+        {"print('a\\n\\b\\bb')", "\na\nb\n\nIn ["},
     };
     for (const auto &[statement, shows] : cases) {
         c.execute_command(QString::fromUtf8(statement), false);
@@ -422,6 +425,7 @@ TEST(ConsoleWidget, CarriageReturnsRewriteTheirLineAndColourCodesAreNotShown)
         EXPECT_TRUE(record.startsWith(QString::fromUtf8(shows))) << statement << ": " << record.left(300).toStdString();
     }
     EXPECT_FALSE(shown(c).contains(QChar(0x1b)));
+    EXPECT_FALSE(shown(c).contains(QChar(0x08)));
 }
 
 TEST(ConsoleWidget, CtrlCInterruptsALoopWhileOtherInputWaits)

@@ -83,9 +83,25 @@ void ConsoleDisplay::appendText(const QString &given, const QTextCharFormat &for
             QStringLiteral("\x1b(?:\\[[0-?]*[ -/]*[@-~]|\\][^\x07\x1b]*(?:\x07|\x1b\\\\)?|[@-Z\\\\-_])"));
         text.remove(control);
     }
-    if (text.isEmpty())
+    // A backspace takes back the character before it on its line, as a terminal shows
+    // it; it was shown as a character of its own. Those that reach back before the
+    // text take characters of the record's last line.
+    qsizetype takeBack = 0;
+    if (text.contains(u'\b'))
+        takeBack = applyBackspaces(text);
+    if (text.isEmpty() && takeBack == 0)
         return;
     QTextCursor c(document());
+    if (!promptShown_ && takeBack > 0 && !overwrite_) {
+        c.movePosition(QTextCursor::End);
+        if (!(cutNote_.hasSelection() && cutNote_.block() == c.block())) {
+            c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor,
+                           int(qMin<qsizetype>(takeBack, c.positionInBlock())));
+            c.removeSelectedText();
+        }
+    }
+    if (text.isEmpty())
+        return;
     if (promptShown_) {
         // Above the prompt, which keeps a line of its own.
         c.setPosition(promptStart_.position());
@@ -114,6 +130,24 @@ void ConsoleDisplay::appendText(const QString &given, const QTextCharFormat &for
     }
     trimRecord();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+qsizetype ConsoleDisplay::applyBackspaces(QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    qsizetype before = 0;   // backspaces reaching back before the text
+    for (const QChar ch : std::as_const(text)) {
+        if (ch != u'\b') {
+            kept.append(ch);
+        } else if (kept.isEmpty()) {
+            ++before;
+        } else if (kept.back() != u'\n' && kept.back() != u'\r') {
+            kept.chop(1);
+        }
+    }
+    text = kept;
+    return before;
 }
 
 void ConsoleDisplay::eraseLastLine(QTextCursor &c)

@@ -106,6 +106,9 @@ private:
     void showCutNote(const QTextCharFormat &format);
     // Empties the record's last line (a carriage return came before what follows).
     void eraseLastLine(QTextCursor &c);
+    // Takes each backspace in text back with the character before it on its line;
+    // returns how many reach back before the text.
+    static qsizetype applyBackspaces(QString &text);
     bool onFirstInputLine() const;
     bool onLastInputLine() const;
 
