@@ -168,7 +168,25 @@ TEST(ColourAndFontRows, TheFontRowOpensTheChooserAndKeepsItsFontOnCancel)
     answerNext<MplFont>([](MplFont *d) { d->listView_FW->setCurrentIndex(d->fontweightmodel->index(10)); });
     row.button->click();
     EXPECT_EQ(row.font().at("weight").asString(), "bold");
+    EXPECT_EQ(row.font().at("size").toDouble(), 10.5) << "a size not picked keeps its value";
     EXPECT_EQ(changed.count(), 1);
+}
+
+// A numeric weight opens the chooser on its class's name, and a change of another part
+// of the font keeps it: 700 came back as "normal" when only the size was changed.
+TEST(ColourAndFontRows, PartsOfTheFontNotPickedKeepTheirValues)
+{
+    Fontlayout row;
+    row.initFont(QStringLiteral("DejaVu Sans"), QStringLiteral("normal"), 700, 10.5);
+    answerNext<MplFont>([](MplFont *d) {
+        EXPECT_EQ(d->lineEdit_FW->text(), "bold");
+        EXPECT_EQ(d->listView_FW->currentIndex().row(), 10);
+        d->listView_FS->setCurrentIndex(d->fontsizemodel->index(d->fontsizemodel->rowCount(QModelIndex()) - 1));
+    });
+    row.button->click();
+    EXPECT_EQ(row.font().at("weight"), Value(700));
+    EXPECT_EQ(row.font().at("size"), Value(QFontDatabase::standardSizes().back()));
+    EXPECT_EQ(row.font().at("family").asString(), "DejaVu Sans");
 }
 
 // ---- font chooser -------------------------------------------------------------------

@@ -158,7 +158,13 @@ void Fontlayout::pick()
     MplFont chooser(edited, this);
     const Record chosen = chooser.getValue();
     if (chosen == start) return;
-    font_ = chosen;
+    // Only what the user picked changes: a part of the font that was fitted to the
+    // lists and not picked keeps its own value (a weight of 700 or a size of 10.5 went
+    // to the list's entry when another part was changed).
+    for (const char *key : {"family", "style", "weight", "size"}) {
+        const QString k = QString::fromLatin1(key);
+        if (chosen.value(k) != start.value(k)) font_.insert(k, chosen.value(k));
+    }
     showFont();
     emit fontChanged(font_);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velmora::figureeditwidget {
 
@@ -65,8 +66,21 @@ void MplFont::fitToLists(Record &font)
 {
     if (!fontstyle().contains(font.value(QStringLiteral("style")).asString()))
         font.insert(QStringLiteral("style"), QStringLiteral("normal"));
-    if (!fontweight().contains(font.value(QStringLiteral("weight")).asString()))
+    const Value weight = font.value(QStringLiteral("weight"));
+    if (weight.isNumber()) {
+        // A numeric weight opens on the name of its weight class (700 on "bold"), as
+        // matplotlib ranks the names; it opened on "normal".
+        static const std::pair<int, const char *> classes[] = {{100, "ultralight"}, {200, "light"}, {400, "normal"},
+                                                               {500, "medium"},     {600, "semibold"}, {700, "bold"},
+                                                               {800, "heavy"},      {900, "black"}};
+        const char *nearest = "normal";
+        double best = std::numeric_limits<double>::infinity();
+        for (const auto &[value, name] : classes)
+            if (const double d = std::abs(value - weight.toDouble()); d < best) best = d, nearest = name;
+        font.insert(QStringLiteral("weight"), QString::fromLatin1(nearest));
+    } else if (!fontweight().contains(weight.asString())) {
         font.insert(QStringLiteral("weight"), QStringLiteral("normal"));
+    }
     const Value size = font.value(QStringLiteral("size"));
     const QList<int> sizes = fontsize();
     if (!(size.isInt() && sizes.contains(int(size.toInt()))) && !sizes.isEmpty()) {

@@ -60,8 +60,8 @@ public:
     static QList<int> fontsize();
 
     // Replaces a style, weight or size that is not in its list by the nearest entry
-    // ("normal" for a style or weight, the nearest standard size), so the chooser can
-    // open on any record a figure holds.
+    // ("normal" for a style or weight name, the name of a numeric weight's class, the
+    // nearest standard size), so the chooser can open on any record a figure holds.
     static void fitToLists(Record &font);
 
 signals:
