@@ -2537,11 +2537,23 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
             l->set_label(QStringLiteral("_") + hueOrder[int(i)]);
             handles.push_back(l);
         }
-        fg.legend = fig.legend(handles, hueOrder, {{"loc", "center right"}, {"title", hue}});
+        fg.legend = fig.legend(handles, hueOrder, {{"loc", "center right"}, {"title", hue}, {"frameon", false}});
     }
     fig.tight_layout();
-    if (fg.legend)
-        fig.subplots_adjust({{"right", 0.85}});
+    if (fg.legend) {
+        // As seaborn's grid makes room for its legend: the figure is widened by the
+        // legend's width and the axes keep to the left of it (a fixed right edge of
+        // 0.85 left the legend over the last column, and on the window's tight
+        // layout the axes covered it whole).
+        const double dpi = fig.get_dpi();
+        const auto size = fig.get_size_inches();
+        const double first = fg.legend->get_window_extent().width() / dpi;
+        fig.set_size_inches(size.first + first, size.second);
+        const double width = fg.legend->get_window_extent().width() / dpi;
+        const double right = 1.0 - (0.01 + width / (size.first + first));
+        fg.layout_right = right;
+        fig.tight_layout(1.08, std::nullopt, std::nullopt, Bbox{0.0, 0.0, right, 1.0});
+    }
     return fg;
 }
 

@@ -144,6 +144,9 @@ struct FacetGrid {
     std::vector<std::vector<Axes *>> axes;        // [row][col], null where nothing is drawn
     QStringList row_names, col_names;
     Legend *legend = nullptr;
+    // The right edge, in figure fraction, that a tight layout of the grid keeps to
+    // so that its legend stays clear of the axes (pairplot with hue).
+    std::optional<double> layout_right;
     Axes *ax_joint = nullptr, *ax_marg_x = nullptr, *ax_marg_y = nullptr;   // jointplot
 };
 // kind (hist, kde, ecdf), x, y, hue, row, col, rug, height (5), aspect (1),

@@ -461,7 +461,8 @@ TEST(SnsFigures, FacetsPairsAndJointGrids)
     ASSERT_EQ(p.axes.size(), 2u);   // v and w
     EXPECT_EQ(p.axes[0][1], nullptr);
     EXPECT_NE(p.legend, nullptr);
-    EXPECT_DOUBLE_EQ(f2.get_size_inches().first, 5.0);
+    // Widened by the legend's width, as seaborn's grid is (5.58875 inches there).
+    EXPECT_NEAR(f2.get_size_inches().first, 5.58875, 1e-9);
     EXPECT_EQ(p.axes[1][0]->get_xlabel(), QStringLiteral("v"));
     EXPECT_THROW(sns::pairplot(f2, t, {{"kind", "bubble"}}), ValueError);
 

@@ -16,6 +16,7 @@
 #include "h5/h5.h"
 #include "plot/collections.h"
 #include "plot/contour.h"
+#include "plot/legend.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -420,6 +421,37 @@ TEST(Pairplot, DrawsTheChosenGridAndDrawsAgainFromItsFile)
     again->loadfig(hf, hf.group("pairplot1"));
     EXPECT_EQ(again->drawparm, drawn);
     EXPECT_EQ(again->fg.axes.size(), 2u);
+}
+
+TEST(Pairplot, TheHueLegendWidensTheFigureAndStaysClearOfTheAxes)
+{
+    // As seaborn's grid adds its legend: the figure grows by the legend's width (2.5
+    // inches a column without it), the legend has no frame, and no axes reaches under
+    // it, also after the window's own tight layout.
+    for (const bool hue : {false, true}) {
+        SCOPED_TRACE(hue ? "hue" : "no hue");
+        auto *w = new Pairplot;
+        test::StandInCloser guard(w);
+        w->drawparm = Record{{"x_vars", Value()}, {"y_vars", Value()}, {"vars", Value()},
+                             {"hue", hue ? Value("pore") : Value()}, {"palette", "tab10"}, {"kind", "scatter"},
+                             {"diag_kind", "auto"}, {"height", 2.5}, {"aspect", 1.0}, {"corner", false},
+                             {"dropna", false}};
+        w->_plot(vlmfig::BuilderData(poreSheet()));
+        const auto size = w->fig()->get_size_inches();
+        EXPECT_DOUBLE_EQ(size.second, 5.0);
+        if (!hue) {
+            EXPECT_EQ(w->fg.legend, nullptr);
+            EXPECT_DOUBLE_EQ(size.first, 5.0);
+            continue;
+        }
+        ASSERT_NE(w->fg.legend, nullptr);
+        EXPECT_FALSE(w->fg.legend->get_frame_on());
+        const plot::Bbox legend = w->fg.legend->get_window_extent();
+        const double dpi = w->fig()->get_dpi();
+        EXPECT_NEAR(size.first, 5.0 + legend.width() / dpi, 1e-9);
+        for (plot::Axes *ax : w->fig()->get_axes())
+            EXPECT_LT(ax->get_window_extent().x1, legend.x0);
+    }
 }
 
 TEST(Pairplot, NothingOnTheDiagonalLeavesItsAxesWithTheOuterLabels)

@@ -177,10 +177,15 @@ void Fig2DCoreSNS::resizeCanvas(int, int)
 
 // ---- canvas, menus, toolbar ---------------------------------------------------------
 
-void Fig2DCoreSNS::showdrawn(std::unique_ptr<plot::Figure> f)
+void Fig2DCoreSNS::showdrawn(std::unique_ptr<plot::Figure> f, std::optional<double> layoutRight)
 {
     buildui(std::move(f));
-    fig()->tight_layout();
+    // A grid with its legend beside the axes is laid out left of it (a plain tight
+    // layout, as matplotlib's, spreads the axes under the legend).
+    if (layoutRight)
+        fig()->tight_layout(1.08, std::nullopt, std::nullopt, plot::Bbox{0.0, 0.0, *layoutRight, 1.0});
+    else
+        fig()->tight_layout();
     canvas->draw_idle();
     addparm(QStringLiteral("figureparam"), setupio()->getfigureparam());
     addparm(QStringLiteral("initdrawparm"), drawparm);

@@ -47,6 +47,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -152,7 +153,9 @@ public:
     void buildui(std::unique_ptr<plot::Figure> fig);
     // The builders' last steps: buildui, a tight layout, a deferred redraw, then
     // "figureparam" and "initdrawparm" recorded.
-    void showdrawn(std::unique_ptr<plot::Figure> fig);
+    // layoutRight: the right edge (figure fraction) the tight layout keeps to, so that
+    // a legend the grid placed beside its axes stays clear of them.
+    void showdrawn(std::unique_ptr<plot::Figure> fig, std::optional<double> layoutRight = std::nullopt);
     void connectsignal();
     void addfigction();
     void addtoolbaraction();

@@ -55,7 +55,7 @@ void SheetGridChart::_plot(const vlmfig::BuilderData &d)
     std::unique_ptr<plot::Figure> f = newfigure();
     fg = drawgrid(*f, table, drawparm.toRecord());
     axs = f->get_axes();
-    showdrawn(std::move(f));
+    showdrawn(std::move(f), fg.layout_right);
 }
 
 Pairplot::Pairplot(const Record &figkwargs) : SheetGridChart(figkwargs, QStringLiteral("SNS_PAIR"), QStringLiteral("pairplot")) {}
