@@ -272,8 +272,18 @@ Spectrum welchCore(std::span<const double> x, double fs, std::vector<double> win
         parallelFor(nb, std::max<std::size_t>(1, (std::size_t(1) << 16) / nseg), [&](std::size_t a, std::size_t b) {
             std::vector<double> col(nseg);
             for (std::size_t k = a; k < b; ++k) {
-                for (std::size_t g = 0; g < nseg; ++g)
+                bool nan = false;
+                for (std::size_t g = 0; g < nseg; ++g) {
                     col[g] = rows[g * nb + k];
+                    nan = nan || std::isnan(col[g]);
+                }
+                // A NaN power makes the bin's median NaN, as NumPy's median gives it: a
+                // sort cannot order NaN, and the median it left was a number of the
+                // other segments'.
+                if (nan) {
+                    r.pxx[k] = std::numeric_limits<double>::quiet_NaN();
+                    continue;
+                }
                 std::sort(col.begin(), col.end());
                 const double med = nseg % 2 ? col[nseg / 2] : 0.5 * (col[nseg / 2 - 1] + col[nseg / 2]);
                 r.pxx[k] = med / bias;

@@ -88,6 +88,22 @@ TEST(Spectral, PeriodogramAndWelchMatchScipy)
     EXPECT_THROW(periodogram(ref::kSignal, 1.0, "boxcar", std::size_t(1) << 29), ValueError);
 }
 
+// One NaN sample makes the median of every bin NaN, as NumPy's median does: the
+// segments holding it have NaN powers, which a sort cannot place.
+TEST(Spectral, WelchMedianOfSegmentsWithANaNIsNaN)
+{
+    for (std::size_t at = 0; at < 40; at += 3) {
+        std::vector<double> x(40);
+        for (std::size_t i = 0; i < x.size(); ++i) x[i] = std::sin(0.7 * double(i));
+        x[at] = std::nan("");
+        for (const Average average : {Average::Median, Average::Mean}) {
+            const Spectrum s = welch(x, 1.0, "hann", 8, {}, {}, Detrend::Constant, true, Scaling::Density, average);
+            ASSERT_EQ(s.pxx.size(), 5u);
+            for (double v : s.pxx) EXPECT_TRUE(std::isnan(v)) << "NaN at " << at << ": " << v;
+        }
+    }
+}
+
 // A slow sine, a fast cosine and a small saw tooth: n samples for the fingerprints.
 std::vector<double> longTrace(std::size_t n)
 {
