@@ -205,11 +205,18 @@ void sosInPlaceLong(const Sos &sos, double *data, std::size_t n, std::ptrdiff_t 
         for (std::size_t b = a + 1; b < e + 1; ++b) {
             std::vector<SectionState> st = starts[b];
             double initial = 0.0;
+            bool finite = true;
             for (const SectionState &s : st)
-                initial = std::max({initial, std::abs(s[0]), std::abs(s[1])});
-            if (initial == 0.0)
+                for (double v : s) {
+                    finite = finite && std::isfinite(v);
+                    initial = std::max(initial, std::abs(v));
+                }
+            if (finite && initial == 0.0)
                 continue;
-            const double tiny = initial * 1e-18;
+            // A state made non-finite by a NaN or infinite sample before the block spreads
+            // over the whole block, as in the sequential filter (std::max skips NaN, which
+            // left such blocks filtered from a zero state, finite and wrong).
+            const double tiny = finite ? initial * 1e-18 : -1.0;
             double *p = data + std::ptrdiff_t(first(b)) * step;
             std::size_t quiet = 0;
             for (std::size_t i = 0; i < size(b) && quiet < 64; ++i, p += step) {

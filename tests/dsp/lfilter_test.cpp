@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::dsp {
@@ -135,6 +136,36 @@ TEST(Lfilter, BlockParallelLongTracesEqualTheSequentialFilter)
         // Equal to rounding: a slow low-pass amplifies rounding differences somewhat.
         EXPECT_TRUE(test::allClose(y, seq, 1e-10));
         EXPECT_TRUE(test::allClose(test::flattenRows(zf), test::flattenRows(z), 1e-10));
+    }
+}
+
+} // namespace
+} // namespace velmora::dsp
+
+namespace velmora::dsp {
+namespace {
+
+TEST(Lfilter, NonFiniteSampleInLongTraceReachesEveryLaterOutput)
+{
+    // A NaN or infinite sample makes the filter's state non-finite from there on, as
+    // in SciPy; the blocks filtered in parallel after it must not come out finite.
+    const double wn[] = {0.1};
+    const Sos sos = butter(4, wn);
+    const std::size_t n = 3000000, at = n / 3;
+    for (double bad : {std::nan(""), HUGE_VAL}) {
+        SCOPED_TRACE(bad);
+        std::vector<double> x(n);
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = std::sin(0.01 * double(i));
+        x[at] = bad;
+        const std::vector<double> y = sosfilt(sos, x);
+        std::size_t finiteAfter = 0;
+        for (std::size_t i = at; i < n; ++i)
+            finiteAfter += std::isfinite(y[i]) ? 1 : 0;
+        EXPECT_EQ(finiteAfter, 0u);
+        EXPECT_TRUE(std::isfinite(y[at - 1]));
+        const std::vector<double> z = sosfiltfilt(sos, x);
+        EXPECT_EQ(std::count_if(z.begin(), z.end(), [](double v) { return std::isfinite(v); }), 0);
     }
 }
 
