@@ -2415,7 +2415,61 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
     // plot, the other columns' histograms included. Each plot below leaves its
     // missing values out, so the option changes nothing more.
     (void)dropna;
-    const DataTable &data = dataIn;
+    // Columns of texts among the variables are drawn on category axes, as seaborn
+    // draws them (they were refused): the scatters and histograms take their
+    // positions 0, 1, ... in the order the texts first appear, a histogram counts
+    // each category in a bar of its own, and a category y axis runs downwards. A
+    // density or a regression of categories is refused, as seaborn refuses it.
+    std::map<QString, QStringList> catOrder;
+    for (const QStringList *side : {&xv, &yv})
+        for (const QString &v : *side)
+            if (dataIn.contains(v) && !dataIn.is_numeric(v) && !catOrder.count(v))
+                catOrder[v] = uniqueInOrder(dataIn.categories(v));
+    DataTable coded;
+    if (!catOrder.empty()) {
+        const auto refuse = [&](const QString &axis) {
+            throw TypeError(QStringLiteral("The %1 variable is categorical, but one of ['numeric', 'datetime'] is required").arg(axis));
+        };
+        const bool diagDensity = diag == QLatin1String("kde");
+        const bool offDensity = kind == QLatin1String("kde") || kind == QLatin1String("reg");
+        for (int r = 0; r < int(yv.size()); ++r)
+            for (int c = 0; c < int(xv.size()); ++c) {
+                if (corner && c > r)
+                    continue;
+                const bool isDiag = xv[c] == yv[r];
+                if (isDiag && xv != yv)
+                    continue;
+                if (isDiag ? diagDensity : offDensity) {
+                    if (catOrder.count(xv[c]))
+                        refuse(QStringLiteral("x"));
+                    if (!isDiag && catOrder.count(yv[r]))
+                        refuse(QStringLiteral("y"));
+                }
+            }
+        for (const QString &c : dataIn.columns()) {
+            const auto it = catOrder.find(c);
+            if (it == catOrder.end()) {
+                if (dataIn.is_numeric(c))
+                    coded.add(c, dataIn.numbers(c), dataIn.is_float(c));
+                else
+                    coded.add(c, dataIn.categories(c));
+                continue;
+            }
+            std::vector<double> pos;
+            for (const QString &t : dataIn.categories(c)) {
+                const qsizetype k = t.isEmpty() ? -1 : it->second.indexOf(t);
+                pos.push_back(k < 0 ? kNaN : double(k));
+            }
+            coded.add(c, std::move(pos));
+        }
+    }
+    const DataTable &data = catOrder.empty() ? dataIn : coded;
+    const auto categoryAxes = [&](Axes *ax, const QString &xvar, const QString &yvar) {
+        if (const auto it = catOrder.find(xvar); it != catOrder.end())
+            ax->categories_to_positions(true, it->second);
+        if (const auto it = catOrder.find(yvar); it != catOrder.end())
+            ax->categories_to_positions(false, it->second);
+    };
     const int nr = int(yv.size()), nc = int(xv.size());
     fig.set_size_inches(nc * height * aspect, nr * height);
     auto gs = std::make_shared<GridSpec>(nr, nc, &fig);
@@ -2430,6 +2484,7 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
     const std::vector<Rgba> colors = color_palette(kw.value(QStringLiteral("palette")), std::max(1, int(hueOrder.size())), fig.rc());
     const QStringList hueCats = hue.isEmpty() ? QStringList() : data.categories(hue);
     std::vector<Axes *> colAxes(size_t(nc), nullptr), rowAxes(size_t(nr), nullptr);
+    Axes *firstDiag = nullptr;
     for (int r = 0; r < nr; ++r)
         for (int c = 0; c < nc; ++c) {
             if (corner && c > r)
@@ -2449,6 +2504,7 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                 rowAxes[size_t(r)] = ax;
             fg.axes[size_t(r)][size_t(c)] = ax;
             despine(ax);
+            categoryAxes(ax, xv[c], yv[r]);
             const Record diagKw = subRecord(kw, "diag_kws");
             const Record plotKw = subRecord(kw, "plot_kws");
             if (leftEmpty) {
@@ -2469,9 +2525,20 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                 }
                 if (diag == QLatin1String("kde") && !k.contains(QStringLiteral("fill")))
                     k.insert(QStringLiteral("fill"), true);
+                if (catOrder.count(xv[c]) && !k.contains(QStringLiteral("discrete")))
+                    k.insert(QStringLiteral("discrete"), true);
                 // The diagonal plot goes on a twin with its own, hidden, y axis, so
                 // that the axes keeps the row's scale, as seaborn draws it.
                 Axes *dax = ax->twinx();
+                // Diagonal histograms share their count axis, as seaborn's pairplot
+                // shares it (diag_sharey for "hist" only): each had a scale of its
+                // own, so a column of few bins and a spread one stood equally tall.
+                if (diag == QLatin1String("hist")) {
+                    if (firstDiag)
+                        dax->sharey(firstDiag);
+                    else
+                        firstDiag = dax;
+                }
                 univariate(dax, diag, data, k);
                 dax->set_ylabel(QString());
                 dax->yaxis->set_visible(false);
@@ -2497,6 +2564,9 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                     } else {
                         k.insert(QStringLiteral("color"), rgbaValue(colors[0]));
                     }
+                    if (kind == QLatin1String("hist") && !k.contains(QStringLiteral("discrete"))
+                        && (catOrder.count(xv[c]) || catOrder.count(yv[r])))
+                        k.insert(QStringLiteral("discrete"), List{bool(catOrder.count(xv[c])), bool(catOrder.count(yv[r]))});
                     if (kind == QLatin1String("hist"))
                         histplot(ax, data, k);
                     else
@@ -2530,6 +2600,9 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
             if (r < nr - 1 && !(corner && r == c))
                 ax->tick_params(QStringLiteral("x"), {{"labelbottom", false}});
         }
+    for (int r = 0; r < nr; ++r)
+        if (catOrder.count(yv[r]) && rowAxes[size_t(r)] && !rowAxes[size_t(r)]->yaxis_inverted())
+            rowAxes[size_t(r)]->invert_yaxis();
     if (!hue.isEmpty()) {
         std::vector<Artist *> handles;
         for (size_t i = 0; i < size_t(hueOrder.size()); ++i) {

@@ -1133,3 +1133,122 @@ TEST(SnsFigures, BivariateDensityFacetsShareTheirContourLevels)
         }
     }
 }
+
+// A column of texts among the pair grid's variables is drawn on category axes, as
+// seaborn 0.12 draws it: categories in the order they first appear, a bar of width 1
+// for each on the diagonal, a category y axis running downwards. Densities and
+// regressions of categories are refused as seaborn refuses them.
+TEST(SnsPairplot, ATextColumnIsDrawnOnCategoryAxes)
+{
+    sns::DataTable t;
+    std::vector<double> a;
+    QStringList g, h;
+    for (int i = 0; i < 30; ++i) {
+        a.push_back(std::sin(i * 0.7) * 3);
+        g << QStringList{"z", "x", "y", "x"}[i % 4];
+        h << QStringList{"p", "q"}[i % 2];
+    }
+    t.add("a", a);
+    t.add("g", g);
+    t.add("h", h);
+    auto bars = [](Figure &f, Axes *diag) {
+        std::vector<std::array<double, 3>> out;
+        for (Axes *ax : f.get_axes()) {
+            const auto siblings = ax->shared_x_siblings();
+            if (ax != diag && std::count(siblings.begin(), siblings.end(), diag))
+                for (Artist *p : ax->get_patches())
+                    if (auto *r = dynamic_cast<Rectangle *>(p))
+                        out.push_back({r->get_x(), r->get_width(), r->get_height()});
+        }
+        return out;
+    };
+    // seaborn: x limits of the category column, y limits of its row (scatter, hist).
+    const struct {
+        const char *kind;
+        double ylo, yhi;
+    } cases[] = {{"scatter", 2.1, -0.1}, {"hist", 2.65, -0.65}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        Figure f;
+        const sns::FacetGrid p = sns::pairplot(f, t, {{"vars", List{"a", "g"}}, {"kind", c.kind}});
+        ASSERT_EQ(p.axes.size(), 2u);
+        Axes *diag = p.axes[1][1], *low = p.axes[1][0];
+        f.print_to_bytes(QStringLiteral("png"));
+        EXPECT_NEAR(diag->get_xlim().first, -0.65, 1e-9);
+        EXPECT_NEAR(diag->get_xlim().second, 2.65, 1e-9);
+        EXPECT_NEAR(low->get_ylim().first, c.ylo, 1e-9);
+        EXPECT_NEAR(low->get_ylim().second, c.yhi, 1e-9);
+        QStringList xt, yt;
+        for (Text *l : diag->get_xticklabels()) xt << l->get_text();
+        for (Text *l : low->get_yticklabels()) yt << l->get_text();
+        EXPECT_EQ(xt, (QStringList{"z", "x", "y"}));
+        EXPECT_EQ(yt, (QStringList{"z", "x", "y"}));
+        const std::vector<std::array<double, 3>> want{{-0.5, 1, 8}, {0.5, 1, 15}, {1.5, 1, 7}};
+        const auto got = bars(f, diag);
+        // The diagonal plots share their count axis (seaborn: 0 to 15.75 for both).
+        for (Axes *d : {p.axes[0][0], diag})
+            for (Axes *ax : f.get_axes()) {
+                const auto siblings = ax->shared_x_siblings();
+                if (ax != d && ax->get_patches().size() > 0 && std::count(siblings.begin(), siblings.end(), d))
+                    EXPECT_NEAR(ax->get_ylim().second, 15.75, 1e-9);
+            }
+        ASSERT_EQ(got.size(), 3u);
+        for (size_t k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j)
+                EXPECT_NEAR(got[k][size_t(j)], want[k][size_t(j)], 1e-9) << k << " " << j;
+    }
+    // With hue and histograms on the diagonal: each level's bars (seaborn: p 8, 0, 7;
+    // q 0, 15, 0).
+    {
+        Figure f;
+        const sns::FacetGrid p = sns::pairplot(f, t, {{"vars", List{"a", "g"}}, {"hue", "h"}, {"diag_kind", "hist"}});
+        std::vector<double> heights;
+        for (const auto &b : bars(f, p.axes[1][1])) heights.push_back(b[2]);
+        std::sort(heights.begin(), heights.end());
+        EXPECT_EQ(heights, (std::vector<double>{0, 0, 0, 7, 8, 15}));
+    }
+    const Record refused[] = {{{"vars", List{"a", "g"}}, {"kind", "kde"}},
+                              {{"vars", List{"a", "g"}}, {"kind", "reg"}},
+                              {{"vars", List{"a", "g"}}, {"diag_kind", "kde"}},
+                              {{"vars", List{"a", "g"}}, {"hue", "h"}}};
+    for (const Record &kw : refused) {
+        Figure f;
+        EXPECT_THROW(sns::pairplot(f, t, kw), TypeError) << kw.value("kind").asString().toStdString();
+    }
+}
+
+// The diagonal of a pair grid shares its count axis for histograms only, as seaborn's
+// pairplot does (diag_sharey is diag_kind == "hist"): seaborn 0.12 gives both diagonal
+// histograms 0 to 57.75 here, and the densities 0 to 0.0277 and 0 to 0.402.
+TEST(SnsPairplot, DiagonalHistogramsShareTheirCountAxis)
+{
+    sns::DataTable t;
+    std::vector<double> cur, time;
+    for (int i = 0; i < 300; ++i) {
+        cur.push_back(-40 - 15 * std::sin(i * 0.37) - (i % 3) * 8);
+        time.push_back(0.2 + std::fabs(std::cos(i * 0.11)) * (1 + i % 4));
+    }
+    t.add("Current", cur);
+    t.add("Time", time);
+    const struct {
+        const char *diag;
+        double top0, top1, tol;
+    } cases[] = {{"hist", 57.75, 57.75, 1e-9}, {"kde", 0.0277, 0.402, 5e-4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.diag);
+        Figure f;
+        const sns::FacetGrid p = sns::pairplot(f, t, {{"diag_kind", c.diag}});
+        f.print_to_bytes(QStringLiteral("png"));
+        std::vector<double> tops;
+        for (Axes *d : {p.axes[0][0], p.axes[1][1]})
+            for (Axes *ax : f.get_axes()) {
+                const auto siblings = ax->shared_x_siblings();
+                if (ax != d && (ax->get_patches().size() > 0 || ax->get_collections().size() > 0)
+                    && std::count(siblings.begin(), siblings.end(), d) && ax->get_ylim().first == 0)
+                    tops.push_back(ax->get_ylim().second);
+            }
+        ASSERT_EQ(tops.size(), 2u);
+        EXPECT_NEAR(tops[0], c.top0, c.tol);
+        EXPECT_NEAR(tops[1], c.top1, c.tol);
+    }
+}

@@ -454,6 +454,27 @@ TEST(Pairplot, TheHueLegendWidensTheFigureAndStaysClearOfTheAxes)
     }
 }
 
+TEST(Pairplot, ATextColumnUnderVarsIsDrawnOnCategoryAxes)
+{
+    // "pore" (texts a, b) ticked under Vars with "current": drawn as seaborn draws it,
+    // where the figure was refused.
+    auto *w = new Pairplot;
+    test::StandInCloser guard(w);
+    test::answerNextDialog<StatPairEditor>([](StatPairEditor *d) {
+        d->combox_vars->box_list.back()->setChecked(false);
+        d->combox_vars->box_list[0]->setChecked(true);
+        d->combox_vars->box_list[2]->setChecked(true);
+        clickOk(d->buttonBox);
+    });
+    ASSERT_NO_THROW(w->_plot(vlmfig::BuilderData(poreSheet())));
+    ASSERT_EQ(w->fg.axes.size(), 2u);
+    w->fig()->print_to_bytes(QStringLiteral("png"));
+    QStringList ticks;
+    for (plot::Text *t : w->fg.axes[1][1]->get_xticklabels()) ticks << t->get_text();
+    EXPECT_EQ(ticks, (QStringList{"a", "b"}));
+    EXPECT_EQ(w->fg.axes[1][1]->get_xlabel(), "pore");
+}
+
 TEST(Pairplot, NothingOnTheDiagonalLeavesItsAxesWithTheOuterLabels)
 {
     // diag_kind "None" as the dialog gives it: the diagonal stays empty, and its axes

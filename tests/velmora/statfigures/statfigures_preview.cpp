@@ -132,12 +132,19 @@ int main(int argc, char **argv)
     }
     const char *kind = "scatter";
     int diag = 0;   // the diagonal kind's row: "auto" (0) or "None" (3), in either language
-    snsfig::SheetGridChart::askOptions() = [&kind, &diag](QWidget *, const Record &setting) {
+    bool textVar = false;   // the text column "pore" among the variables, no hue
+    snsfig::SheetGridChart::askOptions() = [&kind, &diag, &textVar](QWidget *, const Record &setting) {
         figureeditwidget::StatPairEditor d(nullptr, setting);
         d.combox_kind->setCurrentText(QString::fromLatin1(kind));
         d.combox_diagkind->setCurrentIndex(diag);
-        d.combox_hue->box_list.back()->setChecked(false);
-        d.combox_hue->box_list[2]->setChecked(true);
+        if (textVar) {
+            d.combox_vars->box_list.back()->setChecked(false);
+            d.combox_vars->box_list[0]->setChecked(true);
+            d.combox_vars->box_list[2]->setChecked(true);
+        } else {
+            d.combox_hue->box_list.back()->setChecked(false);
+            d.combox_hue->box_list[2]->setChecked(true);
+        }
         return std::optional<Record>(d.readsetting());
     };
     auto *pair = new snsfig::Pairplot;
@@ -148,7 +155,13 @@ int main(int argc, char **argv)
     auto *bare = new snsfig::Pairplot;
     bare->_plot(vlmfig::BuilderData(sheet()));
     shoot(bare, "pairplot2", "_pairnodiag.png");
+    // A text column among the variables: category axes.
     diag = 0;
+    textVar = true;
+    auto *texts = new snsfig::Pairplot;
+    texts->_plot(vlmfig::BuilderData(sheet()));
+    shoot(texts, "pairplot3", "_pairtext.png");
+    textVar = false;
     kind = "kde";
     auto *joint = new snsfig::JointPlot;
     joint->_plot(vlmfig::BuilderData(sheet()));
