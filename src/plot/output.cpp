@@ -11,6 +11,7 @@
 #include "plot/svgdevice.h"
 #include "core/atomicfile.h"
 #include "core/meminfo.h"
+#include "core/pyformat.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -43,8 +45,17 @@ struct SaveOptions {
     std::optional<Bbox> bboxInches;
     double padInches = 0.1;
     int bitDepth = 8;
-    int quality = 95;
+    int quality = 75;
     QString title;
+    // The metadata entries in their order (none-valued ones left out), texts as given.
+    std::vector<std::pair<QString, QString>> metadata;
+    QString meta(const char *key) const
+    {
+        for (const auto &[k, v] : metadata)
+            if (k == QLatin1String(key))
+                return v;
+        return QString();
+    }
 };
 
 // The extension of a file name as Python's os.path.splitext takes it: after the last
@@ -123,10 +134,25 @@ SaveOptions parseOptions(const QString &fname, const Record &kw, const Figure &f
         throw ValueError(QStringLiteral("bit_depth must be 8 or 16"));
     if (o.bitDepth == 16 && o.format != QLatin1String("tiff") && o.format != QLatin1String("png"))
         throw ValueError(QStringLiteral("16-bit output is available for TIFF and PNG only"));
-    o.quality = int(kw.value(QStringLiteral("quality"), 95).asInt(95));
+    // JPEG quality as matplotlib writes it: PIL's 75 unless pil_kwargs name one (95 had
+    // been written, where the same figure from matplotlib is a third smaller).
+    Value quality = kw.value(QStringLiteral("quality"));
+    const Value pil = kw.value(QStringLiteral("pil_kwargs"));
+    if (pil.isRecord() && pil.toRecord().contains(QStringLiteral("quality")))
+        quality = pil.toRecord().value(QStringLiteral("quality"));
+    o.quality = quality.isNull() ? 75 : int(quality.asInt(75));
+    if (o.quality < 0 || o.quality > 100)
+        throw ValueError(QStringLiteral("JPEG quality must be between 0 and 100, not %1").arg(o.quality));
     const Value meta = kw.value(QStringLiteral("metadata"));
-    if (meta.isRecord())
-        o.title = meta.toRecord().value(QStringLiteral("Title")).asString();
+    if (meta.isRecord()) {
+        // Every entry is written where the format has a place for it (matplotlib's way):
+        // all of them in PNG's texts, Title and Creator in PDF, SVG and PostScript. Only
+        // Title had been: a Creator passed was accepted and left out of every file.
+        for (const auto &[k, v] : meta.toRecord())
+            if (!v.isNull())
+                o.metadata.emplace_back(k, v.asString());
+        o.title = o.meta("Title");
+    }
     return o;
 }
 
@@ -136,7 +162,8 @@ SaveOptions parseOptions(const QString &fname, const Record &kw, const Figure &f
 // plenty for their large flat areas. Pictures: see encode_png_picture.
 class PngWriter {
 public:
-    static QByteArray write(const QImage &src, const QString &title, bool figure = true)
+    using Texts = std::vector<std::pair<QString, QString>>;
+    static QByteArray write(const QImage &src, const Texts &texts, bool figure = true)
     {
         // Straight (not premultiplied) pixels are written as they are.
         const bool straight = src.format() == QImage::Format_ARGB32 || src.format() == QImage::Format_RGB32;
@@ -190,7 +217,9 @@ public:
                 }
             } else {
                 for (int x = 0; x < w; ++x, c += 4) {
-                    const QRgb p = straight || (px[x] >> 24) == 0xff ? px[x] : qUnpremultiply(px[x]);
+                    const QRgb a = px[x] >> 24;
+                    // A clear pixel of a figure is white, as matplotlib's canvas starts.
+                    const QRgb p = a == 0 && figure ? 0x00ffffffu : straight || a == 0xff ? px[x] : qUnpremultiply(px[x]);
                     const uint32_t v = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
                     std::memcpy(c, &v, 4);
                 }
@@ -246,15 +275,43 @@ public:
         be32(phys, uint32_t(std::max(0, img.dotsPerMeterY())));
         phys += char(1);   // per metre
         chunk(png, "pHYs", phys);
-        chunk(png, "tEXt", QByteArray("Software") + '\0' + "Velmora figure engine");
-        if (!title.isEmpty())
-            chunk(png, "tEXt", QByteArray("Title") + '\0' + title.toLatin1());
+        // Software first, then the metadata in its order, as matplotlib writes them: a
+        // text that Latin-1 holds as tEXt, any other as UTF-8 in iTXt (a Chinese title
+        // had been written as question marks).
+        Texts all{{QStringLiteral("Software"), QStringLiteral("Velmora figure engine")}};
+        for (const auto &[k, v] : texts) {
+            if (k == QLatin1String("Software"))
+                all.front().second = v;
+            else
+                all.emplace_back(k, v);
+        }
+        for (const auto &[k, v] : all)
+            textChunk(png, k, v);
         chunk(png, "IDAT", z);
         chunk(png, "IEND", QByteArray());
         return png;
     }
 
 private:
+    static bool latin1(const QString &s)
+    {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 256; });
+    }
+
+    static void textChunk(QByteArray &png, const QString &key, const QString &text)
+    {
+        if (key.isEmpty() || key.size() > 79 || !latin1(key) || key.contains(QChar(0)))
+            throw ValueError(QStringLiteral("PNG metadata keys are 1 to 79 Latin-1 characters, not %1").arg(pyQuote(key)));
+        if (text.contains(QChar(0)))
+            throw ValueError(QStringLiteral("PNG metadata %1 holds a NUL character").arg(pyQuote(key)));
+        if (latin1(text)) {
+            chunk(png, "tEXt", key.toLatin1() + '\0' + text.toLatin1());
+            return;
+        }
+        // keyword, NUL, not compressed, method, empty language tag and translated keyword
+        chunk(png, "iTXt", key.toLatin1() + QByteArray("\0\0\0\0\0", 5) + text.toUtf8());
+    }
+
     static void be32(QByteArray &b, uint32_t v)
     {
         b += char(v >> 24);
@@ -291,6 +348,20 @@ private:
         be32(png, crc(t, data));
     }
 };
+
+// Straight pixels whose clear ones are white (255, 255, 255, 0), as matplotlib's canvas
+// starts: they had been black, which a reader that drops the alpha channel shows.
+QImage straightWithWhiteClear(const QImage &img)
+{
+    QImage out = img.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb *px = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((px[x] >> 24) == 0)
+                px[x] = 0x00ffffffu;
+    }
+    return out;
+}
 
 bool isVector(const QString &f)
 {
@@ -465,14 +536,15 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
     if (!isVector(f)) {
         QImage img = render_image(0, o.transparent, kw);
         if (f == QLatin1String("raw")) {
-            const QImage rgba = img.convertToFormat(QImage::Format_RGBA8888);
+            const QImage rgba = straightWithWhiteClear(img).convertToFormat(QImage::Format_RGBA8888);
             out = QByteArray(reinterpret_cast<const char *>(rgba.constBits()), int(rgba.sizeInBytes()));
             return out;
         }
         if (f == QLatin1String("png") && o.bitDepth == 8)
-            return PngWriter::write(img, o.title);
-        if (f == QLatin1String("jpg")) {
-            // No alpha in JPEG: composite onto white.
+            return PngWriter::write(img, o.metadata);
+        if (f == QLatin1String("jpg") || f == QLatin1String("bmp")) {
+            // No alpha in JPEG nor in the BMP written: composite onto white (a clear
+            // BMP had come out black).
             QImage rgb(img.size(), QImage::Format_RGB32);
             rgb.fill(Qt::white);
             rgb.setDotsPerMeterX(img.dotsPerMeterX());
@@ -483,11 +555,11 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
             img = rgb;
         } else if (o.bitDepth == 16) {
             const int dx = img.dotsPerMeterX(), dy = img.dotsPerMeterY();
-            img = img.convertToFormat(QImage::Format_RGBA64);
+            img = straightWithWhiteClear(img).convertToFormat(QImage::Format_RGBA64);
             img.setDotsPerMeterX(dx);
             img.setDotsPerMeterY(dy);
         } else {
-            img = img.convertToFormat(QImage::Format_ARGB32);
+            img = straightWithWhiteClear(img);
         }
         QBuffer buf(&out);
         buf.open(QIODevice::WriteOnly);
@@ -520,7 +592,7 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
         render_to(r);
     };
     if (f == QLatin1String("svg")) {
-        SvgDevice dev(QSizeF(W, H), o.title, QStringLiteral("Created with the Velmora figure engine"));
+        SvgDevice dev(QSizeF(W, H), o.title, QStringLiteral("Created with the Velmora figure engine"), o.meta("Creator"));
         QPainter p;
         if (!p.begin(&dev))
             throw IOError(QStringLiteral("Cannot start the SVG writer"));
@@ -533,7 +605,8 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
         buf.open(QIODevice::WriteOnly);
         QPdfWriter pdf(&buf);
         pdf.setResolution(72);
-        pdf.setCreator(QStringLiteral("Velmora figure engine"));
+        const QString creator = o.meta("Creator");
+        pdf.setCreator(creator.isEmpty() ? QStringLiteral("Velmora figure engine") : creator);
         if (!o.title.isEmpty())
             pdf.setTitle(o.title);
         // QPdfWriter knows pages of whole points only and turns the page upside down
@@ -568,7 +641,7 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
         if (paper.width() < W || paper.height() < H)
             paper = QSizeF(std::max(paper.width(), W), std::max(paper.height(), H));
     }
-    PsDevice dev(QSizeF(W, H), eps, paper, o.title);
+    PsDevice dev(QSizeF(W, H), eps, paper, o.title, o.meta("Creator"));
     {
         QPainter p;
         if (!p.begin(&dev))
@@ -602,7 +675,7 @@ void Figure::savefig(const QString &fname, const Record &kwargs)
 
 QByteArray encode_png_picture(const QImage &img)
 {
-    return PngWriter::write(img, QString(), false);
+    return PngWriter::write(img, {}, false);
 }
 
 } // namespace velmora::plot

@@ -13,10 +13,27 @@
 
 namespace velmora::plot {
 
+namespace {
+
+// A text for a header comment, which ends at the line's end: a title holding a line
+// break had put the rest of it on a line of its own, read as PostScript, and the file
+// failed to print ("undefined" error).
+QByteArray commentText(const QString &s)
+{
+    QByteArray out = s.toUtf8();
+    for (char &c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return out;
+}
+
+} // namespace
+
 class PsPaintEngine : public QPaintEngine {
 public:
-    PsPaintEngine(QSizeF size, bool eps, QSizeF paper, QString title)
-        : QPaintEngine(QPaintEngine::AllFeatures), size_(size), eps_(eps), paper_(paper), title_(std::move(title))
+    PsPaintEngine(QSizeF size, bool eps, QSizeF paper, QString title, QString creator)
+        : QPaintEngine(QPaintEngine::AllFeatures), size_(size), eps_(eps), paper_(paper), title_(std::move(title)),
+          creator_(std::move(creator))
     {
     }
 
@@ -34,8 +51,8 @@ public:
         }
         put(eps_ ? "%!PS-Adobe-3.0 EPSF-3.0\n" : "%!PS-Adobe-3.0\n");
         if (!title_.isEmpty())
-            out_ += "%%Title: " + title_.toUtf8() + "\n";
-        put("%%Creator: Velmora figure engine\n");
+            out_ += "%%Title: " + commentText(title_) + "\n";
+        out_ += "%%Creator: " + (creator_.isEmpty() ? QByteArray("Velmora figure engine") : commentText(creator_)) + "\n";
         if (!eps_ && paper_.isValid())
             out_ += "%%DocumentMedia: page " + num(bw) + " " + num(bh) + " 0 () ()\n";
         const double bx0 = eps_ ? 0 : xo, by0 = eps_ ? 0 : yo;
@@ -327,7 +344,7 @@ private:
     QSizeF size_;
     bool eps_;
     QSizeF paper_;
-    QString title_;
+    QString title_, creator_;
     QByteArray out_;
     int markerCount_ = 0;
     QPen pen_;
@@ -335,8 +352,8 @@ private:
     QTransform transform_;
 };
 
-PsDevice::PsDevice(QSizeF size, bool eps, QSizeF paper, const QString &title)
-    : PageDevice(size), engine_(std::make_unique<PsPaintEngine>(size, eps, paper, title))
+PsDevice::PsDevice(QSizeF size, bool eps, QSizeF paper, const QString &title, const QString &creator)
+    : PageDevice(size), engine_(std::make_unique<PsPaintEngine>(size, eps, paper, title, creator))
 {
 }
 

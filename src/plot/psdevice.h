@@ -21,7 +21,10 @@ class PsDevice : public PageDevice {
 public:
     // A page of width x height points. eps: encapsulated (bounding box = page);
     // otherwise a document on the paper size (points), the figure centred on it.
-    PsDevice(QSizeF size, bool eps, QSizeF paper = QSizeF(), const QString &title = QString());
+    // title and creator go in the header's comments, on one line each (a line break
+    // or other control character becomes a blank); an empty creator names the engine.
+    PsDevice(QSizeF size, bool eps, QSizeF paper = QSizeF(), const QString &title = QString(),
+             const QString &creator = QString());
     ~PsDevice() override;
     QPaintEngine *paintEngine() const override;
     // The document, complete once the painter has ended.

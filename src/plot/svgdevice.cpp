@@ -109,8 +109,9 @@ void matrix(QByteArray &o, const QTransform &t)
 
 class SvgPaintEngine : public QPaintEngine {
 public:
-    SvgPaintEngine(QSizeF size, QString title, QString desc)
-        : QPaintEngine(QPaintEngine::AllFeatures), size_(size), title_(std::move(title)), desc_(std::move(desc))
+    SvgPaintEngine(QSizeF size, QString title, QString desc, QString creator)
+        : QPaintEngine(QPaintEngine::AllFeatures), size_(size), title_(std::move(title)), desc_(std::move(desc)),
+          creator_(std::move(creator))
     {
     }
 
@@ -159,6 +160,13 @@ public:
             o += "<desc>";
             escape(o, desc_);
             o += "</desc>\n";
+        }
+        if (!creator_.isEmpty()) {
+            // The creator as matplotlib writes it: a Dublin Core agent in the metadata.
+            o += "<metadata>\n<rdf:RDF xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:cc=\"http://creativecommons.org/ns#\" "
+                 "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n<cc:Work>\n<dc:creator>\n<cc:Agent>\n<dc:title>";
+            escape(o, creator_);
+            o += "</dc:title>\n</cc:Agent>\n</dc:creator>\n</cc:Work>\n</rdf:RDF>\n</metadata>\n";
         }
         o += body_;
         o += "</svg>\n";
@@ -654,7 +662,7 @@ private:
     }
 
     QSizeF size_;
-    QString title_, desc_;
+    QString title_, desc_, creator_;
     QByteArray body_;
     QPen pen_;
     QBrush brush_;
@@ -671,8 +679,8 @@ private:
     QHash<QByteArray, int> markerIds_;
 };
 
-SvgDevice::SvgDevice(QSizeF size, const QString &title, const QString &description)
-    : PageDevice(size), engine_(std::make_unique<SvgPaintEngine>(size, title, description))
+SvgDevice::SvgDevice(QSizeF size, const QString &title, const QString &description, const QString &creator)
+    : PageDevice(size), engine_(std::make_unique<SvgPaintEngine>(size, title, description, creator))
 {
 }
 

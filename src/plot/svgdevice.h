@@ -22,7 +22,9 @@ class SvgPaintEngine;
 class SvgDevice : public PageDevice {
 public:
     // A drawing of width x height points (the user unit).
-    SvgDevice(QSizeF size, const QString &title = QString(), const QString &description = QString());
+    // creator, when given, is written as the document's Dublin Core creator.
+    SvgDevice(QSizeF size, const QString &title = QString(), const QString &description = QString(),
+              const QString &creator = QString());
     ~SvgDevice() override;
     QPaintEngine *paintEngine() const override;
     // The document, complete once the painter has ended.

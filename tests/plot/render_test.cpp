@@ -319,6 +319,87 @@ TEST(Render, PngKeepsPixelsResolutionAndTitle)
     EXPECT_GT(mid.blue(), 245);
 }
 
+// Metadata goes where each format has a place for it, as matplotlib writes it: every
+// entry in PNG's texts (UTF-8 in iTXt beyond Latin-1), Title and Creator in PDF, SVG
+// and PostScript. Creator had been accepted and written nowhere, a Chinese PNG title
+// as question marks, and a title holding a line break had left PostScript that fails
+// to print (the rest of the title read as a command).
+TEST(Render, MetadataIsWrittenIntoEachFormat)
+{
+    Figure fig({{"figsize", List{2.0, 1.0}}});
+    fig.add_subplot()->plot({0, 1}, {0, 1});
+    const QString title = QString::fromUtf8("电流 µA\nrun 7");
+    const Record meta{{"Title", title}, {"Creator", "Velmora"}, {"software", "Velmora"}};
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(fig.print_to_bytes("png", {{"metadata", meta}}), "PNG"));
+    EXPECT_EQ(png.text("Title"), title);
+    EXPECT_EQ(png.text("Creator"), QStringLiteral("Velmora"));
+    EXPECT_EQ(png.text("software"), QStringLiteral("Velmora"));
+    EXPECT_EQ(png.text("Software"), QStringLiteral("Velmora figure engine"));
+
+    const QByteArray pdf = fig.print_to_bytes("pdf", {{"metadata", meta}});
+    const QByteArray utf16 = QByteArray("\xfe\xff\0V\0e\0l\0m\0o\0r\0a", 16);
+    EXPECT_TRUE(pdf.contains("/Creator (" + utf16 + ")"));
+
+    const QByteArray svg = fig.print_to_bytes("svg", {{"metadata", meta}});
+    QXmlStreamReader xml(svg);
+    QStringList creators;
+    bool inCreator = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.qualifiedName() == u"dc:creator") inCreator = true;
+        if (xml.isEndElement() && xml.qualifiedName() == u"dc:creator") inCreator = false;
+        if (inCreator && xml.isStartElement() && xml.qualifiedName() == u"dc:title") creators << xml.readElementText();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(creators, QStringList{QStringLiteral("Velmora")});
+
+    for (const char *ps : {"eps", "ps"}) {
+        SCOPED_TRACE(ps);
+        const QByteArray doc = fig.print_to_bytes(QLatin1String(ps), {{"metadata", meta}});
+        EXPECT_TRUE(doc.contains("\n%%Title: " + QString::fromUtf8("电流 µA run 7").toUtf8() + "\n"));
+        EXPECT_TRUE(doc.contains("\n%%Creator: Velmora\n"));
+        EXPECT_FALSE(doc.contains("\nrun 7"));
+    }
+    // Without metadata the engine names itself.
+    EXPECT_TRUE(fig.print_to_bytes("eps").contains("\n%%Creator: Velmora figure engine\n"));
+    // A key PNG cannot hold is said, not written as a broken chunk.
+    EXPECT_THROW(fig.print_to_bytes("png", {{"metadata", Record{{QString(80, u'k'), "v"}}}}), ValueError);
+}
+
+// Clear pixels are white, as matplotlib's canvas starts (255, 255, 255, 0), in every
+// raster format with alpha; a format without it (JPEG, BMP) is composited onto white.
+// They had been black, which a reader dropping the alpha channel showed, and a clear
+// BMP came out black. JPEG is written at quality 75 unless pil_kwargs ask another, as
+// matplotlib (PIL) writes it; 95 had been written, and pil_kwargs were left unread.
+TEST(Render, ClearPixelsAreWhiteAndJpegQualityIsMatplotlibs)
+{
+    test::TempDir dir;
+    Figure fig({{"figsize", List{2.0, 1.0}}});
+    fig.add_subplot()->plot({0, 1}, {0, 1});
+    for (const char *ext : {"png", "tiff", "bmp", "jpg"}) {
+        SCOPED_TRACE(ext);
+        const QString file = dir.file(QStringLiteral("clear.") + QLatin1String(ext));
+        fig.savefig(file, {{"transparent", true}});
+        const QImage read(file);
+        // Qt reads TIFF's alpha as premultiplied, where a clear pixel has no colour.
+        const bool colourKept = read.format() != QImage::Format_ARGB32_Premultiplied;
+        const QRgb corner = read.convertToFormat(QImage::Format_ARGB32).pixel(1, 1);
+        EXPECT_EQ(qAlpha(corner), read.hasAlphaChannel() ? 0 : 255);
+        if (colourKept) EXPECT_EQ(corner & 0xffffffu, 0xffffffu);
+    }
+    const QByteArray raw = fig.print_to_bytes("raw", {{"transparent", true}});
+    EXPECT_EQ(raw.left(4), QByteArray("\xff\xff\xff\0", 4));
+    const QByteArray png16 = fig.print_to_bytes("png", {{"transparent", true}, {"bit_depth", 16}});
+    EXPECT_EQ(QImage::fromData(png16).pixelColor(1, 1).rgba(), 0x00ffffffu);
+
+    const qsizetype q75 = fig.print_to_bytes("jpg").size();
+    EXPECT_EQ(fig.print_to_bytes("jpg", {{"pil_kwargs", Record{{"quality", 75}}}}).size(), q75);
+    EXPECT_GT(fig.print_to_bytes("jpg", {{"pil_kwargs", Record{{"quality", 95}}}}).size(), q75 * 5 / 4);
+    EXPECT_LT(fig.print_to_bytes("jpg", {{"quality", 20}}).size(), q75);
+    EXPECT_THROW(fig.print_to_bytes("jpg", {{"pil_kwargs", Record{{"quality", 101}}}}), ValueError);
+}
+
 // Rows of any width: the writer packs pixels and differences rows several bytes at
 // a time, with what is left at the end of a row done one by one.
 // A PDF page has the figure's size to the fraction of a point, as matplotlib writes
