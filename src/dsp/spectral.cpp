@@ -135,6 +135,12 @@ void detrendInPlace(double *d, std::size_t n, Detrend type)
             d[i] -= mean;
         return;
     }
+    // The least-squares fit refuses samples that are not finite, as SciPy's (lstsq checks
+    // its input): a NaN or an infinity made every value of the line, and so every density
+    // of a spectrum, NaN without a word.
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::isfinite(d[i]))
+            throw ValueError("array must not contain infs or NaNs");
     // Least-squares line against the centred sample index.
     const double tc = (double(n) - 1.0) / 2.0;
     double stt = 0.0, sty = 0.0;

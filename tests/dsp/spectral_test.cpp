@@ -104,6 +104,27 @@ TEST(Spectral, WelchMedianOfSegmentsWithANaNIsNaN)
     }
 }
 
+// A linear trend is not fitted through a NaN or an infinity: SciPy's detrend refuses
+// them ("array must not contain infs or NaNs"), in a periodogram, a Welch spectrum and an
+// STFT alike; the mean removal lets them through as NaN densities, as SciPy's does.
+TEST(Spectral, ALinearTrendRefusesSamplesThatAreNotFinite)
+{
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        std::vector<double> x(64);
+        for (std::size_t i = 0; i < x.size(); ++i) x[i] = std::sin(0.3 * double(i)) + 0.01 * double(i);
+        x[20] = bad;
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(detrend(x, Detrend::Linear), ValueError);
+        EXPECT_THROW(periodogram(x, 10.0, "hann", {}, Detrend::Linear), ValueError);
+        EXPECT_THROW(welch(x, 10.0, "hann", 16, {}, {}, Detrend::Linear), ValueError);
+        EXPECT_THROW(stft(x, 10.0, "hann", 16, {}, {}, Detrend::Linear), ValueError);
+        // Outside every segment (the periodogram's first 16 samples) it does not count.
+        EXPECT_NO_THROW(periodogram(x, 10.0, "hann", 16, Detrend::Linear));
+        const Spectrum mean = periodogram(x, 10.0, "hann", {}, Detrend::Constant);
+        EXPECT_TRUE(std::isnan(mean.pxx[3]));
+    }
+}
+
 // A slow sine, a fast cosine and a small saw tooth: n samples for the fingerprints.
 std::vector<double> longTrace(std::size_t n)
 {

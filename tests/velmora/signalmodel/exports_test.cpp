@@ -210,6 +210,21 @@ TEST(Analysis, PsdOfTheCurrentAndOfChosenSignals)
     EXPECT_EQ(SignalModel::psdUnit("pA", "spectrum"), "$pA^2$");
 }
 
+// A NaN sample under a linear trend: the PSD is refused as SciPy's periodogram refuses
+// it, and no table of NaN densities is written for it.
+TEST(Analysis, PsdWithALinearTrendRefusesANaNSample)
+{
+    QTemporaryDir dir;
+    auto m = model();
+    std::vector<double> v = m->rawdata()->toDoubleVector();
+    v[400] = std::nan("");
+    m->setRawdata(NdArray::fromVector(std::move(v)));
+    Record psd{{"window", "hanning"}, {"nfft", 512}, {"detrend", "linear"}, {"scaling", "density"}};
+    Record p{{"input", 0}, {"tofigure", true}, {"tofile", true}, {"folder", dir.path()}, {"suffix", ".csv"}, {"psdparam", psd}};
+    EXPECT_THROW(m->psdanalysis(p), ValueError);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("signal0.csv")));
+}
+
 TEST(Analysis, StftAndItsFiles)
 {
     QTemporaryDir dir;
