@@ -393,6 +393,32 @@ TEST(Hdbscan, SelectsTheMoreStableOfAParentAndItsChildren)
     }
 }
 
+TEST(Hdbscan, TheEnginesMinSamplesCountsTheNeighboursBesidesThePointAsTheHdbscanLibraryDoes)
+{
+    // 4, 6, 11, 17, 20, 21 at min_cluster_size 3. With min_samples 1 the core distances
+    // are those to the nearest other point (2, 2, 5, 3, 1, 1): the tree splits at 6 into
+    // {4, 6, 11} and {17, 20, 21}. With min_samples 2, to the second other point
+    // (7, 5, 6, 4, 3, 4): 4 leaves the root at 7, and below no split leaves two parts of
+    // three, so there is only the root and every point is noise.
+    std::vector<double> rows;
+    for (double v : {4.0, 6.0, 11.0, 17.0, 20.0, 21.0}) rows.insert(rows.end(), {v, 0.0});
+    struct Case {
+        Value minSamples;
+        std::vector<std::int64_t> labels;
+    };
+    const std::vector<Case> cases{
+        {1, {0, 0, 0, 1, 1, 1}},
+        {2, {-1, -1, -1, -1, -1, -1}},
+        // More than the other points: held to them, as the library holds it.
+        {20, {-1, -1, -1, -1, -1, -1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.minSamples.repr().toStdString());
+        const VLMCluster::Labels labels = run(rows, "HDBSCAN", Record{{"min_cluster_size", 3}, {"min_samples", c.minSamples}});
+        EXPECT_TRUE(samePartition(labels, c.labels));
+    }
+}
+
 TEST(Hdbscan, FindsPlantedClustersOfUnequalDensityAmongNoise)
 {
     std::vector<double> rows = planted({{0, 0, 0.3}, {6, 0, 1.0}, {3, 7, 0.6}}, 120, 7);

@@ -291,7 +291,13 @@ VLMCluster::Labels VLMCluster::vlmHDBSCAN(const Value &parm)
         kw.isNone("min_samples") ? minClusterSize : std::size_t(kw.integer("min_samples", qint64(minClusterSize), 1));
     kw.choice("algorithm", QStringLiteral("best"),
               {"best", "generic", "prims_kdtree", "prims_balltree", "boruvka_kdtree", "boruvka_balltree"});
-    return widen(hdbscan(points(), minClusterSize, minSamples, stop_).labels);
+    // The hdbscan library's min_samples counts the neighbours besides the point (its core
+    // distance is to the min_samples-th other point, min_samples held below the rows),
+    // where hdbscan() counts the point itself: one more. Passed on as it stood, the core
+    // distances were those of min_samples - 1 and the labels often not the library's.
+    const std::size_t rows = fitdata.size() / cols;
+    const std::size_t others = std::max<std::size_t>(1, std::min(minSamples, rows > 0 ? rows - 1 : 0));
+    return widen(hdbscan(points(), minClusterSize, others + 1, stop_).labels);
 }
 
 VLMCluster::Labels VLMCluster::vlmGMM(const Value &parm)
