@@ -1262,3 +1262,26 @@ TEST(CurveModels, ConstantDataHaveNoRSquared)
     ASSERT_TRUE(flat.rsquared.has_value());
     EXPECT_NEAR(*flat.rsquared, 0.0, 1e-9);
 }
+
+// The gradient methods from each model's own start values (the window's path): NLopt's
+// searches stopped with NLOPT_FAILURE where their first step, the gradient's whole
+// length, overshot a steep sum of squares, or in the valley of the optimum itself
+// (Constant and Linear from the optimum polyfit gives), and the fit said "The local
+// search failed (FAILURE)." where lmfit's SciPy methods converge. Each such fit now
+// ends at the least-squares optimum, as a success.
+TEST(CurveMethods, GradientMethodsConvergeWhereTheirSearchStalled)
+{
+    const std::vector<const char *> names{"Constant", "Linear", "Quadratic", "Polynomial", "Exponential", "Gaussian",
+                                          "Lorentzian", "Voigt", "PseudoVoigt", "PowerLaw", "Step", "ExpDec1",
+                                          "GaussAmp", "Lognormal", "Hyperbl"};
+    for (const char *name : names) {
+        const ModelResult best = fitCase(QString::fromLatin1(name), QStringLiteral("leastsq"));
+        ASSERT_TRUE(best.success) << name;
+        for (const char *method : {"lbfgsb", "bfgs", "cg", "tnc"}) {
+            SCOPED_TRACE(std::string(name) + " " + method);
+            const ModelResult r = fitCase(QString::fromLatin1(name), QString::fromLatin1(method));
+            EXPECT_TRUE(r.success) << r.message.toStdString();
+            EXPECT_LE(r.chisqr, best.chisqr * (1 + 1e-5));
+        }
+    }
+}

@@ -150,6 +150,9 @@ struct NloptData {
     // point it could tell from them).
     bool cobyla = false;
     bool nanStopped = false;
+    // The factor the gradient methods see the sum of squares and its gradient times
+    // (localSearch).
+    double scale = 1.0;
 };
 
 // The penalty with SciPy's forward-difference gradient (step sqrt(eps) * max(1, |x|)).
@@ -175,11 +178,11 @@ double nloptObjective(unsigned n, const double *x, double *grad, void *data)
                 xh[i] = x[i] + h;
                 const double dx = xh[i] - x[i];
                 ++d->calls;
-                grad[i] = (d->obj->penalty(xh.data(), d->transform) - f0) / dx;
+                grad[i] = d->scale * ((d->obj->penalty(xh.data(), d->transform) - f0) / dx);
                 xh[i] = x[i];
             }
         }
-        return std::isnan(f0) ? HUGE_VAL : f0;
+        return std::isnan(f0) ? HUGE_VAL : d->scale * f0;
     } catch (const AbortFit &) {
         d->aborted = true;
         nlopt_force_stop(d->opt);
@@ -193,14 +196,17 @@ struct LocalResult {
     bool ok = false;
     bool aborted = false;
     long calls = 0;
+    nlopt_result rc = NLOPT_SUCCESS;
     QString message;
 };
 
 LocalResult nloptLocal(Objective &obj, nlopt_algorithm algorithm, std::vector<double> x, bool transform,
-                       const std::vector<double> *lb = nullptr, const std::vector<double> *ub = nullptr)
+                       const std::vector<double> *lb = nullptr, const std::vector<double> *ub = nullptr,
+                       double scale = 1.0)
 {
     const unsigned n = unsigned(x.size());
     NloptData data{&obj, transform};
+    data.scale = scale;
     nlopt_opt opt = nlopt_create(algorithm, n);
     data.opt = opt;
     data.cobyla = algorithm == NLOPT_LN_COBYLA;
@@ -220,9 +226,10 @@ LocalResult nloptLocal(Objective &obj, nlopt_algorithm algorithm, std::vector<do
     nlopt_destroy(opt);
     LocalResult r;
     r.x = std::move(x);
-    r.f = f;
+    r.f = f / scale;
     r.aborted = data.aborted;
     r.calls = data.calls;
+    r.rc = rc;
     // Stopping at the limit of the forward-difference gradient's precision is convergence.
     r.ok = !data.aborted && !data.nanStopped && (rc > 0 || rc == NLOPT_ROUNDOFF_LIMITED);
     if (data.nanStopped) {
@@ -237,6 +244,104 @@ LocalResult nloptLocal(Objective &obj, nlopt_algorithm algorithm, std::vector<do
     case NLOPT_ROUNDOFF_LIMITED: r.message = QStringLiteral("Optimization terminated successfully."); break;
     case NLOPT_MAXEVAL_REACHED: r.message = QStringLiteral("Maximum number of function evaluations has been exceeded."); break;
     default: r.message = QStringLiteral("The local search failed (%1).").arg(QString::fromLatin1(nlopt_result_to_string(rc)));
+    }
+    return r;
+}
+
+// Whether x is a minimum of the sum of squares as far as its gradient can tell: central
+// differences over 1e-4 of each parameter (internal, at least 1e-4) give each
+// parameter's slope and curvature, and the decrease a Newton step along each parameter
+// would bring, summed, is below 1e-9 of the sum (SciPy's L-BFGS-B stops at a relative
+// reduction of 2.2e-9). A parameter along which the sum is not convex, where it has
+// a slope, is not at its minimum. Throws AbortFit as the objective does.
+bool stationary(Objective &obj, const std::vector<double> &x, double f0)
+{
+    if (!std::isfinite(f0)) return false;
+    std::vector<double> xh = x;
+    double gain = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double h = 1e-4 * std::max(1.0, std::abs(x[i]));
+        xh[i] = x[i] + h;
+        const double up = obj.penalty(xh.data(), true);
+        xh[i] = x[i] - h;
+        const double down = obj.penalty(xh.data(), true);
+        xh[i] = x[i];
+        if (!std::isfinite(up) || !std::isfinite(down)) return false;
+        if (up < f0 || down < f0) return false;   // a lower point one step away
+        const double slope = (up - down) / (2 * h), curvature = (up - 2 * f0 + down) / (h * h);
+        if (slope == 0) continue;
+        if (!(curvature > 0)) return false;
+        gain += slope * slope / (2 * curvature);
+    }
+    return gain <= 1e-9 * f0;
+}
+
+// A gradient method's search with restarts where NLopt gives up. Its first step from
+// a start goes the whole length of the gradient and its line search halves that some
+// ten times at most: where the sum of squares is large or steep (a power law, a peak
+// far from its start), every trial stayed beyond the minimum and NLopt ended with
+// NLOPT_FAILURE, often a few evaluations after the start or in the valley of the
+// optimum itself, and the fit said "The local search failed (FAILURE)." where lmfit's
+// SciPy methods converge (one fit in six of the window's models, Constant and Linear
+// among them). The search is then taken up again from where it stopped with the sum
+// of squares scaled by 1e-2, so that its first step is a hundredth as long, and by
+// 1e-2 again while no lower point is found, down to 1e-8; after a lower point it goes on
+// at the same scale. Scaling leaves NLopt's relative tests of f and x as they are but
+// loosens its test of a small gradient (NLOPT_SUCCESS): a search that ends on that test
+// while scaled is taken up again at the scale of 1, and its end counts only there. A
+// search that finds no lower point at any scale has converged where the gradient's
+// central differences show no descent either (stationary); otherwise it keeps its
+// failure.
+LocalResult localSearch(Objective &obj, nlopt_algorithm algorithm, const std::vector<double> &x0)
+{
+    LocalResult r = nloptLocal(obj, algorithm, x0, true);
+    if (algorithm == NLOPT_LN_COBYLA) return r;
+    const auto trusted = [](nlopt_result rc, int level) {
+        return rc == NLOPT_FTOL_REACHED || rc == NLOPT_XTOL_REACHED || rc == NLOPT_ROUNDOFF_LIMITED ||
+               rc == NLOPT_STOPVAL_REACHED || (rc == NLOPT_SUCCESS && level == 0);
+    };
+    int level = 0;   // r ended at the scale 1e-2 to this power
+    long calls = r.calls;
+    bool stalled = false;   // no lower point at any scale
+    for (int k = 0; k < 40 && !r.aborted && !trusted(r.rc, level); ++k) {
+        if (r.rc != NLOPT_FAILURE && r.rc != NLOPT_SUCCESS) break;   // the evaluation limit, a NaN: as it ends
+        const int to = r.rc == NLOPT_FAILURE ? level + 1 : 0;
+        if (to > 4) {
+            stalled = true;
+            break;
+        }
+        LocalResult next = nloptLocal(obj, algorithm, r.x, true, nullptr, nullptr, std::pow(1e-2, to));
+        calls += next.calls;
+        if (next.aborted || next.f < r.f) {
+            r = std::move(next);
+            level = r.rc == NLOPT_FAILURE ? to - 1 : to;   // after a lower point, the same scale again
+        } else if (next.rc == NLOPT_FAILURE) {
+            level = to;
+        } else if (trusted(next.rc, to)) {
+            r.rc = next.rc;   // converged where it stood
+            level = to;
+        } else {
+            stalled = true;   // the gradient is small only scaled
+            break;
+        }
+    }
+    r.calls = calls;
+    if (stalled && !r.aborted) {
+        const long before = obj.nfev;
+        try {
+            if (stationary(obj, r.x, r.f)) {
+                r.rc = NLOPT_ROUNDOFF_LIMITED;
+                level = 0;
+            }
+        } catch (const AbortFit &) {
+            r.aborted = true;
+        }
+        r.calls += obj.nfev - before;
+    }
+    if (!r.aborted && (r.rc == NLOPT_FAILURE || trusted(r.rc, 0))) {
+        r.ok = trusted(r.rc, level);
+        r.message = r.ok ? QStringLiteral("Optimization terminated successfully.")
+                         : QStringLiteral("The local search failed (FAILURE).");
     }
     return r;
 }
@@ -506,7 +611,7 @@ Outcome scalar_minimize(Objective &obj, const QString &method)
     if (method == u"basinhopping" || method == u"ampgo" || method == u"shgo" || method == u"dual_annealing")
         return restarts(obj, method, rng);
     if (!knownMethod(method)) throw ValueError(QStringLiteral("Unknown fitting method: %1").arg(method));
-    const LocalResult r = nloptLocal(obj, localAlgorithm(method), obj.initInternal, true);
+    const LocalResult r = localSearch(obj, localAlgorithm(method), obj.initInternal);
     return fromLocal(obj, r, true);
 }
 
