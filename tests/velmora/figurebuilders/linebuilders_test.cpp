@@ -449,6 +449,25 @@ TEST(StemChart, OneStemElementPerPairInTheColourCycle)
     EXPECT_EQ(stems[1][2].at(1).y, 1);
 }
 
+TEST(StemChart, StemsBeyondTheTenthColourTakeTheCycleAgain)
+{
+    // Twelve Y columns: stems 10 and 11 in the cycle's first and second colours (a
+    // format string names one digit only: "C10-" ended the figure).
+    Built<StemChart> w;
+    std::vector<VlmSeriers> ys;
+    for (int j = 0; j < 12; ++j) ys.push_back(col({double(j), j + 1.0}, QStringLiteral("y%1").arg(j)));
+    ASSERT_NO_THROW(w->_plot(RoleData{{"X", {xcol({0, 1})}}, {"Y", ys}}));
+    plot::Axes *ax = w->setupio().axes("ax0");
+    ASSERT_EQ(w->setupio().ax_artistlist("ax0").size(), 12);
+    std::vector<plot::Rgba> colours;
+    for (plot::Artist *a : ax->get_children())
+        if (auto *lc = dynamic_cast<plot::LineCollection *>(a)) colours.push_back(lc->get_color());
+    ASSERT_EQ(colours.size(), 12u);
+    const QStringList cycle = ax->rc().color_cycle();
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_EQ(colours[i], plot::to_rgba(cycle[int(i % size_t(cycle.size()))])) << i;
+}
+
 TEST(TimeFreqChart, MapUnderItsTraceOnOneTimeAxis)
 {
     Built<TimeFreqChart> w;
