@@ -130,8 +130,8 @@ public:
     TransformPtr transAxes() const { return transAxes_; }
     TransformPtr transScale() const { return transScale_; }
     // x in data, y in axes fraction ("grid", "tick1", "tick2"); and the y version.
-    TransformPtr get_xaxis_transform(const QString &which = QStringLiteral("grid")) const;
-    TransformPtr get_yaxis_transform(const QString &which = QStringLiteral("grid")) const;
+    virtual TransformPtr get_xaxis_transform(const QString &which = QStringLiteral("grid")) const;
+    virtual TransformPtr get_yaxis_transform(const QString &which = QStringLiteral("grid")) const;
     bool contains_point(Point display) const;
     Bbox get_window_extent(Renderer *r = nullptr) override { return bbox(); }
     Bbox get_tightbbox(Renderer *r = nullptr) override;

@@ -440,6 +440,8 @@ static BarContainer *barImpl(Axes *ax, const std::vector<double> &x, const std::
         lefts[i] = l;
         bottoms[i] = b;
         auto r = std::make_unique<Rectangle>(Point{l, b}, w, h, 0.0, &ax->rc());
+        // As matplotlib's bars: their edges follow the circles of polar axes.
+        r->set_interpolation_steps(100);
         r->set_figure(ax->get_figure());
         r->set_axes(ax);
         r->set_facecolor(colors.empty() ? Value(QStringLiteral("none")) : Value(List{colors[i % colors.size()].r, colors[i % colors.size()].g, colors[i % colors.size()].b, colors[i % colors.size()].a}));
@@ -1492,6 +1494,12 @@ Annotation *Axes::annotate(const QString &s, Point xy, std::optional<Point> xyte
 // ---------------------------------------------------------------------------
 // Reference lines and spans
 
+namespace {
+// Pieces a horizontal reference line or span is cut into on polar axes (matplotlib's
+// GRIDLINE_INTERPOLATION_STEPS).
+constexpr int kGridInterpolationSteps = 180;
+} // namespace
+
 Line2D *Axes::axhline(double y, double xmin, double xmax, const Record &kwargs)
 {
     if (kwargs.contains(QStringLiteral("transform")))
@@ -1502,6 +1510,10 @@ Line2D *Axes::axhline(double y, double xmin, double xmax, const Record &kwargs)
     l->set_figure(figure_);
     l->set_axes(this);
     l->set_transform(get_yaxis_transform());
+    // On polar axes the line runs round the circle at radius y. matplotlib 3.6
+    // leaves its two ends at the same angle and draws nothing for the full line;
+    // it is cut into the steps its later versions take, to come out as the circle.
+    l->set_interpolation_steps(kGridInterpolationSteps);
     l->attrs().insert(QStringLiteral("_datax"), false);
     l->set(normalized(kwargs));
     Line2D *raw = add_line(std::move(l));
@@ -1652,6 +1664,8 @@ Polygon *Axes::axhspan(double ymin, double ymax, double xmin, double xmax, const
     p->set_figure(figure_);
     p->set_axes(this);
     p->set_transform(get_yaxis_transform());
+    // An annulus on polar axes (matplotlib 3.6 draws it as a line; see axhline).
+    p->set_interpolation_steps(kGridInterpolationSteps);
     p->attrs().insert(QStringLiteral("_datax"), false);
     p->set(normalized(kwargs));
     Polygon *raw = static_cast<Polygon *>(add_patch(std::move(p)));
@@ -1665,6 +1679,8 @@ Polygon *Axes::axvspan(double xmin, double xmax, double ymin, double ymax, const
     p->set_figure(figure_);
     p->set_axes(this);
     p->set_transform(get_xaxis_transform());
+    // A wedge between the two angles on polar axes, as matplotlib's.
+    p->set_interpolation_steps(100);
     p->attrs().insert(QStringLiteral("_datay"), false);
     p->set(normalized(kwargs));
     Polygon *raw = static_cast<Polygon *>(add_patch(std::move(p)));

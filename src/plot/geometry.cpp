@@ -219,6 +219,36 @@ Path Path::transformed(const Affine2D &t) const
     return Path(std::move(v), codes_);
 }
 
+Path Path::interpolated(int steps) const
+{
+    if (steps < 2 || vertices_.size() < 2 || !is_polyline())
+        return *this;
+    std::vector<Point> v;
+    std::vector<uint8_t> c;
+    v.reserve(vertices_.size() * size_t(steps));
+    c.reserve(vertices_.size() * size_t(steps));
+    Point start{}, pen{};
+    for (size_t i = 0; i < vertices_.size(); ++i) {
+        const uint8_t code = codes_.empty() ? uint8_t(i == 0 ? MOVETO : LINETO) : codes_[i];
+        if (code == STOP)
+            break;
+        // A closing segment runs back to the start of its sub-path.
+        const Point to = code == CLOSEPOLY ? start : vertices_[i];
+        if (i > 0 && (code == LINETO || code == CLOSEPOLY))
+            for (int k = 1; k < steps; ++k) {
+                const double t = double(k) / steps;
+                v.push_back({pen.x + t * (to.x - pen.x), pen.y + t * (to.y - pen.y)});
+                c.push_back(LINETO);
+            }
+        v.push_back(vertices_[i]);
+        c.push_back(code);
+        if (code == MOVETO)
+            start = vertices_[i];
+        pen = to;
+    }
+    return Path(std::move(v), std::move(c));
+}
+
 Bbox Path::extents() const
 {
     double x0 = kInf, y0 = kInf, x1 = -kInf, y1 = -kInf;

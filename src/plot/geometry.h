@@ -101,6 +101,9 @@ public:
     static Path unit_circle_half(double angle_deg); // the half of the unit circle left of the direction
 
     Path transformed(const Affine2D &t) const;
+    // Each straight segment cut into steps equal pieces (matplotlib's
+    // Path.interpolated); a path with curves, or steps below 2, is returned as it is.
+    Path interpolated(int steps) const;
     // Extents of the vertices (control points included), ignoring NaN.
     Bbox extents() const;
     // True when every code is MOVETO/LINETO/CLOSEPOLY.

@@ -209,7 +209,29 @@ void Line2D::display_points(std::vector<double> &xs, std::vector<double> &ys, bo
         xs.assign(x_.begin(), x_.begin() + long(n));
         ys.assign(y_.begin(), y_.begin() + long(n));
     }
-    get_transform()->transform_many(xs.data(), ys.data(), xs.size());
+    const TransformPtr t = get_transform();
+    if (applyDrawstyle && interpSteps_ > 1 && xs.size() > 1 && bends_straight_lines(*t)) {
+        std::vector<double> ix, iy;
+        ix.reserve((xs.size() - 1) * size_t(interpSteps_) + 1);
+        iy.reserve(ix.capacity());
+        for (size_t i = 0; i + 1 < xs.size(); ++i)
+            for (int k = 0; k < interpSteps_; ++k) {
+                const double f = double(k) / interpSteps_;
+                ix.push_back(xs[i] + f * (xs[i + 1] - xs[i]));
+                iy.push_back(ys[i] + f * (ys[i + 1] - ys[i]));
+            }
+        ix.push_back(xs.back());
+        iy.push_back(ys.back());
+        xs.swap(ix);
+        ys.swap(iy);
+    }
+    t->transform_many(xs.data(), ys.data(), xs.size());
+}
+
+void Line2D::set_interpolation_steps(int n)
+{
+    interpSteps_ = std::max(1, n);
+    stale();
 }
 
 std::vector<size_t> Line2D::marker_indices(const std::vector<double> &dx, const std::vector<double> &dy) const
@@ -371,7 +393,7 @@ void Line2D::draw(Renderer &r)
         return;
     std::vector<double> xs, ys;
     if (!dash_.none && lw_ > 0) {
-        if (drawstyle_ == QLatin1String("default")) {
+        if (drawstyle_ == QLatin1String("default") && !(interpSteps_ > 1 && bends_straight_lines(*get_transform()))) {
             // Straight from the data through the transform.
             const TransformPtr t = get_transform();
             draw_line_only(r, x_.data(), y_.data(), std::min(x_.size(), y_.size()), t.get());

@@ -66,7 +66,13 @@ public:
 
     // Copies the visual properties (for legend handles).
     void update_from(const Line2D &o);
-    // The data as display points (after the draw style).
+    // Segments of the line are cut into this many pieces before a transform that
+    // bends them (polar axes): a reference line at a radius comes out as a circle.
+    // Markers stay at the data points.
+    int get_interpolation_steps() const { return interpSteps_; }
+    void set_interpolation_steps(int n);
+    // The data as display points (after the draw style, and cut into the
+    // interpolation steps if the transform bends the segments: the line as drawn).
     void display_points(std::vector<double> &xs, std::vector<double> &ys, bool applyDrawstyle = true) const;
     // Indices of the points that get markers (markevery).
     std::vector<size_t> marker_indices(const std::vector<double> &dx, const std::vector<double> &dy) const;
@@ -90,6 +96,7 @@ private:
     Qt::PenCapStyle solid_cap_, dash_cap_;
     Qt::PenJoinStyle solid_join_, dash_join_;
     double pickradius_ = 5.0;
+    int interpSteps_ = 1;
 };
 
 class Axes;

@@ -30,7 +30,15 @@ TransformPtr Patch::get_full_transform() const
 
 Path Patch::get_display_path() const
 {
+    if (interpSteps_ > 1 && bends_straight_lines(*get_transform()))
+        return get_full_transform()->transform_path(get_path().interpolated(interpSteps_));
     return get_full_transform()->transform_path(get_path());
+}
+
+void Patch::set_interpolation_steps(int n)
+{
+    interpSteps_ = std::max(1, n);
+    stale();
 }
 
 std::vector<Point> Patch::get_verts() const

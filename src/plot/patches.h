@@ -17,6 +17,10 @@ public:
     virtual Affine2D get_patch_transform() const { return {}; }
     // Patch transform followed by the artist transform.
     TransformPtr get_full_transform() const;
+    // Straight edges are cut into this many pieces before an artist transform that
+    // bends them (polar axes), so a bar or a span follows the circles there.
+    int get_interpolation_steps() const { return interpSteps_; }
+    void set_interpolation_steps(int n);
     // The outline in display pixels.
     Path get_display_path() const;
     // Vertices of the outline in display pixels (curves flattened).
@@ -71,6 +75,7 @@ protected:
     Qt::PenJoinStyle join_ = Qt::MiterJoin;
     Qt::PenCapStyle cap_ = Qt::FlatCap;
     bool antialiased_ = true;
+    int interpSteps_ = 1;
 };
 
 class Rectangle : public Patch {

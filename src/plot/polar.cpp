@@ -284,6 +284,20 @@ Bbox PolarAxes::axes_lim() const
     return wedgeBox((viewLim_.x0 * direction_ + offset_) * kRadToDeg, (viewLim_.x1 * direction_ + offset_) * kRadToDeg);
 }
 
+TransformPtr PolarAxes::get_xaxis_transform(const QString &which) const
+{
+    if (which != QLatin1String("grid"))
+        return Axes::get_xaxis_transform(which);
+    return compose(dynamic_affine([this]() { return Affine2D(1, 0, 0, viewLim_.height(), 0, viewLim_.y0); }), transData_);
+}
+
+TransformPtr PolarAxes::get_yaxis_transform(const QString &which) const
+{
+    if (which != QLatin1String("grid"))
+        return Axes::get_yaxis_transform(which);
+    return compose(dynamic_affine([this]() { return Affine2D(viewLim_.width(), 0, 0, 1, viewLim_.x0, 0); }), transData_);
+}
+
 void PolarAxes::set_rticks(const std::vector<double> &ticks, const std::optional<QStringList> &labels)
 {
     set_yticks(ticks, labels);

@@ -51,6 +51,12 @@ public:
     // The box around the sector in the frame of the unit circle (centre 0.5, 0.5,
     // radius 0.5), widened to a square: the part of that frame the axes box shows.
     Bbox axes_lim() const;
+    // The blended transforms of reference lines and spans: x as theta with y a
+    // fraction of the radial limits (a line at an angle runs along the radius), and
+    // x a fraction of the angular limits with y as the radius (a line at a radius
+    // runs round the circle).
+    TransformPtr get_xaxis_transform(const QString &which = QStringLiteral("grid")) const override;
+    TransformPtr get_yaxis_transform(const QString &which = QStringLiteral("grid")) const override;
     const QPainterPath *clip_outline() const override { return clipOutline_.isEmpty() ? nullptr : &clipOutline_; }
     void set_rticks(const std::vector<double> &ticks, const std::optional<QStringList> &labels = std::nullopt);
     // Radial grid circles with labels, and the angle (degrees) the labels sit at.

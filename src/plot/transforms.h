@@ -33,6 +33,14 @@ public:
     Bbox transform_bbox(const Bbox &b) const;
 };
 
+// Whether the transform bends straight segments (the polar projection: neither
+// affine nor separable). Artists with interpolation steps cut their segments into
+// that many pieces before such a transform, as matplotlib's Path does.
+inline bool bends_straight_lines(const Transform &t)
+{
+    return !t.is_affine() && !t.is_separable();
+}
+
 TransformPtr identity_transform();
 TransformPtr affine_transform(const Affine2D &a);
 // An affine matrix that is computed whenever the transform is applied.

@@ -1,0 +1,177 @@
+// Polar axes as drawn: reference lines, spans and bars follow the circles and
+// radii, against matplotlib 3.6 (the numbers in the tables come from it with the
+// same figure, limits and zero location).
+#include "plot/figure.h"
+#include "plot/lines.h"
+#include "plot/patches.h"
+#include "plot/polar.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora;
+using namespace velmora::plot;
+
+namespace {
+
+QImage render(Figure &fig)
+{
+    return QImage::fromData(fig.print_to_bytes(QStringLiteral("png")), "PNG");
+}
+
+struct Measure {
+    Bbox box;
+    double size;   // length of a line, area of a closed outline
+};
+
+Measure ofPolyline(const std::vector<Point> &v, bool closed)
+{
+    Bbox box = Bbox::null();
+    double size = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        box = Bbox::united(box, {v[i].x, v[i].y, v[i].x, v[i].y});
+        const Point &a = v[i], &b = v[(i + 1) % v.size()];
+        if (closed)
+            size += 0.5 * (a.x * b.y - b.x * a.y);
+        else if (i + 1 < v.size())
+            size += std::hypot(b.x - a.x, b.y - a.y);
+    }
+    return {box, std::fabs(size)};
+}
+
+Measure ofLine(const Line2D &l)
+{
+    std::vector<double> xs, ys;
+    l.display_points(xs, ys, true);
+    std::vector<Point> v;
+    for (size_t i = 0; i < xs.size(); ++i)
+        v.push_back({xs[i], ys[i]});
+    return ofPolyline(v, false);
+}
+
+Measure ofPatch(const Patch &p)
+{
+    const auto polys = p.get_display_path().to_polygons();
+    return polys.empty() ? Measure{Bbox::null(), 0} : ofPolyline(polys.front(), true);
+}
+
+PolarAxes *polarAxes(Figure &fig, const char *zero, int direction)
+{
+    auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+    ax->set_theta_zero_location(QString::fromLatin1(zero));
+    ax->set_theta_direction(direction);
+    ax->set_rlim(0.0, 2.0);
+    return ax;
+}
+
+void expectMeasure(const Measure &got, const Bbox &box, double size)
+{
+    EXPECT_NEAR(got.box.x0, box.x0, 0.6);
+    EXPECT_NEAR(got.box.y0, box.y0, 0.6);
+    EXPECT_NEAR(got.box.x1, box.x1, 0.6);
+    EXPECT_NEAR(got.box.y1, box.y1, 0.6);
+    EXPECT_NEAR(got.size, size, size * 2e-3);
+}
+
+} // namespace
+
+// A horizontal line is the circle (or its arc) at that radius, a vertical one the
+// radius at that angle, a horizontal span the annulus between two radii and a
+// vertical one the wedge between two angles. matplotlib 3.6 collapses the full
+// horizontal line and span to their seam; the expected values for those two are
+// its path cut into its later 180 steps, which draws the circle.
+TEST(PolarAxes, ReferenceLinesAndSpansFollowTheCirclesAndRadii)
+{
+    struct Case {
+        const char *zero;
+        int direction;
+        const char *kind;
+        double a, b, c, d;   // position or range, then the fraction of the other axis
+        Bbox box;            // display bounds
+        double size;
+    };
+    const Case cases[] = {
+        {"E", 1, "axhline", 1.5, 0, 1, 0, {89.5, 82.5, 320.5, 313.5}, 725.7322},
+        {"E", 1, "axhline", 1.0, 0, 0.25, 0, {205.0, 198.0, 282.0, 275.0}, 120.9518},
+        {"E", 1, "axvline", M_PI / 4, 0, 1, 0, {205.0, 198.0, 313.894444, 306.894444}, 154.0},
+        {"E", 1, "axvline", 2.0, 0.25, 0.75, 0, {156.93504, 233.007951, 188.978347, 303.023853}, 77.0},
+        {"E", 1, "axhspan", 0.5, 1.0, 0, 1, {128.0, 121.0, 282.0, 275.0}, 13966.133},
+        {"E", 1, "axhspan", 0.5, 1.0, 0.25, 0.5, {128.0, 198.0, 205.0, 275.0}, 3491.9004},
+        {"E", 1, "axvspan", 1.0, 2.0, 0, 1, {140.913387, 198.0, 288.206555, 351.98356}, 11854.6078},
+        {"E", 1, "axvspan", 3.0, 4.0, 0.5, 1, {50.992218, 81.452416, 154.669441, 219.732481}, 8892.9983},
+        {"N", -1, "axhline", 1.0, 0, 0.25, 0, {205.0, 198.0, 282.0, 275.0}, 120.9518},
+        {"N", -1, "axvline", 2.0, 0.25, 0.75, 0, {240.007951, 149.93504, 310.023853, 181.978347}, 77.0},
+        {"N", -1, "axhspan", 0.5, 1.0, 0.25, 0.5, {205.0, 121.0, 282.0, 198.0}, 3491.9004},
+        {"N", -1, "axvspan", 1.0, 2.0, 0, 1, {205.0, 133.913387, 358.98356, 281.206555}, 11854.6078},
+        {"N", -1, "axvspan", 3.0, 4.0, 0.5, 1, {88.452416, 43.992218, 226.732481, 147.669441}, 8892.9983},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.zero) + " " + c.kind + " " + std::to_string(c.a));
+        Figure fig({{"figsize", List{4, 4}}, {"dpi", 100}});
+        PolarAxes *ax = polarAxes(fig, c.zero, c.direction);
+        const QString kind = QString::fromLatin1(c.kind);
+        Line2D *line = nullptr;
+        Patch *span = nullptr;
+        if (kind == QLatin1String("axhline"))
+            line = ax->axhline(c.a, c.b, c.c);
+        else if (kind == QLatin1String("axvline"))
+            line = ax->axvline(c.a, c.b, c.c);
+        else if (kind == QLatin1String("axhspan"))
+            span = ax->axhspan(c.a, c.b, c.c, c.d);
+        else
+            span = ax->axvspan(c.a, c.b, c.c, c.d);
+        render(fig);
+        expectMeasure(line ? ofLine(*line) : ofPatch(*span), c.box, c.size);
+        // The line keeps its two data points, as matplotlib's.
+        if (line) {
+            EXPECT_EQ(line->get_xdata().size(), 2u);
+        }
+    }
+}
+
+// Bars on polar axes are annular sectors, as matplotlib's, where they were drawn
+// as four-cornered shapes with straight sides.
+TEST(PolarAxes, BarsAreSectorsOfTheRings)
+{
+    struct Case {
+        const char *zero;
+        int direction;
+        Bbox box[2];
+        double area[2];
+    };
+    const Case cases[] = {
+        {"E", 1, {{205.0, 198.0, 319.922981, 288.474258}, {89.494164, 157.484537, 174.155971, 267.123533}},
+         {5332.7697, 5927.8145}},
+        {"N", -1, {{205.0, 198.0, 295.474258, 312.922981}, {164.484537, 82.494164, 274.123533, 167.155971}},
+         {5332.7697, 5927.8145}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.zero);
+        Figure fig({{"figsize", List{4, 4}}, {"dpi", 100}});
+        PolarAxes *ax = polarAxes(fig, c.zero, c.direction);
+        BarContainer *bc = ax->bar({0.5, 3.0}, {1.5, 1.0}, List{0.8, 1.0}, List{0, 0.5});
+        ax->set_rlim(0.0, 2.0);
+        render(fig);
+        ASSERT_EQ(bc->patches.size(), 2u);
+        for (int i = 0; i < 2; ++i)
+            expectMeasure(ofPatch(*bc->patches[size_t(i)]), c.box[i], c.area[i]);
+    }
+}
+
+// The full circle at the radius of a horizontal line is what a user sees.
+TEST(PolarAxes, AHorizontalLineIsDrawnAsTheCircle)
+{
+    Figure fig({{"figsize", List{4, 4}}, {"dpi", 100}});
+    PolarAxes *ax = polarAxes(fig, "E", 1);
+    ax->axhline(1.5, 0, 1, {{"color", "red"}, {"lw", 3}});
+    const QImage img = render(fig);
+    for (double theta : {0.3, 1.7, 2.9, 4.4, 5.8}) {
+        const Point d = ax->polar_to_display(theta, 1.5);
+        const QColor px = img.pixelColor(int(std::lround(d.x)), img.height() - int(std::lround(d.y)));
+        EXPECT_GT(px.red(), 200) << theta;
+        EXPECT_LT(px.green(), 100) << theta;
+    }
+}
