@@ -77,6 +77,19 @@ std::pair<double, double> Grid2D::finite_range() const
 
 namespace {
 
+// The magnification of a picture embedded in vector output over box (output units):
+// the renderer's (the dpi asked over 72), lowered where the part of the picture on the
+// page would pass 2^26 pixels (256 MB), which a page at thousands of dpi asks for.
+double vectorImageMagnification(const Renderer &r, const Bbox &box)
+{
+    const double mag = r.image_magnification();
+    const double w = std::max(0.0, std::min(box.xmax(), r.width()) - std::max(box.xmin(), 0.0));
+    const double h = std::max(0.0, std::min(box.ymax(), r.height()) - std::max(box.ymin(), 0.0));
+    constexpr double kMaxPixels = double(1 << 26);
+    const double pixels = w * h * mag * mag;
+    return pixels > kMaxPixels ? mag * std::sqrt(kMaxPixels / pixels) : mag;
+}
+
 // The smallest and largest finite value and the smallest positive one, in that
 // order (empty when no value is finite). Every norm scales by these alone: the
 // range, or for LogNorm the range of the positive values.
@@ -479,8 +492,10 @@ void AxesImage::draw(Renderer &r)
     vis = Bbox{std::max(vis.x0, 0.0), std::max(vis.y0, 0.0), std::min(vis.x1, r.width()), std::min(vis.y1, r.height())};
     if (vis.x1 <= vis.x0 || vis.y1 <= vis.y0)
         return;
-    // Vector output keeps the figure's resolution for the embedded picture.
-    const double mag = r.is_vector() && figure_ ? std::max(1.0, figure_->get_dpi() / r.dpi()) : 1.0;
+    // Vector output embeds the picture at the dpi asked (the figure's when none is), as
+    // matplotlib does; it had been 72 dpi whatever was asked: a spectrogram saved as SVG
+    // or PDF at 300 dpi lost three quarters of its rows and columns.
+    const double mag = r.is_vector() ? vectorImageMagnification(r, ext) : 1.0;
     const int x0 = int(std::floor(vis.x0 * mag)), y0 = int(std::floor(vis.y0 * mag));
     const int x1 = int(std::ceil(vis.x1 * mag)), y1 = int(std::ceil(vis.y1 * mag));
     const TransformPtr t = compose(get_transform(), affine_transform(Affine2D().scale(mag)));
@@ -701,8 +716,8 @@ void QuadMesh::draw_gouraud(Renderer &r)
     const bool mapped = face_is_mapped() && array_.size() == points;
     GraphicsContext gc;
     set_gc_clip(gc);
-    // Vector output keeps the figure's resolution for the embedded picture.
-    const double mag = r.is_vector() && figure_ ? std::max(1.0, figure_->get_dpi() / r.dpi()) : 1.0;
+    // Vector output embeds the picture at the dpi asked, as for images.
+    const double mag = r.is_vector() ? vectorImageMagnification(r, get_window_extent(&r)) : 1.0;
     const TransformPtr t = compose(get_transform(), affine_transform(Affine2D().scale(mag)));
     std::vector<double> xs(points), ys(points);
     for (size_t k = 0; k < points; ++k) {

@@ -574,8 +574,9 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
         return out;
     }
 
-    // Vector output: points, 72 per inch.
+    // Vector output: points, 72 per inch; pictures embedded at the dpi asked.
     const double d = 72.0;
+    const double imageDpi = o.dpi ? *o.dpi : dpi_;
     SavingState st(*this, o, saving_, d);
     if (autoTight_)
         tight_layout();
@@ -588,6 +589,7 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
             p.fillRect(QRectF(0, 0, W, H), fc.toQColor());
         p.translate(-box.x0 * d, -(fullH - box.y1 * d));
         Renderer r(p, width_ * d, fullH, d, kind);
+        r.set_image_magnification(imageDpi / d);
         const FaceLaidOnce face(*this);
         render_to(r);
     };
@@ -620,6 +622,9 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
         QPainter p;
         if (!p.begin(&pdf))
             throw IOError(QStringLiteral("Cannot start the PDF writer"));
+        // Pictures kept whole (Flate), as matplotlib writes them: the writer's own
+        // choice, JPEG, had blurred the cells of every image and colour mesh.
+        p.setRenderHint(QPainter::LosslessImageRendering);
         const QSizeF laid = pdf.pageLayout().fullRectPoints().size();
         p.translate(0, laid.height() - H);
         paint(p, OutputKind::Pdf);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 // The renderer: draws paths, polylines, markers, text and images in display
 // coordinates (pixels, origin bottom left) onto a QPainter.
 //
@@ -62,6 +63,10 @@ public:
     bool is_vector() const { return kind_ != OutputKind::Raster; }
     double points_to_pixels(double pt) const { return pt * dpi_ / 72.0; }
     QPointF to_qt(double x, double y) const { return {x, height_ - y}; }
+    // Pixels of an embedded picture per unit of vector output (matplotlib's image
+    // magnification: the dpi asked over 72); 1 for raster output.
+    double image_magnification() const { return imageMag_; }
+    void set_image_magnification(double m) { imageMag_ = m > 0 && std::isfinite(m) ? m : 1.0; }
     // Path simplification threshold (pixels) for long polylines; 0 disables.
     void set_simplify_threshold(double t) { simplify_ = t; }
 
@@ -109,6 +114,7 @@ private:
     OutputKind kind_;
     QRectF deviceView_; // the device's rectangle in this renderer's coordinates
     double simplify_ = 1.0 / 9.0;
+    double imageMag_ = 1.0;
     // current clip
     bool clipSet_ = false;
     Bbox clipRect_;

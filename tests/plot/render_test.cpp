@@ -400,6 +400,36 @@ TEST(Render, ClearPixelsAreWhiteAndJpegQualityIsMatplotlibs)
     EXPECT_THROW(fig.print_to_bytes("jpg", {{"pil_kwargs", Record{{"quality", 101}}}}), ValueError);
 }
 
+// A picture in vector output is embedded at the dpi asked (the figure's when none is),
+// as matplotlib embeds it, and PDF keeps it whole (Flate). It had been 72 dpi whatever
+// was asked, and PDF had written it as JPEG, blurring the cells.
+TEST(Render, VectorOutputEmbedsPicturesAtTheDpiAsked)
+{
+    Canvas c;   // 2 x 2 inches at 100 dpi, the axes filling the figure
+    std::vector<double> cells(16);
+    for (size_t k = 0; k < cells.size(); ++k) cells[k] = double(k % 5);
+    c.ax->imshow(Grid2D(4, 4, cells));
+    struct Case {
+        Value dpi;
+        int side;   // pixels of the embedded picture
+    };
+    for (const Case &k : {Case{300, 600}, Case{72, 144}, Case{Value(), 200}}) {
+        SCOPED_TRACE(k.side);
+        const Record kw = k.dpi.isNull() ? Record{} : Record{{"dpi", k.dpi}};
+        const QByteArray pdf = c.fig.print_to_bytes("pdf", kw);
+        const QByteArray side = QByteArray::number(k.side);
+        EXPECT_TRUE(pdf.contains("/Subtype /Image\n/Width " + side + "\n/Height " + side + "\n"));
+        EXPECT_FALSE(pdf.contains("/DCTDecode"));
+        const QByteArray eps = c.fig.print_to_bytes("eps", kw);
+        EXPECT_TRUE(eps.contains("\n" + side + " " + side + " 8 ["));
+        const QByteArray svg = c.fig.print_to_bytes("svg", kw);
+        const qsizetype at = svg.indexOf("base64,") + 7;
+        ASSERT_GT(at, 7);
+        const QImage pic = QImage::fromData(QByteArray::fromBase64(svg.mid(at, svg.indexOf('"', at) - at)));
+        EXPECT_EQ(pic.size(), QSize(k.side, k.side));
+    }
+}
+
 // Rows of any width: the writer packs pixels and differences rows several bytes at
 // a time, with what is left at the end of a row done one by one.
 // A PDF page has the figure's size to the fraction of a point, as matplotlib writes
