@@ -1285,3 +1285,26 @@ TEST(CurveMethods, GradientMethodsConvergeWhereTheirSearchStalled)
         }
     }
 }
+
+// A scalar method cut off by the evaluation limit is aborted, as lmfit's: no success,
+// lmfit's message, and one evaluation past the limit counted (lmfit's count). COBYLA
+// stopped at NLopt's own limit and reported a success; the gradient methods counted
+// the calls NLopt made after the stop.
+TEST(CurveMethods, ScalarMethodsAtTheEvaluationLimitAreAborted)
+{
+    const Data d = dataOf(caseOf(QStringLiteral("Gaussian")));
+    const ModelPtr m = modelOf(QStringLiteral("Gaussian"));
+    for (const char *method : {"cobyla", "nelder", "lbfgsb", "bfgs", "tnc", "slsqp"}) {
+        for (const long limit : {3L, 10L, 25L}) {
+            SCOPED_TRACE(std::string(method) + " " + std::to_string(limit));
+            FitOptions o;
+            o.method = QString::fromLatin1(method);
+            o.max_nfev = limit;
+            const ModelResult r = fit(m, d.y, m->guess(d.y, d.x), d.x, o);
+            EXPECT_FALSE(r.success);
+            EXPECT_TRUE(r.aborted);
+            EXPECT_EQ(r.message, QStringLiteral("Fit aborted: number of function evaluations > %1").arg(limit));
+            EXPECT_EQ(r.nfev, limit + 1);
+        }
+    }
+}

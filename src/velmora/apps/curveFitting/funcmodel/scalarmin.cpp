@@ -159,6 +159,9 @@ struct NloptData {
 double nloptObjective(unsigned n, const double *x, double *grad, void *data)
 {
     auto *d = static_cast<NloptData *>(data);
+    // NLopt may call once more before it heeds the stop: nothing is evaluated then, and
+    // nothing counted (the report's count of evaluations went past the limit).
+    if (d->aborted) return HUGE_VAL;
     try {
         ++d->calls;
         const double f0 = d->obj->penalty(x, d->transform);
@@ -215,7 +218,12 @@ LocalResult nloptLocal(Objective &obj, nlopt_algorithm algorithm, std::vector<do
     if (ub) nlopt_set_upper_bounds(opt, ub->data());
     nlopt_set_ftol_rel(opt, 1e-15);
     nlopt_set_xtol_rel(opt, 1e-12);
-    nlopt_set_maxeval(opt, int(std::min<long>(obj.maxNfev, 1L << 30)));
+    // One evaluation more than the fit's limit, so that the objective's own count ends
+    // the fit at its limit, aborted, as lmfit's does: COBYLA evaluates once a call, and
+    // with NLopt's limit at the fit's it stopped there itself (NLOPT_MAXEVAL_REACHED),
+    // reported as a success; the window said "fitting success!" for a fit cut off
+    // where it stood.
+    nlopt_set_maxeval(opt, int(std::min<long>(obj.maxNfev + 1, 1L << 30)));
     if (algorithm == NLOPT_LN_COBYLA) {
         std::vector<double> step(n);
         for (unsigned i = 0; i < n; ++i) step[i] = 1.0;   // SciPy's rhobeg
@@ -231,7 +239,7 @@ LocalResult nloptLocal(Objective &obj, nlopt_algorithm algorithm, std::vector<do
     r.calls = data.calls;
     r.rc = rc;
     // Stopping at the limit of the forward-difference gradient's precision is convergence.
-    r.ok = !data.aborted && !data.nanStopped && (rc > 0 || rc == NLOPT_ROUNDOFF_LIMITED);
+    r.ok = !data.aborted && !data.nanStopped && ((rc > 0 && rc != NLOPT_MAXEVAL_REACHED) || rc == NLOPT_ROUNDOFF_LIMITED);
     if (data.nanStopped) {
         r.message = QStringLiteral("NaN result encountered.");
         return r;
