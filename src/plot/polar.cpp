@@ -496,8 +496,10 @@ void PolarAxes::draw(Renderer &r)
         const QColor fill = get_facecolor().toQColor();
         r.draw_path(area(R), g, &fill);
     }
-    // What is plotted on a sector stays inside it.
-    clipOutline_ = full ? QPainterPath() : area(R);
+    // What is plotted stays inside the disc or the sector, as matplotlib clips it to
+    // the axes patch (on a full circle it was cut only to the square box, so a line
+    // past the radial limit showed in its corners).
+    clipOutline_ = area(R);
     std::vector<Artist *> children = plotted_children(this);
     std::stable_sort(children.begin(), children.end(), [](Artist *a, Artist *c) { return a->get_zorder() < c->get_zorder(); });
     const double axisZ = get_axisbelow().isBool() ? (get_axisbelow().toBool() ? 0.5 : 2.5) : 1.5;

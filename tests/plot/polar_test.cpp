@@ -175,3 +175,29 @@ TEST(PolarAxes, AHorizontalLineIsDrawnAsTheCircle)
         EXPECT_LT(px.green(), 100) << theta;
     }
 }
+
+// What runs past the radial limit is cut at the circle, as matplotlib cuts it to the
+// axes patch, on the full circle as on a sector; a line that is not clipped shows.
+TEST(PolarAxes, WhatIsPlottedStaysInsideTheCircle)
+{
+    for (bool clip : {true, false}) {
+        SCOPED_TRACE(clip);
+        Figure fig({{"figsize", List{4, 4}}, {"dpi", 100}});
+        auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+        ax->plot({M_PI / 4, M_PI / 4}, {0, 1.4}, {}, {{"color", "red"}, {"lw", 6}, {"clip_on", clip}});
+        ax->set_rlim(0.0, 1.0);
+        const QImage img = render(fig);
+        auto red = [&](double r) {
+            const Point d = ax->polar_to_display(M_PI / 4, r);
+            const QColor px = img.pixelColor(int(std::lround(d.x)), img.height() - int(std::lround(d.y)));
+            return px.red() > 200 && px.green() < 80;
+        };
+        // r = 1.3 at 45 degrees lies inside the square box, outside the circle.
+        const Point corner = ax->polar_to_display(M_PI / 4, 1.3);
+        ASSERT_TRUE(ax->bbox().contains(corner.x, corner.y));
+        EXPECT_TRUE(red(0.5));
+        EXPECT_TRUE(red(0.95));
+        EXPECT_EQ(red(1.1), !clip);
+        EXPECT_EQ(red(1.3), !clip);
+    }
+}
