@@ -637,11 +637,38 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
     const bool eps = f == QLatin1String("eps");
     QSizeF paper;
     if (!eps) {
-        const QString papertype = kwargs.value(QStringLiteral("papertype"), rc().get(QStringLiteral("ps.papersize"))).asString();
-        if (papertype == QLatin1String("letter")) paper = QSizeF(612, 792);
-        else if (papertype == QLatin1String("a4")) paper = QSizeF(595.276, 841.89);
-        else if (papertype == QLatin1String("legal")) paper = QSizeF(612, 1008);
-        else paper = QSizeF(W, H);
+        // matplotlib's papers (inches) and its choice for "auto": the first, by name
+        // in reverse order and letter and ledger aside, that the figure fits in. Only
+        // letter, a4 and legal had been known: a3 or "auto" gave a page the figure's
+        // size, a misspelt name too, where matplotlib refuses it.
+        static const std::vector<std::pair<QString, QSizeF>> papers = {
+            {"letter", {8.5, 11}},   {"legal", {8.5, 14}},    {"ledger", {11, 17}},    {"a0", {33.11, 46.81}},
+            {"a1", {23.39, 33.11}},  {"a2", {16.54, 23.39}},  {"a3", {11.69, 16.54}},  {"a4", {8.27, 11.69}},
+            {"a5", {5.83, 8.27}},    {"a6", {4.13, 5.83}},    {"a7", {2.91, 4.13}},    {"a8", {2.05, 2.91}},
+            {"a9", {1.46, 2.05}},    {"a10", {1.02, 1.46}},   {"b0", {40.55, 57.32}},  {"b1", {28.66, 40.55}},
+            {"b2", {20.27, 28.66}},  {"b3", {14.33, 20.27}},  {"b4", {10.11, 14.33}},  {"b5", {7.16, 10.11}},
+            {"b6", {5.04, 7.16}},    {"b7", {3.58, 5.04}},    {"b8", {2.51, 3.58}},    {"b9", {1.76, 2.51}},
+            {"b10", {1.26, 1.76}}};
+        QString papertype = kwargs.value(QStringLiteral("papertype"), rc().get(QStringLiteral("ps.papersize"))).asString().toLower();
+        if (papertype == QLatin1String("auto")) {
+            std::vector<std::pair<QString, QSizeF>> byName(papers.begin(), papers.end());
+            std::sort(byName.begin(), byName.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+            papertype = QStringLiteral("a0");
+            for (const auto &[name, size] : byName)
+                if (!name.startsWith(u'l') && W / 72 < size.width() && H / 72 < size.height()) {
+                    papertype = name;
+                    break;
+                }
+        }
+        const auto found = std::find_if(papers.begin(), papers.end(), [&](const auto &e) { return e.first == papertype; });
+        if (found == papers.end()) {
+            QStringList names{QStringLiteral("'auto'")};
+            for (const auto &e : papers)
+                names << pyQuote(e.first);
+            throw ValueError(QStringLiteral("%1 is not a valid value for papertype; supported values are %2")
+                                 .arg(pyQuote(papertype), names.join(QStringLiteral(", "))));
+        }
+        paper = found->second * 72;
         // A figure larger than the paper gets a page it fits on (matplotlib's page cut it off).
         if (paper.width() < W || paper.height() < H)
             paper = QSizeF(std::max(paper.width(), W), std::max(paper.height(), H));

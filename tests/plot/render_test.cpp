@@ -430,6 +430,26 @@ TEST(Render, VectorOutputEmbedsPicturesAtTheDpiAsked)
     }
 }
 
+// PostScript centres the figure on any of matplotlib's papers, "auto" picking the one
+// matplotlib picks; an unknown paper is refused as matplotlib refuses it. Only letter,
+// a4 and legal had been known: any other gave a page of the figure's size.
+TEST(Render, PostScriptKnowsMatplotlibsPapers)
+{
+    Figure fig({{"figsize", List{6.4, 4.8}}});
+    fig.add_subplot()->plot({0, 1}, {0, 1});
+    struct Case {
+        const char *papertype;
+        const char *box;   // matplotlib 3.6's
+    };
+    for (const Case &c : {Case{"letter", "75 223 537 569"}, Case{"a4", "67 248 529 594"}, Case{"a3", "190 422 652 769"},
+                          Case{"auto", "27 191 489 537"}, Case{"ledger", "165 439 627 785"}}) {
+        SCOPED_TRACE(c.papertype);
+        const QByteArray ps = fig.print_to_bytes("ps", {{"papertype", c.papertype}});
+        EXPECT_TRUE(ps.contains(QByteArray("\n%%BoundingBox: ") + c.box + "\n"));
+    }
+    EXPECT_THROW(fig.print_to_bytes("ps", {{"papertype", "executive"}}), ValueError);
+}
+
 // Rows of any width: the writer packs pixels and differences rows several bytes at
 // a time, with what is left at the end of a row done one by one.
 // A PDF page has the figure's size to the fraction of a point, as matplotlib writes
