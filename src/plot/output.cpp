@@ -275,21 +275,31 @@ public:
         be32(phys, uint32_t(std::max(0, img.dotsPerMeterY())));
         phys += char(1);   // per metre
         chunk(png, "pHYs", phys);
-        // Software first, then the metadata in its order, as matplotlib writes them: a
-        // text that Latin-1 holds as tEXt, any other as UTF-8 in iTXt (a Chinese title
+        // A text that Latin-1 holds as tEXt, any other as UTF-8 in iTXt (a Chinese title
         // had been written as question marks).
+        for (const auto &[k, v] : withSoftware(texts))
+            textChunk(png, k, v);
+        chunk(png, "IDAT", z);
+        chunk(png, "IEND", QByteArray());
+        return png;
+    }
+
+    // Software first, then the metadata in its order, as matplotlib writes them; a key
+    // or text PNG cannot hold is a ValueError.
+    static Texts withSoftware(const Texts &texts)
+    {
         Texts all{{QStringLiteral("Software"), QStringLiteral("Velmora figure engine")}};
         for (const auto &[k, v] : texts) {
+            if (k.isEmpty() || k.size() > 79 || !latin1(k) || k.contains(QChar(0)))
+                throw ValueError(QStringLiteral("PNG metadata keys are 1 to 79 Latin-1 characters, not %1").arg(pyQuote(k)));
+            if (v.contains(QChar(0)))
+                throw ValueError(QStringLiteral("PNG metadata %1 holds a NUL character").arg(pyQuote(k)));
             if (k == QLatin1String("Software"))
                 all.front().second = v;
             else
                 all.emplace_back(k, v);
         }
-        for (const auto &[k, v] : all)
-            textChunk(png, k, v);
-        chunk(png, "IDAT", z);
-        chunk(png, "IEND", QByteArray());
-        return png;
+        return all;
     }
 
 private:
@@ -300,10 +310,6 @@ private:
 
     static void textChunk(QByteArray &png, const QString &key, const QString &text)
     {
-        if (key.isEmpty() || key.size() > 79 || !latin1(key) || key.contains(QChar(0)))
-            throw ValueError(QStringLiteral("PNG metadata keys are 1 to 79 Latin-1 characters, not %1").arg(pyQuote(key)));
-        if (text.contains(QChar(0)))
-            throw ValueError(QStringLiteral("PNG metadata %1 holds a NUL character").arg(pyQuote(key)));
         if (latin1(text)) {
             chunk(png, "tEXt", key.toLatin1() + '\0' + text.toLatin1());
             return;
@@ -569,6 +575,9 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
             w.setQuality(o.quality);
         else if (f == QLatin1String("webp"))
             w.setQuality(100);
+        else if (f == QLatin1String("png"))   // 16 bits: the same texts as the engine's PNG
+            for (const auto &[k, v] : PngWriter::withSoftware(o.metadata))
+                img.setText(k, v);   // (the writer's own setText folds line breaks)
         if (!w.write(img))
             throw IOError(QStringLiteral("Cannot write %1 image: %2").arg(f, w.errorString()));
         return out;

@@ -336,6 +336,10 @@ TEST(Render, MetadataIsWrittenIntoEachFormat)
     EXPECT_EQ(png.text("Creator"), QStringLiteral("Velmora"));
     EXPECT_EQ(png.text("software"), QStringLiteral("Velmora"));
     EXPECT_EQ(png.text("Software"), QStringLiteral("Velmora figure engine"));
+    QImage png16;
+    ASSERT_TRUE(png16.loadFromData(fig.print_to_bytes("png", {{"metadata", meta}, {"bit_depth", 16}}), "PNG"));
+    EXPECT_EQ(png16.text("Title"), title);
+    EXPECT_EQ(png16.text("Creator"), QStringLiteral("Velmora"));
 
     const QByteArray pdf = fig.print_to_bytes("pdf", {{"metadata", meta}});
     const QByteArray utf16 = QByteArray("\xfe\xff\0V\0e\0l\0m\0o\0r\0a", 16);
