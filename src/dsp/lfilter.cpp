@@ -116,30 +116,45 @@ void sosInPlace(const Sos &sos, double *data, std::size_t n, std::ptrdiff_t step
     }
 }
 
+// The block-start states are carried in quadruple precision (GCC's __float128: plain
+// arithmetic only). For slow filters (a high-pass at a fraction of a hertz on a 250 kHz
+// recording, poles within 1e-6 of 1) the step matrix is far from normal: its power over a
+// block has entries of 10^5 and more whose differences carry the state, and squaring it in
+// double precision gave the next block's start state, and so every later sample, errors
+// of the order of the signal itself.
+using Quad = __float128;
+
 // One zero-input step of the cascade as a matrix on the stacked states
-// [z0_0, z1_0, z0_1, z1_1, ...] (column j is the step applied to unit state j).
-std::vector<double> stepMatrix(const Sos &sos)
+// [z0_0, z1_0, z0_1, z1_1, ...] (column j is the step applied to unit state j). Products
+// of two coefficients are exact in quadruple precision.
+std::vector<Quad> stepMatrix(const Sos &sos)
 {
-    const std::size_t m = 2 * sos.size();
-    std::vector<double> a(m * m, 0.0);
+    const std::size_t ns = sos.size(), m = 2 * ns;
+    std::vector<Quad> a(m * m, 0);
     for (std::size_t j = 0; j < m; ++j) {
-        std::vector<SectionState> z(sos.size(), SectionState{0.0, 0.0});
-        z[j / 2][j % 2] = 1.0;
-        double x = 0.0;
-        sosGeneric(sos, &x, 1, 1, z);
+        std::vector<std::array<Quad, 2>> z(ns, {Quad(0), Quad(0)});
+        z[j / 2][j % 2] = 1;
+        Quad x = 0;
+        for (std::size_t s = 0; s < ns; ++s) {
+            const Section &c = sos[s];
+            const Quad y = Quad(c[0]) * x + z[s][0];
+            z[s][0] = Quad(c[1]) * x - Quad(c[4]) * y + z[s][1];
+            z[s][1] = Quad(c[2]) * x - Quad(c[5]) * y;
+            x = y;
+        }
         for (std::size_t i = 0; i < m; ++i)
             a[i * m + j] = z[i / 2][i % 2];
     }
     return a;
 }
 
-std::vector<double> matMul(const std::vector<double> &a, const std::vector<double> &b, std::size_t m)
+std::vector<Quad> matMul(const std::vector<Quad> &a, const std::vector<Quad> &b, std::size_t m)
 {
-    std::vector<double> c(m * m, 0.0);
+    std::vector<Quad> c(m * m, 0);
     for (std::size_t i = 0; i < m; ++i)
         for (std::size_t k = 0; k < m; ++k) {
-            const double aik = a[i * m + k];
-            if (aik == 0.0)
+            const Quad aik = a[i * m + k];
+            if (aik == 0)
                 continue;
             for (std::size_t j = 0; j < m; ++j)
                 c[i * m + j] += aik * b[k * m + j];
@@ -147,11 +162,11 @@ std::vector<double> matMul(const std::vector<double> &a, const std::vector<doubl
     return c;
 }
 
-std::vector<double> matPow(std::vector<double> a, std::size_t p, std::size_t m)
+std::vector<Quad> matPow(std::vector<Quad> a, std::size_t p, std::size_t m)
 {
-    std::vector<double> r(m * m, 0.0);
+    std::vector<Quad> r(m * m, 0);
     for (std::size_t i = 0; i < m; ++i)
-        r[i * m + i] = 1.0;
+        r[i * m + i] = 1;
     while (p) {
         if (p & 1)
             r = matMul(r, a, m);
@@ -168,8 +183,11 @@ std::vector<double> matPow(std::vector<double> a, std::size_t p, std::size_t m)
 void sosInPlaceLong(const Sos &sos, double *data, std::size_t n, std::ptrdiff_t step, std::vector<SectionState> &z)
 {
     constexpr std::size_t kMinBlock = 1 << 17;
+    // The block starts take about 40 products of matrices of 2 x sections rows in
+    // quadruple precision: beyond 16 sections they cost more than the filter saves.
+    constexpr std::size_t kMaxSections = 16;
     const std::size_t blocks = std::min<std::size_t>(std::size_t(workerCount()), n / kMinBlock);
-    if (blocks < 2) {
+    if (blocks < 2 || sos.size() > kMaxSections) {
         sosInPlace(sos, data, n, step, z);
         return;
     }
@@ -183,24 +201,29 @@ void sosInPlaceLong(const Sos &sos, double *data, std::size_t n, std::ptrdiff_t 
         for (std::size_t b = a; b < e; ++b)
             sosInPlace(sos, data + std::ptrdiff_t(first(b)) * step, size(b), step, ends[b]);
     });
-    const std::vector<double> A = stepMatrix(sos);
-    const std::vector<double> Alen = matPow(A, len, m);
-    const std::vector<double> Alast = matPow(A, size(blocks - 1), m);
+    const std::vector<Quad> A = stepMatrix(sos);
+    const std::vector<Quad> Alen = matPow(A, len, m);
+    const std::vector<Quad> Alast = matPow(A, size(blocks - 1), m);
     std::vector<std::vector<SectionState>> starts(blocks);
-    std::vector<SectionState> prev = ends[0];
+    std::vector<Quad> prev(m);
+    for (std::size_t i = 0; i < m; ++i)
+        prev[i] = ends[0][i / 2][i % 2];
     for (std::size_t b = 1; b < blocks; ++b) {
-        starts[b] = prev;
-        const std::vector<double> &P = b + 1 == blocks ? Alast : Alen;
-        std::vector<SectionState> next = ends[b];
+        starts[b].resize(ns);
+        for (std::size_t i = 0; i < m; ++i)
+            starts[b][i / 2][i % 2] = double(prev[i]);
+        const std::vector<Quad> &P = b + 1 == blocks ? Alast : Alen;
+        std::vector<Quad> next(m);
         for (std::size_t i = 0; i < m; ++i) {
-            double s = 0.0;
+            Quad s = ends[b][i / 2][i % 2];
             for (std::size_t j = 0; j < m; ++j)
-                s += P[i * m + j] * prev[j / 2][j % 2];
-            next[i / 2][i % 2] += s;
+                s += P[i * m + j] * prev[j];
+            next[i] = s;
         }
-        prev = next;
+        prev = std::move(next);
     }
-    z = prev;
+    for (std::size_t i = 0; i < m; ++i)
+        z[i / 2][i % 2] = double(prev[i]);
     parallelFor(blocks - 1, 1, [&](std::size_t a, std::size_t e) {
         for (std::size_t b = a + 1; b < e + 1; ++b) {
             std::vector<SectionState> st = starts[b];

@@ -117,11 +117,18 @@ TEST(Lfilter, BlockParallelLongTracesEqualTheSequentialFilter)
     // other with the carried state is the sequential definition.
     std::vector<double> x(3000000);
     for (std::size_t i = 0; i < x.size(); ++i)
-        x[i] = std::sin(0.002 * double(i)) + 0.3 * std::sin(0.9 * double(i)) + (i % 100000 == 0 ? 4.0 : 0.0);
-    for (double cut : {0.05, 0.002}) {
-        SCOPED_TRACE(cut);
-        const double wn[] = {cut};
-        const Sos sos = butter(8, wn);
+        x[i] = 100.0 + 1e-5 * double(i) + std::sin(0.002 * double(i)) + 0.3 * std::sin(0.9 * double(i))
+               + (i % 100000 == 0 ? 4.0 : 0.0);
+    // Slow filters too: a high-pass at 0.05 Hz and at 1 Hz on a 250 kHz recording (poles
+    // within 1e-6 of 1), where the block-start states carried in double precision were
+    // wrong by the size of the signal from the second block on.
+    struct Case { int order; double cut; BandType band; double tol; };
+    for (const Case c : {Case{8, 0.05, BandType::Lowpass, 1e-10}, Case{8, 0.002, BandType::Lowpass, 1e-10},
+                         Case{2, 0.05 / 125000, BandType::Highpass, 1e-7},
+                         Case{4, 1.0 / 125000, BandType::Highpass, 1e-7}}) {
+        SCOPED_TRACE(c.cut);
+        const double wn[] = {c.cut};
+        const Sos sos = butter(c.order, wn, c.band);
         std::vector<SectionState> zf;
         const std::vector<double> y = sosfilt(sos, x, nullptr, &zf);
         std::vector<SectionState> z(sos.size(), SectionState{0.0, 0.0});
@@ -133,9 +140,10 @@ TEST(Lfilter, BlockParallelLongTracesEqualTheSequentialFilter)
             seq.insert(seq.end(), part.begin(), part.end());
             z = next;
         }
-        // Equal to rounding: a slow low-pass amplifies rounding differences somewhat.
-        EXPECT_TRUE(test::allClose(y, seq, 1e-10));
-        EXPECT_TRUE(test::allClose(test::flattenRows(zf), test::flattenRows(z), 1e-10));
+        // Equal to rounding: slow filters amplify rounding differences (the sequential
+        // filter itself is exact to a few 1e-8 only for the slow high-passes).
+        EXPECT_TRUE(test::allClose(y, seq, c.tol));
+        EXPECT_TRUE(test::allClose(test::flattenRows(zf), test::flattenRows(z), c.tol));
     }
 }
 
