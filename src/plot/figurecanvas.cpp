@@ -6,6 +6,7 @@
 #include "plot/axes.h"
 #include "plot/figure.h"
 #include "plot/legend.h"
+#include "plot/polar.h"
 #include "plot/text.h"
 
 #include <QAction>
@@ -315,9 +316,30 @@ void FigureCanvas::mousePressEvent(QMouseEvent *e)
         // 3-D axes are left alone, as matplotlib's toolbar leaves them (they can
         // neither pan nor zoom): the flat pan and zoom moved their x and y limits by
         // what the pointer covered on the projected picture.
-        for (Axes *a : figure_->get_axes())
-            if (a->get_visible() && a->get_navigate() && !dynamic_cast<Axes3D *>(a) && a->contains_point({me.x, me.y}))
-                nav_.push_back({a, a->get_xlim(), a->get_ylim()});
+        // Polar axes cannot be zoomed to a rectangle, as in matplotlib (a rectangle
+        // across the circle set the radial limits from its corners, inverted where
+        // the far corner came first).
+        for (Axes *a : figure_->get_axes()) {
+            if (!a->get_visible() || !a->get_navigate() || dynamic_cast<Axes3D *>(a) || !a->contains_point({me.x, me.y}))
+                continue;
+            auto *polar = dynamic_cast<PolarAxes *>(a);
+            if (polar && mode_ == Mode::Zoom)
+                continue;
+            NavStart n{a, a->get_xlim(), a->get_ylim()};
+            if (polar) {
+                const Point p = a->transData()->inverted()->transform(Point{me.x, me.y});
+                n.theta = p.x;
+                n.r = p.y;
+                n.rlabel = polar->get_rlabel_position();
+                // Within 4 degrees either side of the labels' angle.
+                const double off = std::remainder(p.x - n.rlabel * M_PI / 180, 2 * M_PI);
+                if (b == 3)
+                    n.polar = NavStart::Polar::Radius;
+                else if (std::fabs(off) <= M_PI / 45)
+                    n.polar = NavStart::Polar::Labels;
+            }
+            nav_.push_back(n);
+        }
         navButton_ = b;
         navStart_ = QPointF(me.x, me.y);
         if (mode_ == Mode::Zoom && !nav_.empty()) {
@@ -384,9 +406,25 @@ void FigureCanvas::mouseMoveEvent(QMouseEvent *e)
             const double dx = me.x - navStart_.x(), dy = me.y - navStart_.y();
             for (const NavStart &n : nav_) {
                 Axes *ax = n.ax;
+                if (auto *polar = dynamic_cast<PolarAxes *>(ax)) {
+                    // As matplotlib pans polar axes: the radial labels turn with the
+                    // pointer, or the radial maximum scales by how far the pointer
+                    // moved out or in (the radius read with the limits of the press);
+                    // the angular limits stay. The flat pan shifted the radial limits
+                    // by the vertical distance the pointer covered.
+                    const Point p = ax->transData()->inverted()->transform(Point{me.x, me.y});
+                    if (n.polar == NavStart::Polar::Labels) {
+                        polar->set_rlabel_position(n.rlabel - (n.theta - p.x) * 180 / M_PI);
+                    } else if (n.polar == NavStart::Polar::Radius) {
+                        const auto [r0, r1] = ax->get_ylim();
+                        const double r = n.y.first + (p.y - r0) / (r1 - r0) * (n.y.second - n.y.first);
+                        const double rmax = n.y.second / (r / n.r);
+                        if (std::isfinite(rmax) && rmax != n.y.first)
+                            polar->set_rmax(rmax);
+                    }
+                    continue;
+                }
                 const Bbox bb = ax->bbox();
-                // Navigation moves the radius of polar axes, never their angular limits.
-                const bool keepX = ax->isinstance(QStringLiteral("PolarAxes"));
                 const Scale &xs = ax->xaxis->scale(), &ys = ax->yaxis->scale();
                 std::pair<double, double> nx, ny;
                 if (navButton_ == 1) {
@@ -411,8 +449,7 @@ void FigureCanvas::mouseMoveEvent(QMouseEvent *e)
                     ny = zoom(ys, n.y, cy, dy, bb.height());
                 }
                 if (finiteLimits(nx, ny)) {
-                    if (!keepX)
-                        ax->set_xlim(nx.first, nx.second, true, std::nullopt);
+                    ax->set_xlim(nx.first, nx.second, true, std::nullopt);
                     ax->set_ylim(ny.first, ny.second, true, std::nullopt);
                 }
             }
@@ -464,7 +501,7 @@ void FigureCanvas::mouseReleaseEvent(QMouseEvent *e)
                     const TransformPtr inv = ax->transData()->inverted();
                     const Point p0 = inv->transform(Point{x0, y0}), p1 = inv->transform(Point{x1, y1});
                     const bool xi = ax->xaxis_inverted(), yi = ax->yaxis_inverted();
-                    const bool keepX = sharedX || ax->isinstance(QStringLiteral("PolarAxes"));
+                    const bool keepX = sharedX;
                     if (navButton_ == 1) {
                         if (finiteLimits({p0.x, p1.x}, {p0.y, p1.y})) {
                             if (!keepX)

@@ -142,6 +142,10 @@ private:
     struct NavStart {
         Axes *ax;
         std::pair<double, double> x, y;
+        // Polar axes pan as matplotlib's: the left button drags the radial labels
+        // round when pressed at their angle, the right one scales the radial maximum.
+        enum class Polar { None, Labels, Radius } polar = Polar::None;
+        double theta = 0, r = 0, rlabel = 0;   // at the press
     };
     std::vector<NavStart> nav_;
     int navButton_ = 0;

@@ -164,8 +164,8 @@ TEST(Canvas, PanZoomAndViewHistory)
     EXPECT_EQ(w.canvas.mode(), FigureCanvas::Mode::None);
 }
 
-// Pan and zoom change the radius of polar axes and leave their angles: a sector
-// stays the sector it is, a full circle stays whole.
+// Pan changes the radius of polar axes and leaves their angles: a sector stays the
+// sector it is. The zoom rectangle leaves polar axes alone, as matplotlib's does.
 TEST(Canvas, NavigationKeepsThePolarAngles)
 {
     Figure fig{Record{{"figsize", List{4, 4}}, {"dpi", 100}}};
@@ -192,13 +192,69 @@ TEST(Canvas, NavigationKeepsThePolarAngles)
     canvas.set_mode(FigureCanvas::Mode::Zoom);
     drag(Qt::LeftButton, widget(0.3, 1), widget(0.7, 2.5));
     EXPECT_EQ(ax->get_xlim(), theta);
-    EXPECT_NE(ax->get_ylim(), r);
+    EXPECT_EQ(ax->get_ylim(), r);
     canvas.set_mode(FigureCanvas::Mode::Pan);
     drag(Qt::RightButton, widget(0.5, 1), widget(0.5, 2));
     drag(Qt::LeftButton, widget(0.5, 1), widget(0.8, 1.5));
     EXPECT_EQ(ax->get_xlim(), theta);
     canvas.home();
     EXPECT_EQ(ax->get_ylim(), r);
+}
+
+// Panning polar axes against matplotlib's start_pan/drag_pan (same figure and data):
+// the right button scales the radial maximum by the ratio of the radii at the press
+// and under the pointer; the left button turns the radial labels when pressed within
+// 4 degrees of their angle and does nothing elsewhere; the zoom rectangle does
+// nothing. The flat pan shifted the radial limits by the vertical distance dragged
+// and the rectangle set them from its corners, inverted for a rectangle below and
+// left of the centre.
+TEST(Canvas, PolarAxesPanAsMatplotlibPansThem)
+{
+    Figure fig{Record{{"figsize", List{4, 4}}, {"dpi", 100}}};
+    auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+    ax->plot({0.2, 1.0}, {1, 3});
+    FigureCanvas canvas(&fig);
+    canvas.resize(400, 400);
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    canvas.draw();
+    const auto theta = ax->get_xlim();
+    ASSERT_NEAR(ax->get_ylim().second, 3.1, 1e-12);
+    auto widget = [&](double t, double rr) {
+        const Point d = ax->polar_to_display(t, rr);
+        return canvas.to_widget({d.x, d.y}).toPoint();
+    };
+    // A drag in small steps, as a user makes it.
+    auto drag = [&](Qt::MouseButton b, std::pair<double, double> from, std::pair<double, double> to) {
+        const QPoint p0 = widget(from.first, from.second), p1 = widget(to.first, to.second);
+        QTest::mousePress(&canvas, b, Qt::NoModifier, p0);
+        for (int i = 1; i <= 5; ++i) {
+            const QPoint at = p0 + (p1 - p0) * i / 5;
+            QMouseEvent move(QEvent::MouseMove, at, canvas.mapToGlobal(at), Qt::NoButton, b, Qt::NoModifier);
+            QCoreApplication::sendEvent(&canvas, &move);
+        }
+        QTest::mouseRelease(&canvas, b, Qt::NoModifier, p1);
+        canvas.draw();
+    };
+    const double deg = M_PI / 180;
+    canvas.set_mode(FigureCanvas::Mode::Zoom);
+    drag(Qt::LeftButton, {3.6, 2.5}, {4.2, 0.6});
+    EXPECT_NEAR(ax->get_ylim().first, 0.0, 1e-12);
+    EXPECT_NEAR(ax->get_ylim().second, 3.1, 1e-12);
+    canvas.set_mode(FigureCanvas::Mode::Pan);
+    drag(Qt::RightButton, {0.5, 1}, {0.5, 2});
+    EXPECT_NEAR(ax->get_ylim().first, 0.0, 1e-12);
+    EXPECT_NEAR(ax->get_ylim().second, 1.55, 0.02);   // the pointer lands on whole pixels
+    EXPECT_EQ(ax->get_xlim(), theta);
+    ax->set_ylim(0.0, 3.1);
+    canvas.draw();
+    drag(Qt::LeftButton, {1.5, 1}, {2.5, 2});
+    EXPECT_NEAR(ax->get_ylim().second, 3.1, 1e-12);
+    EXPECT_EQ(ax->get_rlabel_position(), 22.5);
+    drag(Qt::LeftButton, {24 * deg, 1.5}, {70 * deg, 2});
+    EXPECT_NEAR(ax->get_rlabel_position(), 68.5, 0.5);
+    EXPECT_NEAR(ax->get_ylim().second, 3.1, 1e-12);
+    EXPECT_EQ(ax->get_xlim(), theta);
 }
 
 TEST(Canvas, KeysAndConnections)
