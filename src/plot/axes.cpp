@@ -929,6 +929,88 @@ void Axes::update_line_limits(Line2D *l)
     update_datalim(x.data(), y.data(), n, ux, uy);
 }
 
+// The points of a path that bound it: every end point and, on each Bézier segment,
+// the points where the curve turns in x or in y, as matplotlib's patch limits take
+// them. Qt's flattening of the curves (used before) judges flatness in the path's own
+// units, so the wedges of a pie of radius 1 came out as a few chords, and a reopened
+// pie (its limits fitted again) was fitted to -0.96 where its circle reaches -1: off
+// centre, its labels cut.
+static std::vector<Point> bounding_points(const Path &path)
+{
+    const std::vector<Point> &v = path.vertices();
+    const std::vector<uint8_t> &codes = path.codes();
+    std::vector<Point> out;
+    if (codes.empty())
+        return v;
+    auto roots = [](double a, double b, double c, std::vector<double> &ts) {
+        // a t^2 + b t + c = 0 on (0, 1).
+        auto keep = [&ts](double t) {
+            if (t > 0 && t < 1)
+                ts.push_back(t);
+        };
+        // Without cancellation: an arc symmetric about its middle has a of rounding
+        // size, where (-b + r) / 2a lost every digit.
+        const double d = b * b - 4 * a * c;
+        if (d < 0)
+            return;
+        const double q = -0.5 * (b + std::copysign(std::sqrt(d), b));
+        if (q != 0)
+            keep(c / q);
+        if (a != 0 && q != 0)
+            keep(q / a);
+        else if (a != 0)
+            keep(0.0);
+    };
+    Point cur{kNaN, kNaN};
+    for (size_t i = 0; i < v.size() && i < codes.size();) {
+        const uint8_t code = codes[i];
+        if (code == Path::CURVE4 && i + 2 < v.size()) {
+            const Point p0 = cur, p1 = v[i], p2 = v[i + 1], p3 = v[i + 2];
+            out.push_back(p3);
+            if (std::isfinite(p0.x) && std::isfinite(p0.y)) {
+                std::vector<double> ts;
+                for (int axis = 0; axis < 2; ++axis) {
+                    const double a0 = axis ? p0.y : p0.x, a1 = axis ? p1.y : p1.x, a2 = axis ? p2.y : p2.x,
+                                 a3 = axis ? p3.y : p3.x;
+                    // The derivative's coefficients, over 3.
+                    roots(-a0 + 3 * a1 - 3 * a2 + a3, 2 * (a0 - 2 * a1 + a2), a1 - a0, ts);
+                }
+                for (double t : ts) {
+                    const double u = 1 - t;
+                    const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+                    out.push_back({b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y});
+                }
+            }
+            cur = p3;
+            i += 3;
+        } else if (code == Path::CURVE3 && i + 1 < v.size()) {
+            const Point p0 = cur, p1 = v[i], p2 = v[i + 1];
+            out.push_back(p2);
+            if (std::isfinite(p0.x) && std::isfinite(p0.y))
+                for (int axis = 0; axis < 2; ++axis) {
+                    const double a0 = axis ? p0.y : p0.x, a1 = axis ? p1.y : p1.x, a2 = axis ? p2.y : p2.x;
+                    const double den = a0 - 2 * a1 + a2;
+                    if (std::fabs(den) < 1e-300)
+                        continue;
+                    const double t = (a0 - a1) / den;
+                    if (t > 0 && t < 1) {
+                        const double u = 1 - t;
+                        out.push_back({u * u * p0.x + 2 * u * t * p1.x + t * t * p2.x, u * u * p0.y + 2 * u * t * p1.y + t * t * p2.y});
+                    }
+                }
+            cur = p2;
+            i += 2;
+        } else {
+            if (code != Path::CLOSEPOLY && code != Path::STOP) {
+                out.push_back(v[i]);
+                cur = v[i];
+            }
+            ++i;
+        }
+    }
+    return out;
+}
+
 void Axes::update_patch_limits(Patch *p)
 {
     if (auto *r = dynamic_cast<Rectangle *>(p))
@@ -937,12 +1019,15 @@ void Axes::update_patch_limits(Patch *p)
     const auto [ux, uy] = dataCoords(p);
     if (!ux && !uy)
         return;
-    const Path path = p->get_path().transformed(p->get_patch_transform());
-    std::vector<Point> pts;
-    for (const auto &poly : path.to_polygons())
-        pts.insert(pts.end(), poly.begin(), poly.end());
+    // As matplotlib: the turning points are found on the patch's own path and then
+    // carried by its transform (a rotated ellipse counts with the ends of its axes).
+    const Path path = p->get_path();
+    std::vector<Point> pts = bounding_points(path);
     if (pts.empty())
         pts = path.vertices();
+    const Affine2D t = p->get_patch_transform();
+    for (Point &q : pts)
+        q = t.apply(q);
     update_datalim(pts, ux, uy);
 }
 

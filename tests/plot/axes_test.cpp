@@ -3,6 +3,7 @@
 // limit, scale, sharing and twin behaviour the figure set-up relies on.
 #include "plot/axes.h"
 #include "plot/figure.h"
+#include "plot/patches.h"
 
 #include "core/errors.h"
 
@@ -602,5 +603,37 @@ TEST(AxesReferenceLines, AnAxlineKeepsToTheViewsSpanAlsoWhereItMissesTheView)
         EXPECT_NEAR(b.xmax(), std::max(c.ends[0], c.ends[2]), 1e-6);
         EXPECT_NEAR(b.ymin(), std::min(c.ends[1], c.ends[3]), 1e-6);
         EXPECT_NEAR(b.ymax(), std::max(c.ends[1], c.ends[3]), 1e-6);
+    }
+}
+
+// Curved patches count with the extremes of their curves, as matplotlib's patch limits
+// take them (on the patch's own path, then transformed), whatever the size of the data
+// (matplotlib 3.6's dataLim bounds; its wedges' Bézier arcs are cut at other angles,
+// which moves their extremes by a few millionths).
+TEST(AxesLimits, CurvedPatchesCountWithTheExtremesOfTheirCurves)
+{
+    const struct {
+        const char *what;
+        std::function<void(Axes *)> draw;
+        double x0, y0, w, h;
+    } cases[] = {
+        {"ellipse of nanoamperes",
+         [](Axes *a) { a->add_patch(std::make_unique<Ellipse>(Point{1e-9, 2e-9}, 4e-9, 1e-9, 30.0)); },
+         -7.320508075688774e-10, 9.867070009655554e-10, 3.464101615137755e-09, 2.026585998068889e-09},
+        {"pie of three", [](Axes *a) { a->pie({2, 1, 3}); }, -1.0, -1.0, 2.0, 2.0},
+        {"pie of three, the last wedge over the bottom", [](Axes *a) { a->pie({3, 1, 2}); }, -1.0, -1.0, 2.0, 2.0},
+        {"pie of two", [](Axes *a) { a->pie({3, 1}); }, -0.9999963889588261, -1.0, 1.9999963889588261, 1.9999963889588261},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Figure f;
+        Axes *ax = f.add_subplot();
+        c.draw(ax);
+        const Bbox &b = ax->dataLim();
+        const double tol = (c.w < 1e-6 ? 1e-9 : 1e-5) * std::max(std::fabs(c.w), std::fabs(c.h));
+        EXPECT_NEAR(b.x0, c.x0, tol);
+        EXPECT_NEAR(b.y0, c.y0, tol);
+        EXPECT_NEAR(b.width(), c.w, tol);
+        EXPECT_NEAR(b.height(), c.h, tol);
     }
 }
