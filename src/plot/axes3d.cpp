@@ -621,8 +621,15 @@ Path3DCollection *Axes3D::scatter3D(const std::vector<double> &x, const std::vec
     std::vector<double> zs = z.size() == 1 ? std::vector<double>(x.size(), z[0]) : z;
     Record kw = kwargs;
     const bool depthshade = kw.take(QStringLiteral("depthshade"), true).truthy();
+    // As matplotlib's scatter, which leaves out every point with a coordinate that is
+    // not finite: such a point counts in none of the limits (its finite coordinates
+    // had widened the others).
+    std::vector<double> fx(x), fy(y), fz(zs);
+    for (size_t i = 0; i < fx.size(); ++i)
+        if (!std::isfinite(fx[i]) || !std::isfinite(fy[i]) || !std::isfinite(fz[i]))
+            fx[i] = fy[i] = fz[i] = kNaN;
     // The 2-D scatter sets up colours, sizes, marker and colour mapping.
-    PathCollection *proto = scatter(x, y, s, c, kw);
+    PathCollection *proto = scatter(fx, fy, s, c, kw);
     auto pc = std::make_unique<Path3DCollection>(x, y, zs, proto->get_paths().empty() ? Path() : proto->get_paths()[0],
                                                  proto->get_sizes(), &rc());
     pc->set_figure(get_figure());
@@ -643,7 +650,7 @@ Path3DCollection *Axes3D::scatter3D(const std::vector<double> &x, const std::vec
     if (zmargin_ < 0.05 && !x.empty())
         zmargin_ = 0.05;
     auto *raw = static_cast<Path3DCollection *>(add_collection(std::move(pc), false));
-    auto_scale_xyz(x, y, zs);
+    auto_scale_xyz(fx, fy, fz);
     return raw;
 }
 

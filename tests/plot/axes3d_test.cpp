@@ -1156,3 +1156,28 @@ TEST(Axes3D, HeightsNearTheLargestDoublesAreDrawn)
                 std::fabs(mantissa - 5) < 1e-9)
         << step;
 }
+
+// A point of the 3-D scatter with a coordinate that is not finite counts in none of
+// the limits, as matplotlib 3.6 leaves it out (limits of its scatter3D below); the
+// 3-D line counts the finite x-y pairs of such points, as matplotlib's does.
+TEST(Axes3DLimits, APointWithACoordinateNotFiniteCountsInNoLimit)
+{
+    const std::vector<double> x{1, 2, 3, 4, 5}, y{2, kInf, 4, 1, 3}, z{3, 4, -kInf, 1, 2};
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    ax->scatter3D(x, y, z);
+    EXPECT_NEAR(ax->get_xlim().first, 0.8, 1e-12);
+    EXPECT_NEAR(ax->get_xlim().second, 5.2, 1e-12);
+    EXPECT_NEAR(ax->get_ylim().first, 0.9, 1e-12);
+    EXPECT_NEAR(ax->get_ylim().second, 3.1, 1e-12);
+    EXPECT_NEAR(ax->get_zlim().first, 0.9, 1e-12);
+    EXPECT_NEAR(ax->get_zlim().second, 3.1, 1e-12);
+
+    Figure f2;
+    Axes3D *a2 = axes3d(f2);
+    a2->plot3D(x, y, z);
+    EXPECT_NEAR(a2->get_ylim().first, 0.85, 1e-12);
+    EXPECT_NEAR(a2->get_ylim().second, 4.15, 1e-12);
+    EXPECT_NEAR(a2->get_zlim().first, 1.0, 1e-12);
+    EXPECT_NEAR(a2->get_zlim().second, 4.0, 1e-12);
+}
