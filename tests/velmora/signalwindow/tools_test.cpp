@@ -251,6 +251,43 @@ TEST(DenoiseTool, ApplyBetweenCursorsChangesOnlyTheRange)
     EXPECT_EQ(t.v->signaltools->dialog(), nullptr);
 }
 
+// Raw recordings hold whole numbers (ADC counts). A result written over the cursor range
+// keeps its fractions and its overshoot beyond the type's range: the channel becomes
+// float64, as after an expression, and the samples outside the range keep their values.
+TEST(FilterTool, ARangeResultOnWholeNumberSamplesIsWrittenWhole)
+{
+    std::vector<qint16> counts(20'000);
+    for (size_t i = 0; i < counts.size(); ++i)
+        counts[i] = qint16((i / 500) % 2 ? 30000 : -30000);
+    VlmChannel raw = channel("Current", std::vector<float>(counts.size()), 1000);
+    raw.setData(NdArray::fromVector(std::vector<qint16>(counts)));
+    Viewer v(samData({{"sweep1", {raw}}}));
+    v->cv1->setPos(2.0);
+    v->cv2->setPos(5.0);
+    v->actioncontainer.value("actiondfilter")->trigger();
+    auto *f = qobject_cast<DataFilter *>(v->signaltools->dialog());
+    ASSERT_NE(f, nullptr);
+    f->buttonGroup->button(0)->setChecked(true);   // low-pass
+    f->spinBox_high->setValue(50);
+    f->radioButton_7->setChecked(true);            // between the cursors
+    const Record record = f->getValue();
+    click(f->buttonBox, QDialogButtonBox::Ok);
+    v->signaltools->waitForTool();
+    const std::vector<double> expect =
+        VlmFilter(std::span<const double>(std::vector<double>(counts.begin() + 2000, counts.begin() + 5000)), record, 1000).run();
+    ASSERT_TRUE(std::any_of(expect.begin(), expect.end(), [](double x) { return x > 32767; }));
+    const VlmChannel &now = v->model->viewdata();
+    EXPECT_EQ(now.data().dtype(), DType::Float64);
+    const std::vector<double> samples = samplesOf(now);
+    ASSERT_EQ(samples.size(), counts.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (i < 2000 || i >= 5000)
+            ASSERT_EQ(samples[i], double(counts[i])) << i;
+        else
+            ASSERT_EQ(samples[i], expect[i - 2000]) << i;
+    }
+}
+
 TEST(DenoiseTool, AToolThatCannotRunWritesNothingAndSaysWhy)
 {
     ToolWindow t;

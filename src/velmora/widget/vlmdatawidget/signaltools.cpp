@@ -378,6 +378,12 @@ bool SignalTools::write(const Record &record, std::vector<double> samples)
     }
     if (inSection) {
         NdArray a = ch.data();
+        // Whole-number samples (raw ADC counts) take the result's fractions: the channel
+        // becomes float64 first, as an expression's does. Cast into the channel's integers,
+        // every result lost its fraction and a value beyond the type's range (a filter's
+        // overshoot near full scale) came out wrapped or clipped.
+        if (a.dtype() != DType::Float32 && a.dtype() != DType::Float64)
+            a = a.astype(DType::Float64);
         visitDType(a.dtype(), [&](auto *tag) {
             using T = std::remove_pointer_t<decltype(tag)>;
             T *p = a.template mutableData<T>() + start;
