@@ -1,6 +1,7 @@
 #include "dsp/iir.h"
 
 #include "core/errors.h"
+#include "core/pyformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -878,8 +879,10 @@ Zpk iirfilter_zpk(const IirDesign &design)
         for (double w : wn) {
             if (w <= 0.0 || w >= 1.0) {
                 if (design.fs)
+                    // SciPy's text, the rates as Python prints them (to_string gave "500.000000").
                     throw ValueError("Digital filter critical frequencies must be 0 < Wn < fs/2 (fs="
-                                     + std::to_string(*design.fs) + " -> fs/2=" + std::to_string(*design.fs / 2) + ")");
+                                     + formatPyFloat(*design.fs).toStdString() + " -> fs/2="
+                                     + formatPyFloat(*design.fs / 2).toStdString() + ")");
                 throw ValueError("Digital filter critical frequencies must be 0 < Wn < 1");
             }
         }

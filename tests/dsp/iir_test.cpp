@@ -134,6 +134,15 @@ TEST(IirFilterDesign, RefusesBadDesigns)
     EXPECT_THROW(iirfilter_sos(design(FilterKind::BesselPhase, 26, {0.2})), ValueError);
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, 1001, {0.2})), ValueError);
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, 4, {300.0}, BandType::Lowpass, {}, {}, 500.0)), ValueError);
+    // SciPy's text, the rates as Python prints them.
+    for (const auto &[fs, text] : {std::pair{500.0, "(fs=500.0 -> fs/2=250.0)"}, std::pair{1e-3, "(fs=0.001 -> fs/2=0.0005)"}}) {
+        try {
+            iirfilter_sos(design(FilterKind::Butter, 4, {fs}, BandType::Lowpass, {}, {}, fs));
+            ADD_FAILURE() << "no error";
+        } catch (const ValueError &e) {
+            EXPECT_EQ(std::string(e.what()), std::string("Digital filter critical frequencies must be 0 < Wn < fs/2 ") + text);
+        }
+    }
     EXPECT_THROW(parseBandType("sideways"), ValueError);
     EXPECT_THROW(parseFilterKind("fir"), ValueError);
     EXPECT_EQ(parseBandType("bp"), BandType::Bandpass);
