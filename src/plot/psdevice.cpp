@@ -158,9 +158,12 @@ public:
         const QPointF xa = corners.value(2) - o, ya = corners.value(0) - o;
         put("gs\n");
         applyClip();
-        // Image space: unit square, mapped onto the transformed rectangle.
+        // Image space: unit square, mapped onto the transformed rectangle; both of its
+        // sides turn from the painter's downward y to PostScript's upward one. (The
+        // upward side had been turned twice: every image lay mirrored below its box,
+        // outside its clip, and the page showed none.)
         out_ += num(o.x()) + " " + num(size_.height() - o.y()) + " translate\n";
-        out_ += "[" + num(xa.x()) + " " + num(-xa.y()) + " " + num(-ya.x()) + " " + num(ya.y()) + " 0 0] concat\n";
+        out_ += "[" + num(xa.x()) + " " + num(-xa.y()) + " " + num(ya.x()) + " " + num(-ya.y()) + " 0 0] concat\n";
         const int w = img.width(), h = img.height();
         out_ += "/picstr " + QByteArray::number(3 * w) + " string def\n";
         out_ += QByteArray::number(w) + " " + QByteArray::number(h) + " 8 [" + QByteArray::number(w) + " 0 0 -"

@@ -454,6 +454,41 @@ TEST(Render, PostScriptKnowsMatplotlibsPapers)
     EXPECT_THROW(fig.print_to_bytes("ps", {{"papertype", "executive"}}), ValueError);
 }
 
+// An image in PostScript lies on its box, upright: the unit square is scaled up (not
+// down) from the box's lower left corner, and its first row, the image's top, is
+// painted at the top. Every image had lain mirrored below its box, outside its clip,
+// and no page showed it.
+TEST(Render, PostScriptImagesLieUprightOnTheirBox)
+{
+    Canvas c;   // 2 x 2 inches, the axes filling the figure
+    // a red row over a blue one, over the whole figure
+    c.ax->imshow(Grid2D(2, 1, {1, 0, 0, 0, 0, 1}, 3), {{"extent", List{0, 1, 0, 1}}, {"aspect", "auto"}});
+    for (const char *format : {"eps", "ps"}) {
+        SCOPED_TRACE(format);
+        const QByteArray ps = c.fig.print_to_bytes(QLatin1String(format), {{"dpi", 72}});
+        const qsizetype at = ps.indexOf(" concat\n");
+        ASSERT_GT(at, 0);
+        const qsizetype open = ps.lastIndexOf('[', at), lineStart = ps.lastIndexOf('\n', ps.lastIndexOf('\n', at) - 1);
+        const QList<QByteArray> m = ps.mid(open + 1, ps.indexOf(']', open) - open - 1).split(' ');
+        ASSERT_EQ(m.size(), 6);
+        EXPECT_DOUBLE_EQ(m[0].toDouble(), 144);
+        EXPECT_DOUBLE_EQ(m[3].toDouble(), 144);   // upward, as the box
+        const QList<QByteArray> t = ps.mid(lineStart + 1, open - lineStart - 1).trimmed().split(' ');
+        ASSERT_EQ(t.size(), 3);
+        const double paperX = QLatin1String(format) == QLatin1String("ps") ? (612 - 144) / 2.0 : 0;
+        const double paperY = QLatin1String(format) == QLatin1String("ps") ? (792 - 144) / 2.0 : 0;
+        // the lower left corner, on the page (the paper's translation comes first)
+        EXPECT_NEAR(t[0].toDouble(), 0, 1e-9);
+        EXPECT_NEAR(t[1].toDouble(), 0, 1e-9);
+        EXPECT_TRUE(ps.contains(QByteArray::number(paperX) + " " + QByteArray::number(paperY) + " translate\n")
+                    || QLatin1String(format) == QLatin1String("eps"));
+        const qsizetype data = ps.indexOf("colorimage\n", at) + 11;
+        EXPECT_EQ(ps.mid(data, 6), QByteArray("ff0000"));   // the first row, painted at the top
+        const qsizetype end = ps.indexOf("\ngr\n", data);
+        EXPECT_EQ(ps.mid(end - 6, 6), QByteArray("0000ff"));
+    }
+}
+
 // Rows of any width: the writer packs pixels and differences rows several bytes at
 // a time, with what is left at the end of a row done one by one.
 // A PDF page has the figure's size to the fraction of a point, as matplotlib writes
