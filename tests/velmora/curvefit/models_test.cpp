@@ -1308,3 +1308,61 @@ TEST(CurveMethods, ScalarMethodsAtTheEvaluationLimitAreAborted)
         }
     }
 }
+
+namespace {
+
+// The fit on a thread of its own, given 20 seconds: nothing when it did not end then
+// (the thread is left to run, asked to stop).
+std::optional<ModelResult> fitWithin20s(const ModelPtr &model, const std::vector<double> &y, const Parameters &p,
+                                        const std::vector<double> &x, const QString &method)
+{
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    auto result = std::make_shared<std::optional<ModelResult>>();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread worker([=] {
+        FitOptions o;
+        o.method = method;
+        o.max_nfev = 50000;
+        o.cancel = cancel.get();
+        *result = fit(model, y, p, x, o);
+        done->store(true);
+    });
+    for (int i = 0; i < 400 && !done->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!done->load()) {
+        cancel->store(true);
+        worker.detach();
+        return std::nullopt;
+    }
+    worker.join();
+    return *result;
+}
+
+} // namespace
+
+// A peak and two exponential decays (GaussAmp + ExpDec2, the window's two-model sum)
+// over a Gaussian's values at uneven x: a time constant steps across 0 and the sum of
+// squares is inf there, beside values near 0.2. COBYLA was given 1e150 for those, its
+// quotients of value differences by its trust radius overflowed, and it went round
+// without end, neither evaluating nor heeding Stop. It now ends where it converges.
+TEST(CurveMethods, CobylaEndsBesideValuesThatAreInfinite)
+{
+    std::vector<double> x = ripple(70), y;
+    for (double &v : x) v = 12 * (v + 0.5);
+    std::sort(x.begin(), x.end());
+    for (double v : x) y.push_back(std::exp(-v * v / 10));
+    ModelArgs args;
+    args.prefix = QStringLiteral("comp1_");
+    const ModelPtr peak = modelFactory(QStringLiteral("GaussAmp"))(args);
+    Parameters p = peak->guess(y, x);
+    args.prefix = QStringLiteral("comp2_");
+    const ModelPtr decays = modelFactory(QStringLiteral("ExpDec2"))(args);
+    p.update(decays->guess(y, x));
+    const ModelPtr model = peak + decays;
+    const std::optional<ModelResult> r = fitWithin20s(model, y, p, x, QStringLiteral("cobyla"));
+    ASSERT_TRUE(r.has_value()) << "the fit did not end, nor stop when asked";
+    EXPECT_TRUE(r->success) << r->message.toStdString();
+    const std::vector<double> start = model->eval(p, x);
+    double startChisqr = 0;
+    for (size_t i = 0; i < x.size(); ++i) startChisqr += (start[i] - y[i]) * (start[i] - y[i]);
+    EXPECT_LT(r->chisqr, startChisqr / 2);
+}

@@ -133,8 +133,8 @@ Outcome nelder(Objective &obj)
 
 // ---- local minimisers on NLopt ----
 
-// Below the square root of the largest double, with room for sums of such squares.
-constexpr double kCobylaCeiling = 1e150;
+// The largest value COBYLA is given, in units of the sum of squares at the start.
+constexpr double kCobylaCeiling = 1e100;
 
 struct NloptData {
     Objective *obj;
@@ -148,6 +148,13 @@ struct NloptData {
     // stopped and a window closed on it waited for ever. It ends at NaN, as SciPy's does
     // ("NaN result encountered."), and takes larger values as kCobylaCeiling (no worse
     // point it could tell from them).
+    // Values below that still overflowed it: it divides differences of the values by
+    // its trust radius and squares the quotients, and 1e150 (the ceiling it had) beside
+    // values near 1 (an exponential's time constant stepping across 0, where the sum is
+    // inf) went round without end as well. It sees the sum of squares divided by the sum
+    // at the start (the first evaluation; its steps do not depend on that scale), so its
+    // values start at 1 whatever the data's units, and anything beyond 1e100 of that as
+    // 1e100.
     bool cobyla = false;
     bool nanStopped = false;
     // The factor the gradient methods see the sum of squares and its gradient times
@@ -171,7 +178,8 @@ double nloptObjective(unsigned n, const double *x, double *grad, void *data)
                 nlopt_force_stop(d->opt);
                 return kCobylaCeiling;
             }
-            return std::min(f0, kCobylaCeiling);
+            if (d->calls == 1 && std::isfinite(f0) && f0 > 0) d->scale = 1.0 / f0;
+            return std::min(d->scale * f0, kCobylaCeiling);
         }
         if (grad) {
             std::vector<double> xh(x, x + n);
@@ -234,7 +242,7 @@ LocalResult nloptLocal(Objective &obj, nlopt_algorithm algorithm, std::vector<do
     nlopt_destroy(opt);
     LocalResult r;
     r.x = std::move(x);
-    r.f = f / scale;
+    r.f = f / data.scale;
     r.aborted = data.aborted;
     r.calls = data.calls;
     r.rc = rc;
