@@ -277,6 +277,10 @@ std::vector<double> savgol_coeffs(int window_length, int polyorder, int deriv, d
     const int w = window_length;
     if (deriv > polyorder)
         return std::vector<double>(std::size_t(w), 0.0);
+    // SciPy divides by delta ** deriv in Python floats here (ZeroDivisionError); the
+    // division in doubles gave every sample NaN without a word.
+    if (deriv > 0 && delta == 0.0)
+        throw ValueError("float division by zero");
     // Least-squares weights: the minimum-norm c with A c = e_deriv * deriv! / delta^deriv,
     // A[k][j] = x_j^k. The abscissae are scaled to [-1, 1] for conditioning.
     double scale = 0.0;

@@ -70,6 +70,13 @@ TEST(Savgol, RefusesBadSettings)
     EXPECT_THROW(savgol_filter(ref::kSignal, 0, 0), ValueError);
     EXPECT_THROW(savgol_filter(ref::kSignal, 5, 2, -1), ValueError);
     EXPECT_THROW(parseSavgolMode("reflect"), ValueError);
+    // A derivative over a spacing of 0 divides by zero (SciPy's ZeroDivisionError), in
+    // every mode; the smoothing itself does not use the spacing, nor a derivative above
+    // the order (all zeros).
+    for (SavgolMode mode : {SavgolMode::Interp, SavgolMode::Mirror})
+        EXPECT_THROW(savgol_filter(ref::kSignal, 5, 2, 1, 0.0, mode), ValueError);
+    EXPECT_EQ(savgol_filter(ref::kSignal, 5, 2, 0, 0.0), savgol_filter(ref::kSignal, 5, 2, 0, 1.0));
+    EXPECT_EQ(savgol_filter(ref::kSignal, 5, 2, 3, 0.0, SavgolMode::Mirror), std::vector<double>(ref::kSignal.size(), 0.0));
 }
 
 TEST(Savgol, LongTraceInteriorMatchesDirectSum)
