@@ -183,11 +183,11 @@ std::vector<Quad> matPow(std::vector<Quad> a, std::size_t p, std::size_t m)
 void sosInPlaceLong(const Sos &sos, double *data, std::size_t n, std::ptrdiff_t step, std::vector<SectionState> &z)
 {
     constexpr std::size_t kMinBlock = 1 << 17;
-    // The block starts take about 40 products of matrices of 2 x sections rows in
-    // quadruple precision: beyond 16 sections they cost more than the filter saves.
-    constexpr std::size_t kMaxSections = 16;
+    // The block starts take two matrix powers of 2 x sections rows in quadruple precision
+    // (about 1e-5 s x sections^3), the sequential filter about 3e-9 s per sample and
+    // section: the blocks pay from about 8192 x sections^2 samples on.
     const std::size_t blocks = std::min<std::size_t>(std::size_t(workerCount()), n / kMinBlock);
-    if (blocks < 2 || sos.size() > kMaxSections) {
+    if (blocks < 2 || n < 8192 * sos.size() * sos.size()) {
         sosInPlace(sos, data, n, step, z);
         return;
     }
