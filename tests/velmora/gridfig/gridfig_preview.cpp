@@ -127,6 +127,30 @@ int main(int argc, char **argv)
                                             {QStringLiteral("annot"), true}, {QStringLiteral("fmt"), QStringLiteral(".2g")}});
     };
     shot(new HeatmapChart, velmora::vlmfig::test::sheetOf(small, names.mid(0, 8)), prefix + QStringLiteral("_Heatmap.png"));
+    // Rows named by a first column of texts, "First Column" answered.
+    {
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> named{
+            {frame::Scalar("A"), frame::Column::texts(QStringList{"pore 1", "pore 2", "pore 3", "pore 4", "pore 5", "pore 6"})}};
+        for (int c = 0; c < 5; ++c) named.emplace_back(frame::Scalar(QString(QChar(u'B' + c))), small[size_t(c)]);
+        std::vector<std::vector<frame::Scalar>> header(4);
+        for (int c = 0; c < 6; ++c) {
+            header[0].push_back(c == 0 ? QStringLiteral("pore") : names.value(c));
+            header[1].push_back(QStringLiteral("Y"));
+            header[2].push_back(QStringLiteral("pA"));
+            header[3].push_back(c == 0 ? QStringLiteral("object") : QStringLiteral("float64"));
+        }
+        const BuilderData rowsNamed = VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(named)),
+                                 frame::FrameInput(frame::DataFrame::fromRows(header)));
+        VlmHeatmap::askInitparm() = [] {
+            return std::optional<Record>(Record{{QStringLiteral("xlabel"), QStringLiteral("Header")}, {QStringLiteral("ylabel"), QStringLiteral("First Column")},
+                                                {QStringLiteral("annot"), true}, {QStringLiteral("fmt"), QStringLiteral(".2g")}});
+        };
+        shot(new HeatmapChart, rowsNamed, prefix + QStringLiteral("_HeatmapRowsNamed.png"));
+        VlmHeatmap::askInitparm() = [] {
+            return std::optional<Record>(Record{{QStringLiteral("xlabel"), QStringLiteral("Name")}, {QStringLiteral("ylabel"), QStringLiteral("RowIndex")},
+                                                {QStringLiteral("annot"), true}, {QStringLiteral("fmt"), QStringLiteral(".2g")}});
+        };
+    }
     // The same values spread over -1.7e308 .. 1.7e308: the span of their colours
     // overflows.
     {

@@ -205,5 +205,56 @@ TEST(ColourMeshBuilder, ASheetBecomesOneMeshAfterTheQuestion)
     EXPECT_THROW(w->_plot(data), ValueError);
 }
 
+TEST(ColourMeshBuilder, AFirstColumnOfTextsLabelsTheRows)
+{
+    // A sheet whose first column names its rows: "First Column" takes the texts as row
+    // labels, as matplotlib's pcolormesh places text labels (at 0, 1, ...); taken as
+    // cells the texts are refused by name once the question is answered.
+    registerDataElements();
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols{
+        {frame::Scalar("A"), frame::Column::texts(QStringList{"r1", "r2", "r3"})},
+        {frame::Scalar("B"), std::vector<double>{1, 4, 7}},
+        {frame::Scalar("C"), std::vector<double>{2, 5, 8}}};
+    std::vector<std::vector<frame::Scalar>> header{{QStringLiteral("lab"), QStringLiteral("a"), QStringLiteral("b")},
+                                                   {QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y")},
+                                                   {QString(), QString(), QString()},
+                                                   {QStringLiteral("object"), QStringLiteral("float64"), QStringLiteral("float64")}};
+    const BuilderData data = VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(cols)),
+                                      frame::FrameInput(frame::DataFrame::fromRows(header)));
+    {
+        Asked asked(answer("Name", "First Column"));
+        Built<PcolormeshChart> w;
+        ASSERT_NO_THROW(w->_plot(data));
+        auto el = elementAs<VlmColormesh>(*w, "ax0", "mesh1");
+        ASSERT_TRUE(el);
+        EXPECT_EQ(el->data().z, (Matrix{{1, 2}, {4, 5}, {7, 8}}));
+        EXPECT_EQ(el->data().y.texts, (QStringList{"r1", "r2", "r3"}));
+        EXPECT_EQ(el->data().x.texts, (QStringList{"a", "b"}));
+        plot::Axes *ax = w->setupio().axes("ax0");
+        w->fig()->print_to_bytes(QStringLiteral("png"));
+        QStringList ticks;
+        for (plot::Text *t : ax->get_yticklabels()) ticks << t->get_text();
+        EXPECT_EQ(ticks, (QStringList{"r1", "r2", "r3"}));
+        EXPECT_EQ(ax->get_ylim(), (std::pair<double, double>{-0.5, 2.5}));
+        Built<PcolormeshChart> back;
+        reopen(*w, back);
+        auto again = elementAs<VlmColormesh>(*back, "ax0", "mesh1");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->data().y.texts, (QStringList{"r1", "r2", "r3"}));
+    }
+    for (const char *x : {"None", "First Row"}) {
+        SCOPED_TRACE(x);
+        Asked asked(answer(x, "RowIndex"));
+        Built<PcolormeshChart> w;
+        try {
+            w->_plot(data);
+            ADD_FAILURE() << "texts drawn as cells";
+        } catch (const ValueError &e) {
+            EXPECT_STREQ(e.what(), "The Y column \"lab\" does not hold numbers.");
+        }
+        EXPECT_EQ(asked.count, 1);
+    }
+}
+
 } // namespace
 } // namespace velmora::vlmfig::test

@@ -69,6 +69,8 @@ MeshData preparemesh(const MeshSheet &sheet, const Record &initparm)
     size_t rows = 0;
     for (const auto &c : sheet.columns) rows = std::max(rows, c.size());
     if (cols <= c0 || rows <= r0) throw ValueError(QCoreApplication::translate("VlmColormesh", "Nothing is left to draw once the labels are taken from the sheet."));
+    // A first column of texts is drawn only as the row labels.
+    if (sheet.firstTexts && !firstColumn) throw ValueError(sheet.firstRefusal);
     // The cells: rows from r0, columns from c0 (shorter columns padded with missing values).
     size_t keptRows = 0;
     for (size_t j = c0; j < cols; ++j) keptRows = std::max(keptRows, sheet.columns[j].size());
@@ -96,7 +98,12 @@ MeshData preparemesh(const MeshSheet &sheet, const Record &initparm)
     else if (xsource == u"Name") d.x = texts(sheet.names.mid(int(c0)));
     else if (xsource == u"None") d.x = counting(cols - c0);
     else d.x = valueLabels(firstRowValues(), true);
-    if (firstColumn) {
+    if (firstColumn && sheet.firstTexts) {
+        // Texts of the first column label the rows, as matplotlib places them: at 0, 1, ...
+        QStringList t = sheet.firstTexts->mid(qsizetype(r0));
+        while (size_t(t.size()) < rows - r0) t << QString();
+        d.y.texts = t;
+    } else if (firstColumn) {
         std::vector<double> first(sheet.columns.front().begin() + long(r0), sheet.columns.front().end());
         first.resize(rows - r0, std::nan(""));
         d.y = valueLabels(std::move(first), false);

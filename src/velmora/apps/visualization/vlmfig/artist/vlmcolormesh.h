@@ -44,6 +44,10 @@ struct MeshSheet {
     QStringList letters, names;
     MeshLabels rows;
     QStringList units;   // one per column where the sheet gives them
+    // A first column of texts: they label the rows under "First Column"; as cells they
+    // are refused with firstRefusal.
+    std::optional<QStringList> firstTexts;
+    QString firstRefusal;
 };
 
 // The mesh's matrix and its labels after the question.

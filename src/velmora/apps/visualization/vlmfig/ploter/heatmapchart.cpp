@@ -14,7 +14,7 @@ HeatmapChart::HeatmapChart(QWidget *parent) : PlotBuilder(parent)
 
 void HeatmapChart::_plot(const BuilderData &data)
 {
-    MeshSheet sheet = meshSheet(data);
+    MeshSheet sheet = meshSheet(data, true);
     plot::Axes *ax = creatax();
     auto el = std::make_shared<VlmHeatmap>(QStringLiteral("qm1"), std::move(sheet), ax);
     el->create();

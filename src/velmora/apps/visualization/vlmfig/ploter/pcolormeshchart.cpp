@@ -6,15 +6,17 @@
 
 namespace velmora::vlmfig {
 
-MeshSheet meshSheet(const BuilderData &data)
+MeshSheet meshSheet(const BuilderData &data, bool textLabels)
 {
-    SheetColumns s = sheetColumns(data);
+    SheetColumns s = sheetColumns(data, textLabels);
     const VlmArray &sheet = std::get<VlmArray>(data);
     MeshSheet out;
     out.columns = std::move(s.values);
     out.letters = sheet.columns();
     out.names = s.names;
     out.units = s.units;
+    out.firstTexts = std::move(s.firstTexts);
+    out.firstRefusal = s.firstRefusal;
     // Row labels: numbers when every label is one, texts otherwise.
     const std::vector<frame::Scalar> index = sheet.dataindex();
     bool numbers = true;
@@ -36,7 +38,7 @@ PcolormeshChart::PcolormeshChart(QWidget *parent) : PlotBuilder(parent)
 
 void PcolormeshChart::_plot(const BuilderData &data)
 {
-    MeshSheet sheet = meshSheet(data);
+    MeshSheet sheet = meshSheet(data, true);
     plot::Axes *ax = creatax();
     auto el = std::make_shared<VlmColormesh>(QStringLiteral("mesh1"), std::move(sheet), ax);
     el->create();

@@ -11,7 +11,9 @@ namespace velmora::vlmfig {
 struct MeshSheet;
 
 // The sheet as the colour mesh reads it: numbers, letters, long names and row labels.
-MeshSheet meshSheet(const BuilderData &data);
+// textLabels: a first column of texts is kept as row labels (refused only when the
+// answers take it as cells), as matplotlib places text labels of a colour mesh.
+MeshSheet meshSheet(const BuilderData &data, bool textLabels = false);
 
 class PcolormeshChart : public PlotBuilder {
     Q_OBJECT

@@ -159,7 +159,7 @@ QStringList columnTexts(const VlmSeriers &column)
     return out;
 }
 
-SheetColumns sheetColumns(const BuilderData &data)
+SheetColumns sheetColumns(const BuilderData &data, bool firstMayBeTexts)
 {
     const VlmArray *sheet = std::get_if<VlmArray>(&data);
     if (!sheet || !sheet->hasData() || sheet->colcount() == 0) throw ValueError(trc("no data selected"));
@@ -185,6 +185,12 @@ SheetColumns sheetColumns(const BuilderData &data)
             failed[i] = QString::fromUtf8(e.what());
         }
     }, diststats::threadsFor(cells));
+    if (firstMayBeTexts && cols.size() >= 2 && !failed[0].isEmpty()) {
+        out.firstTexts = columnTexts(cols[0]);
+        out.firstRefusal = failed[0];
+        out.values[0].assign(size_t(out.firstTexts->size()), std::nan(""));
+        failed[0].clear();
+    }
     for (const QString &f : failed)
         if (!f.isEmpty()) throw ValueError(f);
     out.names = sheet->names();

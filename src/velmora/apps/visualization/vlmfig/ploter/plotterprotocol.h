@@ -77,10 +77,15 @@ QStringList columnTexts(const VlmSeriers &column);
 struct SheetColumns {
     std::vector<std::vector<double>> values;
     QStringList names, units;
+    // With firstMayBeTexts: the texts of a first column that holds no numbers (its
+    // values then all missing) and the message that refuses it as cells.
+    std::optional<QStringList> firstTexts;
+    QString firstRefusal;
 };
 // ValueError "no data selected" for anything but a sheet with columns; ValueError
-// naming a column that does not hold numbers.
-SheetColumns sheetColumns(const BuilderData &data);
+// naming a column that does not hold numbers (but for the first of two or more
+// columns when firstMayBeTexts: it may give the row labels).
+SheetColumns sheetColumns(const BuilderData &data, bool firstMayBeTexts = false);
 
 class PlotBuilder : public Fig2DCore {
     Q_OBJECT
