@@ -130,6 +130,7 @@ public:
     void set_label_text(const QString &text, const Record &fontdict = {}, const Record &kwargs = {});
     // Puts the label at a fixed place in axes coordinates (null: automatic).
     void set_label_coords(double x, double y);
+    bool label_coords_set() const { return labelCoordsSet_; }
 
     // Positions and labels of the ticks to draw (within the view), updating the
     // tick objects.

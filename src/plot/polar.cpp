@@ -507,6 +507,7 @@ void PolarAxes::draw(Renderer &r)
     for (; k < children.size() && children[k]->get_zorder() < axisZ; ++k)
         children[k]->draw(r);
     QStringList rlabels, tlabels;
+    std::vector<Bbox> thetaBoxes;
     const std::vector<double> rt = r_ticks(&rlabels);
     const std::vector<double> tt = theta_ticks(&tlabels);
     const auto [r0, r1] = get_ylim();
@@ -541,6 +542,8 @@ void PolarAxes::draw(Renderer &r)
             drawnTextBoxes_.push_back(t.window_extent(r.dpi()));
             if (radial)
                 radialLabels_.push_back({text, {x, y}, ha, va, drawnTextBoxes_.back()});
+            else
+                thetaBoxes.push_back(drawnTextBoxes_.back());
         };
         const QString xsize = QStringLiteral("xtick.labelsize"), ysize = QStringLiteral("ytick.labelsize");
         // Theta labels centred beyond the circle or the sector's arc, the tick's pad
@@ -576,6 +579,40 @@ void PolarAxes::draw(Renderer &r)
                       rlabels.value(int(i)), ysize, ha, va, true);
             }
         }
+    }
+    if (axison()) {
+        // The axis labels, where matplotlib puts them on polar axes (the axes box
+        // stands in for the bottom and left spines they lack): the theta axis label
+        // below the box and the theta labels, the radial one left of the box and the
+        // radial labels; on the other side (label position "top" or "right") beyond
+        // the box. They were not drawn at all.
+        std::vector<Bbox> radialBoxes;
+        for (const RadialLabel &l : radialLabels_)
+            radialBoxes.push_back(l.extent);
+        auto axisLabel = [&](Axis &axis, bool isX, const std::vector<Bbox> &ticks) {
+            Text *t = axis.get_label();
+            if (!t || !t->get_visible() || t->get_text().isEmpty())
+                return;
+            if (!axis.label_coords_set()) {
+                const QString pos = axis.get_label_position();
+                const bool near = pos == QLatin1String(isX ? "bottom" : "left");
+                Bbox u = b;
+                if (near)
+                    for (const Bbox &tb : ticks)
+                        if (!tb.is_null())
+                            u = Bbox::united(u, tb);
+                const double pad = axis.labelpad * r.dpi() / 72.0;
+                const Point at = t->get_position();
+                if (isX)
+                    t->set_position({at.x, near ? u.y0 - pad : u.y1 + pad});
+                else
+                    t->set_position({near ? u.x0 - pad : u.x1 + pad, at.y});
+            }
+            t->draw(r);
+            drawnTextBoxes_.push_back(t->window_extent(r.dpi()));
+        };
+        axisLabel(*xaxis, true, thetaBoxes);
+        axisLabel(*yaxis, false, radialBoxes);
     }
     for (; k < children.size(); ++k)
         children[k]->draw(r);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace velmora;
 using namespace velmora::plot;
@@ -199,5 +200,50 @@ TEST(PolarAxes, WhatIsPlottedStaysInsideTheCircle)
         EXPECT_TRUE(red(0.95));
         EXPECT_EQ(red(1.1), !clip);
         EXPECT_EQ(red(1.3), !clip);
+    }
+}
+
+// The axis labels against matplotlib: below the theta labels and left of the box
+// (or of radial labels standing outside a sector), and counted in the tight box.
+TEST(PolarAxes, AxisLabelsAreDrawnWhereMatplotlibDrawsThem)
+{
+    struct Case {
+        const char *name;
+        double width, height;
+        const char *zero;
+        int direction;
+        std::optional<std::pair<double, double>> sector;
+        Bbox xlabel, ylabel, tight;   // bounds
+    };
+    const Case cases[] = {
+        {"full", 4, 4, "E", 1, {}, Bbox::from_bounds(167.5, -2.0, 75.0, 14.0),
+         Bbox::from_bounds(31.4444, 176.0625, 14.0, 43.875), Bbox::from_bounds(14.7431, -2.0, 371.6389, 380.4444)},
+        {"N cw 0-120", 6.4, 4.8, "N", -1, std::pair{0.0, 120.0}, Bbox::from_bounds(290.5, 16.5222, 75.0, 14.0),
+         Bbox::from_bounds(123.6444, 215.6625, 14.0, 43.875), Bbox::from_bounds(123.6444, 16.5222, 389.1556, 432.3222)},
+        {"quarter", 6.4, 4.8, "E", 1, std::pair{0.0, 90.0}, Bbox::from_bounds(290.5, 26.2444, 75.0, 14.0),
+         Bbox::from_bounds(112.5819, 215.6625, 14.0, 43.875), Bbox::from_bounds(112.5819, 26.2444, 427.6, 422.6)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Figure fig({{"figsize", List{c.width, c.height}}, {"dpi", 100}});
+        auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+        ax->plot({0.2, 0.6, 1.2}, {1, 2, 3.5});
+        ax->set_theta_zero_location(QString::fromLatin1(c.zero));
+        ax->set_theta_direction(c.direction);
+        if (c.sector)
+            ax->set_thetalim({{"thetamin", c.sector->first}, {"thetamax", c.sector->second}});
+        ax->set_xlabel(QStringLiteral("theta label"));
+        ax->set_ylabel(QStringLiteral("r label"));
+        render(fig);
+        // Glyph extents differ by a pixel or two; where the boxes stand is matplotlib's.
+        const Bbox xb = ax->xaxis->get_label()->window_extent(100), yb = ax->yaxis->get_label()->window_extent(100);
+        for (const auto &[got, want] : {std::pair{xb, c.xlabel}, std::pair{yb, c.ylabel}, std::pair{ax->get_tightbbox(), c.tight}}) {
+            EXPECT_NEAR(got.x0, want.x0, 2.0);
+            EXPECT_NEAR(got.y0, want.y0, 2.0);
+            EXPECT_NEAR(got.x1, want.x1, 2.0);
+            EXPECT_NEAR(got.y1, want.y1, 2.0);
+        }
+        // Drawn: the label's ink is in the picture.
+        EXPECT_GT(xb.width(), 50);
     }
 }

@@ -6,7 +6,7 @@
 // <prefix>_slopeline.png, <prefix>_span.png, <prefix>_menu.png, <prefix>_treemenu.png,
 // <prefix>_subplots.png, <prefix>_pantext.png (the screen with the text dialog that a
 // double-click opens in Pan mode) and <prefix>_notwin.png (the message of a twin asked of
-// a 3-D axes).
+// a 3-D axes), <prefix>_polar.png (a polar axes with reference lines and spans).
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
@@ -82,6 +82,35 @@ int main(int argc, char **argv)
     w->canvas()->repaint();
     app.processEvents();
     w->grab().save(prefix + QStringLiteral("_window.png"));
+
+    // A polar axes with the four reference overlays: <prefix>_polar.png.
+    {
+        auto *p = new Fig2DCore;
+        p->setWindowTitle(QStringLiteral("Graph2"));
+        const auto grid = p->setgrid(1, 1);
+        plot::Axes *ax = p->fig()->add_subplot(grid->span(0, 1, 0, 1), {{"projection", "polar"}});
+        p->addaxs(ax, QStringLiteral("pax"), QStringLiteral("polar"),
+                  Record{{"row", List{0, 0}}, {"col", List{0, 0}}});
+        ax->plot({0, 1, 2, 3, 4, 5, 6}, {1, 2, 1.5, 3, 2.5, 2, 1}, {}, {});
+        ax->set_xlabel(QStringLiteral("angle"));
+        ax->set_ylabel(QStringLiteral("radius"));
+        p->addinfline(Record{{"linetype", "HLine"}, {"pos", 2.0}, {"min", 0.0}, {"max", 1.0}, {"color", "C3"}},
+                      QStringLiteral("pax"));
+        p->addinfline(Record{{"linetype", "VLine"}, {"pos", 1.0}, {"min", 0.0}, {"max", 1.0}, {"color", "C2"}},
+                      QStringLiteral("pax"));
+        p->addinfspan(Record{{"spantype", "hspan"}, {"xmin", 0.0}, {"xmax", 0.25}, {"ymin", 0.5}, {"ymax", 1.0}, {"alpha", 0.3}},
+                      QStringLiteral("pax"));
+        p->addinfspan(Record{{"spantype", "vspan"}, {"xmin", 3.5}, {"xmax", 4.2}, {"ymin", 0.0}, {"ymax", 1.0}, {"alpha", 0.3}},
+                      QStringLiteral("pax"));
+        p->expandall();
+        p->resize(820, 560);
+        p->show();
+        app.processEvents();
+        p->canvas()->repaint();
+        app.processEvents();
+        p->grab().save(prefix + QStringLiteral("_polar.png"));
+        p->hide();
+    }
 
     // Zoom on, a rectangle dragged from the middle of ax1 past its top right corner:
     // the band stops at the axes' box.
