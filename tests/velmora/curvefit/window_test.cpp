@@ -1191,3 +1191,37 @@ TEST(CurveFitRoad, AFittedHistogramShowsItsFitLineOverTheBars)
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The gradient methods on a line that its start values (polyfit's) already fit: NLopt's
+// search ended with NLOPT_FAILURE there and the window said "Fitting did not converge!",
+// Apply off. Each ends a success, with the line, and Apply hands it over.
+TEST(CurveFitRoad, TheGradientMethodsFitALineFromItsOwnStart)
+{
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir);
+    ASSERT_NE(table, nullptr);
+    NonlinearFitting *fit = openFit(w, table);
+    ASSERT_NE(fit, nullptr);
+    fit->comboBox_ydata->setCurrentIndex(2);   // z = 2x
+    fit->comboBox_model->setCurrentText(QStringLiteral("Linear"));
+    for (const char *method : {"lbfgsb", "bfgs", "cg", "tnc", "trust-constr"}) {
+        SCOPED_TRACE(method);
+        fit->comboBox_methods->setCurrentText(QString::fromLatin1(method));
+        ASSERT_TRUE(fitNow(*fit));
+        EXPECT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
+        EXPECT_TRUE(fit->pbt_apply->isEnabled());
+        EXPECT_NEAR(fit->parms->value(QStringLiteral("slope")), 2.0, 1e-6);
+    }
+    const QStringList before = sheetNames(*table);
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    EXPECT_TRUE(sheetNames(*table).contains(before.first() + QStringLiteral("_fit0")));
+    fit->close();
+}
+
+} // namespace
+} // namespace velmora

@@ -268,9 +268,11 @@ LocalResult nloptLocal(Objective &obj, nlopt_algorithm algorithm, std::vector<do
 // differences over 1e-4 of each parameter (internal, at least 1e-4) give each
 // parameter's slope and curvature, and the decrease a Newton step along each parameter
 // would bring, summed, is below 1e-9 of the sum (SciPy's L-BFGS-B stops at a relative
-// reduction of 2.2e-9). A parameter along which the sum is not convex, where it has
-// a slope, is not at its minimum. Throws AbortFit as the objective does.
-bool stationary(Objective &obj, const std::vector<double> &x, double f0)
+// reduction of 2.2e-9), or below 1e-15 of the sum at the start (an exact fit, whose sum is
+// rounding's). A slope within the rounding of the two sums is none, and so is a Newton
+// step within the rounding of the parameter (at least 1). A parameter along which the
+// sum is not convex, where it has a slope, is not at its minimum. Throws AbortFit as the objective does.
+bool stationary(Objective &obj, const std::vector<double> &x, double f0, double fstart)
 {
     if (!std::isfinite(f0)) return false;
     std::vector<double> xh = x;
@@ -284,12 +286,15 @@ bool stationary(Objective &obj, const std::vector<double> &x, double f0)
         xh[i] = x[i];
         if (!std::isfinite(up) || !std::isfinite(down)) return false;
         if (up < f0 || down < f0) return false;   // a lower point one step away
+        // A difference within the rounding of the two sums shows no slope.
+        if (std::abs(up - down) <= 8 * kEps * std::max(up, down)) continue;
         const double slope = (up - down) / (2 * h), curvature = (up - 2 * f0 + down) / (h * h);
-        if (slope == 0) continue;
         if (!(curvature > 0)) return false;
+        // A Newton step within the rounding of the parameter (an exact fit) is none.
+        if (std::abs(slope / curvature) <= 4 * kEps * std::max(1.0, std::abs(x[i]))) continue;
         gain += slope * slope / (2 * curvature);
     }
-    return gain <= 1e-9 * f0;
+    return gain <= 1e-9 * f0 || gain <= 1e-15 * fstart;
 }
 
 // A gradient method's search with restarts where NLopt gives up. Its first step from
@@ -345,7 +350,8 @@ LocalResult localSearch(Objective &obj, nlopt_algorithm algorithm, const std::ve
     if (stalled && !r.aborted) {
         const long before = obj.nfev;
         try {
-            if (stationary(obj, r.x, r.f)) {
+            std::vector<double> start = x0;
+            if (stationary(obj, r.x, r.f, obj.penalty(start.data(), true))) {
                 r.rc = NLOPT_ROUNDOFF_LIMITED;
                 level = 0;
             }
