@@ -120,6 +120,79 @@ TEST(TableWindow, AnEditAtTheBottomOfAPageStaysOnItsPage)
     EXPECT_EQ(w->tbmodel->page(), 2);
 }
 
+// Opens the editor of a cell with a double-click and types into it, without confirming.
+QLineEdit *startTyping(QAbstractItemView *view, const QModelIndex &index, const QString &text)
+{
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (!editor) return nullptr;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    return editor;
+}
+
+// A value typed into a cell and not yet confirmed, when a page turn (the wheel or the
+// bar reaching the bottom of the page) or a step from a button or a shortcut (which take
+// no focus) refreshed the views: the refresh closed the editor and the value was gone.
+// It is now a cell edit of its own, before the page turns or the step runs.
+TEST(TableWindow, AValueBeingTypedIsTakenBeforeAPageTurnOrAStep)
+{
+    struct Case {
+        const char *name;
+        bool header;      // the Name cell of column B in the header table, else a data cell
+        int startPage;    // the page shown (from its top, then scrolled a little) while typing
+        std::function<void(TableWindow &)> act;
+        int turnsTo;      // the page shown afterwards, -1 for a step (which shows page 0)
+    };
+    auto bar = [](TableWindow &w) { return w->verticalScrollBar; };
+    const Case cases[] = {
+        {"downToTheNextPage", false, 0, [bar](TableWindow &w) { bar(w)->setValue(bar(w)->maximum()); }, 1},
+        {"upToThePageBefore", false, 1, [bar](TableWindow &w) { bar(w)->setValue(0); }, 0},
+        {"newColumnButton", false, 0, [](TableWindow &w) { w->actioncontainer.value(QStringLiteral("actioninsertcol"))->trigger(); }, -1},
+        {"headerNameThenNewColumn", true, 0,
+         [](TableWindow &w) { w->actioncontainer.value(QStringLiteral("actioninsertcol"))->trigger(); }, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableWindow w(bookOf({QStringLiteral("A")}, 1200));
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.panel.get()));
+        if (c.startPage == 1) bar(w)->setValue(bar(w)->maximum());   // page 1 from its top
+        ASSERT_EQ(w->tbmodel->page(), c.startPage);
+        bar(w)->setValue(60);
+        VlmArray &sheet = w.book->at(QStringLiteral("A"));
+        const QString nameBefore = sheet.names().at(1);
+        QAbstractItemView *view = c.header ? static_cast<QAbstractItemView *>(w->htview) : w->tb;
+        const QModelIndex index = c.header ? w->htview->model()->index(0, 1)
+                                           : w->tbmodel->index(w->tb->indexAt(QPoint(5, 40)).row(), 1);
+        ASSERT_TRUE(index.isValid());
+        const qint64 row = qint64(c.startPage) * 500 + index.row();
+        ASSERT_NE(startTyping(view, index, c.header ? QStringLiteral("speed") : QStringLiteral("-2.5")), nullptr);
+        c.act(w);
+        QApplication::processEvents();
+        if (c.header)
+            EXPECT_EQ(sheet.names().at(1), QStringLiteral("speed"));
+        else
+            EXPECT_EQ(cell(*w.book, QStringLiteral("A"), row, 1), -2.5);
+        ASSERT_EQ(w->undoStack->count(), c.turnsTo < 0 ? 2 : 1);
+        EXPECT_EQ(w->undoStack->text(0), QStringLiteral("Edit Cell"));
+        if (c.turnsTo >= 0) {
+            EXPECT_EQ(w->tbmodel->page(), c.turnsTo);   // the page turned all the same
+        } else {
+            EXPECT_EQ(w->undoStack->text(1), QStringLiteral("Insert columns"));
+            EXPECT_EQ(sheet.colcount(), 4);
+        }
+        while (w->undoStack->canUndo()) w->undoStack->undo();
+        EXPECT_EQ(sheet.colcount(), 3);
+        EXPECT_EQ(cell(*w.book, QStringLiteral("A"), row, 1), double(row * 10 + 1));
+        EXPECT_EQ(sheet.names().at(1), nameBefore);
+    }
+}
+
 class DeleteRowsOnPage : public ::testing::TestWithParam<EditCase> {};
 
 // The rows selected on a page are the sheet's rows of that page.

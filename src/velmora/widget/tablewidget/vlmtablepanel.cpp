@@ -13,6 +13,7 @@
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 #include "core/atomicfile.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QStandardItem>
@@ -331,6 +332,9 @@ VLMAction *VlmTablePanel::addoneAction(const QString &obname, const QString &tex
     if (callback)
         connect(action, &QAction::triggered, this, [this, callback] {
             try {
+                // A toolbar button takes no focus, nor does a shortcut: the value being
+                // typed in a cell would be dropped by the step's refresh.
+                finishEdits();
                 (this->*callback)();
             } catch (const std::exception &e) {
                 printfailure(errorText(e));
@@ -515,10 +519,33 @@ void VlmTablePanel::restorescroll(std::optional<int> vertical, std::optional<int
     if (paging) connectPaging(true);
 }
 
+void VlmTablePanel::finishEdits()
+{
+    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(tb), static_cast<QAbstractItemView *>(htview),
+                                    static_cast<QAbstractItemView *>(sheetlistview)}) {
+        // The editor with the focus (a child of the view's viewport), else the one of the
+        // current cell; only an editor the view has open for a cell.
+        QWidget *editor = QApplication::focusWidget();
+        while (editor && editor->parentWidget() != view->viewport()) editor = editor->parentWidget();
+        if (!editor || view->indexWidget(view->indexAt(editor->geometry().center())) != editor)
+            editor = view->indexWidget(view->currentIndex());
+        if (!editor) continue;
+        // As the delegate does when its editor loses the focus: commit, then close.
+        emit view->itemDelegate()->commitData(editor);
+        emit view->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void VlmTablePanel::updategroup()
 {
     const int maxvalue = verticalScrollBar->maximum();
     const int current = verticalScrollBar->value();
+    const bool turns = (current == 0 && tbmodel->page() > 0) ||
+                       (current != 0 && current == maxvalue && tbmodel->page() < tbmodel->groups() - 1);
+    // A page turn shows other rows under an open editor and closed it without commit: the
+    // value being typed was lost. It is taken first (a cell edit step, which shows its page
+    // and scroll position again, from which the page is then turned).
+    if (turns) finishEdits();
     connectPaging(false);
     if (current == 0) {
         if (tbmodel->page() > 0) {
@@ -538,6 +565,7 @@ void VlmTablePanel::updategroup()
 
 void VlmTablePanel::scrolltotop()
 {
+    finishEdits();
     connectPaging(false);
     tbmodel->currentgroup = 0;
     verticalScrollBar->setValue(0);
@@ -547,6 +575,7 @@ void VlmTablePanel::scrolltotop()
 
 void VlmTablePanel::scrolltobottom()
 {
+    finishEdits();
     connectPaging(false);
     tbmodel->currentgroup = std::max(tbmodel->groups() - 1, 0);
     resetview();

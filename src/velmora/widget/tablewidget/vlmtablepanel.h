@@ -126,6 +126,10 @@ public:
     void updategroup();
     void scrolltotop();
     void scrolltobottom();
+    // Hands a value still being typed into a cell (of the data table, the header table
+    // or a tab's name) to the window, as leaving the editor does, before a step or a page
+    // turn refreshes the views (the refresh closed the editor and dropped the value).
+    void finishEdits();
     // Puts the data table's scroll bars where a step found them, without turning a page.
     void restorescroll(std::optional<int> vertical, std::optional<int> horizontal);
     // The workbook was changed from outside the window (the console): the tabs, the
