@@ -4,6 +4,7 @@
 #include "core/mappedfile.h"
 #include "core/pyformat.h"
 #include "frame/parallel.h"
+#include "frame/reshape.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,25 +76,17 @@ bool parseFloat(QStringView t, double &out)
     return ok;
 }
 
+// The table turned over as DataFrame.T turns it (the columns named "0", "1", ...):
+// numbers of different types widen to float64 (a mend: a table of integers and floats
+// came out as object columns, which pandas' df.T makes float64).
 frame::DataFrame transposed(const frame::DataFrame &df)
 {
-    const std::int64_t rows = df.rows(), cols = df.cols();
-    std::vector<frame::DType> types = {};
-    bool same = cols > 0;
-    for (std::int64_t j = 0; j < cols; ++j)
-        same = same && df.dtypeAt(j) == df.dtypeAt(0);
-    std::vector<std::pair<Scalar, frame::ColumnInput>> out;
-    for (std::int64_t i = 0; i < rows; ++i) {
-        std::vector<Scalar> cells;
-        cells.reserve(size_t(cols));
-        for (std::int64_t j = 0; j < cols; ++j)
-            cells.push_back(df.iat(i, j));
-        ColumnPtr c = Column::object(cells);
-        if (same)
-            c = c->astype(df.dtypeAt(0));
-        out.emplace_back(Scalar(QString::number(i)), frame::ColumnInput(c));
-    }
-    return frame::DataFrame::fromColumns(out, frame::Index(df.columns().toList()));
+    frame::DataFrame t = frame::transpose(df);
+    QStringList labels;
+    for (std::int64_t i = 0; i < t.cols(); ++i)
+        labels << QString::number(i);
+    t.setColumns(frame::Index(labels));
+    return t;
 }
 
 // ---- text tokenising --------------------------------------------------------------

@@ -357,6 +357,23 @@ TEST(TextTable, TransposeAndErrors)
     EXPECT_EQ(df.dtypes(), QStringList({"int64", "int64"}));
     const DataFrame mixed = parseText("x,y\n1,a\n", t);
     EXPECT_EQ(mixed.dtypes(), QStringList({"object"}));
+    // Types as DataFrame.T gives them (checked with pandas 1.5): numbers of different
+    // types widen to float64, other mixes are objects.
+    const struct {
+        const char *text;
+        QStringList dtypes;
+        QStringList firstColumn;
+    } widened[] = {
+        {"x,y\n1,2.5\n3,4.5\n", {"float64", "float64"}, {"1.0", "2.5"}},
+        {"x,y\n1,\n", {"float64"}, {"1.0", "nan"}},
+        {"x,y\n1,True\n3,False\n", {"object", "object"}, {"1", "True"}},
+        {"x,y\nTrue,False\n", {"bool"}, {"True", "False"}},
+    };
+    for (const auto &c : widened) {
+        const DataFrame w = parseText(QString::fromUtf8(c.text), t);
+        EXPECT_EQ(w.dtypes(), c.dtypes) << c.text;
+        EXPECT_EQ(cells(w, 0), c.firstColumn) << c.text;
+    }
 
     EXPECT_THROW(parseText("x,y\n1,2,3\n", {}), ValueError);
     EXPECT_THROW(parseText("", {}), ValueError);
