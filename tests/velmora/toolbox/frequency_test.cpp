@@ -1044,6 +1044,36 @@ TEST(ToolboxRecurrenceBatch, ImagesEqualTheNumpyReference)
     EXPECT_TRUE(filesIn(bad.path()).isEmpty());
 }
 
+// The MATLAB files of the batch and of the current signal hold "img" as uint8, as
+// SciPy's savemat writes the uint8 image (and as the NumPy archive holds it): they held
+// doubles.
+TEST(ToolboxRecurrenceBatch, MatlabFilesHoldTheImageAsBytes)
+{
+    const std::vector<float> samples = test::plantedSamples(6000, 3000);
+    const auto model = nanoporestore::initdata(test::traceRecord(samples, kRate, {{2100, 2200}, {4300, 4400}}));
+    test::TempDir npz, mat, current;
+    runBatch(model, rcplotRecord(1, npz.path(), "64"), &RunBatch::runRecurrencePlot);
+    Record parm = rcplotRecord(1, mat.path(), "64");
+    parm.insert("suffix", ".mat");
+    const RunSeen seen = runBatch(model, parm, &RunBatch::runRecurrencePlot);
+    EXPECT_TRUE(seen.problem.isEmpty()) << seen.problem.toStdString();
+    parm.insert("input", 0);
+    parm.insert("folder", current.path());
+    parm.insert("tofigure", false);
+    model->setCurrentindex(QStringLiteral("signal1"));
+    model->rcplot(parm);
+    const QString script =
+        "import numpy as np, scipy.io as sio, sys\n"
+        "for mat, npz in ((sys.argv[1], sys.argv[2]), (sys.argv[3], sys.argv[4])):\n"
+        "    img = sio.loadmat(mat)['img']\n"
+        "    want = np.load(npz)['img']\n"
+        "    print(img.dtype, img.shape, bool((img == want).all()))\n";
+    EXPECT_EQ(test::runPython(script, {mat.file("signal0.mat"), npz.file("signal0.npy.npz"), current.file("signal1.mat"),
+                                       npz.file("signal1.npy.npz")})
+                  .trimmed(),
+              "uint8 (64, 64) True\nuint8 (64, 64) True");
+}
+
 // ---- the launches from the window -------------------------------------------------------------
 
 struct FrequencyToolbox : test::Toolbox {

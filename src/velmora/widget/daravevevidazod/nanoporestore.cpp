@@ -1429,11 +1429,13 @@ struct MatVarDel {
     void operator()(matvar_t *v) const { Mat_VarFree(v); }
 };
 
-// A compressed MATLAB level-5 file of named double matrices (row-major input).
+// A compressed MATLAB level-5 file of named double matrices (row-major input); a matrix
+// given as bytes is written as uint8, as SciPy's savemat writes a uint8 array.
 struct MatMatrix {
     const char *name;
     std::span<const double> values;
     size_t rows, cols;
+    std::span<const std::uint8_t> bytes = {};
 };
 
 // The exports below each write aside and rename over the old file in one step
@@ -1447,13 +1449,20 @@ void writeMat(const QString &path, const std::vector<MatMatrix> &vars)
     if (!mat)
         throw IOError(QStringLiteral("cannot write the MATLAB file \"%1\"").arg(path));
     for (const MatMatrix &m : vars) {
-        std::vector<double> colMajor(m.rows * m.cols);
+        const bool bytes = !m.bytes.empty();
+        std::vector<double> colMajor(bytes ? 0 : m.rows * m.cols);
+        std::vector<std::uint8_t> colMajorBytes(bytes ? m.rows * m.cols : 0);
         for (size_t r = 0; r < m.rows; ++r)
-            for (size_t c = 0; c < m.cols; ++c)
-                colMajor[c * m.rows + r] = m.values[r * m.cols + c];
+            for (size_t c = 0; c < m.cols; ++c) {
+                if (bytes)
+                    colMajorBytes[c * m.rows + r] = m.bytes[r * m.cols + c];
+                else
+                    colMajor[c * m.rows + r] = m.values[r * m.cols + c];
+            }
         size_t dims[2] = {m.rows, m.cols};
         std::unique_ptr<matvar_t, MatVarDel> var(
-            Mat_VarCreate(m.name, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, colMajor.data(), MAT_F_DONT_COPY_DATA));
+            bytes ? Mat_VarCreate(m.name, MAT_C_UINT8, MAT_T_UINT8, 2, dims, colMajorBytes.data(), MAT_F_DONT_COPY_DATA)
+                  : Mat_VarCreate(m.name, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, colMajor.data(), MAT_F_DONT_COPY_DATA));
         if (!var || Mat_VarWrite(mat.get(), var.get(), MAT_COMPRESSION_ZLIB) != 0)
             throw IOError(QStringLiteral("cannot write the MATLAB variable %1 into \"%2\"").arg(QString::fromLatin1(m.name), path));
     }
@@ -1760,7 +1769,7 @@ bool SignalModel::savearrays(const QString &suffix, const QString &path, const s
     if (suffix == u".mat") {
         std::vector<MatMatrix> vars;
         for (const NamedArray &a : arrays)
-            vars.push_back({a.name, a.values, a.shape.size() > 1 ? a.shape[0] : 1, a.shape.empty() ? 1 : a.shape.back()});
+            vars.push_back({a.name, a.values, a.shape.size() > 1 ? a.shape[0] : 1, a.shape.empty() ? 1 : a.shape.back(), a.bytes});
         writeMat(path, vars);
     } else if (suffix == u".npy") {
         std::vector<std::pair<QString, QByteArray>> members;
@@ -2013,7 +2022,8 @@ SignalModel::RcplotResult SignalModel::rcplot(const Record &parm) const
         if (suffix == u".mat") {
             const QString path = joinPath(folder, name + suffix);
             const std::vector<double> raw = x.toDoubleVector();
-            writeMat(path, {{"img", img, size_t(side), size_t(side)}, {"rawdata", raw, 1, raw.size()}});
+            // "img" as uint8, as in the NumPy archive (it used to be written as doubles).
+            writeMat(path, {{"img", img, size_t(side), size_t(side), out.img}, {"rawdata", raw, 1, raw.size()}});
             out.report.written << path;
         } else if (suffix == u".npy") {
             const QString path = joinPath(folder, name + QStringLiteral(".npy.npz"));
