@@ -4,13 +4,68 @@
 #include "ui_importdlg.h"
 
 #include <QFile>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
+
+#include <climits>
 
 namespace velmora {
 
 namespace {
 constexpr qint64 kRawTextBytes = 256 * 1024;   // what the raw-text page shows at most
 constexpr int kPreviewRows = 200;
+
+// The preview's cells, read from the table as the view asks for them: an item per cell
+// and a header item per column (QStandardItemModel, whose header labels cost time
+// growing with the square of their number) held a transposed table of 10^6 rows for
+// minutes, the window frozen.
+class PreviewModel : public QAbstractTableModel {
+public:
+    PreviewModel(const frame::DataFrame &df, QObject *parent) : QAbstractTableModel(parent)
+    {
+        if (df.rows() <= kPreviewRows) {
+            df_ = df;
+        } else {
+            std::vector<std::int64_t> first(kPreviewRows);
+            for (int i = 0; i < kPreviewRows; ++i)
+                first[size_t(i)] = i;
+            df_ = df.take(first);
+        }
+    }
+    // One cell holding an error's text under the header `title`.
+    PreviewModel(const QString &error, const QString &title, QObject *parent)
+        : QAbstractTableModel(parent), error_(error), title_(title), isError_(true)
+    {
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : isError_ ? 1 : int(df_.rows());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : isError_ ? 1 : int(std::min<std::int64_t>(df_.cols(), INT_MAX));
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        // The tip shows what a narrow cell cuts short (an error's text, long numbers).
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole))
+            return {};
+        if (isError_)
+            return error_;
+        return df_.iat(index.row(), index.column()).str();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return isError_ ? title_ : df_.columns().at(section).str();
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    frame::DataFrame df_;
+    QString error_, title_;
+    bool isError_ = false;
+};
 
 int count(const QLineEdit *edit, const char *what)
 {
@@ -84,20 +139,11 @@ frame::DataFrame ImportWizard::table() const { return tabular::readTextFile(file
 
 void ImportWizard::preview()
 {
-    auto *model = new QStandardItemModel(this);
+    QAbstractItemModel *model = nullptr;
     try {
-        const frame::DataFrame df = table();
-        model->setColumnCount(int(df.cols()));
-        model->setHorizontalHeaderLabels(df.columns().toStringList());
-        const std::int64_t rows = std::min<std::int64_t>(df.rows(), kPreviewRows);
-        model->setRowCount(int(rows));
-        for (std::int64_t i = 0; i < rows; ++i)
-            for (std::int64_t j = 0; j < df.cols(); ++j)
-                model->setItem(int(i), int(j), new QStandardItem(df.iat(i, j).str()));
+        model = new PreviewModel(table(), this);
     } catch (const std::exception &e) {
-        model->setColumnCount(1);
-        model->setHorizontalHeaderLabels({tr("error")});
-        model->setItem(0, 0, new QStandardItem(QString::fromUtf8(e.what())));
+        model = new PreviewModel(QString::fromUtf8(e.what()), tr("error"), this);
     }
     if (auto *old = ui_->tableView->model())
         old->deleteLater();

@@ -5,6 +5,7 @@
 #include "velmora/fileio/importwizard.h"
 
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -107,3 +108,46 @@ TEST(ImportWizard, OptionsPreviewAndResult)
     ui->lineEdit_header->setText("None");
     EXPECT_EQ(w.options().header, std::nullopt);
 }
+
+TEST(ImportWizard, PreviewOfAWideTableAndOfAnError)
+{
+    // A long column turned over: one row and a column per line of the file.
+    velmora::test::TempDir dir;
+    QFile f(dir.file("long.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray text = "v\n";
+    for (int i = 0; i < 20000; ++i)
+        text += QByteArray::number(i * 0.5) + "\n";
+    f.write(text);
+    f.close();
+    ImportWizard w(nullptr, dir.file("long.csv"));
+    Ui_Form_imwia *ui = w.form();
+    ui->checkBox_trans->setChecked(true);
+    QTest::mouseClick(ui->pbt_next, Qt::LeftButton);
+    const QAbstractItemModel *m = ui->tableView->model();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->columnCount(), 20000);
+    EXPECT_EQ(m->headerData(19999, Qt::Horizontal).toString(), "19999");
+    EXPECT_EQ(m->index(0, 19999).data().toString(), "9999.5");
+    EXPECT_EQ(m->index(0, 1).data().toString(), "0.5");
+
+    // Only the first 200 rows are shown.
+    ui->checkBox_trans->setChecked(false);
+    QTest::mouseClick(ui->pbt_next, Qt::LeftButton);
+    m = ui->tableView->model();
+    EXPECT_EQ(m->rowCount(), 200);
+    EXPECT_EQ(m->columnCount(), 1);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "v");
+    EXPECT_EQ(m->index(199, 0).data().toString(), "99.5");
+
+    // A table that cannot be read shows why.
+    ui->lineEdit_header->setText("30000");
+    QTest::mouseClick(ui->pbt_next, Qt::LeftButton);
+    m = ui->tableView->model();
+    EXPECT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "error");
+    EXPECT_EQ(m->index(0, 0).data().toString(), "header line 30000 is past the end of the table");
+    EXPECT_EQ(m->index(0, 0).data(Qt::ToolTipRole).toString(), "header line 30000 is past the end of the table");
+}
+
