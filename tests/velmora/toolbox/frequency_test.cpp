@@ -676,6 +676,31 @@ WorkerSeen runWorker(std::shared_ptr<SignalModel> model, Record parm)
     return seen;
 }
 
+// A segment of any length is cut to each signal's, as SciPy's stft cuts it: the record's
+// check used to transform nperseg zeros, so a few digits too many in the field asked for
+// that much memory (the run failed, or took all memory for one check). The batch and the
+// thread-pool tasks write the maps of nperseg = each signal's length.
+TEST(ToolboxStftBatch, AnyLongSegmentIsCutToEachSignalWithoutATransformOfItsLength)
+{
+    const auto model = fourSignals();
+    test::TempDir huge, tasks, own;
+    const qint64 nperseg = 4000000000000000000;
+    const RunSeen seen = runBatch(model, stftRecord(1, huge.path(), nperseg), &RunBatch::runstft);
+    EXPECT_TRUE(seen.problem.isEmpty()) << seen.problem.toStdString();
+    const WorkerSeen task = runWorker(model, stftRecord(1, tasks.path(), nperseg));
+    EXPECT_TRUE(task.error.isEmpty()) << task.error.toStdString();
+    runBatch(model, stftRecord(1, own.path(), 10000), &RunBatch::runstft);
+    ASSERT_EQ(filesIn(huge.path()).size(), 12);
+    ASSERT_EQ(filesIn(tasks.path()), filesIn(huge.path()));
+    for (const char *name : {"signal0.npy.npz", "signal3.npy.npz"}) {
+        const QString out = test::runPython("import numpy as np, sys\n"
+                                            "a, b, c = (np.load(p) for p in sys.argv[1:4])\n"
+                                            "print(all(np.array_equal(a[k], c[k]) and np.array_equal(b[k], c[k]) for k in ['t', 'f', 'amp']))\n",
+                                            {huge.file(name), tasks.file(name), own.file(name)});
+        EXPECT_EQ(out.trimmed(), "True") << name;
+    }
+}
+
 // The tasks write what the sequential batch writes, for the signals the record selects;
 // progress follows each signal's place when it is queued.
 TEST(ToolboxStftTasks, TheSelectedSignalsFilesAsTheBatchWritesThem)

@@ -205,7 +205,10 @@ void checkStftRecord(const Record &p, double fs, const std::vector<std::pair<QSt
     if (nperseg <= 0)
         throw ValueError(QCoreApplication::translate("RunBatch", "nperseg must be a positive whole number, not %1.").arg(nperseg));
     checkWindow(p);
-    nanoporestore::SignalModel::stftOf(std::vector<double>(size_t(nperseg), 0.0), fs, p);
+    // Tried on a few zeros: every segment is cut to its signal's length, so a long
+    // nperseg costs nothing there, where zeros of its own length asked for all of it
+    // (an extra digit or two took all memory, or failed the run).
+    nanoporestore::SignalModel::stftOf(std::vector<double>(size_t(std::min<qint64>(nperseg, 64)), 0.0), fs, p);
     for (const auto &[key, n] : lengths)
         if (n == 0)
             throw ValueError(QCoreApplication::translate("RunBatch", "nperseg: the window of %1 samples is longer than %2 (%3 samples).")
