@@ -3,9 +3,10 @@
 // PyTables (the channels, as create_array) and pandas' HDF5 store (the sheets, Blosc
 // level 9 blosclz), one data file and one table file per folder, timed inside Python
 // (Debian's /usr/bin/python3) in the same run. Prints seconds, MB/s against the raw
-// size of the data and the ratio.
+// size of the data and the ratio. With a number of tables, each folder holds that
+// many workbooks of the sheet (many small tables: `bench_persistence 1000 4 3 75`).
 //
-//     bench_persistence [samples] [rows] [repetitions]
+//     bench_persistence [samples] [rows] [repetitions] [tables per folder]
 #include "velmora/utils/vlmbase/vlmdata.h"
 #include "velmora/utils/vlmbase/vlmmodel.h"
 #include "velmora/utils/vlmbase/vlmpersistence.h"
@@ -41,7 +42,7 @@ import json, os, sys, time
 import numpy as np, pandas as pd, tables
 
 raw, sheet, outdir = sys.argv[1], sys.argv[2], sys.argv[3]
-reps, folders = int(sys.argv[4]), int(sys.argv[5])
+reps, folders, books = int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6])
 x = np.fromfile(raw, dtype=np.float32)
 v = np.fromfile(sheet, dtype=np.float64).reshape(-1, 10)
 df = pd.DataFrame(v, columns=[chr(65 + i) for i in range(10)])
@@ -62,7 +63,8 @@ def save():
             h.create_array(sweep, "Current", x)
             sweep._v_attrs["Current"] = info
         with pd.HDFStore(table, "w", complevel=9, complib="blosc:blosclz") as st:
-            st.put("Table1/Sheet1/df", df)
+            for b in range(books):
+                st.put("Table%d/Sheet1/df" % (b + 1), df)
 
 def load():
     out = []
@@ -71,7 +73,7 @@ def load():
         with tables.open_file(data, "r") as h:
             out.append(h.root.Data1.sweep0.Current.read())
         with pd.HDFStore(table, "r") as st:
-            out.append(st.get("Table1/Sheet1/df"))
+            out.extend(st.get("Table%d/Sheet1/df" % (b + 1)) for b in range(books))
     return out
 
 def clear():
@@ -86,7 +88,9 @@ for _ in range(reps):
     clear()
     t = time.perf_counter(); save(); best_w = min(best_w, time.perf_counter() - t)
     t = time.perf_counter(); back = load(); best_r = min(best_r, time.perf_counter() - t)
-    ok = ok and all(np.array_equal(back[2 * k], x) and back[2 * k + 1].equals(df) for k in range(folders))
+    per = books + 1
+    ok = ok and all(np.array_equal(back[per * k], x) and all(t.equals(df) for t in back[per * k + 1:per * k + per])
+                    for k in range(folders))
     del back
 size = sum(os.path.getsize(p) for k in range(folders) for p in paths(k))
 clear()
@@ -154,12 +158,13 @@ int main(int argc, char **argv)
     const size_t n = argc > 1 ? size_t(std::atoll(argv[1])) : size_t(10000000);
     const size_t rows = argc > 2 ? size_t(std::atoll(argv[2])) : size_t(100000);
     const int reps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const int books = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "bench_persistence: no temporary folder\n");
         return 1;
     }
-    const double raw = double(kFolders) * double(n * sizeof(float) + rows * kColumns * sizeof(double));
+    const double raw = double(kFolders) * double(n * sizeof(float) + double(books) * double(rows * kColumns * sizeof(double)));
     const double mb = raw / 1e6;
     const std::vector<float> signal = makeSignal(n, 20240611);
     const std::vector<double> values = makeSheet(rows, 7);
@@ -185,9 +190,11 @@ int main(int argc, char **argv)
             item->insert(QStringLiteral("sweep0"), VlmDataSweep(std::move(channels), QStringLiteral("sweep0")));
             item->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("trace%1.dat").arg(k)}});
             model.addDataItem(item, QStringLiteral("Data1"));
-            auto book = std::make_shared<VlmTbModel>();
-            book->addsheet(QStringLiteral("Sheet1"), VlmArray(frame::FrameInput(sheetFrame(values, rows))));
-            model.addTableItem(book, QStringLiteral("Table1"));
+            for (int b = 0; b < books; ++b) {
+                auto book = std::make_shared<VlmTbModel>();
+                book->addsheet(QStringLiteral("Sheet1"), VlmArray(frame::FrameInput(sheetFrame(values, rows))));
+                model.addTableItem(book, QStringLiteral("Table%1").arg(b + 1));
+            }
         }
         const QString path = dir.filePath(QStringLiteral("bench.vlm"));
         for (int r = 0; r < reps; ++r) {
@@ -205,8 +212,10 @@ int main(int argc, char **argv)
                 ok = ok && b
                      && (*a)[QStringLiteral("sweep0")][QStringLiteral("Current")].data().identical(
                          (*b)[QStringLiteral("sweep0")][QStringLiteral("Current")].data())
-                     && folder.Table[QStringLiteral("Table1")]->at(QStringLiteral("Sheet1")).data().equals(
-                         got.Table[QStringLiteral("Table1")]->at(QStringLiteral("Sheet1")).data());
+                     && folder.Table.size() == got.Table.size();
+                for (const auto &[table, book] : folder.Table)
+                    ok = ok && got.Table.contains(table)
+                         && book->at(QStringLiteral("Sheet1")).data().equals(got.Table[table]->at(QStringLiteral("Sheet1")).data());
             }
         }
         filebytes = QFileInfo(path).size();
@@ -226,7 +235,7 @@ int main(int argc, char **argv)
         const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                      : QStringLiteral("python3");
         py.start(python, {QStringLiteral("-c"), QString::fromUtf8(kPython), rawPath, sheetPath, dir.path(),
-                          QString::number(reps), QString::number(kFolders)});
+                          QString::number(reps), QString::number(kFolders), QString::number(books)});
         if (!py.waitForFinished(30 * 60 * 1000) || py.exitCode() != 0) {
             std::fprintf(stderr, "bench_persistence: Python run failed: %s\n", py.readAllStandardError().constData());
         } else {
@@ -238,8 +247,8 @@ int main(int argc, char **argv)
         }
     }
 
-    std::printf("Project of %d folders, each a %zu-sample float32 channel and a %zu x %d float64 sheet\n", kFolders, n,
-                rows, kColumns);
+    std::printf("Project of %d folders, each a %zu-sample float32 channel and %d workbook(s) of a %zu x %d float64 sheet\n",
+                kFolders, n, books, rows, kColumns);
     std::printf("raw data %.1f MB, best of %d\n", mb, reps);
     std::printf("  %-28s %9s %9s %9s %9s %9s\n", "", "save s", "save MB/s", "open s", "open MB/s", "file MB");
     std::printf("  %-28s %9.3f %9.0f %9.3f %9.0f %9.1f%s\n", "Velmora project file", save, mb / save, load, mb / load,

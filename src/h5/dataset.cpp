@@ -742,8 +742,10 @@ QStringList Dataset::readTexts() const
     checkStorage(*h, m);
     checkChunks(*h, m);
     const hid_t id = h->id;
+    const PlistId dxpl = fittedTransfer(m.points, std::max<size_t>(H5Tget_size(m.type), sizeof(hvl_t)));
+    const hid_t transfer = dxpl.valid() ? hid_t(dxpl) : H5P_DEFAULT;
     return readStrings(id, m.type, m.space, size_t(m.points),
-                       [id](hid_t mem, void *buf) { return H5Dread(id, mem, H5S_ALL, H5S_ALL, H5P_DEFAULT, buf); },
+                       [id, transfer](hid_t mem, void *buf) { return H5Dread(id, mem, H5S_ALL, H5S_ALL, transfer, buf); },
                        whereText);
 }
 

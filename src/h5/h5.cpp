@@ -287,6 +287,16 @@ void checkAllocation(double bytes, const QString &whatText)
                           .arg(whatText).arg(bytes, 0, 'g', 4));
 }
 
+PlistId fittedTransfer(std::uint64_t n, size_t elementBytes)
+{
+    constexpr std::uint64_t kDefault = std::uint64_t(1) << 20;   // HDF5's own size
+    const std::uint64_t want = std::clamp<std::uint64_t>(n * std::max<size_t>(elementBytes, 16), 4096, kDefault);
+    PlistId dxpl(H5Pcreate(H5P_DATASET_XFER));
+    if (dxpl.valid() && want < kDefault)
+        H5Pset_buffer(dxpl, size_t(want), nullptr, nullptr);
+    return dxpl;
+}
+
 QStringList readStrings(hid_t object, hid_t type, hid_t space, size_t n,
                         const std::function<herr_t(hid_t, void *)> &read, const QString &whatText)
 {
@@ -1297,12 +1307,12 @@ Dataset Group::createTextArray(const QString &name, const QStringList &texts, Te
             ptrs.reserve(utf8.size());
             for (const QByteArray &b : utf8)
                 ptrs.push_back(b.constData());
-            r = H5Dwrite(id, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, ptrs.data());
+            r = H5Dwrite(id, type, H5S_ALL, H5S_ALL, fittedTransfer(ptrs.size(), sizeof(hvl_t)), ptrs.data());
         } else {
             std::vector<char> buf(width * utf8.size(), '\0');
             for (size_t i = 0; i < utf8.size(); ++i)
                 std::memcpy(buf.data() + i * width, utf8[i].constData(), size_t(utf8[i].size()));
-            r = H5Dwrite(id, type, H5S_ALL, H5S_ALL, H5P_DEFAULT, buf.data());
+            r = H5Dwrite(id, type, H5S_ALL, H5S_ALL, fittedTransfer(utf8.size(), width), buf.data());
         }
         if (r < 0) {
             const QString detail = takeErrorDetail();

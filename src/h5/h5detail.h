@@ -141,6 +141,12 @@ inline hid_t check(hid_t id, const QString &message)
 // when it is beyond the machine's memory (a damaged file claiming a huge shape).
 void checkAllocation(double bytes, const QString &whatText);
 
+// A transfer property list whose conversion buffers fit a read or write of n
+// elements of elementBytes each. HDF5 otherwise makes and zeroes two buffers of 1 MiB
+// (fresh pages each time) for every converted transfer, small or not: most of the time
+// of saving and opening many small sheets went there.
+PlistId fittedTransfer(std::uint64_t n, size_t elementBytes);
+
 // Reads n texts of a string type (fixed or variable length) of object (an
 // attribute or a dataset) through read, which is given the memory type and
 // the buffer.
