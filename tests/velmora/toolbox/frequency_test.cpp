@@ -508,18 +508,23 @@ TEST(ToolboxPsdBatch, StoppedOrFailedRunsLeaveOnlyCompleteFiles)
         EXPECT_EQ(seen.problem, RunBatch::stoppedReport(0));
         EXPECT_TRUE(filesIn(dir.path()).isEmpty());
     }
-    // A file that cannot be put in place fails its signal: none of its files land, the
-    // run says which signal, and every file there is whole.
-    test::TempDir dir;
-    QDir(dir.path()).mkdir("signal2.csv");
-    const RunSeen seen = runBatch(model, psdRecord(1, dir.path()), &RunBatch::runpsd);
-    EXPECT_TRUE(seen.problem.startsWith("signal2: ")) << seen.problem.toStdString();
-    const QStringList files = filesIn(dir.path());
-    EXPECT_FALSE(files.contains("signal2_psd.tif"));
-    for (const QString &f : files) {
-        EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
-        if (f.endsWith(".csv") && f != "signal2.csv")
-            expectNear(csvColumn(dir.file(f), 1), expectedPsd(*model, f.chopped(4)).pxx, "complete csv");
+    // A file that cannot be put in place (a folder of its name, first or last of the
+    // signal's files) fails its signal: none of its files land, the run says which
+    // signal, and every file there is whole. A folder in the last place used to leave the
+    // files moved before it.
+    for (const auto &[blocked, other] : {std::pair<QString, QString>{"signal2.csv", "signal2_psd.tif"},
+                                         std::pair<QString, QString>{"signal2_psd.tif", "signal2.csv"}}) {
+        test::TempDir dir;
+        QDir(dir.path()).mkdir(blocked);
+        const RunSeen seen = runBatch(model, psdRecord(1, dir.path()), &RunBatch::runpsd);
+        EXPECT_TRUE(seen.problem.startsWith("signal2: ")) << seen.problem.toStdString();
+        const QStringList files = filesIn(dir.path());
+        EXPECT_FALSE(files.contains(other)) << blocked.toStdString();
+        for (const QString &f : files) {
+            EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
+            if (f.endsWith(".csv") && f != "signal2.csv")
+                expectNear(csvColumn(dir.file(f), 1), expectedPsd(*model, f.chopped(4)).pxx, "complete csv");
+        }
     }
 }
 

@@ -122,7 +122,14 @@ public:
     {
         QStringList moved;
         const QDir stage(stage_.path());
-        for (const QString &name : stage.entryList(QDir::Files, QDir::Name)) {
+        const QStringList names = stage.entryList(QDir::Files, QDir::Name);
+        // A folder in the place of one of the files is found before any file is moved:
+        // found as its turn came, it left the files moved before it, of a signal said
+        // to have failed.
+        for (const QString &name : names)
+            if (const QFileInfo target(QDir(folder_).filePath(name)); target.isDir())
+                throw IOError(QStringLiteral("cannot write \"%1\": Is a directory").arg(target.filePath()));
+        for (const QString &name : names) {
             // Each one renamed over the file of its name, so that a file of an earlier
             // run stays whole until the new one takes its place.
             const QString target = QDir(folder_).filePath(name);
