@@ -130,7 +130,10 @@ tabular::TextOptions ImportWizard::options() const
         o.header = std::nullopt;
     else
         o.header = count(ui_->lineEdit_header, "header");
-    o.comment = ui_->lineEdit_comma->text().left(1);
+    // The first character, a surrogate pair whole (its first half alone became "?", so
+    // every "?" of the file started a comment).
+    const QString comment = ui_->lineEdit_comma->text();
+    o.comment = comment.left(comment.size() > 1 && comment[0].isHighSurrogate() && comment[1].isLowSurrogate() ? 2 : 1);
     o.transpose = ui_->checkBox_trans->isChecked();
     return o;
 }

@@ -151,3 +151,19 @@ TEST(ImportWizard, PreviewOfAWideTableAndOfAnError)
     EXPECT_EQ(m->index(0, 0).data(Qt::ToolTipRole).toString(), "header line 30000 is past the end of the table");
 }
 
+TEST(ImportWizard, CommentMarkOutsideTheBasicPlane)
+{
+    velmora::test::TempDir dir;
+    QFile f(dir.file("q.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("a,b\n1,why?\n\xF0\x9F\x98\x80 note\n3,so?\n");
+    f.close();
+    ImportWizard w(nullptr, dir.file("q.csv"));
+    w.form()->lineEdit_comma->setText(QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x81"));
+    EXPECT_EQ(w.options().comment, QString::fromUtf8("\xF0\x9F\x98\x80"));
+    const frame::DataFrame t = w.table();
+    ASSERT_EQ(t.rows(), 2);
+    EXPECT_EQ(t.iat(0, 1).str(), "why?");
+    EXPECT_EQ(t.iat(1, 1).str(), "so?");
+}
+
