@@ -17,6 +17,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 using namespace velmora;
@@ -224,7 +225,9 @@ TEST(Numeric, PowersMovingAverageAndNoiseLevel)
     const std::pair<std::int64_t, std::int64_t> next[] = {{-3, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {8, 8}, {9, 16}};
     for (auto [i, want] : next)
         EXPECT_EQ(nextpow2(i), want) << i;
-    const std::pair<std::int64_t, std::int64_t> pre[] = {{-3, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {8, 4}, {17, 16}};
+    const std::pair<std::int64_t, std::int64_t> pre[] = {{-3, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {8, 4}, {17, 16},
+                                                          {(std::int64_t(1) << 62) + 1, std::int64_t(1) << 62},
+                                                          {std::numeric_limits<std::int64_t>::max(), std::int64_t(1) << 62}};
     for (auto [i, want] : pre)
         EXPECT_EQ(prepow2(i), want) << i;
     EXPECT_EQ(moving_average(std::vector<double>{3, 6, 9}, 3), (std::vector<double>{3, 6, 5}));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace velmora::stepreply {
 
@@ -20,9 +21,13 @@ std::int64_t nextpow2(std::int64_t i)
 
 std::int64_t prepow2(std::int64_t i)
 {
+    // The doubling stops at 2^62, the largest power of two an int64 holds, so every i
+    // above it gets 2^62.
     std::int64_t s = 0, n = 1;
-    while (n < i && n <= (std::int64_t(1) << 61)) {
+    while (n < i) {
         s = n;
+        if (n > std::numeric_limits<std::int64_t>::max() / 2)
+            break;
         n *= 2;
     }
     return s;
