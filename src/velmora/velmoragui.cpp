@@ -16,6 +16,7 @@
 #include "velmora/fileio/importwizard.h"
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/samplingrate.h"
+#include "velmora/utils/vlmbase/itempath.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 #include "velmora/utils/vlmbase/vlmpersistence.h"
 #include "velmora/widget/basewidget/messageboxtitle.h"
@@ -663,6 +664,14 @@ bool Velmora::eventFilter(QObject *watched, QEvent *event)
         if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
             auto *drop = static_cast<QDropEvent *>(event);
             const QMimeData *data = drop->mimeData();
+            // An item of the project (a row of the item table, a sheet tab of a table
+            // window) is no file: let go over the tree, its "folder,group,item" text went
+            // to the table import, which said that no such file exists (a mend). The
+            // tree does not take it.
+            if (data && data->hasFormat(ItemPath::mimeType())) {
+                drop->ignore();
+                return true;
+            }
             if (data && data->hasUrls()) {
                 QStringList paths;
                 for (const QUrl &url : data->urls())

@@ -7,6 +7,7 @@
 #include "plot/rcparams.h"
 #include "velmora/config/configparams.h"
 #include "velmora/config/filelayout.h"
+#include "velmora/utils/vlmbase/itempath.h"
 #include "velmora/widget/basewidget/aboutDlg.h"
 #include "velmora/widget/qtipython/consoleshowcase.h"
 
@@ -328,11 +329,17 @@ void myTableView::startDrag(Qt::DropActions)
 {
     if (!getinfo)
         return;
-    const std::optional<QString> text = dragText(getinfo());
+    const QHash<QString, QString> info = getinfo();
+    const std::optional<QString> text = dragText(info);
     if (!text)
         return;
     auto *mime = new QMimeData;
     mime->setText(*text);
+    // The item's path beside its text, as a dragged sheet carries its own: names may
+    // hold commas, and the folder tree tells a project item from a dropped file by it.
+    mime->setData(ItemPath::mimeType(), ItemPath{info.value(QStringLiteral("rootItem")), info.value(QStringLiteral("childItem")),
+                                                 info.value(QStringLiteral("ItemName")), std::nullopt}
+                                            .encode());
     auto *drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->exec(Qt::MoveAction);

@@ -16,6 +16,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QLineEdit>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QStatusBar>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -237,4 +240,39 @@ TEST(HuntItems, ACellStillBeingTypedInIsTakenBeforeNewOpenSaveAndClose)
     EXPECT_FALSE(w->window()->close());
     EXPECT_EQ(w.dialogs->boxes().size(), 1u);
     EXPECT_TRUE(w.exits.empty());
+}
+
+TEST(HuntItems, AnItemOrSheetDraggedOntoTheFolderTreeIsNoFileToOpen)
+{
+    // An item row of the item table, or a sheet tab of a table window, let go over the
+    // folder tree (as to move it to another folder) was taken for a file: its text
+    // "folder,group,item" went to the table import, which said that no such file exists.
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    const ItemPath t = newTable(w);
+    test::selectTree(*w, "Folder1", "Table");
+    const QString status = w->statusbar->currentMessage();
+    QWidget *viewport = w->treeWidget_PE->viewport();
+    const struct {
+        const char *what;
+        ItemPath path;
+    } cases[] = {{"item", t}, {"sheet", ItemPath{"Folder1", "Table", t.item, QStringLiteral("Sheet1")}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QMimeData mime;
+        mime.setText(c.path.sheet ? QStringList{c.path.folder, c.path.group, c.path.item, *c.path.sheet}.join(u',')
+                                  : QStringList{c.path.folder, c.path.group, c.path.item}.join(u','));
+        mime.setData(ItemPath::mimeType(), c.path.encode());
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+        test::settle();
+        EXPECT_TRUE(w.dialogs->boxes().empty());
+        EXPECT_EQ(w->statusbar->currentMessage(), status);
+        EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList{t.item});
+    }
 }

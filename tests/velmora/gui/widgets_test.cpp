@@ -3,8 +3,11 @@
 #include "guitest.h"
 
 #include "velmora/config/filelayout.h"
+#include "velmora/utils/vlmbase/itempath.h"
 
+#include <QDrag>
 #include <QImage>
+#include <QTimer>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -169,6 +172,40 @@ TEST(ItemTable, ReportsTheSelectedRowAndItsDragText)
     EXPECT_EQ(myTableView::dragText({{"rootItem", "Folder1"}, {"childItem", "Data"}, {"ItemName", "run1"}}),
               QString("Folder1,Data,run1"));
     EXPECT_EQ(myTableView::dragText({{"rootItem", "Folder1"}, {"childItem", "Data"}}), std::nullopt);
+}
+
+struct DraggingTable : myTableView {
+    using myTableView::myTableView;
+    using myTableView::startDrag;
+};
+
+TEST(ItemTable, ADraggedItemCarriesItsPathBesideItsText)
+{
+    // The path tells an item of the project from a file where it is let go (the
+    // folder tree takes files only), and keeps a name with commas whole.
+    DraggingTable table(nullptr);
+    table.getinfo = [] {
+        return QHash<QString, QString>{{"rootItem", "Folder1"}, {"childItem", "Figure"}, {"ItemName", "a,b"}};
+    };
+    QString text;
+    QByteArray encoded;
+    const auto read = [&] {
+        if (auto *drag = table.findChild<QDrag *>(); drag && drag->mimeData()) {
+            text = drag->mimeData()->text();
+            encoded = drag->mimeData()->data(ItemPath::mimeType());
+        }
+    };
+    // Read while the drag runs, or once it ends where the platform runs none (the
+    // drag is deleted later).
+    QTimer::singleShot(0, &table, [&] {
+        read();
+        QDrag::cancel();
+    });
+    table.startDrag(Qt::MoveAction);
+    if (text.isEmpty()) read();
+    EXPECT_EQ(text, "Folder1,Figure,a,b");
+    ASSERT_FALSE(encoded.isEmpty());
+    EXPECT_EQ(ItemPath::decode(encoded), (ItemPath{"Folder1", "Figure", "a,b", std::nullopt}));
 }
 
 } // namespace
