@@ -8178,6 +8178,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The samples of the signal window are all equal; they have no recurrence plot.</source>
         <translation>信号窗口中的采样点全部相等，无法生成递归图。</translation>
     </message>
+    <message>
+        <source>The signal window holds samples that are not numbers (NaN or infinite); they have no recurrence plot.</source>
+        <translation>信号窗口中含有非数值的采样点（NaN 或无穷大），无法生成递归图。</translation>
+    </message>
 </context>
 <context>
     <name>velmora::listchooser::Dialog</name>

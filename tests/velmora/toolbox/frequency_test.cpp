@@ -1074,6 +1074,29 @@ TEST(ToolboxRecurrenceBatch, ImagesEqualTheNumpyReference)
     EXPECT_TRUE(filesIn(bad.path()).isEmpty());
 }
 
+// A window the plot cannot standardise ends the run naming the signal and what is wrong
+// with its samples, no file written: a NaN or an infinity was said to make the samples
+// all equal.
+TEST(ToolboxRecurrenceBatch, WindowsThatCannotBeStandardisedSayWhy)
+{
+    const struct {
+        float value;
+        const char *says;
+    } cases[] = {{0.0f, "are all equal"}, {std::nanf(""), "are not numbers"}, {INFINITY, "are not numbers"}};
+    for (const auto &c : cases) {
+        std::vector<float> samples = test::plantedSamples(6000, 3000);
+        for (int i = 2100; i < 2200; ++i)
+            samples[size_t(i)] = c.value == 0.0f ? 5.0f : (i == 2150 ? c.value : samples[size_t(i)]);
+        const auto model = nanoporestore::initdata(test::traceRecord(samples, kRate, {{2100, 2200}}));
+        model->baseindex = 0;
+        test::TempDir dir;
+        const RunSeen seen = runBatch(model, rcplotRecord(1, dir.path(), "0"), &RunBatch::runRecurrencePlot);
+        EXPECT_TRUE(seen.problem.startsWith("signal0: ")) << seen.problem.toStdString();
+        EXPECT_TRUE(seen.problem.contains(c.says)) << seen.problem.toStdString();
+        EXPECT_TRUE(filesIn(dir.path()).isEmpty()) << c.says;
+    }
+}
+
 // The MATLAB files of the batch and of the current signal hold "img" as uint8, as
 // SciPy's savemat writes the uint8 image (and as the NumPy archive holds it): they held
 // doubles.

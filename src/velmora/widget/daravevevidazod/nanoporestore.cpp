@@ -1974,6 +1974,10 @@ std::vector<std::uint8_t> SignalModel::recurrenceImage(const std::vector<double>
         squares[i] = (z[i] - mean) * (z[i] - mean);
     const double sd = std::sqrt(frame::numpyPairwiseSum(squares.data(), squares.size()) / double(n));
     std::vector<double>().swap(squares);
+    // A sample that is no number (a NaN or an infinity) makes the mean and spread none:
+    // said as such, where it was said to make the samples all equal.
+    if (!std::isfinite(mean) || !std::isfinite(sd))
+        throw ValueError(QCoreApplication::translate("SignalModel", "The signal window holds samples that are not numbers (NaN or infinite); they have no recurrence plot."));
     if (!(sd > 0))
         throw ValueError(QCoreApplication::translate("SignalModel", "The samples of the signal window are all equal; they have no recurrence plot."));
     for (double &v : z)
