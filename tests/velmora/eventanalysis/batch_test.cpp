@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 
 using namespace velmora;
 using namespace velmora::stepreply;
@@ -201,6 +202,37 @@ TEST(SignalCluster, LevelsMergedOrderedAndSeeded)
     EXPECT_EQ(merged->levels[1], (std::array<double, 2>{0.0, 0.0}));
     EXPECT_FALSE(signal_cluster(std::vector<double>{0, 1}, 100000, 2, 1).has_value());   // fewer rows than clusters
     EXPECT_THROW(signal_cluster(rows, 100000, 2, 50), ValueError);
+}
+
+TEST(KMeans, EveryLabelIsTheNearestReturnedCentre)
+{
+    // Overlapping groups, where the last centre step moves a border; the durations of
+    // signal_cluster count these labels beside these centres. One iteration (seeds,
+    // assignment, one centre step) shows it every time; the defaults on random sets.
+    std::mt19937 gen(11);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    const struct {
+        int sets, maxIter;
+    } cases[] = {{20, 1}, {200, 300}};
+    for (const auto &c : cases)
+        for (int set = 0; set < c.sets; ++set) {
+            const int k = 2 + set % 4;
+            const std::size_t n = 30 + std::size_t(set) % 170;
+            std::vector<double> rows;
+            for (std::size_t i = 0; i < n; ++i)
+                rows.insert(rows.end(), {noise(gen) + double(i % 3), noise(gen)});
+            const auto fit = kmeans(rows, 2, k, 0, 10, c.maxIter);
+            ASSERT_TRUE(fit.has_value());
+            for (std::size_t i = 0; i < n; ++i) {
+                auto d2 = [&](int j) {
+                    const double a = rows[2 * i] - fit->centres[2 * std::size_t(j)];
+                    const double b = rows[2 * i + 1] - fit->centres[2 * std::size_t(j) + 1];
+                    return a * a + b * b;
+                };
+                for (int j = 0; j < k; ++j)
+                    ASSERT_LE(d2(fit->labels[i]), d2(j)) << "max_iter " << c.maxIter << ", set " << set << ", point " << i;
+            }
+        }
 }
 
 TEST(DbscanCluster, DenseGroupsAndNoise)

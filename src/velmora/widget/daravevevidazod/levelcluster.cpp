@@ -73,10 +73,9 @@ std::optional<KMeansFit> kmeans(std::span<const double> rows, std::size_t cols, 
                 closest[i] = std::min(closest[i], dist2(i, c.data() + std::size_t(j) * cols));
         }
         std::vector<int> labels(n, 0);
-        double inertia = 0.0;
-        for (int it = 0; it < max_iter; ++it) {
-            throwIfStopped();
-            inertia = 0.0;
+        // Each point to its nearest centre; the sum of the squared distances.
+        auto assign = [&] {
+            double inertia = 0.0;
             for (std::size_t i = 0; i < n; ++i) {
                 double bd = std::numeric_limits<double>::infinity();
                 for (int j = 0; j < k; ++j) {
@@ -88,6 +87,11 @@ std::optional<KMeansFit> kmeans(std::span<const double> rows, std::size_t cols, 
                 }
                 inertia += bd;
             }
+            return inertia;
+        };
+        for (int it = 0; it < max_iter; ++it) {
+            throwIfStopped();
+            assign();
             std::vector<double> next(c.size(), 0.0);
             std::vector<std::size_t> count(std::size_t(k), 0);
             for (std::size_t i = 0; i < n; ++i) {
@@ -106,6 +110,10 @@ std::optional<KMeansFit> kmeans(std::span<const double> rows, std::size_t cols, 
             if (shift <= tolAbs)
                 break;
         }
+        // The labels and the inertia of the final centres: the last step moved the
+        // centres after the points were assigned, and a point near a border could be
+        // left with a centre that is no longer its nearest.
+        const double inertia = assign();
         if (inertia < bestInertia) {
             bestInertia = inertia;
             best = KMeansFit{std::move(labels), std::move(c)};
