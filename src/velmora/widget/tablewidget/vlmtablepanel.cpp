@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QScopeGuard>
 #include <QStandardItem>
 #include <QCoreApplication>
 #include <QDir>
@@ -521,6 +522,9 @@ void VlmTablePanel::restorescroll(std::optional<int> vertical, std::optional<int
 
 void VlmTablePanel::finishEdits()
 {
+    if (finishingEdits_) return;
+    finishingEdits_ = true;
+    const auto done = qScopeGuard([this] { finishingEdits_ = false; });
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(tb), static_cast<QAbstractItemView *>(htview),
                                     static_cast<QAbstractItemView *>(sheetlistview)}) {
         // The editor with the focus (a child of the view's viewport), else the one of the

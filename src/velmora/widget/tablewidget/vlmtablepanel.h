@@ -311,6 +311,7 @@ private:
     std::shared_ptr<VlmTbModel> data_;
     std::unique_ptr<TableDialogs> dialogs_;
     QMetaObject::Connection pagingLink_;
+    bool finishingEdits_ = false;   // finishEdits runs the edit's step; a refresh in it takes no further one
     // The actions with the source texts they show, for a switch of language.
     std::vector<std::pair<QAction *, const char *>> actionTexts_;
     // The icon name of each action that has one, for a switch of theme.
