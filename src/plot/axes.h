@@ -135,7 +135,7 @@ public:
     bool contains_point(Point display) const;
     Bbox get_window_extent(Renderer *r = nullptr) override { return bbox(); }
     Bbox get_tightbbox(Renderer *r = nullptr) override;
-    Bbox get_tightbbox_for_layout(Renderer *r) { return tightbbox(r, true); }
+    virtual Bbox get_tightbbox_for_layout(Renderer *r) { return tightbbox(r, true); }
     // Everything the axes draws, in pixels; for layout, the axis labels and titles
     // count only across the axis (their length along it is ignored).
     Bbox tightbbox(Renderer *r, bool forLayout);

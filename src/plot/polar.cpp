@@ -425,10 +425,8 @@ std::pair<QString, QString> radialAnchor(double angle, bool start)
 }
 } // namespace
 
-void PolarAxes::draw(Renderer &r)
+void PolarAxes::prepare_frame()
 {
-    if (!get_visible())
-        return;
     unstale_viewLim();
     // The radial axis starts at 0 unless the data go below it.
     if (get_autoscaley_on()) {
@@ -436,14 +434,109 @@ void PolarAxes::draw(Renderer &r)
         if (yl.first > 0 && yl.second > yl.first)
             set_ylim(0.0, yl.second, false, std::nullopt);
     }
-    {
-        const Bbox pos = get_position(true);
-        const Bbox fb = get_figure()->bbox();
-        const double side = std::min(pos.width() * fb.width(), pos.height() * fb.height());
-        const double nw = side / fb.width(), nh = side / fb.height();
-        set_position(Bbox::from_bounds(pos.x0 + (pos.width() - nw) / 2, pos.y0 + (pos.height() - nh) / 2, nw, nh),
-                     QStringLiteral("active"));
+    const Bbox pos = get_position(true);
+    const Bbox fb = get_figure()->bbox();
+    const double side = std::min(pos.width() * fb.width(), pos.height() * fb.height());
+    const double nw = side / fb.width(), nh = side / fb.height();
+    set_position(Bbox::from_bounds(pos.x0 + (pos.width() - nw) / 2, pos.y0 + (pos.height() - nh) / 2, nw, nh),
+                 QStringLiteral("active"));
+}
+
+std::vector<PolarAxes::FrameText> PolarAxes::frame_texts(double dpi)
+{
+    std::vector<FrameText> out;
+    const Bbox b = bbox();
+    const Bbox lim = axes_lim();
+    const double cx = b.x0 + (0.5 - lim.x0) / lim.width() * b.width();
+    const double cy = b.y0 + (0.5 - lim.y0) / lim.height() * b.height();
+    const double R = 0.5 / lim.width() * b.width();
+    const double aStart = (get_xlim().first * direction_ + offset_) * kRadToDeg;
+    QStringList rlabels, tlabels;
+    const std::vector<double> rt = r_ticks(&rlabels);
+    const std::vector<double> tt = theta_ticks(&tlabels);
+    const auto [r0, r1] = get_ylim();
+    const double px = dpi / 72.0;
+    // Theta labels centred beyond the circle or the sector's arc, the tick's pad
+    // plus 7 points out.
+    const double tpad = (tickPad(rc(), QStringLiteral("xtick")) + 7) * px;
+    for (size_t i = 0; i < tt.size(); ++i) {
+        const double a = tt[i] * kDegToRad * direction_ + offset_;
+        out.push_back({tlabels.value(int(i)), {cx + (R + tpad) * std::cos(a), cy + (R + tpad) * std::sin(a)},
+                       QStringLiteral("center"), QStringLiteral("center"), false});
     }
+    if (is_full_circle()) {
+        // Each radial label starts where its circle meets the radial line at
+        // rlabel_position: left and bottom aligned at that point whatever the
+        // angle, with no pad (the labels lie inside the circle).
+        const double la = rlabelPos_ * kDegToRad * direction_ + offset_;
+        for (size_t i = 0; i < rt.size(); ++i) {
+            const double rr = R * (rt[i] - r0) / (r1 - r0);
+            out.push_back({rlabels.value(int(i)), {cx + rr * std::cos(la), cy + rr * std::sin(la)},
+                           QStringLiteral("left"), QStringLiteral("bottom"), true});
+        }
+    } else {
+        // Radial labels along the radial line at the lower limit, moved off the
+        // sector by the tick's pad and anchored by that line's direction.
+        const double rpad = tickPad(rc(), QStringLiteral("ytick")) * px;
+        const double la = aStart * kDegToRad;
+        const double sa = la + (direction_ > 0 ? -M_PI / 2 : M_PI / 2);
+        const auto [ha, va] = radialAnchor(
+            std::fmod(std::fmod(get_thetamin() * direction_ + offset_ * kRadToDeg, 360.0) + 360.0, 360.0) - 90,
+            direction_ > 0);
+        for (size_t i = 0; i < rt.size(); ++i) {
+            const double rr = R * (rt[i] - r0) / (r1 - r0);
+            out.push_back({rlabels.value(int(i)),
+                           {cx + rr * std::cos(la) + rpad * std::cos(sa), cy + rr * std::sin(la) + rpad * std::sin(sa)},
+                           ha, va, true});
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<Text> PolarAxes::make_frame_text(const FrameText &f) const
+{
+    auto t = std::make_unique<Text>(f.at.x, f.at.y, f.text, &rc());
+    t->set_figure(get_figure());
+    t->set_transform(identity_transform());
+    t->set_property(QStringLiteral("fontsize"),
+                    rc().font_size(f.radial ? QStringLiteral("ytick.labelsize") : QStringLiteral("xtick.labelsize")));
+    t->set_ha(f.ha);
+    t->set_va(f.va);
+    return t;
+}
+
+void PolarAxes::place_axis_labels(const std::vector<Bbox> &theta, const std::vector<Bbox> &radial, double dpi)
+{
+    // Where matplotlib puts them on polar axes (the axes box stands in for the
+    // bottom and left spines they lack): the theta axis label below the box and the
+    // theta labels, the radial one left of the box and the radial labels; on the
+    // other side (label position "top" or "right") beyond the box.
+    const Bbox b = bbox();
+    for (bool isX : {true, false}) {
+        Axis &axis = isX ? *xaxis : *yaxis;
+        Text *t = axis.get_label();
+        if (!t || axis.label_coords_set())
+            continue;
+        const bool near = axis.get_label_position() == QLatin1String(isX ? "bottom" : "left");
+        Bbox u = b;
+        if (near)
+            for (const Bbox &tb : isX ? theta : radial)
+                if (!tb.is_null())
+                    u = Bbox::united(u, tb);
+        const double pad = axis.labelpad * dpi / 72.0;
+        const Point at = t->get_position();
+        if (isX)
+            t->set_position({at.x, near ? u.y0 - pad : u.y1 + pad});
+        else
+            t->set_position({near ? u.x0 - pad : u.x1 + pad, at.y});
+    }
+}
+
+void PolarAxes::draw(Renderer &r)
+{
+    if (!get_visible())
+        return;
+    prepare_frame();
     drawnTextBoxes_.clear();
     radialLabels_.clear();
     const Bbox b = bbox();
@@ -530,89 +623,27 @@ void PolarAxes::draw(Renderer &r)
             for (double deg : tt)
                 spoke(r, deg * direction_ + offset_ * kRadToDeg, g);
         }
-        auto label = [&](double x, double y, const QString &text, const QString &sizeKey, const QString &ha,
-                         const QString &va, bool radial) {
-            Text t(x, y, text, &rc());
-            t.set_figure(get_figure());
-            t.set_transform(identity_transform());
-            t.set_property(QStringLiteral("fontsize"), rc().font_size(sizeKey));
-            t.set_ha(ha);
-            t.set_va(va);
-            t.draw(r);
-            drawnTextBoxes_.push_back(t.window_extent(r.dpi()));
-            if (radial)
-                radialLabels_.push_back({text, {x, y}, ha, va, drawnTextBoxes_.back()});
+        for (const FrameText &f : frame_texts(r.dpi())) {
+            const std::unique_ptr<Text> t = make_frame_text(f);
+            t->draw(r);
+            drawnTextBoxes_.push_back(t->window_extent(r.dpi()));
+            if (f.radial)
+                radialLabels_.push_back({f.text, f.at, f.ha, f.va, drawnTextBoxes_.back()});
             else
                 thetaBoxes.push_back(drawnTextBoxes_.back());
-        };
-        const QString xsize = QStringLiteral("xtick.labelsize"), ysize = QStringLiteral("ytick.labelsize");
-        // Theta labels centred beyond the circle or the sector's arc, the tick's pad
-        // plus 7 points out.
-        const double tpad = r.points_to_pixels(tickPad(rc(), QStringLiteral("xtick")) + 7);
-        for (size_t i = 0; i < tt.size(); ++i) {
-            const double a = tt[i] * kDegToRad * direction_ + offset_;
-            label(cx + (R + tpad) * std::cos(a), cy + (R + tpad) * std::sin(a), tlabels.value(int(i)), xsize,
-                  QStringLiteral("center"), QStringLiteral("center"), false);
         }
-        if (full) {
-            // Each radial label starts where its circle meets the radial line at
-            // rlabel_position: left and bottom aligned at that point whatever the
-            // angle, with no pad (the labels lie inside the circle).
-            const double la = rlabelPos_ * kDegToRad * direction_ + offset_;
-            for (size_t i = 0; i < rt.size(); ++i) {
-                const double rr = R * (rt[i] - r0) / (r1 - r0);
-                label(cx + rr * std::cos(la), cy + rr * std::sin(la), rlabels.value(int(i)), ysize,
-                      QStringLiteral("left"), QStringLiteral("bottom"), true);
-            }
-        } else {
-            // Radial labels along the radial line at the lower limit, moved off the
-            // sector by the tick's pad and anchored by that line's direction.
-            const double rpad = r.points_to_pixels(tickPad(rc(), QStringLiteral("ytick")));
-            const double la = aStart * kDegToRad;
-            const double sa = la + (direction_ > 0 ? -M_PI / 2 : M_PI / 2);
-            const auto [ha, va] = radialAnchor(
-                std::fmod(std::fmod(get_thetamin() * direction_ + offset_ * kRadToDeg, 360.0) + 360.0, 360.0) - 90,
-                direction_ > 0);
-            for (size_t i = 0; i < rt.size(); ++i) {
-                const double rr = R * (rt[i] - r0) / (r1 - r0);
-                label(cx + rr * std::cos(la) + rpad * std::cos(sa), cy + rr * std::sin(la) + rpad * std::sin(sa),
-                      rlabels.value(int(i)), ysize, ha, va, true);
-            }
-        }
-    }
-    if (axison()) {
-        // The axis labels, where matplotlib puts them on polar axes (the axes box
-        // stands in for the bottom and left spines they lack): the theta axis label
-        // below the box and the theta labels, the radial one left of the box and the
-        // radial labels; on the other side (label position "top" or "right") beyond
-        // the box. They were not drawn at all.
+        // The axis labels (they were not drawn at all).
         std::vector<Bbox> radialBoxes;
         for (const RadialLabel &l : radialLabels_)
             radialBoxes.push_back(l.extent);
-        auto axisLabel = [&](Axis &axis, bool isX, const std::vector<Bbox> &ticks) {
-            Text *t = axis.get_label();
-            if (!t || !t->get_visible() || t->get_text().isEmpty())
-                return;
-            if (!axis.label_coords_set()) {
-                const QString pos = axis.get_label_position();
-                const bool near = pos == QLatin1String(isX ? "bottom" : "left");
-                Bbox u = b;
-                if (near)
-                    for (const Bbox &tb : ticks)
-                        if (!tb.is_null())
-                            u = Bbox::united(u, tb);
-                const double pad = axis.labelpad * r.dpi() / 72.0;
-                const Point at = t->get_position();
-                if (isX)
-                    t->set_position({at.x, near ? u.y0 - pad : u.y1 + pad});
-                else
-                    t->set_position({near ? u.x0 - pad : u.x1 + pad, at.y});
+        place_axis_labels(thetaBoxes, radialBoxes, r.dpi());
+        for (Axis *axis : {xaxis.get(), yaxis.get()}) {
+            Text *t = axis->get_label();
+            if (t && t->get_visible() && !t->get_text().isEmpty()) {
+                t->draw(r);
+                drawnTextBoxes_.push_back(t->window_extent(r.dpi()));
             }
-            t->draw(r);
-            drawnTextBoxes_.push_back(t->window_extent(r.dpi()));
-        };
-        axisLabel(*xaxis, true, thetaBoxes);
-        axisLabel(*yaxis, false, radialBoxes);
+        }
     }
     for (; k < children.size(); ++k)
         children[k]->draw(r);
@@ -648,16 +679,64 @@ void PolarAxes::draw(Renderer &r)
         lg->draw(r);
 }
 
-Bbox PolarAxes::get_tightbbox(Renderer *)
+Bbox PolarAxes::frame_tightbbox(double dpi, bool forLayout)
 {
-    std::vector<Bbox> bb{bbox()};
-    for (const Bbox &b : drawnTextBoxes_)
-        if (!b.is_null())
-            bb.push_back(b);
-    for (Text *t : {title_text(QStringLiteral("center"))})
-        if (t && !t->get_text().isEmpty())
-            bb.push_back(t->window_extent(get_figure()->get_dpi()));
-    return Bbox::united(bb);
+    if (!get_visible())
+        return Bbox::null();
+    // Measured afresh at the current size, as drawing lays them out: the boxes of the
+    // last drawing were those of the size before a layout changed it, and tight
+    // layout left the theta labels and axis labels out (cut off at the figure's edge).
+    prepare_frame();
+    const Bbox b = bbox();
+    std::vector<Bbox> bb{b};
+    if (axison()) {
+        std::vector<Bbox> theta, radial;
+        for (const FrameText &f : frame_texts(dpi))
+            (f.radial ? radial : theta).push_back(make_frame_text(f)->window_extent(dpi));
+        bb.insert(bb.end(), theta.begin(), theta.end());
+        bb.insert(bb.end(), radial.begin(), radial.end());
+        place_axis_labels(theta, radial, dpi);
+        for (Axis *axis : {xaxis.get(), yaxis.get()}) {
+            Text *t = axis->get_label();
+            if (!t || !t->get_visible() || t->get_text().isEmpty())
+                continue;
+            Bbox e = t->window_extent(dpi);
+            // Layout counts the label only across its axis.
+            if (forLayout && axis == xaxis.get() && e.width() > 0)
+                e = Bbox{(e.x0 + e.x1) / 2 - 0.5, e.y0, (e.x0 + e.x1) / 2 + 0.5, e.y1};
+            else if (forLayout && axis == yaxis.get() && e.height() > 0)
+                e = Bbox{e.x0, (e.y0 + e.y1) / 2 - 0.5, e.x1, (e.y0 + e.y1) / 2 + 0.5};
+            bb.push_back(e);
+        }
+    }
+    // Titles above the theta labels, as drawn.
+    double top = b.y1;
+    for (const Bbox &tb : bb)
+        if (!tb.is_null())
+            top = std::max(top, tb.y1);
+    for (Text *t : {title_text(QStringLiteral("center")), title_text(QStringLiteral("left")), title_text(QStringLiteral("right"))}) {
+        if (!t || !t->get_visible() || t->get_text().isEmpty())
+            continue;
+        Bbox e = t->window_extent(dpi);
+        if (top > b.y1 && !e.is_null())
+            e = Bbox{e.x0, e.y0 + top - b.y1, e.x1, e.y1 + top - b.y1};
+        bb.push_back(e);
+    }
+    std::vector<Bbox> valid;
+    for (const Bbox &e : bb)
+        if (!e.is_null())
+            valid.push_back(e);
+    return Bbox::united(valid);
+}
+
+Bbox PolarAxes::get_tightbbox(Renderer *r)
+{
+    return frame_tightbbox(r ? r->dpi() : get_figure()->get_dpi(), false);
+}
+
+Bbox PolarAxes::get_tightbbox_for_layout(Renderer *r)
+{
+    return frame_tightbbox(r ? r->dpi() : get_figure()->get_dpi(), true);
 }
 
 } // namespace velmora::plot

@@ -11,6 +11,7 @@
 // ticks come from a locator on degree steps and the radial labels run along the
 // radial line at the lower angular limit.
 #include "plot/axes.h"
+#include "plot/text.h"
 
 #include <QPainterPath>
 
@@ -90,10 +91,30 @@ public:
     void clear() override;
 
     void draw(Renderer &r) override;
+    // The box around the frame and its texts (tick labels, axis labels, titles) as
+    // they are drawn at the current size; for layout the axis labels count only
+    // across their axis.
     Bbox get_tightbbox(Renderer *r = nullptr) override;
+    Bbox get_tightbbox_for_layout(Renderer *r) override;
 
 private:
     void initPolar();
+    // A tick label of the frame: its text, the display point it stands at and its
+    // alignment there; radial or theta.
+    struct FrameText {
+        QString text;
+        Point at;
+        QString ha, va;
+        bool radial;
+    };
+    // What drawing and layout start from: the radial limit from 0 unless the data go
+    // below it, and the square box.
+    void prepare_frame();
+    std::vector<FrameText> frame_texts(double dpi);
+    std::unique_ptr<Text> make_frame_text(const FrameText &f) const;
+    // Puts the axis labels beside the boxes of the theta and radial labels.
+    void place_axis_labels(const std::vector<Bbox> &theta, const std::vector<Bbox> &radial, double dpi);
+    Bbox frame_tightbbox(double dpi, bool forLayout);
     double offset_ = 0;
     int direction_ = 1;
     double rlabelPos_ = 22.5;

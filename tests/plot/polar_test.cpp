@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 using namespace velmora;
 using namespace velmora::plot;
@@ -245,5 +246,44 @@ TEST(PolarAxes, AxisLabelsAreDrawnWhereMatplotlibDrawsThem)
         }
         // Drawn: the label's ink is in the picture.
         EXPECT_GT(xb.width(), 50);
+    }
+}
+
+// Tight layout against matplotlib's (figure 4.72 x 3.92 inches, as the figure window
+// shows one): the box leaves room for the theta labels and the axis labels, where it
+// counted the circle alone and the labels at 90 and 270 degrees fell off the figure.
+TEST(PolarAxes, TightLayoutMakesRoomForTheLabels)
+{
+    struct Case {
+        bool labels;
+        Bbox position, active, tight;   // bounds; figure fraction, then pixels
+    };
+    const Case cases[] = {
+        {false, Bbox::from_bounds(0.04084, 0.10573, 0.92738, 0.78855), Bbox::from_bounds(0.17708, 0.10573, 0.6549, 0.78855),
+         Bbox::from_bounds(47.326, 15.0, 372.75, 362.0)},
+        {true, Bbox::from_bounds(0.04084, 0.15561, 0.92738, 0.73866), Bbox::from_bounds(0.1978, 0.15561, 0.61347, 0.73866),
+         Bbox::from_bounds(57.104, 15.0, 353.194, 362.0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.labels);
+        Figure fig({{"figsize", List{4.72, 3.92}}, {"dpi", 100}});
+        auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+        ax->plot({0, 1, 2, 3, 4, 5, 6}, {1, 2, 1.5, 3, 2.5, 2, 1});
+        if (c.labels) {
+            ax->set_xlabel(QStringLiteral("angle"));
+            ax->set_ylabel(QStringLiteral("radius"));
+        }
+        fig.tight_layout();
+        render(fig);
+        const Bbox p = ax->get_position(true), a = ax->get_position(), t = ax->get_tightbbox();
+        for (const auto &[got, want, tol] : {std::tuple{p, c.position, 2e-3}, std::tuple{a, c.active, 2e-3}, std::tuple{t, c.tight, 1.5}}) {
+            EXPECT_NEAR(got.x0, want.x0, tol);
+            EXPECT_NEAR(got.y0, want.y0, tol);
+            EXPECT_NEAR(got.x1, want.x1, tol);
+            EXPECT_NEAR(got.y1, want.y1, tol);
+        }
+        // Everything drawn lies inside the figure.
+        EXPECT_GE(t.y0, 0.0);
+        EXPECT_LE(t.y1, fig.bbox().height());
     }
 }
