@@ -1753,10 +1753,18 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
                 return;
             }
             loadproject(path);
-        } else if (ext == u".vlmfig") {
-            importFigures([&] { importVLMfig(path); });
-        } else if (ext == u".vlmfigz") {
-            importFigures([&] { importvlmfigfolder(path); });
+        } else if (ext == u".vlmfig" || ext == u".vlmfigz") {
+            // Figures go to the folder selected too. With none, the item view was set to
+            // the Figure group of no folder and the drop ended in "KeyError: None" before
+            // any file was read (a mend): they are named with the others.
+            if (!selectedFolder()) {
+                unplaced << QFileInfo(path).fileName();
+                continue;
+            }
+            if (ext == u".vlmfig")
+                importFigures([&] { importVLMfig(path); });
+            else
+                importFigures([&] { importvlmfigfolder(path); });
         } else {
             // Table files (".csv", ".txt", ".xls", ".xlsx", ".vlmtb", ".vlmtbz", ".npy",
             // ".npz") and every other extension.

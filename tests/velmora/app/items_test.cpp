@@ -276,3 +276,25 @@ TEST(HuntItems, AnItemOrSheetDraggedOntoTheFolderTreeIsNoFileToOpen)
         EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList{t.item});
     }
 }
+
+TEST(HuntItems, FigureFilesDroppedWithNoFolderSelectedAskForOne)
+{
+    // Figure files go to the folder selected in the tree, as table files do. With none
+    // selected (a click beside the tree's nodes) the drop ended in "KeyError: None"
+    // before any file was read, and the files after them were not read either.
+    Window w;
+    test::TempDir dir;
+    const QStringList files{test::writeFile(dir, "a.vlmfig", "x"), test::writeFile(dir, "b.vlmfigz", "x"),
+                            test::writeFile(dir, "c.csv", "a,b\n1,2\n")};
+    test::clearTree(*w);
+    w->dragloadfilewntrance(files);
+    test::settle();
+    const auto boxes = w.dialogs->boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Notice");
+    for (const char *name : {"a.vlmfig", "b.vlmfigz", "c.csv"})
+        EXPECT_TRUE(boxes[0].text.contains(QLatin1String(name))) << name;
+    EXPECT_EQ(w->statusbar->currentMessage(), "File load Failed!");
+    EXPECT_TRUE(test::items(*w, "Folder1", "Figure").isEmpty());
+    EXPECT_TRUE(test::items(*w, "Folder1", "Table").isEmpty());
+}
