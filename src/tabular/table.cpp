@@ -464,6 +464,8 @@ bool cellFloat(std::string_view t, bool plain, double &out)
     const char *start = *b == '+' ? b + 1 : b;
     if (start != b && start != e && (*start == '+' || *start == '-'))
         return false;
+    // Correctly rounded, as float() reads it (kept: pandas' default parser is a unit in
+    // the last place off for many 17-digit texts, which would not survive a round trip).
     const auto res = std::from_chars(start, e, out, std::chars_format::general);
     // A number beyond the range of doubles ("1e400") is inf, as float() reads it, and
     // its column stays one of numbers (kept: pandas' read_csv leaves such a column
