@@ -605,24 +605,35 @@ void PolarAxes::draw(Renderer &r)
     const std::vector<double> tt = theta_ticks(&tlabels);
     const auto [r0, r1] = get_ylim();
     if (axison()) {
-        // Grid: circles (arcs on a sector) at the radial ticks, spokes at the theta ticks.
-        const std::vector<Line2D *> gl = yaxis->get_gridlines();
-        const bool gridOn = !gl.empty() && gl[0]->get_visible();
-        if (gridOn) {
-            GraphicsContext g = base;
-            g.color = rgba(rc().get(QStringLiteral("grid.color")), rc().number(QStringLiteral("grid.alpha"))).toQColor();
-            g.linewidth = rc().number(QStringLiteral("grid.linewidth"));
-            DashSpec ds = parse_linestyle(rc().get(QStringLiteral("grid.linestyle")), rc());
+        // Grid: circles (arcs on a sector) at the radial ticks, drawn as the radial
+        // axis's grid lines are set, and spokes at the theta ticks as the theta
+        // axis's are, as matplotlib's two grids (the rc grid style was used for both
+        // and the radial grid's switch for both, so a grid colour, width or style set
+        // on the axes, or the theta grid turned off alone, did not show).
+        auto gridStyle = [&](Axis &axis, GraphicsContext &g) {
+            const std::vector<Line2D *> gl = axis.get_gridlines();
+            if (gl.empty() || !gl[0]->get_visible())
+                return false;
+            const Line2D *l = gl[0];
+            g = base;
+            g.color = rgba(l->get_color(), l->get_alpha()).toQColor();
+            g.linewidth = l->get_linewidth();
+            DashSpec ds = parse_linestyle(l->get_linestyle_value(), rc());
             scale_dashes(ds, g.linewidth, rc());
             g.dashes = ds.pattern;
+            g.dash_offset = ds.offset;
+            return g.linewidth > 0 && !ds.none;
+        };
+        GraphicsContext g;
+        if (gridStyle(*yaxis, g))
             for (double t : rt) {
                 const double rad = R * (t - r0) / (r1 - r0);
                 if (rad > 0)
                     r.draw_path(ring(rad), g, nullptr);
             }
+        if (gridStyle(*xaxis, g))
             for (double deg : tt)
                 spoke(r, deg * direction_ + offset_ * kRadToDeg, g);
-        }
         for (const FrameText &f : frame_texts(r.dpi())) {
             const std::unique_ptr<Text> t = make_frame_text(f);
             t->draw(r);

@@ -287,3 +287,39 @@ TEST(PolarAxes, TightLayoutMakesRoomForTheLabels)
         EXPECT_LE(t.y1, fig.bbox().height());
     }
 }
+
+// The two grids take what is set on them, as matplotlib's: a style given to grid()
+// shows on the circles and the spokes, and either can be turned off alone.
+TEST(PolarAxes, TheGridsShowTheirOwnStyleAndSwitch)
+{
+    struct Case {
+        const char *name;
+        bool thetaOff, radialOff;
+        bool circle, spoke;   // matplotlib: red on the circle at r = 1, on the 45 degree spoke
+    };
+    const Case cases[] = {
+        {"both", false, false, true, true},
+        {"no theta grid", true, false, true, false},
+        {"no radial grid", false, true, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Figure fig({{"figsize", List{4, 4}}, {"dpi", 100}});
+        auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+        ax->set_rlim(0.0, 2.0);
+        ax->grid(true, QStringLiteral("major"), QStringLiteral("both"),
+                 {{"color", "red"}, {"linestyle", "-"}, {"linewidth", 3}});
+        if (c.thetaOff)
+            ax->xaxis->grid(false, QStringLiteral("major"), {});
+        if (c.radialOff)
+            ax->yaxis->grid(false, QStringLiteral("major"), {});
+        const QImage img = render(fig);
+        auto red = [&](double t, double rr) {
+            const Point d = ax->polar_to_display(t, rr);
+            const QColor px = img.pixelColor(int(std::lround(d.x)), img.height() - int(std::lround(d.y)));
+            return px.red() > 200 && px.green() < 80;
+        };
+        EXPECT_EQ(red(20 * M_PI / 180, 1.0), c.circle);
+        EXPECT_EQ(red(M_PI / 4, 1.3), c.spoke);
+    }
+}
