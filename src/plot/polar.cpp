@@ -452,10 +452,19 @@ std::vector<PolarAxes::FrameText> PolarAxes::frame_texts(double dpi)
     const double R = 0.5 / lim.width() * b.width();
     const double aStart = (get_xlim().first * direction_ + offset_) * kRadToDeg;
     QStringList rlabels, tlabels;
-    const std::vector<double> rt = r_ticks(&rlabels);
-    const std::vector<double> tt = theta_ticks(&tlabels);
+    std::vector<double> rt = r_ticks(&rlabels);
+    std::vector<double> tt = theta_ticks(&tlabels);
     const auto [r0, r1] = get_ylim();
     const double px = dpi / 72.0;
+    // Labels turned off on their axis (tick_params labelbottom / labelleft) are not drawn.
+    auto shown = [](Axis &axis) {
+        const std::vector<Tick *> t = axis.get_major_ticks(1);
+        return t.empty() || !t.front()->label1 || t.front()->label1->get_visible();
+    };
+    if (!shown(*xaxis))
+        tt.clear();
+    if (!shown(*yaxis))
+        rt.clear();
     // Theta labels centred beyond the circle or the sector's arc, the tick's pad
     // plus 7 points out.
     const double tpad = (tickPad(rc(), QStringLiteral("xtick")) + 7) * px;
@@ -498,8 +507,18 @@ std::unique_ptr<Text> PolarAxes::make_frame_text(const FrameText &f) const
     auto t = std::make_unique<Text>(f.at.x, f.at.y, f.text, &rc());
     t->set_figure(get_figure());
     t->set_transform(identity_transform());
-    t->set_property(QStringLiteral("fontsize"),
-                    rc().font_size(f.radial ? QStringLiteral("ytick.labelsize") : QStringLiteral("xtick.labelsize")));
+    // In the font and colour of the axis's tick labels, as matplotlib's polar tick
+    // labels are those labels: what tick_params or the axes dialog sets on them shows
+    // (the rc size and colour were used whatever was set).
+    const std::vector<Tick *> ticks = (f.radial ? yaxis : xaxis)->get_major_ticks(1);
+    if (!ticks.empty() && ticks.front()->label1) {
+        const Text &like = *ticks.front()->label1;
+        t->set_fontproperties(like.get_fontproperties());
+        t->set_color(like.get_color_value());
+    } else {
+        t->set_property(QStringLiteral("fontsize"),
+                        rc().font_size(f.radial ? QStringLiteral("ytick.labelsize") : QStringLiteral("xtick.labelsize")));
+    }
     t->set_ha(f.ha);
     t->set_va(f.va);
     return t;

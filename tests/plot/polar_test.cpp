@@ -323,3 +323,32 @@ TEST(PolarAxes, TheGridsShowTheirOwnStyleAndSwitch)
         EXPECT_EQ(red(M_PI / 4, 1.3), c.spoke);
     }
 }
+
+// Tick label settings show on the theta and radial labels, as matplotlib's
+// (tick_params: the size, the colour, labels turned off).
+TEST(PolarAxes, TickLabelSettingsShowOnTheFrameLabels)
+{
+    Figure fig({{"figsize", List{4, 4}}, {"dpi", 100}});
+    auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+    ax->plot({0.2, 1.0}, {1, 3});
+    ax->tick_params(QStringLiteral("y"), {{"labelsize", 20}, {"labelcolor", "red"}});
+    ax->tick_params(QStringLiteral("x"), {{"labelsize", 6}});
+    QImage img = render(fig);
+    ASSERT_FALSE(ax->radial_labels().empty());
+    // matplotlib: radial labels 28 pixels high, theta labels 9.
+    const auto &first = ax->radial_labels().front();
+    EXPECT_NEAR(first.extent.height(), 28.0, 2.0);
+    int reds = 0;
+    for (int x = int(first.extent.x0); x <= int(first.extent.x1); ++x)
+        for (int y = int(first.extent.y0); y <= int(first.extent.y1); ++y) {
+            const QColor px = img.pixelColor(x, img.height() - 1 - y);
+            reds += px.red() > 200 && px.green() < 90 && px.blue() < 90;
+        }
+    EXPECT_GT(reds, 10);
+    const Bbox tight = ax->get_tightbbox(), box = ax->bbox();
+    // The theta labels at 6 points stand less than 9 pixels plus their pad beyond the circle.
+    EXPECT_LT(box.y0 - tight.y0, 19.5 + 6);
+    ax->tick_params(QStringLiteral("y"), {{"labelleft", false}});
+    render(fig);
+    EXPECT_TRUE(ax->radial_labels().empty());
+}
