@@ -324,6 +324,8 @@ void Figure::subplots_adjust(std::optional<double> left, std::optional<double> b
 
 bool Figure::tight_layout(double pad, std::optional<double> h_pad, std::optional<double> w_pad, std::optional<Bbox> rect)
 {
+    if (!rect)
+        rect = tightRect_;
     // Axes on subplot specs of the top-level grid(s); others are ignored.
     std::vector<Axes *> axs;
     bool incompatible = false;

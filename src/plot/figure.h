@@ -109,6 +109,11 @@ public:
     // Tight layout at every draw.
     void set_tight_layout(bool b) { autoTight_ = b; stale(); }
     bool get_tight_layout() const { return autoTight_; }
+    // The rectangle (figure fraction) every tight layout asked without one keeps to,
+    // as matplotlib's set_tight_layout({"rect": ...}) gives it: a grid keeps the room
+    // of a legend it placed beside its axes through later layouts.
+    void set_tight_layout_rect(std::optional<Bbox> rect) { tightRect_ = rect; stale(); }
+    std::optional<Bbox> get_tight_layout_rect() const { return tightRect_; }
     // Lines up the x (y) labels of axes in the same row (column).
     void align_xlabels();
     void align_ylabels();
@@ -174,6 +179,7 @@ private:
     std::unique_ptr<Rectangle> patch_;
     SubplotParams subplotpars_;
     bool autoTight_ = false;
+    std::optional<Bbox> tightRect_;
     TransformPtr transFigure_, dpiScaleTrans_;
     std::vector<std::unique_ptr<Axes>> axes_;
     Axes *current_ = nullptr;

@@ -2625,7 +2625,10 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
         const double width = fg.legend->get_window_extent().width() / dpi;
         const double right = 1.0 - (0.01 + width / (size.first + first));
         fg.layout_right = right;
-        fig.tight_layout(1.08, std::nullopt, std::nullopt, Bbox{0.0, 0.0, right, 1.0});
+        // Every later tight layout of the figure (the window's, one at each drawing
+        // after a reopening or an edit of the figure record) keeps the legend's room.
+        fig.set_tight_layout_rect(Bbox{0.0, 0.0, right, 1.0});
+        fig.tight_layout();
     }
     return fg;
 }

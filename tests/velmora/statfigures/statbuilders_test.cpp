@@ -451,6 +451,21 @@ TEST(Pairplot, TheHueLegendWidensTheFigureAndStaysClearOfTheAxes)
         EXPECT_NEAR(size.first, 5.0 + legend.width() / dpi, 1e-9);
         for (plot::Axes *ax : w->fig()->get_axes())
             EXPECT_LT(ax->get_window_extent().x1, legend.x0);
+        // Drawn again from its file, with its stored figure record: the same.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pair.vlmfig");
+        w->setWindowTitle("pairplot1");
+        w->exportvlmfig(path);
+        h5::File hf = h5::File::open(path);
+        auto *again = new Pairplot;
+        test::StandInCloser closer(again);
+        again->loadfig(hf, hf.group("pairplot1"));
+        ASSERT_NE(again->fg.legend, nullptr);
+        again->fig()->print_to_bytes(QStringLiteral("png"));
+        EXPECT_NEAR(again->fig()->get_size_inches().first, size.first, 1e-6);
+        const plot::Bbox back = again->fg.legend->get_window_extent();
+        for (plot::Axes *ax : again->fig()->get_axes())
+            EXPECT_LT(ax->get_window_extent().x1, back.x0);
     }
 }
 
