@@ -1799,8 +1799,8 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>PSD 分析完成！</translation>
     </message>
     <message>
-        <source>nperseg: the window of %1 samples is longer than the signal (%2 samples).</source>
-        <translation>nperseg：%1 个样本的窗口比信号（%2 个样本）更长。</translation>
+        <source>The signal window holds no samples.</source>
+        <translation>信号窗口中没有采样点。</translation>
     </message>
     <message>
         <source>Finished: no signal matches the selection, nothing was written.</source>
@@ -10648,8 +10648,8 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>nperseg 必须是正整数，而不是 %1。</translation>
     </message>
     <message>
-        <source>nperseg: the window of %1 samples is longer than %2 (%3 samples).</source>
-        <translation>nperseg：%1 个样本的窗口比 %2（%3 个样本）更长。</translation>
+        <source>%1: the signal window holds no samples.</source>
+        <translation>%1：信号窗口中没有采样点。</translation>
     </message>
 </context>
 <context>

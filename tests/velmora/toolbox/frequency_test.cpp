@@ -583,6 +583,19 @@ TEST(ToolboxStftBatch, ASegmentLongerThanASignalIsCutToItsLength)
     Mat_Close(mat);
 }
 
+// A signal whose window holds no samples is refused before anything is computed, said as
+// such: it was said to be shorter than nperseg, which no value of the field could mend.
+TEST(ToolboxStftBatch, ASignalWithoutSamplesIsNamedAsSuch)
+{
+    const std::vector<float> samples = test::plantedSamples(6000, 3000);
+    const auto model = nanoporestore::initdata(test::traceRecord(samples, kRate, {{1000, 1500}, {2500, 2500}}));
+    model->baseindex = 0;
+    test::TempDir dir;
+    const RunSeen seen = runBatch(model, stftRecord(1, dir.path()), &RunBatch::runstft);
+    EXPECT_EQ(seen.problem, "signal1: the signal window holds no samples.");
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+}
+
 // A trace in nA: every value of its maps lies below 0, under the colour scale's fixed
 // lower end. The bar sorts the range as matplotlib's does and the files are written (the
 // figure of every signal failed, and with it the run).

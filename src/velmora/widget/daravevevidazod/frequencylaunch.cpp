@@ -70,12 +70,10 @@ void DaraveveVidaZod::stftallsignal()
     if (!parm)
         return;
     // A signal shorter than nperseg is transformed with segments of its own length, as
-    // SciPy's stft does (it used to be refused); only a window without samples is.
-    const qint64 nperseg = parm->at(QStringLiteral("stftparm")).toRecord().at(QStringLiteral("nperseg")).toInt();
+    // SciPy's stft does (it used to be refused); only a window without samples is, said
+    // as such (it was said to be shorter than nperseg, which no nperseg could mend).
     if (signalmodel->currentrawdata().size() == 0)
-        throw ValueError(QCoreApplication::translate("DaraveveVidaZod", "nperseg: the window of %1 samples is longer than the signal (%2 samples).")
-                             .arg(nperseg)
-                             .arg(signalmodel->currentrawdata().size()));
+        throw ValueError(QCoreApplication::translate("DaraveveVidaZod", "The signal window holds no samples."));
     const nanoporestore::SignalModel::StftResult r = signalmodel->stftanalysis(*parm);
     if (!r.report.message.isEmpty())
         alert(r.report.message);

@@ -216,12 +216,11 @@ void checkStftRecord(const Record &p, double fs, const std::vector<std::pair<QSt
     // nperseg costs nothing there, where zeros of its own length asked for all of it
     // (an extra digit or two took all memory, or failed the run).
     nanoporestore::SignalModel::stftOf(std::vector<double>(size_t(std::min<qint64>(nperseg, 64)), 0.0), fs, p);
+    // Said as what it is: any nperseg is cut to a window's length, so naming it (as the
+    // window "longer than" the signal) sent the user to a field that cannot help.
     for (const auto &[key, n] : lengths)
         if (n == 0)
-            throw ValueError(QCoreApplication::translate("RunBatch", "nperseg: the window of %1 samples is longer than %2 (%3 samples).")
-                                 .arg(nperseg)
-                                 .arg(key)
-                                 .arg(n));
+            throw ValueError(QCoreApplication::translate("RunBatch", "%1: the signal window holds no samples.").arg(key));
 }
 
 // One signal's STFT figure and, with tofile, its arrays, written into stage: t, f, amp
