@@ -342,15 +342,38 @@ std::vector<double> PolarAxes::r_ticks(QStringList *labels)
 
 std::vector<double> PolarAxes::theta_ticks(QStringList *labels)
 {
+    // Ticks fixed on the theta axis (set_xticks, in radians; the axes dialog's fixed
+    // ticks) are the theta grid, as in matplotlib, labelled by set_xticklabels or in
+    // whole degrees on a full circle (they were ignored: the grid stayed every 45
+    // degrees).
+    std::vector<double> fixedDeg;
+    QStringList fixedLabels;
+    const bool fixed = !thetaTicksSet_ && xaxis->get_major_locator() &&
+                       xaxis->get_major_locator()->class_name() == QLatin1String("FixedLocator");
+    if (fixed) {
+        const std::vector<double> rad = xaxis->get_major_locator()->tick_values(viewLim_.x0, viewLim_.x1);
+        const bool given = xaxis->get_major_formatter() &&
+                           xaxis->get_major_formatter()->class_name() == QLatin1String("FixedFormatter");
+        const QStringList texts = given ? xaxis->get_major_formatter()->format_ticks(rad) : QStringList();
+        const double span = std::fabs(viewLim_.x1 - viewLim_.x0) * kRadToDeg;
+        const int digits = span > 0 ? std::max(-int(std::log10(span) - 1.5), 0) : 0;
+        for (size_t i = 0; i < rad.size(); ++i) {
+            fixedDeg.push_back(rad[i] * kRadToDeg);
+            fixedLabels << (given ? texts.value(int(i)) : QString::number(fixedDeg.back(), 'f', digits) + QChar(0x00B0));
+        }
+    }
     if (is_full_circle()) {
         if (labels)
-            *labels = thetaLabels_;
-        return thetaTicks_;
+            *labels = fixed ? fixedLabels : thetaLabels_;
+        return fixed ? fixedDeg : thetaTicks_;
     }
     const double lo = get_thetamin(), hi = get_thetamax();
     std::vector<double> locs;
     QStringList given;
-    if (thetaTicksSet_) {
+    if (fixed) {
+        locs = fixedDeg;
+        given = fixedLabels;
+    } else if (thetaTicksSet_) {
         locs = thetaTicks_;
         given = thetaLabels_;
     } else {
@@ -367,7 +390,7 @@ std::vector<double> PolarAxes::theta_ticks(QStringList *labels)
         if (locs[i] < lo - eps || locs[i] > hi + eps)
             continue;
         in.push_back(locs[i]);
-        texts << (thetaTicksSet_ ? given.value(int(i)) : QString::number(locs[i], 'f', digits) + QChar(0x00B0));
+        texts << (thetaTicksSet_ || fixed ? given.value(int(i)) : QString::number(locs[i], 'f', digits) + QChar(0x00B0));
     }
     if (labels)
         *labels = texts;

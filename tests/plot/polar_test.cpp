@@ -352,3 +352,29 @@ TEST(PolarAxes, TickLabelSettingsShowOnTheFrameLabels)
     render(fig);
     EXPECT_TRUE(ax->radial_labels().empty());
 }
+
+// Ticks fixed on the theta axis are the theta grid, as in matplotlib: labelled in
+// whole degrees on a full circle, or by the labels given, and within a sector those
+// inside it.
+TEST(PolarAxes, FixedThetaTicksAreTheThetaGrid)
+{
+    Figure fig({{"figsize", List{4, 4}}, {"dpi", 100}});
+    auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+    ax->plot({0.2, 1.0}, {1, 3});
+    ax->set_xticks({0, M_PI / 2, M_PI, 4.0});
+    render(fig);
+    QStringList labels;
+    std::vector<double> ticks = ax->theta_ticks(&labels);
+    ASSERT_EQ(ticks.size(), 4u);
+    EXPECT_NEAR(ticks[3], 229.18311805232929, 1e-9);
+    EXPECT_EQ(labels, (QStringList{"0°", "90°", "180°", "229°"}));   // matplotlib's
+    ax->set_xticklabels({"a", "b", "c", "d"});
+    render(fig);
+    ax->theta_ticks(&labels);
+    EXPECT_EQ(labels, (QStringList{"a", "b", "c", "d"}));
+    ax->set_thetamax(120);
+    render(fig);
+    ticks = ax->theta_ticks(&labels);
+    EXPECT_EQ(ticks, (std::vector<double>{0, 90}));
+    EXPECT_EQ(labels, (QStringList{"a", "b"}));
+}
