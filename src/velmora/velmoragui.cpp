@@ -739,6 +739,16 @@ void Velmora::onFolderChanged(const Record &folders)
     rebuildingTree_ = true;
     try {
         treeInit(folderTree(folders));
+        // The group node whose items the item table still shows is selected again (a
+        // new folder beside it, say): with the tree left without a selection, the rows
+        // on view could not be opened and "DeleteCurrent" on them failed with a
+        // KeyError. A deleted folder's view is gone from the model first, and a view
+        // of no group (an opened project's) shows no rows, so the tree stays unselected.
+        const std::optional<QString> root = textOf(vlmmodel->currentitem, kRoot);
+        const std::optional<QString> group = textOf(vlmmodel->currentitem, kChild);
+        if (root && group && treeRoot.contains(*root))
+            if (QTreeWidgetItem *node = treeRoot.value(*root).subtree.value(*group))
+                treeWidget_PE->setCurrentItem(node);
     } catch (...) {
         rebuildingTree_ = false;
         throw;

@@ -298,3 +298,28 @@ TEST(HuntItems, FigureFilesDroppedWithNoFolderSelectedAskForOne)
     EXPECT_TRUE(test::items(*w, "Folder1", "Figure").isEmpty());
     EXPECT_TRUE(test::items(*w, "Folder1", "Table").isEmpty());
 }
+
+TEST(HuntItems, ANewFolderKeepsTheNodeWhoseItemsAreOnView)
+{
+    // The tree is built anew when a folder comes; its selection went with it while the
+    // item table still showed the rows of the node that had been selected. Those rows
+    // could not be opened, and "DeleteCurrent" on them failed with a KeyError.
+    Window w;
+    const ItemPath first = newTable(w);
+    newTable(w);
+    QTreeWidgetItem *tableNode = w->treeRoot.value("Folder1").subtree.value("Table");
+    ASSERT_EQ(w->treeWidget_PE->currentItem(), tableNode);
+    w->actionContainer.value("actionNewFolder")->trigger();
+    test::settle();
+    ASSERT_EQ(test::folders(*w), (QStringList{"Folder1", "Folder2"}));
+    tableNode = w->treeRoot.value("Folder1").subtree.value("Table");
+    EXPECT_EQ(w->treeWidget_PE->currentItem(), tableNode);
+    EXPECT_TRUE(tableNode->isSelected());
+
+    w->tableWidget_PE->selectRow(rowOf(*w, first.item));
+    w->actionContainer.value("actionDeleteCurrent")->trigger();
+    test::settle();
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
+    EXPECT_FALSE(test::items(*w, "Folder1", "Table").contains(first.item));
+}
