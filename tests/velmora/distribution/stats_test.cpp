@@ -99,6 +99,17 @@ TEST(Histogram, RangesWeightsDensitiesAndLogSpacedEdgesAreNumpys)
     // Edges out to the infinities hold every value.
     const std::vector<double> wide{-1e308, 0, 1e308, 5};
     EXPECT_EQ(binCounts(wide, {-INFINITY, INFINITY}), (std::vector<double>{4}));
+    // One value too large to widen by half a unit: edges of no width, every value in
+    // the last bin as NumPy counts it (np.histogram([1e17] * 3, 1) and 7 bins).
+    for (const double big : {1e17, -6.8e16, 1e300}) {
+        SCOPED_TRACE(big);
+        const std::vector<double> same(3, big);
+        const std::vector<double> one = binEdges(same, 1);
+        EXPECT_EQ(one, (std::vector<double>{big, big}));
+        EXPECT_EQ(binCounts(same, one), (std::vector<double>{3}));
+        EXPECT_EQ(binCounts(same, binEdges(same, 7)), (std::vector<double>{0, 0, 0, 0, 0, 0, 3}));
+        EXPECT_EQ(binCounts(same, binEdges(same, QStringLiteral("auto"))), (std::vector<double>{3}));
+    }
 }
 
 TEST(Histogram, BinsNumpyRefusesAreRefused)

@@ -405,7 +405,14 @@ std::vector<double> binCounts(const std::vector<double> &data, const std::vector
         for (size_t i = b * kBlock; i < end; ++i) {
             const double v = data[i];
             long k;
-            if (lin) {
+            if (lin && denom == 0) {
+                // Edges of no width (one value too large for NumPy's half a unit
+                // either side to widen them): every value on them is in the last
+                // bin, as NumPy counts it; the division gave NaN and an index far
+                // outside the bins.
+                if (v != first) continue;
+                k = long(nb) - 1;
+            } else if (lin) {
                 if (!(v >= first && v <= last)) continue;
                 k = long((halved ? halfSpan(first, v) : v - first) / denom * numer);
                 if (k == long(nb)) --k;
