@@ -82,6 +82,10 @@ ImportWizard::ImportWizard(QWidget *parent, const QString &filepath)
 {
     ui_->setupUi(this);
     ui_->lineEdit_filenpath->setText(filepath);
+    // Return in a field presses the dialog's default button; left unset, the dialog
+    // took the first one of the row, "Cancel", which closed the wizard and dropped
+    // every option typed. "OK" takes the options as they stand.
+    ui_->pbtOK->setDefault(true);
     connect(ui_->colrbt3, &QRadioButton::toggled, ui_->lineEdit_othercol, &QLineEdit::setEnabled);
     connect(ui_->rowrbt2, &QRadioButton::toggled, ui_->lineEdit_otherrow, &QLineEdit::setEnabled);
     connect(ui_->pbtCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -167,3 +167,31 @@ TEST(ImportWizard, CommentMarkOutsideTheBasicPlane)
     EXPECT_EQ(t.iat(1, 1).str(), "so?");
 }
 
+
+TEST(ImportWizard, ReturnInAFieldTakesTheOptionsTyped)
+{
+    // Return in a field presses "OK" with what was typed, not the first button of the
+    // row ("Cancel"), which closed the wizard and dropped every option.
+    velmora::test::TempDir dir;
+    QFile f(dir.file("k.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("title\nx;y\n1;2\n");
+    f.close();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        ImportWizard w(nullptr, dir.file("k.txt"));
+        Ui_Form_imwia *ui = w.form();
+        QTimer::singleShot(0, &w, [&] {
+            ui->lineEdit_skiprow->selectAll();
+            QTest::keyClicks(ui->lineEdit_skiprow, "1");
+            ui->lineEdit_othercol->selectAll();
+            QTest::keyClicks(ui->lineEdit_othercol, ";");
+            QTest::keyClick(ui->lineEdit_othercol, key);
+            if (w.isVisible())
+                w.reject();
+        });
+        const auto table = w.getValue();
+        ASSERT_TRUE(table) << "the wizard was cancelled";
+        EXPECT_EQ(table->columns().toStringList(), QStringList({"x", "y"}));
+        EXPECT_TRUE(ui->pbtOK->isDefault());
+    }
+}
