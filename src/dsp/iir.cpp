@@ -144,31 +144,119 @@ struct Quad {
     bool isZero() const { return re == 0 && im == 0; }
 };
 
+// Pairs of quadruple-precision numbers (about 226 bits), for the last Newton steps on
+// each zero: above order 40 or so even 113 bits leave the zeros of the polynomial
+// inexact in their last digits, and by order 45 worse than 1e-12.
+struct Dq {
+    using Q = __float128;
+    Q hi = 0, lo = 0;
+    Dq() = default;
+    Dq(Q h, Q l = 0) : hi(h), lo(l) {}
+    static Dq twoSum(Q a, Q b)
+    {
+        const Q s = a + b, bb = s - a;
+        return {s, (a - (s - bb)) + (b - bb)};
+    }
+    static Dq quickTwoSum(Q a, Q b)
+    {
+        const Q s = a + b;
+        return {s, b - (s - a)};
+    }
+    static void split(Q a, Q &h, Q &l)
+    {
+        const Q t = (Q(std::uint64_t(1) << 57) + Q(1)) * a;
+        h = t - (t - a);
+        l = a - h;
+    }
+    static Dq twoProd(Q a, Q b)
+    {
+        Q ah, al, bh, bl;
+        split(a, ah, al);
+        split(b, bh, bl);
+        const Q p = a * b;
+        return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+    }
+    friend Dq operator+(Dq a, Dq b)
+    {
+        Dq s = twoSum(a.hi, b.hi);
+        return quickTwoSum(s.hi, s.lo + a.lo + b.lo);
+    }
+    friend Dq operator-(Dq a) { return {-a.hi, -a.lo}; }
+    friend Dq operator-(Dq a, Dq b) { return a + (-b); }
+    friend Dq operator*(Dq a, Dq b)
+    {
+        Dq p = twoProd(a.hi, b.hi);
+        return quickTwoSum(p.hi, p.lo + a.hi * b.lo + a.lo * b.hi);
+    }
+    friend Dq operator/(Dq a, Dq b)
+    {
+        const Q q1 = a.hi / b.hi;
+        const Dq r1 = a - b * Dq(q1);
+        const Q q2 = r1.hi / b.hi;
+        const Dq r2 = r1 - b * Dq(q2);
+        return Dq(q1) + Dq(q2) + Dq(r2.hi / b.hi);
+    }
+};
+
+struct DqComplex {
+    Dq re, im;
+    friend DqComplex operator+(const DqComplex &a, const DqComplex &b) { return {a.re + b.re, a.im + b.im}; }
+    friend DqComplex operator-(const DqComplex &a, const DqComplex &b) { return {a.re - b.re, a.im - b.im}; }
+    friend DqComplex operator*(const DqComplex &a, const DqComplex &b)
+    {
+        return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+    }
+    friend DqComplex operator*(Dq k, const DqComplex &a) { return {k * a.re, k * a.im}; }
+    friend DqComplex operator/(const DqComplex &a, const DqComplex &b)
+    {
+        const Dq d = b.re * b.re + b.im * b.im;
+        return {(a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d};
+    }
+};
+
+// theta_n(s) and its derivative by the three-term recurrence
+// theta_m = (2m - 1) theta_{m-1} + s^2 theta_{m-2}.
+template <typename C, typename R>
+void reverseBesselAt(int n, const C &s, const C &one, C &v, C &d)
+{
+    C a = one, b = s + one;   // theta_0, theta_1
+    C da{}, db = one;         // their derivatives
+    const C s2 = s * s, twoS = s + s;
+    for (int m = 2; m <= n; ++m) {
+        const R k(2 * m - 1);
+        const C next = k * b + s2 * a;
+        const C dnext = k * db + twoS * a + s2 * da;
+        a = b;
+        b = next;
+        da = db;
+        db = dnext;
+    }
+    v = b;
+    d = db;
+}
+
 // Poles of the delay-normalised Bessel filter: the zeros of the reverse Bessel
 // polynomial theta_n(s) = sum_j c_j s^j with c_j = (2n - j)! / (2^(n - j) j! (n - j)!),
-// found by the Aberth-Ehrlich iteration in quadruple precision, then made exactly
-// conjugate-symmetric.
+// found by the Aberth-Ehrlich iteration in quadruple precision, finished by Newton's
+// steps in double-quadruple precision, then made exactly conjugate-symmetric.
 std::vector<Complex> besselPoles(int n)
 {
-    using Q = __float128;
-    std::vector<Q> c(std::size_t(n) + 1);
-    c[std::size_t(n)] = 1;
-    for (int j = n; j > 0; --j)   // c_{j-1} / c_j = (2n - j + 1) j / (2 (n - j + 1))
-        c[std::size_t(j - 1)] = c[std::size_t(j)] * Q(2 * n - j + 1) * Q(j) / (Q(2) * Q(n - j + 1));
-    auto eval = [&](Quad s, Quad &v, Quad &d) {
-        v = Quad(c[std::size_t(n)]);
-        d = Quad(0);
-        for (int j = n - 1; j >= 0; --j) {
-            d = d * s + v;
-            v = v * s + Quad(c[std::size_t(j)]);
-        }
-    };
-    // Start on an arc in the left half plane through the roots' mean magnitude.
-    const double radius = std::exp(std::log(double(c[0])) / n);
+    auto eval = [&](Quad s, Quad &v, Quad &d) { reverseBesselAt<Quad, Quad>(n, s, Quad(1), v, d); };
+    // Start from Campos and Calderon's asymptotic zeros of y_n (the poles are their
+    // reciprocals): close enough for the iteration to converge at every order.
     std::vector<Quad> x(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) {
-        const double ang = kPi / 2.0 + kPi * (k + 0.5) / n + 0.05 / n;
-        x[std::size_t(k)] = Quad(radius * std::cos(ang), radius * std::sin(ang));
+    const double nn = n;
+    const double sDen = nn * nn * (2.0 + nn * nn * (-3.0 + nn));
+    const double b3 = (16.0 - 8.0 * nn) / sDen;
+    const double b2 = (-24.0 + nn * (-12.0 + 12.0 * nn)) / sDen;
+    const double b1 = (8.0 + nn * (24.0 + nn * (-12.0 - 2.0 * nn))) / sDen;
+    const double b0 = nn * (-6.0 + nn * nn * (5.0 - nn)) / sDen;
+    const double r = nn * nn * (2.0 + nn);
+    const double a1 = (-6.0 - 6.0 * nn) / r, a2 = 6.0 / r;
+    for (int k = 1; k <= n; ++k) {
+        const Complex zero = n == 1 ? Complex(-1.0) : Complex(k * (a1 + a2 * k), b0 + k * (b1 + k * (b2 + k * b3)));
+        const Complex pole = 1.0 / zero;
+        x[std::size_t(k - 1)] = Quad(pole.real(), pole.imag());
     }
     double best = std::numeric_limits<double>::infinity();
     int lastBest = 0;
@@ -188,15 +276,30 @@ std::vector<Complex> besselPoles(int n)
             x[std::size_t(k)] = x[std::size_t(k)] - step;
             change = std::max(change, step.size() / x[std::size_t(k)].size());
         }
-        // Done at full precision, or once the steps stop shrinking (rounding floor).
+        // Done at full precision, or once the steps stop shrinking (rounding floor):
+        // the Newton steps below finish the zeros.
         if (change < 1e-28)
             break;
         if (change < best) {
             best = change;
             lastBest = iter;
-        } else if (iter - lastBest > 25) {
+        } else if (iter - lastBest > 3) {
             break;
         }
+    }
+    // Newton's steps in twice that precision take each zero to its last digit.
+    const DqComplex one{Dq(1), Dq(0)};
+    for (Quad &z : x) {
+        DqComplex s{Dq(z.re), Dq(z.im)};
+        for (int step = 0; step < 3; ++step) {
+            DqComplex v, d;
+            reverseBesselAt<DqComplex, Dq>(n, s, one, v, d);
+            if (d.re.hi == 0 && d.im.hi == 0)
+                break;
+            s = s - v / d;
+        }
+        if (std::isfinite(double(s.re.hi)) && std::isfinite(double(s.im.hi)))
+            z = Quad(s.re.hi + s.re.lo, s.im.hi + s.im.lo);
     }
     // Order by imaginary part so that x[i] and x[n-1-i] are conjugates, then average.
     std::sort(x.begin(), x.end(), [](const Quad &a, const Quad &b) { return a.im > b.im; });
@@ -579,10 +682,6 @@ Zpk besselap(int n, std::string_view norm)
         f.k = 1.0;
         return f;
     }
-    // Above order 25 the polynomial's zeros are too ill-conditioned for the
-    // quadruple-precision iteration.
-    if (n > 25)
-        throw ValueError("Bessel filter order above 25 is not supported");
     f.p = besselPoles(n);
     // a_last = (2n)! / (n! 2^n), the constant term of the reverse Bessel polynomial.
     double aLast = 1.0;

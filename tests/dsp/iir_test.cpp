@@ -121,6 +121,25 @@ TEST(IirFilterDesign, HighOrderSectionsStayStableAndUnityGain)
     EXPECT_NEAR(std::abs(sosfreqz(sos, w0)[0]), 1.0, 1e-9);
 }
 
+// The filter dialog offers Bessel orders up to 50: the zeros of such polynomials are
+// found to SciPy's digits, gains of 1e-30 included.
+TEST(IirFilterDesign, HighOrderBesselDesignsMatchScipy)
+{
+    using K = FilterKind;
+    const std::vector<DesignCase> cases = {
+        {"bessel phase 50", design(K::BesselPhase, 50, {0.2}), &ref::kBesselPhase50},
+        {"bessel mag 40", design(K::BesselMag, 40, {0.25}), &ref::kBesselMag40},
+        {"bessel delay band 30", design(K::BesselDelay, 30, {0.1, 0.3}, BandType::Bandpass), &ref::kBesselDelayBand30},
+    };
+    for (const DesignCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> got = flattenRows(iirfilter_sos(c.design));
+        EXPECT_TRUE(allClose(got, *c.want, 1e-10));
+        ASSERT_FALSE(got.empty());
+        EXPECT_NEAR(got[0] / c.want->front(), 1.0, 1e-9);
+    }
+}
+
 TEST(IirFilterDesign, RefusesBadDesigns)
 {
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, 4, {1.0})), ValueError);
@@ -131,7 +150,6 @@ TEST(IirFilterDesign, RefusesBadDesigns)
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Cheby1, 4, {0.2})), ValueError);   // no rp
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Ellip, 4, {0.2}, BandType::Lowpass, 1.0)), ValueError);
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, -1, {0.2})), ValueError);
-    EXPECT_THROW(iirfilter_sos(design(FilterKind::BesselPhase, 26, {0.2})), ValueError);
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, 1001, {0.2})), ValueError);
     EXPECT_THROW(iirfilter_sos(design(FilterKind::Butter, 4, {300.0}, BandType::Lowpass, {}, {}, 500.0)), ValueError);
     // SciPy's text, the rates as Python prints them.

@@ -52,6 +52,9 @@ designs = [
     ('kBesselHigh6', sg.bessel(6, 0.3, btype='highpass', output='sos')),
     ('kBesselDelay25', sg.bessel(25, 0.2, norm='delay', output='sos')),
     ('kBesselBand10', sg.bessel(10, [0.1, 0.3], btype='bandpass', output='sos')),
+    ('kBesselPhase50', sg.bessel(50, 0.2, output='sos')),
+    ('kBesselMag40', sg.bessel(40, 0.25, norm='mag', output='sos')),
+    ('kBesselDelayBand30', sg.bessel(30, [0.1, 0.3], btype='bandpass', norm='delay', output='sos')),
     ('kEllipBand10', sg.ellip(10, 0.5, 80, [0.2, 0.4], btype='bandpass', output='sos')),
     ('kCheby1High12', sg.cheby1(12, 0.1, 0.3, btype='highpass', output='sos')),
 ]
