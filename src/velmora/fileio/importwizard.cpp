@@ -86,6 +86,12 @@ ImportWizard::ImportWizard(QWidget *parent, const QString &filepath)
     // took the first one of the row, "Cancel", which closed the wizard and dropped
     // every option typed. "OK" takes the options as they stand.
     ui_->pbtOK->setDefault(true);
+    // One line of the file is one line of the raw text, as the line counts of the
+    // options count them. Wrapped, a long line with no blank in it (a row of thousands
+    // of numbers and commas) was broken "anywhere" at a cost growing with the square of
+    // its length: a CSV of five rows of 20000 numbers froze the window for seven
+    // seconds before the wizard showed, one long header line for fourteen.
+    ui_->textEdit->setLineWrapMode(QTextEdit::NoWrap);
     connect(ui_->colrbt3, &QRadioButton::toggled, ui_->lineEdit_othercol, &QLineEdit::setEnabled);
     connect(ui_->rowrbt2, &QRadioButton::toggled, ui_->lineEdit_otherrow, &QLineEdit::setEnabled);
     connect(ui_->pbtCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -5,7 +5,11 @@
 #include "velmora/fileio/importwizard.h"
 
 #include <QFile>
+#include <QAbstractTextDocumentLayout>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -194,4 +198,26 @@ TEST(ImportWizard, ReturnInAFieldTakesTheOptionsTyped)
         EXPECT_EQ(table->columns().toStringList(), QStringList({"x", "y"}));
         EXPECT_TRUE(ui->pbtOK->isDefault());
     }
+}
+
+TEST(ImportWizard, RawTextShowsALineOfTheFileAsOneLine)
+{
+    // A row of many numbers and commas: one line of the view, which the line counts of
+    // the options ("skipRow:", "header:") count.
+    velmora::test::TempDir dir;
+    QFile f(dir.file("row.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray row;
+    for (int i = 0; i < 3000; ++i)
+        row += (i ? "," : "") + QByteArray::number(i * 0.25);
+    f.write("a\n" + row + "\nb c d\n");
+    f.close();
+    ImportWizard w(nullptr, dir.file("row.csv"));
+    w.resize(446, 531);
+    w.show();
+    QTextDocument *doc = w.form()->textEdit->document();
+    ASSERT_EQ(doc->blockCount(), 4);
+    doc->documentLayout()->documentSize();   // lays the text out
+    for (int b = 0; b < 3; ++b)
+        EXPECT_EQ(doc->findBlockByNumber(b).layout()->lineCount(), 1) << "line " << b;
 }
