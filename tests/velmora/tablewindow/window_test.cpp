@@ -606,6 +606,12 @@ TEST(TableWindow, AFailedStepShowsNoBoxAndWritesWhyToTheErrorOutput)
              trigger(w, "actionstandard");
          },
          "Normalization", "column A holds no numbers"},
+        {"an empty sheet of more cells than a generated one may hold", [] { return bookOf({QStringLiteral("Sheet1")}); },
+         [](TableWindow &w) {
+             w.dialogs->generated.push_back(GenerateParm{QStringLiteral("empty"), 10, 1000000000, std::nullopt});
+             w->generatesheet();
+         },
+         "", "1000000000 rows x 10 columns is too large", To::Stderr},
         {"a copy with no sheet shown", [] { return std::make_shared<VlmTbModel>(); },
          [](TableWindow &w) { w->copysheet(); }, "copy sheet", "No sheet is shown."},
     };

@@ -836,8 +836,20 @@ void VlmTablePanel::generatesheet()
 {
     const std::optional<GenerateParm> parm = dialogs_->generateSheet(this);
     if (!parm) return;
-    if (parm->mode == u"empty")
+    if (parm->mode == u"empty") {
+        // The empty sheet's cells are numbers too (NaN), so it has the generated sheet's
+        // bound: each count may reach 10^9, and a product the memory cannot hold was
+        // allocated and filled until the system stopped the program.
+        if (qint64(parm->rows) * parm->cols > SynthesizeData::kMaxCells) {
+            printfailure(QCoreApplication::translate("VlmTablePanel",
+                                                     "A generated sheet holds at most %1 cells; %2 rows x %3 columns is too large.")
+                             .arg(SynthesizeData::kMaxCells)
+                             .arg(parm->rows)
+                             .arg(parm->cols));
+            return;
+        }
         pushCommand(new AddEmptysheetcommand(this, parm->cols, parm->rows));
+    }
     else if (parm->data)
         pushCommand(new AddDataSheet(this, *parm->data));
 }
