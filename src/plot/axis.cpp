@@ -573,12 +573,17 @@ std::vector<double> Axis::convert_categories(const QStringList &values)
 
 void Axis::minorticks_on()
 {
+    // Only the minor locator changes: the major locator and both formatters the
+    // user set stay (resetting the scale's defaults here dropped them).
     const std::string n = scale_->name();
-    if (n == "log" || n == "symlog") {
-        apply_default_locators();
-        return;
+    if (n == "log") {
+        const LogScale &ls = static_cast<const LogScale &>(*scale_);
+        set_minor_locator(std::make_unique<LogLocator>(ls.base(), ls.subs().empty() ? Value() : Value(NumArray(ls.subs()))));
+    } else if (n == "symlog") {
+        set_minor_locator(std::make_unique<SymmetricalLogLocator>(scale_->info()));
+    } else {
+        set_minor_locator(std::make_unique<AutoMinorLocator>());
     }
-    set_minor_locator(std::make_unique<AutoMinorLocator>());
 }
 
 void Axis::minorticks_off()

@@ -4,6 +4,7 @@
 #include "plot/axes.h"
 #include "plot/figure.h"
 #include "plot/patches.h"
+#include "plot/ticker.h"
 
 #include "core/errors.h"
 
@@ -184,6 +185,48 @@ TEST(AxesLimits, LimitsValidationAndLogScale)
     b->plot({0, 1}, {0, 3});
     EXPECT_TRUE(b->yaxis_inverted());
     EXPECT_TRUE(near(b->get_ylim(), 3.15, -0.15000000000000002));
+}
+
+// minorticks_on changes the minor locator alone: the major locator and formatter
+// set on a log or symlog axis stay (matplotlib 3.6's ticks and labels).
+TEST(AxesTicks, MinorTicksOnKeepsTheMajorLocatorAndFormatter)
+{
+    struct Case {
+        const char *scale;
+        const char *locator;
+        Record locKw;
+        const char *formatter;
+        std::vector<double> major, minor;
+        QStringList labels;
+    };
+    const QString m = u(u"\u2212");
+    const Case cases[] = {
+        {"log", "LogLocator", Record{{"subs", List{1.0, 3.0}}}, "LogFormatter",
+         {0.1, 0.30000000000000004, 1.0, 3.0, 10.0, 30.0, 100.0, 300.0, 1000.0, 3000.0, 10000.0, 30000.0},
+         {0.2, 0.4, 0.5, 0.6000000000000001, 0.7000000000000001, 0.8, 0.9, 2.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0,
+          20.0, 40.0, 50.0, 60.0, 70.0, 80.0, 90.0, 200.0, 400.0, 500.0, 600.0, 700.0, 800.0, 900.0,
+          2000.0, 4000.0, 5000.0, 6000.0, 7000.0, 8000.0, 9000.0, 20000.0, 40000.0, 50000.0, 60000.0,
+          70000.0, 80000.0, 90000.0},
+         {"1e" + m + "01", "", "1", "", "10", "", "100", "", "1000", "", "10000", ""}},
+        {"symlog", "MultipleLocator", Record{{"base", 250.0}}, "ScalarFormatter",
+         {0.0, 250.0, 500.0, 750.0, 1000.0, 1250.0}, {1.0, 10.0, 100.0},
+         {"0", "250", "500", "750", "1000", "1250"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.scale);
+        Figure fig(Record{{"figsize", List{30.0, 4.8}}});   // room for every label
+        Axes *ax = fig.add_subplot();
+        ax->set_xscale(c.scale);
+        ax->set_xlim(1.0, 1000.0);
+        ax->xaxis->set_major_locator(make_locator(c.locator, c.locKw));
+        ax->xaxis->set_major_formatter(make_formatter(c.formatter));
+        ax->minorticks_on();
+        EXPECT_EQ(ax->xaxis->get_major_locator()->class_name(), c.locator);
+        EXPECT_EQ(ax->xaxis->get_major_formatter()->class_name(), c.formatter);
+        EXPECT_EQ(ax->get_xticks(), c.major);
+        EXPECT_EQ(ax->get_xticks(true), c.minor);
+        EXPECT_EQ(texts(ax->get_xticklabels()), c.labels);
+    }
 }
 
 TEST(AxesLimits, RelimAfterRemovingAnArtist)
