@@ -59,15 +59,24 @@ enum Fn {
     FArccosh, FArcsinh, FArctanh, FAbs, FLog10, FFloor, FCeil, FArctan2,
     // numexpr's dialect only
     FTan, FFmod, FWhere, FCopy, FOnesLike, FReal, FImag, FComplex, FConj, FSum, FProd, FMin, FMax, FContains,
+    // the fit formulas' dialect only (NumPy's functions as asteval offers them)
+    FLog2, FExp2, FSign, FTrunc, FRint, FSinc, FHypot, FCopysign, FMaximum, FMinimum, FFmax, FFmin, FLogaddexp,
     FCount
 };
 constexpr int kPandasFunctionCount = FArctan2 + 1;
+constexpr int kNumexprFunctionCount = FContains + 1;
 
 const char *const kFunctionNames[FCount] = {
     "sin", "cos", "exp", "log", "expm1", "log1p", "sqrt", "sinh", "cosh", "tanh", "arcsin", "arccos", "arctan",
     "arccosh", "arcsinh", "arctanh", "abs", "log10", "floor", "ceil", "arctan2",
     "tan", "fmod", "where", "copy", "ones_like", "real", "imag", "complex", "conj", "sum", "prod", "min", "max", "contains",
+    "log2", "exp2", "sign", "trunc", "rint", "sinc", "hypot", "copysign", "maximum", "minimum", "fmax", "fmin", "logaddexp",
 };
+
+// The fit formulas' function table: pandas' with tan, fmod, where and the functions
+// after FContains, besides the names that stand for other forms (aliases and
+// rewrites, see Parser::call).
+bool isAstevalFunction(int fn) { return fn < kPandasFunctionCount || fn == FTan || fn == FFmod || fn == FWhere || fn > FContains; }
 
 // numexpr's function table in its own order.
 const char *const kNumexprFunctionNames[] = {
@@ -77,7 +86,11 @@ const char *const kNumexprFunctionNames[] = {
 };
 
 bool isReduction(int fn) { return fn == FSum || fn == FProd || fn == FMin || fn == FMax; }
-bool isBinaryFunction(int fn) { return fn == FArctan2 || fn == FFmod; }
+bool isBinaryFunction(int fn)
+{
+    return fn == FArctan2 || fn == FFmod || fn == FHypot || fn == FCopysign || fn == FMaximum || fn == FMinimum
+           || fn == FFmax || fn == FFmin || fn == FLogaddexp;
+}
 
 // numexpr raises this for and, or, not, chained comparisons and in.
 const char kNumexprBoolOps[] =
@@ -107,6 +120,7 @@ struct Expression::Impl {
     std::vector<exprdetail::Statement> statements;
     QStringList names;
     bool numexpr = false;
+    bool asteval = false;
 };
 
 namespace {
@@ -423,8 +437,9 @@ bool isPythonKeyword(const QString &w)
 
 class Parser {
 public:
-    Parser(const QString &text, std::vector<Token> toks, std::vector<Node> &nodes, QStringList &names, bool numexpr)
-        : text_(text), toks_(std::move(toks)), nodes_(nodes), names_(names), numexpr_(numexpr)
+    Parser(const QString &text, std::vector<Token> toks, std::vector<Node> &nodes, QStringList &names, bool numexpr,
+           bool asteval)
+        : text_(text), toks_(std::move(toks)), nodes_(nodes), names_(names), numexpr_(numexpr), asteval_(asteval)
     {
     }
 
@@ -737,10 +752,17 @@ private:
         // The name node made by atom() is not a variable read: drop it from the names.
         nodes_.pop_back();
         if (!namesSeen_ && !names_.isEmpty() && names_.last() == name.text) names_.removeLast();
+        // The fit formulas' names that stand for another function or another form.
+        static const QStringList kAstevalForms{"fabs", "round", "power", "mod", "remainder", "square", "reciprocal",
+                                               "deg2rad", "radians", "rad2deg", "degrees", "isnan", "isinf",
+                                               "isfinite", "logical_and", "logical_or", "logical_not", "clip"};
+        const bool form = asteval_ && kAstevalForms.contains(name.text);
         int fn = -1;
-        for (int k = 0; k < (numexpr_ ? int(FCount) : kPandasFunctionCount); ++k)
-            if (name.text == QLatin1String(kFunctionNames[k])) fn = k;
-        if (fn < 0) fail(Reason::Name, QStringLiteral("\"%1\" is not a supported function").arg(name.text), name.pos);
+        if (name.text == u"fabs" && form) fn = FAbs;
+        else if (name.text == u"round" && form) fn = FRint;
+        for (int k = 0; k < (numexpr_ ? kNumexprFunctionCount : asteval_ ? int(FCount) : kPandasFunctionCount) && fn < 0; ++k)
+            if (name.text == QLatin1String(kFunctionNames[k]) && (!asteval_ || isAstevalFunction(k))) fn = k;
+        if (fn < 0 && !form) fail(Reason::Name, QStringLiteral("\"%1\" is not a supported function").arg(name.text), name.pos);
         ++i_;   // '('
         Node n;
         n.op = Op::Call;
@@ -759,14 +781,67 @@ private:
             }
         }
         expectPunct(")");
+        static const QStringList kBinaryForms{"power", "mod", "remainder", "logical_and", "logical_or"};
         size_t want = isBinaryFunction(fn) || fn == FComplex || fn == FContains ? 2 : fn == FWhere ? 3 : 1;
+        if (form) want = name.text == u"clip" ? 3 : kBinaryForms.contains(name.text) ? 2 : 1;
         if (isReduction(fn) && n.kids.size() == 2) want = 2;   // sum(x, axis)
         if (n.kids.size() != want)
             fail(Reason::Type,
                  QStringLiteral("%1() takes %2 argument%3 (%4 given)")
                      .arg(name.text).arg(want).arg(want == 1 ? "" : "s").arg(n.kids.size()),
                  name.pos);
+        if (form && n.fn < 0) return rewrite(n);
         return add(std::move(n));
+    }
+
+    // The fit formulas' functions that are other forms of the grammar, computed as
+    // NumPy computes them: power(a, b) is a ** b, mod and remainder %, square(x) x ** 2,
+    // reciprocal(x) 1.0 / x, deg2rad(x) x * (pi / 180) and rad2deg(x) x * (180 / pi),
+    // isnan(x) x != x, isinf(x) abs(x) == inf, isfinite(x) abs(x) < inf, logical_and,
+    // logical_or and logical_not and, or and not, clip(x, lo, hi)
+    // minimum(maximum(x, lo), hi).
+    int rewrite(const Node &call)
+    {
+        const std::vector<int> &k = call.kids;
+        const QString &f = call.name;
+        const qsizetype pos = call.pos;
+        auto constant = [&](double v) {
+            Node c;
+            c.op = Op::Const;
+            c.pos = pos;
+            c.value = Scalar(v);
+            return add(std::move(c));
+        };
+        auto function = [&](int fn, std::vector<int> kids) {
+            Node c;
+            c.op = Op::Call;
+            c.pos = pos;
+            c.fn = fn;
+            c.name = QLatin1String(kFunctionNames[fn]);
+            c.kids = std::move(kids);
+            return add(std::move(c));
+        };
+        const double inf = std::numeric_limits<double>::infinity();
+        if (f == u"power") return binary(Op::Pow, pos, k[0], k[1]);
+        if (f == u"mod" || f == u"remainder") return binary(Op::Mod, pos, k[0], k[1]);
+        if (f == u"square") return binary(Op::Pow, pos, k[0], constant(2.0));
+        if (f == u"reciprocal") return binary(Op::Div, pos, constant(1.0), k[0]);
+        if (f == u"deg2rad" || f == u"radians") return binary(Op::Mul, pos, k[0], constant(M_PI / 180.0));
+        if (f == u"rad2deg" || f == u"degrees") return binary(Op::Mul, pos, k[0], constant(180.0 / M_PI));
+        if (f == u"isnan") return binary(Op::Ne, pos, k[0], k[0]);
+        if (f == u"isinf") return binary(Op::Eq, pos, function(FAbs, {k[0]}), constant(inf));
+        if (f == u"isfinite") return binary(Op::Lt, pos, function(FAbs, {k[0]}), constant(inf));
+        if (f == u"logical_and") return binary(Op::And, pos, k[0], k[1]);
+        if (f == u"logical_or") return binary(Op::Or, pos, k[0], k[1]);
+        if (f == u"logical_not") {
+            Node c;
+            c.op = Op::Not;
+            c.pos = pos;
+            c.kids = {k[0]};
+            return add(std::move(c));
+        }
+        // clip
+        return function(FMinimum, {function(FMaximum, {k[0], k[1]}), k[2]});
     }
 
     int atom()
@@ -882,6 +957,7 @@ private:
     bool namesSeen_ = false;
     int depth_ = 0;
     bool numexpr_ = false;
+    bool asteval_ = false;
 };
 
 // The depth of a statement's tree (without recursion): long chains such as
@@ -1152,6 +1228,18 @@ void function1(int fn, const T *a, T *o, i64 n)
     case FOnesLike: loop1(a, o, n, [](T) { return T(1); }); return;
     case FReal: loop1(a, o, n, [](T x) { return x; }); return;
     case FImag: loop1(a, o, n, [](T) { return T(0); }); return;
+    case FLog2: loop1(a, o, n, [](T x) { return std::log2(x); }); return;
+    case FExp2: loop1(a, o, n, [](T x) { return std::exp2(x); }); return;
+    // NumPy's sign: NaN stays NaN, either zero gives 0.
+    case FSign: loop1(a, o, n, [](T x) { return x > 0 ? T(1) : x < 0 ? T(-1) : x == 0 ? T(0) : x; }); return;
+    case FTrunc: loop1(a, o, n, [](T x) { return std::trunc(x); }); return;
+    // Halves to even, as NumPy's rint and round do.
+    case FRint: loop1(a, o, n, [](T x) { return std::nearbyint(x); }); return;
+    // NumPy's sinc: sin(pi x) / (pi x), with 1e-20 in place of a zero x.
+    case FSinc: loop1(a, o, n, [](T x) {
+        const T y = T(M_PI) * (x == 0 ? T(1.0e-20) : x);
+        return std::sin(y) / y;
+    }); return;
     default: return;
     }
 }
@@ -1160,6 +1248,31 @@ double function1(int fn, double x)
 {
     function1<double>(fn, &x, &x, 1);
     return x;
+}
+
+// The functions of two arguments, as NumPy computes them: maximum and minimum pass a
+// NaN on (either one), fmax and fmin pass over it.
+template <class T>
+inline T function2(int fn, T p, T q)
+{
+    switch (fn) {
+    case FArctan2: return std::atan2(p, q);
+    case FFmod: return std::fmod(p, q);
+    case FHypot: return std::hypot(p, q);
+    case FCopysign: return std::copysign(p, q);
+    case FMaximum: return (p >= q || std::isnan(p)) ? p : q;
+    case FMinimum: return (p <= q || std::isnan(p)) ? p : q;
+    case FFmax: return std::fmax(p, q);
+    case FFmin: return std::fmin(p, q);
+    case FLogaddexp: {
+        if (p == q) return p + T(M_LN2);   // also two infinities of one sign
+        const T d = p - q;
+        if (d > 0) return p + std::log1p(std::exp(-d));
+        if (d <= 0) return q + std::log1p(std::exp(d));
+        return d;   // a NaN
+    }
+    default: return std::numeric_limits<T>::quiet_NaN();
+    }
 }
 
 template <class S, class D>
@@ -1757,6 +1870,7 @@ private:
     int bindCall(const Node &n)
     {
         if (numexpr_) return bindNumexprCall(n);
+        if (n.fn == FWhere) return bindWhere(n);
         std::vector<int> args;
         for (int k : n.kids) args.push_back(bind(k));
         bool allConst = true, allF32 = true;
@@ -1770,14 +1884,14 @@ private:
             }
         }
         if (allConst) {
-            if (n.fn == FArctan2)
-                return constant(Scalar(std::atan2(t[size_t(args[0])].c.toDouble(), t[size_t(args[1])].c.toDouble())), n.pos);
+            if (isBinaryFunction(n.fn))
+                return constant(Scalar(function2(n.fn, t[size_t(args[0])].c.toDouble(), t[size_t(args[1])].c.toDouble())), n.pos);
             return constant(Scalar(function1(n.fn, t[size_t(args[0])].c.toDouble())), n.pos);
         }
         const VK k = allF32 ? VK::F32 : VK::F64;
-        if (n.fn == FArctan2) {
+        if (isBinaryFunction(n.fn)) {
             const int r = numericBinary(TNode::Func, Op::Call, n.pos, args[0], args[1], k, k);
-            t[size_t(r)].fn = FArctan2;
+            t[size_t(r)].fn = n.fn;
             return r;
         }
         TNode f;
@@ -1787,6 +1901,32 @@ private:
         f.pos = n.pos;
         f.a = castTo(args[0], k);
         return add(std::move(f));
+    }
+
+    // where(condition, a, b) of the fit formulas: a truth-valued condition picks from a
+    // or b, both taken in their common kind (floats when either is one).
+    int bindWhere(const Node &n)
+    {
+        std::vector<int> args;
+        for (int k : n.kids) args.push_back(bind(k));
+        const TNode &c = t[size_t(args[0])];
+        if (!(isNumConst(c) || (c.kind != TNode::Const && c.vk == VK::Bool)))
+            fail(Reason::Type, QStringLiteral("where() needs truth values as its condition, not '%1'").arg(kindText(c)), n.pos);
+        for (size_t k = 1; k < 3; ++k) {
+            const TNode &x = t[size_t(args[k])];
+            if (!isNumConst(x) && !isNumVec(x))
+                fail(Reason::Type, QStringLiteral("where() needs numbers, not '%1'").arg(kindText(x)), n.pos);
+        }
+        if (c.kind == TNode::Const) return c.c.truthy() ? args[1] : args[2];
+        const VK k = numexprCommon({&t[size_t(args[1])], &t[size_t(args[2])]});
+        TNode w;
+        w.kind = TNode::Where;
+        w.vk = k;
+        w.pos = n.pos;
+        w.cond = args[0];
+        w.a = t[size_t(args[1])].kind == TNode::Const ? constantAs(t[size_t(args[1])].c, k, n.pos) : castTo(args[1], k);
+        w.b = t[size_t(args[2])].kind == TNode::Const ? constantAs(t[size_t(args[2])].c, k, n.pos) : castTo(args[2], k);
+        return add(std::move(w));
     }
 
     const Expression::Impl &impl_;
@@ -2040,6 +2180,14 @@ private:
                     else
                         loop2(ptr<double>(a), ptr<double>(b), x.sd, x.sd, static_cast<double *>(out), len, x.shape,
                               [](double p, double q) { return std::atan2(p, q); });
+                } else if (isBinaryFunction(x.fn)) {
+                    const int fn = x.fn;
+                    if (x.ot == VK::F32)
+                        loop2(ptr<float>(a), ptr<float>(b), x.sf, x.sf, static_cast<float *>(out), len, x.shape,
+                              [fn](float p, float q) { return function2(fn, p, q); });
+                    else
+                        loop2(ptr<double>(a), ptr<double>(b), x.sd, x.sd, static_cast<double *>(out), len, x.shape,
+                              [fn](double p, double q) { return function2(fn, p, q); });
                 } else if (x.ot == VK::F32) {
                     function1<float>(x.fn, ptr<float>(a), static_cast<float *>(out), len);
                 } else {
@@ -2233,6 +2381,7 @@ Expression Expression::parse(const QString &text, ExprDialect dialect)
     auto impl = std::make_shared<Impl>();
     impl->text = text;
     impl->numexpr = dialect == ExprDialect::Numexpr;
+    impl->asteval = dialect == ExprDialect::Asteval;
     qsizetype lineStart = 0;
     while (lineStart <= text.size()) {
         qsizetype lineEnd = text.indexOf(u'\n', lineStart);
@@ -2241,7 +2390,7 @@ Expression Expression::parse(const QString &text, ExprDialect dialect)
         for (qsizetype k = lineStart; k < lineEnd && blank; ++k) blank = text[k].isSpace();
         if (!blank) {
             Lexer lexer(impl->text, lineStart, lineEnd);
-            Parser parser(impl->text, lexer.run(), impl->nodes, impl->names, impl->numexpr);
+            Parser parser(impl->text, lexer.run(), impl->nodes, impl->names, impl->numexpr, impl->asteval);
             impl->statements.push_back(parser.statement());
             if (treeDepth(impl->nodes, impl->statements.back().root) > 1000)
                 throw ExpressionError(Reason::Value, QStringLiteral("the expression is too long to evaluate"), text,

@@ -117,7 +117,13 @@ private:
     Scalar scalar_;
 };
 
-enum class ExprDialect { Pandas, Numexpr };
+// Asteval: the curve-fit formulas (lmfit's ExpressionModel evaluates them with asteval
+// over NumPy): pandas' grammar and types with a larger function table, pandas' with tan,
+// fmod, where(c, a, b) and NumPy's log2 exp2 sign trunc rint round fabs sinc square
+// reciprocal deg2rad radians rad2deg degrees isnan isinf isfinite logical_and
+// logical_or logical_not hypot copysign maximum minimum fmax fmin logaddexp power mod
+// remainder clip.
+enum class ExprDialect { Pandas, Numexpr, Asteval };
 
 class Expression {
 public:

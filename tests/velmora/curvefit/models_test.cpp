@@ -288,6 +288,58 @@ TEST(CurveModels, EveryModelMatchesLmfit)
     }
 }
 
+// Typed formulas with the functions and constants that lmfit's ExpressionModel offers
+// through asteval and NumPy (values from lmfit 1.1), over x with a zero, a NaN and an
+// infinity; a = 1.5, b = -0.5, c = 2. The parameters are the names that are none of
+// the table's, in order of appearance (nan, NAN and infty are constants).
+TEST(CurveModels, ExpressionFormulasHaveNumPysFunctions)
+{
+    const double NaN = std::nan(""), kInf = std::numeric_limits<double>::infinity();
+    const std::vector<double> x{-2.0, -0.5, 0.0, 0.5, 1.0, 3.0, NaN, kInf};
+    struct Case {
+        const char *expr;
+        std::vector<const char *> params;
+        std::vector<double> want;
+    };
+    const std::vector<Case> cases{
+        {"a*tan(x) + b*log2(x + 3)", {"a", "b"}, {3.2775597948922783, -1.480417782209367, -0.792481250360578, -0.08422372626311636, 1.3361115869823532, -1.5063010649719948, NaN, NaN}},
+        {"where(x > 0, a*x, b) + sign(x)", {"a", "b"}, {-1.5, -1.5, -0.5, 1.75, 2.5, 5.5, NaN, kInf}},
+        {"a*exp2(x) + hypot(x, b) + copysign(c, x)", {"a", "b", "c"}, {0.4365528128088303, -0.23223304703363112, 4.0, 4.82842712474619, 6.118033988749895, 17.04138126514911, NaN, kInf}},
+        {"fmod(x, c) + a*trunc(x) + rint(x) + round(x)", {"c", "a"}, {-7.0, -0.5, 0.0, 0.5, 4.5, 11.5, NaN, NaN}},
+        {"maximum(x, b) + minimum(x, c) + fmax(x, b) + fmin(x, c)", {"b", "c"}, {-5.0, -2.0, 0.0, 2.0, 4.0, 10.0, NaN, kInf}},
+        {"clip(x, b, c) + power(x, 2) + square(x) + reciprocal(x + 3)", {"b", "c"}, {8.5, 0.4, 0.3333333333333333, 1.2857142857142856, 3.25, 20.166666666666668, NaN, kInf}},
+        {"sinc(x) + fabs(x) + deg2rad(x) + radians(x) + rad2deg(x) + degrees(x)", {}, {-227.25293122240907, -56.17661303323469, 1.0, 58.44985257796985, 115.62646561120454, 346.87939683361355, NaN, NaN}},
+        {"a*isnan(x) + b*isinf(x) + c*isfinite(x)", {"a", "b", "c"}, {2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 1.5, -0.5}},
+        {"a*logical_and(x > 0, x < 2) + logical_or(x < 0, x > 2) + logical_not(x > 0)", {"a"}, {2.0, 2.0, 1.0, 1.5, 1.5, 1.0, 1.0, 1.0}},
+        {"logaddexp(x, b) + mod(x, c) + remainder(x, -c)", {"b", "c"}, {-0.29858672201724756, 1.1931471805599454, 0.4740769841801067, -0.1867383124817772, 1.2014132779827524, 3.02975041827262, NaN, NaN}},
+        {"nan*x + a", {"a"}, {NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN}},
+        {"a*x + infty + NAN", {"a"}, {NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expr);
+        const ExpressionModel m(QString::fromLatin1(c.expr), NanPolicy::Propagate);
+        QStringList want;
+        for (const char *p : c.params) want << QString::fromLatin1(p);
+        ASSERT_EQ(m.param_names(), want);
+        Parameters p = m.make_params();
+        for (const QString &n : want) p[n].value = n == u"a" ? 1.5 : n == u"b" ? -0.5 : 2.0;
+        const std::vector<double> got = static_cast<const Model &>(m).eval(p, x);
+        ASSERT_EQ(got.size(), x.size());
+        for (size_t i = 0; i < x.size(); ++i) {
+            if (std::isnan(c.want[i])) EXPECT_TRUE(std::isnan(got[i])) << "x = " << x[i] << ": " << got[i];
+            else if (std::isinf(c.want[i])) EXPECT_EQ(got[i], c.want[i]) << "x = " << x[i];
+            else EXPECT_NEAR(got[i], c.want[i], 1e-13 * std::max(1.0, std::abs(c.want[i]))) << "x = " << x[i];
+        }
+    }
+    // A function that is not there is refused by name, before any fit.
+    try {
+        ExpressionModel m(QStringLiteral("a*gamma(x)"));
+        ADD_FAILURE() << "not refused";
+    } catch (const ValueError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("\"gamma\" is not a supported function at position 2"))) << e.message().toStdString();
+    }
+}
+
 TEST(CurveModels, TheTableCoversEveryModelOnce)
 {
     QStringList names;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <thread>
 #include <unordered_map>
@@ -662,21 +663,47 @@ ModelPtr operator+(const ModelPtr &left, const ModelPtr &right) { return std::ma
 
 // ---- ExpressionModel ----
 
+namespace {
+
+// The constants of asteval's table besides inf and Inf (which the engine knows): they
+// are no parameters. nan, NAN and infty were taken for parameters that a fit then
+// varied (a mend).
+const std::vector<std::pair<QString, double>> &constants()
+{
+    static const std::vector<std::pair<QString, double>> table{
+        {QStringLiteral("pi"), M_PI}, {QStringLiteral("e"), M_E}, {QStringLiteral("nan"), std::nan("")},
+        {QStringLiteral("NAN"), std::nan("")}, {QStringLiteral("infty"), std::numeric_limits<double>::infinity()}};
+    return table;
+}
+
+bool isConstant(const QString &name)
+{
+    for (const auto &c : constants())
+        if (c.first == name) return true;
+    return false;
+}
+
+} // namespace
+
 struct ExpressionModel::Parsed {
     frame::Expression expression;
+    std::vector<std::pair<QString, double>> constants;   // the constants it reads
 };
 
 ExpressionModel::ExpressionModel(const QString &expr, NanPolicy policy)
     : Model(QStringLiteral("_eval"), QString(), policy), expr_(expr.trimmed())
 {
-    frame::Expression e = frame::Expression::parse(expr_);
+    frame::Expression e = frame::Expression::parse(expr_, frame::ExprDialect::Asteval);
     if (e.statementCount() != 1 || e.isAssignment(0))
         throw ValueError(QStringLiteral("An expression of x is needed, not an assignment: %1").arg(expr_));
     const QStringList names = e.names();
     if (!names.contains(QStringLiteral("x"))) throw ValueError(QStringLiteral("No independent variable found in\n %1").arg(expr_));
     for (const QString &n : names)
-        if (n != u"x" && n != u"pi" && n != u"e" && !params_.contains(n)) params_ << n;
-    parsed_ = std::make_shared<Parsed>(Parsed{std::move(e)});
+        if (n != u"x" && !isConstant(n) && !params_.contains(n)) params_ << n;
+    std::vector<std::pair<QString, double>> used;
+    for (const auto &c : constants())
+        if (names.contains(c.first)) used.push_back(c);
+    parsed_ = std::make_shared<Parsed>(Parsed{std::move(e), std::move(used)});
 }
 
 void ExpressionModel::eval(const Parameters &params, std::span<const double> x, std::span<double> out) const
@@ -691,8 +718,7 @@ void ExpressionModel::eval(const Parameters &params, std::span<const double> x, 
     NdArray xs(DType::Float64, NdArray::Shape{n});
     std::copy(x.begin(), x.end(), xs.mutableData<double>());
     arrays.emplace_back(QStringLiteral("x"), xs);
-    arrays.emplace_back(QStringLiteral("pi"), constant(M_PI));
-    arrays.emplace_back(QStringLiteral("e"), constant(M_E));
+    for (const auto &[name, value] : parsed_->constants) arrays.emplace_back(name, constant(value));
     for (const QString &p : params_) arrays.emplace_back(p, constant(params.value(p)));
     const NdArray r = parsed_->expression.evaluate(arrays);
     if (r.size() != n) throw ValueError(QStringLiteral("the expression does not give one value per x: %1").arg(expr_));
