@@ -291,6 +291,28 @@ double total(const Group &g)
     return g.weights.empty() ? double(g.values.size()) : std::accumulate(g.weights.begin(), g.weights.end(), 0.0);
 }
 
+// log_scale: the values as their base-10 logarithms, in which seaborn bins and
+// estimates, leaving out those that have none (zero and below, with their weights).
+void toLog10(Group &g)
+{
+    std::vector<double> v, w;
+    for (size_t i = 0; i < g.values.size(); ++i) {
+        if (!(g.values[i] > 0))
+            continue;
+        v.push_back(std::log10(g.values[i]));
+        if (!g.weights.empty())
+            w.push_back(g.weights[i]);
+    }
+    g.values = std::move(v);
+    g.weights = std::move(w);
+}
+
+void fromLog10(std::vector<double> &v)
+{
+    for (double &x : v)
+        x = std::pow(10.0, x);
+}
+
 // Colours per level: the palette, or one colour (the given one, else the next of
 // the axes' line cycle, or of its patch cycle for filled artists).
 std::vector<Rgba> levelColors(Axes *ax, const std::vector<Group> &groups, const Record &kw, bool hue, bool patch = false)
@@ -868,6 +890,20 @@ HistPlot univariateHistplot(Axes *ax, const DataTable &data, const Record &kwIn,
                                          kw.value(QStringLiteral("weights")), &hueName);
     for (Group &g : groups)
         dropMissing(g);
+    // A logarithmic value axis: bins and curves are made of the logarithms and drawn
+    // back in the values, as seaborn's log_scale does (bins evenly spaced in the
+    // values were drawn on the log axis, crowded at its top).
+    const bool logScale = kw.value(QStringLiteral("log_scale"), false).truthy();
+    Group gridLog;
+    if (logScale) {
+        for (Group &g : groups)
+            toLog10(g);
+        if (gridData) {
+            gridLog = *gridData;
+            toLog10(gridLog);
+            gridData = &gridLog;
+        }
+    }
     const bool hue = !hueName.isEmpty() || groups.size() > 1;
     QString stat = kw.value(QStringLiteral("stat"), QStringLiteral("count")).asString();
     static const QStringList stats_ = {"count", "frequency", "density", "probability", "proportion", "percent"};
@@ -991,6 +1027,17 @@ HistPlot univariateHistplot(Axes *ax, const DataTable &data, const Record &kwIn,
                 kdes[gi] = {};   // a group the estimator cannot take has no curve, as seaborn warns and skips
             }
         }
+        if (logScale) {
+            fromLog10(kdes[gi].support);
+            std::vector<double> linear = edges;
+            fromLog10(linear);
+            for (size_t k = 0; k < widths.size(); ++k)
+                widths[k] = linear[k + 1] - linear[k];
+            heightsAll.push_back(h);
+            edgesAll.push_back(linear);
+            widthsAll.push_back(widths);
+            continue;
+        }
         heightsAll.push_back(h);
         edgesAll.push_back(edges);
         widthsAll.push_back(widths);
@@ -1018,6 +1065,8 @@ HistPlot univariateHistplot(Axes *ax, const DataTable &data, const Record &kwIn,
             }
     }
     res.edges = commonEdges;
+    if (logScale)
+        fromLog10(res.edges);
     res.levels.resize(groups.size());
     res.heights.resize(groups.size());
     res.bars.resize(element == QLatin1String("bars") ? groups.size() : 0);
@@ -1056,6 +1105,13 @@ HistPlot univariateHistplot(Axes *ax, const DataTable &data, const Record &kwIn,
         }
         if (multiple == QLatin1String("dodge") && groups.size() > 1) {
             for (size_t k = 0; k < widths.size(); ++k) {
+                if (logScale) {
+                    // Each level takes its part of the bin's logarithmic extent.
+                    const double lo = std::log10(edges[k]), step = (std::log10(edges[k] + widths[k]) - lo) / double(groups.size());
+                    edges[k] = std::pow(10.0, lo + step * double(gi));
+                    widths[k] = std::pow(10.0, lo + step * double(gi + 1)) - edges[k];
+                    continue;
+                }
                 widths[k] /= double(groups.size());
                 edges[k] += widths[k] * double(gi);
             }
@@ -1070,7 +1126,7 @@ HistPlot univariateHistplot(Axes *ax, const DataTable &data, const Record &kwIn,
                 static const QStringList own = {"x", "y", "hue", "weights", "stat", "bins", "binwidth", "binrange",
                                                 "discrete", "cumulative", "common_bins", "common_norm", "multiple",
                                                 "element", "fill", "shrink", "kde", "kde_kws", "line_kws", "color",
-                                                "palette", "hue_order", "hue_norm", "legend", "alpha", "label"};
+                                                "palette", "hue_order", "hue_norm", "legend", "alpha", "label", "log_scale"};
                 if (!own.contains(e.first))
                     bk.insert(e.first, e.second);
             }
@@ -1141,6 +1197,8 @@ HistPlot univariateHistplot(Axes *ax, const DataTable &data, const Record &kwIn,
             res.kde_lines.push_back(l);
         }
     }
+    if (logScale)
+        vertical ? ax->set_xscale(QStringLiteral("log")) : ax->set_yscale(QStringLiteral("log"));
     setLabels(ax, vertical, var, capitalized(stat == QLatin1String("proportion") ? stat : stat));
     if (!hueName.isEmpty() && legendOn)
         addLegend(ax, groups, colors, hueName, fill || element == QLatin1String("bars"), alpha);
@@ -1331,6 +1389,12 @@ KdePlot univariateKdeplot(Axes *ax, const DataTable &data, const Record &kw, dou
                                          kw.value(QStringLiteral("weights")), &hueName);
     for (Group &g : groups)
         dropMissing(g);
+    // A logarithmic value axis: the estimate is made of the logarithms, as seaborn's
+    // log_scale makes it, and its support drawn back in the values.
+    const bool logScale = kw.value(QStringLiteral("log_scale"), false).truthy();
+    if (logScale)
+        for (Group &g : groups)
+            toLog10(g);
     const bool hue = !hueName.isEmpty() || groups.size() > 1;
     const bool commonNorm = kw.value(QStringLiteral("common_norm"), true).truthy();
     const QString multiple = kw.value(QStringLiteral("multiple"), QStringLiteral("layer")).asString();
@@ -1393,6 +1457,9 @@ KdePlot univariateKdeplot(Axes *ax, const DataTable &data, const Record &kw, dou
         if (kw.contains(QLatin1String(k)))
             lineKw.insert(QLatin1String(k), kw.value(QLatin1String(k)));
     const double alpha = kw.value(QStringLiteral("alpha"), fill ? 0.25 : 1.0).asDouble();
+    if (logScale)
+        for (UniKde &f : fits)
+            fromLog10(f.support);
     for (size_t gi = 0; gi < groups.size(); ++gi) {
         res.levels.push_back(groups[gi].level);
         res.support.push_back(fits[gi].support);
@@ -1432,6 +1499,8 @@ KdePlot univariateKdeplot(Axes *ax, const DataTable &data, const Record &kw, dou
         if (fillOf[gi])
             res.fills.push_back(fillOf[gi]);
     }
+    if (logScale)
+        vertical ? ax->set_xscale(QStringLiteral("log")) : ax->set_yscale(QStringLiteral("log"));
     setLabels(ax, vertical, var, QStringLiteral("Density"));
     if (!hueName.isEmpty() && kw.value(QStringLiteral("legend"), true).truthy())
         addLegend(ax, groups, colors, hueName, fill, alpha);
@@ -1561,13 +1630,17 @@ std::vector<Line2D *> ecdfplot(Axes *ax, const DataTable &data, const Record &kw
     QString hueName;
     std::vector<Group> groups = groupsOf(data, var, kw.value(QStringLiteral("hue")), kw.value(QStringLiteral("hue_order")),
                                          kw.value(QStringLiteral("weights")), &hueName);
+    // Missing and infinite values are left out, as seaborn drops them: counted, they
+    // raised the count's top (and a complementary curve's start) above the curve.
+    for (Group &g : groups)
+        dropMissing(g);
     const QString stat = kw.value(QStringLiteral("stat"), QStringLiteral("proportion")).asString();
     const bool complementary = kw.value(QStringLiteral("complementary"), false).truthy();
     const std::vector<Rgba> colors = levelColors(ax, groups, kw, !hueName.isEmpty());
     Record lineKw;
     for (const auto &e : kw) {
         static const QStringList own = {"x", "y", "hue", "weights", "stat", "complementary", "color", "palette",
-                                        "hue_order", "legend"};
+                                        "hue_order", "legend", "log_scale"};
         if (!own.contains(e.first))
             lineKw.insert(e.first, e.second);
     }
@@ -1594,6 +1667,9 @@ std::vector<Line2D *> ecdfplot(Axes *ax, const DataTable &data, const Record &kw
         statSticky = {0.0, top};
         out[gi] = l;
     }
+    // The cumulative proportions do not change with the logarithms: only the axis does.
+    if (kw.value(QStringLiteral("log_scale"), false).truthy())
+        vertical ? ax->set_xscale(QStringLiteral("log")) : ax->set_yscale(QStringLiteral("log"));
     setLabels(ax, vertical, var, capitalized(stat));
     if (!hueName.isEmpty() && kw.value(QStringLiteral("legend"), true).truthy())
         addLegend(ax, groups, colors, hueName, false, 1.0);
@@ -2176,6 +2252,13 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
                 }
             if (!bx.empty())
                 kw.insert(QStringLiteral("bins"), List{edgesOf(bx, 0), edgesOf(by, 1)});
+        } else if (kw.value(QStringLiteral("log_scale"), false).truthy()) {
+            // The grid's bins in the logarithms, as the facets' histograms bin them.
+            std::vector<double> logs;
+            for (double v : data.numbers(xvar.asString()))
+                if (v > 0 && std::isfinite(v))
+                    logs.push_back(std::log10(v));
+            kw.insert(QStringLiteral("bins"), edgesOf(logs, 0));
         } else {
             kw.insert(QStringLiteral("bins"), edgesOf(data.numbers(xvar.asString()), 0));
         }
@@ -2196,8 +2279,9 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
                 cats << data.categories(v.asString());
         const Value yv = kw.value(QStringLiteral("y"));
         const std::vector<double> *ys = !kw.value(QStringLiteral("x")).isNull() && !yv.isNull() ? &data.numbers(yv.asString()) : nullptr;
+        const bool logScale = kw.value(QStringLiteral("log_scale"), false).truthy();
         for (size_t i = 0; i < rowWeight.size(); ++i) {
-            double w = i < xv.size() && std::isfinite(xv[i]) ? 1.0 : 0.0;
+            double w = i < xv.size() && std::isfinite(xv[i]) && (!logScale || xv[i] > 0) ? 1.0 : 0.0;
             if (ys && !(i < ys->size() && std::isfinite((*ys)[i])))
                 w = 0;
             if (wv)

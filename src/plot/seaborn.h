@@ -78,7 +78,7 @@ struct HistPlot {
 // proportion, percent), bins, binwidth, binrange, discrete, cumulative,
 // common_bins, common_norm, multiple (layer, stack, dodge, fill), element (bars,
 // step, poly), fill, shrink, kde, kde_kws, color, palette, hue_order, legend,
-// alpha, label and bar properties. With x and y: a bivariate histogram drawn as a
+// alpha, label, log_scale (bins of the logarithms on a log axis) and bar properties. With x and y: a bivariate histogram drawn as a
 // pcolormesh per hue level, bins (a count, a rule or a list of edges, for both or
 // as a pair), binwidth, binrange and discrete for both or as pairs, stat, thresh
 // (0: cells at or below it are transparent; null: none), pthresh, pmax, cmap,
@@ -96,7 +96,8 @@ struct KdePlot {
 };
 // kwargs: x or y, hue, weights, bw_method, bw_adjust, cut, clip, gridsize,
 // cumulative, common_norm, common_grid, fill, multiple (layer, stack, fill),
-// color, palette, hue_order, legend, alpha, linewidth, label. With x and y: the
+// color, palette, hue_order, legend, alpha, linewidth, label, log_scale (one variable:
+// the estimate of the logarithms on a log axis). With x and y: the
 // bivariate estimate drawn as iso-proportion contours (levels: a count, 10, or
 // proportions in [0, 1]; thresh 0.05), filled with fill.
 KdePlot kdeplot(Axes *ax, const DataTable &data, const Record &kwargs = {});
@@ -112,7 +113,7 @@ struct Kde2d {
 Kde2d kde2d(const std::vector<double> &x, const std::vector<double> &y, const Record &kwargs = {});
 
 // kwargs: x or y, hue, weights, stat (proportion, count, percent), complementary,
-// color, palette, hue_order, legend, label, line properties.
+// log_scale, color, palette, hue_order, legend, label, line properties.
 std::vector<Line2D *> ecdfplot(Axes *ax, const DataTable &data, const Record &kwargs = {});
 // kwargs: x and/or y, hue, height (axes fraction, 0.025), expand_margins, color,
 // palette, linewidth, alpha.

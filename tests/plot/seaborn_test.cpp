@@ -409,6 +409,55 @@ TEST(SnsEcdfRugReg, TheStatAxisEndsAtTheTopOfTheCurve)
         EXPECT_DOUBLE_EQ(lim.first, 0.0);
         EXPECT_DOUBLE_EQ(lim.second, c.top);
     }
+    // Missing and infinite values are left out, as seaborn drops them: the count's
+    // top and the complementary start are the three finite values
+    // (seaborn: ylim (0, 3), points (-inf, 3), (1, 2), (2, 1), (4, 0)).
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const auto l = sns::ecdfplot(ax, table({1, 2, kNaN, 4, kInf}), {{"x", "x"}, {"stat", "count"}, {"complementary", true}});
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0]->get_ydata(), (std::vector<double>{3, 2, 1, 0}));
+    EXPECT_EQ(l[0]->get_xdata(), (std::vector<double>{1, 1, 2, 4}));
+    EXPECT_DOUBLE_EQ(ax->get_ylim().second, 3.0);
+}
+
+TEST(SnsFigures, ALogScaleBinsAndEstimatesTheLogarithms)
+{
+    // seaborn: displot(x="a", log_scale=True, bins=5, stat="density", kde=True) and
+    // kind="kde" of 1 ... 1000.
+    sns::DataTable t = table({1, 2, 5, 10, 20, 50, 100, 200, 500, 1000});
+    Figure fig;
+    const sns::FacetGrid g = sns::displot(fig, t, {{"x", "x"}, {"log_scale", true}, {"bins", 5}, {"stat", "density"}, {"kde", true}});
+    Axes *ax = g.axes[0][0];
+    EXPECT_EQ(ax->get_xscale(), QStringLiteral("log"));
+    const std::vector<double> left{1.0, 3.9810717055349714, 15.848931924611142, 63.095734448019265, 251.18864315095823};
+    const std::vector<double> width{2.9810717055349722, 11.867860219076155, 47.246802523408185, 188.09290870293844, 748.8113568490428};
+    std::vector<Rectangle *> bars;
+    for (Patch *p : ax->get_patches())
+        if (auto *r = dynamic_cast<Rectangle *>(p); r && r->get_visible())
+            bars.push_back(r);
+    ASSERT_EQ(bars.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_NEAR(bars[i]->get_x(), left[i], 1e-9 * left[i]) << i;
+        EXPECT_NEAR(bars[i]->get_width(), width[i], 1e-9 * width[i]) << i;
+        EXPECT_NEAR(bars[i]->get_height(), 1.0 / 3, 1e-12) << i;   // per decade, not per unit
+    }
+    ASSERT_EQ(ax->get_lines().size(), 1u);
+    const Line2D *curve = ax->get_lines()[0];
+    ASSERT_EQ(curve->get_xdata().size(), 200u);
+    EXPECT_NEAR(curve->get_xdata().front(), 1.0, 1e-12);
+    EXPECT_NEAR(curve->get_xdata().back(), 1000.0, 1e-9);
+    EXPECT_NEAR(curve->get_xdata()[50], 5.67242607, 1e-7);
+    EXPECT_NEAR(curve->get_ydata()[50], 0.27741371, 1e-7);
+
+    Figure f2;
+    const sns::FacetGrid k = sns::displot(f2, t, {{"x", "x"}, {"kind", "kde"}, {"log_scale", true}});
+    const Line2D *kde = k.axes[0][0]->get_lines().at(0);
+    EXPECT_EQ(k.axes[0][0]->get_xscale(), QStringLiteral("log"));
+    EXPECT_NEAR(kde->get_xdata().front(), 0.01208681, 1e-8);
+    EXPECT_NEAR(kde->get_xdata()[100], 32.8983649, 1e-6);
+    EXPECT_NEAR(kde->get_ydata()[100], 0.29720686, 1e-8);
+    EXPECT_NEAR(kde->get_xdata().back(), 8.27348278e+04, 1e-3);
 }
 
 TEST(SnsEcdfRugReg, LinesRugsAndBands)

@@ -235,6 +235,39 @@ TEST(Displot, DrawsWithTheChosenOptionsOrRaisesCancelPlot)
     EXPECT_EQ(w->tag.at("figlabel").asString(), "displot");
 }
 
+TEST(Displot, ALogScaleBinsTheLogarithmsAsSeaborn)
+{
+    // seaborn: displot(x="current", bins=3, log_scale=True) of 1, 10, 100, 1000 (and a
+    // value of zero and a negative one it cannot take): edges 1, 10, 100, 1000.
+    VlmArray sheet(frame::FrameInput(frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::Column::float64(std::vector<double>{1, 10, 100, 1000, 0, -5})}})));
+    sheet.setNames(QStringList{QStringLiteral("current")});
+    const Record options{{"x", "current"}, {"y", Value()}, {"hue", Value()}, {"row", Value()}, {"col", Value()},
+                         {"kind", "hist"}, {"rug", false}, {"color", "#1f77b4ff"},
+                         {"hue_norm", Record{{"normtype", "Normalize"}, {"value", Record{{"vmax", 0}, {"vmin", 1}}}}},
+                         {"palette", "tab10"}, {"log_scale", true}, {"bins", 3}, {"stat", "count"}, {"kde", false}};
+    Answer ok(options);
+    auto *w = new Displot;
+    test::StandInCloser guard(w);
+    w->_plot(vlmfig::BuilderData(std::move(sheet)));
+    ASSERT_EQ(w->axs.size(), 1u);
+    EXPECT_EQ(w->axs[0]->get_xscale(), "log");
+    std::vector<double> lefts, rights, heights;
+    for (plot::Patch *p : w->axs[0]->get_patches())
+        if (auto *r = dynamic_cast<plot::Rectangle *>(p); r && r->get_visible()) {
+            lefts.push_back(r->get_x());
+            rights.push_back(r->get_x() + r->get_width());
+            heights.push_back(r->get_height());
+        }
+    ASSERT_EQ(lefts.size(), 3u);
+    const double edges[] = {1, 10, 100, 1000};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(lefts[i], edges[i], 1e-9 * edges[i]) << i;
+        EXPECT_NEAR(rights[i], edges[i + 1], 1e-9 * edges[i + 1]) << i;
+    }
+    EXPECT_EQ(heights, (std::vector<double>{1, 1, 2}));
+}
+
 TEST(Displot, CategoryHueWithMissingValuesOrOneLevelStillDraws)
 {
     struct Case {

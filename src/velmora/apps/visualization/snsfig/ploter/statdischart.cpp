@@ -136,6 +136,11 @@ void Displot::_plot(const vlmfig::BuilderData &d)
     // The engine maps hue levels by category; the normalisation record stays with the options.
     kw.remove(QStringLiteral("hue_norm"));
     const bool logScale = kw.take(QStringLiteral("log_scale"), false).truthy();
+    const bool bivariate = !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull();
+    // One variable: the engine bins and estimates in its logarithms, as seaborn's
+    // log_scale does (linear bins on the log axis crowded at its top).
+    if (logScale && !bivariate)
+        kw.insert(QStringLiteral("log_scale"), true);
     missingHue = 0;
     if (const Value hue = kw.value(QStringLiteral("hue")); !hue.isNull() && table.contains(hue.asString())
                                                             && !table.is_numeric(hue.asString())) {
@@ -150,7 +155,6 @@ void Displot::_plot(const vlmfig::BuilderData &d)
     fg = plot::sns::displot(*f, table, kw);
     axs = f->get_axes();
     if (logScale) {
-        const bool bivariate = !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull();
         const bool alongY = kw.value(QStringLiteral("x")).isNull();
         for (plot::Axes *ax : axs) {
             if (bivariate || !alongY) ax->set_xscale(QStringLiteral("log"));
