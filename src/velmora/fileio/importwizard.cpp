@@ -4,6 +4,7 @@
 #include "ui_importdlg.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QAbstractTableModel>
 
 #include <climits>
@@ -119,6 +120,17 @@ void ImportWizard::loadRawText()
     }
     const QByteArray head = f.read(kRawTextBytes);
     ui_->textEdit->setPlainText(tabular::decodeText(head));
+}
+
+void ImportWizard::keyPressEvent(QKeyEvent *event)
+{
+    // Return in the path field shows that file's text; it does not import it with
+    // options not yet looked at, as "OK", the default button, would.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() == ui_->lineEdit_filenpath) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 tabular::TextOptions ImportWizard::options() const

@@ -37,6 +37,9 @@ public:
     void preview();
     Ui_Form_imwia *form() const { return ui_.get(); }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void loadRawText();
     void accepted();

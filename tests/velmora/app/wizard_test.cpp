@@ -198,6 +198,28 @@ TEST(ImportWizard, ReturnInAFieldTakesTheOptionsTyped)
         EXPECT_EQ(table->columns().toStringList(), QStringList({"x", "y"}));
         EXPECT_TRUE(ui->pbtOK->isDefault());
     }
+
+    // Return in the path field shows the other file's text and imports nothing yet.
+    QFile g(dir.file("other.txt"));
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("p,q\n5,6\n");
+    g.close();
+    ImportWizard w(nullptr, dir.file("k.txt"));
+    Ui_Form_imwia *ui = w.form();
+    bool open = false;
+    QString shown;
+    QTimer::singleShot(0, &w, [&] {
+        ui->lineEdit_filenpath->setFocus();
+        ui->lineEdit_filenpath->selectAll();
+        QTest::keyClicks(ui->lineEdit_filenpath, dir.file("other.txt"));
+        QTest::keyClick(ui->lineEdit_filenpath, Qt::Key_Return);
+        open = w.isVisible();
+        shown = ui->textEdit->toPlainText();
+        w.reject();
+    });
+    EXPECT_FALSE(w.getValue());
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(shown.startsWith("p,q")) << qPrintable(shown);
 }
 
 TEST(ImportWizard, RawTextShowsALineOfTheFileAsOneLine)
