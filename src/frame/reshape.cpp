@@ -387,6 +387,13 @@ DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, co
 
     const size_t ni = index.size();
     std::vector<std::pair<Scalar, ColumnInput>> out;
+    // Aggregated fields in name order (pandas sorts the column labels), with column
+    // fields or without them: without, they came in the order given, so the pivot of
+    // "voltage" and "current" was not pandas' table of "current" and "voltage".
+    std::vector<i64> order(valueLabels.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](i64 a, i64 b) { return valueLabels[size_t(a)].compare(valueLabels[size_t(b)]) < 0; });
     auto dropAllMissing = [](std::vector<std::pair<Scalar, ColumnInput>> &cols, size_t from,
                              std::vector<std::vector<Scalar>> *tuples) {
         for (size_t j = cols.size(); j-- > from;) {
@@ -401,7 +408,7 @@ DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, co
     };
     if (columns.empty()) {
         for (size_t k = 0; k < ni; ++k) out.emplace_back(index[k], ColumnInput(groupKeys[k]));
-        for (size_t v = 0; v < valueLabels.size(); ++v) out.emplace_back(valueLabels[v], ColumnInput(agged[v]));
+        for (i64 v : order) out.emplace_back(valueLabels[size_t(v)], ColumnInput(agged[size_t(v)]));
         dropAllMissing(out, ni, nullptr);
         return DataFrame::fromColumns(out, Index::range(i64(kept.size())));
     }
@@ -434,11 +441,6 @@ DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, co
         t.resize(levels, Scalar(QString()));
         tuples.push_back(std::move(t));
     }
-    // Aggregated fields in name order (pandas sorts the column labels).
-    std::vector<i64> order(valueLabels.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](i64 a, i64 b) { return valueLabels[size_t(a)].compare(valueLabels[size_t(b)]) < 0; });
     // When some combination has no group, every field is unstacked with missing
     // cells: integer fields become float64 and truth values objects, in all of their
     // columns (as pandas unstacks a block).

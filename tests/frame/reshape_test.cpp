@@ -282,6 +282,12 @@ TEST(PivotTable, WithoutColumnFieldsAndIntegerSums)
     t = pivot_table(pivotSample(), S({"current"}), S({"state"}), {}, Agg::Sum);
     EXPECT_EQ(t.dtypes(), (QStringList{"object", "int64"}));
     EXPECT_EQ(t.columnAt(1)->i64(), (std::vector<std::int64_t>{25, 5}));
+    // Several fields come in name order, as pandas sorts the column labels.
+    t = pivot_table(pivotSample(), S({"voltage", "current"}), S({"label"}), {}, Agg::Sum);
+    EXPECT_EQ(t.columns().toStringList(), (QStringList{"label", "current", "voltage"}));
+    EXPECT_EQ(t.dtypes(), (QStringList{"object", "int64", "float64"}));
+    EXPECT_EQ(t.columnAt(1)->i64(), (std::vector<std::int64_t>{11, 6, 5}));
+    expectDoubles(t.columnAt(2), {10.0, 4.0, 0.0});
     // Whole-number means of an integer field come back as integers.
     t = pivot_table(pivotSample(), S({"current"}), S({"state"}), {}, Agg::Max);
     EXPECT_EQ(t.dtypes(), (QStringList{"object", "int64"}));
