@@ -52,6 +52,7 @@ enum class Op {
     Shl, Shr,
     CMod,   // numexpr's %: integers keep the dividend's sign, floats give a - floor(a / b) * b
     NPow,   // numexpr's ** of integers: a negative exponent gives 1 / base in integers
+    FloorDiv,   // // of the fit formulas' dialect, as NumPy's floor_divide
 };
 
 enum Fn {
@@ -156,6 +157,7 @@ const char *opSymbol(Op op)
     case Op::Shr: return ">>";
     case Op::CMod: return "%";
     case Op::NPow: return "**";
+    case Op::FloorDiv: return "//";
     default: return "?";
     }
 }
@@ -694,6 +696,7 @@ private:
             if (isPunct(t, "*")) op = Op::Mul;
             else if (isPunct(t, "/")) op = Op::Div;
             else if (isPunct(t, "%")) op = Op::Mod;
+            else if (isPunct(t, "//") && asteval_) op = Op::FloorDiv;
             else if (isPunct(t, "//") || isPunct(t, "@")) unexpected(t);
             else break;
             const qsizetype pos = t.pos;
@@ -1070,6 +1073,35 @@ inline T floorMod(T a, T b)
     return m;
 }
 
+// NumPy's floor_divide of floats (npy_divmod): the quotient of a - fmod(a, b), floored
+// and rounded, so that a // b and a % b fit together; a zero divisor gives a / b.
+template <class T>
+inline T floorDiv(T a, T b)
+{
+    if (b == 0) return a / b;
+    T mod = std::fmod(a, b);
+    T div = (a - mod) / b;
+    if (mod != 0) {
+        if ((b < 0) != (mod < 0)) div -= T(1);
+    }
+    if (div != 0) {
+        T f = std::floor(div);
+        if (div - f > T(0.5)) f += T(1);
+        return f;
+    }
+    return std::copysign(T(0), a / b);
+}
+
+// Python's // of integers; x // 0 is 0, as NumPy gives it.
+inline i64 intFloorDiv(i64 a, i64 b)
+{
+    if (b == 0) return 0;
+    if (b == -1) return i64(0 - u64(a));
+    i64 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
 inline i64 intMod(i64 a, i64 b)
 {
     if (b == 0 || b == -1) return 0;
@@ -1137,6 +1169,7 @@ void arith(Op op, const T *a, const T *b, T sa, T sb, T *o, i64 n, Shape sh)
         case Op::Sub: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return T(u64(x) - u64(y)); }); return;
         case Op::Mul: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return T(u64(x) * u64(y)); }); return;
         case Op::Mod: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return intMod(x, y); }); return;
+        case Op::FloorDiv: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return intFloorDiv(x, y); }); return;
         case Op::CMod: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return cMod(x, y); }); return;
         case Op::NPow: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return numexprPow(x, y); }); return;
         // The count is taken modulo 64, as the processor does.
@@ -1159,6 +1192,7 @@ void arith(Op op, const T *a, const T *b, T sa, T sb, T *o, i64 n, Shape sh)
         case Op::Mul: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return x * y; }); return;
         case Op::Div: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return x / y; }); return;
         case Op::Mod: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return floorMod(x, y); }); return;
+        case Op::FloorDiv: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return floorDiv(x, y); }); return;
         case Op::CMod: loop2(a, b, sa, sb, o, n, sh, [](T x, T y) { return T(x - std::floor(x / y) * y); }); return;
         case Op::NPow: {
             // A constant integral or half-integral exponent: products, a square root and
@@ -1333,7 +1367,7 @@ public:
         case Op::List:
             fail(Reason::Type, QStringLiteral("a list or tuple can only stand on the right of in, not in, == or !="), n.pos);
         case Op::Call: return bindCall(n);
-        case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::Pow:
+        case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::Pow: case Op::FloorDiv:
             return bindArith(n.op, n.pos, bind(n.kids[0]), bind(n.kids[1]));
         case Op::Shl: case Op::Shr: return bindShift(n.op, n.pos, bind(n.kids[0]), bind(n.kids[1]));
         case Op::CMod: case Op::NPow: break;
@@ -1466,6 +1500,7 @@ private:
             case Op::Sub: overflow = __builtin_sub_overflow(a, b, &r); break;
             case Op::Mul: overflow = __builtin_mul_overflow(a, b, &r); break;
             case Op::Mod: r = intMod(a, b); break;
+            case Op::FloorDiv: r = intFloorDiv(a, b); break;
             case Op::Pow: {
                 if (b < 0) return Scalar(std::pow(double(a), double(b)));
                 r = 1;
@@ -1491,6 +1526,7 @@ private:
         case Op::Mul: return Scalar(a * b);
         case Op::Div: return Scalar(a / b);
         case Op::Mod: return Scalar(floorMod(a, b));
+        case Op::FloorDiv: return Scalar(floorDiv(a, b));
         case Op::Pow: return Scalar(std::pow(a, b));
         default: return Scalar(a);
         }

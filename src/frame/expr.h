@@ -122,7 +122,7 @@ private:
 // fmod, where(c, a, b) and NumPy's log2 exp2 sign trunc rint round fabs sinc square
 // reciprocal deg2rad radians rad2deg degrees isnan isinf isfinite logical_and
 // logical_or logical_not hypot copysign maximum minimum fmax fmin logaddexp power mod
-// remainder clip.
+// remainder clip; and // as NumPy's floor_divide.
 enum class ExprDialect { Pandas, Numexpr, Asteval };
 
 class Expression {

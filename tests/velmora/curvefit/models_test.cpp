@@ -288,8 +288,8 @@ TEST(CurveModels, EveryModelMatchesLmfit)
     }
 }
 
-// Typed formulas with the functions and constants that lmfit's ExpressionModel offers
-// through asteval and NumPy (values from lmfit 1.1), over x with a zero, a NaN and an
+// Typed formulas with the functions, constants and operators (// too) that lmfit's
+// ExpressionModel offers through asteval and NumPy (values from lmfit 1.1), over x with a zero, a NaN and an
 // infinity; a = 1.5, b = -0.5, c = 2. The parameters are the names that are none of
 // the table's, in order of appearance (nan, NAN and infty are constants).
 TEST(CurveModels, ExpressionFormulasHaveNumPysFunctions)
@@ -312,6 +312,7 @@ TEST(CurveModels, ExpressionFormulasHaveNumPysFunctions)
         {"a*isnan(x) + b*isinf(x) + c*isfinite(x)", {"a", "b", "c"}, {2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 1.5, -0.5}},
         {"a*logical_and(x > 0, x < 2) + logical_or(x < 0, x > 2) + logical_not(x > 0)", {"a"}, {2.0, 2.0, 1.0, 1.5, 1.5, 1.0, 1.0, 1.0}},
         {"logaddexp(x, b) + mod(x, c) + remainder(x, -c)", {"b", "c"}, {-0.29858672201724756, 1.1931471805599454, 0.4740769841801067, -0.1867383124817772, 1.2014132779827524, 3.02975041827262, NaN, NaN}},
+        {"a*(x // c) + (x - 0.1) // 0.1 + 7 // 2 + -7 // 2", {"a", "c"}, {-23.5, -8.5, -2.0, 3.0, 7.0, 28.5, NaN, NaN}},
         {"nan*x + a", {"a"}, {NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN}},
         {"a*x + infty + NAN", {"a"}, {NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN}},
     };
