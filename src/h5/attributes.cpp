@@ -395,6 +395,14 @@ std::uint64_t Attributes::elementCount(const QString &name) const
     return m.points;
 }
 
+bool Attributes::isAsciiText(const QString &name) const
+{
+    auto h = valid(owner_, "node");
+    auto lock = lockLibrary();
+    const AttrMeta m = openAttr(*h, name);
+    return m.dtype == DType::Text && H5Tget_cset(m.type) == H5T_CSET_ASCII;
+}
+
 Record Attributes::readRecord(const QString &name) const
 {
     auto h = valid(owner_, "node");

@@ -179,6 +179,9 @@ public:
 
     // Number of elements of an attribute (1 for a scalar).
     std::uint64_t elementCount(const QString &name) const;
+    // Whether an attribute is a fixed-length text of the ASCII character set, as PyTables
+    // keeps the pickle of a value it has no HDF5 form for (its texts are UTF-8).
+    bool isAsciiText(const QString &name) const;
 
 private:
     friend class Group;

@@ -727,3 +727,53 @@ TEST(ModelFile, AFullFolderSaysWhichFileAndWhy)
     if (!result) GTEST_SKIP() << "no user and mount namespaces here for a small file system";
     EXPECT_EQ(result->toStdString(), "");
 }
+
+// A model file as PyTables writes it: the source attributes that are no text or number
+// (the range, a None) are kept as the text of their pickle, and come back as the values.
+TEST(ModelFile, PyTablesSourceAttributesComeBackAsValues)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *range, *comments;
+        Value wantRange, wantComments;
+    } cases[] = {
+        {"[0, -1]", "''", Value(List{Value(0), Value(-1)}), Value(QString())},
+        {"[1.5, 3.0]", "None", Value(List{Value(1.5), Value(3.0)}), Value()},
+        {"(0, 10**12)", "'N.'", Value::tuple({Value(0), Value(qint64(1000000000000))}), Value("N.")},
+        {"['a', '\\u6d4b']", "[True, False, []]", Value(List{Value("a"), Value(QString::fromUtf8("\u6d4b"))}),
+         Value(List{Value(true), Value(false), Value(List{})})},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath("pytables.vlmmd");
+        test::runPython(QStringLiteral("import sys, tables, numpy as np\n"
+                                       "f = tables.open_file(sys.argv[1], 'w')\n"
+                                       "g = f.create_group('/', 'rawdata')\n"
+                                       "f.create_array(g, 'rawdata', np.arange(100.0))\n"
+                                       "f.create_array(g, 'fitdata', np.zeros(100))\n"
+                                       "a = g._v_attrs\n"
+                                       "a.version = '3.1.0'; a.fs = 1000.0; a.unit = 'pA'; a.fitmode = 'manual'\n"
+                                       "a.filename = 'x'; a.attrfilename = 'x.abf'\n"
+                                       "a.attrRange = %1\n"
+                                       "a.attrcomments = %2\n"
+                                       "f.close()\n")
+                            .arg(QLatin1String(c.range), QLatin1String(c.comments)),
+                        {path});
+        const ModelFileResult r = readModelFile(path);
+        ASSERT_TRUE(r.model) << r.message.toStdString();
+        EXPECT_EQ(r.model->attrinfo.at("Range"), c.wantRange) << c.range;
+        EXPECT_EQ(r.model->attrinfo.at("comments"), c.wantComments) << c.comments;
+        EXPECT_EQ(r.model->attrinfo.at("filename").toString(), "x.abf");
+        // Saved again by this program, the values stay.
+        r.model->savemodelv2(path);
+        const ModelFileResult again = readModelFile(path);
+        ASSERT_TRUE(again.model) << again.message.toStdString();
+        EXPECT_EQ(again.model->attrinfo.at("Range"), c.wantRange) << c.range;
+        EXPECT_EQ(again.model->attrinfo.at("comments"), c.wantComments) << c.comments;
+    }
+    // A comment of this program's own that reads like a pickle stays the text it is.
+    auto m = rampModel(300);
+    m->attrinfo["comments"] = QString("N.");
+    const QString own = dir.filePath("own.vlmmd");
+    m->savemodelv2(own);
+    EXPECT_EQ(readModelFile(own).model->attrinfo.at("comments"), Value("N."));
+}

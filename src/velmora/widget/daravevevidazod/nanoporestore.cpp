@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <thread>
 
@@ -1130,6 +1131,159 @@ bool SignalModel::savemodelv2(const QString &savefilename, const std::atomic<boo
 
 void SignalModel::savemodel(const QString &savefilename) const { saveTo(savefilename, true); }
 
+namespace {
+
+// PyTables keeps an attribute that is no number, text or array (a list, a tuple, None) as
+// the text of its protocol-0 pickle: the source range [0, -1] of a model file written by
+// PyTables reads "(lp0\nI0\naI-1\na.". The value of such a pickle of None, truth values,
+// numbers, texts and lists or tuples of them; none for any other text.
+std::optional<Value> protocol0Pickle(const QString &text)
+{
+    if (!text.endsWith(u'.'))
+        return std::nullopt;
+    std::vector<Value> stack;
+    std::vector<size_t> marks;
+    std::map<qint64, Value> memo;
+    const QByteArray b = text.toUtf8();
+    qsizetype at = 0;
+    auto line = [&](QByteArray &out) {
+        const qsizetype end = b.indexOf('\n', at);
+        if (end < 0)
+            return false;
+        out = b.mid(at, end - at);
+        at = end + 1;
+        return true;
+    };
+    auto fromMark = [&](List &items) {
+        if (marks.empty())
+            return false;
+        const size_t m = marks.back();
+        marks.pop_back();
+        items.assign(stack.begin() + qsizetype(m), stack.end());
+        stack.resize(m);
+        return true;
+    };
+    while (at < b.size()) {
+        const char op = b[at++];
+        QByteArray arg;
+        bool ok = true;
+        switch (op) {
+        case '(': marks.push_back(stack.size()); break;
+        case ']': stack.emplace_back(List{}); break;
+        case ')': stack.push_back(Value::tuple({})); break;
+        case 'l':
+        case 't': {
+            List items;
+            if (!fromMark(items))
+                return std::nullopt;
+            stack.push_back(op == 'l' ? Value(std::move(items)) : Value::tuple(std::move(items)));
+            break;
+        }
+        case 'a':
+        case 'e': {
+            List items;
+            if (op == 'a') {
+                if (stack.size() < 2)
+                    return std::nullopt;
+                items.push_back(stack.back());
+                stack.pop_back();
+            } else if (!fromMark(items)) {
+                return std::nullopt;
+            }
+            if (stack.empty() || stack.back().type() != Value::Type::List)
+                return std::nullopt;
+            for (Value &v : items)
+                stack.back().list().push_back(std::move(v));
+            break;
+        }
+        case 'p':
+            if (!line(arg) || stack.empty())
+                return std::nullopt;
+            memo[arg.toLongLong(&ok)] = stack.back();
+            break;
+        case 'g': {
+            if (!line(arg))
+                return std::nullopt;
+            const auto it = memo.find(arg.toLongLong(&ok));
+            if (it == memo.end())
+                return std::nullopt;
+            stack.push_back(it->second);
+            break;
+        }
+        case 'N': stack.emplace_back(); break;
+        case 'I':
+            if (!line(arg))
+                return std::nullopt;
+            if (arg == "00" || arg == "01")
+                stack.emplace_back(arg == "01");
+            else
+                stack.emplace_back(arg.toLongLong(&ok));
+            break;
+        case 'L':
+            if (!line(arg))
+                return std::nullopt;
+            if (arg.endsWith('L'))
+                arg.chop(1);
+            stack.emplace_back(arg.toLongLong(&ok));
+            break;
+        case 'F': {
+            if (!line(arg))
+                return std::nullopt;
+            const QString t = QString::fromLatin1(arg);
+            if (t == u"nan" || t == u"inf" || t == u"-inf")
+                stack.emplace_back(t == u"nan" ? std::numeric_limits<double>::quiet_NaN()
+                                               : (t == u"inf" ? 1 : -1) * std::numeric_limits<double>::infinity());
+            else
+                stack.emplace_back(arg.toDouble(&ok));
+            break;
+        }
+        case 'V': {
+            // raw-unicode-escape: \uXXXX and \UXXXXXXXX, every other byte a Latin-1 letter.
+            if (!line(arg))
+                return std::nullopt;
+            QString t;
+            for (qsizetype i = 0; i < arg.size(); ++i) {
+                const int width = arg[i] == '\\' && i + 1 < arg.size() ? (arg[i + 1] == 'u' ? 4 : arg[i + 1] == 'U' ? 8 : 0) : 0;
+                if (width && i + 2 + width <= arg.size()) {
+                    const uint code = arg.mid(i + 2, width).toUInt(&ok, 16);
+                    if (!ok)
+                        return std::nullopt;
+                    const char32_t c = code;
+                    t += QString::fromUcs4(&c, 1);
+                    i += 1 + width;
+                } else {
+                    t += QChar(uchar(arg[i]));
+                }
+            }
+            stack.emplace_back(t);
+            break;
+        }
+        case '.':
+            if (at != b.size() || stack.size() != 1 || !marks.empty())
+                return std::nullopt;
+            return stack.front();
+        default: return std::nullopt;
+        }
+        if (!ok)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A source attribute of the model: a fixed-length ASCII text (PyTables' form of a pickle;
+// its texts are UTF-8 and this program's variable-length) that holds a pickle gives the
+// pickled value.
+Value sourceAttribute(const h5::Attributes &attrs, const QString &name)
+{
+    const Value v = attrs.readValue(name);
+    if (v.isText() && attrs.isAsciiText(name))
+        if (std::optional<Value> p = protocol0Pickle(v.toString()))
+            return *p;
+    return v;
+}
+
+} // namespace
+
 void SignalModel::readCommon(const h5::File &hf)
 {
     const h5::Group raw = hf.group(QStringLiteral("rawdata"));
@@ -1142,11 +1296,13 @@ void SignalModel::readCommon(const h5::File &hf)
     unit = attrs.readText(QStringLiteral("unit"));
     setFitmode(attrs.readText(QStringLiteral("fitmode")));
     // The source attributes are optional: what is missing keeps its default.
+    // Those written by PyTables as pickles (the range [0, -1], a None) come back as the
+    // values they were, where they were read as the pickle's text.
     try {
         filename = attrs.readText(QStringLiteral("filename"));
-        attrinfo[QStringLiteral("filename")] = attrs.readValue(QStringLiteral("attrfilename"));
-        attrinfo[QStringLiteral("Range")] = attrs.readValue(QStringLiteral("attrRange"));
-        attrinfo[QStringLiteral("comments")] = attrs.readValue(QStringLiteral("attrcomments"));
+        attrinfo[QStringLiteral("filename")] = sourceAttribute(attrs, QStringLiteral("attrfilename"));
+        attrinfo[QStringLiteral("Range")] = sourceAttribute(attrs, QStringLiteral("attrRange"));
+        attrinfo[QStringLiteral("comments")] = sourceAttribute(attrs, QStringLiteral("attrcomments"));
     } catch (const IOError &) {
     }
     htinfo = buildhtinfo();
