@@ -517,8 +517,11 @@ void Axis::set_ticks(const std::vector<double> &ticks, const std::optional<QStri
         set_minor_locator(std::make_unique<FixedLocator>(ticks));
     else
         set_major_locator(std::make_unique<FixedLocator>(ticks));
-    // Ticks outside the view widen it, as matplotlib's set_ticks does.
+    // Ticks outside the view widen it, as matplotlib's set_ticks does. A pending
+    // autoscale runs first, as matplotlib's view limits do when read: run later, it
+    // dropped the widening (set_rticks beyond the data kept the data's radius).
     if (!ticks.empty()) {
+        ax_->unstale_viewLim();
         auto [v0, v1] = get_view_interval();
         const double lo = std::min(v0, v1), hi = std::max(v0, v1);
         const double tmin = *std::min_element(ticks.begin(), ticks.end());

@@ -93,7 +93,7 @@ public:
 private:
     Point map(Point p, const Bbox &v, const Bbox &lim) const
     {
-        const double s = (p.y - v.y0) / (v.y1 - v.y0);
+        const double s = ax_->radial_fraction(p.y, v.y0, v.y1);
         if (!(s >= 0))
             return {kNaN, kNaN};
         const double a = p.x * ax_->get_theta_direction() + ax_->get_theta_offset();
@@ -117,7 +117,7 @@ public:
         t = std::fmod(t, 2 * M_PI);
         if (t < 0)
             t += 2 * M_PI;
-        return {t, v.y0 + s * (v.y1 - v.y0)};
+        return {t, ax_->radius_at_fraction(s, v.y0, v.y1)};
     }
     TransformPtr inverted() const override { return std::make_shared<PolarToAxes>(ax_, view_); }
 
@@ -298,6 +298,23 @@ TransformPtr PolarAxes::get_yaxis_transform(const QString &which) const
     return compose(dynamic_affine([this]() { return Affine2D(viewLim_.width(), 0, 0, 1, viewLim_.x0, 0); }), transData_);
 }
 
+// The radial scale maps the radii before they are spread between the limits, as
+// matplotlib's polar transform applies the axis's scale first (a log radial axis
+// was drawn linear, its decade circles bunched at the rim).
+double PolarAxes::radial_fraction(double r, double r0, double r1) const
+{
+    const Scale &sc = yaxis->scale();
+    const double f0 = sc.forward(r0);
+    return (sc.forward(r) - f0) / (sc.forward(r1) - f0);
+}
+
+double PolarAxes::radius_at_fraction(double s, double r0, double r1) const
+{
+    const Scale &sc = yaxis->scale();
+    const double f0 = sc.forward(r0);
+    return sc.inverse(f0 + s * (sc.forward(r1) - f0));
+}
+
 void PolarAxes::set_rticks(const std::vector<double> &ticks, const std::optional<QStringList> &labels)
 {
     set_yticks(ticks, labels);
@@ -451,8 +468,9 @@ std::pair<QString, QString> radialAnchor(double angle, bool start)
 void PolarAxes::prepare_frame()
 {
     unstale_viewLim();
-    // The radial axis starts at 0 unless the data go below it.
-    if (get_autoscaley_on()) {
+    // The radial axis starts at 0 unless the data go below it (or the scale is
+    // logarithmic, where 0 has no place: the autoscaled limits stay).
+    if (get_autoscaley_on() && yaxis->get_scale_name() != QLatin1String("log")) {
         const auto yl = get_ylim();
         if (yl.first > 0 && yl.second > yl.first)
             set_ylim(0.0, yl.second, false, std::nullopt);
@@ -502,7 +520,7 @@ std::vector<PolarAxes::FrameText> PolarAxes::frame_texts(double dpi)
         // angle, with no pad (the labels lie inside the circle).
         const double la = rlabelPos_ * kDegToRad * direction_ + offset_;
         for (size_t i = 0; i < rt.size(); ++i) {
-            const double rr = R * (rt[i] - r0) / (r1 - r0);
+            const double rr = R * radial_fraction(rt[i], r0, r1);
             out.push_back({rlabels.value(int(i)), {cx + rr * std::cos(la), cy + rr * std::sin(la)},
                            QStringLiteral("left"), QStringLiteral("bottom"), true});
         }
@@ -516,7 +534,7 @@ std::vector<PolarAxes::FrameText> PolarAxes::frame_texts(double dpi)
             std::fmod(std::fmod(get_thetamin() * direction_ + offset_ * kRadToDeg, 360.0) + 360.0, 360.0) - 90,
             direction_ > 0);
         for (size_t i = 0; i < rt.size(); ++i) {
-            const double rr = R * (rt[i] - r0) / (r1 - r0);
+            const double rr = R * radial_fraction(rt[i], r0, r1);
             out.push_back({rlabels.value(int(i)),
                            {cx + rr * std::cos(la) + rpad * std::cos(sa), cy + rr * std::sin(la) + rpad * std::sin(sa)},
                            ha, va, true});
@@ -669,7 +687,7 @@ void PolarAxes::draw(Renderer &r)
         GraphicsContext g;
         if (gridStyle(*yaxis, g))
             for (double t : rt) {
-                const double rad = R * (t - r0) / (r1 - r0);
+                const double rad = R * radial_fraction(t, r0, r1);
                 if (rad > 0)
                     r.draw_path(ring(rad), g, nullptr);
             }

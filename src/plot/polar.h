@@ -74,6 +74,10 @@ public:
     // The radial ticks in the view and their labels (the one at the centre only on
     // a sector).
     std::vector<double> r_ticks(QStringList *labels = nullptr);
+    // Where a radius lies between the radial limits r0 (0) and r1 (1), through the
+    // radial scale: linear, log or symlog alike.
+    double radial_fraction(double r, double r0, double r1) const;
+    double radius_at_fraction(double s, double r0, double r1) const;
     // Display position of (theta, r).
     Point polar_to_display(double theta, double r);
     // A radial tick label as last drawn: its text, the display point it is anchored

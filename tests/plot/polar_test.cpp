@@ -378,3 +378,61 @@ TEST(PolarAxes, FixedThetaTicksAreTheThetaGrid)
     EXPECT_EQ(ticks, (std::vector<double>{0, 90}));
     EXPECT_EQ(labels, (QStringList{"a", "b"}));
 }
+
+// A log (or symlog) radial axis spreads the radii by its scale: the decades lie
+// evenly apart, their grid circles and labels with them; the inverse maps back.
+TEST(PolarAxes, ARadialScaleSpreadsTheRadii)
+{
+    struct Case {
+        const char *scale;
+        Record kw;
+        double r;
+        double fraction;   // of the way from the radial minimum to the maximum
+    };
+    const Case cases[] = {
+        {"log", Record{}, 10.0, 0.5},
+        {"log", Record{}, std::sqrt(10.0), 0.25},
+        // 0..1 linear over linscale / (1 - 1/base) = 10/9 of a decade, then decades.
+        {"symlog", Record{{"linthresh", 1.0}}, 10.0, 19.0 / 28.0},
+        {"linear", Record{}, 10.0, 0.1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.scale) + " r=" + std::to_string(c.r));
+        Figure fig({{"figsize", List{4, 4}}, {"dpi", 100}});
+        auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+        ax->plot({0.0, 3.0}, {1.0, 100.0});
+        ax->set_yscale(c.scale, c.kw);
+        ax->set_rlim(QLatin1String(c.scale) == QLatin1String("log") ? 1.0 : 0.0, 100.0);
+        ax->set_rticks({c.r});
+        ax->grid(true, QStringLiteral("major"), QStringLiteral("y"), {{"color", "red"}, {"linestyle", "-"}, {"linewidth", 3}});
+        const QImage img = render(fig);
+        const Point centre = ax->polar_to_display(0.0, ax->get_rmin());
+        const double R = ax->polar_to_display(0.0, 100.0).x - centre.x;
+        const Point at = ax->polar_to_display(0.0, c.r);
+        EXPECT_NEAR(at.x - centre.x, c.fraction * R, 1e-6 * R);
+        const Point back = ax->transData()->inverted()->transform(at);
+        EXPECT_NEAR(back.y, c.r, 1e-9 * c.r);
+        // The grid circle at the tick, and its label starting on it.
+        const Point ring = ax->polar_to_display(70 * M_PI / 180, c.r);
+        const QColor px = img.pixelColor(int(std::lround(ring.x)), img.height() - int(std::lround(ring.y)));
+        EXPECT_TRUE(px.red() > 200 && px.green() < 80) << px.name().toStdString();
+        ASSERT_EQ(ax->radial_labels().size(), 1u);
+        const Point a = ax->radial_labels()[0].anchor;
+        EXPECT_NEAR(std::hypot(a.x - centre.x, a.y - centre.y), c.fraction * R, 1e-6 * R);
+    }
+}
+
+// Radial ticks beyond the data widen the radial limits to them, as matplotlib's
+// set_rticks does, also when the autoscaling of the plotted data is still due.
+TEST(PolarAxes, RadialTicksBeyondTheDataWidenTheLimits)
+{
+    Figure fig;
+    auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+    ax->plot({0.0, 6.0}, {5.0, 10.0});
+    ax->set_rticks({6, 8, 12});
+    render(fig);
+    EXPECT_EQ(ax->get_ylim(), std::make_pair(0.0, 12.0));   // matplotlib: (0.0, 12.0)
+    QStringList labels;
+    EXPECT_EQ(ax->r_ticks(&labels), (std::vector<double>{6, 8, 12}));
+    EXPECT_EQ(labels, (QStringList{"6", "8", "12"}));
+}
