@@ -490,6 +490,28 @@ TEST_F(SpectrumWindowTest, AFrameWithoutTheRegionLeavesTheWindowAsItWas)
     EXPECT_TRUE(warnings[1].contains(QStringLiteral("frame1")));
 }
 
+TEST_F(SpectrumWindowTest, ARegionTheFrameLacksLeavesTheRegionListOnTheRegionShown)
+{
+    open(unevenItem(), QStringLiteral("uneven"));
+    ASSERT_NE(viewer, nullptr);
+    QRadioButton *roi0 = viewer->roicheckview->checklist[0].second, *roi1 = viewer->roicheckview->checklist[1].second;
+    QTest::mouseClick(roi1, Qt::LeftButton);
+    viewer->framelistview->setCurrentRow(1);
+    ASSERT_EQ(viewer->model->currentviewframe, QStringLiteral("frame1"));
+    // frame1 holds no roi0: told, and the list still marks the region on view.
+    QTest::mouseClick(roi0, Qt::LeftButton);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(viewer->model->currentviewroi, QStringLiteral("roi1"));
+    EXPECT_TRUE(roi1->isChecked());
+    EXPECT_FALSE(roi0->isChecked());
+    // Back on frame0 a click on roi0 shows it.
+    viewer->framelistview->setCurrentRow(0);
+    QTest::mouseClick(roi0, Qt::LeftButton);
+    EXPECT_EQ(viewer->model->currentviewroi, QStringLiteral("roi0"));
+    EXPECT_DOUBLE_EQ(viewer->imv->data->max(), 1);
+    EXPECT_EQ(warnings.size(), 1);
+}
+
 // Whether the image plot shows the region's orange outline about the image point.
 bool orangeNear(Imageview &imv, QPointF point)
 {

@@ -59,6 +59,13 @@ QString ROICheckview::currentroi() const
     return QString();
 }
 
+void ROICheckview::select(const QString &name)
+{
+    const QSignalBlocker block(this);
+    for (const auto &[n, button] : checklist)
+        if (n == name) button->setChecked(true);
+}
+
 void ROICheckview::updateroi()
 {
     const QString name = currentroi();
@@ -162,6 +169,9 @@ void SpecDataPanel::updateroi(const QString &roi)
         updateplot();
     } catch (const Error &e) {
         model->currentviewroi = before;
+        // The list marks the region on view again: left on the refused one, it named a
+        // region the image does not show, and a second click on it did nothing.
+        roicheckview->select(before.value_or(QString()));
         const QString frame = model->currentviewframe.value_or(QString());
         warn(panelText("Spectrum Viewer"), dynamic_cast<const KeyError *>(&e)
                                                ? panelText("Frame %1 holds no region %2 to show.").arg(frame, roi)

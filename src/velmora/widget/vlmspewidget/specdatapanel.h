@@ -67,6 +67,8 @@ public:
     QString currentroi() const;
     // Emits updatesignal with currentroi().
     void updateroi();
+    // Checks the button of a name without reporting it (nothing for an unknown name).
+    void select(const QString &name);
 
 signals:
     void updatesignal(const QString &name);
