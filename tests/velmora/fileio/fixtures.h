@@ -238,11 +238,12 @@ struct Spe {
 };
 
 // A version 3 footer in the published layout, on one line.
+// `frameAttributes` are further attributes of the frame block (size="..." stride="...").
 inline QByteArray speFooter(int width = 2, const QByteArray &waves = "500.123,500.456", const QByteArray &exposure = "1500",
-                            int frames = 12)
+                            int frames = 12, const QByteArray &frameAttributes = {})
 {
     return "<SpeFormat version=\"3.0\" xmlns=\"x\"><DataFormat><DataBlock type=\"Frame\" count=\"" + QByteArray::number(frames) +
-           "\" pixelFormat=\"x\">"
+           "\" pixelFormat=\"x\"" + (frameAttributes.isEmpty() ? QByteArray() : " " + frameAttributes) + ">"
            "<DataBlock type=\"Region\" width=\"" +
            QByteArray::number(width) +
            "\" height=\"1\"/></DataBlock></DataFormat><Calibrations><WavelengthMapping><Wavelength xml:space=\"x\">" + waves +

@@ -737,6 +737,31 @@ TEST(SpeFile, FramesRegionsAndWavelengthsFromTheFileAlone)
     // A footer announcing more frames than the file holds.
     s3.footer = speFooter();
     EXPECT_THROW(SpeFile(write(dir, "c.spe", s3.build())).read(), ValueError);
+
+    // Frames followed by their metadata (an 8-byte time stamp each): frame k starts
+    // k strides after the first, as the footer's frame block says, and holds the frame's
+    // own samples, not its predecessor's time stamp.
+    s3.frames = 3;
+    s3.data.clear();
+    for (std::uint16_t k = 0; k < 3; ++k) {
+        const std::uint16_t px[2] = {std::uint16_t(100 * k + 1), std::uint16_t(100 * k + 2)};
+        s3.data.append(reinterpret_cast<const char *>(px), 4);
+        const std::int64_t stamp = 0x0102030405060708LL + k;
+        s3.data.append(reinterpret_cast<const char *>(&stamp), 8);
+    }
+    s3.footer = speFooter(2, "500.123,500.456", "1500", 3, "size=\"4\" stride=\"12\"");
+    const auto meta = SpeFile(write(dir, "d.spe", s3.build())).read();
+    ASSERT_EQ(meta->frames(), QStringList({"frame0", "frame1", "frame2"}));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ((*meta)[QStringLiteral("frame%1").arg(k)]["roi0"].data().toDoubleVector(),
+                  std::vector<double>({100.0 * k + 1, 100.0 * k + 2}))
+            << "frame " << k;
+    // The last frame needs its samples, not its metadata: two strides and one frame.
+    s3.data.chop(8);
+    const auto lastCut = SpeFile(write(dir, "e.spe", s3.build())).read();
+    EXPECT_EQ((*lastCut)["frame2"]["roi0"].data().toDoubleVector(), std::vector<double>({201, 202}));
+    s3.data.chop(1);
+    EXPECT_THROW(SpeFile(write(dir, "f.spe", s3.build())).read(), ValueError);
     EXPECT_FALSE(QFile::exists(dir.file("Vog_new.txt")));
     QDir::setCurrent(before);
 }

@@ -15,6 +15,29 @@ namespace {
 
 constexpr qint64 kDataStart = 4100;
 
+// The bytes from one frame's start to the next as the version 3 footer's frame block
+// gives them (its "stride" attribute), or 0 when it gives none. A frame is followed by
+// its metadata (time stamps, frame tracking numbers) when the acquisition recorded any.
+qint64 footerFrameStride(QByteArrayView footer)
+{
+    const qsizetype type = footer.indexOf("type=\"Frame\"");
+    if (type < 0)
+        return 0;
+    const qsizetype open = footer.first(type).lastIndexOf('<');
+    const qsizetype close = footer.indexOf('>', type);
+    if (open < 0 || close < 0)
+        return 0;
+    const QByteArrayView tag = footer.sliced(open, close - open);
+    const qsizetype at = tag.indexOf(" stride=\"");
+    if (at < 0)
+        return 0;
+    const QByteArrayView rest = tag.sliced(at + 9);
+    const qsizetype end = rest.indexOf('"');
+    bool ok = false;
+    const qint64 stride = end < 0 ? 0 : rest.first(end).toLongLong(&ok);
+    return ok && stride > 0 ? stride : 0;
+}
+
 // The frames in bytes, the whole file.
 std::shared_ptr<VlmSpeData> readSpe(const QString &filename, std::span<const std::byte> bytes)
 {
@@ -38,13 +61,27 @@ std::shared_ptr<VlmSpeData> readSpe(const QString &filename, std::span<const std
     if (frames > 0 && frameBytes == 0)
         throw ValueError(QCoreApplication::translate("DataLoad", "the %1 frames of the file hold no values (%2 x %3)")
                              .arg(frames).arg(h.frameWidth).arg(h.frameHeight));
-    if (frames > 0 && (end < kDataStart || frameBytes > end || frames > (end - kDataStart) / std::max<qint64>(frameBytes, 1)))
+    // Frames with metadata behind them lie a stride apart, which the footer gives; read
+    // back to back, every frame after the first took its predecessor's metadata for
+    // samples and lost as many of its own (a stride shorter than a frame is no layout
+    // and is left to the frames back to back).
+    qint64 stride = frameBytes;
+    if (h.Frame.isText() && end < size)
+        stride = std::max(stride, footerFrameStride(QByteArrayView(reinterpret_cast<const char *>(start) + end, size - end)));
+    if (frames > 0 && (end < kDataStart || frameBytes > end - kDataStart
+                       || frames - 1 > (end - kDataStart - frameBytes) / std::max<qint64>(stride, 1)))
         throw ValueError(QCoreApplication::translate("DataLoad", "the file holds fewer than the %1 frames its header announces").arg(frames));
 
-    // One copy of the sample block; every frame's region is a view on it.
+    // One copy of the samples; every frame's region is a view on it.
     NdArray all(type, {size_t(frames), size_t(h.frameHeight), size_t(h.frameWidth)});
-    if (frames * frameBytes > 0)
-        std::memcpy(all.mutableRawData(), start + kDataStart, size_t(frames * frameBytes));
+    if (frames * frameBytes > 0) {
+        auto *to = static_cast<uchar *>(all.mutableRawData());
+        if (stride == frameBytes)
+            std::memcpy(to, start + kDataStart, size_t(frames * frameBytes));
+        else
+            for (qint64 k = 0; k < frames; ++k)
+                std::memcpy(to + k * frameBytes, start + kDataStart + k * stride, size_t(frameBytes));
+    }
 
     std::vector<double> wl;
     wl.reserve(h.Wavedata.size());
