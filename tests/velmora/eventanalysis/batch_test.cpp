@@ -46,7 +46,8 @@ TEST(CutSignal, RangesAndMatFilesReadBackBySciPy)
 
     velmora::test::TempDir tmp;
     const QString folder = tmp.file("cuts/run");   // created by the cut
-    // A stale file of an earlier run with more events, and a file of the user's own.
+    // A file of an earlier run with more events (or the user's own of that name), and
+    // another file of the user's: both are left as they are.
     QDir().mkpath(folder);
     velmora::test::writeBytes(folder + "/data7.mat", "old");
     velmora::test::writeBytes(folder + "/notes.txt", "mine");
@@ -54,7 +55,7 @@ TEST(CutSignal, RangesAndMatFilesReadBackBySciPy)
     EXPECT_TRUE(files.signalindex.empty());
     ASSERT_EQ(files.written.size(), 3);
     EXPECT_TRUE(files.written[2].endsWith("data2.mat"));
-    EXPECT_FALSE(QFile::exists(folder + "/data7.mat"));
+    EXPECT_EQ(velmora::test::readBytes(folder + "/data7.mat"), QByteArray("old"));
     EXPECT_TRUE(QFile::exists(folder + "/notes.txt"));
     EXPECT_TRUE(files.message.isEmpty());
     const QString out = velmora::test::runPython(
@@ -72,20 +73,25 @@ TEST(CutSignal, RangesAndMatFilesReadBackBySciPy)
     EXPECT_EQ(lines[2].toStdString(), "['d0'] (150, 2) float64 98.5 99.99 100.0 100.0");    // 9850..9999
 }
 
-TEST(CutSignal, NothingToCutIsSaidAndStaleFilesGo)
+// A cut that writes nothing (rising events, or no falling candidate) says why and
+// leaves every file of the folder as it was: data<k>.mat files there may be the
+// user's own, which a cut into the same folder used to delete.
+TEST(CutSignal, NothingToCutIsSaidAndTheFolderIsLeftAsItWas)
 {
     velmora::test::TempDir tmp;
     const Record prep = prepare();
     const auto t = stepreply::test::plantEvents(3000, {{1000, 100, 40}}, 100.0, 0.0, 0.0, true);
     velmora::test::writeBytes(tmp.file("data0.mat"), "old");
+    velmora::test::writeBytes(tmp.file("data12.mat"), "mine");
     const CutResult up = cutsignal(tmp.path(), 0.0, t.samples, 120.0, 100.0, 20.0, 100000, true, &prep, true);
     EXPECT_TRUE(up.written.isEmpty());
     EXPECT_FALSE(up.message.isEmpty());
-    EXPECT_FALSE(QFile::exists(tmp.file("data0.mat")));
     const CutResult flat =
         cutsignal(tmp.path(), 0.0, std::vector<double>(3000, 100.0), 80.0, 100.0, 20.0, 100000, false, &prep, true);
     EXPECT_TRUE(flat.written.isEmpty());
     EXPECT_FALSE(flat.message.isEmpty());
+    EXPECT_EQ(velmora::test::readBytes(tmp.file("data0.mat")), QByteArray("old"));
+    EXPECT_EQ(velmora::test::readBytes(tmp.file("data12.mat")), QByteArray("mine"));
     EXPECT_THROW(cutsignal(tmp.path(), 0.0, t.samples, 80.0, 100.0, 20.0, 100000, false, nullptr), TypeError);
     EXPECT_THROW(cutsignal(tmp.path(), 0.0, t.samples, 80.0, 100.0, 20.0, 0, false, &prep), ValueError);
     velmora::test::writeBytes(tmp.file("afile"), "x");

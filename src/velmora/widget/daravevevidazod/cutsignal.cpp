@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <matio.h>
 
@@ -19,26 +18,6 @@
 
 namespace velmora::stepreply {
 
-namespace {
-
-// Removes the event files data<k>.mat with k >= from (all of them for from = 0).
-QStringList removeStale(const QDir &dir, qsizetype from)
-{
-    static const QRegularExpression re(QStringLiteral("^data(\\d+)\\.mat$"));
-    QStringList removed;
-    for (const QString &name : dir.entryList({QStringLiteral("data*.mat")}, QDir::Files)) {
-        const auto m = re.match(name);
-        if (!m.hasMatch())
-            continue;
-        bool ok = false;
-        const qlonglong k = m.captured(1).toLongLong(&ok);
-        if ((!ok || k >= from) && QFile::remove(dir.filePath(name)))
-            removed << dir.filePath(name);
-    }
-    return removed;
-}
-
-} // namespace
 
 void writeMatrixMat(const QString &file, const char *name, std::span<const double> rowMajor, std::size_t rows,
                     std::size_t cols)
@@ -96,8 +75,6 @@ CutResult cutsignal(const QString &path, double initialTime, std::span<const dou
     if (is_up) {
         out.message = QCoreApplication::translate("cutsignal", "Rising events are not cut: only falling events "
                                                                "are cut out of a trace.");
-        if (savesignal)
-            out.removed = removeStale(dir, 0);
         return out;
     }
     const double step = N > 1 ? (double(N - 1) / double(fs)) / double(N - 1) : 0.0;
@@ -124,8 +101,9 @@ CutResult cutsignal(const QString &path, double initialTime, std::span<const dou
         writeMatrixMat(file, "d0", rows, hi - lo, 2);
         out.written << file;
     }
-    if (savesignal)
-        out.removed = removeStale(dir, out.written.size());
+    // Files of the folder that this run does not write stay as they were, also
+    // data<k>.mat files beyond this run's events: they may be the user's own (they
+    // used to be removed, and a cut that found nothing removed every data<k>.mat).
     if (signalgroup.empty())
         out.message = QCoreApplication::translate("cutsignal", "No falling event was found to cut.");
     return out;

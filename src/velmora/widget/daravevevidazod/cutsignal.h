@@ -5,10 +5,9 @@
 // sample, raw current], the event with 100 samples of margin each side, clipped to
 // the trace) or, without files, its first and last sample.
 //
-// The folder is created when missing. Files "data<k>.mat" of an earlier run that
-// this run does not write again are removed, so the folder holds exactly this run's
-// events; nothing else in it is touched. Each file is written under a temporary name
-// and renamed into place. Rising events are not cut: the result says so.
+// The folder is created when missing. A file of the same name is replaced; nothing
+// else in the folder is touched (files "data<k>.mat" of an earlier run with more
+// events stay). Each file is written under a temporary name and renamed into place. Rising events are not cut: the result says so.
 // Errors: ValueError for a threshold or fluctuation the cutting cannot take (NaN,
 // infinite, a negative fluctuation), fs <= 0, an empty trace or one shorter than the
 // Savitzky-Golay window, or an empty folder name with files on; TypeError
@@ -31,8 +30,6 @@ struct CutResult {
     std::vector<std::pair<qint64, qint64>> signalindex;
     // With files: the files written, in group order.
     QStringList written;
-    // Earlier files removed from the folder.
-    QStringList removed;
     // Why nothing was cut, when nothing was (no candidate, or rising events); empty otherwise.
     QString message;
 };
