@@ -296,6 +296,32 @@ TEST(TdmsReader, CollisionsAndFailures)
     EXPECT_THROW(Tdms_io(dir.file("missing.tdms")).read(), IOError);
 }
 
+TEST(TdmsReader, ManyChannelsWithoutUsableNamesEachKeepAKey)
+{
+    // Channels named by their numbers, with identifier names among them that take a key
+    // of the fallback series before or after it is reached.
+    velmora::test::TempDir dir;
+    tw::Segment s;
+    const int n = 3000;
+    s.objects.push_back(tdmsChannel("G", "ch0_2", {inc(1e-3)}, 1));
+    for (int i = 0; i < n; ++i) {
+        s.objects.push_back(tdmsChannel("G", QString::number(i), {inc(1e-3)}, 1));
+        if (i == 5)
+            s.objects.push_back(tdmsChannel("G", "ch0_9", {inc(1e-3)}, 1));
+    }
+    for (int i = 0; i < n + 2; ++i)
+        s.raw += tw::values<double>({double(i)});
+    const auto data = Tdms_io(write(dir, "n.tdms", s.build())).read();
+    const VlmDataSweep &g = (*data)["G"];
+    const QStringList keys = g.channels();
+    ASSERT_EQ(keys.size(), n + 2);
+    EXPECT_EQ(keys.mid(0, 9), QStringList({"ch0_2", "ch0", "ch0_1", "ch0_3", "ch0_4", "ch0_5", "ch0_6", "ch0_9", "ch0_7"}));
+    EXPECT_EQ(keys.mid(9, 2), QStringList({"ch0_8", "ch0_10"}));
+    EXPECT_EQ(keys.last(), QStringLiteral("ch0_%1").arg(n + 1));   // two numbers were taken
+    EXPECT_EQ(values(g[QStringLiteral("ch0_%1").arg(n + 1)]), std::vector<double>({double(n + 1)}));
+    EXPECT_EQ(values(g["ch0_9"]), std::vector<double>({7}));
+}
+
 TEST(TdmsReader, ScaledChannelsArriveInTheirUnits)
 {
     velmora::test::TempDir dir;

@@ -139,6 +139,11 @@ std::shared_ptr<VlmSamData> Tdms_io::read(QString *shortfall) const
         tdms::Group &group = file.groups[index];
         const QString sweepname = identifierName(group.name).value_or(QStringLiteral("sweep%1").arg(index));
         ChannelMap channels;
+        // The next number to try for a channel without a usable name: keys are only
+        // ever added, so the numbers below it stay taken. Trying again from 1 for each
+        // such channel took time growing with the square of their number (a group of
+        // 10000 channels named "0", "1", ... took 15 s to load, against 0.2 s).
+        int next = 1;
         for (tdms::Channel &ch : group.channels) {
             if (ch.dataType == tdms::DataType::String || holdsComplexValues(ch))
                 continue;   // left out and named above
@@ -148,9 +153,10 @@ std::shared_ptr<VlmSamData> Tdms_io::read(QString *shortfall) const
             } else {
                 // Several channels without a usable name each keep a key of their own.
                 key = QStringLiteral("ch%1").arg(index);
-                int k = 1;
-                while (channels.contains(key))
-                    key = QStringLiteral("ch%1_%2").arg(index).arg(k++);
+                if (channels.contains(key))
+                    do
+                        key = QStringLiteral("ch%1_%2").arg(index).arg(next++);
+                    while (channels.contains(key));
             }
             channels.insert(key, getchanne(ch, key));
         }
