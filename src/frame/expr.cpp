@@ -62,6 +62,7 @@ enum Fn {
     FTan, FFmod, FWhere, FCopy, FOnesLike, FReal, FImag, FComplex, FConj, FSum, FProd, FMin, FMax, FContains,
     // the fit formulas' dialect only (NumPy's functions as asteval offers them)
     FLog2, FExp2, FSign, FTrunc, FRint, FSinc, FHypot, FCopysign, FMaximum, FMinimum, FFmax, FFmin, FLogaddexp,
+    FErf, FErfc,   // within line shapes only
     FCount
 };
 constexpr int kPandasFunctionCount = FArctan2 + 1;
@@ -72,12 +73,54 @@ const char *const kFunctionNames[FCount] = {
     "arccosh", "arcsinh", "arctanh", "abs", "log10", "floor", "ceil", "arctan2",
     "tan", "fmod", "where", "copy", "ones_like", "real", "imag", "complex", "conj", "sum", "prod", "min", "max", "contains",
     "log2", "exp2", "sign", "trunc", "rint", "sinc", "hypot", "copysign", "maximum", "minimum", "fmax", "fmin", "logaddexp",
+    "erf", "erfc",
 };
 
 // The fit formulas' function table: pandas' with tan, fmod, where and the functions
 // after FContains, besides the names that stand for other forms (aliases and
 // rewrites, see Parser::call).
-bool isAstevalFunction(int fn) { return fn < kPandasFunctionCount || fn == FTan || fn == FFmod || fn == FWhere || fn > FContains; }
+bool isAstevalFunction(int fn)
+{
+    return fn < kPandasFunctionCount || fn == FTan || fn == FFmod || fn == FWhere || (fn > FContains && fn < FErf);
+}
+
+// lmfit's line shapes that the fit formulas offer (lmfit puts them in the formulas'
+// table): their parameters after x, with their defaults; "form" takes a text.
+struct LineShape {
+    const char *name;
+    std::vector<std::pair<const char *, double>> params;
+};
+const std::vector<LineShape> &lineShapes()
+{
+    static const std::vector<LineShape> table{
+        {"gaussian", {{"amplitude", 1}, {"center", 0}, {"sigma", 1}}},
+        {"lorentzian", {{"amplitude", 1}, {"center", 0}, {"sigma", 1}}},
+        {"split_lorentzian", {{"amplitude", 1}, {"center", 0}, {"sigma", 1}, {"sigma_r", 1}}},
+        {"moffat", {{"amplitude", 1}, {"center", 0}, {"sigma", 1}, {"beta", 1}}},
+        {"pvoigt", {{"amplitude", 1}, {"center", 0}, {"sigma", 1}, {"fraction", 0.5}}},
+        {"breit_wigner", {{"amplitude", 1}, {"center", 0}, {"sigma", 1}, {"q", 1}}},
+        {"damped_oscillator", {{"amplitude", 1}, {"center", 1}, {"sigma", 0.1}}},
+        {"logistic", {{"amplitude", 1}, {"center", 0}, {"sigma", 1}}},
+        {"exponential", {{"amplitude", 1}, {"decay", 1}}},
+        {"powerlaw", {{"amplitude", 1}, {"exponent", 1}}},
+        {"linear", {{"slope", 1}, {"intercept", 0}}},
+        {"parabolic", {{"a", 0}, {"b", 0}, {"c", 0}}},
+        {"sine", {{"amplitude", 1}, {"frequency", 1}, {"shift", 0}}},
+        {"expsine", {{"amplitude", 1}, {"frequency", 1}, {"shift", 0}, {"decay", 0}}},
+        {"step", {{"amplitude", 1}, {"center", 0}, {"sigma", 1}, {"form", 0}}},
+        {"rectangle", {{"amplitude", 1}, {"center1", 0}, {"sigma1", 1}, {"center2", 1}, {"sigma2", 1}, {"form", 0}}},
+        {"doniach", {{"amplitude", 1}, {"center", 0}, {"sigma", 1}, {"gamma", 0}}},
+        {"skewed_gaussian", {{"amplitude", 1}, {"center", 0}, {"sigma", 1}, {"gamma", 0}}},
+        {"expgaussian", {{"amplitude", 1}, {"center", 0}, {"sigma", 1}, {"gamma", 1}}},
+    };
+    return table;
+}
+const LineShape *lineShape(const QString &name)
+{
+    for (const LineShape &l : lineShapes())
+        if (name == QLatin1String(l.name)) return &l;
+    return nullptr;
+}
 
 // numexpr's function table in its own order.
 const char *const kNumexprFunctionNames[] = {
@@ -487,6 +530,8 @@ private:
         if (t.kind == Token::End) fail(Reason::Syntax, QStringLiteral("unexpected end of expression"), t.pos);
         if (t.kind == Token::Punct) {
             static const QStringList unsupported{"//", "^", "<<", ">>", "@", "<>"};
+            // ^ is no power here (as in Python): the message says which operator is.
+            if (t.text == u"^") fail(Reason::Syntax, QStringLiteral("the operator '^' is not supported (** raises to a power)"), t.pos);
             if (unsupported.contains(t.text))
                 fail(Reason::Syntax, QStringLiteral("the operator '%1' is not supported").arg(t.text), t.pos);
             if (t.text == u".") fail(Reason::Syntax, QStringLiteral("attribute access is not supported"), t.pos);
@@ -759,6 +804,8 @@ private:
         static const QStringList kAstevalForms{"fabs", "round", "power", "mod", "remainder", "square", "reciprocal",
                                                "deg2rad", "radians", "rad2deg", "degrees", "isnan", "isinf",
                                                "isfinite", "logical_and", "logical_or", "logical_not", "clip"};
+        if (asteval_)
+            if (const LineShape *shape = lineShape(name.text)) return lineShapeCall(name, *shape);
         const bool form = asteval_ && kAstevalForms.contains(name.text);
         int fn = -1;
         if (name.text == u"fabs" && form) fn = FAbs;
@@ -795,6 +842,183 @@ private:
                  name.pos);
         if (form && n.fn < 0) return rewrite(n);
         return add(std::move(n));
+    }
+
+    // A line shape of lmfit: its arguments (x first, then positional or named ones, the
+    // others taking their defaults) built into its formula, written as lmfit computes it
+    // (max(tiny, v) as fmax, so that a NaN gives tiny as Python's max does).
+    int lineShapeCall(const Token &name, const LineShape &shape)
+    {
+        ++i_;   // '('
+        const QString &f = name.text;
+        const qsizetype pos = name.pos;
+        const size_t np = shape.params.size() + 1;
+        std::vector<int> args(np, -1);
+        QString formText = QStringLiteral("linear");
+        size_t positional = 0;
+        bool named = false;
+        while (!isPunct(tok(), ")")) {
+            size_t slot = positional;
+            if (tok().kind == Token::Name && isPunct(tok(1), "=")) {
+                slot = np;
+                for (size_t k = 0; k + 1 < np; ++k)
+                    if (tok().text == QLatin1String(shape.params[k].first)) slot = k + 1;
+                if (slot == np)
+                    fail(Reason::Type, QStringLiteral("%1() got an unexpected keyword argument '%2'").arg(f, tok().text), tok().pos);
+                if (args[slot] >= 0 || (slot == np - 1 && QLatin1String(shape.params.back().first) == u"form" && formText != u"linear"))
+                    fail(Reason::Type, QStringLiteral("%1() got multiple values for argument '%2'").arg(f, tok().text), tok().pos);
+                named = true;
+                i_ += 2;
+            } else {
+                if (named) fail(Reason::Syntax, QStringLiteral("positional argument follows keyword argument"), tok().pos);
+                if (slot >= np)
+                    fail(Reason::Type, QStringLiteral("%1() takes %2 arguments at most").arg(f).arg(np), pos);
+                ++positional;
+            }
+            if (slot == np - 1 && QLatin1String(shape.params.back().first) == u"form") {
+                // The form is a text: the formula depends on it.
+                const Token &t = tok();
+                if (t.kind != Token::Text)
+                    fail(Reason::Type, QStringLiteral("%1(): form must be a text such as 'linear'").arg(f), t.pos);
+                formText = t.value.toText();
+                ++i_;
+                args[slot] = -2;
+            } else {
+                args[slot] = expr();
+            }
+            if (!isPunct(tok(), ",")) break;
+            ++i_;
+        }
+        expectPunct(")");
+        if (args[0] < 0) fail(Reason::Type, QStringLiteral("%1() needs x, its first argument").arg(f), pos);
+        for (size_t k = 1; k < np; ++k)
+            if (args[k] == -1) args[k] = constNode(shape.params[k - 1].second, pos);
+
+        auto C = [&](double v) { return constNode(v, pos); };
+        auto B = [&](Op op, int a, int b) { return binary(op, pos, a, b); };
+        auto F = [&](int fn, std::vector<int> kids) {
+            Node c;
+            c.op = Op::Call;
+            c.pos = pos;
+            c.fn = fn;
+            c.name = QLatin1String(kFunctionNames[fn]);
+            c.kids = std::move(kids);
+            return add(std::move(c));
+        };
+        auto neg = [&](int a) {
+            Node c;
+            c.op = Op::Neg;
+            c.pos = pos;
+            c.kids = {a};
+            return add(std::move(c));
+        };
+        const double tiny = 1.0e-15, s2pi = std::sqrt(2 * M_PI), s2 = std::sqrt(2.0);
+        auto atLeastTiny = [&](int v) { return F(FFmax, {C(tiny), v}); };
+        auto gaussian = [&](int x, int amp, int cen, int sig) {
+            return B(Op::Mul, B(Op::Div, amp, atLeastTiny(B(Op::Mul, C(s2pi), sig))),
+                     F(FExp, {B(Op::Div, neg(B(Op::Pow, B(Op::Sub, B(Op::Mul, C(1.0), x), cen), C(2))),
+                                atLeastTiny(B(Op::Mul, C(2), B(Op::Pow, sig, C(2)))))}));
+        };
+        auto lorentzian = [&](int x, int amp, int cen, int sig) {
+            return B(Op::Div,
+                     B(Op::Div, amp, B(Op::Add, C(1), B(Op::Pow, B(Op::Div, B(Op::Sub, B(Op::Mul, C(1.0), x), cen), atLeastTiny(sig)), C(2)))),
+                     atLeastTiny(B(Op::Mul, C(M_PI), sig)));
+        };
+        const std::vector<int> &a = args;
+        const int x = a[0];
+        if (f == u"gaussian") return gaussian(x, a[1], a[2], a[3]);
+        if (f == u"lorentzian") return lorentzian(x, a[1], a[2], a[3]);
+        if (f == u"split_lorentzian") {
+            const int sl = atLeastTiny(a[3]), r = atLeastTiny(a[4]);
+            const int ss = B(Op::Mul, sl, sl), rr = B(Op::Mul, r, r);
+            const int xc2 = B(Op::Pow, B(Op::Sub, x, a[2]), C(2));
+            const int amp = B(Op::Div, B(Op::Mul, C(2), a[1]), B(Op::Mul, C(M_PI), B(Op::Add, sl, r)));
+            return B(Op::Mul, amp, B(Op::Add, B(Op::Div, B(Op::Mul, ss, B(Op::Lt, x, a[2])), B(Op::Add, ss, xc2)),
+                                     B(Op::Div, B(Op::Mul, rr, B(Op::Ge, x, a[2])), B(Op::Add, rr, xc2))));
+        }
+        if (f == u"moffat")
+            return B(Op::Div, a[1], B(Op::Pow, B(Op::Add, B(Op::Pow, B(Op::Div, B(Op::Sub, x, a[2]), atLeastTiny(a[3])), C(2)), C(1)), a[4]));
+        if (f == u"pvoigt") {
+            const int sigmaG = B(Op::Div, a[3], C(std::sqrt(2 * std::log(2.0))));
+            return B(Op::Add, B(Op::Mul, B(Op::Sub, C(1), a[4]), gaussian(x, a[1], a[2], sigmaG)),
+                     B(Op::Mul, a[4], lorentzian(x, a[1], a[2], a[3])));
+        }
+        if (f == u"breit_wigner") {
+            const int gam = B(Op::Div, a[3], C(2.0));
+            return B(Op::Div, B(Op::Mul, a[1], B(Op::Pow, B(Op::Sub, B(Op::Add, B(Op::Mul, a[4], gam), x), a[2]), C(2))),
+                     B(Op::Add, B(Op::Mul, gam, gam), B(Op::Pow, B(Op::Sub, x, a[2]), C(2))));
+        }
+        if (f == u"damped_oscillator") {
+            const int c = atLeastTiny(F(FAbs, {a[2]}));
+            return B(Op::Div, a[1], F(FSqrt, {B(Op::Add, B(Op::Pow, B(Op::Sub, C(1.0), B(Op::Pow, B(Op::Div, x, c), C(2))), C(2)),
+                                               B(Op::Pow, B(Op::Div, B(Op::Mul, B(Op::Mul, C(2), a[3]), x), c), C(2)))}));
+        }
+        if (f == u"logistic")
+            return B(Op::Mul, a[1], B(Op::Sub, C(1.0), B(Op::Div, C(1.0), B(Op::Add, C(1.0), F(FExp, {B(Op::Div, B(Op::Sub, x, a[2]), atLeastTiny(a[3]))})))));
+        if (f == u"exponential") {
+            const int decay = F(FCopysign, {atLeastTiny(F(FAbs, {a[2]})), a[2]});
+            return B(Op::Mul, a[1], F(FExp, {B(Op::Div, neg(x), decay)}));
+        }
+        if (f == u"powerlaw") return B(Op::Mul, a[1], B(Op::Pow, x, a[2]));
+        if (f == u"linear") return B(Op::Add, B(Op::Mul, a[1], x), a[2]);
+        if (f == u"parabolic") return B(Op::Add, B(Op::Add, B(Op::Mul, a[1], B(Op::Pow, x, C(2))), B(Op::Mul, a[2], x)), a[3]);
+        if (f == u"sine") return B(Op::Mul, a[1], F(FSin, {B(Op::Add, B(Op::Mul, x, a[2]), a[3])}));
+        if (f == u"expsine")
+            return B(Op::Mul, B(Op::Mul, a[1], F(FSin, {B(Op::Add, B(Op::Mul, x, a[2]), a[3])})), F(FExp, {B(Op::Mul, neg(x), a[4])}));
+        if (f == u"step" || f == u"rectangle") {
+            static const QStringList forms{"linear", "atan", "arctan", "logistic", "erf"};
+            if (!forms.contains(formText))
+                fail(Reason::Value,
+                     QStringLiteral("Invalid value ('%1') for argument 'form'; should be one of 'erf', 'logistic', 'atan', "
+                                    "'arctan', or 'linear'.").arg(formText),
+                     pos);
+            const bool atan = formText == u"atan" || formText == u"arctan";
+            int out;
+            if (f == u"step") {
+                const int arg = B(Op::Div, B(Op::Sub, x, a[2]), atLeastTiny(a[3]));
+                if (formText == u"erf") out = B(Op::Mul, C(0.5), B(Op::Add, C(1), F(FErf, {arg})));
+                else if (formText == u"logistic") out = B(Op::Sub, C(1.0), B(Op::Div, C(1.0), B(Op::Add, C(1.0), F(FExp, {arg}))));
+                else if (atan) out = B(Op::Add, C(0.5), B(Op::Div, F(FArctan, {arg}), C(M_PI)));
+                else out = F(FMinimum, {C(1), F(FMaximum, {C(0), B(Op::Add, arg, C(0.5))})});
+            } else {
+                const int arg1 = B(Op::Div, B(Op::Sub, x, a[2]), atLeastTiny(a[3]));
+                const int arg2 = B(Op::Div, B(Op::Sub, a[4], x), atLeastTiny(a[5]));
+                if (formText == u"erf") out = B(Op::Mul, C(0.5), B(Op::Add, F(FErf, {arg1}), F(FErf, {arg2})));
+                else if (formText == u"logistic")
+                    out = B(Op::Sub, B(Op::Sub, C(1.0), B(Op::Div, C(1.0), B(Op::Add, C(1.0), F(FExp, {arg1})))),
+                            B(Op::Div, C(1.0), B(Op::Add, C(1.0), F(FExp, {arg2}))));
+                else if (atan) out = B(Op::Div, B(Op::Add, F(FArctan, {arg1}), F(FArctan, {arg2})), C(M_PI));
+                else
+                    out = B(Op::Mul, C(0.5), B(Op::Add, F(FMinimum, {C(1), F(FMaximum, {C(-1), arg1})}),
+                                               F(FMinimum, {C(1), F(FMaximum, {C(-1), arg2})})));
+            }
+            return B(Op::Mul, a[1], out);
+        }
+        if (f == u"doniach") {
+            const int arg = B(Op::Div, B(Op::Sub, x, a[2]), atLeastTiny(a[3]));
+            const int gm1 = B(Op::Sub, C(1.0), a[4]);
+            const int scale = B(Op::Div, a[1], atLeastTiny(B(Op::Pow, a[3], gm1)));
+            return B(Op::Div, B(Op::Mul, scale, F(FCos, {B(Op::Add, B(Op::Div, B(Op::Mul, C(M_PI), a[4]), C(2)), B(Op::Mul, gm1, F(FArctan, {arg})))})),
+                     B(Op::Pow, B(Op::Add, C(1), B(Op::Pow, arg, C(2))), B(Op::Div, gm1, C(2))));
+        }
+        if (f == u"skewed_gaussian") {
+            const int asym = B(Op::Add, C(1), F(FErf, {B(Op::Div, B(Op::Mul, a[4], B(Op::Sub, x, a[2])), atLeastTiny(B(Op::Mul, C(s2), a[3])))}));
+            return B(Op::Mul, asym, gaussian(x, a[1], a[2], a[3]));
+        }
+        // expgaussian
+        const int gss = B(Op::Mul, B(Op::Mul, a[4], a[3]), a[3]);
+        const int arg1 = B(Op::Mul, a[4], B(Op::Sub, B(Op::Add, a[2], B(Op::Div, gss, C(2.0))), x));
+        const int arg2 = B(Op::Div, B(Op::Sub, B(Op::Add, a[2], gss), x), atLeastTiny(B(Op::Mul, C(s2), a[3])));
+        return B(Op::Mul, B(Op::Mul, B(Op::Mul, a[1], B(Op::Div, a[4], C(2))), F(FExp, {arg1})), F(FErfc, {arg2}));
+    }
+
+    int constNode(double v, qsizetype pos)
+    {
+        Node c;
+        c.op = Op::Const;
+        c.pos = pos;
+        c.value = Scalar(v);
+        return add(std::move(c));
     }
 
     // The fit formulas' functions that are other forms of the grammar, computed as
@@ -1263,6 +1487,8 @@ void function1(int fn, const T *a, T *o, i64 n)
     case FReal: loop1(a, o, n, [](T x) { return x; }); return;
     case FImag: loop1(a, o, n, [](T) { return T(0); }); return;
     case FLog2: loop1(a, o, n, [](T x) { return std::log2(x); }); return;
+    case FErf: loop1(a, o, n, [](T x) { return std::erf(x); }); return;
+    case FErfc: loop1(a, o, n, [](T x) { return std::erfc(x); }); return;
     case FExp2: loop1(a, o, n, [](T x) { return std::exp2(x); }); return;
     // NumPy's sign: NaN stays NaN, either zero gives 0.
     case FSign: loop1(a, o, n, [](T x) { return x > 0 ? T(1) : x < 0 ? T(-1) : x == 0 ? T(0) : x; }); return;

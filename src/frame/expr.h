@@ -122,7 +122,8 @@ private:
 // fmod, where(c, a, b) and NumPy's log2 exp2 sign trunc rint round fabs sinc square
 // reciprocal deg2rad radians rad2deg degrees isnan isinf isfinite logical_and
 // logical_or logical_not hypot copysign maximum minimum fmax fmin logaddexp power mod
-// remainder clip; and // as NumPy's floor_divide.
+// remainder clip; // as NumPy's floor_divide; and lmfit's elementary line shapes
+// (gaussian, lorentzian, step, ..., also with named arguments such as sigma=s).
 enum class ExprDialect { Pandas, Numexpr, Asteval };
 
 class Expression {

@@ -292,31 +292,19 @@ TEST(CurveModels, EveryModelMatchesLmfit)
 // ExpressionModel offers through asteval and NumPy (values from lmfit 1.1), over x with a zero, a NaN and an
 // infinity; a = 1.5, b = -0.5, c = 2. The parameters are the names that are none of
 // the table's, in order of appearance (nan, NAN and infty are constants).
-TEST(CurveModels, ExpressionFormulasHaveNumPysFunctions)
+namespace {
+
+struct FormulaCase {
+    const char *expr;
+    std::vector<const char *> params;
+    std::vector<double> want;
+};
+
+void expectFormulaValues(const std::vector<FormulaCase> &cases)
 {
     const double NaN = std::nan(""), kInf = std::numeric_limits<double>::infinity();
     const std::vector<double> x{-2.0, -0.5, 0.0, 0.5, 1.0, 3.0, NaN, kInf};
-    struct Case {
-        const char *expr;
-        std::vector<const char *> params;
-        std::vector<double> want;
-    };
-    const std::vector<Case> cases{
-        {"a*tan(x) + b*log2(x + 3)", {"a", "b"}, {3.2775597948922783, -1.480417782209367, -0.792481250360578, -0.08422372626311636, 1.3361115869823532, -1.5063010649719948, NaN, NaN}},
-        {"where(x > 0, a*x, b) + sign(x)", {"a", "b"}, {-1.5, -1.5, -0.5, 1.75, 2.5, 5.5, NaN, kInf}},
-        {"a*exp2(x) + hypot(x, b) + copysign(c, x)", {"a", "b", "c"}, {0.4365528128088303, -0.23223304703363112, 4.0, 4.82842712474619, 6.118033988749895, 17.04138126514911, NaN, kInf}},
-        {"fmod(x, c) + a*trunc(x) + rint(x) + round(x)", {"c", "a"}, {-7.0, -0.5, 0.0, 0.5, 4.5, 11.5, NaN, NaN}},
-        {"maximum(x, b) + minimum(x, c) + fmax(x, b) + fmin(x, c)", {"b", "c"}, {-5.0, -2.0, 0.0, 2.0, 4.0, 10.0, NaN, kInf}},
-        {"clip(x, b, c) + power(x, 2) + square(x) + reciprocal(x + 3)", {"b", "c"}, {8.5, 0.4, 0.3333333333333333, 1.2857142857142856, 3.25, 20.166666666666668, NaN, kInf}},
-        {"sinc(x) + fabs(x) + deg2rad(x) + radians(x) + rad2deg(x) + degrees(x)", {}, {-227.25293122240907, -56.17661303323469, 1.0, 58.44985257796985, 115.62646561120454, 346.87939683361355, NaN, NaN}},
-        {"a*isnan(x) + b*isinf(x) + c*isfinite(x)", {"a", "b", "c"}, {2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 1.5, -0.5}},
-        {"a*logical_and(x > 0, x < 2) + logical_or(x < 0, x > 2) + logical_not(x > 0)", {"a"}, {2.0, 2.0, 1.0, 1.5, 1.5, 1.0, 1.0, 1.0}},
-        {"logaddexp(x, b) + mod(x, c) + remainder(x, -c)", {"b", "c"}, {-0.29858672201724756, 1.1931471805599454, 0.4740769841801067, -0.1867383124817772, 1.2014132779827524, 3.02975041827262, NaN, NaN}},
-        {"a*(x // c) + (x - 0.1) // 0.1 + 7 // 2 + -7 // 2", {"a", "c"}, {-23.5, -8.5, -2.0, 3.0, 7.0, 28.5, NaN, NaN}},
-        {"nan*x + a", {"a"}, {NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN}},
-        {"a*x + infty + NAN", {"a"}, {NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN}},
-    };
-    for (const Case &c : cases) {
+    for (const FormulaCase &c : cases) {
         SCOPED_TRACE(c.expr);
         const ExpressionModel m(QString::fromLatin1(c.expr), NanPolicy::Propagate);
         QStringList want;
@@ -332,12 +320,63 @@ TEST(CurveModels, ExpressionFormulasHaveNumPysFunctions)
             else EXPECT_NEAR(got[i], c.want[i], 1e-13 * std::max(1.0, std::abs(c.want[i]))) << "x = " << x[i];
         }
     }
+}
+
+} // namespace
+
+TEST(CurveModels, ExpressionFormulasHaveNumPysFunctions)
+{
+    const double NaN = std::nan(""), kInf = std::numeric_limits<double>::infinity();
+    expectFormulaValues({
+        {"a*tan(x) + b*log2(x + 3)", {"a", "b"}, {3.2775597948922783, -1.480417782209367, -0.792481250360578, -0.08422372626311636, 1.3361115869823532, -1.5063010649719948, NaN, NaN}},
+        {"where(x > 0, a*x, b) + sign(x)", {"a", "b"}, {-1.5, -1.5, -0.5, 1.75, 2.5, 5.5, NaN, kInf}},
+        {"a*exp2(x) + hypot(x, b) + copysign(c, x)", {"a", "b", "c"}, {0.4365528128088303, -0.23223304703363112, 4.0, 4.82842712474619, 6.118033988749895, 17.04138126514911, NaN, kInf}},
+        {"fmod(x, c) + a*trunc(x) + rint(x) + round(x)", {"c", "a"}, {-7.0, -0.5, 0.0, 0.5, 4.5, 11.5, NaN, NaN}},
+        {"maximum(x, b) + minimum(x, c) + fmax(x, b) + fmin(x, c)", {"b", "c"}, {-5.0, -2.0, 0.0, 2.0, 4.0, 10.0, NaN, kInf}},
+        {"clip(x, b, c) + power(x, 2) + square(x) + reciprocal(x + 3)", {"b", "c"}, {8.5, 0.4, 0.3333333333333333, 1.2857142857142856, 3.25, 20.166666666666668, NaN, kInf}},
+        {"sinc(x) + fabs(x) + deg2rad(x) + radians(x) + rad2deg(x) + degrees(x)", {}, {-227.25293122240907, -56.17661303323469, 1.0, 58.44985257796985, 115.62646561120454, 346.87939683361355, NaN, NaN}},
+        {"a*isnan(x) + b*isinf(x) + c*isfinite(x)", {"a", "b", "c"}, {2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 1.5, -0.5}},
+        {"a*logical_and(x > 0, x < 2) + logical_or(x < 0, x > 2) + logical_not(x > 0)", {"a"}, {2.0, 2.0, 1.0, 1.5, 1.5, 1.0, 1.0, 1.0}},
+        {"logaddexp(x, b) + mod(x, c) + remainder(x, -c)", {"b", "c"}, {-0.29858672201724756, 1.1931471805599454, 0.4740769841801067, -0.1867383124817772, 1.2014132779827524, 3.02975041827262, NaN, NaN}},
+        {"a*(x // c) + (x - 0.1) // 0.1 + 7 // 2 + -7 // 2", {"a", "c"}, {-23.5, -8.5, -2.0, 3.0, 7.0, 28.5, NaN, NaN}},
+        {"nan*x + a", {"a"}, {NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN}},
+        {"a*x + infty + NAN", {"a"}, {NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN}},
+    });
+    // ^ is refused pointing to **.
+    try {
+        ExpressionModel m(QStringLiteral("a*x^2"));
+        ADD_FAILURE() << "not refused";
+    } catch (const ValueError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("(** raises to a power) at position 3"))) << e.message().toStdString();
+    }
     // A function that is not there is refused by name, before any fit.
     try {
         ExpressionModel m(QStringLiteral("a*gamma(x)"));
         ADD_FAILURE() << "not refused";
     } catch (const ValueError &e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("\"gamma\" is not a supported function at position 2"))) << e.message().toStdString();
+    }
+}
+
+// lmfit's line shapes in a formula (lmfit puts them in its formulas' table): positional
+// and named arguments, defaults, the forms of step and rectangle, and the guards of
+// their widths (an exponential decay of 0 is taken as 1e-15).
+TEST(CurveModels, ExpressionFormulasHaveLmfitsLineShapes)
+{
+    const double NaN = std::nan(""), kInf = std::numeric_limits<double>::infinity();
+    expectFormulaValues({
+        {"gaussian(x, amplitude=a, center=b, sigma=c) + lorentzian(x, a, b) + moffat(x, a, b, c, 1.5)", {"a", "b", "c"}, {1.140765329277853, 2.2766715395767605, 2.041585892404331, 1.5760940389109666, 1.140765329277853, 0.28393283242948336, NaN, 0.0}},
+        {"pvoigt(x, a, b, c, 0.3) + split_lorentzian(x, a, b, c, 0.5) + breit_wigner(x, a, b, c, 2)", {"a", "b", "c"}, {0.5726644882045098, 6.70019387347056, 7.994539888911929, 7.09105713020093, 5.904861220418952, 3.4793156044964255, NaN, NaN}},
+        {"damped_oscillator(x, a, b, c) + logistic(x, a, b, c) + exponential(x, a, 0) + powerlaw(x + 3, a, c)", {"a", "b", "c"}, {kInf, kInf, 17.343264751328697, 19.683688996802783, 25.194329769557285, 55.31327472517444, NaN, kInf}},
+        {"linear(x, a, b) + parabolic(x, a, b, c) + sine(x, a, b, c) + expsine(x, a, b, c, 0.1)", {"a", "b", "c"}, {5.970226562703662, 3.7690585894616264, 4.227892280477045, 5.254973499253433, 6.850098662180022, 19.251889069593517, NaN, NaN}},
+        {"step(x, a, b, c) + step(x, a, b, c, 'erf') + step(x, a, b, c, form='atan') + step(x, a, b, c, 'logistic')", {"a", "b", "c"}, {1.140616078948074, 3.0, 3.792478239520929, 4.545439331638217, 4.859383921051926, 5.520058945559001, NaN, 6.0}},
+        {"rectangle(x, a, b, c, 1.5) + rectangle(x, a, b, c, 1.5, 1, 'erf') + rectangle(x, a, b, c, 1.5, form='logistic')", {"a", "b", "c"}, {0.8413963225459604, 2.067687315731038, 2.4389501181018236, 2.67767736781986, 2.3136986791657925, 0.06699238221990397, NaN, 0.0}},
+        {"doniach(x + 3, a, b, c, 0.2) + skewed_gaussian(x, a, b, c, 0.7) + expgaussian(x, a, b, c, 0.9)", {"a", "b", "c"}, {0.764067839963403, 0.7880065963158991, 0.7921659441949451, 0.7688248150931074, 0.7135871313161037, 0.3320257627920722, NaN, 0.0}},
+    });
+    // What lmfit refuses is refused, saying why.
+    for (const char *bad : {"step(x, a, b, c, 'bogus')", "gaussian(x, width=c)", "gaussian(x, a, b, c, d, e)", "voigt(x, a, b, c)"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(ExpressionModel(QString::fromLatin1(bad)), ValueError);
     }
 }
 
