@@ -700,6 +700,53 @@ TEST_F(SpectrumWindowTest, NaNAndInfinitePixelsLeaveTheOtherPixelsAndTheProfileO
     EXPECT_EQ(viewer->imv->levels().upper, 1);
 }
 
+// One frame of rows x cols pixels: 0 on the border, 1 inside, one 2 (the top level)
+// at the last pixel, or the middle one of a single row or column, unless the image is a
+// single pixel.
+std::shared_ptr<VlmSpeData> smallItem(int rows, int cols)
+{
+    std::vector<double> pixels(size_t(rows * cols), 0.0), wl;
+    for (int r = 1; r + 1 < rows; ++r)
+        for (int c = 1; c + 1 < cols; ++c) pixels[size_t(r * cols + c)] = 1;
+    if (rows * cols > 1) pixels[rows == 1 || cols == 1 ? pixels.size() / 2 : pixels.size() - 1] = 2;
+    for (int c = 0; c < cols; ++c) wl.push_back(500 + c);
+    VlmROI roi(NdArray::fromVector(pixels, {size_t(rows), size_t(cols)}),
+               Record{{QStringLiteral("x"), 0}, {QStringLiteral("width"), cols}, {QStringLiteral("xBinning"), 1}});
+    roi.setWavelength(NdArray::fromVector(wl));
+    RegionMap regions;
+    regions.insert(QStringLiteral("roi0"), std::move(roi));
+    auto item = std::make_shared<VlmSpeData>();
+    item->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("small.spe")}});
+    item->insert(QStringLiteral("frame0"), VlmSpeFrame(std::move(regions), QStringLiteral("frame0")));
+    return item;
+}
+
+TEST_F(SpectrumWindowTest, EveryPixelOfASmallImageShowsWholeAndInItsPlace)
+{
+    // A single row (a line sensor), a single column, a single pixel and a small block.
+    const std::pair<int, int> shapes[] = {{1, 6}, {5, 1}, {1, 1}, {2, 3}, {4, 5}};
+    for (const auto &[rows, cols] : shapes) {
+        SCOPED_TRACE(testing::Message() << rows << " x " << cols);
+        open(smallItem(rows, cols), QStringLiteral("small%1x%2").arg(rows).arg(cols));
+        ASSERT_NE(viewer, nullptr);
+        Imageview &imv = *viewer->imv;
+        imv.imageplot->replot();
+        // Pixel (r, c) covers [c, c + 1) x [r, r + 1): near each corner of the image the
+        // border pixel's black shows (the image lost half a pixel at each edge, and a
+        // single row or column showed nothing at all).
+        const double in = 0.08;
+        for (const QPointF &p : {QPointF(in, in), QPointF(cols - in, in), QPointF(in, rows - in)}) {
+            SCOPED_TRACE(testing::Message() << p.x() << ", " << p.y());
+            EXPECT_LT(greyAt(imv, p), 60);
+        }
+        if (rows > 2 && cols > 2) {
+            const int inner = greyAt(imv, {1 + in, 1 + in});
+            EXPECT_GT(inner, 90);
+            EXPECT_LT(inner, 170);
+        }
+    }
+}
+
 // The stand-alone window on a file shows its first region and keeps the form's title.
 TEST(SpectrumStandalone, OpensTheFileWithTheFormsTitle)
 {

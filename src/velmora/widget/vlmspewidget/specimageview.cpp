@@ -329,7 +329,7 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent)
     splitter->setSizes({200, 100});
     imgitem = new QCPColorMap(imageplot->xAxis, imageplot->yAxis);
     imgitem->setInterpolate(false);
-    imgitem->setTightBoundary(true);
+    imgitem->setTightBoundary(false);
     imageplot->regions = [this] {
         std::vector<RegionOfInterest *> out;
         if (roi) out.push_back(roi);
@@ -495,9 +495,15 @@ void Imageview::setimage(const VlmROI &newdata)
     const qint64 rows = qint64(data->dim()[0]), cols = qint64(data->dim()[1]);
     limits_ = {0 - double(cols) / 10, double(cols) + double(cols) / 10};
 
+    // Pixel (r, c) covers [c, c + 1) x [r, r + 1). The map's range names the centres of
+    // its outer cells, which reach half a cell beyond; a side of one pixel is held in two
+    // cells, since one cell has no extent (a single row showed no image at all), and the
+    // map is not clipped to the centres (the pixels of the edges showed half).
+    const qint64 mapCols = std::max<qint64>(cols, 2), mapRows = std::max<qint64>(rows, 2);
     QCPColorMapData *cells = imgitem->data();
-    if (cells->keySize() != cols || cells->valueSize() != rows) cells->setSize(int(cols), int(rows));
-    cells->setRange(QCPRange(0.5, double(cols) - 0.5), QCPRange(0.5, double(rows) - 0.5));
+    if (cells->keySize() != mapCols || cells->valueSize() != mapRows) cells->setSize(int(mapCols), int(mapRows));
+    auto centres = [](qint64 n) { return n > 1 ? QCPRange(0.5, double(n) - 0.5) : QCPRange(0.25, 0.75); };
+    cells->setRange(centres(cols), centres(rows));
     const PixelBlock all = readBlock(data->data(), ArraySlice{0, cols, 0, rows});
     // The levels and the histogram span the finite values: the array's minimum and
     // maximum are NaN for one NaN pixel and infinite for one infinite pixel, and levels
@@ -508,11 +514,12 @@ void Imageview::setimage(const VlmROI &newdata)
         std::tie(lo, hi) = finiteRange(all.values);
         if (!std::isfinite(lo)) lo = 0, hi = 1;   // no finite pixel
     }
-    for (qint64 r = 0; r < rows; ++r) {
-        const double *row = all.values.data() + r * cols;
-        for (qint64 c = 0; c < cols; ++c)
-            cells->setCell(int(c), int(r), std::isinf(row[c]) ? (row[c] > 0 ? hi : lo) : row[c]);
-    }
+    for (qint64 r = 0; r < mapRows; ++r)
+        for (qint64 c = 0; c < mapCols; ++c) {
+            const double v = rows && cols ? all.values[size_t(std::min(r, rows - 1) * cols + std::min(c, cols - 1))]
+                                          : std::nan("");
+            cells->setCell(int(c), int(r), std::isinf(v) ? (v > 0 ? hi : lo) : v);
+        }
     // The histogram of the values, 256 bins between minimum and maximum.
     const int bins = 256;
     std::vector<double> edges(bins + 1), counts(bins, 0.0);
