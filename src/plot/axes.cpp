@@ -676,26 +676,30 @@ void Axes::set_ymargin(double m)
 
 void Axes::autoscale(std::optional<bool> enable, const QString &axis, std::optional<bool> tight)
 {
+    // As matplotlib: only the named axes are switched and rescaled, and only a true
+    // tight zeroes their margins (tight=false zeroed both axes' margins, and
+    // autoscale of x alone with tight=true the y margin too).
     bool sx = true, sy = true;
-    if (!enable) {
-        sx = sy = true;
-    } else {
-        if (axis == QLatin1String("x") || axis == QLatin1String("both"))
+    if (enable) {
+        const bool onX = axis == QLatin1String("x") || axis == QLatin1String("both");
+        const bool onY = axis == QLatin1String("y") || axis == QLatin1String("both");
+        if (onX)
             autoscaleX_ = *enable;
-        if (axis == QLatin1String("y") || axis == QLatin1String("both"))
+        if (onY)
             autoscaleY_ = *enable;
-        sx = autoscaleX_;
-        sy = autoscaleY_;
+        sx = onX && autoscaleX_;
+        sy = onY && autoscaleY_;
     }
-    if (tight && sx)
+    const bool isTight = tight && *tight;
+    if (isTight && sx)
         xmargin_ = 0;
-    if (tight && sy)
+    if (isTight && sy)
         ymargin_ = 0;
-    if (sx && (axis == QLatin1String("x") || axis == QLatin1String("both")))
+    if (sx)
         request_autoscale_view(true, false);
-    if (sy && (axis == QLatin1String("y") || axis == QLatin1String("both")))
+    if (sy)
         request_autoscale_view(false, true);
-    if (tight) {
+    if (tight && (sx || sy)) {
         tight_ = *tight;
         tightSet_ = true;
     }

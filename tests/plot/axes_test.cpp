@@ -229,6 +229,35 @@ TEST(AxesTicks, MinorTicksOnKeepsTheMajorLocatorAndFormatter)
     }
 }
 
+// autoscale(enable, axis, tight) switches and rescales only the named axes, and only
+// a true tight takes their margins away (limits from matplotlib 3.6).
+TEST(AxesLimits, AutoscaleTouchesTheNamedAxesAndTightOnlyWhenTrue)
+{
+    struct Case {
+        std::optional<bool> enable;
+        const char *axis;
+        std::optional<bool> tight;
+        double x0, x1, y0, y1;
+    };
+    const Case cases[] = {
+        {true, "x", true, 0.0, 10.0, -5.0, 105.0},
+        {true, "y", false, -0.5, 10.5, -5.0, 105.0},
+        {true, "both", false, -0.5, 10.5, -5.0, 105.0},
+        {std::nullopt, "x", true, 0.0, 10.0, 0.0, 100.0},
+        {false, "y", std::nullopt, -0.5, 10.5, 0.0, 1.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.axis) + " enable " + (c.enable ? std::to_string(*c.enable) : "None") + " tight " +
+                     (c.tight ? std::to_string(*c.tight) : "None"));
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        ax->plot({0, 10}, {0, 100});
+        ax->autoscale(c.enable, c.axis, c.tight);
+        EXPECT_TRUE(near(ax->get_xlim(), c.x0, c.x1));
+        EXPECT_TRUE(near(ax->get_ylim(), c.y0, c.y1));
+    }
+}
+
 TEST(AxesLimits, RelimAfterRemovingAnArtist)
 {
     Figure fig;
