@@ -3030,6 +3030,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>未找到事件。</translation>
     </message>
     <message>
+        <source>model extremejump looks for downward events only: upward events are not looked for.</source>
+        <translation>模型 extremejump 只查找向下的事件：不查找向上的事件。</translation>
+    </message>
+    <message>
         <source>One event spans the whole trace (%1 of its %2 ms).</source>
         <translation>一个事件覆盖了整个信号（信号共 %2 ms，事件占 %1 ms）。</translation>
     </message>

@@ -197,10 +197,33 @@ TEST(ExtremeJump, FindsSharpDropsWithoutThresholds)
         EXPECT_NEAR(col(t, i, ColCharge), (100 - level[i]) * length[i] / fs, 0.03 * (100 - level[i]) * length[i] / fs);
     }
     EXPECT_EQ(r.fits, FitFailures{});
-    // a flat trace has no jump; upward events are refused by name
+    // a flat trace has no jump
     Engine flat(std::vector<double>(1000, 5.0), "extremejump");
     EXPECT_EQ(extremejump(flat.engine, 0.0, flat.data(), 3, 100000, false).detector.table.rows(), 0u);
-    EXPECT_THROW(extremejump(e.engine, 0.0, e.data(), 3, 100000, true), ValueError);
+}
+
+// Upward events are not looked for: no progress, a table of no rows and the trace as
+// its fit, and the run says why it found nothing (the run used to be refused).
+TEST(ExtremeJump, UpwardEventsGiveAnEmptyTableAndTheTraceAsItsFit)
+{
+    const std::vector<double> x = steppedTrace(
+        12000, fs, 100.0, {{2000.5, 40, sharp}, {2600.5, -40, sharp}, {6000.5, -25, sharp}, {6400.5, 25, sharp}}, 0.5);
+    Engine e(x, "extremejump");
+    e.parm.insert("is_up", true);
+    SignalExtraction up(e.parm);
+    std::vector<int> progress;
+    up.setProgressCallback([&](int p) { progress.push_back(p); });
+    const AnalysisResult a = up.runanalysis();
+    EXPECT_EQ(a.result.rows(), 0);
+    EXPECT_EQ(a.result.columns().size(), 17);
+    EXPECT_TRUE(progress.empty());
+    const std::optional<NdArray> fit = a.fitTrace();
+    ASSERT_TRUE(fit);
+    ASSERT_EQ(fit->size(), x.size());
+    for (std::size_t k = 0; k < x.size(); ++k)
+        ASSERT_EQ(fit->data<double>()[k], x[k]) << k;
+    EXPECT_TRUE(a.notes.join(u'\n').contains(QStringLiteral("model extremejump looks for downward events only")))
+        << a.notes.join(u'\n').toStdString();
 }
 
 // A jump whose level cannot be measured (a spike back to the baseline) gives no row, but

@@ -346,8 +346,8 @@ private:
     std::vector<FitWindow> windows_;
 };
 
-// Detectors that do not analyse upward events refuse them by name (singleStepAdept2,
-// extremejump): given nothing, or an empty result, the run would end without saying why.
+// Detectors that do not analyse upward events refuse them by name (singleStepAdept2):
+// given nothing, or an empty result, the run would end without saying why.
 inline void refuseUpward(bool is_up, const char *model)
 {
     if (is_up)

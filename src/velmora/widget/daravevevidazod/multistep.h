@@ -12,8 +12,8 @@
 // - Downward events only, except faradayStep. With is_up set, multistepsvlm,
 //   multistepsadept and multistepKmeans give nothing once the trace is conditioned (no
 //   progress, no rows); their rows of the model table then refuse the run with
-//   ValueError "model <name> takes downward events only", and singleStepAdept2 and
-//   extremejump refuse the call with it.
+//   ValueError "model <name> takes downward events only", and singleStepAdept2 refuses
+//   the call with it. extremejump looks for no jump then: no rows, the trace as its fit.
 // - An event whose walk back finds no extreme at the baseline before it (the trace
 //   starts inside it), or whose baseline window is empty because it starts before the
 //   previous event ends, is left out and counted in DetectorResult::skipped; an event

@@ -363,6 +363,10 @@ QStringList runNotes(const AnalysisResult &r, const RunContext &c, qint64 cluste
                                     "finite over the rest of the trace.");
         else
             notes << QCoreApplication::translate("SignalExtraction", "No events were found.");
+        if (c.is_up && c.model == u"extremejump")
+            notes << QCoreApplication::translate("SignalExtraction",
+                                                 "model extremejump looks for downward events only: upward events "
+                                                 "are not looked for.");
         if (const QString t = thresholdNote(r.trace, c); !t.isEmpty())
             notes << t;
     } else if (r.events == 1 && c.header != HeaderKind::Idms && c.fs > 0 && r.trace.samples > 1) {

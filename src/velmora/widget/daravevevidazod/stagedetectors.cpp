@@ -402,9 +402,6 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
                                  qint64 nsigma, qint64 fs, bool is_up)
 {
     requirePositiveRate(fs);
-    // Upward events are refused by name: skipping the jump search for them gave an empty
-    // table and the trace as its fit, a run that found nothing without saying why.
-    refuseUpward(is_up, "extremejump");
     // The extremes of the samples themselves, found a block at a time and kept by their
     // positions alone (an extreme's value is its sample); the samples are read in place,
     // and the fit trace (the samples with the levels written over them) is made at the
@@ -429,8 +426,10 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
         deviation = std::sqrt(squares / double(jumps));
     }
     const double sigma = double(nsigma) * deviation;
+    // Upward events are not looked for: no jump, an empty table and the trace as its
+    // fit; the engine's notes say why the run found nothing.
     std::vector<std::size_t> t1;
-    for (std::size_t k = 0; k < jumps; ++k)
+    for (std::size_t k = 0; k < jumps && !is_up; ++k)
         if (std::abs(D(k)) > sigma && D(k) < 0)
             t1.push_back(k);
 
