@@ -803,7 +803,7 @@ private:
         // The fit formulas' names that stand for another function or another form.
         static const QStringList kAstevalForms{"fabs", "round", "power", "mod", "remainder", "square", "reciprocal",
                                                "deg2rad", "radians", "rad2deg", "degrees", "isnan", "isinf",
-                                               "isfinite", "logical_and", "logical_or", "logical_not", "clip"};
+                                               "isfinite", "signbit", "logical_and", "logical_or", "logical_not", "clip"};
         if (asteval_)
             if (const LineShape *shape = lineShape(name.text)) return lineShapeCall(name, *shape);
         const bool form = asteval_ && kAstevalForms.contains(name.text);
@@ -1024,7 +1024,8 @@ private:
     // The fit formulas' functions that are other forms of the grammar, computed as
     // NumPy computes them: power(a, b) is a ** b, mod and remainder %, square(x) x ** 2,
     // reciprocal(x) 1.0 / x, deg2rad(x) x * (pi / 180) and rad2deg(x) x * (180 / pi),
-    // isnan(x) x != x, isinf(x) abs(x) == inf, isfinite(x) abs(x) < inf, logical_and,
+    // isnan(x) x != x, isinf(x) abs(x) == inf, isfinite(x) abs(x) < inf, signbit(x)
+    // copysign(1, x) < 0, logical_and,
     // logical_or and logical_not and, or and not, clip(x, lo, hi)
     // minimum(maximum(x, lo), hi).
     int rewrite(const Node &call)
@@ -1058,6 +1059,7 @@ private:
         if (f == u"isnan") return binary(Op::Ne, pos, k[0], k[0]);
         if (f == u"isinf") return binary(Op::Eq, pos, function(FAbs, {k[0]}), constant(inf));
         if (f == u"isfinite") return binary(Op::Lt, pos, function(FAbs, {k[0]}), constant(inf));
+        if (f == u"signbit") return binary(Op::Lt, pos, function(FCopysign, {constant(1.0), k[0]}), constant(0.0));
         if (f == u"logical_and") return binary(Op::And, pos, k[0], k[1]);
         if (f == u"logical_or") return binary(Op::Or, pos, k[0], k[1]);
         if (f == u"logical_not") {

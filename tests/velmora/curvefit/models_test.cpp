@@ -335,7 +335,7 @@ TEST(CurveModels, ExpressionFormulasHaveNumPysFunctions)
         {"maximum(x, b) + minimum(x, c) + fmax(x, b) + fmin(x, c)", {"b", "c"}, {-5.0, -2.0, 0.0, 2.0, 4.0, 10.0, NaN, kInf}},
         {"clip(x, b, c) + power(x, 2) + square(x) + reciprocal(x + 3)", {"b", "c"}, {8.5, 0.4, 0.3333333333333333, 1.2857142857142856, 3.25, 20.166666666666668, NaN, kInf}},
         {"sinc(x) + fabs(x) + deg2rad(x) + radians(x) + rad2deg(x) + degrees(x)", {}, {-227.25293122240907, -56.17661303323469, 1.0, 58.44985257796985, 115.62646561120454, 346.87939683361355, NaN, NaN}},
-        {"a*isnan(x) + b*isinf(x) + c*isfinite(x)", {"a", "b", "c"}, {2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 1.5, -0.5}},
+        {"a*isnan(x) + b*isinf(x) + c*isfinite(x) + signbit(x) + signbit(-x)", {"a", "b", "c"}, {3.0, 3.0, 3.0, 3.0, 3.0, 3.0, 2.5, 0.5}},
         {"a*logical_and(x > 0, x < 2) + logical_or(x < 0, x > 2) + logical_not(x > 0)", {"a"}, {2.0, 2.0, 1.0, 1.5, 1.5, 1.0, 1.0, 1.0}},
         {"logaddexp(x, b) + mod(x, c) + remainder(x, -c)", {"b", "c"}, {-0.29858672201724756, 1.1931471805599454, 0.4740769841801067, -0.1867383124817772, 1.2014132779827524, 3.02975041827262, NaN, NaN}},
         {"a*(x // c) + (x - 0.1) // 0.1 + 7 // 2 + -7 // 2", {"a", "c"}, {-23.5, -8.5, -2.0, 3.0, 7.0, 28.5, NaN, NaN}},
