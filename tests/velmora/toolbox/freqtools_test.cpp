@@ -297,14 +297,18 @@ TEST(PoreSizeCalculator, DiameterAndRelativeCurrent)
     } cases[] = {
         {"a pore", 100, 10, 3.7, 10.5, 0, "12.98", "0"},
         {"with an analyte", 100, 10, 3.7, 10.5, 2.2, "12.98", "0.982"},
+        // Two decimals and three, also where the last ones are zeros.
+        {"a diameter ending in a zero", 785.28, 9897.14, 37.92, 58.49, 9.54, "256.10", "0.999"},
+        {"a ratio ending in a zero", 833.46, 3972.94, 7.56, 54.52, 18.27, "96.18", "0.980"},
+        {"an analyte that leaves the current whole", 416.16, 4138.92, 9.1, 22.98, 12.83, "444.08", "1.000"},
         {"no thickness", 100, 10, 0, 10.5, 0, "9.52", "0"},
         {"no current", 100, 0, 3.7, 10.5, 0, "0", "0"},
         {"no current with an analyte", 100, 0, 3.7, 10.5, 2.2, "0", "0"},
         {"an analyte wider than the pore", 100, 10, 3.7, 10.5, 20, "12.98", "0"},
         {"an analyte as wide as the pore", 100, 10, 3.7, 10.5, 12.98, "12.98", "0"},
         {"no conductivity", 100, 10, 3.7, 0, 0, "0", "0"},
-        // A diameter of 1e-4 nm rounds to nothing: the number 0.0, not the 0 of no diameter.
-        {"a diameter that rounds to nothing", 1000, 0.01, 0, 99.99, 0, "0.0", "0"},
+        // A diameter of 1e-4 nm rounds to nothing: the number 0.00, not the 0 of no diameter.
+        {"a diameter that rounds to nothing", 1000, 0.01, 0, 99.99, 0, "0.00", "0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

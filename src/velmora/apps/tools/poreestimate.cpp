@@ -45,7 +45,10 @@ std::optional<double> Cacl::diameter(double G, double l, double sigma)
     return d;
 }
 
-QString Cacl::numberText(double v) { return formatPyFloat(v); }
+// Fixed decimals, as the results are given (a diameter with two, the ratio with three):
+// the shortest text dropped the zeros at the end, so 256.10 showed 256.1 and a ratio of
+// 1.000 showed 1.0.
+QString Cacl::numberText(double v, int decimals) { return formatPyFixed(v, decimals); }
 
 void Cacl::changeEvent(QEvent *event)
 {
@@ -68,8 +71,8 @@ void Cacl::poresize()
         return;   // no conductance: nothing changes
     const std::optional<double> d = diameter(I / V * 1e-6, l * 1e-9, sigma);
     d0 = d ? rounded(*d * 1000000000, 2) : 0;
-    // No diameter shows the whole number 0; a diameter that rounds to nothing shows 0.0.
-    textEdit->setText(d ? numberText(d0) : QStringLiteral("0"));
+    // No diameter shows the whole number 0; a diameter that rounds to nothing shows 0.00.
+    textEdit->setText(d ? numberText(d0, 2) : QStringLiteral("0"));
     const double a = doubleSpinBox_lq->value();
     if (!(a > 0) || d0 <= a)
         return;   // no analyte, or one that does not fit: the ratio stays
@@ -78,7 +81,7 @@ void Cacl::poresize()
     const double g0 = sigma / (4 * l / (pi * d0 * d0) + 1 / d0), g1 = sigma / (4 * l / (pi * d1 * d1) + 1 / d1);
     const double ratio = g1 / g0;
     if (std::isfinite(ratio))
-        textEdit_lq->setText(numberText(rounded(ratio, 3)));
+        textEdit_lq->setText(numberText(rounded(ratio, 3), 3));
 }
 
 } // namespace velmora

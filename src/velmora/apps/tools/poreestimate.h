@@ -29,8 +29,8 @@ public:
     // The positive diameter in metres of the model for conductance G (S), length l (m)
     // and conductivity sigma (S/m); none when the equation has no solution but 0.
     static std::optional<double> diameter(double G, double l, double sigma);
-    // Python's text of a rounded number ("12.98", "12.5", "0.0").
-    static QString numberText(double v);
+    // A rounded number with a fixed count of decimals ("12.98", "12.50", "0.00").
+    static QString numberText(double v, int decimals);
 
 protected:
     void changeEvent(QEvent *event) override;
