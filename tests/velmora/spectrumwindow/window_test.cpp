@@ -744,6 +744,21 @@ TEST_F(SpectrumWindowTest, EveryPixelOfASmallImageShowsWholeAndInItsPlace)
             EXPECT_GT(inner, 90);
             EXPECT_LT(inner, 170);
         }
+        // The profile of a single column shows its one value (a line through one point
+        // drew nothing).
+        if (cols > 1) continue;
+        QCustomPlot *chart = imv.linechart;
+        chart->replot();
+        const QImage shown = chart->grab().toImage();
+        const auto first = imv.lineDataitem->data()->constBegin();
+        const QPoint at(int(chart->xAxis->coordToPixel(first->key)), int(chart->yAxis->coordToPixel(first->value)));
+        int blue = 0;
+        for (int dx = -3; dx <= 3; ++dx)
+            for (int dy = -3; dy <= 3; ++dy) {
+                const QColor c = shown.pixelColor(at + QPoint(dx, dy));
+                if (c.blue() > 180 && c.red() < 120 && c.green() < 120) ++blue;
+            }
+        EXPECT_GT(blue, 0);
     }
 }
 

@@ -583,6 +583,9 @@ void Imageview::updatePlot()
     // A line drawn from right to left runs backwards over the columns.
     lineDataitem->setData(QVector<double>(x.begin(), x.end()), QVector<double>(y.begin(), y.end()),
                           x.size() < 2 || x.front() <= x.back());
+    // A profile of one column is a dot: a line through a single point draws nothing.
+    lineDataitem->setScatterStyle(x.size() == 1 ? QCPScatterStyle(QCPScatterStyle::ssDisc, 7)
+                                                : QCPScatterStyle(QCPScatterStyle::ssNone));
     // Only the value axis follows the profile: its x axis is linked to the image's
     // columns, and ranging it to the region's columns zoomed the image at every drag.
     rangeValueAxis(lineDataitem);
