@@ -286,8 +286,12 @@ int main(int argc, char **argv)
         densityForm.setupUi(&density);
         grab(&density, out + QStringLiteral("-spectraldensity.png"));
         Cacl calculator;
-        calculator.doubleSpinBox_3->setValue(10);
-        calculator.doubleSpinBox_lq->setValue(2.2);
+        // A ratio whose last decimal is a zero ("96.18", "0.980").
+        calculator.doubleSpinBox_2->setValue(833.46);
+        calculator.doubleSpinBox_3->setValue(3972.94);
+        calculator.doubleSpinBox_4->setValue(7.56);
+        calculator.doubleSpinBox_5->setValue(54.52);
+        calculator.doubleSpinBox_lq->setValue(18.27);
         calculator.poresize();
         grab(&calculator, out + QStringLiteral("-poresize.png"));
     }
