@@ -2173,6 +2173,11 @@ private:
     {
         std::vector<int> args;
         for (int k : n.kids) args.push_back(bind(k));
+        // A numeric condition is true where it is not zero (NaN too), as NumPy reads it.
+        if (isNumVec(t[size_t(args[0])]) && t[size_t(args[0])].vk != VK::Bool) {
+            const VK k = t[size_t(args[0])].vk;
+            args[0] = numericBinary(TNode::Cmp, Op::Ne, n.pos, args[0], constant(Scalar(i64(0)), n.pos), k, VK::Bool);
+        }
         const TNode &c = t[size_t(args[0])];
         if (!(isNumConst(c) || (c.kind != TNode::Const && c.vk == VK::Bool)))
             fail(Reason::Type, QStringLiteral("where() needs truth values as its condition, not '%1'").arg(kindText(c)), n.pos);

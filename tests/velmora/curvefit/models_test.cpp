@@ -330,6 +330,7 @@ TEST(CurveModels, ExpressionFormulasHaveNumPysFunctions)
     expectFormulaValues({
         {"a*tan(x) + b*log2(x + 3)", {"a", "b"}, {3.2775597948922783, -1.480417782209367, -0.792481250360578, -0.08422372626311636, 1.3361115869823532, -1.5063010649719948, NaN, NaN}},
         {"where(x > 0, a*x, b) + sign(x)", {"a", "b"}, {-1.5, -1.5, -0.5, 1.75, 2.5, 5.5, NaN, kInf}},
+        {"where(x, a, b) + where(x - 1, 1, 0)", {"a", "b"}, {2.5, 2.5, 0.5, 2.5, 1.5, 2.5, 2.5, 2.5}},
         {"a*exp2(x) + hypot(x, b) + copysign(c, x)", {"a", "b", "c"}, {0.4365528128088303, -0.23223304703363112, 4.0, 4.82842712474619, 6.118033988749895, 17.04138126514911, NaN, kInf}},
         {"fmod(x, c) + a*trunc(x) + rint(x) + round(x)", {"c", "a"}, {-7.0, -0.5, 0.0, 0.5, 4.5, 11.5, NaN, NaN}},
         {"maximum(x, b) + minimum(x, c) + fmax(x, b) + fmin(x, c)", {"b", "c"}, {-5.0, -2.0, 0.0, 2.0, 4.0, 10.0, NaN, kInf}},
