@@ -650,6 +650,9 @@ HistPlot bivariateHistplot(Axes *ax, const DataTable &data, const Record &kw, do
                                      kw.value(QStringLiteral("weights")), &hueName);
     std::vector<Group> gy = groupsOf(data, yvar, kw.value(QStringLiteral("hue")), kw.value(QStringLiteral("hue_order")),
                                      Value(), nullptr);
+    // log_scale: both axes binned in the logarithms, as seaborn bins them; rows
+    // without a logarithm of either value (zero or below) are left out.
+    const bool logScale = kw.value(QStringLiteral("log_scale"), false).truthy();
     // Rows with both values (and a finite weight) only.
     for (size_t i = 0; i < gx.size(); ++i) {
         Group kx{gx[i].level, {}, {}}, ky{gy[i].level, {}, {}};
@@ -658,8 +661,10 @@ HistPlot bivariateHistplot(Axes *ax, const DataTable &data, const Record &kw, do
             if (!std::isfinite(gx[i].values[k]) || !std::isfinite(gy[i].values[k]) ||
                 (hasW && !std::isfinite(gx[i].weights[k])))
                 continue;
-            kx.values.push_back(gx[i].values[k]);
-            ky.values.push_back(gy[i].values[k]);
+            if (logScale && !(gx[i].values[k] > 0 && gy[i].values[k] > 0))
+                continue;
+            kx.values.push_back(logScale ? std::log10(gx[i].values[k]) : gx[i].values[k]);
+            ky.values.push_back(logScale ? std::log10(gy[i].values[k]) : gy[i].values[k]);
             if (hasW)
                 kx.weights.push_back(gx[i].weights[k]);
         }
@@ -808,7 +813,7 @@ HistPlot bivariateHistplot(Axes *ax, const DataTable &data, const Record &kw, do
                                         "cumulative", "common_bins", "common_norm", "multiple", "element", "fill",
                                         "shrink", "kde", "kde_kws", "line_kws", "thresh", "pthresh", "pmax", "cbar",
                                         "cbar_ax", "cbar_kws", "color", "palette", "hue_order", "hue_norm", "legend",
-                                        "cmap", "vmin", "vmax", "label"};
+                                        "cmap", "vmin", "vmax", "label", "log_scale"};
         if (!own.contains(e.first))
             meshKw.insert(e.first, e.second);
     }
@@ -848,6 +853,10 @@ HistPlot bivariateHistplot(Axes *ax, const DataTable &data, const Record &kw, do
         const Value cmapV = kw.value(QStringLiteral("cmap"));
         if (!hue && cmapV.isText())
             mk.insert(QStringLiteral("cmap"), cmapV);
+        if (logScale) {
+            fromLog10(c.ex);
+            fromLog10(c.ey);
+        }
         QuadMesh *mesh = ax->pcolormesh(c.ex, c.ey, C, mk);
         if (hue || !cmapV.isText())
             mesh->set_cmap(ListedColormap(cmap_colors_from_color(levelCols[i])));
@@ -862,6 +871,10 @@ HistPlot bivariateHistplot(Axes *ax, const DataTable &data, const Record &kw, do
         res.heights2d.push_back(c.h);
         res.edges = c.ex;
         res.yedges = c.ey;
+    }
+    if (logScale) {
+        ax->set_xscale(QStringLiteral("log"));
+        ax->set_yscale(QStringLiteral("log"));
     }
     ax->set_xlabel(xvar);
     ax->set_ylabel(yvar);
@@ -1256,14 +1269,19 @@ KdePlot bivariateKde(Axes *ax, const DataTable &data, const Record &kw, FacetDen
     std::vector<Group> groups;
     for (const QString &lvl : levelsHue)
         groups.push_back({lvl, {}, {}});
+    // log_scale: the estimate of the logarithms of both values, as seaborn's; rows
+    // without a logarithm of either (zero or below) are left out.
+    const bool logScale = kw.value(QStringLiteral("log_scale"), false).truthy();
     std::vector<std::vector<double>> gy(groups.size());
     for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
         if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
             continue;
+        if (logScale && !(x[i] > 0 && y[i] > 0))
+            continue;
         for (size_t g = 0; g < groups.size(); ++g)
             if (hueV.isNull() || cats.value(int(i)) == groups[g].level) {
-                groups[g].values.push_back(x[i]);
-                gy[g].push_back(y[i]);
+                groups[g].values.push_back(logScale ? std::log10(x[i]) : x[i]);
+                gy[g].push_back(logScale ? std::log10(y[i]) : y[i]);
             }
     }
     size_t whole = 0;
@@ -1340,7 +1358,16 @@ KdePlot bivariateKde(Axes *ax, const DataTable &data, const Record &kw, FacetDen
         for (const char *key : {"linewidths", "linestyles", "alpha", "zorder"})
             if (kw.contains(QLatin1String(key)))
                 ck.insert(QLatin1String(key), kw.value(QLatin1String(key)));
-        res.contours.push_back(fill ? ax->contourf(k.xx, k.yy, Z, lvList, ck) : ax->contour(k.xx, k.yy, Z, lvList, ck));
+        std::vector<double> cx = k.xx, cy = k.yy;
+        if (logScale) {
+            fromLog10(cx);
+            fromLog10(cy);
+        }
+        res.contours.push_back(fill ? ax->contourf(cx, cy, Z, lvList, ck) : ax->contour(cx, cy, Z, lvList, ck));
+    }
+    if (logScale) {
+        ax->set_xscale(QStringLiteral("log"));
+        ax->set_yscale(QStringLiteral("log"));
     }
     if (ax->get_xlabel().isEmpty())
         ax->set_xlabel(xv);
@@ -2245,10 +2272,11 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
             // outside them was lost).
             const std::vector<double> &xs = data.numbers(xvar.asString()), &ys = data.numbers(yvar.asString());
             std::vector<double> bx, by;
+            const bool logScale = kw.value(QStringLiteral("log_scale"), false).truthy();
             for (size_t i = 0; i < xs.size() && i < ys.size(); ++i)
-                if (std::isfinite(xs[i]) && std::isfinite(ys[i])) {
-                    bx.push_back(xs[i]);
-                    by.push_back(ys[i]);
+                if (std::isfinite(xs[i]) && std::isfinite(ys[i]) && (!logScale || (xs[i] > 0 && ys[i] > 0))) {
+                    bx.push_back(logScale ? std::log10(xs[i]) : xs[i]);
+                    by.push_back(logScale ? std::log10(ys[i]) : ys[i]);
                 }
             if (!bx.empty())
                 kw.insert(QStringLiteral("bins"), List{edgesOf(bx, 0), edgesOf(by, 1)});
@@ -2282,7 +2310,7 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
         const bool logScale = kw.value(QStringLiteral("log_scale"), false).truthy();
         for (size_t i = 0; i < rowWeight.size(); ++i) {
             double w = i < xv.size() && std::isfinite(xv[i]) && (!logScale || xv[i] > 0) ? 1.0 : 0.0;
-            if (ys && !(i < ys->size() && std::isfinite((*ys)[i])))
+            if (ys && !(i < ys->size() && std::isfinite((*ys)[i]) && (!logScale || (*ys)[i] > 0)))
                 w = 0;
             if (wv)
                 w = w > 0 && i < wv->size() && std::isfinite((*wv)[i]) ? (*wv)[i] : 0.0;

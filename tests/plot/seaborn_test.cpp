@@ -458,6 +458,31 @@ TEST(SnsFigures, ALogScaleBinsAndEstimatesTheLogarithms)
     EXPECT_NEAR(kde->get_xdata()[100], 32.8983649, 1e-6);
     EXPECT_NEAR(kde->get_ydata()[100], 0.29720686, 1e-8);
     EXPECT_NEAR(kde->get_xdata().back(), 8.27348278e+04, 1e-3);
+
+    // Two variables: both axes binned in the logarithms (seaborn: edges 1, 10, 100,
+    // 1000 along each, view 0.708 to 1412.5).
+    sns::DataTable two;
+    two.add(QStringLiteral("x"), std::vector<double>{1, 10, 100, 1000, 3});
+    two.add(QStringLiteral("y"), std::vector<double>{1000, 100, 10, 1, 30});
+    Figure f3;
+    const sns::FacetGrid b = sns::displot(f3, two, {{"x", "x"}, {"y", "y"}, {"log_scale", true}, {"bins", 3}});
+    Axes *bx = b.axes[0][0];
+    EXPECT_EQ(bx->get_xscale(), QStringLiteral("log"));
+    EXPECT_EQ(bx->get_yscale(), QStringLiteral("log"));
+    QuadMesh *mesh = nullptr;
+    for (Collection *c : bx->get_collections())
+        if (auto *q = dynamic_cast<QuadMesh *>(c))
+            mesh = q;
+    ASSERT_NE(mesh, nullptr);
+    const std::vector<Point> &corners = mesh->get_coordinates();
+    ASSERT_EQ(corners.size(), 16u);
+    for (size_t i = 0; i < 4; ++i) {
+        const double edge = std::pow(10.0, double(i));
+        EXPECT_NEAR(corners[i].x, edge, 1e-9 * edge) << i;
+        EXPECT_NEAR(corners[i * 4].y, edge, 1e-9 * edge) << i;
+    }
+    EXPECT_NEAR(bx->get_xlim().first, 0.7079457843841379, 1e-9);
+    EXPECT_NEAR(bx->get_ylim().second, 1412.537544622754, 1e-6);
 }
 
 TEST(SnsEcdfRugReg, LinesRugsAndBands)

@@ -137,9 +137,9 @@ void Displot::_plot(const vlmfig::BuilderData &d)
     kw.remove(QStringLiteral("hue_norm"));
     const bool logScale = kw.take(QStringLiteral("log_scale"), false).truthy();
     const bool bivariate = !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull();
-    // One variable: the engine bins and estimates in its logarithms, as seaborn's
-    // log_scale does (linear bins on the log axis crowded at its top).
-    if (logScale && !bivariate)
+    // The engine bins and estimates in the logarithms, as seaborn's log_scale does
+    // (linear bins on the log axes crowded at their top).
+    if (logScale)
         kw.insert(QStringLiteral("log_scale"), true);
     missingHue = 0;
     if (const Value hue = kw.value(QStringLiteral("hue")); !hue.isNull() && table.contains(hue.asString())
