@@ -63,6 +63,7 @@ enum Fn {
     // the fit formulas' dialect only (NumPy's functions as asteval offers them)
     FLog2, FExp2, FSign, FTrunc, FRint, FSinc, FHypot, FCopysign, FMaximum, FMinimum, FFmax, FFmin, FLogaddexp,
     FErf, FErfc,   // within line shapes only
+    FPyMax, FPyMin,   // Python's max(a, b) and min(a, b), made from max(...) and min(...)
     FCount
 };
 constexpr int kPandasFunctionCount = FArctan2 + 1;
@@ -73,7 +74,7 @@ const char *const kFunctionNames[FCount] = {
     "arccosh", "arcsinh", "arctanh", "abs", "log10", "floor", "ceil", "arctan2",
     "tan", "fmod", "where", "copy", "ones_like", "real", "imag", "complex", "conj", "sum", "prod", "min", "max", "contains",
     "log2", "exp2", "sign", "trunc", "rint", "sinc", "hypot", "copysign", "maximum", "minimum", "fmax", "fmin", "logaddexp",
-    "erf", "erfc",
+    "erf", "erfc", "max", "min",
 };
 
 // The fit formulas' function table: pandas' with tan, fmod, where and the functions
@@ -133,7 +134,7 @@ bool isReduction(int fn) { return fn == FSum || fn == FProd || fn == FMin || fn 
 bool isBinaryFunction(int fn)
 {
     return fn == FArctan2 || fn == FFmod || fn == FHypot || fn == FCopysign || fn == FMaximum || fn == FMinimum
-           || fn == FFmax || fn == FFmin || fn == FLogaddexp;
+           || fn == FFmax || fn == FFmin || fn == FLogaddexp || fn == FPyMax || fn == FPyMin;
 }
 
 // numexpr raises this for and, or, not, chained comparisons and in.
@@ -803,7 +804,7 @@ private:
         // The fit formulas' names that stand for another function or another form.
         static const QStringList kAstevalForms{"fabs", "round", "power", "mod", "remainder", "square", "reciprocal",
                                                "deg2rad", "radians", "rad2deg", "degrees", "isnan", "isinf",
-                                               "isfinite", "signbit", "logical_and", "logical_or", "logical_not", "clip"};
+                                               "isfinite", "signbit", "max", "min", "pow", "logical_and", "logical_or", "logical_not", "clip"};
         if (asteval_)
             if (const LineShape *shape = lineShape(name.text)) return lineShapeCall(name, *shape);
         const bool form = asteval_ && kAstevalForms.contains(name.text);
@@ -833,7 +834,15 @@ private:
         expectPunct(")");
         static const QStringList kBinaryForms{"power", "mod", "remainder", "logical_and", "logical_or"};
         size_t want = isBinaryFunction(fn) || fn == FComplex || fn == FContains ? 2 : fn == FWhere ? 3 : 1;
-        if (form) want = name.text == u"clip" ? 3 : kBinaryForms.contains(name.text) ? 2 : 1;
+        if (form) want = name.text == u"clip" ? 3 : kBinaryForms.contains(name.text) || name.text == u"pow" ? 2 : 1;
+        if (form && (name.text == u"max" || name.text == u"min")) {
+            if (n.kids.size() < 2)
+                fail(Reason::Type,
+                     QStringLiteral("%1() of one argument (over the values of an array) is not supported; %1(a, b, ...) "
+                                    "compares values").arg(name.text),
+                     name.pos);
+            want = n.kids.size();
+        }
         if (isReduction(fn) && n.kids.size() == 2) want = 2;   // sum(x, axis)
         if (n.kids.size() != want)
             fail(Reason::Type,
@@ -1024,7 +1033,9 @@ private:
     // The fit formulas' functions that are other forms of the grammar, computed as
     // NumPy computes them: power(a, b) is a ** b, mod and remainder %, square(x) x ** 2,
     // reciprocal(x) 1.0 / x, deg2rad(x) x * (pi / 180) and rad2deg(x) x * (180 / pi),
-    // isnan(x) x != x, isinf(x) abs(x) == inf, isfinite(x) abs(x) < inf, signbit(x)
+    // max(a, b, ...) and min(a, b, ...) Python's max and min, pairwise from the left, pow
+    // the builtin pow of two values (**), isnan(x) x != x, isinf(x) abs(x) == inf,
+    // isfinite(x) abs(x) < inf, signbit(x)
     // copysign(1, x) < 0, logical_and,
     // logical_or and logical_not and, or and not, clip(x, lo, hi)
     // minimum(maximum(x, lo), hi).
@@ -1050,7 +1061,12 @@ private:
             return add(std::move(c));
         };
         const double inf = std::numeric_limits<double>::infinity();
-        if (f == u"power") return binary(Op::Pow, pos, k[0], k[1]);
+        if (f == u"power" || f == u"pow") return binary(Op::Pow, pos, k[0], k[1]);
+        if (f == u"max" || f == u"min") {
+            int m = k[0];
+            for (size_t j = 1; j < k.size(); ++j) m = function(f == u"max" ? FPyMax : FPyMin, {m, k[j]});
+            return m;
+        }
         if (f == u"mod" || f == u"remainder") return binary(Op::Mod, pos, k[0], k[1]);
         if (f == u"square") return binary(Op::Pow, pos, k[0], constant(2.0));
         if (f == u"reciprocal") return binary(Op::Div, pos, constant(1.0), k[0]);
@@ -1526,6 +1542,10 @@ inline T function2(int fn, T p, T q)
     case FMinimum: return (p <= q || std::isnan(p)) ? p : q;
     case FFmax: return std::fmax(p, q);
     case FFmin: return std::fmin(p, q);
+    // Python's max and min of two values: the first unless the second is larger
+    // (smaller), so that a NaN first stays and a NaN second is passed over.
+    case FPyMax: return q > p ? q : p;
+    case FPyMin: return q < p ? q : p;
     case FLogaddexp: {
         if (p == q) return p + T(M_LN2);   // also two infinities of one sign
         const T d = p - q;

@@ -120,7 +120,7 @@ private:
 // Asteval: the curve-fit formulas (lmfit's ExpressionModel evaluates them with asteval
 // over NumPy): pandas' grammar and types with a larger function table, pandas' with tan,
 // fmod, where(c, a, b) and NumPy's log2 exp2 sign trunc rint round fabs sinc square
-// reciprocal deg2rad radians rad2deg degrees isnan isinf isfinite signbit logical_and
+// reciprocal deg2rad radians rad2deg degrees isnan isinf isfinite signbit max(a, b, ...) min(a, b, ...) pow logical_and
 // logical_or logical_not hypot copysign maximum minimum fmax fmin logaddexp power mod
 // remainder clip; // as NumPy's floor_divide; and lmfit's elementary line shapes
 // (gaussian, lorentzian, step, ..., also with named arguments such as sigma=s).
