@@ -1205,20 +1205,44 @@ private:
     bool asteval_ = false;
 };
 
-// The depth of a statement's tree (without recursion): long chains such as
-// A + A + ... + A are parsed by loops but make deep trees, which the evaluation walks
-// recursively; they are refused beyond a limit.
-int treeDepth(const std::vector<Node> &nodes, int root)
+// The depth of a statement's tree and the number of nodes that its evaluation binds
+// (without recursion). Long chains such as A + A + ... + A are parsed by loops but make
+// deep trees, which the evaluation walks recursively; and the fit formulas' rewrites
+// read one argument at several places (isnan(x) is x != x), so that nested calls would
+// bind exponentially many nodes. Both are measured once per node and refused beyond a
+// limit.
+struct TreeMeasure {
+    int depth = 0;
+    double nodes = 0;   // as bound: a node read at two places counts twice
+};
+
+TreeMeasure measureTree(const std::vector<Node> &nodes, int root)
 {
-    int deepest = 0;
-    std::vector<std::pair<int, int>> stack{{root, 1}};
+    std::vector<TreeMeasure> m(nodes.size());
+    std::vector<std::uint8_t> state(nodes.size(), 0);   // 0 new, 1 open, 2 done
+    std::vector<int> stack{root};
     while (!stack.empty()) {
-        const auto [id, depth] = stack.back();
+        const int id = stack.back();
+        if (state[size_t(id)] == 2) {
+            stack.pop_back();
+            continue;
+        }
+        if (state[size_t(id)] == 0) {
+            state[size_t(id)] = 1;
+            for (int k : nodes[size_t(id)].kids)
+                if (state[size_t(k)] == 0) stack.push_back(k);
+            continue;
+        }
+        TreeMeasure here{1, 1};
+        for (int k : nodes[size_t(id)].kids) {
+            here.depth = std::max(here.depth, m[size_t(k)].depth + 1);
+            here.nodes += m[size_t(k)].nodes;
+        }
+        m[size_t(id)] = here;
+        state[size_t(id)] = 2;
         stack.pop_back();
-        deepest = std::max(deepest, depth);
-        for (int k : nodes[size_t(id)].kids) stack.emplace_back(k, depth + 1);
     }
-    return deepest;
+    return m[size_t(root)];
 }
 
 // ---- typed plan --------------------------------------------------------------------
@@ -2680,8 +2704,12 @@ Expression Expression::parse(const QString &text, ExprDialect dialect)
         if (!blank) {
             Lexer lexer(impl->text, lineStart, lineEnd);
             Parser parser(impl->text, lexer.run(), impl->nodes, impl->names, impl->numexpr, impl->asteval);
+            const size_t nodesBefore = impl->nodes.size();
             impl->statements.push_back(parser.statement());
-            if (treeDepth(impl->nodes, impl->statements.back().root) > 1000)
+            // A node read at several places may be bound a few times over, not without end.
+            const TreeMeasure measure = measureTree(impl->nodes, impl->statements.back().root);
+            const double written = double(impl->nodes.size() - nodesBefore);
+            if (measure.depth > 1000 || measure.nodes > std::max(1.0e5, written))
                 throw ExpressionError(Reason::Value, QStringLiteral("the expression is too long to evaluate"), text,
                                       lineStart);
         }

@@ -351,6 +351,21 @@ TEST(CurveModels, ExpressionFormulasHaveNumPysFunctions)
     } catch (const ValueError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("(** raises to a power) at position 3"))) << e.message().toStdString();
     }
+    // Nested calls that read their argument twice (isnan(x) is x != x) are refused once
+    // they would bind too many nodes, at once: forty of them took forever.
+    {
+        QString nested = QStringLiteral("x");
+        for (int k = 0; k < 40; ++k) nested = QStringLiteral("isnan(%1)").arg(nested);
+        try {
+            ExpressionModel m(nested);
+            ADD_FAILURE() << "not refused";
+        } catch (const ValueError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("the expression is too long to evaluate"))) << e.message().toStdString();
+        }
+        nested = QStringLiteral("x");
+        for (int k = 0; k < 10; ++k) nested = QStringLiteral("isnan(%1)").arg(nested);
+        EXPECT_NO_THROW(ExpressionModel m(nested));
+    }
     // max and min of one array (a reduction) are refused, saying so.
     EXPECT_THROW(ExpressionModel(QStringLiteral("a*max(x)")), ValueError);
     // A function that is not there is refused by name, before any fit.
