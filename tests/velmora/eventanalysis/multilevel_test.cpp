@@ -283,6 +283,47 @@ TEST(MultiLevel, EventsAtTheTraceStartAndNanWindowsAreBoundedAndCounted)
     EXPECT_EQ(r.detector.skipped.noBaselineBefore, 1);
 }
 
+// An infinite sample in an event's fit window, outside the event (the window's 100
+// samples after it), makes the residual infinite from the start, and the solver hands
+// back its starting values: the event was reported at its guess (RC constants of one
+// sampling interval), marked as a fit that did not converge. Such a window cannot be
+// fitted, as one holding a NaN cannot: the event is left out and counted.
+TEST(MultiLevel, AnInfiniteSampleInAFitWindowLeavesTheEventOut)
+{
+    struct Case {
+        const char *model;
+        std::size_t at;      // the infinite sample: after the first event or after the second
+        std::size_t rows;    // rows of the event that is fitted
+        double initial;      // its start (ms)
+    };
+    const Case cases[] = {{"multistepsadept", 5050, 1, 8000.5 / fs * 1000},
+                          {"multistepsadept", 8850, 3, 2000.3 / fs * 1000},
+                          {"singleStepAdept2", 5050, 1, 8000.5 / fs * 1000},
+                          {"singleStepAdept2", 8850, 1, 2000.3 / fs * 1000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " at " + std::to_string(c.at));
+        std::vector<double> x = twoEvents(0.5);
+        x[c.at] = std::numeric_limits<double>::infinity();
+        Engine e(x, c.model);
+        testing::internal::CaptureStdout();
+        const FittedDetectorResult r =
+            std::string(c.model) == "multistepsadept"
+                ? *multistepAdept(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm())
+                : singleStepAdept2(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 100000, false, e.engine.prepareparm());
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(r.fits.failed, 1);
+        const EventTable &t = r.detector.table;
+        ASSERT_EQ(t.rows(), c.rows);
+        for (std::size_t i = 0; i < t.rows(); ++i)
+            EXPECT_EQ(col(t, i, ColMarker), 0.0);
+        // the event left is the other one (singleStepAdept2 fits the first, of two
+        // levels, with one step, which starts it 0.7 ms early)
+        EXPECT_NEAR(col(t, 0, ColInitialTime), c.initial, 1.0);
+        for (const FitStatus &f : r.detector.fits)
+            EXPECT_TRUE(f.converged) << f.message.toStdString();
+    }
+}
+
 // A second drop inside the first event (its walk back passes the first event's start,
 // so its baseline window is empty) is left out. It has no baseline level, so its walk
 // forward passes nothing over: it ends at its first extreme above the threshold

@@ -116,13 +116,7 @@ std::vector<double> Adept::objfunc(const fit::Parameters &params, std::span<cons
 
 std::vector<double> Adept::polarityCorrected() const
 {
-    if (data_.empty())
-        throw ValueError("the event window is empty");
-    const double sign = adepttwostate::polarity(data_);
-    if (std::isnan(sign))
-        throw ValueError("the event window holds samples that are not numbers");
-    if (sign == 0.0)
-        throw ValueError("the event window's mean is 0: it has no polarity to fit");
+    const double sign = adepttwostate::fitPolarity(data_);
     std::vector<double> edat(data_.size());
     for (std::size_t i = 0; i < data_.size(); ++i)
         edat[i] = sign * data_[i];

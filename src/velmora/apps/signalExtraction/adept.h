@@ -25,7 +25,7 @@
 //
 // Errors: the constructor raises ValueError when there are fewer step amplitudes than
 // onset times; runfit and fit_adept raise ValueError for an empty window, a window
-// holding a sample that is not a number, one whose mean is exactly 0, or one too long
+// holding a sample that is not a number or an infinite one, one whose mean is exactly 0, or one too long
 // to fit (adepttwostate::checkFitSize), fit_adept also for a flat window (its
 // amplitudes would have no range), and RunStopped when the run is asked to stop
 // (runstop.h). Whether the solver converged is in result(). One object serves one

@@ -147,6 +147,23 @@ double polarity(std::span<const double> data)
     return mean > 0.0 ? 1.0 : (mean < 0.0 ? -1.0 : 0.0);
 }
 
+double fitPolarity(std::span<const double> data)
+{
+    if (data.empty())
+        throw ValueError("the event window is empty");
+    const double sign = polarity(data);
+    if (std::isnan(sign) && std::any_of(data.begin(), data.end(), [](double v) { return std::isnan(v); }))
+        throw ValueError("the event window holds samples that are not numbers");
+    // An infinite sample (also beside the event, in the window's margins) made the first
+    // residual infinite: the solver stopped at once and the event was reported at its
+    // starting values, as a fit that had not converged.
+    if (std::any_of(data.begin(), data.end(), [](double v) { return std::isinf(v); }))
+        throw ValueError("the event window holds infinite samples");
+    if (sign == 0.0)
+        throw ValueError("the event window's mean is 0: it has no polarity to fit");
+    return sign;
+}
+
 double writeLevels(std::span<const double> data, std::span<double> trace, double mu1, double mu2,
                    double dt, double open, double blocked)
 {
@@ -186,13 +203,7 @@ void checkFitSize(std::size_t points, std::size_t parameters)
 TwoStateFit fit_adept2(std::span<const double> data, double dt, double i0, double estart, double eend,
                        double deltaI, double inittime)
 {
-    if (data.empty())
-        throw ValueError("the event window is empty");
-    const double sign = polarity(data);
-    if (std::isnan(sign))
-        throw ValueError("the event window holds samples that are not numbers");
-    if (sign == 0.0)
-        throw ValueError("the event window's mean is 0: it has no polarity to fit");
+    const double sign = fitPolarity(data);
     const std::size_t n = data.size();
     checkFitSize(n, 6);
     std::vector<double> edat(n), ts(n);

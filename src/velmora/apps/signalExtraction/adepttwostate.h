@@ -101,6 +101,12 @@ TwoStateFit fit_adept2(std::span<const double> data, double dt, double i0, doubl
 // The polarity of a window: the sign of its mean (+1, -1, 0; NaN for a NaN mean).
 double polarity(std::span<const double> data);
 
+// The polarity of a window the fits can take, or ValueError: an empty window, one
+// holding a sample that is not a number or an infinite one (its residual is not
+// finite from the start, and the solver would hand back its starting values as the
+// fit), or one of mean 0.
+double fitPolarity(std::span<const double> data);
+
 // ValueError when a fit of `parameters` values to `points` samples would need more
 // than kMaxJacobianBytes for its Jacobian: such a window is no single event (a
 // threshold beyond the trace makes the whole trace one), and its fit would take

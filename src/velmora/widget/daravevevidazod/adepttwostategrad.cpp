@@ -111,13 +111,7 @@ GradFit FitMode::runfit()
     // barely move the parameters, so the event was reported at its starting guess; the
     // loss lines of those steps went with them. A window with no polarity (empty, NaN or
     // of mean 0) is refused where its all-zero or NaN target would give a fit of nothing.
-    if (data_.empty())
-        throw ValueError("the event window is empty");
-    const double sign = adepttwostate::polarity(data_);
-    if (std::isnan(sign))
-        throw ValueError("the event window holds samples that are not numbers");
-    if (sign == 0.0)
-        throw ValueError("the event window's mean is 0: it has no polarity to fit");
+    const double sign = adepttwostate::fitPolarity(data_);
     const std::size_t n = data_.size();
     adepttwostate::checkFitSize(n, 6);
     std::vector<double> target(n), ts(n);

@@ -15,8 +15,8 @@
 //   12 progressindex, 13 stage count 1, 14 stage index -1, 15 marker 0,
 // the fitted curve (polarity-corrected) and the window with the two fitted levels
 // written over it, and what the solver reported (whether it converged). Errors as
-// adepttwostate::fit_adept2 (ValueError for an empty window, one holding a NaN, one
-// with mean 0, one too long to fit, a fitted open level of 0 ("float division") or one
+// adepttwostate::fit_adept2 (ValueError for an empty window, one holding a NaN or
+// an infinite sample, one with mean 0, one too long to fit, a fitted open level of 0 ("float division") or one
 // not finite; RunStopped when the run is asked to stop). The model writes its starting values to standard output when it
 // is made (a line "dt i0 estart eend deltaI", then "<name> <value>" for mu1, mu2, a, b, tau1,
 // tau2) and runfit the fitted values ("a: <value>" ... "tau2: <value>"). Reentrant.

@@ -20,8 +20,8 @@
 //   still under way at the end of the trace is measured up to the last extreme and
 //   counted there too. Windows are clamped to the trace: nothing outside the samples
 //   is read or written.
-// - A fit that cannot be made (a window holding NaN, one with mean 0, one too long
-//   to fit, a fitted open level of 0) or that gives no record leaves its event out;
+// - A fit that cannot be made (a window holding NaN or an infinite sample, one with
+//   mean 0, one too long to fit, a fitted open level of 0) or that gives no record leaves its event out;
 //   those events are counted in FitFailures and their messages written out
 //   (singleStepAdept2: to the module's log; multistepsadept: to standard output). A fit
 //   that ends without converging (its evaluation limit, for one) keeps its rows, with
