@@ -514,12 +514,14 @@ void Imageview::setimage(const VlmROI &newdata)
         std::tie(lo, hi) = finiteRange(all.values);
         if (!std::isfinite(lo)) lo = 0, hi = 1;   // no finite pixel
     }
-    for (qint64 r = 0; r < mapRows; ++r)
+    const double none = std::nan("");
+    for (qint64 r = 0; r < mapRows; ++r) {
+        const double *row = rows && cols ? all.values.data() + std::min(r, rows - 1) * cols : nullptr;
         for (qint64 c = 0; c < mapCols; ++c) {
-            const double v = rows && cols ? all.values[size_t(std::min(r, rows - 1) * cols + std::min(c, cols - 1))]
-                                          : std::nan("");
+            const double v = row ? row[c < cols ? c : cols - 1] : none;
             cells->setCell(int(c), int(r), std::isinf(v) ? (v > 0 ? hi : lo) : v);
         }
+    }
     // The histogram of the values, 256 bins between minimum and maximum.
     const int bins = 256;
     std::vector<double> edges(bins + 1), counts(bins, 0.0);
