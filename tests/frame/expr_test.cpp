@@ -221,6 +221,11 @@ TEST(Expression, FaultsSayWhatAndWhere)
     EXPECT_EQ(errorOf([&] { eval(df, "2" + QString("**2").repeated(5000)); }).reason(), R::Syntax);
     EXPECT_EQ(errorOf([&] { eval(df, "A" + QString(" + A").repeated(5000)); }).reason(), R::Value);
     EXPECT_TRUE(eval(df, "A" + QString(" + A").repeated(500)).isColumn());
+    // A chained comparison reads its middle operand twice: nested forty deep it would
+    // be bound 2^40 times (the parse itself never ended). Refused at once.
+    QString chain = QStringLiteral("A");
+    for (int k = 0; k < 40; ++k) chain = QStringLiteral("0 < (%1) < 5").arg(chain);
+    EXPECT_EQ(errorOf([&] { query(df, chain); }).reason(), R::Value);
 
     const ExpressionError e = errorOf([&] { eval(df, "A + Q"); });
     EXPECT_EQ(e.message(), "name 'Q' is not defined at position 4 of 'A + Q'");
