@@ -313,20 +313,28 @@ TEST_F(SpectrumWindowTest, ExtractionsIntoTableItems)
 TEST_F(SpectrumWindowTest, AnExtractionOfAllFramesThatCannotRunIsReported)
 {
     ASSERT_NE(viewer, nullptr);
-    // The background region 20 rows below the band lies off the 12-row image.
-    viewer->imv->cbt_rfroi->setChecked(true);
-    viewer->imv->rfoffset->setValue(20);
-    for (const char *frames : {"current", "all"}) {
-        SCOPED_TRACE(frames);
-        warnings.clear();
-        EXPECT_EQ(extract(choices(QStringLiteral("roi"), QString::fromLatin1(frames), 0, 785, QStringLiteral("mean"), true)),
+    // The background region 20 rows below the band lies off the 12-row image, for a
+    // rectangle and for a line alike (the line took the image's last row for it).
+    for (QRadioButton *kind : {viewer->imv->rbt_rectroi, viewer->imv->rbt_lineroi}) {
+        SCOPED_TRACE(kind->objectName().toStdString());
+        QTest::mouseClick(kind, Qt::LeftButton);
+        viewer->imv->cbt_rfroi->setChecked(true);
+        viewer->imv->rfoffset->setValue(20);
+        for (const char *frames : {"current", "all"}) {
+            SCOPED_TRACE(frames);
+            warnings.clear();
+            EXPECT_EQ(
+                extract(choices(QStringLiteral("roi"), QString::fromLatin1(frames), 0, 785, QStringLiteral("mean"), true)),
+                nullptr);
+            ASSERT_EQ(warnings.size(), 1);
+            EXPECT_TRUE(warnings[0].contains(QStringLiteral("background region lies outside the image")));
+        }
+        // The window goes on: with the background back on the image all frames are filed.
+        viewer->imv->rfoffset->setValue(1);
+        EXPECT_NE(extract(choices(QStringLiteral("roi"), QStringLiteral("all"), 0, 785, QStringLiteral("mean"), true)),
                   nullptr);
-        ASSERT_EQ(warnings.size(), 1);
-        EXPECT_TRUE(warnings[0].contains(QStringLiteral("background region lies outside the image")));
+        viewer->imv->cbt_rfroi->setChecked(false);
     }
-    // The window goes on: with the background back on the image all frames are filed.
-    viewer->imv->rfoffset->setValue(1);
-    EXPECT_NE(extract(choices(QStringLiteral("roi"), QStringLiteral("all"), 0, 785, QStringLiteral("mean"), true)), nullptr);
 }
 
 TEST_F(SpectrumWindowTest, TheDialogSetsTheRamanShift)

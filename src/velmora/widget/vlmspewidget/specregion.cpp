@@ -267,6 +267,23 @@ PixelBlock resampleRegion(const RegionOfInterest &roi, const NdArray &array)
     return out;
 }
 
+namespace {
+// Whether a sample of the line lies on a pixel of the image (pixel c covers [c, c + 1)).
+bool lineTouchesImage(const RegionOfInterest &roi, qint64 rows, qint64 cols)
+{
+    const RoiState &s = roi.state();
+    const qint64 L = std::max<qint64>(1, qint64(std::lround(s.size.width())));
+    const qint64 W = std::max<qint64>(1, qint64(std::lround(s.size.height())));
+    const QPointF ex = axisX(s.angle), ey = axisY(s.angle);
+    for (qint64 j = 0; j < W; ++j)
+        for (qint64 i = 0; i < L; ++i) {
+            const QPointF q = s.pos + double(i) * ex + double(j) * ey;
+            if (q.x() > -kEdge && q.x() < double(cols) && q.y() > -kEdge && q.y() < double(rows)) return true;
+        }
+    return false;
+}
+} // namespace
+
 std::vector<double> sampleColumns(const RegionOfInterest &roi)
 {
     const RoiState &s = roi.state();
@@ -331,6 +348,10 @@ std::vector<double> backgroundSpectrum(const RegionOfInterest &rf, const VlmROI 
             throw ValueError(QCoreApplication::translate("Imageview", "The background region lies outside the image."));
         return reduceRows(readBlock(array, s), mean);
     }
+    // A line off the image has no background to give: its samples, held at the image's
+    // edge, read the edge row (or column) and named it the background.
+    if (!lineTouchesImage(rf, qint64(array.shape()[0]), qint64(array.shape()[1])))
+        throw ValueError(QCoreApplication::translate("Imageview", "The background region lies outside the image."));
     return reduceRows(resampleRegion(rf, array), mean);
 }
 
