@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <unordered_set>
 
@@ -229,6 +230,52 @@ ColumnPtr inferredKeys(const ColumnPtr &k)
     return k->astype(ints ? DType::Int64 : bools ? DType::Bool : DType::Float64);
 }
 
+// An object field whose present values are all numbers or truth values (a column of
+// truth values with gaps is one) is reduced by the mean and the standard deviation as
+// numbers, truth values counting 1 and 0, and summed as numbers when it holds no truth
+// values, as pandas reduces it; such a field was refused ("cannot compute the mean of
+// object values"), so a truth-value column with a gap could not be pivoted by mean.
+// Other object fields are left as they are (and refused by these reductions).
+ColumnPtr objectNumbers(const ColumnPtr &c, Agg agg)
+{
+    if (c->dtype() != DType::Object || !(agg == Agg::Mean || agg == Agg::Std || agg == Agg::Sum)) return c;
+    std::vector<double> out(size_t(c->size()));
+    for (i64 i = 0; i < c->size(); ++i) {
+        if (c->isna(i)) {
+            out[size_t(i)] = std::numeric_limits<double>::quiet_NaN();
+            continue;
+        }
+        const Scalar x = c->at(i);
+        // pandas sums truth values in an object field as objects ([True, 1, 0]).
+        if (!(x.isNumber() || (x.isBool() && agg != Agg::Sum))) return c;
+        out[size_t(i)] = x.toDouble();
+    }
+    return Column::float64(std::move(out));
+}
+
+// The type pandas' object reductions infer for their results (maybe_convert_objects):
+// truth values alone bool, whole numbers alone int64, numbers (with missing ones)
+// float64; anything else, truth values beside missing ones too, stays object.
+ColumnPtr inferredAggregates(const ColumnPtr &a)
+{
+    if (a->dtype() != DType::Object || a->size() == 0) return a;
+    bool ints = true, bools = true, numbers = true, missing = false;
+    for (i64 i = 0; i < a->size(); ++i) {
+        if (a->isna(i)) {
+            missing = true;
+            continue;
+        }
+        const Scalar s = a->at(i);
+        ints = ints && s.isInt();
+        bools = bools && s.isBool();
+        numbers = numbers && s.isNumber();
+    }
+    if (bools && !missing) return a->astype(DType::Bool);
+    if (ints && !missing) return a->astype(DType::Int64);
+    if (numbers) return a->astype(DType::Float64);
+    return a;
+}
+
 } // namespace
 
 // ---- value counts ------------------------------------------------------------------
@@ -365,7 +412,23 @@ DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, co
 
     const Grouping g = factorize(keys, true, true);
     std::vector<ColumnPtr> agged;
-    for (const auto &s : source) agged.push_back(aggregate(*s, g, aggfunc));
+    // pandas reduces object fields by the mean, the standard deviation and the sum only
+    // when no value field is numeric (with one that is, it drops them without a word;
+    // they are refused here, as before).
+    const bool anyNumeric = std::any_of(source.begin(), source.end(), [](const ColumnPtr &c) {
+        return c->dtype() == DType::Int64 || c->dtype() == DType::Float64 || c->dtype() == DType::Bool;
+    });
+    for (const auto &s : source) agged.push_back(aggregate(*(anyNumeric ? s : objectNumbers(s, aggfunc)), g, aggfunc));
+    // The aggregates of object fields take the type pandas infers for them (truth values
+    // alone bool, whole numbers alone int64, numbers float64), over all groups, before
+    // the groups without any aggregate go.
+    for (size_t v = 0; v < agged.size(); ++v)
+        if (source[v]->dtype() == DType::Object) {
+            // A sum of whole numbers is an integer sum (0 for a group without values).
+            bool ints = aggfunc == Agg::Sum && agged[v]->dtype() == DType::Float64;
+            for (i64 i = 0; i < source[v]->size() && ints; ++i) ints = source[v]->isna(i) || source[v]->at(i).isInt();
+            agged[v] = ints ? agged[v]->astype(DType::Int64) : inferredAggregates(agged[v]);
+        }
 
     // Groups whose aggregates are all missing go.
     std::vector<i64> kept;

@@ -251,6 +251,47 @@ TEST(PivotTable, ObjectKeysTakeTheTypePandasInfers)
     }
 }
 
+// Object value fields (a column of truth values with a gap is one) reduced as pandas
+// 1.5 reduces them: mean and standard deviation as numbers, sums of numbers, and the
+// type pandas infers for the aggregates. Values from pandas.pivot_table(df,
+// values=["v"], index=["k"], aggfunc=np.max / np.mean / np.std / np.sum).
+TEST(PivotTable, ObjectValueFieldsAsPandasReducesThem)
+{
+    const Scalar na;
+    struct Case { std::vector<Scalar> values; Agg agg; const char *dtype; QStringList cells; };
+    const Case cases[] = {
+        {{true, na, false, true, na}, Agg::Max, "object", {"True", "True"}},
+        {{true, na, false, true, na}, Agg::Mean, "float64", {"1.0", "0.5"}},
+        {{true, na, false, true, na}, Agg::Std, "float64", {"0.7071067811865476"}},
+        {{true, false, false, true, true}, Agg::Max, "bool", {"True", "True", "True"}},
+        {{true, false, false, true, true}, Agg::Mean, "float64", {"0.5", "0.5", "1.0"}},
+        {{1, 2, 3, na, na}, Agg::Max, "float64", {"2.0", "3.0"}},
+        {{1, 2, 3, na, na}, Agg::Sum, "int64", {"3", "3", "0"}},
+        {{1, 2, 3, 4, 5}, Agg::Min, "int64", {"1", "3", "5"}},
+        {{1.5, 2, na, 1, na}, Agg::Sum, "float64", {"3.5", "1.0", "0.0"}},
+        {{true, 1, 2, 3, na}, Agg::Max, "object", {"True", "3"}},
+        {{true, 1, 2, 3, na}, Agg::Mean, "float64", {"1.0", "2.5"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(aggName(c.agg)), c.cells.join(u' ')).toStdString());
+        const DataFrame df = DataFrame::fromColumns({{Scalar("k"), ColumnInput(texts({"x", "x", "y", "y", "z"}))},
+                                                     {Scalar("v"), ColumnInput(Column::object(c.values))}});
+        const DataFrame t = pivot_table(df, S({"v"}), S({"k"}), {}, c.agg);
+        ASSERT_EQ(t.cols(), 2);
+        EXPECT_EQ(t.dtypes().at(1), QLatin1String(c.dtype));
+        QStringList got;
+        for (std::int64_t i = 0; i < t.rows(); ++i) got << t.iat(i, 1).repr();
+        EXPECT_EQ(got, c.cells);
+    }
+    // A sum of truth values among objects, and an object field beside a numeric one
+    // (which pandas drops without a word), stay refused.
+    const DataFrame df = DataFrame::fromColumns({{Scalar("k"), ColumnInput(texts({"x", "y"}))},
+                                                 {Scalar("v"), ColumnInput(texts({true, na}))},
+                                                 {Scalar("w"), ColumnInput(std::vector<double>{1, 2})}});
+    EXPECT_THROW(pivot_table(df, S({"v"}), S({"k"}), {}, Agg::Sum), TypeError);
+    EXPECT_THROW(pivot_table(df, S({"v", "w"}), S({"k"}), {}, Agg::Mean), TypeError);
+}
+
 TEST(PivotTable, UnstackedColumnsWithMissingCells)
 {
     const DataFrame t = pivot_table(pivotSample(), S({"voltage", "current"}), S({"label"}), S({"state"}), Agg::Mean);
