@@ -1343,6 +1343,10 @@ std::vector<Wedge *> Axes::pie(const std::vector<double> &xIn, const Record &kwa
             v /= sx;
     if (normalize && sx == 0)
         throw ValueError(QStringLiteral("Cannot plot an empty pie because the sum of the wedge sizes is zero."));
+    // As matplotlib refuses it: unnormalised sizes beyond a whole drew wedges past the
+    // full circle, lying over each other.
+    if (!normalize && sx > 1)
+        throw ValueError(QStringLiteral("Cannot plot an unnormalized pie with sum(x) > 1"));
     const QStringList labels = kw.value(QStringLiteral("labels")).isNull() ? QStringList() : kw.take(QStringLiteral("labels")).asStringList();
     kw.remove(QStringLiteral("labels"));
     const std::vector<double> explode = kw.value(QStringLiteral("explode")).isNull() ? std::vector<double>(x.size(), 0.0)

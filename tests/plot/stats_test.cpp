@@ -456,6 +456,22 @@ TEST(Pie, ShadowsLieDarkBehindTheWedges)
     EXPECT_LT(px.red(), 200);
 }
 
+TEST(Pie, UnnormalisedSizesMustNotPassAWhole)
+{
+    // matplotlib: a part of a circle for sizes below a whole, refused beyond it.
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const auto part = ax->pie({0.25, 0.25}, {{"normalize", false}});
+    ASSERT_EQ(part.size(), 2u);
+    EXPECT_DOUBLE_EQ(part[1]->theta2, 180.0);
+    try {
+        ax->pie({1, 2, 3}, {{"normalize", false}});
+        ADD_FAILURE() << "no error";
+    } catch (const ValueError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot plot an unnormalized pie with sum(x) > 1"));
+    }
+}
+
 TEST(Pie, LabelDistanceNoneDrawsNoLabelsButNamesTheWedges)
 {
     Figure fig;
