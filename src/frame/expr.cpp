@@ -589,10 +589,57 @@ private:
             if (isWord(tok(), "and") || isWord(tok(), "or")) boolOps(tok().pos);
             return r;
         }
-        return orExpr();
+        const qsizetype namesBefore = names_.size();
+        const int value = orExpr();
+        if (asteval_ && isWord(tok(), "if")) {
+            // The fit formulas' `a if condition else b`, Python's conditional expression,
+            // taken as where(condition, a, b): the same value for a plain condition, and
+            // element by element for an array.
+            const qsizetype pos = tok().pos;
+            ++i_;
+            const int condition = orExpr();
+            if (!isWord(tok(), "else")) {
+                if (tok().kind == Token::End) fail(Reason::Syntax, QStringLiteral("'else' expected before the end of the expression"), tok().pos);
+                unexpected(tok());
+            }
+            ++i_;
+            // lmfit lists a formula's names as Python's syntax tree holds them: the
+            // condition's before the value's.
+            QStringList conditionNames;
+            subtreeNames(condition, conditionNames);
+            QStringList reordered = names_.mid(0, namesBefore);
+            for (const QString &n : conditionNames)
+                if (!reordered.contains(n)) reordered << n;
+            for (const QString &n : names_.mid(namesBefore))
+                if (!reordered.contains(n)) reordered << n;
+            names_ = reordered;
+            Node w;
+            w.op = Op::Call;
+            w.pos = pos;
+            w.fn = FWhere;
+            w.name = QStringLiteral("where");
+            w.kids = {condition, value, expr()};
+            return add(std::move(w));
+        }
+        return value;
     }
 
     [[noreturn]] void boolOps(qsizetype pos) const { fail(Reason::Type, QLatin1String(kNumexprBoolOps), pos); }
+
+    // The names a subtree reads, in the order of the text.
+    void subtreeNames(int root, QStringList &out) const
+    {
+        std::vector<int> stack{root};
+        std::unordered_set<int> seen;   // a node read at two places is looked at once
+        while (!stack.empty()) {
+            const int id = stack.back();
+            stack.pop_back();
+            if (!seen.insert(id).second) continue;
+            const Node &n = nodes_[size_t(id)];
+            if (n.op == Op::Name && !out.contains(n.name)) out << n.name;
+            for (auto k = n.kids.rbegin(); k != n.kids.rend(); ++k) stack.push_back(*k);
+        }
+    }
 
     // numexpr's dialect: Python's own precedence (not, comparisons, |, &, shifts,
     // arithmetic), where and, or, not, in and chained comparisons are refused.

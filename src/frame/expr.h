@@ -123,7 +123,8 @@ private:
 // reciprocal deg2rad radians rad2deg degrees isnan isinf isfinite signbit max(a, b, ...) min(a, b, ...) pow logical_and
 // logical_or logical_not hypot copysign maximum minimum fmax fmin logaddexp power mod
 // remainder clip; // as NumPy's floor_divide; and lmfit's elementary line shapes
-// (gaussian, lorentzian, step, ..., also with named arguments such as sigma=s).
+// (gaussian, lorentzian, step, ..., also with named arguments such as sigma=s); and
+// `a if condition else b` as where(condition, a, b).
 enum class ExprDialect { Pandas, Numexpr, Asteval };
 
 class Expression {

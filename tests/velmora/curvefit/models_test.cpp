@@ -341,6 +341,7 @@ TEST(CurveModels, ExpressionFormulasHaveNumPysFunctions)
         {"logaddexp(x, b) + mod(x, c) + remainder(x, -c)", {"b", "c"}, {-0.29858672201724756, 1.1931471805599454, 0.4740769841801067, -0.1867383124817772, 1.2014132779827524, 3.02975041827262, NaN, NaN}},
         {"a*(x // c) + (x - 0.1) // 0.1 + 7 // 2 + -7 // 2", {"a", "c"}, {-23.5, -8.5, -2.0, 3.0, 7.0, 28.5, NaN, NaN}},
         {"max(a, b)*x + min(a, b, c) + min(a, nan)*x + max(b, nan) + max(b, c, a, 1)", {"a", "b", "c"}, {-5.0, -0.5, 1.0, 2.5, 4.0, 10.0, NaN, kInf}},
+        {"a*x if b > 0 else c*x + 1", {"b", "a", "c"}, {-3.0, 0.0, 1.0, 2.0, 3.0, 7.0, NaN, kInf}},
         {"nan*x + a", {"a"}, {NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN}},
         {"a*x + infty + NAN", {"a"}, {NaN, NaN, NaN, NaN, NaN, NaN, NaN, NaN}},
     });
