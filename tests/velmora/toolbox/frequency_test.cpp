@@ -7,6 +7,8 @@
 #include "core/errors.h"
 #include "dsp/spectral.h"
 #include "h5/h5.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmimshow.h"
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/frequencydialogs.h"
 #include "velmora/widget/daravevevidazod/toolwithworker.h"
 
@@ -1390,13 +1392,34 @@ TEST(ToolboxFrequencyLaunch, SuperletOfTheCurrentSignalOpensItsMap)
     t->actioncontainer["actionSuperlets"]->trigger();
     ASSERT_EQ(t->linecontainer.size(), 1);
     EXPECT_TRUE(t->linecontainer.keys().front().startsWith("signal0_timefreq"));
+    // One frequency is one row of the map, drawn as a band about it: over the extent of
+    // its first to its last frequency it had no height and the map showed nothing.
+    test::answerDialog<nptbdialog::SuperletsparamEditerDialog>([&](nptbdialog::SuperletsparamEditerDialog &d) {
+        d.lineEdit_ds->setText("1");
+        d.lineEdit_endfs->setText("2000");
+        d.spinBox_order_max->setValue(4);
+    });
+    t->actioncontainer["actionSuperlets"]->trigger();
+    ASSERT_EQ(t->linecontainer.size(), 2);
+    for (const QPointer<QWidget> &w : t->linecontainer.values()) {
+        auto *fig = qobject_cast<vlmfig::Fig2DCore *>(w.data());
+        ASSERT_NE(fig, nullptr);
+        auto image = std::dynamic_pointer_cast<vlmfig::VlmImshow>(fig->element("ax1", "image1"));
+        ASSERT_NE(image, nullptr);
+        ASSERT_TRUE(image->extent());
+        const auto &e = *image->extent();
+        EXPECT_GT(e[3] - e[2], 0) << fig->windowTitle().toStdString();
+        if (image->zdata().size() == 1) {
+            EXPECT_DOUBLE_EQ((e[2] + e[3]) / 2, 2000);
+        }
+    }
     // A frequency above half the rate names endfs and opens nothing.
     test::answerDialog<nptbdialog::SuperletsparamEditerDialog>([&](nptbdialog::SuperletsparamEditerDialog &d) {
         d.lineEdit_ds->setText("10");
         d.lineEdit_endfs->setText("9000");
     });
     t->actioncontainer["actionSuperlets"]->trigger();
-    EXPECT_EQ(t->linecontainer.size(), 1);
+    EXPECT_EQ(t->linecontainer.size(), 2);
     ASSERT_FALSE(t.dialogs->boxes.empty());
     EXPECT_TRUE(t.dialogs->boxes.back().text.contains("endfs"));
 }

@@ -76,6 +76,13 @@ SuperletMap superletsrun(std::span<const double> data, double f, const Record &s
                     row[t] /= mean;
         }
     out.extent = {0.0, double(data.size()) / f, out.freqs.front(), out.freqs.back()};
+    // A single frequency spans no height from its first to its last frequency, and its
+    // map was drawn as nothing: its row is a band of the frequencies' spacing about it.
+    if (out.freqs.size() == 1) {
+        const double half = endfs / double(ds) / 2;
+        out.extent[2] = endfs - half;
+        out.extent[3] = endfs + half;
+    }
     return out;
 }
 

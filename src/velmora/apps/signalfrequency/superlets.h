@@ -5,7 +5,8 @@
 // - "order_min", "order_max", "c_1", "adaptive": the orders of dsp::superlet;
 // - "basenorm": each frequency's row divided by its mean over time (a row of zeros stays).
 // The result is the map (rows along frequency, the first at the bottom, one column per
-// sample) and its extent [0, n / f, first frequency, endfs]. ValueError naming the
+// sample) and its extent [0, n / f, first frequency, endfs] (one frequency: endfs / 2 to
+// 3 endfs / 2, a band about it). ValueError naming the
 // setting for a bad value: a rate that is not positive ("f"), ds below 1, endfs outside
 // (0, f / 2], order_min below 1, order_max below order_min, c_1 below 1, a key the
 // transform does not take, or a map of more than 2^27 values ("ds").
