@@ -364,13 +364,16 @@ DataFrame DataFrame::reset_index(bool drop) const
     if (drop) return out;
     if (d_->index.nlevels() > 1) {
         // One column per level, "level_0", "level_1", ... (the levels have no names).
+        // A label the frame has already is refused, as pandas refuses it ("cannot insert
+        // level_0, already exists"): it was inserted beside the other, so a keyed
+        // concatenation of sheets with a column "level_0" gave two columns of that name.
         for (int k = 0; k < d_->index.nlevels(); ++k)
-            out.insert(k, Scalar(QStringLiteral("level_%1").arg(k)), ColumnInput(d_->index.levelValues(k)), true);
+            out.insert(k, Scalar(QStringLiteral("level_%1").arg(k)), ColumnInput(d_->index.levelValues(k)), false);
         return out;
     }
     Scalar name = d_->index.name().isNone() ? Scalar(QStringLiteral("index")) : d_->index.name();
     if (out.contains(name)) name = Scalar(QStringLiteral("level_0"));
-    out.insert(0, name, ColumnInput(d_->index.values()), true);
+    out.insert(0, name, ColumnInput(d_->index.values()), false);
     return out;
 }
 

@@ -162,6 +162,16 @@ TEST(DataFrameRows, SortDropAndResetIndex)
     EXPECT_EQ(r.columns().toStringList(), (QStringList{"index", "a", "b", "c"}));
     EXPECT_EQ(r.index().toStringList(), (QStringList{"0", "1", "2", "3"}));
     EXPECT_TRUE(s.reset_index(true).index().isDefaultRange());
+    // The label of the row labels taken already ("index", then "level_0"), as pandas
+    // refuses it.
+    DataFrame taken = df.copy();
+    taken.setColumns(Index(std::vector<Scalar>{Scalar("index"), Scalar("level_0"), Scalar("c")}));
+    try {
+        (void)taken.reset_index();
+        FAIL();
+    } catch (const ValueError &e) {
+        EXPECT_EQ(e.message(), "cannot insert level_0, already exists");
+    }
     try {
         df.drop({1, 7});
         FAIL();

@@ -429,6 +429,11 @@ TEST(Concat, SideBySideAndKeyedRows)
     const DataFrame levels = concat({c1, c2}, opts(Axis::Rows, [](ConcatOptions &o) { o.keys = S({"p", "q"}); })).reset_index();
     EXPECT_EQ(levels.columns().toStringList(), (QStringList{"level_0", "level_1", "a", "b", "c"}));
     EXPECT_EQ(levels.dtypes().mid(0, 2), (QStringList{"object", "int64"}));
+    // A frame with a column of such a label cannot take them (pandas: "cannot insert
+    // level_1, already exists").
+    const DataFrame l1 = frameOf({{"level_1", std::vector<std::int64_t>{1, 2}}}, Index(S({0, 1})));
+    EXPECT_THROW((void)concat({l1, l1}, opts(Axis::Rows, [](ConcatOptions &o) { o.keys = S({"p", "q"}); })).reset_index(),
+                 ValueError);
     expectFrame(concat({c1, c2}, opts(Axis::Rows, [](ConcatOptions &o) {
                            o.keys = S({"p", "q"});
                            o.ignore_index = true;
