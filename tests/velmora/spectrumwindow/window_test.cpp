@@ -498,6 +498,21 @@ TEST_F(SpectrumWindowTest, AFrameWithoutTheRegionLeavesTheWindowAsItWas)
     EXPECT_TRUE(warnings[1].contains(QStringLiteral("frame1")));
 }
 
+TEST_F(SpectrumWindowTest, ARegionThatCannotBeShownIsNotCalledMissing)
+{
+    // frame1's roi1 lacks the step of its columns: it is there but cannot be shown.
+    auto item = unevenItem();
+    (*item)[QStringLiteral("frame1")][QStringLiteral("roi1")].info().remove(QStringLiteral("xBinning"));
+    open(item, QStringLiteral("uneven"));
+    ASSERT_NE(viewer, nullptr);
+    QTest::mouseClick(viewer->roicheckview->checklist[1].second, Qt::LeftButton);
+    viewer->framelistview->setCurrentRow(1);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("Frame frame1 cannot be shown:"))) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("xBinning"))) << warnings[0].toStdString();
+    EXPECT_EQ(viewer->model->currentviewframe, QStringLiteral("frame0"));
+}
+
 TEST_F(SpectrumWindowTest, ARegionTheFrameLacksLeavesTheRegionListOnTheRegionShown)
 {
     open(unevenItem(), QStringLiteral("uneven"));

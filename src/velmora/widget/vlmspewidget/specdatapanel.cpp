@@ -152,9 +152,9 @@ void SpecDataPanel::updateframe(QListWidgetItem *item)
             const QList<QListWidgetItem *> found = framelistview->findItems(*before, Qt::MatchExactly);
             if (!found.isEmpty()) framelistview->setCurrentItem(found.front());
         }
-        const QString text = dynamic_cast<const KeyError *>(&e)
-                                 ? panelText("Frame %1 holds no region %2 to show.")
-                                       .arg(item->text(), model->currentviewroi.value_or(QString()))
+        const QString roi = model->currentviewroi.value_or(QString());
+        const QString text = !holdsRegion(item->text(), roi)
+                                 ? panelText("Frame %1 holds no region %2 to show.").arg(item->text(), roi)
                                  : panelText("Frame %1 cannot be shown: %2").arg(item->text(), e.message());
         warn(panelText("Spectrum Viewer"), text);
     }
@@ -173,10 +173,19 @@ void SpecDataPanel::updateroi(const QString &roi)
         // region the image does not show, and a second click on it did nothing.
         roicheckview->select(before.value_or(QString()));
         const QString frame = model->currentviewframe.value_or(QString());
-        warn(panelText("Spectrum Viewer"), dynamic_cast<const KeyError *>(&e)
+        warn(panelText("Spectrum Viewer"), !holdsRegion(frame, roi)
                                                ? panelText("Frame %1 holds no region %2 to show.").arg(frame, roi)
                                                : panelText("Frame %1 cannot be shown: %2").arg(frame, e.message()));
     }
+}
+
+// Whether the item holds the region in the frame. A region that is there but cannot be
+// shown (a key of its record missing) raised the same missing-key error as a region that
+// is not, and was told as missing.
+bool SpecDataPanel::holdsRegion(const QString &frame, const QString &roi) const
+{
+    if (!model || !model->model || !model->model->contains(frame)) return false;
+    return (*model->model)[frame].regionmap().contains(roi);
 }
 
 void SpecDataPanel::updateplot()

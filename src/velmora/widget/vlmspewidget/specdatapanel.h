@@ -152,6 +152,7 @@ protected:
 
 private:
     void retranslate();
+    bool holdsRegion(const QString &frame, const QString &roi) const;
     QMetaObject::Connection frameLink_;
     QString idleShown_;
     int imageRedraws_ = 0;
