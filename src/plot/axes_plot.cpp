@@ -1326,6 +1326,36 @@ std::vector<Polygon *> Axes::fill(const std::vector<double> &x, const std::vecto
     return {raw};
 }
 
+namespace {
+// NumPy's pairwise sum of float32 values, in float32 (what x.sum() gives of a float32
+// array): blocks of eight partial sums up to 128 values, halves beyond.
+float float32Sum(const float *a, size_t n)
+{
+    if (n < 8) {
+        float r = 0.f;
+        for (size_t i = 0; i < n; ++i)
+            r += a[i];
+        return r;
+    }
+    if (n <= 128) {
+        float r[8];
+        for (int k = 0; k < 8; ++k)
+            r[k] = a[k];
+        size_t i = 8;
+        for (; i < n - (n % 8); i += 8)
+            for (int k = 0; k < 8; ++k)
+                r[k] += a[i + size_t(k)];
+        float res = ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
+        for (; i < n; ++i)
+            res += a[i];
+        return res;
+    }
+    size_t n2 = n / 2;
+    n2 -= n2 % 8;
+    return float32Sum(a, n2) + float32Sum(a + n2, n - n2);
+}
+} // namespace
+
 std::vector<Wedge *> Axes::pie(const std::vector<double> &xIn, const Record &kwargsIn, std::vector<Text *> *texts,
                                std::vector<Text *> *autotexts)
 {
@@ -1338,15 +1368,19 @@ std::vector<Wedge *> Axes::pie(const std::vector<double> &xIn, const Record &kwa
         sx += v;
     }
     const bool normalize = kw.take(QStringLiteral("normalize"), true).truthy();
-    if (normalize && sx > 0)
-        for (double &v : x)
-            v /= sx;
     if (normalize && sx == 0)
         throw ValueError(QStringLiteral("Cannot plot an empty pie because the sum of the wedge sizes is zero."));
+    // matplotlib takes the sizes as float32 and divides by their float32 sum, so its
+    // shares (and the percentages written from them) are those: 0.3 of 0.6 is 50%
+    // there, where the share in double, just below one half, wrote 49% through "%d".
+    std::vector<float> xf(x.begin(), x.end());
+    const float sxf = float32Sum(xf.data(), xf.size());
     // As matplotlib refuses it: unnormalised sizes beyond a whole drew wedges past the
     // full circle, lying over each other.
-    if (!normalize && sx > 1)
+    if (!normalize && sxf > 1)
         throw ValueError(QStringLiteral("Cannot plot an unnormalized pie with sum(x) > 1"));
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = double(normalize ? xf[i] / sxf : xf[i]);
     const QStringList labels = kw.value(QStringLiteral("labels")).isNull() ? QStringList() : kw.take(QStringLiteral("labels")).asStringList();
     kw.remove(QStringLiteral("labels"));
     const std::vector<double> explode = kw.value(QStringLiteral("explode")).isNull() ? std::vector<double>(x.size(), 0.0)

@@ -456,6 +456,23 @@ TEST(Pie, ShadowsLieDarkBehindTheWedges)
     EXPECT_LT(px.red(), 200);
 }
 
+TEST(Pie, SharesAreMatplotlibsFloat32Shares)
+{
+    // matplotlib divides float32 sizes by their float32 sum: 0.3 of 0.6 is one half
+    // exactly, written 50% through "%d"; thirds end a little past 120 degrees.
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    std::vector<Text *> texts, autotexts;
+    ax->pie({0.1, 0.2, 0.3}, {{"autopct", "%d%%"}}, &texts, &autotexts);
+    ASSERT_EQ(autotexts.size(), 3u);
+    EXPECT_EQ(autotexts[0]->get_text(), QStringLiteral("16%"));
+    EXPECT_EQ(autotexts[1]->get_text(), QStringLiteral("33%"));
+    EXPECT_EQ(autotexts[2]->get_text(), QStringLiteral("50%"));
+    const auto thirds = ax->pie({3, 3, 3});
+    EXPECT_DOUBLE_EQ(thirds[0]->theta2, 120.00000357627869);
+    EXPECT_DOUBLE_EQ(thirds[2]->theta2, 360.00001072883606);
+}
+
 TEST(Pie, UnnormalisedSizesMustNotPassAWhole)
 {
     // matplotlib: a part of a circle for sizes below a whole, refused beyond it.
