@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFormLayout>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -511,6 +512,37 @@ TEST_F(SpectrumWindowTest, ARegionThatCannotBeShownIsNotCalledMissing)
     EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("Frame frame1 cannot be shown:"))) << warnings[0].toStdString();
     EXPECT_TRUE(warnings[0].contains(QStringLiteral("xBinning"))) << warnings[0].toStdString();
     EXPECT_EQ(viewer->model->currentviewframe, QStringLiteral("frame0"));
+}
+
+TEST_F(SpectrumWindowTest, AnExtractionFromAWindowThatShowsNothingSaysSo)
+{
+    // A region without pixels cannot be shown (it has no smallest value): the window
+    // tells it when it opens, and an extraction then says that nothing is shown (it said
+    // "None").
+    auto item = std::make_shared<VlmSpeData>();
+    item->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("empty.spe")}});
+    VlmROI roi(NdArray::fromVector(std::vector<double>{}, {0, 5}),
+               Record{{QStringLiteral("x"), 0}, {QStringLiteral("width"), 5}, {QStringLiteral("xBinning"), 1}});
+    roi.setWavelength(NdArray::fromVector(std::vector<double>{500, 501, 502, 503, 504}));
+    RegionMap regions;
+    regions.insert(QStringLiteral("roi0"), std::move(roi));
+    item->insert(QStringLiteral("frame0"), VlmSpeFrame(std::move(regions), QStringLiteral("frame0")));
+    QString told;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            told = box->text();
+            box->accept();
+        }
+    });
+    open(item, QStringLiteral("empty"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Frame frame0 cannot be shown:"))) << told.toStdString();
+    for (const char *section : {"full", "roi"}) {
+        SCOPED_TRACE(section);
+        warnings.clear();
+        EXPECT_EQ(extract(choices(QString::fromLatin1(section), QStringLiteral("current"))), nullptr);
+        EXPECT_EQ(warnings, QStringList{QStringLiteral("No frame is shown yet.")});
+    }
 }
 
 TEST_F(SpectrumWindowTest, ARegionTheFrameLacksLeavesTheRegionListOnTheRegionShown)

@@ -22,7 +22,10 @@ void SpecDataViewer::getroidata()
     const std::optional<Record> choices = askChoices(this);
     if (!choices) return;
     try {
-        if (!model) throw ValueError(QCoreApplication::translate("SpecDataViewer", "No frame is shown yet."));
+        // A window whose first region could not be shown has no region in view: the look-up
+        // of the shown region failed with the bare key "None".
+        if (!model || !model->currentviewframe || !model->currentviewroi)
+            throw ValueError(QCoreApplication::translate("SpecDataViewer", "No frame is shown yet."));
         const ExtractionChoice choice = ExtractionChoice::fromRecord(*choices);
         SpectrumSource source;
         source.item = model->model.get();
