@@ -928,6 +928,53 @@ TEST(CurveFitRoad, ATextColumnOpensTheWindowAndIsLeftOut)
     fit->close();
 }
 
+// A result goes out with the data it was fitted to. Choosing other columns after a fit,
+// or while it runs, used to pair the new columns with the old fit: Apply's sheet held
+// the new x and y beside the old curve, its report was headed with the new columns, and
+// the plot drew the old curve over the new data.
+TEST(CurveFitRoad, AResultKeepsTheColumnsItWasFittedTo)
+{
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir);
+    ASSERT_NE(table, nullptr);
+    NonlinearFitting *fit = openFit(w, table);
+    ASSERT_NE(fit, nullptr);
+    fit->comboBox_methods->setCurrentText(QStringLiteral("leastsq"));
+    const QString source = sheetNames(*table).first();
+    const std::vector<double> y = table->workbook()[source].getcolitem(QStringLiteral("B"), true, false).data().values().toDoubles();
+    for (const bool duringTheFit : {false, true}) {
+        SCOPED_TRACE(duringTheFit ? "columns chosen while the fit runs" : "columns chosen after the fit");
+        fit->comboBox_ydata->setCurrentIndex(1);
+        QSignalSpy done(fit, &NonlinearFitting::fitFinished);
+        QTest::mouseClick(fit->pbt_fit, Qt::LeftButton);
+        if (duringTheFit) {
+            ASSERT_TRUE(fit->fitting());
+            fit->comboBox_ydata->setCurrentIndex(2);
+        }
+        if (fit->fitting()) ASSERT_TRUE(done.wait(20000));
+        ASSERT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
+        if (!duringTheFit) fit->comboBox_ydata->setCurrentIndex(2);
+        ASSERT_EQ(fit->comboBox_ydata->currentText(), u"C");
+        const QStringList before = sheetNames(*table);
+        QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+        test::settle();
+        const QStringList after = sheetNames(*table);
+        ASSERT_EQ(after.size(), before.size() + 1);
+        const VlmArray &result = table->workbook()[after.back()];
+        const std::vector<double> applied = result.getcolitem(QStringLiteral("B"), true, false).data().values().toDoubles();
+        ASSERT_EQ(applied.size(), y.size());
+        for (size_t i = 0; i < y.size(); ++i)
+            if (std::isnan(y[i]))
+                EXPECT_TRUE(std::isnan(applied[i])) << i;
+            else
+                EXPECT_EQ(applied[i], y[i]) << i;
+        EXPECT_TRUE(table->workbook().vlmlog.contains(u"## Fitting Report (col:A_B)"));
+        EXPECT_FALSE(table->workbook().vlmlog.contains(u"## Fitting Report (col:A_C)"));
+    }
+    fit->close();
+}
+
 // A fit stopped by the user shows no result.
 TEST(CurveFitRoad, AStoppedFitShowsNoResult)
 {

@@ -173,6 +173,8 @@ struct NonlinearFitting::Job {
     std::vector<double> x, y;
     Parameters params;
     QString method;
+    FitRecord data;     // the data and the report's heading as the fit started
+    QString heading;
     std::optional<ModelResult> result;
     std::exception_ptr error;
 };
@@ -530,6 +532,10 @@ void NonlinearFitting::runfit()
     job->y = std::move(f.y);
     job->params = *parms;
     job->method = comboBox_methods->currentText();
+    job->data = *fitdata;
+    job->heading = datasource == u"Figure" ? QStringLiteral("## Fitting Report (%1)").arg(comboBox_figobj->currentText())
+                                          : QStringLiteral("## Fitting Report (col:%1_%2)")
+                                                .arg(comboBox_xdata->currentText(), comboBox_ydata->currentText());
     job_ = job;
     // A fit may take up to 50,000 evaluations: it runs on a worker so that the window
     // stays responsive, counts its evaluations in the status line and can be stopped
@@ -629,6 +635,8 @@ void NonlinearFitting::finish()
         }
         result = std::move(r);
         rsquared = r2;
+        fitteddata = std::move(job->data);
+        fittedheading = job->heading;
         parms = result->params;
         textBrowser->clear();
         if (leftout > 0)
@@ -727,10 +735,9 @@ QString NonlinearFitting::tableClipboard(const std::vector<FitParamRow> &rows)
 QString NonlinearFitting::buildlog() const
 {
     if (!result) throw AttributeError("no fit yet: there is no result");
-    const QString heading = datasource == u"Figure"
-                                ? QStringLiteral("## Fitting Report (%1)").arg(comboBox_figobj->currentText())
-                                : QStringLiteral("## Fitting Report (col:%1_%2)").arg(comboBox_xdata->currentText(),
-                                                                                      comboBox_ydata->currentText());
+    // Headed with the columns (or figure element) the fit was made of, not those chosen
+    // since (they named other data than the report's).
+    const QString &heading = fittedheading;
     const std::vector<FitParamRow> table = fitParamTable();
     QGuiApplication::clipboard()->setText(tableClipboard(table));
     return QStringList{heading, result->repr_html(), QStringLiteral("rsquared: %1\n").arg(rsquaredtext()),
@@ -757,11 +764,14 @@ void NonlinearFitting::cuntomedparm()
 
 void NonlinearFitting::applyfit()
 {
-    if (!result || !fitdata) throw AttributeError("no fit yet");
-    resultdata = {fitdata->x, fitdata->y};
-    resultdata.push_back({fitdata->x.name + QStringLiteral("_fitx"), {result->x.begin(), result->x.end()}});
-    resultdata.push_back({fitdata->y.name + QStringLiteral("_fity"), {result->best_fit.begin(), result->best_fit.end()}});
-    resultdata.push_back({fitdata->y.name + QStringLiteral("_uncertainty"), result->eval_uncertainty()});
+    if (!result || !fitteddata) throw AttributeError("no fit yet");
+    // The data the fit was made of, not the columns chosen since: the sheet paired the
+    // newly chosen x and y with the old fit's curve, parameters and report.
+    const FitRecord &data = *fitteddata;
+    resultdata = {data.x, data.y};
+    resultdata.push_back({data.x.name + QStringLiteral("_fitx"), {result->x.begin(), result->x.end()}});
+    resultdata.push_back({data.y.name + QStringLiteral("_fity"), {result->best_fit.begin(), result->best_fit.end()}});
+    resultdata.push_back({data.y.name + QStringLiteral("_uncertainty"), result->eval_uncertainty()});
     const std::vector<FitParamRow> params = fitParamTable();
     QGuiApplication::clipboard()->setText(tableClipboard(params));
     size_t rows = params.size();
@@ -824,10 +834,13 @@ void NonlinearFitting::initplot()
 
 void NonlinearFitting::resultplot()
 {
+    // The fitted curve over the data it was fitted to (a fit that ended after other
+    // columns were chosen drew its curve over those).
+    const FitRecord &data = *fitteddata;
     ax->clear();
-    ax->set_xlabel(fitdata->x.name);
-    ax->set_ylabel(fitdata->y.name);
-    ax->plot(fitdata->x.data, fitdata->y.data);
+    ax->set_xlabel(data.x.name);
+    ax->set_ylabel(data.y.name);
+    ax->plot(data.x.data, data.y.data);
     ax->plot({result->x.begin(), result->x.end()}, {result->best_fit.begin(), result->best_fit.end()});
     figure->tight_layout();
     canvas->draw_idle();

@@ -92,6 +92,10 @@ public:
     std::optional<double> rsquared;      // NaN: undefined (y holds one value)
     std::vector<FitEntry> resultdata;
     int leftout = 0;                     // points of the last fit left out as not finite
+    // The data of `result` and the heading of its report: what the selectors chose when
+    // the fit started, which Apply and the result plot keep to after another choice.
+    std::optional<FitRecord> fitteddata;
+    QString fittedheading;
 
     // ---- operations ----
     void updatetabledata();
