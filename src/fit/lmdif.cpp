@@ -192,7 +192,15 @@ void qrfacColumns(double **col, std::size_t rows, std::size_t cols, bool pivot, 
         if (ajnorm != 0) {
             if (aj[0] < 0)
                 ajnorm = -ajnorm;
-            scale(aj, 1.0 / ajnorm, len);
+            // A norm below 1 / DBL_MAX (a column of subnormal values, as the far tail of
+            // an exponential gives in a block of rows) has no finite reciprocal: the column
+            // is divided, as MINPACK divides it, where the reciprocal turned it into
+            // infinities and NaN and the fit stopped on a Jacobian said not to be finite.
+            if (const double s = 1.0 / ajnorm; std::isfinite(s))
+                scale(aj, s, len);
+            else
+                for (std::size_t i = 0; i < len; ++i)
+                    aj[i] /= ajnorm;
             aj[0] += 1;
             for (std::size_t k = j + 1; k < cols; ++k) {
                 double *ak = col[k] + j;

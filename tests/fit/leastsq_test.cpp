@@ -206,3 +206,24 @@ TEST(LeastSq, RefusesBoundsThatMeetOrCross)
         }
     }
 }
+
+// A Jacobian whose column is subnormal all through one block of 1024 rows (as a
+// state's slope is in an event window of many states): the block's QR took the
+// reciprocal of that column's norm, which is infinite, and the fit stopped at once
+// saying that a small step of the parameter made residuals that are not finite.
+// MINPACK divides by the norm; the fit goes on and converges.
+TEST(LeastSq, AColumnSubnormalThroughABlockOfRowsIsFitted)
+{
+    const std::size_t n = 3000;
+    const ResidualFn tiny = [](std::span<const double> v, std::span<double> r) {
+        for (std::size_t i = 0; i < r.size(); ++i)
+            r[i] = i >= 1024 && i < 2048 ? v[1] * 1e-312 * double(1 + i % 7) : v[0] - (3.0 + 0.01 * double(i % 5));
+    };
+    Parameters p;
+    p.add("level", 1.0);
+    p.add("slight", 1.0);
+    const Result r = leastsq(tiny, p, n);
+    EXPECT_TRUE(r.success) << r.message;
+    EXPECT_NE(r.info, -3);
+    EXPECT_NEAR(r.params.value("level"), 3.02, 1e-3);   // the mean of the other rows
+}
