@@ -41,8 +41,8 @@ struct Run {
 
 // A window on one channel of planted events, recording what it hands on.
 struct ExtractionWindow {
-    explicit ExtractionWindow(int n = 200000, int spacing = 5000)
-        : viewer(test::samData({{"Sweep1", {test::channel("Ch1", test::plantedTrace(n, spacing, &events), kFs)}}}))
+    explicit ExtractionWindow(int n = 200000, int spacing = 5000, double fs = kFs)
+        : viewer(test::samData({{"Sweep1", {test::channel("Ch1", test::plantedTrace(n, spacing, &events), fs)}}}))
     {
         QObject::connect(viewer.w, &SampleRecordViewer::extrateSignal, viewer.w,
                          [this](const QString &uuid, TableResult book, const QString &folder) {
@@ -440,6 +440,28 @@ TEST(CutSignal, TheEventsAreWrittenToTheChosenFolderAndTheBoxSaysWhat)
     parm.insert("stepThrehold", 100.0);
     parm.insert("is_up", true);
     cutLogging("Rising events are not cut", "Rising events are not cut: only falling events are cut out of a trace.");
+}
+
+// A recording whose rate is not a whole number of hertz (an ABF file sampled every
+// 30 us is at 33333.33 Hz) is cut as any other: the cut took the rate as a whole number
+// and failed with a type error, for the files and the manual road alike.
+TEST(CutSignal, ARateThatIsNotAWholeNumberIsCutAsAnyOther)
+{
+    ExtractionWindow w(200000, 5000, 100000.0 / 3);
+    test::TempDir dir;
+    w.viewer->chooseCutFolder = [&] { return dir.file("events"); };
+    Record parm = ParamInput().getInput();
+    parm.insert("model", "cutsignal");
+    parm.insert("dataspan", false);
+    parm.insert("baseLine", 120.0);
+    parm.insert("stepThrehold", 100.0);
+    parm.insert("fluctuation", 5.0);
+    w.viewer->runsignalExtraction(true, parm);
+    ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalcutting; }));
+    settle();
+    EXPECT_EQ(test::takeNotices(), QStringList{"Notice: Success"});
+    EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Signal Cutting finished!..Idle...");
+    EXPECT_TRUE(QFileInfo(dir.file("events") + QString("/data%1.mat").arg(w.events - 1)).isFile());
 }
 
 } // namespace

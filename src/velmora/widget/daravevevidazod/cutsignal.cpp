@@ -47,7 +47,7 @@ void writeMatrixMat(const QString &file, const char *name, std::span<const doubl
 }
 
 CutResult cutsignal(const QString &path, double initialTime, std::span<const double> data, double stepThrehold,
-                    double baseLine, double fluctuation, qint64 fs, bool is_up, const Record *prepareparm,
+                    double baseLine, double fluctuation, double fs, bool is_up, const Record *prepareparm,
                     bool savesignal)
 {
     Q_UNUSED(initialTime);

@@ -35,7 +35,7 @@ struct CutResult {
 };
 
 CutResult cutsignal(const QString &path, double initialTime, std::span<const double> data, double stepThrehold,
-                    double baseLine, double fluctuation = 100.0, qint64 fs = 100000, bool is_up = false,
+                    double baseLine, double fluctuation = 100.0, double fs = 100000, bool is_up = false,
                     const Record *prepareparm = nullptr, bool savesignal = true);
 
 // One MAT-file (Level 5, uncompressed) holding the rows x 2 double matrix "d0"

@@ -14,6 +14,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <cmath>
 #include <exception>
 
 namespace velmora {
@@ -327,12 +328,18 @@ void WorkerCutsignal::run()
     QStringList written;
     QString message;
     try {
+        // The rate of a recording need not be a whole number of hertz (an ABF file sampled
+        // every 30 us is at 33333.33 Hz): the event times take it as it is, the
+        // pre-processing's filter design, which takes whole hertz, the nearest whole rate,
+        // as the toolbox's own cut does. Read as a whole number, such a rate failed every
+        // cut with a type error.
+        const double fs = parm.at("fs").toDouble();
         Record prepare = parm.at("prepareParm").toRecord();
-        prepare.insert("fs", parm.at("fs"));
+        prepare.insert("fs", std::isfinite(fs) ? Value(qint64(std::llround(fs))) : parm.at("fs"));
         const stepreply::CutResult r = stepreply::cutsignal(
             parm.at("path").toString(), parm.at("initialTime").toDouble(), parm.at("data").toArray(),
             parm.at("stepThrehold").toDouble(), parm.at("baseLine").toDouble(), parm.at("fluctuation").toDouble(),
-            parm.at("fs").toInt(), parm.at("is_up").toBool(), &prepare, savesignal);
+            fs, parm.at("is_up").toBool(), &prepare, savesignal);
         ok = r.ok;
         written = r.written;
         signalindex = r.signalindex;
