@@ -1210,6 +1210,10 @@ The settings are read from %2. A settings file that lacks a setting the window n
 <context>
     <name>DaraveveVidaZodUi</name>
     <message>
+        <source>Pore Size</source>
+        <translation>孔径计算</translation>
+    </message>
+    <message>
         <source>Load</source>
         <translation>加载</translation>
     </message>

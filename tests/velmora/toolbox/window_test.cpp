@@ -6,6 +6,7 @@
 #include "../extraction/extractionfixture.h"
 #include "testutil.h"
 #include "trace/minmaxpyramid.h"
+#include "velmora/apps/tools/poreestimate.h"
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/frequencydialogs.h"
@@ -19,6 +20,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTest>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -54,7 +56,7 @@ TEST(ToolboxShell, ActionsToolBarsAndTitleBeforeAnyTrace)
     EXPECT_EQ(w.actioncontainer.keys().first(), "menuExport");
     EXPECT_EQ(toolBarNames(w.maintoolBar), maintoolBarActions());
     EXPECT_EQ(toolBarNames(w.toolBar_autosignal), autosignalToolBarActions());
-    EXPECT_EQ(toolBarNames(w.toolBar_analysis), analysisToolBarActions());
+    EXPECT_EQ(toolBarNames(w.toolBar_analysis), analysisToolBarActions() + QStringList{"actionPoreSize"});
     // Every name of the table binds to an operation and its action is enabled.
     for (const ToolboxAction &row : toolboxActionTable()) {
         const QString name = QString::fromLatin1(row.obname);
@@ -74,6 +76,43 @@ TEST(ToolboxShell, ActionsToolBarsAndTitleBeforeAnyTrace)
     w.actioncontainer["actionSigExtraction"]->trigger();
     ASSERT_EQ(t.dialogs->boxes.size(), 1u);
     EXPECT_EQ(t.dialogs->boxes[0].title, "Alert");
+}
+
+// The pore-size calculator opens from the last button of the analysis tool bar, one
+// window at a time, and the button follows the language.
+TEST(ToolboxShell, ThePoreSizeCalculatorOpensFromTheAnalysisToolBar)
+{
+    Toolbox t;
+    t->show();
+    QAction *action = t->toolBar_analysis->actions().last();
+    ASSERT_EQ(action->objectName(), "actionPoreSize");
+    EXPECT_EQ(action->toolTip(), "Pore Size");
+    EXPECT_FALSE(action->icon().isNull());
+    auto calculators = [&] { return t->findChildren<Cacl *>(); };
+    QWidget *button = t->toolBar_analysis->widgetForAction(action);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(calculators().size(), 1);
+    Cacl *first = calculators()[0];
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->isWindow());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(calculators(), QList<Cacl *>{first});
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(calculators().isEmpty());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(calculators().size(), 1);
+
+    lang_resources::qInitResources();
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QString::fromLatin1(lang_resources::kChineseTranslation)));
+    QCoreApplication::installTranslator(&chinese);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(action->text(), QString::fromUtf8("孔径计算"));
+    QCoreApplication::removeTranslator(&chinese);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(action->text(), "Pore Size");
 }
 
 TEST(ToolboxShell, EscapeIsSwallowedAndClosingSaysWhichWindow)

@@ -1,6 +1,7 @@
 #include "velmora/widget/daravevevidazod/nanoporeform.h"
 
 #include "core/errors.h"
+#include "velmora/apps/tools/poreestimate.h"
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/mainpanel.h"
 
@@ -323,6 +324,29 @@ void DaraveveVidaZodUi::createtoolbaraction()
         toolBar_autosignal->addAction(actioncontainer[name]);
     for (const QString &name : analysisToolBarActions())
         toolBar_analysis->addAction(actioncontainer[name]);
+    // The pore-size calculator has no other entrance: it opens from the end of the
+    // analysis tool bar, beside the other analysis tools. Its action stays out of the
+    // action table and its container, which hold the toolbox's own actions.
+    if (!actionPoreSize) {
+        actionPoreSize = new QAction(this);
+        actionPoreSize->setObjectName(QStringLiteral("actionPoreSize"));
+        connect(actionPoreSize, &QAction::triggered, this, [this] { openPoreCalculator(); });
+    }
+    actionPoreSize->setText(translate(kContext, "Pore Size"));
+    actionPoreSize->setToolTip(actionPoreSize->text());
+    actionPoreSize->setIcon(skinIcon(QStringLiteral("nanopore")));
+    toolBar_analysis->addAction(actionPoreSize);
+}
+
+void DaraveveVidaZodUi::openPoreCalculator()
+{
+    if (!poreCalculator) {
+        poreCalculator = new Cacl(this);
+        poreCalculator->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    poreCalculator->show();
+    poreCalculator->raise();
+    poreCalculator->activateWindow();
 }
 
 std::optional<std::function<void()>> DaraveveVidaZodUi::operation(const QString &name)
@@ -541,6 +565,10 @@ void DaraveveVidaZodUi::retranslate()
         }
     if (QMenu *menu = menuContainer.value(QStringLiteral("menuExport")))
         menu->setTitle(translate(kContext, "Export"));
+    if (actionPoreSize) {
+        actionPoreSize->setText(translate(kContext, "Pore Size"));
+        actionPoreSize->setToolTip(actionPoreSize->text());
+    }
 }
 
 void DaraveveVidaZodUi::applySkin()
@@ -551,6 +579,8 @@ void DaraveveVidaZodUi::applySkin()
                 action->setIcon(skinIcon(QString::fromLatin1(row->ico)));
     if (QMenu *menu = menuContainer.value(QStringLiteral("menuExport")))
         setIcon(menu, QStringLiteral("export"));
+    if (actionPoreSize)
+        actionPoreSize->setIcon(skinIcon(QStringLiteral("nanopore")));
 }
 
 void DaraveveVidaZodUi::fitStatusPane()

@@ -122,6 +122,7 @@ public:
     QCPItemStraightLine *vLine = nullptr, *hLine = nullptr;
     QCPGraph *s1 = nullptr;                 // marks of signal starts (manual cutting only)
     QPointer<QMenu> tbcontextMenu, listcontextMenu;
+    QPointer<QMainWindow> poreCalculator;   // open from the tool bar, one at a time
 
     // The text in the window's own translation context "DaraveveVidaZodUi".
     static QString translate(const char *context, const char *text);
@@ -139,6 +140,9 @@ public:
     // Builds the actions of the table, binds them to operation(name), fills the tool
     // bars and sets batchaction. The concrete window calls it first in its constructor.
     void createtoolbaraction();
+    // The pore-size calculator's entrance, the last button of the analysis tool bar.
+    QAction *actionPoreSize = nullptr;
+    void openPoreCalculator();
     template <class Item> void setIcon(Item *item, const QString &ico) { item->setIcon(skinIcon(ico)); }
     QIcon skinIcon(const QString &ico) const;
 
