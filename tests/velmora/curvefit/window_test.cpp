@@ -975,6 +975,49 @@ TEST(CurveFitRoad, AResultKeepsTheColumnsItWasFittedTo)
     fit->close();
 }
 
+
+// The parameter table of a result is the fit's own: choosing another model after a fit
+// (which builds that model's start values) or editing the start values in the parameter
+// dialog used to put those into Apply's sheet, its report and the copied table, beside
+// the old fit's curve.
+TEST(CurveFitRoad, AResultKeepsItsParametersWhenTheModelChanges)
+{
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir);
+    ASSERT_NE(table, nullptr);
+    NonlinearFitting *fit = openFit(w, table);
+    ASSERT_NE(fit, nullptr);
+    fit->comboBox_methods->setCurrentText(QStringLiteral("leastsq"));
+    ASSERT_TRUE(fitNow(*fit));
+    ASSERT_EQ(fit->labelmsg->text(), u"fitting success!");
+    const std::vector<curvefit::Parameter> fitted = fit->result->params.items();
+    const QStringList expected{"amplitude", "center", "sigma", "fwhm", "height", "rsquared"};
+    for (const auto &[what, change] : std::vector<std::pair<const char *, std::function<void()>>>{
+             {"another model chosen", [&] { fit->comboBox_model->setCurrentText(QStringLiteral("Linear")); }},
+             {"start values edited",
+              [&] {
+                  fit->checkBox->setChecked(false);
+                  answerParameters({{0, "7"}, {1, "-3"}});
+                  QTest::mouseClick(fit->pushButton_4, Qt::LeftButton);
+              }}}) {
+        SCOPED_TRACE(what);
+        change();
+        const QStringList before = sheetNames(*table);
+        QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+        test::settle();
+        const QStringList after = sheetNames(*table);
+        ASSERT_EQ(after.size(), before.size() + 1);
+        const VlmArray &result = table->workbook()[after.back()];
+        const frame::Column names = result.getcolitem(QStringLiteral("F")).data().values();
+        ASSERT_EQ(names.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) EXPECT_EQ(names.at(i).str(), expected[i]) << i;
+        const std::vector<double> values = result.getcolitem(QStringLiteral("G")).data().values().toDoubles();
+        for (size_t i = 0; i < fitted.size(); ++i) EXPECT_EQ(values[i], fitted[i].value) << i;
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("\tamplitude\t")));
+    }
+    fit->close();
+}
 // A fit stopped by the user shows no result.
 TEST(CurveFitRoad, AStoppedFitShowsNoResult)
 {

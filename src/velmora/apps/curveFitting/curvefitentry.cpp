@@ -664,9 +664,12 @@ QString NonlinearFitting::rsquaredtext() const
 
 std::vector<FitParamRow> NonlinearFitting::fitParamTable() const
 {
-    if (!rsquared || !parms) throw AttributeError("no fit yet: there is no rsquared");
+    if (!rsquared || !result) throw AttributeError("no fit yet: there is no rsquared");
+    // The fit's own parameters. The system's description reads `parms`, which a model
+    // chosen after the fit or the parameter dialog replace with start values: Apply's
+    // sheet, the report and the copied table then gave those beside the fit's curve.
     std::vector<FitParamRow> rows;
-    for (const Parameter &p : parms->items()) rows.push_back({p.name, p.value, p.stderror.value_or(std::nan(""))});
+    for (const Parameter &p : result->params.items()) rows.push_back({p.name, p.value, p.stderror.value_or(std::nan(""))});
     rows.push_back({QStringLiteral("rsquared"), *rsquared, 0.0});
     return rows;
 }
