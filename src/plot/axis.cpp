@@ -458,6 +458,51 @@ void Axis::set_scale(std::unique_ptr<Scale> scale)
     stale();
 }
 
+std::vector<Axis *> Axis::shared_siblings() const
+{
+    std::vector<Axis *> out;
+    const std::string n = axis_name();
+    if (!ax_ || (n != "x" && n != "y"))
+        return out;
+    for (Axes *a : n == "x" ? ax_->shared_x_siblings() : ax_->shared_y_siblings()) {
+        Axis *o = n == "x" ? a->xaxis.get() : a->yaxis.get();
+        if (o && o != this)
+            out.push_back(o);
+    }
+    return out;
+}
+
+// A locator or formatter set on a shared axis is set on every axis sharing it, as
+// matplotlib's shared axes hold one ticker: set on one of them only, it was lost when
+// a sibling's scale was set again (a twin's or a stacked axes' record applied, a
+// figure reopened), and the siblings' records said another locator than was shown.
+void Axis::share_ticker(Ticker which)
+{
+    for (Axis *o : shared_siblings()) {
+        switch (which) {
+        case Ticker::MajorLocator:
+            o->majorLocator_ = majorLocator_->clone();
+            o->majorLocator_->set_axis(o);
+            o->defaultMajorLocator_ = defaultMajorLocator_;
+            break;
+        case Ticker::MinorLocator:
+            o->minorLocator_ = minorLocator_->clone();
+            o->minorLocator_->set_axis(o);
+            break;
+        case Ticker::MajorFormatter:
+            o->majorFormatter_ = majorFormatter_->clone();
+            o->majorFormatter_->set_axis(o);
+            break;
+        case Ticker::MinorFormatter:
+            o->minorFormatter_ = minorFormatter_->clone();
+            o->minorFormatter_->set_axis(o);
+            break;
+        }
+        o->invalidate();
+        o->stale();
+    }
+}
+
 void Axis::set_major_locator(std::unique_ptr<Locator> l)
 {
     if (!l)
@@ -467,6 +512,7 @@ void Axis::set_major_locator(std::unique_ptr<Locator> l)
     defaultMajorLocator_ = false;
     invalidate();
     stale();
+    share_ticker(Ticker::MajorLocator);
 }
 
 void Axis::set_minor_locator(std::unique_ptr<Locator> l)
@@ -477,6 +523,7 @@ void Axis::set_minor_locator(std::unique_ptr<Locator> l)
     minorLocator_->set_axis(this);
     invalidate();
     stale();
+    share_ticker(Ticker::MinorLocator);
 }
 
 void Axis::set_major_formatter(std::unique_ptr<Formatter> f)
@@ -486,6 +533,7 @@ void Axis::set_major_formatter(std::unique_ptr<Formatter> f)
     majorFormatter_ = std::move(f);
     majorFormatter_->set_axis(this);
     stale();
+    share_ticker(Ticker::MajorFormatter);
 }
 
 void Axis::set_minor_formatter(std::unique_ptr<Formatter> f)
@@ -495,6 +543,7 @@ void Axis::set_minor_formatter(std::unique_ptr<Formatter> f)
     minorFormatter_ = std::move(f);
     minorFormatter_->set_axis(this);
     stale();
+    share_ticker(Ticker::MinorFormatter);
 }
 
 void Axis::set_major_formatter(const QString &fmt)

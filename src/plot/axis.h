@@ -157,6 +157,11 @@ private:
     friend class Axes;
     std::vector<double> filter_to_view(const std::vector<double> &locs) const;
     void apply_default_locators();
+    // The same axis of the axes sharing it (this one left out): they share the tick
+    // locators and formatters, as matplotlib's shared axes share their tickers.
+    std::vector<Axis *> shared_siblings() const;
+    enum class Ticker { MajorLocator, MinorLocator, MajorFormatter, MinorFormatter };
+    void share_ticker(Ticker which);
     void ensure_ticks(std::vector<std::unique_ptr<Tick>> &ticks, size_t n, bool major);
     // The ticks in view with their positions and labels from the locators and formatters.
     std::vector<Tick *> place_ticks();

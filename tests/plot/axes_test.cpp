@@ -258,6 +258,34 @@ TEST(AxesLimits, AutoscaleTouchesTheNamedAxesAndTightOnlyWhenTrue)
     }
 }
 
+// Shared axes share their tick locators and formatters, as matplotlib's share their
+// tickers: set on one, every sibling shows them, and a scale set again on a sibling
+// resets them all alike.
+TEST(AxesTicks, SharedAxesShareTheirTickers)
+{
+    Figure fig;
+    const std::vector<Axes *> axs = fig.subplots(2, 1, true, false);
+    axs[0]->plot({0, 1}, {0, 1});
+    axs[1]->xaxis->set_major_locator(std::make_unique<MultipleLocator>(0.25));
+    axs[0]->xaxis->set_major_formatter(std::make_unique<PercentFormatter>(1.0, 0));
+    for (Axes *a : axs) {
+        EXPECT_EQ(a->xaxis->get_major_locator()->class_name(), "MultipleLocator");
+        EXPECT_EQ(a->xaxis->get_major_formatter()->class_name(), "PercentFormatter");
+        EXPECT_EQ(a->get_xticks(), (std::vector<double>{-0.25, 0.0, 0.25, 0.5, 0.75, 1.0, 1.25}));
+    }
+    EXPECT_EQ(texts(axs[1]->get_xticklabels()), (QStringList{u(u"\u221225%"), "0%", "25%", "50%", "75%", "100%", "125%"}));
+    EXPECT_EQ(axs[0]->yaxis->get_major_locator()->class_name(), "AutoLocator");   // y is not shared
+
+    Axes *tw = axs[0]->twinx();
+    EXPECT_EQ(tw->xaxis->get_major_locator()->class_name(), "MultipleLocator");
+    tw->xaxis->set_minor_locator(std::make_unique<AutoMinorLocator>());
+    EXPECT_EQ(axs[0]->get_xticks(true), tw->get_xticks(true));
+    EXPECT_FALSE(axs[0]->get_xticks(true).empty());
+    tw->set_xscale("linear");
+    for (Axes *a : {axs[0], axs[1], tw})
+        EXPECT_EQ(a->xaxis->get_major_locator()->class_name(), "AutoLocator");
+}
+
 TEST(AxesLimits, RelimAfterRemovingAnArtist)
 {
     Figure fig;

@@ -239,6 +239,51 @@ TEST(FigureSetupAxesRecord, RecordsSurviveJsonAndApplication)
     }
 }
 
+// Stacked axes sharing x (each with its own record) share their ticks: ticks applied
+// to one are in the records of all, so the records applied in turn again, as a figure
+// file is read back, keep them (the last record's automatic ticks took them back).
+TEST(FigureSetupAxesRecord, TicksOfASharedAxisStayWhenTheSiblingsRecordsApplyAgain)
+{
+    auto build = [](plot::Figure &fig, FigureSetupRw &m) {
+        plot::Axes *bottom = fig.add_subplot(2, 1, 2);
+        plot::Axes *top = fig.add_subplot(fig.add_gridspec(2, 1)->cell(0), {}, bottom, nullptr);
+        drawBase(bottom);
+        drawBase(top);
+        m.addaxs(bottom, "ax0");
+        m.addaxs(top, "ax1");
+    };
+    plot::Figure src;
+    FigureSetupRw ms(&src);
+    build(src, ms);
+    for (const auto &[name, ax] : ms.axs()) ms.addaxparm(ax);
+    Record parm = ms.axesparm("ax0").toRecord();
+    Record x = parm.at("xaxisparm").toRecord();
+    x.insert("xlocator", "MultipleLocator");
+    x.insert("xlctvalue", Record{{"base", 0.25}});
+    x.insert("xfmt", "StrMethodFormatter");
+    x.insert("xfmtvalue", Record{{"fmt", "{x:.2f} s"}});
+    parm.insert("xaxisparm", x);
+    ms.axsetter(parm, "ax0");
+    const Record topX = part(ms.axesparm("ax1").toRecord(), "xaxisparm");
+    EXPECT_EQ(topX.at("xlocator"), Value("MultipleLocator"));
+    EXPECT_EQ(topX.at("xfmtvalue"), Value(Record{{"fmt", "{x:.2f} s"}}));
+    EXPECT_TRUE(topX.at("xlim") == part(ms.axesparm("ax1").toRecord(), "xaxisparm").at("xlim"));
+
+    plot::Figure dst;
+    FigureSetupRw md(&dst);
+    build(dst, md);
+    md.axsetter(viaJson(ms.axesparm("ax0").toRecord()), "ax0");
+    md.axsetter(viaJson(ms.axesparm("ax1").toRecord()), "ax1");
+    for (const char *n : {"ax0", "ax1"}) {
+        SCOPED_TRACE(n);
+        plot::Axes *b = md.axes(n);
+        EXPECT_EQ(b->xaxis->get_major_locator()->class_name(), "MultipleLocator");
+        EXPECT_EQ(b->xaxis->get_major_formatter()->class_name(), "StrMethodFormatter");
+    }
+    EXPECT_EQ(tickLabels(md.axes("ax0")), tickLabels(ms.axes("ax0")));
+    EXPECT_TRUE(tickLabels(md.axes("ax0")).contains("0.50 s"));
+}
+
 // The tick marks keep their widths through the record: read as drawn, and drawn
 // again so on axes the record is applied to (a figure reopened from its file).
 TEST(FigureSetupAxesRecord, TickMarkWidthsAreReadAsDrawnAndDrawnAgain)

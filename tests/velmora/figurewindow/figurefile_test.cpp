@@ -397,3 +397,35 @@ TEST(FigureFile, MarginsSetInTheSubplotDialogStayAndAreReadBack)
     a->actioncontainer.value("Subplots")->trigger();
     EXPECT_NEAR(dialog->findChild<QDoubleSpinBox *>("spin_left")->value(), a->fig()->subplotpars().left, 0.0005);
 }
+
+// Ticks set on an axes whose x axis a twin shares stay through the file: the twin
+// shares them, so its record says them too and applying it on reopening keeps them
+// (they went back to the automatic ticks).
+TEST(FigureFile, TicksSetOnASharedAxisStayThroughTheFile)
+{
+    velmora::test::TempDir dir;
+    FigureGuard a(richFigure("figure1"));
+    FigureSetupRw &m = a->setupio();
+    Record parm = m.axesparm("ax0").toRecord();
+    Record x = parm.at("xaxisparm").toRecord();
+    x.insert("xlocator", "MultipleLocator");
+    x.insert("xlctvalue", Record{{"base", 0.5}});
+    x.insert("xfmt", "PercentFormatter");
+    x.insert("xfmtvalue", Record{{"xmax", 4}, {"decimals", 1}});
+    parm.insert("xaxisparm", x);
+    m.axsetter(parm, "ax0");
+    const Record twinX = m.get_xaxisparm(m.axes("ax0_twinx"));
+    EXPECT_EQ(twinX.at("xlocator"), Value("MultipleLocator"));
+    EXPECT_EQ(twinX.at("xfmt"), Value("PercentFormatter"));
+    const QString path = dir.file("one.vlmfig");
+    a->exportvlmfigAs(path);
+    FigureGuard b(reopen(path));
+    plot::Axes *before = m.axes("ax0"), *after = b->setupio().axes("ax0");
+    EXPECT_EQ(after->xaxis->get_major_locator()->class_name(), "MultipleLocator");
+    EXPECT_EQ(after->xaxis->get_major_formatter()->class_name(), "PercentFormatter");
+    QStringList shown, reopened;
+    for (plot::Text *t : before->get_xticklabels()) shown << t->get_text();
+    for (plot::Text *t : after->get_xticklabels()) reopened << t->get_text();
+    EXPECT_EQ(reopened, shown);
+    EXPECT_TRUE(shown.contains("50.0%")) << shown.join("|").toStdString();
+}

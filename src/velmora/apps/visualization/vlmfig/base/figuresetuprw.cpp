@@ -1381,7 +1381,45 @@ void FigureSetupRw::axsetter(const Record &newparm, const QString &axobname)
     const Value oldparm = axesparmRecord().at(axobname);
     setaxparm(ax, newparm, oldparm);
     drawIdle();
+    // Before newparm is stored: it may be the stored record itself.
+    shareTickRecords(ax, newparm);
     axesparmRecord().insert(axobname, newparm);
+}
+
+// Axes sharing an axis share its ticks (the engine sets a locator or formatter on all
+// of them), so the records stored for the others name the ticks just applied too.
+// Else a figure reopened, or a sibling's record applied, set the former ticks on all
+// of them again: ticks chosen for the bottom axes of stacked axes, or for an axes with
+// a twin, were lost in the figure file.
+void FigureSetupRw::shareTickRecords(plot::Axes *ax, const Record &newparm)
+{
+    for (const QChar c : {QLatin1Char('x'), QLatin1Char('y')}) {
+        const QString part = QString(c) + QStringLiteral("axisparm");
+        const Value nv = newparm.value(part);
+        if (!nv.isRecord()) continue;
+        const Record &applied = nv.toRecord();
+        const std::vector<plot::Axes *> siblings = c == u'x' ? ax->shared_x_siblings() : ax->shared_y_siblings();
+        const QString ticksKey = QString(c) + QStringLiteral("ticks");
+        for (const auto &[name, other] : axs_) {
+            if (other == ax || std::find(siblings.begin(), siblings.end(), other) == siblings.end()) continue;
+            if (!axesparmRecord().contains(name)) continue;
+            Value &stored = axesparmRecord()[name];
+            if (!stored.isRecord() || !stored.toRecord().contains(part) || !stored.toRecord().at(part).isRecord()) continue;
+            const Record old = stored.toRecord().at(part).toRecord();
+            // The fixed ticks ("xticks") go first, as the reader puts them.
+            Record rec;
+            if (applied.contains(ticksKey)) rec.insert(ticksKey, applied.at(ticksKey));
+            for (const auto &[k, v] : old) {
+                if (k == ticksKey) continue;
+                rec.insert(k, v);
+            }
+            for (const char *k : {"locator", "lctvalue", "fmt", "fmtvalue"}) {
+                const QString key = QString(c) + QLatin1String(k);
+                if (applied.contains(key)) rec.insert(key, applied.at(key));
+            }
+            stored.record().insert(part, rec);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

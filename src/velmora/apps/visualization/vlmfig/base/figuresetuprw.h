@@ -221,6 +221,9 @@ public:
     void pasteallaxesparm(const FigureSetupCopy &source) const;
 
 private:
+    // The tick keys of the records of the axes sharing an axis with ax, set to those
+    // of the axis part newparm applied.
+    void shareTickRecords(plot::Axes *ax, const Record &newparm);
     struct AxesEntry {
         QString obname;
         plot::Axes *ax = nullptr;
