@@ -372,6 +372,32 @@ TEST(TableWindow, FigureDataFromTheSelectedColumnsByRole)
     EXPECT_EQ(b.at(QStringLiteral("A")).rowcount(), 4);   // the sheet itself is untouched
 }
 
+// Typed into an int64 cell: a group separator is refused as it is typed, like a letter
+// or a point, so what shows in the editor is what is stored. "1,000" closed the editor
+// and the edit was dropped.
+TEST(TableWindow, IntegerCellTakesWhatItsEditorShows)
+{
+    struct Case {
+        const char *typed;
+        qint64 stored;
+    };
+    for (const Case c : {Case{"1,000", 1000}, Case{"-2,5", -25}, Case{"+7", 7}}) {
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+        cols.emplace_back(frame::Scalar("I"), frame::ColumnInput(frame::Column::int64(std::vector<std::int64_t>{1, 2})));
+        auto book = std::make_shared<VlmTbModel>();
+        book->addsheet(QStringLiteral("S"), VlmArray(frame::DataFrame::fromColumns(cols)));
+        TableWindow w(book);
+        typeInto(w->tb, w->tbmodel->index(0, 0), QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.book->viewdf().data().iat(0, 0), frame::Scalar(c.stored)) << c.typed;
+        EXPECT_EQ(w->tbmodel->index(0, 0).data().toLongLong(), c.stored) << c.typed;
+        ASSERT_EQ(w->undoStack->count(), 1) << c.typed;
+        w->undoStack->undo();
+        EXPECT_EQ(w.book->viewdf().data().iat(0, 0), frame::Scalar(qint64(1)));
+        w->undoStack->redo();
+        EXPECT_EQ(w.book->viewdf().data().iat(0, 0), frame::Scalar(c.stored));
+    }
+}
+
 TEST(TableWindow, ValueOfAWiderTypeReplacesTheColumnAndUndoPutsItBack)
 {
     TableWindow w(bookOf({QStringLiteral("A")}));

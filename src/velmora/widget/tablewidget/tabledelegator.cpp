@@ -80,7 +80,17 @@ FloatEditer::FloatEditer(QWidget *parent) : QLineEdit(parent)
 void FloatEditer::setvalue(const frame::Scalar &value) { setText(cellText(value)); }
 frame::Scalar FloatEditer::getvalue() const { return parseFloat(text()); }
 
-IntEditer::IntEditer(QWidget *parent) : QLineEdit(parent) { setValidator(new QIntValidator(this)); }
+IntEditer::IntEditer(QWidget *parent) : QLineEdit(parent)
+{
+    // The validator's locale admits group separators ("1,000"; "2.5" where the point
+    // groups digits), which the read-back refuses: the edit closed and was dropped
+    // without a word. They are refused as they are typed, as in the float editor.
+    auto *validator = new QIntValidator(this);
+    QLocale locale = validator->locale();
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    validator->setLocale(locale);
+    setValidator(validator);
+}
 void IntEditer::setvalue(const frame::Scalar &value) { setText(cellText(value)); }
 frame::Scalar IntEditer::getvalue() const
 {
