@@ -143,15 +143,27 @@ std::pair<std::shared_ptr<VlmTbModel>, Value> DataImport::load()
             // them; the user learns where such a file is read instead, in the words the
             // window shows: the entry is in the menu of the item list below the tree with
             // the Data node selected (the Data node's own menu has no such entry).
-            if (!looksLikeText(filename))
-                throw ValueError(QCoreApplication::translate(
-                    "DataImport", "The file is not text, so the text import cannot read it. A raw sample recording "
-                                  "(.dat) or another measurement file is read with \"ImportFile\": select \"Data\" "
-                                  "in the Project Explorer and open the context menu of the item list below it."));
-            std::optional<frame::DataFrame> table = wizard(parent, filename);
+            const auto requireText = [](const QString &path) {
+                if (!looksLikeText(path))
+                    throw ValueError(QCoreApplication::translate(
+                        "DataImport", "The file is not text, so the text import cannot read it. A raw sample recording "
+                                      "(.dat) or another measurement file is read with \"ImportFile\": select \"Data\" "
+                                      "in the Project Explorer and open the context menu of the item list below it."));
+            };
+            requireText(filename);
+            QString readFrom = filename;
+            std::optional<frame::DataFrame> table = wizard(parent, readFrom);
             if (!table) {
                 data = nullptr;
                 return {nullptr, Value(false)};
+            }
+            // A path typed into the wizard's field: the sheet names the file its cells
+            // came from, and that file is held to the same test, where the sheet named
+            // the file first chosen and a binary file could be read in as text.
+            if (readFrom != filename) {
+                requireText(readFrom);
+                filename = readFrom;
+                filesuffix = pathSuffix(filename);
             }
             data = readcsv(*table);
         }

@@ -60,8 +60,10 @@ public:
 
 class DataImport {
 public:
-    // Runs the text import wizard: nothing when the user cancels, else the table.
-    using Wizard = std::function<std::optional<frame::DataFrame>(QWidget *parent, const QString &filepath)>;
+    // Runs the text import wizard: nothing when the user cancels, else the table. The
+    // wizard's path field may name another file than the one offered: filepath is left
+    // naming the file the table was read from.
+    using Wizard = std::function<std::optional<frame::DataFrame>(QWidget *parent, QString &filepath)>;
 
     explicit DataImport(QString filename, QWidget *parent = nullptr);
 

@@ -98,18 +98,26 @@ ImportWizard::ImportWizard(QWidget *parent, const QString &filepath)
     connect(ui_->pbtCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui_->pbt_pre, &QPushButton::clicked, this, [this] { ui_->tabWidget->setCurrentIndex(0); });
     connect(ui_->pbt_next, &QPushButton::clicked, this, [this] {
+        takePath();
         preview();
         ui_->tabWidget->setCurrentIndex(1);
     });
     connect(ui_->pbtOK, &QPushButton::clicked, this, &ImportWizard::accepted);
-    connect(ui_->lineEdit_filenpath, &QLineEdit::editingFinished, this, [this] {
-        filepath_ = ui_->lineEdit_filenpath->text();
-        loadRawText();
-    });
+    connect(ui_->lineEdit_filenpath, &QLineEdit::editingFinished, this, [this] { takePath(); });
     loadRawText();
 }
 
 ImportWizard::~ImportWizard() = default;
+
+// The path field's file becomes the one read, also where the field kept its focus (a
+// button pressed from the keyboard): "Next" and "OK" read the file the field names.
+void ImportWizard::takePath()
+{
+    if (ui_->lineEdit_filenpath->text() == filepath_)
+        return;
+    filepath_ = ui_->lineEdit_filenpath->text();
+    loadRawText();
+}
 
 void ImportWizard::loadRawText()
 {
@@ -177,6 +185,7 @@ void ImportWizard::preview()
 
 void ImportWizard::accepted()
 {
+    takePath();
     try {
         result_ = table();
     } catch (...) {
@@ -197,10 +206,13 @@ std::optional<frame::DataFrame> ImportWizard::getValue()
     return result_;
 }
 
-std::optional<frame::DataFrame> runImportWizard(QWidget *parent, const QString &filepath)
+std::optional<frame::DataFrame> runImportWizard(QWidget *parent, QString &filepath)
 {
     ImportWizard w(parent, filepath);
-    return w.getValue();
+    std::optional<frame::DataFrame> table = w.getValue();
+    if (table)
+        filepath = w.filePath();
+    return table;
 }
 
 } // namespace velmora

@@ -36,11 +36,14 @@ public:
     // Fills the preview page with the first rows of the table (or the error met).
     void preview();
     Ui_Form_imwia *form() const { return ui_.get(); }
+    // The file the raw text and the table are read from (the path field's, once edited).
+    QString filePath() const { return filepath_; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void takePath();
     void loadRawText();
     void accepted();
 
@@ -51,7 +54,8 @@ private:
 };
 
 // Runs the wizard on a file: nothing when the user cancels, else the table (the
-// table importer's wizard, DataImport::Wizard).
-std::optional<frame::DataFrame> runImportWizard(QWidget *parent, const QString &filepath);
+// table importer's wizard, DataImport::Wizard); filepath is left naming the file the
+// table was read from (the path field may have named another).
+std::optional<frame::DataFrame> runImportWizard(QWidget *parent, QString &filepath);
 
 } // namespace velmora

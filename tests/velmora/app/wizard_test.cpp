@@ -4,6 +4,7 @@
 #include "ui_importdlg.h"
 #include "velmora/fileio/importwizard.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
@@ -242,4 +243,33 @@ TEST(ImportWizard, RawTextShowsALineOfTheFileAsOneLine)
     doc->documentLayout()->documentSize();   // lays the text out
     for (int b = 0; b < 3; ++b)
         EXPECT_EQ(doc->findBlockByNumber(b).layout()->lineCount(), 1) << "line " << b;
+}
+
+TEST(ImportWizard, TheTableImporterLearnsWhichFileThePathFieldRead)
+{
+    velmora::test::TempDir dir;
+    for (const char *name : {"first.csv", "other.csv"}) {
+        QFile f(dir.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(name) == "first.csv" ? "a\n1\n" : "p,q\n5,6\n");
+    }
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "another path typed" : "the path offered");
+        QString path = dir.file("first.csv");
+        QTimer::singleShot(0, [&] {
+            auto *w = qobject_cast<ImportWizard *>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            Ui_Form_imwia *ui = w->form();
+            if (typed) {
+                ui->lineEdit_filenpath->setFocus();
+                ui->lineEdit_filenpath->selectAll();
+                QTest::keyClicks(ui->lineEdit_filenpath, dir.file("other.csv"));
+            }
+            QTest::mouseClick(ui->pbtOK, Qt::LeftButton);
+        });
+        const auto table = runImportWizard(nullptr, path);
+        ASSERT_TRUE(table);
+        EXPECT_EQ(path, dir.file(typed ? "other.csv" : "first.csv"));
+        EXPECT_EQ(table->columns().toStringList(), typed ? QStringList({"p", "q"}) : QStringList({"a"}));
+    }
 }

@@ -285,6 +285,40 @@ TEST(DataImport, TextSheetBuilding)
     EXPECT_EQ(s.attrinfo(), (Record{{"model", "customized"}, {"filename", "/data/t.csv"}, {"comments", "/data/t.csv"}, {"range", 0}}));
 }
 
+// The wizard's path field may name another file: the sheet names the file its cells
+// came from, and that file must be text as the one first chosen.
+TEST(DataImport, TheSheetNamesTheFileTheWizardReadFrom)
+{
+    velmora::test::TempDir dir;
+    const QString first = write(dir, "first.csv", "a\n1\n");
+    const QString other = write(dir, "other.csv", "p,q\n5,6\n");
+    QByteArray bytes(64, '\0');
+    bytes[3] = '\x7f';
+    const QString binary = write(dir, "binary.csv", bytes);
+    auto movedTo = [](const QString &path) {
+        return [path](QWidget *, QString &filepath) {
+            filepath = path;
+            return std::optional<DataFrame>(tabular::readTextFile(path, {}));
+        };
+    };
+    DataImport imp(first);
+    imp.wizard = movedTo(other);
+    const auto [data, flag] = imp.load();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(flag, Value(true));
+    const VlmArray &s = book(data).at("Sheet1");
+    EXPECT_EQ(s.names(), QStringList({"p", "q"}));
+    EXPECT_EQ(s.attrinfo().value("filename"), Value(other));
+    EXPECT_EQ(s.attrinfo().value("comments"), Value(other));
+
+    DataImport toBinary(first);
+    toBinary.wizard = movedTo(binary);
+    velmora::test::LogCapture log;
+    const auto [none, why] = toBinary.load();
+    EXPECT_EQ(none, nullptr);
+    EXPECT_TRUE(why.isText() && why.toString().startsWith("The file is not text")) << why.repr().toStdString();
+}
+
 TEST(DataImport, ExcelWorksheets)
 {
     velmora::test::TempDir dir;
