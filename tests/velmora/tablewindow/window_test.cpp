@@ -398,6 +398,34 @@ TEST(TableWindow, IntegerCellTakesWhatItsEditorShows)
     }
 }
 
+// A float typed with a trailing point reads as that number, committed with Return or by
+// clicking another cell; it was left unfinished, so Return kept the editor open and
+// leaving the cell dropped the value.
+TEST(TableWindow, FloatWithATrailingPointIsStoredOnReturnAndOnLeavingTheCell)
+{
+    for (const bool byReturn : {true, false}) {
+        TableWindow w(bookOf({QStringLiteral("A")}));
+        const QModelIndex index = w->tbmodel->index(1, 0);
+        w->tb->edit(index);
+        QApplication::processEvents();
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("12."));
+        if (byReturn)
+            QTest::keyClick(editor, Qt::Key_Return);
+        else
+            QTest::mouseClick(w->tb->viewport(), Qt::LeftButton, {}, w->tb->visualRect(w->tbmodel->index(2, 1)).center());
+        QApplication::processEvents();
+        EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr) << byReturn;
+        EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 1, 0), 12.0) << byReturn;
+        EXPECT_EQ(index.data().toString(), QStringLiteral("12.0000")) << byReturn;
+        ASSERT_EQ(w->undoStack->count(), 1) << byReturn;
+        w->undoStack->undo();
+        EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 1, 0), 10.0);
+    }
+}
+
 TEST(TableWindow, ValueOfAWiderTypeReplacesTheColumnAndUndoPutsItBack)
 {
     TableWindow w(bookOf({QStringLiteral("A")}));

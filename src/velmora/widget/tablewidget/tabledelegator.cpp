@@ -44,6 +44,19 @@ double parseFloat(const QString &text)
     return sign * std::strtod(latin.constData(), nullptr);
 }
 
+// The float pattern takes "12." as unfinished, and the view commits only finished text:
+// a number typed with a trailing point was dropped when the editor closed (Return kept
+// it open, leaving the cell dropped it). The fix-up the view asks for on both completes
+// it with a zero, so it commits as the number it reads as (12.0).
+class FloatValidator : public QRegularExpressionValidator {
+public:
+    using QRegularExpressionValidator::QRegularExpressionValidator;
+    void fixup(QString &input) const override
+    {
+        if (input.size() > 1 && input.endsWith(u'.') && input[input.size() - 2].isDigit()) input += u'0';
+    }
+};
+
 frame::Scalar cellOf(const QModelIndex &index)
 {
     const auto *model = qobject_cast<const FrameModel *>(index.model());
@@ -75,7 +88,7 @@ QString cellText(const frame::Scalar &value)
 
 FloatEditer::FloatEditer(QWidget *parent) : QLineEdit(parent)
 {
-    setValidator(new QRegularExpressionValidator(kFloatPattern, this));
+    setValidator(new FloatValidator(kFloatPattern, this));
 }
 void FloatEditer::setvalue(const frame::Scalar &value) { setText(cellText(value)); }
 frame::Scalar FloatEditer::getvalue() const { return parseFloat(text()); }
