@@ -7,6 +7,7 @@ velmora_add_test(test_figurewindow
     ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figurefile_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figureproject_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figureedits_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figurewindow/figurerestore_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figurewindow/overlaykinds_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figurewindow/navigation_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp
