@@ -952,15 +952,7 @@ private:
 
         auto C = [&](double v) { return constNode(v, pos); };
         auto B = [&](Op op, int a, int b) { return binary(op, pos, a, b); };
-        auto F = [&](int fn, std::vector<int> kids) {
-            Node c;
-            c.op = Op::Call;
-            c.pos = pos;
-            c.fn = fn;
-            c.name = QLatin1String(kFunctionNames[fn]);
-            c.kids = std::move(kids);
-            return add(std::move(c));
-        };
+        auto F = [&](int fn, std::vector<int> kids) { return callNode(fn, pos, std::move(kids)); };
         auto neg = [&](int a) {
             Node c;
             c.op = Op::Neg;
@@ -1076,6 +1068,17 @@ private:
         c.value = Scalar(v);
         return add(std::move(c));
     }
+    // A call of the function table's entry fn.
+    int callNode(int fn, qsizetype pos, std::vector<int> kids)
+    {
+        Node c;
+        c.op = Op::Call;
+        c.pos = pos;
+        c.fn = fn;
+        c.name = QLatin1String(kFunctionNames[fn]);
+        c.kids = std::move(kids);
+        return add(std::move(c));
+    }
 
     // The fit formulas' functions that are other forms of the grammar, computed as
     // NumPy computes them: power(a, b) is a ** b, mod and remainder %, square(x) x ** 2,
@@ -1091,22 +1094,8 @@ private:
         const std::vector<int> &k = call.kids;
         const QString &f = call.name;
         const qsizetype pos = call.pos;
-        auto constant = [&](double v) {
-            Node c;
-            c.op = Op::Const;
-            c.pos = pos;
-            c.value = Scalar(v);
-            return add(std::move(c));
-        };
-        auto function = [&](int fn, std::vector<int> kids) {
-            Node c;
-            c.op = Op::Call;
-            c.pos = pos;
-            c.fn = fn;
-            c.name = QLatin1String(kFunctionNames[fn]);
-            c.kids = std::move(kids);
-            return add(std::move(c));
-        };
+        auto constant = [&](double v) { return constNode(v, pos); };
+        auto function = [&](int fn, std::vector<int> kids) { return callNode(fn, pos, std::move(kids)); };
         const double inf = std::numeric_limits<double>::infinity();
         if (f == u"power" || f == u"pow") return binary(Op::Pow, pos, k[0], k[1]);
         if (f == u"max" || f == u"min") {
