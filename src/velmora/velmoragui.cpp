@@ -7,6 +7,7 @@
 #include "velmora/_version.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "velmora/apps/clustering/vlmclusterentry.h"
+#include "velmora/apps/curveFitting/curvefitentry.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
 #include "velmora/config/configparams.h"
@@ -2457,6 +2458,26 @@ void Velmora::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    // A curve-fit or clustering window with a result not applied asks its own close
+    // question too: the tools went with the main window, their results with them,
+    // without a question (a mend; they are no part of the project either).
+    const auto asksToKeep = [](auto *tool) {
+        if (!tool->isVisible() || tool->mayDropResult())
+            return false;
+        tool->raise();
+        tool->activateWindow();
+        return true;
+    };
+    for (NonlinearFitting *fit : window()->findChildren<NonlinearFitting *>())
+        if (asksToKeep(fit)) {
+            event->ignore();
+            return;
+        }
+    for (Clustering *tool : window()->findChildren<Clustering *>())
+        if (asksToKeep(tool)) {
+            event->ignore();
+            return;
+        }
     // A close that goes through ends the program with status 1.
     if (!unsaved) {
         event->accept();

@@ -8,6 +8,7 @@
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -166,6 +167,64 @@ TEST(ClusterEntrance, AddsNothingToAnotherTableThatTookTheNameOfItsTable)
     EXPECT_TRUE(log.contains("was not added")) << log.lines().join('\n').toStdString();
     tool->ask = [](QWidget *, const QString &, const QString &) { return true; };
     tool->close();
+}
+
+// Closing the program with a recorded sheet not applied asks the tool's own question
+// first; No keeps the program, the tool and its sheet. The sheet used to go with the
+// main window without a question.
+TEST(ClusterEntrance, ClosingTheProgramAsksForASheetNotAppliedFirst)
+{
+    struct Case {
+        const char *what;
+        bool recorded;        // a fit was recorded and not applied
+        bool toolAnswer;      // the tool's answer: lose the sheet
+        bool projectUnsaved;
+        bool closes;
+        size_t toolQuestions;
+    };
+    const Case cases[] = {
+        {"nothing recorded", false, true, false, true, 0},
+        {"recorded, No", true, false, false, false, 1},
+        {"recorded, Yes", true, true, false, true, 1},
+        {"recorded, Yes, unsaved project asked too", true, true, true, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        test::TempDir dir;
+        VlmTablePanel *table = importAndOpen(w, dir);
+        ASSERT_TRUE(table);
+        w->window()->show();
+        triggerCluster(w);
+        QPointer<Clustering> tool = w->clusterobj;
+        ASSERT_TRUE(tool);
+        tool->drawNumber = [] { return 3; };
+        QStringList asked;
+        tool->ask = [&](QWidget *, const QString &, const QString &text) {
+            asked << text;
+            return c.toolAnswer;
+        };
+        if (c.recorded) fitAndRecord(*tool);
+        w->unsaved = c.projectUnsaved;
+        w.dialogs->clear();
+        w.dialogs->buttons.push_back(QMessageBox::Ok);
+        EXPECT_EQ(w->window()->close(), c.closes);
+        ASSERT_EQ(size_t(asked.size()), c.toolQuestions);
+        if (c.toolQuestions) {
+            EXPECT_TRUE(asked[0].contains("cluster_kmeans_3 has not been applied")) << asked[0].toStdString();
+        }
+        EXPECT_EQ(w.dialogs->boxes().size(), c.projectUnsaved && c.closes ? 1u : 0u);
+        EXPECT_EQ(w.exits, c.closes ? std::vector<int>{1} : std::vector<int>{});
+        if (!c.closes) {
+            // Kept open: the tool and its sheet are there, Apply still adds it.
+            ASSERT_TRUE(tool);
+            EXPECT_TRUE(tool->isVisible());
+            EXPECT_TRUE(tool->pbt_apply->isEnabled());
+            QTest::mouseClick(tool->pbt_apply, Qt::LeftButton);
+            EXPECT_TRUE(table->workbook().datalist().contains("cluster_kmeans_3"));
+        }
+        if (tool) tool->ask = [](QWidget *, const QString &, const QString &) { return true; };
+    }
 }
 
 } // namespace velmora

@@ -830,6 +830,61 @@ TEST(CurveFitRoad, AFitNotAppliedIsAskedForAndKeptWhenNoTableTakesIt)
     EXPECT_EQ(asked.size(), 4);
 }
 
+// Closing the program with a fit not applied asks the window's own question first, for
+// each of two windows; No keeps the program, the window and its result (they went with
+// the main window without a question).
+TEST(CurveFitRoad, ClosingTheProgramAsksForAFitNotAppliedFirst)
+{
+    struct Case {
+        const char *what;
+        bool fitted;       // the second window has a fit not applied
+        bool answer;       // its answer: lose the result
+        bool closes;
+    };
+    const Case cases[] = {
+        {"nothing to lose", false, true, true},
+        {"a fit not applied, No", true, false, false},
+        {"a fit not applied, Yes", true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        Window w;
+        VlmTablePanel *table = openTable(w, dir, QByteArrayLiteral("x,y\n0,0.1\n1,2\n2,0.3\n"));
+        ASSERT_NE(table, nullptr);
+        w->window()->show();
+        w->unsaved = false;
+        QPointer<NonlinearFitting> first = openFit(w, table);
+        QPointer<NonlinearFitting> second = openFit(w, table);
+        ASSERT_TRUE(first && second && first != second);
+        QStringList asked;
+        first->ask = [&](QWidget *, const QString &, const QString &text) {
+            asked << text;
+            return true;
+        };
+        second->ask = [&](QWidget *, const QString &, const QString &text) {
+            asked << text;
+            return c.answer;
+        };
+        if (c.fitted) {
+            second->comboBox_methods->setCurrentText(QStringLiteral("leastsq"));
+            ASSERT_TRUE(fitNow(*second));
+        }
+        EXPECT_EQ(w->window()->close(), c.closes);
+        ASSERT_EQ(asked.size(), c.fitted ? 1 : 0);
+        if (c.fitted) EXPECT_TRUE(asked[0].contains("has not been applied")) << asked[0].toStdString();
+        EXPECT_EQ(w.exits, c.closes ? std::vector<int>{1} : std::vector<int>{});
+        if (!c.closes) {
+            ASSERT_TRUE(second);
+            EXPECT_TRUE(second->isVisible());
+            const QStringList before = sheetNames(*table);
+            QTest::mouseClick(second->pbt_apply, Qt::LeftButton);
+            test::settle();
+            EXPECT_EQ(sheetNames(*table).size(), before.size() + 1);
+        }
+    }
+}
+
 // Data at the ends of the floating-point range, through the window: each fit either
 // succeeds with what it found or fails with its reason, Apply only after a success.
 // Columns: x; 1e-310 everywhere; an exponential times 1e-300; a Gaussian times 1e150

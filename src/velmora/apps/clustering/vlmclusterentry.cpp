@@ -326,12 +326,16 @@ void Clustering::keepPending(const ClusterSheet &sheet)
 
 // Closing used to drop a recorded sheet never applied without a word: the fits it
 // holds side by side would have to be made and recorded again.
+bool Clustering::mayDropResult()
+{
+    return !record
+           || ask(this, windowTitle(),
+                  text("The recorded result sheet %1 has not been applied. Close the window and lose it?").arg(record->name));
+}
+
 bool Clustering::mayClose()
 {
-    if (!record) return true;
-    if (!ask(this, windowTitle(),
-             text("The recorded result sheet %1 has not been applied. Close the window and lose it?").arg(record->name)))
-        return false;
+    if (!mayDropResult()) return false;
     record.reset();
     return true;
 }

@@ -91,6 +91,10 @@ public:
     std::function<int()> drawNumber;
     // A result sheet handed over by Apply that could not be added: pending again.
     void keepPending(const ClusterSheet &sheet);
+    // Whether a recorded sheet not yet applied may go: asks the window's close question
+    // when one is pending (true with none), and keeps the sheet whatever the answer.
+    // Closing the program asks it before the main window goes with its tools.
+    bool mayDropResult();
 
 signals:
     // The item record and the pending result.

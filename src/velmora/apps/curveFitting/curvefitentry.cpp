@@ -236,11 +236,15 @@ NonlinearFitting::~NonlinearFitting()
 
 // Closing (Cancel, Esc, the window's close) used to drop a fit never applied without a
 // word; the question comes only while Apply could still hand its result over.
+bool NonlinearFitting::mayDropResult()
+{
+    return !unapplied_
+           || ask(this, windowTitle(), text("The result of the last fit has not been applied. Close the window and lose it?"));
+}
+
 bool NonlinearFitting::mayClose()
 {
-    if (!unapplied_) return true;
-    if (!ask(this, windowTitle(), text("The result of the last fit has not been applied. Close the window and lose it?")))
-        return false;
+    if (!mayDropResult()) return false;
     unapplied_ = false;
     return true;
 }

@@ -137,6 +137,10 @@ public:
         unapplied_ = true;
         if (applycount > 0) --applycount;
     }
+    // Whether a fit not yet applied may go: asks the window's close question when there
+    // is one (true with none), and keeps the result whatever the answer. Closing the
+    // program asks it before the main window goes with its tools.
+    bool mayDropResult();
 
 signals:
     void applysignal(const velmora::CurveFitApplied &applied);
