@@ -4,6 +4,7 @@
 #include "frame/dataframe.h"
 #include "frame/datetime.h"
 #include "frame/parallel.h"
+#include "frame/stats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,8 @@ enum Fn {
     FTan, FFmod, FWhere, FCopy, FOnesLike, FReal, FImag, FComplex, FConj, FSum, FProd, FMin, FMax, FContains,
     // the fit formulas' dialect only (NumPy's functions as asteval offers them)
     FLog2, FExp2, FSign, FTrunc, FRint, FSinc, FHypot, FCopysign, FMaximum, FMinimum, FFmax, FFmin, FLogaddexp,
+    // NumPy's reductions, one number from the values of an array (with FSum and FProd)
+    FMean, FAverage, FStd, FVar, FMedian, FAmax, FAmin, FPtp, FNansum, FNanmax, FNanmin, FLen,
     FErf, FErfc,   // within line shapes only
     FPyMax, FPyMin,   // Python's max(a, b) and min(a, b), made from max(...) and min(...)
     FCount
@@ -74,6 +77,7 @@ const char *const kFunctionNames[FCount] = {
     "arccosh", "arcsinh", "arctanh", "abs", "log10", "floor", "ceil", "arctan2",
     "tan", "fmod", "where", "copy", "ones_like", "real", "imag", "complex", "conj", "sum", "prod", "min", "max", "contains",
     "log2", "exp2", "sign", "trunc", "rint", "sinc", "hypot", "copysign", "maximum", "minimum", "fmax", "fmin", "logaddexp",
+    "mean", "average", "std", "var", "median", "amax", "amin", "ptp", "nansum", "nanmax", "nanmin", "len",
     "erf", "erfc", "max", "min",
 };
 
@@ -82,8 +86,12 @@ const char *const kFunctionNames[FCount] = {
 // rewrites, see Parser::call).
 bool isAstevalFunction(int fn)
 {
-    return fn < kPandasFunctionCount || fn == FTan || fn == FFmod || fn == FWhere || (fn > FContains && fn < FErf);
+    return fn < kPandasFunctionCount || fn == FTan || fn == FFmod || fn == FWhere || fn == FSum || fn == FProd
+           || (fn > FContains && fn < FErf);
 }
+
+// The fit formulas' reductions: NumPy's functions that give one number for an array.
+bool isAstevalReduction(int fn) { return fn == FSum || fn == FProd || (fn >= FMean && fn <= FLen); }
 
 // lmfit's line shapes that the fit formulas offer (lmfit puts them in the formulas'
 // table): their parameters after x, with their defaults; "form" takes a text.
@@ -890,7 +898,7 @@ private:
                      name.pos);
             want = n.kids.size();
         }
-        if (isReduction(fn) && n.kids.size() == 2) want = 2;   // sum(x, axis)
+        if (numexpr_ && isReduction(fn) && n.kids.size() == 2) want = 2;   // sum(x, axis)
         if (n.kids.size() != want)
             fail(Reason::Type,
                  QStringLiteral("%1() takes %2 argument%3 (%4 given)")
@@ -1689,6 +1697,10 @@ public:
     }
 
 private:
+    // mean(x), sum(x), ...: the argument worked out over all rows, reduced to one number
+    // (defined below, with the executor).
+    int bindReduction(const Node &n);
+
     int bindName(const Node &n)
     {
         for (const Input &in : inputs_) {
@@ -2215,6 +2227,7 @@ private:
     {
         if (numexpr_) return bindNumexprCall(n);
         if (n.fn == FWhere) return bindWhere(n);
+        if (isAstevalReduction(n.fn)) return bindReduction(n);
         std::vector<int> args;
         for (int k : n.kids) args.push_back(bind(k));
         bool allConst = true, allF32 = true;
@@ -2767,6 +2780,96 @@ QString Expression::target(int statement) const { return d_->statements.at(size_
 QStringList Expression::names() const { return d_->names; }
 
 namespace {
+
+// NumPy's reductions of the fit formulas, as NumPy works them out on float64 values:
+// sum, mean, average, var and std by its pairwise summation (var from the deviations
+// from the mean, divided by n), prod in order, median the middle value or the mean of
+// the two middle ones; a NaN gives NaN except in nansum (counted as 0), nanmax and
+// nanmin (passed over; all NaN gives NaN). A single number counts as an array of one.
+int Plan::bindReduction(const Node &n)
+{
+    Plan sub(impl_, inputs_, rows_);
+    const int root = sub.bind(n.kids[0]);
+    const TNode &r = sub.t[size_t(root)];
+    if (!isNumConst(r) && !isNumVec(r))
+        fail(Reason::Type, QStringLiteral("%1() needs numbers, not '%2'").arg(n.name, kindText(r)), n.pos);
+    std::vector<double> v;
+    if (r.kind == TNode::Const) {
+        if (n.fn == FLen)
+            fail(Reason::Type, QStringLiteral("object of type '%1' has no len()").arg(r.c.isFloat() ? "float" : r.c.isBool() ? "bool" : "int"),
+                 n.pos);
+        v.push_back(r.c.toDouble());
+    } else {
+        Executor ex(sub.t, rows_, impl_.text);
+        const Whole w = ex.result(root);
+        v = w.col ? w.col->toDoubles() : std::vector<double>{w.value.toDouble()};
+    }
+    const size_t count = v.size();
+    if (n.fn == FLen) return constant(Scalar(i64(count)), n.pos);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto pairwise = [](const std::vector<double> &a) { return numpyPairwiseSum(a.data(), a.size()); };
+    auto hasNaN = [&] { return std::any_of(v.begin(), v.end(), [](double x) { return std::isnan(x); }); };
+    auto noIdentity = [&](const char *op) {
+        if (count == 0)
+            fail(Reason::Value, QStringLiteral("zero-size array to reduction operation %1 which has no identity").arg(op), n.pos);
+    };
+    auto extreme = [&](bool largest, bool skipNaN) {
+        double m = nan;
+        bool any = false;
+        for (double x : v) {
+            if (std::isnan(x)) {
+                if (!skipNaN) return nan;
+                continue;
+            }
+            if (!any || (largest ? x > m : x < m)) m = x;
+            any = true;
+        }
+        return m;
+    };
+    auto variance = [&] {
+        if (count == 0) return nan;
+        const double mean = pairwise(v) / double(count);
+        std::vector<double> d(count);
+        for (size_t k = 0; k < count; ++k) d[k] = (v[k] - mean) * (v[k] - mean);
+        return pairwise(d) / double(count);
+    };
+    double out = nan;
+    switch (n.fn) {
+    case FSum: out = pairwise(v); break;
+    case FNansum: {
+        std::vector<double> w(v);
+        for (double &x : w)
+            if (std::isnan(x)) x = 0;
+        out = pairwise(w);
+        break;
+    }
+    case FProd:
+        out = 1;
+        for (double x : v) out *= x;
+        break;
+    case FMean:
+    case FAverage: out = count ? pairwise(v) / double(count) : nan; break;
+    case FVar: out = variance(); break;
+    case FStd: out = std::sqrt(variance()); break;
+    case FMedian: {
+        if (count == 0 || hasNaN()) break;
+        std::vector<double> w(v);
+        const size_t mid = count / 2;
+        std::nth_element(w.begin(), w.begin() + std::ptrdiff_t(mid), w.end());
+        out = w[mid];
+        if (count % 2 == 0) out = (*std::max_element(w.begin(), w.begin() + std::ptrdiff_t(mid)) + out) / 2.0;
+        break;
+    }
+    case FAmax: noIdentity("maximum"); out = extreme(true, false); break;
+    case FAmin: noIdentity("minimum"); out = extreme(false, false); break;
+    case FPtp: noIdentity("maximum"); out = extreme(true, false) - extreme(false, false); break;
+    case FNanmax: noIdentity("fmax"); out = extreme(true, true); break;
+    case FNanmin: noIdentity("fmin"); out = extreme(false, true); break;
+    default: fail(Reason::Name, QStringLiteral("\"%1\" is not a supported function").arg(n.name), n.pos);
+    }
+    return constant(Scalar(out), n.pos);
+}
+
 
 ExprResult evaluateStatement(const Expression::Impl &impl, const exprdetail::Statement &st, const std::vector<Input> &inputs,
                              i64 rows)

@@ -123,8 +123,10 @@ private:
 // reciprocal deg2rad radians rad2deg degrees isnan isinf isfinite signbit max(a, b, ...) min(a, b, ...) pow logical_and
 // logical_or logical_not hypot copysign maximum minimum fmax fmin logaddexp power mod
 // remainder clip; // as NumPy's floor_divide; and lmfit's elementary line shapes
-// (gaussian, lorentzian, step, ..., also with named arguments such as sigma=s); and
-// `a if condition else b` as where(condition, a, b).
+// (gaussian, lorentzian, step, ..., also with named arguments such as sigma=s);
+// `a if condition else b` as where(condition, a, b); and NumPy's reductions sum prod
+// mean average std var median amax amin ptp nansum nanmax nanmin and len, each one
+// number for the whole of its argument.
 enum class ExprDialect { Pandas, Numexpr, Asteval };
 
 class Expression {

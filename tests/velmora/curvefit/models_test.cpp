@@ -300,10 +300,10 @@ struct FormulaCase {
     std::vector<double> want;
 };
 
-void expectFormulaValues(const std::vector<FormulaCase> &cases)
+const std::vector<double> kFormulaX{-2.0, -0.5, 0.0, 0.5, 1.0, 3.0, std::nan(""), std::numeric_limits<double>::infinity()};
+
+void expectFormulaValues(const std::vector<FormulaCase> &cases, const std::vector<double> &x = kFormulaX)
 {
-    const double NaN = std::nan(""), kInf = std::numeric_limits<double>::infinity();
-    const std::vector<double> x{-2.0, -0.5, 0.0, 0.5, 1.0, 3.0, NaN, kInf};
     for (const FormulaCase &c : cases) {
         SCOPED_TRACE(c.expr);
         const ExpressionModel m(QString::fromLatin1(c.expr), NanPolicy::Propagate);
@@ -397,6 +397,39 @@ TEST(CurveModels, ExpressionFormulasHaveLmfitsLineShapes)
     for (const char *bad : {"step(x, a, b, c, 'bogus')", "gaussian(x, width=c)", "gaussian(x, a, b, c, d, e)", "voigt(x, a, b, c)"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(ExpressionModel(QString::fromLatin1(bad)), ValueError);
+    }
+}
+
+// NumPy's reductions in a formula give one number for the whole of x, as in lmfit's
+// formulas (values from lmfit 1.1): over x without NaN, and over x with a NaN, which
+// only the nan-functions pass over.
+TEST(CurveModels, ExpressionFormulasHaveNumPysReductions)
+{
+    const double NaN = std::nan("");
+    expectFormulaValues({
+        {"a*(x - mean(x)) + sum(x) + b*std(x)", {"a", "b"}, {3.272291486447531, 5.522291486447532, 6.272291486447532, 7.022291486447533, 7.772291486447531, 10.772291486447534, 17.14729148644753, 6.422291486447532}},
+        {"var(x)*x + median(x) + average(x)*b + prod(x + 3)", {"b"}, {20003.929453125, 20014.45658203125, 20017.965625, 20021.47466796875, 20024.9837109375, 20039.0198828125, 20068.846748046875, 20018.66743359375}},
+        {"amax(x) - amin(x) + ptp(x)*a + len(x)*x", {"a"}, {7.125, 19.125, 23.125, 27.125, 31.125, 47.125, 81.125, 23.925}},
+        {"x/sum(x > 0) + median(x + c) + std(a) + mean(2.5)", {"c", "a"}, {4.4, 4.699999999999999, 4.8, 4.9, 5.0, 5.4, 6.25, 4.82}},
+    }, {-2.0, -0.5, 0.0, 0.5, 1.0, 3.0, 7.25, 0.1});
+    const std::vector<double> allNaN(8, NaN);
+    expectFormulaValues({
+        {"nansum(x)*a + nanmax(x) + nanmin(x)*x", {"a"}, {13.75, 10.75, 9.75, 8.75, 7.75, 3.75, NaN, 4.75}},
+        {"a*x + mean(x)", {"a"}, allNaN},
+        {"median(x) + b + a*nanmax(-x)", {"b", "a"}, allNaN},
+        {"amax(x) + a", {"a"}, allNaN},
+        {"len(x) + x", {}, {6.0, 7.5, 8.0, 8.5, 9.0, 11.0, NaN, 10.5}},
+    }, {-2.0, -0.5, 0.0, 0.5, 1.0, 3.0, NaN, 2.5});
+    // len() of a single number is refused as Python refuses it.
+    try {
+        ExpressionModel m(QStringLiteral("a*x + len(2.5)"));
+        const std::vector<double> x{1.0, 2.0};
+        Parameters p = m.make_params();
+        p[QStringLiteral("a")].value = 1;
+        static_cast<const Model &>(m).eval(p, x);
+        ADD_FAILURE() << "not refused";
+    } catch (const ValueError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("object of type 'float' has no len()"))) << e.message().toStdString();
     }
 }
 
