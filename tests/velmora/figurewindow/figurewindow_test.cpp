@@ -304,6 +304,42 @@ TEST(FigureWindow, TextsAndNotesComeFromTheDialogAndFollowTheMouse)
     EXPECT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"note0"});
 }
 
+TEST(FigureWindow, ANoteFromTheDialogShowsWhereverItsArrowPoints)
+{
+    // The dialog starts the arrow's point (in data) at the clicked figure fraction, which
+    // lies outside axes whose limits do not hold it: the note still shows, its text in
+    // the axes, and can be picked.
+    FigureGuard w(newFigure());
+    plot::Axes *ax0 = w->setupio().axes("ax0");
+    ax0->set_xlim(100, 200);
+    ax0->set_ylim(-2000, -1000);
+    w->canvas()->draw();
+    const QImage before = w->fig()->render_image();
+    answerNextDialog<TextDialog>([](TextDialog *d) {
+        d->rbnote->setChecked(true);
+        d->lineEdittext->setText("Far");
+    });
+    doubleClickEmptyCanvas(*w, QStringLiteral("ax0"));
+    ASSERT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"note0"});
+    w->canvas()->draw();
+    const QImage after = w->fig()->render_image();
+    ASSERT_EQ(before.size(), after.size());
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) changed += before.pixel(x, y) != after.pixel(x, y);
+    EXPECT_GT(changed, 50);
+    // A click on the text picks the note, which Delete then removes.
+    auto *drawn = dynamic_cast<plot::Annotation *>(w->element("ax0", "note0")->drawn());
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_FALSE(drawn->get_window_extent().is_null());
+    const plot::Point anchor = drawn->xy_display();   // the text's left end, centred
+    const QPoint p = at(*w, anchor.x + 8, anchor.y);
+    QTest::mousePress(w->canvas(), Qt::LeftButton, {}, p);
+    QTest::mouseRelease(w->canvas(), Qt::LeftButton, {}, p);
+    QTest::keyClick(w->canvas(), Qt::Key_Delete);
+    EXPECT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{});
+}
+
 TEST(FigureWindow, LinesAndSpansAreDraggedAlongTheirAxis)
 {
     FigureGuard w(newFigure());

@@ -369,6 +369,11 @@ plot::Text *VlmTextNote::drawnote(const Record &parm)
         kw.insert(QStringLiteral("xycoords"), value.at(QStringLiteral("xycoords")));
         kw.insert(QStringLiteral("textcoords"), value.at(QStringLiteral("textcoords")));
         kw.insert(QStringLiteral("arrowprops"), arrowOf(value));
+        // Drawn whether or not the arrow's point lies inside the axes: the dialog starts
+        // that point at the clicked figure fraction, taken here as data, and the
+        // annotation's own clipping then hid the whole note (text, arrow and pick) on
+        // axes whose limits do not hold it, where the note is to show.
+        kw.insert(QStringLiteral("annotation_clip"), false);
         return ax_->annotate(text, xy, pair(value, QStringLiteral("xytext")), kw);
     }
     if (value.contains(QStringLiteral("xytext")) && !value.at(QStringLiteral("xytext")).isNull()) {
