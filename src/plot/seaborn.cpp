@@ -2210,6 +2210,27 @@ void despine(Axes *ax)
     ax->spines.right->set_visible(false);
 }
 
+// As seaborn's grid makes room for its legend: the figure is widened by the legend's
+// width and the axes keep to the left of it (a fixed right edge of 0.85 left the
+// legend over the last column, and on the window's tight layout the axes covered it
+// whole).
+void makeLegendRoom(Figure &fig, FacetGrid &fg)
+{
+    if (!fg.legend)
+        return;
+    const double dpi = fig.get_dpi();
+    const auto size = fig.get_size_inches();
+    const double first = fg.legend->get_window_extent().width() / dpi;
+    fig.set_size_inches(size.first + first, size.second);
+    const double width = fg.legend->get_window_extent().width() / dpi;
+    const double right = 1.0 - (0.01 + width / (size.first + first));
+    fg.layout_right = right;
+    // Every later tight layout of the figure (the window's, one at each drawing
+    // after a reopening or an edit of the figure record) keeps the legend's room.
+    fig.set_tight_layout_rect(Bbox{0.0, 0.0, right, 1.0});
+    fig.tight_layout();
+}
+
 } // namespace
 
 FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
@@ -2478,11 +2499,13 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
             handles.push_back(axes[0]->add_artist(std::move(p)));
             labels << gs[i].level;
         }
-        fg.legend = fig.legend(handles, labels, {{"loc", "center right"}, {"title", hue}});
+        // Without a frame, beside the axes, as seaborn's grid places it (framed over
+        // a fixed right edge of 0.85, it covered the last bins, and the window's tight
+        // layout spread the axes under it whole).
+        fg.legend = fig.legend(handles, labels, {{"loc", "center right"}, {"title", hue}, {"frameon", false}});
     }
     fig.tight_layout();
-    if (fg.legend)
-        fig.subplots_adjust({{"right", 0.85}});
+    makeLegendRoom(fig, fg);
     return fg;
 }
 
@@ -2725,23 +2748,7 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
         fg.legend = fig.legend(handles, hueOrder, {{"loc", "center right"}, {"title", hue}, {"frameon", false}});
     }
     fig.tight_layout();
-    if (fg.legend) {
-        // As seaborn's grid makes room for its legend: the figure is widened by the
-        // legend's width and the axes keep to the left of it (a fixed right edge of
-        // 0.85 left the legend over the last column, and on the window's tight
-        // layout the axes covered it whole).
-        const double dpi = fig.get_dpi();
-        const auto size = fig.get_size_inches();
-        const double first = fg.legend->get_window_extent().width() / dpi;
-        fig.set_size_inches(size.first + first, size.second);
-        const double width = fg.legend->get_window_extent().width() / dpi;
-        const double right = 1.0 - (0.01 + width / (size.first + first));
-        fg.layout_right = right;
-        // Every later tight layout of the figure (the window's, one at each drawing
-        // after a reopening or an edit of the figure record) keeps the legend's room.
-        fig.set_tight_layout_rect(Bbox{0.0, 0.0, right, 1.0});
-        fig.tight_layout();
-    }
+    makeLegendRoom(fig, fg);
     return fg;
 }
 

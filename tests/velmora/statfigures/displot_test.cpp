@@ -521,3 +521,55 @@ TEST(DisplotBuilder, LevelsOfFloatAndIntegerColumnsReadAsSeabornShowsThem)
     EXPECT_EQ(w->axs[0]->get_title(), "pore = 1");
     EXPECT_EQ(w->axs[1]->get_title(), "pore = 2");
 }
+
+TEST(DisplotBuilder, TheHueLegendWidensTheFigureAndStaysClearOfTheAxes)
+{
+    // As seaborn's grid adds its legend (widths of seaborn 0.12 for this sheet): the
+    // figure grows by the legend's width, the legend has no frame, and no axes
+    // reaches under it after the window's tight layout, nor once reopened.
+    struct Case {
+        const char *kind;
+        Value x, col;
+        double width;
+    };
+    const Case cases[] = {
+        {"hist", "current", Value(), 5.58875},
+        {"kde", "current", Value(), 5.58875},
+        {"ecdf", "current", Value(), 5.58875},
+        {"hist", "current", "pore", 10.58875},
+        {"hist", Value(), Value(), 6.00125},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.col.isNull() ? "" : " facets") + (c.x.isNull() ? " wide" : ""));
+        Record options = settingOf(threeColumnSheet()).at("baseparm").toRecord();
+        options.insert("x", c.x);
+        options.insert("hue", c.x.isNull() ? Value() : Value("pore"));
+        options.insert("col", c.col);
+        options.insert("kind", c.kind);
+        auto *w = new Displot;
+        test::StandInCloser guard(w);
+        Answer answer(options);
+        ASSERT_NO_THROW(w->_plot(vlmfig::BuilderData(threeColumnSheet())));
+        ASSERT_NE(w->fg.legend, nullptr);
+        EXPECT_FALSE(w->fg.legend->get_frame_on());
+        // Text widths differ a little from matplotlib's fonts.
+        EXPECT_NEAR(w->fig()->get_size_inches().first, c.width, 0.05);
+        const plot::Bbox legend = w->fg.legend->get_window_extent();
+        for (plot::Axes *ax : w->axs)
+            EXPECT_LT(ax->get_window_extent().x1, legend.x0);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("dis.vlmfig");
+        w->setWindowTitle("displot1");
+        w->exportvlmfig(path);
+        h5::File hf = h5::File::open(path);
+        auto *again = new Displot;
+        test::StandInCloser closer(again);
+        again->loadfig(hf, hf.group("displot1"));
+        ASSERT_NE(again->fg.legend, nullptr);
+        again->fig()->print_to_bytes(QStringLiteral("png"));
+        EXPECT_NEAR(again->fig()->get_size_inches().first, w->fig()->get_size_inches().first, 1e-6);
+        const plot::Bbox back = again->fg.legend->get_window_extent();
+        for (plot::Axes *ax : again->axs)
+            EXPECT_LT(ax->get_window_extent().x1, back.x0);
+    }
+}

@@ -161,7 +161,8 @@ void Displot::_plot(const vlmfig::BuilderData &d)
             if (bivariate || alongY) ax->set_yscale(QStringLiteral("log"));
         }
     }
-    showdrawn(std::move(f));
+    // The window's tight layout keeps the axes left of the hue legend.
+    showdrawn(std::move(f), fg.layout_right);
 }
 
 } // namespace velmora::snsfig
