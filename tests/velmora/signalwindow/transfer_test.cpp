@@ -32,6 +32,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QThreadPool>
@@ -1345,6 +1348,45 @@ TEST(MusicPlayerDialog, BuildsItsRowAndSaysWhyNothingCanBePlayed)
     p->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(guard);
+}
+
+// The handle held by the user stays where it is dragged while the sound plays on, and
+// letting go seeks there: a position report put it back under the mouse, so that the
+// seek went to where the sound already was.
+TEST(MusicPlayerDialog, LettingGoOfTheHeldSliderSeeksWhereItWasDragged)
+{
+    test::TempDir dir;
+    SignalTransfer::writeWav(dir.file("t.wav"), std::vector<std::int16_t>(44100, 1000));
+    auto *p = new MusicPlayer(dir.file("t.wav"));
+    p->resize(400, p->height());
+    p->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
+    p->slider->setEnabled(true);   // as where an audio device plays it
+    p->totaltime = 1000;
+    std::optional<int> released;
+    QObject::connect(p->slider, &QSlider::sliderReleased, [&] { released = p->slider->value(); });
+    QStyleOptionSlider opt;
+    opt.initFrom(p->slider);
+    opt.minimum = p->slider->minimum();
+    opt.maximum = p->slider->maximum();
+    opt.sliderPosition = p->slider->value();
+    opt.orientation = Qt::Horizontal;
+    const QPoint handle =
+        p->slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, p->slider).center();
+    const QPoint to(p->slider->width() * 7 / 10, handle.y());
+    QTest::mousePress(p->slider, Qt::LeftButton, {}, handle);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(p->slider->mapToGlobal(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(p->slider, &move);
+    const int dragged = p->slider->value();
+    ASSERT_GT(dragged, 50);
+    p->updatelabel();   // the sound reports its position (0 ms) while the handle is held
+    EXPECT_EQ(p->label->text(), "00:00.0");
+    EXPECT_EQ(p->slider->value(), dragged);
+    QTest::mouseRelease(p->slider, Qt::LeftButton, {}, to);
+    EXPECT_EQ(released, dragged);
+    EXPECT_EQ(p->mediaPlayer->position(), MusicPlayer::positionAt(dragged, 1000));
+    p->close();
 }
 
 } // namespace

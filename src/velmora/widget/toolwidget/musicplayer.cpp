@@ -149,6 +149,11 @@ qint64 MusicPlayer::positionAt(int value, qint64 total) { return qint64(double(v
 void MusicPlayer::updatelabel()
 {
     label->setText(convertMillis(mediaPlayer->position()));
+    // While the user holds the handle it stays where it is dragged: a position report
+    // used to put it back under the mouse, so that letting go sought to where the sound
+    // already was instead of where it was let go.
+    if (slider->isSliderDown())
+        return;
     if (const std::optional<int> v = sliderValueAt(mediaPlayer->position(), totaltime))
         slider->setValue(*v);
 }
