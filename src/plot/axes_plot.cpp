@@ -1609,6 +1609,14 @@ void AxLine::endpoints(std::vector<double> &xs, std::vector<double> &ys) const
     Point b;
     if (p2_) {
         b = t->transform(*p2_);
+    } else if (!points_ && (ax_->get_xscale() != QLatin1String("linear") || ax_->get_yscale() != QLatin1String("linear"))) {
+        // Data on a scale that is not linear (the line was drawn before its axes were
+        // turned to log): as matplotlib, the slope holds in the scaled coordinates, a
+        // second point one unit away there (a decade of a log axis). Taken in the data,
+        // the line ran nearly upright, or vanished where that point was not positive.
+        const TransformPtr scale = ax_->transScale();
+        const Point s = scale->transform(p1_);
+        b = t->transform(scale->inverted()->transform(Point{s.x + 1.0, s.y + *slope_}));
     } else {
         // A second point one unit away in those coordinates (linear scales).
         b = t->transform(Point{p1_.x + 1.0, p1_.y + *slope_});

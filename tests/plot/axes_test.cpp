@@ -706,6 +706,42 @@ TEST(AxesReferenceLines, AnAxlineKeepsToTheViewsSpanAlsoWhereItMissesTheView)
     }
 }
 
+TEST(AxesReferenceLines, AnAxlineDrawnOnLogScalesRunsAsMatplotlibsDoes)
+{
+    // A line drawn on linear scales and then shown on log ones (a reference line whose
+    // axes the user turned to log): one given by a slope keeps it in the scaled
+    // coordinates (decades of a log axis), one through two points runs straight
+    // between them on screen. Ends from matplotlib 3.6 (6.4 x 4.8 inches, 100 dpi,
+    // limits 0.5 to 5 and 0.01 to 10).
+    const struct {
+        const char *xscale, *yscale;
+        std::array<double, 4> slope, twoPoints;   // x0, y0, x1, y1
+    } cases[] = {
+        {"linear", "log", {80.0, 422.4, 245.33333333333331, 52.8}, {80.0, 330.0, 576.0, 52.8}},
+        {"log", "log", {80.0, 373.3737909316049, 576.0, 126.97379093160492}, {80.0, 376.9305456400035, 576.0, 118.71526224755138}},
+        {"log", "linear", {80.0, 111.70143871819968, 474.8308778493346, 52.8}, {80.0, 110.43528260540637, 489.6282344243824, 52.8}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.xscale) + " x, " + c.yscale + " y");
+        Figure fig(Record{{"figsize", List{6.4, 4.8}}, {"dpi", 100}});
+        Axes *ax = fig.add_subplot();
+        Line2D *bySlope = ax->axline({1, 1}, std::nullopt, -2.0, {{"clip_on", false}});
+        Line2D *byPoints = ax->axline({1, 1}, Point{3, 0.1}, std::nullopt, {{"clip_on", false}});
+        ax->set_xscale(c.xscale);
+        ax->set_yscale(c.yscale);
+        ax->set_xlim(0.5, 5);
+        ax->set_ylim(0.01, 10);
+        fig.print_to_bytes(QStringLiteral("png"));
+        for (const auto &[line, ends] : {std::pair{bySlope, c.slope}, std::pair{byPoints, c.twoPoints}}) {
+            const Bbox b = line->get_window_extent();
+            EXPECT_NEAR(b.xmin(), std::min(ends[0], ends[2]), 1e-6);
+            EXPECT_NEAR(b.xmax(), std::max(ends[0], ends[2]), 1e-6);
+            EXPECT_NEAR(b.ymin(), std::min(ends[1], ends[3]), 1e-6);
+            EXPECT_NEAR(b.ymax(), std::max(ends[1], ends[3]), 1e-6);
+        }
+    }
+}
+
 // Curved patches count with the extremes of their curves, as matplotlib's patch limits
 // take them (on the patch's own path, then transformed), whatever the size of the data
 // (matplotlib 3.6's dataLim bounds; its wedges' Bézier arcs are cut at other angles,
