@@ -143,6 +143,32 @@ TEST(Paste, ColumnTypesFollowTheBlock)
     }
 }
 
+TEST(Paste, DatesAndCategoriesAreNotTurnedIntoNumbersOrTruthValues)
+{
+    // 2020-01-01, NaT, 2020-01-02; the categories lo, hi and a missing one.
+    const std::int64_t day = 1577836800000000000LL;
+    const auto dates = [&] { return frame::Column::datetime(std::vector<std::int64_t>{day, frame::NaT, day + 86400000000000LL}); };
+    const auto categories = [] {
+        auto cats = std::make_shared<frame::Categories>();
+        cats->values = {Scalar("lo"), Scalar("hi")};
+        return frame::Column::category(std::vector<std::int32_t>{0, 1, -1}, cats);
+    };
+    struct Case { frame::ColumnPtr sheet; frame::ColumnPtr block; QStringList values; };
+    const Case cases[] = {
+        {dates(), frame::Column::int64({5}), {"5", "NaT", "2020-01-02 00:00:00"}},
+        {dates(), frame::Column::boolean({0}), {"False", "NaT", "2020-01-02 00:00:00"}},
+        {dates(), frame::Column::float64({0.5}), {"0.5", "NaT", "2020-01-02 00:00:00"}},
+        {categories(), frame::Column::boolean({0}), {"False", "hi", "nan"}},
+    };
+    for (const Case &c : cases) {
+        VlmArray s{DataFrame::fromColumns({{Scalar("A"), frame::ColumnInput(c.sheet)}})};
+        s.pastedata(DataFrame::fromColumns({{Scalar("A"), frame::ColumnInput(c.block)}}), false);
+        EXPECT_EQ(s.data().dtypes().first(), "object");
+        EXPECT_EQ(s.dtypes().first(), "object");
+        EXPECT_EQ(cells(s, "A"), c.values);
+    }
+}
+
 TEST(Split, PiecesBecomeColumnsAfterTheSource)
 {
     VlmArray s = sheetOf({{1, 2, 3}, {"1;2", "3;4;5", Scalar()}, {7, 8, 9}}, {"n", "pair", "tail"});
