@@ -624,6 +624,19 @@ DType commonKeyType(const Column &a, const Column &b)
     return DType::Object;
 }
 
+// The type of pandas' Index(a).where(mask, b): a's own type when a can hold every
+// value of b (whole int64 values in a float column), else the common type.
+DType indexWhereType(const Column &a, const Column &b)
+{
+    if (a.dtype() == DType::Int64 && b.dtype() == DType::Float64) {
+        bool whole = true;
+        for (double v : b.f64())
+            whole = whole && std::isfinite(v) && v == std::trunc(v) && v >= -9.2233720368547758e18 && v < 9.2233720368547758e18;
+        if (whole) return DType::Int64;
+    }
+    return commonKeyType(a, b);
+}
+
 // a where useB is 0, b where it is 1, in type t.
 ColumnPtr mixColumns(const ColumnPtr &a0, const ColumnPtr &b0, const std::vector<std::uint8_t> &useB, DType t)
 {
@@ -1045,9 +1058,18 @@ DataFrame merge(const DataFrame &left0, const DataFrame &right0, const MergeOpti
             key = castTo(asIndexValues(rvals), rvals->dtype());
         } else if (!rightIdentity && allRightMissing) {
             key = castTo(asIndexValues(lvals), lvals->dtype());
-        } else {
+        } else if (inResult) {
             const ColumnPtr base = asIndexValues(lvals);
             key = castTo(mixColumns(base, rvals, leftMissingMask(), commonKeyType(*base, *rvals)), commonKeyType(*lvals, *rvals));
+        } else {
+            // A key column the result lost to the suffixes (a row-label key beside a right
+            // key whose label the left frame carries as well) is inserted as pandas' Index
+            // where gives it, not cast to the common type: with a left row for every
+            // result row it keeps the left type, and whole numbers from the right leave
+            // whole-number row labels whole. (Cast to the common type, the row numbers of
+            // a left_index merge on a float key came out as 0.0, 1.0, ...)
+            const ColumnPtr base = asIndexValues(lvals);
+            key = !anyLeftMissing ? base : mixColumns(base, rvals, leftMissingMask(), indexWhereType(*base, *rvals));
         }
         if (inResult) {
             result.setColumnAt(result.columnPosition(*name), key);

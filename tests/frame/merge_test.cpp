@@ -49,6 +49,11 @@ const std::vector<Expected> &references()
     {"left_index_right_on", {"a", "v_x", "b", "v_y"}, {"float64", "float64", "int64", "object"}, {"1.0 2.0 3.0 nan nan", "1.5 2.5 3.5 nan nan", "0 1 2 3 7", "nan 'y' nan 'x' 'z'"}, "nan 1.0 nan 0.0 2.0"},
     {"left_on_right_index", {"a", "v_x", "b", "v_y"}, {"int64", "float64", "float64", "object"}, {"1 2 3 0", "1.5 2.5 3.5 nan", "1.0 7.0 nan 3.0", "'y' 'z' nan 'x'"}, "0.0 1.0 2.0 nan"},
     {"left_on_right_index_left", {"a", "v_x", "b", "v_y"}, {"int64", "float64", "float64", "object"}, {"1 2 3", "1.5 2.5 3.5", "1.0 7.0 nan", "'y' 'z' nan"}, "0 1 2"},
+    {"left_index_shared_inner", {"a", "a_x", "v", "a_y", "w"}, {"int64", "int64", "float64", "float64", "object"}, {"0 2", "1 3", "1.5 3.5", "0.0 2.0", "'y' 'x'"}, "1 0"},
+    {"left_index_shared_left", {"a", "a_x", "v", "a_y", "w"}, {"int64", "int64", "float64", "float64", "object"}, {"0 1 2", "1 2 3", "1.5 2.5 3.5", "0.0 nan 2.0", "'y' nan 'x'"}, "1.0 nan 0.0"},
+    {"left_index_shared_right", {"a", "a_x", "v", "a_y", "w"}, {"int64", "float64", "float64", "float64", "object"}, {"2 0 7", "3.0 1.0 nan", "3.5 1.5 nan", "2.0 0.0 7.0", "'x' 'y' 'z'"}, "0 1 2"},
+    {"left_index_shared_outer", {"a", "a_x", "v", "a_y", "w"}, {"float64", "float64", "float64", "float64", "object"}, {"0.0 1.0 2.0 7.0", "1.0 2.0 3.0 nan", "1.5 2.5 3.5 nan", "0.0 nan 2.0 7.0", "'y' nan 'x' 'z'"}, "1.0 nan 0.0 2.0"},
+    {"left_index_shared_fraction", {"a", "a_x", "v", "a_y", "w"}, {"float64", "float64", "float64", "float64", "object"}, {"2.0 0.5 7.0", "3.0 nan nan", "3.5 nan nan", "2.0 0.5 7.0", "'x' 'y' 'z'"}, "0 1 2"},
     {"index_inner", {"a", "v_x", "b", "v_y"}, {"int64", "float64", "int64", "object"}, {"1 3", "1.5 3.5", "7 3", "'z' 'x'"}, "3 0"},
     {"index_left", {"a", "v_x", "b", "v_y"}, {"int64", "float64", "float64", "object"}, {"1 2 3", "1.5 2.5 3.5", "7.0 nan 3.0", "'z' nan 'x'"}, "3 1 0"},
     {"index_right", {"a", "v_x", "b", "v_y"}, {"float64", "float64", "int64", "object"}, {"3.0 nan 1.0", "3.5 nan 1.5", "3 1 7", "'x' 'y' 'z'"}, "0 4 3"},
@@ -230,6 +235,19 @@ TEST(Merge, KeysUnderOtherNamesSuffixesAndRowLabels)
                 "left_on_right_index");
     expectFrame(merge(a, b, how(MergeHow::Left, [](MergeOptions &o) { o.left_on = S({"a"}), o.right_index = true; })),
                 "left_on_right_index_left");
+    // The right key "a" is a column of the left frame too, so both get suffixes and the
+    // key column is inserted anew: the left row labels where there is a left row, kept
+    // whole beside whole-number right keys.
+    const DataFrame ba = frameOf({{"a", std::vector<double>{2.0, 0.0, 7.0}}, {"w", texts({"x", "y", "z"})}});
+    const std::pair<MergeHow, const char *> sharedCases[] = {{MergeHow::Inner, "left_index_shared_inner"},
+                                                            {MergeHow::Left, "left_index_shared_left"},
+                                                            {MergeHow::Right, "left_index_shared_right"},
+                                                            {MergeHow::Outer, "left_index_shared_outer"}};
+    for (const auto &[h, name] : sharedCases)
+        expectFrame(merge(a, ba, how(h, [](MergeOptions &o) { o.left_index = true, o.right_on = S({"a"}); })), name);
+    const DataFrame bw = frameOf({{"a", std::vector<double>{2.0, 0.5, 7.0}}, {"w", texts({"x", "y", "z"})}});
+    expectFrame(merge(a, bw, how(MergeHow::Right, [](MergeOptions &o) { o.left_index = true, o.right_on = S({"a"}); })),
+                "left_index_shared_fraction");
 
     DataFrame ai = a.copy(), bi = b.copy();
     ai.setIndex(Index(S({3, 1, 0})));

@@ -55,6 +55,12 @@ show("int_labels", pd.merge(pd.DataFrame({0: [1, 2], 1: [3, 4]}), pd.DataFrame({
 show("left_index_right_on", pd.merge(A, B, how="outer", left_index=True, right_on="b"))
 show("left_on_right_index", pd.merge(A, B, how="outer", left_on="a", right_index=True))
 show("left_on_right_index_left", pd.merge(A, B, how="left", left_on="a", right_index=True))
+# A right key whose label the left frame carries too: the key column that pandas
+# inserts is its Index where (the left row labels, whole numbers from the right).
+BA = pd.DataFrame({"a": [2.0, 0.0, 7.0], "w": ["x", "y", "z"]})
+for how in ["inner", "left", "right", "outer"]:
+    show("left_index_shared_" + how, pd.merge(A, BA, how=how, left_index=True, right_on="a"))
+show("left_index_shared_fraction", pd.merge(A, BA.assign(a=[2.0, 0.5, 7.0]), how="right", left_index=True, right_on="a"))
 AI = A.set_index(pd.Index([3, 1, 0]))
 BI = B.set_index(pd.Index([0, 4, 3]))
 for how in ["inner", "left", "right", "outer"]:
