@@ -2684,9 +2684,25 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
             } else {
                 const std::vector<double> &x = data.numbers(xv[c]), &y = data.numbers(yv[r]);
                 if (kind == QLatin1String("reg")) {
-                    Record k = plotKw;
-                    k.insert(QStringLiteral("color"), rgbaValue(colors[0]));
-                    regplot(ax, x, y, k);
+                    // One regression per hue level in its colour, as seaborn's grid maps
+                    // regplot over the levels (all points took the first level's colour
+                    // under one fit of the whole data).
+                    const int nl = std::max(1, int(hueOrder.size()));
+                    for (int l = 0; l < nl; ++l) {
+                        std::vector<double> px, py;
+                        for (size_t i = 0; i < x.size() && i < y.size(); ++i)
+                            if (hue.isEmpty() || hueCats.value(int(i)) == hueOrder[l]) {
+                                px.push_back(x[i]);
+                                py.push_back(y[i]);
+                            }
+                        if (!hue.isEmpty() && px.empty())
+                            continue;
+                        Record k = plotKw;
+                        k.insert(QStringLiteral("color"), rgbaValue(colors[size_t(l)]));
+                        if (!hue.isEmpty())
+                            k.insert(QStringLiteral("label"), hueOrder[l]);
+                        regplot(ax, px, py, k);
+                    }
                 } else if (kind == QLatin1String("kde") || kind == QLatin1String("hist")) {
                     Record k = plotKw;
                     k.insert(QStringLiteral("x"), xv[c]);

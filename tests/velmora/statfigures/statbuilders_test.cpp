@@ -469,6 +469,42 @@ TEST(Pairplot, TheHueLegendWidensTheFigureAndStaysClearOfTheAxes)
     }
 }
 
+TEST(Pairplot, KindRegFitsEachHueLevelInItsColourAsSeaborn)
+{
+    // seaborn 0.12's pairplot(kind="reg", hue="pore"): below the diagonal, per level
+    // its points and a fit over that level's range (regplot truncates), in the
+    // level's colour; the whole data under one fit in the first colour before.
+    auto *w = new Pairplot;
+    test::StandInCloser guard(w);
+    w->drawparm = Record{{"x_vars", Value()}, {"y_vars", Value()}, {"vars", Value()}, {"hue", "pore"},
+                         {"palette", "tab10"}, {"kind", "reg"}, {"diag_kind", "auto"}, {"height", 2.5},
+                         {"aspect", 1.0}, {"corner", false}, {"dropna", false}};
+    w->_plot(vlmfig::BuilderData(poreSheet()));
+    plot::Axes *ax = w->fg.axes[1][0];
+    struct Fit {
+        double x0, x1, y0, y1;
+        const char *color;
+    };
+    const Fit fits[] = {{-1.9775331874539523, 5.571822067084612, 0.7307439728199974, 1.1205618760479774, "#1f77b4"},
+                        {-2.877357837872998, 4.674504701631001, 0.7131058360757672, 1.1233291755998775, "#ff7f0e"}};
+    std::vector<plot::Line2D *> lines;
+    for (plot::Line2D *l : ax->get_lines())
+        if (l->get_xdata().size() > 1) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        const auto xs = lines[k]->get_xdata(), ys = lines[k]->get_ydata();
+        EXPECT_NEAR(xs.front(), fits[k].x0, 1e-9);
+        EXPECT_NEAR(xs.back(), fits[k].x1, 1e-9);
+        EXPECT_NEAR(ys.front(), fits[k].y0, 1e-9);
+        EXPECT_NEAR(ys.back(), fits[k].y1, 1e-9);
+        EXPECT_EQ(plot::to_rgba(lines[k]->get_color()), plot::to_rgba(Value(fits[k].color)));
+    }
+    std::vector<size_t> points;
+    for (plot::Collection *c : ax->get_collections())
+        if (auto *pc = dynamic_cast<plot::PathCollection *>(c)) points.push_back(pc->get_offsets().size());
+    EXPECT_EQ(points, (std::vector<size_t>{20, 20}));
+}
+
 TEST(Pairplot, ATextColumnUnderVarsIsDrawnOnCategoryAxes)
 {
     // "pore" (texts a, b) ticked under Vars with "current": drawn as seaborn draws it,
