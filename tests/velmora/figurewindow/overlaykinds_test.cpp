@@ -259,3 +259,61 @@ TEST(OverlayKinds, ATextWhoseMathDoesNotParseIsShownAsTypedAndTheFigureStillDraw
         EXPECT_NO_THROW(w->fig()->render_image());
     }
 }
+
+TEST(OverlayKinds, ATextOrNoteReadsTheFirstTwoEntriesOfItsPoints)
+{
+    // Points with a third entry (a figure file written elsewhere) stand where their first
+    // two put them, also after a save and reopen; they are not taken for a record the
+    // drawing refuses (drawn at the middle of the figure in the default look).
+    QTemporaryDir dir;
+    FigureGuard w(newFigure());
+    Record figtext = figureText(0.1, 0.9, "corner");
+    Record value = figtext.at("value").toRecord();
+    value.insert("xy", List{0.1, 0.9, 7.0});
+    figtext.insert("value", value);
+    Record older = noteRecord(0.2, 0.8, "older");
+    value = older.at("value").toRecord();
+    value.insert("xy", List{0.2, 0.8, 1.0});
+    value.insert("xytext", List{0.5, 0.5, 2.0});
+    value.insert("arrowprops", Record{{"arrowstyle", "->"}});
+    older.insert("value", value);
+    Record dialog = noteRecord(0.3, 0.4, "dialog");
+    value = dialog.at("value").toRecord();
+    value.insert("xy", List{1.0, 4.0, 0.0});
+    value.insert("xytext", List{0.25, 0.75, 0.0});
+    value.insert("xycoords", "data");
+    value.insert("textcoords", "axes fraction");
+    value.insert("arrowprops", Record{{"arrowstyle", "->"}});
+    dialog.insert("value", value);
+
+    const QString t = w->addtext(figtext);
+    const QString a = w->addtext(older, QStringLiteral("ax0"));
+    const QString b = w->addtext(dialog, QStringLiteral("ax0"));
+    const QString path = dir.filePath(QStringLiteral("points.vlmfig"));
+    w->exportvlmfig(path);
+    const h5::File hf = h5::File::open(path);
+    auto *again = new Fig2DCore;
+    FigureGuard guard(again);
+    EXPECT_EQ(again->loadfig(hf, hf.root().group(hf.root().childNames(h5::NodeKind::Group).at(0))), QStringList{});
+    for (Fig2DCore *win : {w.w.data(), again}) {
+        const auto *text = dynamic_cast<const plot::Text *>(win->figuretext(t)->drawn());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->get_position().x, 0.1);
+        EXPECT_EQ(text->get_position().y, 0.9);
+        EXPECT_EQ(text->get_text(), "corner");
+        const auto *oldNote = dynamic_cast<const plot::Annotation *>(win->element("ax0", a)->drawn());
+        ASSERT_NE(oldNote, nullptr);
+        EXPECT_EQ(oldNote->get_xyann().x, 0.2);
+        EXPECT_EQ(oldNote->get_xyann().y, 0.8);
+        EXPECT_EQ(oldNote->get_xy().x, 0.5);
+        EXPECT_EQ(oldNote->get_xy().y, 0.5);
+        const auto *newNote = dynamic_cast<const plot::Annotation *>(win->element("ax0", b)->drawn());
+        ASSERT_NE(newNote, nullptr);
+        EXPECT_EQ(newNote->get_xy().x, 1.0);
+        EXPECT_EQ(newNote->get_xy().y, 4.0);
+        EXPECT_EQ(newNote->get_xyann().x, 0.25);
+        EXPECT_EQ(newNote->get_xyann().y, 0.75);
+        EXPECT_EQ(newNote->get_text(), "dialog");
+    }
+    EXPECT_EQ(again->figuretext(t)->plotparm(), w->figuretext(t)->plotparm());
+}

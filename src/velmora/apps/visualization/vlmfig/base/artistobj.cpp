@@ -36,6 +36,17 @@ plot::Point pair(const Record &r, const QString &key)
     return {v.toList()[0].toDouble(), v.toList()[1].toDouble()};
 }
 
+// The place of a text or a note's point: the first two entries of the list, as the
+// texts read them; a further entry is ignored (it was refused, and the text drawn at the
+// middle of the figure as one whose record cannot be drawn).
+plot::Point textpair(const Record &r, const QString &key)
+{
+    const Value &v = r.at(key);
+    if (!v.isList() || v.toList().size() < 2 || !v.toList()[0].isNumber() || !v.toList()[1].isNumber())
+        throw TypeError(QStringLiteral("%1 must hold two numbers").arg(pyQuote(key)));
+    return {v.toList()[0].toDouble(), v.toList()[1].toDouble()};
+}
+
 List toList(const plot::Point &p) { return List{p.x, p.y}; }
 
 // A size a record asks of the engine (line width, font size): finite, 0 to 1000
@@ -361,7 +372,7 @@ plot::Text *VlmTextNote::drawnote(const Record &parm)
     if (!ax_) throw ValueError(QStringLiteral("an axes note needs an axes"));
     const Record &value = valueOf(parm);
     const QString text = value.at(QStringLiteral("text")).asString();
-    const plot::Point xy = pair(value, QStringLiteral("xy"));
+    const plot::Point xy = textpair(value, QStringLiteral("xy"));
     Record kw = textStyle(value);
     if (namesItsCoords(value)) {
         // A record that names its coordinates (the text dialog's): the arrow points at
@@ -374,11 +385,11 @@ plot::Text *VlmTextNote::drawnote(const Record &parm)
         // annotation's own clipping then hid the whole note (text, arrow and pick) on
         // axes whose limits do not hold it, where the note is to show.
         kw.insert(QStringLiteral("annotation_clip"), false);
-        return ax_->annotate(text, xy, pair(value, QStringLiteral("xytext")), kw);
+        return ax_->annotate(text, xy, textpair(value, QStringLiteral("xytext")), kw);
     }
     if (value.contains(QStringLiteral("xytext")) && !value.at(QStringLiteral("xytext")).isNull()) {
         // The text sits at xy (figure fraction); the arrow points at xytext.
-        const plot::Point target = pair(value, QStringLiteral("xytext"));
+        const plot::Point target = textpair(value, QStringLiteral("xytext"));
         kw.insert(QStringLiteral("xycoords"), QStringLiteral("axes fraction"));
         kw.insert(QStringLiteral("textcoords"), QStringLiteral("figure fraction"));
         kw.insert(QStringLiteral("arrowprops"), arrowOf(value));
@@ -402,7 +413,7 @@ Record textstandin(const Record &stored, const QString &model, const QString &na
     List xy{0.5, 0.5};
     if (!namesItsCoords(v)) {
         try {
-            xy = toList(pair(v, QStringLiteral("xy")));
+            xy = toList(textpair(v, QStringLiteral("xy")));
         } catch (const Error &) {
         }
     }
@@ -470,7 +481,7 @@ plot::Artist *VlmFigureText::draw(const Record &parm)
 {
     if (!fig_) throw ValueError(QStringLiteral("a figure text needs a figure"));
     const Record &value = valueOf(parm);
-    const plot::Point xy = pair(value, QStringLiteral("xy"));
+    const plot::Point xy = textpair(value, QStringLiteral("xy"));
     plot::Text *text = fig_->text(xy.x, xy.y, value.at(QStringLiteral("text")).asString(), textStyle(value));
     mathOrAsTyped(text, name());
     return text;
