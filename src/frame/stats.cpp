@@ -1,6 +1,7 @@
 #include "frame/stats.h"
 
 #include "core/errors.h"
+#include "frame/parallel.h"
 
 #include <gsl/gsl_cdf.h>
 
@@ -67,6 +68,8 @@ double pairwise(const std::vector<double> &x, const std::vector<double> &y, bool
     return divisor != 0 ? cxy / divisor : std::nan("");
 }
 
+double spearmanOfRanks(const std::vector<double> &rx, const std::vector<double> &ry);
+
 double spearman(const std::vector<double> &x, const std::vector<double> &y)
 {
     std::vector<double> px, py;
@@ -76,7 +79,12 @@ double spearman(const std::vector<double> &x, const std::vector<double> &y)
             py.push_back(y[i]);
         }
     if (px.empty()) return std::nan("");
-    const std::vector<double> rx = rankAverage(px), ry = rankAverage(py);
+    return spearmanOfRanks(rankAverage(px), rankAverage(py));
+}
+
+// The Pearson r of two average-rank vectors over the same rows.
+double spearmanOfRanks(const std::vector<double> &rx, const std::vector<double> &ry)
+{
     const double mean = (double(rx.size()) + 1) / 2.0;
     double sxy = 0, sxx = 0, syy = 0;
     for (size_t i = 0; i < rx.size(); ++i) {
@@ -89,17 +97,32 @@ double spearman(const std::vector<double> &x, const std::vector<double> &y)
     return divisor != 0 ? sxy / divisor : std::nan("");
 }
 
+// The values with their positions in ascending order, equal values by position (the
+// order of a stable sort of the positions by value), NaN left out when skipNaN. Sorting
+// the pairs themselves reads the values in place: a stable sort of the positions
+// fetched each value through its position, a cache miss per comparison, and took
+// seconds for a column of 10^7 rows.
+std::vector<std::pair<double, i64>> sortedPositions(const std::vector<double> &v, bool skipNaN)
+{
+    std::vector<std::pair<double, i64>> order;
+    order.reserve(v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+        if (!skipNaN || !std::isnan(v[i])) order.emplace_back(v[i], i64(i));
+    std::sort(order.begin(), order.end(), [](const std::pair<double, i64> &a, const std::pair<double, i64> &b) {
+        return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
+    });
+    return order;
+}
+
 // Dense ranks from 1 in the order of `order` (equal values share a rank).
 std::vector<i64> denseRanks(const std::vector<double> &v)
 {
-    std::vector<i64> order(v.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](i64 a, i64 b) { return v[size_t(a)] < v[size_t(b)]; });
+    const std::vector<std::pair<double, i64>> order = sortedPositions(v, false);
     std::vector<i64> rank(v.size());
     i64 r = 0;
     for (size_t k = 0; k < order.size(); ++k) {
-        if (k == 0 || v[size_t(order[k])] != v[size_t(order[k - 1])]) ++r;
-        rank[size_t(order[k])] = r;
+        if (k == 0 || order[k].first != order[k - 1].first) ++r;
+        rank[size_t(order[k].second)] = r;
     }
     return rank;
 }
@@ -118,53 +141,47 @@ i64 tiedPairs(const std::vector<i64> &ranks)
 
 std::vector<double> rankAverage(const std::vector<double> &x)
 {
-    std::vector<i64> order;
-    for (size_t i = 0; i < x.size(); ++i)
-        if (!std::isnan(x[i])) order.push_back(i64(i));
-    std::stable_sort(order.begin(), order.end(), [&](i64 a, i64 b) { return x[size_t(a)] < x[size_t(b)]; });
+    const std::vector<std::pair<double, i64>> order = sortedPositions(x, true);
     std::vector<double> out(x.size(), std::nan(""));
     for (size_t k = 0; k < order.size();) {
         size_t e = k + 1;
-        while (e < order.size() && x[size_t(order[e])] == x[size_t(order[k])]) ++e;
+        while (e < order.size() && order[e].first == order[k].first) ++e;
         const double avg = (double(k + 1) + double(e)) / 2.0;
-        for (size_t q = k; q < e; ++q) out[size_t(order[q])] = avg;
+        for (size_t q = k; q < e; ++q) out[size_t(order[q].second)] = avg;
         k = e;
     }
     return out;
 }
 
-double kendalltau(const std::vector<double> &xs, const std::vector<double> &ys)
+namespace {
+
+// Kendall's tau-b of two dense-rank vectors over the same rows (at least two); the
+// sorted pairs and the tree hold R (32 bits while the rows allow: half the memory of
+// each of the pairs a matrix works on at once).
+template <class R> double kendallOfRanks(const std::vector<i64> &rx, const std::vector<i64> &ry)
 {
-    std::vector<double> x, y;
-    for (size_t i = 0; i < std::min(xs.size(), ys.size()); ++i)
-        if (!std::isnan(xs[i]) && !std::isnan(ys[i])) {
-            x.push_back(xs[i]);
-            y.push_back(ys[i]);
-        }
-    const i64 n = i64(x.size());
-    if (n < 2) return std::nan("");
-    const std::vector<i64> rx = denseRanks(x), ry = denseRanks(y);
-    // Sort by (x rank, y rank); discordant pairs are then the strict inversions of the
-    // y ranks between different x ranks, counted with a Fenwick tree.
-    std::vector<i64> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](i64 a, i64 b) {
-        return rx[size_t(a)] != rx[size_t(b)] ? rx[size_t(a)] < rx[size_t(b)] : ry[size_t(a)] < ry[size_t(b)];
-    });
+    const i64 n = i64(rx.size());
+    // Sort the (x rank, y rank) pairs; discordant pairs are then the strict inversions
+    // of the y ranks between different x ranks, counted with a Fenwick tree. The pairs
+    // are sorted themselves, not their positions through the ranks (a cache miss per
+    // comparison, seconds for 10^7 rows).
+    std::vector<std::pair<R, R>> order(static_cast<size_t>(n));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = {R(rx[i]), R(ry[i])};
+    std::sort(order.begin(), order.end());
     const i64 sup = *std::max_element(ry.begin(), ry.end()) + 1;
-    std::vector<i64> tree(size_t(sup) + 1, 0);
+    std::vector<R> tree(size_t(sup) + 1, 0);
     i64 dis = 0, inserted = 0;
     for (i64 i = 0; i < n;) {
         i64 k = i;
-        while (k < n && rx[size_t(order[size_t(k)])] == rx[size_t(order[size_t(i)])]) {
+        while (k < n && order[size_t(k)].first == order[size_t(i)].first) {
             // earlier elements with a larger y rank
             i64 notGreater = 0;
-            for (i64 idx = ry[size_t(order[size_t(k)])]; idx > 0; idx -= idx & -idx) notGreater += tree[size_t(idx)];
+            for (i64 idx = order[size_t(k)].second; idx > 0; idx -= idx & -idx) notGreater += tree[size_t(idx)];
             dis += inserted - notGreater;
             ++k;
         }
         for (; i < k; ++i) {
-            for (i64 idx = ry[size_t(order[size_t(i)])]; idx < sup; idx += idx & -idx) ++tree[size_t(idx)];
+            for (i64 idx = order[size_t(i)].second; idx < sup; idx += idx & -idx) ++tree[size_t(idx)];
             ++inserted;
         }
     }
@@ -172,9 +189,7 @@ double kendalltau(const std::vector<double> &xs, const std::vector<double> &ys)
     i64 ntie = 0;
     for (i64 i = 0; i < n;) {
         i64 k = i + 1;
-        while (k < n && rx[size_t(order[size_t(k)])] == rx[size_t(order[size_t(i)])]
-               && ry[size_t(order[size_t(k)])] == ry[size_t(order[size_t(i)])])
-            ++k;
+        while (k < n && order[size_t(k)] == order[size_t(i)]) ++k;
         ntie += (k - i) * (k - i - 1) / 2;
         i = k;
     }
@@ -184,6 +199,27 @@ double kendalltau(const std::vector<double> &xs, const std::vector<double> &ys)
     const double conMinusDis = double(tot - xtie - ytie + ntie - 2 * dis);
     const double tau = conMinusDis / std::sqrt(double(tot - xtie)) / std::sqrt(double(tot - ytie));
     return std::clamp(tau, -1.0, 1.0);
+}
+
+double kendallOfRanks(const std::vector<i64> &rx, const std::vector<i64> &ry)
+{
+    // Dense ranks are at most the row count.
+    return rx.size() < size_t(std::numeric_limits<std::int32_t>::max()) ? kendallOfRanks<std::int32_t>(rx, ry)
+                                                                         : kendallOfRanks<i64>(rx, ry);
+}
+
+} // namespace
+
+double kendalltau(const std::vector<double> &xs, const std::vector<double> &ys)
+{
+    std::vector<double> x, y;
+    for (size_t i = 0; i < std::min(xs.size(), ys.size()); ++i)
+        if (!std::isnan(xs[i]) && !std::isnan(ys[i])) {
+            x.push_back(xs[i]);
+            y.push_back(ys[i]);
+        }
+    if (x.size() < 2) return std::nan("");
+    return kendallOfRanks(denseRanks(x), denseRanks(y));
 }
 
 DataFrame cov(const DataFrame &df)
@@ -221,9 +257,45 @@ CorrMethod corrMethod(const QString &name)
 
 DataFrame corr(const DataFrame &df, CorrMethod method)
 {
-    const NumericColumns nc = numericColumns(df);
+    NumericColumns nc = numericColumns(df);
     const size_t k = nc.labels.size();
     std::vector<double> m(k * k);
+    // With every value finite each pair's rows are all rows, so a column's ranks are the
+    // same in every pair: they are taken once per column (as pandas does while nothing
+    // is missing) and the pairs share them, on several threads for long columns. Ranked
+    // anew for each pair, a Spearman matrix of 8 columns of 10^7 rows took five minutes
+    // on the GUI thread, the window frozen all along. A column's values go once ranked.
+    const i64 rows = k ? i64(nc.values[0].size()) : 0;
+    bool allFinite = rows > 0 && method != CorrMethod::Pearson;
+    for (size_t j = 0; j < k && allFinite; ++j)
+        allFinite = std::all_of(nc.values[j].begin(), nc.values[j].end(), [](double v) { return std::isfinite(v); });
+    if (allFinite) {
+        std::vector<std::pair<size_t, size_t>> pairs;
+        for (size_t i = 0; i < k; ++i)
+            for (size_t j = 0; j <= i; ++j) pairs.emplace_back(i, j);
+        if (method == CorrMethod::Spearman) {
+            std::vector<std::vector<double>> ranks(k);
+            detail::forEachColumn(i64(k), rows, [&](i64 j) {
+                ranks[size_t(j)] = rankAverage(nc.values[size_t(j)]);
+                std::vector<double>().swap(nc.values[size_t(j)]);
+            });
+            detail::forEachColumn(i64(pairs.size()), rows, [&](i64 p) {
+                const auto [i, j] = pairs[size_t(p)];
+                m[i * k + j] = m[j * k + i] = spearmanOfRanks(ranks[i], ranks[j]);
+            });
+        } else {
+            std::vector<std::vector<i64>> ranks(k);
+            detail::forEachColumn(i64(k), rows, [&](i64 j) {
+                ranks[size_t(j)] = denseRanks(nc.values[size_t(j)]);
+                std::vector<double>().swap(nc.values[size_t(j)]);
+            });
+            detail::forEachColumn(i64(pairs.size()), rows, [&](i64 p) {
+                const auto [i, j] = pairs[size_t(p)];
+                m[i * k + j] = m[j * k + i] = i == j ? 1.0 : rows < 2 ? std::nan("") : kendallOfRanks(ranks[i], ranks[j]);
+            });
+        }
+        return squareFrame(nc, m);
+    }
     for (size_t i = 0; i < k; ++i) {
         for (size_t j = 0; j <= i; ++j) {
             double r;

@@ -71,6 +71,51 @@ TEST(Correlation, MatricesAsPandasWithTiesAndMissingValues)
     EXPECT_THROW(corrMethod("distance"), ValueError);
 }
 
+// Nothing missing: every column is ranked once for all its pairs (on several threads for
+// long columns), which must give what ranking each pair's rows gives.
+TEST(Correlation, RanksOfFullColumnsAsPandasAndAsEachPair)
+{
+    const DataFrame df = DataFrame::fromColumns({
+        {Scalar("a"), ColumnInput(std::vector<std::int64_t>{3, 1, 4, 1, 5, 9, 2, 6, 5, 3})},
+        {Scalar("b"), ColumnInput(std::vector<double>{2.5, -1.0, 2.5, 0.0, 7.0, 7.0, 1.5, 3.0, -2.0, 2.5})},
+        {Scalar("f"), ColumnInput(Column::boolean({1, 0, 1, 1, 0, 0, 1, 0, 1, 1}))},
+        {Scalar("k"), ColumnInput(std::vector<double>(10, 4.0))},
+    });
+    expectNear(flat(corr(df, CorrMethod::Spearman)),
+               {1.0, 0.6552921434061884, -0.43033148291193524, NaN, 0.6552921434061884, 1.0, -0.5051814855409225, NaN,
+                -0.43033148291193524, -0.5051814855409225, 1.0, NaN, NaN, NaN, NaN, NaN},
+               1e-12, "spearman");
+    expectNear(flat(corr(df, CorrMethod::Kendall)),
+               {1.0, 0.6024533658898498, -0.37796447300922725, NaN, 0.6024533658898498, 1.0, -0.4463036991443369, NaN,
+                -0.37796447300922725, -0.4463036991443369, 1.0, NaN, NaN, NaN, NaN, 1.0},
+               1e-12, "kendall");
+
+    // 200000 rows of few distinct values (many ties) in four columns.
+    const size_t n = 200000;
+    std::vector<std::vector<double>> cols(4, std::vector<double>(n));
+    std::uint32_t state = 7;
+    for (auto &c : cols)
+        for (double &v : c) {
+            state = state * 1664525u + 1013904223u;
+            v = double(state >> 20) + (&c - &cols[0]) * double(&v - &c[0]) / double(n);
+        }
+    std::vector<std::pair<Scalar, ColumnInput>> input, ranked;
+    for (size_t j = 0; j < cols.size(); ++j) {
+        input.emplace_back(Scalar(std::int64_t(j)), ColumnInput(cols[j]));
+        ranked.emplace_back(Scalar(std::int64_t(j)), ColumnInput(rankAverage(cols[j])));
+    }
+    const std::vector<double> spear = flat(corr(DataFrame::fromColumns(input), CorrMethod::Spearman));
+    const std::vector<double> rankPearson = flat(corr(DataFrame::fromColumns(ranked), CorrMethod::Pearson));
+    const std::vector<double> kend = flat(corr(DataFrame::fromColumns(input), CorrMethod::Kendall));
+    for (size_t i = 0; i < cols.size(); ++i)
+        for (size_t j = 0; j < cols.size(); ++j) {
+            const size_t at = i * cols.size() + j;
+            EXPECT_NEAR(spear[at], rankPearson[at], 1e-12) << i << " " << j;
+            // The matrix takes each pair once, the later column as x.
+            EXPECT_EQ(kend[at], i == j ? 1.0 : kendalltau(cols[std::max(i, j)], cols[std::min(i, j)])) << i << " " << j;
+        }
+}
+
 TEST(Correlation, DegeneratePairsGiveNaN)
 {
     const DataFrame df = DataFrame::fromColumns({
