@@ -308,13 +308,14 @@ TEST(FigureWindow, ANoteFromTheDialogShowsWhereverItsArrowPoints)
 {
     // The dialog starts the arrow's point (in data) at the clicked figure fraction, which
     // lies outside axes whose limits do not hold it: the note still shows, its text in
-    // the axes, and can be picked.
+    // the axes, and can be picked; the arrow reaching far out leaves the layout alone.
     FigureGuard w(newFigure());
     plot::Axes *ax0 = w->setupio().axes("ax0");
     ax0->set_xlim(100, 200);
     ax0->set_ylim(-2000, -1000);
     w->canvas()->draw();
     const QImage before = w->fig()->render_image();
+    const plot::Bbox box0 = ax0->bbox();
     answerNextDialog<TextDialog>([](TextDialog *d) {
         d->rbnote->setChecked(true);
         d->lineEdittext->setText("Far");
@@ -322,6 +323,7 @@ TEST(FigureWindow, ANoteFromTheDialogShowsWhereverItsArrowPoints)
     doubleClickEmptyCanvas(*w, QStringLiteral("ax0"));
     ASSERT_EQ(w->setupio().ax_artistlist("ax0"), QStringList{"note0"});
     w->canvas()->draw();
+    EXPECT_EQ(ax0->bbox(), box0);
     const QImage after = w->fig()->render_image();
     ASSERT_EQ(before.size(), after.size());
     int changed = 0;

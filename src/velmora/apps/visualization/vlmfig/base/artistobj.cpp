@@ -383,9 +383,14 @@ plot::Text *VlmTextNote::drawnote(const Record &parm)
         // Drawn whether or not the arrow's point lies inside the axes: the dialog starts
         // that point at the clicked figure fraction, taken here as data, and the
         // annotation's own clipping then hid the whole note (text, arrow and pick) on
-        // axes whose limits do not hold it, where the note is to show.
+        // axes whose limits do not hold it, where the note is to show. The note stays
+        // out of the figure's layout: an arrow reaching far beyond the axes squeezed
+        // them to a sliver, and a text that moves with its axes, dragged near an edge,
+        // would push them on at every move.
         kw.insert(QStringLiteral("annotation_clip"), false);
-        return ax_->annotate(text, xy, textpair(value, QStringLiteral("xytext")), kw);
+        plot::Annotation *note = ax_->annotate(text, xy, textpair(value, QStringLiteral("xytext")), kw);
+        note->set_in_layout(false);
+        return note;
     }
     if (value.contains(QStringLiteral("xytext")) && !value.at(QStringLiteral("xytext")).isNull()) {
         // The text sits at xy (figure fraction); the arrow points at xytext.
