@@ -2233,10 +2233,49 @@ void makeLegendRoom(Figure &fig, FacetGrid &fg)
 
 } // namespace
 
-FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
+FacetGrid displot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
 {
     Record kw = kwIn;
     const QString kind = kw.take(QStringLiteral("kind"), QStringLiteral("hist")).asString();
+    // A column of texts as x or y is drawn on a category axis, as seaborn draws it (it
+    // was refused as "holds categories, not numbers"): its categories take the
+    // positions 0, 1, ... in the order they first appear, a histogram counts each in
+    // a bar of its own, and a density of categories is refused with seaborn's words.
+    std::map<QString, QStringList> catOrder;
+    bool catX = false, catY = false;
+    for (const char *axis : {"x", "y"}) {
+        const Value v = kw.value(QString::fromLatin1(axis));
+        if (v.isNull() || !dataIn.contains(v.asString()) || dataIn.is_numeric(v.asString()))
+            continue;
+        if (kind == QLatin1String("kde"))
+            throw TypeError(QStringLiteral("The %1 variable is categorical, but one of ['numeric', 'datetime'] is required").arg(QLatin1String(axis)));
+        catOrder[v.asString()] = uniqueInOrder(dataIn.categories(v.asString()));
+        (axis[0] == 'x' ? catX : catY) = true;
+    }
+    DataTable coded;
+    if (!catOrder.empty()) {
+        for (const QString &c : dataIn.columns()) {
+            const auto it = catOrder.find(c);
+            if (it == catOrder.end()) {
+                if (dataIn.is_numeric(c))
+                    coded.add(c, dataIn.numbers(c), dataIn.is_float(c));
+                else
+                    coded.add(c, dataIn.categories(c));
+                continue;
+            }
+            std::vector<double> pos;
+            for (const QString &t : dataIn.categories(c)) {
+                const qsizetype k = t.isEmpty() ? -1 : it->second.indexOf(t);
+                pos.push_back(k < 0 ? kNaN : double(k));
+            }
+            coded.add(c, std::move(pos));
+        }
+        if (kind == QLatin1String("hist") && !kw.contains(QStringLiteral("discrete"))) {
+            const bool both = !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull();
+            kw.insert(QStringLiteral("discrete"), both ? Value(List{catX, catY}) : Value(true));
+        }
+    }
+    const DataTable &data = catOrder.empty() ? dataIn : coded;
     const bool rug = kw.take(QStringLiteral("rug"), false).truthy();
     const Record rugKw = subRecord(kw, "rug_kws");
     kw.remove(QStringLiteral("rug_kws"));
@@ -2264,6 +2303,11 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
     }
     const std::vector<Axes *> axes = makeGrid(fig, nrow, ncol, height, aspect, true, true);
     fg.axes.assign(size_t(nrow), std::vector<Axes *>(size_t(ncol), nullptr));
+    // The facets share their axes, so the first one names the categories for all.
+    if (catX)
+        axes.front()->categories_to_positions(true, catOrder.at(kw.value(QStringLiteral("x")).asString()));
+    if (catY)
+        axes.front()->categories_to_positions(false, catOrder.at(kw.value(QStringLiteral("y")).asString()));
     // Colours of hue levels are fixed over all facets.
     const QString hue = kw.value(QStringLiteral("hue")).isNull() ? QString() : kw.value(QStringLiteral("hue")).asString();
     if (!hue.isEmpty() && !kw.contains(QStringLiteral("hue_order")))
@@ -2480,6 +2524,9 @@ FacetGrid displot(Figure &fig, const DataTable &data, const Record &kwIn)
                 ax->tick_params(QStringLiteral("x"), {{"labelbottom", false}});
             }
         }
+    // A category y axis runs downwards, as seaborn's does.
+    if (catY && !axes.front()->yaxis_inverted())
+        axes.front()->invert_yaxis();
     // Hidden axes of a wrapped grid.
     for (int i = nFacets; i < nrow * ncol; ++i)
         axes[size_t(i)]->set_visible(false);

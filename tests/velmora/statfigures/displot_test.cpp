@@ -11,6 +11,7 @@
 #include "h5/h5.h"
 #include "plot/axes.h"
 #include "plot/legend.h"
+#include "plot/lines.h"
 #include "plot/patches.h"
 #include "plot/text.h"
 
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 using namespace velmora;
@@ -571,5 +573,72 @@ TEST(DisplotBuilder, TheHueLegendWidensTheFigureAndStaysClearOfTheAxes)
         const plot::Bbox back = again->fg.legend->get_window_extent();
         for (plot::Axes *ax : again->axs)
             EXPECT_LT(ax->get_window_extent().x1, back.x0);
+    }
+}
+
+TEST(DisplotBuilder, ATextColumnAsXOrYIsDrawnOnACategoryAxisAsSeaborn)
+{
+    // seaborn 0.12's displot of a column of texts: a bar of width 1 per category in the
+    // order they first appear (whatever the bins), an ECDF over their positions, a
+    // category y axis running downwards; a density of categories is refused. The
+    // figure was refused with "holds categories, not numbers".
+    VlmArray s(frame::FrameInput(frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::Column::float64(std::vector<double>{1, 2, 2, 3, 3, 3, 4, 5})},
+         {frame::Scalar("B"), frame::Column::texts({"b", "a", "b", "c", "b", "a", "b", "c"})}})));
+    s.setNames(QStringList{QStringLiteral("current"), QStringLiteral("pore")});
+    const auto draw = [&s](const char *kind, const Value &x, const Value &y) {
+        Record options = settingOf(s).at("baseparm").toRecord();
+        options.insert("kind", kind);
+        options.insert("x", x);
+        options.insert("y", y);
+        if (QLatin1String(kind) == QLatin1String("hist")) {
+            options.insert("bins", 10);
+            options.insert("stat", "count");
+        }
+        auto *w = new Displot;
+        w->closewithoutconfirm = true;
+        Answer answer(options);
+        try {
+            w->_plot(vlmfig::BuilderData(s.deepcopy()));
+        } catch (...) {
+            w->close();
+            throw;
+        }
+        return w;
+    };
+    const auto ticks = [](const std::vector<plot::Text *> &labels) {
+        QStringList out;
+        for (plot::Text *t : labels) out << t->get_text();
+        return out;
+    };
+    for (const bool alongY : {false, true}) {
+        SCOPED_TRACE(alongY ? "y" : "x");
+        Displot *w = draw("hist", alongY ? Value() : Value("pore"), alongY ? Value("pore") : Value());
+        test::StandInCloser guard(w);
+        plot::Axes *ax = w->axs[0];
+        std::vector<std::array<double, 3>> bars;
+        for (plot::Patch *p : ax->get_patches())
+            if (auto *r = dynamic_cast<plot::Rectangle *>(p); r && r->get_visible())
+                bars.push_back(alongY ? std::array{r->get_y(), r->get_height(), r->get_width()}
+                                      : std::array{r->get_x(), r->get_width(), r->get_height()});
+        EXPECT_EQ(bars, (std::vector<std::array<double, 3>>{{-0.5, 1, 4}, {0.5, 1, 2}, {1.5, 1, 2}}));
+        w->fig()->print_to_bytes(QStringLiteral("png"));
+        EXPECT_EQ(ticks(alongY ? ax->get_yticklabels() : ax->get_xticklabels()), (QStringList{"b", "a", "c"}));
+        const auto lim = alongY ? ax->get_ylim() : ax->get_xlim();
+        EXPECT_NEAR(lim.first, alongY ? 2.65 : -0.65, 1e-9);
+        EXPECT_NEAR(lim.second, alongY ? -0.65 : 2.65, 1e-9);
+    }
+    {
+        Displot *w = draw("ecdf", "pore", Value());
+        test::StandInCloser guard(w);
+        ASSERT_EQ(w->axs[0]->get_lines().size(), 1u);
+        const std::vector<double> xs = w->axs[0]->get_lines()[0]->get_xdata();
+        EXPECT_EQ(std::vector<double>(xs.begin() + 1, xs.end()), (std::vector<double>{0, 0, 0, 0, 1, 1, 2, 2}));
+    }
+    try {
+        test::StandInCloser guard(draw("kde", "pore", Value()));
+        ADD_FAILURE() << "a density of categories drawn";
+    } catch (const TypeError &e) {
+        EXPECT_EQ(e.message(), "The x variable is categorical, but one of ['numeric', 'datetime'] is required");
     }
 }
