@@ -1350,6 +1350,31 @@ TEST(MusicPlayerDialog, BuildsItsRowAndSaysWhyNothingCanBePlayed)
     EXPECT_FALSE(guard);
 }
 
+// Play with no audio output device left (the only one unplugged since the player opened)
+// says so and plays nothing: Qt's FFmpeg player ended the program when it played.
+TEST(MusicPlayerDialog, PlayWithNoAudioDeviceLeftSaysSoAndPlaysNothing)
+{
+    if (!QMediaDevices::audioOutputs().isEmpty())
+        GTEST_SKIP() << "this computer has an audio output device";
+    test::TempDir dir;
+    SignalTransfer::writeWav(dir.file("t.wav"), std::vector<std::int16_t>(44100, 1000));
+    auto *p = new MusicPlayer(dir.file("t.wav"));
+    QPointer<MusicPlayer> guard(p);
+    p->show();
+    p->messageLabel->hide();   // as when the dialog opened with a device
+    for (QPushButton *b : {p->btn_play, p->btn_pause, p->btn_stop})
+        b->setEnabled(true);
+    QTest::mouseClick(p->btn_play, Qt::LeftButton);
+    QTest::qWait(1000);   // the player's own threads ended the program within this time
+    EXPECT_TRUE(p->message().contains("no audio output device")) << p->message().toStdString();
+    EXPECT_EQ(p->states(), QMediaPlayer::StoppedState);
+    EXPECT_FALSE(p->btn_play->isEnabled());
+    EXPECT_EQ(p->label_2->text(), convertMillis(p->mediaPlayer->duration()));
+    p->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guard);
+}
+
 // The handle held by the user stays where it is dragged while the sound plays on, and
 // letting go seeks there: a position report put it back under the mouse, so that the
 // seek went to where the sound already was.

@@ -103,10 +103,15 @@ MusicPlayer::MusicPlayer(const QString &flie, QWidget *parent)
                        "at %1.").arg(file);
         });
     else if (QMediaDevices::audioOutputs().isEmpty())
-        showProblem([this] {
-            return trp("The sound cannot be played: this computer has no audio output device. The file is kept "
-                       "at %1.").arg(file);
-        });
+        showNoDevice();
+}
+
+void MusicPlayer::showNoDevice()
+{
+    showProblem([this] {
+        return trp("The sound cannot be played: this computer has no audio output device. The file is kept "
+                   "at %1.").arg(file);
+    });
 }
 
 MusicPlayer::~MusicPlayer()
@@ -132,7 +137,13 @@ QString MusicPlayer::message() const { return messageLabel->isVisible() ? messag
 void MusicPlayer::play()
 {
     qCInfo(playerlog) << "play: state" << mediaPlayer->playbackState() << "duration" << mediaPlayer->duration();
-    mediaPlayer->play();
+    // Qt's FFmpeg player ends the whole program when it is asked to play with no audio
+    // output device left (the only one unplugged since the dialog opened): that is said
+    // instead, and nothing is played.
+    if (QMediaDevices::audioOutputs().isEmpty())
+        showNoDevice();
+    else
+        mediaPlayer->play();
     totaltime = mediaPlayer->duration();
     label_2->setText(convertMillis(totaltime));
 }

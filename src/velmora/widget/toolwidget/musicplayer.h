@@ -11,7 +11,8 @@
 // - Where nothing can be played (no audio output device, no media backend, a file the
 //   backend cannot read) the dialog says why in its message line and the buttons that
 //   could not work are disabled; the file stays where it was written. The message
-//   follows a switch of the interface language.
+//   follows a switch of the interface language. Play checks for a device again (the
+//   only one may have been unplugged since the dialog opened).
 //
 // GUI thread only.
 #include "velmora/widget/toolwidget/music.h"
@@ -68,6 +69,8 @@ private:
     // Shows the message the function gives (again at a switch of the language) and
     // disables the controls.
     void showProblem(std::function<QString()> text);
+    // The problem of a computer without an audio output device.
+    void showNoDevice();
     std::function<QString()> problem_;
 };
 
