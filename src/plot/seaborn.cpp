@@ -2726,8 +2726,13 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                 dax->yaxis->set_visible(false);
                 for (Spine *sp : dax->spines.all())
                     sp->set_visible(false);
-                if (corner && r == 0)
-                    ax->set_yticks({});   // alone in its row: no scale to show
+                // A corner grid hides the diagonal's own y axis, its label and its left
+                // spine, as seaborn's does (the first one showed the row's name beside
+                // the histogram, and the later ones the row's scale).
+                if (corner) {
+                    ax->yaxis->set_visible(false);
+                    ax->spines.left->set_visible(false);
+                }
             } else {
                 const std::vector<double> &x = data.numbers(xv[c]), &y = data.numbers(yv[r]);
                 if (kind == QLatin1String("reg")) {
@@ -2792,10 +2797,11 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
             }
             ax->set_xlabel(r == nr - 1 ? xv[c] : QString());
             ax->set_ylabel(c == 0 ? yv[r] : QString());
-            // Tick labels on the outer axes only; corner grids label each bottom axes.
+            // Tick labels on the outer axes only, in a corner grid too: seaborn's hides
+            // them on the diagonal above the last row (they were shown there).
             if (c > 0)
                 ax->tick_params(QStringLiteral("y"), {{"labelleft", false}});
-            if (r < nr - 1 && !(corner && r == c))
+            if (r < nr - 1)
                 ax->tick_params(QStringLiteral("x"), {{"labelbottom", false}});
         }
     for (int r = 0; r < nr; ++r)

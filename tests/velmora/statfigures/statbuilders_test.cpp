@@ -505,6 +505,28 @@ TEST(Pairplot, KindRegFitsEachHueLevelInItsColourAsSeaborn)
     EXPECT_EQ(points, (std::vector<size_t>{20, 20}));
 }
 
+TEST(Pairplot, ACornerGridHidesTheDiagonalsOwnAxisAsSeaborn)
+{
+    // seaborn 0.12's pairplot(corner=True): each diagonal axes hides its y axis (the
+    // first showed the row's name beside its histogram) and left spine, and only the
+    // last row shows x tick labels (the diagonals above it showed theirs).
+    auto *w = new Pairplot;
+    test::StandInCloser guard(w);
+    w->drawparm = Record{{"x_vars", Value()}, {"y_vars", Value()}, {"vars", Value()}, {"hue", Value()},
+                         {"palette", "tab10"}, {"kind", "scatter"}, {"diag_kind", "auto"}, {"height", 2.5},
+                         {"aspect", 1.0}, {"corner", true}, {"dropna", false}};
+    w->_plot(vlmfig::BuilderData(poreSheet()));
+    w->fig()->print_to_bytes(QStringLiteral("png"));
+    for (size_t r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        plot::Axes *diag = w->fg.axes[r][r];
+        EXPECT_FALSE(diag->yaxis->get_visible());
+        EXPECT_FALSE(diag->spines.left->get_visible());
+        EXPECT_EQ(diag->get_xticklabels().empty(), r == 0);
+    }
+    EXPECT_FALSE(w->fg.axes[1][0]->get_yticklabels().empty());
+}
+
 TEST(Pairplot, ATextColumnUnderVarsIsDrawnOnCategoryAxes)
 {
     // "pore" (texts a, b) ticked under Vars with "current": drawn as seaborn draws it,
