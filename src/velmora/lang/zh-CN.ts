@@ -7318,6 +7318,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>撤销</translation>
     </message>
     <message>
+        <source>Copying the rows to the clipboard...</source>
+        <translation>正在将行复制到剪贴板...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
         <source>Redo</source>
         <translation>重做</translation>
     </message>

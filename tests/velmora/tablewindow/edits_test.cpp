@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QMessageBox>
@@ -101,6 +102,53 @@ TEST(TableEdits, CopyWritesTabSeparatedRowsOfTheSelection)
     e->htview->selectColumn(1);   // a whole header column: every row
     e.trigger("actionCopydata");
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1.0\n11.0\n21.0\n31.0\n"));
+}
+
+// A block of 2^20 cells or more is written on a worker under a progress dialog, the
+// window's event loop turning meanwhile, into the text a copy at once writes; Cancel
+// leaves the clipboard as it was.
+TEST(TableEdits, ALargeCopyRunsUnderAProgressDialogAndCancelKeepsTheClipboard)
+{
+    EditWindow e(bookWith(numberSheet(1'000'000, 8)));
+    frame::CsvOptions o;
+    o.sep = u'\t';
+    o.header = false;
+    o.index = false;
+    const QString whole = QString::fromUtf8(e.sheet().data().to_csv(o));
+    e->htview->selectAll();
+
+    QApplication::clipboard()->setText(QStringLiteral("held"));
+    int ticks = 0;
+    bool shown = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        ++ticks;
+        if (auto *d = e->findChild<QProgressDialog *>(QStringLiteral("copyProgress")); d && d->isVisible()) shown = true;
+    });
+    probe.start(0);
+    e.trigger("actionCopydata");
+    probe.stop();
+    EXPECT_TRUE(shown);
+    EXPECT_GT(ticks, 0);
+    EXPECT_TRUE(QApplication::clipboard()->text() == whole);
+
+    // The Cancel button, and Escape (which rejects the dialog without its canceled signal).
+    const std::function<void(QProgressDialog *)> cancels[] = {
+        [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+        [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+    };
+    for (const auto &cancel : cancels) {
+        QApplication::clipboard()->setText(QStringLiteral("held"));
+        QTimer::singleShot(0, [&] {
+            auto *d = e->findChild<QProgressDialog *>(QStringLiteral("copyProgress"));
+            ASSERT_NE(d, nullptr);
+            ASSERT_TRUE(d->isVisible());
+            cancel(d);
+        });
+        e.trigger("actionCopydata");
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("held"));
+        EXPECT_EQ(e->findChild<QProgressDialog *>(QStringLiteral("copyProgress")), nullptr);
+    }
 }
 
 // ---- paste ------------------------------------------------------------------------------

@@ -21,9 +21,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <numeric>
+#include <thread>
 
 VELMORA_LOGGER("velmora.widget.tablewidget.tableedits")
 
@@ -32,6 +41,11 @@ namespace velmora {
 namespace {
 
 QString tr_(const char *text) { return QCoreApplication::translate("VlmTablePanel", text); }
+
+// A copied block of fewer cells is written at once; a larger one on a worker, pieces of
+// about this many cells at a time (some 50 ms each).
+constexpr qint64 kCopyAtOnceCells = qint64(1) << 20;
+constexpr qint64 kCopyPieceCells = qint64(1) << 18;
 
 } // namespace
 
@@ -69,7 +83,100 @@ void VlmTablePanel::copydata()
     options.sep = u'\t';
     options.header = false;
     options.index = false;
-    QApplication::clipboard()->setText(QString::fromUtf8(block.to_csv(options)));
+    const qint64 rows = block.rows();
+    if (rows * std::max<qint64>(block.cols(), 1) < kCopyAtOnceCells) {
+        QApplication::clipboard()->setText(QString::fromUtf8(block.to_csv(options)));
+        return;
+    }
+    // A large block is written on a worker, a piece of rows at a time into the text,
+    // under a progress dialog whose Cancel leaves the clipboard as it was. Written at
+    // once on the GUI thread, 10^7 rows of 8 columns froze the window for 18 s and held
+    // the whole UTF-8 text beside its UTF-16 copy (4.2 GB beside the sheet's 0.6 GB).
+    // The dialog is application-modal: nothing edits the sheet while the worker reads it.
+    std::atomic<bool> cancelled{false};
+    std::atomic<qint64> done{0};
+    const qint64 pieceRows = std::max<qint64>(1, kCopyPieceCells / std::max<qint64>(block.cols(), 1));
+    QString text;
+    std::exception_ptr failure;
+    // The worker formats a piece of rows on each of a few threads at once and appends
+    // the pieces in their order.
+    const int helpers = std::clamp(QThread::idealThreadCount(), 1, 8);
+    const auto piece = [&](qint64 begin) {
+        std::vector<std::int64_t> positions(static_cast<size_t>(std::min(rows, begin + pieceRows) - begin));
+        std::iota(positions.begin(), positions.end(), std::int64_t(begin));
+        return QString::fromUtf8(block.take(positions).to_csv(options));
+    };
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            for (qint64 r = 0; r < rows && !cancelled.load(); r += pieceRows * helpers) {
+                std::vector<QString> pieces(static_cast<size_t>(helpers));
+                std::vector<std::exception_ptr> errors(pieces.size());
+                std::vector<std::thread> threads;
+                for (int t = 1; t < helpers && r + t * pieceRows < rows; ++t)
+                    threads.emplace_back([&, t] {
+                        try {
+                            pieces[size_t(t)] = piece(r + t * pieceRows);
+                        } catch (...) {
+                            errors[size_t(t)] = std::current_exception();
+                        }
+                    });
+                try {
+                    pieces[0] = piece(r);
+                } catch (...) {
+                    errors[0] = std::current_exception();
+                }
+                for (std::thread &t : threads) t.join();
+                for (const std::exception_ptr &e : errors)
+                    if (e) std::rethrow_exception(e);
+                // Room for the whole text once the first pieces tell its size (the pages
+                // not reached are never touched).
+                const qint64 end = std::min(rows, r + pieceRows * helpers);
+                if (r == 0) {
+                    qsizetype first = 0;
+                    for (const QString &p : pieces) first += p.size();
+                    text.reserve(qsizetype(double(first) * double(rows) / double(end) * 1.05) + 64);
+                }
+                for (QString &p : pieces) {
+                    text += p;
+                    p = QString();
+                }
+                done.store(end);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QProgressDialog dialog(tr_("Copying the rows to the clipboard..."), tr_("Cancel"), 0, 1000, this);
+    dialog.setObjectName(QStringLiteral("copyProgress"));
+    dialog.setWindowTitle(tr_("CopyData"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    QEventLoop loop;
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    // Cancel hides the dialog: the worker is waited for (the rest of its piece) before
+    // the window takes input again. Escape rejects the dialog without its canceled
+    // signal, and cancels too.
+    const auto cancel = [&] {
+        cancelled.store(true);
+        worker->wait();
+        loop.quit();
+    };
+    connect(&dialog, &QProgressDialog::canceled, &loop, cancel);
+    connect(&dialog, &QDialog::rejected, &loop, cancel);
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, &dialog, [&] { dialog.setValue(int(done.load() * 1000 / rows)); });
+    worker->start();
+    dialog.show();
+    tick.start(100);
+    if (!worker->isFinished()) loop.exec();
+    tick.stop();
+    worker->wait();
+    dialog.hide();
+    if (cancelled.load()) return;
+    if (failure) std::rethrow_exception(failure);
+    QApplication::clipboard()->setText(text);
 }
 
 void VlmTablePanel::pastedata()
