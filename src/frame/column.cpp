@@ -704,7 +704,16 @@ ColumnPtr Column::astype(DType t) const
         std::vector<Scalar> vals(n);
         for (size_t i = 0; i < n; ++i)
             vals[i] = cs.codes[i] < 0 ? Scalar::nan() : cs.categories->values[size_t(cs.codes[i])];
-        return Column::fromScalars(vals, DType::Object)->astype(t);
+        const ColumnPtr converted = Column::fromScalars(vals, DType::Object)->astype(t);
+        // pandas converts the categories and takes them by code, a missing code giving NaN:
+        // truth values with a missing cell become an object column that keeps it missing
+        // (here the missing cells became True).
+        if (t == DType::Bool && std::any_of(cs.codes.begin(), cs.codes.end(), [](std::int32_t c) { return c < 0; })) {
+            std::vector<Scalar> out(n);
+            for (size_t i = 0; i < n; ++i) out[i] = cs.codes[i] < 0 ? Scalar::nan() : converted->at(std::int64_t(i));
+            return object(std::move(out));
+        }
+        return converted;
     }
     switch (t) {
     case DType::Float64: {

@@ -55,6 +55,14 @@ TEST(Column, AstypeFollowsPandas)
     const ColumnPtr cat = Column::object({"b", "a", Scalar(), "b"})->astype(DType::Category);
     EXPECT_EQ(cat->cat().codes, (std::vector<std::int32_t>{1, 0, -1, 1}));
     EXPECT_EQ(cat->astype(DType::Object)->at(0).toText(), "b");
+    // Truth values of categories: a missing cell stays missing, in an object column (as
+    // pandas takes the converted categories); without one the column is bool.
+    const ColumnPtr catBool = Column::object({"b", "a", Scalar(), ""})->astype(DType::Category)->astype(DType::Bool);
+    EXPECT_EQ(catBool->dtype(), DType::Object);
+    QStringList catBools;
+    for (std::int64_t i = 0; i < catBool->size(); ++i) catBools << catBool->at(i).repr();
+    EXPECT_EQ(catBools, (QStringList{"True", "True", "nan", "False"}));
+    EXPECT_EQ(Column::object({"b", ""})->astype(DType::Category)->astype(DType::Bool)->b(), (std::vector<std::uint8_t>{1, 0}));
     // Values that cannot be ordered keep their order of appearance, and every value
     // stays what it was.
     for (const std::vector<Scalar> &mixed : {std::vector<Scalar>{"1.5e", 2.5}, std::vector<Scalar>{"b", true, "b", Scalar()},

@@ -897,7 +897,7 @@ bool lossless(const Column &from, const Column &to)
     // Dates and categories turned into numbers or truth values keep only what those hold
     // of them: every date (NaT too) and every category became True, a date its count of
     // nanoseconds (NaT the smallest integer), and the pasted column lost them silently.
-    if ((from.dtype() == frame::DType::Datetime || from.dtype() == frame::DType::Category) && numeric(to.dtype()))
+    if (from.dtype() == frame::DType::Datetime || from.dtype() == frame::DType::Category)
         return to.astype(frame::DType::Object)->equals(*from.astype(frame::DType::Object));
     if (!numeric(from.dtype()) || !numeric(to.dtype())) return true;
     return to.astype(from.dtype())->equals(from);
