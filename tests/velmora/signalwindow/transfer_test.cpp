@@ -202,6 +202,8 @@ TEST(ToolHelpPages, WhatsThisModeOpensThePageAndTheDialogStillHandlesTheEvent)
     QCoreApplication::sendEvent(&eval, &enter);
     BaselineAdjust baseline;
     baseline.setAttribute(Qt::WA_DeleteOnClose, false);
+    // Both carry the title bar's help button that enters the mode (Baseline Fit had none).
+    EXPECT_TRUE(baseline.windowFlags() & Qt::WindowContextHelpButtonHint);
     QCoreApplication::sendEvent(&baseline, &enter);
     ASSERT_EQ(urls.urls.size(), 2);
     EXPECT_TRUE(urls.urls[0].toString().contains("numexpr")) << urls.urls[0].toString().toStdString();

@@ -513,6 +513,10 @@ BaselineAdjust::BaselineAdjust(QWidget *parent)
     setupUi(this);
     setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_DeleteOnClose);
+    // The title bar's help button is what enters What's-This mode (the examples page,
+    // event() below); Qt 6 no longer gives a dialog one of its own, so without it the
+    // page could not be reached.
+    setWindowFlag(Qt::WindowContextHelpButtonHint, true);
     lineEdit_segment->setValidator(new QIntValidator(0, 2147483647, lineEdit_segment));
     lineEdit_segment->setText(QStringLiteral("500000"));
     tabWidget->tabBar()->hide();
