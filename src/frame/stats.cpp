@@ -343,7 +343,9 @@ double fSf(double f, double df1, double df2)
     return gsl_cdf_fdist_Q(f, df1, df2);
 }
 
-double numpyPairwiseSum(const double *a, size_t n)
+namespace {
+
+double pairwiseBlock(const double *a, size_t n)
 {
     if (n < 8) {
         double res = 0.;
@@ -362,7 +364,19 @@ double numpyPairwiseSum(const double *a, size_t n)
     }
     size_t n2 = n / 2;
     n2 -= n2 % 8;
-    return numpyPairwiseSum(a, n2) + numpyPairwiseSum(a + n2, n - n2);
+    return pairwiseBlock(a, n2) + pairwiseBlock(a + n2, n - n2);
+}
+
+} // namespace
+
+double numpyPairwiseSum(const double *a, size_t n)
+{
+    // NumPy's reduction hands its loop the array in runs of its buffer size (8192
+    // values) and adds each run's pairwise sum to a total that starts at zero.
+    constexpr size_t kRun = 8192;
+    double total = 0.;
+    for (size_t b = 0; b < n; b += kRun) total += pairwiseBlock(a + b, std::min(kRun, n - b));
+    return total;
 }
 
 double sortedQuantile(const std::vector<double> &sorted, double q)

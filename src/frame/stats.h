@@ -11,9 +11,10 @@
 
 namespace velmora::frame {
 
-// NumPy's pairwise summation of n float64 values, bit for bit: eight running sums over
-// blocks of up to 128 values, the halves of a longer run summed apart (a multiple of
-// eight values in the first).
+// NumPy's pairwise summation of n float64 values, bit for bit (np.sum, np.mean): runs
+// of 8192 values added in turn to a total from zero, each run's sum eight running sums
+// over blocks of up to 128 values, the halves of a longer run summed apart (a multiple
+// of eight values in the first).
 double numpyPairwiseSum(const double *a, size_t n);
 
 // NumPy's linear quantile of sorted values (q from 0 to 1; NaN for none), worked out as

@@ -250,3 +250,19 @@ TEST(Distributions, QuantilesAndTails)
     EXPECT_TRUE(std::isnan(studentTQuantile(0.975, 0)));
     EXPECT_TRUE(std::isnan(fSf(1, 0, 3)));
 }
+
+// np.sum of float64 values, bit for bit: pairwise within runs of 8192 values, the runs
+// added in turn (NumPy 1.24). Values 1000 + (i % 977) 0.001 + (i % 13) 1e-7.
+TEST(PairwiseSum, AsNumPysSumAtEveryLength)
+{
+    const std::pair<size_t, double> cases[] = {
+        {7, 7000.021002100001}, {1000, 1000477.0295994}, {8192, 8195884.7129141},
+        {8193, 8196885.0889143}, {100000, 100048690.89699818},
+    };
+    for (const auto &[n, sum] : cases) {
+        std::vector<double> v(n);
+        for (size_t i = 0; i < n; ++i) v[i] = 1000.0 + double(i % 977) * 0.001 + double(i % 13) * 1e-7;
+        EXPECT_EQ(numpyPairwiseSum(v.data(), n), sum) << n;
+    }
+    EXPECT_EQ(numpyPairwiseSum(nullptr, 0), 0.0);
+}

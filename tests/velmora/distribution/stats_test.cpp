@@ -158,6 +158,18 @@ TEST(BoxStats, EqualMatplotlibsBoxplotStats)
     }
 }
 
+// The mean of a box and of the figures' statistics is np.mean to the last bit, short
+// and long columns (values 1000 + (i % 977) 0.001 + (i % 13) 1e-7).
+TEST(BoxStats, MeansAreNumpysToTheLastBit)
+{
+    for (const auto &[n, want] : {std::pair<size_t, double>{1000, 1000.4770295994}, {100000, 1000.4869089699819}}) {
+        std::vector<double> v(n);
+        for (size_t i = 0; i < n; ++i) v[i] = 1000.0 + double(i % 977) * 0.001 + double(i % 13) * 1e-7;
+        EXPECT_EQ(mean(v), want) << n;
+        EXPECT_EQ(boxStats(v).mean, want) << n;
+    }
+}
+
 TEST(Kde1d, EqualsScipysGaussianKdeForBothRulesAndLongData)
 {
     const std::vector<double> pts = linspace(-3.5, 12.0, 7);

@@ -71,8 +71,9 @@ double lerp(double a, double b, double t)
 
 } // namespace
 
-// A reduction starts from the first element and adds the pairwise sum of the rest.
-double pairwiseSum(const double *v, size_t n) { return n == 0 ? 0.0 : v[0] + frame::numpyPairwiseSum(v + 1, n - 1); }
+// NumPy's sum (a total from zero; starting from the first value and adding the rest
+// came out a unit in the last place off NumPy's for most sets of more than eight values).
+double pairwiseSum(const double *v, size_t n) { return frame::numpyPairwiseSum(v, n); }
 
 double mean(const std::vector<double> &v)
 {
@@ -452,9 +453,8 @@ BoxStats boxStats(const std::vector<double> &x, double whis)
     // One pass for the mean and the range, the quartiles by counting, one pass for the
     // whiskers and the fliers.
     SumRange range;
-    const double sum = x[0] + pairwiseRange(x.data() + 1, x.size() - 1, range);
-    range.mn = std::min(range.mn, x[0]);
-    range.mx = std::max(range.mx, x[0]);
+    double sum = 0;   // NumPy's mean: runs of 8192 values, each summed pairwise, from zero
+    for (size_t b = 0; b < x.size(); b += 8192) sum += pairwiseRange(x.data() + b, std::min<size_t>(8192, x.size() - b), range);
     s.mean = sum / double(x.size());
     const std::vector<double> q = percentilesIn(x, {25, 50, 75}, range.mn, range.mx);
     s.q1 = q[0];
