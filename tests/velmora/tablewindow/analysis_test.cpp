@@ -135,6 +135,21 @@ class StatisticsWithGaps : public ::testing::TestWithParam<StatCase> {};
 TEST_P(StatisticsWithGaps, AsNumPyOnTheFrame) { expectValues(run(gapBlock(), GetParam()), GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Catalogue, StatisticsWithGaps, ::testing::ValuesIn(kGaps));
 
+// Over many values mean, std and var are pandas' to the last bit: its sums are NumPy's
+// pairwise ones (the missing cell counted as zero), which one-by-one sums miss by some
+// units in the last places at 10^5 values.
+TEST(StatisticsOfManyValues, MeanStdAndVarAsPandasToTheLastBit)
+{
+    std::vector<double> v(100000);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = 1000.0 + double(i % 977) * 0.001 + double(i % 13) * 1e-7;
+    v[17] = kNaN;
+    const frame::DataFrame df = block({{"A", v}});
+    // np.mean / np.std / np.var of pd.DataFrame({"A": v}) along axis 0 (pandas 1.5).
+    EXPECT_EQ(SimpleEval::mean(df, 0).values.at(0), 1000.4869136691146);
+    EXPECT_EQ(SimpleEval::std(df, 0).values.at(0), 0.28221463722476464);
+    EXPECT_EQ(SimpleEval::var(df, 0).values.at(0), 0.07964510146390552);
+}
+
 // Beside an infinite cell the median and the percentile are NumPy's: the median the
 // middle value or the mean of the two middle ones, the percentile interpolated from the
 // nearer end (NaN where NumPy gives NaN). Columns: 1, 2, inf | -inf, 1, 5 | inf, 5, 2,

@@ -96,22 +96,24 @@ double middleValue(std::vector<double> &v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
-// Mean and population variance of the values present (pandas' skipna reductions).
+// Mean and population variance of the values present (pandas' skipna reductions, which
+// NumPy's mean, std and var call on a frame): the missing values are taken as zero and
+// the rest summed by NumPy's pairwise summation, the squared deviations from the mean
+// as well, each divided by the count of values present. (Summed one by one, means of
+// many values came out some units in the last places off pandas'.)
 std::pair<double, double> meanVar(const std::vector<double> &v)
 {
-    double sum = 0;
+    std::vector<double> filled(v.size());
     std::int64_t n = 0;
-    for (double x : v)
-        if (!std::isnan(x)) {
-            sum += x;
-            ++n;
-        }
+    for (size_t i = 0; i < v.size(); ++i) {
+        const bool present = !std::isnan(v[i]);
+        filled[i] = present ? v[i] : 0.0;
+        n += present;
+    }
     if (n == 0) return {kNaN, kNaN};
-    const double m = sum / double(n);
-    double ss = 0;
-    for (double x : v)
-        if (!std::isnan(x)) ss += (x - m) * (x - m);
-    return {m, ss / double(n)};
+    const double m = frame::numpyPairwiseSum(filled.data(), filled.size()) / double(n);
+    for (size_t i = 0; i < v.size(); ++i) filled[i] = std::isnan(v[i]) ? 0.0 : (m - v[i]) * (m - v[i]);
+    return {m, frame::numpyPairwiseSum(filled.data(), filled.size()) / double(n)};
 }
 
 std::vector<frame::Scalar> frameLabels(const frame::DataFrame &data, StatAxis axis)
