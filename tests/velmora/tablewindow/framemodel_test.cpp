@@ -131,6 +131,27 @@ INSTANTIATE_TEST_SUITE_P(Names, SheetRename,
                                            NameCase{"a/b", false}, NameCase{" lead", false},
                                            NameCase{"na\xc3\xafve", false}));
 
+// A name whose first character is any digit, of whatever script, superscript and
+// circled ones included, is refused as beginning with a number; a letter of another
+// script is refused by the identifier rule.
+TEST(ListModel, NamesBeginningWithAnyDigitAreRefusedAsNumbered)
+{
+    auto book = bookOf({QStringLiteral("A")});
+    ListModel model(book.get());
+    QSignalSpy refusals(&model, &ListModel::refused);
+    const QString numbered = QStringLiteral("(None, empty, preffix with number) string is not supporting!");
+    const std::pair<const char *, bool> cases[] = {
+        {"7x", true}, {"\xc2\xb2x", true}, {"\xe2\x91\xa0x", true}, {"\xd9\xa3x", true},
+        {"\xf0\x9d\x9f\x8fx", true}, {"\xc2\xbdx", false}, {"\xc3\xa9x", false},
+    };
+    for (const auto &[name, digit] : cases) {
+        refusals.clear();
+        EXPECT_FALSE(model.setData(model.index(0), QString::fromUtf8(name)));
+        ASSERT_EQ(refusals.count(), 1) << name;
+        EXPECT_EQ(refusals[0][0].toString() == numbered, digit) << name << ": " << refusals[0][0].toString().toStdString();
+    }
+}
+
 TEST(ListModel, ShowsNamesInWorkbookOrder)
 {
     auto book = bookOf({QStringLiteral("A"), QStringLiteral("B")});

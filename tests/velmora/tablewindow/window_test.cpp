@@ -253,6 +253,23 @@ TEST(TableWindow, CellsShowTheirValuesByColumnType)
     }
 }
 
+// numpy writes a float32 in positional notation from 1e-4 up only: float32(1e-4), just
+// below it, is "1e-04", where the shortest digits alone would read 0.0001.
+TEST(TableWindow, Float32CellsAreWrittenAsNumpyWritesThem)
+{
+    const std::vector<float> values{1e-4f, -1e-4f, std::nextafter(1e-4f, 1.0f), std::nextafter(1e-4f, 0.0f), 1e-5f, 1e16f, 0.0f};
+    const QStringList expected{"1e-04", "-1e-04", "0.000100000005", "9.999999e-05", "1e-05", "1e+16", "0.0"};
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    cols.emplace_back(frame::Scalar("F32"), frame::ColumnInput(frame::Column::float32(std::vector<float>(values))));
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("S"), VlmArray(frame::DataFrame::fromColumns(cols)));
+    TableWindow w(book);
+    for (int r = 0; r < int(values.size()); ++r) {
+        EXPECT_EQ(w->tb->model()->index(r, 0).data().toString(), expected[r]) << r;
+        EXPECT_EQ(EditDelegate::paintText(w->tbmodel->cellValue(r, 0), QStringLiteral("float32")), expected[r]) << r;
+    }
+}
+
 TEST(TableWindow, ColumnActionsWorkOnTheHeaderSelectionWithUndo)
 {
     TableWindow w(bookOf({QStringLiteral("A")}, 4));

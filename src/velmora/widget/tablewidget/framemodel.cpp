@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iterator>
 
@@ -99,7 +100,18 @@ QVariant FrameModel::data(const QModelIndex &index, int role) const
 
 QString valueText(const frame::Scalar &value, const QString &type)
 {
-    if (value.isFloat() && type == u"float32") return formatPyFloat32(float(value.toDouble()));
+    if (value.isFloat() && type == u"float32") {
+        const float f = float(value.toDouble());
+        // numpy writes a float32 positionally only from 1e-4 up, judging by the value:
+        // float32(1e-4) lies just below it and is "1e-04" there, where its shortest digits
+        // in Python's layout read 0.0001 (the only float32 on which the two differ).
+        if (f != 0.0f && std::fabs(double(f)) < 1e-4) {
+            char buf[48];
+            const auto res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
+            return QString::fromLatin1(buf, qsizetype(res.ptr - buf));
+        }
+        return formatPyFloat32(f);
+    }
     return value.isText() ? value.toText() : value.str();
 }
 
@@ -162,7 +174,11 @@ bool ListModel::setData(const QModelIndex &index, const QVariant &value, int)
     QString reason;
     if (names.contains(newname))
         reason = QCoreApplication::translate("VlmTablePanel", "New Sheet Name is Exist!");
-    else if (!value.isValid() || newname.isEmpty() || newname.front().isDigit())
+    // Any digit begins a number, as Python's isdigit tells it: decimal digits of every
+    // script, superscript and circled ones (QChar::isDigit knows the decimal ones only,
+    // and those past the first plane not at all, so those names met the identifier
+    // rule's message instead).
+    else if (!value.isValid() || newname.isEmpty() || QChar::digitValue(newname.toUcs4().front()) >= 0)
         reason = QCoreApplication::translate("VlmTablePanel", "(None, empty, preffix with number) string is not supporting!");
     else if (!isLegalName(newname))
         // The name becomes a store key and a file name: the identifier rule of every
