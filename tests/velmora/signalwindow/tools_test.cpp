@@ -3,6 +3,7 @@
 // untouched), withdraw (the trace as before), apply (exactly the library's samples),
 // on the cursor range or the whole channel, and a tool that cannot run.
 #include "signalwin.h"
+#include "testutil.h"
 
 #include "baseline/baseline.h"
 #include "dsp/medfilt.h"
@@ -19,6 +20,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,9 +119,7 @@ TEST(DenoiseDialog, WrongValuesAreNamedAndNotReported)
         std::function<void(Denoise &)> set;
     };
     const std::vector<Case> bad{
-        {"savgol_filter", [](Denoise &d) { d.spinBox_wl->setValue(10); }},
         {"savgol_filter", [](Denoise &d) { d.spinBox_wl->setValue(5); d.spinBox_poly->setValue(5); }},
-        {"savgol_filter", [](Denoise &d) { d.spinBox_wl->setValue(11); d.spinBox_poly->setValue(2); d.spinBox_deriv->setValue(3); }},
         {"medfilt", [](Denoise &d) { d.spinBox_kernelsize->setValue(4); }},
     };
     for (const Case &c : bad) {
@@ -224,6 +224,52 @@ TEST(DenoiseTool, ApplyAfterPreviewWritesTheKeptLibraryResult)
     EXPECT_EQ(edited.count(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(t.v->signaltools->dialog(), nullptr);
+}
+
+// An even window and a derivative above the polynomial order are SciPy's savgol_filter's
+// to take (the latter gives zeros): they are filtered as it filters them, where the dialog
+// refused them.
+TEST(DenoiseTool, AnEvenWindowAndADerivativeAboveTheOrderAreFilteredAsSciPyFiltersThem)
+{
+    const struct {
+        int window, order, deriv;
+    } cases[] = {{10, 3, 0}, {30, 2, 1}, {11, 2, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        ToolWindow t;
+        Denoise *d = t.open();
+        QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+        d->comboBox_method->setCurrentText("savgol_filter");
+        d->spinBox_wl->setValue(c.window);
+        d->spinBox_poly->setValue(c.order);
+        d->spinBox_deriv->setValue(c.deriv);
+        const QString mode = d->comboBox_sfmode->currentText();
+        const double delta = d->spinBox_delta->value();
+        click(d->buttonBox, QDialogButtonBox::Ok);
+        t.v->signaltools->waitForTool();
+        ASSERT_EQ(edited.count(), 1) << d->messageLabel->text().toStdString();
+        test::TempDir dir;
+        QFile out(dir.file("x.txt"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        for (const auto &column : {t.original, samplesOf(t.ch())}) {
+            QStringList line;
+            for (double v : column)
+                line << QString::number(v, 'g', 17);
+            out.write((line.join(' ') + '\n').toUtf8());
+        }
+        out.close();
+        const QString script = R"(
+import sys, numpy as np
+from scipy.signal import savgol_filter
+x, ours = np.loadtxt(sys.argv[1])
+want = savgol_filter(x, int(sys.argv[2]), int(sys.argv[3]), deriv=int(sys.argv[4]), delta=float(sys.argv[5]), mode=sys.argv[6])
+print(np.max(np.abs(ours - want)) <= 1e-9 * max(1.0, np.max(np.abs(want))))
+)";
+        EXPECT_EQ(test::runPython(script, {dir.file("x.txt"), QString::number(c.window), QString::number(c.order),
+                                           QString::number(c.deriv), QString::number(delta, 'g', 17), mode})
+                      .trimmed(),
+                  "True");
+    }
 }
 
 TEST(DenoiseTool, ApplyBetweenCursorsChangesOnlyTheRange)

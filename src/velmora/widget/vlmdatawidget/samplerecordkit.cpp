@@ -258,13 +258,10 @@ QString Denoise::check(const Record &record) const
         return tr("Unknown denoising method \"%1\".").arg(record.at(QStringLiteral("method")).toString());
     const QString method = record.at(QStringLiteral("method")).toString();
     if (method == u"savgol_filter") {
-        const int wl = spinBox_wl->value(), poly = spinBox_poly->value();
-        if (wl % 2 == 0)
-            return tr("The window length must be odd.");
-        if (poly >= wl)
+        // An even window and a derivative above the order are the filter's to take, as
+        // SciPy's takes them (the latter gives zeros): they were refused here.
+        if (spinBox_poly->value() >= spinBox_wl->value())
             return tr("The polynomial order must be less than the window length.");
-        if (spinBox_deriv->value() > poly)
-            return tr("The derivative must not exceed the polynomial order.");
     } else if (method == u"medfilt") {
         if (spinBox_kernelsize->value() % 2 == 0)
             return tr("The kernel size must be odd.");
