@@ -2539,11 +2539,26 @@ FacetGrid displot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
         const std::vector<Rgba> colors = color_palette(kw.value(QStringLiteral("palette")), int(gs.size()), fig.rc());
         std::vector<Artist *> handles;
         QStringList labels;
+        // The keys as seaborn draws them: a patch for bars and filled densities, a
+        // line for density curves and ECDFs (all were patches).
+        const bool filledKde = kind == QLatin1String("kde") && kw.value(QStringLiteral("fill"), false).truthy();
         for (size_t i = 0; i < gs.size(); ++i) {
-            auto p = std::make_unique<Rectangle>(Point{0, 0}, 1, 1, 0.0, &fig.rc());
-            p->set_facecolor(rgbaValue(Rgba{colors[i].r, colors[i].g, colors[i].b, kind == QLatin1String("hist") ? 0.5 : 1.0}));
-            p->set_visible(false);
-            handles.push_back(axes[0]->add_artist(std::move(p)));
+            const Rgba c = colors[i];
+            if (kind == QLatin1String("hist") || filledKde) {
+                auto p = std::make_unique<Rectangle>(Point{0, 0}, 1, 1, 0.0, &fig.rc());
+                p->set_facecolor(rgbaValue(Rgba{c.r, c.g, c.b, filledKde ? 0.25 : 0.5}));
+                // The bars' outline (the figure's patch edge colour), or the density's.
+                p->set_edgecolor(filledKde ? rgbaValue(Rgba{c.r, c.g, c.b, 1.0}) : fig.rc().get(QStringLiteral("patch.edgecolor")));
+                p->set_visible(false);
+                handles.push_back(axes[0]->add_artist(std::move(p)));
+            } else {
+                // Held by the figure, not the axes, whose lines are the curves alone;
+                // without points it draws nothing itself.
+                auto l = std::make_unique<Line2D>(std::vector<double>{}, std::vector<double>{}, &fig.rc());
+                l->set_color(rgbaValue(Rgba{c.r, c.g, c.b, 1.0}));
+                l->set_label(QStringLiteral("_") + gs[i].level);
+                handles.push_back(fig.add_artist(std::move(l)));
+            }
             labels << gs[i].level;
         }
         // Without a frame, beside the axes, as seaborn's grid places it (framed over
@@ -2809,8 +2824,19 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
             rowAxes[size_t(r)]->invert_yaxis();
     if (!hue.isEmpty()) {
         std::vector<Artist *> handles;
+        // The keys as seaborn draws them after the plots off the diagonal: markers for
+        // points, a line for densities, a patch for histograms (all were markers).
         for (size_t i = 0; i < size_t(hueOrder.size()); ++i) {
-            Line2D *l = fg.axes[0][0]->plot({}, {}, QStringLiteral("o"), {{"color", rgbaValue(colors[i])}});
+            if (kind == QLatin1String("hist")) {
+                auto p = std::make_unique<Rectangle>(Point{0, 0}, 1, 1, 0.0, &fig.rc());
+                p->set_facecolor(rgbaValue(colors[i]));
+                p->set_edgecolor(rgbaValue(colors[i]));
+                p->set_visible(false);
+                handles.push_back(fg.axes[0][0]->add_artist(std::move(p)));
+                continue;
+            }
+            Line2D *l = fg.axes[0][0]->plot({}, {}, kind == QLatin1String("kde") ? QString() : QStringLiteral("o"),
+                                            {{"color", rgbaValue(colors[i])}});
             l->set_label(QStringLiteral("_") + hueOrder[int(i)]);
             handles.push_back(l);
         }

@@ -642,3 +642,46 @@ TEST(DisplotBuilder, ATextColumnAsXOrYIsDrawnOnACategoryAxisAsSeaborn)
         EXPECT_EQ(e.message(), "The x variable is categorical, but one of ['numeric', 'datetime'] is required");
     }
 }
+
+TEST(DisplotBuilder, TheHueLegendKeysAreDrawnAsSeabornDrawsThem)
+{
+    // seaborn 0.12's keys: bars a half-transparent patch with the bars' black
+    // outline, a filled density a patch at 0.25 outlined in its colour, a density
+    // curve or an ECDF a line; every key was a patch.
+    struct Case {
+        const char *kind;
+        bool fill;
+        bool line;
+        double alpha;
+    };
+    for (const Case &c : {Case{"hist", false, false, 0.5}, Case{"kde", false, true, 1.0}, Case{"kde", true, false, 0.25},
+                          Case{"ecdf", false, true, 1.0}}) {
+        SCOPED_TRACE(std::string(c.kind) + (c.fill ? " filled" : ""));
+        Record options = settingOf(threeColumnSheet()).at("baseparm").toRecord();
+        options.insert("x", "current");
+        options.insert("hue", "pore");
+        options.insert("kind", c.kind);
+        if (QLatin1String(c.kind) == QLatin1String("kde")) {
+            options.insert("cumulative", false);
+            options.insert("fill", c.fill);
+        }
+        auto *w = new Displot;
+        test::StandInCloser guard(w);
+        Answer answer(options);
+        ASSERT_NO_THROW(w->_plot(vlmfig::BuilderData(threeColumnSheet())));
+        ASSERT_NE(w->fg.legend, nullptr);
+        ASSERT_EQ(w->fg.legend->handles().size(), 2u);
+        const plot::Rgba blue = plot::to_rgba(Value("#1f77b4"));
+        plot::Artist *key = w->fg.legend->handles()[0].artist;
+        if (c.line) {
+            auto *l = dynamic_cast<plot::Line2D *>(key);
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(plot::to_rgba(l->get_color()), blue);
+            continue;
+        }
+        auto *p = dynamic_cast<plot::Patch *>(key);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->get_facecolor(), (plot::Rgba{blue.r, blue.g, blue.b, c.alpha}));
+        EXPECT_EQ(p->get_edgecolor(), c.fill ? blue : (plot::Rgba{0, 0, 0, 1}));
+    }
+}

@@ -17,6 +17,8 @@
 #include "plot/collections.h"
 #include "plot/contour.h"
 #include "plot/legend.h"
+#include "plot/lines.h"
+#include "plot/patches.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -525,6 +527,39 @@ TEST(Pairplot, ACornerGridHidesTheDiagonalsOwnAxisAsSeaborn)
         EXPECT_EQ(diag->get_xticklabels().empty(), r == 0);
     }
     EXPECT_FALSE(w->fg.axes[1][0]->get_yticklabels().empty());
+}
+
+TEST(Pairplot, TheHueLegendKeysFollowTheKindAsSeaborn)
+{
+    // seaborn 0.12 keys the levels by what is drawn off the diagonal: markers for
+    // points and regressions, a line for densities, a patch for histograms; all were
+    // markers.
+    struct Case {
+        const char *kind;
+        const char *key;   // "marker", "line" or "patch"
+    };
+    for (const Case &c : {Case{"scatter", "marker"}, Case{"reg", "marker"}, Case{"kde", "line"}, Case{"hist", "patch"}}) {
+        SCOPED_TRACE(c.kind);
+        auto *w = new Pairplot;
+        test::StandInCloser guard(w);
+        w->drawparm = Record{{"x_vars", Value()}, {"y_vars", Value()}, {"vars", Value()}, {"hue", "pore"},
+                             {"palette", "tab10"}, {"kind", c.kind}, {"diag_kind", "auto"}, {"height", 2.5},
+                             {"aspect", 1.0}, {"corner", false}, {"dropna", false}};
+        w->_plot(vlmfig::BuilderData(poreSheet()));
+        ASSERT_NE(w->fg.legend, nullptr);
+        plot::Artist *key = w->fg.legend->handles().at(1).artist;
+        const plot::Rgba orange = plot::to_rgba(Value("#ff7f0e"));
+        if (QLatin1String(c.key) == QLatin1String("patch")) {
+            auto *p = dynamic_cast<plot::Patch *>(key);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->get_facecolor(), orange);
+            continue;
+        }
+        auto *l = dynamic_cast<plot::Line2D *>(key);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(plot::to_rgba(l->get_color()), orange);
+        EXPECT_EQ(l->get_marker() == Value("o"), QLatin1String(c.key) == QLatin1String("marker"));
+    }
 }
 
 TEST(Pairplot, ATextColumnUnderVarsIsDrawnOnCategoryAxes)
