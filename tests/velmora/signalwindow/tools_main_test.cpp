@@ -282,7 +282,9 @@ TEST(SignalToolsInMain, TheSpectrumAndTheSuperletMapBecomeFigureItems)
     ASSERT_TRUE(v);
     const QString name = v->info.item;
     v->actioncontainer["actionPSD"]->trigger();
+    v->signaltransfer->waitForRun();
     v->actioncontainer["actionPSD"]->trigger();
+    v->signaltransfer->waitForRun();
     const QStringList figures = test::items(*w, "Folder1", "Figure");
     ASSERT_EQ(figures.size(), 2);
     EXPECT_EQ(figures[0], "Folder1Figurepsd");
@@ -397,6 +399,7 @@ TEST(SignalToolsInMain, WithNoFolderOnViewAnAnalysisFigureGoesToTheWindowsFolder
         ASSERT_FALSE(w->vlmmodel->rootitem());
         w.dialogs->clear();
         v->actioncontainer[c.action]->trigger();
+        v->signaltransfer->waitForRun();
         const QString name = QString(c.figure) == "psd" ? QString("Folder1Figurepsd") : v->info.item + c.figure;
         EXPECT_EQ(test::items(*w, "Folder1", "Figure"), QStringList{name});
         EXPECT_TRUE(w->windows().window(ItemPath{"Folder1", "Figure", name, std::nullopt}));

@@ -1008,6 +1008,7 @@ TEST(WindowPsd, ThePsdActionSendsItsLineChartOrSaysWhyNot)
     v->cv1->setPos(0.25);
     v->cv2->setPos(0.5);
     psd->trigger();
+    v->signaltransfer->waitForRun();
     ASSERT_EQ(figures.count(), 1);
     // The window's own item record; the main window names the figure.
     EXPECT_EQ(figures[0][0].value<Record>(), v->info.toLocator());
@@ -1022,6 +1023,7 @@ TEST(WindowPsd, ThePsdActionSendsItsLineChartOrSaysWhyNot)
     // Cursors on one spot: the table without rows goes out.
     v->cv2->setPos(0.25);
     psd->trigger();
+    v->signaltransfer->waitForRun();
     ASSERT_EQ(figures.count(), 2);
     const auto none = figures[1][1].value<FigureData>();
     EXPECT_EQ(none.at("X")[0].values().toDoubles().size(), 0u);
@@ -1032,8 +1034,50 @@ TEST(WindowPsd, ThePsdActionSendsItsLineChartOrSaysWhyNot)
     v->cv2->setPos(0.5);
     v->model->viewdata().data().mutableData<float>()[300] = std::numeric_limits<float>::quiet_NaN();
     psd->trigger();
+    EXPECT_FALSE(v->signaltransfer->running());
     EXPECT_EQ(figures.count(), 2);
     EXPECT_TRUE(v->findChild<QMessageBox *>("transferAlert"));
+}
+
+// The spectrum is computed on the worker: the window's busy bar and Cancel meanwhile,
+// the event loop turning, the line chart sent once the run ends; Cancel sends nothing,
+// and the next request is taken.
+TEST(WindowPsd, ThePsdRunsOffTheGuiThreadAndCancelSendsNothing)
+{
+    Viewer v(twoChannels(1 << 21));
+    QSignalSpy figures(v.w, &SampleRecordPanel::psdsignal);
+    SignalTransfer *tr = v->signaltransfer;
+    v->cv1->setPos(0);
+    v->cv2->setPos(1e9);
+    QAction *psd = v->actioncontainer["actionPSD"];
+    psd->trigger();
+    ASSERT_TRUE(tr->running());
+    EXPECT_EQ(figures.count(), 0);
+    EXPECT_FALSE(v->statusbar->progressbar->isHidden());
+    ASSERT_TRUE(tr->cancelButton());
+    EXPECT_TRUE(tr->cancelButton()->isVisible() && tr->cancelButton()->isEnabled());
+    int ticks = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] { ++ticks; });
+    probe.start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tr->running(); }, 60000));
+    probe.stop();
+    EXPECT_GT(ticks, 0);
+    ASSERT_EQ(figures.count(), 1);
+    EXPECT_EQ(figures[0][1].value<FigureData>().at("Y")[0].values().toDoubles().size(), v->model->maskdata().size() / 2 + 1);
+    EXPECT_TRUE(v->statusbar->progressbar->isHidden());
+
+    psd->trigger();
+    ASSERT_TRUE(tr->running());
+    QTest::mouseClick(tr->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tr->running(); }, 60000));
+    EXPECT_EQ(figures.count(), 1);
+    EXPECT_TRUE(v->statusbar->currentMessage().contains("Cancelled"));
+    EXPECT_FALSE(v->findChild<QMessageBox *>("transferAlert"));
+
+    psd->trigger();
+    tr->waitForRun();
+    EXPECT_EQ(figures.count(), 2);
 }
 
 // The superlet map is computed off the GUI thread and handed over with the samples it

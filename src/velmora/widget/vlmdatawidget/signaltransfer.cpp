@@ -496,6 +496,9 @@ void SignalTransfer::finished()
         emit w_->sigVisualanalysis(result);
         return;
     }
+    case Kind::Psd:
+        emit w_->psdsignal(w_->info.toLocator(), out.figure);
+        return;
     case Kind::TimeFreq: {
         vlmfig::TimeFreqData data;
         data.ampls = out.map.rows();
@@ -967,24 +970,28 @@ VlmArray SignalTransfer::psdSheet(const NdArray &samples, double fs, const QStri
 
 void SignalTransfer::signalpsd()
 {
-    if (!ready())
+    if (!ready() || !idle())
         return;
     // An empty range gives the sheet without rows. A sample that is not finite would
     // make every density NaN and the figure a blank one, without a word: refused.
     if (w_->model->maskdata().size() > 0 && !holdsFiniteSamples())
         return;
     const SampleRecordModel &m = *w_->model;
-    VlmArray sheet;
-    try {
-        sheet = psdSheet(m.maskdata(), m.fs(), m.viewdata().unit());
-    } catch (const ValueError &e) {
-        alert(e.message());
+    const double fs = m.fs();
+    if (!(fs > 0) || !std::isfinite(fs)) {
+        alert(trv("The sampling rate must be a positive number, not %1.").arg(fs));
         return;
     }
-    FigureData data;
-    data.insert(QStringLiteral("X"), {*sheet[QStringLiteral("A")]});
-    data.insert(QStringLiteral("Y"), {*sheet[QStringLiteral("B")]});
-    emit w_->psdsignal(w_->info.toLocator(), data);
+    // The spectrum is computed on a worker like the other runs (the busy bar and Cancel):
+    // on the GUI thread 10^8 samples froze the window for 28 s.
+    run(Kind::Psd, [samples = m.maskdata(), fs, unit = m.viewdata().unit()](RunState &) {
+        Outcome out;
+        const VlmArray sheet = psdSheet(samples, fs, unit);
+        out.figure.insert(QStringLiteral("X"), {*sheet[QStringLiteral("A")]});
+        out.figure.insert(QStringLiteral("Y"), {*sheet[QStringLiteral("B")]});
+        out.ok = true;
+        return out;
+    });
 }
 
 void SignalTransfer::superlesTimeFreq()

@@ -26,7 +26,8 @@
 //   as densities, drawn as the bars-and-line figure "{item}_allhist" (right bin edges
 //   "Current" against "Density") and sent through sigVisualanalysis ("allpointhist").
 // - signalpsd(): the periodogram of the cursor range (Hann window, the mean removed,
-//   one-sided densities), sent through the window's psdsignal with its item record; the
+//   one-sided densities), computed on the worker thread (Cancel drops it), sent through
+//   the window's psdsignal with its item record; the
 //   main window draws the line chart "<folder>Figurepsd" ("Frequency" in Hz against
 //   "psd" in "$<unit>^2/Hz$").
 // - superlesTimeFreq(): the superlet map of the cursor range (1000 frequencies up to
@@ -153,7 +154,7 @@ signals:
     void transdatasignal(const velmora::Record &info, std::shared_ptr<velmora::VlmTbModel> workbook);
 
 private:
-    enum class Kind { Eval, Join, Mat, Sound, IV, TimeFreq };
+    enum class Kind { Eval, Join, Mat, Sound, IV, TimeFreq, Psd };
     struct Outcome {
         bool ok = false;
         QString error;
@@ -161,7 +162,7 @@ private:
         std::shared_ptr<VlmSamData> joined;   // Join: the file with its one sweep
         bool tooShort = false;                // Sound: no sample at 44100 Hz
         std::shared_ptr<VlmTbModel> table;    // IV: the workbook of the curve
-        FigureData figure;                    // IV: the curve's plot data
+        FigureData figure;                    // IV: the curve's plot data; Psd: the spectrum's
         SuperletMap map;                      // TimeFreq: the superlet map
         std::vector<double> values;           // TimeFreq: the samples it was made from
     };
