@@ -1,4 +1,4 @@
-// Query, pivot and merge through the table window (the undo command pushed on the
+// Query, pivot, merge and describe through the table window (the undo command pushed on the
 // window's stack, new sheet and refresh included) against the frame operation the
 // command calls, and against pandas (Debian's python3) on the same data in the same run.
 //
@@ -10,9 +10,11 @@
 #include "frame/reshape.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 #include "velmora/widget/tablewidget/derivedcommand.h"
+#include "velmora/widget/tablewidget/tabletool/sheetsummary.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QProcess>
 
@@ -84,6 +86,7 @@ def best(f, k=3):
 print(best(lambda: df.query("C > 0.5").copy()))
 print(best(lambda: pd.pivot_table(df, values=["D"], index=["A"], columns=["B"], aggfunc=np.sum)))
 print(best(lambda: pd.merge(df, right, how="inner", on=["A"])))
+print(best(lambda: df.describe()))
 )";
 
 // Failures are printed, not asked about.
@@ -151,6 +154,12 @@ int main(int argc, char **argv)
                 {"sort", Value(false)},          {"indicator", Value(false)},
                 {"suffixes", Value(QStringList{"left", "right"})}};
     const double mWindow = windowRun([&] { return new Mergecommand(&panel, parm); });
+    // Describe writes its table into the analysis log (no undo step).
+    const double dFrame = best(3, [&] { (void)describe(left); });
+    const double dWindow = best(3, [&] {
+        panel.sheetlistview->setviewsheet(QStringLiteral("left"));
+        panel.findChild<QAction *>(QStringLiteral("actiondestribe"))->trigger();
+    });
 
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kPython), QString::number(rows)});
@@ -164,7 +173,8 @@ int main(int argc, char **argv)
         double w, f, p;
     } lines[] = {{"query C > 0.5", qWindow, qFrame, pandas(0)},
                  {"pivot sum      ", pWindow, pFrame, pandas(1)},
-                 {"merge on A     ", mWindow, mFrame, pandas(2)}};
+                 {"merge on A     ", mWindow, mFrame, pandas(2)},
+                 {"describe       ", dWindow, dFrame, pandas(3)}};
     for (const auto &l : lines)
         std::printf("  %-15s %8.1f ms %8.1f ms   %6.2f      %8.1f ms   %6.2f\n", l.name, l.w * 1e3, l.f * 1e3, l.w / l.f,
                     l.p * 1e3, l.p / l.w);

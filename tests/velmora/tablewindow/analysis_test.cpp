@@ -263,6 +263,40 @@ TEST(Describe, SummarisesEveryRowAsAPipeTable)
     EXPECT_THROW(describe(frame::DataFrame()), ValueError);
 }
 
+// Long sheets are summarised a column per thread: each column as it is alone, whatever
+// its type (float64 with missing values, int64, float32) and wherever it stands.
+TEST(Describe, ColumnsOfALongSheetAsEachAlone)
+{
+    const std::int64_t n = std::int64_t(1) << 17;
+    std::vector<double> a(static_cast<size_t>(n)), c(static_cast<size_t>(n));
+    std::vector<std::int64_t> b(static_cast<size_t>(n));
+    std::vector<float> d(static_cast<size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        a[size_t(i)] = i % 97 == 0 ? kNaN : double((i * 7919) % 1000) / 7.0;
+        b[size_t(i)] = (i * 31) % 501 - 250;
+        c[size_t(i)] = std::sin(double(i));
+        d[size_t(i)] = float(i % 13) / 3.0f;
+    }
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    columns.emplace_back(frame::Scalar("a"), frame::ColumnInput(a));
+    columns.emplace_back(frame::Scalar("t"), frame::ColumnInput(frame::Column::object(std::vector<frame::Scalar>(size_t(n), frame::Scalar("x")))));
+    columns.emplace_back(frame::Scalar("b"), frame::ColumnInput(b));
+    columns.emplace_back(frame::Scalar("c"), frame::ColumnInput(c));
+    columns.emplace_back(frame::Scalar("d"), frame::ColumnInput(frame::Column::float32(frame::Array<float>(d.begin(), d.end()))));
+    const frame::DataFrame df = frame::DataFrame::fromColumns(columns);
+    const LabelledTable whole = describe(df);
+    ASSERT_EQ(whole.columns.size(), 4u);
+    for (size_t k = 0; k < whole.columns.size(); ++k) {
+        SCOPED_TRACE(whole.columns[k].str().toStdString());
+        const LabelledTable alone = describe(df.select({whole.columns[k]}, false));
+        for (size_t r = 0; r < 8; ++r) {
+            const double got = whole.rows[r][k].toDouble(), want = alone.rows[r][0].toDouble();
+            EXPECT_TRUE(got == want) << r << ": " << got << " against " << want;
+        }
+    }
+    EXPECT_EQ(whole.rows[0][0].toDouble(), double(n - (n + 96) / 97));   // the missing values left out
+}
+
 // Whole tables as pandas 1.5's describe().to_markdown() writes them: a column whose
 // numbers take exponents, aligned on the "e" where there is no point; object values
 // counted by Python's equality (1 and 1.0 one value); a text with a line break over
