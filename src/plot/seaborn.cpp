@@ -1106,6 +1106,9 @@ HistPlot univariateHistplot(Axes *ax, const DataTable &data, const Record &kwIn,
         (vertical ? a->sticky_y() : a->sticky_x()) = statEdges;
         (vertical ? a->sticky_x() : a->sticky_y()) = dataEdges;
     };
+    // The bars of every level and the thinnest of them, for their outlines.
+    std::vector<Rectangle *> allBars;
+    double thinnest = kInf;
     // The last level first, so that the first one is drawn on top.
     for (size_t gr = groups.size(); gr-- > 0;) {
         const size_t gi = gr;
@@ -1158,23 +1161,9 @@ HistPlot univariateHistplot(Axes *ax, const DataTable &data, const Record &kwIn,
                                         : ax->barh(edges, h, Value(NumArray(widths)), Value(NumArray(bottoms[gi])), bk);
             for (Rectangle *r : bc->patches)
                 setSticky(r);
-            if (!kw.contains(QStringLiteral("linewidth")) && !kw.contains(QStringLiteral("lw"))) {
-                // A tenth of the thinnest bar, at most the patch width (1.5 times unfilled).
-                const Bbox bb = ax->bbox();
-                const auto lim = vertical ? ax->get_xlim() : ax->get_ylim();
-                const double span = std::fabs(lim.second - lim.first);
-                const double pixels = (vertical ? bb.width() : bb.height());
-                double minw = kInf;
-                for (double w : widths)
-                    minw = std::min(minw, w);
-                const double pts = span > 0 ? minw / span * pixels * 72.0 / ax->get_figure()->get_dpi() : 1.0;
-                for (Rectangle *r : bc->patches) {
-                    double lw = std::min(0.1 * pts, fill ? r->get_linewidth() : r->get_linewidth() * 1.5);
-                    if (!fill)
-                        lw = std::max(lw, 0.5);
-                    r->set_linewidth(lw);
-                }
-            }
+            for (double w : widths)
+                thinnest = std::min(thinnest, w);
+            allBars.insert(allBars.end(), bc->patches.begin(), bc->patches.end());
             res.bars[gi] = bc;
         } else {
             // Step or polygon outline over the bins.
@@ -1208,6 +1197,23 @@ HistPlot univariateHistplot(Axes *ax, const DataTable &data, const Record &kwIn,
                                  : ax->plot(kdes[gi].density, kdes[gi].support, QString(), lk);
             (vertical ? l->sticky_y() : l->sticky_x()) = {0.0};
             res.kde_lines.push_back(l);
+        }
+    }
+    if (!allBars.empty() && !kw.contains(QStringLiteral("linewidth")) && !kw.contains(QStringLiteral("lw"))) {
+        // A tenth of the thinnest bar of all levels on the axes as drawn, at most the
+        // patch width (1.5 times unfilled), once all levels are drawn as seaborn sets
+        // it: set per level, each asked the axes for its limits again, and a hue of
+        // many levels took minutes.
+        const Bbox bb = ax->bbox();
+        const auto lim = vertical ? ax->get_xlim() : ax->get_ylim();
+        const double span = std::fabs(lim.second - lim.first);
+        const double pixels = (vertical ? bb.width() : bb.height());
+        const double pts = span > 0 ? thinnest / span * pixels * 72.0 / ax->get_figure()->get_dpi() : 1.0;
+        for (Rectangle *r : allBars) {
+            double lw = std::min(0.1 * pts, fill ? r->get_linewidth() : r->get_linewidth() * 1.5);
+            if (!fill)
+                lw = std::max(lw, 0.5);
+            r->set_linewidth(lw);
         }
     }
     if (logScale)

@@ -1326,3 +1326,31 @@ TEST(SnsPairplot, DiagonalHistogramsShareTheirCountAxis)
         EXPECT_NEAR(tops[1], c.top1, c.tol);
     }
 }
+
+// The bars' outlines are a tenth of the thinnest bar of all levels, set once all are
+// drawn, as seaborn sets them (each level took its own thinnest bar, measured on the
+// axes as drawn so far).
+TEST(SnsHistplot, OutlinesFollowTheThinnestBarOfAllLevels)
+{
+    sns::DataTable t;
+    std::vector<double> v;
+    QStringList g;
+    for (int i = 0; i < 20; ++i) {
+        v.push_back(0.1 * i);
+        g << "a";
+    }
+    for (int i = 0; i < 20; ++i) {
+        v.push_back(1.5 * i);
+        g << "b";
+    }
+    t.add("v", v);
+    t.add("h", g);
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    const sns::HistPlot h = sns::histplot(ax, t, {{"x", "v"}, {"hue", "h"}, {"common_bins", false}, {"bins", 10}});
+    ASSERT_EQ(h.bars.size(), 2u);
+    // seaborn 0.12: 0.21643... for the bars of both levels (widths 0.19 and 2.85).
+    for (const BarContainer *bc : h.bars)
+        for (const Rectangle *r : bc->patches)
+            EXPECT_NEAR(r->get_linewidth(), 0.21643636363636323, 1e-9);
+}
