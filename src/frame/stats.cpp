@@ -222,6 +222,19 @@ double kendalltau(const std::vector<double> &xs, const std::vector<double> &ys)
     return kendallOfRanks(denseRanks(x), denseRanks(y));
 }
 
+namespace {
+
+// The pairs (i, j), j <= i, of k columns, in the order the matrices were filled.
+std::vector<std::pair<size_t, size_t>> lowerPairs(size_t k)
+{
+    std::vector<std::pair<size_t, size_t>> pairs;
+    for (size_t i = 0; i < k; ++i)
+        for (size_t j = 0; j <= i; ++j) pairs.emplace_back(i, j);
+    return pairs;
+}
+
+} // namespace
+
 DataFrame cov(const DataFrame &df)
 {
     const NumericColumns nc = numericColumns(df);
@@ -238,11 +251,13 @@ DataFrame cov(const DataFrame &df)
             else if (std::isinf(v)) infinite[j] = true;
         }
     std::vector<double> m(k * k);
-    for (size_t i = 0; i < k; ++i)
-        for (size_t j = 0; j <= i; ++j)
-            m[i * k + j] = m[j * k + i] = !anyMissing && (infinite[i] || infinite[j])
-                                               ? std::nan("")
-                                               : pairwise(nc.values[i], nc.values[j], true);
+    // The pairs on the pool's threads for long columns (each pair's sums as on one).
+    const std::vector<std::pair<size_t, size_t>> pairs = lowerPairs(k);
+    detail::forEachColumn(i64(pairs.size()), k ? i64(nc.values[0].size()) : 0, [&](i64 p) {
+        const auto [i, j] = pairs[size_t(p)];
+        m[i * k + j] = m[j * k + i] =
+            !anyMissing && (infinite[i] || infinite[j]) ? std::nan("") : pairwise(nc.values[i], nc.values[j], true);
+    });
     return squareFrame(nc, m);
 }
 
@@ -269,10 +284,18 @@ DataFrame corr(const DataFrame &df, CorrMethod method)
     bool allFinite = rows > 0 && method != CorrMethod::Pearson;
     for (size_t j = 0; j < k && allFinite; ++j)
         allFinite = std::all_of(nc.values[j].begin(), nc.values[j].end(), [](double v) { return std::isfinite(v); });
+    const std::vector<std::pair<size_t, size_t>> pairs = lowerPairs(k);
+    if (method == CorrMethod::Pearson) {
+        // Pearson's pairs on the pool's threads too (8 columns of 10^7 rows took 3.6 s on
+        // one); the other methods' pairs with missing values stay on this thread, each
+        // of them holding copies and ranks of its rows.
+        detail::forEachColumn(i64(pairs.size()), rows, [&](i64 p) {
+            const auto [i, j] = pairs[size_t(p)];
+            m[i * k + j] = m[j * k + i] = pairwise(nc.values[i], nc.values[j], false);
+        });
+        return squareFrame(nc, m);
+    }
     if (allFinite) {
-        std::vector<std::pair<size_t, size_t>> pairs;
-        for (size_t i = 0; i < k; ++i)
-            for (size_t j = 0; j <= i; ++j) pairs.emplace_back(i, j);
         if (method == CorrMethod::Spearman) {
             std::vector<std::vector<double>> ranks(k);
             detail::forEachColumn(i64(k), rows, [&](i64 j) {

@@ -72,7 +72,8 @@ TEST(Correlation, MatricesAsPandasWithTiesAndMissingValues)
 }
 
 // Nothing missing: every column is ranked once for all its pairs (on several threads for
-// long columns), which must give what ranking each pair's rows gives.
+// long columns), which must give what ranking each pair's rows gives; a matrix's pairs
+// on several threads give what each pair alone gives.
 TEST(Correlation, RanksOfFullColumnsAsPandasAndAsEachPair)
 {
     const DataFrame df = DataFrame::fromColumns({
@@ -113,6 +114,15 @@ TEST(Correlation, RanksOfFullColumnsAsPandasAndAsEachPair)
             EXPECT_NEAR(spear[at], rankPearson[at], 1e-12) << i << " " << j;
             // The matrix takes each pair once, the later column as x.
             EXPECT_EQ(kend[at], i == j ? 1.0 : kendalltau(cols[std::max(i, j)], cols[std::min(i, j)])) << i << " " << j;
+        }
+    // Pearson and the covariance, their pairs on several threads: as the pair alone.
+    const DataFrame all = DataFrame::fromColumns(input);
+    const std::vector<double> pearson = flat(corr(all, CorrMethod::Pearson)), covariance = flat(cov(all));
+    for (size_t i = 1; i < cols.size(); ++i)
+        for (size_t j = 0; j < i; ++j) {
+            const DataFrame two = DataFrame::fromColumns({input[j], input[i]});   // x the later, as in the matrix
+            EXPECT_EQ(pearson[i * cols.size() + j], corr(two, CorrMethod::Pearson).iat(1, 0).toDouble()) << i << " " << j;
+            EXPECT_EQ(covariance[i * cols.size() + j], cov(two).iat(1, 0).toDouble()) << i << " " << j;
         }
 }
 
