@@ -925,6 +925,34 @@ TEST(TableWindow, FuncRowAssignsToTheColumnByItsLetter)
     EXPECT_DOUBLE_EQ(w.book->at(QStringLiteral("B")).data().iat(3, 2).toDouble(), 32.0);
 }
 
+// A rename of the tab (or a query, a time sum, a handed-over sheet) leaves the strip
+// with no tab marked; the sheet shown is still the one a formula and Eval work on.
+TEST(TableWindow, FuncAndEvalWorkOnTheSheetShownWhenNoTabIsMarked)
+{
+    TableWindow w(bookOf({QStringLiteral("A"), QStringLiteral("B")}, 4));
+    MyListview *tabs = w->sheetlistview;
+    w->sheetlistview->setviewsheet(QStringLiteral("B"));
+    typeInto(tabs, tabs->listmodel->index(1), QStringLiteral("Renamed"));
+    ASSERT_EQ(*w.book->currentdataindex, QStringLiteral("Renamed"));
+    ASSERT_FALSE(tabs->currentIndex().isValid());
+
+    typeInto(w->htview, w->htview->htmodel->index(3, 2), QStringLiteral("A*2"));
+    EXPECT_DOUBLE_EQ(w.book->at(QStringLiteral("Renamed")).data().iat(3, 2).toDouble(), 60.0);
+    EXPECT_EQ(w->undoStack->undoText(), QStringLiteral("Data Eval"));
+
+    w->undoStack->undo();
+    EXPECT_DOUBLE_EQ(w.book->at(QStringLiteral("Renamed")).data().iat(3, 2).toDouble(), 32.0);
+
+    typeInto(tabs, tabs->listmodel->index(1), QStringLiteral("Again"));
+    ASSERT_FALSE(tabs->currentIndex().isValid());
+    test::acceptExpression(QStringLiteral("B = A * 3"));
+    w->dataeval();
+    EXPECT_DOUBLE_EQ(w.book->at(QStringLiteral("Again")).data().iat(3, 1).toDouble(), 90.0);
+    EXPECT_DOUBLE_EQ(w.book->at(QStringLiteral("A")).data().iat(3, 1).toDouble(), 31.0);
+    w->undoStack->undo();
+    EXPECT_DOUBLE_EQ(w.book->at(QStringLiteral("Again")).data().iat(3, 1).toDouble(), 31.0);
+}
+
 TEST(TableWindow, AddOneActionBuildsAnActionByTheCatalogueRules)
 {
     TableWindow w(bookOf({QStringLiteral("A")}));

@@ -610,6 +610,21 @@ void VlmTablePanel::resizecolumn(int index, int, int newSize)
 
 void VlmTablePanel::edittablevalue(const CellEdit &valueinfo) { pushCommand(new Edittablevaluecommand(this, valueinfo)); }
 
+namespace {
+
+// The tab an expression step is given: the marked one, else the tab of the sheet shown.
+// A refresh after a rename, a query, a time sum or a handed-over sheet leaves no tab
+// marked, and the step, handed no tab (-1), was refused with "No sheet is shown." while
+// the sheet was on view: a Func formula or Eval did nothing.
+int shownTab(MyListview *tabs, const VlmTbModel &book)
+{
+    const QModelIndex marked = tabs->currentIndex();
+    if (marked.isValid()) return marked.row();
+    return book.currentdataindex ? int(tabs->datalist().indexOf(*book.currentdataindex)) : -1;
+}
+
+} // namespace
+
 void VlmTablePanel::columndataeval(int column, const QString &expression)
 {
     // A Func cell left holding blanks only counts as cleared: no assignment of nothing
@@ -618,7 +633,7 @@ void VlmTablePanel::columndataeval(int column, const QString &expression)
     // Expressions name columns by their letters.
     const QString letter = currentsheet().mapindextocol(column);
     const QString assignment = QStringLiteral("%1=%2").arg(letter, expression);
-    pushCommand(new Dataevalcommand(this, assignment, sheetlistview->currentIndex().row()));
+    pushCommand(new Dataevalcommand(this, assignment, shownTab(sheetlistview, workbook())));
 }
 
 void VlmTablePanel::updatetype(int column, const QString &oldtype, const QString &newtype)
@@ -694,8 +709,7 @@ void VlmTablePanel::dataeval()
     const std::optional<QString> text = dialog.getValue();
     if (!text || text->isEmpty()) return;
     compModel->appendRow(new QStandardItem(*text));
-    const int sheetindex = sheetlistview->currentIndex().row();
-    pushCommand(new Dataevalcommand(this, *text, sheetindex));
+    pushCommand(new Dataevalcommand(this, *text, shownTab(sheetlistview, workbook())));
 }
 
 void VlmTablePanel::transcope()
