@@ -14,6 +14,7 @@
 #include "plot/stats.h"
 
 #include <QColor>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -258,15 +259,22 @@ std::vector<Group> groupsOf(const DataTable &data, const QString &var, const Val
     if (hueName)
         *hueName = hue;
     const QStringList cats = data.categories(hue);
+    // The rows are dealt to their levels in one pass (each level scanned every row:
+    // a hue of 10^5 levels compared 10^10 texts).
+    QHash<QString, std::vector<size_t>> groupsAt;
     for (const QString &lvl : levelOrder(data, hue, hueOrder)) {
-        Group g{lvl, {}, {}};
-        for (size_t i = 0; i < x.size() && i < size_t(cats.size()); ++i)
-            if (cats[int(i)] == lvl) {
-                g.values.push_back(x[i]);
-                if (!w.empty())
-                    g.weights.push_back(w[i]);
-            }
-        out.push_back(std::move(g));
+        groupsAt[lvl].push_back(out.size());
+        out.push_back(Group{lvl, {}, {}});
+    }
+    for (size_t i = 0; i < x.size() && i < size_t(cats.size()); ++i) {
+        const auto it = groupsAt.constFind(cats[int(i)]);
+        if (it == groupsAt.constEnd())
+            continue;
+        for (size_t k : *it) {
+            out[k].values.push_back(x[i]);
+            if (!w.empty())
+                out[k].weights.push_back(w[i]);
+        }
     }
     return out;
 }
@@ -2686,6 +2694,21 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                                                                   : kw.value(QStringLiteral("hue_order")).asStringList();
     const std::vector<Rgba> colors = color_palette(kw.value(QStringLiteral("palette")), std::max(1, int(hueOrder.size())), fig.rc());
     const QStringList hueCats = hue.isEmpty() ? QStringList() : data.categories(hue);
+    // The rows of each hue level (without a hue, every row), found in one pass: each
+    // level scanned every row, for every pair of columns.
+    std::vector<std::vector<size_t>> levelRows(size_t(std::max(1, int(hueOrder.size()))));
+    if (hue.isEmpty()) {
+        for (size_t i = 0; i < data.rows(); ++i)
+            levelRows[0].push_back(i);
+    } else {
+        QHash<QString, std::vector<size_t>> levelsOf;
+        for (int l = 0; l < hueOrder.size(); ++l)
+            levelsOf[hueOrder[l]].push_back(size_t(l));
+        for (int i = 0; i < hueCats.size(); ++i)
+            if (const auto it = levelsOf.constFind(hueCats[i]); it != levelsOf.constEnd())
+                for (size_t l : *it)
+                    levelRows[l].push_back(size_t(i));
+    }
     std::vector<Axes *> colAxes(size_t(nc), nullptr), rowAxes(size_t(nr), nullptr);
     Axes *firstDiag = nullptr;
     for (int r = 0; r < nr; ++r)
@@ -2763,8 +2786,8 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                     const int nl = std::max(1, int(hueOrder.size()));
                     for (int l = 0; l < nl; ++l) {
                         std::vector<double> px, py;
-                        for (size_t i = 0; i < x.size() && i < y.size(); ++i)
-                            if (hue.isEmpty() || hueCats.value(int(i)) == hueOrder[l]) {
+                        for (size_t i : levelRows[size_t(l)])
+                            if (i < x.size() && i < y.size()) {
                                 px.push_back(x[i]);
                                 py.push_back(y[i]);
                             }
@@ -2802,8 +2825,8 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                     const int nl = std::max(1, int(hueOrder.size()));
                     for (int l = 0; l < nl; ++l) {
                         std::vector<double> px, py;
-                        for (size_t i = 0; i < x.size() && i < y.size(); ++i)
-                            if ((hue.isEmpty() || hueCats.value(int(i)) == hueOrder[l]) && std::isfinite(x[i]) && std::isfinite(y[i])) {
+                        for (size_t i : levelRows[size_t(l)])
+                            if (i < x.size() && i < y.size() && std::isfinite(x[i]) && std::isfinite(y[i])) {
                                 px.push_back(x[i]);
                                 py.push_back(y[i]);
                             }
