@@ -5,7 +5,9 @@
 //     with its repaint, mean and worst;
 //  3. undo memory: ten undo steps of each kind on a 10^6-row sheet (cell edits, type
 //     changes of one column, column formulas), as resident memory added;
-//  4. log: appends to an analysis log of N entries, the last ones timed.
+//  4. log: appends to an analysis log of N entries, the last ones timed;
+//  5. long texts: scroll steps with repaint over a page of 500 rows x 4 text columns
+//     of 2*10^5 characters each (sequences, say).
 //
 //     QT_QPA_PLATFORM=offscreen bench_tablewindow [rows]
 #include "velmora/utils/vlmbase/vlmarray.h"
@@ -174,6 +176,38 @@ int main(int argc, char **argv)
         for (double v : ms) sum += v;
         std::printf("log of 2000 entries: append %.2f ms (mean of the last 100), whole render %.1f ms\n",
                     sum / double(ms.size()), whole);
+    }
+
+    // ---- 5. long texts ----
+    {
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+        const char *bases = "ACGT";
+        for (int c = 0; c < 4; ++c) {
+            QStringList texts;
+            for (int r = 0; r < 500; ++r) {
+                QString t(200000, u'A');
+                for (qsizetype i = 0; i < t.size(); ++i) t[i] = QLatin1Char(bases[(i * 7 + r + c) % 4]);
+                texts << t;
+            }
+            columns.emplace_back(frame::Scalar(QStringLiteral("Seq%1").arg(c)), frame::ColumnInput(texts));
+        }
+        auto book = std::make_shared<VlmTbModel>();
+        book->addsheet(QStringLiteral("Reads"), VlmArray(frame::DataFrame::fromColumns(columns)));
+        VlmTablePanel panel(book, path);
+        panel.resize(1200, 800);
+        panel.show();
+        paint(&panel);
+        std::vector<double> ms;
+        for (int i = 0; i < 10; ++i) {
+            const auto a = Clock::now();
+            panel.verticalScrollBar->setValue(panel.verticalScrollBar->value() + 30);
+            paint(panel.tb);
+            ms.push_back(seconds(a, Clock::now()) * 1000);
+        }
+        double sum = 0;
+        for (double v : ms) sum += v;
+        std::printf("scroll step over 4 text columns of 2*10^5 characters: mean %.1f ms, worst %.1f ms\n",
+                    sum / double(ms.size()), *std::max_element(ms.begin(), ms.end()));
     }
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "velmora/widget/tablewidget/tabledelegator.h"
 #include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
 
+#include <QApplication>
+#include <QPainter>
 #include <QTest>
 
 #include <cmath>
@@ -99,6 +101,59 @@ TEST(EditDelegate, PaintTextsByColumnType)
     };
     for (const Case &c : cases)
         EXPECT_EQ(EditDelegate::paintText(c.value, QString::fromLatin1(c.type)), c.text) << c.value.repr().toStdString();
+}
+
+// Draws texts as the data cells draw them.
+class CellPainter : public EditDelegate {
+public:
+    QImage draw(const QString &text, const QSize &cell, bool wrap) const
+    {
+        QImage image(cell, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(0, 0), cell);
+        option.font = QApplication::font();
+        option.fontMetrics = QFontMetrics(option.font);
+        option.displayAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
+        option.textElideMode = Qt::ElideRight;
+        if (wrap) option.features |= QStyleOptionViewItem::WrapText;
+        drawDisplay(&painter, option, option.rect, text);
+        return image;
+    }
+};
+
+// A long text is laid out only as far as it can fill its cell, and paints the same as
+// the whole text: one long line, many lines, long lines among short ones, characters
+// outside the first plane, in the data table's cells and in larger ones.
+TEST(EditDelegate, LongTextsPaintAsTheirWholeText)
+{
+    auto repeat = [](const QString &piece, int n) {
+        QString s;
+        for (int i = 0; i < n; ++i) s += piece;
+        return s;
+    };
+    const QString line = repeat(QStringLiteral("ACGT"), 50000);
+    const QStringList texts{
+        line,
+        repeat(QStringLiteral("read\n"), 3000),
+        QStringLiteral("first\n") + line + QStringLiteral("\nlast"),
+        line + QStringLiteral("\n\n") + repeat(QStringLiteral("x "), 20000),
+        repeat(QString::fromUtf8("\xf0\x9d\x9f\x8f\xe4\xb8\xad"), 30000),
+        QStringLiteral("short\ntext"),
+    };
+    const CellPainter painter;
+    for (const QSize cell : {QSize(100, 30), QSize(300, 120)})
+        for (const QString &text : texts) {
+            const QString fitted = EditDelegate::fittedText(text, cell);
+            EXPECT_EQ(fitted.count(u'\n'), text.count(u'\n'));
+            // No line longer than a glyph of a pixel per pixel of the cell.
+            const qsizetype budget = qsizetype(cell.width() + 2) * (cell.height() + 2);
+            for (const QString &shown : fitted.split(u'\n')) EXPECT_LE(shown.size(), budget);
+            if (text.size() > budget * 10) EXPECT_LT(fitted.size(), text.size() / 2);
+            for (bool wrap : {true, false})
+                EXPECT_EQ(painter.draw(fitted, cell, wrap), painter.draw(text, cell, wrap)) << text.left(20).toStdString() << " " << cell.width() << " " << wrap;
+        }
 }
 
 TEST(SynthesizeData, BuildsTheChosenSheet)

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -169,6 +170,31 @@ std::optional<QString> EditDelegate::paintText(const frame::Scalar &v, const QSt
     return valueText(v, type);
 }
 
+QString EditDelegate::fittedText(const QString &text, const QSize &cell)
+{
+    // A glyph is at least a pixel wide and a line at least a pixel high, so no line
+    // longer than this fills more of the cell than its first characters do: its cut form
+    // overflows the cell too and is elided to the same visible start. Every line stays,
+    // so the lines are centred in the cell as before. The whole texts were laid out at
+    // every paint: a page of texts of 10^5 characters and more (sequences, say) took
+    // seconds to draw, at every scroll step.
+    const qsizetype budget = qsizetype(std::max(cell.width(), 0) + 2) * (std::max(cell.height(), 0) + 2);
+    if (text.size() <= budget) return text;
+    QString out;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\n' && text[end] != QChar::LineSeparator) ++end;
+        qsizetype keep = std::min(end - start, budget);
+        // Not between the two halves of a character.
+        if (keep < end - start && keep > 0 && text[start + keep - 1].isHighSurrogate()) --keep;
+        out += QStringView(text).mid(start, keep);
+        if (end < text.size()) out += text[end];
+        start = end + 1;
+    }
+    return out;
+}
+
 void EditDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (!index.isValid()) return;
@@ -189,7 +215,7 @@ void EditDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         painter->drawRect(opt.rect);
         painter->restore();
     }
-    drawDisplay(painter, opt, opt.rect, text.value_or(QString()));
+    drawDisplay(painter, opt, opt.rect, fittedText(text.value_or(QString()), opt.rect.size()));
     drawFocus(painter, opt, opt.rect);
 }
 

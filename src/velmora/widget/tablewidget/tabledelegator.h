@@ -99,6 +99,9 @@ public:
     // The text a cell is painted with (nothing for missing and empty cells, which are
     // painted as coloured rectangles).
     static std::optional<QString> paintText(const frame::Scalar &value, const QString &type);
+    // `text` with each line cut to what could ever fill a cell of `cell` pixels, which
+    // paints the same as the whole text.
+    static QString fittedText(const QString &text, const QSize &cell);
 
 signals:
     void editeredSignal(const velmora::CellEdit &edit) const;
