@@ -8975,6 +8975,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The column &quot;%1&quot; holds no finite value to plot.</source>
         <translation>列“%1”没有可绘制的有限数值。</translation>
     </message>
+    <message>
+        <source>The column &quot;%1&quot; holds texts, which have no logarithmic scale.</source>
+        <translation>列“%1”为文本，无法使用对数刻度。</translation>
+    </message>
 </context>
 <context>
     <name>DialogSampleRate</name>

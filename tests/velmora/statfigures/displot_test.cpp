@@ -685,3 +685,26 @@ TEST(DisplotBuilder, TheHueLegendKeysAreDrawnAsSeabornDrawsThem)
         EXPECT_EQ(p->get_edgecolor(), c.fill ? blue : (plot::Rgba{0, 0, 0, 1}));
     }
 }
+
+TEST(DisplotBuilder, ALogScaleOfATextColumnIsRefusedInWords)
+{
+    // A category axis has no logarithm: the figure was drawn of the categories'
+    // positions on a log axis, their names lost.
+    for (const char *kind : {"hist", "ecdf"}) {
+        SCOPED_TRACE(kind);
+        Record options = settingOf(threeColumnSheet()).at("baseparm").toRecord();
+        options.insert("x", "pore");
+        options.insert("kind", kind);
+        options.insert("log_scale", true);
+        auto *w = new Displot;
+        test::StandInCloser guard(w);
+        Answer answer(options);
+        try {
+            w->_plot(vlmfig::BuilderData(threeColumnSheet()));
+            ADD_FAILURE() << "drawn";
+        } catch (const ValueError &e) {
+            EXPECT_EQ(e.message(), "The column \"pore\" holds texts, which have no logarithmic scale.");
+        }
+        EXPECT_EQ(w->canvas, nullptr);
+    }
+}

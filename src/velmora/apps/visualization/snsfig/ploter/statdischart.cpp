@@ -137,6 +137,14 @@ void Displot::_plot(const vlmfig::BuilderData &d)
     kw.remove(QStringLiteral("hue_norm"));
     const bool logScale = kw.take(QStringLiteral("log_scale"), false).truthy();
     const bool bivariate = !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull();
+    // Texts have no logarithm: a column of them on a log axis drew bars of its category
+    // positions with the categories' names lost (seaborn fails on it as well).
+    if (logScale)
+        for (const char *axis : {"x", "y"})
+            if (const Value v = kw.value(QString::fromLatin1(axis)); !v.isNull() && table.contains(v.asString())
+                                                                     && !table.is_numeric(v.asString()))
+                throw ValueError(QCoreApplication::translate("Visual2D", "The column \"%1\" holds texts, which have no logarithmic scale.")
+                                     .arg(v.asString()));
     // The engine bins and estimates in the logarithms, as seaborn's log_scale does
     // (linear bins on the log axes crowded at their top).
     if (logScale)
