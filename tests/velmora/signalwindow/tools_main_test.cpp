@@ -254,6 +254,7 @@ TEST(SignalToolsInMain, TheAllPointHistogramBecomesAFigureItem)
     ASSERT_TRUE(v);
     const QString name = v->info.item;
     v->actioncontainer["actionallhist"]->trigger();
+    v->signaltransfer->waitForRun();
     EXPECT_EQ(test::items(*w, "Folder1", "Figure"), QStringList{name + "_allhist"});
     auto *figure = dynamic_cast<QWidget *>(w->windows().window(ItemPath{"Folder1", "Figure", name + "_allhist", std::nullopt}));
     ASSERT_TRUE(figure);
@@ -261,6 +262,7 @@ TEST(SignalToolsInMain, TheAllPointHistogramBecomesAFigureItem)
     // A second one drawn under the same title is filed under the model's unique
     // variant, which its window and sub-window then carry.
     v->actioncontainer["actionallhist"]->trigger();
+    v->signaltransfer->waitForRun();
     const QStringList figures = test::items(*w, "Folder1", "Figure");
     ASSERT_EQ(figures.size(), 2);
     EXPECT_NE(figures[1], figures[0]);

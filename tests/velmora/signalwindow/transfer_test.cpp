@@ -922,6 +922,7 @@ TEST(WindowAllPointHist, TheHistActionSendsItsFigureOrSaysWhyNot)
     v->cv1->setPos(0.25);
     v->cv2->setPos(0.5);
     hist->trigger();
+    v->signaltransfer->waitForRun();
     ASSERT_EQ(figures.count(), 1);
     const auto result = figures[0][0].value<VisualAnalysis>();
     EXPECT_EQ(result.name, "allpointhist");
@@ -1039,45 +1040,57 @@ TEST(WindowPsd, ThePsdActionSendsItsLineChartOrSaysWhyNot)
     EXPECT_TRUE(v->findChild<QMessageBox *>("transferAlert"));
 }
 
-// The spectrum is computed on the worker: the window's busy bar and Cancel meanwhile,
-// the event loop turning, the line chart sent once the run ends; Cancel sends nothing,
-// and the next request is taken.
-TEST(WindowPsd, ThePsdRunsOffTheGuiThreadAndCancelSendsNothing)
+// The spectrum and the histogram are computed on the worker: the window's busy bar and
+// Cancel meanwhile, the event loop turning, the result sent once the run ends; Cancel
+// sends nothing, and the next request is taken.
+TEST(WindowPsd, ThePsdAndTheHistogramRunOffTheGuiThreadAndCancelSendsNothing)
 {
-    Viewer v(twoChannels(1 << 21));
-    QSignalSpy figures(v.w, &SampleRecordPanel::psdsignal);
-    SignalTransfer *tr = v->signaltransfer;
-    v->cv1->setPos(0);
-    v->cv2->setPos(1e9);
-    QAction *psd = v->actioncontainer["actionPSD"];
-    psd->trigger();
-    ASSERT_TRUE(tr->running());
-    EXPECT_EQ(figures.count(), 0);
-    EXPECT_FALSE(v->statusbar->progressbar->isHidden());
-    ASSERT_TRUE(tr->cancelButton());
-    EXPECT_TRUE(tr->cancelButton()->isVisible() && tr->cancelButton()->isEnabled());
-    int ticks = 0;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] { ++ticks; });
-    probe.start(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tr->running(); }, 60000));
-    probe.stop();
-    EXPECT_GT(ticks, 0);
-    ASSERT_EQ(figures.count(), 1);
-    EXPECT_EQ(figures[0][1].value<FigureData>().at("Y")[0].values().toDoubles().size(), v->model->maskdata().size() / 2 + 1);
-    EXPECT_TRUE(v->statusbar->progressbar->isHidden());
+    struct Case {
+        const char *action;
+        bool psd;   // sent through psdsignal, else sigVisualanalysis
+    };
+    for (const Case c : {Case{"actionPSD", true}, Case{"actionallhist", false}}) {
+        SCOPED_TRACE(c.action);
+        Viewer v(twoChannels(1 << 21));
+        QSignalSpy spectra(v.w, &SampleRecordPanel::psdsignal);
+        QSignalSpy analyses(v.w, &SampleRecordPanel::sigVisualanalysis);
+        QSignalSpy &sent = c.psd ? spectra : analyses;
+        SignalTransfer *tr = v->signaltransfer;
+        v->cv1->setPos(0);
+        v->cv2->setPos(1e9);
+        QAction *action = v->actioncontainer[c.action];
+        action->trigger();
+        ASSERT_TRUE(tr->running());
+        EXPECT_EQ(sent.count(), 0);
+        EXPECT_FALSE(v->statusbar->progressbar->isHidden());
+        ASSERT_TRUE(tr->cancelButton());
+        EXPECT_TRUE(tr->cancelButton()->isVisible() && tr->cancelButton()->isEnabled());
+        int ticks = 0;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] { ++ticks; });
+        probe.start(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tr->running(); }, 60000));
+        probe.stop();
+        EXPECT_GT(ticks, 0);
+        ASSERT_EQ(sent.count(), 1);
+        if (c.psd)
+            EXPECT_EQ(spectra[0][1].value<FigureData>().at("Y")[0].values().toDoubles().size(), v->model->maskdata().size() / 2 + 1);
+        else
+            EXPECT_TRUE(handedFigure(analyses[0][0].value<VisualAnalysis>().content, *v.w, "_allhist", "Histfitline1ax"));
+        EXPECT_TRUE(v->statusbar->progressbar->isHidden());
 
-    psd->trigger();
-    ASSERT_TRUE(tr->running());
-    QTest::mouseClick(tr->cancelButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tr->running(); }, 60000));
-    EXPECT_EQ(figures.count(), 1);
-    EXPECT_TRUE(v->statusbar->currentMessage().contains("Cancelled"));
-    EXPECT_FALSE(v->findChild<QMessageBox *>("transferAlert"));
+        action->trigger();
+        ASSERT_TRUE(tr->running());
+        QTest::mouseClick(tr->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tr->running(); }, 60000));
+        EXPECT_EQ(sent.count(), 1);
+        EXPECT_TRUE(v->statusbar->currentMessage().contains("Cancelled"));
+        EXPECT_FALSE(v->findChild<QMessageBox *>("transferAlert"));
 
-    psd->trigger();
-    tr->waitForRun();
-    EXPECT_EQ(figures.count(), 2);
+        action->trigger();
+        tr->waitForRun();
+        EXPECT_EQ(sent.count(), 2);
+    }
 }
 
 // The superlet map is computed off the GUI thread and handed over with the samples it

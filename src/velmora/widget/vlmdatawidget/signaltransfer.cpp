@@ -499,6 +499,16 @@ void SignalTransfer::finished()
     case Kind::Psd:
         emit w_->psdsignal(w_->info.toLocator(), out.figure);
         return;
+    case Kind::Hist: {
+        VisualAnalysis result;
+        result.name = QStringLiteral("allpointhist");
+        result.content = drawFigure(w_, figureInfo(QStringLiteral("_allhist")), QStringLiteral("Histfitline1ax"),
+                                    byRole(out.figure), [this](const QString &text) { alert(text); });
+        if (!result.content.widgetID)
+            return;
+        emit w_->sigVisualanalysis(result);
+        return;
+    }
     case Kind::TimeFreq: {
         vlmfig::TimeFreqData data;
         data.ampls = out.map.rows();
@@ -927,28 +937,21 @@ void SignalTransfer::allpointhist()
 {
     // A range without samples has no span to count over, and a sample that is not finite
     // makes the span not finite: no figure then.
-    if (!ready() || !holdsFiniteSamples())
+    if (!ready() || !idle() || !holdsFiniteSamples())
         return;
     const SampleRecordModel &m = *w_->model;
-    VlmArray sheet;
-    try {
-        sheet = histogramSheet(m.maskdata(), m.viewdata().unit());
-    } catch (const ValueError &e) {
-        alert(e.message());
-        return;
-    }
-    const VlmSeriers x = *sheet[QStringLiteral("A")], y = *sheet[QStringLiteral("B")];
-    FigureData data;
-    // The bars and the line over them show the same points.
-    data.insert(QStringLiteral("X"), {x, x});
-    data.insert(QStringLiteral("Y"), {y, y});
-    VisualAnalysis result;
-    result.name = QStringLiteral("allpointhist");
-    result.content = drawFigure(w_, figureInfo(QStringLiteral("_allhist")), QStringLiteral("Histfitline1ax"),
-                                byRole(data), [this](const QString &text) { alert(text); });
-    if (!result.content.widgetID)
-        return;
-    emit w_->sigVisualanalysis(result);
+    // Counted on a worker like the other runs, drawn here once counted: on the GUI thread
+    // 10^8 samples froze the window for 3 s.
+    run(Kind::Hist, [samples = m.maskdata(), unit = m.viewdata().unit()](RunState &) {
+        Outcome out;
+        const VlmArray sheet = histogramSheet(samples, unit);
+        const VlmSeriers x = *sheet[QStringLiteral("A")], y = *sheet[QStringLiteral("B")];
+        // The bars and the line over them show the same points.
+        out.figure.insert(QStringLiteral("X"), {x, x});
+        out.figure.insert(QStringLiteral("Y"), {y, y});
+        out.ok = true;
+        return out;
+    });
 }
 
 // ---- frequency analyses -----------------------------------------------------------------

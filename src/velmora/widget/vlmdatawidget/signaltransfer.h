@@ -24,7 +24,8 @@
 // - allpointhist(): the all-point histogram of the cursor range: 120 bins of equal
 //   width over its samples (NumPy's rule; a range of one value spans it +- 0.5),
 //   as densities, drawn as the bars-and-line figure "{item}_allhist" (right bin edges
-//   "Current" against "Density") and sent through sigVisualanalysis ("allpointhist").
+//   "Current" against "Density") and sent through sigVisualanalysis ("allpointhist");
+//   counted on the worker thread (Cancel drops it).
 // - signalpsd(): the periodogram of the cursor range (Hann window, the mean removed,
 //   one-sided densities), computed on the worker thread (Cancel drops it), sent through
 //   the window's psdsignal with its item record; the
@@ -154,7 +155,7 @@ signals:
     void transdatasignal(const velmora::Record &info, std::shared_ptr<velmora::VlmTbModel> workbook);
 
 private:
-    enum class Kind { Eval, Join, Mat, Sound, IV, TimeFreq, Psd };
+    enum class Kind { Eval, Join, Mat, Sound, IV, TimeFreq, Psd, Hist };
     struct Outcome {
         bool ok = false;
         QString error;
@@ -162,7 +163,7 @@ private:
         std::shared_ptr<VlmSamData> joined;   // Join: the file with its one sweep
         bool tooShort = false;                // Sound: no sample at 44100 Hz
         std::shared_ptr<VlmTbModel> table;    // IV: the workbook of the curve
-        FigureData figure;                    // IV: the curve's plot data; Psd: the spectrum's
+        FigureData figure;                    // IV: the curve's plot data; Psd, Hist: the spectrum's, the histogram's
         SuperletMap map;                      // TimeFreq: the superlet map
         std::vector<double> values;           // TimeFreq: the samples it was made from
     };
