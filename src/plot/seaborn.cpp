@@ -2255,34 +2255,46 @@ FacetGrid displot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
     // was refused as "holds categories, not numbers"): its categories take the
     // positions 0, 1, ... in the order they first appear, a histogram counts each in
     // a bar of its own, and a density of categories is refused with seaborn's words.
+    // The positions go into a column of their own under a name no sheet column has,
+    // and the text column stays for a hue, row or col of the same column (its levels
+    // and titles read as the texts); the axes take the column's own name back.
     std::map<QString, QStringList> catOrder;
+    std::map<QString, QString> aliasOf;   // position column -> the text column's name
     bool catX = false, catY = false;
+    QString catXName, catYName;
     for (const char *axis : {"x", "y"}) {
         const Value v = kw.value(QString::fromLatin1(axis));
         if (v.isNull() || !dataIn.contains(v.asString()) || dataIn.is_numeric(v.asString()))
             continue;
         if (kind == QLatin1String("kde"))
             throw TypeError(QStringLiteral("The %1 variable is categorical, but one of ['numeric', 'datetime'] is required").arg(QLatin1String(axis)));
-        catOrder[v.asString()] = uniqueInOrder(dataIn.categories(v.asString()));
+        const QString name = v.asString();
+        catOrder[name] = uniqueInOrder(dataIn.categories(name));
         (axis[0] == 'x' ? catX : catY) = true;
+        (axis[0] == 'x' ? catXName : catYName) = name;
     }
     DataTable coded;
     if (!catOrder.empty()) {
         for (const QString &c : dataIn.columns()) {
-            const auto it = catOrder.find(c);
-            if (it == catOrder.end()) {
-                if (dataIn.is_numeric(c))
-                    coded.add(c, dataIn.numbers(c), dataIn.is_float(c));
-                else
-                    coded.add(c, dataIn.categories(c));
-                continue;
-            }
+            if (dataIn.is_numeric(c))
+                coded.add(c, dataIn.numbers(c), dataIn.is_float(c));
+            else
+                coded.add(c, dataIn.categories(c));
+        }
+        for (const auto &[name, order] : catOrder) {
+            QString alias = QStringLiteral("\x01") + name;
+            while (coded.contains(alias))
+                alias.prepend(QChar(1));
             std::vector<double> pos;
-            for (const QString &t : dataIn.categories(c)) {
-                const qsizetype k = t.isEmpty() ? -1 : it->second.indexOf(t);
+            for (const QString &t : dataIn.categories(name)) {
+                const qsizetype k = t.isEmpty() ? -1 : order.indexOf(t);
                 pos.push_back(k < 0 ? kNaN : double(k));
             }
-            coded.add(c, std::move(pos));
+            coded.add(alias, std::move(pos));
+            aliasOf[alias] = name;
+            for (const char *axis : {"x", "y"})
+                if (kw.value(QString::fromLatin1(axis)).asString() == name && !kw.value(QString::fromLatin1(axis)).isNull())
+                    kw.insert(QString::fromLatin1(axis), alias);
         }
         if (kind == QLatin1String("hist") && !kw.contains(QStringLiteral("discrete"))) {
             const bool both = !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull();
@@ -2319,9 +2331,9 @@ FacetGrid displot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
     fg.axes.assign(size_t(nrow), std::vector<Axes *>(size_t(ncol), nullptr));
     // The facets share their axes, so the first one names the categories for all.
     if (catX)
-        axes.front()->categories_to_positions(true, catOrder.at(kw.value(QStringLiteral("x")).asString()));
+        axes.front()->categories_to_positions(true, catOrder.at(catXName));
     if (catY)
-        axes.front()->categories_to_positions(false, catOrder.at(kw.value(QStringLiteral("y")).asString()));
+        axes.front()->categories_to_positions(false, catOrder.at(catYName));
     // Colours of hue levels are fixed over all facets.
     const QString hue = kw.value(QStringLiteral("hue")).isNull() ? QString() : kw.value(QStringLiteral("hue")).asString();
     if (!hue.isEmpty() && !kw.contains(QStringLiteral("hue_order")))
@@ -2541,6 +2553,12 @@ FacetGrid displot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
     // A category y axis runs downwards, as seaborn's does.
     if (catY && !axes.front()->yaxis_inverted())
         axes.front()->invert_yaxis();
+    for (Axes *ax : axes) {
+        if (const auto it = aliasOf.find(ax->get_xlabel()); it != aliasOf.end())
+            ax->set_xlabel(it->second);
+        if (const auto it = aliasOf.find(ax->get_ylabel()); it != aliasOf.end())
+            ax->set_ylabel(it->second);
+    }
     // Hidden axes of a wrapped grid.
     for (int i = nFacets; i < nrow * ncol; ++i)
         axes[size_t(i)]->set_visible(false);

@@ -629,6 +629,25 @@ TEST(DisplotBuilder, ATextColumnAsXOrYIsDrawnOnACategoryAxisAsSeaborn)
         EXPECT_NEAR(lim.second, alongY ? -0.65 : 2.65, 1e-9);
     }
     {
+        // The same column as hue and as col: its levels and titles read as its texts.
+        Record options = settingOf(s).at("baseparm").toRecord();
+        options.insert("x", "pore");
+        options.insert("hue", "pore");
+        options.insert("col", "pore");
+        options.insert("bins", 10);
+        auto *w = new Displot;
+        test::StandInCloser guard(w);
+        Answer answer(options);
+        ASSERT_NO_THROW(w->_plot(vlmfig::BuilderData(s.deepcopy())));
+        ASSERT_NE(w->fg.legend, nullptr);
+        QStringList levels, titles;
+        for (plot::Text *t : w->fg.legend->get_texts()) levels << t->get_text();
+        for (plot::Axes *ax : w->axs) titles << ax->get_title();
+        EXPECT_EQ(levels, (QStringList{"b", "a", "c"}));
+        EXPECT_EQ(titles, (QStringList{"pore = b", "pore = a", "pore = c"}));
+        EXPECT_EQ(w->axs[0]->get_xlabel(), "pore");
+    }
+    {
         Displot *w = draw("ecdf", "pore", Value());
         test::StandInCloser guard(w);
         ASSERT_EQ(w->axs[0]->get_lines().size(), 1u);
