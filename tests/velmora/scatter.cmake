@@ -10,6 +10,7 @@ velmora_add_test(test_scatter
     ${CMAKE_CURRENT_LIST_DIR}/scatter/scattereditors_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scatter/sckdeeditor_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scatter/refusedrecord_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scatter/elementdialogs_test.cpp
   DEPS velmora_scatterfigures Qt6::Test)
 target_include_directories(test_scatter PRIVATE ${CMAKE_CURRENT_LIST_DIR}/figurebuilders
   ${CMAKE_CURRENT_LIST_DIR}/figureelements ${CMAKE_CURRENT_LIST_DIR}/distribution)
