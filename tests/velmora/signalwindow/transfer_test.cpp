@@ -956,6 +956,36 @@ TEST(WindowAllPointHist, TheHistActionSendsItsFigureOrSaysWhyNot)
     EXPECT_TRUE(box->text().contains("not finite")) << box->text().toStdString();
 }
 
+// The samples are checked where they lie, in their own type: an infinite float64 sample
+// is refused, integer samples are always finite.
+TEST(WindowAllPointHist, SamplesOfEveryTypeAreCheckedInTheirOwnType)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char *what;
+        NdArray samples;
+        bool counted;
+    };
+    std::vector<double> spike(200, 1.0);
+    spike[150] = inf;
+    const Case cases[] = {
+        {"float64", NdArray::fromVector(std::vector<double>(200, 2.5)), true},
+        {"float64 with inf", NdArray::fromVector(spike), false},
+        {"int16", NdArray::fromVector(std::vector<std::int16_t>(200, 7)), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Viewer v(samData({{"S", {VlmChannel(c.samples, Record{{"channelname", "Current"}, {"unit", "pA"}, {"fs", 100.0}})}}}));
+        QSignalSpy figures(v.w, &SampleRecordPanel::sigVisualanalysis);
+        v->cv1->setPos(0);
+        v->cv2->setPos(1.9);
+        v->actioncontainer["actionallhist"]->trigger();
+        v->signaltransfer->waitForRun();
+        EXPECT_EQ(figures.count(), c.counted ? 1 : 0);
+        EXPECT_EQ(v->findChild<QMessageBox *>("transferAlert") != nullptr, !c.counted);
+    }
+}
+
 // ---- frequency analyses ---------------------------------------------------------------------
 
 // The periodogram's table: n / 2 + 1 rows stepping by fs / n, the mean removed, and (the

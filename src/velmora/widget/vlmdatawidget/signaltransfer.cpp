@@ -684,8 +684,17 @@ bool SignalTransfer::holdsFiniteSamples()
 {
     if (!holdsSamples())
         return false;
-    const std::vector<double> values = w_->model->maskdata().toDoubleVector();
-    if (std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
+    // Read where the samples lie: a copy as doubles first held the GUI thread for a
+    // second and 0.8 GB at 10^8 float32 samples. Integer samples are always finite.
+    const NdArray samples = w_->model->maskdata();
+    const auto finite = [](auto span) { return std::all_of(span.begin(), span.end(), [](auto v) { return std::isfinite(v); }); };
+    bool ok = true;
+    if (samples.dtype() == DType::Float32)
+        ok = finite(samples.span<float>());
+    else if (samples.dtype() == DType::Float64)
+        ok = finite(samples.span<double>());
+    samples.checkSource();
+    if (ok)
         return true;
     alert(trv("The cursor range holds samples that are not finite numbers (NaN or infinite): nothing was computed."));
     return false;
