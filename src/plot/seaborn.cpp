@@ -2692,6 +2692,15 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
             coded.add(c, std::move(pos));
         }
     }
+    // A hue of a column drawn on category axes keeps its texts as levels, in a copy
+    // under a name no sheet column has (its levels read as the positions 0, 1, ...).
+    QString hueKey = hue;
+    if (!hue.isEmpty() && catOrder.count(hue)) {
+        hueKey = QStringLiteral("\x01") + hue;
+        while (coded.contains(hueKey))
+            hueKey.prepend(QChar(1));
+        coded.add(hueKey, dataIn.categories(hue));
+    }
     const DataTable &data = catOrder.empty() ? dataIn : coded;
     const auto categoryAxes = [&](Axes *ax, const QString &xvar, const QString &yvar) {
         if (const auto it = catOrder.find(xvar); it != catOrder.end())
@@ -2708,10 +2717,10 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
     fg.axes.assign(size_t(nr), std::vector<Axes *>(size_t(nc), nullptr));
     QStringList hueOrder;
     if (!hue.isEmpty())
-        hueOrder = kw.value(QStringLiteral("hue_order")).isNull() ? levelOrder(data, hue, Value())
+        hueOrder = kw.value(QStringLiteral("hue_order")).isNull() ? levelOrder(data, hueKey, Value())
                                                                   : kw.value(QStringLiteral("hue_order")).asStringList();
     const std::vector<Rgba> colors = color_palette(kw.value(QStringLiteral("palette")), std::max(1, int(hueOrder.size())), fig.rc());
-    const QStringList hueCats = hue.isEmpty() ? QStringList() : data.categories(hue);
+    const QStringList hueCats = hue.isEmpty() ? QStringList() : data.categories(hueKey);
     // The rows of each hue level (without a hue, every row), found in one pass: each
     // level scanned every row, for every pair of columns.
     std::vector<std::vector<size_t>> levelRows(size_t(std::max(1, int(hueOrder.size()))));
@@ -2760,7 +2769,7 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                 Record k = diagKw;
                 k.insert(QStringLiteral("x"), xv[c]);
                 if (!hue.isEmpty()) {
-                    k.insert(QStringLiteral("hue"), hue);
+                    k.insert(QStringLiteral("hue"), hueKey);
                     k.insert(QStringLiteral("hue_order"), hueOrder);
                     k.insert(QStringLiteral("palette"), kw.value(QStringLiteral("palette")));
                     k.insert(QStringLiteral("legend"), false);
@@ -2822,7 +2831,7 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                     k.insert(QStringLiteral("x"), xv[c]);
                     k.insert(QStringLiteral("y"), yv[r]);
                     if (!hue.isEmpty()) {
-                        k.insert(QStringLiteral("hue"), hue);
+                        k.insert(QStringLiteral("hue"), hueKey);
                         k.insert(QStringLiteral("hue_order"), hueOrder);
                         k.insert(QStringLiteral("palette"), kw.value(QStringLiteral("palette")));
                         k.insert(QStringLiteral("legend"), false);

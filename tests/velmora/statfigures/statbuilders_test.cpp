@@ -583,6 +583,36 @@ TEST(Pairplot, ATextColumnUnderVarsIsDrawnOnCategoryAxes)
     EXPECT_EQ(w->fg.axes[1][1]->get_xlabel(), "pore");
 }
 
+TEST(Pairplot, AHueOfATextColumnAmongTheVariablesKeepsItsTexts)
+{
+    // seaborn 0.12's pairplot(vars=["current", "pore"], hue="pore", diag_kind="hist"):
+    // the levels read "a", "b" (they read "0", "1", the category positions), and each
+    // category's bar on the diagonal is its level's.
+    for (const char *kind : {"scatter", "hist"}) {
+        SCOPED_TRACE(kind);
+        auto *w = new Pairplot;
+        test::StandInCloser guard(w);
+        w->drawparm = Record{{"x_vars", Value()}, {"y_vars", Value()}, {"vars", List{"current", "pore"}}, {"hue", "pore"},
+                             {"palette", "tab10"}, {"kind", kind}, {"diag_kind", "hist"}, {"height", 2.5},
+                             {"aspect", 1.0}, {"corner", false}, {"dropna", false}};
+        w->_plot(vlmfig::BuilderData(poreSheet()));
+        ASSERT_NE(w->fg.legend, nullptr);
+        QStringList levels;
+        for (plot::Text *t : w->fg.legend->get_texts()) levels << t->get_text();
+        EXPECT_EQ(levels, (QStringList{"a", "b"}));
+        std::vector<std::pair<double, double>> bars;
+        for (plot::Axes *ax : w->fig()->get_axes()) {
+            const std::vector<plot::Axes *> siblings = ax->shared_x_siblings();
+            if (std::count(siblings.begin(), siblings.end(), w->fg.axes[1][1]) > 0)
+                for (plot::Patch *p : ax->get_patches())
+                    if (auto *r = dynamic_cast<plot::Rectangle *>(p); r && r->get_visible() && r->get_height() > 0)
+                        bars.push_back({r->get_x(), r->get_height()});
+        }
+        std::sort(bars.begin(), bars.end());
+        EXPECT_EQ(bars, (std::vector<std::pair<double, double>>{{-0.5, 20}, {0.5, 20}}));
+    }
+}
+
 TEST(Pairplot, NothingOnTheDiagonalLeavesItsAxesWithTheOuterLabels)
 {
     // diag_kind "None" as the dialog gives it: the diagonal stays empty, and its axes
