@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -206,17 +207,49 @@ KeyCodes floatCodes(std::span<const double> v, bool sort, DType type)
     const size_t n = v.size();
     KeyCodes out;
     out.codes.assign(n, -1);
-    std::unordered_map<double, std::int32_t> seen;
+    // Codes by first appearance, found in an open-addressing table of the values' bits
+    // (linear probing, grown at half full): a node-based map allocated a node per
+    // distinct value, and 10^7 distinct values took 12 s (a value count of a column of
+    // measurements froze the table window for 15 s).
     std::vector<double> uniq;
+    std::vector<std::int32_t> table(1024, -1);
+    size_t mask = table.size() - 1;
+    const auto slotOf = [&mask](std::uint64_t bits) {
+        bits ^= bits >> 33;   // the finaliser of MurmurHash3
+        bits *= 0xff51afd7ed558ccdull;
+        bits ^= bits >> 33;
+        bits *= 0xc4ceb9fe1a85ec53ull;
+        bits ^= bits >> 33;
+        return size_t(bits) & mask;
+    };
+    const auto bitsOf = [](double x) {
+        std::uint64_t b;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    };
     for (size_t i = 0; i < n; ++i) {
         if (std::isnan(v[i])) continue;
         const double x = v[i] + 0.0;   // -0.0 and 0.0 are one key
-        auto [it, fresh] = seen.emplace(x, std::int32_t(uniq.size()));
-        if (fresh) {
+        const std::uint64_t bits = bitsOf(x);
+        size_t at = slotOf(bits);
+        while (table[at] >= 0 && bitsOf(uniq[size_t(table[at])]) != bits) at = (at + 1) & mask;
+        if (table[at] < 0) {
             if (uniq.size() >= size_t(std::numeric_limits<std::int32_t>::max())) tooManyGroups();
+            table[at] = std::int32_t(uniq.size());
             uniq.push_back(x);
+            if (2 * uniq.size() > table.size()) {
+                table.assign(table.size() * 2, -1);
+                mask = table.size() - 1;
+                for (size_t k = 0; k < uniq.size(); ++k) {
+                    size_t s = slotOf(bitsOf(uniq[k]));
+                    while (table[s] >= 0) s = (s + 1) & mask;
+                    table[s] = std::int32_t(k);
+                }
+            }
+            out.codes[i] = std::int32_t(uniq.size() - 1);
+        } else {
+            out.codes[i] = table[at];
         }
-        out.codes[i] = it->second;
     }
     if (sort) {
         std::vector<i64> order(uniq.size());

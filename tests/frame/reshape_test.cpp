@@ -79,6 +79,37 @@ TEST(Grouping, SortedKeysMissingKeysAndFirstAppearance)
     EXPECT_THROW(factorize({texts({1, Scalar::timestamp(0)})}), TypeError);
 }
 
+// Float keys are found in a table that grows as distinct values come: codes by first
+// appearance (or by value), as a map of the values gives them, through many growths,
+// with -0.0 as 0.0 and NaN left out.
+TEST(Grouping, ManyDistinctFloatKeysAsAMapGivesThem)
+{
+    std::mt19937_64 rng(11);
+    std::vector<double> v(300000);
+    for (double &x : v) {
+        const std::uint64_t r = rng();
+        x = r % 50 == 0 ? NaN : r % 7 == 0 ? -0.0 : double(r % 100000) * 0.25 - 9000.0;
+    }
+    for (bool sorted : {false, true}) {
+        SCOPED_TRACE(sorted);
+        const Grouping g = factorize(*Column::float64(std::vector<double>(v)), sorted, true);
+        std::map<double, std::int32_t> firstSeen;
+        std::vector<double> order;
+        for (double x : v)
+            if (!std::isnan(x) && firstSeen.emplace(x + 0.0, std::int32_t(order.size())).second) order.push_back(x + 0.0);
+        ASSERT_EQ(g.ngroups, std::int64_t(order.size()));
+        std::map<double, std::int32_t> byValue;
+        for (const auto &[x, c] : firstSeen) byValue.emplace(x, std::int32_t(byValue.size()));
+        for (size_t i = 0; i < v.size(); ++i) {
+            const std::int32_t want = std::isnan(v[i]) ? -1 : sorted ? byValue.at(v[i] + 0.0) : firstSeen.at(v[i] + 0.0);
+            ASSERT_EQ(g.codes[i], want) << i;
+        }
+        std::vector<double> ascending;
+        for (const auto &[x, c] : byValue) ascending.push_back(x);
+        EXPECT_EQ(g.keys[0]->toDoubles(), sorted ? ascending : order);
+    }
+}
+
 TEST(Grouping, LargeKeyColumnsSplitOverThreads)
 {
     // Enough rows for several threads: codes and keys against a plain ordered map of the
