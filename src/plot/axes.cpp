@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 VELMORA_LOGGER("velmora.plot.axes")
 
@@ -1716,35 +1717,79 @@ static Axes *rootOf(Axes *a, bool isX)
     return a;
 }
 
-std::vector<Axes *> Axes::shared_x_siblings() const
+struct Figure::ShareGroups {
+    struct Side {
+        std::unordered_map<const Axes *, std::shared_ptr<std::vector<Axes *>>> byAxes;
+        std::unordered_map<Axes *, std::shared_ptr<std::vector<Axes *>>> byRoot;
+    };
+    Side x, y;
+};
+
+void Axes::enter_share_groups(Figure &figure, Axes *a)
 {
-    Axes *self = const_cast<Axes *>(this);
-    if (!figure_)
-        return {self};
-    Axes *root = rootOf(self, true);
+    if (!figure.shareGroups_)
+        return;
+    for (bool isX : {true, false}) {
+        auto &side = isX ? figure.shareGroups_->x : figure.shareGroups_->y;
+        auto &g = side.byRoot[rootOf(a, isX)];
+        if (!g)
+            g = std::make_shared<std::vector<Axes *>>();
+        g->push_back(a);
+        side.byAxes[a] = g;
+    }
+}
+
+std::vector<Axes *> Axes::shared_siblings(bool isX) const
+{
+    Axes *me = const_cast<Axes *>(this);
+    Figure *figure = figure_;
+    if (!figure)
+        return {me};
+    if (!figure->shareGroups_) {
+        figure->shareGroups_ = std::make_shared<Figure::ShareGroups>();
+        for (Axes *a : figure->get_axes())
+            enter_share_groups(*figure, a);
+    }
+    const auto &side = isX ? figure->shareGroups_->x : figure->shareGroups_->y;
+    if (auto it = side.byAxes.find(this); it != side.byAxes.end())
+        return *it->second;
+    // An axes the figure does not hold (yet): the figure's axes of its group, then itself.
     std::vector<Axes *> out;
-    for (Axes *a : figure_->get_axes())
-        if (rootOf(a, true) == root)
-            out.push_back(a);
-    if (std::find(out.begin(), out.end(), self) == out.end())
-        out.push_back(self);
+    if (auto it = side.byRoot.find(rootOf(me, isX)); it != side.byRoot.end())
+        out = *it->second;
+    out.push_back(me);
     return out;
 }
 
-std::vector<Axes *> Axes::shared_y_siblings() const
+// After this axes took up sharing: an axes the figure does not hold yet is in no group;
+// the figure's newest axes, alone in its group, moves to the end of its new group (the
+// figure's order); any other change finds the groups anew.
+void Axes::regroup_shared(bool isX)
 {
-    Axes *self = const_cast<Axes *>(this);
-    if (!figure_)
-        return {self};
-    Axes *root = rootOf(self, false);
-    std::vector<Axes *> out;
-    for (Axes *a : figure_->get_axes())
-        if (rootOf(a, false) == root)
-            out.push_back(a);
-    if (std::find(out.begin(), out.end(), self) == out.end())
-        out.push_back(self);
-    return out;
+    if (!figure_ || !figure_->shareGroups_)
+        return;
+    auto &side = isX ? figure_->shareGroups_->x : figure_->shareGroups_->y;
+    const auto it = side.byAxes.find(this);
+    if (it == side.byAxes.end())
+        return;
+    const auto &all = figure_->axes_;
+    const bool newest = !all.empty() && all.back().get() == this;
+    const auto own = side.byRoot.find(this);
+    if (!newest || it->second->size() != 1 || own == side.byRoot.end() || own->second != it->second) {
+        figure_->shareGroups_.reset();
+        return;
+    }
+    side.byRoot.erase(own);
+    auto &g = side.byRoot[rootOf(this, isX)];
+    if (!g)
+        g = std::make_shared<std::vector<Axes *>>();
+    g->push_back(this);
+    it->second = g;
 }
+
+std::vector<Axes *> Axes::shared_x_siblings() const { return shared_siblings(true); }
+
+std::vector<Axes *> Axes::shared_y_siblings() const { return shared_siblings(false); }
 
 void Axes::sharex(Axes *other)
 {
@@ -1753,6 +1798,7 @@ void Axes::sharex(Axes *other)
     if (sharex_ && sharex_ != other)
         throw ValueError(QStringLiteral("x-axis is already shared"));
     sharex_ = other;
+    regroup_shared(true);
     xaxis->scale_ = make_scale(other->get_xscale());
     xaxis->apply_default_locators();
     if (!other->xaxis->major_locator_is_default())
@@ -1771,6 +1817,7 @@ void Axes::sharey(Axes *other)
     if (sharey_ && sharey_ != other)
         throw ValueError(QStringLiteral("y-axis is already shared"));
     sharey_ = other;
+    regroup_shared(false);
     yaxis->scale_ = make_scale(other->get_yscale());
     yaxis->apply_default_locators();
     if (!other->yaxis->major_locator_is_default())

@@ -457,6 +457,12 @@ public:
     Legend *legend_ptr() const { return legend_.get(); }
 
 private:
+    // shared_x_siblings / shared_y_siblings, from the figure's sharing groups.
+    std::vector<Axes *> shared_siblings(bool isX) const;
+    // Puts a (held by the figure, after the others) into the figure's sharing groups,
+    // where the figure has found them.
+    static void enter_share_groups(Figure &figure, Axes *a);
+    void regroup_shared(bool isX);
     friend class Figure;
     friend class Axis;
     friend class Spine;

@@ -76,6 +76,7 @@ Figure::Figure(const Record &kwargs, const RcParams &rc) : Artist(nullptr), rcPa
 Figure::~Figure()
 {
     // Axes refer to the figure and to each other: delete them first.
+    shareGroups_.reset();
     axes_.clear();
     artists_.clear();
 }
@@ -128,6 +129,7 @@ Axes *Figure::register_axes(std::unique_ptr<Axes> ax)
     Axes *raw = ax.get();
     raw->set_remove_method([this](Artist *a) { delaxes(static_cast<Axes *>(a)); });
     axes_.push_back(std::move(ax));
+    Axes::enter_share_groups(*this, raw);
     current_ = raw;
     stale();
     return raw;
@@ -280,6 +282,7 @@ void Figure::delaxes(Axes *ax)
             g.erase(std::remove(g.begin(), g.end(), ax), g.end());
     std::unique_ptr<Axes> keep = std::move(*it);
     axes_.erase(it);
+    shareGroups_.reset();
     if (current_ == ax)
         current_ = axes_.empty() ? nullptr : axes_.back().get();
     stale();
@@ -287,6 +290,7 @@ void Figure::delaxes(Axes *ax)
 
 void Figure::clear()
 {
+    shareGroups_.reset();
     axes_.clear();
     artists_.clear();
     suptitle_.reset();

@@ -182,6 +182,13 @@ private:
     std::optional<Bbox> tightRect_;
     TransformPtr transFigure_, dpiScaleTrans_;
     std::vector<std::unique_ptr<Axes>> axes_;
+    // The axes' sharing groups (each axes to the axes sharing its x or y, in the figure's
+    // order), found once after the axes or their sharing last changed: finding them
+    // anew for every call took a pass over all the axes, which grids of thousands of
+    // axes made at every autoscale. Made and used by Axes; a new axes joins its group,
+    // other changes drop them.
+    struct ShareGroups;
+    std::shared_ptr<ShareGroups> shareGroups_;
     Axes *current_ = nullptr;
     std::vector<std::unique_ptr<Artist>> artists_;
     std::unique_ptr<Text> suptitle_, supxlabel_, supylabel_;

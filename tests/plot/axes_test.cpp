@@ -161,6 +161,34 @@ TEST(AxesLimits, SharedAndTwinAxesFollowEachOther)
     EXPECT_EQ(tw->get_subplotspec(), ax->get_subplotspec());
 }
 
+// The axes sharing an axis are found in the figure's order through every change: the
+// newest axes joining a group, an older one taking up sharing, an axes
+// deleted from the middle of a chain (its followers go on with its own), and twins.
+TEST(AxesLimits, SharingGroupsFollowEveryChange)
+{
+    Figure fig;
+    Axes *a = fig.add_subplot(2, 2, 1);
+    EXPECT_EQ(a->shared_x_siblings(), (std::vector<Axes *>{a}));
+    Axes *b = fig.add_subplot(2, 2, 2);
+    b->sharex(a);
+    Axes *c = fig.add_subplot(2, 2, 3);
+    EXPECT_EQ(a->shared_x_siblings(), (std::vector<Axes *>{a, b}));
+    EXPECT_EQ(c->shared_x_siblings(), (std::vector<Axes *>{c}));
+    c->sharex(b);   // joins later, as the newest axes
+    EXPECT_EQ(b->shared_x_siblings(), (std::vector<Axes *>{a, b, c}));
+    Axes *d = fig.add_subplot(2, 2, 4);
+    a->sharey(d);   // an older axes takes up sharing with a newer one
+    EXPECT_EQ(d->shared_y_siblings(), (std::vector<Axes *>{a, d}));
+    EXPECT_EQ(c->shared_y_siblings(), (std::vector<Axes *>{c}));
+    fig.delaxes(b);
+    EXPECT_EQ(c->shared_x_siblings(), (std::vector<Axes *>{a, c}));
+    Axes *t = c->twiny();
+    EXPECT_EQ(t->shared_y_siblings(), (std::vector<Axes *>{c, t}));
+    EXPECT_EQ(a->shared_x_siblings(), (std::vector<Axes *>{a, c}));
+    c->set_xlim(3.0, 4.0);
+    EXPECT_TRUE(near(a->get_xlim(), 3.0, 4.0));
+}
+
 TEST(AxesLimits, LimitsValidationAndLogScale)
 {
     Figure fig;
