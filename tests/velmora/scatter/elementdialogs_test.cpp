@@ -214,101 +214,107 @@ TEST_F(ElementDialogs, EveryFieldChangedAndCancelledLeavesTheElementAsItWas)
     }
 }
 
-TEST_F(ElementDialogs, FieldsAtTheirLimitsAreDrawnAsShownOrRefusedWithTheRecordKept)
+// One case a kind, with and without a missing value: each runs on its own.
+struct ElementDialogsAtLimits : ElementDialogs, ::testing::WithParamInterface<std::tuple<bool, size_t>> {};
+
+TEST_P(ElementDialogsAtLimits, FieldsAtTheirLimitsAreDrawnAsShownOrRefusedWithTheRecordKept)
 {
-    for (bool gap : {false, true})
-        for (const auto &[what, make] : kinds()) {
-            SCOPED_TRACE(std::string(what) + (gap ? ", a missing value" : ""));
-            WindowGuard a(emptyFigure(QString::fromLatin1(what)));
-            plot::Axes *ax = a->setupio().axes("ax0");
-            std::shared_ptr<VlmArtist> el = make(ax, gap);
-            if (!el) continue;
-            const QString name = a->addartist(ax, el);
-            auto *d = openByDoubleClick(*a, "ax0", name);
-            ASSERT_TRUE(d);
-            QPointer<QDialog> open(d);
-            figureeditwidget::ArtistEditor *ed = d->setwidget;
-            // The 2-D histograms take their colour limits, and the colour bar its label,
-            // from the counts they draw.
-            const bool limitsFollow = el->artisttype() == u"Hist2d" || el->artisttype() == u"histmesh";
-            auto applied = [&](const QString &change) {
-                SCOPED_TRACE(change.toStdString());
-                ASSERT_TRUE(open);
-                const Record before = el->plotparm();
-                // A field the editor cannot read makes the dialog say so.
-                Record shown;
-                bool readable = true;
-                try {
-                    shown = ed->readsetting();
-                } catch (const Error &) {
-                    readable = false;
-                }
-                QTest::mouseClick(d->bt_apply, Qt::LeftButton);
-                QCoreApplication::processEvents();
-                const QString warned = warnings(*d);
-                EXPECT_NO_THROW(picture(*a));
-                Record held = el->plotparm();
-                EXPECT_TRUE(readable || !warned.isEmpty());
-                if (!warned.isEmpty()) {
-                    EXPECT_TRUE(same(held, before)) << warned.toStdString();
-                    return;
-                }
-                if (limitsFollow)
-                    for (const char *k : {"clim", "norm", "ylabel"}) {
-                        held.remove(k);
-                        shown.remove(k);
-                    }
-                EXPECT_TRUE(same(held, shown)) << "shown " << shown.repr().toStdString() << "\nheld  " << held.repr().toStdString();
-            };
-            for (auto *b : ed->findChildren<QDoubleSpinBox *>()) {
-                if (!b->isVisibleTo(ed)) continue;
-                const double was = b->value();
-                b->setValue(b->minimum());
-                applied(b->objectName() + QStringLiteral(" at its minimum"));
-                b->setValue(b->maximum());
-                applied(b->objectName() + QStringLiteral(" at its maximum"));
-                b->setValue(was);
-            }
-            for (auto *b : ed->findChildren<QSpinBox *>()) {
-                if (!b->isVisibleTo(ed)) continue;
-                const int was = b->value();
-                b->setValue(b->minimum());
-                applied(b->objectName() + QStringLiteral(" at its minimum"));
-                b->setValue(std::min(b->maximum(), 100000));
-                applied(b->objectName() + QStringLiteral(" at its maximum"));
-                b->setValue(was);
-            }
-            for (auto *b : ed->findChildren<QComboBox *>()) {
-                if (!b->isVisibleTo(ed)) continue;
-                const int was = b->currentIndex();
-                for (int i = 0; i < b->count(); ++i) {
-                    b->setCurrentIndex(i);
-                    applied(b->objectName() + QStringLiteral(" on ") + b->itemText(i));
-                }
-                b->setCurrentIndex(was);
-            }
-            for (auto *b : ed->findChildren<QCheckBox *>()) {
-                if (!b->isVisibleTo(ed)) continue;
-                b->click();
-                applied(b->objectName() + QStringLiteral(" clicked"));
-                b->click();
-                applied(b->objectName() + QStringLiteral(" clicked back"));
-            }
-            for (auto *c : ed->findChildren<figureeditwidget::ColorLayout *>()) {
-                if (!c->isVisibleTo(ed)) continue;
-                const QString was = c->lineedit->text();
-                for (const char *typed : {"", "nocolour", "none", "#12345600", "0.5"}) {
-                    c->lineedit->selectAll();
-                    QTest::keyClick(c->lineedit, Qt::Key_Delete);
-                    QTest::keyClicks(c->lineedit, QString::fromLatin1(typed));
-                    QTest::keyClick(c->lineedit, Qt::Key_Tab);
-                    applied(QStringLiteral("a colour typed as '%1'").arg(QString::fromLatin1(typed)));
-                }
-                c->lineedit->setText(was);
-            }
-            if (open) d->reject();
+    const bool gap = std::get<0>(GetParam());
+    const auto kind = kinds().at(std::get<1>(GetParam()));
+    const auto &[what, make] = kind;
+    SCOPED_TRACE(std::string(what) + (gap ? ", a missing value" : ""));
+    WindowGuard a(emptyFigure(QString::fromLatin1(what)));
+    plot::Axes *ax = a->setupio().axes("ax0");
+    std::shared_ptr<VlmArtist> el = make(ax, gap);
+    if (!el) return;   // a kind that refuses a missing value
+    const QString name = a->addartist(ax, el);
+    auto *d = openByDoubleClick(*a, "ax0", name);
+    ASSERT_TRUE(d);
+    QPointer<QDialog> open(d);
+    figureeditwidget::ArtistEditor *ed = d->setwidget;
+    // The 2-D histograms take their colour limits, and the colour bar its label,
+    // from the counts they draw.
+    const bool limitsFollow = el->artisttype() == u"Hist2d" || el->artisttype() == u"histmesh";
+    auto applied = [&](const QString &change) {
+        SCOPED_TRACE(change.toStdString());
+        ASSERT_TRUE(open);
+        const Record before = el->plotparm();
+        // A field the editor cannot read makes the dialog say so.
+        Record shown;
+        bool readable = true;
+        try {
+            shown = ed->readsetting();
+        } catch (const Error &) {
+            readable = false;
         }
+        QTest::mouseClick(d->bt_apply, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const QString warned = warnings(*d);
+        EXPECT_NO_THROW(picture(*a));
+        Record held = el->plotparm();
+        EXPECT_TRUE(readable || !warned.isEmpty());
+        if (!warned.isEmpty()) {
+            EXPECT_TRUE(same(held, before)) << warned.toStdString();
+            return;
+        }
+        if (limitsFollow)
+            for (const char *k : {"clim", "norm", "ylabel"}) {
+                held.remove(k);
+                shown.remove(k);
+            }
+        EXPECT_TRUE(same(held, shown)) << "shown " << shown.repr().toStdString() << "\nheld  " << held.repr().toStdString();
+    };
+    for (auto *b : ed->findChildren<QDoubleSpinBox *>()) {
+        if (!b->isVisibleTo(ed)) continue;
+        const double was = b->value();
+        b->setValue(b->minimum());
+        applied(b->objectName() + QStringLiteral(" at its minimum"));
+        b->setValue(b->maximum());
+        applied(b->objectName() + QStringLiteral(" at its maximum"));
+        b->setValue(was);
+    }
+    for (auto *b : ed->findChildren<QSpinBox *>()) {
+        if (!b->isVisibleTo(ed)) continue;
+        const int was = b->value();
+        b->setValue(b->minimum());
+        applied(b->objectName() + QStringLiteral(" at its minimum"));
+        b->setValue(std::min(b->maximum(), 100000));
+        applied(b->objectName() + QStringLiteral(" at its maximum"));
+        b->setValue(was);
+    }
+    for (auto *b : ed->findChildren<QComboBox *>()) {
+        if (!b->isVisibleTo(ed)) continue;
+        const int was = b->currentIndex();
+        for (int i = 0; i < b->count(); ++i) {
+            b->setCurrentIndex(i);
+            applied(b->objectName() + QStringLiteral(" on ") + b->itemText(i));
+        }
+        b->setCurrentIndex(was);
+    }
+    for (auto *b : ed->findChildren<QCheckBox *>()) {
+        if (!b->isVisibleTo(ed)) continue;
+        b->click();
+        applied(b->objectName() + QStringLiteral(" clicked"));
+        b->click();
+        applied(b->objectName() + QStringLiteral(" clicked back"));
+    }
+    for (auto *c : ed->findChildren<figureeditwidget::ColorLayout *>()) {
+        if (!c->isVisibleTo(ed)) continue;
+        const QString was = c->lineedit->text();
+        for (const char *typed : {"", "nocolour", "none", "#12345600", "0.5"}) {
+            c->lineedit->selectAll();
+            QTest::keyClick(c->lineedit, Qt::Key_Delete);
+            QTest::keyClicks(c->lineedit, QString::fromLatin1(typed));
+            QTest::keyClick(c->lineedit, Qt::Key_Tab);
+            applied(QStringLiteral("a colour typed as '%1'").arg(QString::fromLatin1(typed)));
+        }
+        c->lineedit->setText(was);
+    }
+    if (open) d->reject();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ElementDialogsAtLimits,
+                         ::testing::Combine(::testing::Bool(), ::testing::Range(size_t(0), kinds().size())));
 
 } // namespace
 } // namespace velmora::vlmfig::test
