@@ -296,27 +296,24 @@ DataFrame corr(const DataFrame &df, CorrMethod method)
         return squareFrame(nc, m);
     }
     if (allFinite) {
-        if (method == CorrMethod::Spearman) {
-            std::vector<std::vector<double>> ranks(k);
+        // Each column ranked once, its values let go, then every pair from the ranks.
+        const auto fromRanks = [&](auto rankOf, auto ofRanks) {
+            std::vector<decltype(rankOf(nc.values[0]))> ranks(k);
             detail::forEachColumn(i64(k), rows, [&](i64 j) {
-                ranks[size_t(j)] = rankAverage(nc.values[size_t(j)]);
+                ranks[size_t(j)] = rankOf(nc.values[size_t(j)]);
                 std::vector<double>().swap(nc.values[size_t(j)]);
             });
             detail::forEachColumn(i64(pairs.size()), rows, [&](i64 p) {
                 const auto [i, j] = pairs[size_t(p)];
-                m[i * k + j] = m[j * k + i] = spearmanOfRanks(ranks[i], ranks[j]);
+                m[i * k + j] = m[j * k + i] = ofRanks(i, j, ranks[i], ranks[j]);
             });
-        } else {
-            std::vector<std::vector<i64>> ranks(k);
-            detail::forEachColumn(i64(k), rows, [&](i64 j) {
-                ranks[size_t(j)] = denseRanks(nc.values[size_t(j)]);
-                std::vector<double>().swap(nc.values[size_t(j)]);
+        };
+        if (method == CorrMethod::Spearman)
+            fromRanks(rankAverage, [](size_t, size_t, const auto &rx, const auto &ry) { return spearmanOfRanks(rx, ry); });
+        else
+            fromRanks(denseRanks, [&](size_t i, size_t j, const auto &rx, const auto &ry) {
+                return i == j ? 1.0 : rows < 2 ? std::nan("") : kendallOfRanks(rx, ry);
             });
-            detail::forEachColumn(i64(pairs.size()), rows, [&](i64 p) {
-                const auto [i, j] = pairs[size_t(p)];
-                m[i * k + j] = m[j * k + i] = i == j ? 1.0 : rows < 2 ? std::nan("") : kendallOfRanks(ranks[i], ranks[j]);
-            });
-        }
         return squareFrame(nc, m);
     }
     for (size_t i = 0; i < k; ++i) {

@@ -5,6 +5,7 @@
 // through RenameFields, normalisation of columns through DataNorm.
 #include "core/errors.h"
 #include "core/logging.h"
+#include "frame/parallel.h"
 #include "tabular/table.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 #include "velmora/widget/tablewidget/framecommand.h"
@@ -32,7 +33,6 @@
 #include <exception>
 #include <memory>
 #include <numeric>
-#include <thread>
 
 VELMORA_LOGGER("velmora.widget.tablewidget.tableedits")
 
@@ -98,8 +98,8 @@ void VlmTablePanel::copydata()
     const qint64 pieceRows = std::max<qint64>(1, kCopyPieceCells / std::max<qint64>(block.cols(), 1));
     QString text;
     std::exception_ptr failure;
-    // The worker formats a piece of rows on each of a few threads at once and appends
-    // the pieces in their order.
+    // The worker formats a batch of pieces of rows on the frame's pool and appends the
+    // pieces in their order.
     const int helpers = std::clamp(QThread::idealThreadCount(), 1, 8);
     const auto piece = [&](qint64 begin) {
         std::vector<std::int64_t> positions(static_cast<size_t>(std::min(rows, begin + pieceRows) - begin));
@@ -109,25 +109,9 @@ void VlmTablePanel::copydata()
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
             for (qint64 r = 0; r < rows && !cancelled.load(); r += pieceRows * helpers) {
-                std::vector<QString> pieces(static_cast<size_t>(helpers));
-                std::vector<std::exception_ptr> errors(pieces.size());
-                std::vector<std::thread> threads;
-                for (int t = 1; t < helpers && r + t * pieceRows < rows; ++t)
-                    threads.emplace_back([&, t] {
-                        try {
-                            pieces[size_t(t)] = piece(r + t * pieceRows);
-                        } catch (...) {
-                            errors[size_t(t)] = std::current_exception();
-                        }
-                    });
-                try {
-                    pieces[0] = piece(r);
-                } catch (...) {
-                    errors[0] = std::current_exception();
-                }
-                for (std::thread &t : threads) t.join();
-                for (const std::exception_ptr &e : errors)
-                    if (e) std::rethrow_exception(e);
+                std::vector<QString> pieces(static_cast<size_t>(std::min<qint64>(helpers, (rows - r + pieceRows - 1) / pieceRows)));
+                frame::detail::forEachColumn(std::int64_t(pieces.size()), pieceRows * std::max<qint64>(block.cols(), 1),
+                                             [&](std::int64_t t) { pieces[size_t(t)] = piece(r + t * pieceRows); });
                 // Room for the whole text once the first pieces tell its size (the pages
                 // not reached are never touched).
                 const qint64 end = std::min(rows, r + pieceRows * helpers);

@@ -2,17 +2,15 @@
 
 #include "core/errors.h"
 #include "frame/dtype.h"
+#include "frame/parallel.h"
 #include "frame/stats.h"
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
-#include <thread>
 #include <unordered_map>
 #include <limits>
 
@@ -43,11 +41,11 @@ LabelledTable describe(const frame::DataFrame &df)
         out.rowlabels = {"count", "mean", "std", "min", "25%", "50%", "75%", "max"};
         out.rows.assign(8, {});
         // The columns' values are read whole (a Scalar per cell took most of the time)
-        // and each column is sorted and summed on a thread of its own, a few at once:
+        // and each column is sorted and summed on a thread of the frame's pool:
         // 8 columns of 10^7 rows froze the window for 12 s on one thread.
         std::vector<std::array<double, 8>> stats(numeric.size());
-        const auto describeColumn = [&](size_t k) {
-            const frame::ColumnPtr c = df.columnAt(numeric[k]);
+        frame::detail::forEachColumn(std::int64_t(numeric.size()), df.rows(), [&](std::int64_t k) {
+            const frame::ColumnPtr c = df.columnAt(numeric[size_t(k)]);
             std::vector<double> v = c->toDoubles();
             if (frame::isFloating(c->dtype())) std::erase_if(v, [](double x) { return std::isnan(x); });
             std::sort(v.begin(), v.end());
@@ -58,32 +56,9 @@ LabelledTable describe(const frame::DataFrame &df)
             double ss = 0;
             for (double x : v) ss += (x - mean) * (x - mean);
             const double sd = v.size() < 2 ? kNaN : std::sqrt(ss / (n - 1));
-            stats[k] = {n, mean, sd, v.empty() ? kNaN : v.front(), frame::sortedQuantile(v, 0.25), frame::sortedQuantile(v, 0.5),
-                        frame::sortedQuantile(v, 0.75), v.empty() ? kNaN : v.back()};
-        };
-        const bool threads = numeric.size() > 1 && df.rows() >= (std::int64_t(1) << 16);
-        const size_t width = threads ? size_t(std::clamp(QThread::idealThreadCount(), 1, 8)) : 1;
-        for (size_t k0 = 0; k0 < numeric.size(); k0 += width) {
-            const size_t k1 = std::min(numeric.size(), k0 + width);
-            std::vector<std::exception_ptr> errors(k1 - k0);
-            std::vector<std::thread> helpers;
-            for (size_t k = k0 + 1; k < k1; ++k)
-                helpers.emplace_back([&, k] {
-                    try {
-                        describeColumn(k);
-                    } catch (...) {
-                        errors[k - k0] = std::current_exception();
-                    }
-                });
-            try {
-                describeColumn(k0);
-            } catch (...) {
-                errors[0] = std::current_exception();
-            }
-            for (std::thread &t : helpers) t.join();
-            for (const std::exception_ptr &e : errors)
-                if (e) std::rethrow_exception(e);
-        }
+            stats[size_t(k)] = {n, mean, sd, v.empty() ? kNaN : v.front(), frame::sortedQuantile(v, 0.25), frame::sortedQuantile(v, 0.5),
+                                frame::sortedQuantile(v, 0.75), v.empty() ? kNaN : v.back()};
+        });
         for (size_t k = 0; k < numeric.size(); ++k) {
             out.columns.push_back(df.columns().at(numeric[k]));
             for (int r = 0; r < 8; ++r) out.rows[size_t(r)].push_back(frame::Scalar(stats[k][size_t(r)]));
