@@ -399,6 +399,23 @@ double numpyPairwiseSum(const double *a, size_t n)
     return total;
 }
 
+MeanVar skipnaMeanVar(const std::vector<double> &v, int ddof)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> filled(v.size());
+    std::int64_t n = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const bool present = !std::isnan(v[i]);
+        filled[i] = present ? v[i] : 0.0;
+        n += present;
+    }
+    if (n == 0) return {nan, nan};
+    const double m = numpyPairwiseSum(filled.data(), filled.size()) / double(n);
+    if (n <= ddof) return {m, nan};
+    for (size_t i = 0; i < v.size(); ++i) filled[i] = std::isnan(v[i]) ? 0.0 : (m - v[i]) * (m - v[i]);
+    return {m, numpyPairwiseSum(filled.data(), filled.size()) / double(n - ddof)};
+}
+
 double sortedQuantile(const std::vector<double> &sorted, double q)
 {
     if (sorted.empty()) return std::numeric_limits<double>::quiet_NaN();

@@ -17,6 +17,17 @@ namespace velmora::frame {
 // of eight values in the first).
 double numpyPairwiseSum(const double *a, size_t n);
 
+// pandas' mean and variance of the values present (Series.mean, Series.var(ddof); the
+// skipna reductions): the missing values (NaN) taken as zero and the rest summed in
+// their order by NumPy's pairwise summation, the squared deviations from the mean
+// likewise, divided by the count present (less ddof for the variance). NaN for both when
+// no value is present, NaN for the variance when the count is ddof or less.
+struct MeanVar {
+    double mean;
+    double var;
+};
+MeanVar skipnaMeanVar(const std::vector<double> &v, int ddof);
+
 // NumPy's linear quantile of sorted values (q from 0 to 1; NaN for none), worked out as
 // NumPy does: the position (n - 1) q, the last value from the last position on, and the
 // interpolation from the nearer end. On finite values that is x[k] + t (x[k + 1] - x[k])

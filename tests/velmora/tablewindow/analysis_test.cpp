@@ -297,6 +297,30 @@ TEST(Describe, ColumnsOfALongSheetAsEachAlone)
     EXPECT_EQ(whole.rows[0][0].toDouble(), double(n - (n + 96) / 97));   // the missing values left out
 }
 
+// The mean and std of long columns as pandas 1.5's describe() gives them, to the last
+// bit (NumPy's pairwise sums in the column's order, a missing value as zero).
+TEST(Describe, MeanAndStdOfLongColumnsAsPandasToTheLastBit)
+{
+    const std::int64_t n = std::int64_t(1) << 17;
+    std::vector<double> a(static_cast<size_t>(n)), c(static_cast<size_t>(n));
+    std::vector<std::int64_t> b(static_cast<size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        a[size_t(i)] = i % 97 == 0 ? kNaN : double((i * 7919) % 1000) / 7.0;
+        b[size_t(i)] = (i * 31) % 501 - 250;
+        c[size_t(i)] = std::sin(double(i)) * 1e6 + 1e-3 * double(i);
+    }
+    const frame::DataFrame df = frame::DataFrame::fromColumns(
+        {{frame::Scalar("a"), frame::ColumnInput(a)}, {frame::Scalar("b"), frame::ColumnInput(b)}, {frame::Scalar("c"), frame::ColumnInput(c)}});
+    const LabelledTable t = describe(df);
+    const double mean[] = {0x1.1d80b90d39343p+6, -0x1.6a00000000000p-8, 0x1.302484e6f358ep+6};
+    const double sd[] = {0x1.49e8563741ef9p+5, 0x1.2141f1dbccfffp+7, 0x1.59445b8053d1ep+19};
+    for (size_t j = 0; j < 3; ++j) {
+        SCOPED_TRACE(t.columns[j].str().toStdString());
+        EXPECT_EQ(t.rows[1][j].toDouble(), mean[j]);
+        EXPECT_EQ(t.rows[2][j].toDouble(), sd[j]);
+    }
+}
+
 // Whole tables as pandas 1.5's describe().to_markdown() writes them: a column whose
 // numbers take exponents, aligned on the "e" where there is no point; object values
 // counted by Python's equality (1 and 1.0 one value); a text with a line break over

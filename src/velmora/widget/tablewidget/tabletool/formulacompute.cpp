@@ -103,17 +103,8 @@ double middleValue(std::vector<double> &v)
 // many values came out some units in the last places off pandas'.)
 std::pair<double, double> meanVar(const std::vector<double> &v)
 {
-    std::vector<double> filled(v.size());
-    std::int64_t n = 0;
-    for (size_t i = 0; i < v.size(); ++i) {
-        const bool present = !std::isnan(v[i]);
-        filled[i] = present ? v[i] : 0.0;
-        n += present;
-    }
-    if (n == 0) return {kNaN, kNaN};
-    const double m = frame::numpyPairwiseSum(filled.data(), filled.size()) / double(n);
-    for (size_t i = 0; i < v.size(); ++i) filled[i] = std::isnan(v[i]) ? 0.0 : (m - v[i]) * (m - v[i]);
-    return {m, frame::numpyPairwiseSum(filled.data(), filled.size()) / double(n)};
+    const frame::MeanVar mv = frame::skipnaMeanVar(v, 0);
+    return {mv.mean, mv.var};
 }
 
 std::vector<frame::Scalar> frameLabels(const frame::DataFrame &data, StatAxis axis)

@@ -47,15 +47,13 @@ LabelledTable describe(const frame::DataFrame &df)
         frame::detail::forEachColumn(std::int64_t(numeric.size()), df.rows(), [&](std::int64_t k) {
             const frame::ColumnPtr c = df.columnAt(numeric[size_t(k)]);
             std::vector<double> v = c->toDoubles();
+            // The mean and std as pandas' (pairwise sums in the column's order; summed
+            // one by one over the sorted values they were some units in the last places off).
+            const frame::MeanVar mv = frame::skipnaMeanVar(v, 1);
+            const double mean = mv.mean, sd = std::sqrt(mv.var);
             if (frame::isFloating(c->dtype())) std::erase_if(v, [](double x) { return std::isnan(x); });
             std::sort(v.begin(), v.end());
             const double n = double(v.size());
-            double sum = 0;
-            for (double x : v) sum += x;
-            const double mean = v.empty() ? kNaN : sum / n;
-            double ss = 0;
-            for (double x : v) ss += (x - mean) * (x - mean);
-            const double sd = v.size() < 2 ? kNaN : std::sqrt(ss / (n - 1));
             stats[size_t(k)] = {n, mean, sd, v.empty() ? kNaN : v.front(), frame::sortedQuantile(v, 0.25), frame::sortedQuantile(v, 0.5),
                                 frame::sortedQuantile(v, 0.75), v.empty() ? kNaN : v.back()};
         });
