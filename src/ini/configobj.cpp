@@ -5,7 +5,9 @@
 #include "core/atomicfile.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringList>
+#include <QUtf8StringView>
 
 #include <vector>
 
@@ -101,7 +103,13 @@ class Parser {
 public:
     explicit Parser(const QByteArray &utf8)
     {
-        QString text = QString::fromUtf8(utf8);
+        // Bytes that are not UTF-8 are refused, as configobj's decoding refuses them:
+        // read with replacement characters, they were written back so at the next
+        // save and the user's own texts were lost.
+        QStringDecoder decode(QStringConverter::Utf8);
+        QString text = decode(utf8);
+        if (decode.hasError())
+            invalidUtf8(utf8);
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -127,6 +135,15 @@ public:
     }
 
 private:
+    [[noreturn]] static void invalidUtf8(const QByteArray &utf8)
+    {
+        const QList<QByteArray> lines = utf8.split('\n');
+        qsizetype line = 0;
+        while (line + 1 < lines.size() && QUtf8StringView(lines[line]).isValidUtf8())
+            ++line;
+        throw FormatError(QStringLiteral("Invalid UTF-8 text at line %1.").arg(line + 1));
+    }
+
     [[noreturn]] void fail(const QString &what) const
     {
         throw FormatError(QStringLiteral("%1 at line %2.").arg(what).arg(line_ + 1));

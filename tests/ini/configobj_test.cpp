@@ -89,6 +89,7 @@ TEST(ConfigObj, BrokenFilesRaiseFormatErrorNamingTheLine)
         "[A]\nk = \"unterminated\n",
         "[A]\nk = '''never closed\n",
         "[[too deep]]\n",
+        "[A]\nk = v\nnote = caf\xe9 cr\xe8me\n",   // Latin-1, not UTF-8
     };
     for (const char *text : broken) {
         try {
