@@ -467,3 +467,42 @@ TEST(TwoAxisEditor, SettingsThatCannotBeReadAreSaidAndNothingIsSent)
     EXPECT_TRUE(box->text().contains("lengedloc")) << box->text().toStdString();
     box->close();
 }
+
+// The limit boxes show four decimals: limits of a current in amperes or of a time in
+// seconds came back rounded (to 0.0000), and an Apply of any other field collapsed the
+// axes. A limit left as shown comes back exact, also after a swap; one edited gives
+// what its box shows; one beyond its box's range comes back clamped.
+TEST(TwoAxisEditor, LimitsLeftAsShownComeBackExact)
+{
+    struct Case {
+        const char *what;
+        List xlim, ylim;
+        QString edit;   // "": nothing edited; "swap": both swaps pressed; "xmax": 0.5 typed as the x maximum
+        List wantX, wantY;
+    };
+    const Case cases[] = {
+        {"amperes and seconds", {1.25e-10, 5.4321e-10}, {2.5e-05, 7.5e-05}, "", {1.25e-10, 5.4321e-10}, {2.5e-05, 7.5e-05}},
+        {"more decimals than shown", {-0.123456789, 0.987654321}, {1.0, 2.0}, "", {-0.123456789, 0.987654321}, {1.0, 2.0}},
+        {"swapped", {1.25e-10, 5.4321e-10}, {2.5e-05, 7.5e-05}, "swap", {5.4321e-10, 1.25e-10}, {7.5e-05, 2.5e-05}},
+        {"one edited", {1.25e-10, 5.4321e-10}, {2.5e-05, 7.5e-05}, "xmax", {1.25e-10, 0.5}, {2.5e-05, 7.5e-05}},
+        {"beyond the box", {1e42, 1e42}, {-1e35, 1.0}, "", {1e41, 1e42}, {-1e35, 1.0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Record r = editedRecord();
+        r["xlim"] = c.xlim;
+        r["ylim"] = c.ylim;
+        std::unique_ptr<AxesEdit> e(shown(r));
+        if (c.edit == u"swap") {
+            QTest::mouseClick(e->pbt_reverseX, Qt::LeftButton);
+            QTest::mouseClick(e->pbt_reverseY, Qt::LeftButton);
+        } else if (c.edit == u"xmax") {
+            e->xlimmax->clear();
+            QTest::keyClicks(e->xlimmax, "0.5");
+            QTest::keyClick(e->xlimmax, Qt::Key_Enter);
+        }
+        const Record back = e->readsetting();
+        EXPECT_EQ(back.at("xlim"), Value(c.wantX)) << back.at("xlim").repr().toStdString();
+        EXPECT_EQ(back.at("ylim"), Value(c.wantY)) << back.at("ylim").repr().toStdString();
+    }
+}

@@ -645,3 +645,24 @@ TEST(AxesmarginalEdit, TheFormShowsEveryTextOfItsTable)
     for (const QComboBox *box : form.findChildren<QComboBox *>()) formItems += box->count();
     EXPECT_EQ(formItems, items);
 }
+
+// The limit boxes of all three axes show four decimals: a limit left as shown comes back
+// exact (a marginal histogram's density of 2e-05 per picoampere came back 0.0000), one
+// edited gives what its box shows.
+TEST(AxesmarginalEdit, LimitsLeftAsShownComeBackExact)
+{
+    List parts = editedSettings();
+    const std::pair<int, const char *> limits[] = {{0, "xlim"}, {0, "ylim"}, {1, "ylim"}, {2, "xlim"}};
+    const List fine{2.5e-05, 7.654321e-05};
+    for (const auto &[part, key] : limits) parts[size_t(part)].record()[QString::fromLatin1(key)] = fine;
+    AxesmarginalEdit e{Value(parts)};
+    e.writesetting();
+    List back = e.readsetting();
+    for (const auto &[part, key] : limits)
+        EXPECT_EQ(back[size_t(part)].toRecord().at(QString::fromLatin1(key)), Value(fine))
+            << part << " " << key << ": " << back[size_t(part)].toRecord().at(QString::fromLatin1(key)).repr().toStdString();
+    e.mxylimmax->setValue(0.5);
+    back = e.readsetting();
+    EXPECT_EQ(back[1].toRecord().at("ylim"), Value(List{2.5e-05, 0.5}));
+    EXPECT_EQ(back[2].toRecord().at("xlim"), Value(fine));
+}

@@ -177,19 +177,9 @@ bool AxesEdit::applytoall()
     return true;
 }
 
-void AxesEdit::reverseXlim()
-{
-    const double lo = xlimmin->value(), hi = xlimmax->value();
-    xlimmin->setValue(hi);
-    xlimmax->setValue(lo);
-}
+void AxesEdit::reverseXlim() { x_.reverseLimits(); }
 
-void AxesEdit::reverseYlim()
-{
-    const double lo = ylimmin->value(), hi = ylimmax->value();
-    ylimmin->setValue(hi);
-    ylimmax->setValue(lo);
-}
+void AxesEdit::reverseYlim() { y_.reverseLimits(); }
 
 void AxesEdit::updatextmajor() { x_.updatemajor(); }
 void AxesEdit::updatextminor() { x_.updateminor(); }

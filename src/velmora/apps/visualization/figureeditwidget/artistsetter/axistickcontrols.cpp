@@ -27,6 +27,20 @@ const QStringList kLinearMinor{"AutoLocator", "MaxNLocator", "LinearLocator", "N
 
 bool isLog(const QString &name) { return oneOf(name, {"LogLocator", "SymmetricalLogLocator"}); }
 
+// A limit put into its box: what the box now shows, with the exact limit while the box
+// could take it (one beyond the box's range is clamped, and read back so).
+std::optional<std::pair<double, double>> showLimit(QDoubleSpinBox *box, double limit)
+{
+    box->setValue(limit);
+    if (!std::isfinite(limit) || limit < box->minimum() || limit > box->maximum()) return std::nullopt;
+    return std::pair{box->value(), limit};
+}
+
+double limitOf(const QDoubleSpinBox *box, const std::optional<std::pair<double, double>> &exact)
+{
+    return exact && box->value() == exact->first ? exact->second : box->value();
+}
+
 } // namespace
 
 std::pair<QStringList, QStringList> gridLineStyles()
@@ -171,8 +185,8 @@ void AxisTickControls::write(const Record &r)
     initFont(lfont, r, key("@l"));
     lcolor->_initsetcolor(at("fontcolor_@l"));
     const List &lim = pairOf(at("@lim"), key("@lim"));
-    limmin->setValue(numberOf(lim[0], key("@lim")));
-    limmax->setValue(numberOf(lim[1], key("@lim")));
+    limExact[0] = showLimit(limmin, numberOf(lim[0], key("@lim")));
+    limExact[1] = showLimit(limmax, numberOf(lim[1], key("@lim")));
     selectValue(tickpos, tickposValues, at("@axisPos"));
     selectValue(tickstyle, kDirections, at("direction_major@t"));
     ticklength->setValue(numberOf(at("length_major@t"), key("length_major@t")));
@@ -290,7 +304,7 @@ Record AxisTickControls::read() const
     put("pad_@l", lpad->value());
     putFont(out, key("@l"), lfont);
     put("fontcolor_@l", lcolor->lineedit->text());
-    put("@lim", List{limmin->value(), limmax->value()});
+    put("@lim", List{limitOf(limmin, limExact[0]), limitOf(limmax, limExact[1])});
     put("@axisPos", valueOf(tickpos, tickposValues));
     put("@locator", major);
     put("@lctvalue", lct);
@@ -315,6 +329,12 @@ Record AxisTickControls::read() const
     put("@tl_deg", tldeg->value());
     put("color_@tl", tlcolor->lineedit->text());
     return out;
+}
+
+void AxisTickControls::reverseLimits()
+{
+    const double lo = limitOf(limmin, limExact[0]), hi = limitOf(limmax, limExact[1]);
+    limExact = {showLimit(limmin, hi), showLimit(limmax, lo)};
 }
 
 void AxisTickControls::updatemajor()

@@ -13,6 +13,8 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 #include <exception>
 
@@ -62,11 +64,18 @@ struct AxisTickControls {
     ColorLayout *tlcolor = nullptr;
     QSpinBox *tldeg = nullptr;
 
+    // The limits as write() filled the boxes, (what the box shows, the exact limit), each
+    // while the limit lies in its box's range: the boxes show four decimals, and a limit
+    // left as shown is read back exact (limits of currents in amperes came back 0.0).
+    std::array<std::optional<std::pair<double, double>>, 2> limExact;
+
     QString key(const char *pattern) const;
     // Every key read without default: KeyError for a missing one, the controls set
     // before keep their values.
     void write(const Record &r);
     Record read() const;
+    // Swaps the two limits, each exact limit going with its value.
+    void reverseLimits();
     // The major list refills the formatters (and the minor list, where there is one).
     void updatemajor();
     void updateminor();
