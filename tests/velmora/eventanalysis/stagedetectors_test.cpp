@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace velmora;
 using namespace velmora::stepreply;
@@ -174,6 +175,30 @@ TEST(FaradayStep, ANaNInsideAStepGivesNoLevel)
         for (const int k : {1600, 1800})
             if (k != at)
                 EXPECT_EQ(fit[k], x[std::size_t(k)]) << k;
+    }
+}
+
+// An event falling in two steps: its first candidate lies on the upper step, so its end
+// is found by scanning the end window forward through the lower one. A sample that is
+// not finite far before the event (outside every window) changes none of it.
+TEST(FaradayStep, ASampleThatIsNotFiniteOutsideTheWindowsLeavesTheEndScanAlone)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double bad : {0.0, inf, -inf, std::nan("")}) {
+        SCOPED_TRACE(bad);
+        std::vector<double> x =
+            steppedTrace(8000, fs, 100.0, {{2000.5, -40, sharp}, {2400.5, -20, sharp}, {2800.5, 60, sharp}}, 0.4);
+        if (bad != 0.0)
+            x[200] = bad;
+        Engine e(x, "faradayStep");
+        const DetectorResult r = faradayStep(e.engine, e.data(), 20.0, 100000, 80.0, 2.0, 500, 50, false, 0.0,
+                                             e.engine.prepareparm());
+        // a sample of minus infinity is a drop below the threshold of its own
+        const std::size_t row = bad == -inf ? 1 : 0;
+        ASSERT_EQ(r.table.rows(), row + 1);
+        EXPECT_NEAR(col(r.table, row, ColCurrent), 40.0, 1.5);
+        EXPECT_NEAR(col(r.table, row, ColTime), 800 / fs * 1000, 0.05);
+        EXPECT_NEAR(col(r.table, row, ColInitialTime), 2000 / fs * 1000, 0.03);
     }
 }
 

@@ -40,11 +40,14 @@ double trapezoid(std::span<const double> x, qint64 from, qint64 to, double dx)
     return s * dx;
 }
 
-// The running sums of a trace's samples, a NaN adding 0 and counted apart, at any
-// position without an array of them: the sums are kept every 4096 samples and summed
-// on from there in the order of the whole pass, so each is the very value the pass
-// gives. A cursor moving forward (as the detectors' windows do) sums only the samples
-// it passes.
+// The running sums of a trace's samples, a NaN or an infinity adding 0 and counted
+// apart, at any position without an array of them: the sums are kept every 4096
+// samples and summed on from there in the order of the whole pass, so each is the very
+// value the pass gives. A cursor moving forward (as the detectors' windows do) sums only
+// the samples it passes. Infinities are counted rather than summed: summed, one of them
+// made every later running sum infinite, and each later window's sum the difference of
+// two infinities (not a number), so an infinite sample anywhere ended the end scan of
+// every event after it at its first window.
 class RunningSums {
 public:
     explicit RunningSums(SampleView x) : x_(x)
@@ -61,6 +64,7 @@ public:
         std::size_t at = 0;   // the sums are of the samples before it
         double sum = 0.0;
         qint64 nans = 0;
+        qint64 positiveInf = 0, negativeInf = 0;
     };
     // c moved to position i (0 .. size).
     void move(Cursor &c, std::size_t i) const
@@ -75,9 +79,11 @@ private:
     static constexpr std::size_t kEvery = 4096;
     static void add(Cursor &c, double v)
     {
-        const bool isNan = std::isnan(v);
-        c.sum = c.sum + (isNan ? 0.0 : v);
+        const bool isNan = std::isnan(v), isInf = std::isinf(v);
+        c.sum = c.sum + (isNan || isInf ? 0.0 : v);
         c.nans += isNan ? 1 : 0;
+        c.positiveInf += isInf && v > 0 ? 1 : 0;
+        c.negativeInf += isInf && v < 0 ? 1 : 0;
         ++c.at;
     }
     SampleView x_;
@@ -315,6 +321,12 @@ DetectorResult faradayStep(SignalExtraction &engine, SampleView data, double flu
         sums.move(up, std::size_t(hi));
         if (up.nans - lo.nans > 0)
             return std::nan("");
+        // the window's own infinities give its mean as NumPy's mean gives it
+        const bool positive = up.positiveInf - lo.positiveInf > 0, negative = up.negativeInf - lo.negativeInf > 0;
+        if (positive && negative)
+            return std::nan("");
+        if (positive || negative)
+            return positive ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
         return (up.sum - lo.sum) / double(hi - j);
     };
 
