@@ -284,3 +284,29 @@ TEST(AxesWizard, AGridWithEmptyCellsIsSaidOnceAndItsLayoutRefused)
     // The consumer must not use a layout whose flag is false.
     EXPECT_TRUE(layout.has_value());
 }
+
+// A preview shows the design it was built from: back on the grid page that design is
+// gone, and a new design whose grid is incomplete showed the old preview on the last
+// page, as if Finish would draw it (Finish draws nothing then).
+TEST(AxesWizard, APreviewGoesWithTheDesignItShows)
+{
+    AxesWizard w;
+    WizardDriver drive(w);
+    QTimer::singleShot(0, &w, [&] {
+        drive.forwardTo(1);
+        drive.paint({0, 0, 1, 1});
+        drive.forwardTo(3);
+        ASSERT_TRUE(w.previewFigure());
+        EXPECT_EQ(w.verticalLayout_3->count(), 1);
+        QTest::mouseClick(w.button(QWizard::BackButton), Qt::LeftButton);
+        QTest::mouseClick(w.button(QWizard::BackButton), Qt::LeftButton);
+        EXPECT_EQ(w.currentId(), 1);
+        drive.paint({0, 0, 0, 0});
+        drive.forwardTo(3);
+        EXPECT_EQ(drive.boxes, (QStringList{"Error: There are empty cell without axes in the grid"}));
+        EXPECT_FALSE(w.previewFigure());
+        EXPECT_EQ(w.verticalLayout_3->count(), 0);
+        QTest::mouseClick(w.button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    EXPECT_FALSE(w.getValue().first);
+}

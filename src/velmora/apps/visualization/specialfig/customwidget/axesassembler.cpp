@@ -143,6 +143,12 @@ void AxesWizard::clear()
     comboxlist.clear();
     temp_arr.reset();
     while (formLayout->rowCount() > 0) formLayout->removeRow(0);
+    // The preview goes with the design it shows: a later design whose grid is
+    // incomplete builds none, and the last page showed the old one as if Finish would
+    // draw it.
+    delete previewCanvas_;
+    previewCanvas_ = nullptr;
+    preview_.reset();
 }
 
 std::optional<AxesGrid> AxesWizard::buildgridspec()
