@@ -129,7 +129,7 @@ public:
                 section(stripped, stack);
                 continue;
             }
-            keyword(stripped, *stack.back());
+            keyword(stripped, lines_[line_], *stack.back());
         }
         return root;
     }
@@ -191,7 +191,7 @@ private:
         return name;
     }
 
-    void keyword(const QString &stripped, Record &section)
+    void keyword(const QString &stripped, const QString &raw, Record &section)
     {
         QString key;
         qsizetype pos = 0;
@@ -212,7 +212,20 @@ private:
         }
         if (section.contains(key))
             fail(QStringLiteral("Duplicate keyword name"));
-        section.insert(key, value(stripped.mid(pos + 1).trimmed()));
+        QString text = stripped.mid(pos + 1).trimmed();
+        // A value of several lines keeps the blanks that end its first line, as the
+        // writer wrote them and configobj reads them: the trimmed line had lost them.
+        if (text.startsWith(QStringLiteral("'''")) || text.startsWith(QStringLiteral("\"\"\"")))
+            text += trailingBlanks(raw);
+        section.insert(key, value(text));
+    }
+
+    static QString trailingBlanks(const QString &line)
+    {
+        qsizetype end = line.size();
+        while (end > 0 && line[end - 1].isSpace())
+            --end;
+        return line.mid(end);
     }
 
     Value value(QString text)

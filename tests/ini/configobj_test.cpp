@@ -34,6 +34,9 @@ TEST(ConfigObj, QuotesWhatReadingWouldOtherwiseChange)
         // Triple-quoted values that end in the quote character itself.
         {"it's \"x\"", "\"\"\"it's \"x\"\"\"\""},
         {"two\nlines \"", "\"\"\"two\nlines \"\"\"\""},
+        // Blanks that end the first of several lines.
+        {"first \nsecond", "\"\"\"first \nsecond\"\"\""},
+        {"\t\n", "\"\"\"\t\n\"\"\""},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ini::quoteValue(QString::fromUtf8(c.value)).toStdString(), c.written) << c.value;
