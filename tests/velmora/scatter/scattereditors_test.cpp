@@ -523,5 +523,20 @@ TEST(EllipseEditor, TheRecordIsHeldWithTheCaller)
     }());
 }
 
+// A bin count beyond the count box is held at its limits, 1 to 5000 (a count past the
+// range of a whole number of the box wrapped round, and 10^12 bins came back as 1).
+TEST(ScatterhstgEditor, ABinCountBeyondTheBoxIsHeldAtItsLimits)
+{
+    const std::pair<Value, qint64> counts[] = {{6000, 5000},     {qint64(1) << 31, 5000}, {1e12, 5000},
+                                               {qint64(1) << 40, 5000}, {0, 1}, {-(qint64(1) << 33), 1}};
+    for (const auto &[bins, shown] : counts) {
+        Record r = scatterhstgRecord();
+        r["histyparm"].record().insert("bins", bins);
+        figureeditwidget::ScatterhstgEditor ed(r);
+        ed.writesetting();
+        EXPECT_EQ(ed.readhistysetting().at("bins").repr(), Value(shown).repr()) << bins.repr().toStdString();
+    }
+}
+
 } // namespace
 } // namespace velmora::vlmfig::test

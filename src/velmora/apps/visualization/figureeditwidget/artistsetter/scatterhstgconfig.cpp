@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::figureeditwidget {
@@ -20,7 +21,9 @@ void HistPage::write(const Record &p)
         selectNamed(binstg, histBinRules(), bins.toString());
     } else {
         bincheck->setChecked(false);
-        binnum->setValue(int(bins.toInt()));
+        // Held in the whole numbers of the box before it takes the count: one past them
+        // wrapped round (10^12 bins showed as 1).
+        binnum->setValue(int(std::clamp<qint64>(bins.toInt(), binnum->minimum(), binnum->maximum())));
     }
     // The first two entries are the range; a longer sequence loads them too.
     const List &range = p.at(QStringLiteral("range")).toList();
