@@ -523,9 +523,10 @@ TEST(EllipseEditor, TheRecordIsHeldWithTheCaller)
     }());
 }
 
-// A bin count beyond the count box is held at its limits, 1 to 5000 (a count past the
-// range of a whole number of the box wrapped round, and 10^12 bins came back as 1).
-TEST(ScatterhstgEditor, ABinCountBeyondTheBoxIsHeldAtItsLimits)
+// A bin count or a bar width beyond its control is held at the control's limits: the
+// count at 1 to 5000, the width at 0 to 1 (a count past the range of a whole number
+// wrapped round, 10^12 bins came back as 1, and a width of 10^300 as 0).
+TEST(ScatterhstgEditor, ABinCountOrBarWidthBeyondItsControlIsHeldAtItsLimits)
 {
     const std::pair<Value, qint64> counts[] = {{6000, 5000},     {qint64(1) << 31, 5000}, {1e12, 5000},
                                                {qint64(1) << 40, 5000}, {0, 1}, {-(qint64(1) << 33), 1}};
@@ -535,6 +536,14 @@ TEST(ScatterhstgEditor, ABinCountBeyondTheBoxIsHeldAtItsLimits)
         figureeditwidget::ScatterhstgEditor ed(r);
         ed.writesetting();
         EXPECT_EQ(ed.readhistysetting().at("bins").repr(), Value(shown).repr()) << bins.repr().toStdString();
+    }
+    const std::pair<double, double> widths[] = {{1.5, 1.0}, {1e300, 1.0}, {-0.3, 0.0}, {-1e300, 0.0}, {0.85, 0.9}};
+    for (const auto &[rwidth, shown] : widths) {
+        Record r = scatterhstgRecord();
+        r["histxparm"].record().insert("rwidth", rwidth);
+        figureeditwidget::ScatterhstgEditor ed(r);
+        ed.writesetting();
+        EXPECT_EQ(ed.readhistxsetting().at("rwidth"), Value(shown)) << rwidth;
     }
 }
 

@@ -33,7 +33,10 @@ void HistPage::write(const Record &p)
     rangeShown = {binmin->value(), binmax->value()};
     rangeExact = {range[0].toDouble(), range[1].toDouble()};
     edgewidth->setValue(p.at(QStringLiteral("linewidth")).toDouble());
-    rwSlider->setValue(int(std::lround(p.at(QStringLiteral("rwidth")).toDouble() * 10)));
+    // Held to the slider's tenths before rounding: a width far past them rounded to no
+    // whole number and showed as 0.
+    rwSlider->setValue(int(std::lround(std::clamp(p.at(QStringLiteral("rwidth")).toDouble() * 10,
+                                                  double(rwSlider->minimum()), double(rwSlider->maximum())))));
     egcolor->_initsetcolor(p.at(QStringLiteral("edgecolor")));
     fccolor->_initsetcolor(p.at(QStringLiteral("facecolor")));
     density->setChecked(p.at(QStringLiteral("density")).truthy());
