@@ -3054,6 +3054,18 @@ li.checked::marker { content: &quot;\2612&quot;; }
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n event(s) left out: no extreme between the drop and the return gives their level.</source>
+        <translation>
+            <numerusform>略去了 %n 个事件：下降与回升之间没有可取其电流水平的极值点。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n event(s) left out: the clustering of their samples gave no levels (see the log).</source>
+        <translation>
+            <numerusform>略去了 %n 个事件：其采样点的聚类未得出电流水平（见日志）。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n event(s) left out: their fit failed (see the log).</source>
         <translation>
             <numerusform>略去了 %n 个事件：其拟合失败（见日志）。</numerusform>

@@ -268,6 +268,35 @@ TEST(RunNotes, NothingFoundOrOneEventOverTheWholeTraceAreTold)
     }
 }
 
+// Events left out are told by what left them out: extremejump fits nothing (a spike
+// back to the baseline leaves no extreme to take a level from) and multistepKmeans
+// clusters (an event of one sample cannot be split into two levels).
+TEST(RunNotes, EventsLeftOutAreToldByWhatLeftThemOut)
+{
+    std::vector<double> spike(6000), dips(3000, 100.0);
+    for (std::size_t i = 0; i < spike.size(); ++i)
+        spike[i] = (i % 2 ? 100.1 : 99.9) - ((i >= 3000 && i < 3400) ? 40.0 : 0.0);
+    spike[1000] = 140.0;
+    for (std::size_t i = 500; i < dips.size(); i += 1000)
+        dips[i] = 50.0;
+    struct Case {
+        const char *model;
+        std::vector<double> data;
+        const char *note;
+    };
+    const std::vector<Case> cases = {
+        {"extremejump", spike, "1 event(s) left out: no extreme between the drop and the return gives their level."},
+        {"multistepKmeans", dips, "3 event(s) left out: the clustering of their samples gave no levels (see the log)."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        ModelRun r(c.model, c.data);
+        const AnalysisResult a = r.run();
+        EXPECT_TRUE(anyContains(a.notes, c.note)) << a.notes.join("|").toStdString();
+        EXPECT_FALSE(anyContains(a.notes, "their fit failed")) << a.notes.join("|").toStdString();
+    }
+}
+
 namespace {
 
 // An event of three slow steps (RC constant of 14 samples) whose multi-state fit runs

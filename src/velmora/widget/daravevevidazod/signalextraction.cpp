@@ -389,7 +389,16 @@ QStringList runNotes(const AnalysisResult &r, const RunContext &c, qint64 cluste
                                                                      "them.")},
         {s.overlapsPrevious, QT_TRANSLATE_N_NOOP("SignalExtraction", "%n candidate(s) left out: they start before the "
                                                                      "previous event ends.")},
-        {s.fitFailed, QT_TRANSLATE_N_NOOP("SignalExtraction", "%n event(s) left out: their fit failed (see the log).")},
+        // extremejump fits nothing and multistepKmeans clusters: what left their events out
+        // is said as such, where "their fit failed" sent the user to look for a fit.
+        {s.fitFailed,
+         c.model == u"extremejump"
+             ? QT_TRANSLATE_N_NOOP("SignalExtraction", "%n event(s) left out: no extreme between the drop and the "
+                                                       "return gives their level.")
+             : c.model == u"multistepKmeans"
+                   ? QT_TRANSLATE_N_NOOP("SignalExtraction", "%n event(s) left out: the clustering of their samples "
+                                                             "gave no levels (see the log).")
+                   : QT_TRANSLATE_N_NOOP("SignalExtraction", "%n event(s) left out: their fit failed (see the log).")},
         // faradayStep ends such an event end_num samples past its last end window, beyond the
         // trace: its "Time" counts samples the trace does not hold, not up to an extreme.
         {s.runsToTraceEnd,
