@@ -6,24 +6,32 @@ namespace velmora::func {
 
 namespace {
 
+// The decimal digit that ends at position `end` of `string` (one UTF-16 unit, or a
+// surrogate pair for the digits beyond U+FFFF, such as the mathematical digits
+// U+1D7CE..U+1D7FF, which Python's "\\d" takes as well): its length in units, 0 when
+// none ends there.
+qsizetype digitBefore(const QString &string, qsizetype end)
+{
+    if (end <= 0) return 0;
+    const QChar last = string.at(end - 1);
+    if (last.isLowSurrogate() && end >= 2 && string.at(end - 2).isHighSurrogate())
+        return QChar::isDigit(QChar::surrogateToUcs4(string.at(end - 2), last)) ? 2 : 0;
+    return last.isDigit() ? 1 : 0;
+}
+
 // Where the trailing digit run of `string` starts (Python's leftmost match of "\d+$",
 // whose end anchor also stands before one final line feed), and where it ends; the
 // start equals the end when there is no run.
 std::pair<qsizetype, qsizetype> trailingDigits(const QString &string)
 {
     qsizetype end = string.size();
-    if (end > 0 && string.at(end - 1) == u'\n') {
-        // "$" matches at the very end and before a final line feed; the leftmost match
-        // wins, so a run before the line feed is taken when the text ends in "\n".
-        qsizetype k = end - 1;
-        while (k > 0 && string.at(k - 1).isDigit())
-            --k;
-        if (k < end - 1) return {k, end - 1};
-        return {end, end};
-    }
+    // "$" matches at the very end and before a final line feed; the leftmost match
+    // wins, so a run before the line feed is taken when the text ends in "\n".
+    if (end > 0 && string.at(end - 1) == u'\n') --end;
     qsizetype k = end;
-    while (k > 0 && string.at(k - 1).isDigit())
-        --k;
+    while (const qsizetype n = digitBefore(string, k))
+        k -= n;
+    if (k == end) return {string.size(), string.size()};
     return {k, end};
 }
 
@@ -32,8 +40,8 @@ QString asciiDigits(const QString &string, qsizetype from, qsizetype to)
 {
     QString out;
     out.reserve(to - from);
-    for (qsizetype i = from; i < to; ++i) {
-        const int d = string.at(i).digitValue();
+    for (const char32_t c : QStringView(string).mid(from, to - from).toUcs4()) {
+        const int d = QChar::digitValue(c);
         if (out.isEmpty() && d == 0) continue;
         out.append(QChar(u'0' + d));
     }

@@ -24,6 +24,14 @@ TEST(SplitStringByNumber, TrailingRunOfDigits)
         {QString(), QString(), std::nullopt},
         // Any Unicode decimal digit counts (Arabic-Indic one and two).
         {QStringLiteral("n\u0661\u0662"), QStringLiteral("n"), 12},
+        // Digits beyond U+FFFF too (mathematical bold one and two, Osmanya nine), each
+        // two UTF-16 units; Python gives ('x', 12), ('', 9), ('r', 10).
+        {QString::fromUtf8("x\U0001D7CF\U0001D7D0"), QStringLiteral("x"), 12},
+        {QString::fromUtf8("\U000104A9"), QString(), 9},
+        {QString::fromUtf8("r1\U0001D7CE"), QStringLiteral("r"), 10},
+        {QString::fromUtf8("x\U0001D7CF\n"), QStringLiteral("x"), 1},
+        // A high surrogate alone is no digit.
+        {QStringLiteral("x") + QChar(0xD835), QStringLiteral("x") + QChar(0xD835), std::nullopt},
         // The end also stands before one final line feed.
         {QStringLiteral("a12\n"), QStringLiteral("a"), 12},
         {QStringLiteral("a12\n\n"), QStringLiteral("a12\n\n"), std::nullopt},
@@ -47,6 +55,8 @@ TEST(NextName, CountsOnOrAppendsZero)
         {QString(), QStringLiteral("0")},
         {QStringLiteral("run"), QStringLiteral("run0")},
         {QStringLiteral("a12\n"), QStringLiteral("a13")},
+        {QString::fromUtf8("a\U0001D7D7"), QStringLiteral("a10")},
+        {QString::fromUtf8("\U0001D7CE7"), QStringLiteral("8")},
         // Beyond 64 bits the digits still count on.
         {QStringLiteral("a99999999999999999999"), QStringLiteral("a100000000000000000000")},
     };
