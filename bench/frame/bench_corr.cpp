@@ -3,9 +3,10 @@
 // Kendall, against pandas' DataFrame.corr on the same numbers in the same run: the time
 // of one call and the peak memory it adds beside the columns.
 //
-//     bench_corr [rows] [pearson|spearman|kendall ...]
+//     bench_corr [rows] [pearson|spearman|kendall ...] [missing]
 //
-// The numbers are uniform in [c, c + 1) for column c, written raw to a temporary file
+// With "missing", column c lacks the value of every (7 + c)th row, so that each pair is
+// ranked over its own rows. The numbers are uniform in [c, c + 1) for column c, written raw to a temporary file
 // that NumPy reads, so both sides see the same values; the largest difference of the
 // two matrices is printed with each row.
 #include "../benchsupport.h"
@@ -16,6 +17,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <cmath>
 
 using namespace velmora;
 
@@ -24,7 +27,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const std::int64_t rows = argc > 1 ? std::atoll(argv[1]) : 1'000'000;
     QStringList methods;
-    for (int i = 2; i < argc; ++i) methods << QString::fromLatin1(argv[i]);
+    bool missing = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "missing") == 0) missing = true;
+        else methods << QString::fromLatin1(argv[i]);
+    }
     if (methods.isEmpty()) methods = {QStringLiteral("pearson"), QStringLiteral("spearman"), QStringLiteral("kendall")};
     constexpr int k = 8;
     std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
@@ -37,6 +44,8 @@ int main(int argc, char **argv)
             state = state * 6364136223846793005ull + 1442695040888963407ull;
             x = double(state >> 11) / 9007199254740992.0 + c;
         }
+        if (missing)
+            for (size_t i = 0; i < v.size(); i += size_t(7 + c)) v[i] = std::nan("");
         all.insert(all.end(), v.begin(), v.end());
         columns.emplace_back(frame::Scalar(QString(QChar(u'A' + c))), frame::ColumnInput(std::move(v)));
     }
@@ -48,8 +57,8 @@ int main(int argc, char **argv)
     raw.flush();
     all = {};
 
-    std::printf("%lld rows x %d float64 columns (%.0f MiB), load %.1f\n", (long long)rows, k,
-                double(rows) * k * 8 / 1048576.0, bench::loadAverage());
+    std::printf("%lld rows x %d float64 columns (%.0f MiB)%s, load %.1f\n", (long long)rows, k,
+                double(rows) * k * 8 / 1048576.0, missing ? ", values missing" : "", bench::loadAverage());
     std::printf("  method      ours      peak added   pandas     peak      pandas/ours  max |diff|\n");
     for (const QString &method : methods) {
         bench::resetPeakMemory();

@@ -6,6 +6,7 @@
 #include <gsl/gsl_cdf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -233,12 +234,31 @@ std::vector<std::pair<size_t, size_t>> lowerPairs(size_t k)
     return pairs;
 }
 
+// The progress of a cov or corr: its steps call step() (Stopped once asked to stop) and
+// finish() after each pair.
+struct Followed {
+    const PairsProgress &p;
+    Followed(const PairsProgress &progress, size_t pairs) : p(progress)
+    {
+        if (p.total) p.total->store(i64(pairs));
+    }
+    void step() const
+    {
+        if (p.stop && p.stop->load(std::memory_order_relaxed)) throw Stopped();
+    }
+    void finish() const
+    {
+        if (p.done) p.done->fetch_add(1, std::memory_order_relaxed);
+    }
+};
+
 } // namespace
 
-DataFrame cov(const DataFrame &df)
+DataFrame cov(const DataFrame &df, const PairsProgress &progress)
 {
     const NumericColumns nc = numericColumns(df);
     const size_t k = nc.labels.size();
+    const Followed followed(progress, k * (k + 1) / 2);
     // pandas goes pairwise over the finite values only when a value is missing somewhere;
     // otherwise it takes NumPy's cov of all rows, where an infinite value makes every
     // covariance of its column NaN. Skipping the infinite rows there gave a finite
@@ -254,9 +274,11 @@ DataFrame cov(const DataFrame &df)
     // The pairs on the pool's threads for long columns (each pair's sums as on one).
     const std::vector<std::pair<size_t, size_t>> pairs = lowerPairs(k);
     detail::forEachColumn(i64(pairs.size()), k ? i64(nc.values[0].size()) : 0, [&](i64 p) {
+        followed.step();
         const auto [i, j] = pairs[size_t(p)];
         m[i * k + j] = m[j * k + i] =
             !anyMissing && (infinite[i] || infinite[j]) ? std::nan("") : pairwise(nc.values[i], nc.values[j], true);
+        followed.finish();
     });
     return squareFrame(nc, m);
 }
@@ -270,10 +292,11 @@ CorrMethod corrMethod(const QString &name)
                          .arg(name));
 }
 
-DataFrame corr(const DataFrame &df, CorrMethod method)
+DataFrame corr(const DataFrame &df, CorrMethod method, const PairsProgress &progress)
 {
     NumericColumns nc = numericColumns(df);
     const size_t k = nc.labels.size();
+    const Followed followed(progress, k * (k + 1) / 2);
     std::vector<double> m(k * k);
     // With every value finite each pair's rows are all rows, so a column's ranks are the
     // same in every pair: they are taken once per column (as pandas does while nothing
@@ -290,8 +313,10 @@ DataFrame corr(const DataFrame &df, CorrMethod method)
         // one); the other methods' pairs with missing values stay on this thread, each
         // of them holding copies and ranks of its rows.
         detail::forEachColumn(i64(pairs.size()), rows, [&](i64 p) {
+            followed.step();
             const auto [i, j] = pairs[size_t(p)];
             m[i * k + j] = m[j * k + i] = pairwise(nc.values[i], nc.values[j], false);
+            followed.finish();
         });
         return squareFrame(nc, m);
     }
@@ -300,12 +325,15 @@ DataFrame corr(const DataFrame &df, CorrMethod method)
         const auto fromRanks = [&](auto rankOf, auto ofRanks) {
             std::vector<decltype(rankOf(nc.values[0]))> ranks(k);
             detail::forEachColumn(i64(k), rows, [&](i64 j) {
+                followed.step();
                 ranks[size_t(j)] = rankOf(nc.values[size_t(j)]);
                 std::vector<double>().swap(nc.values[size_t(j)]);
             });
             detail::forEachColumn(i64(pairs.size()), rows, [&](i64 p) {
+                followed.step();
                 const auto [i, j] = pairs[size_t(p)];
                 m[i * k + j] = m[j * k + i] = ofRanks(i, j, ranks[i], ranks[j]);
+                followed.finish();
             });
         };
         if (method == CorrMethod::Spearman)
@@ -316,30 +344,38 @@ DataFrame corr(const DataFrame &df, CorrMethod method)
             });
         return squareFrame(nc, m);
     }
-    for (size_t i = 0; i < k; ++i) {
-        for (size_t j = 0; j <= i; ++j) {
-            double r;
-            switch (method) {
-            case CorrMethod::Pearson: r = pairwise(nc.values[i], nc.values[j], false); break;
-            case CorrMethod::Spearman: r = spearman(nc.values[i], nc.values[j]); break;
-            default: {
-                bool any = false;
-                for (size_t q = 0; q < nc.values[i].size() && !any; ++q)
-                    any = std::isfinite(nc.values[i][q]) && std::isfinite(nc.values[j][q]);
-                if (!any) r = std::nan("");
-                else if (i == j) r = 1.0;
-                else {
-                    std::vector<double> x = nc.values[i], y = nc.values[j];
-                    for (size_t q = 0; q < x.size(); ++q)
-                        if (!std::isfinite(x[q]) || !std::isfinite(y[q])) x[q] = y[q] = std::nan("");
-                    r = kendalltau(x, y);
-                }
-                break;
+    // With values missing, each pair is ranked over its own rows, holding copies and
+    // ranks of them (some 72 bytes a row). The pairs go to a few lanes on the pool's
+    // threads, each lane taking the next pair left, as many lanes as hold no more than
+    // four times the columns' bytes at once (one pair after the other took 11-14 s for
+    // 8 columns of 10^6 rows).
+    const auto onePair = [&](i64 p) {
+        followed.step();
+        const auto [i, j] = pairs[size_t(p)];
+        double r;
+        if (method == CorrMethod::Spearman) {
+            r = spearman(nc.values[i], nc.values[j]);
+        } else {
+            bool any = false;
+            for (size_t q = 0; q < nc.values[i].size() && !any; ++q)
+                any = std::isfinite(nc.values[i][q]) && std::isfinite(nc.values[j][q]);
+            if (!any) r = std::nan("");
+            else if (i == j) r = 1.0;
+            else {
+                std::vector<double> x = nc.values[i], y = nc.values[j];
+                for (size_t q = 0; q < x.size(); ++q)
+                    if (!std::isfinite(x[q]) || !std::isfinite(y[q])) x[q] = y[q] = std::nan("");
+                r = kendalltau(x, y);
             }
-            }
-            m[i * k + j] = m[j * k + i] = r;
         }
-    }
+        m[i * k + j] = m[j * k + i] = r;
+        followed.finish();
+    };
+    const i64 lanes = std::clamp<i64>(i64(4 * 8 * k) / 72, 1, 8);
+    std::atomic<size_t> next{0};
+    detail::forEachColumn(lanes, rows * i64(pairs.size()) / lanes, [&](i64) {
+        for (size_t p; (p = next++) < pairs.size();) onePair(i64(p));
+    });
     return squareFrame(nc, m);
 }
 

@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <atomic>
+#include <cstdint>
+#include <exception>
 #include <vector>
 
 namespace velmora::frame {
@@ -35,11 +38,26 @@ MeanVar skipnaMeanVar(const std::vector<double> &v, int ddof);
 // 0.25: NaN, not inf; -inf, 1 at 0.5: -inf, not NaN), where the plain formula differs.
 double sortedQuantile(const std::vector<double> &sorted, double q);
 
+// A cov or corr followed and stopped from another thread (each pointer may be null):
+// `total` is set to the number of pairs of columns, k (k + 1) / 2 for k numeric columns,
+// once the columns are read, and `done` counts the pairs worked out; `stop` is looked at
+// before each column is ranked and each pair is worked out, and once it is true the call
+// ends with Stopped.
+struct PairsProgress {
+    const std::atomic<bool> *stop = nullptr;
+    std::atomic<std::int64_t> *done = nullptr;
+    std::atomic<std::int64_t> *total = nullptr;
+};
+class Stopped : public std::exception {
+public:
+    const char *what() const noexcept override { return "stopped"; }
+};
+
 // DataFrame.cov(): the sample covariance (divisor N - 1) of every pair of numeric
 // columns (float, int and bool columns; the others are left out), each pair over the
 // rows where both values are present; NaN for a pair with fewer than two such rows.
 // A square float64 frame labelled by the column labels on both axes.
-DataFrame cov(const DataFrame &df);
+DataFrame cov(const DataFrame &df, const PairsProgress &progress = {});
 
 enum class CorrMethod { Pearson, Kendall, Spearman };
 // "pearson", "kendall", "spearman"; ValueError "method must be either 'pearson',
@@ -50,7 +68,7 @@ CorrMethod corrMethod(const QString &name);
 // Pearson r of the ranks, ties ranked by their average, ranks taken over the rows
 // where both values are present). NaN where a column is constant over the pair's rows
 // or fewer than two rows remain.
-DataFrame corr(const DataFrame &df, CorrMethod method);
+DataFrame corr(const DataFrame &df, CorrMethod method, const PairsProgress &progress = {});
 
 // Average ranks from 1 (ties share the mean of their positions); NaN stays NaN.
 std::vector<double> rankAverage(const std::vector<double> &x);

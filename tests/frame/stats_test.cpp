@@ -126,6 +126,36 @@ TEST(Correlation, RanksOfFullColumnsAsPandasAndAsEachPair)
         }
 }
 
+// Values missing: each pair ranked over its own rows, long columns' pairs on several
+// threads, as the pair alone; the pairs counted as they are done, and a matrix asked to
+// stop ends with Stopped.
+TEST(Correlation, PairsWithValuesMissingAsEachAloneFollowedAndStopped)
+{
+    const size_t n = 150000;
+    std::vector<std::pair<Scalar, ColumnInput>> input;
+    for (size_t j = 0; j < 4; ++j) {
+        std::vector<double> v(n);
+        for (size_t i = 0; i < n; ++i) v[i] = i % (5 + j) == 0 ? NaN : std::sin(double(i) * double(j + 1)) + double(i % 9);
+        input.emplace_back(Scalar(std::int64_t(j)), ColumnInput(std::move(v)));
+    }
+    const DataFrame all = DataFrame::fromColumns(input);
+    for (CorrMethod method : {CorrMethod::Spearman, CorrMethod::Kendall}) {
+        std::atomic<std::int64_t> done{0}, total{0};
+        const std::vector<double> m = flat(corr(all, method, {nullptr, &done, &total}));
+        EXPECT_EQ(total.load(), 10);
+        EXPECT_EQ(done.load(), 10);
+        for (size_t i = 1; i < 4; ++i)
+            for (size_t j = 0; j < i; ++j) {
+                const DataFrame two = DataFrame::fromColumns({input[j], input[i]});
+                EXPECT_EQ(m[i * 4 + j], corr(two, method).iat(1, 0).toDouble()) << i << " " << j;
+            }
+    }
+    const std::atomic<bool> stop{true};
+    EXPECT_THROW(corr(all, CorrMethod::Kendall, {&stop, nullptr, nullptr}), Stopped);
+    EXPECT_THROW(corr(all, CorrMethod::Pearson, {&stop, nullptr, nullptr}), Stopped);
+    EXPECT_THROW(cov(all, {&stop, nullptr, nullptr}), Stopped);
+}
+
 TEST(Correlation, DegeneratePairsGiveNaN)
 {
     const DataFrame df = DataFrame::fromColumns({

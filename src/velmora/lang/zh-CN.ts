@@ -7334,6 +7334,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在将行复制到剪贴板...</translation>
     </message>
     <message>
+        <source>Working out the matrix of the columns...</source>
+        <translation>正在计算各列的矩阵...</translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation>取消</translation>
     </message>

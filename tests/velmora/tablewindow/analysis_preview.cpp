@@ -3,7 +3,7 @@
 //   velmora_tableanalysis_preview <dir> [--chinese] [--theme <name>]
 // With a theme the dialogs wear its style sheet.
 // writes window.png, query.png, statistics.png, pivot.png, unpivot.png, concat.png,
-// concat_sheets.png (the open sheet list) and merge.png into <dir>.
+// concat_sheets.png (the open sheet list), merge.png and matrix_progress.png into <dir>.
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
@@ -11,13 +11,18 @@
 #include "velmora/widget/tablewidget/tabletool/pivotpanel.h"
 #include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
 #include "velmora/widget/tablewidget/tabletool/unpivotpanel.h"
+#include "velmora/widget/tablewidget/progressrun.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QTranslator>
+
+#include <atomic>
 
 using namespace velmora;
 
@@ -87,5 +92,19 @@ int main(int argc, char **argv)
     MergeTable merge(&panel, book->datalist(), colinfo, panel.windowIcon());
     merge.combox_lefton->setChecked(1, true);
     save(&merge, dir.filePath(QStringLiteral("merge.png")));
+
+    // The progress dialog of a long correlation matrix, a third of the way.
+    std::atomic<bool> grabbed{false};
+    QTimer::singleShot(300, [&] {
+        if (QWidget *d = QApplication::activeModalWidget()) d->grab().save(dir.filePath(QStringLiteral("matrix_progress.png")));
+        grabbed.store(true);
+    });
+    runUnderProgress(&panel,
+                     {QStringLiteral("matrixProgress"), QCoreApplication::translate("VlmTablePanel", "Correlation"),
+                      QCoreApplication::translate("VlmTablePanel", "Working out the matrix of the columns..."), 3},
+                     [&](const std::atomic<bool> &stop, RunProgress &progress) {
+                         progress.done.store(1);
+                         while (!grabbed.load() && !stop.load()) QThread::msleep(10);
+                     });
     return 0;
 }

@@ -1,6 +1,7 @@
 // The table window's analysis side: the statistics catalogue against NumPy, the
 // describe table, and every dialog driven as a user drives it into a new sheet that
 // undo takes away again.
+#include "frame/stats.h"
 #include "tablefixture.h"
 #include "testutil.h"
 #include "velmora/widget/tablewidget/derivedcommand.h"
@@ -30,6 +31,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -699,6 +701,71 @@ TEST(DerivedSheets, ValueCountsCovarianceAndCorrelationFromTheSelection)
     EXPECT_DOUBLE_EQ(w.book->at(corr).data().iat(0, 2).toDouble(), 1.0);
     w->undoStack->undo();
     EXPECT_FALSE(w.book->contains(corr));
+}
+
+// The matrix of a long selection is worked out off the window's thread under a
+// progress dialog: the sheet it makes is the one worked out at once, and Cancel (the
+// button or Escape) makes none. Columns with values missing in other rows, so that each
+// pair is ranked over its own rows.
+TEST(DerivedSheets, TheMatrixOfALongSelectionRunsUnderAProgressDialogThatCancels)
+{
+    const std::int64_t n = 300'000;
+    VlmArray sheet = test::numberSheet(n, 4);
+    for (int c = 0; c < 4; ++c) {
+        std::vector<double> v(static_cast<size_t>(n));
+        for (std::int64_t i = 0; i < n; ++i)
+            v[size_t(i)] = i % (11 + c) == 0 ? kNaN : std::sin(double(i) * (c + 1)) + double(i % 7) * 0.1;
+        sheet.data().set(sheet.data().columns().at(c), frame::ColumnInput(std::move(v)));
+    }
+    const frame::DataFrame want = frame::corr(sheet.data(), frame::CorrMethod::Spearman);
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("Sheet1"), std::move(sheet));
+    TableWindow w(book);
+    const auto chooseMethod = [](const char *method, std::function<void(QProgressDialog *)> then) {
+        whenModal([method, then](QWidget *dialog) {
+            dialog->findChild<QComboBox *>()->setCurrentText(QString::fromLatin1(method));
+            clickOk(dialog);
+            if (then)
+                whenModal([then](QWidget *progress) {
+                    auto *d = qobject_cast<QProgressDialog *>(progress);
+                    ASSERT_NE(d, nullptr);
+                    EXPECT_EQ(d->objectName(), QStringLiteral("matrixProgress"));
+                    then(d);
+                });
+        });
+    };
+
+    w->htview->selectAll();
+    bool shown = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (auto *d = w->findChild<QProgressDialog *>(QStringLiteral("matrixProgress")); d && d->isVisible()) shown = true;
+    });
+    probe.start(0);
+    chooseMethod("spearman", nullptr);
+    trigger(w, "actionCorr");
+    probe.stop();
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(w->undoStack->undoText(), QStringLiteral("Correlation"));
+    const frame::DataFrame &got = w.book->at(w.book->datalist().back()).data();
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(got.iat(i, j + 1).toDouble(), want.iat(i, j).toDouble()) << i << ", " << j;
+
+    const std::function<void(QProgressDialog *)> cancels[] = {
+        [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+        [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+    };
+    for (const auto &cancel : cancels) {
+        const int sheets = w.book->size(), steps = w->undoStack->count();
+        w->sheetlistview->setviewsheet(QStringLiteral("Sheet1"));
+        w->htview->selectAll();
+        chooseMethod("kendall", cancel);
+        trigger(w, "actionCorr");
+        EXPECT_EQ(w.book->size(), sheets);
+        EXPECT_EQ(w->undoStack->count(), steps);
+        EXPECT_EQ(w->findChild<QProgressDialog *>(QStringLiteral("matrixProgress")), nullptr);
+        EXPECT_TRUE(w.dialogs->warnings.empty());
+    }
 }
 
 std::shared_ptr<VlmTbModel> salesBook()

@@ -1418,16 +1418,16 @@ Done VlmArray::transcope()
 
 // ---- statistics ---------------------------------------------------------------------
 
-SheetResult<DerivedSheet> VlmArray::covariance() const
+SheetResult<DerivedSheet> VlmArray::covariance(const frame::PairsProgress &progress) const
 {
-    DataFrame m = frame::cov(byNames());
+    DataFrame m = frame::cov(byNames(), progress);
     m.reset_index(false, frame::inplace);
     return {true, DerivedSheet{derived(m, m.columns().toStringList()), name_ + QStringLiteral("_cov")}};
 }
 
-SheetResult<DerivedSheet> VlmArray::correlation(const QString &method) const
+SheetResult<DerivedSheet> VlmArray::correlation(const QString &method, const frame::PairsProgress &progress) const
 {
-    DataFrame m = frame::corr(byNames(), frame::corrMethod(method));
+    DataFrame m = frame::corr(byNames(), frame::corrMethod(method), progress);
     m.reset_index(false, frame::inplace);
     return {true, DerivedSheet{derived(m, m.columns().toStringList()), name_ + QStringLiteral("_corr")}};
 }

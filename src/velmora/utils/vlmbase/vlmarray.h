@@ -15,6 +15,7 @@
 #include "frame/dataframe.h"
 #include "frame/excel.h"
 #include "frame/groupby.h"
+#include "frame/stats.h"
 
 #include <QString>
 #include <QStringList>
@@ -385,9 +386,11 @@ public:
     Done transcope();
 
     // ---- statistics ---------------------------------------------------------------
-    SheetResult<DerivedSheet> covariance() const;
+    // Either may be followed and stopped from another thread through `progress`
+    // (frame::Stopped once stopped).
+    SheetResult<DerivedSheet> covariance(const frame::PairsProgress &progress = {}) const;
     // method: "pearson", "kendall" or "spearman".
-    SheetResult<DerivedSheet> correlation(const QString &method) const;
+    SheetResult<DerivedSheet> correlation(const QString &method, const frame::PairsProgress &progress = {}) const;
 
     // ---- Markov grouping and time merge -------------------------------------------
     // cutvalue is extended by the column's extremes and sorted in place, as the

@@ -10,6 +10,7 @@
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 #include "velmora/widget/tablewidget/framecommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/progressrun.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
 #include "velmora/widget/tablewidget/tabletool/markovchainpanel.h"
 #include "velmora/widget/tablewidget/tabletool/normpanel.h"
@@ -22,11 +23,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -93,11 +91,8 @@ void VlmTablePanel::copydata()
     // once on the GUI thread, 10^7 rows of 8 columns froze the window for 18 s and held
     // the whole UTF-8 text beside its UTF-16 copy (4.2 GB beside the sheet's 0.6 GB).
     // The dialog is application-modal: nothing edits the sheet while the worker reads it.
-    std::atomic<bool> cancelled{false};
-    std::atomic<qint64> done{0};
     const qint64 pieceRows = std::max<qint64>(1, kCopyPieceCells / std::max<qint64>(block.cols(), 1));
     QString text;
-    std::exception_ptr failure;
     // The worker formats a batch of pieces of rows on the frame's pool and appends the
     // pieces in their order.
     const int helpers = std::clamp(QThread::idealThreadCount(), 1, 8);
@@ -106,9 +101,10 @@ void VlmTablePanel::copydata()
         std::iota(positions.begin(), positions.end(), std::int64_t(begin));
         return QString::fromUtf8(block.take(positions).to_csv(options));
     };
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        try {
-            for (qint64 r = 0; r < rows && !cancelled.load(); r += pieceRows * helpers) {
+    const bool copied = runUnderProgress(
+        this, {QStringLiteral("copyProgress"), tr_("CopyData"), tr_("Copying the rows to the clipboard..."), rows},
+        [&](const std::atomic<bool> &stop, RunProgress &progress) {
+            for (qint64 r = 0; r < rows && !stop.load(); r += pieceRows * helpers) {
                 std::vector<QString> pieces(static_cast<size_t>(std::min<qint64>(helpers, (rows - r + pieceRows - 1) / pieceRows)));
                 frame::detail::forEachColumn(std::int64_t(pieces.size()), pieceRows * std::max<qint64>(block.cols(), 1),
                                              [&](std::int64_t t) { pieces[size_t(t)] = piece(r + t * pieceRows); });
@@ -124,42 +120,10 @@ void VlmTablePanel::copydata()
                     text += p;
                     p = QString();
                 }
-                done.store(end);
+                progress.done.store(end);
             }
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
-    QProgressDialog dialog(tr_("Copying the rows to the clipboard..."), tr_("Cancel"), 0, 1000, this);
-    dialog.setObjectName(QStringLiteral("copyProgress"));
-    dialog.setWindowTitle(tr_("CopyData"));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setMinimumDuration(0);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    QEventLoop loop;
-    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    // Cancel hides the dialog: the worker is waited for (the rest of its piece) before
-    // the window takes input again. Escape rejects the dialog without its canceled
-    // signal, and cancels too.
-    const auto cancel = [&] {
-        cancelled.store(true);
-        worker->wait();
-        loop.quit();
-    };
-    connect(&dialog, &QProgressDialog::canceled, &loop, cancel);
-    connect(&dialog, &QDialog::rejected, &loop, cancel);
-    QTimer tick;
-    connect(&tick, &QTimer::timeout, &dialog, [&] { dialog.setValue(int(done.load() * 1000 / rows)); });
-    worker->start();
-    dialog.show();
-    tick.start(100);
-    if (!worker->isFinished()) loop.exec();
-    tick.stop();
-    worker->wait();
-    dialog.hide();
-    if (cancelled.load()) return;
-    if (failure) std::rethrow_exception(failure);
+        });
+    if (!copied) return;
     QApplication::clipboard()->setText(text);
 }
 

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "velmora/widget/tablewidget/derivedcommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/progressrun.h"
 #include "velmora/widget/tablewidget/tableui/tabletabkit.h"
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
 #include "velmora/widget/tablewidget/tabletool/formulacompute.h"
@@ -20,11 +21,35 @@
 #include <QCoreApplication>
 #include <QInputDialog>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
 namespace velmora {
 
 namespace {
 
 QString tr_(const char *text) { return QCoreApplication::translate("VlmTablePanel", text); }
+
+// A matrix of a selection of this many cells or more is worked out off the window's
+// thread (Kendall's of 8 columns of 10^7 rows took 20 s; with values missing, where each
+// pair is ranked over its own rows, minutes), under a progress dialog whose Cancel makes
+// no sheet.
+constexpr std::int64_t kMatrixAtOnceCells = std::int64_t(1) << 20;
+
+std::optional<SheetResult<DerivedSheet>> matrixSheet(QWidget *parent, const VlmArray &part, const QString &title,
+                                                     const std::function<SheetResult<DerivedSheet>(const frame::PairsProgress &)> &compute)
+{
+    const frame::DataFrame &values = part.data();
+    if (values.rows() * std::max<std::int64_t>(values.cols(), 1) < kMatrixAtOnceCells) return compute({});
+    std::optional<SheetResult<DerivedSheet>> out;
+    const bool finished = runUnderProgress(parent, {QStringLiteral("matrixProgress"), title, tr_("Working out the matrix of the columns..."), 0},
+                                           [&](const std::atomic<bool> &stop, RunProgress &progress) {
+                                               out = compute({&stop, &progress.done, &progress.total});
+                                           });
+    if (!finished) return std::nullopt;
+    return out;
+}
 
 } // namespace
 
@@ -134,9 +159,13 @@ void VlmTablePanel::evalCov()
     const QStringList all = workbook().columns();
     QStringList letters;
     for (int c : *cols) letters << all.at(c);
-    SheetResult<DerivedSheet> cov = currentsheet().getitem(letters).covariance();
-    if (!cov.ok || !cov.payload) throw ValueError(tr_("The covariance of these columns cannot be computed."));
-    auto *command = new Covcommand(this, std::move(cov.payload->sheet), cov.payload->name);
+    const VlmArray part = currentsheet().getitem(letters);
+    std::optional<SheetResult<DerivedSheet>> cov = matrixSheet(this, part, tr_("Covariance"), [&](const frame::PairsProgress &p) {
+        return part.covariance(p);
+    });
+    if (!cov) return;   // cancelled
+    if (!cov->ok || !cov->payload) throw ValueError(tr_("The covariance of these columns cannot be computed."));
+    auto *command = new Covcommand(this, std::move(cov->payload->sheet), cov->payload->name);
     command->setText(QString::fromUtf8(QT_TRANSLATE_NOOP("VlmTablePanel", "Covariance")));
     pushCommand(command);
 }
@@ -153,9 +182,13 @@ void VlmTablePanel::evalCorr()
     const QStringList all = workbook().columns();
     QStringList letters;
     for (int c : *cols) letters << all.at(c);
-    SheetResult<DerivedSheet> corr = currentsheet().getitem(letters).correlation(method);
-    if (!corr.ok || !corr.payload) throw ValueError(tr_("The correlation of these columns cannot be computed."));
-    auto *command = new Covcommand(this, std::move(corr.payload->sheet), corr.payload->name);
+    const VlmArray part = currentsheet().getitem(letters);
+    std::optional<SheetResult<DerivedSheet>> corr = matrixSheet(this, part, tr_("Correlation"), [&](const frame::PairsProgress &p) {
+        return part.correlation(method, p);
+    });
+    if (!corr) return;   // cancelled
+    if (!corr->ok || !corr->payload) throw ValueError(tr_("The correlation of these columns cannot be computed."));
+    auto *command = new Covcommand(this, std::move(corr->payload->sheet), corr->payload->name);
     command->setText(QString::fromUtf8(QT_TRANSLATE_NOOP("VlmTablePanel", "Correlation")));
     pushCommand(command);
 }
