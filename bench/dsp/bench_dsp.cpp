@@ -72,6 +72,7 @@ def superlet(x, fs=10000.0, omin=1, omax=5, c1=3.0):
 x = np.random.RandomState(1).randn(n) + np.sin(np.arange(n) * 1e-3)
 sos = sg.butter(8, 0.05, output='sos')
 c = pywt.wavedec(x, 'db4', mode='symmetric', level=6) if op == 'waverec' else None
+x32 = x.astype(np.float32) if op == 'psdwhole' else None
 f = {'filtfilt': lambda: sg.sosfiltfilt(sos, x),
      'savgol': lambda: sg.savgol_filter(x, 51, 3),
      'medfilt': lambda: sg.medfilt(x, 11),
@@ -80,6 +81,7 @@ f = {'filtfilt': lambda: sg.sosfiltfilt(sos, x),
      'welch': lambda: sg.welch(x, nperseg=4096),
      'stft': lambda: sg.stft(x, nperseg=256),
      'psdbatch': lambda: [sg.periodogram(s, window='hann') for s in np.array_split(x, 1000)],
+     'psdwhole': lambda: sg.periodogram(x32, window='hann'),
      'superlet': lambda: superlet(x)}[op]
 f()   # warm-up, not timed
 times = []
@@ -111,6 +113,9 @@ int runOne(const std::string &op, std::size_t n, int calls, int threads)
     std::vector<std::vector<double>> coeffs;
     if (op == "waverec")
         coeffs = wavedec(x, db4, ExtensionMode::Symmetric, 6);
+    std::vector<float> xf;
+    if (op == "psdwhole")
+        xf.assign(x.begin(), x.end());
     std::vector<double> last;
     std::function<void()> f;
     if (op == "filtfilt") f = [&] { last = sosfiltfilt(sos, x); };
@@ -136,6 +141,7 @@ int runOne(const std::string &op, std::size_t n, int calls, int threads)
         });
         last = out.back().pxx;
     };
+    else if (op == "psdwhole") f = [&] { last = periodogram(std::span<const float>(xf), 1.0, "hann").pxx; };
     else if (op == "superlet") f = [&] {
         std::vector<double> freqs;
         for (int k = 1; k <= 100; ++k)
@@ -224,6 +230,7 @@ int main(int argc, char **argv)
         {"welch", "welch, hann, nperseg 4096"},
         {"stft", "stft, hann, nperseg 256"},
         {"psdbatch", "periodogram of 1000 signals"},
+        {"psdwhole", "periodogram, hann, one float32 trace"},
         {"superlet", "superlet, 100 frequencies, order 1-5"},
     };
     std::printf("signal kit, %d of %d worker threads; medians of %d calls, paired ratios of %d rounds, peak "

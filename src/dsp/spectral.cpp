@@ -59,7 +59,12 @@ std::mutex &planMutex() { return detail::fftwPlanMutex(); }
 // (fftBuffer) is thread-safe. At most kMaxPlans lengths are kept; beyond that a plan
 // is the caller's own.
 constexpr std::size_t kMaxPlans = 64;
-fftw_plan sharedPlan(std::size_t n, bool *owned)
+// Plans of longer transforms are not kept: FFTW's tables for a transform of 10^8 points
+// would stay held after the call.
+constexpr std::size_t kMaxKeptPlan = std::size_t(1) << 22;
+// in and out, when given, are the caller's buffers (fftBuffer) to plan on, so that no
+// other buffers of the length are made.
+fftw_plan sharedPlan(std::size_t n, bool *owned, double *in = nullptr, fftw_complex *out = nullptr)
 {
     static std::map<std::size_t, fftw_plan> plans;
     std::lock_guard<std::mutex> lock(planMutex());
@@ -67,10 +72,15 @@ fftw_plan sharedPlan(std::size_t n, bool *owned)
         *owned = false;
         return it->second;
     }
-    const FftBuffer<double> in = fftBuffer<double>(n);
-    const FftBuffer<fftw_complex> out = fftBuffer<fftw_complex>(n / 2 + 1);
-    const fftw_plan plan = fftw_plan_dft_r2c_1d(int(n), in.get(), out.get(), FFTW_ESTIMATE);
-    *owned = plans.size() >= kMaxPlans;
+    fftw_plan plan;
+    if (in && out) {
+        plan = fftw_plan_dft_r2c_1d(int(n), in, out, FFTW_ESTIMATE);
+    } else {
+        const FftBuffer<double> inBuf = fftBuffer<double>(n);
+        const FftBuffer<fftw_complex> outBuf = fftBuffer<fftw_complex>(n / 2 + 1);
+        plan = fftw_plan_dft_r2c_1d(int(n), inBuf.get(), outBuf.get(), FFTW_ESTIMATE);
+    }
+    *owned = plans.size() >= kMaxPlans || n > kMaxKeptPlan;
     if (!*owned)
         plans.emplace(n, plan);
     return plan;
@@ -157,6 +167,7 @@ void detrendInPlace(double *d, std::size_t n, Detrend type)
 std::vector<double> fftfreq(std::size_t n, double fs, bool onesided)
 {
     std::vector<double> f;
+    f.reserve(onesided ? n / 2 + 1 : n);
     if (onesided) {
         for (std::size_t k = 0; k <= n / 2; ++k)
             f.push_back(double(k) * fs / double(n));
@@ -345,8 +356,101 @@ std::vector<double> detrend(std::span<const double> x, Detrend type)
     return y;
 }
 
-Spectrum periodogram(std::span<const double> x, double fs, std::string_view window, std::optional<std::size_t> nfft,
-                     Detrend detrend, bool return_onesided, Scaling scaling)
+namespace {
+
+// The one segment of a periodogram, as long as the trace (x holds its nperseg samples,
+// nfft >= nperseg), worked in the two transform buffers alone: the window is written
+// into the output buffer first, the detrended samples times the window into the input,
+// and the input is let go before the powers are taken from the output. Each value is
+// the one the Welch loop gives for a single segment, bit for bit, but the trace is
+// never copied: a trace of 10^8 float samples (400 MB) is worked in about 2 GB, where
+// the segment copy, the window and the transform buffers of both the shared plan and
+// the segment loop took 6.5 GB.
+template <class T>
+Spectrum wholeTrace(std::span<const T> x, double fs, std::string_view window, std::size_t nfft, Detrend detrend,
+                    bool onesided, Scaling scaling)
+{
+    if (nfft > kMaxFft)
+        throw ValueError("nfft must not exceed 2**28.");
+    const std::size_t n = x.size(), half = nfft / 2 + 1;
+    FftBuffer<double> inBuf = fftBuffer<double>(nfft);
+    FftBuffer<fftw_complex> outBuf = fftBuffer<fftw_complex>(half);
+    double *in = inBuf.get();
+    fftw_complex *out = outBuf.get();
+    // Planned on these buffers, before any value is written; the plan of a long
+    // transform is not kept.
+    bool owned = false;
+    const fftw_plan plan = sharedPlan(nfft, &owned, in, out);
+    // The output holds 2 * half >= n + 1 doubles.
+    double *win = reinterpret_cast<double *>(out);
+    get_window_into(window, {}, std::span<double>(win, n));
+    double s1 = 0.0, s2 = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        s1 += win[i];
+        s2 += win[i] * win[i];
+    }
+    const double scale = scaling == Scaling::Density ? 1.0 / (fs * s2) : 1.0 / (s1 * s1);
+    // The trend as detrendInPlace takes it out of a copy of the samples.
+    double mean = 0.0, slope = 0.0;
+    const double tc = (double(n) - 1.0) / 2.0;
+    if (detrend != Detrend::None) {
+        for (std::size_t i = 0; i < n; ++i)
+            mean += double(x[i]);
+        mean /= double(n);
+    }
+    if (detrend == Detrend::Linear) {
+        double stt = 0.0, sty = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!std::isfinite(double(x[i])))
+                throw ValueError("array must not contain infs or NaNs");
+            const double t = double(i) - tc;
+            stt += t * t;
+            sty += t * (double(x[i]) - mean);
+        }
+        slope = stt > 0.0 ? sty / stt : 0.0;
+    }
+    parallelFor(nfft, std::size_t(1) << 16, [&](std::size_t a, std::size_t b) {
+        for (std::size_t i = a; i < b; ++i) {
+            if (i >= n) {
+                in[i] = 0.0;
+                continue;
+            }
+            double v = double(x[i]);
+            if (detrend == Detrend::Constant)
+                v -= mean;
+            else if (detrend == Detrend::Linear)
+                v -= mean + slope * (double(i) - tc);
+            in[i] = v * win[i];
+        }
+    });
+    fftw_execute_dft_r2c(plan, in, out);
+    if (owned) {
+        std::lock_guard<std::mutex> lock(planMutex());
+        fftw_destroy_plan(plan);
+    }
+    inBuf.reset();
+    Spectrum r;
+    const std::size_t bins = onesided ? half : nfft;
+    const std::size_t last = nfft % 2 ? half : half - 1;
+    r.pxx = newArray(bins);
+    parallelFor(bins, std::size_t(1) << 16, [&](std::size_t a, std::size_t b) {
+        for (std::size_t k = a; k < b; ++k) {
+            // bins past the half are the mirror images of the two-sided spectrum
+            const std::size_t m = k < half ? k : nfft - k;
+            double v = std::norm(Cplx(out[m][0], k < half ? out[m][1] : -out[m][1])) * scale;
+            if (onesided && k >= 1 && k < last)
+                v *= 2.0;
+            r.pxx[k] = v;
+        }
+    });
+    outBuf.reset();
+    r.f = fftfreq(nfft, fs, onesided);
+    return r;
+}
+
+template <class T>
+Spectrum periodogramOf(std::span<const T> x, double fs, std::string_view window, std::optional<std::size_t> nfft,
+                       Detrend detrend, bool return_onesided, Scaling scaling)
 {
     checkFs(fs);
     if (x.empty())
@@ -363,8 +467,21 @@ Spectrum periodogram(std::span<const double> x, double fs, std::string_view wind
         }
         nfftUse = std::max(*nfft, nperseg);
     }
-    std::vector<double> win = get_window(window.empty() ? "boxcar" : window, nperseg);
-    return welchCore(x, fs, std::move(win), std::size_t(0), nfftUse, detrend, return_onesided, scaling, Average::Mean);
+    return wholeTrace(x, fs, window.empty() ? "boxcar" : window, nfftUse, detrend, return_onesided, scaling);
+}
+
+} // namespace
+
+Spectrum periodogram(std::span<const double> x, double fs, std::string_view window, std::optional<std::size_t> nfft,
+                     Detrend detrend, bool return_onesided, Scaling scaling)
+{
+    return periodogramOf(x, fs, window, nfft, detrend, return_onesided, scaling);
+}
+
+Spectrum periodogram(std::span<const float> x, double fs, std::string_view window, std::optional<std::size_t> nfft,
+                     Detrend detrend, bool return_onesided, Scaling scaling)
+{
+    return periodogramOf(x, fs, window, nfft, detrend, return_onesided, scaling);
 }
 
 Spectrum welch(std::span<const double> x, double fs, std::string_view window, std::optional<std::size_t> nperseg,

@@ -34,6 +34,10 @@ struct Spectrum {
 Spectrum periodogram(std::span<const double> x, double fs = 1.0, std::string_view window = "boxcar",
                      std::optional<std::size_t> nfft = {}, Detrend detrend = Detrend::Constant,
                      bool return_onesided = true, Scaling scaling = Scaling::Density);
+// The same of float samples, read in place (each sample taken as a double).
+Spectrum periodogram(std::span<const float> x, double fs = 1.0, std::string_view window = "boxcar",
+                     std::optional<std::size_t> nfft = {}, Detrend detrend = Detrend::Constant,
+                     bool return_onesided = true, Scaling scaling = Scaling::Density);
 
 // Averaged modified periodograms of overlapping segments (nperseg default 256, cut
 // to the trace length; noverlap default nperseg / 2).

@@ -13,19 +13,10 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-std::vector<double> linspace(double a, double b, std::size_t n)
+// Point i of numpy.linspace(a, b, n) (n >= 2): the last point is b itself.
+double linspaceAt(double a, double b, std::size_t n, std::size_t i)
 {
-    std::vector<double> v(n);
-    if (n == 1) {
-        v[0] = a;
-        return v;
-    }
-    const double step = (b - a) / double(n - 1);
-    for (std::size_t i = 0; i < n; ++i)
-        v[i] = a + double(i) * step;
-    if (n > 1)
-        v[n - 1] = b;
-    return v;
+    return i + 1 == n ? b : a + double(i) * ((b - a) / double(n - 1));
 }
 
 double sinc(double x)
@@ -36,39 +27,37 @@ double sinc(double x)
     return std::sin(y) / y;
 }
 
-std::vector<double> generalCosine(std::size_t m, std::span<const double> a)
+// The builders write the first `count` points (count <= m) of the symmetric window of
+// length m (m >= 2) into w, point by point, so a window is built in the caller's
+// memory with no array of its own length beside it.
+void generalCosine(std::size_t m, std::span<const double> a, double *w, std::size_t count)
 {
-    const std::vector<double> fac = linspace(-kPi, kPi, m);
-    std::vector<double> w(m, 0.0);
-    for (std::size_t k = 0; k < a.size(); ++k)
-        for (std::size_t i = 0; i < m; ++i)
-            w[i] += a[k] * std::cos(double(k) * fac[i]);
-    return w;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double fac = linspaceAt(-kPi, kPi, m, i);
+        double s = 0.0;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            s += a[k] * std::cos(double(k) * fac);
+        w[i] = s;
+    }
 }
 
-// The symmetric windows of length m (m >= 2).
-using Builder = std::vector<double> (*)(std::size_t m, std::span<const double> p);
+using Builder = void (*)(std::size_t m, std::span<const double> p, double *w, std::size_t count);
 
-std::vector<double> boxcar(std::size_t m, std::span<const double>) { return std::vector<double>(m, 1.0); }
+void boxcar(std::size_t, std::span<const double>, double *w, std::size_t count) { std::fill(w, w + count, 1.0); }
 
-std::vector<double> triang(std::size_t m, std::span<const double>)
+void triang(std::size_t m, std::span<const double>, double *w, std::size_t count)
 {
-    std::vector<double> half;
-    for (std::size_t n = 1; n <= (m + 1) / 2; ++n)
-        half.push_back(m % 2 == 0 ? (2.0 * n - 1.0) / double(m) : 2.0 * n / (double(m) + 1.0));
-    std::vector<double> w = half;
-    if (m % 2 == 0)
-        w.insert(w.end(), half.rbegin(), half.rend());
-    else
-        w.insert(w.end(), half.rbegin() + 1, half.rend());
-    return w;
+    // Rising to the middle, then the mirror image of the rise.
+    for (std::size_t i = 0; i < count; ++i) {
+        const double n = double(std::min(i, m - 1 - i) + 1);
+        w[i] = m % 2 == 0 ? (2.0 * n - 1.0) / double(m) : 2.0 * n / (double(m) + 1.0);
+    }
 }
 
-std::vector<double> parzen(std::size_t m, std::span<const double>)
+void parzen(std::size_t m, std::span<const double>, double *w, std::size_t count)
 {
     const double M = double(m);
-    std::vector<double> w(m);
-    for (std::size_t i = 0; i < m; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const double n = -(M - 1.0) / 2.0 + double(i);
         const double an = std::abs(n);
         if (an <= (M - 1.0) / 4.0) {
@@ -79,117 +68,109 @@ std::vector<double> parzen(std::size_t m, std::span<const double>)
             w[i] = 2.0 * r * r * r;
         }
     }
-    return w;
 }
 
-std::vector<double> bohman(std::size_t m, std::span<const double>)
+void bohman(std::size_t m, std::span<const double>, double *w, std::size_t count)
 {
-    const std::vector<double> lin = linspace(-1.0, 1.0, m);
-    std::vector<double> w(m, 0.0);
-    for (std::size_t i = 1; i + 1 < m; ++i) {
-        const double f = std::abs(lin[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i == 0 || i + 1 == m) {
+            w[i] = 0.0;
+            continue;
+        }
+        const double f = std::abs(linspaceAt(-1.0, 1.0, m, i));
         w[i] = (1.0 - f) * std::cos(kPi * f) + 1.0 / kPi * std::sin(kPi * f);
     }
-    return w;
 }
 
-std::vector<double> blackman(std::size_t m, std::span<const double>)
+void blackman(std::size_t m, std::span<const double>, double *w, std::size_t count)
 {
     const double a[] = {0.42, 0.50, 0.08};
-    return generalCosine(m, a);
+    generalCosine(m, a, w, count);
 }
-std::vector<double> nuttall(std::size_t m, std::span<const double>)
+void nuttall(std::size_t m, std::span<const double>, double *w, std::size_t count)
 {
     const double a[] = {0.3635819, 0.4891775, 0.1365995, 0.0106411};
-    return generalCosine(m, a);
+    generalCosine(m, a, w, count);
 }
-std::vector<double> blackmanharris(std::size_t m, std::span<const double>)
+void blackmanharris(std::size_t m, std::span<const double>, double *w, std::size_t count)
 {
     const double a[] = {0.35875, 0.48829, 0.14128, 0.01168};
-    return generalCosine(m, a);
+    generalCosine(m, a, w, count);
 }
-std::vector<double> flattop(std::size_t m, std::span<const double>)
+void flattop(std::size_t m, std::span<const double>, double *w, std::size_t count)
 {
     const double a[] = {0.21557895, 0.41663158, 0.277263158, 0.083578947, 0.006947368};
-    return generalCosine(m, a);
+    generalCosine(m, a, w, count);
 }
 
-std::vector<double> bartlett(std::size_t m, std::span<const double>)
+void bartlett(std::size_t m, std::span<const double>, double *w, std::size_t count)
 {
-    std::vector<double> w(m);
     const double d = double(m) - 1.0;
-    for (std::size_t n = 0; n < m; ++n)
+    for (std::size_t n = 0; n < count; ++n)
         w[n] = double(n) <= d / 2.0 ? 2.0 * double(n) / d : 2.0 - 2.0 * double(n) / d;
-    return w;
 }
 
-std::vector<double> generalHamming(std::size_t m, std::span<const double> p)
+void generalHamming(std::size_t m, std::span<const double> p, double *w, std::size_t count)
 {
     const double a[] = {p[0], 1.0 - p[0]};
-    return generalCosine(m, a);
+    generalCosine(m, a, w, count);
 }
 
-std::vector<double> hann(std::size_t m, std::span<const double>)
+void hann(std::size_t m, std::span<const double>, double *w, std::size_t count)
 {
     const double p[] = {0.5};
-    return generalHamming(m, p);
+    generalHamming(m, p, w, count);
 }
 
-std::vector<double> hamming(std::size_t m, std::span<const double>)
+void hamming(std::size_t m, std::span<const double>, double *w, std::size_t count)
 {
     const double p[] = {0.54};
-    return generalHamming(m, p);
+    generalHamming(m, p, w, count);
 }
 
-std::vector<double> barthann(std::size_t m, std::span<const double>)
+void barthann(std::size_t m, std::span<const double>, double *w, std::size_t count)
 {
-    std::vector<double> w(m);
-    for (std::size_t n = 0; n < m; ++n) {
+    for (std::size_t n = 0; n < count; ++n) {
         const double f = std::abs(double(n) / (double(m) - 1.0) - 0.5);
         w[n] = 0.62 - 0.48 * f + 0.38 * std::cos(2.0 * kPi * f);
     }
-    return w;
 }
 
-std::vector<double> cosine(std::size_t m, std::span<const double>)
+void cosine(std::size_t m, std::span<const double>, double *w, std::size_t count)
 {
-    std::vector<double> w(m);
-    for (std::size_t n = 0; n < m; ++n)
+    for (std::size_t n = 0; n < count; ++n)
         w[n] = std::sin(kPi / double(m) * (double(n) + 0.5));
-    return w;
 }
 
 // p: [tau] (centre in the middle).
-std::vector<double> exponential(std::size_t m, std::span<const double> p)
+void exponential(std::size_t m, std::span<const double> p, double *w, std::size_t count)
 {
     const double tau = p.empty() ? 1.0 : p[0];
     const double center = (double(m) - 1.0) / 2.0;
-    std::vector<double> w(m);
-    for (std::size_t n = 0; n < m; ++n)
+    for (std::size_t n = 0; n < count; ++n)
         w[n] = std::exp(-std::abs(double(n) - center) / tau);
-    return w;
 }
 
-std::vector<double> tukey(std::size_t m, std::span<const double> p)
+void tukey(std::size_t m, std::span<const double> p, double *w, std::size_t count)
 {
     const double alpha = p.empty() ? 0.5 : p[0];
     if (alpha <= 0)
-        return std::vector<double>(m, 1.0);
+        return boxcar(m, {}, w, count);
     if (alpha >= 1.0)
-        return hann(m, {});
+        return hann(m, {}, w, count);
     const double M = double(m);
     const long width = long(std::floor(alpha * (M - 1.0) / 2.0));
-    std::vector<double> w(m, 1.0);
-    for (long n = 0; n < long(m); ++n) {
+    for (long n = 0; n < long(count); ++n) {
+        double v = 1.0;
         if (n <= width)
-            w[std::size_t(n)] = 0.5 * (1.0 + std::cos(kPi * (-1.0 + 2.0 * double(n) / alpha / (M - 1.0))));
+            v = 0.5 * (1.0 + std::cos(kPi * (-1.0 + 2.0 * double(n) / alpha / (M - 1.0))));
         else if (n >= long(m) - width - 1)
-            w[std::size_t(n)] = 0.5 * (1.0 + std::cos(kPi * (-2.0 / alpha + 1.0 + 2.0 * double(n) / alpha / (M - 1.0))));
+            v = 0.5 * (1.0 + std::cos(kPi * (-2.0 / alpha + 1.0 + 2.0 * double(n) / alpha / (M - 1.0))));
+        w[std::size_t(n)] = v;
     }
-    return w;
 }
 
-std::vector<double> taylor(std::size_t m, std::span<const double> p)
+void taylor(std::size_t m, std::span<const double> p, double *w, std::size_t count)
 {
     const int nbar = p.size() > 0 ? int(p[0]) : 4;
     const double sll = p.size() > 1 ? p[1] : 30.0;
@@ -215,63 +196,60 @@ std::vector<double> taylor(std::size_t m, std::span<const double> p)
             s += Fm[std::size_t(mi)] * std::cos(2.0 * kPi * (mi + 1) * (n - M / 2.0 + 0.5) / M);
         return 1.0 + 2.0 * s;
     };
-    std::vector<double> w(m);
     const double scale = 1.0 / W((M - 1.0) / 2.0);
-    for (std::size_t n = 0; n < m; ++n)
+    for (std::size_t n = 0; n < count; ++n)
         w[n] = W(double(n)) * scale;
-    return w;
 }
 
-std::vector<double> lanczos(std::size_t m, std::span<const double>)
+void lanczos(std::size_t m, std::span<const double>, double *w, std::size_t count)
 {
+    // sinc(2n / (M - 1) - 1) from the middle on, its mirror image before (1 in the
+    // middle of an odd length).
     const double M = double(m);
-    std::vector<double> right;
     const std::size_t start = m % 2 == 0 ? m / 2 : (m + 1) / 2;
-    for (std::size_t n = start; n < m; ++n)
-        right.push_back(sinc(2.0 * double(n) / (M - 1.0) - 1.0));
-    std::vector<double> w(right.rbegin(), right.rend());
-    if (m % 2 == 1)
-        w.push_back(1.0);
-    w.insert(w.end(), right.begin(), right.end());
-    return w;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i >= start)
+            w[i] = sinc(2.0 * double(i) / (M - 1.0) - 1.0);
+        else if (m % 2 == 1 && i == m - start)
+            w[i] = 1.0;
+        else
+            w[i] = sinc(2.0 * double(m - 1 - i) / (M - 1.0) - 1.0);
+    }
 }
 
-std::vector<double> kaiser(std::size_t m, std::span<const double> p)
+void kaiser(std::size_t m, std::span<const double> p, double *w, std::size_t count)
 {
     const double beta = p[0];
     const double alpha = (double(m) - 1.0) / 2.0;
-    std::vector<double> w(m);
     const double denom = bessel_i0(beta);
-    for (std::size_t n = 0; n < m; ++n) {
+    for (std::size_t n = 0; n < count; ++n) {
         const double r = (double(n) - alpha) / alpha;
         w[n] = bessel_i0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / denom;
     }
-    return w;
 }
 
-std::vector<double> gaussian(std::size_t m, std::span<const double> p)
+void gaussian(std::size_t m, std::span<const double> p, double *w, std::size_t count)
 {
     const double sig = p[0];
-    std::vector<double> w(m);
-    for (std::size_t i = 0; i < m; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const double n = double(i) - (double(m) - 1.0) / 2.0;
         w[i] = std::exp(-n * n / (2.0 * sig * sig));
     }
-    return w;
 }
 
-std::vector<double> generalGaussian(std::size_t m, std::span<const double> p)
+void generalGaussian(std::size_t m, std::span<const double> p, double *w, std::size_t count)
 {
     const double pw = p[0], sig = p[1];
-    std::vector<double> w(m);
-    for (std::size_t i = 0; i < m; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const double n = double(i) - (double(m) - 1.0) / 2.0;
         w[i] = std::exp(-0.5 * std::pow(std::abs(n / sig), 2.0 * pw));
     }
-    return w;
 }
 
-std::vector<double> generalCosineP(std::size_t m, std::span<const double> p) { return generalCosine(m, p); }
+void generalCosineP(std::size_t m, std::span<const double> p, double *w, std::size_t count)
+{
+    generalCosine(m, p, w, count);
+}
 
 struct WindowInfo {
     Builder build;
@@ -330,7 +308,9 @@ double bessel_i0(double x)
     return sum;
 }
 
-std::vector<double> get_window(std::string_view name, std::span<const double> params, std::size_t nx, bool fftbins)
+namespace {
+
+const WindowInfo &windowInfo(std::string_view name, std::span<const double> params)
 {
     const auto &t = table();
     const auto it = t.find(name);
@@ -345,13 +325,28 @@ std::vector<double> get_window(std::string_view name, std::span<const double> pa
         throw ValueError("The '" + std::string(name) + "' window needs one or more parameters -- pass a tuple.");
     if (params.size() > info.maxParams)
         throw ValueError("Too many parameters for the '" + std::string(name) + "' window.");
-    if (nx <= 1)
-        return std::vector<double>(nx, 1.0);
+    return info;
+}
+
+} // namespace
+
+void get_window_into(std::string_view name, std::span<const double> params, std::span<double> out, bool fftbins)
+{
+    const WindowInfo &info = windowInfo(name, params);
+    const std::size_t nx = out.size();
+    if (nx <= 1) {
+        std::fill(out.begin(), out.end(), 1.0);
+        return;
+    }
     // Periodic windows are the symmetric window one point longer, last point dropped.
-    const std::size_t m = fftbins ? nx + 1 : nx;
-    std::vector<double> w = info.build(m, params);
-    if (fftbins)
-        w.pop_back();
+    info.build(fftbins ? nx + 1 : nx, params, out.data(), nx);
+}
+
+std::vector<double> get_window(std::string_view name, std::span<const double> params, std::size_t nx, bool fftbins)
+{
+    windowInfo(name, params);
+    std::vector<double> w(nx);
+    get_window_into(name, params, w, fftbins);
     return w;
 }
 

@@ -18,6 +18,10 @@ namespace velmora::dsp {
 std::vector<double> get_window(std::string_view name, std::size_t nx, bool fftbins = true);
 std::vector<double> get_window(std::string_view name, std::span<const double> params, std::size_t nx,
                                bool fftbins = true);
+// The same window written into out (its length out.size()), for callers that hold
+// the memory already.
+void get_window_into(std::string_view name, std::span<const double> params, std::span<double> out,
+                     bool fftbins = true);
 
 // The window names that need no parameter, for choice lists.
 const std::vector<std::string> &window_names();

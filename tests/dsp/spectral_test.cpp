@@ -169,6 +169,80 @@ TEST(Spectral, LongTraceSpectraStayBitForBit)
     EXPECT_EQ(test::fingerprint({periodogram(x, 10.0, "hamming", 1 << 21).pxx}), 0x9e6a4def277f0557ull);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A line "<key> <n> kB" of /proc/self/status, in bytes (-1 when there is none).
+long long statusBytes(const std::string &key)
+{
+    std::ifstream f("/proc/self/status");
+    for (std::string line; std::getline(f, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::atoll(line.c_str() + key.size()) * 1024;
+    return -1;
+}
+
+// The periodogram of a whole trace, as long as the recording, is worked in its two
+// transform buffers: the most memory it adds is a few times the trace (before, 10^8
+// float samples took 6.5 GB, 17 times the recording). Float samples are read in place,
+// and the densities are those of the same samples in doubles, bit for bit.
+TEST(Spectral, AWholeTracePeriodogramNeedsAFewTimesTheTrace)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the address sanitizer keeps freed memory";
+    const std::vector<double> warm = longTrace(1 << 18);
+    periodogram(warm, 1.0, "hann");   // the worker threads and the small plans exist
+    struct Case {
+        const char *what;
+        std::size_t n;
+        bool asFloat;
+        std::optional<std::size_t> nfft;
+        Detrend detrend;
+        bool onesided;
+        // The most memory added, in bytes of the trace: the two transform buffers, 2 and
+        // 2 for float samples (1 and 1 for doubles), and FFTW's tables, up to as much again.
+        double times;
+    };
+    const Case cases[] = {
+        {"double samples", std::size_t(1) << 22, false, {}, Detrend::Constant, true, 4.5},
+        {"float samples, linear trend", std::size_t(1) << 23, true, {}, Detrend::Linear, true, 8.0},
+        {"float samples, two-sided, zero-padded", std::size_t(1) << 22, true, std::size_t(5) << 20, Detrend::None,
+         false, 10.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<double> x = longTrace(c.n);
+        const std::vector<float> xf(x.begin(), x.end());
+        const std::vector<double> widened(xf.begin(), xf.end());
+        Spectrum s;
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long long before = statusBytes("VmRSS:");
+        if (c.asFloat)
+            s = periodogram(std::span<const float>(xf), 1000.0, "hann", c.nfft, c.detrend, c.onesided);
+        else
+            s = periodogram(x, 1000.0, "hann", c.nfft, c.detrend, c.onesided);
+        const long long peak = statusBytes("VmHWM:");
+        if (before < 0 || peak < 0)
+            GTEST_SKIP() << "the system does not tell the resident memory";
+        const double traceBytes = double(c.n) * (c.asFloat ? sizeof(float) : sizeof(double));
+        EXPECT_LT(double(peak - before), c.times * traceBytes);
+        if (c.asFloat) {
+            const Spectrum ref = periodogram(widened, 1000.0, "hann", c.nfft, c.detrend, c.onesided);
+            EXPECT_EQ(s.f, ref.f);
+            EXPECT_EQ(s.pxx, ref.pxx);
+        }
+    }
+}
+
 TEST(Spectral, StftMatchesScipy)
 {
     const StftResult z = stft(ref::kSignal, 100.0, "hann", 16);
@@ -291,8 +365,8 @@ namespace {
 
 // A transform too long for the memory is an error, not the end of the program (FFTW's
 // own allocator aborts). Run in a forked child whose address space is held to 400 MB more
-// than it uses already: the transform buffers of 2^24 points (128 MB each) do not all
-// fit, the result arrays do.
+// than it uses already: the resampling buffers of 2^24 points (128 MB each) and the two
+// transform buffers of a periodogram of 2^25 points (256 MB each) do not all fit.
 TEST(SpectralDeathTest, ATransformTooLongForTheMemoryIsAnError)
 {
     // Forked without a new start of the program (whose set-up the child would not find);
@@ -316,7 +390,7 @@ TEST(SpectralDeathTest, ATransformTooLongForTheMemoryIsAnError)
     };
     const std::vector<double> x(1000, 1.0);
     const std::size_t n = std::size_t(1) << 24;
-    EXPECT_EXIT(attempt([&] { periodogram(x, 1.0, "hann", n); }), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(attempt([&] { periodogram(x, 1.0, "hann", 2 * n); }), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(attempt([&] { resample(x, n); }), ::testing::ExitedWithCode(0), "");
 }
 

@@ -11,7 +11,8 @@ namespace velmora {
 namespace {
 
 // The periodogram of x with the keyword record p.
-dsp::Spectrum periodogram(const std::vector<double> &x, const Record &p)
+template <class T>
+dsp::Spectrum periodogram(std::span<const T> x, const Record &p)
 {
     static const QStringList keys{"fs", "window", "nfft", "detrend", "return_onesided", "scaling", "axis"};
     for (const auto &[key, v] : p)
@@ -43,6 +44,19 @@ dsp::Spectrum periodogram(const std::vector<double> &x, const Record &p)
                             detrend, p.value(QStringLiteral("return_onesided"), true).truthy(), scaling);
 }
 
+// A float or double column is read where it lies: a copy of a long float column in
+// doubles was twice its size.
+dsp::Spectrum spectrumOf(const frame::NDArray &values, const Record &p)
+{
+    const frame::Column &c = values.flat();
+    if (c.dtype() == frame::DType::Float32)
+        return periodogram(std::span<const float>(c.f32().data(), c.f32().size()), p);
+    if (c.dtype() == frame::DType::Float64)
+        return periodogram(std::span<const double>(c.f64().data(), c.f64().size()), p);
+    const std::vector<double> x = values.toDoubles();
+    return periodogram(std::span<const double>(x), p);
+}
+
 } // namespace
 
 FreqAnalysis::FreqAnalysis(std::vector<VlmSeriers> datas_, QString freqtype_, double fs_)
@@ -66,7 +80,7 @@ FreqResult FreqAnalysis::psd(const Record &parm) const
     std::vector<std::vector<double>> columns;
     frame::FrameInput::Rows header(4);
     for (const VlmSeriers &column : datas) {
-        dsp::Spectrum s = periodogram(column.values().toDoubles(), parm);
+        dsp::Spectrum s = spectrumOf(column.values(), parm);
         const QString unit = nanoporestore::SignalModel::psdUnit(column.unit(), parm.at(QStringLiteral("scaling")).asString());
         if (!columns.empty() && columns.front().size() != s.f.size())
             throw ValueError(QStringLiteral("The spectra have different lengths (%1 and %2 bins): they cannot share one sheet.")

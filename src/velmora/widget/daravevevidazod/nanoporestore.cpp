@@ -1882,7 +1882,8 @@ QString SignalModel::psdUnit(const QString &unit, const QString &scaling)
 
 namespace {
 
-dsp::Spectrum periodogramOf(const std::vector<double> &x, double fs, const Record &p)
+template <class T>
+dsp::Spectrum periodogramOf(std::span<const T> x, double fs, const Record &p)
 {
     for (const auto &[key, v] : p)
         if (key != u"window" && key != u"nfft" && key != u"detrend" && key != u"scaling")
@@ -1917,7 +1918,22 @@ std::vector<double> interleave(const std::vector<double> &a, const std::vector<d
 
 dsp::Spectrum SignalModel::psdOf(const std::vector<double> &x, double fs, const Record &psdparam)
 {
-    return periodogramOf(x, fs, psdparam);
+    return periodogramOf(std::span<const double>(x), fs, psdparam);
+}
+
+dsp::Spectrum SignalModel::psdOf(const NdArray &x, double fs, const Record &psdparam)
+{
+    // A long float trace is not copied into doubles first: that copy alone was twice the
+    // recording.
+    dsp::Spectrum s;
+    if (x.dtype() == DType::Float32)
+        s = periodogramOf(x.span<float>(), fs, psdparam);
+    else if (x.dtype() == DType::Float64)
+        s = periodogramOf(x.span<double>(), fs, psdparam);
+    else
+        return periodogramOf(std::span<const double>(x.toDoubleVector()), fs, psdparam);
+    x.checkSource();
+    return s;
 }
 
 bool SignalModel::savearrays(const QString &suffix, const QString &path, const std::vector<NamedArray> &arrays)
@@ -1961,7 +1977,7 @@ SignalModel::PsdResult SignalModel::psdanalysis(const Record &parm) const
             out.report.message = nothingWritten(suffix);
     };
     if (input == 0) {
-        const dsp::Spectrum s = periodogramOf(currentrawdata().toDoubleVector(), fs_.value_or(1.0), p);
+        const dsp::Spectrum s = psdOf(currentrawdata(), fs_.value_or(1.0), p);
         if (tofile)
             save(s, *currentindex_);
         if (parm.at(QStringLiteral("tofigure")).toBool())
@@ -1973,7 +1989,7 @@ SignalModel::PsdResult SignalModel::psdanalysis(const Record &parm) const
         if (!take)
             continue;
         const dsp::Spectrum s =
-            periodogramOf(getrawdata(e.second.startindex(), e.second.stopindex()).toDoubleVector(), fs_.value_or(1.0), p);
+            psdOf(getrawdata(e.second.startindex(), e.second.stopindex()), fs_.value_or(1.0), p);
         if (tofile)
             save(s, e.first);
         if (parm.at(QStringLiteral("tofigure")).toBool()) {

@@ -333,6 +333,8 @@ public:
     // The periodogram of samples with the PSD record's "window", "nfft", "detrend" and
     // "scaling" (TypeError for another key, ValueError for a bad value, naming it).
     static dsp::Spectrum psdOf(const std::vector<double> &x, double fs, const Record &psdparam);
+    // The same of an array's samples, read where they lie when they are float or double.
+    static dsp::Spectrum psdOf(const NdArray &x, double fs, const Record &psdparam);
     // The STFT of samples with the record's "window", "nperseg" and "detrend" (false for
     // none): frequencies, segment times and 10 ln |Z| (row-major, f x t).
     struct StftMap {

@@ -744,8 +744,8 @@ void RunBatch::runpsd()
             if (stop >= length)
                 stop = length - 1;
             stop = std::max(start, stop);
-            const std::vector<double> data = trace_.slice(start, stop).toDoubleVector();
-            const dsp::Spectrum sp = nanoporestore::SignalModel::psdOf(data, fs_, p);
+            const NdArray samples = trace_.slice(start, stop);
+            const dsp::Spectrum sp = nanoporestore::SignalModel::psdOf(samples, fs_, p);
             const QString unit = nanoporestore::SignalModel::psdUnit(unit_, p.at(QStringLiteral("scaling")).toString());
             if (tofile) {
                 std::vector<double> table;
@@ -759,6 +759,7 @@ void RunBatch::runpsd()
                                                      {QStringLiteral("Frequenct(Hz)"), QStringLiteral("PSD(") + unit + u')'});
             }
             if (tofigure) {
+                const std::vector<double> data = samples.toDoubleVector();
                 std::vector<double> time(data.size());
                 for (size_t i = 0; i < time.size(); ++i)
                     time[i] = double(start + qint64(i)) / fs_;

@@ -971,8 +971,16 @@ VlmArray SignalTransfer::psdSheet(const NdArray &samples, double fs, const QStri
         throw ValueError(trv("The sampling rate must be a positive number, not %1.").arg(fs));
     std::vector<double> f, pxx;
     if (samples.size() > 0) {
-        const std::vector<double> values = samples.toDoubleVector();
-        dsp::Spectrum sp = dsp::periodogram(values, fs, "hann");
+        // Float and double samples are read where they lie: a copy of a long float trace
+        // in doubles was twice the recording.
+        dsp::Spectrum sp;
+        if (samples.dtype() == DType::Float32)
+            sp = dsp::periodogram(samples.span<float>(), fs, "hann");
+        else if (samples.dtype() == DType::Float64)
+            sp = dsp::periodogram(samples.span<double>(), fs, "hann");
+        else
+            sp = dsp::periodogram(samples.toDoubleVector(), fs, "hann");
+        samples.checkSource();
         f = std::move(sp.f);
         pxx = std::move(sp.pxx);
     }
