@@ -6316,6 +6316,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>%1 列“%2”不是数值。</translation>
     </message>
     <message>
+        <source>The confidence ellipse of &quot;%1&quot; and &quot;%2&quot; cannot be drawn: point %3 of %4 is not finite (x = %5, y = %6).</source>
+        <translation>无法绘制“%1”与“%2”的置信椭圆：%4 个点中的第 %3 个点不是有限值（x = %5，y = %6）。</translation>
+    </message>
+    <message>
+        <source>The confidence ellipse of &quot;%1&quot; and &quot;%2&quot; cannot be drawn: the spread of the points is too large.</source>
+        <translation>无法绘制“%1”与“%2”的置信椭圆：这些点的离散程度过大。</translation>
+    </message>
+    <message>
         <source>%1 Y columns are selected but only %2 yerr columns: select one yerr column for each Y column, or none.</source>
         <translation>选择了 %1 个 Y 列，但只有 %2 个 yerr 列：请为每个 Y 列选择一个 yerr 列，或都不选。</translation>
     </message>

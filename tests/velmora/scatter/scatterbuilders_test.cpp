@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace velmora::vlmfig::test {
 namespace {
 
@@ -483,6 +485,45 @@ TEST(ConfidenceellipseChart, OneEllipsePerPairOnOneAxesThroughTheFigureFile)
     ASSERT_TRUE(b && b->ellipse());
     EXPECT_NEAR(b->ellipse()->get_width(), 6.410948742334762 / 2, 1e-12);
     EXPECT_NEAR(b->ellipse()->get_angle(), 49.105428585583944, 1e-10);
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
+
+namespace velmora::vlmfig::test {
+namespace {
+
+// NumPy's mean and cov of such points are NaN or inf, so no ellipse could be drawn:
+// the figure is refused, naming the pair, before any axes is made (it showed the
+// points and no ellipse, without a word).
+TEST(ConfidenceellipseChart, PointsWithoutAFiniteEllipseAreRefusedBeforeDrawing)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char *what;
+        Vec x, y;
+        const char *said;
+    };
+    const std::vector<Case> cases{
+        {"an infinite y", {1, 2, 3, 4}, {1, inf, 0, 5}, "point 2 of 4 is not finite (x = 2, y = inf)"},
+        {"a missing x", {1, nan, 3, 4}, {1, 2, 0, 5}, "point 2 of 4 is not finite (x = nan, y = 2)"},
+        {"a spread whose square overflows", {1e200, -1e200, 3e200, 2e200}, {1, 2, 0, 5},
+         "the spread of the points is too large"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Built<ConfidenceellipseChart> w;
+        try {
+            // the good pair first: nothing of it may be drawn either
+            w->_plot(roles({col({0, 1, 2, 3}, "S", "s", "X"), col(c.x, "T", "s", "X")}, {col({1, 4, 2, 8}, "A"), col(c.y, "B")}));
+            ADD_FAILURE() << "no error";
+        } catch (const ValueError &e) {
+            EXPECT_TRUE(e.message().startsWith("The confidence ellipse of \"T\" and \"B\" cannot be drawn: "))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.said))) << e.message().toStdString();
+        }
+        EXPECT_TRUE(axesNames(*w).isEmpty());
+    }
 }
 
 } // namespace
