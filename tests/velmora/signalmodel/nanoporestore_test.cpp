@@ -638,6 +638,36 @@ TEST(ModelFile, RefusedFilesSayWhy)
              std::vector<std::int64_t> info{0, 1000, 900000};
              f.group("resdata").createArray("infotable", info.data(), h5::Shape{1, 3});
          }, "outside the trace"},
+        // A header whose rows are no lists, or of no columns, was taken as a header of no
+        // columns: the file then saved could not be opened again.
+        {"headerofnumbers", [&](const QString &p) {
+             m->savemodelv2(p);
+             h5::File f = h5::File::open(p, h5::File::Mode::ReadWrite);
+             f.group("rawdata").attrs().writeJson("htinfo", Value(List{Value(1), Value(2), Value(3), Value(4)}));
+         }, "is not a list"},
+        {"headerofnocolumns", [&](const QString &p) {
+             m->savemodelv2(p);
+             h5::File f = h5::File::open(p, h5::File::Mode::ReadWrite);
+             f.group("rawdata").attrs().writeJson("htinfo", Value(List{Value(List{}), Value(List{}), Value(List{}), Value(List{})}));
+         }, "has no columns"},
+        // A signal's own columns that are no list dropped its rows without a word.
+        {"signalcolumnsnolist", [&](const QString &p) {
+             m->savemodelv2(p);
+             h5::File f = h5::File::open(p, h5::File::Mode::ReadWrite);
+             List columns;
+             for (qint64 i = 0; i < m->size(); ++i)
+                 columns.push_back(Value(5));
+             f.group("resdata").attrs().writeJson("signalcolumns", Value(columns));
+         }, "one list per signal"},
+        {"hugesignalnumber", [&](const QString &p) {
+             m->savemodelv2(p);
+             h5::File f = h5::File::open(p, h5::File::Mode::ReadWrite);
+             f.group("resdata").remove("infotable");
+             std::vector<double> info{1e30, 100, 400};
+             f.group("resdata").remove("rowsignal");
+             f.group("resdata").attrs().remove("signalcolumns");
+             f.group("resdata").createArray("infotable", info.data(), h5::Shape{1, 3});
+         }, "no signal number"},
         {"pickled", [&](const QString &p) {
              m->version = "3.0.0";
              m->savemodel(p);

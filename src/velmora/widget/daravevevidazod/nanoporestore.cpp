@@ -1317,8 +1317,15 @@ void SignalModel::readCommon(const h5::File &hf)
         if (rows.size() != 4)
             throw FormatError(QStringLiteral("the result header does not have four rows"));
         std::vector<QStringList> cells;
-        for (const Value &row : rows)
+        for (const Value &row : rows) {
+            // A row that is no list read as no cells: the model took a header of no
+            // columns, and the file it saved next could not be opened again.
+            if (!row.isList())
+                throw FormatError(QStringLiteral("a row of the result header is not a list"));
             cells.push_back(row.asStringList());
+        }
+        if (cells[0].isEmpty())
+            throw FormatError(QStringLiteral("the result header has no columns"));
         const QStringList labels = iter_all_strings(qint64(cells[0].size()));
         std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
         for (qsizetype c = 0; c < cells[0].size(); ++c) {
@@ -1377,6 +1384,11 @@ void SignalModel::loadmodelv2(const h5::File &hf)
         if (!std::isfinite(info[i * 3]) || !std::isfinite(start) || !std::isfinite(stop) || start < 0 || stop < start ||
             stop > double(n) + double(baseindex))
             throw FormatError(QStringLiteral("signal row %1 of the signal table lies outside the trace").arg(i));
+        // A number no whole number of 64 bits holds has no key.
+        if (std::abs(info[i * 3]) >= 9e15)
+            throw FormatError(QStringLiteral("signal row %1 of the signal table names the signal %2, which is no signal number")
+                                  .arg(i)
+                                  .arg(formatPyFloat(info[i * 3])));
     }
     // The rows of each signal: by the stored row owners when the file has them, else by
     // signal label (the rows of a label go to the signal of that number).
@@ -1405,6 +1417,10 @@ void SignalModel::loadmodelv2(const h5::File &hf)
         signalcolumns = resattrs.readList(QStringLiteral("signalcolumns"));
         if (signalcolumns.size() != is[0])
             throw FormatError(QStringLiteral("the signal columns do not name one list per signal"));
+        // An entry that is no list read as no columns, and its signal's rows were dropped.
+        for (const Value &c : signalcolumns)
+            if (!c.isNull() && !c.isList())
+                throw FormatError(QStringLiteral("the signal columns do not name one list per signal"));
     }
     std::vector<std::pair<QString, SignalArray>> found;
     for (size_t i = 0; i < is[0]; ++i) {
