@@ -187,6 +187,13 @@ TEST(HeatmapBuilder, HeaderLabelsTheColumnsWithTheirNamesAndUnits)
         for (const plot::Text *t : ax->get_xticklabels()) ticks << t->get_text();
         EXPECT_EQ(ticks, c.ticks);
     }
+    // One column read with "First Column" stays the cells (and labels the rows too).
+    Asked asked(Record{{"xlabel", "Header"}, {"ylabel", "First Column"}, {"annot", false}, {"fmt", ".2g"}});
+    Built<HeatmapChart> w;
+    ASSERT_NO_THROW(w->_plot(sheetOf({{0, 10, 20}}, {"t"})));
+    QStringList ticks;
+    for (const plot::Text *t : w->setupio().axes("ax0")->get_xticklabels()) ticks << t->get_text();
+    EXPECT_EQ(ticks, QStringList{"t/pA"});
 }
 
 TEST(HeatmapBuilder, ASheetBecomesOneHeatMapAfterTheQuestion)

@@ -85,6 +85,48 @@ TEST(ColourMesh, EachAnswerReadsTheSheetItsWay)
     EXPECT_THROW(preparemesh(gap, answer("First Row", "RowIndex")), ValueError);
 }
 
+TEST(ColourMesh, ASingleColumnUnderFirstColumnIsBothTheCellsAndTheRowLabels)
+{
+    // A sheet does not give up its last column: one selected column read with "First
+    // Column" stays the one column of cells, and its values label the rows as well.
+    MeshSheet one;
+    one.columns = {{0.5, 1.5, 4}};
+    one.letters = QStringList{"C"};
+    one.names = QStringList{"depth"};
+    one.rows.values = {0, 1, 2};
+    const std::pair<const char *, QStringList> named[] = {{"Header", {"C"}}, {"Name", {"depth"}}};
+    for (const auto &[x, label] : named) {
+        SCOPED_TRACE(x);
+        const MeshData d = preparemesh(one, answer(x, "First Column"));
+        EXPECT_EQ(d.z, (Matrix{{0.5}, {1.5}, {4}}));
+        EXPECT_EQ(d.x.texts, label);
+        EXPECT_EQ(d.y.values, (std::vector<double>{0.5, 1.5, 4}));
+        EXPECT_FALSE(d.y.texts);
+    }
+    // Without column names or with the first row as labels there is nothing to label
+    // the one column by.
+    for (const char *x : {"None", "First Row"}) {
+        SCOPED_TRACE(x);
+        EXPECT_THROW(preparemesh(one, answer(x, "First Column")), ValueError);
+    }
+    // The one column drawn by the builder, and read back.
+    registerDataElements();
+    const BuilderData data = sheetOf({{0.5, 1.5, 4}}, QStringList{"depth"});
+    Asked asked(answer("Name", "First Column"));
+    Built<PcolormeshChart> w;
+    ASSERT_NO_THROW(w->_plot(data));
+    auto el = elementAs<VlmColormesh>(*w, "ax0", "mesh1");
+    ASSERT_TRUE(el && el->mesh());
+    EXPECT_EQ(el->mesh()->rows(), 3);
+    EXPECT_EQ(el->mesh()->cols(), 1);
+    Built<PcolormeshChart> back;
+    reopen(*w, back);
+    auto again = elementAs<VlmColormesh>(*back, "ax0", "mesh1");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->data().z, (Matrix{{0.5}, {1.5}, {4}}));
+    EXPECT_EQ(again->data().y.values, (std::vector<double>{0.5, 1.5, 4}));
+}
+
 struct Meshes : DistFigure {};
 
 TEST_F(Meshes, AskedOnceDrawnWithItsRecordAndKeptThroughFileAndCopies)

@@ -59,18 +59,30 @@ std::vector<double> MeshLabels::positions() const
     return counting(size()).values;
 }
 
+size_t firstCellColumn(const MeshSheet &sheet, const Record &initparm)
+{
+    if (initparm.value(QStringLiteral("ylabel"), QStringLiteral("RowIndex")).asString() == u"RowIndex") return 0;
+    // A sheet keeps its last column: one column read with "First Column" under its
+    // letter or name stays the column of cells, its values labelling the rows as well
+    // (it used to be refused as leaving nothing to draw). "None" and "First Row" have
+    // no label for it.
+    const QString xsource = initparm.value(QStringLiteral("xlabel"), QStringLiteral("None")).asString();
+    if (sheet.columns.size() == 1 && (xsource == u"Header" || xsource == u"Name")) return 0;
+    return 1;
+}
+
 MeshData preparemesh(const MeshSheet &sheet, const Record &initparm)
 {
     const QString xsource = initparm.value(QStringLiteral("xlabel"), QStringLiteral("None")).asString();
     const bool firstColumn = initparm.value(QStringLiteral("ylabel"), QStringLiteral("RowIndex")).asString() != u"RowIndex";
     const bool firstRow = xsource != u"Header" && xsource != u"Name" && xsource != u"None";
-    const size_t c0 = firstColumn ? 1 : 0, r0 = firstRow ? 1 : 0;
+    const size_t c0 = firstCellColumn(sheet, initparm), r0 = firstRow ? 1 : 0;
     const size_t cols = sheet.columns.size();
     size_t rows = 0;
     for (const auto &c : sheet.columns) rows = std::max(rows, c.size());
     if (cols <= c0 || rows <= r0) throw ValueError(QCoreApplication::translate("VlmColormesh", "Nothing is left to draw once the labels are taken from the sheet."));
     // A first column of texts is drawn only as the row labels.
-    if (sheet.firstTexts && !firstColumn) throw ValueError(sheet.firstRefusal);
+    if (sheet.firstTexts && c0 == 0) throw ValueError(sheet.firstRefusal);
     // The cells: rows from r0, columns from c0 (shorter columns padded with missing values).
     size_t keptRows = 0;
     for (size_t j = c0; j < cols; ++j) keptRows = std::max(keptRows, sheet.columns[j].size());

@@ -59,6 +59,9 @@ struct MeshData {
 // The matrix and labels a sheet gives for the answers (ValueError when nothing is left
 // to draw, e.g. "First Row" of a one-row sheet).
 MeshData preparemesh(const MeshSheet &sheet, const Record &initparm);
+// The first sheet column that holds cells for the answers: 1 under "First Column",
+// but 0 for a single column read under its letter or name.
+size_t firstCellColumn(const MeshSheet &sheet, const Record &initparm);
 
 class VlmColormesh : public VlmDataArtist {
 public:

@@ -199,9 +199,8 @@ MeshData VlmHeatmap::prepare(const MeshSheet &sheet, const Record &initparm) con
     if (initparm.value(QStringLiteral("xlabel")).asString() != u"Header") return d;
     // "Header": the columns' header texts, their names with their units ("Current/pA"),
     // not letters of the columns left once the labels are taken out.
-    const bool firstColumn = initparm.value(QStringLiteral("ylabel"), QStringLiteral("RowIndex")).asString() != u"RowIndex";
     QStringList heads;
-    for (qsizetype j = firstColumn ? 1 : 0; j < qsizetype(sheet.columns.size()); ++j) {
+    for (qsizetype j = qsizetype(firstCellColumn(sheet, initparm)); j < qsizetype(sheet.columns.size()); ++j) {
         const QString name = sheet.names.value(j, sheet.letters.value(j));
         const QString unit = sheet.units.value(j);
         heads << (unit.isEmpty() ? name : QStringLiteral("%1/%2").arg(name, unit));
