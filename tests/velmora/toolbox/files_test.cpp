@@ -265,6 +265,45 @@ TEST(ToolboxResultTable, ToTheApplicationAsAOneSheetWorkbook)
     EXPECT_EQ(t->statusbar->currentMessage(), "export Table Result Finished!");
 }
 
+// A mark on a k-means table adds its "marker" column, which the run's header lacks: the
+// sheet handed to the project kept the header's units only while nothing was marked (a
+// header shorter than the table gave way to one of names alone).
+TEST(ToolboxResultTable, AMarkedKmeansTableKeepsTheUnitsOfItsHeader)
+{
+    Toolbox t;
+    t->initdata(test::traceRecord(test::plantedSamples(30000, 5000), 100000));
+    test::answerParamDialog([](ParamInput &d) {
+        test::chooseModel(d, "multistepKmeans");
+        d.doubleSpinBox_baseline->setValue(120);
+        d.doubleSpinBox_Threhold->setValue(100);
+        d.doubleSpinBox_fluctuation->setValue(5);
+    });
+    t->actioncontainer["actionSigExtraction"]->trigger();
+    ASSERT_TRUE(test::waitForBatch(*t.w));
+    ASSERT_GT(t->signalmodel->size(), 1);
+    std::shared_ptr<VlmTbModel> book;
+    QObject::connect(t.w, &DaraveveVidaZodUi::applytable,
+                     [&](std::shared_ptr<VlmTbModel> b, const QString &, const Record &) { book = b; });
+    auto headerRow = [&](qint64 row) {
+        t->tableapply();
+        QStringList cells;
+        const frame::DataFrame &h = book->at("result").htinfo();
+        for (qint64 c = 0; c < h.cols(); ++c)
+            cells << h.iat(row, c).toText();
+        return cells;
+    };
+    const QStringList names = headerRow(0), units = headerRow(2);
+    ASSERT_FALSE(names.contains("marker"));
+    ASSERT_TRUE(units.contains("pA"));
+    t->selectRow(1);
+    t->tableView->selectRow(0);
+    t->marksignal();
+    EXPECT_EQ(headerRow(0), names + QStringList{"marker"});
+    EXPECT_EQ(headerRow(1).last(), "None");
+    EXPECT_EQ(headerRow(2), units + QStringList{""});
+    EXPECT_EQ(book->at("result").data().cols(), names.size() + 1);
+}
+
 TEST(ToolboxResultTable, SummaryFigureOfEverySignalsEvents)
 {
     Worked t;

@@ -630,7 +630,31 @@ void DaraveveVidaZod::tableapply()
     const nanoporestore::SignalModel &m = model();
     const QString uuid = m.filename + u'_' + QTime::currentTime().toString(QStringLiteral("HHmmss"));
     auto workbook = std::make_shared<VlmTbModel>();
-    VlmArray sheet(builtresult(), m.htinfo ? frame::FrameInput(*m.htinfo) : frame::FrameInput());
+    const frame::DataFrame table = builtresult();
+    std::optional<frame::DataFrame> header = m.htinfo;
+    // A mark on a table without a "marker" column (the k-means results) adds one at its
+    // end, which the header lacks: a header shorter than the table gave way to one of the
+    // names alone, and the sheet lost every unit. The header takes a column for each
+    // column the table has beyond it (name, "None", no unit, its type) where its own
+    // columns name the table's first ones.
+    if (header && header->rows() == 4 && table.cols() > header->cols()) {
+        bool prefix = true;
+        for (qint64 j = 0; j < header->cols() && prefix; ++j)
+            prefix = header->iat(0, j).toText() == table.columns().at(j).toText();
+        if (prefix) {
+            const QStringList letters = nanoporestore::iter_all_strings(table.cols());
+            const QStringList types = table.dtypes();
+            std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+            for (qint64 j = 0; j < header->cols(); ++j)
+                cols.emplace_back(header->columns().at(j), frame::ColumnInput(header->columnAt(j)));
+            for (qint64 j = header->cols(); j < table.cols(); ++j)
+                cols.emplace_back(frame::Scalar(letters[j]),
+                                  frame::ColumnInput(QStringList{table.columns().at(j).toText().left(20), QStringLiteral("None"),
+                                                                 QString(), types.value(j).left(20)}));
+            header = frame::DataFrame::fromColumns(cols);
+        }
+    }
+    VlmArray sheet(table, header ? frame::FrameInput(*header) : frame::FrameInput());
     sheet.setAttrinfo(Record{{QStringLiteral("model"), m.fitmode()},
                              {QStringLiteral("fs"), fs()},
                              {QStringLiteral("filename"), QString()},
