@@ -82,6 +82,34 @@ TEST(MultiLevel, StagesOfPlantedEvents)
     }
 }
 
+// A long noisy blocked stretch whose stage candidates all merge (each is shorter than
+// timethrehold): one stage over the whole event, drawn as one level, the same from the
+// fit trace made now and from the one made later.
+TEST(MultiLevel, ACandidateMergedAfterAnotherWidensTheStageItsLevelIsDrawnOnce)
+{
+    const std::vector<double> x = steppedTrace(24000, fs, 100.0, {{2000.5, -50, 1e-9}, {22000.5, 50, 1e-9}}, 3.0);
+    Record p = fixtures::engineRecord("multistepsvlm", x, 20.0, 3.0);
+    p.insert("timethrehold", 1000.0);
+    NdArray samples = NdArray::fromVector(std::vector<double>(x));
+    samples.freeze();
+    SignalExtraction now(p), later(p, samples);
+    later.setFitTraceLater(true);
+    const AnalysisResult a = now.runanalysis(), b = later.runanalysis();
+    ASSERT_EQ(a.result.rows(), 2);   // the summary and its one stage
+    EXPECT_EQ(a.result.iat(1, ColStageCount).toDouble(), 1.0);
+    EXPECT_NEAR(a.result.iat(1, ColCurrent).toDouble(), 50.0, 0.5);
+    EXPECT_NEAR(a.result.iat(1, ColTime).toDouble(), 200.0, 0.1);
+    EXPECT_TRUE(a.result.equals(b.result));
+    ASSERT_TRUE(b.laterFit);
+    // the baseline before the event, its stage and the baseline after it
+    EXPECT_EQ(b.laterFit->recipe().paints.size(), 3u);
+    const std::span<const double> made = a.fitdata->span<double>();
+    const NdArray drawn = b.laterFit->make();
+    ASSERT_EQ(drawn.size(), made.size());
+    EXPECT_TRUE(std::equal(made.begin(), made.end(), drawn.span<double>().begin()));
+    EXPECT_EQ(made[12000], a.result.iat(1, ColCurrent).toDouble());
+}
+
 TEST(MultiLevel, AdeptDetectorFitsEveryEvent)
 {
     for (double amp : {0.0, 1.5}) {

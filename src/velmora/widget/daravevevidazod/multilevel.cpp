@@ -159,29 +159,54 @@ std::optional<FittedDetectorResult> multistepsvlm(SignalExtraction &engine, doub
 
         if (!jumps.empty()) {
             std::vector<double> k_stage, k_time, k_std;
+            // The values v[first .. last] of each stage; its deviation is taken once the stage
+            // is complete (a merge replaced it before any read).
+            std::vector<std::pair<std::size_t, std::size_t>> stageValues;
+            // A merge recomputes the widened stage: its level is the sum of its values, summed
+            // on from the stage's sum in their order (the very sum of summing them afresh), and
+            // its painted samples replace the stage's paint, which they cover. Taken afresh at
+            // each merge, a long event whose candidates keep merging (a pore blocked for the
+            // rest of the trace, the default timethrehold, a fluctuation2 below the noise) took
+            // time growing with its square: 65 s for 4 * 10^5 samples, hours for 10^7, where no
+            // stop is asked for.
+            const auto sumOf = [&](double s, std::size_t a, std::size_t b) {   // s + v[a] + ... + v[b]
+                for (std::size_t i = a; i <= b; ++i)
+                    s += v[i];
+                return s;
+            };
+            const auto paintStage = [&](qint64 from, qint64 to, double level) {
+                if (!paints.empty() && paints.back().from == from && paints.back().to <= to)
+                    paints.back() = {from, to, level};
+                else
+                    paint(from, to, level);
+            };
             // first stage
             const std::size_t b1 = jumps[0];
             qint64 E = sampleAt(b1);
-            k_stage.push_back(rms(part(0, b1)));
-            k_std.push_back(pstd(part(0, b1)));
+            double stageSum = sumOf(0.0, 0, b1);
+            k_stage.push_back(stageSum / double(b1 + 1));
+            stageValues.push_back({0, b1});
             k_time.push_back(double(E - startpoint) / dfs);
             paint(startpoint + 1, E, k_stage.back());
             std::size_t pes = 0, j = b1 + 1;
             qint64 pss = startpoint, kss = E;
             const auto candidate = [&](std::size_t b, qint64 end) {
-                const double level = rms(part(j, b));
+                const double candidateSum = sumOf(0.0, j, b);
+                const double level = candidateSum / double(b - j + 1);
                 const bool merge = std::abs(level - k_stage.back()) < M ||
                                    double(end - kss) / dfs * 1000.0 < timethrehold;
                 if (merge) {
-                    k_stage.back() = rms(part(pes, b));
-                    k_std.back() = pstd(part(pes, b));
+                    stageSum = sumOf(stageSum, j, b);
+                    k_stage.back() = stageSum / double(b - pes + 1);
+                    stageValues.back() = {pes, b};
                     k_time.back() = double(end - pss) / dfs;
-                    paint(pss + 1, end, k_stage.back());
+                    paintStage(pss + 1, end, k_stage.back());
                 } else {
+                    stageSum = candidateSum;
                     k_stage.push_back(level);
-                    k_std.push_back(pstd(part(j, b)));
+                    stageValues.push_back({j, b});
                     k_time.push_back(double(end - kss) / dfs);
-                    paint(kss + 1, end, level);
+                    paintStage(kss + 1, end, level);
                     pes = j;
                     pss = kss;
                 }
@@ -193,6 +218,8 @@ std::optional<FittedDetectorResult> multistepsvlm(SignalExtraction &engine, doub
                 kss = E;
             }
             candidate(L - 1, endpoint);
+            for (const auto &[a, b] : stageValues)
+                k_std.push_back(pstd(part(a, b)));
             paint(endpoint + 1, vend, temp_base);
             const double charge = current.clipAndCharge(startpoint, vend - 1, temp_base, dfs);
 
