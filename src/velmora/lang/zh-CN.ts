@@ -6316,6 +6316,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>%1 列“%2”不是数值。</translation>
     </message>
     <message>
+        <source>The %1 column &quot;%2&quot; cannot label an axis: %3</source>
+        <translation>%1 列“%2”不能用作坐标轴标签：%3</translation>
+    </message>
+    <message>
         <source>The confidence ellipse of &quot;%1&quot; and &quot;%2&quot; cannot be drawn: point %3 of %4 is not finite (x = %5, y = %6).</source>
         <translation>无法绘制“%1”与“%2”的置信椭圆：%4 个点中的第 %3 个点不是有限值（x = %5，y = %6）。</translation>
     </message>

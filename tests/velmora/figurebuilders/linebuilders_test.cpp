@@ -172,6 +172,49 @@ TEST(LineBuilders, AnEmptyRoleGivesTheOneMessageAMissingOneALookupError)
     EXPECT_EQ(twin.asked, 0);   // refused before the question
 }
 
+// A column name in math text the parser cannot read labels no axis: the figure is
+// refused before anything is drawn, naming the column (the window stayed blank and
+// the figure saved with it could not be read back). Balanced, readable math and a
+// lone dollar are names like any other.
+TEST(LineBuilders, AColumnNameThatCannotLabelAnAxisIsRefusedBeforeDrawing)
+{
+    TwinAnswer twin(QStringLiteral("x"));
+    struct Case {
+        const char *what;
+        VlmSeriers x, y;
+        QString said;   // the start of the message; empty: drawn
+    };
+    const std::vector<Case> cases{
+        {"an X name", xcol({0, 1, 2}, "$x^$"), col({1, 2, 3}, "a"), "The X column \"$x^$\" cannot label an axis: "},
+        {"a Y name", xcol({0, 1, 2}), col({1, 2, 3}, "$\\frac{1$"), "The Y column \"$\\frac{1$\" cannot label an axis: "},
+        {"a Y unit", xcol({0, 1, 2}), col({1, 2, 3}, "I", "$\\mu$A$^$"), "The Y column \"I\" cannot label an axis: "},
+        {"readable math", xcol({0, 1, 2}, "$t_0$"), col({1, 2, 3}, "I", "$\\mu$A"), ""},
+        {"a lone dollar", xcol({0, 1, 2}), col({1, 2, 3}, "cost $"), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const RoleData d{{"X", {c.x}}, {"Y", {c.y}}};
+        auto check = [&c, &d](auto &w) {
+            const std::string type = w->tag.value("figtype").asString().toStdString();
+            try {
+                w->_plot(d);
+                EXPECT_TRUE(c.said.isEmpty()) << type << " drew";
+                w->fig()->render_image(40);   // every label drawn
+            } catch (const ValueError &e) {
+                EXPECT_TRUE(!c.said.isEmpty() && e.message().startsWith(c.said)) << type << ": " << e.message().toStdString();
+                EXPECT_EQ(w->setupio().axcount(), 0) << type;
+            }
+        };
+        { Built<LineChart> w; check(w); }
+        { Built<LineshadeError> w; check(w); }
+        { Built<LineSharedX> w; check(w); }
+        { Built<LineWithHstg> w; check(w); }
+        { Built<Linetwinxy> w; check(w); }
+        { Built<LineYoffsetplot> w; check(w); }
+        { Built<StemChart> w; check(w); }
+    }
+}
+
 // An error column of another length than its Y column, or one not made of numbers,
 // only takes that line's band away: the figure is drawn.
 TEST(LineBuilders, AnUnusableErrorColumnLeavesItsLineWithoutABand)

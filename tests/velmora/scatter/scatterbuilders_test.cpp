@@ -528,3 +528,35 @@ TEST(ConfidenceellipseChart, PointsWithoutAFiniteEllipseAreRefusedBeforeDrawing)
 
 } // namespace
 } // namespace velmora::vlmfig::test
+
+namespace velmora::vlmfig::test {
+namespace {
+
+// A column name in math text the parser cannot read labels no axis: every scatter
+// figure refuses it before anything is asked or drawn, naming the column (its window
+// stayed blank, and the figure saved with it could not be read back).
+TEST(ScatterBuilders, AColumnNameThatCannotLabelAnAxisIsRefusedBeforeDrawing)
+{
+    Answer answer(1);
+    const RoleData d = roles({col(kx, "Time", "s", "X")}, {col(ky, "$x^$", "pA")});
+    const QString said = "The Y column \"$x^$\" cannot label an axis: ";
+    auto check = [&](auto &w) {
+        const std::string type = w->tag.value("figtype").asString().toStdString();
+        try {
+            w->_plot(d);
+            ADD_FAILURE() << type << " drew";
+        } catch (const ValueError &e) {
+            EXPECT_TRUE(e.message().startsWith(said)) << type << ": " << e.message().toStdString();
+        }
+        EXPECT_TRUE(axesNames(*w).isEmpty()) << type;
+    };
+    { Built<Scattering> w; check(w); }
+    { Built<Scatteringkde> w; check(w); }
+    { Built<ScatterHstg> w; check(w); }
+    { Built<Scatterkdehistochart> w; check(w); }
+    { Built<ScatterNlabel> w; check(w); }
+    { Built<ConfidenceellipseChart> w; check(w); }
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test

@@ -10,6 +10,9 @@
 #include "plot/figure.h"
 #include "plot/gridspec.h"
 #include "plot/largebuffer.h"
+#include "plot/font.h"
+#include "plot/mathtext.h"
+#include "plot/rcparams.h"
 #include "plot/text.h"
 
 #include <QCoreApplication>
@@ -49,6 +52,23 @@ QString headerText(const VlmSeriers &column, int which)
         return which == 0 ? column.longname() : column.unit();
     } catch (const Error &) {
         return QString();
+    }
+}
+
+// The elements label their axes "name/unit" from the columns (the offset lines their
+// ticks with the bare names). A name in math text the parser cannot read ("$x^$")
+// made every drawing of the figure fail, so its window stayed blank, and the figure
+// saved with it could not be read back: such a column is refused before anything is
+// drawn, with the parser's reason.
+void requireDrawableNames(const QString &role, const QString &name, const QString &unit)
+{
+    for (const QString &label : {name, unit.isEmpty() ? name : QStringLiteral("%1/%2").arg(name, unit)}) {
+        if (!plot::is_math_text(label)) continue;
+        try {
+            (void)plot::layout_math(label, plot::FontProperties(), plot::RcParams::defaults(), 72);
+        } catch (const Error &e) {
+            throw ValueError(trc("The %1 column \"%2\" cannot label an axis: %3").arg(role, name, e.message()));
+        }
     }
 }
 
@@ -102,12 +122,14 @@ std::vector<XYPair> xyPairs(const BuilderData &data, bool withErrors)
         const VlmSeriers &xc = i < xs->size() ? (*xs)[i] : xs->back();
         const VlmSeriers &yc = (*ys)[i];
         XYPair p;
-        p.x = columnValues(xc, QStringLiteral("X"));
-        p.y = columnValues(yc, QStringLiteral("Y"));
         p.xname = headerText(xc, 0);
         p.yname = headerText(yc, 0);
         p.xunit = headerText(xc, 1);
         p.yunit = headerText(yc, 1);
+        requireDrawableNames(QStringLiteral("X"), p.xname, p.xunit);
+        requireDrawableNames(QStringLiteral("Y"), p.yname, p.yunit);
+        p.x = columnValues(xc, QStringLiteral("X"));
+        p.y = columnValues(yc, QStringLiteral("Y"));
         if (errs && i < errs->size()) {
             try {
                 std::vector<double> e = columnValues((*errs)[i], QStringLiteral("yerr"));
