@@ -86,12 +86,12 @@ fftw_plan sharedPlan(std::size_t n, bool *owned, double *in = nullptr, fftw_comp
     return plan;
 }
 
+// The plan of one length, with buffers of its own made only when input() or
+// run(spec) needs them: the segment loops transform into buffers of their own, and two
+// unused buffers of a segment's length doubled what a long segment took.
 class RealFft {
 public:
-    explicit RealFft(std::size_t n)
-        : n_(n), in_(fftBuffer<double>(n)), out_(fftBuffer<fftw_complex>(n / 2 + 1)), plan_(sharedPlan(n, &owned_))
-    {
-    }
+    explicit RealFft(std::size_t n) : n_(n), plan_(sharedPlan(n, &owned_)) {}
     ~RealFft()
     {
         if (owned_) {
@@ -101,14 +101,21 @@ public:
     }
     RealFft(const RealFft &) = delete;
     RealFft &operator=(const RealFft &) = delete;
-    double *input() { return in_.get(); }
+    double *input()
+    {
+        if (!in_)
+            in_ = fftBuffer<double>(n_);
+        return in_.get();
+    }
     // Transforms in into out, buffers of the caller allocated by fftBuffer (the
     // plan is shared: running it is thread-safe, planning is not).
     void run(double *in, fftw_complex *out) const { fftw_execute_dft_r2c(plan_, in, out); }
     // Transforms input(); the n/2+1 bins of the one-sided spectrum.
     void run(std::vector<Cplx> &spec)
     {
-        fftw_execute_dft_r2c(plan_, in_.get(), out_.get());
+        if (!out_)
+            out_ = fftBuffer<fftw_complex>(n_ / 2 + 1);
+        fftw_execute_dft_r2c(plan_, input(), out_.get());
         spec.resize(n_ / 2 + 1);
         const fftw_complex *out = out_.get();
         for (std::size_t k = 0; k < spec.size(); ++k)
@@ -638,9 +645,13 @@ StftResult stft(std::span<const double> x, double fs, std::string_view window, s
         fftw_complex *out = outBuf.get();
         std::fill(in + s.nperseg, in + s.nfft, 0.0);
         std::vector<double> seg(s.nperseg);
-        std::vector<Cplx> block(kBlock * bins);
-        for (std::size_t g0 = begin; g0 < end; g0 += kBlock) {
-            const std::size_t g1 = std::min(end, g0 + kBlock);
+        // At most the chunk's segments and 8 MB of them (one at least): 16 rows of a
+        // segment of 10^7 points were 1.3 GB.
+        const std::size_t rows = std::clamp<std::size_t>(kBlockBytes / (bins * sizeof(Cplx)), 1,
+                                                         std::min(kBlock, end - begin));
+        std::vector<Cplx> block(rows * bins);
+        for (std::size_t g0 = begin; g0 < end; g0 += rows) {
+            const std::size_t g1 = std::min(end, g0 + rows);
             for (std::size_t g = g0; g < g1; ++g) {
                 const double *src = ext.inside(g * step, s.nperseg);
                 if (!src || detrend != Detrend::None) {

@@ -243,6 +243,31 @@ TEST(Spectral, AWholeTracePeriodogramNeedsAFewTimesTheTrace)
     }
 }
 
+// The segments of a short-time transform are staged in blocks of at most 8 MB before
+// they are written into the map, and the transform keeps no buffers besides those of the
+// segment loop: a segment as long as the trace (10^7 samples, 80 MB) took 1.9 GB, of which
+// 1.3 GB were a block of 16 segments for the 3 that there are.
+TEST(Spectral, AnStftOfLongSegmentsNeedsAFewTimesItsMap)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the address sanitizer keeps freed memory";
+    const std::vector<double> warm = longTrace(1 << 18);
+    stft(warm, 1.0, "hann", 1 << 10);
+    const std::size_t n = std::size_t(1) << 22;
+    const std::vector<double> x = longTrace(n);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long long before = statusBytes("VmRSS:");
+    const StftResult r = stft(x, 1000.0, "hann", n);
+    const long long peak = statusBytes("VmHWM:");
+    if (before < 0 || peak < 0)
+        GTEST_SKIP() << "the system does not tell the resident memory";
+    ASSERT_EQ(r.t.size(), 3u);
+    // The map (3 segments of n / 2 + 1 complex values, 3 times the trace), the segment
+    // loop's transform buffers, its segment and one staged segment (1 each), FFTW's
+    // tables and planning buffers: about 9 times the trace, where it took 24.
+    EXPECT_LT(double(peak - before), 14.0 * double(n * sizeof(double)));
+}
+
 TEST(Spectral, StftMatchesScipy)
 {
     const StftResult z = stft(ref::kSignal, 100.0, "hann", 16);
