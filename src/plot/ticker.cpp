@@ -75,7 +75,32 @@ double pyRound(double x)
     return std::nearbyint(x);
 }
 
+static std::string cFormatRaw(const std::string &pattern, double v);
+
+// The C library's %#g drops a digit where rounding carries the value into the next
+// power of ten and so into the exponent form ("%#.2g" of 99.95 gave "1.e+02", where
+// Python writes "1.0e+02"): the alternate g is written here as the e or f form that
+// the rule of %g chooses, from the exponent of the rounded value.
 std::string cFormat(const std::string &pattern, double v)
+{
+    const size_t conv = pattern.find_last_of("gG");
+    const size_t start = pattern.rfind('%');
+    if (conv == std::string::npos || conv + 1 != pattern.size() || start == std::string::npos || !std::isfinite(v)
+        || pattern.find('#', start) == std::string::npos)
+        return cFormatRaw(pattern, v);
+    const size_t dot = pattern.find('.', start);
+    int p = 6;
+    if (dot != std::string::npos && dot < conv) p = std::atoi(pattern.c_str() + dot + 1);
+    if (p == 0) p = 1;
+    const std::string flags = pattern.substr(0, dot != std::string::npos && dot < conv ? dot : conv);
+    const std::string e = cFormatRaw("%." + std::to_string(p - 1) + "e", v);
+    const int x = std::atoi(e.c_str() + e.find('e') + 1);
+    const bool upper = pattern[conv] == 'G';
+    if (x < -4 || x >= p) return cFormatRaw(flags + "." + std::to_string(p - 1) + (upper ? "E" : "e"), v);
+    return cFormatRaw(flags + "." + std::to_string(p - 1 - x) + (upper ? "F" : "f"), v);
+}
+
+static std::string cFormatRaw(const std::string &pattern, double v)
 {
     char buf[128];
     int n = std::snprintf(buf, sizeof buf, pattern.c_str(), v);
@@ -567,6 +592,9 @@ QString formatFloatAs(double x, const NumberLayout &f)
         case '\0':
             if (f.precision < 0) {
                 digits = formatPyFloat(av);
+                // The alternate form always shows a decimal point (1.e-05).
+                if (f.alt && !digits.contains(QLatin1Char('.')))
+                    digits.insert(digits.indexOf(QLatin1Char('e')), QLatin1Char('.'));
             } else {
                 // Like 'g', but switching to an exponent one digit earlier and
                 // always showing a decimal point.
@@ -582,7 +610,7 @@ QString formatFloatAs(double x, const NumberLayout &f)
                     return mant + tail;
                 };
                 if (exponent < -4 || exponent >= p - 1)
-                    digits = QString::fromStdString(stripZeros(e));
+                    digits = QString::fromStdString(f.alt ? cFormat("%#." + std::to_string(p - 1) + "e", av) : stripZeros(e));
                 else
                     digits = QString::fromStdString(stripZeros(cFormat("%" + altFlag + "." + std::to_string(p - 1 - exponent) + "f", av)));
                 if (!digits.contains(QLatin1Char('.')) && !digits.contains(QLatin1Char('e')))

@@ -646,6 +646,16 @@ TEST(Formatters, StrMethodFormat)
     {u"{pos:c}", 0.0, 65, true, u"A"},
     {u"{pos:.2f}", 0.0, 2, true, u"2.00"},
     {u"{x:#.0f}", 3.0, 0, true, u"3."},
+    // The alternate g keeps its digits where rounding reaches the next power of ten.
+    {u"{x:#.2g}", 99.95, 0, true, u"1.0e+02"},
+    {u"{x:#.2G}", 99.95, 0, true, u"1.0E+02"},
+    {u"{x:#.3g}", 9.9996, 0, true, u"10.0"},
+    {u"{x:#.2g}", 0.000099996, 0, true, u"0.00010"},
+    {u"{x:#8.2g}|", -99.95, 0, true, u"-1.0e+02|"},
+    {u"{x:#g}", 1.5, 0, true, u"1.50000"},
+    {u"{x:#}", 1e-05, 0, true, u"1.e-05"},
+    {u"{x:#}", 2.5, 0, true, u"2.5"},
+    {u"{x:#.1}", 3111.2, 0, true, u"3.e+03"},
     {u"{x:n}", 1234567.0, 0, true, u"1.23457e+06"},
     {u"{x:d}", 1.0, 0, false, u""},  // ValueError
     {u"{pos:d}", 1.0, -1, false, u""},  // TypeError
@@ -686,6 +696,8 @@ TEST(Formatters, PrintfFormat)
     {u"%r", 1e+16, true, u"1e+16"},
     {u"%.3s", 1.5, true, u"1.5"},
     {u"%#.0f", 2.5, true, u"2."},
+    {u"%#.2g", 99.95, true, u"1.0e+02"},
+    {u"%#-9.2g|", 99.95, true, u"1.0e+02  |"},
     {u"%i%%", 42.0, true, u"42%"},
     {u"%u", 7.2, true, u"7"},
     {u"%G", 1e-10, true, u"1E-10"},
