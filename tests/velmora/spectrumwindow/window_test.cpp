@@ -817,6 +817,43 @@ TEST_F(SpectrumWindowTest, EveryPixelOfASmallImageShowsWholeAndInItsPlace)
     }
 }
 
+// One frame of 4 rows x 40 columns whose column means fall on exact ties of one decimal
+// (rows 7, 7, 7 and 8 + sign: 7.25 or -7.25), at the wavelengths 500.25 + c nm.
+std::shared_ptr<VlmSpeData> tiedItem(double sign)
+{
+    std::vector<double> pixels(4 * 40), wl;
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = sign * (i / 40 == 3 ? 8 : 7);
+    for (int c = 0; c < 40; ++c) wl.push_back(500.25 + c);
+    VlmROI roi(NdArray::fromVector(pixels, {4, 40}),
+               Record{{QStringLiteral("x"), 0}, {QStringLiteral("width"), 40}, {QStringLiteral("xBinning"), 1}});
+    roi.setWavelength(NdArray::fromVector(wl));
+    RegionMap regions;
+    regions.insert(QStringLiteral("roi0"), std::move(roi));
+    auto item = std::make_shared<VlmSpeData>();
+    item->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("tied.spe")}});
+    item->insert(QStringLiteral("frame0"), VlmSpeFrame(std::move(regions), QStringLiteral("frame0")));
+    return item;
+}
+
+TEST_F(SpectrumWindowTest, TheCrosshairLabelRoundsTiesAsPythonsFormatDoes)
+{
+    // Python's "{:.1f}" of 530.25, 7.25 and -7.25: 530.2, 7.2 and -7.2 (ties to the even
+    // digit; they read 530.3, 7.3 and -7.3).
+    const struct {
+        double sign;
+        const char *label;
+    } cases[] = {{1, "x=530.2,y=7.2"}, {-1, "x=530.2,y=-7.2"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        open(tiedItem(c.sign), QStringLiteral("tied%1").arg(&c - cases));
+        ASSERT_NE(viewer, nullptr);
+        QCustomPlot *chart = viewer->imv->linechart;
+        chart->replot();
+        viewer->imv->update_crosshair(QPointF(chart->xAxis->coordToPixel(30.2), 40));
+        EXPECT_EQ(viewer->imv->crosshairLabel->text(), QString::fromLatin1(c.label));
+    }
+}
+
 // The stand-alone window on a file shows its first region and keeps the form's title.
 TEST(SpectrumStandalone, OpensTheFileWithTheFormsTitle)
 {

@@ -1,6 +1,7 @@
 #include "velmora/widget/vlmspewidget/specimageview.h"
 
 #include "core/errors.h"
+#include "velmora/utils/vlmbase/vlmdatastructure.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -621,7 +622,9 @@ void Imageview::update_crosshair(const QPointF &pixel)
     horizontal_line->point2->setCoords(1, v);
     const double wl = interpolateAt(data->wavelength().toDoubleVector(), xcol);
     crosshairLabel->position->setCoords(xcol, 0.1);
-    crosshairLabel->setText(QStringLiteral("x=%1,y=%2").arg(wl, 0, 'f', 1).arg(v, 0, 'f', 1));
+    // "{:.1f}" as Python writes it: an exact tie goes to the even digit (a column mean of
+    // 7.25 reads 7.2), where Qt's fixed form rounded it away from zero and read 7.3.
+    crosshairLabel->setText(QStringLiteral("x=%1,y=%2").arg(pyfixed(wl, 1), pyfixed(v, 1)));
     linechart->replot(QCustomPlot::rpQueuedReplot);
 }
 
