@@ -152,6 +152,34 @@ TEST(MultiLevel, AdeptDetectorFitsEveryEvent)
     }
 }
 
+// multistepsadept on long noisy blocked stretches. Pieces that keep joining the level
+// before them make few levels, each drawn once; a second fluctuation below the noise makes
+// an event of thousands of states, whose model is too large to fit: it is left out and
+// counted at once (its model alone took minutes to set up).
+TEST(MultiLevel, AdeptDetectorOnLongNoisyEventsDrawsEachLevelOnceAndRefusesHugeModels)
+{
+    {
+        const std::vector<double> x = steppedTrace(24000, fs, 100.0, {{2000.5, -50, 1e-9}, {22000.5, 50, 1e-9}}, 3.0);
+        Record p = fixtures::engineRecord("multistepsadept", x, 20.0, 8.0);
+        NdArray samples = NdArray::fromVector(std::vector<double>(x));
+        samples.freeze();
+        SignalExtraction later(p, samples);
+        later.setFitTraceLater(true);
+        const AnalysisResult a = later.runanalysis();
+        ASSERT_GE(a.result.rows(), 2);
+        const double steps = a.result.iat(0, ColStageCount).toDouble();   // levels + 1
+        ASSERT_TRUE(a.laterFit);
+        // the baseline before the event, each level and the baseline after it
+        EXPECT_EQ(double(a.laterFit->recipe().paints.size()), steps + 1);
+    }
+    std::vector<double> x = steppedTrace(400000, fs, 100.0, {{2000.5, -50, 1e-9}}, 3.0);
+    Record p = fixtures::engineRecord("multistepsadept", x, 20.0, 3.0);
+    SignalExtraction engine(p);
+    const AnalysisResult a = engine.runanalysis();
+    EXPECT_EQ(a.result.rows(), 0);
+    EXPECT_EQ(a.skipped.fitFailed, 1);
+}
+
 TEST(MultiLevel, SingleStepAdeptFitsEachEvent)
 {
     const std::vector<double> x = steppedTrace(9000, fs, 100.0,

@@ -84,15 +84,20 @@ Adept::Adept(std::span<const double> data, double dt, double i0, InitGuess initg
 
 void Adept::buildmodel()
 {
-    // the baseline model's parameter, then each state's a, mu and tau
+    // the baseline model's parameter, then each state's a, mu and tau: the set the sum of
+    // the states' sets gives. Their names are unique by construction (one number a state),
+    // so they are appended without the look-up by name of each addition: summed set by set,
+    // an event of thousands of states (a fluctuation2 below the noise of a long event) took
+    // time growing with their square before its fit was even tried, 17 s for 7000 states
+    // and 107 s for 14000, where no stop is asked for.
     fit::Parameters p;
     p.add("b", i0_);
+    std::vector<fit::Parameter> &items = p.items();
+    items.reserve(1 + 3 * nStates_);
     for (std::size_t i = 0; i < nStates_; ++i) {
-        fit::Parameters state;
-        state.add(stateName(i, "a"), initguess_.steps[i]);
-        state.add(stateName(i, "mu"), initguess_.times[i]);
-        state.add(stateName(i, "tau"), dt_);
-        p = p + state;
+        items.push_back({stateName(i, "a"), initguess_.steps[i]});
+        items.push_back({stateName(i, "mu"), initguess_.times[i]});
+        items.push_back({stateName(i, "tau"), dt_});
     }
     parms_ = std::move(p);
 }

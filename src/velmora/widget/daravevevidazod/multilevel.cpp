@@ -325,7 +325,6 @@ std::optional<FittedDetectorResult> multistepAdept(SignalExtraction &engine, dou
         const double lead = double(startpoint - winStart);       // samples before the start
         const double inittime = double(winStart) / dfs * 1000.0 + initialTime;
         const auto sampleAt = [&](std::size_t i) { return pt[std::min(w.p0 + i, pt.size() - 1)]; };
-        const auto meanOf = [&](std::size_t a, std::size_t b) { return rms(std::span<const double>(E).subspan(a, b - a + 1)); };
         // The fit window as the events measured so far (this one too, once clipped) leave it.
         const auto window = [&]() {
             const std::span<const double> w = current.read(winStart, winEnd - 1);
@@ -342,47 +341,65 @@ std::optional<FittedDetectorResult> multistepAdept(SignalExtraction &engine, dou
                 std::vector<double> levels{temp_base}, times, k_stage;
                 std::size_t j = 0, pes = 0;
                 qint64 kss = startpoint, pss = startpoint;
-                const auto level0 = meanOf(j, K[0]);
+                // As in multistepsvlm, a merged piece's level is summed on from its level's
+                // sum in the same order (the very sum of summing them afresh), and the widened
+                // level's paint replaces the one it covers; the levels are drawn when the
+                // split is done. Taken afresh at each merge, an event whose pieces keep
+                // merging took time growing with its square.
+                std::vector<LevelPaint> levelPaints;
+                const auto paintLevel = [&levelPaints](qint64 from, qint64 to, double v) {
+                    if (!levelPaints.empty() && levelPaints.back().from == from && levelPaints.back().to <= to)
+                        levelPaints.back() = {from, to, v};
+                    else
+                        levelPaints.push_back({from, to, v});
+                };
+                const auto sumOf = [&E](double sum, std::size_t a, std::size_t b) {   // sum + E[a] + ... + E[b]
+                    for (std::size_t i = a; i <= b; ++i)
+                        sum += E[i];
+                    return sum;
+                };
+                double levelSum = sumOf(0.0, 0, K[0]);
+                const double level0 = levelSum / double(K[0] + 1);
                 k_stage.push_back(level0);
                 levels.push_back(level0);
                 qint64 kse = sampleAt(K[0]);
-                paint(kss + 1, kse, level0);
+                paintLevel(kss + 1, kse, level0);
                 times.push_back(lead / dfs);
                 pes = j;
                 pss = kss;
                 kss = kse;
                 j = K[0] + 1;
-                for (std::size_t k = 1; k < K.size(); ++k) {
-                    const double cand = meanOf(j, K[k]);
-                    kse = sampleAt(K[k]);
+                // The piece E[j .. b] ending at sample `end`: joins the level before it or starts one.
+                const auto piece = [&](std::size_t b, qint64 end) {
+                    const double pieceSum = sumOf(0.0, j, b);
+                    const double cand = pieceSum / double(b - j + 1);
                     if (std::abs(cand - k_stage.back()) < fluctuation2) {
-                        const double level = meanOf(pes, K[k]);
+                        levelSum = sumOf(levelSum, j, b);
+                        const double level = levelSum / double(b - pes + 1);
                         k_stage.back() = level;
                         levels.back() = level;
-                        paint(pss + 1, kse, level);
-                    } else {
-                        k_stage.push_back(cand);
-                        levels.push_back(cand);
-                        paint(kss + 1, kse, cand);
-                        times.push_back(double(kss - startpoint + qint64(lead)) / dfs);
+                        paintLevel(pss + 1, end, level);
+                        return true;
+                    }
+                    levelSum = pieceSum;
+                    k_stage.push_back(cand);
+                    levels.push_back(cand);
+                    paintLevel(kss + 1, end, cand);
+                    times.push_back(double(kss - startpoint + qint64(lead)) / dfs);
+                    return false;
+                };
+                for (std::size_t k = 1; k < K.size(); ++k) {
+                    kse = sampleAt(K[k]);
+                    if (!piece(K[k], kse)) {
                         pes = j;
                         pss = kss;
                     }
                     j = K[k] + 1;
                     kss = kse;
                 }
-                const double last = meanOf(j, m - 1);
-                if (std::abs(last - k_stage.back()) < fluctuation2) {
-                    const double level = meanOf(pes, m - 1);
-                    k_stage.back() = level;
-                    levels.back() = level;
-                    paint(pss + 1, endpoint, level);
-                } else {
-                    k_stage.push_back(last);
-                    levels.push_back(last);
-                    paint(kss + 1, endpoint, last);
-                    times.push_back(double(kss - startpoint + qint64(lead)) / dfs);
-                }
+                piece(m - 1, endpoint);
+                for (const LevelPaint &l : levelPaints)
+                    paint(l.from, l.to, l.value);
                 paint(endpoint + 1, vend, temp_base);
                 levels.push_back(temp_base);
                 times.push_back(double(endpoint - startpoint + qint64(lead)) / dfs);
