@@ -168,6 +168,22 @@ TEST(VlmPsdParam, TheRecordAndTheFieldsOkRefuses)
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
+// The preset rate shows as its shortest text, the one that reads back as the same rate
+// (0.1, not 0.10000000000000001).
+TEST(VlmPsdParam, ThePresetRateShowsAsItsShortestText)
+{
+    const struct {
+        double fs;
+        const char *shown;
+    } cases[] = {{256, "256"}, {0.1, "0.1"}, {250000, "250000"}, {1.0 / 3.0, "0.3333333333333333"}, {1e-05, "1e-05"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        const VlmPsdParam d(c.fs);
+        EXPECT_EQ(d.lineEdit_fs->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(d.getparm().at("fs").toDouble(), c.fs);
+    }
+}
+
 // The Chinese catalogue shows the scaling list translated; the record keeps the names
 // the periodogram takes.
 TEST(VlmPsdParam, TheTranslatedScalingListStillGivesThePeriodogramsNames)

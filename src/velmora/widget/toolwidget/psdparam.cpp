@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLocale>
 
 #include <cmath>
 
@@ -20,7 +21,9 @@ VlmPsdParam::VlmPsdParam(double fs, QWidget *parent) : QDialog(parent)
 {
     setupUi(this);
     setWindowTitle(psdText("PSD Setup"));
-    lineEdit_fs->setText(QString::number(fs, 'g', 17));
+    // The shortest text that reads back as the rate: 17 digits showed 0.1 as
+    // "0.10000000000000001".
+    lineEdit_fs->setText(QString::number(fs, 'g', QLocale::FloatingPointShortest));
     for (const std::string &n : dsp::window_names())
         comboBox_window->addItem(QString::fromStdString(n));
     comboBox_window->setCurrentText(QStringLiteral("hann"));
