@@ -1547,6 +1547,10 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>“是”以本次运行的结果替换这些更改；“否”保留这些更改并舍弃本次运行的结果。</translation>
     </message>
     <message>
+        <source>A model file was loaded while the run went on: the results of the run went with the model it replaced.</source>
+        <translation>运行期间载入了模型文件：本次运行的结果随被替换的模型一并舍弃。</translation>
+    </message>
+    <message>
         <source>The results of the run were not applied: the changes made while it ran were kept.</source>
         <translation>本次运行的结果未被采用：运行期间所做的更改已保留。</translation>
     </message>

@@ -150,6 +150,71 @@ TEST(ToolboxModelFile, ARunEndingDuringASaveStaysOutOfTheFile)
 
 // The ADEPT and k-means models' fit trace has two columns; its file opens again with
 // them (it used to be refused as a fit trace twice the trace's length).
+// The window takes edits and a run's results while a model file is read: a model that
+// changed meanwhile is asked about again before the file's takes its place (it was
+// replaced without a question, and with it the results of a run that ended meanwhile).
+TEST(ToolboxModelFile, AModelChangedWhileTheFileIsReadIsAskedAboutAgain)
+{
+    test::TempDir dir;
+    const QString path = dir.file("big.vlmmd");
+    nanoporestore::initdata(test::traceRecord(test::plantedSamples(3000000, 5000), 100000))->savemodelv2(path);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        Toolbox t;
+        std::vector<std::pair<qint64, qint64>> events;
+        const std::vector<float> samples = test::plantedSamples(30000, 5000, &events);
+        t->initdata(test::traceRecord(samples, 100000, events));
+        const qint64 before = t->signalmodel->size();
+        bool changed = false;
+        QTimer::singleShot(0, t.w, [&] {
+            t->deletesignal();
+            changed = true;
+        });
+        t.dialogs->answers = {true, yes};   // delete, then open the file
+        t.dialogs->files.push_back(path);
+        t->actioncontainer["actionloadmodel"]->trigger();
+        ASSERT_TRUE(changed);
+        ASSERT_EQ(t.dialogs->questions.size(), 2u);
+        EXPECT_EQ(t.dialogs->questions[1].title, "Open Model");
+        EXPECT_EQ(t->signalmodel->datasize(), yes ? 3000000 : 30000);
+        if (!yes)
+            EXPECT_EQ(t->signalmodel->size(), before - 1);
+        EXPECT_EQ(t.dialogs->showed("Model Load succeed!"), yes);
+    }
+}
+
+// A run still going when a loaded model file takes the place of its model: its results
+// go with that model, which the outcome says where it said "Finished" alone.
+TEST(ToolboxModelFile, ARunWhoseModelALoadReplacedSaysItsResultsWentWithIt)
+{
+    test::TempDir dir;
+    const QString path = dir.file("small.vlmmd");
+    nanoporestore::initdata(test::traceRecord(test::plantedSamples(20000, 5000), 100000))->savemodelv2(path);
+    Toolbox t;
+    t->initdata(test::traceRecord(test::plantedSamples(3000000, 5000), 100000));
+    test::answerParamDialog([](ParamInput &d) {
+        test::chooseModel(d, "multistepsvlm");
+        d.doubleSpinBox_baseline->setValue(120);
+        d.doubleSpinBox_Threhold->setValue(100);
+        d.doubleSpinBox_fluctuation->setValue(5);
+    });
+    t->actioncontainer["actionSigExtraction"]->trigger();
+    t.dialogs->files.push_back(path);
+    t->actioncontainer["actionloadmodel"]->trigger();
+    ASSERT_TRUE(t.dialogs->showed("Model Load succeed!"));
+    ASSERT_TRUE(test::waitForBatch(*t.w));
+    EXPECT_EQ(t->signalmodel->datasize(), 20000);
+    EXPECT_EQ(t->signalmodel->fitmode(), "manual");
+    // The run ends after the read (it takes far longer); had it ended during the read,
+    // the load would have asked first (the test before).
+    if (t.dialogs->questions.empty()) {
+        ASSERT_FALSE(t.dialogs->boxes.empty());
+        EXPECT_EQ(t.dialogs->boxes.back().text.section('\n', 0, 0), "Finished");
+        EXPECT_TRUE(t.dialogs->boxes.back().text.contains("the results of the run went with the model it replaced"))
+            << t.dialogs->boxes.back().text.toStdString();
+    }
+}
+
 TEST(ToolboxModelFile, ATwoColumnFitTraceComesBack)
 {
     auto model = nanoporestore::initdata(test::traceRecord(test::plantedSamples(12000, 5000), 100000, {{2000, 2300}}));

@@ -509,6 +509,14 @@ void DaraveveVidaZod::applyResult(const std::shared_ptr<const toolwithworker::Ba
         else if (!result->flag)
             alert(result->message);
     }
+    // A model file loaded while the run went on took the place of the model the run was
+    // made for: its outcome said "Finished" with no result to be seen.
+    if (result->flag && !result->stopped && target != signalmodel) {
+        const QString gone = DaraveveVidaZodUi::translate("DaraveveVidaZod", "A model file was loaded while the run went on: the results of the run went with the model it replaced.");
+        lastNotes_ << gone;
+        if (result->kind == toolwithworker::BatchOutcome::Kind::Idms)
+            statusbar->showMessage(gone);
+    }
     if (!result->flag || result->stopped || target != signalmodel)
         return;
     ++revision_;
@@ -939,6 +947,7 @@ void DaraveveVidaZod::loadmodelfile(const QString &path)
     // The file is read aside, off the GUI thread: a refused or damaged file, or a Cancel,
     // leaves the open model as it was (a cancelled read runs out and is dropped).
     auto result = std::make_shared<nanoporestore::ModelFileResult>();
+    const quint64 revision = revision_;
     const RunEnd end = runBehindDialog(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Loading the model file..."), false,
                                        [result, path](const std::atomic<bool> &) { *result = nanoporestore::readModelFile(path); });
     if (end == RunEnd::Cancelled) {
@@ -956,6 +965,13 @@ void DaraveveVidaZod::loadmodelfile(const QString &path)
         qCWarning(logger).noquote() << QStringLiteral("the model file %1 was not loaded: %2").arg(path, read.message);
         return;
     }
+    // The window stays open to edits and to a run's results while the file is read: a
+    // model changed meanwhile is asked about again, as before the read (the results of a
+    // run that ended during the read were dropped without a word).
+    if (revision_ != revision &&
+        !mayDropChanges(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Open Model"),
+                        DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes opens the file without saving; No keeps the model as it is.")))
+        return;
     logging::printLine(QStringLiteral("Modle version:") + read.version);
     showModel(read.model);
     savedRevision_ = revision_;
