@@ -104,6 +104,8 @@ TEST(FreqAnalysis, WhatItRefusesAndWhatDoesNothing)
     EXPECT_THROW(FreqAnalysis(one, "psd").psd(Record{{"scaling", "density"}, {"window", "nosuch"}}), ValueError);
     EXPECT_THROW(FreqAnalysis(one, "psd").psd(Record{{"scaling", "density"}, {"fs", 0.0}}), ValueError);
     EXPECT_THROW(FreqAnalysis(one, "psd").psd(Record{{"fs", 1000.0}}), KeyError);
+    // Only the periodogram's own scalings: "psd" gave densities under a spectrum's unit.
+    EXPECT_THROW(FreqAnalysis(one, "psd").psd(Record{{"scaling", "psd"}}), ValueError);
     // The periodogram's axis of a column is 0 or -1.
     EXPECT_EQ(FreqAnalysis(one, "psd").psd(Record{{"scaling", "density"}, {"axis", 0}}).sheet.rowcount(), 151);
     EXPECT_THROW(FreqAnalysis(one, "psd").psd(Record{{"scaling", "density"}, {"axis", 1}}), IndexError);

@@ -37,7 +37,13 @@ dsp::Spectrum periodogram(std::span<const T> x, const Record &p)
         nfft = std::size_t(n);
     }
     const dsp::Detrend detrend = dsp::parseDetrend(p.value(QStringLiteral("detrend"), QStringLiteral("constant")).asString().toStdString());
-    const dsp::Scaling scaling = dsp::parseScaling(p.value(QStringLiteral("scaling"), QStringLiteral("density")).asString().toStdString());
+    // The periodogram's scalings are "density" and "spectrum" alone: the kit's parser also
+    // takes "psd" (the STFT's name of the density), which gave densities under the unit
+    // of a power spectrum.
+    const QString scalingName = p.value(QStringLiteral("scaling"), QStringLiteral("density")).asString();
+    if (scalingName != u"density" && scalingName != u"spectrum")
+        throw ValueError(QStringLiteral("Unknown scaling: '%1'").arg(scalingName));
+    const dsp::Scaling scaling = dsp::parseScaling(scalingName.toStdString());
     if (x.empty())
         return {};   // an empty column has an empty spectrum
     return dsp::periodogram(x, fs, p.value(QStringLiteral("window"), QStringLiteral("boxcar")).asString().toStdString(), nfft,
