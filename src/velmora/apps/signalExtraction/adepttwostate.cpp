@@ -171,7 +171,10 @@ double writeLevels(std::span<const double> data, std::span<double> trace, double
     if (!std::isfinite(q1) || !std::isfinite(q2))
         throw ValueError("the fitted event edges are not finite: cannot place the event in its window");
     const long long n = static_cast<long long>(trace.size());
-    // truncation toward zero, then the sample bounds of the three ranges, clamped
+    // truncation toward zero, then the sample bounds of the three ranges, clamped to the
+    // window: an edge fitted before the window's start is at its start (taken as a
+    // negative slice bound, it counted from the window's end, and the trace showed the
+    // open level over the event with a charge of 0)
     const auto bound = [n](double q) {
         const double c = std::clamp(std::trunc(q), -2.0, static_cast<double>(n) + 1.0);
         return std::clamp(static_cast<long long>(c) + 1, 0LL, n);
