@@ -33,6 +33,7 @@ velmora_add_library(velmora_figurewindow
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figurefile.h
     ${CMAKE_CURRENT_LIST_DIR}/apps/visualization/vlmfig/base/figurefile.cpp
   DEPS velmora_figuresetup velmora_plotcanvas velmora_chrome velmora_model velmora_config velmora_resources velmora_h5
+       velmora_stylepickers
        Qt6::Widgets)
 set(VELMORA_FIGUREWINDOW_AUTOGEN "${CMAKE_CURRENT_BINARY_DIR}/velmora_figurewindow_autogen")
 set_target_properties(velmora_figurewindow PROPERTIES AUTOGEN_BUILD_DIR "${VELMORA_FIGUREWINDOW_AUTOGEN}")

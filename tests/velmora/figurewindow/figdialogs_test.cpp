@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QTranslator>
 
@@ -824,6 +825,43 @@ TEST(InfiniteSpanDialog, TheSpanTypeResetsThePairAcrossIt)
     EXPECT_EQ(d.getparm(), (Record{{"spantype", "hspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 0.0}, {"ymax", 40.0}}));
     answerNext<figureeditwidget::InfinitySpanparm>([](figureeditwidget::InfinitySpanparm *) {}, false);
     EXPECT_EQ(figureeditwidget::InfinitySpanparm::getValue(nullptr), std::nullopt);
+}
+
+// Positions, bounds and slopes are typed as a user types them, at the scale of the data
+// (seconds of a trace, a slope of picoamperes per second): finer than 0.01 too.
+TEST(InfiniteLineDialog, TypedValuesOfAnySizeReachTheRecord)
+{
+    const auto type = [](QDoubleSpinBox *box, const QString &text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    };
+    struct Case { int linetype; QString pos, slope; Record expected; };
+    for (const Case &c : {Case{0, "0.0035", "", Record{{"linetype", "VLine"}, {"pos", 0.0035}, {"min", 0.0}, {"max", 1.0}}},
+                          Case{1, "-2.5e-05", "", Record{{"linetype", "HLine"}, {"pos", -2.5e-05}, {"min", 0.0}, {"max", 1.0}}},
+                          Case{0, "1e12", "", Record{{"linetype", "VLine"}, {"pos", 1e12}, {"min", 0.0}, {"max", 1.0}}},
+                          Case{2, "", "0.002", Record{{"linetype", "slopeline"}, {"tansform", "axes"}, {"by", "slope"},
+                                                      {"xy1", List{0.5, 0.5}}, {"slope", 0.002}}}}) {
+        SCOPED_TRACE((c.pos + c.slope).toStdString());
+        figureeditwidget::InfinityLineparm d;
+        d.comboBox_linetype->setCurrentIndex(c.linetype);
+        answerNext<figureeditwidget::InfinityLineparm>([&](figureeditwidget::InfinityLineparm *dlg) {
+            if (!c.pos.isEmpty()) type(dlg->parmpos, c.pos);
+            if (!c.slope.isEmpty()) type(dlg->parm_x2, c.slope);
+        });
+        EXPECT_EQ(d.getValue(), c.expected);
+    }
+
+    figureeditwidget::InfinitySpanparm span;
+    answerNext<figureeditwidget::InfinitySpanparm>([&](figureeditwidget::InfinitySpanparm *dlg) {
+        type(dlg->xmin, "-0.004");
+        type(dlg->xmax, "0.0125");
+        type(dlg->ymin, "0.125");
+        type(dlg->ymax, "5");   // a fraction: taken as its limit
+    });
+    EXPECT_EQ(span.getValue(),
+              (Record{{"spantype", "vspan"}, {"xmin", -0.004}, {"xmax", 0.0125}, {"ymin", 0.125}, {"ymax", 1.0}}));
 }
 
 TEST(InfiniteLineDialog, ADialogRunAgainAnswersWithTheStatesItWasLeftIn)
