@@ -110,6 +110,29 @@ TEST(MultiLevel, ACandidateMergedAfterAnotherWidensTheStageItsLevelIsDrawnOnce)
     EXPECT_EQ(made[12000], a.result.iat(1, ColCurrent).toDouble());
 }
 
+// A blockade that flickers between two levels, one below the threshold and one above
+// it, for the rest of a long trace: thousands of candidate groups inside one event,
+// each walking back over the extremes before it to the event's start. One event from
+// the start of the blockade, the groups inside it left out and counted (a walk back
+// afresh for each group took minutes here).
+TEST(MultiLevel, AFlickeringBlockadeIsOneEventAndItsGroupsInsideItAreCounted)
+{
+    const std::size_t n = 8000000;
+    std::vector<double> x(n);
+    fixtures::Lcg g(5);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = (i < 2000 ? 100.0 : (i / 20) % 2 ? 90.0 : 60.0) + 0.3 * g.noise();
+    Engine e(x);
+    const std::optional<FittedDetectorResult> r =
+        multistepsvlm(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 20.0, 100000, false, e.engine.prepareparm(), 1.0);
+    ASSERT_TRUE(r);
+    const EventTable &t = r->detector.table;
+    ASSERT_EQ(t.rows(), 1u);
+    EXPECT_NEAR(col(t, 0, ColInitialTime), 2000 / fs * 1000, 0.02);
+    EXPECT_NEAR(col(t, 0, ColBaseline), 100.0, 0.2);
+    EXPECT_EQ(r->detector.skipped.overlapsPrevious, qint64((n - 2000) / 40) - 1);
+}
+
 TEST(MultiLevel, AdeptDetectorFitsEveryEvent)
 {
     for (double amp : {0.0, 1.5}) {

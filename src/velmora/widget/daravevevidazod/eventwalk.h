@@ -62,18 +62,36 @@ inline std::span<const double> samples(std::span<const double> x, qint64 from, q
     return x.subspan(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from + 1));
 }
 
+// Where the last walk back began and where it stopped, for the next walk of the same
+// detector call (same extremes, baseLine and tol): a walk that reaches the extreme the
+// last one began at goes on exactly as that one did, so it stops where that one
+// stopped. Walked afresh, the groups of a long flickering blockade (thousands of groups
+// inside one event, each walking back to its start) took time growing with the square
+// of the event: 19 s for 1.6 * 10^6 samples, minutes for 10^7, where no stop is asked for.
+struct WalkBack {
+    std::ptrdiff_t from = -1, stop = -1;
+};
+
 // The walks over the extremes (times pt, currents pc), the baseline window read
 // through window(from, to), which gives samples from..to (both included) clamped to
 // the trace.
 template <class Window>
 EventWalk walkEvent(std::span<const qint64> pt, std::span<const double> pc, const Group &group, Window &&window,
-                    double baseLine, double tol, double stepThrehold, qint64 previousEnd)
+                    double baseLine, double tol, double stepThrehold, qint64 previousEnd, WalkBack *last = nullptr)
 {
     EventWalk w;
     w.p0 = extremePosition(pt, group.front().time);
     std::ptrdiff_t i = static_cast<std::ptrdiff_t>(w.p0) - 1;
-    while (i >= 0 && std::abs(pc[i] - baseLine) > tol && pc[i] < baseLine)
+    const std::ptrdiff_t from = i;
+    while (i >= 0 && std::abs(pc[i] - baseLine) > tol && pc[i] < baseLine) {
+        if (last && i == last->from) {
+            i = last->stop;
+            break;
+        }
         --i;
+    }
+    if (last)
+        *last = {from, i};
     w.hasStart = i >= 0;
     // Without a baseline window the level is not a number, and the forward walk's
     // test of the distance to it never holds.

@@ -75,9 +75,10 @@ std::optional<FittedDetectorResult> multistepsKmeans(SignalExtraction &engine, d
     qint64 vartualendpoint = 0;
     bool first = true;
     double prevStart = 0.0, prevTotal = 0.0;
+    WalkBack walkBack;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         engine.reportProgress(int(double(g) / double(groups.size()) * 100.0));
-        const EventWalk w = walkEvent(pt, f.pc(), groups[g], read, baseLine, tol, stepThrehold, vartualendpoint);
+        const EventWalk w = walkEvent(pt, f.pc(), groups[g], read, baseLine, tol, stepThrehold, vartualendpoint, &walkBack);
         // An event that starts before the previous one ends gives no row (it would hold
         // NaN: its baseline window is empty) and writes nothing over the fit trace (its
         // samples may lie inside the previous event, whose levels and level numbers they

@@ -106,10 +106,11 @@ std::optional<FittedDetectorResult> multistepsvlm(SignalExtraction &engine, doub
     qint64 vartualendpoint = 0, signallable = 0;
     double timderecord = 0.0, prevInitial = 0.0;
     bool first = true;
+    WalkBack walkBack;
     for (std::size_t e = 0; e < f.groups.size(); ++e) {
         progress(engine, e, f.groups.size());
         ++signallable;
-        const EventWalk w = walkEvent(pt, f.pc(), f.groups[e], read, baseLine, T, stepThrehold, vartualendpoint);
+        const EventWalk w = walkEvent(pt, f.pc(), f.groups[e], read, baseLine, T, stepThrehold, vartualendpoint, &walkBack);
         if (!keepEvent(w, out.detector.skipped, vartualendpoint)) {
             if (w.hasStart) {
                 // It gives no rows (they would hold NaN: its baseline window is empty) and
@@ -304,10 +305,11 @@ std::optional<FittedDetectorResult> multistepAdept(SignalExtraction &engine, dou
     qint64 vartualendpoint = 0, signallable = 0;
     double prevInitial = 0.0, prevTime = 0.0;
     bool first = true;
+    WalkBack walkBack;
     for (std::size_t g = 0; g < f.groups.size(); ++g) {
         progress(engine, g, f.groups.size());
         ++signallable;
-        const EventWalk w = walkEvent(pt, f.pc(), f.groups[g], read, baseLine, tol, stepThrehold, vartualendpoint);
+        const EventWalk w = walkEvent(pt, f.pc(), f.groups[g], read, baseLine, tol, stepThrehold, vartualendpoint, &walkBack);
         if (!keepEvent(w, out.detector.skipped, vartualendpoint))
             continue;
         const qint64 startpoint = w.startpoint, endpoint = w.endpoint, vend = w.vartualendpoint;
@@ -513,11 +515,12 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
     qint64 vartualendpoint = 0;
     double prevInitial = 0.0, prevTime = 0.0;
     bool first = true;
+    WalkBack walkBack;
     for (std::size_t progressindex = 0; progressindex < f.groups.size(); ++progressindex) {
         progress(engine, progressindex, f.groups.size());
         const qint64 previousEnd = vartualendpoint;
         const EventWalk w =
-            walkEvent(pt, f.pc(), f.groups[progressindex], read, baseLine, fl3, stepThrehold, vartualendpoint);
+            walkEvent(pt, f.pc(), f.groups[progressindex], read, baseLine, fl3, stepThrehold, vartualendpoint, &walkBack);
         if (!keepEvent(w, out.detector.skipped, vartualendpoint))
             continue;
         const qint64 startpoint = w.startpoint, endpoint = w.endpoint, vend = w.vartualendpoint;
