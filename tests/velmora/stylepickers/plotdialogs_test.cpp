@@ -82,6 +82,50 @@ TEST(MatrixSetup, FormatComesBackAsTypedAndCancelGivesNothing)
     EXPECT_EQ(mesh.getparm().at("fmt").toString(), u"abc");   // the dialog keeps what was left
 }
 
+// The heat map writes its cells with the format: one that writes no number is said at OK
+// and the dialog stays open with what was chosen; the colour mesh does not use it.
+TEST(MatrixSetup, HeatmapOkRefusesAFormatThatWritesNoNumber)
+{
+    struct Case { QString fmt; bool refused; };
+    for (const Case &c : {Case{"abc", true}, Case{"d", true}, Case{"}", true}, Case{"", false}, Case{".3e", false},
+                          Case{"+.1%", false}}) {
+        SCOPED_TRACE(c.fmt.toStdString());
+        HeatmapParam d;
+        d.comboBox->setCurrentIndex(2);
+        d.checkBox->click();
+        d.lineEdit->setText(c.fmt);
+        auto warned = std::make_shared<QString>();
+        auto open = std::make_shared<bool>(false);
+        whenModal<HeatmapParam>([warned, open, c](HeatmapParam *dlg) {
+            if (c.refused)
+                whenModal<QMessageBox>([warned, open, dlg](QMessageBox *box) {
+                    *warned = box->text();
+                    box->accept();
+                    QTimer::singleShot(0, dlg, [open, dlg] {
+                        *open = dlg->isVisible();
+                        dlg->lineEdit->setText(".1f");
+                        press(dlg, true);
+                    });
+                });
+            press(dlg, true);
+        });
+        const std::optional<Record> got = d.getValue();
+        ASSERT_TRUE(got);
+        if (c.refused) {
+            EXPECT_TRUE(*open);
+            EXPECT_EQ(*warned, QStringLiteral("The cell format \"%1\" cannot write a number.").arg(c.fmt));
+        }
+        EXPECT_TRUE(got->identical(Record{{"xlabel", "First Row"}, {"ylabel", "RowIndex"}, {"annot", true},
+                                          {"fmt", c.refused ? QStringLiteral(".1f") : c.fmt}}));
+    }
+    Coloemeshparm mesh;
+    mesh.lineEdit->setText("abc");
+    whenModal<Coloemeshparm>([](Coloemeshparm *dlg) { press(dlg, true); });
+    const std::optional<Record> got = mesh.getValue();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->at("fmt").toString(), u"abc");
+}
+
 // ---- PSD ------------------------------------------------------------------------------
 
 TEST(PsdSetup, GivesTheEnginesArgumentsWithoutTheWindow)

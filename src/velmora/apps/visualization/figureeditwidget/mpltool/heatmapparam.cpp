@@ -2,8 +2,13 @@
 
 #include "velmora/ui/stylesheet/theme.h"
 
+#include "plot/ticker.h"
+
 #include <QCoreApplication>
 #include <QIcon>
+#include <QMessageBox>
+
+#include <exception>
 
 namespace velmora::figureeditwidget {
 
@@ -28,6 +33,7 @@ QString formText(const char *text) { return QCoreApplication::translate("heatmap
 HeatmapParam::HeatmapParam(QWidget *parent)
     : HeatmapParam(QCoreApplication::translate("HeatmapParam", "Heatmap Init"), parent)
 {
+    checksFormat_ = true;
 }
 
 HeatmapParam::HeatmapParam(const QString &title, QWidget *parent) : QDialog(parent)
@@ -45,6 +51,26 @@ Record HeatmapParam::getparm() const
                   {QStringLiteral("ylabel"), codeOf(comboBox_2, kYLabels)},
                   {QStringLiteral("annot"), checkBox->isChecked()},
                   {QStringLiteral("fmt"), lineEdit->text()}};
+}
+
+void HeatmapParam::accept()
+{
+    // The heat map refuses a cell format that writes no number ("abc", "d" of a value
+    // 1.5) once the dialog has closed, and the figure was not made: OK says so here and
+    // the dialog stays open with what was chosen. An empty format writes the shortest form.
+    const QString fmt = lineEdit->text();
+    if (checksFormat_ && !fmt.isEmpty()) {
+        try {
+            (void)plot::StrMethodFormatter(QStringLiteral("{x:%1}").arg(fmt))(1.5);
+        } catch (const std::exception &) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QCoreApplication::translate("VlmHeatmap", "The cell format \"%1\" cannot write a number.")
+                                     .arg(fmt));
+            lineEdit->setFocus();
+            return;
+        }
+    }
+    QDialog::accept();
 }
 
 std::optional<Record> HeatmapParam::getValue()

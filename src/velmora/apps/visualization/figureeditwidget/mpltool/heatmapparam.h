@@ -6,7 +6,8 @@
 // - Coloemeshparm "Colormesh Init": the same, "xlabel" "None" at first, and "trs" (the
 //   matrix transposed) last; its captions swap while "transpose" is checked.
 // The values are the lists' own texts in every language. getValue() runs the dialog:
-// the record on OK, nothing otherwise. GUI thread only.
+// the record on OK, nothing otherwise. The heat map's OK refuses a cell format that
+// cannot write a number, saying so, and the dialog stays open. GUI thread only.
 #include "core/record.h"
 
 #include "velmora/apps/visualization/figureeditwidget/ui/mpltools/heatmapdlg.h"
@@ -24,9 +25,13 @@ public:
 
     virtual Record getparm() const;
     std::optional<Record> getValue();
+    void accept() override;
 
 protected:
     HeatmapParam(const QString &title, QWidget *parent);
+
+private:
+    bool checksFormat_ = false;   // the heat map writes its cells with "fmt"
 };
 
 class Coloemeshparm : public HeatmapParam {
