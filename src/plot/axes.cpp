@@ -14,6 +14,7 @@
 #include <cmath>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 VELMORA_LOGGER("velmora.plot.axes")
 
@@ -1582,6 +1583,47 @@ void Axes::remove_child(Artist *a)
     for (auto &bc : barContainers_)
         bc->patches.erase(std::remove(bc->patches.begin(), bc->patches.end(), a), bc->patches.end());
     stale();
+}
+
+void Axes::remove_children(const std::vector<Artist *> &artists)
+{
+    // One pass over the children: taken off one by one, each was searched for among
+    // all of them, so the cell texts of a large heat map or a set of many bars took
+    // seconds to minutes to go.
+    std::unordered_set<const Artist *> wanted(artists.begin(), artists.end());
+    wanted.erase(nullptr);
+    if (legend_)
+        wanted.erase(legend_.get());
+    std::vector<std::unique_ptr<Artist>> gone;
+    std::unordered_set<const Artist *> found;
+    auto kept = children_.begin();
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (wanted.count(it->get())) {
+            found.insert(it->get());
+            gone.push_back(std::move(*it));
+        } else {
+            if (kept != it)
+                *kept = std::move(*it);
+            ++kept;
+        }
+    }
+    children_.erase(kept, children_.end());
+    for (const auto &a : gone) {
+        a->set_remove_method(nullptr);
+        if (legend_)
+            legend_->forget_handle(a.get());
+    }
+    if (!found.empty())
+        for (auto &bc : barContainers_)
+            std::erase_if(bc->patches, [&found](const Rectangle *r) { return found.count(r) > 0; });
+    if (!gone.empty())
+        stale();
+    for (Artist *a : artists)
+        if (a && !found.count(a))
+            a->remove();
+    // Deleted last first, the reverse of the order they were made in.
+    while (!gone.empty())
+        gone.pop_back();
 }
 
 void Axes::remove_legend()

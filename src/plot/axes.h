@@ -400,6 +400,9 @@ public:
     void add_child(std::unique_ptr<Artist> a);
     // Removes and deletes a child (what Artist::remove does for artists of this axes).
     void remove_child(Artist *a);
+    // Removes and deletes many children as remove_child does each, in one pass over the
+    // children; an artist that is no child of this axes goes by its own remove().
+    void remove_children(const std::vector<Artist *> &artists);
     std::vector<Artist *> get_children() const;
     std::vector<Line2D *> get_lines() const;
     std::vector<Patch *> get_patches() const;

@@ -4,6 +4,7 @@
 #include "plot/axes.h"
 #include "plot/figure.h"
 #include "plot/patches.h"
+#include "plot/text.h"
 #include "plot/ticker.h"
 
 #include "core/errors.h"
@@ -328,6 +329,38 @@ TEST(AxesLimits, RelimAfterRemovingAnArtist)
     EXPECT_TRUE(near(ax->get_xlim(), -0.05, 1.05));
     EXPECT_EQ(ax->get_lines().size(), 1u);
     EXPECT_EQ(ax->get_collections().size(), 1u);
+}
+
+
+// Many children taken off at once go as remove() takes each: off the axes and out of
+// their bar containers, the others kept in their order; an artist of another axes goes
+// from there, and one that belongs nowhere is refused as remove() refuses it.
+TEST(AxesChildren, ManyChildrenGoInOnePassAsRemoveTakesEach)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot(2, 1, 1), *other = fig.add_subplot(2, 1, 2);
+    BarContainer *bars = ax->bar({0, 1, 2, 3}, {1, 2, 3, 4});
+    Line2D *line = ax->plot({0, 1}, {0, 1});
+    Text *note = ax->text(0, 0, QStringLiteral("a"));
+    Line2D *elsewhere = other->plot({0, 1}, {1, 0});
+    const std::vector<Rectangle *> rects = bars->patches;
+    ax->remove_children({rects[3], note, rects[1], elsewhere, nullptr});
+    EXPECT_EQ(bars->patches, (std::vector<Rectangle *>{rects[0], rects[2]}));
+    std::vector<Artist *> left;
+    for (Artist *a : ax->get_children())
+        if (a == rects[0] || a == rects[2] || a == line)
+            left.push_back(a);
+    EXPECT_EQ(left, (std::vector<Artist *>{rects[0], rects[2], line}));
+    EXPECT_EQ(ax->get_patches().size(), 2u);
+    EXPECT_TRUE(ax->get_texts().empty());
+    EXPECT_TRUE(other->get_lines().empty());
+    EXPECT_TRUE(line->has_remove_method());
+    Text loose(0, 0, QStringLiteral("b"));
+    EXPECT_THROW(ax->remove_children({rects[0], &loose}), ValueError);
+    EXPECT_EQ(bars->patches, (std::vector<Rectangle *>{rects[2]}));
+    ax->relim();
+    ax->autoscale_view();
+    EXPECT_TRUE(near(ax->get_xlim(), -0.12, 2.52));
 }
 
 TEST(AxesDecoration, TitlesLabelsAndAspect)

@@ -59,7 +59,7 @@ plot::Artist *VlmDataArtist::draw(const Record &parm)
         try {
             made = drawAll(parm);
         } catch (...) {
-            for (plot::Artist *a : addedSince(before)) a->remove();
+            takeoff(addedSince(before));
             throw;
         }
     } else {
@@ -67,7 +67,7 @@ plot::Artist *VlmDataArtist::draw(const Record &parm)
     }
     if (made.empty()) throw ValueError(QStringLiteral("%1: nothing was drawn").arg(name()));
     firstLabel_ = made.front()->get_label();
-    for (plot::Artist *a : extras_) a->remove();
+    takeoff(extras_);
     extras_.assign(made.begin() + 1, made.end());
     for (plot::Artist *a : extras_) {
         a->attrs().insert(QStringLiteral("vlmlabel"), name());
@@ -123,9 +123,18 @@ void VlmDataArtist::refusestored(const QString &key, const Value &stored, const 
     qCCritical(log()).noquote() << "newparm has error, return old parm";
 }
 
+void VlmDataArtist::takeoff(const std::vector<plot::Artist *> &artists) const
+{
+    // The axes takes its own children off in one pass (one by one, many bars or cell
+    // texts took seconds to minutes); anything else goes by its own remove().
+    if (ax_) ax_->remove_children(artists);
+    else
+        for (plot::Artist *a : artists) a->remove();
+}
+
 void VlmDataArtist::remove()
 {
-    for (plot::Artist *a : extras_) a->remove();
+    takeoff(extras_);
     extras_.clear();
     VlmArtist::remove();
 }

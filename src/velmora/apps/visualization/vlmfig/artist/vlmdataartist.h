@@ -161,6 +161,8 @@ protected:
 
 private:
     void relabel();
+    // Takes the drawn artists off (those of the element's axes in one pass).
+    void takeoff(const std::vector<plot::Artist *> &artists) const;
     std::vector<plot::Artist *> extras_;
     QString firstLabel_;
     QString refusal_;

@@ -50,7 +50,13 @@ public:
     {
         group_->texts.push_back(this);
     }
-    ~CellText() override { std::erase(group_->texts, this); }
+    ~CellText() override
+    {
+        // Looked for from the end: the texts go last made first.
+        std::vector<CellText *> &all = group_->texts;
+        const auto it = std::find(all.rbegin(), all.rend(), this);
+        if (it != all.rend()) all.erase(std::next(it).base());
+    }
     void draw(plot::Renderer &r) override
     {
         group_->fit(&r);
