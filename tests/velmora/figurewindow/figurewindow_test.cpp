@@ -46,6 +46,8 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <QTreeWidgetItemIterator>
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -138,6 +140,46 @@ TEST(FigureWindow, TreeFollowsTheRegistryAndATwinJoinsTheSelectedAxes)
     w->deleteaxes("ax1");
     EXPECT_EQ(treeTexts(w->figtree), (QStringList{"Figure", "  ax0"}));
     EXPECT_THROW(w->deleteaxes("ax0"), ValueError);
+}
+
+namespace {
+
+// Every node with whether it is unfolded, and the current one.
+QStringList treeState(const QTreeWidget *tree)
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
+        out << QStringLiteral("%1%2%3").arg((*it)->text(0), (*it)->isExpanded() ? "+" : "", *it == tree->currentItem() ? "*" : "");
+    return out;
+}
+
+} // namespace
+
+// An element registered adds its node to the tree (the tree made anew at every element
+// froze the window for minutes over a figure of a few thousand series); the tree is
+// the one a rebuild from the registry gives, nodes, folds and current node alike.
+TEST(FigureWindow, AnElementRegisteredLeavesTheTreeARebuildWouldGive)
+{
+    FigureGuard w(newFigure());
+    w->figtree->expandAll();   // folds a rebuild would not keep
+    int madeAnew = 0;   // the tree emptied, as a rebuild does
+    QObject counting;   // goes before the count: the window's tree outlives the test
+    QObject::connect(w->figtree->model(), &QAbstractItemModel::modelReset, &counting, [&madeAnew] { ++madeAnew; });
+    QObject::connect(w->figtree->model(), &QAbstractItemModel::rowsRemoved, &counting, [&madeAnew] { ++madeAnew; });
+    const std::vector<std::pair<QString, double>> steps{{"ax0", 1}, {"ax1", 2}, {"ax1", 3}, {"ax0", 4}, {"ax1", 5}};
+    for (const auto &[axes, pos] : steps) {
+        madeAnew = 0;
+        const QString name = w->addinfline(Record{{"linetype", "HLine"}, {"pos", pos}, {"min", 0.0}, {"max", 1.0}}, axes);
+        ASSERT_FALSE(name.isEmpty());
+        EXPECT_EQ(madeAnew, 0) << name.toStdString();
+        const QStringList appended = treeState(w->figtree);
+        EXPECT_EQ(w->getcurrentTreeSelected(), (TreeSelection{axes, name}));
+        w->treeupdate();
+        w->figtree->setCurrentItem(w->mapobjtoitem(axes, name));
+        EXPECT_EQ(appended, treeState(w->figtree)) << name.toStdString();
+    }
+    EXPECT_EQ(treeTexts(w->figtree), (QStringList{"Figure", "  ax0", "    infline1", "    infline4", "  ax1", "    infline2",
+                                                  "    infline3", "    infline5"}));
 }
 
 TEST(FigureWindow, DeletingAnAxesTakesTheTwinsOfItsTwinsWithIt)

@@ -542,7 +542,10 @@ QString Fig2DCore::addartist(plot::Axes *ax, const VlmArtistPtr &artist)
 {
     artist->setAxobname(setupio_->obname(ax));
     const QString name = setupio_->addartist(ax, artist->name(), artist);
-    treeupdate();
+    // The new element's node is added to the tree, which was made anew at every
+    // element: a figure of a few thousand series (a labelled scatter of many label
+    // values) took minutes to build, the window frozen (6000 series: 47 s).
+    if (!treeAppend(artist->axobname(), name)) treeupdate();
     figtree->setCurrentItem(mapobjtoitem(artist->axobname(), name));
     return name;
 }

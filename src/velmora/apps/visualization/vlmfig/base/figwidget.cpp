@@ -136,6 +136,17 @@ void FigWidget::treeInit(const std::vector<std::pair<QString, QStringList>> &reg
     }
 }
 
+bool FigWidget::treeAppend(const QString &ax, const QString &element)
+{
+    const auto it = treeRoot_.find(ax);
+    if (!root_ || it == treeRoot_.end() || it->second.artrist.count(element)) return false;
+    it->second.artrist[element] = new QTreeWidgetItem(it->second.id, QStringList{element});
+    // A tree made anew has every node folded (selecting an element unfolds its own).
+    for (auto &[name, node] : treeRoot_)
+        if (name != ax) node.id->setExpanded(false);
+    return true;
+}
+
 void FigWidget::retranslateTree()
 {
     if (root_) root_->setText(0, rootText());

@@ -65,6 +65,10 @@ public:
 
     // Rebuilds the tree from the registry (axes name -> element names, in order).
     void treeInit(const std::vector<std::pair<QString, QStringList>> &registry);
+    // Adds the node of an element registered last on an axes that has its node, and
+    // leaves the tree as treeInit of the registry would (the other axes folded); false,
+    // changing nothing, when the axes has no node or the element has one already.
+    bool treeAppend(const QString &ax, const QString &element);
     // The node of an axes, or of an element under it; null when there is none.
     QTreeWidgetItem *mapobjtoitem(const std::optional<QString> &ax, const std::optional<QString> &artist = {}) const;
     TreeSelection getcurrentTreeSelected() const { return figtree->getcurrentTreeSelected(); }

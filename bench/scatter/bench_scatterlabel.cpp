@@ -1,0 +1,58 @@
+// A labelled scatter of many label values: one X and one Y column of n rows (default
+// 6000) split by a label column whose every value differs, so the figure holds n
+// series on one axes, each registered with the window and shown in its element tree.
+// Times the build (`_plot`) in a shown figure window, offscreen.
+//
+//     bench_scatterlabel [rows] [runs]
+#include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace velmora;
+
+namespace {
+
+VlmSeriers column(std::vector<double> v, const QString &name, const QString &role)
+{
+    return VlmSeriers(std::move(v), QStringList{name, role, QString(), QStringLiteral("float64")});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 6000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    std::vector<double> x(static_cast<size_t>(n)), y(x.size()), label(x.size());
+    for (int i = 0; i < n; ++i) x[size_t(i)] = i, y[size_t(i)] = i % 7, label[size_t(i)] = i;
+    const vlmfig::RoleData data{{QStringLiteral("X"), {column(x, QStringLiteral("t"), QStringLiteral("X"))}},
+                                {QStringLiteral("Y"), {column(y, QStringLiteral("a"), QStringLiteral("Y"))}},
+                                {QStringLiteral("label"), {column(label, QStringLiteral("lab"), QStringLiteral("label"))}}};
+    std::printf("labelled scatter of %d rows, %d label values (offscreen, figure window 800 x 600)\n", n, n);
+    double best = 1e30;
+    for (int r = 0; r < runs; ++r) {
+        auto *w = new vlmfig::ScatterNlabel;
+        w->resize(800, 600);
+        w->show();
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        w->_plot(data);
+        const double s = t.nsecsElapsed() * 1e-9;
+        std::printf("run %d: %zu series built and registered in %.3f s\n", r + 1,
+                    size_t(w->setupio().ax_artistlist(QStringLiteral("ax0")).size()), s);
+        best = std::min(best, s);
+        w->closewithoutconfirm = true;
+        w->close();
+        delete w;
+    }
+    std::printf("best: %.3f s\n", best);
+    return 0;
+}
