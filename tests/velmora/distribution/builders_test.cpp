@@ -259,6 +259,16 @@ TEST(PieChart, AsksTheOptionsOnceAndLabelsEveryPieWithItsX)
         ASSERT_TRUE(pie);
         EXPECT_EQ(pie->xdata(), (QStringList{"0.1", "0.3", "2.5"}));
     }
+    // Wedges of sizes that are not finite are left out with their labels.
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        Built<PieChart> some;
+        some->_plot(RoleData{{"X", {textcol({"p", "q", "r", "s", "t"}, "kind")}}, {"Y", {col({inf, 2, NaN, 4, 5}, "a")}}});
+        auto pie = elementAs<VlmPie>(*some, "ax0", "pie0");
+        ASSERT_TRUE(pie);
+        EXPECT_EQ(pie->xdata(), (QStringList{"q", "s", "t"}));
+        EXPECT_EQ(pie->ydata(), (std::vector<double>{2, 4, 5}));
+    }
 
     PieChart::askOptions() = [](QWidget *, int) { return std::optional<Record>(); };
     Built<PieChart> cancelled;
@@ -333,6 +343,25 @@ TEST(Barplot, TheFigureTypeChoosesOrientationAndStacking)
     EXPECT_THROW(w->_plot(RoleData{{"X", {col({1}, "x"), col({2}, "y")}}, {"Y", {col({1}, "a")}}}), ValueError);
     EXPECT_THROW(w->_plot(RoleData{{"Y", {col({1}, "a")}}}), KeyError);
     EXPECT_TRUE(axesNames(*w).isEmpty());
+}
+
+TEST(Barplot, RowsWithoutAHeightAreLeftOutWithTheirXAndErrors)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    Built<Barplot> w;
+    w->tag.insert("figtype", "BarstackChart1ax");
+    w->_plot(RoleData{{"X", {col({1, 2, 3, 4, 5, 6}, "x", "", "X")}},
+                      {"Y", {col({1, inf, 3, 4, -inf, 6}, "a"), col({10, 20, NaN, 40, 50, 60}, "b")}},
+                      {"yerr", {col({0.1, 0.2, 0.3, 0.4, 0.5, 0.6}, "e")}}});
+    auto el = elementAs<VlmBarpatch>(*w, "ax0", "barpatch1");
+    ASSERT_TRUE(el);
+    EXPECT_EQ(el->data().x, (std::vector<double>{1, 4, 6}));
+    EXPECT_EQ(el->data().y, (Columns{{1, 4, 6}, {10, 40, 60}}));
+    EXPECT_EQ(el->data().yerr, (Columns{{0.1, 0.4, 0.6}}));
+    // The second series stands on the first.
+    std::vector<double> bottoms;
+    for (const plot::Rectangle *r : el->artist()[1]->patches) bottoms.push_back(r->get_y());
+    EXPECT_EQ(bottoms, (std::vector<double>{1, 4, 6}));
 }
 
 TEST(HistFitLineChart, TheLineLiesOverTheBarsWithItsLabels)

@@ -104,12 +104,17 @@ void PieChart::_plot(const BuilderData &data)
                                  .arg(p.labels.size())
                                  .arg((*ys)[i].longname())
                                  .arg(p.sizes.size()));
-        // A wedge of a size that is not a number is left out with its label.
-        for (size_t k = p.sizes.size(); k-- > 0;)
-            if (!std::isfinite(p.sizes[k])) {
-                p.sizes.erase(p.sizes.begin() + long(k));
-                p.labels.removeAt(int(k));
+        // A wedge of a size that is not a number is left out with its label (the wedges
+        // kept move up in one pass).
+        size_t to = 0;
+        for (size_t k = 0; k < p.sizes.size(); ++k)
+            if (std::isfinite(p.sizes[k])) {
+                p.sizes[to] = p.sizes[k];
+                p.labels[qsizetype(to)] = p.labels[qsizetype(k)];
+                ++to;
             }
+        p.sizes.resize(to);
+        p.labels.resize(qsizetype(to));
         if (p.sizes.empty()) throw ValueError(VlmDataArtist::noValuesMessage((*ys)[i].longname()));
         pies.push_back(std::move(p));
     }
