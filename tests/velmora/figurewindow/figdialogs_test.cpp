@@ -862,6 +862,17 @@ TEST(InfiniteLineDialog, TypedValuesOfAnySizeReachTheRecord)
     });
     EXPECT_EQ(span.getValue(),
               (Record{{"spantype", "vspan"}, {"xmin", -0.004}, {"xmax", 0.0125}, {"ymin", 0.125}, {"ymax", 1.0}}));
+
+    // The arrow keys step to the decimal values the steps make, shown so.
+    figureeditwidget::InfinityLineparm line;
+    line.show();
+    for (int i = 0; i < 18; ++i) QTest::keyClick(line.parmmin, Qt::Key_Up);
+    EXPECT_EQ(line.parmmin->text(), u"0.18");
+    EXPECT_EQ(line.parmmin->value(), 0.18);
+    QTest::keyClick(line.parmmax, Qt::Key_PageDown);
+    EXPECT_EQ(line.parmmax->value(), 0.9);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(line.parmpos, Qt::Key_Down);
+    EXPECT_EQ(line.parmpos->text(), u"-2.5");
 }
 
 TEST(InfiniteLineDialog, ADialogRunAgainAnswersWithTheStatesItWasLeftIn)

@@ -47,4 +47,16 @@ void NumberSpinBox::fixup(QString &input) const
     else if (v < minimum()) input = textFromValue(minimum());
 }
 
+// The sum of a value and its steps carries the binary error of the step: 0.17 + 0.01
+// is 0.18000000000000002, which the box showed as it is. Fifteen significant digits
+// hold every decimal a step of a few digits makes and drop that error.
+void NumberSpinBox::stepBy(int steps)
+{
+    const double v = value() + steps * singleStep();
+    bool ok = false;
+    const double tidy = QString::number(v, 'g', 15).toDouble(&ok);
+    setValue(ok && std::isfinite(tidy) ? tidy : v);
+    selectAll();
+}
+
 } // namespace velmora::figureeditwidget

@@ -19,6 +19,8 @@ public:
     QValidator::State validate(QString &input, int &pos) const override;
     // A number typed beyond the range becomes the nearest limit.
     void fixup(QString &input) const override;
+    // A step lands on the decimal value it means (0.17 + 0.01 is 0.18).
+    void stepBy(int steps) override;
 };
 
 } // namespace velmora::figureeditwidget
