@@ -6320,6 +6320,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>%1 列“%2”不是数值。</translation>
     </message>
     <message>
+        <source>The label %1 of the column &quot;%2&quot; cannot name a series: %3</source>
+        <translation>列“%2”的标签 %1 不能用作数据系列的名称：%3</translation>
+    </message>
+    <message>
         <source>The %1 column &quot;%2&quot; cannot label an axis: %3</source>
         <translation>%1 列“%2”不能用作坐标轴标签：%3</translation>
     </message>

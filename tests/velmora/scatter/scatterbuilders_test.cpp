@@ -560,3 +560,50 @@ TEST(ScatterBuilders, AColumnNameThatCannotLabelAnAxisIsRefusedBeforeDrawing)
 
 } // namespace
 } // namespace velmora::vlmfig::test
+
+namespace velmora::vlmfig::test {
+namespace {
+
+// A series is named and labelled after its label value: a value in math text the
+// parser cannot read is refused, naming it, before anything is asked or drawn (the
+// series' record could not be given back by the figure file, which reopened with a
+// warning). Readable math and plain texts name series as they are.
+TEST(ScatterNlabel, ALabelValueThatCannotNameASeriesIsRefusedBeforeDrawing)
+{
+    Answer answer(1);
+    const VlmSeriers x = col({0, 1, 2, 3}, "T", "s", "X"), y = col({1, 2, 3, 4}, "A");
+    auto labels = [](QStringList texts) {
+        return VlmSeriers(std::move(texts), QStringList{"group", "label", "", "object"});
+    };
+    struct Case {
+        const char *what;
+        QStringList values;
+        QStringList names;   // the series drawn; empty: refused
+    };
+    const std::vector<Case> cases{
+        {"math the parser cannot read", {"a", "$a^$", "a", "b"}, {}},
+        {"readable math", {"$a_1$", "b", "$a_1$", "b"}, {"label_$a_1$", "label_b"}},
+        {"a lone dollar", {"5 $", "b", "5 $", "b"}, {"label_5 $", "label_b"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Built<ScatterNlabel> w;
+        RoleData d = roles({x}, {y, col({4, 3, 2, 1}, "B")});
+        d.emplace_back(QStringLiteral("label"), std::vector<VlmSeriers>{labels(c.values)});
+        answer.asked.clear();
+        try {
+            w->_plot(d);
+            EXPECT_EQ(w->setupio().ax_artistlist("ax0"), c.names);
+            w->fig()->render_image(40);
+        } catch (const ValueError &e) {
+            EXPECT_TRUE(c.names.isEmpty()) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith("The label $a^$ of the column \"group\" cannot name a series: "))
+                << e.message().toStdString();
+            EXPECT_TRUE(axesNames(*w).isEmpty());
+            EXPECT_TRUE(answer.asked.empty());
+        }
+    }
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test

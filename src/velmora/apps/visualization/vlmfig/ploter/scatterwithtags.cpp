@@ -9,6 +9,7 @@
 #include "frame/scalar.h"
 #include "plot/axes.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 namespace velmora::vlmfig {
@@ -30,6 +31,31 @@ void ScatterNlabel::_plot(const BuilderData &data)
     const size_t nlabels = labels ? labels->size() : 0;
     if (nlabels == 0)
         qCWarning(taglog).noquote() << "no label data is selected! Maybe you could use scatter to plot this datasets.";
+    // A series is named, and labelled, after its label value: a value in math text the
+    // parser cannot read ("$a^$") gave a series whose record the figure file could not
+    // give back (reopened with a warning, and a legend over it stayed away). Refused,
+    // naming the value, before anything is asked or drawn.
+    for (size_t i = 0; i < std::min(nlabels, pairs.size()); ++i) {
+        const frame::NDArray v = (*labels)[i].values();
+        std::vector<frame::Scalar> seen;
+        for (std::int64_t r = 0; r < v.size(); ++r) {
+            const frame::Scalar u = v.at(r);
+            if (u.isMissing() || std::find(seen.begin(), seen.end(), u) != seen.end()) continue;
+            seen.push_back(u);
+            const QString name = QStringLiteral("label_") + u.str();
+            try {
+                checkLabelText(name);
+            } catch (const ValueError &e) {
+                QString column;
+                try {
+                    column = (*labels)[i].longname();
+                } catch (const Error &) {
+                }
+                throw ValueError(QCoreApplication::translate("PlotBuilder", "The label %1 of the column \"%2\" cannot name a series: %3")
+                                     .arg(u.str(), column, e.message()));
+            }
+        }
+    }
     const auto [rows, cols] = setaxesgrid(this, int(pairs.size()));
     setgrid(rows, cols);
     const size_t n = std::min(pairs.size(), size_t(rows * cols));
