@@ -109,6 +109,18 @@ TEST_F(PersistTest, FigureExport)
     EXPECT_EQ(model.exportcheckedfig(parm), 2);
     EXPECT_EQ(velmora::test::readBytes(dir.file(QStringLiteral("all.vlmfig"))), QByteArray("vlmfig two"));
 
+    // A name holding a folder is refused before any file is written (it wrote beside
+    // the chosen folder, which then said no file had been written to it).
+    QDir(folder).mkdir(QStringLiteral("chosen"));
+    parm.insert(QStringLiteral("path"), dir.file(QStringLiteral("chosen")));
+    for (const char *name : {"../x", "sub/x", "..", "a\\b"}) {
+        SCOPED_TRACE(name);
+        parm.insert(QStringLiteral("fname"), QString::fromLatin1(name));
+        EXPECT_THROW(model.exportcheckedfig(parm), ValueError);
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("x.vlmfig"))));
+    EXPECT_TRUE(QDir(dir.file(QStringLiteral("chosen"))).isEmpty());
+
     check({});
     EXPECT_EQ(model.exportcheckedfig(parm), 0);
 }

@@ -1067,6 +1067,9 @@ void VLMModel::exportonefig(const QString &itemname, const Record &parm) const
 {
     const QString fname = parm.at(QStringLiteral("fname")).asString();
     const QString base = fname.isEmpty() ? itemname : fname;
+    // The file goes into the chosen folder: a name holding a folder ("../x") wrote it
+    // elsewhere, and the export then said no file had reached the folder.
+    checkFileName(base, QStringLiteral("figure file name"));
     const QString format = parm.at(QStringLiteral("format")).asString();
     const QString path = QDir(parm.at(QStringLiteral("path")).asString()).filePath(base + format);
     const std::optional<QString> root = rootitem(), group = childitem();
