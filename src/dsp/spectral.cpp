@@ -139,36 +139,48 @@ private:
     fftw_plan plan_;
 };
 
-void detrendInPlace(double *d, std::size_t n, Detrend type)
+// The trend that detrend takes out of n samples: their mean, and for a linear detrend
+// the slope of the least-squares line against the centred sample index. The fit
+// refuses samples that are not finite, as SciPy's (lstsq checks its input): a NaN or an
+// infinity made every value of the line, and so every density of a spectrum, NaN
+// without a word.
+struct Trend {
+    double mean = 0.0, slope = 0.0, tc = 0.0;
+};
+
+template <class T> Trend trendOf(const T *d, std::size_t n, Detrend type)
 {
+    Trend t;
     if (type == Detrend::None || n == 0)
-        return;
-    double mean = 0.0;
+        return t;
     for (std::size_t i = 0; i < n; ++i)
-        mean += d[i];
-    mean /= double(n);
-    if (type == Detrend::Constant) {
-        for (std::size_t i = 0; i < n; ++i)
-            d[i] -= mean;
-        return;
-    }
-    // The least-squares fit refuses samples that are not finite, as SciPy's (lstsq checks
-    // its input): a NaN or an infinity made every value of the line, and so every density
-    // of a spectrum, NaN without a word.
+        t.mean += double(d[i]);
+    t.mean /= double(n);
+    if (type != Detrend::Linear)
+        return t;
     for (std::size_t i = 0; i < n; ++i)
-        if (!std::isfinite(d[i]))
+        if (!std::isfinite(double(d[i])))
             throw ValueError("array must not contain infs or NaNs");
-    // Least-squares line against the centred sample index.
-    const double tc = (double(n) - 1.0) / 2.0;
+    t.tc = (double(n) - 1.0) / 2.0;
     double stt = 0.0, sty = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double t = double(i) - tc;
-        stt += t * t;
-        sty += t * (d[i] - mean);
+        const double ti = double(i) - t.tc;
+        stt += ti * ti;
+        sty += ti * (double(d[i]) - t.mean);
     }
-    const double slope = stt > 0.0 ? sty / stt : 0.0;
-    for (std::size_t i = 0; i < n; ++i)
-        d[i] -= mean + slope * (double(i) - tc);
+    t.slope = stt > 0.0 ? sty / stt : 0.0;
+    return t;
+}
+
+void detrendInPlace(double *d, std::size_t n, Detrend type)
+{
+    const Trend t = trendOf(d, n, type);
+    if (type == Detrend::Constant)
+        for (std::size_t i = 0; i < n; ++i)
+            d[i] -= t.mean;
+    else if (type == Detrend::Linear)
+        for (std::size_t i = 0; i < n; ++i)
+            d[i] -= t.mean + t.slope * (double(i) - t.tc);
 }
 
 std::vector<double> fftfreq(std::size_t n, double fs, bool onesided)
@@ -398,24 +410,8 @@ Spectrum wholeTrace(std::span<const T> x, double fs, std::string_view window, st
     }
     const double scale = scaling == Scaling::Density ? 1.0 / (fs * s2) : 1.0 / (s1 * s1);
     // The trend as detrendInPlace takes it out of a copy of the samples.
-    double mean = 0.0, slope = 0.0;
-    const double tc = (double(n) - 1.0) / 2.0;
-    if (detrend != Detrend::None) {
-        for (std::size_t i = 0; i < n; ++i)
-            mean += double(x[i]);
-        mean /= double(n);
-    }
-    if (detrend == Detrend::Linear) {
-        double stt = 0.0, sty = 0.0;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!std::isfinite(double(x[i])))
-                throw ValueError("array must not contain infs or NaNs");
-            const double t = double(i) - tc;
-            stt += t * t;
-            sty += t * (double(x[i]) - mean);
-        }
-        slope = stt > 0.0 ? sty / stt : 0.0;
-    }
+    const Trend trend = trendOf(x.data(), n, detrend);
+    const double mean = trend.mean, slope = trend.slope, tc = trend.tc;
     parallelFor(nfft, std::size_t(1) << 16, [&](std::size_t a, std::size_t b) {
         for (std::size_t i = a; i < b; ++i) {
             if (i >= n) {
