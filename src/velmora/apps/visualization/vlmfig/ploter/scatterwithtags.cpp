@@ -16,6 +16,32 @@ namespace velmora::vlmfig {
 
 namespace {
 Q_LOGGING_CATEGORY(taglog, "velmora.apps.visualization.vlmfig.ploter.scatterwithtags")
+
+// The values of a label column, each once in the order first met (a missing value equals
+// nothing and makes no group), with the rows holding each.
+struct LabelGroups {
+    std::int64_t length = 0;
+    std::vector<frame::Scalar> values;
+    std::vector<std::vector<size_t>> rows;
+};
+
+LabelGroups labelGroups(const frame::NDArray &v)
+{
+    LabelGroups g;
+    g.length = v.size();
+    for (std::int64_t r = 0; r < g.length; ++r) {
+        const frame::Scalar u = v.at(r);
+        if (u.isMissing()) continue;
+        auto it = std::find(g.values.begin(), g.values.end(), u);
+        if (it == g.values.end()) {
+            g.values.push_back(u);
+            g.rows.emplace_back();
+            it = g.values.end() - 1;
+        }
+        g.rows[size_t(it - g.values.begin())].push_back(size_t(r));
+    }
+    return g;
+}
 } // namespace
 
 ScatterNlabel::ScatterNlabel(QWidget *parent) : PlotBuilder(parent)
@@ -35,13 +61,10 @@ void ScatterNlabel::_plot(const BuilderData &data)
     // parser cannot read ("$a^$") gave a series whose record the figure file could not
     // give back (reopened with a warning, and a legend over it stayed away). Refused,
     // naming the value, before anything is asked or drawn.
+    std::vector<LabelGroups> groups;
     for (size_t i = 0; i < std::min(nlabels, pairs.size()); ++i) {
-        const frame::NDArray v = (*labels)[i].values();
-        std::vector<frame::Scalar> seen;
-        for (std::int64_t r = 0; r < v.size(); ++r) {
-            const frame::Scalar u = v.at(r);
-            if (u.isMissing() || std::find(seen.begin(), seen.end(), u) != seen.end()) continue;
-            seen.push_back(u);
+        groups.push_back(labelGroups((*labels)[i].values()));
+        for (const frame::Scalar &u : groups.back().values) {
             const QString name = QStringLiteral("label_") + u.str();
             try {
                 checkLabelText(name);
@@ -69,32 +92,18 @@ void ScatterNlabel::_plot(const BuilderData &data)
             creatartist(ax, sc);
         };
         if (i < nlabels) {
-            const frame::NDArray v = (*labels)[i].values();
+            const LabelGroups &g = groups[i];
             // A label column of another length than its X and Y columns selects no
             // group: the first selection fails, as a boolean index of another length.
-            if (v.size() > 0 && v.size() != std::int64_t(p.x.size()))
+            if (g.length > 0 && g.length != std::int64_t(p.x.size()))
                 throw IndexError(QStringLiteral("boolean index did not match indexed array along dimension 0; dimension "
                                                 "is %1 but corresponding boolean dimension is %2")
                                      .arg(p.x.size())
-                                     .arg(v.size()));
-            const std::int64_t rowsN = v.size();
-            std::vector<frame::Scalar> seen;
-            std::vector<std::vector<size_t>> groups;
-            for (std::int64_t r = 0; r < rowsN; ++r) {
-                const frame::Scalar u = v.at(r);
-                if (u.isMissing()) continue;   // NaN equals nothing: no empty group of its own
-                auto it = std::find(seen.begin(), seen.end(), u);
-                if (it == seen.end()) {
-                    seen.push_back(u);
-                    groups.emplace_back();
-                    it = seen.end() - 1;
-                }
-                groups[size_t(it - seen.begin())].push_back(size_t(r));
-            }
-            for (size_t g = 0; g < seen.size(); ++g) {
+                                     .arg(g.length));
+            for (size_t k = 0; k < g.values.size(); ++k) {
                 std::vector<double> x, y;
-                for (size_t r : groups[g]) x.push_back(p.x[r]), y.push_back(p.y[r]);
-                add(QStringLiteral("label_") + seen[g].str(), std::move(x), std::move(y));
+                for (size_t r : g.rows[k]) x.push_back(p.x[r]), y.push_back(p.y[r]);
+                add(QStringLiteral("label_") + g.values[k].str(), std::move(x), std::move(y));
             }
         } else {
             add(QStringLiteral("sc%1").arg(i), p.x, p.y);
