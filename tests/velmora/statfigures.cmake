@@ -25,7 +25,7 @@ velmora_add_test(test_statfigures_road
   DEPS velmora_figurecatalog velmora_app velmora_tabular velmora_tdms Qt6::Test)
 
 # Renders the axes wizard's pages and a custom grid figure for looking at them:
-# specialfig_preview <out-prefix> [--chinese]
+# specialfig_preview <out-prefix> [--chinese] [--theme <name>]
 add_executable(specialfig_preview ${CMAKE_CURRENT_LIST_DIR}/statfigures/specialfig_preview.cpp)
 target_link_libraries(specialfig_preview PRIVATE velmora_statfigures velmora_resources velmora_config Qt6::Test)
 

@@ -1,10 +1,12 @@
 // Renders the four pages of the axes wizard and a custom grid figure for looking at
 // them (under xvfb-run or the offscreen platform):
-//     specialfig_preview <out-prefix> [--chinese]
+//     specialfig_preview <out-prefix> [--chinese] [--theme <name>]
+// With a theme the pages wear its style sheet, as they do over the main window.
 #include "axeswizardfixture.h"
 
 #include "velmora/apps/visualization/specialfig/customdrawfigure.h"
 #include "velmora/lang/lang_resources.h"
+#include "velmora/ui/stylesheet/theme.h"
 
 #include <QComboBox>
 #include <QTranslator>
@@ -27,9 +29,14 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTranslator zh;
-    if (argc > 2 && QString::fromLatin1(argv[2]) == u"--chinese") {
+    const QStringList args = app.arguments();
+    if (args.contains(QStringLiteral("--chinese"))) {
         if (zh.load(QStringLiteral(":/lang/zh-CN.qm"))) app.installTranslator(&zh);
         lang_resources::useQtTranslation(QStringLiteral("zh_CN"));
+    }
+    if (const qsizetype t = args.indexOf(QStringLiteral("--theme")); t >= 0 && t + 1 < args.size()) {
+        vlmtheme().style = args.at(t + 1);
+        app.setStyleSheet(vlmtheme().readstyle());
     }
     const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("specialfig");
 
