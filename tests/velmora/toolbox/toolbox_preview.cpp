@@ -13,7 +13,8 @@
 // the analysed signal and a marked row on their tint), -viewmode.png and -editmode.png
 // (the confirmed signal as the mode button switches), -switched.png (the plot, Cancel
 // and the window after a live switch to the other language), -psd.png (the PSD set-up
-// with an emptied nfft field refused on OK), -manualdeleted.png and -manualcleared.png
+// with an emptied nfft field refused on OK), -psdparam.png (the spectral-density dialog
+// with its rate preset from 0.1 Hz), -manualdeleted.png and -manualcleared.png
 // (manual cutting after a deletion and after ClearAll), -nosignal.png (the alert of "Hist"
 // without signals), -superletbusy.png (the busy dialog of a
 // superlet map of the current signal).
@@ -26,6 +27,7 @@
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/frequencydialogs.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
+#include "velmora/widget/toolwidget/psdparam.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -285,6 +287,8 @@ int main(int argc, char **argv)
         vlmpsd::Ui_Dialog densityForm;
         densityForm.setupUi(&density);
         grab(&density, out + QStringLiteral("-spectraldensity.png"));
+        VlmPsdParam densityDialog(0.1, w);   // the rate preset from a channel of 0.1 Hz
+        grab(&densityDialog, out + QStringLiteral("-psdparam.png"));
         Cacl calculator;
         // A ratio whose last decimal is a zero ("96.18", "0.980").
         calculator.doubleSpinBox_2->setValue(833.46);
