@@ -792,6 +792,35 @@ TEST(SpeFile, FramesRegionsAndWavelengthsFromTheFileAlone)
     QDir::setCurrent(before);
 }
 
+// A version 2 frame of several rows has one wavelength per column, from the header's
+// first to its last wavelength, as a frame of one row has.
+TEST(SpeFile, Version2WavelengthsSpanTheColumnsOfAFrameOfSeveralRows)
+{
+    velmora::test::TempDir dir;
+    struct Case {
+        std::uint16_t width, height;
+        std::vector<double> wavelengths;
+    };
+    const Case cases[] = {
+        {3, 1, {500, 550, 600}},
+        {3, 2, {500, 550, 600}},
+        {5, 4, {500, 525, 550, 575, 600}},
+        {1, 3, {500}},
+    };
+    for (const Case &c : cases) {
+        Spe s;
+        s.width = c.width;
+        s.height = c.height;
+        s.frames = 1;
+        s.data = QByteArray(2 * c.width * c.height, '\1');
+        const auto data = SpeFile(write(dir, "a.spe", s.build())).read();
+        const VlmROI &roi = (*data)["frame0"]["roi0"];
+        EXPECT_EQ(roi.dim(), NdArray::Shape({c.height, c.width}));
+        EXPECT_EQ(data->wavelength()->toDoubleVector(), c.wavelengths) << c.width << " x " << c.height;
+        EXPECT_EQ(roi.wavelength().toDoubleVector(), c.wavelengths) << c.width << " x " << c.height;
+    }
+}
+
 // ---- files cut short while they are read --------------------------------------------------
 
 // The readers that copy their samples out of the mapping (xdat, ABF, SPE) read

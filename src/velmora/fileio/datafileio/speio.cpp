@@ -84,9 +84,23 @@ std::shared_ptr<VlmSpeData> readSpe(const QString &filename, std::span<const std
     }
 
     std::vector<double> wl;
-    wl.reserve(h.Wavedata.size());
-    for (const Value &v : h.Wavedata)
-        wl.push_back(v.isText() ? parsePyFloat(v.toString()) : v.toDouble());
+    if (h.Frame.isText()) {
+        wl.reserve(h.Wavedata.size());
+        for (const Value &v : h.Wavedata)
+            wl.push_back(v.isText() ? parsePyFloat(v.toString()) : v.toDouble());
+    } else if (h.frameWidth > 0) {
+        // A version 2 header gives the wavelengths of the first and the last column:
+        // one wavelength per column from the one to the other. The header's list has a
+        // value for each of the frame's width x height values, so for a frame of
+        // several rows its first `width` values covered only the start of the range
+        // (a 3 x 2 frame from 500 to 600 nm read 500, 520, 540 nm across its columns).
+        const double first = from_bytes(bytes, "d", 3183).toDouble();
+        const double last = from_bytes(bytes, "d", 3199).toDouble();
+        const qint64 w = h.frameWidth;
+        wl.reserve(size_t(w));
+        for (qint64 j = 0; j < w; ++j)
+            wl.push_back(w == 1 ? first : first + double(j) * ((last - first) / double(w - 1)));
+    }
     NdArray wavelength = NdArray::fromVector(std::move(wl));
 
     auto result = std::make_shared<VlmSpeData>();
