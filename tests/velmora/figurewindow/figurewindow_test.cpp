@@ -659,6 +659,43 @@ TEST(FigureWindow, ADoubleClickOnANoteEditsItInPlace)
     EXPECT_EQ(dynamic_cast<plot::Text *>(note->drawn())->get_text(), "new text");
 }
 
+// A text edited in place is let go when the editing ends: the pointer moved over the
+// canvas afterwards, with no button held, leaves it where it stands.
+TEST(FigureWindow, ATextEditedInPlaceIsLetGoWhenTheEditEnds)
+{
+    struct Case {
+        const char *model;
+        const char *name;
+    };
+    for (const Case c : {Case{"annotation", "note0"}, Case{"text", "text0"}}) {
+        SCOPED_TRACE(c.model);
+        FigureGuard w(newFigure());
+        Record r = noteRecord(0.3, 0.6, "old");
+        r.insert("model", QString::fromLatin1(c.model));
+        w->addtext(r, QStringLiteral("ax0"));
+        w->canvas()->draw();
+        const VlmArtistPtr text = QString::fromLatin1(c.model) == u"text" ? w->figuretext(c.name) : w->element("ax0", c.name);
+        ASSERT_NE(text, nullptr);
+        QTest::mouseDClick(w->canvas(), Qt::LeftButton, {}, atFraction(*w, 0.3, 0.6) + QPoint(4, -4));
+        VLMTextBox *box = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<VLMTextBox *>(top); b && b->isVisible()) box = b;
+        ASSERT_NE(box, nullptr);
+        box->edit->setPlainText("new text");
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(box, &leave);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QString placed = text->plotparm().at("value").repr();
+        EXPECT_TRUE(placed.contains("'new text'")) << placed.toStdString();
+        pointTo(*w, atFraction(*w, 0.15, 0.3));
+        pointTo(*w, atFraction(*w, 0.2, 0.35));
+        EXPECT_EQ(text->plotparm().at("value").repr(), placed);
+        // It is picked and dragged again as before.
+        drag(w->canvas(), atFraction(*w, 0.3, 0.6) + QPoint(4, -4), atFraction(*w, 0.35, 0.65) + QPoint(4, -4));
+        EXPECT_NE(text->plotparm().at("value").repr(), placed);
+    }
+}
+
 TEST(FigureWindow, MenusHoldTheirActions)
 {
     FigureGuard w(newFigure());

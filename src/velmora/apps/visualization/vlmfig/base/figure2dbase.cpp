@@ -987,7 +987,11 @@ void Fig2DCore::edittext(const VlmArtistPtr &text)
     textbox_ = box;
     connect(box, &VLMTextBox::finished, this, [this, adapter](TextElement *, const QString &newtext) {
         adapter->element->updatetext(newtext);
+        // The edit ends the pick: the text picked by the double-click stayed held, and
+        // the pointer moved over the canvas afterwards, no button down, carried it off.
+        dragged_.reset();
         fig_->draw_idle();
+        textbox_ = nullptr;
     });
     box->move(QCursor::pos());
     box->show();
