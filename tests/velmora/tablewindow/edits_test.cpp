@@ -348,6 +348,85 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The condition boxes show their items translated in the Chinese interface ("正则表达式"
+// for "regex"); the request names the condition as the sheet operation knows it, so each
+// condition replaces what it replaces in English.
+struct ConditionCase {
+    const char *name;   // the condition's name in the request
+    int index;          // its place in the box
+    bool numeric;
+    const char *value;  // a value with which the condition finds something in textSheet
+};
+
+void PrintTo(const ConditionCase &c, std::ostream *os) { *os << c.name << (c.numeric ? " (number)" : " (text)"); }
+
+std::string conditionCaseName(const ::testing::TestParamInfo<ConditionCase> &info)
+{
+    static const char *const texts[] = {"regex", "equal", "leadingMatch", "startwith", "notStartwith",
+                                        "endwith", "notEndwith", "contain", "notContain"};
+    static const char *const numbers[] = {"eq", "ne", "gt", "ge", "lt", "le"};
+    const ConditionCase &c = info.param;
+    return std::string(c.numeric ? "number_" : "text_") + (c.numeric ? numbers : texts)[c.index];
+}
+
+class FindReplaceInChinese : public ::testing::TestWithParam<ConditionCase> {};
+
+TEST_P(FindReplaceInChinese, RequestNamesTheConditionAsTheSheetKnowsIt)
+{
+    const ConditionCase c = GetParam();
+    const test::ChineseInterface chinese;
+    EditWindow e(bookWith(textSheet()));
+    const QString before = sheetText(e.sheet());
+    // A second condition joined by "or" for the conditions that make a mask of each column.
+    const bool second = c.numeric || c.index >= 3;
+    std::optional<Record> request;
+    onDialog([&](SeekAndSwapDialog *d) {
+        const QString value = QString::fromUtf8(c.value);
+        if (c.numeric) {
+            d->comboBox_datatype->setCurrentIndex(2);
+            d->comboBox_numcond1->setCurrentIndex(c.index);
+            QTest::keyClicks(d->lineEdit_numcond1, value);
+            QTest::mouseClick(d->radioButton_numor, Qt::LeftButton);
+            d->comboBox_numcond2->setCurrentIndex(c.index);
+            QTest::keyClicks(d->lineEdit_numcond2, value);
+        } else {
+            d->comboBox_strcond1->setCurrentIndex(c.index);
+            QTest::keyClicks(d->lineEdit_strcond1, value);
+            if (second) {
+                QTest::mouseClick(d->radioButton_stror, Qt::LeftButton);
+                d->comboBox_strcond2->setCurrentIndex(c.index);
+                QTest::keyClicks(d->lineEdit_strcond2, value);
+            }
+        }
+        d->lineEdit_replace->clear();
+        QTest::keyClicks(d->lineEdit_replace, QStringLiteral("7"));
+        request = d->getparm();
+        clickOk(d);
+    });
+    e.trigger("actionfindreplace");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->value(QStringLiteral("cond1")).toRecord().value(QStringLiteral("cond")).asString(), QString::fromUtf8(c.name));
+    if (second)
+        EXPECT_EQ(request->value(QStringLiteral("cond2")).toRecord().value(QStringLiteral("cond")).asString(), QString::fromUtf8(c.name));
+    VlmArray expected = bookWith(textSheet())->viewdf().deepcopy();
+    ASSERT_TRUE(expected.seekandswap(*request));
+    EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
+    EXPECT_NE(sheetText(e.sheet()), before);
+    EXPECT_EQ(e->undoStack->count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, FindReplaceInChinese,
+    ::testing::Values(ConditionCase{"regex", 0, false, "b"}, ConditionCase{"=", 1, false, "ad"},
+                      ConditionCase{"!=", 2, false, "a"}, ConditionCase{"startwith", 3, false, "a"},
+                      ConditionCase{"not startwith", 4, false, "a"}, ConditionCase{"endwith", 5, false, "d"},
+                      ConditionCase{"not endwith", 6, false, "b"}, ConditionCase{"contain", 7, false, "B"},
+                      ConditionCase{"not contain", 8, false, "d"}, ConditionCase{"=", 0, true, "11"},
+                      ConditionCase{"!=", 1, true, "11"}, ConditionCase{">", 2, true, "11"},
+                      ConditionCase{">=", 3, true, "11"}, ConditionCase{"<", 4, true, "11"},
+                      ConditionCase{"<=", 5, true, "11"}),
+    conditionCaseName);
+
 TEST(TableEdits, FindReplaceRefusesAWrongValueAndStaysOpen)
 {
     EditWindow e(bookWith(textSheet()));

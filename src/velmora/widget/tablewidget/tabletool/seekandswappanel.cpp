@@ -40,6 +40,20 @@ Value readNumber(const QString &type, const QString &text, const QString &field)
     throw ValueError(tr_("%1: \"%2\" is not a number (use a point before the decimals)").arg(field, text));
 }
 
+// The condition names the sheet operation knows, in the order of the form's items. The
+// boxes show them translated ("正则表达式" for "regex"), so the request carries the
+// name of the chosen item's place: the shown text made every text condition but "=",
+// "!=" an unknown name in the Chinese interface, and nothing was replaced.
+QString conditionName(const QComboBox *box, bool numeric)
+{
+    static const QStringList numbers{QStringLiteral("="), QStringLiteral("!="), QStringLiteral(">"),
+                                     QStringLiteral(">="), QStringLiteral("<"), QStringLiteral("<=")};
+    static const QStringList texts{QStringLiteral("regex"),       QStringLiteral("="),           QStringLiteral("!="),
+                                   QStringLiteral("startwith"),   QStringLiteral("not startwith"), QStringLiteral("endwith"),
+                                   QStringLiteral("not endwith"), QStringLiteral("contain"),     QStringLiteral("not contain")};
+    return (numeric ? numbers : texts).value(box->currentIndex(), box->currentText());
+}
+
 } // namespace
 
 // ---- CheckCombox ------------------------------------------------------------------------
@@ -155,22 +169,22 @@ Record SeekAndSwapDialog::makeparm(const QStringList &cols) const
     parm.insert(QStringLiteral("type"), Value(aimtype));
     const QString valueField = tr_("Value");
     if (aimtype != u"str") {
-        parm.insert(QStringLiteral("cond1"), Value(Record{{QStringLiteral("cond"), Value(comboBox_numcond1->currentText())},
+        parm.insert(QStringLiteral("cond1"), Value(Record{{QStringLiteral("cond"), Value(conditionName(comboBox_numcond1, true))},
                                                           {QStringLiteral("value"), readNumber(aimtype, lineEdit_numcond1->text(), valueField)}}));
         if (!radioButton_numnone->isChecked()) {
             parm.insert(QStringLiteral("bool"), Value(radioButton_numand->isChecked() ? QStringLiteral("and") : QStringLiteral("or")));
-            parm.insert(QStringLiteral("cond2"), Value(Record{{QStringLiteral("cond"), Value(comboBox_numcond2->currentText())},
+            parm.insert(QStringLiteral("cond2"), Value(Record{{QStringLiteral("cond"), Value(conditionName(comboBox_numcond2, true))},
                                                               {QStringLiteral("value"), readNumber(aimtype, lineEdit_numcond2->text(), valueField)}}));
         }
         parm.insert(QStringLiteral("newvalue"), readNumber(aimtype, lineEdit_replace->text(), tr_("Replace")));
         return parm;
     }
-    parm.insert(QStringLiteral("cond1"), Value(Record{{QStringLiteral("cond"), Value(comboBox_strcond1->currentText())},
+    parm.insert(QStringLiteral("cond1"), Value(Record{{QStringLiteral("cond"), Value(conditionName(comboBox_strcond1, false))},
                                                       {QStringLiteral("value"), Value(lineEdit_strcond1->text())},
                                                       {QStringLiteral("case"), Value(checkBox_strcase->isChecked())}}));
     if (!radioButton_strnone->isChecked()) {
         parm.insert(QStringLiteral("bool"), Value(radioButton_strand->isChecked() ? QStringLiteral("and") : QStringLiteral("or")));
-        parm.insert(QStringLiteral("cond2"), Value(Record{{QStringLiteral("cond"), Value(comboBox_strcond2->currentText())},
+        parm.insert(QStringLiteral("cond2"), Value(Record{{QStringLiteral("cond"), Value(conditionName(comboBox_strcond2, false))},
                                                           {QStringLiteral("value"), Value(lineEdit_strcond2->text())},
                                                           {QStringLiteral("case"), Value(checkBox_strcase_2->isChecked())}}));
     }
