@@ -691,6 +691,17 @@ TEST(SpeFooterReading, ValuesCutFromTheLastLine)
     EXPECT_THROW(footer(2, "500,abc", "1"), ValueError);
     EXPECT_THROW(footer(2, "500,501", "inf"), ValueError);
     EXPECT_THROW(footer(1 << 30, "500", "1"), ValueError);
+    // A long list is walked value by value to its end, its last value repeated past it.
+    QByteArray waves;
+    const int n = 100000;
+    for (int i = 0; i < n; ++i)
+        waves += (i ? "," : "") + QByteArray::number(400 + i * 0.001, 'f', 3);
+    const SpeFooter longList = footer(n + 2, waves, "1");
+    ASSERT_EQ(longList.Wavedata.size(), n + 2);
+    EXPECT_EQ(longList.Wavedata[1], "400.001");
+    EXPECT_EQ(longList.Wavedata[n - 1], "499.999");
+    EXPECT_EQ(longList.Wavedata[n + 1], "499.999");
+    EXPECT_EQ(longList.WavedataRound[n / 2], 450.0);
     const QByteArray none = "no footer here";
     EXPECT_THROW(openXMLline(std::as_bytes(std::span(none.constData(), size_t(none.size())))), ValueError);
     EXPECT_THROW(openXMLline(std::span<const std::byte>()), IndexError);

@@ -253,12 +253,19 @@ SpeFooter openXMLline(std::span<const std::byte> file)
     // Every pass appends a value: a width beyond the size of the file is no footer's.
     if (width > qint64(file.size()))
         throw ValueError(QCoreApplication::translate("DataLoad", "footer width %1 larger than the file").arg(width));
+    // The list is walked from where the previous value ended instead of being cut down
+    // to its rest after every value: that copy made the walk take time growing with the
+    // square of the list's length (a footer of 640000 wavelengths held the window for
+    // half a minute). With no comma left the rest stays as it is, and every further pass
+    // takes it again.
+    qsizetype at = 0;
     for (qint64 i = 0; i < width; ++i) {
-        const qsizetype PosNext = find(WaveData, ",");
-        const QString value = PosNext >= 0 ? cut(WaveData, std::nullopt, PosNext) : WaveData;
+        const qsizetype PosNext = WaveData.indexOf(QLatin1Char(','), at);
+        const QString value = PosNext >= 0 ? WaveData.mid(at, PosNext - at) : WaveData.mid(at);
         f.Wavedata << value;
         f.WavedataRound.push_back(pyround(textFloat(value), 2));
-        WaveData = cut(WaveData, PosNext + 1);
+        if (PosNext >= 0)
+            at = PosNext + 1;
     }
 
     QString ExpTimeData = cut(XMLline, find(XMLline, "<ExposureTime"), find(XMLline, "</ExposureTime>"));
