@@ -970,9 +970,13 @@ void MainPanel::resetText()
 
 void MainPanel::setWindowTitle(const QString &text)
 {
-    window_->setWindowTitle(text);
+    // The title names the project and the active item, whose names are free text: Qt
+    // takes "[*]" in a window title for the place of its unsaved mark and an "&" in an
+    // entry's text for a mnemonic, so "a[*]b.vlm" showed as "ab.vlm" and "Tom&Jerry.vlm"
+    // as "TomJerry.vlm" in the title entry. Both are escaped to show as they are.
+    window_->setWindowTitle(QString(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
     if (labelmenul_)
-        labelmenul_->setText(text);
+        labelmenul_->setText(QString(text).replace(u'&', QStringLiteral("&&")));
 }
 
 // ============================================================================

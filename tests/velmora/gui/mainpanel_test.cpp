@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -290,6 +291,24 @@ TEST(MainPanel, FramelessBaseCarriesTheTitleEntryAndMirrorsTheTitle)
     panel.setWindowTitle(QStringLiteral("Velmora - untitled.vlm"));
     EXPECT_EQ(panel.window()->windowTitle(), "Velmora - untitled.vlm");
     EXPECT_EQ(title->text(), "Velmora - untitled.vlm");
+}
+
+// A project or item name is free text: the title entry and the window's title show it
+// as it is, "&" (a mnemonic in an entry's text) and "[*]" (Qt's place of the unsaved
+// mark in a window title) included.
+TEST(MainPanel, TheTitleShowsNamesWithAmpersandsAndMarksAsTheyAre)
+{
+    MainPanel panel({}, framelessBase());
+    panel.window()->winId();   // the title the window system is given
+    QAction *title = panel.titleAction();
+    ASSERT_NE(title, nullptr);
+    for (const char *text : {"Velmora    Tom&Jerry.vlm*", "Velmora    R&&D.vlm", "Velmora    a[*]b.vlm",
+                             "Velmora    [*][*]&", "Velmora    untitled.vlm*"}) {
+        SCOPED_TRACE(text);
+        panel.setWindowTitle(QString::fromUtf8(text));
+        EXPECT_EQ(title->iconText(), QString::fromUtf8(text)) << "as the menu bar draws it";
+        EXPECT_EQ(panel.window()->windowHandle()->title(), QString::fromUtf8(text));
+    }
 }
 
 TEST(MainPanel, AStyleOtherThanDefaultOnThePlainWindowStillGetsTheTitleEntry)
