@@ -139,6 +139,37 @@ TEST(FigureFile, AFigureWrittenAndReadBackIsTheSame)
     expectSameFigure(*b.w, *c.w);
 }
 
+// The tree makes a twin on a twin; such a figure opens again, the twin of the twin on
+// its partner, whatever place the file gives it among the twins.
+TEST(FigureFile, ATwinOfATwinIsReadBackOnItsPartner)
+{
+    velmora::test::TempDir dir;
+    FigureGuard a(richFigure("figure1"));
+    a->figtree->setCurrentItem(a->mapobjtoitem(QStringLiteral("ax0_twinx")));
+    a->addtwinax("y");
+    ASSERT_NE(a->setupio().axes("ax0_twinx_twiny"), nullptr);
+    a->addinfline(Record{{"linetype", "HLine"}, {"pos", 0.5}, {"min", 0.0}, {"max", 1.0}},
+                  QStringLiteral("ax0_twinx_twiny"));
+    for (const auto &[name, ax] : a->setupio().axs()) a->setupio().addaxparm(ax);
+    const QString path = dir.file("twins.vlmfig");
+    a->exportvlmfigAs(path);
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "the twin of the twin first" : "as written");
+        if (reversed) {
+            h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+            hf.root().group("figure1").attrs().writeJson("axeslist", List{"ax0_twinx_twiny", "ax0", "ax1", "ax0_twinx"});
+        }
+        FigureGuard b(reopen(path));
+        ASSERT_EQ(b->setupio().axcount(), 4);
+        plot::Axes *twin = b->setupio().axes("ax0_twinx_twiny");
+        ASSERT_NE(twin, nullptr);
+        EXPECT_EQ(b->setupio().twinedax(twin), (std::pair<QString, QString>{"ax0_twinx", "y"}));
+        EXPECT_EQ(twin->shared_y(), b->setupio().axes("ax0_twinx"));
+        EXPECT_EQ(b->setupio().ax_artistlist("ax0_twinx_twiny"), QStringList{"infline2"});
+        if (!reversed) expectSameFigure(*a.w, *b.w);
+    }
+}
+
 TEST(FigureFile, NamesThatWouldNestGroupsReadBack)
 {
     velmora::test::TempDir dir;
@@ -234,6 +265,10 @@ TEST(FigureFile, ADamagedFigureGroupIsRefusedNamingWhatIsWrong)
         {"missing axes group", [](const h5::Group &g) { g.attrs().writeJson("axeslist", List{"ax0", "ax9"}); }, "ax9"},
         {"twin of nothing", [](const h5::Group &g) { g.group("ax1").attrs().writeJson("twinax", List{"zz", "x"}); }, "zz"},
         {"share with nothing", [](const h5::Group &g) { g.group("ax1").attrs().writeJson("xshare", "zz"); }, "zz"},
+        {"twins of each other", [](const h5::Group &g) {
+             g.group("ax0").attrs().writeJson("twinax", List{"ax1", "x"});
+             g.group("ax1").attrs().writeJson("twinax", List{"ax0", "y"});
+         }, "is not there"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -1426,16 +1426,32 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
         const QString used = setupio_->addaxs(ax, name, axtype, gsi);
         if (used != name) throw FormatError(QStringLiteral("%1: the axes name %2 is given twice").arg(where, pyQuote(name)));
     }
+    // A twin of a twin (the tree makes one on a twin) is built once its partner is: the
+    // twins go in their stored order, each as soon as its partner is there (such a
+    // figure was refused, and a figure the window had made did not open again).
+    auto registered = [&](const QString &axname) {
+        for (const auto &[n, x] : setupio_->axs())
+            if (n == axname) return true;
+        return false;
+    };
     for (const auto &[name, twin] : twins) {
         const h5::Group g = axgroup(name);
         if (!twin.isList() || twin.toList().size() != 2 || !twin.toList()[0].isText())
             throw FormatError(QStringLiteral("%1: 'twinax' is %2").arg(g.path(), twin.repr()));
-        const QString parent = twin.toList()[0].toString();
-        const QString kind = twin.toList()[1].asString();
-        bool found = false;
-        for (const auto &[n, x] : setupio_->axs()) found = found || n == parent;
-        if (!found || std::any_of(twins.begin(), twins.end(), [&](const auto &t) { return t.first == parent; }))
-            throw FormatError(QStringLiteral("%1: the twin's axes %2 is not there").arg(g.path(), pyQuote(parent)));
+    }
+    std::vector<std::pair<QString, Value>> waiting = twins;
+    while (!waiting.empty()) {
+        const auto next = std::find_if(waiting.begin(), waiting.end(),
+                                       [&](const auto &t) { return registered(t.second.toList()[0].toString()); });
+        if (next == waiting.end()) {
+            const h5::Group g = axgroup(waiting.front().first);
+            throw FormatError(QStringLiteral("%1: the twin's axes %2 is not there")
+                                  .arg(g.path(), pyQuote(waiting.front().second.toList()[0].toString())));
+        }
+        const QString name = next->first;
+        const QString parent = next->second.toList()[0].toString();
+        const QString kind = next->second.toList()[1].asString();
+        waiting.erase(next);
         const auto [ok, made] =
             setupio_->add_twinax(parent, kind == u"x" ? QStringLiteral("x") : QStringLiteral("y"), name);
         (void)ok;
