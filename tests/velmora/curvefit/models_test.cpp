@@ -1511,3 +1511,50 @@ TEST(CurveMethods, CobylaEndsBesideValuesThatAreInfinite)
     for (size_t i = 0; i < x.size(); ++i) startChisqr += (start[i] - y[i]) * (start[i] - y[i]);
     EXPECT_LT(r->chisqr, startChisqr / 2);
 }
+
+// A catalogue model's offset beside a line's intercept or a constant: two parameters
+// with the same effect, so JᵀJ is singular and lmfit's least_squares gives no
+// uncertainties at all (covar None, the band zeros). The inverse of the triangle's
+// RᵀR gave a standard error of 0 for the Lorentz's centre beside NaN ones, and a band
+// of NaN. (lmfit 1.1: x 0 to 10 in 101 points, the model at y0 0.1, xc 5, w 1.5,
+// A 2 (GaussAmp: the same numbers) plus 0.1 x + 0.3 or 0.3, plus 0.01 times the ripple.)
+TEST(CurveMethods, ParametersOfTheSameEffectHaveNoUncertainties)
+{
+    struct SameEffect {
+        const char *peak, *base;
+        double slope;      // of the added line (0: a constant)
+        double chisqr;     // lmfit's
+    };
+    const std::vector<SameEffect> cases{
+        {"Lorentz", "Linear", 0.1, 0.0007280264241928663},
+        {"Lorentz", "Constant", 0.0, 0.0007322153597530659},
+        {"GaussAmp", "Linear", 0.1, 4.203348804690332},
+    };
+    const std::vector<double> x = linspace(0, 10, 101), r = ripple(101);
+    for (const SameEffect &c : cases) {
+        SCOPED_TRACE(std::string(c.peak) + " + " + c.base);
+        ModelArgs a;
+        a.prefix = QStringLiteral("comp1_");
+        const ModelPtr peak = modelFactory(QString::fromLatin1(c.peak))(a);
+        a.prefix = QStringLiteral("comp2_");
+        const ModelPtr base = modelFactory(QString::fromLatin1(c.base))(a);
+        Parameters truth = peak->make_params();
+        const QStringList names = peak->param_names();
+        const double values[] = {0.1, 5.0, 1.5, 2.0};
+        for (qsizetype i = 0; i < names.size(); ++i) truth[names[i]].value = values[i];
+        std::vector<double> y = peak->eval(truth, x);
+        for (size_t i = 0; i < y.size(); ++i) y[i] += c.slope * x[i] + 0.3 + 0.01 * r[i];
+        Parameters p = peak->guess(y, x);
+        p.update(base->guess(y, x));
+        FitOptions o;
+        o.method = QStringLiteral("least_squares");
+        o.max_nfev = 50000;
+        const ModelResult fitted = fit(peak + base, y, p, x, o);
+        EXPECT_TRUE(fitted.success);
+        EXPECT_NEAR(fitted.chisqr, c.chisqr, 1e-6 * c.chisqr);
+        EXPECT_FALSE(fitted.errorbars);
+        for (const Parameter &q : fitted.params.items()) EXPECT_FALSE(q.stderror.has_value()) << q.name.toStdString();
+        for (double v : fitted.eval_uncertainty()) ASSERT_EQ(v, 0.0);
+        EXPECT_TRUE(fitted.fit_report().contains(QStringLiteral("Warning: uncertainties could not be estimated")));
+    }
+}

@@ -816,6 +816,21 @@ struct TrfResult {
     Eigen::Index badColumn = -1;   // kJacobianNotFinite: the first column that is not finite
 };
 
+// Whether two columns of J are equal, to the rounding of the differences they are made
+// of (a millionth), or one is all zero: two parameters with the same effect, whose JᵀJ
+// is singular.
+bool sameEffect(const LongMat &J)
+{
+    const Eigen::Index m = J.rows(), n = J.cols();
+    auto equal = [](double u, double v) { return std::abs(u - v) <= 1e-6 * std::max(std::abs(u), std::abs(v)); };
+    for (Eigen::Index a = 0; a < n; ++a) {
+        if ((J.col(a).array() == 0.0).all()) return true;
+        for (Eigen::Index b = a + 1; b < n; ++b)
+            if (std::equal(J.col(a).data(), J.col(a).data() + m, J.col(b).data(), equal)) return true;
+    }
+    return false;
+}
+
 // After a Jacobian: -1 where its triangle is finite; else the first column of J that
 // holds a value that is not finite, or n where every value is finite and the triangle
 // overflowed.
@@ -1080,10 +1095,16 @@ Outcome least_squares(Objective &obj)
         }
         out.success = r.status > 0;
         out.message = QString::fromLatin1(trfMessage(r.status));
-        // JᵀJ = RᵀR, from the final Jacobian's triangle.
-        const Mat hess = r.R.transpose() * r.R;
-        const Mat cov = hess.partialPivLu().inverse();
-        if (cov.allFinite()) out.covar.assign(cov.data(), cov.data() + n * n);   // symmetric
+        // JᵀJ = RᵀR, from the final Jacobian's triangle. Where two parameters have the
+        // same effect (a model's offset beside a line's intercept or a constant) JᵀJ is
+        // singular: lmfit's inv then fails and the fit has no uncertainties. The inverse
+        // of RᵀR, whose rounding hides that, gave numbers of no meaning instead: a
+        // standard error of 0 beside NaN ones, and an uncertainty band of NaN.
+        if (!sameEffect(pb.J)) {
+            const Mat hess = r.R.transpose() * r.R;
+            const Mat cov = hess.partialPivLu().inverse();
+            if (cov.allFinite()) out.covar.assign(cov.data(), cov.data() + n * n);   // symmetric
+        }
     } catch (const AbortFit &) {
         out.x = obj.lastX.empty() ? obj.initExternal : obj.lastX;
         out.success = false;
