@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "dsp/parallel.h"
+#include "dsp/stop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,8 @@ void passParallel(const double *x, const double *y, std::size_t n, std::size_t k
         }
         std::size_t left = lo;
         for (std::size_t i = a; i < b; ++i) {
+            // A fit over a large fraction of a long trace takes a while even per chunk.
+            stopPoint();
             updateNeighbourhood(x, i, n, k, left);
             if (i > 0 && x[i] == x[i - 1])
                 continue;
@@ -100,6 +103,7 @@ void passSequential(const double *x, const double *y, std::size_t n, std::size_t
     std::size_t i = 0;
     long lastFit = -1;
     while (true) {
+        stopPoint();
         updateNeighbourhood(x, i, n, k, left);
         fit[i] = fitAt(x, y, robust, useRobust, i, left, k, w);
         if (lastFit < long(i) - 1) {

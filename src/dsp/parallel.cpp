@@ -1,4 +1,5 @@
 #include "dsp/parallel.h"
+#include "dsp/stop.h"
 
 #include "core/hugepages.h"
 
@@ -26,13 +27,35 @@ void parallelFor(std::size_t n, std::size_t grain,
         return;
     if (grain == 0)
         grain = 1;
+    // Work that may be withdrawn stops between chunks; the pool's threads check the
+    // caller's flag too (also in loops of their own inside the chunk).
+    const std::atomic<bool> *flag = stopFlag();
+    stopPoint();
     if (n < 2 * grain) {
         body(0, n);
         return;
     }
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, grain),
-                      [&](const tbb::blocked_range<std::size_t> &r) { body(r.begin(), r.end()); });
+    if (!flag) {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, grain),
+                          [&](const tbb::blocked_range<std::size_t> &r) { body(r.begin(), r.end()); });
+        return;
+    }
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, grain), [&](const tbb::blocked_range<std::size_t> &r) {
+        const StopScope scope(flag);
+        stopPoint();
+        body(r.begin(), r.end());
+    });
 }
+
+namespace {
+thread_local const std::atomic<bool> *tStopFlag = nullptr;
+} // namespace
+
+StopScope::StopScope(const std::atomic<bool> *flag) : previous_(tStopFlag) { tStopFlag = flag; }
+
+StopScope::~StopScope() { tStopFlag = previous_; }
+
+const std::atomic<bool> *stopFlag() { return tStopFlag; }
 
 int workerCount()
 {

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -371,6 +372,43 @@ TEST(DenoiseTool, CancelWhileRunningDropsTheResult)
     t.v->signaltools->waitForTool();
     EXPECT_EQ(samplesOf(t.ch()), t.original);
     EXPECT_EQ(edited.count(), 0);
+}
+
+// A tool that would run for hours (LOWESS over every sample of a long trace: each of the
+// 300 000 points fits all the others) stops when it is withdrawn: the next tool's dialog
+// is ready at once and the window closes without waiting for it (the run went on in the
+// background, every other tool waited for it and closing the window froze for as long).
+TEST(DenoiseTool, AWithdrawnLongRunStopsAndTheWindowClosesAtOnce)
+{
+    for (const bool closeWhileRunning : {false, true}) {
+        SCOPED_TRACE(closeWhileRunning);
+        auto v = std::make_unique<Viewer>(samData({{"sweep1", {channel("Current", noisy(300'000), 10'000)}}}));
+        (*v)->actioncontainer.value("actiondenoise")->trigger();
+        auto *d = qobject_cast<Denoise *>((*v)->signaltools->dialog());
+        ASSERT_NE(d, nullptr);
+        d->comboBox_method->setCurrentText("lowess");
+        d->lowessfrac->setValue(100);
+        click(d->buttonBox, QDialogButtonBox::Apply);
+        ASSERT_TRUE((*v)->signaltools->running());
+        QElapsedTimer clock;
+        clock.start();
+        if (closeWhileRunning) {
+            v.reset();
+            EXPECT_LT(clock.elapsed(), 5000);
+            continue;
+        }
+        click(d->buttonBox, QDialogButtonBox::Cancel);
+        (*v)->actioncontainer.value("actiondfilter")->trigger();
+        ToolDialog *next = (*v)->signaltools->dialog();
+        ASSERT_NE(next, nullptr);
+        while ((*v)->signaltools->running() && clock.elapsed() < 5000)
+            QTest::qWait(10);
+        EXPECT_FALSE((*v)->signaltools->running());
+        EXPECT_TRUE(next->buttonBox->button(QDialogButtonBox::Apply)->isEnabled());
+        EXPECT_EQ((*v)->signaltools->previewCurve(), nullptr);
+        v.reset();
+        EXPECT_LT(clock.elapsed(), 5000);
+    }
 }
 
 // Previews with medfilt 9 over the cursor range or the whole channel, changes the view

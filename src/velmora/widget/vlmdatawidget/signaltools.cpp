@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "dsp/parallel.h"
+#include "dsp/stop.h"
 #include "velmora/apps/preprocessing/baseline.h"
 #include "velmora/widget/vlmdatawidget/releaseaside.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
@@ -49,9 +50,13 @@ SignalTools::SignalTools(SampleRecordPanel *window)
 SignalTools::~SignalTools()
 {
     // The job holds its own channel and record; nothing of this object is read there.
+    // It is stopped first: a tool may run for hours on a long trace, and the window
+    // would not close before it ended.
     watcher_.disconnect();
-    if (running_)
+    if (running_) {
+        stop_->store(true);
         watcher_.waitForFinished();
+    }
 }
 
 void SignalTools::denoise()
@@ -134,8 +139,12 @@ void SignalTools::report(int code, const std::optional<Record> &reported)
     if (baseline_ && record)
         applyremove_ = record->take(QStringLiteral("applyremove"), Value(true)).truthy();
     if (code == 0) {
-        if (running_)
+        // A withdrawn run stops (at its next step) instead of going on in the background,
+        // where every later tool of the window waited for it.
+        if (running_) {
             dropResult_ = true;
+            stop_->store(true);
+        }
         removePreview();
         kept_.reset();
         return;
@@ -191,11 +200,13 @@ void SignalTools::start(int code, const Record &record)
     job_ = source();
     dropResult_ = false;
     running_ = true;
+    stop_ = std::make_shared<std::atomic<bool>>(false);
     if (code == 1 && dialog_)
         dialog_->hold();
     setBusy(true);
-    watcher_.setFuture(QtConcurrent::run([compute = compute_, channel, record, sec = job_.section]() {
+    watcher_.setFuture(QtConcurrent::run([compute = compute_, channel, record, sec = job_.section, stop = stop_]() {
         Outcome out;
+        const dsp::StopScope scope(stop.get());
         try {
             out.samples = compute(channel, record, sec);
             out.ok = true;

@@ -44,7 +44,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -190,6 +192,8 @@ private:
     QFutureWatcher<Outcome> watcher_;
     bool running_ = false;
     bool dropResult_ = false;
+    // Set to stop the running job (withdrawn, or the window closing).
+    std::shared_ptr<std::atomic<bool>> stop_;
     int jobCode_ = 0;
     Record jobRecord_;
     Source job_;
