@@ -291,7 +291,9 @@ TEST(CurveFitParameters, TableShowsAndReadsNumbersInTheCLocale)
     };
     const Typed typed[] = {{" 2.5e-3 ", 0.0025}, {"1_000", 1000}, {"-Infinity", -curvefit::kInf}, {"-INF", -curvefit::kInf},
                            {"+.5", 0.5},         {"7.", 7},       {"1,5", std::nullopt},        {"abc", std::nullopt},
-                           {"", std::nullopt},   {"1__0", std::nullopt}, {"0x10", std::nullopt}, {"1_.5", std::nullopt}};
+                           {"", std::nullopt},   {"1__0", std::nullopt}, {"0x10", std::nullopt}, {"1_.5", std::nullopt},
+                           // beyond the range of a double: Python's float gives inf and 0.0
+                           {"1e999", curvefit::kInf}, {"-2e308", -curvefit::kInf}, {"1e-400", 0.0}, {"4e-320", 4e-320}};
     for (const Typed &t : typed) {
         SCOPED_TRACE(t.text);
         const double before = p.value(QStringLiteral("a"));

@@ -86,7 +86,10 @@ std::optional<double> LMFPModel::parseNumber(const QString &text)
     digits.remove(QLatin1Char('_'));
     bool ok = false;
     const double v = QLocale::c().toDouble(digits, &ok);
-    if (!ok) return std::nullopt;
+    // A number of the form above beyond the range of a double is Python's float of it:
+    // an infinity, or zero below the smallest one (Qt answers those, and says they
+    // failed: "1e999" and "1e-400" were refused).
+    if (!ok && !std::isinf(v) && v != 0) return std::nullopt;
     return negative ? -v : v;
 }
 
