@@ -272,6 +272,37 @@ TEST(ChromeFrameless, MoveGuardLeavesAFittingWindowWhereItWasMoved)
     EXPECT_EQ(shell.size(), QSize(800, 600));
 }
 
+// The main window's docks ask for more height than a small screen has (a 1366 x 768
+// laptop at 125 % gives 614 px): centred, its title bar and menus stood above the screen,
+// and the guard snapped every move back, so it could be neither reached nor moved.
+TEST(ChromeFrameless, AWindowWhoseLeastSizeExceedsItsScreenKeepsItsTitleBarOnItAndMoves)
+{
+    Shell shell;
+    const QRect area = shell.screen()->availableGeometry();
+    const QSize least(700, shell.screen()->geometry().height() + 67);
+    shell.setMinimumSize(least);
+    shell.show();
+    settle();
+    restoreWindow(&shell);
+    settle();
+    EXPECT_EQ(shell.size(), QSize(1366, least.height()));
+    EXPECT_EQ(shell.frameGeometry().top(), area.top()) << "the title bar stays on the screen";
+    EXPECT_EQ(shell.frameGeometry().center().x(), area.center().x());
+    EXPECT_GE(shell.menubar->mapToGlobal(QPoint(0, 0)).y(), area.top());
+    // No restore could bring it inside its screen: a move is left to the user.
+    for (const QPoint to : {QPoint(40, 30), QPoint(-20, -10)}) {
+        shell.move(to);
+        settle();
+        EXPECT_EQ(shell.pos(), to);
+    }
+    // A window the restore does bring inside is still restored by the guard.
+    shell.setMinimumSize(0, 0);
+    shell.resize(800, area.height() + 200);
+    shell.move(10, 0);
+    settle();
+    EXPECT_TRUE(isDefaultCentred(shell)) << shell.width() << "x" << shell.height();
+}
+
 TEST(ChromeFrameless, WindowIconReachesTheTitleBar)
 {
     test::TempDir dir;

@@ -21,6 +21,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 VELMORA_LOGGER("velmora.widget.basewidget.vlmqtpanel")
 
 namespace {
@@ -282,11 +284,25 @@ void VLMFramelessWindow::mouseReleaseEvent(QMouseEvent *event)
 
 bool VLMFramelessWindow::exceedscreen() const { return frameExceedsScreen(this); }
 
+bool VLMFramelessWindow::restoreFits() const
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return true;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize least = minimumSize() + frame;
+    const QSize full = screen->geometry().size();
+    return least.width() <= full.width() && least.height() <= full.height();
+}
+
 void VLMFramelessWindow::moveEvent(QMoveEvent *)
 {
     if (isMaximized())
         return;
-    if (exceedscreen())
+    // A window whose least size is larger than its screen (the main window's docks on a
+    // small or scaled screen) would only be put back where it was: every move snapped
+    // back and it could never be moved. Such a move is the user's.
+    if (exceedscreen() && restoreFits())
         showNormal();
 }
 
@@ -295,8 +311,12 @@ void VLMFramelessWindow::recenterWidget()
     const QScreen *primary = QGuiApplication::primaryScreen();
     if (!primary)
         return;
+    const QRect area = primary->availableGeometry();
     QRect frame = frameGeometry();
-    frame.moveCenter(primary->availableGeometry().center());
+    frame.moveCenter(area.center());
+    // A frame larger than the area (its least size is) keeps its top-left corner, and so
+    // its title bar and menus, on the screen: centred, they stood above it.
+    frame.moveTopLeft(QPoint(std::max(frame.left(), area.left()), std::max(frame.top(), area.top())));
     move(frame.topLeft());
 }
 

@@ -155,8 +155,12 @@ public:
     void getrect();
     // Whether the frame is higher or wider than the full geometry of its screen.
     bool exceedscreen() const;
-    // Centres the frame on the primary screen's available area.
+    // Centres the frame on the primary screen's available area; a frame larger than
+    // the area keeps its top-left corner inside it.
     void recenterWidget();
+    // Whether a restore can bring the window inside its screen: false when its least
+    // size is larger (the move guard then leaves a move alone).
+    bool restoreFits() const;
     // The installed title bar, or null.
     FramelessMenuBar *titleBar() const;
 
