@@ -383,6 +383,9 @@ void Fig2DCore::creatfig(std::pair<double, double> figsize)
     canvas_->set_before_draw([this] {
         syncLegends();
         alignSharedAxes(*fig_, setupio_->axs());
+        // Texts whose math the parser cannot read (a column name, a stored label) are
+        // shown as typed: the engine refuses them at every draw, the canvas stayed blank.
+        showUnreadableMathAsTyped(*fig_);
     });
 }
 
@@ -1352,6 +1355,7 @@ QByteArray Fig2DCore::savefigbytes() { return figureFileBytes(*this, figversion)
 void Fig2DCore::savefig(const QString &path, double dpi, bool transparent)
 {
     syncLegends();
+    showUnreadableMathAsTyped(*fig_);
     fig_->savefig(path, Record{{QStringLiteral("dpi"), dpi}, {QStringLiteral("transparent"), transparent}});
 }
 
@@ -1835,6 +1839,7 @@ QString Fig2DCore::savefigure(const Record &saveparm)
     if (info.completeBaseName().isEmpty()) throw ValueError(tr2("Please give the figure a file name."));
     if (!info.dir().exists()) throw ValueError(tr2("The folder %1 does not exist.").arg(info.path()));
     syncLegends();
+    showUnreadableMathAsTyped(*fig_);
     figureeditwidget::writeFigureImage(*fig_, fname, info.suffix(), saveparm.at(QStringLiteral("dpi")).asDouble(),
                                        saveparm.at(QStringLiteral("transparent")).truthy());
     return fname;
@@ -1860,6 +1865,7 @@ QString Fig2DCore::exportfigure(const Record &saveparm)
     const QString target = QDir(folder).filePath(name + format);
     if (format == u".vlmfig") return exportvlmfigAs(target);
     syncLegends();
+    showUnreadableMathAsTyped(*fig_);
     figureeditwidget::writeFigureImage(*fig_, target, format.mid(1), saveparm.at(QStringLiteral("dpi")).asDouble(),
                                        saveparm.at(QStringLiteral("transparent")).truthy(),
                                        saveparm.value(QStringLiteral("metadata")).isRecord()

@@ -12,6 +12,8 @@
 #include "plot/colors.h"
 #include "plot/font.h"
 #include "plot/legend.h"
+#include "plot/mathtext.h"
+#include "plot/text.h"
 #include "plot/ticker.h"
 
 #include <QRegularExpression>
@@ -367,9 +369,14 @@ Record formatterParams(const plot::Formatter *fmt, const QString &name)
     return p;
 }
 
+// Shows the axis' label and tick labels as typed where their math does not parse.
+void axisMathOrAsTyped(Axes *ax, Axis *a);
+
 Record readAxis(Axes *ax, const AxisSide &side)
 {
     Axis *a = axisOf(ax, side);
+    // Reading fixed tick labels places them, which measures them.
+    if (!side.isZ()) axisMathOrAsTyped(ax, a);
     Record rec;
     const plot::Locator *loc = a->get_major_locator();
     const QString locName = loc->class_name();
@@ -715,6 +722,10 @@ void applyZAxis(plot::Axes3D *ax, AxisPlan &plan)
         a->set_major_formatter(std::move(plan.formatter));
     else if (kept)
         a->set_major_formatter(std::move(kept));
+    // The label and tick labels in math the parser cannot read are shown as typed
+    // before the tick-label font measures them (the record failed, the figure file
+    // holding it did not open).
+    axisMathOrAsTyped(ax, a);
 
     setTickLabelFont(a, r, side);
     a->set_tick_params(QStringLiteral("major"), Record{{QStringLiteral("direction"), r.at(side.s("direction_major@t"))},
@@ -793,6 +804,10 @@ void applyAxis(Axes *ax, AxisPlan &plan)
         a->set_major_formatter(std::move(plan.formatter));
     else if (kept)
         a->set_major_formatter(std::move(kept));
+    // The label and tick labels in math the parser cannot read are shown as typed
+    // before the tick-label font measures them (the record failed, the figure file
+    // holding it did not open).
+    axisMathOrAsTyped(ax, a);
 
     setTickLabelFont(a, r, side);
     const QString axisName = side.isX ? QStringLiteral("x") : QStringLiteral("y");
@@ -1380,6 +1395,9 @@ void FigureSetupRw::axsetter(const Record &newparm, const QString &axobname)
     plot::Axes *ax = entry(axobname).ax;
     const Value oldparm = axesparmRecord().at(axobname);
     setaxparm(ax, newparm, oldparm);
+    // A title, label or tick label of the record in math the parser cannot read is
+    // shown as typed (the figure would stop drawing, its file fail to open).
+    showUnreadableMathAsTyped(ax);
     drawIdle();
     // Before newparm is stored: it may be the stored record itself.
     shareTickRecords(ax, newparm);
@@ -1553,6 +1571,8 @@ void FigureSetupRw::setSubplotsparm(const Record &layout)
     // The automatic layout is made again at every draw, so texts and ticks edited
     // later keep their room, and a reopened figure looks as it did.
     fig_->set_tight_layout(autolayout);
+    // The layout measures every text: math it cannot read is shown as typed first.
+    showUnreadableMathAsTyped(*fig_);
     if (autolayout)
         fig_->tight_layout();
     else {
@@ -1663,6 +1683,8 @@ void FigureSetupRw::applyFigureParam(const Record &r)
     if (r.value(QStringLiteral("alignedx")).truthy()) fig_->align_xlabels();
     if (r.value(QStringLiteral("alignedy")).truthy()) fig_->align_ylabels();
     fig_->set_tight_layout(autolayout);
+    // The layout measures every text: math it cannot read is shown as typed first.
+    showUnreadableMathAsTyped(*fig_);
     if (autolayout)
         fig_->tight_layout();
     else
@@ -1764,6 +1786,98 @@ void FigureSetupRw::pasteallaxesparm(const FigureSetupCopy &source) const
 {
     if (!source.grid) throw ValueError(QStringLiteral("the copied figure has no grid spec"));
     (void)(*source.grid == axgs());
+}
+
+// ---------------------------------------------------------------------------
+// Texts in math the parser cannot read
+
+namespace {
+
+// Math as the settings ask it while the parser reads the text, as typed while it
+// cannot: the engine refuses such math at every layout and draw, so one label made
+// the whole figure stop drawing (and its file, laid out once read, fail to open).
+void mathOrAsTyped(plot::Text *t, const char *what)
+{
+    if (!t || !t->rc().flag(QStringLiteral("text.parse_math"))) return;
+    const QString s = t->get_text();
+    if (!plot::is_math_text(s)) return;
+    const bool asTyped = !t->get_parse_math();
+    // Shown as typed before: the text may have been mended since.
+    if (asTyped) t->set_property(QStringLiteral("parse_math"), true);
+    try {
+        (void)t->window_extent(0);
+    } catch (const ValueError &e) {
+        t->set_property(QStringLiteral("parse_math"), false);
+        if (!asTyped)
+            qCWarning(logger).noquote() << QStringLiteral("the %1 %2 is math that does not parse, it is shown as typed: %3")
+                                               .arg(QLatin1String(what), pyQuote(s), e.message());
+    }
+}
+
+// Formatters that write only numbers, or math of their own making.
+bool writesNumbersOnly(const plot::Formatter *f)
+{
+    if (!f) return true;
+    static const QSet<QString> numeric{QStringLiteral("NullFormatter"), QStringLiteral("ScalarFormatter"),
+                                       QStringLiteral("LogFormatter"), QStringLiteral("LogFormatterExponent"),
+                                       QStringLiteral("LogFormatterMathtext"),
+                                       QStringLiteral("LogFormatterSciNotation")};
+    return numeric.contains(f->class_name());
+}
+
+// The tick labels the axis shows next, checked before they are placed: placing them
+// measures them to thin out labels that run together, which the engine refuses for
+// math it cannot read (the labels set here are those placing sets again).
+void tickLabelsMathOrAsTyped(Axis *a, bool minor)
+{
+    plot::Formatter *f = minor ? a->get_minor_formatter() : a->get_major_formatter();
+    if (writesNumbersOnly(f)) return;
+    const std::vector<double> locs = minor ? a->get_minorticklocs() : a->get_majorticklocs();
+    const QStringList labels = f->format_ticks(locs);
+    const std::vector<plot::Tick *> ticks = minor ? a->get_minor_ticks(locs.size()) : a->get_major_ticks(locs.size());
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        ticks[i]->set_label(labels.value(int(i)));
+        mathOrAsTyped(ticks[i]->label1.get(), "tick label");
+        mathOrAsTyped(ticks[i]->label2.get(), "tick label");
+    }
+}
+
+void axisMathOrAsTyped(Axes *ax, Axis *a)
+{
+    if (!a) return;
+    mathOrAsTyped(a->get_label(), "axis label");
+    ax->unstale_viewLim();
+    tickLabelsMathOrAsTyped(a, false);
+    tickLabelsMathOrAsTyped(a, true);
+    mathOrAsTyped(a->get_offset_text(), "axis offset text");
+}
+
+void legendMathOrAsTyped(const plot::Legend *lg)
+{
+    if (!lg) return;
+    for (plot::Text *t : lg->get_texts()) mathOrAsTyped(t, "legend text");
+    mathOrAsTyped(lg->get_title(), "legend title");
+}
+
+} // namespace
+
+void showUnreadableMathAsTyped(plot::Axes *ax)
+{
+    if (!ax) return;
+    for (const char *loc : {"left", "center", "right"}) mathOrAsTyped(ax->title_text(QString::fromLatin1(loc)), "title");
+    axisMathOrAsTyped(ax, ax->xaxis.get());
+    axisMathOrAsTyped(ax, ax->yaxis.get());
+    if (auto *a3 = dynamic_cast<plot::Axes3D *>(ax)) mathOrAsTyped(a3->zaxis->get_label(), "axis label");
+    legendMathOrAsTyped(ax->get_legend());
+}
+
+void showUnreadableMathAsTyped(plot::Figure &fig)
+{
+    for (plot::Axes *ax : fig.get_axes()) showUnreadableMathAsTyped(ax);
+    mathOrAsTyped(fig.get_suptitle(), "super title");
+    mathOrAsTyped(fig.get_supxlabel(), "super x label");
+    mathOrAsTyped(fig.get_supylabel(), "super y label");
+    for (const plot::Legend *lg : fig.legends()) legendMathOrAsTyped(lg);
 }
 
 } // namespace velmora::vlmfig

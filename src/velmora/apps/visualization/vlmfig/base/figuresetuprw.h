@@ -27,8 +27,9 @@
 // cannot ask for millions of ticks or hand a formatter an unchecked format string.
 //
 // The model never draws: every change ends with a deferred redraw (Figure::draw_idle).
-// It shows nothing; its one log line is the warning of a paste between different
-// grids. GUI thread only; nothing is locked.
+// It shows nothing; it logs the warning of a paste between different grids and each
+// text it turns to show as typed (see showUnreadableMathAsTyped). GUI thread only;
+// nothing is locked.
 #include "core/record.h"
 #include "plot/axes.h"
 #include "plot/figure.h"
@@ -254,5 +255,17 @@ private:
     std::vector<std::pair<QString, plot::Axes *>> axs_;   // view of entries_, registration order
     std::vector<std::pair<QString, ElementPtr>> text_;
 };
+
+// Axes texts whose math the parser cannot read ("$x^$", an open brace "$\frac{$") are
+// shown as typed, and as math again once they parse: the titles, the axis labels
+// (3-D axes' z label too), the tick labels of formatters that write texts (fixed,
+// category, format and function formatters), the offset texts, the legend texts and
+// titles, and the figure's super texts and legends. The engine refuses such math at
+// every layout and draw, so a column name or a stored record holding it made the
+// whole figure stop drawing and its file fail to open; each text turned is logged
+// once. The tick labels are those of the present view: the window runs this before
+// every draw, the writers before they lay the figure out.
+void showUnreadableMathAsTyped(plot::Axes *ax);
+void showUnreadableMathAsTyped(plot::Figure &fig);
 
 } // namespace velmora::vlmfig
