@@ -653,6 +653,30 @@ TEST(TableEdits, RenameFieldsNamesEveryColumnWithUndo)
     EXPECT_EQ(headerNames(e.sheet()), headerNames(expected));
 }
 
+// The prefix the dialog opens with is one its field takes in every language: Backspace
+// shortens it, a key extends it, and the columns are named by identifiers.
+TEST(TableEdits, RenameDialogOpensOnAPrefixItsFieldTakesInChinese)
+{
+    const test::ChineseInterface chinese;
+    EditWindow e(bookOf({QStringLiteral("A")}, 3));
+    QString opened, edited;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<RenameFields *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        opened = d->lineEdit_prefix->text();
+        d->lineEdit_prefix->setFocus();
+        d->lineEdit_prefix->end(false);
+        QTest::keyClick(d->lineEdit_prefix, Qt::Key_Backspace);
+        QTest::keyClicks(d->lineEdit_prefix, QStringLiteral("x"));
+        edited = d->lineEdit_prefix->text();
+        QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    e.trigger("actionrenamefields");
+    EXPECT_EQ(opened, QStringLiteral("newCol"));
+    EXPECT_EQ(edited, QStringLiteral("newCox"));
+    EXPECT_EQ(headerNames(e.sheet()), (QStringList{"newCox_1", "newCox_2", "newCox_3"}));
+}
+
 
 // ---- normalisation ----------------------------------------------------------------------
 
