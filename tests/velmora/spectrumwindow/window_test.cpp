@@ -43,7 +43,8 @@ const std::vector<double> kRaman785 = {-7261.146496815288, -7221.226337134647, -
 constexpr int kRows = 12, kCols = 40, kFrames = 3;
 
 // The SPE 2.5 file of reference_values.py: 3 frames of 12 x 40 uint16 pixels, the
-// wavelengths 500 + j nm over the frame's 480 values (so 500 + c along a row).
+// wavelengths 500 + c nm over the 40 columns (the header's first and last wavelength
+// are those of the first and the last column).
 QByteArray speFile()
 {
     fixtures::Spe spe;
@@ -51,7 +52,7 @@ QByteArray speFile()
     spe.height = kRows;
     spe.frames = kFrames;
     spe.xstart = 500;
-    spe.xstop = 500 + kRows * kCols - 1;
+    spe.xstop = 500 + kCols - 1;
     for (int f = 0; f < kFrames; ++f)
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c) {
