@@ -1,11 +1,13 @@
 // The line kinds on long series: k line elements of n points each on one axes of a
 // figure window (created and registered, then drawn once), the figure file written
-// and read back into a new window, and the same for band elements with a y error.
+// and read back into a new window, and the same for band elements with a y error and
+// for stem elements.
 //
-//     bench_lineelements [points] [lines]
+//     bench_lineelements [points] [elements] [lines|bands|stems]
 #include "velmora/apps/visualization/vlmfig/artist/linekinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmlinewithshade.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmstem.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 
 #include "h5/h5.h"
@@ -46,7 +48,9 @@ Fig2DCore *window()
     return w;
 }
 
-void run(const char *what, size_t n, int k, bool band, const QString &dir)
+enum class Kind { Line, Band, Stem };
+
+void run(const char *what, size_t n, int k, Kind kind, const QString &dir)
 {
     std::vector<XYDataPtr> data;
     for (int j = 0; j < k; ++j) {
@@ -56,6 +60,7 @@ void run(const char *what, size_t n, int k, bool band, const QString &dir)
             y[i] = std::sin(double(i) * 1e-4 + j) + j;
             e[i] = 0.05 + 0.01 * std::cos(double(i) * 1e-3);
         }
+        const bool band = kind == Kind::Band;
         data.push_back(band ? makeXYData(std::move(x), std::move(y), std::move(e)) : makeXYData(std::move(x), std::move(y)));
     }
     Fig2DCore *w = window();
@@ -63,7 +68,11 @@ void run(const char *what, size_t n, int k, bool band, const QString &dir)
     const double create = ms([&] {
         for (int j = 0; j < k; ++j) {
             VlmArtistPtr el;
-            if (band) {
+            if (kind == Kind::Stem) {
+                auto b = std::make_shared<VlmStem>(QStringLiteral("stem%1").arg(j), data[size_t(j)], ax);
+                b->create();
+                el = b;
+            } else if (kind == Kind::Band) {
                 auto b = std::make_shared<VlmLine2dfill>(QStringLiteral("errfill%1").arg(j), data[size_t(j)], ax);
                 b->create();
                 el = b;
@@ -104,7 +113,9 @@ int main(int argc, char **argv)
     const int k = argc > 2 ? std::atoi(argv[2]) : 8;
     registerlinekinds(artistobj());
     QTemporaryDir dir;
-    run("lines", n, k, false, dir.path());
-    run("bands", n, k, true, dir.path());
+    const QString only = argc > 3 ? QString::fromLatin1(argv[3]) : QString();
+    if (only.isEmpty() || only == u"lines") run("lines", n, k, Kind::Line, dir.path());
+    if (only.isEmpty() || only == u"bands") run("bands", n, k, Kind::Band, dir.path());
+    if (only.isEmpty() || only == u"stems") run("stems", n, k, Kind::Stem, dir.path());
     return 0;
 }

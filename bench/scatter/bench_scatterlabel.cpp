@@ -1,13 +1,17 @@
 // A labelled scatter of many label values: one X and one Y column of n rows (default
 // 6000) split by a label column whose every value differs, so the figure holds n
 // series on one axes, each registered with the window and shown in its element tree.
-// Times the build (`_plot`) in a shown figure window, offscreen.
+// Times the build (`_plot`) in a shown figure window, offscreen, then the figure file
+// written and read back into a new window.
 //
 //     bench_scatterlabel [rows] [runs]
 #include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
 
+#include "h5/h5.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -49,6 +53,24 @@ int main(int argc, char **argv)
         std::printf("run %d: %zu series built and registered in %.3f s\n", r + 1,
                     size_t(w->setupio().ax_artistlist(QStringLiteral("ax0")).size()), s);
         best = std::min(best, s);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bench.vlmfig"));
+        w->setWindowTitle(QStringLiteral("bench"));
+        t.restart();
+        w->exportvlmfigAs(path);
+        const double save = t.nsecsElapsed() * 1e-9;
+        auto *back = new vlmfig::ScatterNlabel;
+        t.restart();
+        {
+            const h5::File hf = h5::File::open(path);
+            back->loadfig(hf, hf.root().group(QStringLiteral("bench")));
+        }
+        const double load = t.nsecsElapsed() * 1e-9;
+        std::printf("       figure file written in %.3f s, read back (%zu series) in %.3f s\n", save,
+                    size_t(back->setupio().ax_artistlist(QStringLiteral("ax0")).size()), load);
+        back->closewithoutconfirm = true;
+        back->close();
+        delete back;
         w->closewithoutconfirm = true;
         w->close();
         delete w;
