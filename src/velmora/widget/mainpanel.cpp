@@ -103,12 +103,14 @@ std::optional<QString> translatedName(const char *const (&names)[N], const QStri
     return std::nullopt;
 }
 
-// What the folder tree shows for a key: a group name translated, "Folder<n>" as the
-// translated pattern with the same number, any other name (one the user gave) as it is.
-QString shownName(const QString &key)
+// What the folder tree shows for a key: a group name translated, a folder's "Folder<n>"
+// as the translated pattern with the same number, any other name (one the user gave) as
+// it is. Only groups are named by the group names: a folder the user called "Data" showed
+// as the group's translation.
+QString shownName(const QString &key, bool folder)
 {
-    if (const std::optional<QString> group = translatedName(kGroupNames, key))
-        return *group;
+    if (!folder)
+        return translatedName(kGroupNames, key).value_or(key);
     static const QRegularExpression numbered(QStringLiteral("^Folder([0-9]+)$"));
     const QRegularExpressionMatch m = numbered.match(key);
     if (m.hasMatch())
@@ -956,7 +958,7 @@ void MainPanel::resetText()
     // The names shown for keys: folder tree, theme menu, the item table's header.
     if (treeWidget_PE)
         for (QTreeWidgetItemIterator it(treeWidget_PE); *it; ++it)
-            (*it)->setText(0, shownName(keyOf(*it)));
+            (*it)->setText(0, shownName(keyOf(*it), !(*it)->parent()));
     if (menu_theme_)
         for (QAction *entry : menu_theme_->actions())
             entry->setText(shownSetting(keyOf(entry)));
@@ -987,7 +989,7 @@ QTreeWidgetItem *MainPanel::creatTreeRoot(const QString &rootname)
 {
     auto *item = new QTreeWidgetItem(treeWidget_PE);
     item->setData(0, kKeyRole, rootname);
-    item->setText(0, shownName(rootname));
+    item->setText(0, shownName(rootname, true));
     return item;
 }
 
@@ -995,7 +997,7 @@ QTreeWidgetItem *MainPanel::creatTreeChild(const QString &nodename)
 {
     auto *item = new QTreeWidgetItem;
     item->setData(0, kKeyRole, nodename);
-    item->setText(0, shownName(nodename));
+    item->setText(0, shownName(nodename, false));
     return item;
 }
 

@@ -225,9 +225,22 @@ TEST(ChineseWindow, FoldersAddedInChineseShowTheirNumber)
     const QString name = w->addnewFolder();
     EXPECT_EQ(name, "Folder2");
     EXPECT_EQ(w->treeRoot.value(name).id->text(0), zh("文件夹2"));
-    // A name given otherwise is shown as it is.
-    w->vlmmodel->addfolderwithname(QStringLiteral("Folder2_run"));
-    EXPECT_EQ(w->treeRoot.value(QStringLiteral("Folder2_run")).id->text(0), "Folder2_run");
+    // A name given otherwise is shown as it is, also one that is a group's name, in
+    // the tree as built and after a switch of language; its groups are translated.
+    for (const char *given : {"Folder2_run", "Data", "Figure"})
+        w->vlmmodel->addfolderwithname(QString::fromUtf8(given));
+    for (bool again : {false, true}) {
+        SCOPED_TRACE(again ? "switched again" : "as built");
+        if (again)
+            w->_toChinese();
+        for (const char *given : {"Folder2_run", "Data", "Figure"}) {
+            const TreeFolderEntry entry = w->treeRoot.value(QString::fromUtf8(given));
+            ASSERT_NE(entry.id, nullptr) << given;
+            EXPECT_EQ(entry.id->text(0), QString::fromUtf8(given));
+            EXPECT_EQ(entry.subtree.value("Data")->text(0), zh("数据"));
+        }
+        EXPECT_EQ(w->treeRoot.value(name).id->text(0), zh("文件夹2"));
+    }
     w->_toEnglish();
 }
 
