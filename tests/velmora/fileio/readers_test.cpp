@@ -804,7 +804,7 @@ TEST(SpeFile, FramesRegionsAndWavelengthsFromTheFileAlone)
 }
 
 // A version 2 frame of several rows has one wavelength per column, from the header's
-// first to its last wavelength, as a frame of one row has.
+// first to its last wavelength, as a frame of one row has; a frame of one pixel loads.
 TEST(SpeFile, Version2WavelengthsSpanTheColumnsOfAFrameOfSeveralRows)
 {
     velmora::test::TempDir dir;
@@ -817,6 +817,7 @@ TEST(SpeFile, Version2WavelengthsSpanTheColumnsOfAFrameOfSeveralRows)
         {3, 2, {500, 550, 600}},
         {5, 4, {500, 525, 550, 575, 600}},
         {1, 3, {500}},
+        {1, 1, {500}},   // a single pixel: no division by the width x height less one
     };
     for (const Case &c : cases) {
         Spe s;

@@ -298,7 +298,7 @@ SpeHeader fetchData(const QString &filename)
     return fetchData(b);
 }
 
-SpeHeader fetchData(std::span<const std::byte> b)
+SpeHeader fetchData(std::span<const std::byte> b, bool wavelengths)
 {
     SpeHeader h;
     const double SPEVersion = pyround(from_bytes(b, "f", 1992).toDouble(), 1);
@@ -354,6 +354,8 @@ SpeHeader fetchData(std::span<const std::byte> b)
 
     const double XStartNM = from_bytes(b, "d", 3183).toDouble();
     const double XStopNM = from_bytes(b, "d", 3199).toDouble();
+    if (!wavelengths)
+        return h;
     if (h.Count == 1)
         throw ValueError(QCoreApplication::translate("DataLoad", "float division by zero"));
     const double PXSize = (XStopNM - XStartNM) / double(h.Count - 1);

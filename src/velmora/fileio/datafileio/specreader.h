@@ -67,7 +67,10 @@ void writeFooterDump(std::span<const std::byte> file);
 // unreadable file, a file too short for a field, an unknown sample-type code, a
 // version 2 file with a 1 x 1 frame, a frame larger than the file.
 SpeHeader fetchData(const QString &filename);
-SpeHeader fetchData(std::span<const std::byte> file);
+// With `wavelengths` false a version 2 header leaves Wavedata and WavedataRound empty
+// (the import reader takes one wavelength per column itself), so a 1 x 1 frame is no
+// error there.
+SpeHeader fetchData(std::span<const std::byte> file, bool wavelengths = true);
 
 // The printable form of a byte string, as Python writes bytes (b'...').
 QString bytesRepr(std::span<const std::byte> bytes);

@@ -43,7 +43,11 @@ std::shared_ptr<VlmSpeData> readSpe(const QString &filename, std::span<const std
 {
     const auto *start = reinterpret_cast<const uchar *>(bytes.data());
     const qint64 size = qint64(bytes.size());
-    const SpeHeader h = fetchData(bytes);
+    // A version 2 header's list of the converter has a wavelength for each of the
+    // frame's width x height values; the frame's axis is made below, one wavelength per
+    // column. Made and dropped, the list cost 740 MB and 4 s for one 4096 x 4096 frame,
+    // and a 1 x 1 frame failed to load with a division by zero.
+    const SpeHeader h = fetchData(bytes, false);
 
     const qint64 frames = h.Frame.isText() ? pyint(h.Frame) : h.numFrames;
     // A version 3 footer follows the frames: they end where it begins.
