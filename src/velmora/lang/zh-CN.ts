@@ -10452,6 +10452,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>记录的结果表 %1 尚未应用。关闭窗口并丢弃它吗？</translation>
     </message>
     <message>
+        <source>The recorded result sheet %1 has not been applied, and the latest fit has not been recorded. Close the window and lose them?</source>
+        <translation>记录的结果表 %1 尚未应用，最近一次拟合也尚未记录。关闭窗口并丢弃它们吗？</translation>
+    </message>
+    <message>
+        <source>The latest fit has not been recorded. Close the window and lose it?</source>
+        <translation>最近一次拟合尚未记录。关闭窗口并丢弃它吗？</translation>
+    </message>
+    <message>
         <source>Clustering Tools</source>
         <translation>聚类工具</translation>
     </message>

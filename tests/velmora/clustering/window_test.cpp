@@ -534,6 +534,60 @@ TEST(ClusterTool, CancelClosesTheWindowAndHelpExplainsIt)
     EXPECT_TRUE(t.w.isNull());
 }
 
+// Closing with a fit shown and not recorded asks first, as it asks for a sheet not
+// applied: its labels were on screen only and went without a word.
+TEST(ClusterTool, ClosingAsksBeforeAFitNotRecordedGoes)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Tool &)> before;   // after the fit
+        bool answer;
+        const char *asks;   // empty: no question
+        bool closes;
+    };
+    const std::vector<Case> cases{
+        {"a fit not recorded, No", [](Tool &) {}, false, "The latest fit has not been recorded", false},
+        {"a fit not recorded, Yes", [](Tool &) {}, true, "The latest fit has not been recorded", true},
+        {"the fit recorded and applied", [](Tool &t) {
+             QTest::mouseClick(t->pbt_record, Qt::LeftButton);
+             QTest::mouseClick(t->pbt_apply, Qt::LeftButton);
+         }, false, "", true},
+        {"another column chosen: the labels are off the screen", [](Tool &t) { t->comboBox_xdata->setCurrentIndex(1); },
+         false, "", true},
+        {"a sheet pending and a newer fit not recorded", [](Tool &t) {
+             QTest::mouseClick(t->pbt_record, Qt::LeftButton);
+             ASSERT_TRUE(t.fit());
+         }, false, "cluster_kmeans_7 has not been applied, and the latest fit has not been recorded", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tool t;
+        QStringList asked;
+        t->ask = [&](QWidget *, const QString &, const QString &text) {
+            asked << text;
+            return c.answer;
+        };
+        ASSERT_TRUE(t.fit());
+        c.before(t);
+        // Esc asks as the window's close does, once.
+        QTest::keyClick(t.w.data(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (*c.asks) {
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_TRUE(asked[0].contains(c.asks)) << asked[0].toStdString();
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join("; ").toStdString();
+        }
+        EXPECT_EQ(t.w.isNull(), c.closes);
+        if (!c.closes) {
+            // Kept: the labels are still shown and Record takes them.
+            EXPECT_TRUE(t->isVisible());
+            EXPECT_TRUE(t->pbt_record->isEnabled());
+            t->ask = [](QWidget *, const QString &, const QString &) { return true; };
+        }
+    }
+}
+
 TEST(ClusterParameterDialog, GivesTheFieldsOnOkAndTheDefaultsOtherwise)
 {
     Classifierpramget d;

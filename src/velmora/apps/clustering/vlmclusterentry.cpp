@@ -325,18 +325,32 @@ void Clustering::keepPending(const ClusterSheet &sheet)
 }
 
 // Closing used to drop a recorded sheet never applied without a word: the fits it
-// holds side by side would have to be made and recorded again.
+// holds side by side would have to be made and recorded again. A fit shown and not
+// recorded went the same way, its labels on screen only (a mend: nothing was asked).
+bool Clustering::fitNotRecorded() const { return fitresult && !fitresult->record && pbt_record->isEnabled(); }
+
 bool Clustering::mayDropResult()
 {
-    return !record
-           || ask(this, windowTitle(),
-                  text("The recorded result sheet %1 has not been applied. Close the window and lose it?").arg(record->name));
+    const bool fit = fitNotRecorded();
+    if (!record && !fit) return true;
+    QString question;
+    if (record && fit)
+        question = text("The recorded result sheet %1 has not been applied, and the latest fit has not been recorded. "
+                        "Close the window and lose them?")
+                       .arg(record->name);
+    else if (record)
+        question = text("The recorded result sheet %1 has not been applied. Close the window and lose it?").arg(record->name);
+    else
+        question = text("The latest fit has not been recorded. Close the window and lose it?");
+    return ask(this, windowTitle(), question);
 }
 
 bool Clustering::mayClose()
 {
     if (!mayDropResult()) return false;
+    // Asked once: the close that follows Esc asks nothing more.
     record.reset();
+    pbt_record->setEnabled(false);
     return true;
 }
 

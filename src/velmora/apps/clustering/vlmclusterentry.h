@@ -91,8 +91,9 @@ public:
     std::function<int()> drawNumber;
     // A result sheet handed over by Apply that could not be added: pending again.
     void keepPending(const ClusterSheet &sheet);
-    // Whether a recorded sheet not yet applied may go: asks the window's close question
-    // when one is pending (true with none), and keeps the sheet whatever the answer.
+    // Whether a recorded sheet not yet applied, or a fit shown and not recorded, may go:
+    // asks the window's close question when one is there (true with none), and keeps
+    // them whatever the answer.
     // Closing the program asks it before the main window goes with its tools.
     bool mayDropResult();
 
@@ -110,6 +111,8 @@ protected:
 
 private:
     bool mayClose();
+    // The latest fit is shown and Record would take it.
+    bool fitNotRecorded() const;
     void showHelp();
     void setFitting(bool on);
     void finishFit();
