@@ -733,6 +733,47 @@ TEST(CurveFitRoad, AsManyPointsAsParametersApplyWithoutABand)
     fit->close();
 }
 
+// A Lorentz peak on a sloped base fitted as "Lorentz" + "Linear" (the default method):
+// the peak's offset and the line's intercept do the same, so the fit has no
+// uncertainties, as in lmfit. They read as a standard error of 0 for the centre beside
+// NaN ones, and Apply's band column was NaN throughout.
+TEST(CurveFitRoad, ASumWithTwoOffsetsHasNoUncertainties)
+{
+    QString csv = QStringLiteral("x,y\n");
+    for (int i = 0; i <= 100; ++i) {
+        const double x = 0.1 * i;
+        const double y = 0.1 + 2 * 2.0 / M_PI * 1.5 / (4 * (x - 5) * (x - 5) + 1.5 * 1.5) + 0.1 * x + 0.3 + 0.005 * std::sin(7.1 * i);
+        csv += QStringLiteral("%1,%2\n").arg(x).arg(y, 0, 'g', 17);
+    }
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir, csv.toUtf8());
+    ASSERT_NE(table, nullptr);
+    NonlinearFitting *fit = openFit(w, table);
+    ASSERT_NE(fit, nullptr);
+    ASSERT_EQ(fit->comboBox_methods->currentText(), u"least_squares");
+    QTest::mouseClick(fit->pbt2, Qt::LeftButton);
+    fit->comboBox_mm1->setCurrentText(QStringLiteral("Lorentz"));
+    fit->comboBox_mm2->setCurrentText(QStringLiteral("Linear"));
+    ASSERT_TRUE(fitNow(*fit));
+    ASSERT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
+    const QString shown = fit->textBrowser->toPlainText();
+    EXPECT_TRUE(shown.contains(u"Warning: uncertainties could not be estimated")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u"+/-")) << shown.toStdString();
+    EXPECT_NEAR(fit->parms->value(QStringLiteral("comp1_xc")), 5.0, 0.01);
+    for (const curvefit::Parameter &p : fit->parms->items()) EXPECT_FALSE(p.stderror.has_value()) << p.name.toStdString();
+    const QStringList before = sheetNames(*table);
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    const QString sheet = before.first() + QStringLiteral("_fit0");
+    ASSERT_TRUE(sheetNames(*table).contains(sheet));
+    const VlmArray &result = table->workbook()[sheet];
+    const auto band = result.getcolitem(QStringLiteral("E"));   // missing values left out
+    ASSERT_EQ(band.shape(), 101);
+    for (double v : band.values().toDoubles()) EXPECT_EQ(v, 0.0);
+    fit->close();
+}
+
 // The table renamed while its curve-fit window is open: Apply still gives the table
 // window its sheet (the result was dropped without a word: the window was looked up
 // under the name the table had when the fit window opened).
