@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 VELMORA_LOGGER("velmora.plot.figure")
 
@@ -268,12 +269,27 @@ void Figure::delaxes(Axes *ax)
     auto it = std::find_if(axes_.begin(), axes_.end(), [ax](const auto &p) { return p.get() == ax; });
     if (it == axes_.end())
         throw ValueError(QStringLiteral("The Axes must be a child of the figure"));
-    // Axes sharing with this one keep their own limits from now on.
+    // The axes sharing an axis with this one go on sharing it among themselves, as
+    // matplotlib's grouper keeps them: a group whose first axes goes takes the next of
+    // the figure's order as its first (each of them went its own way, so the stacked
+    // axes left below a deleted top one no longer panned and zoomed together).
+    Axes *heirX = nullptr, *heirY = nullptr;
     for (const auto &a : axes_) {
-        if (a->sharex_ == ax)
-            a->sharex_ = ax->sharex_;
-        if (a->sharey_ == ax)
-            a->sharey_ = ax->sharey_;
+        if (a.get() == ax)
+            continue;
+        for (auto [share, heir] : {std::pair{&a->sharex_, &heirX}, std::pair{&a->sharey_, &heirY}}) {
+            if (*share != ax)
+                continue;
+            Axes *const parent = share == &a->sharex_ ? ax->sharex_ : ax->sharey_;
+            if (parent) {
+                *share = parent;
+            } else if (!*heir) {
+                *heir = a.get();
+                *share = nullptr;
+            } else {
+                *share = *heir;
+            }
+        }
         if (a->twinOf_ == ax)
             a->twinOf_ = nullptr;
     }

@@ -190,6 +190,29 @@ TEST(AxesLimits, SharingGroupsFollowEveryChange)
     EXPECT_TRUE(near(a->get_xlim(), 3.0, 4.0));
 }
 
+// The axes left of a group whose first axes is deleted still share the axis among
+// themselves, as matplotlib's delaxes leaves them (they each went their own way).
+TEST(AxesLimits, AGroupWhoseFirstAxesIsDeletedStaysOneGroup)
+{
+    Figure fig;
+    std::vector<Axes *> axs;
+    for (int i = 1; i <= 4; ++i) axs.push_back(fig.add_subplot(4, 1, i));
+    for (int i = 1; i < 4; ++i) {
+        axs[size_t(i)]->sharex(axs[0]);
+        axs[size_t(i)]->sharey(axs[0]);
+    }
+    fig.delaxes(axs[0]);
+    const std::vector<Axes *> left{axs[1], axs[2], axs[3]};
+    EXPECT_EQ(axs[3]->shared_x_siblings(), left);
+    EXPECT_EQ(axs[2]->shared_y_siblings(), left);
+    axs[2]->set_xlim(10.0, 20.0);
+    axs[3]->set_ylim(-5.0, 5.0);
+    for (Axes *a : left) {
+        EXPECT_TRUE(near(a->get_xlim(), 10.0, 20.0));
+        EXPECT_TRUE(near(a->get_ylim(), -5.0, 5.0));
+    }
+}
+
 TEST(AxesLimits, LimitsValidationAndLogScale)
 {
     Figure fig;

@@ -170,6 +170,38 @@ TEST(FigureFile, ATwinOfATwinIsReadBackOnItsPartner)
     }
 }
 
+// Stacked axes sharing the x axis of the top one (the shared-x figure's): with the top
+// one deleted the others still pan and zoom together, and read back so; they each went
+// their own way, and the file said they shared nothing.
+TEST(FigureFile, AxesLeftOfASharingGroupWhoseFirstWentStillShareAndReadBackSo)
+{
+    velmora::test::TempDir dir;
+    FigureGuard w(new Fig2DCore);
+    w->tag.insert(QStringLiteral("figtype"), QStringLiteral("Line"));
+    w->setWindowTitle("stack");
+    w->setgrid(3, 1);
+    for (int r = 0; r < 3; ++r) {
+        plot::Axes *ax = w->addsubplot(QStringLiteral("ax%1").arg(r), r, r + 1, 0, 1);
+        ax->plot({0, 1, 2}, {0, 1, double(r)}, {}, {});
+        if (r > 0) ax->sharex(w->setupio().axes("ax0"));
+    }
+    w->show();
+    w->deleteaxes("ax0");
+    w->setupio().axes("ax1")->set_xlim(10, 20);
+    EXPECT_EQ(w->setupio().axes("ax2")->get_xlim(), (std::pair<double, double>{10, 20}));
+    const QString path = dir.file("stack.vlmfig");
+    w->exportvlmfigAs(path);
+    {
+        const h5::File hf = h5::File::open(path);
+        const h5::Group g = hf.root().group("stack");
+        EXPECT_EQ(g.group("ax1").attrs().readValue("xshare"), Value());
+        EXPECT_EQ(g.group("ax2").attrs().readValue("xshare"), Value("ax1"));
+    }
+    FigureGuard b(reopen(path));
+    b->setupio().axes("ax2")->set_xlim(30, 40);
+    EXPECT_EQ(b->setupio().axes("ax1")->get_xlim(), (std::pair<double, double>{30, 40}));
+}
+
 TEST(FigureFile, NamesThatWouldNestGroupsReadBack)
 {
     velmora::test::TempDir dir;
