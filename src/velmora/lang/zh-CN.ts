@@ -2925,6 +2925,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>the file holds fewer than the %1 frames its header announces</source>
         <translation>文件所含的帧少于其文件头声明的 %1 个</translation>
     </message>
+    <message>
+        <source>the SPE 3 file has no XML footer after its frames (it may have been cut short)</source>
+        <translation>该 SPE 3 文件的帧之后没有 XML 尾部（文件可能被截断）</translation>
+    </message>
 </context>
 <context>
     <name>cutsignal</name>

@@ -833,6 +833,26 @@ TEST(SpeFile, Version2WavelengthsSpanTheColumnsOfAFrameOfSeveralRows)
     }
 }
 
+// A version 3 file cut short before its footer says so, where every value cut from the
+// missing footer was empty and the load failed on reading '' as a number.
+TEST(SpeFile, AVersion3FileWithoutItsFooterSaysSo)
+{
+    velmora::test::TempDir dir;
+    Spe s;
+    s.version = 3.0f;
+    s.width = 2;
+    s.frames = 1;
+    s.data = QByteArray(4, '\0');
+    s.footer = speFooter(2, "500.123,500.456", "1500", 1);
+    const QByteArray whole = s.build();
+    for (const qsizetype keep : {whole.size() - s.footer.size(), whole.size() - s.footer.size() + 5, qsizetype(4100)}) {
+        const LoadResult r = DataLoad(write(dir, "cut.spe", whole.left(keep))).read();
+        EXPECT_FALSE(r.flag) << keep;
+        EXPECT_EQ(r.msg, "error:the SPE 3 file has no XML footer after its frames (it may have been cut short)") << keep;
+    }
+    EXPECT_TRUE(DataLoad(write(dir, "whole.spe", whole)).read().flag);
+}
+
 // ---- files cut short while they are read --------------------------------------------------
 
 // The readers that copy their samples out of the mapping (xdat, ABF, SPE) read

@@ -43,6 +43,13 @@ std::shared_ptr<VlmSpeData> readSpe(const QString &filename, std::span<const std
 {
     const auto *start = reinterpret_cast<const uchar *>(bytes.data());
     const qint64 size = qint64(bytes.size());
+    // A version 3 file describes its frames in the XML footer behind them: without one
+    // (a file cut short) every value cut from the footer is empty, and the failure read
+    // "invalid literal for int() with base 10: ''".
+    if (pyround(from_bytes(bytes, "f", 1992).toDouble(), 1) >= 3
+        && QByteArrayView(reinterpret_cast<const char *>(start), size).lastIndexOf("<SpeFormat") < 0)
+        throw ValueError(QCoreApplication::translate("DataLoad", "the SPE 3 file has no XML footer after its frames "
+                                                                 "(it may have been cut short)"));
     // A version 2 header's list of the converter has a wavelength for each of the
     // frame's width x height values; the frame's axis is made below, one wavelength per
     // column. Made and dropped, the list cost 740 MB and 4 s for one 4096 x 4096 frame,
