@@ -1,8 +1,9 @@
 // Renders the clustering window on several method pages after a fit, and the
 // cluster-parameter dialog, for looking at them (under xvfb-run or the offscreen
 // platform), and <out-prefix>_missing.png a k-means fit of points of which two rows are
-// left out for a missing value, and <out-prefix>_unapplied.png the question of closing
-// the window with that fit recorded and not applied:
+// left out for a missing value, and <out-prefix>_unrecorded.png and _unapplied.png the
+// questions of closing the window with that fit not recorded, then recorded and not
+// applied:
 //     cluster_preview <out-prefix> [--chinese] [--dark]
 #include "velmora/apps/clustering/classifierparamset.h"
 #include "velmora/apps/clustering/vlmclusterentry.h"
@@ -70,17 +71,21 @@ int main(int argc, char **argv)
     missing->show();
     missing->kmeans_ncluster->setValue(3);
     fitAndSave(missing, prefix + QStringLiteral("_missing.png"));
-    // Closing with that fit recorded and not applied: the question, answered No.
-    missing->pbt_record->click();
+    // Closing with that fit not recorded, then recorded and not applied: the
+    // questions, answered No.
+    QString shot = prefix + QStringLiteral("_unrecorded.png");
     missing->ask = [&](QWidget *parent, const QString &title, const QString &text) {
         QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
         box.setDefaultButton(QMessageBox::No);
         if (dark) box.setStyleSheet(vlmtheme().readstyle());
         box.show();
         QApplication::processEvents();
-        box.grab().save(prefix + QStringLiteral("_unapplied.png"));
+        box.grab().save(shot);
         return false;
     };
+    missing->close();
+    missing->pbt_record->click();
+    shot = prefix + QStringLiteral("_unapplied.png");
     missing->close();
     delete missing;
     Classifierpramget dialog;
