@@ -1558,3 +1558,43 @@ TEST(CurveMethods, ParametersOfTheSameEffectHaveNoUncertainties)
         EXPECT_TRUE(fitted.fit_report().contains(QStringLiteral("Warning: uncertainties could not be estimated")));
     }
 }
+
+// A fit whose result lies at the edge of its model's domain: the Beta's right end
+// meets the last x, and a small step of w2 from there makes the Beta a power of a
+// negative number. least_squares converged there (SciPy's termination tests) and takes
+// the Jacobian at the result for the covariance only: lmfit reports success with NaN
+// errors. It was a failure ("a small step of w2 from there makes the model not a finite
+// number"), so the window showed no result. (lmfit 1.1: the Beta at y0 0.1, xc 8, A 1,
+// w1 15, w2 3, w3 3.95 on x from 2.2 to 16.8 in 150 points, plus 0.05 times the ripple,
+// from the catalogue's start values.)
+TEST(CurveMethods, AResultAtTheEdgeOfTheModelsDomainIsASuccess)
+{
+    const ModelPtr m = modelOf(QStringLiteral("Beta"));
+    const std::vector<double> x = linspace(2.2, 16.8, 150), r = ripple(150);
+    Parameters truth = m->make_params();
+    const QStringList names = m->param_names();
+    const double values[] = {0.1, 8.0, 1.0, 15.0, 3.0, 3.95};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        truth[names[i]].min = -kInf;
+        truth[names[i]].value = values[i];
+    }
+    std::vector<double> y = m->eval(truth, x);
+    for (size_t i = 0; i < y.size(); ++i) y[i] += 0.05 * r[i];
+    FitOptions o;
+    o.method = QStringLiteral("least_squares");
+    o.max_nfev = 50000;
+    const ModelResult fitted = fit(m, y, m->guess(y, x), x, o);
+    ASSERT_TRUE(fitted.success) << fitted.message.toStdString();
+    EXPECT_FALSE(fitted.nonfinite);
+    EXPECT_NEAR(fitted.chisqr, 0.028534461971059265, 1e-6 * 0.028534461971059265);
+    const double want[] = {0.104936374717967, 7.989792890906048, 0.9930791842529687,
+                           14.795615197533238, 2.952292826868177, 3.8736727805040765};
+    for (size_t i = 0; i < 6; ++i) {
+        const Parameter &p = fitted.params.items()[i];
+        EXPECT_NEAR(p.value, want[i], 1e-6 * std::abs(want[i])) << p.name.toStdString();
+        EXPECT_FALSE(p.stderror.has_value()) << p.name.toStdString();
+    }
+    EXPECT_LE(std::abs(fitted.nfev - 33), 1);
+    EXPECT_FALSE(fitted.errorbars);
+    for (double v : fitted.eval_uncertainty()) ASSERT_EQ(v, 0.0);
+}

@@ -810,7 +810,7 @@ constexpr int kJacobianNotFinite = -4;   // the Jacobian at x
 
 struct TrfResult {
     Vec x;
-    Mat R;   // the triangle of the Jacobian's QR at x
+    Mat R;   // the triangle of the Jacobian's QR at x (empty: the Jacobian there is not finite)
     long nfev;
     int status;
     Eigen::Index badColumn = -1;   // kJacobianNotFinite: the first column that is not finite
@@ -1020,9 +1020,17 @@ TrfResult trf(Problem &pb, Vec x, Vec &f, long maxNfev, TrfStorage &store)
             cost = costNew;
             pb.jac(x, f);
             tri.take(pb.J, f, tall);
-            if (const Eigen::Index bad = nonFiniteColumn(pb.J, tri.R, tri.qtf); bad >= 0)
+            if (const Eigen::Index bad = nonFiniteColumn(pb.J, tri.R, tri.qtf); bad >= 0) {
+                // The step that met a termination test is the result, as in SciPy, which
+                // takes the Jacobian there for its covariance only (lmfit's errors are
+                // then NaN): where that Jacobian is not finite (the result lies at the
+                // edge of the model's domain, a Beta whose small step of w2 takes a power
+                // of a negative number) the fit has converged without uncertainties. It
+                // was said as a failure, and the window showed no result.
+                if (status > 0) return {std::move(x), Mat(), nfev, status};
                 return bad < n ? TrfResult{std::move(x), Mat(), nfev, kJacobianNotFinite, bad}
                                : TrfResult{std::move(x), Mat(), nfev, kStepNotFinite};
+            }
             g = tri.gradient();
         }
     }
@@ -1100,7 +1108,7 @@ Outcome least_squares(Objective &obj)
         // singular: lmfit's inv then fails and the fit has no uncertainties. The inverse
         // of RᵀR, whose rounding hides that, gave numbers of no meaning instead: a
         // standard error of 0 beside NaN ones, and an uncertainty band of NaN.
-        if (!sameEffect(pb.J)) {
+        if (r.R.rows() == n && !sameEffect(pb.J)) {
             const Mat hess = r.R.transpose() * r.R;
             const Mat cov = hess.partialPivLu().inverse();
             if (cov.allFinite()) out.covar.assign(cov.data(), cov.data() + n * n);   // symmetric
