@@ -2929,6 +2929,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>the SPE 3 file has no XML footer after its frames (it may have been cut short)</source>
         <translation>该 SPE 3 文件的帧之后没有 XML 尾部（文件可能被截断）</translation>
     </message>
+    <message>
+        <source>the SPE 3 file gives no wavelengths of its columns (its footer has no wavelength calibration)</source>
+        <translation>该 SPE 3 文件未给出各列的波长（其尾部没有波长校准）</translation>
+    </message>
 </context>
 <context>
     <name>cutsignal</name>

@@ -853,6 +853,29 @@ TEST(SpeFile, AVersion3FileWithoutItsFooterSaysSo)
     EXPECT_TRUE(DataLoad(write(dir, "whole.spe", whole)).read().flag);
 }
 
+// A version 3 file of a camera without a spectrograph's calibration lists no
+// wavelengths: it is refused in those words, where the empty list failed with "could
+// not convert string to float: ''".
+TEST(SpeFile, AVersion3FileWithoutWavelengthsSaysSo)
+{
+    velmora::test::TempDir dir;
+    Spe s;
+    s.version = 3.0f;
+    s.width = 2;
+    s.frames = 1;
+    s.data = QByteArray(4, '\0');
+    s.footer = speFooter(2, "500.123,500.456", "1500", 1);
+    const qsizetype from = s.footer.indexOf("<Calibrations>"), to = s.footer.indexOf("</Calibrations>") + 15;
+    ASSERT_GT(from, 0);
+    s.footer.remove(from, to - from);
+    const LoadResult r = DataLoad(write(dir, "image.spe", s.build())).read();
+    EXPECT_FALSE(r.flag);
+    EXPECT_EQ(r.msg, "error:the SPE 3 file gives no wavelengths of its columns (its footer has no wavelength calibration)");
+    // A list that is there but damaged keeps the conversion's own words.
+    s.footer = speFooter(2, ",500.456", "1500", 1);
+    EXPECT_EQ(DataLoad(write(dir, "damaged.spe", s.build())).read().msg, "error:could not convert string to float: ''");
+}
+
 // ---- files cut short while they are read --------------------------------------------------
 
 // The readers that copy their samples out of the mapping (xdat, ABF, SPE) read

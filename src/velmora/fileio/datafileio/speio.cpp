@@ -46,15 +46,27 @@ std::shared_ptr<VlmSpeData> readSpe(const QString &filename, std::span<const std
     // A version 3 file describes its frames in the XML footer behind them: without one
     // (a file cut short) every value cut from the footer is empty, and the failure read
     // "invalid literal for int() with base 10: ''".
-    if (pyround(from_bytes(bytes, "f", 1992).toDouble(), 1) >= 3
-        && QByteArrayView(reinterpret_cast<const char *>(start), size).lastIndexOf("<SpeFormat") < 0)
+    const bool version3 = pyround(from_bytes(bytes, "f", 1992).toDouble(), 1) >= 3;
+    const QByteArrayView whole(reinterpret_cast<const char *>(start), size);
+    const qsizetype footerAt = whole.lastIndexOf("<SpeFormat");
+    if (version3 && footerAt < 0)
         throw ValueError(QCoreApplication::translate("DataLoad", "the SPE 3 file has no XML footer after its frames "
                                                                  "(it may have been cut short)"));
     // A version 2 header's list of the converter has a wavelength for each of the
     // frame's width x height values; the frame's axis is made below, one wavelength per
     // column. Made and dropped, the list cost 740 MB and 4 s for one 4096 x 4096 frame,
     // and a 1 x 1 frame failed to load with a division by zero.
-    const SpeHeader h = fetchData(bytes, false);
+    SpeHeader h;
+    try {
+        h = fetchData(bytes, false);
+    } catch (const ValueError &) {
+        // A file of a camera without a spectrograph's calibration lists no wavelengths;
+        // the list read as empty failed with "could not convert string to float: ''".
+        if (version3 && !whole.sliced(footerAt).contains("<Wavelength "))
+            throw ValueError(QCoreApplication::translate("DataLoad", "the SPE 3 file gives no wavelengths of its columns "
+                                                                     "(its footer has no wavelength calibration)"));
+        throw;
+    }
 
     const qint64 frames = h.Frame.isText() ? pyint(h.Frame) : h.numFrames;
     // A version 3 footer follows the frames: they end where it begins.
