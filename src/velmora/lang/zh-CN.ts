@@ -4868,6 +4868,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>SignalTools</name>
     <message>
+        <source>&quot;%1&quot; is open. Close it? Its settings and its preview are withdrawn.</source>
+        <translation>“%1”已打开。要关闭它吗？其设置和预览将被撤回。</translation>
+    </message>
+    <message>
         <source>The tool could not run: %1</source>
         <translation>该工具无法运行：%1</translation>
     </message>
@@ -5458,6 +5462,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 </context>
 <context>
     <name>velmora::SignalTools</name>
+    <message>
+        <source>&quot;%1&quot; is open. Close it? Its settings and its preview are withdrawn.</source>
+        <translation>“%1”已打开。要关闭它吗？其设置和预览将被撤回。</translation>
+    </message>
     <message>
         <source>The tool could not run: %1</source>
         <translation>该工具无法运行：%1</translation>

@@ -1,7 +1,8 @@
 // Renders the conditioning tools of the sampled-signal window, for looking at them:
 // velmora_signaltools_preview <out-prefix> [--chinese] [--dark]
 // writes <out-prefix>-denoise.png, -filter.png, -baseline.png, -drop.png, -detrend.png,
-// and -nan.png (a filter result that would spread a NaN sample over the trace).
+// -question.png (another tool asked for while the denoise dialog is open) and -nan.png (a
+// filter result that would spread a NaN sample over the trace).
 #include "signalwin.h"
 
 #include "previewstart.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -67,6 +69,10 @@ int main(int argc, char **argv)
     den->buttonBox->button(QDialogButtonBox::Apply)->click();
     v->signaltools->waitForTool();
     grab(v.w, den, prefix + "-denoise.png");
+    v->actioncontainer.value("actiondfilter")->trigger();   // asks before the denoise dialog goes
+    auto *question = v->findChild<QMessageBox *>("closeToolQuestion");
+    grab(v.w, question, prefix + "-question.png");
+    question->button(QMessageBox::No)->click();
     den->reject();
 
     v->actioncontainer.value("actiondfilter")->trigger();

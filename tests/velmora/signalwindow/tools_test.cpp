@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -409,6 +410,53 @@ TEST(DenoiseTool, AWithdrawnLongRunStopsAndTheWindowClosesAtOnce)
         v.reset();
         EXPECT_LT(clock.elapsed(), 5000);
     }
+}
+
+// A tool asked for again brings its open dialog forward, settings and preview as they
+// were; another tool closes the open dialog, withdrawing its preview, only when the user
+// agrees (both went without a word).
+TEST(DenoiseTool, TheOpenDialogIsNeverDroppedWithoutAsking)
+{
+    ToolWindow t;
+    Denoise *d = t.open();
+    d->comboBox_method->setCurrentText("medfilt");
+    d->spinBox_kernelsize->setValue(9);
+    click(d->buttonBox, QDialogButtonBox::Apply);
+    t.v->signaltools->waitForTool();
+    ASSERT_NE(t.v->signaltools->previewCurve(), nullptr);
+    // The question on screen (an answered one waits to be deleted).
+    const auto question = [&t]() -> QMessageBox * {
+        for (QMessageBox *box : t.v->findChildren<QMessageBox *>("closeToolQuestion"))
+            if (box->isVisible())
+                return box;
+        return nullptr;
+    };
+
+    t.v->actioncontainer.value("actiondenoise")->trigger();
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(t.v->signaltools->dialog(), d);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->spinBox_kernelsize->value(), 9);
+    EXPECT_NE(t.v->signaltools->previewCurve(), nullptr);
+
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        t.v->actioncontainer.value("actiondfilter")->trigger();
+        QMessageBox *box = question();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_TRUE(box->text().contains("Denoise"));
+        EXPECT_EQ(t.v->signaltools->dialog(), d);
+        QTest::mouseClick(box->button(answer), Qt::LeftButton);
+        EXPECT_EQ(question(), nullptr);
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(t.v->signaltools->dialog(), d);
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_NE(t.v->signaltools->previewCurve(), nullptr);
+        }
+    }
+    EXPECT_NE(qobject_cast<DataFilter *>(t.v->signaltools->dialog()), nullptr);
+    EXPECT_EQ(t.v->signaltools->previewCurve(), nullptr);
+    EXPECT_EQ(samplesOf(t.ch()), t.original);
 }
 
 // Previews with medfilt 9 over the cursor range or the whole channel, changes the view
@@ -1057,7 +1105,13 @@ TEST(BaselineTool, AToolOpenedWhileAWithdrawnFitRunsWaitsForIt)
     ASSERT_TRUE(t.v->signaltools->running());
     ASSERT_FALSE(t.v->centralwidget->isEnabled());
 
-    Denoise *d = t.open();   // withdraws the baseline dialog; its fit runs on
+    t.v->actioncontainer.value("actiondenoise")->trigger();
+    auto *question = t.v->findChild<QMessageBox *>("closeToolQuestion");
+    ASSERT_NE(question, nullptr);
+    QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
+    // The baseline dialog is withdrawn; its fit runs on.
+    auto *d = qobject_cast<Denoise *>(t.v->signaltools->dialog());
+    ASSERT_NE(d, nullptr);
     ASSERT_TRUE(t.v->signaltools->running());
     d->comboBox_method->setCurrentText("medfilt");
     d->spinBox_kernelsize->setValue(9);

@@ -14,6 +14,7 @@
 #include "core/logging.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -59,14 +60,55 @@ SignalTools::~SignalTools()
     }
 }
 
+// One tool dialog at a time. Asked again, the open dialog of that tool comes forward
+// with its settings and its preview; another tool's dialog takes its place only when the
+// user agrees, since closing it withdraws its preview and forgets its settings (a mend:
+// both went without a word, also when the same tool was only asked for again).
+void SignalTools::whenFree(const QMetaObject &kind, const std::function<void()> &open)
+{
+    if (question_) {
+        question_->raise();
+        return;
+    }
+    if (!dialog_ || !dialog_->isVisible()) {
+        open();
+        return;
+    }
+    if (dialog_->metaObject() == &kind) {
+        dialog_->raise();
+        dialog_->activateWindow();
+        return;
+    }
+    const QString text =
+        tr("\"%1\" is open. Close it? Its settings and its preview are withdrawn.").arg(dialog_->windowTitle());
+    const QString title = QCoreApplication::translate("SampleRecordViewer", "Notice");
+    auto *box = new QMessageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, w_);
+    box->setObjectName(QStringLiteral("closeToolQuestion"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    question_ = box;
+    connect(box, &QMessageBox::finished, this, [this, box, open] {
+        question_.clear();   // answered: the box is only waiting to be deleted
+        if (box->standardButton(box->clickedButton()) == QMessageBox::Yes)
+            open();
+    });
+    box->open();
+}
+
 void SignalTools::denoise()
 {
-    openDialog(new Denoise(w_), [](const VlmChannel &ch, const Record &r, const Section &s) {
-        return ch.rundenoise(r, s);
+    whenFree(Denoise::staticMetaObject, [this] {
+        openDialog(new Denoise(w_), [](const VlmChannel &ch, const Record &r, const Section &s) {
+            return ch.rundenoise(r, s);
+        });
     });
 }
 
 void SignalTools::filter()
+{
+    whenFree(DataFilter::staticMetaObject, [this] { openFilter(); });
+}
+
+void SignalTools::openFilter()
 {
     auto *dialog = new DataFilter(w_);
     // The band edges are checked against the rate of the channel on screen: also when
@@ -89,6 +131,11 @@ void SignalTools::filter()
 }
 
 void SignalTools::fitbaseline()
+{
+    whenFree(BaselineAdjust::staticMetaObject, [this] { openBaseline(); });
+}
+
+void SignalTools::openBaseline()
 {
     openDialog(new BaselineAdjust(w_), [](const VlmChannel &ch, const Record &r, const Section &s) {
         auto parm = std::make_shared<Record>(r);

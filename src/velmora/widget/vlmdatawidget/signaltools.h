@@ -54,6 +54,7 @@
 class QCPGraph;
 class QCPItemRect;
 class QCPItemStraightLine;
+class QMessageBox;
 class QMouseEvent;
 
 namespace velmora {
@@ -152,6 +153,11 @@ private:
         Source from;
     };
 
+    // Runs open when no other tool's dialog is open, or once the user agreed to close it;
+    // brings the open dialog forward when it is of kind.
+    void whenFree(const QMetaObject &kind, const std::function<void()> &open);
+    void openFilter();
+    void openBaseline();
     void openDialog(ToolDialog *dialog, Compute compute, bool baseline = false);
     void start(int code, const Record &record);
     void finished();
@@ -174,6 +180,7 @@ private:
     // events still arrive while the window is being destroyed.
     const QObject *plotWidget_ = nullptr;
     QPointer<ToolDialog> dialog_;
+    QPointer<QMessageBox> question_;   // whether to close the open tool's dialog
     Compute compute_;
     bool baseline_ = false;      // the tool gives a baseline
     bool plotDisabled_ = false;  // the running job (a baseline fit) disabled the plot
