@@ -12961,6 +12961,10 @@ you could try use &quot;pip install **package&quot; to install other package. If
 <context>
     <name>snspairedit</name>
     <message>
+        <source>PairPlot Editer</source>
+        <translation>配对图编辑器</translation>
+    </message>
+    <message>
         <source>Form</source>
         <translation>窗体</translation>
     </message>
@@ -13051,6 +13055,10 @@ you could try use &quot;pip install **package&quot; to install other package. If
 </context>
 <context>
     <name>snsviolinedit</name>
+    <message>
+        <source>ViolinChart Editer</source>
+        <translation>小提琴图编辑器</translation>
+    </message>
     <message>
         <source>Dialog</source>
         <translation>对话框</translation>

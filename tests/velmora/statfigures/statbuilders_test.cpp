@@ -128,6 +128,21 @@ TEST(StatViolinEditor, TranslatedListsStillPassTheRuleAndScaling)
     QCoreApplication::removeTranslator(&marking);
 }
 
+// The dialogs' titles are the catalogue's, as the distribution dialog's: they showed
+// English in the Chinese interface.
+TEST(StatEditors, TheDialogTitlesAreNamedByTheTranslator)
+{
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    {
+        const StatViolinEditor violin(nullptr, poreLists);
+        EXPECT_EQ(violin.windowTitle(), "snsviolinedit|ViolinChart Editer");
+        const StatPairEditor pair(nullptr, pairSetting());
+        EXPECT_EQ(pair.windowTitle(), "snspairedit|PairPlot Editer");
+    }
+    QCoreApplication::removeTranslator(&marking);
+}
+
 TEST(StatViolinEditor, DefaultsChoicesAndUnreadableNumbers)
 {
     StatViolinEditor d(nullptr, poreLists);

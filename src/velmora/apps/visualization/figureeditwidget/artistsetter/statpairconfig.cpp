@@ -118,7 +118,7 @@ StatPairEditor::StatPairEditor(QWidget *, const Record &pairsetting) : QDialog(n
     setupUi(this);
     setWindowModality(Qt::NonModal);
     setStyleSheet(vlmtheme().readstyle());
-    setWindowTitle(QStringLiteral("PairPlot Editer"));
+    setWindowTitle(QCoreApplication::translate("snspairedit", "PairPlot Editer"));
     settingparm = pairsetting;
     const Value &lists = requiredEntry(settingparm, "datalist");
     if (!lists.isList()) throw TypeError(QStringLiteral("datalist must be a pair of lists, not %1").arg(lists.repr()));

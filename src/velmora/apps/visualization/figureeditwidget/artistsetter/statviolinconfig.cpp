@@ -49,7 +49,7 @@ qint64 intOf(const QLineEdit *edit)
 StatViolinEditor::StatViolinEditor(QWidget *, const List &violinconfig) : QDialog(nullptr)
 {
     setupUi(this);
-    setWindowTitle(QStringLiteral("ViolinChart Editer"));
+    setWindowTitle(QCoreApplication::translate("snsviolinedit", "ViolinChart Editer"));
     setStyleSheet(vlmtheme().readstyle());
     (void)columnListLabels(violinconfig);
     datalist = violinconfig;
