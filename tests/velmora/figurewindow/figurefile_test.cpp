@@ -202,6 +202,26 @@ TEST(FigureFile, AxesLeftOfASharingGroupWhoseFirstWentStillShareAndReadBackSo)
     EXPECT_EQ(b->setupio().axes("ax1")->get_xlim(), (std::pair<double, double>{30, 40}));
 }
 
+// A builder lays out one axes per series or column (the shared-x lines one row each,
+// the histograms two to a row): a figure of more than a hundred rows reads back.
+TEST(FigureFile, AFigureOfMoreRowsThanAHundredReadsBack)
+{
+    velmora::test::TempDir dir;
+    FigureGuard w(new Fig2DCore);
+    w->tag.insert(QStringLiteral("figtype"), QStringLiteral("Line"));
+    w->setWindowTitle("tall");
+    w->setgrid(150, 2);
+    for (const int r : {0, 75, 149}) w->addsubplot(QStringLiteral("ax%1").arg(r), r, r + 1, 1, 2);
+    w->show();
+    const QString path = dir.file("tall.vlmfig");
+    w->exportvlmfigAs(path);
+    QStringList problems;
+    FigureGuard b(reopen(path, &problems));
+    EXPECT_TRUE(problems.isEmpty());
+    EXPECT_EQ(b->setupio().axgs(), (std::pair<int, int>{150, 2}));
+    expectSameFigure(*w.w, *b.w);
+}
+
 TEST(FigureFile, NamesThatWouldNestGroupsReadBack)
 {
     velmora::test::TempDir dir;
@@ -291,6 +311,7 @@ TEST(FigureFile, ADamagedFigureGroupIsRefusedNamingWhatIsWrong)
     const Case cases[] = {
         {"no grid", [](const h5::Group &g) { g.attrs().remove("axgs"); }, "axgs"},
         {"grid not a pair", [](const h5::Group &g) { g.attrs().writeJson("axgs", List{1}); }, "axgs"},
+        {"grid past all bounds", [](const h5::Group &g) { g.attrs().writeJson("axgs", List{20000, 2}); }, "a grid of 20000 x 2"},
         {"cells outside", [](const h5::Group &g) {
              g.group("ax1").attrs().writeJson("gsindexing", Record{{"row", List{0, 0}}, {"col", List{5, 5}}});
          }, "outside"},

@@ -1377,7 +1377,12 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
 
     // 1. grid
     const auto [rows, cols] = intPair(need(a, QStringLiteral("axgs"), where), QStringLiteral("axgs"));
-    if (rows < 1 || cols < 1 || rows > 100 || cols > 100)
+    // The builders lay out one axes per series or column (the shared-x lines one row
+    // each), so a figure they made may have hundreds of rows: such a figure, refused
+    // past 100, was written and then did not open again. A grid costs its two lists of
+    // ratios, not its cells; the bound holds off only what no figure asks.
+    constexpr int kMaxGridSide = 10000;
+    if (rows < 1 || cols < 1 || rows > kMaxGridSide || cols > kMaxGridSide)
         throw FormatError(QStringLiteral("%1: a grid of %2 x %3 cells").arg(where).arg(rows).arg(cols));
     const std::vector<double> wr = ratios(need(a, QStringLiteral("width_ratios"), where), cols, QStringLiteral("width_ratios"));
     const std::vector<double> hr = ratios(need(a, QStringLiteral("height_ratios"), where), rows, QStringLiteral("height_ratios"));
