@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "velmora/apps/clustering/classifierparamset.h"
 #include "velmora/apps/clustering/vlmclusterentry.h"
+#include "velmora/apps/visualization/vlmfig/base/figwidget.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
 #include "velmora/fileio/datasets/randomstate.h"
 
@@ -17,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -399,6 +402,37 @@ TEST(ClusterTool, RecordsFitsSideBySideAndAppliesThemOnce)
     EXPECT_EQ(applied[0][1].value<ClusterSheet>().sheet->colcount(), 6);
     EXPECT_FALSE(t->record);
     EXPECT_TRUE(t->pbt_apply->isEnabled());
+}
+
+// The element tree takes the fit's groups while hidden, then shows them all: shown, it
+// laid out its nodes again for every group, and a fit of thousands of clusters held
+// the window long after the fit itself.
+TEST(ClusterTool, TheElementTreeTakesTheGroupsHiddenAndShowsThemAfter)
+{
+    Tool t;
+    QTreeWidget *tree = t->figwidget->figtree;
+    ASSERT_TRUE(tree->isVisible());
+    std::vector<bool> shownWhileAdded;
+    QObject::connect(tree->model(), &QAbstractItemModel::rowsInserted, tree,
+                     [&] { shownWhileAdded.push_back(tree->isVisible()); });
+    t.choose("DBSCAN");
+    t->DBSCAN_eps->setValue(0.05);
+    t->DBSCAN_min_samples->setValue(2);
+    ASSERT_TRUE(t.fit());
+    ASSERT_TRUE(t.boxes.warnings.isEmpty()) << t.boxes.warnings.join("; ").toStdString();
+    const QStringList groups = t.series();
+    ASSERT_GT(groups.size(), 2);
+    ASSERT_FALSE(shownWhileAdded.empty());
+    EXPECT_EQ(std::count(shownWhileAdded.begin(), shownWhileAdded.end(), true), 0);
+    EXPECT_TRUE(tree->isVisible());
+    // Every group has its node.
+    QStringList nodes;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) nodes << (*it)->text(0);
+    for (const QString &g : groups) EXPECT_TRUE(nodes.contains(g)) << g.toStdString();
+    // A window made before it is shown keeps its tree too.
+    Clustering fresh(nullptr, sheet(), kInfo);
+    fresh.show();
+    EXPECT_TRUE(fresh.figwidget->figtree->isVisible());
 }
 
 TEST(ClusterTool, AnotherColumnDropsTheLabelsAndRecordWaitsForTheNextFit)

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QScopeGuard>
 #include <QTabBar>
 
 namespace velmora {
@@ -70,6 +71,12 @@ void ClusterWidget::changeEvent(QEvent *event)
 
 void ClusterWidget::updateplot(const vlmfig::RoleData &data)
 {
+    // The element tree waits while the figure is made anew: shown, it laid out all its
+    // nodes again for every group added, and a fit of some 15000 clusters (HDBSCAN at the
+    // form's sizes on 10^5 rows) held the window for 20 s after the fit itself.
+    const bool treeShown = !figwidget->figtree->isHidden();
+    figwidget->figtree->hide();
+    const auto showTree = qScopeGuard([&] { figwidget->figtree->setVisible(treeShown); });
     figwidget->fig()->clear();
     figwidget->setupio().clear();
     figwidget->treeupdate();
