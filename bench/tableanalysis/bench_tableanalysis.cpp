@@ -2,7 +2,10 @@
 // window's stack, new sheet and refresh included) against the frame operation the
 // command calls, and against pandas (Debian's python3) on the same data in the same run.
 //
-//     QT_QPA_PLATFORM=offscreen bench_tableanalysis [rows]
+//     QT_QPA_PLATFORM=offscreen bench_tableanalysis [rows] [columns]
+//
+// Then the merge dialog over two sheets of `columns` columns (50000 by default): built,
+// and its key lists filled anew for another right sheet.
 //
 // Data: key A = r % 1000 (int64), B = "g" + r % 7 (text), C = (r * 37 % 1000) / 1000.0,
 // D = r * 0.5; the right sheet of the merge: A = 0..999, E = A * 2.0.
@@ -10,6 +13,7 @@
 #include "frame/reshape.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 #include "velmora/widget/tablewidget/derivedcommand.h"
+#include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
 #include "velmora/widget/tablewidget/tabletool/sheetsummary.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
@@ -178,5 +182,22 @@ int main(int argc, char **argv)
     for (const auto &l : lines)
         std::printf("  %-15s %8.1f ms %8.1f ms   %6.2f      %8.1f ms   %6.2f\n", l.name, l.w * 1e3, l.f * 1e3, l.w / l.f,
                     l.p * 1e3, l.p / l.w);
+
+    // The merge dialog's key lists over wide sheets (a transposed long sheet).
+    const int columns = argc > 2 ? std::atoi(argv[2]) : 50000;
+    const QStringList letters = iter_all_strings(columns).toList();
+    QStringList longNames;
+    for (int c = 0; c < columns; ++c) longNames << QStringLiteral("event%1").arg(c);
+    const MergeColumns wide{{QStringLiteral("wide1"), {letters, longNames}}, {QStringLiteral("wide2"), {letters, longNames}}};
+    MergeTable *dialog = nullptr;
+    const auto t0 = Clock::now();
+    dialog = new MergeTable(nullptr, {QStringLiteral("wide1"), QStringLiteral("wide2")}, wide);
+    const double built = std::chrono::duration<double>(Clock::now() - t0).count();
+    const auto t1 = Clock::now();
+    dialog->comboBox_right->setCurrentIndex(1);
+    const double refilled = std::chrono::duration<double>(Clock::now() - t1).count();
+    delete dialog;
+    std::printf("merge dialog over two sheets of %d columns: built %.1f ms, another right sheet %.1f ms\n", columns,
+                built * 1e3, refilled * 1e3);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -131,9 +132,16 @@ void MergeTable::updateon()
     };
     const QStringList left = keysOf(comboBox_left->currentText());
     const QStringList right = keysOf(comboBox_right->currentText());
+    // Each key once, in the order met; a set of the keys met tells the repeats (a search
+    // of the list for each key took a time growing with the square of the columns: a
+    // sheet of 50000 columns froze the dialog for seconds at every change of a sheet).
     QStringList common;
+    QSet<QString> met;
     for (const QString &k : left + right)
-        if (!common.contains(k)) common << k;
+        if (!met.contains(k)) {
+            met.insert(k);
+            common << k;
+        }
     combox_on->setmodel(QStringList{QStringLiteral("None")} + common);
     combox_lefton->setmodel(QStringList{QStringLiteral("None")} + left);
     combox_righton->setmodel(QStringList{QStringLiteral("None")} + right);
