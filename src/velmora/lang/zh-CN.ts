@@ -4868,6 +4868,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>SignalTools</name>
     <message>
+        <source>The cursor range holds no samples: nothing was computed or written.</source>
+        <translation>光标范围内没有样本：未计算也未写入任何内容。</translation>
+    </message>
+    <message>
         <source>&quot;%1&quot; is open. Close it? Its settings and its preview are withdrawn.</source>
         <translation>“%1”已打开。要关闭它吗？其设置和预览将被撤回。</translation>
     </message>
@@ -5462,6 +5466,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 </context>
 <context>
     <name>velmora::SignalTools</name>
+    <message>
+        <source>The cursor range holds no samples: nothing was computed or written.</source>
+        <translation>光标范围内没有样本：未计算也未写入任何内容。</translation>
+    </message>
     <message>
         <source>&quot;%1&quot; is open. Close it? Its settings and its preview are withdrawn.</source>
         <translation>“%1”已打开。要关闭它吗？其设置和预览将被撤回。</translation>

@@ -459,6 +459,54 @@ TEST(DenoiseTool, TheOpenDialogIsNeverDroppedWithoutAsking)
     EXPECT_EQ(samplesOf(t.ch()), t.original);
 }
 
+// A cursor range without samples, the cursors in reverse order or on one sample, is named
+// by every tool and nothing is computed or written: the dialog stays open (it gave the
+// libraries' errors, "0 samples for the -3000 it would replace", or an empty result
+// written as an edit, the dialog closing as if it had applied something).
+TEST(DenoiseTool, AnEmptyCursorRangeIsNamedAndNothingIsWritten)
+{
+    const struct {
+        const char *action;
+        std::function<void(ToolDialog *)> set;
+    } tools[] = {
+        {"actiondenoise", [](ToolDialog *d) {
+             auto *den = qobject_cast<Denoise *>(d);
+             den->comboBox_method->setCurrentText("medfilt");
+             den->radioButton->setChecked(true);
+         }},
+        {"actiondfilter", [](ToolDialog *d) {
+             auto *fil = qobject_cast<DataFilter *>(d);
+             fil->spinBox_high->setValue(100);
+             fil->radioButton_7->setChecked(true);
+         }},
+        {"actionfitbaseline", [](ToolDialog *d) { qobject_cast<BaselineAdjust *>(d)->radioButton->setChecked(true); }},
+    };
+    for (const auto &tool : tools) {
+        for (const auto &[t1, t2] : {std::pair{5.0, 2.0}, std::pair{3.0, 3.0}}) {
+            SCOPED_TRACE(std::string(tool.action) + " " + std::to_string(t1) + " " + std::to_string(t2));
+            ToolWindow t;
+            t.v->cv1->setPos(t1);
+            t.v->cv2->setPos(t2);
+            QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+            t.v->actioncontainer.value(tool.action)->trigger();
+            ToolDialog *d = t.v->signaltools->dialog();
+            ASSERT_NE(d, nullptr);
+            tool.set(d);
+            for (const auto button : {QDialogButtonBox::Apply, QDialogButtonBox::Ok}) {
+                click(d->buttonBox, button);
+                EXPECT_FALSE(t.v->signaltools->running());
+                EXPECT_TRUE(d->isVisible());
+                EXPECT_EQ(d->messageLabel->text(), "The cursor range holds no samples: nothing was computed or written.");
+                EXPECT_TRUE(d->buttonBox->button(QDialogButtonBox::Ok)->isEnabled());
+                EXPECT_EQ(t.v->signaltools->previewCurve(), nullptr);
+            }
+            EXPECT_EQ(edited.count(), 0);
+            EXPECT_EQ(samplesOf(t.ch()), t.original);
+            d->reject();
+        }
+    }
+}
+
 // Previews with medfilt 9 over the cursor range or the whole channel, changes the view
 // with act, then applies: what is written is the library's result on what the window
 // shows now.
@@ -1069,11 +1117,12 @@ TEST(BaselineTool, PreviewThenSubtractOrKeep)
 TEST(BaselineTool, AFailedFitWritesNothingAndTheDialogListensAgain)
 {
     ToolWindow t;
-    t.v->cv2->setPos(2.0);   // no sample between the cursors
+    t.v->cv2->setPos(2.0015);   // one sample between the cursors, too few for a Whittaker fit
     t.v->actioncontainer.value("actionfitbaseline")->trigger();
     auto *d = qobject_cast<BaselineAdjust *>(t.v->signaltools->dialog());
     ASSERT_NE(d, nullptr);
     QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
+    d->comboBox->setCurrentText("whittaker");
     d->lineEdit_segment->setText("0");
     d->radioButton->setChecked(true);
     click(d->buttonBox, QDialogButtonBox::Ok);

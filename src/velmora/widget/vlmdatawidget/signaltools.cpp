@@ -198,6 +198,20 @@ void SignalTools::report(int code, const std::optional<Record> &reported)
     }
     if (running_ || !record || !w_->model || !w_->model->currentviewchannel)
         return;
+    // A cursor range without samples (both cursors on one sample, or in reverse order)
+    // has nothing to compute or write: the dialog says so and stays open. It gave the
+    // libraries' errors, a refusal naming a negative count of samples, or an empty
+    // result written as an edit, the dialog closing as if something had been applied.
+    if (const Section sec = section(); record->at(QStringLiteral("index")).truthy() && sec && sec->second <= sec->first) {
+        const QString text = tr("The cursor range holds no samples: nothing was computed or written.");
+        w_->statusbar->showMessage(text);
+        if (dialog_) {
+            if (code == 1)
+                dialog_->hold();   // the apply being reported stays open to show why
+            dialog_->fail(text);
+        }
+        return;
+    }
     if (code == 1) {
         removePreview();
         dropStalePreview();
