@@ -622,6 +622,36 @@ TEST(ClusterTool, ClosingAsksBeforeAFitNotRecordedGoes)
     }
 }
 
+// Enter confirms what was typed into a field and clicks no button: HELP, the dialog's
+// only auto-default button, took it and brought up the help box.
+TEST(ClusterTool, EnterInAFieldClicksNoButton)
+{
+    struct Case {
+        const char *what;
+        std::function<QWidget *(Clustering &)> field;
+        Qt::Key key;
+    };
+    const std::vector<Case> cases{
+        {"a whole-number field", [](Clustering &w) -> QWidget * { return w.kmeans_ncluster; }, Qt::Key_Return},
+        {"a number field", [](Clustering &w) -> QWidget * { return w.DBSCAN_eps; }, Qt::Key_Enter},
+        {"the data source", [](Clustering &w) -> QWidget * { return w.lineEdit_datasource; }, Qt::Key_Return},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tool t;
+        QWidget *field = c.field(*t.w);
+        field->setFocus();
+        QTest::keyClick(field, c.key);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(t.boxes.notes.isEmpty()) << t.boxes.notes.join("; ").toStdString();
+        EXPECT_TRUE(t.boxes.warnings.isEmpty()) << t.boxes.warnings.join("; ").toStdString();
+        ASSERT_FALSE(t.w.isNull());
+        EXPECT_TRUE(t->isVisible());
+        EXPECT_FALSE(t->fitting());
+        EXPECT_TRUE(t.log().isEmpty());
+    }
+}
+
 TEST(ClusterParameterDialog, GivesTheFieldsOnOkAndTheDefaultsOtherwise)
 {
     Classifierpramget d;

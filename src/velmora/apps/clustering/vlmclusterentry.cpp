@@ -95,6 +95,10 @@ Clustering::Clustering(QWidget *parent, const VlmArray &sheet, const Record &inf
     connect(pbt_break, &QPushButton::clicked, this, &Clustering::breakfit);
     connect(pbt_cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(pushButton, &QPushButton::clicked, this, &Clustering::showHelp);
+    // HELP now says something, and as the dialog's only auto-default button it took
+    // Enter: a value typed into a parameter field and confirmed with Enter brought up
+    // the help box. Enter clicks none of the buttons, as with the five of the form.
+    pushButton->setAutoDefault(false);
     pbt_apply->setEnabled(false);
     pbt_break->setEnabled(false);
 }
