@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QValidator>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -858,6 +860,38 @@ TEST(BaselineDialog, AnEmptySegmentIsNamedAndCancelStillCloses)
     EXPECT_EQ(reports[0][0].toInt(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(gone.count(), 1);
+}
+
+// What the segment field takes while typing is the number the record carries: a length
+// written with the locale's group separators (500,000) was taken by the field and then
+// refused as no whole number.
+TEST(BaselineDialog, TheSegmentFieldGivesTheNumberItTook)
+{
+    const struct {
+        const char *typed;
+        std::optional<int> segment;   // nothing: named, nothing reported
+    } cases[] = {{"500000", 500000}, {"500,000", 500000}, {"1,234,567", 1234567}, {"0", 0}, {"", std::nullopt}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        BaselineAdjust d;
+        d.setAttribute(Qt::WA_DeleteOnClose, false);
+        // The field's validator reads as the locale of the process; this one writes 500,000.
+        const_cast<QValidator *>(d.lineEdit_segment->validator())->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        d.show();
+        d.lineEdit_segment->clear();
+        QTest::keyClicks(d.lineEdit_segment, c.typed);
+        ASSERT_EQ(d.lineEdit_segment->text(), c.typed);
+        QSignalSpy reports(&d, &ToolDialog::applysignal);
+        click(d.buttonBox, QDialogButtonBox::Apply);
+        if (!c.segment) {
+            EXPECT_EQ(reports.count(), 0);
+            EXPECT_TRUE(d.messageLabel->isVisible());
+            continue;
+        }
+        ASSERT_EQ(reports.count(), 1);
+        EXPECT_EQ(reports[0][1].value<std::optional<Record>>()->at("segment"), Value(*c.segment));
+        EXPECT_FALSE(d.messageLabel->isVisible());
+    }
 }
 
 // The dialog turns pages by position: the form's pages stand in the order of the

@@ -577,7 +577,12 @@ QWidget *BaselineAdjust::field(const QString &objectName) const
 std::optional<Record> BaselineAdjust::record() const
 {
     bool ok = false;
-    const int segment = lineEdit_segment->text().toInt(&ok);
+    const QString text = lineEdit_segment->text();
+    int segment = text.toInt(&ok);
+    // The field's validator takes a number written with its locale's group separators
+    // (500,000): it is that number, where it was refused as no whole number.
+    if (!ok && lineEdit_segment->validator())
+        segment = lineEdit_segment->validator()->locale().toInt(text, &ok);
     if (!ok)
         return std::nullopt;
     const QString family = comboBox->currentText(), method = comboBox_2->currentText();
