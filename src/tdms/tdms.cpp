@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
@@ -155,6 +156,20 @@ template <class T> T byteswapped(T v)
     return v;
 }
 
+// A text of the file: UTF-8, or Latin-1 when its bytes are no UTF-8 (names written in a
+// Windows code page: "Temp \xB0C"). Each undecodable byte used to become U+FFFD, so
+// two channels whose names differ only in such bytes ("x\xE4", "x\xF6") were one
+// object: their samples were run together and the chunks of the segment misread.
+QString fileText(const std::byte *p, std::size_t n)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(p), qsizetype(n));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
+}
+
 // Bounds-checked reading of a metadata block.
 class Cursor {
 public:
@@ -184,7 +199,7 @@ public:
     {
         const std::uint32_t len = u32();
         const std::byte *p = take(len);
-        return QString::fromUtf8(reinterpret_cast<const char *>(p), qsizetype(len));
+        return fileText(p, len);
     }
     void skipTo(std::size_t pos)
     {
@@ -1100,7 +1115,7 @@ private:
                 end = byteswapped(end);
             if (end < prev || end > textLen)
                 throw FormatError(QStringLiteral("TDMS string offsets out of order"));
-            ch.strings << QString::fromUtf8(reinterpret_cast<const char *>(text + prev), qsizetype(end - prev));
+            ch.strings << fileText(text + prev, std::size_t(end - prev));
             prev = end;
         }
     }

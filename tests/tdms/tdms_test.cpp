@@ -67,6 +67,39 @@ TEST(Tdms, ObjectsPropertiesAndContiguousData)
     EXPECT_EQ(doubles(g.channels[1].data), std::vector<double>({0.5, 7.0}));
 }
 
+// Names written in a Windows code page are no UTF-8: they read as Latin-1, so channels
+// whose names differ only in such bytes stay apart, with their own samples. Each such
+// byte became U+FFFD, which made "x\xE4" and "x\xF6" one channel, ran their samples
+// together and misread the segment's chunks (the first channel took a sample of the
+// last).
+TEST(Tdms, NamesThatAreNoUtf8ReadAsLatin1AndStayApart)
+{
+    Segment s;
+    s.objects.push_back(channel("g", "Temp QC", DataType::DoubleFloat, 2, {propString("unit_string", "ZZ")}));
+    s.objects.push_back(channel("g", "xQ1", DataType::DoubleFloat, 1));
+    s.objects.push_back(channel("g", "xQ2", DataType::DoubleFloat, 1));
+    s.objects.push_back(channel("g", "ok \u00b5A", DataType::DoubleFloat, 1));
+    s.raw = values<double>({1, 2}) + values<double>({5}) + values<double>({6}) + values<double>({7});
+    QByteArray b = s.build();
+    // Same lengths: the placeholders become the code page's bytes.
+    b.replace("Temp QC", "Temp \xB0""C").replace("xQ1", "x\xE4""1").replace("xQ2", "x\xF6""1");
+    b.replace("ZZ", "\xB5Z");
+    const File f = read(b);
+    ASSERT_EQ(f.groups.size(), 1u);
+    const Group &g = f.groups[0];
+    ASSERT_EQ(g.channels.size(), 4u);
+    const struct {
+        QString name;
+        std::vector<double> values;
+    } want[] = {{QStringLiteral("Temp \u00b0C"), {1, 2}}, {QStringLiteral("x\u00e41"), {5}}, {QStringLiteral("x\u00f61"), {6}},
+                {QStringLiteral("ok \u00b5A"), {7}}};
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(g.channels[k].name, want[k].name) << k;
+        EXPECT_EQ(doubles(g.channels[k].data), want[k].values) << k;
+    }
+    EXPECT_EQ(g.channels[0].properties.at("unit_string"), Value(QStringLiteral("\u00b5Z")));
+}
+
 TEST(Tdms, EveryNumericTypeInBothByteOrders)
 {
     struct Case {
