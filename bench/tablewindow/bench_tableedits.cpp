@@ -5,7 +5,9 @@
 //     (float64 -> int64): the best of five runs through the window (the push that runs
 //     the step and refreshes the views) and of the operation on a copy of the sheet;
 //  2. ten type changes through the undo stack: the resident memory they add beside the
-//     size of one column and of the sheet.
+//     size of one column and of the sheet;
+//  3. a sheet of 3 rows x 8000 columns, all selected: the time until the find-and-replace
+//     and the fill dialogs come up.
 //
 //     QT_QPA_PLATFORM=offscreen bench_tableedits [rows]
 #include "velmora/utils/vlmbase/vlmarray.h"
@@ -15,6 +17,8 @@
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -123,5 +127,25 @@ int main(int argc, char **argv)
     const double column = double(rows) * 8 / 1048576.0;
     std::printf("ten type changes: %.1f MB added (one column %.1f MB, the sheet %.1f MB); steps held %d\n", added,
                 column, column * 8, panel.undoStack->count());
+
+    // The dialogs over a wide selection: shown, then closed at once.
+    auto wideBook = std::make_shared<VlmTbModel>();
+    wideBook->addsheet(QStringLiteral("Wide"), bigSheet(3, 8000));
+    wideBook->updateViewsheet(QStringLiteral("Wide"));
+    VlmTablePanel wide(wideBook, ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("W"), std::nullopt});
+    wide.resize(900, 600);
+    wide.show();
+    QApplication::processEvents();
+    wide.htview->selectAll();
+    for (const char *action : {"actionfindreplace", "actionAutoFill"}) {
+        const auto t0 = Clock::now();
+        double shown = 0;
+        QTimer::singleShot(0, [&] {
+            shown = std::chrono::duration<double>(Clock::now() - t0).count();
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject();
+        });
+        wide.actioncontainer.value(QString::fromLatin1(action))->trigger();
+        std::printf("%s over 8000 selected columns: dialog shown after %.3f s\n", action, shown);
+    }
     return 0;
 }

@@ -170,9 +170,12 @@ void VlmTablePanel::seekandswap()
     VlmArray &sheet = currentsheet();
     QStringList cols, types;
     if (const auto selected = htview->selectedCols()) {
+        // The sheet's letters and types listed once: a look-up per column lists them all
+        // (the dialog of 8000 selected columns came up after 4 s).
+        const QStringList letters = sheet.columns(), dtypes = sheet.dtypes();
         for (int c : *selected) {
-            cols << sheet.mapindextocol(c);
-            types << sheet.mapindextotype(c);
+            cols << letters.value(c);
+            types << dtypes.value(c);
         }
     } else {
         cols = sheet.columns();
@@ -245,7 +248,8 @@ void VlmTablePanel::movecolumn(const std::vector<int> &selectedcolumn, int aimco
     const auto order = columnorder(int(sheet.colcount()), selectedcolumn, aimcolumn);
     if (!order) return;
     QStringList letters;
-    for (int p : *order) letters << sheet.mapindextocol(p);
+    const QStringList all = sheet.columns();   // once, not a listing per column
+    for (int p : *order) letters << all.value(p);
     pushCommand(new Movecolumncommand(this, *order, letters));
 }
 

@@ -656,8 +656,12 @@ void VlmTablePanel::sortDescending() { sortbycolumn(false); }
 QStringList VlmTablePanel::selectedLetters() const
 {
     QStringList letters;
-    if (const auto cols = htview->selectedCols())
-        for (int c : *cols) letters << data_->viewdf().mapindextocol(c);
+    if (const auto cols = htview->selectedCols()) {
+        // The sheet's letters listed once: a look-up per column lists them all, and the
+        // fill dialog of 8000 selected columns came up after 1.4 s.
+        const QStringList all = data_->viewdf().columns();
+        for (int c : *cols) letters << all.value(c);
+    }
     return letters;
 }
 
@@ -731,8 +735,10 @@ PlotData VlmTablePanel::getplotdata(const FigureRequest &request) const
     if (snsData.contains(request.figtype)) return sheet.deepcopy();
     const auto selected = htview->selectedCols();
     QStringList letters;
-    if (selected)
-        for (int c : *selected) letters << sheet.mapindextocol(c);
+    if (selected) {
+        const QStringList all = sheet.columns();   // once, not a listing per column
+        for (int c : *selected) letters << all.value(c);
+    }
     if (colData.contains(request.figtype) || meshData.contains(request.figtype)) {
         // The figure entrance shows this text as it stands, so it is raised translated, as
         // the builders raise theirs.
