@@ -590,17 +590,19 @@ void Axis::set_ticks(const std::vector<double> &ticks, const std::optional<QStri
 void Axis::set_ticklabels(const QStringList &labels, bool minor, const Record &kwargs)
 {
     Locator *loc = minor ? minorLocator_.get() : majorLocator_.get();
+    std::vector<double> at;   // fixed ticks are labelled by location, as matplotlib does
     if (loc->class_name() == QLatin1String("FixedLocator")) {
         const auto *fl = static_cast<const FixedLocator *>(loc);
         if (!labels.isEmpty() && int(fl->locs().size()) != labels.size())
             throw ValueError(QStringLiteral("The number of FixedLocator locations (%1), usually from a call to "
                                             "set_ticks, does not match the number of labels (%2).")
                                  .arg(fl->locs().size()).arg(labels.size()));
+        at = fl->locs();
     }
     if (minor)
-        set_minor_formatter(std::make_unique<FixedFormatter>(labels));
+        set_minor_formatter(std::make_unique<FixedFormatter>(labels, std::move(at)));
     else
-        set_major_formatter(std::make_unique<FixedFormatter>(labels));
+        set_major_formatter(std::make_unique<FixedFormatter>(labels, std::move(at)));
     if (!kwargs.empty()) {
         for (Tick *t : minor ? get_minor_ticks() : get_major_ticks()) {
             t->label1->set(kwargs);

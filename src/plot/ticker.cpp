@@ -1691,8 +1691,10 @@ Record FixedFormatter::params() const
     return Record{{QStringLiteral("seq"), Value(seq_)}};
 }
 
-QString FixedFormatter::operator()(double, std::optional<int> pos) const
+QString FixedFormatter::operator()(double x, std::optional<int> pos) const
 {
+    for (size_t i = 0; i < at_.size() && i < size_t(seq_.size()); ++i)
+        if (at_[i] == x) return seq_.at(int(i));
     if (!pos || *pos >= seq_.size()) return {};
     int i = *pos;
     if (i < 0) i += int(seq_.size());

@@ -284,10 +284,16 @@ public:
     QString operator()(double, std::optional<int> = std::nullopt) const override { return {}; }
 };
 
-// The label at each position, whatever the value.
+// The label at each position, whatever the value. Made with the locations of fixed
+// ticks (Axis::set_ticklabels under a FixedLocator), a value at one of them takes its
+// label, as matplotlib's set_ticklabels labels them by location: a FixedLocator
+// thinned by nbins then shows each label at its own tick, where the labels by position
+// went to the wrong ticks ("b" at the fourth of five). Other values keep the label at
+// their position.
 class FixedFormatter : public Formatter {
 public:
     explicit FixedFormatter(QStringList seq) : seq_(std::move(seq)) {}
+    FixedFormatter(QStringList seq, std::vector<double> locs) : seq_(std::move(seq)), at_(std::move(locs)) {}
     QString class_name() const override { return QStringLiteral("FixedFormatter"); }
     std::unique_ptr<Formatter> clone() const override { return std::make_unique<FixedFormatter>(*this); }
     Record params() const override;
@@ -298,6 +304,7 @@ public:
 
 private:
     QStringList seq_;
+    std::vector<double> at_;   // the label of each fixed tick, by location; empty: by position
     QString offset_;
 };
 

@@ -668,6 +668,20 @@ std::vector<Bbox> shownLabelBoxes(Figure &fig, Axis &axis)
 
 } // namespace
 
+// Labels set on fixed ticks go with their locations, as matplotlib's set_ticklabels
+// gives them: a FixedLocator thinned by nbins shows each tick's own label (matplotlib
+// 3.6: "a" and "d"), where the first labels went to the ticks shown.
+TEST(AxesTickLabels, FixedTicksThinnedByNbinsKeepTheirLabels)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    ax->set_xticks({0, 1, 2, 3, 4}, QStringList{"a", "b", "c", "d", "e"});
+    ax->xaxis->get_major_locator()->set_params(Record{{"nbins", 2}});
+    QStringList shown;
+    for (Text *t : ax->get_xticklabels()) shown << t->get_text();
+    EXPECT_EQ(shown, QStringList({"a", "d"}));
+}
+
 TEST(AxesTickLabels, NeighboursNeverRunTogether)
 {
     struct Case {

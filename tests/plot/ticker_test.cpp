@@ -746,6 +746,14 @@ TEST(Formatters, FixedAndFunc)
     EXPECT_EQ(NullFormatter()(3.0), QString());
 }
 
+// A fixed formatter made with the locations of its labels labels by location.
+TEST(Formatters, FixedTickLabelsFollowTheirLocations)
+{
+    FixedFormatter at({"a", "b", "c", "d", "e"}, {0, 1, 2, 3, 4});
+    EXPECT_EQ(at.format_ticks({0, 3}), QStringList({"a", "d"}));
+    EXPECT_EQ(at.format_ticks({4, 9}), QStringList({"e", "b"}));   // elsewhere: by position
+}
+
 // ---------------------------------------------------------------------------
 // Registry
 

@@ -382,6 +382,47 @@ TEST(FigureSetupAxesRecord, EditedRecordsChangeTheDrawing)
     EXPECT_FALSE(ax->get_legend());
 }
 
+// Fixed ticks thinned by the record's "nbins" keep the label of each tick, as
+// matplotlib 3.6 draws them (set_ticklabels labels fixed ticks by location), and are
+// read back so: the labels of the first ticks went to the ticks shown ("b" at 3).
+TEST(FigureSetupAxesRecord, FixedTicksThinnedByNbinsKeepTheirLabels)
+{
+    struct Case {
+        Value nbins;
+        std::vector<double> ticks;   // shown
+        QStringList labels;          // shown, from matplotlib
+    };
+    const Case cases[] = {
+        {Value(), {0, 1, 2, 3, 4}, {"a", "b", "c", "d", "e"}},
+        {2, {0, 3}, {"a", "d"}},
+        {3, {0, 2, 4}, {"a", "c", "e"}},
+        {4, {0, 2, 4}, {"a", "c", "e"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nbins.repr().toStdString());
+        GridFigure g(1, 1);
+        plot::Axes *ax = g.ax(0);
+        Record rec = g.model->get_axparm(ax);
+        Record x;
+        x.insert("xticks", Record{{"ticks", List{0.0, 1.0, 2.0, 3.0, 4.0}}, {"labels", List{"a", "b", "c", "d", "e"}}});
+        for (const auto &[k, v] : part(rec, "xaxisparm")) x.insert(k, v);
+        x.insert("xlim", List{-0.5, 4.5});
+        x.insert("xlocator", "FixedLocator");
+        x.insert("xlctvalue", Record{{"nbins", c.nbins}});
+        x.insert("xfmt", "FixedFormatter");
+        rec.insert("xaxisparm", x);
+        g.model->axsetter(rec, "ax0");
+        EXPECT_EQ(ax->get_xticks(), c.ticks);
+        EXPECT_EQ(tickLabels(ax), c.labels);
+
+        const Record again = part(g.model->get_axparm(ax), "xaxisparm");
+        List ticks, labels;
+        for (double t : c.ticks) ticks.push_back(t);
+        for (const QString &l : c.labels) labels.push_back(l);
+        EXPECT_EQ(again.at("xticks"), Value(Record{{"ticks", ticks}, {"labels", labels}}));
+    }
+}
+
 TEST(FigureSetupAxesRecord, FaceAspectAndGridColour)
 {
     GridFigure g(1, 1);
