@@ -3256,6 +3256,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>尚未显示任何帧。</translation>
     </message>
     <message>
+        <source>A region of a frame holds an array of %1 dimensions, not an image of rows and columns.</source>
+        <translation>某一帧的区域保存的是 %1 维数组，而不是由行和列组成的图像。</translation>
+    </message>
+    <message>
         <source>Extract Spectrum</source>
         <translation>提取光谱</translation>
     </message>

@@ -118,5 +118,60 @@ TEST(SpectrumExtraction, HeaderCellsAreCutTo20CharactersAndFramesKeepTheirWavele
     EXPECT_DOUBLE_EQ(sheet.data().iat(0, 2).toDouble(), 600);
 }
 
+// Columns beyond the frame's wavelength table (a region wider than its calibration) have
+// no wavelength: the whole image, a rectangle and a line alike give them NaN, where the
+// drawn regions named them all with the table's last wavelength.
+TEST(SpectrumExtraction, ColumnsWithoutAWavelengthGetNaN)
+{
+    auto data = item(1, 4, 4);
+    VlmROI &roi = (*data)[QStringLiteral("frame0")][QStringLiteral("roi0")];
+    roi.setWavelength(NdArray::fromVector(std::vector<double>{500, 501}));
+    QuadROI band(QPointF(0, 0), QSizeF(4, 2));
+    LineROI flat(QPointF(0, 1), QPointF(4, 1), 2);
+    struct Case {
+        const char *name;
+        bool full;
+        const RegionOfInterest *region;
+    };
+    for (const Case &c : {Case{"full", true, nullptr}, Case{"rectangle", false, &band}, Case{"line", false, &flat}}) {
+        SCOPED_TRACE(c.name);
+        ExtractionChoice choice;
+        choice.fullImage = c.full;
+        const auto spectra = extractSpectra(source(*data, c.region), choice);
+        ASSERT_EQ(spectra.size(), 1u);
+        ASSERT_EQ(spectra[0].x.size(), 4u);
+        EXPECT_EQ(spectra[0].x[0], 500);
+        EXPECT_EQ(spectra[0].x[1], 501);
+        EXPECT_TRUE(std::isnan(spectra[0].x[2]));
+        EXPECT_TRUE(std::isnan(spectra[0].x[3]));
+    }
+}
+
+// A frame whose region holds no image (an array of one or three dimensions, as a store
+// file may hold) is told as such, whichever part of the image is asked for; the whole
+// image of a one-dimensional array read past its shape.
+class FrameWithoutImage : public ::testing::TestWithParam<std::tuple<std::vector<size_t>, bool>> {};
+
+TEST_P(FrameWithoutImage, IsReportedInAnExtractionOfAllFrames)
+{
+    const auto &[shape, full] = GetParam();
+    auto data = item(2, 3, 4);
+    size_t n = 1;
+    for (size_t d : shape) n *= d;
+    Record info{{QStringLiteral("x"), 0}, {QStringLiteral("width"), 4}, {QStringLiteral("xBinning"), 1}};
+    VlmROI odd(NdArray::fromVector(std::vector<double>(n, 1.0), shape), info);
+    odd.setWavelength(NdArray::fromVector(std::vector<double>{500, 501, 502, 503}));
+    (*data)[QStringLiteral("frame1")][QStringLiteral("roi0")] = std::move(odd);
+    QuadROI band(QPointF(0, 0), QSizeF(4, 2));
+    ExtractionChoice choice;
+    choice.allFrames = true;
+    choice.fullImage = full;
+    EXPECT_THROW(extractSpectra(source(*data, &band), choice), ValueError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FrameWithoutImage,
+                         ::testing::Combine(::testing::Values(std::vector<size_t>{4}, std::vector<size_t>{2, 3, 4}),
+                                            ::testing::Bool()));
+
 } // namespace
 } // namespace velmora

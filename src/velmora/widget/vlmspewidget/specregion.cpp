@@ -317,6 +317,18 @@ double interpolateAt(const std::vector<double> &table, double index)
     return f == 0 ? table[i0] : table[i0] * (1 - f) + table[i1] * f;
 }
 
+namespace {
+// The wavelength at a column position, held at the image's edge. A column beyond the
+// wavelength table (a region wider than its calibration) has none: NaN, as the whole
+// image gives it, where the table's last wavelength named every such column alike.
+double columnWavelength(const std::vector<double> &table, double col, qint64 cols)
+{
+    const double x = std::clamp(col, 0.0, double(std::max<qint64>(cols, 1) - 1));
+    if (table.empty() || x > double(table.size() - 1)) return std::nan("");
+    return interpolateAt(table, x);
+}
+} // namespace
+
 RegionValues cutRegion(const RegionOfInterest &roi, const VlmROI &data)
 {
     const NdArray &array = data.data();
@@ -327,14 +339,16 @@ RegionValues cutRegion(const RegionOfInterest &roi, const VlmROI &data)
         const ArraySlice s = getArraySlice(roi, qint64(array.shape()[0]), qint64(array.shape()[1]));
         if (s.rows() == 0 || s.cols() == 0) throw ValueError(QCoreApplication::translate("Imageview", "The region lies outside the image."));
         out.values = readBlock(array, s);
-        for (qint64 c = s.col0; c < s.col1; ++c) out.x.push_back(interpolateAt(wavelength, double(c)));
+        const qint64 cols = qint64(array.shape()[1]);
+        for (qint64 c = s.col0; c < s.col1; ++c) out.x.push_back(columnWavelength(wavelength, double(c), cols));
         return out;
     }
     // A line's samples are paired with the wavelengths of the columns they lie on: the
     // first columns of its bounding rectangle, in their order, are other columns than
     // a tilted line's samples cross, and named them with wavelengths they do not have.
     out.values = resampleRegion(roi, array);
-    for (double col : sampleColumns(roi)) out.x.push_back(interpolateAt(wavelength, col));
+    const qint64 cols = qint64(array.shape()[1]);
+    for (double col : sampleColumns(roi)) out.x.push_back(columnWavelength(wavelength, col, cols));
     return out;
 }
 

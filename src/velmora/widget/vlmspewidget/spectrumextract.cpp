@@ -24,6 +24,12 @@ Spectrum frameSpectrum(const SpectrumSource &source, const ExtractionChoice &cho
 {
     Spectrum s;
     if (choice.fullImage) {
+        // Another frame's region may hold no image (a store file's array of one
+        // dimension): its shape was read past its end.
+        if (data.data().ndim() != 2)
+            throw ValueError(text("A region of a frame holds an array of %1 dimensions, not an image of rows and "
+                                  "columns.")
+                                 .arg(data.data().ndim()));
         const qint64 rows = qint64(data.dim()[0]), cols = qint64(data.dim()[1]);
         s.x = data.wavelength().toDoubleVector();
         s.y = reduceRows(readBlock(data.data(), ArraySlice{0, cols, 0, rows}), choice.mean);
