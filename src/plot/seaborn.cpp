@@ -143,6 +143,28 @@ Rgba desaturate(const Rgba &c, double prop)
     return Rgba{v(h + 1.0 / 3), v(h), v(h - 1.0 / 3), c.a};
 }
 
+std::vector<Rgba> husl_palette(int n, double h, double s, double l)
+{
+    std::vector<Rgba> out;
+    for (int i = 0; i < n; ++i) {
+        const double hue = std::fmod(double(i) * (1.0 / double(n)) + h, 1.0) * 359.0;   // numpy's linspace steps
+        Rgba c = husl_to_rgb(hue, s * 99.0, l * 99.0);
+        c.r = std::clamp(c.r, 0.0, 1.0);
+        c.g = std::clamp(c.g, 0.0, 1.0);
+        c.b = std::clamp(c.b, 0.0, 1.0);
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<Rgba> level_palette(const Value &palette, int n, const RcParams &rc, double huslLightness)
+{
+    // More levels than the cycle has colours take HUSL hues, so no two levels share a
+    // colour (the cycle came round again from the eleventh level).
+    if (palette.isNull() && n > int(rc.color_cycle().size())) return husl_palette(n, 0.01, 0.9, huslLightness);
+    return color_palette(palette, n, rc);
+}
+
 std::vector<Rgba> color_palette(const Value &palette, int n, const RcParams &rc)
 {
     std::vector<Rgba> base;
@@ -327,7 +349,7 @@ std::vector<Rgba> levelColors(Axes *ax, const std::vector<Group> &groups, const 
 {
     const size_t n = groups.size();
     if (hue || n > 1)
-        return color_palette(kw.value(QStringLiteral("palette")), int(n), ax->rc());
+        return level_palette(kw.value(QStringLiteral("palette")), int(n), ax->rc());
     const Value c = kw.value(QStringLiteral("color"));
     return {c.isNull() ? to_rgba(patch ? ax->next_patch_color() : ax->next_color()) : to_rgba(c)};
 }
@@ -813,7 +835,7 @@ HistPlot bivariateHistplot(Axes *ax, const DataTable &data, const Record &kw, do
     const double vmin = kw.value(QStringLiteral("vmin"), 0.0).asDouble(0.0);
     const Value colorV = kw.value(QStringLiteral("color"));
     const Rgba baseColor = colorV.isNull() ? to_rgba(QStringLiteral("C0")) : to_rgba(colorV);
-    const std::vector<Rgba> levelCols = hue ? color_palette(kw.value(QStringLiteral("palette")), int(gx.size()), ax->rc())
+    const std::vector<Rgba> levelCols = hue ? level_palette(kw.value(QStringLiteral("palette")), int(gx.size()), ax->rc())
                                             : std::vector<Rgba>{baseColor};
     Record meshKw;
     for (const auto &e : kw) {
@@ -1929,7 +1951,7 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
     if (!kw.value(QStringLiteral("color")).isNull() && kw.value(QStringLiteral("palette")).isNull())
         colors.assign(nColors, to_rgba(kw.value(QStringLiteral("color"))));
     else
-        colors = color_palette(kw.value(QStringLiteral("palette")), int(nColors), ax->rc());
+        colors = level_palette(kw.value(QStringLiteral("palette")), int(nColors), ax->rc(), 0.7);
     for (Rgba &c : colors)
         c = desaturate(c, saturation);
     double lum = 1;
@@ -2524,7 +2546,7 @@ FacetGrid displot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                 // A rug per column in its level's colour, as seaborn draws the wide form
                 // (the rug refused a figure without x or y).
                 const QStringList columns = part.numeric_columns();
-                const std::vector<Rgba> colors = color_palette(kw.value(QStringLiteral("palette")), int(columns.size()), fig.rc());
+                const std::vector<Rgba> colors = level_palette(kw.value(QStringLiteral("palette")), int(columns.size()), fig.rc());
                 for (int i = 0; i < columns.size(); ++i) {
                     Record rk = rugKw;
                     rk.insert(QStringLiteral("x"), columns[i]);
@@ -2568,7 +2590,7 @@ FacetGrid displot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
         std::vector<Group> gs;
         for (const QString &h : wide ? data.numeric_columns() : kw.value(QStringLiteral("hue_order")).asStringList())
             gs.push_back({h, {}, {}});
-        const std::vector<Rgba> colors = color_palette(kw.value(QStringLiteral("palette")), int(gs.size()), fig.rc());
+        const std::vector<Rgba> colors = level_palette(kw.value(QStringLiteral("palette")), int(gs.size()), fig.rc());
         std::vector<Artist *> handles;
         QStringList labels;
         // The keys as seaborn draws them: a patch for bars and filled densities, a
@@ -2719,7 +2741,7 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
     if (!hue.isEmpty())
         hueOrder = kw.value(QStringLiteral("hue_order")).isNull() ? levelOrder(data, hueKey, Value())
                                                                   : kw.value(QStringLiteral("hue_order")).asStringList();
-    const std::vector<Rgba> colors = color_palette(kw.value(QStringLiteral("palette")), std::max(1, int(hueOrder.size())), fig.rc());
+    const std::vector<Rgba> colors = level_palette(kw.value(QStringLiteral("palette")), std::max(1, int(hueOrder.size())), fig.rc());
     const QStringList hueCats = hue.isEmpty() ? QStringList() : data.categories(hueKey);
     // The rows of each hue level (without a hue, every row), found in one pass: each
     // level scanned every row, for every pair of columns.
@@ -2945,7 +2967,7 @@ FacetGrid jointplot(Figure &fig, const DataTable &dataIn, const Record &kw)
     fg.axes = {{fg.ax_marg_x, nullptr}, {fg.ax_joint, fg.ax_marg_y}};
     const Value color = kw.value(QStringLiteral("color"));
     const QStringList hueOrder = hue.isEmpty() ? QStringList() : levelOrder(data, hue, kw.value(QStringLiteral("hue_order")));
-    const std::vector<Rgba> colors = color_palette(kw.value(QStringLiteral("palette")), std::max(1, int(hueOrder.size())), fig.rc());
+    const std::vector<Rgba> colors = level_palette(kw.value(QStringLiteral("palette")), std::max(1, int(hueOrder.size())), fig.rc());
     const Rgba one = color.isNull() ? colors[0] : to_rgba(color);
     const std::vector<double> &xs = data.numbers(x), &ys = data.numbers(y);
     // The joint axes as seaborn draws each kind; the margins follow it.

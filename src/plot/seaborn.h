@@ -50,6 +50,13 @@ private:
 // evenly inside its ends; qualitative maps give their colours in order) or a list
 // of colours. ValueError for an unknown name.
 std::vector<Rgba> color_palette(const Value &palette, int n, const RcParams &rc);
+// n hues evenly spaced round the HUSL circle from h (0..1), at saturation s and
+// lightness l (0..1), clipped to the RGB cube.
+std::vector<Rgba> husl_palette(int n, double h = 0.01, double s = 0.9, double l = 0.65);
+// The colours of n levels as seaborn gives them: the palette, and without one the
+// colour cycle while it has a colour for each level, else evenly spaced HUSL hues at
+// lightness huslLightness (0.65 for hue levels, 0.7 for the categories of a violin plot).
+std::vector<Rgba> level_palette(const Value &palette, int n, const RcParams &rc, double huslLightness = 0.65);
 // The colour with its HLS saturation scaled by prop (0..1).
 Rgba desaturate(const Rgba &c, double prop);
 // HUSL (human-friendly HSL) conversions: hue in degrees, saturation and lightness

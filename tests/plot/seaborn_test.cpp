@@ -588,6 +588,36 @@ TEST(SnsFigures, JointKindsDrawTheirJointAndMarginalPlots)
     EXPECT_THROW(sns::jointplot(f, grouped(), {{"x", "v"}, {"y", "w"}, {"kind", "reg"}, {"hue", "g"}}), ValueError);
 }
 
+// More levels than the colour cycle has colours: seaborn's HUSL hues (lightness 0.65
+// for hue levels, 0.7 desaturated to 0.75 for violin categories), each level its own.
+TEST(SnsPalettes, LevelsBeyondTheCycleTakeHuslHues)
+{
+    const QStringList husl{"#f77189", "#e68332", "#bb9832", "#97a431", "#50b131", "#34af84",
+                           "#36ada4", "#38aabf", "#3ba3ec", "#a48cf4", "#e866f4", "#f668c2"};
+    const QStringList violin{"#ea96a3", "#e19153", "#b89c49", "#98a246", "#60ae47", "#4aae8a",
+                             "#4baba4", "#4fabbc", "#6daee2", "#b6a8eb", "#df8fe7", "#e890c6"};
+    sns::DataTable t;
+    std::vector<double> v = sample(240);
+    QStringList g;
+    for (int i = 0; i < 240; ++i)
+        g << QStringLiteral("L%1").arg(i % 12, 2, 10, QLatin1Char('0'));
+    t.add(QStringLiteral("v"), v);
+    t.add(QStringLiteral("g"), g);
+    Figure fig;
+    const sns::KdePlot k = sns::kdeplot(fig.add_subplot(), t, {{"x", "v"}, {"hue", "g"}});
+    const sns::ViolinPlot vp = sns::violinplot(fig.add_subplot(), t, {{"x", "g"}, {"y", "v"}});
+    ASSERT_EQ(k.lines.size(), 12u);
+    ASSERT_EQ(vp.bodies.size(), 12u);
+    for (int i = 0; i < 12; ++i) {
+        const size_t level = size_t(std::find(k.levels.begin(), k.levels.end(), g[i]) - k.levels.begin());
+        ASSERT_LT(level, k.lines.size());
+        EXPECT_EQ(to_hex(k.lines[level]->get_color()), husl[i]) << i;
+        EXPECT_EQ(to_hex(vp.bodies[size_t(i)]->get_facecolors().front()), violin[i]) << i;
+    }
+    // Ten levels keep the colour cycle.
+    EXPECT_EQ(sns::level_palette(Value(), 10, RcParams::defaults())[9], to_rgba(QStringLiteral("C9")));
+}
+
 TEST(SnsPalettes, NamesCyclesAndMaps)
 {
     const RcParams &rc = RcParams::defaults();

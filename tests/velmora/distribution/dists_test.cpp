@@ -165,6 +165,28 @@ TEST_F(DistFigure, ACancelledBoxQuestionGivesNotchedUprightBoxesWithMeansAndEmpt
     EXPECT_EQ(ax1->get_children().size(), children);   // nothing of it stayed on the axes
 }
 
+// Twelve columns: seaborn gives each violin its own HUSL hue once the colour cycle
+// has no colour left for it, where the eleventh and twelfth violins repeated the first two.
+TEST_F(DistFigure, ViolinsBeyondTheColourCycleEachHaveTheirOwnColour)
+{
+    const QStringList expected{"#ea96a3ff", "#e19153ff", "#b89c49ff", "#98a246ff", "#60ae47ff", "#4aae8aff",
+                               "#4baba4ff", "#4fabbcff", "#6daee2ff", "#b6a8ebff", "#df8fe7ff", "#e890c6ff"};
+    Columns z;
+    QStringList names;
+    for (int i = 0; i < 12; ++i) {
+        std::vector<double> c = kX;
+        for (double &d : c) d += i;
+        z.push_back(c);
+        names << QStringLiteral("c%1").arg(i);
+    }
+    auto el = std::make_shared<VlmViolin>("violin0", z, ax0, Record(), names);
+    el->create();
+    const List fc = el->plotparm().at("pygonfc").toList();
+    ASSERT_EQ(fc.size(), 12u);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(fc[size_t(i)].toString(), expected[i]) << i;
+    EXPECT_EQ(el->plotparm().at("edgecolor"), "#464646ff");
+}
+
 TEST_F(DistFigure, ViolinsAreSeabornsAndTheirRecordRoundTrips)
 {
     auto el = std::make_shared<VlmViolin>("violin0", Columns{kX, twice(kX)}, ax0, Record(), QStringList{"a", "b"});

@@ -82,7 +82,7 @@ std::vector<plot::Artist *> VlmViolin::drawAll(const Record &parm)
         throw ValueError(QStringLiteral("%1: %2 long names for %3 columns").arg(name()).arg(names_.size()).arg(z_.size()));
     const std::vector<ViolinStats> &st = stats();
     const size_t n = st.size();
-    std::vector<plot::Rgba> palette = plot::sns::color_palette(Value(), int(n), ax_->rc());
+    std::vector<plot::Rgba> palette = plot::sns::level_palette(Value(), int(n), ax_->rc(), 0.7);
     double lum = 1;
     for (plot::Rgba &c : palette) {
         c = plot::sns::desaturate(c, 0.75);
