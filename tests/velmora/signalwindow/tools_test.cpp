@@ -1174,6 +1174,40 @@ TEST(BaselineTool, AFailedFitWritesNothingAndTheDialogListensAgain)
 // A tool opened while the fit of a withdrawn one still runs waits for that fit: its Apply
 // and Preview are off until then (an Apply would otherwise close the dialog having
 // written nothing), and the plot that the baseline fit disabled comes back.
+// A long baseline fit in segments (a quantile regression of two million samples in 200
+// segments takes ten seconds)
+// ends between its segments once withdrawn: closing the window does not wait for the
+// rest of the fit, and a tool opened after Cancel is ready at once.
+TEST(BaselineTool, AWithdrawnFitInSegmentsStopsBetweenThem)
+{
+    for (const bool closeWhileRunning : {false, true}) {
+        SCOPED_TRACE(closeWhileRunning);
+        auto v = std::make_unique<Viewer>(samData({{"sweep1", {channel("Current", noisy(2'000'000), 10'000)}}}));
+        (*v)->actioncontainer.value("actionfitbaseline")->trigger();
+        auto *b = qobject_cast<BaselineAdjust *>((*v)->signaltools->dialog());
+        ASSERT_NE(b, nullptr);
+        b->comboBox_2->setCurrentText("quant_reg");
+        b->lineEdit_segment->setText("10000");
+        click(b->buttonBox, QDialogButtonBox::Apply);
+        ASSERT_TRUE((*v)->signaltools->running());
+        QElapsedTimer clock;
+        clock.start();
+        if (closeWhileRunning) {
+            v.reset();
+            EXPECT_LT(clock.elapsed(), 3000);
+            continue;
+        }
+        click(b->buttonBox, QDialogButtonBox::Cancel);
+        (*v)->actioncontainer.value("actiondenoise")->trigger();
+        while ((*v)->signaltools->running() && clock.elapsed() < 3000)
+            QTest::qWait(10);
+        EXPECT_FALSE((*v)->signaltools->running());
+        EXPECT_TRUE((*v)->centralwidget->isEnabled());
+        v.reset();
+        EXPECT_LT(clock.elapsed(), 3000);
+    }
+}
+
 TEST(BaselineTool, AToolOpenedWhileAWithdrawnFitRunsWaitsForIt)
 {
     ToolWindow t;

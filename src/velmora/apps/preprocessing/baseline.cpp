@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "dsp/stop.h"
 
 #include <QMetaType>
 
@@ -210,6 +211,9 @@ NumArray Vlmbaseline::fit(const baseline::Method &method) const
         NumArray joined;
         joined.reserve(size_t(n));
         for (size_t k = 0; k < ys.size(); ++k) {
+            // A fit nobody waits for any more (withdrawn, its window closed) ends between
+            // segments: a long trace takes a minute in segments.
+            dsp::stopPoint();
             const baseline::Result r = method(ys[k], xArgFor(xs[k]), kwargs);
             if (r.baseline.size() != ys[k].size())
                 throw ValueError(QStringLiteral("%1 returned %2 values for a segment of %3")
