@@ -147,6 +147,49 @@ TEST(SpectrumExtraction, ColumnsWithoutAWavelengthGetNaN)
     }
 }
 
+// A tilted line of width 3 over a 12 x 40 image with one NaN pixel: the column means and
+// sums of its bilinear samples, as SciPy's map_coordinates (order 1, mode "nearest")
+// gives them, and the wavelengths 500 + column at the line's middle.
+TEST(SpectrumExtraction, TiltedLineMatchesSciPysBilinearSamples)
+{
+    std::vector<double> v;
+    for (int r = 0; r < 12; ++r)
+        for (int c = 0; c < 40; ++c) v.push_back(double((7 * r + 3 * c) % 23));
+    v[4 * 40 + 9] = std::nan("");
+    std::vector<double> wl;
+    for (int c = 0; c < 40; ++c) wl.push_back(500 + c);
+    Record info{{QStringLiteral("x"), 0}, {QStringLiteral("width"), 40}, {QStringLiteral("xBinning"), 1}};
+    VlmROI roi(NdArray::fromVector(v, {12, 40}), info);
+    roi.setWavelength(NdArray::fromVector(wl));
+    auto data = std::make_shared<VlmSpeData>();
+    RegionMap regions;
+    regions.insert(QStringLiteral("roi0"), std::move(roi));
+    data->insert(QStringLiteral("frame0"), VlmSpeFrame(std::move(regions), QStringLiteral("frame0")));
+    const double nan = std::nan("");
+    const std::vector<double> mean = {11.99360452687626, 8.56119645392088,  8.500462392898022, 11.075367631212893,
+                                      13.556131996826144, 9.046654413146632, 11.621559651461505, nan, nan,
+                                      12.167751671710114, 12.977344368358539, 8.742307520189195, 11.701752526801437,
+                                      14.800705958302936, 11.966393467949217, 10.820152127992946, 9.769159022104938};
+    LineROI line(QPointF(1.5, 2.25), QPointF(17.5, 8.25), 3);
+    for (bool useMean : {true, false}) {
+        SCOPED_TRACE(useMean ? "mean" : "sum");
+        ExtractionChoice choice;
+        choice.mean = useMean;
+        const auto spectra = extractSpectra(source(*data, &line), choice);
+        ASSERT_EQ(spectra.size(), 1u);
+        ASSERT_EQ(spectra[0].y.size(), mean.size());
+        EXPECT_NEAR(spectra[0].x.front(), 501.675561721, 1e-8);
+        EXPECT_NEAR(spectra[0].x.back(), 516.656828562, 1e-8);
+        for (size_t i = 0; i < mean.size(); ++i) {
+            const double want = useMean ? mean[i] : 3 * mean[i];
+            if (std::isnan(want))
+                EXPECT_TRUE(std::isnan(spectra[0].y[i])) << "at " << i;
+            else
+                EXPECT_NEAR(spectra[0].y[i], want, 1e-9) << "at " << i;
+        }
+    }
+}
+
 // A frame whose region holds no image (an array of one or three dimensions, as a store
 // file may hold) is told as such, whichever part of the image is asked for; the whole
 // image of a one-dimensional array read past its shape.
