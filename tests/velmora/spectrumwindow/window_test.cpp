@@ -714,6 +714,74 @@ std::shared_ptr<VlmSpeData> specialItem(const std::vector<std::pair<int, double>
     return item;
 }
 
+// Three frames of two regions: "r0" 12 x 40 from column 0, "r1" 6 x 20 from column 10
+// (pixels 1000 + 100 f + 10 r + c), both over the item's 40 wavelengths 500 + c.
+std::shared_ptr<VlmSpeData> twoRegionItem()
+{
+    auto item = std::make_shared<VlmSpeData>();
+    item->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("two.spe")}});
+    std::vector<double> wl;
+    for (int c = 0; c < 40; ++c) wl.push_back(500 + c);
+    const NdArray wavelength = NdArray::fromVector(wl);
+    item->setWavelength(wavelength);
+    for (int f = 0; f < 3; ++f) {
+        std::vector<double> a, b;
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c < 40; ++c) a.push_back(double((7 * r + 3 * c + 5 * f) % 23 + 10 * f));
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 20; ++c) b.push_back(1000.0 + 100 * f + 10 * r + c);
+        VlmROI r0(NdArray::fromVector(a, {12, 40}),
+                  Record{{QStringLiteral("x"), 0}, {QStringLiteral("width"), 40}, {QStringLiteral("xBinning"), 1}});
+        VlmROI r1(NdArray::fromVector(b, {6, 20}),
+                  Record{{QStringLiteral("x"), 10}, {QStringLiteral("width"), 20}, {QStringLiteral("xBinning"), 1}});
+        r0.setWavelength(wavelength);
+        r1.setWavelength(wavelength);
+        RegionMap regions;
+        regions.insert(QStringLiteral("r0"), std::move(r0));
+        regions.insert(QStringLiteral("r1"), std::move(r1));
+        const QString name = QStringLiteral("frame%1").arg(f);
+        item->insert(name, VlmSpeFrame(std::move(regions), name));
+    }
+    return item;
+}
+
+TEST_F(SpectrumWindowTest, TheSecondRegionOfEveryFrameGivesItsOwnColumnsAndWavelengths)
+{
+    open(twoRegionItem(), QStringLiteral("two"));
+    ASSERT_NE(viewer, nullptr);
+    QRadioButton *second = nullptr;
+    for (auto &[name, button] : viewer->roicheckview->checklist)
+        if (name == u"r1") second = button;
+    ASSERT_NE(second, nullptr);
+    QTest::mouseClick(second, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(viewer->model->currentviewroi, QStringLiteral("r1"));
+    // The whole region, summed, for every frame: 6 rows of 1000 + 100 f + 10 r + c.
+    const VlmArray *sheet = extract(choices(QStringLiteral("roi"), QStringLiteral("all"), 0, 785, QStringLiteral("sum")));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(book->columns(), (QStringList{"A", "B", "C", "D"}));
+    std::vector<double> x, sums[3];
+    for (int c = 0; c < 20; ++c) {
+        x.push_back(510 + c);
+        for (int f = 0; f < 3; ++f) sums[f].push_back(6150.0 + 600 * f + 6 * c);
+    }
+    expectValues(column(*sheet, 0), x);
+    for (int f = 0; f < 3; ++f) expectValues(column(*sheet, f + 1), sums[f]);
+    // The whole image of the third frame, as Raman shifts.
+    viewer->framelistview->setCurrentRow(2);
+    settle();
+    sheet = extract(choices(QStringLiteral("full"), QStringLiteral("current"), 1, 532));
+    ASSERT_NE(sheet, nullptr);
+    std::vector<double> shift, means;
+    for (int c = 0; c < 20; ++c) {
+        shift.push_back((1 / 532.0 - 1 / (510.0 + c)) * 1e7);
+        means.push_back(1225.0 + c);
+    }
+    expectValues(column(*sheet, 0), shift);
+    expectValues(column(*sheet, 1), means);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
 // The grey the image plot shows at an image point.
 int greyAt(Imageview &imv, QPointF point)
 {
