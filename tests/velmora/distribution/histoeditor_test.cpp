@@ -266,5 +266,37 @@ TEST_F(DistFigure, HistogramSettingsAppliedAreDrawnSavedAndReadBack)
     }
 }
 
+// A bar width that is no number, or a fill pattern that is no text, as a hand-edited
+// figure file may hold them, is refused whole: the bars keep their width and pattern
+// and the record stays the one drawn.
+TEST_F(DistFigure, AHistogramRefusesABarWidthOrPatternItCannotDraw)
+{
+    auto hist = std::make_shared<VlmHistPatch>("hist0", std::vector<double>{1, 2, 2, 3, 3, 3}, ax0, "Depth", "pA");
+    hist->create();
+    w->addartist(ax0, hist);
+    Record half = hist->plotparm();
+    half.insert("bins", 2);
+    half.insert("rwidth", 0.5);
+    ASSERT_TRUE(hist->parmsetter(half));
+    const auto widths = [this] {
+        std::vector<double> out;
+        for (plot::Patch *p : ax0->get_patches())
+            if (auto *r = dynamic_cast<plot::Rectangle *>(p)) out.push_back(r->get_width());
+        return out;
+    };
+    ASSERT_EQ(widths(), (std::vector<double>{0.5, 0.5}));
+    const std::pair<const char *, Value> bad[] = {
+        {"rwidth", "wide"}, {"rwidth", "0.5"}, {"rwidth", std::nan("")}, {"rwidth", List{0.5}}, {"hatch", 5}, {"hatch", List{"/"}},
+    };
+    for (const auto &[key, value] : bad) {
+        SCOPED_TRACE(std::string(key) + " " + value.repr().toStdString());
+        Record r = half;
+        r.insert(key, value);
+        EXPECT_FALSE(hist->parmsetter(r));
+        EXPECT_TRUE(hist->plotparm().identical(half));
+        EXPECT_EQ(widths(), (std::vector<double>{0.5, 0.5}));
+    }
+}
+
 } // namespace
 } // namespace velmora::vlmfig::test

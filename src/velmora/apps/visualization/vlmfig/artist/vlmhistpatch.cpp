@@ -126,6 +126,11 @@ std::vector<plot::Artist *> VlmHistPatch::drawAll(const Record &given)
     for (const auto &[key, v] : parm)
         if (key != u"bins" && key != u"range" && key != u"weights" && !v.isNull()) kw.insert(key, v);
     if (kw.contains(QStringLiteral("linewidth"))) recordkit::size(kw, QStringLiteral("linewidth"));
+    // A bar width or a fill pattern of another kind (a text width, a numeric pattern, as a
+    // hand-edited figure file may carry) is refused, as the plotting library refuses it:
+    // the width read as 0 drew the bars invisible and the record was taken as applied.
+    if (kw.contains(QStringLiteral("rwidth"))) recordkit::number(kw, QStringLiteral("rwidth"));
+    if (kw.contains(QStringLiteral("hatch"))) recordkit::text(kw, QStringLiteral("hatch"));
     if (kw.contains(QStringLiteral("label"))) checkLabelText(recordkit::text(kw, QStringLiteral("label")));   // drawn in the legend
     if (!kw.contains(QStringLiteral("color")) && kw.contains(QStringLiteral("facecolor")))
         kw.insert(QStringLiteral("color"), recordkit::color(kw, QStringLiteral("facecolor")));
