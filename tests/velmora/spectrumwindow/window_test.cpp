@@ -782,6 +782,40 @@ TEST_F(SpectrumWindowTest, TheSecondRegionOfEveryFrameGivesItsOwnColumnsAndWavel
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
+// A frame that cannot be shown (its region holds no pixel, or has no wavelengths) is
+// refused and the window keeps the frame it shows: the region's profile, drawn anew
+// after a drag, is still that frame's (pixels r * 10 + c over 20 x 40).
+class RefusedFrameTest : public SpectrumWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RefusedFrameTest, LeavesTheProfileOnTheFrameShown)
+{
+    auto item = specialItem({});
+    VlmROI odd = GetParam() == 0
+                     ? VlmROI(NdArray::fromVector(std::vector<double>{}, {0, 40}),
+                              Record{{QStringLiteral("x"), 0}, {QStringLiteral("width"), 40}, {QStringLiteral("xBinning"), 1}})
+                     : VlmROI(NdArray::fromVector(std::vector<double>(20 * 40, 7.0), {20, 40}),
+                              Record{{QStringLiteral("x"), 0}, {QStringLiteral("width"), 40}, {QStringLiteral("xBinning"), 1}});
+    if (GetParam() == 0) odd.setWavelength((*item)[QStringLiteral("frame0")][QStringLiteral("roi0")].storedwavelength());
+    RegionMap regions;
+    regions.insert(QStringLiteral("roi0"), std::move(odd));
+    item->insert(QStringLiteral("frame1"), VlmSpeFrame(std::move(regions), QStringLiteral("frame1")));
+    open(item, QStringLiteral("refused"));
+    ASSERT_NE(viewer, nullptr);
+    viewer->framelistview->setCurrentRow(1);
+    settle();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(viewer->framelistview->currentRow(), 0);
+    drag({20, 5}, {20, 7});   // the body, two rows down: rows 2..11
+    ASSERT_EQ(viewer->imv->roi->state(), (RoiState{QPointF(0, 2), QSizeF(40, 10), 0}));
+    std::vector<double> want;
+    for (int c = 0; c < 40; ++c) want.push_back(65.0 + c);
+    expectValues(profile(), want);
+    EXPECT_EQ(viewer->imv->imgitem->data()->valueSize(), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, RefusedFrameTest, ::testing::Values(0, 1),
+                         [](const auto &info) { return info.param == 0 ? "NoPixel" : "NoWavelength"; });
+
 // The grey the image plot shows at an image point.
 int greyAt(Imageview &imv, QPointF point)
 {

@@ -491,8 +491,13 @@ void Imageview::setimage(const VlmROI &newdata)
 {
     if (newdata.data().ndim() != 2)
         throw ValueError(QStringLiteral("a region image has two dimensions, not %1").arg(newdata.data().ndim()));
+    // What can refuse the frame (no wavelengths, no pixel) is asked before anything of
+    // the view changes: a refused frame was kept as the view's data, and the region's
+    // profile was drawn from its pixels under the image of the frame still shown.
+    const std::vector<double> newWavelengths = newdata.wavelength().toDoubleVector();
+    const double newMin = newdata.min(), newMax = newdata.max();
     data = newdata;
-    linplotaxis->setfunc(wavelengthfunc(), data->wavelength().toDoubleVector());
+    linplotaxis->setfunc(wavelengthfunc(), newWavelengths);
     const qint64 rows = qint64(data->dim()[0]), cols = qint64(data->dim()[1]);
     limits_ = {0 - double(cols) / 10, double(cols) + double(cols) / 10};
 
@@ -510,7 +515,7 @@ void Imageview::setimage(const VlmROI &newdata)
     // maximum are NaN for one NaN pixel and infinite for one infinite pixel, and levels
     // of those showed no pixel of the image at all. A NaN pixel shows transparent, an
     // infinite one the colour of the largest or smallest finite value.
-    double lo = data->min(), hi = data->max();
+    double lo = newMin, hi = newMax;
     if (!std::isfinite(lo) || !std::isfinite(hi)) {
         std::tie(lo, hi) = finiteRange(all.values);
         if (!std::isfinite(lo)) lo = 0, hi = 1;   // no finite pixel
