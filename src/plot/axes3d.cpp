@@ -10,6 +10,7 @@
 #include "plot/figure.h"
 #include "plot/legend.h"
 #include "plot/markers.h"
+#include "plot/mathtext.h"
 #include "plot/pathclip.h"
 #include "plot/rcparams.h"
 #include "plot/render.h"
@@ -1100,6 +1101,17 @@ void Axes3D::draw_axis(Renderer &r, int index, const CoordInfo &ci)
         t->set_color(labelcolor.isText() && labelcolor.toString() == QLatin1String("inherit")
                          ? rc().get(tp + QStringLiteral(".color"))
                          : labelcolor);
+        // A label in math the parser cannot read (one the axis' formatter or fixed
+        // labels make) is drawn as typed: refused here, it stopped the whole figure
+        // drawing. Those of flat axes are turned by the figure window before it draws;
+        // these are made anew at every draw.
+        if (t->get_parse_math() && is_math_text(text)) {
+            try {
+                (void)t->window_extent(0);
+            } catch (const ValueError &) {
+                t->set_property(QStringLiteral("parse_math"), false);
+            }
+        }
         return t;
     };
     for (size_t k = 0; k < ticks.size(); ++k) {

@@ -1160,6 +1160,18 @@ TEST(Axes3D, HeightsNearTheLargestDoublesAreDrawn)
 // A point of the 3-D scatter with a coordinate that is not finite counts in none of
 // the limits, as matplotlib 3.6 leaves it out (limits of its scatter3D below); the
 // 3-D line counts the finite x-y pairs of such points, as matplotlib's does.
+// Tick labels in math the parser cannot read (a format of the axes dialog's) are drawn
+// as typed: the 3-D drawing makes them at every draw, and refused they stopped it.
+TEST(Axes3D, TickLabelsInUnreadableMathAreDrawnAsTyped)
+{
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    ax->plot3D({0, 1}, {0, 1}, {0, 1});
+    ax->zaxis->set_major_formatter(std::make_unique<StrMethodFormatter>(QStringLiteral("$\\frac{{{x:.1f}}}$")));
+    ax->xaxis->set_major_formatter(std::make_unique<StrMethodFormatter>(QStringLiteral("${x:.1f}^$")));
+    EXPECT_NO_THROW(fig.render_image(40));
+}
+
 TEST(Axes3DLimits, APointWithACoordinateNotFiniteCountsInNoLimit)
 {
     const std::vector<double> x{1, 2, 3, 4, 5}, y{2, kInf, 4, 1, 3}, z{3, 4, -kInf, 1, 2};
