@@ -157,6 +157,25 @@ std::vector<Rgba> husl_palette(int n, double h, double s, double l)
     return out;
 }
 
+std::vector<Rgba> light_palette(const Rgba &color, int n)
+{
+    const std::array<double, 3> husl = rgb_to_husl(color);
+    Rgba gray = husl_to_rgb(husl[0], 0.15 * husl[1], 95);
+    gray.r = std::clamp(gray.r, 0.0, 1.0);
+    gray.g = std::clamp(gray.g, 0.0, 1.0);
+    gray.b = std::clamp(gray.b, 0.0, 1.0);
+    Rgba full = color;
+    full.a = 1;
+    const LinearSegmentedColormap blend = LinearSegmentedColormap::from_list(QStringLiteral("blend"), std::vector<Rgba>{gray, full});
+    std::vector<Rgba> out;
+    for (int i = 0; i < n; ++i) {
+        Rgba c = blend(n > 1 ? double(i) * (1.0 / double(n - 1)) : 0.0);
+        c.a = 1;
+        out.push_back(c);
+    }
+    return out;
+}
+
 std::vector<Rgba> level_palette(const Value &palette, int n, const RcParams &rc, double huslLightness)
 {
     // More levels than the cycle has colours take HUSL hues, so no two levels share a
@@ -1948,8 +1967,11 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
     // Colours: the palette over hue levels, or over groups (one colour when color is given).
     std::vector<Rgba> colors;
     const size_t nColors = hueNames.isEmpty() ? nGroups : nHue;
+    // One colour without hue levels; with them, seaborn's light palette of the colour,
+    // where every level took the same colour and the levels could not be told apart.
     if (!kw.value(QStringLiteral("color")).isNull() && kw.value(QStringLiteral("palette")).isNull())
-        colors.assign(nColors, to_rgba(kw.value(QStringLiteral("color"))));
+        colors = hueNames.isEmpty() ? std::vector<Rgba>(nColors, to_rgba(kw.value(QStringLiteral("color"))))
+                                    : light_palette(to_rgba(kw.value(QStringLiteral("color"))), int(nColors));
     else
         colors = level_palette(kw.value(QStringLiteral("palette")), int(nColors), ax->rc(), 0.7);
     for (Rgba &c : colors)

@@ -56,6 +56,9 @@ std::vector<Rgba> husl_palette(int n, double h = 0.01, double s = 0.9, double l 
 // The colours of n levels as seaborn gives them: the palette, and without one the
 // colour cycle while it has a colour for each level, else evenly spaced HUSL hues at
 // lightness huslLightness (0.65 for hue levels, 0.7 for the categories of a violin plot).
+// seaborn's light_palette: n colours blended from a light grey of the colour's hue
+// (HUSL saturation 0.15 of its own, lightness 95) to the colour itself.
+std::vector<Rgba> light_palette(const Rgba &color, int n);
 std::vector<Rgba> level_palette(const Value &palette, int n, const RcParams &rc, double huslLightness = 0.65);
 // The colour with its HLS saturation scaled by prop (0..1).
 Rgba desaturate(const Rgba &c, double prop);

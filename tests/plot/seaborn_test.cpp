@@ -618,6 +618,32 @@ TEST(SnsPalettes, LevelsBeyondTheCycleTakeHuslHues)
     EXPECT_EQ(sns::level_palette(Value(), 10, RcParams::defaults())[9], to_rgba(QStringLiteral("C9")));
 }
 
+// A colour with hue levels: seaborn blends its light palette from a light grey of the
+// colour's hue to the colour, so each level has its own shade.
+TEST(SnsViolin, OneColourWithHueLevelsGivesItsLightPalette)
+{
+    sns::DataTable t;
+    std::vector<double> v;
+    QStringList g, h;
+    for (int i = 0; i < 90; ++i) {
+        g << (i % 2 ? "a" : "b");
+        h << QStringList{"p", "q", "r"}[i % 3];
+        v.push_back(double((i * 37) % 23) + 0.1 * i);
+    }
+    t.add(QStringLiteral("v"), v);
+    t.add(QStringLiteral("g"), g);
+    t.add(QStringLiteral("h"), h);
+    Figure fig;
+    const sns::ViolinPlot vp = sns::violinplot(fig.add_subplot(), t, {{"x", "g"}, {"y", "v"}, {"hue", "h"}, {"color", "#3366aa"}});
+    ASSERT_EQ(vp.bodies.size(), 6u);
+    const QStringList expected{"#f0f1f2", "#99acc6", "#42689b", "#f0f1f2", "#99acc6", "#42689b"};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(to_hex(vp.bodies[i]->get_facecolors().front()), expected[int(i)]) << i;
+    EXPECT_EQ(to_hex(vp.bodies[0]->get_edgecolors().front()), QStringLiteral("#424242"));
+    // Without hue every violin takes the colour itself.
+    const sns::ViolinPlot one = sns::violinplot(fig.add_subplot(), t, {{"x", "g"}, {"y", "v"}, {"color", "#3366aa"}});
+    EXPECT_EQ(to_hex(one.bodies[0]->get_facecolors().front()), to_hex(one.bodies[1]->get_facecolors().front()));
+}
+
 TEST(SnsPalettes, NamesCyclesAndMaps)
 {
     const RcParams &rc = RcParams::defaults();
