@@ -190,6 +190,26 @@ TEST(SpectrumExtraction, TiltedLineMatchesSciPysBilinearSamples)
     }
 }
 
+// A region that lies wholly off a smaller frame is told in an extraction of all frames,
+// a line as a rectangle: the line's samples, held at the image's edge, took the frame's
+// last rows for its spectrum.
+TEST(SpectrumExtraction, ARegionOffASmallerFrameIsReported)
+{
+    auto data = item(2, 20, 8);
+    Record info{{QStringLiteral("x"), 0}, {QStringLiteral("width"), 8}, {QStringLiteral("xBinning"), 1}};
+    VlmROI small(NdArray::fromVector(std::vector<double>(3 * 8, 1.0), {3, 8}), info);
+    small.setWavelength(NdArray::fromVector(std::vector<double>{500, 501, 502, 503, 504, 505, 506, 507}));
+    (*data)[QStringLiteral("frame1")][QStringLiteral("roi0")] = std::move(small);
+    QuadROI band(QPointF(0, 10), QSizeF(8, 4));
+    LineROI line(QPointF(0, 12), QPointF(8, 12), 4);
+    for (const RegionOfInterest *region : {static_cast<const RegionOfInterest *>(&band), static_cast<const RegionOfInterest *>(&line)}) {
+        ExtractionChoice choice;
+        EXPECT_EQ(extractSpectra(source(*data, region), choice).size(), 1u);
+        choice.allFrames = true;
+        EXPECT_THROW(extractSpectra(source(*data, region), choice), ValueError);
+    }
+}
+
 // A frame whose region holds no image (an array of one or three dimensions, as a store
 // file may hold) is told as such, whichever part of the image is asked for; the whole
 // image of a one-dimensional array read past its shape.

@@ -346,6 +346,11 @@ RegionValues cutRegion(const RegionOfInterest &roi, const VlmROI &data)
     // A line's samples are paired with the wavelengths of the columns they lie on: the
     // first columns of its bounding rectangle, in their order, are other columns than
     // a tilted line's samples cross, and named them with wavelengths they do not have.
+    // A line none of whose samples lies on the image (another frame, smaller than the
+    // one it was drawn on) is off it, like such a rectangle: its samples, held at the
+    // edge, gave the edge pixels as its spectrum.
+    if (!lineTouchesImage(roi, qint64(array.shape()[0]), qint64(array.shape()[1])))
+        throw ValueError(QCoreApplication::translate("Imageview", "The region lies outside the image."));
     out.values = resampleRegion(roi, array);
     const qint64 cols = qint64(array.shape()[1]);
     for (double col : sampleColumns(roi)) out.x.push_back(columnWavelength(wavelength, col, cols));
