@@ -1,10 +1,11 @@
 // A labelled scatter of many label values: one X and one Y column of n rows (default
-// 6000) split by a label column whose every value differs, so the figure holds n
-// series on one axes, each registered with the window and shown in its element tree.
-// Times the build (`_plot`) in a shown figure window, offscreen, then the figure file
-// written and read back into a new window.
+// 6000) split by a label column of `labels` values (default: every row its own), so
+// the figure holds that many series on one axes, each registered with the window and
+// shown in its element tree. Times the build (`_plot`) in a shown figure window,
+// offscreen (with "hidden", in a window not shown yet, as the main window builds its
+// figures), then the figure file written and read back into a new window.
 //
-//     bench_scatterlabel [rows] [runs]
+//     bench_scatterlabel [rows] [runs] [labels] [hidden]
 #include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
 
 #include "h5/h5.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 using namespace velmora;
 
@@ -34,18 +36,23 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 6000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    const int labels = argc > 3 ? std::max(1, std::atoi(argv[3])) : n;
+    const bool hidden = argc > 4 && std::strcmp(argv[4], "hidden") == 0;
     std::vector<double> x(static_cast<size_t>(n)), y(x.size()), label(x.size());
-    for (int i = 0; i < n; ++i) x[size_t(i)] = i, y[size_t(i)] = i % 7, label[size_t(i)] = i;
+    for (int i = 0; i < n; ++i) x[size_t(i)] = i, y[size_t(i)] = i % 7, label[size_t(i)] = i % labels;
     const vlmfig::RoleData data{{QStringLiteral("X"), {column(x, QStringLiteral("t"), QStringLiteral("X"))}},
                                 {QStringLiteral("Y"), {column(y, QStringLiteral("a"), QStringLiteral("Y"))}},
                                 {QStringLiteral("label"), {column(label, QStringLiteral("lab"), QStringLiteral("label"))}}};
-    std::printf("labelled scatter of %d rows, %d label values (offscreen, figure window 800 x 600)\n", n, n);
+    std::printf("labelled scatter of %d rows, %d label values (offscreen, figure window 800 x 600%s)\n", n,
+                std::min(n, labels), hidden ? ", built before it is shown" : "");
     double best = 1e30;
     for (int r = 0; r < runs; ++r) {
         auto *w = new vlmfig::ScatterNlabel;
         w->resize(800, 600);
-        w->show();
-        QApplication::processEvents();
+        if (!hidden) {
+            w->show();
+            QApplication::processEvents();
+        }
         QElapsedTimer t;
         t.start();
         w->_plot(data);

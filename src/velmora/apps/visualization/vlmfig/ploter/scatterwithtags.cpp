@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include <unordered_map>
+
 namespace velmora::vlmfig {
 
 namespace {
@@ -29,16 +31,18 @@ LabelGroups labelGroups(const frame::NDArray &v)
 {
     LabelGroups g;
     g.length = v.size();
+    // Looked up by hash: a search of the values met so far took rows x values, seconds
+    // for a clustering's thousands of groups.
+    std::unordered_map<frame::Scalar, size_t, frame::ScalarHash, frame::ScalarSameLabel> index;
     for (std::int64_t r = 0; r < g.length; ++r) {
         const frame::Scalar u = v.at(r);
         if (u.isMissing()) continue;
-        auto it = std::find(g.values.begin(), g.values.end(), u);
-        if (it == g.values.end()) {
+        const auto [it, added] = index.try_emplace(u, g.values.size());
+        if (added) {
             g.values.push_back(u);
             g.rows.emplace_back();
-            it = g.values.end() - 1;
         }
-        g.rows[size_t(it - g.values.begin())].push_back(size_t(r));
+        g.rows[it->second].push_back(size_t(r));
     }
     return g;
 }
