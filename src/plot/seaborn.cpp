@@ -1982,7 +1982,9 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
         lum = std::min(lum, (mx + mn) / 2);
     }
     lum *= 0.6;
-    const QString gray = QColor::fromRgbF(float(lum), float(lum), float(lum)).name();
+    // Rounded as matplotlib's rgb2hex rounds (halves to even); QColor's 16-bit channels
+    // rounded the halves up, a grey one unit lighter.
+    const QString gray = to_hex(Rgba{lum, lum, lum, 1.0});
     // Densities.
     struct Est {
         std::vector<double> support, density, data;

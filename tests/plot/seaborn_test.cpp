@@ -642,6 +642,9 @@ TEST(SnsViolin, OneColourWithHueLevelsGivesItsLightPalette)
     // Without hue every violin takes the colour itself.
     const sns::ViolinPlot one = sns::violinplot(fig.add_subplot(), t, {{"x", "g"}, {"y", "v"}, {"color", "#3366aa"}});
     EXPECT_EQ(to_hex(one.bodies[0]->get_facecolors().front()), to_hex(one.bodies[1]->get_facecolors().front()));
+    // A grey whose 255ths end in a half rounds to even, as matplotlib's rgb2hex does.
+    const sns::ViolinPlot half = sns::violinplot(fig.add_subplot(), t, {{"x", "g"}, {"y", "v"}, {"color", "#0d3366"}});
+    EXPECT_EQ(to_hex(half.bodies[0]->get_edgecolors().front()), QStringLiteral("#222222"));
 }
 
 TEST(SnsPalettes, NamesCyclesAndMaps)
