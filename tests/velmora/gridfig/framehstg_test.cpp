@@ -113,6 +113,27 @@ TEST_F(FrameHist, ColourLimitsFollowTheCellsUnlessTheUserSetThem)
 // The bar's label the element gave names what is drawn after "density" switched, in
 // the drawing, the record and a figure file read back; a label of the user's stays.
 // It read "Density" over counts.
+// Colour limits the wrong way round are refused whole, as matplotlib cannot draw them:
+// the mesh and the record stay as they were (the cells were drawn all in one colour).
+TEST_F(FrameHist, ColourLimitsTheWrongWayRoundAreRefused)
+{
+    auto el = std::make_shared<VlmFrmeHist>(QStringLiteral("qm1"), Matrix{{0, 5}, {1, 6}, {2, 7}}, ax0);
+    el->create();
+    const Record held = el->plotparm();
+    plot::QuadMesh *mesh = el->mesh();
+    for (const auto &[key, value] : std::vector<std::pair<QString, Value>>{
+             {"norm", Record{{"normtype", "Normalize"}, {"value", Record{{"vmax", 0.01}, {"vmin", 0.02}}}}},
+             {"norm", Record{{"normtype", "PowerNorm"}, {"value", Record{{"gamma", 2.0}, {"vmax", 0.0}, {"vmin", 1.0}}}}},
+             {"clim", List{0.3, 0.1}}}) {
+        SCOPED_TRACE(value.repr().toStdString());
+        Record r = held;
+        r.insert(key, value);
+        EXPECT_FALSE(el->parmsetter(r));
+        EXPECT_EQ(el->plotparm(), held);
+        EXPECT_EQ(el->mesh(), mesh);
+    }
+}
+
 TEST_F(FrameHist, TheBarLabelFollowsDensityUnlessTheUserWroteOne)
 {
     const struct {

@@ -137,7 +137,10 @@ TEST_F(Hist2d, RefusedRecordsChangeNothing)
     };
     for (const Record &r : {with("bins", List{0, 5}), with("bins", List{2.5, 5}), with("bins", List{20000, 20000}),
                             with("range", List{List{1, 0}, List{0, 2}}), with("range", List{List{0, 1}}),
-                            with("alpha", -1)}) {
+                            with("alpha", -1),
+                            // Colour limits the wrong way round (the mesh was drawn all in one colour).
+                            with("norm", Record{{"normtype", "Normalize"}, {"value", Record{{"vmax", 0.1}, {"vmin", 0.5}}}}),
+                            with("clim", List{0.5, 0.1})}) {
         EXPECT_FALSE(el->parmsetter(r)) << Value(r).repr().toStdString();
         EXPECT_EQ(el->plotparm(), held);
         EXPECT_EQ(el->mesh(), mesh);

@@ -267,6 +267,24 @@ plot::Colormap cmapOf(const Record &parm)
                           lut.isNull() ? std::nullopt : std::optional<int>(int(lut.toDouble())));
 }
 
+void checkLimitOrder(const Record &parm)
+{
+    // matplotlib takes such limits and then fails at every redraw of the figure; here the
+    // mesh was drawn in the colour of its lowest limit everywhere and the record taken.
+    const auto refuse = [](double lo, double hi) {
+        if (lo > hi) throw ValueError(QStringLiteral("minvalue must be less than or equal to maxvalue"));
+    };
+    const Value norm = parm.value(QStringLiteral("norm"));
+    if (norm.isRecord() && norm.toRecord().value(QStringLiteral("value")).isRecord()) {
+        const Record &value = norm.toRecord().at(QStringLiteral("value")).toRecord();
+        const Value lo = value.value(QStringLiteral("vmin")), hi = value.value(QStringLiteral("vmax"));
+        if (lo.isNumber() && hi.isNumber()) refuse(lo.toDouble(), hi.toDouble());
+    }
+    const Value clim = parm.value(QStringLiteral("clim"));
+    if (clim.isList() && clim.toList().size() == 2 && clim.toList()[0].isNumber() && clim.toList()[1].isNumber())
+        refuse(clim.toList()[0].toDouble(), clim.toList()[1].toDouble());
+}
+
 void check(const Record &parm, double dataMin)
 {
     std::unique_ptr<plot::Normalize> norm = normOf(parm);

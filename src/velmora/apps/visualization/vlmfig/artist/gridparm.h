@@ -54,6 +54,10 @@ std::pair<double, double> finiteRange(const std::vector<std::vector<double>> &ro
 // limit (or, without one, whose data) is not above 0 is refused with a message that
 // says so.
 void check(const Record &parm, double dataMin);
+// Refuses colour limits the wrong way round: a normalisation whose "vmin" is above its
+// "vmax", or a "clim" whose first limit is above its second (ValueError, matplotlib's
+// message). The histograms' records are checked so.
+void checkLimitOrder(const Record &parm);
 
 std::unique_ptr<plot::Normalize> normOf(const Record &parm);
 
