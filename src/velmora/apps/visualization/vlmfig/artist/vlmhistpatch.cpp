@@ -193,6 +193,10 @@ std::optional<std::vector<FitColumn>> VlmHistPatch::fitobjdata() const
 {
     const QString type = plotparm().value(QStringLiteral("histtype")).asString();
     if (type == u"step" || type == u"stepfilled" || bins_.size() < 2) return std::nullopt;
+    // The bins are handed on as their centres, the bar's middle for vertical bars of the
+    // default alignment. Horizontal bars start at the axis, and bars aligned "left" or
+    // "right" (a record may carry align) are shifted from their bin: a bar's x plus half
+    // its width would not place them on their bins there.
     auto centres = std::make_shared<std::vector<double>>(heights_.size());
     for (size_t k = 0; k < heights_.size(); ++k) (*centres)[k] = (bins_[k] + bins_[k + 1]) / 2;
     return std::vector<FitColumn>{{QStringLiteral("bins"), centres},
