@@ -158,6 +158,8 @@ TEST_F(Contours, RefusedRecordsChangeNothing)
         {"unknown map", with("cmap", Record{{"name", "nosuchmap"}, {"lut", 256}})},
         {"unknown norm", with("norm", Record{{"normtype", "Squashed"}, {"value", Record{}}})},
         {"opacity 2", with("alpha", 2)},
+        // Drawn in one colour, the record taken, before.
+        {"limits the wrong way round", with("norm", Record{{"normtype", "Normalize"}, {"value", Record{{"vmax", 1.0}, {"vmin", 5.0}}}})},
         {"bar without room", with("fraction", 0.99)},
         {"bar nowhere", with("location", "inside")},
         {"line style", badLine},

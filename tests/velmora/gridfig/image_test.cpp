@@ -77,7 +77,10 @@ TEST_F(Images, RecordsRedrawAndRefusedOnesChangeNothing)
     log.insert("norm", Record{{"normtype", "LogNorm"}, {"value", Record{{"vmax", Value()}, {"vmin", Value()}}}});
     Record opaque = edited;
     opaque.insert("alpha", 2);
-    for (const Record &bad : {log, opaque}) {
+    // Drawn in one colour, the record taken, before.
+    Record reversed = edited;
+    reversed.insert("norm", Record{{"normtype", "Normalize"}, {"value", Record{{"vmax", 1.0}, {"vmin", 5.0}}}});
+    for (const Record &bad : {log, opaque, reversed}) {
         EXPECT_FALSE(el->parmsetter(bad));
         EXPECT_EQ(el->plotparm(), edited);
         EXPECT_EQ(el->image()->get_cmap().name(), "gray");

@@ -300,6 +300,9 @@ void check(const Record &parm, double dataMin)
     checkMathLabel(parm, QStringLiteral("legend"));
     if (recordkit::flag(parm, kBarvis)) placement(parm);
     checkColourBarKeys(parm);
+    // Every grid element, not the histograms alone: a colour mesh, contour, image or
+    // surface took such limits too and was drawn in one colour.
+    checkLimitOrder(parm);
 }
 
 void ColourBar::drop()

@@ -56,7 +56,7 @@ std::pair<double, double> finiteRange(const std::vector<std::vector<double>> &ro
 void check(const Record &parm, double dataMin);
 // Refuses colour limits the wrong way round: a normalisation whose "vmin" is above its
 // "vmax", or a "clim" whose first limit is above its second (ValueError, matplotlib's
-// message). The histograms' records are checked so.
+// message). check() refuses them so for every grid element.
 void checkLimitOrder(const Record &parm);
 
 std::unique_ptr<plot::Normalize> normOf(const Record &parm);

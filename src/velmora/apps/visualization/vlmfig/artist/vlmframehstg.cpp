@@ -99,7 +99,6 @@ std::vector<plot::Artist *> VlmFrmeHist::drawAll(const Record &given)
             followed_ = parm;
         }
         gridparm::check(parm, lo);
-        gridparm::checkLimitOrder(parm);
     }
     std::vector<double> xedges(size_t(grid.cols) + 1);
     for (size_t i = 0; i < xedges.size(); ++i) xedges[i] = double(i) - 0.5;

@@ -178,7 +178,6 @@ std::vector<plot::Artist *> VlmHist2d::drawAll(const Record &given)
         if (changed) followed_ = adjusted;
         const Record &used = followed_ ? *followed_ : parm;
         gridparm::check(used, std::isfinite(positive) ? positive : 0.0);
-        gridparm::checkLimitOrder(used);
         // As matplotlib's logarithmic scaling: empty bins bound nothing.
         Record normed = used;
         Record norm = used.at(QStringLiteral("norm")).toRecord();
