@@ -8,6 +8,10 @@
 // to the same iteration run by Debian's python3 on SciPy's banded Cholesky solve
 // (solveh_banded) on the same trace: iterations, median seconds of three fits, the
 // ratio and the peak memory of each side (each fit in a process of its own).
+//   bench_baseline --loess [segments]
+// --loess: loess with the dialog's values (fraction 0.2) on the 10^6-sample trace in one
+// go and on its first `segments` (default 5) segments of 10^4 samples, as the Baseline
+// Fit runs it in segments: seconds and a hash of the baseline's bits.
 #include "baseline/baseline.h"
 #include "baseline/weigh.h"
 
@@ -170,6 +174,45 @@ int compareWithScipy(const char *self, int argc, char **argv)
     return 0;
 }
 
+// FNV-1a over the bits of the values: equal hashes, identical results.
+unsigned long long bitHash(const NumArray &v)
+{
+    unsigned long long h = 1469598103934665603ull;
+    for (double d : v) {
+        unsigned long long b = 0;
+        std::memcpy(&b, &d, sizeof b);
+        for (int k = 0; k < 8; ++k) {
+            h ^= (b >> (8 * k)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+int timeLoess(int segments)
+{
+    constexpr size_t n = 1000000, seg = 10000;
+    NumArray x(n);
+    for (size_t i = 0; i < n; ++i) x[i] = double(i) * 1e-5;
+    const NumArray y = makeTrace(n, 1);
+    const Record kwargs{{"fraction", 0.2}, {"scale", 3.0}, {"use_original", false}};
+    auto one = [&](size_t start, size_t count, const char *label) {
+        const std::span<const double> ys(y.data() + start, count), xs(x.data() + start, count);
+        const auto t0 = std::chrono::steady_clock::now();
+        const Result r = polynomial::loess(ys, XArg(xs), kwargs);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const size_t iterations = r.details.value("tol_history").toArray().size();
+        std::printf("%-22s %8.3f s  (%zu iterations)  bits %016llx\n", label, s, iterations, bitHash(r.baseline));
+        std::fflush(stdout);
+    };
+    one(0, n, "loess, 10^6 samples");
+    for (int k = 0; k < segments; ++k) {
+        const QByteArray label = QStringLiteral("loess, segment %1").arg(k).toUtf8();
+        one(size_t(k) * seg, seg, label.constData());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -179,6 +222,8 @@ int main(int argc, char **argv)
                       std::atoi(argv[4]));
     if (argc > 1 && std::strcmp(argv[1], "--scipy") == 0)
         return compareWithScipy(argv[0], argc - 2, argv + 2);
+    if (argc > 1 && std::strcmp(argv[1], "--loess") == 0)
+        return timeLoess(argc > 2 ? std::atoi(argv[2]) : 5);
     if (argc > 1 && std::strcmp(argv[1], "--sse2") == 0) {
         baseline::detail::setMaxIsa(baseline::detail::Isa::Sse2);
         --argc;

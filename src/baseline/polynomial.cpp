@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace velmora::baseline {
 
@@ -310,6 +312,94 @@ struct LocalFit {
     size_t k;   // points per local fit
 };
 
+// v^3 as std::pow(v, 3) gives it, without the cost of pow (three quarters of a fit's
+// time went there). v^3 is formed exactly as a sum of doubles and rounded once;
+// where that sum lies farther than 0.05 unit in the last place from a rounding
+// midpoint, the correctly rounded cube is also what pow returns (glibc's pow is within
+// 0.52 units of the exact value). Closer to a midpoint, and for tiny v, pow is called.
+#if defined(__FP_FAST_FMA)
+inline void twoProduct(double a, double b, double &p, double &err)
+{
+    p = a * b;
+    err = std::fma(a, b, -p);
+}
+#else
+// Dekker's product: exact as long as nothing fuses a multiply and an add (no FMA
+// instructions on this target, so nothing can).
+inline void twoProduct(double a, double b, double &p, double &err)
+{
+    constexpr double split = 134217729.0;   // 2^27 + 1
+    p = a * b;
+    const double ta = split * a, tb = split * b;
+    const double ah = ta - (ta - a), al = a - ah;
+    const double bh = tb - (tb - b), bl = b - bh;
+    err = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+#endif
+
+[[gnu::always_inline]] inline double cubeAsPow(double v)
+{
+    if (!(v > 1e-60 && v <= 1.0)) return std::pow(v, 3);
+    double v2, v2e, p, pe;
+    twoProduct(v, v, v2, v2e);   // v^2 = v2 + v2e exactly
+    twoProduct(v2, v, p, pe);    // v2 v = p + pe exactly
+    const double t = pe + v2e * v;   // v^3 - p, to about 2^-105 of v^3
+    const double c = p + t;
+    const double e = t - (c - p);    // c + e = p + t exactly
+    std::uint64_t bits;
+    std::memcpy(&bits, &c, sizeof bits);
+    // the unit in the last place below c (half c's own at a power of two)
+    const std::uint64_t exponent = bits >> 52;
+    const std::uint64_t below = (bits & ((std::uint64_t(1) << 52) - 1)) == 0 ? 53 : 52;
+    if (exponent <= below) return std::pow(v, 3);
+    const std::uint64_t ulpBits = (exponent - below) << 52;
+    double ulp;
+    std::memcpy(&ulp, &ulpBits, sizeof ulp);
+    return std::fabs(e) < 0.45 * ulp ? c : std::pow(v, 3);
+}
+
+// The weighted normal equations of one local fit, summed over [lo, hi) into the upper
+// triangle of g and into rhs. For the low orders (M > 0) the sums are kept in
+// registers; each one adds the same terms in the same order as the general loop
+// (M = 0, any order), so both give the same bits.
+template <int M>
+double accumulateLocal(const LocalFit &f, const Vec &w, size_t lo, size_t hi, double xi, double dmax,
+                       Eigen::MatrixXd &g, Eigen::VectorXd &rhs)
+{
+    const int m = M > 0 ? M : f.order + 1;
+    constexpr int cap = M > 0 ? M : 1;
+    double G[cap][cap] = {}, R[cap] = {}, P[cap];
+    std::vector<double> p(M > 0 ? 0 : static_cast<size_t>(m));
+    double *pp = M > 0 ? P : p.data();
+    double wsum = 0.0;
+    for (size_t j = lo; j < hi; ++j) {
+        const double u = (f.x[j] - xi) / dmax;
+        const double au = std::fabs(u);
+        const double tri = au < 1 ? cubeAsPow(1.0 - au * au * au) : 0.0;
+        const double wj = tri * w[j];
+        if (wj <= 0) continue;
+        wsum += wj;
+        pp[0] = 1.0;
+        for (int a = 1; a < m; ++a) pp[a] = pp[a - 1] * u;
+        for (int a = 0; a < m; ++a) {
+            if constexpr (M > 0) {
+                R[a] += wj * pp[a] * f.y[j];
+                for (int b = a; b < m; ++b) G[a][b] += wj * pp[a] * pp[b];
+            } else {
+                rhs(a) += wj * pp[a] * f.y[j];
+                for (int b = a; b < m; ++b) g(a, b) += wj * pp[a] * pp[b];
+            }
+        }
+    }
+    if constexpr (M > 0) {
+        for (int a = 0; a < m; ++a) {
+            rhs(a) = R[a];
+            for (int b = a; b < m; ++b) g(a, b) = G[a][b];
+        }
+    }
+    return wsum;
+}
+
 // Local weighted polynomial at x[i] over the window [lo, lo + k).
 double localValue(const LocalFit &f, const Vec &w, size_t i, size_t lo, Vec *coefOut)
 {
@@ -321,21 +411,13 @@ double localValue(const LocalFit &f, const Vec &w, size_t i, size_t lo, Vec *coe
     const int m = f.order + 1;
     Eigen::MatrixXd g = Eigen::MatrixXd::Zero(m, m);
     Eigen::VectorXd rhs = Eigen::VectorXd::Zero(m);
-    std::vector<double> p(static_cast<size_t>(m));
     double wsum = 0.0;
-    for (size_t j = lo; j < hi; ++j) {
-        const double u = (f.x[j] - xi) / dmax;
-        const double au = std::fabs(u);
-        const double tri = au < 1 ? std::pow(1.0 - au * au * au, 3) : 0.0;
-        const double wj = tri * w[j];
-        if (wj <= 0) continue;
-        wsum += wj;
-        p[0] = 1.0;
-        for (int a = 1; a < m; ++a) p[size_t(a)] = p[size_t(a - 1)] * u;
-        for (int a = 0; a < m; ++a) {
-            rhs(a) += wj * p[size_t(a)] * f.y[j];
-            for (int b = a; b < m; ++b) g(a, b) += wj * p[size_t(a)] * p[size_t(b)];
-        }
+    switch (m) {
+    case 1: wsum = accumulateLocal<1>(f, w, lo, hi, xi, dmax, g, rhs); break;
+    case 2: wsum = accumulateLocal<2>(f, w, lo, hi, xi, dmax, g, rhs); break;
+    case 3: wsum = accumulateLocal<3>(f, w, lo, hi, xi, dmax, g, rhs); break;
+    case 4: wsum = accumulateLocal<4>(f, w, lo, hi, xi, dmax, g, rhs); break;
+    default: wsum = accumulateLocal<0>(f, w, lo, hi, xi, dmax, g, rhs); break;
     }
     if (wsum <= 0) return f.y[i];
     g.triangularView<Eigen::StrictlyLower>() = g.transpose().triangularView<Eigen::StrictlyLower>();
