@@ -10,6 +10,7 @@
 #include "plot/image.h"
 #include "plot/gridspec.h"
 #include "plot/legend.h"
+#include "plot/mathtext.h"
 #include "plot/rcparams.h"
 #include "plot/stats.h"
 
@@ -371,6 +372,46 @@ std::vector<Rgba> levelColors(Axes *ax, const std::vector<Group> &groups, const 
         return level_palette(kw.value(QStringLiteral("palette")), int(n), ax->rc());
     const Value c = kw.value(QStringLiteral("color"));
     return {c.isNull() ? to_rgba(patch ? ax->next_patch_color() : ax->next_color()) : to_rgba(c)};
+}
+
+// A text made from a column name or a level (an axis label, a title, a legend's
+// title or entry) in math the parser cannot read ("$x^$") is shown as typed: the
+// layout and every drawing refused it, so the figure was not made at all.
+void asTypedIfUnreadable(Text *t)
+{
+    if (!t || !t->get_parse_math() || !is_math_text(t->get_text()))
+        return;
+    try {
+        (void)t->window_extent(0);
+    } catch (const ValueError &) {
+        t->set_property(QStringLiteral("parse_math"), false);
+    }
+}
+
+void legendAsTyped(const Legend *lg)
+{
+    if (!lg)
+        return;
+    for (Text *t : lg->get_texts())
+        asTypedIfUnreadable(t);
+    asTypedIfUnreadable(lg->get_title());
+}
+
+void axesTextsAsTyped(Axes *ax)
+{
+    for (const char *loc : {"left", "center", "right"})
+        asTypedIfUnreadable(ax->title_text(QString::fromLatin1(loc)));
+    asTypedIfUnreadable(ax->xaxis->get_label());
+    asTypedIfUnreadable(ax->yaxis->get_label());
+    legendAsTyped(ax->get_legend());
+}
+
+void figureTextsAsTyped(Figure &fig)
+{
+    for (Axes *ax : fig.get_axes())
+        axesTextsAsTyped(ax);
+    for (const Legend *lg : fig.legends())
+        legendAsTyped(lg);
 }
 
 void addLegend(Axes *ax, const std::vector<Group> &groups, const std::vector<Rgba> &colors, const QString &title,
@@ -1277,7 +1318,9 @@ HistPlot univariateHistplot(Axes *ax, const DataTable &data, const Record &kwIn,
 
 HistPlot histplot(Axes *ax, const DataTable &data, const Record &kw)
 {
-    return univariateHistplot(ax, data, kw, 1.0);
+    HistPlot out = univariateHistplot(ax, data, kw, 1.0);
+    axesTextsAsTyped(ax);
+    return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -1593,9 +1636,11 @@ KdePlot univariateKdeplot(Axes *ax, const DataTable &data, const Record &kw, dou
 
 KdePlot kdeplot(Axes *ax, const DataTable &data, const Record &kw)
 {
-    if (!kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull())
-        return bivariateKde(ax, data, kw);
-    return univariateKdeplot(ax, data, kw, 1.0);
+    KdePlot out = !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull()
+                      ? bivariateKde(ax, data, kw)
+                      : univariateKdeplot(ax, data, kw, 1.0);
+    axesTextsAsTyped(ax);
+    return out;
 }
 
 namespace {
@@ -1755,6 +1800,7 @@ std::vector<Line2D *> ecdfplot(Axes *ax, const DataTable &data, const Record &kw
     setLabels(ax, vertical, var, capitalized(stat));
     if (!hueName.isEmpty() && kw.value(QStringLiteral("legend"), true).truthy())
         addLegend(ax, groups, colors, hueName, false, 1.0);
+    axesTextsAsTyped(ax);
     return out;
 }
 
@@ -2203,6 +2249,7 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
             gs.push_back({h, {}, {}});
         addLegend(ax, gs, colors, hueV.asString(), true, 1.0, gray);
     }
+    axesTextsAsTyped(ax);
     return res;
 }
 
@@ -2644,6 +2691,7 @@ FacetGrid displot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
         // layout spread the axes under it whole).
         fg.legend = fig.legend(handles, labels, {{"loc", "center right"}, {"title", hue}, {"frameon", false}});
     }
+    figureTextsAsTyped(fig);
     fig.tight_layout();
     makeLegendRoom(fig, fg);
     return fg;
@@ -2944,6 +2992,7 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
         }
         fg.legend = fig.legend(handles, hueOrder, {{"loc", "center right"}, {"title", hue}, {"frameon", false}});
     }
+    figureTextsAsTyped(fig);
     fig.tight_layout();
     makeLegendRoom(fig, fg);
     return fg;
@@ -3061,6 +3110,7 @@ FacetGrid jointplot(Figure &fig, const DataTable &dataIn, const Record &kw)
     despine(fg.ax_joint);
     if (!hue.isEmpty())
         fg.legend = fg.ax_joint->get_legend() ? fg.ax_joint->get_legend() : fg.ax_joint->legend({{"title", hue}});
+    figureTextsAsTyped(fig);
     fig.tight_layout();
     fig.subplots_adjust({{"hspace", space}, {"wspace", space}});
     return fg;

@@ -8,6 +8,7 @@ velmora_add_test(test_statfigures
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/axeswizard_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/customplot_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/statfigures/themelanguage_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/statfigures/unreadablemath_test.cpp
   DEPS velmora_statfigures velmora_figurecatalog Qt6::Test)
 
 # Renders the distribution figure, its dialog and the summary figure for looking at
