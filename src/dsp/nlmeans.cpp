@@ -85,6 +85,14 @@ BlockResult denoiseBlock(std::span<const double> x, std::size_t n, std::size_t c
     Matrix features;
     if (o.whitening) {
         const Eigen::MatrixXd cov = (diffs.transpose() * diffs) / rows;
+        // A NaN or infinite sample among the clips the noise is taken from leaves no
+        // noise estimate: the block comes back unchanged, as without whitening. The
+        // eigen solver would only reach the same end after its full iteration count
+        // (half a minute for clips of 1000 samples).
+        if (!cov.allFinite()) {
+            copyThrough();
+            return res;
+        }
         Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eig(cov);
         const Eigen::VectorXd vals = eig.eigenvalues();   // ascending
         const double top = vals.size() ? vals(vals.size() - 1) : 0.0;
