@@ -374,8 +374,8 @@ std::vector<Rgba> levelColors(Axes *ax, const std::vector<Group> &groups, const 
     return {c.isNull() ? to_rgba(patch ? ax->next_patch_color() : ax->next_color()) : to_rgba(c)};
 }
 
-// A text made from a column name or a level (an axis label, a title, a legend's
-// title or entry) in math the parser cannot read ("$x^$") is shown as typed: the
+// A text made from a column name or a level (an axis label, a title, a level's tick
+// label, a legend's title or entry) in math the parser cannot read ("$x^$") is shown as typed: the
 // layout and every drawing refused it, so the figure was not made at all.
 void asTypedIfUnreadable(Text *t)
 {
@@ -397,12 +397,33 @@ void legendAsTyped(const Legend *lg)
     asTypedIfUnreadable(lg->get_title());
 }
 
+// The levels a category axis or the violins' fixed labels show as tick labels: the
+// labels are set on the axis' ticks (which it keeps) before they are checked, as the
+// axis sets them again at each placing.
+void levelTickLabelsAsTyped(Axes *ax, Axis *a)
+{
+    Formatter *f = a->get_major_formatter();
+    if (!f || (f->class_name() != QLatin1String("FixedFormatter") && f->class_name() != QLatin1String("StrCategoryFormatter")))
+        return;
+    ax->unstale_viewLim();
+    const std::vector<double> locs = a->get_majorticklocs();
+    const QStringList labels = f->format_ticks(locs);
+    const std::vector<Tick *> ticks = a->get_major_ticks(locs.size());
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        ticks[i]->set_label(labels.value(int(i)));
+        asTypedIfUnreadable(ticks[i]->label1.get());
+        asTypedIfUnreadable(ticks[i]->label2.get());
+    }
+}
+
 void axesTextsAsTyped(Axes *ax)
 {
     for (const char *loc : {"left", "center", "right"})
         asTypedIfUnreadable(ax->title_text(QString::fromLatin1(loc)));
     asTypedIfUnreadable(ax->xaxis->get_label());
     asTypedIfUnreadable(ax->yaxis->get_label());
+    levelTickLabelsAsTyped(ax, ax->xaxis.get());
+    levelTickLabelsAsTyped(ax, ax->yaxis.get());
     legendAsTyped(ax->get_legend());
 }
 

@@ -9,6 +9,7 @@
 
 #include "h5/h5.h"
 #include "plot/axes.h"
+#include "plot/axis.h"
 #include "plot/legend.h"
 #include "plot/text.h"
 
@@ -44,13 +45,14 @@ VlmArray mathNamedSheet()
 
 struct MathCase {
     const char *name;
+    const char *label;   // an axis label the figure shows as typed
     std::function<Fig2DCoreSNS *()> make;
     Record options;
 };
 
 void PrintTo(const MathCase &c, std::ostream *os) { *os << c.name; }
 
-// Every text of the figure holding the given string, with whether it is read as math.
+// Every label, tick label and legend text of the figure holding the given string, with whether it is read as math.
 std::vector<std::pair<QString, bool>> textsHolding(plot::Figure &fig, const QString &s)
 {
     std::vector<std::pair<QString, bool>> out;
@@ -65,6 +67,8 @@ std::vector<std::pair<QString, bool>> textsHolding(plot::Figure &fig, const QStr
     for (plot::Axes *ax : fig.get_axes()) {
         look(ax->xaxis->get_label());
         look(ax->yaxis->get_label());
+        for (plot::Axis *a : {ax->xaxis.get(), ax->yaxis.get()})
+            for (plot::Tick *t : a->get_major_ticks()) look(t->label1.get());
         lookLegend(ax->get_legend());
     }
     for (const plot::Legend *lg : fig.legends()) lookLegend(lg);
@@ -86,9 +90,9 @@ TEST_P(UnreadableMathNames, AreDrawnAsTypedAndTheFigureFileDrawsAgain)
         w->drawparm = c.options;
         ASSERT_NO_THROW(w->_plot(vlmfig::BuilderData(mathNamedSheet())));
         ASSERT_NE(w->fig(), nullptr);
-        // The column name as an axis label and the hue column's name and level in the
-        // legend, each as typed.
-        for (const QString s : {QStringLiteral("$x^$"), QStringLiteral("$p^$"), QStringLiteral("$a^$")}) {
+        // A column name as an axis label and the text column's name and level (in the
+        // legend or as tick labels), each as typed.
+        for (const QString s : {QString::fromUtf8(c.label), QStringLiteral("$p^$"), QStringLiteral("$a^$")}) {
             const auto found = textsHolding(*w->fig(), s);
             EXPECT_FALSE(found.empty()) << s.toStdString();
             for (const auto &[text, math] : found) EXPECT_FALSE(math) << text.toStdString();
@@ -104,22 +108,31 @@ TEST_P(UnreadableMathNames, AreDrawnAsTypedAndTheFigureFileDrawsAgain)
     ASSERT_NO_THROW(again->loadfig(hf, hf.group("math1")));
     ASSERT_NE(again->fig(), nullptr);
     EXPECT_EQ(again->drawparm, Value(c.options));
-    EXPECT_FALSE(textsHolding(*again->fig(), QStringLiteral("$x^$")).empty());
+    EXPECT_FALSE(textsHolding(*again->fig(), QString::fromUtf8(c.label)).empty());
     EXPECT_FALSE(again->fig()->render_image(40).isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     StatFigures, UnreadableMathNames,
     ::testing::Values(
-        MathCase{"displot", [] { return static_cast<Fig2DCoreSNS *>(new Displot); },
+        MathCase{"displot", "$x^$", [] { return static_cast<Fig2DCoreSNS *>(new Displot); },
                  Record{{"x", "$x^$"}, {"y", Value()}, {"hue", "$p^$"}, {"row", Value()}, {"col", Value()},
                         {"kind", "hist"}, {"rug", false}, {"color", "#1f77b4ff"},
                         {"hue_norm", Record{{"normtype", "Normalize"}, {"value", Record{{"vmax", 0}, {"vmin", 1}}}}},
                         {"palette", "tab10"}, {"log_scale", false}, {"bins", 4}, {"stat", "count"}, {"kde", false}}},
-        MathCase{"pairplot", [] { return static_cast<Fig2DCoreSNS *>(new Pairplot); },
+        MathCase{"pairplot", "$x^$", [] { return static_cast<Fig2DCoreSNS *>(new Pairplot); },
                  Record{{"hue", "$p^$"}, {"hue_order", Value()}, {"palette", "tab10"}, {"vars", Value()},
                         {"x_vars", Value()}, {"y_vars", Value()}, {"kind", "scatter"}, {"diag_kind", "auto"},
                         {"markers", Value()}, {"height", 2.5}, {"aspect", 1}, {"corner", false}, {"dropna", false}}},
-        MathCase{"violin", [] { return static_cast<Fig2DCoreSNS *>(new StatViolinChart); },
-                 Record{{"x", "time"}, {"y", "$x^$"}, {"hue", "$p^$"}}}),
+        MathCase{"violin", "$x^$", [] { return static_cast<Fig2DCoreSNS *>(new StatViolinChart); },
+                 Record{{"x", "time"}, {"y", "$x^$"}, {"hue", "$p^$"}}},
+        // The levels as the violins' tick labels.
+        MathCase{"violinlevels", "$x^$", [] { return static_cast<Fig2DCoreSNS *>(new StatViolinChart); },
+                 Record{{"x", "$p^$"}, {"y", "$x^$"}, {"hue", Value()}}},
+        // The levels on a category axis.
+        MathCase{"displotlevels", "$p^$", [] { return static_cast<Fig2DCoreSNS *>(new Displot); },
+                 Record{{"x", "$p^$"}, {"y", Value()}, {"hue", "$p^$"}, {"row", Value()}, {"col", Value()},
+                        {"kind", "hist"}, {"rug", false}, {"color", "#1f77b4ff"},
+                        {"hue_norm", Record{{"normtype", "Normalize"}, {"value", Record{{"vmax", 0}, {"vmin", 1}}}}},
+                        {"palette", "tab10"}, {"log_scale", false}, {"bins", 4}, {"stat", "count"}, {"kde", false}}}),
     [](const ::testing::TestParamInfo<MathCase> &i) { return std::string(i.param.name); });
