@@ -7386,6 +7386,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在计算各列的矩阵...</translation>
     </message>
     <message>
+        <source>Replacing the values of the columns...</source>
+        <translation>正在替换各列的值...</translation>
+    </message>
+    <message>
+        <source>Fitting the least-squares line...</source>
+        <translation>正在拟合最小二乘直线...</translation>
+    </message>
+    <message>
         <source>Cancel</source>
         <translation>取消</translation>
     </message>

@@ -33,6 +33,7 @@ namespace {
 using test::bookOf;
 using test::numberSheet;
 using test::TableWindow;
+using test::whenModal;
 
 using AskingDialogs = test::ScriptedTableDialogs;
 
@@ -346,6 +347,125 @@ INSTANTIATE_TEST_SUITE_P(
                         for (int r = 0; r < 4; ++r)
                             EXPECT_EQ(s.data().iat(r, 0), textSheet().data().iat(r, 0)) << r;
                     }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A text replacement over 2^20 cells or more, and a least-squares fit of 2^20 rows or
+// more, is worked out on a worker under a progress dialog into the values the step gives
+// at once; Cancel and Escape leave the sheet and the undo steps as they were, and a
+// short sheet shows no dialog.
+std::optional<Record> longStepRequest;   // the last request the replace dialog gave
+
+struct LongStepCase {
+    const char *name;
+    const char *action;
+    const char *progress;                                // the progress dialog's name
+    std::function<VlmArray(qint64 rows)> sheet;
+    std::function<void(QWidget *)> fill;                  // fills and accepts the step's dialog
+    std::function<void(VlmArray &)> expect;               // the step (as last filled) on a copy of the sheet
+};
+
+class LongStep : public ::testing::TestWithParam<LongStepCase> {};
+
+TEST_P(LongStep, RunsUnderAProgressDialogThatCancelsAndAShortSheetShowsNone)
+{
+    const LongStepCase &c = GetParam();
+    for (const qint64 rows : {qint64(1) << 20, qint64(1000)}) {
+        const bool large = rows >= (qint64(1) << 20);
+        EditWindow e(bookWith(c.sheet(rows)));
+        VlmArray expected = e.sheet().deepcopy();
+        const QString before = sheetText(e.sheet());
+        bool shown = false;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (auto *d = e->findChild<QProgressDialog *>(QString::fromLatin1(c.progress)); d && d->isVisible()) shown = true;
+        });
+        probe.start(0);
+        whenModal(c.fill);
+        e.trigger(c.action);
+        probe.stop();
+        c.expect(expected);
+        const QString want = sheetText(expected);
+        EXPECT_EQ(shown, large) << rows;
+        EXPECT_TRUE(sheetText(e.sheet()) == want) << rows;
+        EXPECT_EQ(e->undoStack->count(), 1);
+        e->undoStack->undo();
+        EXPECT_TRUE(sheetText(e.sheet()) == before);
+        e->undoStack->redo();
+        EXPECT_TRUE(sheetText(e.sheet()) == want);
+        EXPECT_TRUE(e.dialogs->warnings.empty());
+        if (!large) continue;
+
+        const std::function<void(QProgressDialog *)> cancels[] = {
+            [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+            [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+        };
+        e->undoStack->undo();
+        for (const auto &cancel : cancels) {
+            whenModal([&](QWidget *dialog) {
+                c.fill(dialog);
+                whenModal([&](QWidget *progress) {
+                    auto *d = qobject_cast<QProgressDialog *>(progress);
+                    ASSERT_NE(d, nullptr);
+                    EXPECT_EQ(d->objectName(), QString::fromLatin1(c.progress));
+                    cancel(d);
+                });
+            });
+            e.trigger(c.action);
+            EXPECT_TRUE(sheetText(e.sheet()) == before);
+            // The undone step is still there to redo: the cancelled one took nothing away.
+            EXPECT_EQ(e->undoStack->count(), 1);
+            EXPECT_EQ(e->undoStack->index(), 0);
+            EXPECT_EQ(e->findChild<QProgressDialog *>(QString::fromLatin1(c.progress)), nullptr);
+        }
+        e->undoStack->redo();
+        EXPECT_TRUE(sheetText(e.sheet()) == want);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, LongStep,
+    ::testing::Values(
+        LongStepCase{"regexReplace", "actionfindreplace", "replaceProgress",
+                     [](qint64 rows) {
+                         QStringList texts;
+                         texts.reserve(rows);
+                         for (qint64 i = 0; i < rows; ++i) texts << QString::number(i % 1000) + QStringLiteral("b");
+                         std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+                         columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(texts));
+                         return VlmArray(frame::DataFrame::fromColumns(columns));
+                     },
+                     [](QWidget *dialog) {
+                         auto *d = qobject_cast<SeekAndSwapDialog *>(dialog);
+                         ASSERT_NE(d, nullptr);
+                         QTest::keyClicks(d->lineEdit_strcond1, QStringLiteral("^1(\\d)"));
+                         QTest::keyClicks(d->lineEdit_replace, QStringLiteral("X"));
+                         longStepRequest = d->getparm();
+                         clickOk(d);
+                     },
+                     [](VlmArray &s) {
+                         ASSERT_TRUE(longStepRequest);
+                         ASSERT_TRUE(s.seekandswap(*longStepRequest));
+                     }},
+        LongStepCase{"olsFit", "actionolsfit", "olsProgress",
+                     [](qint64 rows) {
+                         std::vector<double> x(static_cast<size_t>(rows)), y(static_cast<size_t>(rows));
+                         for (qint64 i = 0; i < rows; ++i) {
+                             x[size_t(i)] = double(i % 977);
+                             y[size_t(i)] = 0.5 * x[size_t(i)] + std::sin(double(i));
+                         }
+                         std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+                         columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(std::move(x)));
+                         columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::move(y)));
+                         return VlmArray(frame::DataFrame::fromColumns(columns));
+                     },
+                     [](QWidget *dialog) {
+                         auto *d = qobject_cast<OLSdailog *>(dialog);
+                         ASSERT_NE(d, nullptr);
+                         d->combox_x->setCurrentIndex(0);
+                         d->combox_y->setCurrentIndex(1);
+                         QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                     },
+                     [](VlmArray &s) { ASSERT_TRUE(s.olsfit({QStringLiteral("A"), QStringLiteral("B")}).ok); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The condition boxes show their items translated in the Chinese interface ("正则表达式"

@@ -1181,7 +1181,58 @@ std::optional<frame::Series> querystr(const frame::Series &pdser, const Record &
     return std::nullopt;
 }
 
-bool VlmArray::seekandswap(const Record &parm)
+std::optional<std::vector<ColumnPtr>> VlmArray::seekandswapcolumns(const Record &parm, const std::atomic<bool> *stop,
+                                                                    std::atomic<std::int64_t> *done) const
+{
+    if (parm.value(QStringLiteral("type")).asString() != u"str") return std::nullopt;
+    const Value cond1v = parm.value(QStringLiteral("cond1"));
+    if (!cond1v.isRecord()) return std::nullopt;
+    const Record cond1 = cond1v.toRecord();
+    const QString name = cond1.at(QStringLiteral("cond")).asString();
+    if (name != u"regex" && name != u"=" && name != u"!=") return std::nullopt;
+    const Value newvalue = parm.value(QStringLiteral("newvalue"));
+    const DataFrame targets = df().select(toScalars(parm.value(QStringLiteral("cols")).asStringList()), false);
+    const auto stopped = [stop] { return stop && stop->load(); };
+    const Value &value = cond1.at(QStringLiteral("value"));
+    std::vector<ColumnPtr> replaced;
+    // pandas' replace takes an empty pattern as no regular expression: it would
+    // match between every two characters (an empty find field with "regex", the
+    // dialog's first condition, put the new value all through every text cell).
+    // The cells that are the empty text take the new value, as with "=".
+    const bool emptyPattern = name == u"regex" && value.isText() && value.toString().isEmpty();
+    if (name == u"=" || emptyPattern) {
+        for (std::int64_t j = 0; j < targets.cols(); ++j) {
+            if (stopped()) return std::nullopt;
+            replaced.push_back(frame::replace_value(targets.columnAt(j), Scalar::fromValue(value), Scalar::fromValue(newvalue)));
+            if (done) done->store(j + 1);
+        }
+    } else {
+        const QString pattern = name == u"!=" ? QStringLiteral("^") + textValue(value) : textValue(value);
+        const QRegularExpression rx = frame::pythonRegex(pattern);
+        for (std::int64_t j = 0; j < targets.cols(); ++j) {
+            if (stopped()) return std::nullopt;
+            if (done) done->store(j);
+            const ColumnPtr c = targets.columnAt(j);
+            if (newvalue.isText()) {
+                replaced.push_back(frame::replace_regex(c, rx, newvalue.toString()));
+                continue;
+            }
+            // A value that is not a text replaces the whole of each cell where the
+            // pattern is found.
+            ColumnPtr out = c;
+            if (c->dtype() == frame::DType::Object) {
+                std::vector<Scalar> cells = c->obj();
+                for (Scalar &s : cells)
+                    if (s.isText() && rx.match(s.toText()).hasMatch()) s = Scalar::fromValue(newvalue);
+                out = Column::object(std::move(cells));
+            }
+            replaced.push_back(out);
+        }
+    }
+    return replaced;
+}
+
+bool VlmArray::seekandswap(const Record &parm, const std::vector<ColumnPtr> *columns)
 {
     printLine(parm.repr());
     const QStringList cols = parm.value(QStringLiteral("cols")).asStringList();
@@ -1237,37 +1288,7 @@ bool VlmArray::seekandswap(const Record &parm)
     const QString name = cond1.at(QStringLiteral("cond")).asString();
     if (name == u"regex" || name == u"=" || name == u"!=") {
         try {
-            const Value &value = cond1.at(QStringLiteral("value"));
-            std::vector<ColumnPtr> replaced;
-            // pandas' replace takes an empty pattern as no regular expression: it would
-            // match between every two characters (an empty find field with "regex", the
-            // dialog's first condition, put the new value all through every text cell).
-            // The cells that are the empty text take the new value, as with "=".
-            const bool emptyPattern = name == u"regex" && value.isText() && value.toString().isEmpty();
-            if (name == u"=" || emptyPattern) {
-                for (std::int64_t j = 0; j < targets.cols(); ++j)
-                    replaced.push_back(frame::replace_value(targets.columnAt(j), Scalar::fromValue(value), Scalar::fromValue(newvalue)));
-            } else {
-                const QString pattern = name == u"!=" ? QStringLiteral("^") + textValue(value) : textValue(value);
-                const QRegularExpression rx = frame::pythonRegex(pattern);
-                for (std::int64_t j = 0; j < targets.cols(); ++j) {
-                    const ColumnPtr c = targets.columnAt(j);
-                    if (newvalue.isText()) {
-                        replaced.push_back(frame::replace_regex(c, rx, newvalue.toString()));
-                        continue;
-                    }
-                    // A value that is not a text replaces the whole of each cell where the
-                    // pattern is found.
-                    ColumnPtr out = c;
-                    if (c->dtype() == frame::DType::Object) {
-                        std::vector<Scalar> cells = c->obj();
-                        for (Scalar &s : cells)
-                            if (s.isText() && rx.match(s.toText()).hasMatch()) s = Scalar::fromValue(newvalue);
-                        out = Column::object(std::move(cells));
-                    }
-                    replaced.push_back(out);
-                }
-            }
+            const std::vector<ColumnPtr> replaced = columns ? *columns : *seekandswapcolumns(parm);
             std::vector<std::pair<std::int64_t, ColumnPtr>> changed;
             for (size_t j = 0; j < replaced.size(); ++j) changed.emplace_back(df().columnPosition(labels[j]), replaced[j]);
             putColumns(changed);
@@ -1510,13 +1531,21 @@ SheetResult<DerivedSheet> VlmArray::mergetime(double value) const
 
 // ---- least-squares fit --------------------------------------------------------------
 
-SheetResult<OlsFitResult> VlmArray::olsfit(const QStringList &column)
+frame::OlsFit VlmArray::olsline(const QStringList &column) const
 {
     if (column.size() != 2)
         throw ValueError(QStringLiteral("olsfit needs the x and the y column, not %1 columns").arg(column.size()));
     const QString xl = column[0], yl = column[1];
     const frame::Series x = df()[Scalar(xl)], y = df()[Scalar(yl)];   // KeyError for an absent letter
-    const frame::OlsFit fit = frame::ols(x.values().toDoubles(), y.values().toDoubles(), xl, yl);
+    return frame::ols(x.values().toDoubles(), y.values().toDoubles(), xl, yl);
+}
+
+SheetResult<OlsFitResult> VlmArray::olsfit(const QStringList &column, const frame::OlsFit *given)
+{
+    std::optional<frame::OlsFit> own;
+    if (!given) own = olsline(column);
+    const frame::OlsFit &fit = given ? *given : *own;
+    const QString yl = column[1];
     const QStringList used = names();
     QString name = QStringLiteral("olsfit_%1").arg(yl);
     for (int k = 2; used.contains(name); ++k) name = QStringLiteral("olsfit_%1%2").arg(yl).arg(k);

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -368,7 +369,16 @@ public:
     // cols, type, cond1, cond2, bool, newvalue); false when a guarded step failed.
     // A failure changes nothing; a column widened to hold the new value gets its new
     // type in the header.
-    bool seekandswap(const Record &parm);
+    // columns: the new columns of a text replacement by "regex", "=" or "!=" that
+    // seekandswapcolumns made for the same parm (a long sheet has them made off the
+    // window's thread), put in place of working them out again.
+    bool seekandswap(const Record &parm, const std::vector<frame::ColumnPtr> *columns = nullptr);
+    // The new columns of a text replacement by "regex", "=" or "!=", one for each column
+    // parm names, worked out without changing the sheet; nothing for any other request,
+    // or once stop (looked at between the columns) is set. Throws where seekandswap's
+    // own pass would fail. done (when given) counts the columns made.
+    std::optional<std::vector<frame::ColumnPtr>> seekandswapcolumns(const Record &parm, const std::atomic<bool> *stop = nullptr,
+                                                                    std::atomic<std::int64_t> *done = nullptr) const;
 
     // ---- counts, pivots and transpose ---------------------------------------------
     SheetResult<VlmArray> valuecounts(int colindex) const;
@@ -400,7 +410,11 @@ public:
 
     // ---- least-squares fit --------------------------------------------------------
     // column: the x and the y letter.
-    SheetResult<OlsFitResult> olsfit(const QStringList &column);
+    // fit: the line olsline gave for the same columns (worked out off the window's
+    // thread for a long sheet), used in place of fitting again.
+    SheetResult<OlsFitResult> olsfit(const QStringList &column, const frame::OlsFit *fit = nullptr);
+    // The least-squares line of the y letter on the x letter, leaving the sheet as it is.
+    frame::OlsFit olsline(const QStringList &column) const;
 
 private:
     frame::DataFrame &df();

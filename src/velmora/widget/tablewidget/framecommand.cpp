@@ -248,12 +248,18 @@ Pastecommand::Pastecommand(VlmTablePanel *table_, const frame::DataFrame &newdf_
 
 bool Pastecommand::apply(VlmArray &sheet) { return sheet.pastedata(newdf, combine).ok; }
 
-SeekAndSwapcommand::SeekAndSwapcommand(VlmTablePanel *table_, const Record &parm_)
-    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Delete rows")), parm(parm_)
+SeekAndSwapcommand::SeekAndSwapcommand(VlmTablePanel *table_, const Record &parm_, std::optional<std::vector<frame::ColumnPtr>> columns)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Delete rows")), columns_(std::move(columns)), parm(parm_)
 {
 }
 
-bool SeekAndSwapcommand::apply(VlmArray &sheet) { return sheet.seekandswap(parm); }
+bool SeekAndSwapcommand::apply(VlmArray &sheet)
+{
+    // The columns made beforehand serve the first redo only: kept past it, they would
+    // hold a second copy of the columns once the step is undone.
+    const std::optional<std::vector<frame::ColumnPtr>> columns = std::exchange(columns_, std::nullopt);
+    return sheet.seekandswap(parm, columns ? &*columns : nullptr);
+}
 
 QString SeekAndSwapcommand::refusal() const { return QCoreApplication::translate("VlmTablePanel", "The values of sheet %1 could not be replaced.").arg(sheetname); }
 
@@ -414,14 +420,17 @@ bool MarkovChaincommand::apply(VlmArray &sheet)
     return sheet.markovchaingroupby(column, cutvalue).ok;
 }
 
-SMOLScommand::SMOLScommand(VlmTablePanel *table_, const QStringList &colnumname)
-    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Markovchain")), column(colnumname)
+SMOLScommand::SMOLScommand(VlmTablePanel *table_, const QStringList &colnumname, std::optional<frame::OlsFit> fit)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Markovchain")), fit_(std::move(fit)), column(colnumname)
 {
 }
 
 bool SMOLScommand::apply(VlmArray &sheet)
 {
-    const SheetResult<OlsFitResult> fit = sheet.olsfit(column);
+    // The line fitted beforehand serves the first redo only (kept, it would hold its
+    // columns of fitted values and bands beside the sheet's for the life of the step).
+    const std::optional<frame::OlsFit> given = std::exchange(fit_, std::nullopt);
+    const SheetResult<OlsFitResult> fit = sheet.olsfit(column, given ? &*given : nullptr);
     // The fit report goes into the analysis log on every redo; undo leaves it there.
     if (fit.ok && fit.payload) table->updatelog(fit.payload->report);
     return fit.ok;

@@ -157,8 +157,14 @@ protected:
 
 // Find and replace, one request of the dialog (its undo text is "Delete rows").
 class SeekAndSwapcommand : public SheetEditCommand {
+private:
+    std::optional<std::vector<frame::ColumnPtr>> columns_;
+
+
 public:
-    SeekAndSwapcommand(VlmTablePanel *table, const Record &parm);
+    // columns: the new columns made beforehand for parm (VlmArray::seekandswapcolumns),
+    // which the first redo puts in; later redos work them out again.
+    SeekAndSwapcommand(VlmTablePanel *table, const Record &parm, std::optional<std::vector<frame::ColumnPtr>> columns = std::nullopt);
     const Record parm;
 
 protected:
@@ -348,8 +354,14 @@ protected:
 // and prediction bands as new columns; the report goes into the analysis log on every
 // redo (its undo text is "Markovchain").
 class SMOLScommand : public SheetEditCommand {
+private:
+    std::optional<frame::OlsFit> fit_;
+
+
 public:
-    SMOLScommand(VlmTablePanel *table, const QStringList &colnumname);
+    // fit: the line worked out beforehand (VlmArray::olsline), which the first redo
+    // uses; later redos fit again.
+    SMOLScommand(VlmTablePanel *table, const QStringList &colnumname, std::optional<frame::OlsFit> fit = std::nullopt);
     const QStringList column;
 
 protected:

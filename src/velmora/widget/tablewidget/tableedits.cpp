@@ -44,6 +44,9 @@ QString tr_(const char *text) { return QCoreApplication::translate("VlmTablePane
 // about this many cells at a time (some 50 ms each).
 constexpr qint64 kCopyAtOnceCells = qint64(1) << 20;
 constexpr qint64 kCopyPieceCells = qint64(1) << 18;
+// A text replacement over fewer cells, or a least-squares fit of fewer rows, is worked
+// out at once; a larger one on a worker under a progress dialog.
+constexpr qint64 kEditAtOnceCells = qint64(1) << 20;
 
 } // namespace
 
@@ -185,7 +188,26 @@ void VlmTablePanel::seekandswap()
     dialog.warn = [this](QWidget *parent, const QString &text) { dialogs().warning(parent, tr_("Find and Replace"), text); };
     const std::optional<Record> parm = dialog.getValue();
     if (!parm) return;
-    pushCommand(new SeekAndSwapcommand(this, *parm));
+    // A text replacement over this many cells or more has its new columns made off the
+    // window's thread (a "regex" over 10^7 text rows froze the window for 4.5 s), under
+    // a progress dialog whose Cancel leaves the sheet and the undo steps as they were.
+    std::optional<std::vector<frame::ColumnPtr>> columns;
+    if (sheet.data().rows() * std::max<qint64>(parm->value(QStringLiteral("cols")).asStringList().size(), 1) >= kEditAtOnceCells) {
+        bool finished = true;
+        try {
+            finished = runUnderProgress(
+                this, {QStringLiteral("replaceProgress"), tr_("Find and Replace"), tr_("Replacing the values of the columns..."), 0},
+                [&](const std::atomic<bool> &stop, RunProgress &progress) {
+                    progress.total.store(parm->value(QStringLiteral("cols")).asStringList().size());
+                    columns = sheet.seekandswapcolumns(*parm, &stop, &progress.done);
+                });
+        } catch (const std::exception &) {
+            // A request the pass refuses goes through the step itself, which tells why.
+            columns.reset();
+        }
+        if (!finished) return;
+    }
+    pushCommand(new SeekAndSwapcommand(this, *parm, std::move(columns)));
 }
 
 void VlmTablePanel::autofill()
@@ -273,7 +295,21 @@ void VlmTablePanel::smOLSfit()
     const QStringList letters = sheet.columns();
     const QStringList xy{letters.value(pair->first), letters.value(pair->second)};
     if (xy[0].isEmpty() || xy[1].isEmpty()) return;
-    pushCommand(new SMOLScommand(this, xy));
+    // A long sheet is fitted off the window's thread (10^7 rows froze it for 3 to 5 s),
+    // under a progress dialog whose Cancel leaves the sheet and the undo steps as they were.
+    std::optional<frame::OlsFit> fit;
+    if (sheet.data().rows() >= kEditAtOnceCells) {
+        bool finished = true;
+        try {
+            finished = runUnderProgress(this, {QStringLiteral("olsProgress"), tr_("OLSFit"), tr_("Fitting the least-squares line..."), 0},
+                                        [&](const std::atomic<bool> &, RunProgress &) { fit = sheet.olsline(xy); });
+        } catch (const std::exception &) {
+            // Columns the fit refuses go through the step itself, which tells why.
+            fit.reset();
+        }
+        if (!finished) return;
+    }
+    pushCommand(new SMOLScommand(this, xy, std::move(fit)));
 }
 
 } // namespace velmora
