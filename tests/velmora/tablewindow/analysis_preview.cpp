@@ -3,7 +3,8 @@
 //   velmora_tableanalysis_preview <dir> [--chinese] [--theme <name>]
 // With a theme the dialogs wear its style sheet.
 // writes window.png, query.png, statistics.png, pivot.png, unpivot.png, concat.png,
-// concat_sheets.png (the open sheet list), merge.png and matrix_progress.png into <dir>.
+// concat_sheets.png (the open sheet list), merge.png, matrix_progress.png,
+// replace_progress.png and ols_progress.png into <dir>.
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
@@ -93,18 +94,28 @@ int main(int argc, char **argv)
     merge.combox_lefton->setChecked(1, true);
     save(&merge, dir.filePath(QStringLiteral("merge.png")));
 
-    // The progress dialog of a long correlation matrix, a third of the way.
-    std::atomic<bool> grabbed{false};
-    QTimer::singleShot(300, [&] {
-        if (QWidget *d = QApplication::activeModalWidget()) d->grab().save(dir.filePath(QStringLiteral("matrix_progress.png")));
-        grabbed.store(true);
-    });
-    runUnderProgress(&panel,
-                     {QStringLiteral("matrixProgress"), QCoreApplication::translate("VlmTablePanel", "Correlation"),
-                      QCoreApplication::translate("VlmTablePanel", "Working out the matrix of the columns..."), 3},
-                     [&](const std::atomic<bool> &stop, RunProgress &progress) {
-                         progress.done.store(1);
-                         while (!grabbed.load() && !stop.load()) QThread::msleep(10);
-                     });
+    // The progress dialogs of a long correlation matrix (a third of the way), a long
+    // replacement (a column of two done) and a long least-squares fit.
+    const auto progressShot = [&](const QString &file, const QString &name, const char *title, const char *label,
+                                  int total, int done) {
+        std::atomic<bool> grabbed{false};
+        QTimer::singleShot(300, [&] {
+            if (QWidget *d = QApplication::activeModalWidget()) d->grab().save(dir.filePath(file));
+            grabbed.store(true);
+        });
+        runUnderProgress(&panel,
+                         {name, QCoreApplication::translate("VlmTablePanel", title),
+                          QCoreApplication::translate("VlmTablePanel", label), total},
+                         [&](const std::atomic<bool> &stop, RunProgress &progress) {
+                             progress.done.store(done);
+                             while (!grabbed.load() && !stop.load()) QThread::msleep(10);
+                         });
+    };
+    progressShot(QStringLiteral("matrix_progress.png"), QStringLiteral("matrixProgress"), "Correlation",
+                 "Working out the matrix of the columns...", 3, 1);
+    progressShot(QStringLiteral("replace_progress.png"), QStringLiteral("replaceProgress"), "Find and Replace",
+                 "Replacing the values of the columns...", 2, 1);
+    progressShot(QStringLiteral("ols_progress.png"), QStringLiteral("olsProgress"), "OLSFit",
+                 "Fitting the least-squares line...", 0, 0);
     return 0;
 }
