@@ -15,6 +15,8 @@
 #include "baseline/baseline.h"
 #include "baseline/weigh.h"
 
+#include "../benchsupport.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -177,16 +179,9 @@ int compareWithScipy(const char *self, int argc, char **argv)
 // FNV-1a over the bits of the values: equal hashes, identical results.
 unsigned long long bitHash(const NumArray &v)
 {
-    unsigned long long h = 1469598103934665603ull;
-    for (double d : v) {
-        unsigned long long b = 0;
-        std::memcpy(&b, &d, sizeof b);
-        for (int k = 0; k < 8; ++k) {
-            h ^= (b >> (8 * k)) & 0xffu;
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
+    velmora::bench::Fingerprint f;
+    f.add(std::span<const double>(v.data(), v.size()));
+    return f.value();
 }
 
 int timeLoess(int segments)

@@ -5,6 +5,8 @@
 //     bench_nlmeans [samples [clip_size [block...]]]
 #include "dsp/nlmeans.h"
 
+#include "../benchsupport.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,16 +21,9 @@ namespace {
 
 unsigned long long fingerprint(const std::vector<double> &v)
 {
-    unsigned long long h = 1469598103934665603ull;
-    for (double d : v) {
-        unsigned long long b = 0;
-        std::memcpy(&b, &d, sizeof b);
-        for (int k = 0; k < 8; ++k) {
-            h ^= (b >> (8 * k)) & 0xffu;
-            h *= 1099511628211ull;
-        }
-    }
-    return h;
+    velmora::bench::Fingerprint f;
+    f.add(std::span<const double>(v));
+    return f.value();
 }
 
 } // namespace
