@@ -112,8 +112,10 @@ void ProjectDocument::checkNumbering() const
 QString ProjectDocument::uniqueName(const QString &folderName, const QString &group, QString name) const
 {
     const ProjectFolder &f = folder(folderName);
+    // Joined, not formatted with arg(): a "%1" or "%2" of the name itself was taken for
+    // a place marker, so "run%1" came out as "run0_%2" (a mend).
     for (int i = 0; f.contains(group, name); ++i)
-        name = QStringLiteral("%1_%2").arg(name).arg(i);
+        name = name + u'_' + QString::number(i);
     return name;
 }
 

@@ -124,6 +124,37 @@ TEST_F(ModelTest, DataItemNames)
               item);
 }
 
+// A name that holds "%" followed by digits ("run%1", a file "10%25KCl.tdms") keeps
+// them when it is made unique, in every group: the suffix is appended to the name.
+TEST_F(ModelTest, TakenNamesWithPercentSignsKeepThem)
+{
+    struct Case {
+        const char *group, *name;
+        std::vector<const char *> stored;   // after three adds of the name
+    };
+    const std::vector<Case> cases{
+        {"Data", "run%1", {"run%1", "run%1_0", "run%1_0_1"}},
+        {"Data", "10%25KCl", {"10%25KCl", "10%25KCl_0", "10%25KCl_0_1"}},
+        {"Table", "x%2y", {"x%2y", "x%2y_0", "x%2y_0_1"}},
+        {"Figure", "%1 of %2", {"%1 of %2", "%1 of %2_0", "%1 of %2_0_1"}},
+    };
+    for (const Case &c : cases) {
+        const QString group = QString::fromLatin1(c.group), name = QString::fromLatin1(c.name);
+        model.projectInit();
+        show(group);
+        for (int i = 0; i < 3; ++i) {
+            if (group == u"Data") model.addDataItem(sampled(QStringLiteral("r")), name);
+            else if (group == u"Table") model.addTableItem(workbook(), name);
+            else model.addFigureItem(std::make_shared<FigureItem>(), name);
+        }
+        QStringList expected;
+        for (const char *s : c.stored) expected << QString::fromLatin1(s);
+        EXPECT_EQ(model.vieweditemnames().join(QStringLiteral(" | ")).toStdString(),
+                  expected.join(QStringLiteral(" | ")).toStdString())
+            << c.group;
+    }
+}
+
 TEST_F(ModelTest, AddingWithoutACurrentFolderFails)
 {
     model.updateviewfolder(Record{{QStringLiteral("rootitem"), Value()}, {QStringLiteral("childitem"), Value()}});
