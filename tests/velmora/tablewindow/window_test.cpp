@@ -19,9 +19,11 @@
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTest>
 #include <QToolBar>
@@ -414,6 +416,76 @@ TEST(TableWindow, IntegerCellTakesWhatItsEditorShows)
         EXPECT_EQ(w.book->viewdf().data().iat(0, 0), frame::Scalar(c.stored));
     }
 }
+
+// Types text key by key, characters outside ASCII too (QTest's key clicks take Latin-1).
+void typeKeys(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        const Qt::Key key = ch.unicode() < 128 ? Qt::Key(QChar(ch).toUpper().unicode()) : Qt::Key_unknown;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// Typed into an int64 cell, in the interface's locale: what the editor shows when Return
+// closes it is what is stored, over the whole 64-bit range of the column. Numbers beyond
+// the 32-bit range were held as unfinished (Return did nothing, leaving the cell dropped
+// the value); the minus sign U+2212 and, in their locales, Arabic-Indic or Persian digits
+// were taken as typed, the editor closed and the edit was dropped without a word.
+struct IntTyping {
+    const char *locale;
+    const char *typed;   // UTF-8
+    const char *shown;
+    qint64 stored;
+};
+
+void PrintTo(const IntTyping &c, std::ostream *os) { *os << c.locale << " \"" << c.typed << "\""; }
+
+class IntegerCellTyping : public ::testing::TestWithParam<IntTyping> {};
+
+TEST_P(IntegerCellTyping, StoresWhatTheEditorShows)
+{
+    const IntTyping c = GetParam();
+    const QLocale before;
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    cols.emplace_back(frame::Scalar("I"), frame::ColumnInput(frame::Column::int64(std::vector<std::int64_t>{-5000000000LL, 2})));
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("S"), VlmArray(frame::DataFrame::fromColumns(cols)));
+    TableWindow w(book);
+    const QModelIndex index = w->tbmodel->index(0, 0);
+    w->tb->edit(index);
+    QApplication::processEvents();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("-5000000000"));
+    editor->clear();
+    typeKeys(editor, QString::fromUtf8(c.typed));
+    EXPECT_EQ(editor->text(), QString::fromUtf8(c.shown));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr);
+    EXPECT_EQ(w.book->viewdf().data().iat(0, 0), frame::Scalar(c.stored));
+    EXPECT_EQ(w.book->viewdf().dtypes()[0], QStringLiteral("int64"));
+    ASSERT_EQ(w->undoStack->count(), 1);
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->viewdf().data().iat(0, 0), frame::Scalar(qint64(-5000000000LL)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, IntegerCellTyping,
+                         ::testing::Values(IntTyping{"C", "3000000000", "3000000000", 3000000000LL},
+                                           IntTyping{"C", "-5000000001", "-5000000001", -5000000001LL},
+                                           IntTyping{"C", "9223372036854775807", "9223372036854775807", INT64_MAX},
+                                           IntTyping{"C", "-9223372036854775808", "-9223372036854775808", INT64_MIN},
+                                           IntTyping{"C", "92233720368547758070", "9223372036854775807", INT64_MAX},
+                                           IntTyping{"C", "\xe2\x88\x92" "7", "7", 7},
+                                           IntTyping{"en_US", "+12", "+12", 12},
+                                           IntTyping{"ar_EG", "\xd9\xa3\xd9\xa4" "5", "5", 5},
+                                           IntTyping{"fa_IR", "\xdb\xb3\xdb\xb4" "6", "6", 6},
+                                           IntTyping{"de_DE", "1.000", "1000", 1000}));
 
 // A float typed with a trailing point reads as that number, committed with Return or by
 // clicking another cell; it was left unfinished, so Return kept the editor open and

@@ -94,17 +94,34 @@ FloatEditer::FloatEditer(QWidget *parent) : QLineEdit(parent)
 void FloatEditer::setvalue(const frame::Scalar &value) { setText(cellText(value)); }
 frame::Scalar FloatEditer::getvalue() const { return parseFloat(text()); }
 
-IntEditer::IntEditer(QWidget *parent) : QLineEdit(parent)
-{
-    // The validator's locale admits group separators ("1,000"; "2.5" where the point
-    // groups digits), which the read-back refuses: the edit closed and was dropped
-    // without a word. They are refused as they are typed, as in the float editor.
-    auto *validator = new QIntValidator(this);
-    QLocale locale = validator->locale();
-    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
-    validator->setLocale(locale);
-    setValidator(validator);
-}
+namespace {
+
+// What the integer editor reads back, and nothing else: an optional ASCII sign and ASCII
+// digits, within the 64-bit range of the column. The plain QIntValidator took what the
+// read-back refuses, so the edit closed and was dropped without a word: group separators
+// ("1,000"), the minus sign U+2212 and, in their locales, Arabic-Indic or Persian digits;
+// and it held every number beyond the 32-bit range as unfinished, so a changed value of
+// an int64 column of large numbers could never be committed and was lost on leaving the
+// cell. Such keys are now refused as they are typed, as in the float editor.
+class Int64Validator : public QIntValidator {
+public:
+    using QIntValidator::QIntValidator;
+    State validate(QString &input, int &) const override
+    {
+        qsizetype digits = input.startsWith(u'-') || input.startsWith(u'+') ? 1 : 0;
+        if (digits == input.size()) return Intermediate;
+        for (qsizetype i = digits; i < input.size(); ++i)
+            if (input[i] < u'0' || input[i] > u'9') return Invalid;
+        bool ok = false;
+        input.toLongLong(&ok, 10);
+        return ok ? Acceptable : Invalid;
+    }
+    void fixup(QString &) const override {}
+};
+
+} // namespace
+
+IntEditer::IntEditer(QWidget *parent) : QLineEdit(parent) { setValidator(new Int64Validator(this)); }
 void IntEditer::setvalue(const frame::Scalar &value) { setText(cellText(value)); }
 frame::Scalar IntEditer::getvalue() const
 {
