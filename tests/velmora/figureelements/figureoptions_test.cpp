@@ -36,6 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 namespace velmora::vlmfig::test {
 namespace {
 
@@ -343,6 +346,51 @@ TEST_F(Figure, CancelAfterApplyPutsTheFigureBackAndOpeningAgainShowsIt)
     EXPECT_DOUBLE_EQ(static_cast<LineEditor *>(again->artistEditor("line0"))->rows->linewidth->value(),
                      before.at("artristparm").toRecord().at("line0").toRecord().at("parm").toRecord().at("linewidth").toDouble());
     again->close();
+}
+
+// Opened again, the dialog shows whether the figure lays itself out as the figure now
+// does: the box of automatic layout follows a figure whose layout was switched off
+// elsewhere (the canvas settings) and drops a tick that was cancelled, so an OK
+// without an edit keeps the figure's own margins.
+TEST_F(Figure, OpenedAgainTheAutomaticLayoutBoxShowsTheFigure)
+{
+    const auto margins = [this] {
+        const Record f = w->figureoptions().at("figureparam").toRecord();
+        return std::tuple{f.at("autolayout").truthy(), f.at("left").toDouble(), w->fig()->get_tight_layout()};
+    };
+    FigureParamEditer *d = open();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->checkBox->isChecked());   // a new figure lays itself out
+    d->bt_cancel->click();
+
+    struct Case {
+        const char *how;
+        std::function<void()> elsewhere;   // what the user did between two openings
+    };
+    const Case cases[] = {
+        {"the canvas settings switched the layout off",
+         [this] {
+             auto *canvas = w->opencanvassetter();
+             canvas->setwidget->checkBox_2->setChecked(false);
+             canvas->setwidget->sub_left->setValue(0.3);
+             canvas->bt_ok->click();
+         }},
+        {"a tick of the box was cancelled",
+         [this] {
+             FigureParamEditer *again = open();
+             again->checkBox->setChecked(true);
+             again->bt_cancel->click();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        c.elsewhere();
+        ASSERT_EQ(margins(), (std::tuple{false, 0.3, false}));
+        FigureParamEditer *again = open();
+        EXPECT_FALSE(again->checkBox->isChecked());
+        again->bt_ok->click();
+        EXPECT_EQ(margins(), (std::tuple{false, 0.3, false}));
+    }
 }
 
 TEST_F(Figure, ADictionaryTheFigureRefusesChangesNothingAndIsSaid)

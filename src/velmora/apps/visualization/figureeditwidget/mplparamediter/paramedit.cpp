@@ -210,7 +210,14 @@ void FigureParamEditer::rebuild(const Record &p)
     updateaxesparm();
     refreshArtists();
     const Record &canvas = recordAt(parm, QStringLiteral("figureparam"));
-    if (refill_ || canvas != canvasShown_) writcanvassetting(canvas);
+    if (refill_ || canvas != canvasShown_) {
+        // Filling only ever ticks the box of automatic layout: a page filled again for
+        // a figure laid out by hand (switched in the canvas settings, or a tick that
+        // was cancelled) kept it ticked, and an OK without an edit put the automatic
+        // layout back over the figure's margins.
+        checkBox->setChecked(false);
+        writcanvassetting(canvas);
+    }
     refill_ = false;
     connect(treeWidget, &QTreeWidget::itemSelectionChanged, this, &FigureParamEditer::updateItemView);
     updateItemView();
