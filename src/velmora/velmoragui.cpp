@@ -1754,7 +1754,18 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
             }
             info.insert(kChild, QStringLiteral("Data"));
             vlmmodel->updateviewfolder(info);
-            statusOfLoad([&] { vlmmodel->loaddatafolder(path); });
+            // The item table now shows the folder's Data group: the tree selects that
+            // group too, also when the file failed part-way. The rows are read against
+            // the tree's node, so with the Table node still selected, deleting the first
+            // row removed the table of that row's name, not the data item shown (a mend).
+            const QString folder = requireText(info, kRoot);
+            try {
+                statusOfLoad([&] { vlmmodel->loaddatafolder(path); });
+            } catch (...) {
+                treeWidget_PE->setCurrentItem(groupNode(folder, QStringLiteral("Data")));
+                throw;
+            }
+            treeWidget_PE->setCurrentItem(groupNode(folder, QStringLiteral("Data")));
         } else if (ext == u".vlm") {
             const QMessageBox::StandardButton answer =
                 dialogs().information(window(), translated("Load Project"), translated("Load Project will delete current data!)"),
@@ -2532,12 +2543,21 @@ void Velmora::importResult(const QString &fnload)
         if (pathSuffix(path) == u".vlmtbz") {
             // A folder file that cannot be read is listed with the others and the files
             // after it are still read, as after any file that brings no workbook.
+            // The tree selects the Table group that took the workbooks, as it does for
+            // a workbook below: the item table's rows are read against the tree's node
+            // (a mend: a dropped store left the Data node selected over the Table rows,
+            // and deleting a row removed the data item of that row's name).
+            const QString folder = requireText(vlmmodel->currentitem, kRoot);
+            const qsizetype before = vlmmodel->document().folder(folder).Table.size();
             try {
                 vlmmodel->loadtablefolder(path);
                 showStatus("File load success!");
-                added = true;
             } catch (const std::exception &e) {
                 failed(path, errorText(e));
+            }
+            if (vlmmodel->document().folder(folder).Table.size() > before) {
+                treeWidget_PE->setCurrentItem(groupNode(folder, QStringLiteral("Table")));
+                added = true;
             }
             continue;
         }

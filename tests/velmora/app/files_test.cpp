@@ -202,6 +202,53 @@ TEST(MainFileEntrances, FilesWithNoFolderToTakeThemAskForOneBeforeAnyWork)
     EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 2);
 }
 
+// A data or table store dropped while the tree shows the other group: the item table
+// shows the group that took the items and the tree selects it, so that deleting the
+// row the user picked removes that item. With the other node left selected, the row's
+// name was looked up in the other group and an item of that name there was removed.
+TEST(MainFileEntrances, ADroppedStoreSelectsTheGroupThatTookItsItems)
+{
+    struct Case {
+        const char *store, *group, *other;
+    };
+    for (const Case c : {Case{"x.vlmdat", "Data", "Table"}, Case{"x.vlmtbz", "Table", "Data"}}) {
+        SCOPED_TRACE(c.store);
+        Window w;
+        test::TempDir dir;
+        // One data item and one table, both named "same", exported as the two stores.
+        test::selectTree(*w, "Folder1", "Data");
+        auto item = std::make_shared<VlmSamData>();
+        ChannelMap channels;
+        channels.insert(QStringLiteral("ch0"),
+                        VlmChannel(NdArray::fromVector(std::vector<double>{1, 2, 3}),
+                                   Record{{QStringLiteral("channelname"), QStringLiteral("ch0")}, {QStringLiteral("unit"), QStringLiteral("pA")},
+                                          {QStringLiteral("offset"), 0}, {QStringLiteral("fs"), 1000.0}, {QStringLiteral("lowpassfilter"), Value()}}));
+        item->insert(QStringLiteral("sweep0"), VlmDataSweep(std::move(channels), QStringLiteral("sweep0")));
+        item->fileinfo(Record{{QStringLiteral("filename"), QStringLiteral("same.dat")}});
+        w->vlmmodel->addDataItem(item, QStringLiteral("same"));
+        auto book = std::make_shared<VlmTbModel>();
+        book->newtable(QStringLiteral("Sheet1"));
+        w->vlmmodel->addTableItem(book, QStringLiteral("same"));
+        test::selectTree(*w, "Folder1", c.group);
+        w.dialogs->files.push_back(dir.file(c.store));
+        if (QLatin1String(c.group) == u"Data") w->exportDatafolder();
+        else w->exporttablefolder();
+        ASSERT_TRUE(QFileInfo::exists(dir.file(c.store)));
+
+        test::selectTree(*w, "Folder1", c.other);
+        w->dragloadfilewntrance({dir.file(c.store)});
+        test::settle();
+        EXPECT_EQ(w->getcurrentTreeSelected().value(QStringLiteral("childitem")).toString(), QLatin1String(c.group));
+        EXPECT_EQ(w->vlmmodel->vieweditemnames(), (QStringList{"same", "same_0"}));
+        // The user deletes the first row shown.
+        w->tableWidget_PE->selectRow(0);
+        w->deletedata();
+        test::settle();
+        EXPECT_EQ(test::items(*w, "Folder1", c.group), QStringList{"same_0"});
+        EXPECT_EQ(test::items(*w, "Folder1", c.other), QStringList{"same"});
+    }
+}
+
 TEST(MainFileEntrances, AnUnreadableFileIsReportedAndTheRestGoOn)
 {
     Window w;
