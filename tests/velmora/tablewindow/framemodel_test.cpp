@@ -222,6 +222,26 @@ TEST(Testmodel, ShowsAnyFrameAsTextUnderItsLabels)
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("2.5"));
 }
 
+// Each value as the frame library writes it on its own (str of the cell pandas gives).
+TEST(Testmodel, CellsReadAsTheFrameLibraryWritesThem)
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    cols.emplace_back(frame::Scalar("F32"), frame::ColumnInput(frame::Column::float32(std::vector<float>{0.1234567f, 1e-5f, NAN})));
+    cols.emplace_back(frame::Scalar("F64"), frame::ColumnInput(std::vector<double>{0.1, 1e16, NAN}));
+    cols.emplace_back(frame::Scalar("O"), frame::ColumnInput(frame::Column::object({frame::Scalar("x"), frame::Scalar(true), frame::Scalar()})));
+    cols.emplace_back(frame::Scalar("D"), frame::ColumnInput(frame::Column::datetime(std::vector<std::int64_t>{0, 1, frame::NaT})));
+    const frame::DataFrame df = frame::DataFrame::fromColumns(cols);
+    Testmodel model(df);
+    const QStringList expected[] = {
+        {"0.1234567", "1e-05", "nan"},
+        {"0.1", "1e+16", "nan"},
+        {"x", "True", "None"},
+        {"1970-01-01 00:00:00", "1970-01-01 00:00:00.000000001", "NaT"},
+    };
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(model.data(model.index(r, c)).toString(), expected[c][r]) << r << "," << c;
+}
+
 TEST(ItemModel, RowsCheckOneByOneOrAllFromTheHeader)
 {
     QTableView view;

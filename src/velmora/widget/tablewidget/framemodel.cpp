@@ -329,7 +329,9 @@ QVariant Testmodel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole) return {};
     if (!index.isValid() || index.row() >= df.rows() || index.column() >= df.cols()) return {};
-    return df.iat(index.row(), index.column()).str();
+    // A float32 cell by its own shortest text, as numpy writes it ("0.1234567"), not by
+    // that of the double it widens to ("0.12345670163631439").
+    return valueText(df.iat(index.row(), index.column()), df.columnAt(index.column())->dtypeName());
 }
 
 Qt::ItemFlags Testmodel::flags(const QModelIndex &) const
