@@ -83,16 +83,19 @@ FontProperties FontProperties::from_rc(const RcParams &rc)
 
 void FontProperties::set_size(const Value &v, const RcParams &rc)
 {
+    // A size below one point is taken as one point, as matplotlib takes it: a record's
+    // 0 or a negative size drew no text at all.
+    const auto take = [this](double d) { size = d < 1.0 ? 1.0 : d; };
     if (v.isNull())
         return;
     if (v.isNumber()) {
-        size = v.toDouble();
+        take(v.toDouble());
         return;
     }
     bool ok = false;
     const double scale = RcParams::font_scale(v.asString(), &ok);
     if (ok) {
-        size = rc.number(QStringLiteral("font.size")) * scale;
+        take(rc.number(QStringLiteral("font.size")) * scale);
         return;
     }
     const double d = v.asString().toDouble(&ok);
@@ -100,7 +103,7 @@ void FontProperties::set_size(const Value &v, const RcParams &rc)
         throw ValueError(QStringLiteral("'%1' is not a valid font size. Valid font sizes are xx-small, x-small, small, "
                                         "medium, large, x-large, xx-large, larger, smaller, None")
                              .arg(v.asString()));
-    size = d;
+    take(d);
 }
 
 void FontProperties::set_weight(const Value &v)

@@ -167,3 +167,20 @@ TEST(TextProperties, FontsAlignmentAndMathErrors)
     Text *bad = fig.text(0.5, 0.5, "$\\nosuch$");
     EXPECT_THROW(bad->get_window_extent(), ValueError);
 }
+
+// A font size below one point (a record's 0, a negative size) is drawn at one point,
+// as matplotlib draws it: the text stays on the figure, measured at that size.
+TEST(TextProperties, SizesBelowOnePointAreTakenAsOnePoint)
+{
+    const std::pair<Value, double> cases[] = {{0, 1.0}, {-5, 1.0}, {0.5, 1.0}, {Value("0.5"), 1.0}, {Value("-3"), 1.0},
+                                              {1, 1.0}, {2.5, 2.5}, {Value("12"), 12.0}};
+    for (const auto &[given, taken] : cases) {
+        SCOPED_TRACE(given.repr().toStdString());
+        Figure fig;
+        Text *t = fig.text(0.5, 0.5, "Hello", {{"fontsize", given}});
+        EXPECT_DOUBLE_EQ(t->get_fontsize(), taken);
+        const Bbox b = t->get_window_extent();
+        EXPECT_GT(b.x1 - b.x0, 0.0);
+        EXPECT_GT(b.y1 - b.y0, 0.0);
+    }
+}
