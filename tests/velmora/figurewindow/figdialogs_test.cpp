@@ -190,6 +190,28 @@ TEST(ColourAndFontRows, PartsOfTheFontNotPickedKeepTheirValues)
     EXPECT_EQ(row.font().at("family").asString(), "DejaVu Sans");
 }
 
+// A family the chooser cannot list (a list of families, as matplotlib takes them, or
+// none) opens the chooser all the same, and stays as it is unless another is picked: a
+// click on the row's button ended the program.
+TEST(ColourAndFontRows, AFamilyThatIsNoTextOpensTheChooserAndKeepsItsValue)
+{
+    const Value families[] = {Value(List{QStringLiteral("serif"), QStringLiteral("DejaVu Sans")}), Value(), Value(12)};
+    for (const Value &family : families) {
+        SCOPED_TRACE(family.repr().toStdString());
+        Fontlayout row;
+        row.initFont(family, QStringLiteral("normal"), QStringLiteral("normal"), 10);
+        answerNext<MplFont>([](MplFont *d) { d->listView_FW->setCurrentIndex(d->fontweightmodel->index(10)); });
+        QTest::mouseClick(row.button, Qt::LeftButton);
+        EXPECT_EQ(row.font().at("family"), family);
+        EXPECT_EQ(row.font().at("weight").asString(), "bold");
+
+        answerNext<MplFont>([](MplFont *d) { d->listView_FN->setCurrentIndex(d->fontnamemodel->index(1)); });
+        QTest::mouseClick(row.button, Qt::LeftButton);
+        EXPECT_TRUE(row.font().at("family").isText());
+        EXPECT_EQ(row.font().at("family").asString(), MplFont::fontname().at(1));
+    }
+}
+
 // ---- font chooser -------------------------------------------------------------------
 
 TEST(FontChooser, ListsAndTheirModel)

@@ -64,6 +64,19 @@ QList<int> MplFont::fontsize() { return QFontDatabase::standardSizes(); }
 
 void MplFont::fitToLists(Record &font)
 {
+    // A family that is no text (a list of families, as matplotlib takes them, or none)
+    // opens on its first named family, or on the default one: the chooser cannot show
+    // it, and a click on a font row's button ended the program.
+    if (const Value family = font.value(QStringLiteral("family")); !family.isText()) {
+        QString shown = QStringLiteral("DejaVu Sans");
+        if (family.isList())
+            for (const Value &f : family.toList())
+                if (f.isText()) {
+                    shown = f.toString();
+                    break;
+                }
+        font.insert(QStringLiteral("family"), shown);
+    }
     if (!fontstyle().contains(font.value(QStringLiteral("style")).asString()))
         font.insert(QStringLiteral("style"), QStringLiteral("normal"));
     const Value weight = font.value(QStringLiteral("weight"));

@@ -61,7 +61,8 @@ public:
 
     // Replaces a style, weight or size that is not in its list by the nearest entry
     // ("normal" for a style or weight name, the name of a numeric weight's class, the
-    // nearest standard size), so the chooser can open on any record a figure holds.
+    // nearest standard size), and a family that is no text by its first named family
+    // (or "DejaVu Sans"), so the chooser can open on any record a figure holds.
     static void fitToLists(Record &font);
 
 signals:
