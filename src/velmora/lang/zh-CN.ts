@@ -9304,6 +9304,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Please check the normrange set</source>
         <translation>请检查边界的设置</translation>
     </message>
+    <message>
+        <source>The normalisation cannot be shown in the chooser: %1</source>
+        <translation>无法在选择器中显示此归一化：%1</translation>
+    </message>
 </context>
 <context>
     <name>Wizard</name>

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QDialogButtonBox>
 #include <QTimer>
 #include <QTranslator>
@@ -373,6 +374,41 @@ TEST(ColourMapControls, TheNormalisationIsTheVeryRecordOfTheSettingsUntilOneIsPi
         EXPECT_TRUE(Value::sameObject(chosen, ed->readsetting().at("norm")));
         EXPECT_TRUE(Value::sameObject(r.at("norm"), norm));
         EXPECT_EQ(norm, Value(normParm)) << "the settings' record is not touched";
+    }
+}
+
+// A normalisation the chooser cannot show (its limits left to the data, as the engine
+// takes them from a figure file) is said in a message and kept as it is: the click on
+// the normalisation button ended the program.
+TEST(ColourMapControls, ANormalisationTheChooserCannotShowIsSaidAndKept)
+{
+    const auto pcm = [](figureeditwidget::ArtistEditor &e) -> ColourMapControls & { return *dynamic_cast<PCMEditor &>(e).colourmap; };
+    const auto qcs = [](figureeditwidget::ArtistEditor &e) -> ColourMapControls & { return *dynamic_cast<ContourEditer &>(e).colourmap; };
+    const Record norms[] = {Record{{"normtype", "Normalize"}, {"value", Record{}}},
+                            Record{{"normtype", "TwoSlopeNorm"}, {"value", Record{{"vcenter", 2.0}}}},
+                            Record{{"normtype", "CenteredNorm"}, {"value", Record{{"vcenter", 1.0}}}}};
+    for (const Record &norm : norms) {
+        SCOPED_TRACE(Value(norm).repr().toStdString());
+        ASSERT_NO_THROW((void)figureeditwidget::makenorm(norm)) << "a normalisation the engine draws";
+        Record mesh = colourRecord(), lines = lineRecord();
+        mesh.insert("norm", norm);
+        lines.insert("norm", norm);
+        const std::pair<std::unique_ptr<figureeditwidget::ArtistEditor>, std::function<ColourMapControls &(figureeditwidget::ArtistEditor &)>> eds[] = {
+            {std::make_unique<PCMEditor>(mesh), pcm}, {std::make_unique<ContourEditer>(lines), qcs}};
+        for (const auto &[ed, controls] : eds) {
+            ed->writesetting();
+            QString said;
+            QTimer::singleShot(0, [&said] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                ASSERT_TRUE(box);
+                said = box->text();
+                box->accept();
+            });
+            EXPECT_NO_THROW(QTest::mouseClick(controls(*ed).norm_pbt, Qt::LeftButton));
+            EXPECT_TRUE(said.contains("vm") || said.contains("halfrange")) << said.toStdString();
+            EXPECT_EQ(ed->readsetting().at("norm"), Value(norm));
+            EXPECT_EQ(controls(*ed).normlineEdit->text(), norm.at("normtype").asString());
+        }
     }
 }
 

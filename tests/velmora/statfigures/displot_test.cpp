@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -199,6 +200,27 @@ TEST(DisplotDialog, TheSettingsAndTheHueNormalisationAreHeldWithTheCaller)
     SNSDISEditer p(nullptr, plain);
     EXPECT_TRUE(p.normparm.isShared());
     EXPECT_EQ(p.normparm, huenorm);
+}
+
+// A hue normalisation the chooser cannot show (its limits left to the data) is said in
+// a message and kept: the click on the normalisation button ended the program.
+TEST(DisplotDialog, AHueNormalisationTheChooserCannotShowIsSaidAndKept)
+{
+    auto held = std::make_shared<Record>(settingOf(threeColumnSheet()));
+    const Value huenorm = Value::shared(Record{{"normtype", "Normalize"}, {"value", Record{}}});
+    (*held)["baseparm"].record().insert("hue_norm", huenorm);
+    SNSDISEditer d(nullptr, held);
+    QString said;
+    QTimer::singleShot(0, [&said] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        said = box->text();
+        box->accept();
+    });
+    EXPECT_NO_THROW(d.getnormparm());
+    EXPECT_TRUE(said.contains("vmin")) << said.toStdString();
+    EXPECT_TRUE(Value::sameObject(d.normparm, huenorm));
+    EXPECT_TRUE(Value::sameObject(d.readsetting().at("hue_norm"), huenorm));
 }
 
 TEST(Displot, DrawsWithTheChosenOptionsOrRaisesCancelPlot)

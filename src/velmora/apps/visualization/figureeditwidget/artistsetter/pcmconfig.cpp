@@ -203,8 +203,7 @@ void ColourMapControls::getnormparm()
     if (!normparm.contains(QStringLiteral("normtype"))) return;
     // Over the editor: the theme's style sheet reaches the chooser through its parent
     // (without one it stood light over a dark figure window).
-    Uniformdrawnorm chooser(normparm, editor_);
-    if (const std::optional<Record> chosen = chooser.getValue()) {
+    if (const std::optional<Record> chosen = choosenorm(normparm, editor_)) {
         normparm = *chosen;
         logging::printLine(normparm.get().repr());
         normlineEdit->setText(normparm.at(QStringLiteral("normtype")).asString());

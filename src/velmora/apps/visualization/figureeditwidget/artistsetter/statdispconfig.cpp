@@ -266,8 +266,7 @@ void choosenormparm(Value &normparm, QLineEdit *shown)
     if (normparm.isNull())
         normparm = Record{{QStringLiteral("normtype"), QStringLiteral("Normalize")},
                           {QStringLiteral("value"), Record{{QStringLiteral("vmax"), 0}, {QStringLiteral("vmin"), 1}}}};
-    Uniformdrawnorm chooser(normparm.toRecord());
-    if (const std::optional<Record> got = chooser.getValue()) {
+    if (const std::optional<Record> got = choosenorm(normparm.toRecord())) {
         normparm = Value::shared(*got);
         shown->setText(got->value(QStringLiteral("normtype")).asString());
     }

@@ -184,4 +184,18 @@ std::optional<Record> Uniformdrawnorm::getValue()
     return getparm();
 }
 
+std::optional<Record> choosenorm(const Record &normparm, QWidget *parent)
+{
+    std::unique_ptr<Uniformdrawnorm> chooser;
+    try {
+        chooser = std::make_unique<Uniformdrawnorm>(normparm, parent);
+    } catch (const std::exception &e) {
+        QMessageBox::warning(parent, QCoreApplication::translate("Uniformdrawnorm", "Alert"),
+                             QCoreApplication::translate("Uniformdrawnorm", "The normalisation cannot be shown in the chooser: %1")
+                                 .arg(errorMessage(e)));
+        return std::nullopt;
+    }
+    return chooser->getValue();
+}
+
 } // namespace velmora::figureeditwidget

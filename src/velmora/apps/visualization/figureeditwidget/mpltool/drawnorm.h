@@ -43,6 +43,12 @@ QStringList normkinds();
 // TypeError or ValueError for arguments the kind does not take or refuses.
 std::unique_ptr<plot::Normalize> makenorm(const Record &normparm);
 
+// Opens the chooser on a record and runs it: the new record on OK, nothing otherwise.
+// A record the chooser cannot show (its limits left to the data, as the engine takes
+// them) is said in a message over parent and gives nothing; the click that opened it
+// ended the program.
+std::optional<Record> choosenorm(const Record &normparm, QWidget *parent = nullptr);
+
 class Uniformdrawnorm : public QDialog, public drawnormedit::Ui_Dialog {
     Q_OBJECT
 public:
