@@ -845,6 +845,59 @@ TEST(ToolboxEditing, ClusterColoursAndNoPicksForKmeansResults)
     EXPECT_EQ(w.fitplotitem, nullptr);
 }
 
+// The two-column fit trace an ADEPT or k-means analysis leaves stays through a cutting
+// run: steps confirmed and edited by hand on the cut signals write their levels into its
+// rows as into those of a one-column one, and the fit curve shows them (the fit trace and
+// the curve kept the analysis's levels, whatever the table and the lines said).
+class TwoColumnFitEditing : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(TwoColumnFitEditing, HandEditsReachTheFitTraceAndItsCurve)
+{
+    Planted t(30000);
+    DaraveveVidaZod &w = *t.w;
+    analyse(w, GetParam());
+    ASSERT_TRUE(test::waitForBatch(w));
+    analyse(w, "cutsignal");
+    ASSERT_TRUE(test::waitForBatch(w));
+    ASSERT_EQ(w.signalmodel->fitmode(), "manual");
+    ASSERT_EQ(w.signalmodel->fitColumnCount(), 2u);
+    w.pbt_editermode->click();
+    w.selectRow(0);
+    const nanoporestore::Window win = w.signalmodel->currentWindow();
+    auto column = [&](std::size_t c) { return w.signalmodel->fitColumn(win.start, win.stop, c); };
+    const std::vector<double> before0 = column(0), before1 = column(1);
+    // Boundaries at rows 200, 350 and 500 of the window: the event and two stages.
+    test::confirmSteps(w, 0, {200, 350, 500});
+    ASSERT_TRUE(w.signalmodel->currentTable());
+    auto current = [&](qint64 row) { return test::cellOf(*w.signalmodel->currentTable(), row, "Current"); };
+    auto curveAt = [&](int row) { return w.fitplotitem->data()->at(row)->value; };
+    ASSERT_TRUE(w.fitplotitem);
+    for (std::size_t c : {0u, 1u}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(column(c)[250], current(1));
+        EXPECT_EQ(column(c)[450], current(2));
+    }
+    // Rows outside the event are not touched.
+    EXPECT_EQ(column(0)[100], before0[100]);
+    EXPECT_EQ(column(1)[100], before1[100]);
+    EXPECT_EQ(curveAt(250), current(1));
+    // The second stage's line dragged down: the fit and its curve follow.
+    ASSERT_EQ(w.signalstepline.size(), 3u);
+    w.signalstepline[2]->setPos(55.0);
+    EXPECT_EQ(current(2), 55.0);
+    EXPECT_EQ(column(0)[450], 55.0);
+    EXPECT_EQ(column(1)[450], 55.0);
+    EXPECT_EQ(curveAt(450), 55.0);
+    EXPECT_EQ(column(0)[20], w.signalmodel->currentrawdata().at(20));
+    // Undoing the confirmation brings both columns back as they were.
+    w.undoStack.undo();
+    EXPECT_FALSE(w.signalmodel->currentTable());
+    EXPECT_EQ(column(0), before0);
+    EXPECT_EQ(column(1), before1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnalysedThenCut, TwoColumnFitEditing, ::testing::Values("multistepKmeans", "singleStepAdept2"));
+
 TEST(ToolboxEditing, FindStepLevelIsTheMeanSpreadOverTurningPoints)
 {
     const auto [level, spread] = DaraveveVidaZod::findstep({1, 3, 2, 4, 1});

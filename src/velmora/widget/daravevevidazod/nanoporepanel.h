@@ -335,7 +335,7 @@ private:
         QString key;
         std::optional<frame::DataFrame> table;   // a copy of the signal's table
         qint64 start = 0;                        // the signal window's first sample
-        std::vector<double> fit;                 // the fit trace over the window (one-column traces)
+        std::vector<std::vector<double>> fit;    // each column of the fit trace over the window
     };
     StepState captureSteps() const;
     // text: the English text of the edit, shown translated.

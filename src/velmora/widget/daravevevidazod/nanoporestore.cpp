@@ -362,13 +362,13 @@ void writeInto(NdArray &target, qint64 start, qint64 stop, std::span<const doubl
 
 } // namespace
 
-void SignalModel::setCurrentfitdata(std::span<const double> values)
+void SignalModel::setCurrentfitdata(std::span<const double> values, std::size_t column)
 {
     const Window w = currentWindow();
     if (!fitdata())
         throw TypeError(QStringLiteral("the model holds no fit trace"));
     checkBroadcast(w.size(), values);   // a refused write copies nothing
-    writeInto(writableFitdata(), w.start, w.stop, values);
+    writeInto(writableFitdata(), w.start, w.stop, values, column);
 }
 
 std::array<qint64, 2> SignalModel::sliceindex() const
@@ -702,7 +702,7 @@ NdArray &SignalModel::writableFitdata()
     return *fitdata_;
 }
 
-void SignalModel::updatefitdata(qint64 start, qint64 stop, std::span<const double> newfits)
+void SignalModel::updatefitdata(qint64 start, qint64 stop, std::span<const double> newfits, std::size_t column)
 {
     if (!fitdata())
         throw TypeError(QStringLiteral("the model holds no fit trace"));
@@ -710,7 +710,7 @@ void SignalModel::updatefitdata(qint64 start, qint64 stop, std::span<const doubl
     start = std::clamp<qint64>(start, 0, n);
     stop = std::clamp<qint64>(stop, start, n);
     checkBroadcast(stop - start, newfits);   // a refused write copies nothing
-    writeInto(writableFitdata(), start, stop, newfits);
+    writeInto(writableFitdata(), start, stop, newfits, column);
 }
 
 // ---- header table ---------------------------------------------------------------------

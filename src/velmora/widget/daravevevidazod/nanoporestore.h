@@ -256,8 +256,9 @@ public:
     std::vector<double> currentrawtime() const;
     NdArray currentfitdata() const;
     // Copies values (window length, or one value filling it) into the fit trace over the
-    // current window; ValueError for another length (the fit trace is unchanged).
-    void setCurrentfitdata(std::span<const double> values);
+    // current window, into its column `column` when it has two; ValueError for another
+    // length (the fit trace is unchanged).
+    void setCurrentfitdata(std::span<const double> values, std::size_t column = 0);
     std::array<qint64, 2> sliceindex() const;
     NdArray getrawdata(qint64 s_index, qint64 end_index) const;
     std::vector<double> getrawtime(qint64 s_index, qint64 end_index) const;
@@ -282,9 +283,9 @@ public:
     void resetfitdata();
     // Whether the fit trace is still the trace's own samples (nothing written to it).
     bool fitIsTrace() const;
-    // Overwrites fit samples [start, stop): one value fills the stretch, else the lengths
-    // must agree (ValueError; nothing changes).
-    void updatefitdata(qint64 start, qint64 stop, std::span<const double> newfits);
+    // Overwrites fit samples [start, stop) (of column `column` of a fit trace of two): one
+    // value fills the stretch, else the lengths must agree (ValueError; nothing changes).
+    void updatefitdata(qint64 start, qint64 stop, std::span<const double> newfits, std::size_t column = 0);
 
     // --- the header table ---------------------------------------------------------------
     std::vector<std::pair<QString, QString>> basehead() const;

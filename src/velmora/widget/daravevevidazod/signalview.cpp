@@ -672,7 +672,7 @@ void DaraveveVidaZod::updatefitdata()
 {
     const nanoporestore::SignalModel &m = model();
     const std::optional<frame::DataFrame> table = m.currentTable();
-    if (!table || m.fitColumnCount() != 1)
+    if (!table || m.fitColumnCount() == 0)
         return;
     std::vector<double> fit = m.currentrawdata().toDoubleVector();
     const auto masks = m.stepslice();
@@ -692,7 +692,11 @@ void DaraveveVidaZod::updatefitdata()
         for (size_t k = 1; k < masks->size() && k < current.size(); ++k)
             fill((*masks)[k], current[k]);
     }
-    signalmodel->setCurrentfitdata(fit);
+    // A fit trace of two columns (the one an ADEPT or k-means analysis left, kept by a
+    // cutting run) takes the rebuilt rows in both, as the rows of one: the edits used to
+    // stop short of it, and the fit curve kept the analysis's levels under the lines.
+    for (std::size_t c = 0; c < m.fitColumnCount(); ++c)
+        signalmodel->setCurrentfitdata(fit, c);
     if (fitplotitem)
         ToolboxPlot::setCurveData(fitplotitem, m.currentrawtime(), fit);
 }
@@ -782,8 +786,8 @@ void DaraveveVidaZod::generatesteps()
     // The start of the event is the earliest boundary, wherever the marking began.
     const double initialTime = m.currentrawtime()[size_t(P[0])] * 1000;
     const nanoporestore::Window w = m.currentWindow();
-    std::vector<double> fit = m.fitColumn(w.start, w.stop, 0);
-    std::fill(fit.begin() + P[0], fit.begin() + P[size_t(n - 1)] + 1, level.first);
+    // The fit rows written, in order: the event, then each stage.
+    std::vector<std::tuple<qint64, qint64, double>> levels{{P[0], P[size_t(n - 1)], level.first}};
     std::vector<std::vector<double>> rows;
     auto row = [&](double current, double spread, double time, double rowCharge, double stageindex) {
         rows.push_back({b, sb, current, current / b, std::abs(b - current), std::abs(b - current) / b, time, rowCharge,
@@ -793,7 +797,7 @@ void DaraveveVidaZod::generatesteps()
     if (temppoint.size() >= 3)
         for (qint64 i = 0; i + 1 < n; ++i) {
             const auto [li, si] = findstep(stretch(P[size_t(i)], P[size_t(i + 1)]));
-            std::fill(fit.begin() + P[size_t(i)], fit.begin() + P[size_t(i + 1)] + 1, li);
+            levels.emplace_back(P[size_t(i)], P[size_t(i + 1)], li);
             row(li, si, double(P[size_t(i + 1)] - P[size_t(i)]) / rate * 1000, -1, double(i));
         }
     const QStringList &names = nanoporestore::head();
@@ -805,8 +809,15 @@ void DaraveveVidaZod::generatesteps()
         columns.emplace_back(frame::Scalar(names[j]), frame::ColumnInput(std::move(values)));
     }
     signal.setSignal(frame::DataFrame::fromColumns(columns));
-    if (m.fitColumnCount() == 1)
-        signalmodel->setCurrentfitdata(fit);
+    // Every column of the rows takes the levels: a fit trace of two columns (left by an
+    // ADEPT or k-means analysis before a cutting run) used to keep the analysis's levels,
+    // drawn as the confirmed signal's fit curve.
+    for (std::size_t c = 0; c < m.fitColumnCount(); ++c) {
+        std::vector<double> fit = m.fitColumn(w.start, w.stop, c);
+        for (const auto &[a, b, value] : levels)
+            std::fill(fit.begin() + a, fit.begin() + b + 1, value);
+        signalmodel->setCurrentfitdata(fit, c);
+    }
     tbmodel->updatedata(signal.signal());
     updatestatus();
     listView->viewport()->update();
@@ -831,8 +842,9 @@ DaraveveVidaZod::StepState DaraveveVidaZod::captureSteps() const
         state.table = table->copy();
     const nanoporestore::Window w = m.currentWindow();
     state.start = w.start;
-    if (m.fitColumnCount() == 1)
-        state.fit = m.fitdata()->slice(w.start, w.stop).toDoubleVector();
+    // Each column of the window, a second one too (read in place, its compact form kept).
+    for (std::size_t c = 0; c < m.fitColumnCount(); ++c)
+        state.fit.push_back(m.fitColumn(w.start, w.stop, c));
     return state;
 }
 
@@ -863,8 +875,9 @@ void DaraveveVidaZod::restoreSteps(const StepState &state)
     }
     signal.setSignal(table);
     ++revision_;
-    if (!state.fit.empty() && signalmodel->fitColumnCount() == 1)
-        signalmodel->updatefitdata(state.start, state.start + qint64(state.fit.size()), state.fit);
+    if (!state.fit.empty() && signalmodel->fitColumnCount() == state.fit.size())
+        for (std::size_t c = 0; c < state.fit.size(); ++c)
+            signalmodel->updatefitdata(state.start, state.start + qint64(state.fit[c].size()), state.fit[c], c);
     listView->viewport()->update();
     updatestatus();
     if (signalmodel->currentindex() == state.key) {
@@ -876,7 +889,7 @@ void DaraveveVidaZod::restoreSteps(const StepState &state)
         // curve is drawn again from them (it kept the undone levels there), the view and
         // the points picked left as they are.
         const nanoporestore::Window w = signalmodel->currentWindow();
-        if (w.start < state.start + qint64(state.fit.size()) && state.start < w.stop && signalmodel->fitColumnCount() == 1)
+        if (w.start < state.start + qint64(state.fit.front().size()) && state.start < w.stop)
             ToolboxPlot::setCurveData(fitplotitem, signalmodel->currentrawtime(), signalmodel->fitColumn(w.start, w.stop, 0));
     }
     if (!signalView && fitCurves) {
