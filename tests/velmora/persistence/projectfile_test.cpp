@@ -583,6 +583,17 @@ TEST_F(BrokenFileTest, TableOfBrokenAndForeignFiles)
         f.attrs().writeTexts(QStringLiteral("tablelist"), {QStringLiteral("..")});
         f.close();
     }
+    // A table store whose second workbook's name holds a backslash, which cannot name
+    // an item: the folder keeps the first one.
+    const QString backslash = file(QStringLiteral("backslash.vlmtbz"));
+    {
+        h5::File f = h5::File::create(backslash);
+        f.attrs().writeText(QStringLiteral("version"), QStringLiteral("2.4.0"));
+        f.attrs().writeTexts(QStringLiteral("tablelist"), {QStringLiteral("T1"), QStringLiteral("a\\b")});
+        test::resultbook()->savefolderstore(f, QStringLiteral("T1"));
+        test::resultbook()->savefolderstore(f, QStringLiteral("a\\b"));
+        f.close();
+    }
     // A figure store naming an absolute path.
     const QString figpath = file(QStringLiteral("fig.vlmfigz"));
     {
@@ -655,6 +666,8 @@ TEST_F(BrokenFileTest, TableOfBrokenAndForeignFiles)
         {"Figure member not HDF5", folderArchive({{D, good_}, {T, good_}, {F, text}}), F, QString(), {data1, t1}},
         {"data item path in the list", folderArchive({{D, velmora::test::readBytes(nested)}, {T, good_}, {F, good_}}), D, QStringLiteral("Data1/sweep0"), {}},
         {"table name climbing", folderArchive({{D, good_}, {T, velmora::test::readBytes(climbing)}, {F, good_}}), T, QStringLiteral("'..'"), {data1}},
+        {"table name with a backslash", folderArchive({{D, good_}, {T, velmora::test::readBytes(backslash)}, {F, good_}}), T,
+         QStringLiteral("cannot name"), {data1, t1}},
         {"figure name absolute", folderArchive({{D, good_}, {T, good_}, {F, velmora::test::readBytes(figpath)}}), F, QStringLiteral("/etc"), {data1, t1}},
     };
     for (const auto &c : failing) {

@@ -644,6 +644,17 @@ FolderRead readFolder(const zip::ArchiveView &archive, const zip::ArchiveView::E
             const h5::MountedImage image(inside + kTableMember, bytes.data(), bytes.size(), mapped);
             readtablebooks(inside + kTableMember, out.tables);
         }
+        // A workbook name that cannot name an item once cleaned (a backslash in it) fails the
+        // folder at its member, as a data item name does; it used to fail the whole
+        // open when the item was added, every other folder of the file with it (a mend).
+        for (size_t i = 0; i < out.tables.size(); ++i) {
+            try {
+                checkFileName(filtername(out.tables[i].first), QStringLiteral("table name"));
+            } catch (...) {
+                out.tables.resize(i);   // the workbooks before the refused one stay
+                throw;
+            }
+        }
         const std::span<const std::byte> figurebytes = store(kFigureMember);
         {
             const h5::File figures = h5::File::openImage(figurebytes.data(), figurebytes.size(), mapped, inside + kFigureMember);
