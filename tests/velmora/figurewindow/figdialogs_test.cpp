@@ -244,6 +244,40 @@ TEST(FontChooser, ListsAndTheirModel)
     EXPECT_EQ(sizes.data(sizes.index(1)).toString(), "b");
 }
 
+// Families are listed by their names, as the font registry names them and a file that
+// keeps texts as text writes them: Qt names a family that several foundries make with
+// the foundry ("Nimbus Sans [urw]"), which stood in the list once per foundry and went
+// as such into the figure's record and into its SVG, where no viewer knows the name.
+TEST(FontChooser, FamiliesAreListedOnceByTheirNamesWithoutTheFoundry)
+{
+    const QStringList families = MplFont::fontname();
+    QString qualified;
+    for (const QString &f : QFontDatabase::families()) {
+        const qsizetype bracket = f.indexOf(QStringLiteral(" ["));
+        if (bracket < 0) continue;
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_FALSE(families.contains(f));
+        EXPECT_TRUE(families.contains(f.left(bracket)));
+        if (qualified.isEmpty()) qualified = f;
+    }
+    if (qualified.isEmpty()) GTEST_SKIP() << "no family of several foundries here";
+    const QString name = qualified.left(qualified.indexOf(QStringLiteral(" [")));
+    Record font{{"family", "DejaVu Sans"}, {"style", "normal"}, {"weight", "normal"}, {"size", 10}};
+    MplFont d(font);
+    d.listView_FN->setCurrentIndex(d.fontnamemodel->index(int(families.indexOf(name))));
+    EXPECT_EQ(font.at("family"), Value(name));
+
+    velmora::test::TempDir dir;
+    plot::Figure fig;
+    fig.rcParams().set("svg.fonttype", QStringLiteral("none"));
+    fig.text(0.5, 0.5, "Hello", Record{{"family", font.at("family")}});
+    const QString file = dir.path() + "/text.svg";
+    fig.savefig(file);
+    QFile svg(file);
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(svg.readAll()).contains("font-family:'" + name + "'"));
+}
+
 TEST(FontChooser, SelectionsWriteTheCallersRecordAndCancelGivesTheOldOne)
 {
     const QStringList families = MplFont::fontname();

@@ -49,7 +49,14 @@ QStringList MplFont::fontweight()
 
 QStringList MplFont::fontname()
 {
-    QStringList names = QFontDatabase::families();
+    // A family that several foundries make comes from Qt once per foundry, named with
+    // it ("Nimbus Sans [urw]"): the list holds its name once, as the font registry and
+    // the files that keep texts as text name it (an SVG viewer knew no such family).
+    QStringList names;
+    for (const QString &family : QFontDatabase::families()) {
+        const qsizetype foundry = family.endsWith(u']') ? family.lastIndexOf(QStringLiteral(" [")) : -1;
+        names << (foundry > 0 ? family.left(foundry) : family);
+    }
     names.removeDuplicates();
     // Case-blind order by code point; equal lower-case forms keep a fixed order.
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
