@@ -461,7 +461,13 @@ void VLMModel::currentviewupdate()
 void VLMModel::synthesizeDataItems()
 {
     for (const auto &[name, item] : currentFolder().Data) {
-        viewitem.push_back(List{Value(name), Value(item->memusage()), Value(item->sweepcounts()), item->filename()});
+        // An item whose stored file information names no file (a foreign or damaged
+        // project file) shows an empty comment, which an edit of the cell fills: its
+        // KeyError left the whole Data group of the folder without rows, every item in
+        // it out of reach (a mend).
+        const bool named = item->fileinfo().contains(QStringLiteral("filename"));
+        viewitem.push_back(List{Value(name), Value(item->memusage()), Value(item->sweepcounts()),
+                                named ? item->filename() : Value(QString())});
         checklist.push_back(false);
     }
 }

@@ -285,6 +285,29 @@ TEST_F(ModelTest, BrokenRowsEndTheReset)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+// A data store written elsewhere may hold an item whose file information names no file.
+// Read back, the Data group shows every item, that one with an empty comment that an
+// edit fills; its row had failed and left the group without rows.
+TEST_F(ModelTest, AStoredItemWithoutAFileNameStillShowsItsRow)
+{
+    test::TempDir dir;
+    auto nameless = sampled(QStringLiteral("raw.tdms"));
+    nameless->fileinfo().remove(QStringLiteral("filename"));
+    model.addDataItem(sampled(QStringLiteral("a.tdms")), QStringLiteral("first"));
+    model.addDataItem(nameless, QStringLiteral("nameless"));
+    model.addDataItem(sampled(QStringLiteral("c.tdms")), QStringLiteral("last"));
+    model.savedatafolder(dir.file(QStringLiteral("d.vlmdat")), QStringLiteral("Folder1"));
+    model.addfolder();
+    show(QStringLiteral("Data"), QStringLiteral("Folder2"));
+    model.loaddatafolder(dir.file(QStringLiteral("d.vlmdat")));
+    EXPECT_EQ(model.vieweditemnames(), (QStringList{QStringLiteral("first"), QStringLiteral("nameless"), QStringLiteral("last")}));
+    EXPECT_EQ(str(model.data(at(0, 4))), QStringLiteral("a.tdms"));
+    EXPECT_EQ(str(model.data(at(1, 4))), QString());
+    EXPECT_EQ(str(model.data(at(2, 4))), QStringLiteral("c.tdms"));
+    EXPECT_TRUE(model.setData(at(1, 4), QStringLiteral("found again"), Qt::EditRole));
+    EXPECT_EQ(str(model.data(at(model.vieweditemnames().indexOf(QStringLiteral("nameless")), 4))), QStringLiteral("found again"));
+}
+
 // ---- check state and lookup -------------------------------------------------------------
 
 TEST_F(ModelTest, SelectAllAndCheckedRows)
