@@ -487,6 +487,56 @@ INSTANTIATE_TEST_SUITE_P(Typed, IntegerCellTyping,
                                            IntTyping{"fa_IR", "\xdb\xb3\xdb\xb4" "6", "6", 6},
                                            IntTyping{"de_DE", "1.000", "1000", 1000}));
 
+// A text longer than a line edit's default limit of 32767 characters opens whole in its
+// editor, and committing it unchanged (Return, or leaving the cell) keeps it whole: a data
+// cell, a column name and a unit. They were written back cut to 32767 characters.
+struct LongTextCell {
+    int header;   // -1 a data cell, else the header table row
+    bool byReturn;
+};
+
+class LongTextEdit : public ::testing::TestWithParam<LongTextCell> {};
+
+TEST_P(LongTextEdit, KeepsTheWholeText)
+{
+    const LongTextCell c = GetParam();
+    QString text(100000, u'G');
+    text += QStringLiteral("end");
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    cols.emplace_back(frame::Scalar("T"), frame::ColumnInput(frame::Column::object({frame::Scalar(text), frame::Scalar("b")})));
+    cols.emplace_back(frame::Scalar("U"), frame::ColumnInput(std::vector<double>{1.0, 2.0}));
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("S"), VlmArray(frame::DataFrame::fromColumns(cols)));
+    frame::DataFrame ht = book->at(QStringLiteral("S")).htinfo();
+    ht.setIat(0, 0, frame::Scalar(text + QStringLiteral("name")));
+    ht.setIat(2, 0, frame::Scalar(text + QStringLiteral("unit")));
+    TableWindow w(book);
+    const auto read = [&] {
+        const VlmArray &sheet = w.book->viewdf();
+        return c.header < 0 ? sheet.data().iat(0, 0).toText() : c.header == 0 ? sheet.names()[0] : sheet.units()[0];
+    };
+    const QString before = read();
+    QAbstractItemView *view = c.header < 0 ? static_cast<QAbstractItemView *>(w->tb) : w->htview;
+    const QModelIndex index = view->model()->index(std::max(c.header, 0), 0);
+    view->setCurrentIndex(index);
+    view->edit(index);
+    QApplication::processEvents();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->text() == before) << editor->text().size() << " of " << before.size() << " characters";
+    if (c.byReturn)
+        QTest::keyClick(editor, Qt::Key_Return);
+    else
+        w->sheetlistview->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr);
+    EXPECT_TRUE(read() == before) << read().size() << " of " << before.size() << " characters";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, LongTextEdit,
+                         ::testing::Values(LongTextCell{-1, true}, LongTextCell{-1, false}, LongTextCell{0, true},
+                                           LongTextCell{1, true}, LongTextCell{1, false}));
+
 // A float typed with a trailing point reads as that number, committed with Return or by
 // clicking another cell; it was left unfinished, so Return kept the editor open and
 // leaving the cell dropped the value.

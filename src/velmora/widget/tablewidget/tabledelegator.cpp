@@ -165,7 +165,20 @@ frame::Scalar CategoryEditer::getvalue() const
     return categorys[size_t(i)];
 }
 
-ObjectEditer::ObjectEditer(QWidget *parent) : QLineEdit(parent) {}
+namespace {
+
+// A line edit keeps 32767 characters by default and cuts a longer text it is given: a
+// long text cell (a sequence, say) opened and left, or committed with Return, was
+// written back cut to its first 32767 characters. The cell editors take any length.
+QLineEdit *uncut(QLineEdit *line)
+{
+    line->setMaxLength(std::numeric_limits<int>::max());
+    return line;
+}
+
+} // namespace
+
+ObjectEditer::ObjectEditer(QWidget *parent) : QLineEdit(parent) { uncut(this); }
 void ObjectEditer::setvalue(const frame::Scalar &value)
 {
     if (!value.isText())
@@ -343,7 +356,7 @@ QWidget *HeaderviewDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     switch (index.row()) {
     case 0:
     case 1:
-    case 3: return new QLineEdit(parent);
+    case 3: return uncut(new QLineEdit(parent));
     case 2: {
         auto *box = new QComboBox(parent);
         box->setEditable(false);
