@@ -358,6 +358,35 @@ TEST(MarginalBuilders, TheSharedTickLabelsStayHiddenInAReopenedFigure)
     }
 }
 
+// The marginal axes keep the labels the histograms gave them, the shared sides too (the
+// column's name under the top histogram, beside the right one), once the figure is read
+// back from its file: their records hold no part of the shared axis, and the reopened
+// histograms had no name there.
+TEST(MarginalBuilders, TheMarginalAxesKeepTheirLabelsInAReopenedFigure)
+{
+    auto labels = [](auto &w) {
+        QStringList out;   // x and y label of the main, top and right axes
+        for (const auto &[name, ax] : w->setupio().axs()) out << ax->get_xlabel() << ax->get_ylabel();
+        return out;
+    };
+    auto check = [&](auto &w, auto &back, const QString &ylabel) {
+        const QStringList built = labels(w);
+        EXPECT_EQ(built, (QStringList{"Time/s", ylabel, "Time/s", "Density", "Density", ylabel}));
+        reopen(*w, back);
+        EXPECT_EQ(labels(back), built);
+    };
+    {
+        Built<ScatterHstg> w, back;
+        w->_plot(roles({col(kx, "Time", "s", "X")}, {col(ky, "A", "pA"), col(ky2, "B")}));
+        check(w, back, "B");   // the last pair's
+    }
+    {
+        Built<Scatterkdehistochart> w, back;
+        w->_plot(roles({col(kx, "Time", "s", "X")}, {col(ky, "A", "pA")}));
+        check(w, back, "A/pA");
+    }
+}
+
 // What the marginal builders refuse, in the order they look: a missing role, an empty
 // one, more than one group, an empty colour or size role; nothing is drawn.
 TEST(Scatterkdehistochart, RefusalsComeInTheirOrderBeforeAnythingIsDrawn)

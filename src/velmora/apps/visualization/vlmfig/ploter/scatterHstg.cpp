@@ -54,10 +54,19 @@ QStringList MarginalBuilder::loadfig(const h5::File &hf, const h5::Group &figgro
     // in the file says that its tick labels are hidden there: without this a reopened
     // figure showed the main axes' x labels under the top histograms and its y labels
     // beside the right ones.
+    // Nor does it keep the label a histogram gave the shared side (the column's name,
+    // as the main axes shows it), which a reopened figure lost: the top histogram had no
+    // name under it, the right one none beside it. A label that came back stays.
     const QString names[] = {QStringLiteral("ax_twinx"), QStringLiteral("ax_twiny")};
     for (const auto &[name, ax] : setupio().axs()) {
-        if (name == names[0] && ax->shared_x()) hideticklabels(ax, QStringLiteral("x"));
-        if (name == names[1] && ax->shared_y()) hideticklabels(ax, QStringLiteral("y"));
+        if (name == names[0] && ax->shared_x()) {
+            hideticklabels(ax, QStringLiteral("x"));
+            if (ax->get_xlabel().isEmpty()) ax->set_xlabel(ax->shared_x()->get_xlabel());
+        }
+        if (name == names[1] && ax->shared_y()) {
+            hideticklabels(ax, QStringLiteral("y"));
+            if (ax->get_ylabel().isEmpty()) ax->set_ylabel(ax->shared_y()->get_ylabel());
+        }
     }
     return left;
 }

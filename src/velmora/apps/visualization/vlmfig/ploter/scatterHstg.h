@@ -17,7 +17,8 @@ class MarginalBuilder : public PlotBuilder {
     Q_OBJECT
 public:
     using PlotBuilder::PlotBuilder;
-    // The stored figure, with the shared tick labels of the marginal axes hidden again.
+    // The stored figure, with the shared tick labels of the marginal axes hidden again
+    // and the label of their shared side given back.
     QStringList loadfig(const h5::File &hf, const h5::Group &figgroup) override;
 
 protected:
