@@ -382,7 +382,7 @@ void Attributes::readArrayRaw(const QString &name, DType type, void *out, size_t
     AttrMeta m = openAttr(*h, name);
     if (m.points != count)
         throw ValueError(QStringLiteral("a buffer of %1 elements for %2, which has %3")
-                             .arg(count).arg(attrWhere(*h, name)).arg(m.points));
+                             .arg(QString::number(count), attrWhere(*h, name), QString::number(m.points)));
     readElements(*h, name, m, type, out);
 }
 

@@ -77,7 +77,7 @@ void checkStorage(const Handle &h, const Meta &m)
     if (m.points > storage / element)
         throw FormatError(QStringLiteral("cannot read dataset %1: the file is damaged (its shape claims %2 elements, "
                                          "its storage holds %3 bytes)")
-                              .arg(where(h)).arg(m.points).arg(storage));
+                              .arg(where(h), QString::number(m.points), QString::number(storage)));
 }
 
 // HDF5 1.10 copies a chunk whose filters were all skipped (stored raw) by the
@@ -199,7 +199,7 @@ void checkChunks(const Handle &h, const Meta &m)
         if ((mask & all) == all && size < chunkBytes)
             throw FormatError(QStringLiteral("cannot read dataset %1: the file is damaged (a chunk stored unfiltered "
                                              "holds %2 of its %3 bytes)")
-                                  .arg(where(h)).arg(size).arg(chunkBytes));
+                                  .arg(where(h), QString::number(size), QString::number(chunkBytes)));
         if (!inflatesToAChunk(offset, mask, size))
             throw FormatError(QStringLiteral("cannot read dataset %1: the file is damaged (a compressed chunk does "
                                              "not give back the %2 bytes of a chunk)")
@@ -243,7 +243,8 @@ void selectBlock(const Handle &h, const Meta &m, const Shape &offset, const Shap
     for (size_t i = 0; i < m.dims.size(); ++i)
         if (offset[i] > m.dims[i] || count[i] > m.dims[i] - offset[i])
             throw IndexError(QStringLiteral("the block %1..%2 of dimension %3 leaves dataset %4 of length %5")
-                                 .arg(offset[i]).arg(offset[i] + count[i]).arg(i).arg(where(h)).arg(m.dims[i]));
+                                 .arg(QString::number(offset[i]), QString::number(offset[i] + count[i]), QString::number(i), where(h),
+                                      QString::number(m.dims[i])));
     if (m.dims.empty())
         return;
     std::vector<hsize_t> start(offset.begin(), offset.end()), cnt(count.begin(), count.end());
@@ -356,7 +357,7 @@ bool directRead(const Handle &h, hid_t mem, void *out, std::uint64_t count, std:
     const auto outside = [&](std::uint64_t size) {
         return FormatError(QStringLiteral("cannot read dataset %1: its %2 bytes at offset %3 lie outside the file of "
                                           "%4 bytes (it is damaged or truncated)")
-                               .arg(where(h)).arg(bytes).arg(address).arg(size));
+                               .arg(where(h), QString::number(bytes), QString::number(address), QString::number(size)));
     };
     auto *dest = static_cast<char *>(out);
     if (h.file->isImage) {

@@ -284,7 +284,7 @@ void checkAllocation(double bytes, const QString &whatText)
     const double available = bytes > large ? availableMemory() : -1;
     if (bytes > limit || (available >= 0 && bytes > available))
         throw IOError(QStringLiteral("cannot read %1: %2 bytes do not fit in memory")
-                          .arg(whatText).arg(bytes, 0, 'g', 4));
+                          .arg(whatText, QString::number(bytes, 'g', 4)));
 }
 
 PlistId fittedTransfer(std::uint64_t n, size_t elementBytes)
@@ -1230,7 +1230,7 @@ Dataset Group::createRaw(const QString &name, DType type, const Shape &shape, co
         if (chunks.size() != shape.size())
             throw ValueError(QStringLiteral("cannot create dataset %1: the chunk shape has %2 dimensions, "
                                             "the dataset %3")
-                                 .arg(whereText).arg(chunks.size()).arg(shape.size()));
+                                 .arg(whereText, QString::number(chunks.size()), QString::number(shape.size())));
         for (size_t i = 0; i < chunks.size(); ++i) {
             if (chunks[i] == 0)
                 throw ValueError(QStringLiteral("cannot create dataset %1: a chunk dimension is 0").arg(whereText));
@@ -1269,7 +1269,7 @@ Dataset Group::createTextArray(const QString &name, const QStringList &texts, Te
     const QString whereText = where(*h, name);
     if (productOf(shape) != std::uint64_t(texts.size()))
         throw ValueError(QStringLiteral("cannot create dataset %1: %2 texts do not fill the shape")
-                             .arg(whereText).arg(texts.size()));
+                             .arg(whereText, QString::number(texts.size())));
     auto lock = lockLibrary();
     const QByteArray bytes = name.toUtf8();
     if (linkTarget(*h, bytes))

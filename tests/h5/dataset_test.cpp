@@ -333,3 +333,44 @@ TEST_F(Datasets, MisuseIsAClearError)
 }
 
 } // namespace
+
+namespace {
+
+// The messages name the node as it is called: a "%1" or "%2" in a name was taken for a
+// place marker of the message, which then named another node and lost its numbers.
+TEST_F(Datasets, MessagesNameNodesWhoseNamesHoldPercentSigns)
+{
+    const std::vector<float> x(100, 1.f);
+    File f = File::create(path);
+    const Group g = f.root().createGroup(QStringLiteral("run%1 of %2"));
+    const QString where = QStringLiteral("/run%1 of %2/");
+    Dataset d = g.createArray(QStringLiteral("x%3"), x.data(), {10, 10});
+    Dataset huge = g.createDataset(QStringLiteral("h%1"), DType::Float64, {std::uint64_t(1) << 40}, Storage::chunked({}, {1000}));
+    const auto message = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const Error &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    const struct {
+        const char *what;
+        std::function<void()> call;
+        QString node, numbers;
+    } cases[] = {
+        {"a block outside the dataset", [&] { d.readSlice<float>({8, 0}, {3, 10}); }, where + QStringLiteral("x%3"), QStringLiteral("8..11")},
+        {"a dataset too large for the memory", [&] { huge.read<double>(); }, where + QStringLiteral("h%1"), QStringLiteral("bytes do not fit")},
+        {"a chunk shape of another rank", [&] { g.createDataset(QStringLiteral("c%2"), x.data(), {100}, Storage::chunked({}, {10, 10})); },
+         where + QStringLiteral("c%2"), QStringLiteral("has 2 dimensions, the dataset 1")},
+        {"texts that do not fill the shape",
+         [&] { g.createTextArray(QStringLiteral("t%1"), {QStringLiteral("a")}, TextForm::Variable, {2}); }, where + QStringLiteral("t%1"),
+         QStringLiteral("1 texts")},
+    };
+    for (const auto &c : cases) {
+        const QString text = message(c.call);
+        EXPECT_TRUE(text.contains(c.node) && text.contains(c.numbers)) << c.what << ": " << text.toStdString();
+    }
+}
+
+} // namespace
