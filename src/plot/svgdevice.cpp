@@ -326,7 +326,14 @@ public:
             body_ += '"';
         }
         body_ += " style=\"font-family:'";
-        escape(body_, f.family());
+        // The family's own name: Qt names a family that several foundries make with the
+        // foundry ("Nimbus Sans [urw]"), a name no SVG viewer knows.
+        QString family = f.family();
+        if (family.endsWith(u']')) {
+            const qsizetype foundry = family.lastIndexOf(QStringLiteral(" ["));
+            if (foundry > 0) family.truncate(foundry);
+        }
+        escape(body_, family);
         body_ += "';font-size:";
         num(body_, f.pointSizeF() > 0 ? f.pointSizeF() : double(f.pixelSize()));
         body_ += "px";

@@ -795,6 +795,30 @@ TEST(Render, SvgDeviceImagesRotatedTextAndPathClips)
     EXPECT_TRUE(svg.contains("width=\"200pt\" height=\"100pt\" viewBox=\"0 0 200 100\""));
 }
 
+// A text keeps its family's name in the SVG, without the foundry that Qt names a family
+// of several foundries with ("Nimbus Sans [urw]"): no viewer knows a family so named,
+// and figures saved before the font chooser left the foundry out hold such names.
+TEST(Render, SvgNamesATextsFamilyWithoutItsFoundry)
+{
+    const std::pair<const char *, const char *> cases[] = {{"Nimbus Sans [urw]", "Nimbus Sans"},
+                                                           {"C059 [UKWN]", "C059"},
+                                                           {"DejaVu Sans", "DejaVu Sans"},
+                                                           {"Odd [Name] Font", "Odd [Name] Font"}};
+    for (const auto &[given, written] : cases) {
+        SCOPED_TRACE(given);
+        SvgDevice dev(QSizeF(100, 50), QStringLiteral("t"));
+        {
+            QPainter p(&dev);
+            QFont font;
+            font.setFamilies({QString::fromUtf8(given)});
+            font.setPointSizeF(10);
+            p.setFont(font);
+            p.drawText(QPointF(10, 20), QStringLiteral("x"));
+        }
+        EXPECT_TRUE(dev.data().contains("font-family:'" + QByteArray(written) + "'")) << dev.data().toStdString();
+    }
+}
+
 TEST(Render, PostScriptMarkersAreOneProcedure)
 {
     Figure fig({{"figsize", List{3, 2}}});
