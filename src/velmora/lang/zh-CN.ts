@@ -6181,6 +6181,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在取消信号提取 ...</translation>
     </message>
     <message>
+        <source>Cancelling the signal cutting ...</source>
+        <translation>正在取消信号切割 ...</translation>
+    </message>
+    <message>
+        <source>Signal Cutting cancelled.</source>
+        <translation>信号切割已取消。</translation>
+    </message>
+    <message>
         <source>Signal extraction finished!..Idle...</source>
         <translation>信号提取完成！..空闲...</translation>
     </message>

@@ -5,11 +5,13 @@
 #include "../signalwindow/signalwin.h"
 #include "extractionfixture.h"
 
+#include "core/matfile.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 
 #include "testutil.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QComboBox>
@@ -462,6 +464,44 @@ TEST(CutSignal, ARateThatIsNotAWholeNumberIsCutAsAnyOther)
     EXPECT_EQ(test::takeNotices(), QStringList{"Notice: Success"});
     EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Signal Cutting finished!..Idle...");
     EXPECT_TRUE(QFileInfo(dir.file("events") + QString("/data%1.mat").arg(w.events - 1)).isFile());
+}
+
+// Every event file is flushed to the disk, so a long trace of many events is cut for
+// minutes (10^4 events of 10^7 samples: 80 s); the cut had no Cancel, while "Nanopore"
+// said to cancel it, and quitting the program waited for it. Cancel stops it between two
+// files: the files written stay whole, nothing is said in a box.
+TEST(CutSignal, ALongCutIsCancelledBetweenItsFilesAndKeepsThoseWritten)
+{
+    ExtractionWindow w(1000000, 500);
+    test::TempDir dir;
+    const QString folder = dir.file("events");
+    w.viewer->chooseCutFolder = [&] { return folder; };
+    Record parm = ParamInput().getInput();
+    parm.insert("model", "cutsignal");
+    parm.insert("dataspan", false);
+    parm.insert("baseLine", 120.0);
+    parm.insert("stepThrehold", 100.0);
+    parm.insert("fluctuation", 5.0);
+    test::LogCapture log;
+    w.viewer->runsignalExtraction(true, parm);
+    auto *cancel = w.viewer->statusbar->findChild<QToolButton *>("cancelbutton");
+    ASSERT_TRUE(cancel);
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_FALSE(w.viewer->statusbar->progressbar->isVisible());   // a cut shows no progress
+    ASSERT_TRUE(test::waitFor([&] { return QFileInfo(folder + "/data2.mat").isFile(); }));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalcutting; }, 5000));
+    settle();
+    EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Signal Cutting cancelled.");
+    EXPECT_TRUE(test::takeNotices().isEmpty());
+    EXPECT_FALSE(cancel->isVisible());
+    const QStringList files = QDir(folder).entryList({"data*.mat"}, QDir::Files);
+    EXPECT_GE(files.size(), 3);
+    EXPECT_LT(files.size(), w.events);
+    EXPECT_TRUE(log.contains(QString("cutsignal: cancelled, %1 event(s) written to %2").arg(files.size()).arg(folder)))
+        << log.lines().join(u'\n').toStdString();
+    for (qsizetype k = 0; k < files.size(); ++k)
+        EXPECT_TRUE(isWholeMatFile(folder + QString("/data%1.mat").arg(k), 1)) << k;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "velmora/widget/daravevevidazod/candidates.h"
 #include "velmora/widget/daravevevidazod/parameterrules.h"
 #include "velmora/widget/daravevevidazod/predenoise.h"
+#include "velmora/widget/daravevevidazod/runstop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,6 +97,12 @@ CutResult cutsignal(const QString &path, double initialTime, std::span<const dou
         for (std::size_t k = lo; k < hi; ++k) {
             rows.push_back(timeMs(k));
             rows.push_back(data[k]);
+        }
+        // Each file is flushed to the disk, so ten thousand events take minutes: a stop
+        // asked for ends the cut between two files.
+        if (stopRequested()) {
+            out.stopped = true;
+            return out;
         }
         const QString file = dir.filePath(QStringLiteral("data%1.mat").arg(index));
         writeMatrixMat(file, "d0", rows, hi - lo, 2);

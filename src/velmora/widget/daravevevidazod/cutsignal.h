@@ -12,7 +12,9 @@
 // infinite, a negative fluctuation), fs <= 0, an empty trace or one shorter than the
 // Savitzky-Golay window, or an empty folder name with files on; TypeError
 // for a missing or bad pre-processing record; IOError when the folder or a file
-// cannot be written (files already written stay). Runs on the caller's thread.
+// cannot be written (files already written stay). Runs on the caller's thread; under a
+// StopScope a stop asked for ends the pre-processing with RunStopped, and the writing of
+// the files before the next file (stopped, the files written so far kept).
 #include "core/record.h"
 
 #include <QString>
@@ -32,6 +34,9 @@ struct CutResult {
     QStringList written;
     // Why nothing was cut, when nothing was (no candidate, or rising events); empty otherwise.
     QString message;
+    // A stop was asked for (StopScope, runstop.h) while the files were written: the
+    // files of `written` are whole, the later events were not written.
+    bool stopped = false;
 };
 
 CutResult cutsignal(const QString &path, double initialTime, std::span<const double> data, double stepThrehold,

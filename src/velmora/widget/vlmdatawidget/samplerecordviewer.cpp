@@ -167,8 +167,13 @@ SampleRecordViewer::~SampleRecordViewer()
         disconnect(signalextraction, nullptr, this, nullptr);
         signalextraction->cancel();
     }
-    if (signalcutting)
+    // A cut into files goes on (its files are its result); the events of a "manual" cut
+    // would reach nobody, so it stops.
+    if (signalcutting) {
         disconnect(signalcutting, nullptr, this, nullptr);
+        if (!signalcutting->savesignal)
+            signalcutting->cancel();
+    }
 }
 
 QStringList SampleRecordViewer::runnableModels()
@@ -237,10 +242,7 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
         auto *cutter = new WorkerCutsignal(std::move(run), false);
         signalcutting = cutter;
         connect(cutter, &WorkerCutsignal::_triger, this, &SampleRecordViewer::manualcallback, Qt::QueuedConnection);
-        connect(cutter, &QThread::finished, cutter, &QObject::deleteLater);
-        connect(qApp, &QCoreApplication::aboutToQuit, cutter, [cutter] { cutter->wait(); });
-        cutter->start();
-        statusbar->showMessage(trv("In progress ..."));
+        startCutting(cutter);
         return;
     }
     if (run.at("model").toString() == u"cutsignal") {
@@ -251,10 +253,7 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
         auto *cutter = new WorkerCutsignal(std::move(run), true);
         signalcutting = cutter;
         connect(cutter, &WorkerCutsignal::_triger, this, &SampleRecordViewer::cutcallback, Qt::QueuedConnection);
-        connect(cutter, &QThread::finished, cutter, &QObject::deleteLater);
-        connect(qApp, &QCoreApplication::aboutToQuit, cutter, [cutter] { cutter->wait(); });
-        cutter->start();
-        statusbar->showMessage(trv("In progress ..."));
+        startCutting(cutter);
         return;
     }
     // Samples that are not finite are spread over the whole trace by the pre-processing:
@@ -285,6 +284,35 @@ void SampleRecordViewer::runsignalExtraction(bool flag, std::optional<Record> pa
     startExtraction(std::move(run), runSamples(samples), std::move(scan));
 }
 
+void SampleRecordViewer::startCutting(WorkerCutsignal *cutter)
+{
+    connect(cutter, &QThread::finished, cutter, &QObject::deleteLater);
+    // The program does not end under a running cut: it stops before its next file (it
+    // waited for every file, minutes for a long trace of many events).
+    connect(qApp, &QCoreApplication::aboutToQuit, cutter, [cutter] {
+        cutter->cancel();
+        cutter->wait();
+    });
+    // A cut shows no progress bar, but it can be cancelled: it had no Cancel, while
+    // "Nanopore" asked to cancel it.
+    showCancelButton();
+    cutter->start();
+    statusbar->showMessage(trv("In progress ..."));
+}
+
+void SampleRecordViewer::showCancelButton()
+{
+    if (!cancelbutton) {
+        cancelbutton = new QToolButton(statusbar);
+        cancelbutton->setObjectName("cancelbutton");
+        cancelbutton->setText(trv("Cancel"));
+        cancelbutton->setToolTip(trv("Stop the signal extraction"));
+        statusbar->addPermanentWidget(cancelbutton);
+        connect(cancelbutton, &QToolButton::clicked, this, &SampleRecordViewer::cancelExtraction);
+    }
+    cancelbutton->show();
+}
+
 void SampleRecordViewer::startExtraction(Record run, NdArray samples, std::optional<stepreply::TraceScan> scan)
 {
     auto *worker = new WorkerExtraction(std::move(run), std::move(samples));
@@ -298,18 +326,10 @@ void SampleRecordViewer::startExtraction(Record run, NdArray samples, std::optio
         worker->cancel();
         worker->wait();
     });
-    if (!cancelbutton) {
-        cancelbutton = new QToolButton(statusbar);
-        cancelbutton->setObjectName("cancelbutton");
-        cancelbutton->setText(trv("Cancel"));
-        cancelbutton->setToolTip(trv("Stop the signal extraction"));
-        statusbar->addPermanentWidget(cancelbutton);
-        connect(cancelbutton, &QToolButton::clicked, this, &SampleRecordViewer::cancelExtraction);
-    }
     // A new run's bar starts empty: left at the last run's end it would read as done.
     statusbar->progressbar->setValue(0);
     statusbar->progressbar->show();
-    cancelbutton->show();
+    showCancelButton();
     worker->start();
     statusbar->showMessage(trv("In progress ..."));
 }
@@ -332,6 +352,10 @@ void SampleRecordViewer::cancelExtraction()
     if (signalextraction) {
         signalextraction->cancel();
         statusbar->showMessage(trv("Cancelling the signal extraction ..."));
+    }
+    if (signalcutting) {
+        signalcutting->cancel();
+        statusbar->showMessage(trv("Cancelling the signal cutting ..."));
     }
 }
 
@@ -381,6 +405,14 @@ void SampleRecordViewer::cutcallback(bool flag, const QStringList &, const QStri
     if (sender() && sender() != signalcutting.data())
         return;
     signalcutting = nullptr;
+    if (cancelbutton)
+        cancelbutton->hide();
+    // A cancelled cut ends in the status bar alone, as a cancelled extraction does; the
+    // files written before it stay.
+    if (!flag && msg == WorkerCutsignal::cancelledText()) {
+        statusbar->showMessage(msg);
+        return;
+    }
     showNotice(flag ? trv("Notice") : trv("Alert"), msg);
     statusbar->showMessage(flag ? trv("Signal Cutting finished!..Idle...") : trv("Signal Cutting failed!..Idle..."));
 }
@@ -414,12 +446,18 @@ void SampleRecordViewer::transtomanual()
     emit manualSignal(signal, info.toLocator());
 }
 
-void SampleRecordViewer::manualcallback(bool flag, const QStringList &, const QString &)
+void SampleRecordViewer::manualcallback(bool flag, const QStringList &, const QString &msg)
 {
     auto *cutter = qobject_cast<WorkerCutsignal *>(sender());
     if (cutter && cutter != signalcutting.data())
         return;
     signalcutting = nullptr;
+    if (cancelbutton)
+        cancelbutton->hide();
+    if (!flag && msg == WorkerCutsignal::cancelledText()) {
+        statusbar->showMessage(msg);
+        return;
+    }
     if (!flag || !cutter || !model || !model->currentviewchannel) {
         statusbar->showMessage(trv("Signal Cutting failed!..Idle..."));
         return;

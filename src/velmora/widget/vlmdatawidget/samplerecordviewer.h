@@ -71,7 +71,8 @@ public:
     std::pair<Value, Value> range{Value(0), Value(-1)};
     // The latest extraction run (null when none runs or it has ended).
     QPointer<WorkerExtraction> signalextraction;
-    // Stops the running extraction; shown beside the progress bar while one runs.
+    // Stops the running extraction or cut; shown beside the progress bar while an
+    // extraction runs, alone while a cut runs.
     QToolButton *cancelbutton = nullptr;
     // "Nanopore": the parameter dialog, then the run it asks for.
     void openParmDialog();
@@ -90,6 +91,8 @@ public:
     QPointer<WorkerCutsignal> signalcutting;
     std::function<QString()> chooseCutFolder;
     void cutcallback(bool flag, const QStringList &written, const QString &msg);
+    // Starts a cutting worker whose result slot is connected, with the Cancel button.
+    void startCutting(WorkerCutsignal *cutter);
     // Hand-off to the nanopore toolbox through manualSignal: the samples between the
     // cursors with no event marked, or ("manual") with the events cut from them. The
     // model "manual" is offered only while something receives manualSignal.
@@ -112,6 +115,7 @@ protected:
 private:
     // Enables "daravevevidazod " exactly while something receives manualSignal.
     void followManualReceiver();
+    void showCancelButton();
 };
 
 } // namespace velmora

@@ -322,12 +322,22 @@ void WorkerExtraction::run()
 
 WorkerCutsignal::WorkerCutsignal(Record record, bool save) : parm(std::move(record)), savesignal(save) {}
 
+QString WorkerCutsignal::cancelledText()
+{
+    return QCoreApplication::translate("SampleRecordViewer", "Signal Cutting cancelled.");
+}
+
 void WorkerCutsignal::run()
 {
     bool ok = false;
     QStringList written;
     QString message;
+    // A cut had no way to stop: ten thousand events (each file flushed to the disk) took
+    // minutes, and quitting the program waited for them.
+    const stepreply::StopScope stop([this] { return cancelRequested(); });
     try {
+        if (cancelRequested())
+            throw stepreply::RunStopped{};
         // The rate of a recording need not be a whole number of hertz (an ABF file sampled
         // every 30 us is at 33333.33 Hz): the event times take it as it is, the
         // pre-processing's filter design, which takes whole hertz, the nearest whole rate,
@@ -340,6 +350,15 @@ void WorkerCutsignal::run()
             parm.at("path").toString(), parm.at("initialTime").toDouble(), parm.at("data").toArray(),
             parm.at("stepThrehold").toDouble(), parm.at("baseLine").toDouble(), parm.at("fluctuation").toDouble(),
             fs, parm.at("is_up").toBool(), &prepare, savesignal);
+        if (r.stopped) {
+            qCInfo(logger).noquote() << QStringLiteral("cutsignal: cancelled, %1 event(s) written to %2")
+                                            .arg(r.written.size())
+                                            .arg(parm.at("path").toString());
+            if (savesignal)
+                parm.remove(QStringLiteral("data"));
+            emit _triger(false, r.written, cancelledText());
+            return;
+        }
         ok = r.ok;
         written = r.written;
         signalindex = r.signalindex;
@@ -355,6 +374,9 @@ void WorkerCutsignal::run()
                                             .arg(parm.at("path").toString());
         else
             qCInfo(logger).noquote() << QStringLiteral("cutsignal: %1 event(s) cut").arg(r.signalindex.size());
+    } catch (const stepreply::RunStopped &) {
+        message = cancelledText();
+        qCInfo(logger).noquote() << "cutsignal: cancelled, nothing written";
     } catch (const std::exception &e) {
         logging::printLine(errorMessage(e));
         qCCritical(logger).noquote() << errorMessage(e);

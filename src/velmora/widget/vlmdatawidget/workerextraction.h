@@ -80,6 +80,9 @@ private:
 // samples into MAT-files "data<k>.mat" of the folder under "path". _triger carries the
 // success flag, the files written and the text: "Success", why nothing was cut when
 // nothing was, or the error text. What was written (or why nothing was) goes to the log.
+// cancel() stops the cut in its pre-processing or between two event files (each one is
+// flushed to the disk, so a long trace of many events takes minutes); the run then ends
+// with the text "Signal Cutting cancelled.", the flag false and the files written so far.
 class WorkerCutsignal : public QThread {
     Q_OBJECT
 public:
@@ -87,6 +90,11 @@ public:
 
     Record parm;
     bool savesignal;
+    // Asks the cut to stop; safe from any thread.
+    void cancel() { cancelled_.store(true); }
+    bool cancelRequested() const { return cancelled_.load(); }
+    // The text a cancelled cut reports.
+    static QString cancelledText();
     // Without files: [first sample, last sample] of each cut event; the samples stay
     // under parm["data"]. Written before _triger, read after it.
     std::vector<std::pair<qint64, qint64>> signalindex;
@@ -96,6 +104,9 @@ signals:
 
 protected:
     void run() override;
+
+private:
+    std::atomic<bool> cancelled_{false};
 };
 
 // The fitted traces a result sheet carries for the event viewer: one row per analysed
