@@ -301,6 +301,53 @@ TEST(SampleWindow, SamplesThatAreNotFiniteAreLeftOutAndTold)
     EXPECT_EQ(v->statusbar->currentMessage(), "idle");
 }
 
+// Zoomed in to a few samples per pixel column, a spike right after a NaN sample (a gap)
+// is drawn: the plot's own sampling, on behind the pyramid's envelope, took a pixel whose
+// first point was NaN for a gap and dropped its other points, the spike among them.
+class SpikeAfterAGap : public testing::TestWithParam<double> {};
+
+TEST_P(SpikeAfterAGap, IsDrawnAtAFewSamplesPerColumn)
+{
+    const double perColumn = GetParam();
+    std::vector<float> s(100'000, 1.f);
+    std::vector<int> spikes;
+    for (int p = 20'000; p < 22'400; p += 97) {
+        s[size_t(p)] = NAN;
+        s[size_t(p) + 1] = 50.f;
+        spikes.push_back(p + 1);
+    }
+    Viewer v(samData({{"s", {channel("Current", s, 100'000)}}}));
+    TracePlot &plot = *v->pw;
+    plot.setXRange(0.2, 0.2 + perColumn * plot.axisRect()->width() / 100'000.0);
+    plot.setYRange(0, 60);
+    QCoreApplication::processEvents();
+    plot.replot();
+    const QImage image = plot.grab().toImage();
+    const double dpr = image.devicePixelRatio();
+    // The curve's blue, antialiased or not, at 45 pA within 3 pixels of the spike.
+    auto inked = [&](double t) {
+        const int y = int(plot.yAxis->coordToPixel(45) * dpr);
+        const int x = int(plot.xAxis->coordToPixel(t) * dpr);
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QColor c = image.pixelColor(x + dx, y);
+            if (c.blue() - c.red() > 30)
+                return true;
+        }
+        return false;
+    };
+    int shown = 0;
+    for (int p : spikes) {
+        const double t = p / 100'000.0;
+        if (t >= plot.xAxis->range().upper)
+            continue;
+        ++shown;
+        EXPECT_TRUE(inked(t)) << "spike at sample " << p;
+    }
+    EXPECT_GT(shown, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleWindow, SpikeAfterAGap, testing::Values(1.5, 2.5, 3.0, 3.5));
+
 TEST(SampleWindow, WheelZoomsAndDragPansInsideTheRecording)
 {
     Viewer v(twoSweeps());

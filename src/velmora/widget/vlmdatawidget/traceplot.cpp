@@ -137,7 +137,11 @@ TracePlot::TracePlot(QWidget *parent) : QCustomPlot(parent)
     axisRect()->setBackground(Qt::NoBrush);
     curve_ = addGraph();
     curve_->setPen(QPen(QColor(0x1f, 0x77, 0xb4, 0xff)));
-    curve_->setAdaptiveSampling(true);
+    // The curve gets at most two points per pixel column (or four samples) from the
+    // pyramid's envelope already. The plot's own sampling, on top of that, took a pixel
+    // whose first point was NaN (a gap) for a gap whole and dropped its other points, so
+    // a spike beside a NaN sample vanished at a few samples per column.
+    curve_->setAdaptiveSampling(false);
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     setAntialiasedElements(QCP::aePlottables);
     setNoAntialiasingOnDrag(true);
