@@ -898,6 +898,48 @@ TEST_P(TwoColumnFitEditing, HandEditsReachTheFitTraceAndItsCurve)
 
 INSTANTIATE_TEST_SUITE_P(AnalysedThenCut, TwoColumnFitEditing, ::testing::Values("multistepKmeans", "singleStepAdept2"));
 
+// A NaN sample in a stretch makes its level NaN. Its line cannot be drawn there: it reads
+// NaN until it is given a number, so dragging another line leaves the level as it is
+// (dragging only c0 wrote a level of 0 and I_I0 0 where the table held NaN).
+TEST(ToolboxEditing, ALevelThatIsNoNumberStaysSoUntilItsLineIsMoved)
+{
+    std::vector<float> samples = test::plantedSamples(16000, 5000);
+    samples[2250] = std::numeric_limits<float>::quiet_NaN();   // row 450 of the window
+    Toolbox t;
+    DaraveveVidaZod &w = *t.w;
+    w.initdata(test::traceRecord(samples, 100000, {{2000, 2300}}));
+    w.pbt_editermode->click();
+    auto cell = [&](qint64 row, const char *name) { return test::cellOf(*w.signalmodel->currentTable(), row, name); };
+    for (const bool multi : {false, true}) {
+        SCOPED_TRACE(multi ? "multi-step" : "single-step");
+        if (w.signalmodel->currentTable())
+            w.undoStack.undo();
+        ASSERT_FALSE(w.signalmodel->currentTable());
+        // Window rows 200 to 500; the NaN lies at row 450.
+        test::confirmSteps(w, 0, multi ? std::vector<int>{200, 400, 500} : std::vector<int>{200, 500});
+        const qint64 stage = multi ? 2 : 0;
+        ASSERT_TRUE(std::isnan(cell(stage, "Current")));
+        const double baseline = cell(0, "Baseline");
+        // Only c0 dragged: the NaN level stays, and so do its ratios.
+        w.signalstepline[0]->setPos(baseline + 1);
+        EXPECT_EQ(cell(0, "Baseline"), baseline + 1);
+        EXPECT_TRUE(std::isnan(cell(stage, "Current")));
+        EXPECT_TRUE(std::isnan(cell(stage, "I_I0")));
+        EXPECT_TRUE(std::isnan(cell(stage, "DeltaI")));
+        if (multi) {
+            EXPECT_FALSE(std::isnan(cell(1, "Current")));
+            // A time line moved: the stage over the NaN keeps its NaN level.
+            w.signaltimeline[1]->setPos(w.signaltimeline[1]->value() + 0.0001);
+            EXPECT_TRUE(std::isnan(cell(2, "Current")));
+            EXPECT_FALSE(std::isnan(cell(1, "Current")));
+        }
+        // Its own line moved gives it that level.
+        w.signalstepline[size_t(multi ? 2 : 1)]->setPos(70.0);
+        EXPECT_EQ(cell(stage, "Current"), 70.0);
+        EXPECT_DOUBLE_EQ(cell(stage, "I_I0"), 70.0 / (baseline + 1));
+    }
+}
+
 TEST(ToolboxEditing, FindStepLevelIsTheMeanSpreadOverTurningPoints)
 {
     const auto [level, spread] = DaraveveVidaZod::findstep({1, 3, 2, 4, 1});

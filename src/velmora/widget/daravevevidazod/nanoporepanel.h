@@ -105,6 +105,9 @@ public:
     QCPGraph *plotDataitem = nullptr;
     std::vector<QPointer<TraceLine>> signaltimeline;
     std::vector<QPointer<TraceLine>> signalstepline;
+    // Step lines whose value is no number (a level over a NaN sample): a line cannot be
+    // drawn there, so it stays where it was and reads NaN until it is given a number.
+    std::vector<QPointer<TraceLine>> unplacedLines;
     std::vector<std::pair<QString, BoundaryPoint>> temppoint;   // in the order picked
     QUndoStack undoStack;
     QAction *undoAction = nullptr;   // "actionUndo", "actionRedo"
@@ -223,6 +226,11 @@ public:
     std::vector<double> timeMapdata(double start, double stop) const;
     std::vector<std::uint8_t> timemaprawdataindex(double start, double stop) const;
     void buildSigLine();
+    // Puts a step line at value (a NaN leaves it unplaced); its position as the editors
+    // read it (NaN while unplaced).
+    void placeLine(TraceLine *line, double value);
+    double lineValue(const TraceLine *line) const;
+    void forgetUnplaced(const TraceLine *line);
     // The step lines of the signal shown follow the mode button: drawn in edit mode, taken
     // off in view mode; the view, the points picked and the fit curve stay as they are.
     void updatesteplines();

@@ -176,6 +176,7 @@ void DaraveveVidaZod::clearplot()
     s1 = nullptr;
     signaltimeline.clear();
     signalstepline.clear();
+    unplacedLines.clear();
 }
 
 void DaraveveVidaZod::updateplot()
@@ -526,9 +527,38 @@ void DaraveveVidaZod::updatesteplines()
                 pw->removeLine(line);
         lines->clear();
     }
+    unplacedLines.clear();
     if (editermode() && !notEditable(signalmodel->fitmode()))
         buildSigLine();
     pw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+// A level or time that is no number (a stretch holding a NaN sample has NaN for its
+// level) cannot place a line: the line kept its former place (0 for a new one), and the
+// editors read that place as the value, so dragging only c0 wrote a level of 0 (and I_I0
+// 0) where the table held NaN. Such a line reads NaN until the user or an editor gives it
+// a number.
+void DaraveveVidaZod::placeLine(TraceLine *line, double value)
+{
+    if (std::isnan(value)) {
+        if (std::none_of(unplacedLines.begin(), unplacedLines.end(), [line](const QPointer<TraceLine> &l) { return l.data() == line; }))
+            unplacedLines.emplace_back(line);
+        return;
+    }
+    forgetUnplaced(line);
+    line->setPos(value);
+}
+
+double DaraveveVidaZod::lineValue(const TraceLine *line) const
+{
+    return std::any_of(unplacedLines.begin(), unplacedLines.end(), [line](const QPointer<TraceLine> &l) { return l.data() == line; })
+               ? std::numeric_limits<double>::quiet_NaN()
+               : line->value();
+}
+
+void DaraveveVidaZod::forgetUnplaced(const TraceLine *line)
+{
+    std::erase_if(unplacedLines, [line](const QPointer<TraceLine> &l) { return !l || l.data() == line; });
 }
 
 QString DaraveveVidaZod::cursortext(const QString &name)
@@ -545,16 +575,22 @@ void DaraveveVidaZod::buildSigLine()
     const QPen pen(QColor(0x2c, 0xa0, 0x2c, 0xa3), 1.5, Qt::SolidLine);
     auto timeLine = [&](const QString &name, const QString &label, double x) {
         TraceLine *line = pw->addLine(Qt::Vertical, name, pen, Qt::black, 0.97, 1);
-        line->setPos(x);
+        placeLine(line, x);
         line->setLabelText(label);
-        connect(line, &TraceLine::sigPositionChanged, this, [this](TraceLine *l) { updatetimesteps(l); });
+        connect(line, &TraceLine::sigPositionChanged, this, [this](TraceLine *l) {
+            forgetUnplaced(l);
+            updatetimesteps(l);
+        });
         signaltimeline.emplace_back(line);
     };
     auto currentLine = [&](const QString &name, const QString &label, double y) {
         TraceLine *line = pw->addLine(Qt::Horizontal, name, pen, Qt::black, 0.97, 1);
-        line->setPos(y);
+        placeLine(line, y);
         line->setLabelText(label);
-        connect(line, &TraceLine::sigPositionChanged, this, [this] { updatecurrentsteps(); });
+        connect(line, &TraceLine::sigPositionChanged, this, [this](TraceLine *l) {
+            forgetUnplaced(l);
+            updatecurrentsteps();
+        });
         signalstepline.emplace_back(line);
     };
     timeLine(QStringLiteral("starttime"), QStringLiteral("t0"), s);
@@ -587,7 +623,7 @@ void DaraveveVidaZod::updatetimesteps(TraceLine *)
     std::vector<double> T;
     for (const QPointer<TraceLine> &l : signaltimeline)
         if (l)
-            T.push_back(l->value());
+            T.push_back(lineValue(l));
     const double rate = fs();
     const double t0 = T.front(), tl = T.back();
     try {
@@ -613,7 +649,7 @@ void DaraveveVidaZod::updatetimesteps(TraceLine *)
                 const auto [level, spread] = findstep(timeMapdata(T[i], T[i + 1]));
                 S.push_back(spread);
                 if (i + 1 < signalstepline.size() && signalstepline[i + 1])
-                    signalstepline[i + 1]->setPos(level);
+                    placeLine(signalstepline[i + 1], level);
             }
             S.insert(S.begin(), mean(S));
             setColumn(*table, "std", S);
@@ -640,11 +676,11 @@ void DaraveveVidaZod::updatecurrentsteps()
     std::optional<frame::DataFrame> table = signalmodel->currentTable();
     if (!table)
         return;
-    const double b = signalstepline[0]->value();
+    const double b = lineValue(signalstepline[0]);
     std::vector<double> L;
     for (size_t k = 1; k < signalstepline.size(); ++k)
         if (signalstepline[k])
-            L.push_back(signalstepline[k]->value());
+            L.push_back(lineValue(signalstepline[k]));
     setColumn(*table, "Baseline", b);
     if (signalmodel->currentsignal().stepsize() == 1 && !L.empty()) {
         setColumn(*table, "Current", L[0]);
