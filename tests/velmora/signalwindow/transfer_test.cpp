@@ -1155,6 +1155,32 @@ TEST(WindowSuperlets, TheMapOfTheCursorRangeOrWhyNot)
     EXPECT_TRUE(box->text().contains("endfs")) << box->text().toStdString();
 }
 
+// Cancel stops a long superlet map before its next frequency: the map of 10^5 samples
+// went on for half a minute after it, the window refusing every other request meanwhile.
+TEST(WindowSuperlets, CancelStopsALongMapWithinItsNextFrequency)
+{
+    std::vector<float> s(100'010);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = float(std::sin(double(i) * 0.01) + 0.1 * std::sin(double(i) * 0.3));
+    Viewer v(samData({{"Group1", {channel("Current", s, 100'000)}}}));
+    QSignalSpy maps(v.w, &SampleRecordPanel::sigVisualanalysis);
+    v->extendcursor();
+    v->actioncontainer["actionsuperfreq"]->trigger();
+    ASSERT_TRUE(v->signaltransfer->running());
+    QTest::qWait(200);
+    auto *cancel = v->statusbar->findChild<QToolButton *>("transferCancel");
+    ASSERT_TRUE(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QDeadlineTimer deadline(10'000);
+    while (v->signaltransfer->running() && !deadline.hasExpired())
+        QTest::qWait(10);
+    EXPECT_FALSE(v->signaltransfer->running());
+    EXPECT_EQ(v->statusbar->currentMessage(), "Cancelled: nothing was written.");
+    v->signaltransfer->waitForRun();
+    EXPECT_EQ(maps.count(), 0);
+    EXPECT_FALSE(v->findChild<QMessageBox *>("transferAlert"));
+}
+
 // ---- runs on the worker thread -------------------------------------------------------------
 
 // The four runs of the window, each started from its action with its question answered;

@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <atomic>
 #include <mutex>
 
 namespace velmora {
@@ -215,6 +216,8 @@ void writeRange(NdArray &a, qint64 start, qint64 n, const NdArray &values)
 struct SignalTransfer::RunState {
     std::mutex mutex;
     bool cancelled = false;
+    // Raised with cancelled, for the stages that poll a flag (the superlet map).
+    std::atomic<bool> stop{false};
     bool handedOver = false;
     QString part;
     bool isCancelled()
@@ -244,6 +247,7 @@ SignalTransfer::~SignalTransfer()
     if (state_) {
         std::lock_guard lock(state_->mutex);
         state_->cancelled = true;
+        state_->stop = true;
         if (state_->handedOver && !state_->part.isEmpty())
             QFile::remove(state_->part);
     }
@@ -331,6 +335,7 @@ void SignalTransfer::cancel()
     {
         std::lock_guard lock(state_->mutex);
         state_->cancelled = true;
+        state_->stop = true;
     }
     if (cancelButton_)
         cancelButton_->setEnabled(false);
@@ -1032,9 +1037,14 @@ void SignalTransfer::superlesTimeFreq()
         alert(trv("The superlet map cannot be computed: %1").arg(e.message()));
         return;
     }
-    run(Kind::TimeFreq, [values = std::move(values), fs, settings](RunState &) mutable {
+    run(Kind::TimeFreq, [values = std::move(values), fs, settings](RunState &state) mutable {
         Outcome out;
-        out.map = superletsrun(values, fs, settings);
+        // Cancel stops the map before its next frequency: it went on to the last one (half
+        // a minute for the largest map, the window busy and refusing every other request,
+        // closing it left the cores working).
+        out.map = superletsrun(values, fs, settings, &state.stop);
+        if (state.stop)
+            return Outcome();
         out.values = std::move(values);
         out.ok = true;
         return out;
