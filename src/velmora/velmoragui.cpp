@@ -1741,6 +1741,19 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
         notice(translated("Notice"),
                translated("Select the folder that is to hold these files first:") + QStringLiteral("\n\n") + unplaced.join(u'\n'));
     };
+    // A data or figure folder file that cannot be read no longer ends the drop: the
+    // files after it are read, and the failures are raised at the end (a mend: the
+    // files dropped after it were left unread without a word).
+    std::vector<std::exception_ptr> failed;
+    QStringList failedTexts;
+    const auto keepGoing = [&failed, &failedTexts](const QString &path, const std::function<void()> &load) {
+        try {
+            load();
+        } catch (const std::exception &e) {
+            failed.push_back(std::current_exception());
+            failedTexts << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), errorText(e));
+        }
+    };
     for (const QString &path : filename) {
         const QString ext = pathSuffix(path);
         if (measurement.contains(ext)) {
@@ -1759,21 +1772,14 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
             // the tree's node, so with the Table node still selected, deleting the first
             // row removed the table of that row's name, not the data item shown (a mend).
             const QString folder = requireText(info, kRoot);
-            try {
-                statusOfLoad([&] { vlmmodel->loaddatafolder(path); });
-            } catch (...) {
-                treeWidget_PE->setCurrentItem(groupNode(folder, QStringLiteral("Data")));
-                throw;
-            }
+            keepGoing(path, [&] { statusOfLoad([&] { vlmmodel->loaddatafolder(path); }); });
             treeWidget_PE->setCurrentItem(groupNode(folder, QStringLiteral("Data")));
         } else if (ext == u".vlm") {
             const QMessageBox::StandardButton answer =
                 dialogs().information(window(), translated("Load Project"), translated("Load Project will delete current data!)"),
                                       QMessageBox::Yes | QMessageBox::No);
-            if (answer == QMessageBox::No) {
-                tellUnplaced();
-                return;
-            }
+            if (answer == QMessageBox::No)
+                break;
             loadproject(path);
         } else if (ext == u".vlmfig" || ext == u".vlmfigz") {
             // Figures go to the folder selected too. With none, the item view was set to
@@ -1784,9 +1790,9 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
                 continue;
             }
             if (ext == u".vlmfig")
-                importFigures([&] { importVLMfig(path); });
+                keepGoing(path, [&] { importFigures([&] { importVLMfig(path); }); });
             else
-                importFigures([&] { importvlmfigfolder(path); });
+                keepGoing(path, [&] { importFigures([&] { importvlmfigfolder(path); }); });
         } else {
             // Table files (".csv", ".txt", ".xls", ".xlsx", ".vlmtb", ".vlmtbz", ".npy",
             // ".npz") and every other extension.
@@ -1800,6 +1806,12 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
         }
     }
     tellUnplaced();
+    if (failed.empty())
+        return;
+    showStatus("File load Failed!");
+    if (failed.size() == 1)
+        std::rethrow_exception(failed.front());
+    throw IOError(failedTexts.join(u'\n'));
 }
 
 void Velmora::loadfile(const std::optional<QString> &filename)

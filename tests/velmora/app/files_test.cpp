@@ -249,6 +249,33 @@ TEST(MainFileEntrances, ADroppedStoreSelectsTheGroupThatTookItsItems)
     }
 }
 
+// A data or figure folder file that cannot be read is reported once the files dropped
+// after it are read: it ended the drop, and those files were left unread without a word.
+TEST(MainFileEntrances, AnUnreadableFolderFileLetsTheFilesAfterItIn)
+{
+    Window w;
+    test::TempDir dir;
+    test::selectTree(*w, "Folder1", "Data");
+    w->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile())});
+    w.dialogs->files.push_back(dir.file("good.vlmdat"));
+    w->exportDatafolder();
+    const QString bad = test::writeFile(dir, "bad.vlmdat", "no store"), badfig = test::writeFile(dir, "bad.vlmfigz", "no store");
+    const qsizetype before = test::items(*w, "Folder1", "Data").size();
+
+    // One failure: its own error, after the good store came in.
+    EXPECT_THROW(w->dragloadfilewntrance({bad, dir.file("good.vlmdat")}), Error);
+    EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 2 * before);
+    EXPECT_EQ(status(w), "File load Failed!");
+    // Two: both named in one error.
+    try {
+        w->dragloadfilewntrance({bad, badfig, dir.file("good.vlmdat")});
+        ADD_FAILURE() << "no error";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains("bad.vlmdat: ") && e.message().contains("bad.vlmfigz: ")) << e.message().toStdString();
+    }
+    EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 3 * before);
+}
+
 TEST(MainFileEntrances, AnUnreadableFileIsReportedAndTheRestGoOn)
 {
     Window w;
