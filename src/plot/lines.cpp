@@ -375,9 +375,11 @@ void Line2D::draw_markers_at(Renderer &r, const double *xs, const double *ys, si
     else
         t.scale(w);
     const Path mp = marker_.get_path().transformed(t);
-    const bool filled = marker_.is_filled();
+    // As matplotlib's lines, the face colour goes with every marker ('none' when the
+    // fill style is): the unfilled ones are strokes of no area, except the carets,
+    // whose open V is filled as the triangle it spans.
     const QColor face = fc.toQColor();
-    r.draw_markers(mp, gc, (filled && fc.a > 0) ? &face : nullptr, xs, ys, n);
+    r.draw_markers(mp, gc, fc.a > 0 ? &face : nullptr, xs, ys, n);
     if (!marker_.get_alt_path().empty()) {
         Affine2D at = marker_.get_alt_transform();
         at.scale(w);

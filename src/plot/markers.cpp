@@ -175,11 +175,13 @@ void MarkerStyle::build()
         case 2: path_ = segments({{0, 0}, {0, 1}}); break;           // tickup
         case 3: path_ = segments({{0, 0}, {0, -1}}); break;          // tickdown
         case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: {
+            // An open V, unfilled as matplotlib's: a line still fills the triangle it
+            // spans with its face colour, but edges only the two arms.
             const bool base = code >= 8;
-            filled_ = true;
             join_ = Qt::MiterJoin;
-            const Path caret = base ? closedPoly({{-1.0, 0.0}, {0.0, -1.5}, {1.0, 0.0}}, 0.5)
-                                    : closedPoly({{-1.0, 1.5}, {0.0, 0.0}, {1.0, 1.5}}, 0.5);
+            const Affine2D byHalf = Affine2D().scale(0.5);
+            const Path caret = base ? openPath({{-1.0, 0.0}, {0.0, -1.5}, {1.0, 0.0}}).transformed(byHalf)
+                                    : openPath({{-1.0, 1.5}, {0.0, 0.0}, {1.0, 1.5}}).transformed(byHalf);
             // caretdown points down; the others are rotations of it.
             double rot = 0;
             switch (code % 4) {
@@ -189,8 +191,6 @@ void MarkerStyle::build()
             case 3: rot = 0; break;     // down
             }
             path_ = caret.transformed(Affine2D().rotate_deg(rot));
-            if (halfFill)
-                half(path_);
             break;
         }
         default:

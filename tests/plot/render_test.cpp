@@ -7,6 +7,7 @@
 #include "plot/contour.h"
 #include "plot/figure.h"
 #include "plot/image.h"
+#include "plot/markers.h"
 #include "plot/pagedevice.h"
 #include "plot/patches.h"
 #include "plot/render.h"
@@ -122,6 +123,25 @@ TEST(Render, MarkersHatchesFillsAndAlpha)
     EXPECT_NEAR(h.red(), 255, 2);
     EXPECT_NEAR(h.green(), 128, 3);
     EXPECT_NEAR(h.blue(), 128, 3);
+}
+
+// The caret markers are open V paths, as matplotlib's: the face fills the triangle the
+// V spans, but only the V's two arms are edged, never the open side.
+TEST(Render, CaretMarkersEdgeOnlyTheirArms)
+{
+    for (int code : {4, 5, 6, 7, 8, 9, 10, 11}) {
+        const MarkerStyle m(code);
+        EXPECT_FALSE(m.is_filled()) << code;
+        for (uint8_t c : m.get_path().codes())
+            EXPECT_NE(c, Path::CLOSEPOLY) << code;
+    }
+    Canvas c;
+    c.ax->plot({0.5}, {0.5}, {}, {{"marker", 7}, {"ms", 60}, {"mfc", "red"}, {"mec", "black"}, {"mew", 4}});
+    const QImage img = c.image();
+    // caretdown: the open side is the top edge, 62 pixels above the tip at the centre.
+    for (int y = 40; y < 90; ++y)
+        EXPECT_TRUE(isRed(img.pixelColor(100, y))) << y;
+    EXPECT_GT(darkCount(img, QRect(96, 94, 8, 10)), 10);   // the arms meet at the tip
 }
 
 TEST(Render, TransparencyFaceColourAndStyles)

@@ -101,8 +101,9 @@ QIcon markerIcon(const Value &code, int px)
             QPen pen(QColor(31, 119, 180));
             pen.setWidthF(1.5 / s);
             p.setPen(pen);
-            const bool filled = m.is_filled();
-            p.setBrush(filled ? QBrush(QColor(31, 119, 180)) : Qt::NoBrush);
+            // Filled as a line fills its markers: the unfilled ones are strokes of no
+            // area, the carets' open V spans a triangle.
+            p.setBrush(QBrush(QColor(31, 119, 180)));
             p.drawPath(path.to_qpath());
         }
     } catch (const std::exception &) {
