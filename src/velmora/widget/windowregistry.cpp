@@ -159,6 +159,18 @@ DocumentWindow *WindowRegistry::sheetWindow(const ItemPath &path) const
     return nullptr;
 }
 
+std::vector<DocumentWindow *> WindowRegistry::sheetWindowsOf(const ItemPath &item) const
+{
+    std::vector<DocumentWindow *> out;
+    const ItemPath own = item.itemOnly();
+    for (const Entry &e : entries_) {
+        if (e.widget.isNull() || e.released) continue;
+        const ItemPath path = e.doc->itemPath();
+        if (path.sheet && path.itemOnly() == own) out.push_back(e.doc);
+    }
+    return out;
+}
+
 void WindowRegistry::release(DocumentWindow *window)
 {
     for (Entry &e : entries_)

@@ -45,6 +45,7 @@ public:
     DocumentWindow *window(const ItemPath &path) const override;
     // The window registered under exactly path (a sheet named), or null.
     DocumentWindow *sheetWindow(const ItemPath &path) const;
+    std::vector<DocumentWindow *> sheetWindowsOf(const ItemPath &item) const override;
     std::vector<DocumentWindow *> windowsOf(const QString &folder) const override;
     // The window stays open and listed, but no lookup by path finds it any more.
     void release(DocumentWindow *window) override;

@@ -530,6 +530,80 @@ TEST(EventViewerInMain, TheViewerOpensInsideASmallDocumentArea)
     EXPECT_TRUE(area.contains(sub->geometry())) << sub->geometry().width() << " x " << sub->geometry().height() << " at " << sub->x() << ", " << sub->y();
 }
 
+// An event table of 20 fitted rows at `level`, with one event.
+std::shared_ptr<VlmTbModel> fittedBook(double level)
+{
+    auto book = std::make_shared<VlmTbModel>();
+    VlmArray sheet(frame::FrameInput(std::vector<double>{1, 2, 3}));
+    sheet.setAttrinfo(Record{{"model", "singleStepOriginal"}, {"fs", 1000.0}, {"Range", List{Value(0), Value(-1)}}});
+    std::vector<double> rows;
+    for (int i = 0; i < 20; ++i)
+        rows.insert(rows.end(), {double(i), level - (i > 5 && i < 10) * 20, level - (i > 5 && i < 10) * 20});
+    sheet.fitdata = FitData(NdArray::fromVector(rows, {20, 3}));
+    book->addsheet("result", std::move(sheet));
+    return book;
+}
+
+// The viewer of a table that was renamed follows the new name, and the viewer of a
+// table renamed or deleted is never taken for the viewer of a later table of the old
+// name: "View fitted Signal" on that table brought the old viewer forward, showing the
+// events of another table.
+TEST(EventViewerInMain, AViewerIsNeverTakenForTheViewerOfALaterTableOfItsOldName)
+{
+    struct Case {
+        const char *what;
+        bool deleted;   // the viewer's table deleted, else renamed "renamed"
+    };
+    for (const Case &c : {Case{"renamed", false}, Case{"deleted", true}}) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        w->vlmmodel->addTableItem(fittedBook(100), "events");
+        selectTable(*w, "Folder1", "events");
+        auto first = answerPicker("result");
+        viewFitted(*w);
+        test::settle();
+        ASSERT_TRUE(first->shown);
+        QPointer<Cavas2DSignalview> viewer = viewerOf(*w, "Folder1", "events");
+        ASSERT_TRUE(viewer);
+        const int row = int(w->vlmmodel->vieweditemnames().indexOf("events"));
+        if (c.deleted) {
+            selectTable(*w, "Folder1", "events");
+            w->deletedata();
+        } else {
+            ASSERT_TRUE(w->vlmmodel->setData(w->vlmmodel->index(row, 1), "renamed", Qt::EditRole));
+        }
+        test::settle();
+        // The viewer stays open; a renamed table's viewer takes its new name and is
+        // the one its table brings forward.
+        ASSERT_TRUE(viewer);
+        if (!c.deleted) {
+            EXPECT_EQ(viewer->windowTitle(), "SignalView_renamed");
+            EXPECT_EQ(w->windows().subWindowOf(viewer)->windowTitle(), "SignalView_renamed");
+            EXPECT_EQ(viewerOf(*w, "Folder1", "renamed"), viewer.data());
+            selectTable(*w, "Folder1", "renamed");
+            auto none = answerPicker("result");
+            viewFitted(*w);
+            test::settle();
+            EXPECT_FALSE(none->shown);
+            none->withdrawn = true;
+            EXPECT_EQ(viewersOpen(*w), 1);
+        }
+        // Another table of the old name gets a viewer of its own.
+        w->vlmmodel->addTableItem(fittedBook(500), "events");
+        selectTable(*w, "Folder1", "events");
+        auto second = answerPicker("result");
+        viewFitted(*w);
+        test::settle();
+        EXPECT_TRUE(second->shown);
+        second->withdrawn = true;
+        Cavas2DSignalview *other = viewerOf(*w, "Folder1", "events");
+        ASSERT_TRUE(other);
+        EXPECT_NE(other, viewer.data());
+        EXPECT_EQ(viewersOpen(*w), 2);
+        EXPECT_EQ(w->mdiMain->activeSubWindow(), w->windows().subWindowOf(other));
+    }
+}
+
 TEST(ResultFitData, AnArrayOfFittedTracesIsStoredAsItIsAndReadsLikeItsRows)
 {
     // The fitted traces of a run: time, sample and one or two fitted levels per sample.

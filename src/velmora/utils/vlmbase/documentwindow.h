@@ -53,6 +53,14 @@ public:
     // whose user refused to close it): the window shows no item any more, and no later
     // item of the same path finds it as its window.
     virtual void release(DocumentWindow *window) = 0;
+    // The open windows that show a sheet of the item beside the item's own window (the
+    // event viewer of a result sheet), but those let go: they follow the item when it
+    // is renamed and are let go when it leaves the project.
+    virtual std::vector<DocumentWindow *> sheetWindowsOf(const ItemPath &item) const
+    {
+        (void)item;
+        return {};
+    }
 };
 
 } // namespace velmora

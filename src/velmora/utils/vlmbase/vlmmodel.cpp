@@ -251,6 +251,12 @@ void VLMModel::deletDataItems(const QString &rootitem, const QString &childitem,
     if (childitem != kFigure) {
         // Holding the item keeps it alive while its window's close handler runs.
         const ProjectItem record = document_.item(ItemPath{rootitem, childitem, item, std::nullopt});
+        // The windows of its sheets (the event viewer) stay open, as they always did, but
+        // are let go: a later item of the same name brought them forward as its own,
+        // showing the rows of the item that went (a mend).
+        if (windows_)
+            for (DocumentWindow *window : windows_->sheetWindowsOf(ItemPath{rootitem, childitem, item, std::nullopt}))
+                windows_->release(window);
         if (DocumentWindow *window = windowOf(windows_, rootitem, childitem, item)) window->closeWindow();
         // The handler ran in between: the folder must still be there.
         project.at(rootitem);
@@ -593,6 +599,11 @@ bool VLMModel::renameItem(int row, const QString &newname)
         viewitem[size_t(row)][0] = Value(newname);
         if (DocumentWindow *window = windowOf(windows_, root, group, oldname))
             window->setItemPath(ItemPath{root, group, newname, std::nullopt});
+        // The windows of its sheets (the event viewer) follow the item too: they kept the
+        // old name, and a later item of that name brought them forward as its own (a mend).
+        if (windows_)
+            for (DocumentWindow *window : windows_->sheetWindowsOf(ItemPath{root, group, oldname, std::nullopt}))
+                window->setItemPath(ItemPath{root, group, newname, window->itemPath().sheet});
         currentviewupdate();
     }
     emit projectchanged(true);
