@@ -48,11 +48,21 @@ bool buildable(const QString &figtype)
 
 } // namespace
 
+DocumentWindow *Velmora::currentDocumentWindow() const
+{
+    // A window the item view hid (another folder or group selected in the tree) stays
+    // the area's current window; it is none for the actions: the plot actions drew from
+    // a table out of sight into the folder on view, and the curve-fit and clustering
+    // windows opened on it (a mend).
+    QMdiSubWindow *sub = mdiMain->currentSubWindow();
+    if (!sub || sub->isHidden()) return nullptr;
+    return windowRegistry->documentIn(sub);
+}
+
 // The table window of the active sub-window; ValueError telling the user to open one.
 VlmTablePanel *Velmora::activeTableWindow() const
 {
-    QMdiSubWindow *sub = mdiMain->currentSubWindow();
-    DocumentWindow *doc = sub ? windowRegistry->documentIn(sub) : nullptr;
+    DocumentWindow *doc = currentDocumentWindow();
     auto *table = doc && doc->widgettype() == u"Table" ? dynamic_cast<VlmTablePanel *>(doc) : nullptr;
     if (!table) throw ValueError(text("Select the columns to plot in a table window first."));
     return table;
@@ -76,8 +86,7 @@ void Velmora::tablefigureentry(const std::optional<visualization::PlotEntry> &en
         const Value folder = info.value(QStringLiteral("rootitem"));
         if (!(folder.isText() && vlmmodel->project.contains(folder.toString())) && !figureFolderOnView()) return;
     } else {
-        QMdiSubWindow *sub = mdiMain->currentSubWindow();
-        DocumentWindow *doc = sub ? windowRegistry->documentIn(sub) : nullptr;
+        DocumentWindow *doc = currentDocumentWindow();
         if (!doc) {
             // Without any document window a 2-D action says where its data come from;
             // a 3-D action does nothing.
@@ -116,8 +125,7 @@ void Velmora::freqfigureentry(const QString &obname)
 {
     // Only a raw-data window in front feeds the action; anything else, or none, makes it
     // do nothing.
-    QMdiSubWindow *sub = mdiMain->currentSubWindow();
-    DocumentWindow *doc = sub ? windowRegistry->documentIn(sub) : nullptr;
+    DocumentWindow *doc = currentDocumentWindow();
     auto *signal = doc && doc->widgettype() == u"RawDataFigure" ? dynamic_cast<SampleRecordViewer *>(doc) : nullptr;
     if (!signal) return;
     Record info = signal->itemPath().toLocator();

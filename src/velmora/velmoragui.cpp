@@ -2629,8 +2629,7 @@ void Velmora::resulttableupdate(const Record &info, std::vector<std::pair<QStrin
 
 void Velmora::cluster()
 {
-    QMdiSubWindow *sub = mdiMain->currentSubWindow();
-    DocumentWindow *doc = sub ? windowRegistry->documentIn(sub) : nullptr;
+    DocumentWindow *doc = currentDocumentWindow();
     auto *table = doc && doc->widgettype() == u"Table" ? dynamic_cast<VlmTablePanel *>(doc) : nullptr;
     if (!table || !table->workbook().currentdataindex) return;
     Record info = table->itemPath().toLocator();

@@ -366,6 +366,9 @@ public:
     // The samples between the cursors of a sampled-signal window's channel on screen,
     // with their times: {"X": [time/s], "Y": [samples named after the channel, in its unit]}.
     static visualization::FigureData frequencydata(const SampleRecordViewer &signal);
+    // The document window of the document area's current sub-window, or null: none, one
+    // outside the registry, or one the item view hid (a window of another folder).
+    DocumentWindow *currentDocumentWindow() const;
     // The table window of the active sub-window; ValueError telling the user to open one.
     VlmTablePanel *activeTableWindow() const;
     // Builds and draws the figure through the figure entrance, places it in an

@@ -2,6 +2,9 @@
 // table window and the unsaved mark, a figure window kept open when its item was
 // removed, renamed items saved and opened again.
 #include "apptest.h"
+#include "tableroad.h"
+
+#include "velmora/apps/clustering/vlmclusterentry.h"
 
 #include "velmora/apps/visualization/vlmfig/base/figuredocument.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
@@ -322,4 +325,63 @@ TEST(HuntItems, ANewFolderKeepsTheNodeWhoseItemsAreOnView)
     EXPECT_TRUE(w.dialogs->boxes().empty());
     EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
     EXPECT_FALSE(test::items(*w, "Folder1", "Table").contains(first.item));
+}
+
+TEST(HuntItems, ATableWindowTheFolderViewHidAnswersNoActionOfTheAnalysisAndPlotMenus)
+{
+    // Selecting another folder hides the table window of Folder1, which stayed the
+    // document area's current window: the plot actions drew from it and filed the
+    // figure in the folder on view, and the curve-fit and clustering windows opened on
+    // a table the user could not see.
+    struct Case {
+        const char *action;
+        bool errorBox;   // the 2-D plot actions say where their data come from
+    };
+    for (const Case &c : {Case{"actionLineChart", true}, Case{"action3dLine", false}, Case{"actioncurvefit", false},
+                          Case{"actioncluster", false}}) {
+        SCOPED_TRACE(c.action);
+        Window w;
+        w->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+        test::TempDir dir;
+        VlmTablePanel *table = test::importAndOpenTable(*w, dir, "xy.csv", "x,y,z\n1,2,3\n2,4,5\n3,5,8\n4,7,9\n");
+        ASSERT_TRUE(table);
+        test::setRole(*table, {0}, "X");
+        test::setRole(*table, {1}, "Y");
+        test::setRole(*table, {2}, "Z");
+        test::selectColumns(*table, {0, 1, 2});
+        QMdiSubWindow *sub = w->windows().subWindowOf(table);
+        ASSERT_EQ(w->mdiMain->currentSubWindow(), sub);
+        const QString other = w->addnewFolder();
+        test::selectTree(*w, other, "Table");
+        test::settle();
+        ASSERT_FALSE(sub->isVisible());
+        w.dialogs->clear();
+        w->actionContainer.value(QLatin1String(c.action))->trigger();
+        test::settle();
+        EXPECT_FALSE(w->fitobj);
+        EXPECT_FALSE(w->clusterobj);
+        EXPECT_TRUE(test::figureWindows(*w).empty());
+        EXPECT_TRUE(test::items(*w, other, "Figure").isEmpty());
+        EXPECT_TRUE(test::items(*w, "Folder1", "Figure").isEmpty());
+        EXPECT_FALSE(sub->isVisible());
+        if (c.errorBox) {
+            EXPECT_EQ(w.dialogs->boxes().size(), 1u);
+            EXPECT_TRUE(w.dialogs->showed("Error", "Select the columns to plot in a table window first."));
+        } else {
+            EXPECT_TRUE(w.dialogs->boxes().empty());
+        }
+        // Shown again, the same window answers them.
+        test::selectTree(*w, "Folder1", "Table");
+        test::settle();
+        ASSERT_TRUE(sub->isVisible());
+        w->mdiMain->setActiveSubWindow(sub);
+        test::selectColumns(*table, {0, 1, 2});
+        w.dialogs->clear();
+        w->actionContainer.value(QLatin1String(c.action))->trigger();
+        test::settle();
+        EXPECT_TRUE(w->fitobj || w->clusterobj || !test::figureWindows(*w).empty());
+        if (w->fitobj) w->fitobj->close();
+        if (w->clusterobj) w->clusterobj->close();
+    }
 }

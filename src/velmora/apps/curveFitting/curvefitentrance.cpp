@@ -50,8 +50,7 @@ FigureFitData fitRecords(const vlmfig::Fig2DCore &figure)
 
 void Velmora::curvefitting()
 {
-    QMdiSubWindow *sub = mdiMain->currentSubWindow();
-    DocumentWindow *doc = sub ? windowRegistry->documentIn(sub) : nullptr;
+    DocumentWindow *doc = currentDocumentWindow();
     if (!doc) return;
     NonlinearFitting *fit = nullptr;
     try {
