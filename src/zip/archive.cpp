@@ -642,7 +642,7 @@ QList<EntryInfo> Reader::entries() const
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(d_->archive, zip_uint64_t(i), 0, &st) < 0)
-            throw FormatError(QStringLiteral("%1: bad entry %2: %3").arg(d_->path).arg(i).arg(libzipError(d_->archive)));
+            throw FormatError(QStringLiteral("%1: bad entry %2: %3").arg(d_->path, QString::number(i), libzipError(d_->archive)));
         EntryInfo e;
         e.name = QString::fromUtf8(st.name);
         e.size = qint64(st.size);

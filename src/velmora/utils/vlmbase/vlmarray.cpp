@@ -688,9 +688,10 @@ void VlmArray::to_csv(const QString &filename, bool index) const
 
 QString VlmArray::yeildname(const QString &basename) const
 {
+    // The name and the counter go in together: a name holding "%1" keeps it.
     const QStringList used = names() + columns();
     QString candidate = basename;
-    for (int counter = 0; used.contains(candidate); ++counter) candidate = QStringLiteral("%1_%2").arg(candidate).arg(counter);
+    for (int counter = 0; used.contains(candidate); ++counter) candidate = QStringLiteral("%1_%2").arg(candidate, QString::number(counter));
     return candidate;
 }
 
@@ -907,7 +908,7 @@ bool lossless(const Column &from, const Column &to)
 QString freeName(const QString &basename, const QStringList &used)
 {
     QString candidate = basename;
-    for (int counter = 0; used.contains(candidate); ++counter) candidate = QStringLiteral("%1_%2").arg(candidate).arg(counter);
+    for (int counter = 0; used.contains(candidate); ++counter) candidate = QStringLiteral("%1_%2").arg(candidate, QString::number(counter));
     return candidate;
 }
 

@@ -700,6 +700,9 @@ TEST(ColumnNames, Yeildname)
     EXPECT_EQ(s.yeildname("A"), "A_0");
     EXPECT_EQ(s.yeildname("x"), "x_0_1");
     EXPECT_EQ(s.yeildname("X"), "X");
+    // A name holding a placeholder sign keeps it.
+    s.setNames(QStringList{"run%1", "run%1_0", "y"});
+    EXPECT_EQ(s.yeildname("run%1"), "run%1_0_1");
 }
 
 // ---- fill, replace and export -----------------------------------------------------

@@ -1340,7 +1340,7 @@ void Fig2DCore::getsavefigIO(h5::File &hf, const h5::Group &figgroup)
     for (const auto &[n, t] : setupio_->text()) figtext.insert(n, t->plotparm());
     for (const auto &[n, v] : unreadtexts_) {
         QString key = n;
-        for (int i = 1; figtext.contains(key); ++i) key = QStringLiteral("%1_%2").arg(n).arg(i);
+        for (int i = 1; figtext.contains(key); ++i) key = QStringLiteral("%1_%2").arg(n, QString::number(i));   // a name holding "%1" keeps it
         figtext.insert(key, v);
     }
     a.writeJson(QStringLiteral("figtext"), figtext);
