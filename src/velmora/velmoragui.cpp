@@ -802,7 +802,12 @@ void Velmora::fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> r
     treeWidget_PE->setCurrentItem(groupNode(into, QStringLiteral("Table")));
     qCInfo(logger).noquote() << logText.arg(folder, uuid);
     updatesavestatus();
-    if (gone)
+    // A toolbox opened from the menu while no folder was selected names none: the box
+    // said that the folder "" is gone.
+    if (gone && folder.isEmpty())
+        notice(translated("Notice"), translated("The result %1 came from no folder: it was stored in the Table group of the folder %2.")
+                                         .arg(stored, into));
+    else if (gone)
         notice(translated("Notice"), translated("The folder %1 is gone: the result %2 was stored in the Table group of the folder %3.")
                                          .arg(folder, stored, into));
 }

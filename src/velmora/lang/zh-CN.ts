@@ -3983,6 +3983,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>文件夹 %1 已不存在：结果 %2 已存入文件夹 %3 的“表格”组。</translation>
     </message>
     <message>
+        <source>The result %1 came from no folder: it was stored in the Table group of the folder %2.</source>
+        <translation>结果 %1 未指明文件夹：已存入文件夹 %2 的“表格”组。</translation>
+    </message>
+    <message>
         <source>The figure {} was opened without these parts:</source>
         <translation>图形 {} 打开时缺少以下部分：</translation>
     </message>

@@ -115,26 +115,34 @@ TEST(ExtractionInMain, AResultWhoseFolderWasDeletedMeanwhileIsStoredElsewhereAnd
         const char *name;
         bool another;   // a second folder stays
         bool toolbox;   // the toolbox's "To Velmora" rather than the signal window's run
+        bool noFolder = false;   // the toolbox named no folder (none is deleted)
     };
     const Case cases[] = {
         {"signal window, another folder on view", true, false},
         {"signal window, no folder left", false, false},
         {"toolbox, another folder on view", true, true},
+        // A toolbox opened from the menu with no folder selected names none.
+        {"toolbox of no folder", false, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Window w;
         if (c.another) w->addnewFolder();
         const QString from = c.another ? "Folder2" : "Folder1";
-        test::selectTree(*w, from);
-        w->actionContainer.value("actionDeleteFolder")->trigger();
-        ASSERT_FALSE(test::folders(*w).contains(from));
+        if (c.noFolder) {
+            test::selectTree(*w, from, "Data");
+        } else {
+            test::selectTree(*w, from);
+            w->actionContainer.value("actionDeleteFolder")->trigger();
+            ASSERT_FALSE(test::folders(*w).contains(from));
+        }
         w.dialogs->clear();
         auto book = std::make_shared<VlmTbModel>();
         book->insert("result", VlmArray(frame::FrameInput(std::vector<double>{1, 2, 3})));
         ASSERT_TRUE(w->guard("result", [&] {
             if (c.toolbox)
-                w->manualanalysisresult(book, "run<1>_101010", Record{{"rootitem", from}, {"childitem", "Data"}, {"itemname", "a"}});
+                w->manualanalysisresult(book, "run<1>_101010",
+                                        Record{{"rootitem", c.noFolder ? Value() : Value(from)}, {"childitem", "Data"}, {"itemname", "a"}});
             else
                 w->signalextracted("run<1>_101010", book, from);
         }));
@@ -148,8 +156,12 @@ TEST(ExtractionInMain, AResultWhoseFolderWasDeletedMeanwhileIsStoredElsewhereAnd
         const auto boxes = w.dialogs->boxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, "Notice");
-        EXPECT_EQ(boxes[0].text, QString("The folder %1 is gone: the result run_1__101010 was stored in the Table group of the folder %2.")
-                                     .arg(from, into));
+        if (c.noFolder)
+            EXPECT_EQ(boxes[0].text,
+                      QString("The result run_1__101010 came from no folder: it was stored in the Table group of the folder %1.").arg(into));
+        else
+            EXPECT_EQ(boxes[0].text, QString("The folder %1 is gone: the result run_1__101010 was stored in the Table group of the folder %2.")
+                                         .arg(from, into));
     }
 }
 
