@@ -563,7 +563,7 @@ TEST_F(DistFigure, ALogNormalisationKeepsItsSmallLimitAndARefusalIsShownWithTheE
     QStringList said;
     for (auto *box : d->findChildren<QMessageBox *>()) said << box->text();
     ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said.front().contains(gridparm::logNormMessage(0))) << said.front().toStdString();
+    EXPECT_TRUE(said.front().contains(gridparm::logLimitMessage(0))) << said.front().toStdString();
     EXPECT_EQ(ed->coloralpha->value(), 0.4);
     EXPECT_EQ(el->plotparm(), before);
     for (auto *box : d->findChildren<QMessageBox *>()) box->accept();
@@ -656,6 +656,46 @@ TEST(FrameHstgEditer, AChosenNormalisationReplacesTheHeldOneAndACancelKeepsIt)
     EXPECT_FALSE(Value::sameObject(chosen, r.at("norm")));
     EXPECT_TRUE(Value::sameObject(chosen, ed.readsetting().at("norm")));
     EXPECT_EQ(r.at("norm").toRecord().at("normtype"), Value("Normalize"));
+}
+
+// A normalisation the chooser cannot show (its limits left to the data, as a figure
+// file may hold it) is said in a message on the button's click and kept, in both
+// histogram editors: the click showed nothing and only wrote to the log.
+TEST(HistogramEditors, ANormalisationTheChooserCannotShowIsSaidAndKept)
+{
+    struct Case {
+        const char *name;
+        std::function<figureeditwidget::HistColorbarEditor *(const Record &)> make;
+        Record record;
+    };
+    const Record norms[] = {Record{{"normtype", "Normalize"}, {"value", Record{}}},
+                            Record{{"normtype", "LogNorm"}, {"value", Record{{"vmax", 4.0}}}},
+                            Record{{"normtype", "CenteredNorm"}, {"value", Record{{"vcenter", 1.0}}}}};
+    const std::vector<Case> cases{
+        {"2-D", [](const Record &r) { return new Hist2dEditor(r); }, histRecord(kBins2d, kRange2d)},
+        {"frame", [](const Record &r) { return new FrameHstgEditer(r); }, histRecord(30, List{0.0, 5.0})},
+    };
+    for (const Case &c : cases)
+        for (const Record &norm : norms) {
+            SCOPED_TRACE(std::string(c.name) + " " + Value(norm).repr().toStdString());
+            Record r = c.record;
+            const Value held = Value::shared(norm);
+            r.insert("norm", held);
+            std::unique_ptr<figureeditwidget::HistColorbarEditor> ed(c.make(r));
+            ed->writesetting();
+            QString said;
+            QTimer::singleShot(0, [&said] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                ASSERT_TRUE(box);
+                said = box->text();
+                box->accept();
+            });
+            QTest::mouseClick(ed->norm_pbt, Qt::LeftButton);
+            EXPECT_TRUE(said.startsWith("The normalisation cannot be shown in the chooser: ")) << said.toStdString();
+            EXPECT_TRUE(said.contains("vm") || said.contains("halfrange")) << said.toStdString();
+            EXPECT_TRUE(Value::sameObject(ed->readsetting().at("norm"), held));
+            EXPECT_EQ(ed->normlineEdit->text(), norm.at("normtype").asString());
+        }
 }
 
 // An editor open in its dialog follows a switch of the interface language: its form's

@@ -94,6 +94,54 @@ TEST_F(Images, RecordsRedrawAndRefusedOnesChangeNothing)
     }
 }
 
+// A log normalisation refused names what is not above 0: its own lower limit when it
+// has one (the message said "the values reach 0.0" for a vmin of 0 over an image whose
+// values are all above 0), else the values drawn.
+TEST_F(Images, ARefusedLogNormalisationNamesItsLowerLimitOrTheValues)
+{
+    struct Case {
+        const char *what;
+        Matrix z;
+        Value vmin;
+        QString said;
+    };
+    Matrix above = kZ;
+    for (auto &row : above)
+        for (double &v : row) v += 1;   // 1..12
+    const Case cases[] = {
+        {"a lower limit of 0 over values from 1", above, 0.0,
+         "A logarithmic normalisation needs values above 0, but its lower limit (vmin) is 0.0."},
+        {"a lower limit below 0 over values from 1", above, -2.5,
+         "A logarithmic normalisation needs values above 0, but its lower limit (vmin) is -2.5."},
+        {"a lower limit of 0 over values from 0", kZ, 0.0,
+         "A logarithmic normalisation needs values above 0, but its lower limit (vmin) is 0.0."},
+        {"no lower limit over values from 0", kZ, Value(),
+         "A logarithmic normalisation needs values above 0, but the values reach 0.0."},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto el = std::make_shared<VlmImshow>(QStringLiteral("image%1").arg(++n), c.z, ax0, Record(), std::nullopt);
+        el->create();
+        w->addartist(ax0, el);
+        const Record held = el->plotparm();
+        Record log = held;
+        log.insert("norm", Record{{"normtype", "LogNorm"}, {"value", Record{{"vmax", 12.0}, {"vmin", c.vmin}}}});
+        LogLines lines;
+        EXPECT_FALSE(el->parmsetter(log));
+        EXPECT_TRUE(lines.contains(c.said)) << lines.lines.join('\n').toStdString();
+        EXPECT_EQ(el->plotparm(), held);
+    }
+    // A positive lower limit over values from 0 is taken.
+    auto el = std::make_shared<VlmImshow>(QStringLiteral("image9"), kZ, ax1, Record(), std::nullopt);
+    el->create();
+    w->addartist(ax1, el);
+    Record log = el->plotparm();
+    log.insert("norm", Record{{"normtype", "LogNorm"}, {"value", Record{{"vmax", 11.0}, {"vmin", 0.5}}}});
+    EXPECT_TRUE(el->parmsetter(log));
+    EXPECT_EQ(el->image()->get_clim(), (std::pair<std::optional<double>, std::optional<double>>{0.5, 11.0}));
+}
+
 TEST_F(Images, FileAndCopiesKeepRecordAndExtent)
 {
     auto el = made(std::array<double, 4>{0, 10, 100, 200});

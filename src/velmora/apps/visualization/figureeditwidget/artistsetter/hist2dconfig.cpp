@@ -145,8 +145,12 @@ void HistColorbarEditor::_initcontrol()
 
 void HistColorbarEditor::getnormparm()
 {
-    Uniformdrawnorm chooser(normparm);
-    if (const std::optional<Record> got = chooser.getValue()) {
+    // Before the first writesetting there is no normalisation: KeyError, nothing changed.
+    (void)normparm.at(key("normtype"));
+    // A record the chooser cannot show (limits left to the data, as a figure file may
+    // hold them) is said in a message and kept; its KeyError went to the log only and
+    // the click showed the user nothing.
+    if (const std::optional<Record> got = choosenorm(normparm)) {
         normparm = *got;
         logging::printLine(Value(normparm).repr());
         normlineEdit->setText(normparm.at(key("normtype")).asString());

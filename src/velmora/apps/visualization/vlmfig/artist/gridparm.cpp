@@ -202,6 +202,12 @@ QString logNormMessage(double low)
         .arg(formatPyFloat(low));
 }
 
+QString logLimitMessage(double vmin)
+{
+    return QCoreApplication::translate("gridparm", "A logarithmic normalisation needs values above 0, but its lower limit (vmin) is %1.")
+        .arg(formatPyFloat(vmin));
+}
+
 Drawn extremes(const Matrix &values)
 {
     double lo = std::numeric_limits<double>::infinity(), hi = -lo, positive = lo;
@@ -291,7 +297,9 @@ void check(const Record &parm, double dataMin)
     if (recordkit::part(parm, QStringLiteral("norm")).at(QStringLiteral("normtype")).toString() == u"LogNorm") {
         const Value vmin = recordkit::part(parm, QStringLiteral("norm")).at(QStringLiteral("value")).toRecord().value(QStringLiteral("vmin"));
         const double low = vmin.isNumber() ? vmin.toDouble() : dataMin;
-        if (!(low > 0)) throw ValueError(logNormMessage(low));
+        // A lower limit of its own is named as such: the message said "the values reach
+        // 0.0" for a vmin of 0 over data that are all above 0.
+        if (!(low > 0)) throw ValueError(vmin.isNumber() ? logLimitMessage(low) : logNormMessage(low));
     }
     cmapOf(parm);
     const double alpha = recordkit::number(parm, QStringLiteral("alpha"));

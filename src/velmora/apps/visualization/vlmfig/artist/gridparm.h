@@ -76,6 +76,8 @@ plot::Colormap cmapOf(const Record &parm);
 
 // What a log normalisation of values that are not all above 0 is told.
 QString logNormMessage(double low);
+// What a log normalisation whose own lower limit (vmin) is not above 0 is told.
+QString logLimitMessage(double vmin);
 
 // The extremes of the values drawn: the smallest, the largest and the smallest above
 // 0 (NaN each when there is none).
