@@ -17,6 +17,8 @@ velmora_add_library(velmora_signalmodel
 target_sources(velmora_extraction PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/widget/vlmdatawidget/samplerecordsignalview.h
     ${CMAKE_CURRENT_LIST_DIR}/widget/vlmdatawidget/samplerecordsignalview.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/widget/vlmdatawidget/gapsampledgraph.h
+    ${CMAKE_CURRENT_LIST_DIR}/widget/vlmdatawidget/gapsampledgraph.cpp
     ${_sm}/nptbdialog/paramfetch.h ${_sm}/nptbdialog/paramfetch.cpp ${_sm}/nptbdialog/paramfetch.ui)
 # The second form's class lives in namespace velmora::paramfetch; its texts keep the context "Dialog".
 set_source_files_properties(${_sm}/nptbdialog/paramfetch.ui PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::paramfetch::formText")

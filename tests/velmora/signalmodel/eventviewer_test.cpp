@@ -297,3 +297,65 @@ TEST(FormContexts, TheSecondParameterFormAndThePlainWindowFormTranslateUnderThei
     EXPECT_EQ(w.layout(), base.horizontalLayout);
     EXPECT_EQ(base.horizontalLayout->itemAt(0)->layout(), base.verticalLayout);
 }
+
+// The overview draws the whole fit data thinned to the screen; a spike right after a NaN
+// sample (a gap) is drawn: the plot library's own sampling took a pixel column whose
+// first point was NaN for a gap whole and dropped the spike with it.
+struct OverviewSpike {
+    double perColumn;   // samples per pixel column of the overview
+    int gap;            // NaN samples before each spike
+};
+
+class OverviewSpikeAfterAGap : public testing::TestWithParam<OverviewSpike> {};
+
+TEST_P(OverviewSpikeAfterAGap, IsDrawn)
+{
+    const OverviewSpike c = GetParam();
+    const int columns = 600;
+    const qint64 n = qint64(c.perColumn * columns);
+    std::vector<double> v;
+    std::vector<qint64> spikes;
+    qint64 next = 400;
+    for (qint64 k = 0; k < n; ++k) {
+        double level = 1;
+        if (k >= next && k < next + c.gap)
+            level = NAN;
+        else if (k == next + c.gap || k == next + c.gap + 1)
+            level = 50;
+        if (k == next + c.gap + 1) {
+            spikes.push_back(next + c.gap);
+            next += 97 + 7 * c.gap;
+        }
+        v.insert(v.end(), {500.0 + double(k) / 10.0, level, level});
+    }
+    auto sheet = events("singleStepOriginal");
+    Cavas2DSignalview w(NdArray::fromVector(std::move(v), {size_t(n), 3}), *sheet);
+    w.resize(columns + 80, 400);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w._initplot();
+    QCustomPlot &plot = *w.pw;
+    plot.yAxis->setRange(0, 60);
+    plot.replot();
+    // Thinned at all: at least two samples per pixel column.
+    ASSERT_GE(double(n) / plot.axisRect()->width(), 2.0);
+    const QImage image = plot.grab().toImage();
+    const double dpr = image.devicePixelRatio();
+    // The fit curve's orange within 3 pixels of the spike, on its way up.
+    auto inked = [&](double t) {
+        const int y = int(plot.yAxis->coordToPixel(40) * dpr);
+        const int x = int(plot.xAxis->coordToPixel(t) * dpr);
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QColor q = image.pixelColor(x + dx, y);
+            if (q.red() - q.blue() > 60)
+                return true;
+        }
+        return false;
+    };
+    for (qint64 p : spikes)
+        EXPECT_TRUE(inked(500.0 + double(p) / 10.0)) << "spike at sample " << p;
+    EXPECT_GT(spikes.size(), 10u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EventViewer, OverviewSpikeAfterAGap,
+                         testing::Values(OverviewSpike{2.5, 1}, OverviewSpike{3.5, 1}, OverviewSpike{40, 90}));

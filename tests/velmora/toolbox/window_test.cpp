@@ -1106,3 +1106,71 @@ TEST(ToolboxTrace, TheWholeTraceIsDrawnAtOnceWithoutZooming)
 
 } // namespace
 } // namespace velmora
+
+// The toolbox's signal plot thins its points and fit curves to the screen; a spike right
+// after a NaN sample (a gap) is drawn at every zoom: the plot library's own sampling took
+// a pixel column whose first point was NaN for a gap whole and dropped the spike with it.
+struct SpikeCase {
+    bool points;        // the samples as points, else a fit curve
+    double perColumn;   // samples per pixel column on screen
+    int gap;            // NaN samples before each spike
+};
+
+class ToolboxSpikeAfterAGap : public testing::TestWithParam<SpikeCase> {};
+
+TEST_P(ToolboxSpikeAfterAGap, IsDrawn)
+{
+    const SpikeCase c = GetParam();
+    const double fs = 100'000;
+    std::vector<double> x(60'000), y(60'000, 1.0);
+    std::vector<int> spikes;
+    for (size_t k = 0; k < x.size(); ++k)
+        x[k] = double(k) / fs;
+    for (int p = 1000; p + c.gap + 3 < int(y.size()); p += 97 + 7 * c.gap) {
+        for (int g = 0; g < c.gap; ++g)
+            y[size_t(p + g)] = NAN;
+        y[size_t(p + c.gap)] = 50;
+        y[size_t(p + c.gap + 1)] = 50;
+        spikes.push_back(p + c.gap);
+    }
+    velmora::ToolboxPlot plot;
+    plot.resize(700, 400);
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    const QColor ink(0xd6, 0x27, 0x28);
+    if (c.points)
+        plot.addPoints(x, y, ink, 2);
+    else
+        plot.addCurve(x, y, QPen(ink, 1));
+    plot.setXLimits(x.front(), x.back());
+    plot.setXRange(0.005, 0.005 + c.perColumn * plot.axisRect()->width() / fs);
+    plot.setYRange(0, 60);
+    plot.replot();
+    const QImage image = plot.grab().toImage();
+    const double dpr = image.devicePixelRatio();
+    // The red ink within 3 pixels of the spike, at its top (points) or on the way up.
+    auto inked = [&](double t) {
+        const int yp = int(plot.yAxis->coordToPixel(c.points ? 50 : 40) * dpr);
+        const int xp = int(plot.xAxis->coordToPixel(t) * dpr);
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const QColor q = image.pixelColor(xp + dx, yp + dy);
+                if (q.red() - q.blue() > 60 && q.red() - q.green() > 60)
+                    return true;
+            }
+        return false;
+    };
+    int shown = 0;
+    for (int p : spikes) {
+        const double t = p / fs;
+        if (t <= plot.xAxis->range().lower || t >= plot.xAxis->range().upper)
+            continue;
+        ++shown;
+        EXPECT_TRUE(inked(t)) << "spike at sample " << p;
+    }
+    EXPECT_GT(shown, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolboxTrace, ToolboxSpikeAfterAGap,
+                         testing::Values(SpikeCase{false, 2.5, 1}, SpikeCase{false, 3.5, 1}, SpikeCase{false, 20, 40},
+                                         SpikeCase{true, 2.5, 1}, SpikeCase{true, 3.5, 1}, SpikeCase{true, 20, 40}));

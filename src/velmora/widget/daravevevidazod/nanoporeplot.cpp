@@ -1,4 +1,5 @@
 #include "velmora/widget/daravevevidazod/nanoporeplot.h"
+#include "velmora/widget/vlmdatawidget/gapsampledgraph.h"
 
 #include <QMouseEvent>
 
@@ -324,7 +325,10 @@ int ToolboxPlot::markedCount() const { return marked_ ? marked_->dataCount() : 0
 
 QCPGraph *ToolboxPlot::addCurve(const std::vector<double> &x, const std::vector<double> &y, const QPen &pen)
 {
-    QCPGraph *g = addGraph();
+    // Thinned to the screen with NaN samples taken for gaps: the library's own sampling
+    // took a pixel column whose first sample was NaN for a gap whole, so a spike beside a
+    // NaN sample vanished from the curve.
+    QCPGraph *g = GapSampledGraph::add(this);
     g->setPen(pen);
     g->setAdaptiveSampling(true);
     g->data()->set(graphData(x, y), true);

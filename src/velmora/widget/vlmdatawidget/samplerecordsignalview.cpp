@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/widget/vlmdatawidget/gapsampledgraph.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -137,7 +138,11 @@ void Cavas2DSignalview::addCurve(qint64 start, qint64 end, int column, const QPe
         x << v[k * cols] - origin;
         y << v[k * cols + column];
     }
-    QCPGraph *g = pw->addGraph();
+    // The library's own down-sampling (needed for the whole fit data of the overview) took
+    // a pixel column whose first point was NaN for a gap whole, so a spike beside a NaN
+    // sample vanished; this graph picks a column's extremes among the values that are not
+    // NaN and keeps the NaN as a gap.
+    QCPGraph *g = GapSampledGraph::add(pw);
     g->setData(x, y, true);
     g->setAdaptiveSampling(true);
     if (points) {
