@@ -678,5 +678,113 @@ TEST(ToolboxMarkInfo, TheStatisticsSheetAndTheBarChart)
     EXPECT_GT(QFileInfo(dir.file("mkNum.tif")).size(), 0);
 }
 
+// How a toolbox is told to go while work behind its busy dialog runs: closed from code (as
+// QWindow::close does, which its modality does not hold back) or deleted later.
+enum class Goes { Closed, DeletedLater };
+
+void tellToGo(DaraveveVidaZod *w, Goes how)
+{
+    if (how == Goes::Closed)
+        w->close();
+    else
+        w->deleteLater();
+}
+
+std::string goesName(const ::testing::TestParamInfo<Goes> &info)
+{
+    return info.param == Goes::Closed ? "Closed" : "DeletedLater";
+}
+
+// A toolbox told to go while its model file is written or read: it goes once the work has
+// ended, the file written whole and the loaded model shown first. The window (and the busy
+// dialog on the caller's stack with it) was deleted under the dialog's event loop, and the
+// save or load went on in freed memory.
+class ToolboxGoingDuringModelFileWork : public ::testing::TestWithParam<Goes> {};
+
+TEST_P(ToolboxGoingDuringModelFileWork, ASaveEndsWithItsFileWholeBeforeTheWindowGoes)
+{
+    test::TempDir dir;
+    const QString path = dir.file("closing.vlmmd");
+    auto t = std::make_unique<Worked>();
+    // The writer makes the fit trace first; it waits there until the window was told to go.
+    std::atomic<bool> told{false};
+    const NdArray trace = *(*t)->signalmodel->rawdata();
+    (*t)->signalmodel->setFitdataLater(std::make_shared<nanoporestore::LaterFitdata>(std::function<NdArray()>([&] {
+        for (int i = 0; i < 500 && QThread::currentThread() != qApp->thread() && !told.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return trace.copy();
+    })));
+    const nanoporestore::SignalModel before = *(*t)->signalmodel;
+    QTimer::singleShot(0, t->w, [&] {
+        tellToGo(t->w, GetParam());
+        told.store(true);
+    });
+    t->dialogs->files.push_back(path);
+    (*t)->actioncontainer["actionsavemodel"]->trigger();
+    ASSERT_TRUE(told.load());
+    ASSERT_FALSE(t->w.isNull());
+    EXPECT_TRUE(t->dialogs->showed("Model save finished!"));
+    QTRY_VERIFY_WITH_TIMEOUT(t->w.isNull(), 5000);
+    const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(path);
+    ASSERT_TRUE(read.model) << read.message.toStdString();
+    expectSameModel(before, *read.model);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"closing.vlmmd"});
+}
+
+TEST_P(ToolboxGoingDuringModelFileWork, ALoadEndsWithItsModelShownBeforeTheWindowGoes)
+{
+    test::TempDir dir;
+    const QString path = dir.file("big.vlmmd");
+    nanoporestore::initdata(test::traceRecord(test::plantedSamples(3000000, 5000), 100000))->savemodelv2(path);
+    Toolbox t;
+    bool told = false;
+    QTimer::singleShot(0, t.w, [&] {
+        tellToGo(t.w, GetParam());
+        told = true;
+    });
+    t.dialogs->files.push_back(path);
+    t->actioncontainer["actionloadmodel"]->trigger();
+    ASSERT_TRUE(told);
+    ASSERT_FALSE(t.w.isNull());
+    EXPECT_TRUE(t.dialogs->showed("Model Load succeed!"));
+    EXPECT_EQ(t->signalmodel->datasize(), 3000000);
+    QTRY_VERIFY_WITH_TIMEOUT(t.w.isNull(), 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolbox, ToolboxGoingDuringModelFileWork, ::testing::Values(Goes::Closed, Goes::DeletedLater), goesName);
+
+// A close asked for while a changed model is written still asks once the file is written
+// when the model changed again meanwhile: No keeps the window, its model and the file.
+TEST(ToolboxModelFile, ACloseDuringASaveAsksAboutChangesMadeMeanwhile)
+{
+    test::TempDir dir;
+    const QString path = dir.file("changed.vlmmd");
+    Worked t;
+    std::atomic<bool> told{false};
+    const NdArray trace = *t->signalmodel->rawdata();
+    t->signalmodel->setFitdataLater(std::make_shared<nanoporestore::LaterFitdata>(std::function<NdArray()>([&] {
+        for (int i = 0; i < 500 && QThread::currentThread() != qApp->thread() && !told.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return trace.copy();
+    })));
+    QTimer::singleShot(0, t.w, [&] {
+        t->close();
+        told.store(true);
+        t->deletesignal();   // a change the file does not hold
+    });
+    t.dialogs->answers = {true, false};   // delete the signal, then keep the window
+    t.dialogs->files.push_back(path);
+    t->actioncontainer["actionsavemodel"]->trigger();
+    ASSERT_TRUE(told.load());
+    QTRY_COMPARE_WITH_TIMEOUT(t.dialogs->questions.size(), size_t(2), 5000);
+    EXPECT_EQ(t.dialogs->questions[1].title, "Close");
+    QTest::qWait(50);
+    ASSERT_FALSE(t.w.isNull());
+    EXPECT_EQ(t->signalmodel->size(), 2);
+    const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(path);
+    ASSERT_TRUE(read.model) << read.message.toStdString();
+    EXPECT_EQ(read.model->size(), 3);
+}
+
 } // namespace
 } // namespace velmora

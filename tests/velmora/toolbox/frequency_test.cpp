@@ -1424,5 +1424,58 @@ TEST(ToolboxFrequencyLaunch, SuperletOfTheCurrentSignalOpensItsMap)
     EXPECT_TRUE(t.dialogs->boxes.back().text.contains("endfs"));
 }
 
+// A toolbox closed from code or deleted later while the superlet map or the recurrence plot
+// of its current signal is computed behind the busy dialog goes once the work has ended:
+// it was deleted under the dialog's event loop, the dialog on the caller's stack with it.
+struct GoingCase {
+    const char *action;
+    bool deleted;   // deleteLater, else close
+};
+
+class ToolboxGoingDuringAMap : public ::testing::TestWithParam<GoingCase> {};
+
+TEST_P(ToolboxGoingDuringAMap, TheWindowGoesOnceTheWorkHasEnded)
+{
+    const GoingCase c = GetParam();
+    FrequencyToolbox t;
+    if (QString(c.action) == "actionSuperlets")
+        test::answerDialog<nptbdialog::SuperletsparamEditerDialog>([](nptbdialog::SuperletsparamEditerDialog &d) {
+            d.lineEdit_ds->setText("200");
+            d.lineEdit_endfs->setText("2000");
+        });
+    else
+        test::answerDialog<nptbdialog::RCplotparamEditerDialog>([](nptbdialog::RCplotparamEditerDialog &d) {
+            d.checkBox_2->setChecked(false);
+            d.comboBox_window->setCurrentText("128");
+        });
+    bool told = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *busy = qobject_cast<QProgressDialog *>(w); busy && busy->isVisible() && !told) {
+                told = true;
+                if (c.deleted)
+                    t.w->deleteLater();
+                else
+                    t.w->close();
+            }
+    });
+    poll.start(1);
+    t->actioncontainer[c.action]->trigger();
+    poll.stop();
+    if (!told)
+        GTEST_SKIP() << "the work ended before its dialog was seen";
+    ASSERT_FALSE(t.w.isNull());
+    EXPECT_EQ(t->linecontainer.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(t.w.isNull(), 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolbox, ToolboxGoingDuringAMap,
+                         ::testing::Values(GoingCase{"actionSuperlets", false}, GoingCase{"actionSuperlets", true},
+                                           GoingCase{"actionRCplots", false}, GoingCase{"actionRCplots", true}),
+                         [](const ::testing::TestParamInfo<GoingCase> &info) {
+                             return std::string(info.param.action + 6) + (info.param.deleted ? "DeletedLater" : "Closed");
+                         });
+
 } // namespace
 } // namespace velmora

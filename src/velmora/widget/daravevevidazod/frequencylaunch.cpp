@@ -93,7 +93,7 @@ void DaraveveVidaZod::rcplotallsignal()
     // lets go, which reads the model shown (one image, then its files).
     nanoporestore::SignalModel::RcplotResult r;
     const nanoporestore::SignalModel &model = *signalmodel;
-    if (runBehindDialog(this, QCoreApplication::translate("DaraveveVidaZod", "Computing the recurrence plot..."), true,
+    if (runBehindDialog(QCoreApplication::translate("DaraveveVidaZod", "Computing the recurrence plot..."), true,
                         [&](const std::atomic<bool> &) { r = model.rcplot(*parm); })
         == RunEnd::Cancelled) {
         statusbar->showMessage(QCoreApplication::translate("DaraveveVidaZod", "The recurrence plot was stopped."));
@@ -182,7 +182,7 @@ void DaraveveVidaZod::superletsanalysis()
     // froze the window. A Cancel stops the map at its next frequency.
     SuperletMap m;
     const double rate = fs();
-    if (runBehindDialog(this, QCoreApplication::translate("DaraveveVidaZod", "Computing the superlet map..."), true,
+    if (runBehindDialog(QCoreApplication::translate("DaraveveVidaZod", "Computing the superlet map..."), true,
                         [&](const std::atomic<bool> &stop) { m = superletsrun(samples, rate, settings, &stop); })
         == RunEnd::Cancelled) {
         statusbar->showMessage(QCoreApplication::translate("DaraveveVidaZod", "The superlet map was stopped."));

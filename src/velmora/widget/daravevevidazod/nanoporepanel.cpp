@@ -24,6 +24,7 @@
 #include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QThread>
 #include <QTime>
@@ -47,9 +48,24 @@ const char *const kModelFilter = "Velmora Nanopore Model (*.vlmmd)";
 
 } // namespace
 
-DaraveveVidaZod::RunEnd DaraveveVidaZod::runBehindDialog(QWidget *parent, const QString &label, bool waitAfterCancel,
+DaraveveVidaZod::RunEnd DaraveveVidaZod::runBehindDialog(const QString &label, bool waitAfterCancel,
                                                          std::function<void(const std::atomic<bool> &stop)> work)
 {
+    QWidget *const parent = this;
+    // The window is not closed or deleted under the dialog's loop: a close (the window
+    // closed from code, QWindow::close) or a deleteLater that arrived there deleted the
+    // window, the dialog on this stack with it, and the work's caller went on in freed
+    // memory. Both wait until the work has ended; the save writes its file whole first.
+    ++busyRuns_;
+    const auto done = qScopeGuard([this] {
+        if (--busyRuns_ > 0)
+            return;
+        if (deleteAfterWork_)
+            deleteLater();
+        else if (closeAfterWork_)
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        closeAfterWork_ = false;
+    });
     auto stop = std::make_shared<std::atomic<bool>>(false);
     auto error = std::make_shared<std::exception_ptr>();
     QFutureWatcher<void> watcher;
@@ -274,11 +290,27 @@ bool DaraveveVidaZod::mayDropChanges(const QString &title, const QString &answer
 
 void DaraveveVidaZod::closeEvent(QCloseEvent *event)
 {
+    if (busyRuns_ > 0) {
+        // Closed once the work behind the busy dialog has ended (runBehindDialog).
+        closeAfterWork_ = true;
+        event->ignore();
+        return;
+    }
     if (!mayDropChanges()) {
         event->ignore();
         return;
     }
     DaraveveVidaZodUi::closeEvent(event);
+}
+
+bool DaraveveVidaZod::event(QEvent *event)
+{
+    if (event->type() == QEvent::DeferredDelete && busyRuns_ > 0) {
+        // Deleted once the work behind the busy dialog has ended (runBehindDialog).
+        deleteAfterWork_ = true;
+        return true;
+    }
+    return DaraveveVidaZodUi::event(event);
 }
 
 void DaraveveVidaZod::alert(const QString &text) { dialogs().information(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Alert"), text); }
@@ -915,7 +947,7 @@ void DaraveveVidaZod::savemodel()
     for (const QString &key : copy->datalist())
         copy->set(key, nanoporestore::SignalArray(std::make_shared<nanoporestore::SignalRecord>(*copy->at(key).data())));
     const std::shared_ptr<const nanoporestore::SignalModel> model = std::move(copy);
-    const RunEnd end = runBehindDialog(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Saving the model file..."), true,
+    const RunEnd end = runBehindDialog(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Saving the model file..."), true,
                                        [model, chosen, &written](const std::atomic<bool> &stop) { written = model->savemodelv2(chosen, &stop); });
     if (end == RunEnd::Cancelled || !written) {
         qCInfo(logger).noquote() << QStringLiteral("the save of the model file %1 was cancelled; the file was not written").arg(chosen);
@@ -948,7 +980,7 @@ void DaraveveVidaZod::loadmodelfile(const QString &path)
     // leaves the open model as it was (a cancelled read runs out and is dropped).
     auto result = std::make_shared<nanoporestore::ModelFileResult>();
     const quint64 revision = revision_;
-    const RunEnd end = runBehindDialog(this, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Loading the model file..."), false,
+    const RunEnd end = runBehindDialog(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Loading the model file..."), false,
                                        [result, path](const std::atomic<bool> &) { *result = nanoporestore::readModelFile(path); });
     if (end == RunEnd::Cancelled) {
         qCInfo(logger).noquote() << QStringLiteral("the load of the model file %1 was cancelled").arg(path);

@@ -288,6 +288,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // How the user let work behind a progress dialog end.
@@ -296,8 +297,8 @@ private:
     // stop flag. After a Cancel the dialog waits for work to end when it reads what the
     // window may change (waitAfterCancel); else it ends at once and work runs out alone, so
     // work must hold its own copies. An error of work is rethrown here.
-    static RunEnd runBehindDialog(QWidget *parent, const QString &label, bool waitAfterCancel,
-                                  std::function<void(const std::atomic<bool> &stop)> work);
+    // A close or deletion asked for meanwhile waits until the dialog's loop has returned.
+    RunEnd runBehindDialog(const QString &label, bool waitAfterCancel, std::function<void(const std::atomic<bool> &stop)> work);
     // Asks before something that cannot be taken back; true to go on.
     bool confirm(const QString &title, const QString &text);
     // The question of mayDropChanges() under another title, answers saying what Yes and
@@ -360,6 +361,10 @@ private:
     // Counts the changes of the model; savedRevision_ is the count the model file (or the
     // window that handed the trace over) holds.
     quint64 revision_ = 0, savedRevision_ = 0;
+    // Work behind a busy dialog going on (its nested event loop on the stack), and a close
+    // or a deletion asked for meanwhile, done once it has ended.
+    int busyRuns_ = 0;
+    bool closeAfterWork_ = false, deleteAfterWork_ = false;
     quint64 runRevision_ = 0;   // revision_ when the last run was launched
     std::shared_ptr<trace::MinMaxPyramid> pyramid_;
     NdArray pyramidTrace_;
