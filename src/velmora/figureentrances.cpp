@@ -50,13 +50,16 @@ bool buildable(const QString &figtype)
 
 DocumentWindow *Velmora::currentDocumentWindow() const
 {
-    // A window the item view hid (another folder or group selected in the tree) stays
-    // the area's current window; it is none for the actions: the plot actions drew from
-    // a table out of sight into the folder on view, and the curve-fit and clustering
-    // windows opened on it (a mend).
+    // A window the item view hid when another folder was selected in the tree stays the
+    // area's current window; it is none for the actions: the plot actions drew from a
+    // table out of sight into the folder on view, and the curve-fit and clustering
+    // windows opened on it (a mend). One hidden by another group of its own folder
+    // still answers, as the area's current window always did.
     QMdiSubWindow *sub = mdiMain->currentSubWindow();
-    if (!sub || sub->isHidden()) return nullptr;
-    return windowRegistry->documentIn(sub);
+    DocumentWindow *doc = sub ? windowRegistry->documentIn(sub) : nullptr;
+    if (!doc || !sub->isHidden()) return doc;
+    const std::optional<QString> shown = vlmmodel->rootitem();
+    return shown && *shown == doc->itemPath().folder ? doc : nullptr;
 }
 
 // The table window of the active sub-window; ValueError telling the user to open one.

@@ -367,7 +367,8 @@ public:
     // with their times: {"X": [time/s], "Y": [samples named after the channel, in its unit]}.
     static visualization::FigureData frequencydata(const SampleRecordViewer &signal);
     // The document window of the document area's current sub-window, or null: none, one
-    // outside the registry, or one the item view hid (a window of another folder).
+    // outside the registry, or one of another folder than the one on view, which the
+    // item view hid.
     DocumentWindow *currentDocumentWindow() const;
     // The table window of the active sub-window; ValueError telling the user to open one.
     VlmTablePanel *activeTableWindow() const;

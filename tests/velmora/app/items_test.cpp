@@ -371,6 +371,18 @@ TEST(HuntItems, ATableWindowTheFolderViewHidAnswersNoActionOfTheAnalysisAndPlotM
         } else {
             EXPECT_TRUE(w.dialogs->boxes().empty());
         }
+        // Hidden by another group of its own folder, it answers them, as it always did.
+        test::selectTree(*w, "Folder1", "Data");
+        test::settle();
+        ASSERT_FALSE(sub->isVisible());
+        w.dialogs->clear();
+        w->actionContainer.value(QLatin1String(c.action))->trigger();
+        test::settle();
+        EXPECT_TRUE(w->fitobj || w->clusterobj || !test::figureWindows(*w).empty());
+        if (w->fitobj) w->fitobj->close();
+        if (w->clusterobj) w->clusterobj->close();
+        for (vlmfig::Fig2DCore *fig : test::figureWindows(*w)) fig->closeWindow(true);
+        test::settle();
         // Shown again, the same window answers them.
         test::selectTree(*w, "Folder1", "Table");
         test::settle();
