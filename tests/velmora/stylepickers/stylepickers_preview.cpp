@@ -1,7 +1,8 @@
 // Renders the style pickers, plot set-up dialogs and small tool dialogs for looking at
 // them (under xvfb-run or the offscreen platform):
 //   stylepickers_preview <out-prefix> [--chinese] [--theme <name>]
-// writes <prefix>_<dialog>.png for each. With a theme the dialogs wear its style sheet,
+// writes <prefix>_<dialog>.png for each (and the message of a normalisation the chooser
+// cannot show). With a theme the dialogs wear its style sheet,
 // as they do over the main window.
 #include "velmora/apps/visualization/figureeditwidget/mpltool/DialogLineConfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/artistparamkit.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
@@ -128,5 +130,13 @@ int main(int argc, char **argv)
     QTimer::singleShot(50, &app, &QApplication::quit);
     app.exec();
     save(demo.get(), "demo");
+    // The message of a normalisation the chooser cannot show (its limits left to the data).
+    QTimer::singleShot(200, &app, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            save(box, "normrefused");
+            box->accept();
+        }
+    });
+    choosenorm(Record{{"normtype", "Normalize"}, {"value", Record{}}});
     return 0;
 }
