@@ -110,6 +110,28 @@ TEST(StatFigureRoad, DistributionFigureFromATableSavedAndReopened)
     EXPECT_EQ(windowsOf<snsfig::Displot>(*again)[0]->axs.size(), fig->axs.size());
 }
 
+// Curve fitting asked for over a statistical figure, which offers no data for fitting,
+// opens nothing and says so in the log, as over a figure without fittable elements.
+TEST(StatFigureRoad, CurveFittingOverAStatisticalFigureOpensNothingAndSaysSo)
+{
+    test::TempDir dir;
+    Window w;
+    ASSERT_NE(openEvents(w, dir), nullptr);
+    QTimer::singleShot(0, [] {
+        if (auto *d = qobject_cast<figureeditwidget::SNSDISEditer *>(QApplication::activeModalWidget()))
+            d->buttonBox->button(QDialogButtonBox::Ok)->click();
+    });
+    w->actionContainer.value(QStringLiteral("actionsnsdisp"))->trigger();
+    test::settle();
+    ASSERT_EQ(windowsOf<snsfig::Displot>(*w).size(), 1u);
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(windowsOf<snsfig::Displot>(*w)[0]));
+    test::LogCapture log;
+    w->actionContainer.value(QStringLiteral("actioncurvefit"))->trigger();
+    test::settle();
+    EXPECT_TRUE(w->fitobj.isNull());
+    EXPECT_TRUE(log.contains(QStringLiteral("Not curve fit supported Figure"))) << log.lines().join(u'\n').toStdString();
+}
+
 TEST(StatFigureRoad, ViolinAndPairFiguresFromATableSavedAndReopened)
 {
     test::TempDir dir;

@@ -75,6 +75,11 @@ void Velmora::curvefitting()
             figure->info.insert(QStringLiteral("figname"), figure->windowTitle());
             figure->info.insert(QStringLiteral("figtype"), figure->tag.value(QStringLiteral("figtype")));
             fit = new NonlinearFitting(window(), std::move(data), figure->info, figure->tag);
+        } else if (doc->widgettype() == u"figure") {
+            // A figure window of another kind (the statistical figures) offers no data
+            // for fitting: said in the log as for a figure without fittable elements.
+            qCWarning(logger).noquote() << "Not curve fit supported Figure";
+            return;
         } else {
             return;
         }
