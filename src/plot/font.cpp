@@ -50,6 +50,12 @@ const QStringList kGeneric = {QStringLiteral("sans-serif"), QStringLiteral("seri
 
 } // namespace
 
+QString family_without_foundry(const QString &family)
+{
+    const qsizetype foundry = family.endsWith(u']') ? family.lastIndexOf(QStringLiteral(" [")) : -1;
+    return foundry > 0 ? family.left(foundry) : family;
+}
+
 QString resolve_family(const QString &family)
 {
     if (family.isEmpty())

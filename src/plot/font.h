@@ -61,6 +61,10 @@ QPainterPath text_path(const QString &s, const QFont &font, QPointF origin = QPo
 // Times New Roman -> Liberation Serif, Arial -> Liberation Sans, ...).
 QString resolve_family(const QString &family);
 
+// A family's own name: Qt names a family that several foundries make with the foundry
+// ("Nimbus Sans [urw]"), a name no other program knows.
+QString family_without_foundry(const QString &family);
+
 // matplotlib's weight names to numbers; -1 when unknown.
 int weight_from_name(const QString &name);
 

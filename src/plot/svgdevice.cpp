@@ -1,5 +1,6 @@
 #include "plot/svgdevice.h"
 
+#include "plot/font.h"
 #include "plot/pngwriter.h"
 
 #include <QBuffer>
@@ -328,12 +329,7 @@ public:
         body_ += " style=\"font-family:'";
         // The family's own name: Qt names a family that several foundries make with the
         // foundry ("Nimbus Sans [urw]"), a name no SVG viewer knows.
-        QString family = f.family();
-        if (family.endsWith(u']')) {
-            const qsizetype foundry = family.lastIndexOf(QStringLiteral(" ["));
-            if (foundry > 0) family.truncate(foundry);
-        }
-        escape(body_, family);
+        escape(body_, family_without_foundry(f.family()));
         body_ += "';font-size:";
         num(body_, f.pointSizeF() > 0 ? f.pointSizeF() : double(f.pixelSize()));
         body_ += "px";

@@ -1,6 +1,7 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawfontdlg.h"
 
 #include "core/errors.h"
+#include "plot/font.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -53,10 +54,8 @@ QStringList MplFont::fontname()
     // it ("Nimbus Sans [urw]"): the list holds its name once, as the font registry and
     // the files that keep texts as text name it (an SVG viewer knew no such family).
     QStringList names;
-    for (const QString &family : QFontDatabase::families()) {
-        const qsizetype foundry = family.endsWith(u']') ? family.lastIndexOf(QStringLiteral(" [")) : -1;
-        names << (foundry > 0 ? family.left(foundry) : family);
-    }
+    for (const QString &family : QFontDatabase::families())
+        names << plot::family_without_foundry(family);
     names.removeDuplicates();
     // Case-blind order by code point; equal lower-case forms keep a fixed order.
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
