@@ -352,8 +352,7 @@ void WorkerCutsignal::run()
             fs, parm.at("is_up").toBool(), &prepare, savesignal);
         if (r.stopped) {
             qCInfo(logger).noquote() << QStringLiteral("cutsignal: cancelled, %1 event(s) written to %2")
-                                            .arg(r.written.size())
-                                            .arg(parm.at("path").toString());
+                                            .arg(QString::number(r.written.size()), parm.at("path").toString());
             if (savesignal)
                 parm.remove(QStringLiteral("data"));
             emit _triger(false, r.written, cancelledText());
