@@ -23,6 +23,7 @@ namespace {
 //   bins=2                         -> [[1, 1], [0, 3]]
 //   bins=2, density=True           -> [[0.2, 0.2], [0, 0.6]]
 //   bins=[1, 2], range=[[0, 1], [0, 2]] -> [[1, 3]]
+//   bins=2, range=[[1, 1], [0, 2]]      -> [[0, 1], [0, 2]] (an empty span is widened by 0.5 each way)
 const std::vector<double> kX{0, 0.5, 1, 1, 2, NaN};
 const std::vector<double> kY{0, 1, 1, 2, 2, 1};
 
@@ -49,6 +50,7 @@ TEST_F(Hist2d, CountsAsNumPyDoes)
         {"counts", {{"bins", List{2, 2}}, {"density", false}, {"range", Value()}}, {{1, 1}, {0, 3}}},
         {"density", {{"bins", List{2, 2}}, {"density", true}, {"range", Value()}}, {{0.2, 0.2}, {0, 0.6}}},
         {"range", {{"bins", List{1, 2}}, {"density", false}, {"range", List{List{0, 1}, List{0, 2}}}}, {{1, 3}}},
+        {"empty x range", {{"bins", List{2, 2}}, {"density", false}, {"range", List{List{1, 1}, List{0, 2}}}}, {{0, 1}, {0, 2}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -44,8 +44,10 @@ Value rangeOf(const Record &parm)
     for (const Value &pair : r.toList()) {
         const Record one{{kRange, pair}};
         const std::vector<double> p = recordkit::numbers(one, kRange, 2);
-        if (p.size() != 2 || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !(p[0] < p[1]))
-            throw ValueError(QStringLiteral("'range' must hold two increasing pairs of finite numbers"));
+        // An empty span (low equal to high) is counted over low - 0.5 to high + 0.5, as
+        // NumPy counts it; only a span the wrong way round is refused.
+        if (p.size() != 2 || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !(p[0] <= p[1]))
+            throw ValueError(QStringLiteral("'range' must hold two pairs of finite numbers, each low before high"));
     }
     return r;
 }
