@@ -15,6 +15,7 @@
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCommonStyle>
 #include <QDialogButtonBox>
 #include <QDropEvent>
@@ -1419,6 +1420,80 @@ TEST(TableWindow, UndoAndRedoKeysActWhereverTheWindowHasTheFocus)
         EXPECT_EQ(cell(*w.book, QStringLiteral("A"), i, 0), -1.0);
     }
 }
+
+// Undo or redo, from its button or its keys, while a cell's editor holds a value not yet
+// confirmed: the value is taken as its own step first, as before any of the window's
+// steps, and it is that step which undo takes back (redo brings it again); the step made
+// before stays. The undo of the step before ran under the open editor, whose refresh
+// closed it, and the value typed was gone. A line editor takes Ctrl+Z itself, on its own
+// text; a choice box (a bool cell, the Type row) leaves the keys to the window.
+struct TypingCase {
+    const char *what;
+    bool header;       // the Name cell of column B, else a data cell
+    bool boolColumn;   // the cell is in a bool column (its editor a choice box)
+    bool byKeys;       // Ctrl+Z and Ctrl+Shift+Z where the focus is, else the buttons
+};
+
+class UndoWhileTyping : public ::testing::TestWithParam<TypingCase> {};
+
+TEST_P(UndoWhileTyping, TakesTheValueFirst)
+{
+    const TypingCase c = GetParam();
+    auto book = bookOf({QStringLiteral("A")}, 20);
+    if (c.boolColumn) {
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+        cols.emplace_back(frame::Scalar("F"), frame::ColumnInput(std::vector<double>{1.0, 2.0, 3.0}));
+        cols.emplace_back(frame::Scalar("B"), frame::ColumnInput(frame::Column::boolean(std::vector<std::uint8_t>{0, 0, 1})));
+        book = std::make_shared<VlmTbModel>();
+        book->addsheet(QStringLiteral("A"), VlmArray(frame::DataFrame::fromColumns(cols)));
+    }
+    TableWindow w(book);
+    activate(w.panel.get());
+    VlmArray &sheet = w.book->at(QStringLiteral("A"));
+    w->edittablevalue(CellEdit{sheet.data().iat(2, 0), frame::Scalar(-1.0), 2, 0, QStringLiteral("data")});   // the step before
+    ASSERT_EQ(w->undoStack->count(), 1);
+    QAbstractItemView *view = c.header ? static_cast<QAbstractItemView *>(w->htview) : w->tb;
+    const QModelIndex index = view->model()->index(0, 1);
+    const auto value = [&] {
+        return (c.header ? frame::Scalar(sheet.names().at(1)) : sheet.data().iat(0, 1)).repr().toStdString();
+    };
+    const std::string before = value();
+    std::string typed;
+    if (c.boolColumn) {
+        view->setCurrentIndex(index);
+        view->edit(index);
+        QApplication::processEvents();
+        auto *box = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr);
+        box->setCurrentIndex(1);
+        typed = frame::Scalar(true).repr().toStdString();
+    } else {
+        ASSERT_NE(startTyping(view, index, c.header ? QStringLiteral("speed") : QStringLiteral("-2.5")), nullptr);
+        typed = (c.header ? frame::Scalar("speed") : frame::Scalar(-2.5)).repr().toStdString();
+    }
+    if (c.byKeys)
+        typeKey(Qt::Key_Z, Qt::ControlModifier);
+    else
+        w->undoAction->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(value(), before);
+    EXPECT_EQ(sheet.data().iat(2, 0), frame::Scalar(-1.0));   // the step before stays
+    ASSERT_EQ(w->undoStack->count(), 2);
+    EXPECT_EQ(w->undoStack->index(), 1);
+    EXPECT_EQ(w->redoAction->text(), QStringLiteral("Redo Edit Cell"));
+    if (c.byKeys)
+        typeKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    else
+        w->redoAction->trigger();
+    EXPECT_EQ(value(), typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, UndoWhileTyping,
+                         ::testing::Values(TypingCase{"numberCellUndoButton", false, false, false},
+                                           TypingCase{"headerNameUndoButton", true, false, false},
+                                           TypingCase{"boolCellUndoButton", false, true, false},
+                                           TypingCase{"boolCellUndoKeys", false, true, true}),
+                         [](const ::testing::TestParamInfo<TypingCase> &info) { return std::string(info.param.what); });
 
 // ---- the tool strip in the themes ----
 

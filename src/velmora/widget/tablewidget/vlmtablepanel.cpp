@@ -250,7 +250,14 @@ void VlmTablePanel::createundoactions()
         action->setIcon(skinIcon(QString::fromLatin1(ico)));
         actionIcons_.emplace_back(action, ico);
         action->setEnabled(now);
-        connect(action, &QAction::triggered, undoStack, step);
+        // A value still being typed is taken as its own step first, as before any of
+        // the window's steps: undo takes back that step (redo brings it again). The
+        // undo of the step before refreshed the views under the open editor, which
+        // closed it, and the value typed was gone without a word.
+        connect(action, &QAction::triggered, this, [this, step] {
+            finishEdits();
+            (undoStack->*step)();
+        });
         connect(undoStack, possible, action, &QAction::setEnabled);
         return action;
     };
