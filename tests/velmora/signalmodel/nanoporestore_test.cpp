@@ -807,3 +807,48 @@ TEST(ModelFile, PyTablesSourceAttributesComeBackAsValues)
     m->savemodelv2(own);
     EXPECT_EQ(readModelFile(own).model->attrinfo.at("comments"), Value("N."));
 }
+
+// PyTables gives every group attributes of its own (CLASS, TITLE, VERSION, FILTERS):
+// those of /signal are no signal records. An older-layout file without signals reads as a
+// model without signals; a record PyTables pickled is refused as such, by its name.
+TEST(ModelFile, PyTablesOlderLayoutGroupAttributesAreNoSignals)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *name, *records;
+        const char *says;   // empty: read
+    } cases[] = {
+        {"nosignals", "", ""},
+        {"pickledrecord", "s._v_attrs.signal0 = {'startindex': 1, 'stopindex': 5, 'name': 0, 'signal': None}\n",
+         "the signal record 'signal0' is not plain signal data"},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".vlmmd");
+        test::runPython(QStringLiteral("import sys, tables, numpy as np\n"
+                                       "f = tables.open_file(sys.argv[1], 'w')\n"
+                                       "filters = tables.Filters(complib='blosc', complevel=9)\n"
+                                       "g = f.create_group('/', 'rawdata', filters=filters)\n"
+                                       "f.create_array(g, 'rawdata', np.arange(100.0))\n"
+                                       "f.create_array(g, 'fitdata', np.zeros(100))\n"
+                                       "a = g._v_attrs\n"
+                                       "a.version = '3.0.6'; a.fs = 1000.0; a.unit = 'pA'; a.fitmode = 'manual'\n"
+                                       "s = f.create_group('/', 'signal', filters=filters)\n"
+                                       "%1"
+                                       "f.close()\n")
+                            .arg(QLatin1String(c.records)),
+                        {path});
+        const ModelFileResult r = readModelFile(path);
+        EXPECT_TRUE(r.olderLayout) << c.name;
+        if (!*c.says) {
+            ASSERT_TRUE(r.model) << c.name << ": " << r.message.toStdString();
+            EXPECT_EQ(r.model->size(), 0) << c.name;
+            EXPECT_EQ(r.model->datasize(), 100) << c.name;
+            const std::optional<OlderLayoutSignals> older = readOlderLayoutSignals(path);
+            ASSERT_TRUE(older) << c.name;
+            EXPECT_TRUE(older->datalist.empty()) << c.name;
+        } else {
+            EXPECT_FALSE(r.model) << c.name;
+            EXPECT_TRUE(r.message.contains(QLatin1String(c.says))) << c.name << ": " << r.message.toStdString();
+        }
+    }
+}

@@ -1010,6 +1010,23 @@ std::shared_ptr<SignalRecord> decodeRecord(const Value &v, const QString &name)
     return rec;
 }
 
+// The signal records among the attributes of /signal: PyTables gives every group it
+// writes attributes of its own (CLASS, TITLE, VERSION, FILTERS...), which are no signals.
+// Taken for signal names they refused every older-layout file that PyTables wrote, one
+// without signals included, as "invalid literal for int() with base 10: ''".
+QStringList signalAttributeNames(const h5::Attributes &attrs)
+{
+    static const QStringList pytables = {"CLASS",     "VERSION",    "TITLE",      "NROWS",
+                                         "EXTDIM",    "ENCODING",   "PYTABLES_FORMAT_VERSION",
+                                         "FLAVOR",    "FILTERS",    "AUTO_INDEX", "DIRTY",
+                                         "NODE_TYPE", "NODE_TYPE_VERSION",        "PSEUDOATOM"};
+    QStringList names;
+    for (const QString &n : attrs.names())
+        if (!pytables.contains(n) && !n.startsWith(u"FIELD_"))
+            names << n;
+    return names;
+}
+
 qint64 keyNumber(const QString &key)
 {
     bool ok = false;
@@ -1467,7 +1484,7 @@ void SignalModel::loadmodelv1(const h5::File &hf)
 {
     readCommon(hf);
     const h5::Group sig = hf.group(QStringLiteral("signal"));
-    QStringList keys = sig.attrs().names();
+    const QStringList keys = signalAttributeNames(sig.attrs());
     std::vector<std::pair<qint64, QString>> order;
     for (const QString &k : keys)
         order.emplace_back(keyNumber(k), k);
@@ -1532,7 +1549,7 @@ std::optional<OlderLayoutSignals> readOlderLayoutSignals(const QString &path)
     out.fs = raw.attrs().readDouble(QStringLiteral("fs"));
     const h5::Group sig = hf.group(QStringLiteral("signal"));
     std::vector<std::pair<qint64, QString>> order;
-    for (const QString &k : sig.attrs().names())
+    for (const QString &k : signalAttributeNames(sig.attrs()))
         order.emplace_back(keyNumber(k), k);
     std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[number, key] : order)
