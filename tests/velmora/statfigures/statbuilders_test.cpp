@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -195,6 +196,35 @@ TEST(StatViolinEditor, DefaultsChoicesAndUnreadableNumbers)
     StatViolinEditor empty(nullptr, List{List{"None"}, List{Value()}});
     EXPECT_TRUE(empty.readsetting().at("x").isNull());
     EXPECT_THROW(StatViolinEditor(nullptr, List{List{"a", "None"}, List{Value()}}), TypeError);
+}
+
+// The number fields are read as Python reads numbers, so in a locale with a decimal
+// comma they take only what is read: "0,5" typed was let through and OK then failed.
+TEST(StatViolinEditor, NumberFieldsTakeOnlyWhatIsReadInALocaleWithADecimalComma)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+        StatViolinEditor d(nullptr, poreLists);
+        struct Case {
+            QLineEdit *field;
+            const char *key, *typed, *shown;
+            Value read;
+        };
+        for (const Case &c : {Case{d.lineEdit_width, "width", "0,5", "05", 5.0}, Case{d.lineEdit_width, "width", "0.5", "0.5", 0.5},
+                              Case{d.lineEdit_cut, "cut", "1,25", "125", Value()}, Case{d.lineEdit_cut, "cut", "1.25", "1.25", 1.25},
+                              Case{d.lineEdit_gridsize, "gridsize", "1.000", "1000", 1000}}) {
+            SCOPED_TRACE(std::string(c.key) + " " + c.typed);
+            c.field->clear();
+            QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
+            EXPECT_EQ(c.field->text(), QString::fromLatin1(c.shown));
+            if (c.read.isNull()) continue;
+            Record r;
+            ASSERT_NO_THROW(r = d.readsetting());
+            EXPECT_EQ(r.at(QString::fromLatin1(c.key)), c.read);
+        }
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(StatViolinChart, SplitWithoutHueDrawsWholeViolins)

@@ -9,6 +9,7 @@
 #include <QDoubleValidator>
 #include <QFormLayout>
 #include <QIntValidator>
+#include <QLocale>
 #include <QCoreApplication>
 #include <QMessageBox>
 
@@ -58,12 +59,21 @@ StatViolinEditor::StatViolinEditor(QWidget *, const List &violinconfig) : QDialo
 
 void StatViolinEditor::_initcontrol()
 {
+    // The fields are read as Python reads numbers: their validators take the C locale's
+    // digits, so a decimal comma or a group separator of the user's locale cannot be
+    // typed (it was let through and OK then failed to read it).
+    QLocale digits = QLocale::c();
+    digits.setNumberOptions(QLocale::RejectGroupSeparator);
     auto *cut = new QDoubleValidator(0.0, 100, 2, lineEdit_cut);
     cut->setNotation(QDoubleValidator::StandardNotation);
+    cut->setLocale(digits);
     lineEdit_cut->setValidator(cut);
-    lineEdit_gridsize->setValidator(new QIntValidator(10, 10000000, lineEdit_gridsize));
+    auto *gridsize = new QIntValidator(10, 10000000, lineEdit_gridsize);
+    gridsize->setLocale(digits);
+    lineEdit_gridsize->setValidator(gridsize);
     auto *width = new QDoubleValidator(0.1, 10, 2, lineEdit_width);
     width->setNotation(QDoubleValidator::StandardNotation);
+    width->setLocale(digits);
     lineEdit_width->setValidator(width);
     fillPaletteBox(comboBox_cmap);
     comboBox_cmap->setCurrentText(QStringLiteral("tab10"));
