@@ -98,6 +98,35 @@ TEST(ParamInput, TheWindowLengthStaysOdd)
     EXPECT_EQ(d.sf_wl->value(), 101);
 }
 
+// Typed into the field, a window length is the number typed (an even one the odd number
+// above it once the field is left), and the arrow keys step from odd to odd both ways.
+TEST(ParamInput, TheWindowLengthIsTheOneTypedAndStepsBothWays)
+{
+    const struct {
+        const char *typed;
+        int recorded;
+    } typed[] = {{"25", 25}, {"24", 25}, {"101", 101}, {"7", 7}, {"10", 11}};
+    for (const auto &t : typed) {
+        SCOPED_TRACE(t.typed);
+        ParamInput d;
+        d.show();
+        d.sf_wl->setFocus();
+        d.sf_wl->selectAll();
+        QTest::keyClicks(d.sf_wl, t.typed);
+        QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(d.getInput().at("prepareParm").toRecord().at("window_length").toInt(), t.recorded);
+    }
+    ParamInput d;
+    d.show();
+    d.sf_wl->setFocus();
+    QTest::keyClick(d.sf_wl, Qt::Key_Down);
+    EXPECT_EQ(d.sf_wl->value(), 19);
+    QTest::keyClick(d.sf_wl, Qt::Key_Up);
+    QTest::keyClick(d.sf_wl, Qt::Key_Up);
+    EXPECT_EQ(d.sf_wl->value(), 23);
+}
+
 // Each model's fields: the Advanced group shown or hidden, and which inputs are on.
 TEST(ParamInput, EachModelEnablesTheFieldsItReads)
 {

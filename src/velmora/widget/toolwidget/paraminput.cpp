@@ -66,6 +66,12 @@ ParamInput::ParamInput(QWidget *parent, const std::optional<Record> &tempparm,
         c->setStyleSheet(QString::fromLatin1(kItemHeight));
         c->setView(new QListView(c));
     }
+    // The window length is made odd once it is entered, not at each key: corrected while
+    // typed, "25" became 35 (the 2 turned 3 before the 5) and "101" 11. The arrows step
+    // by two, from odd to odd: a step down to an even length was raised back at once, so
+    // the length could not be lowered.
+    sf_wl->setKeyboardTracking(false);
+    sf_wl->setSingleStep(2);
     connect(sf_wl, &QSpinBox::valueChanged, this, [this] { checkinput(); });
     sf_wl->setToolTip(QCoreApplication::translate("ParamInput", "'window_length' must be a positive odd integer!"));
     sf_po->setToolTip(QCoreApplication::translate("ParamInput", "'polyorder' must be less than 'window_length'!"));
@@ -276,6 +282,7 @@ void ParamInput::showProblem(const QString &problem)
 
 void ParamInput::accept()
 {
+    sf_wl->interpretText();   // a length still being typed counts
     if (const QString problem = inputProblem(); !problem.isEmpty()) {
         showProblem(problem);
         return;
