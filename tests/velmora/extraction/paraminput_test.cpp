@@ -128,6 +128,31 @@ TEST(ParamInput, TheWindowLengthIsTheOneTypedAndStepsBothWays)
 }
 
 // Each model's fields: the Advanced group shown or hidden, and which inputs are on.
+// At the height the dialog opens with, every group has the room its fields need: at 450
+// pixels the general group was squeezed under its fields, and the ignore-time field of the
+// multi-step models was cut in half.
+class ParamInputGroupsWhole : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(ParamInputGroupsWhole, NoGroupIsSqueezedUnderItsFields)
+{
+    ParamInput d;
+    test::chooseModel(d, GetParam());
+    d.show();
+    QCoreApplication::processEvents();
+    for (QFrame *group : {d.frameS1, d.frameS2, d.frameS3}) {
+        if (group->isHidden())
+            continue;
+        SCOPED_TRACE(group->objectName().toStdString());
+        EXPECT_GE(group->height(), std::min(group->maximumHeight(), group->layout()->totalMinimumSize().height()));
+    }
+    const QRect field(d.doubleSpinBox_ignortime->mapTo(d.frameS2, QPoint(0, 0)), d.doubleSpinBox_ignortime->size());
+    EXPECT_TRUE(d.frameS2->contentsRect().contains(field)) << field.bottom() << " " << d.frameS2->height();
+    EXPECT_LE(d.height(), d.maximumHeight());
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ParamInputGroupsWhole,
+                         ::testing::Values("singleStepOriginal", "multistepsvlm", "IDMS", "faradayStep", "extremejump"));
+
 TEST(ParamInput, EachModelEnablesTheFieldsItReads)
 {
     struct Row {
@@ -150,7 +175,13 @@ TEST(ParamInput, EachModelEnablesTheFieldsItReads)
         test::chooseModel(d, row.model);
         SCOPED_TRACE(row.model);
         EXPECT_EQ(d.frameS3->isVisible(), row.advanced);
-        EXPECT_EQ(d.height(), row.advanced ? 600 : 450);
+        // 600 with the "Advanced" group, else 450 or the little more the groups need.
+        if (row.advanced) {
+            EXPECT_EQ(d.height(), 600);
+        } else {
+            EXPECT_GE(d.height(), 450);
+            EXPECT_LT(d.height(), 500);
+        }
         EXPECT_EQ(d.doubleSpinBox_baseline->isEnabled(), row.baseline);
         EXPECT_EQ(d.doubleSpinBox_Threhold->isEnabled(), row.threshold);
         EXPECT_EQ(d.doubleSpinBox_fluctuation2->isEnabled(), row.fluct2);

@@ -239,12 +239,30 @@ void ParamInput::setwidgetmodel()
     updatezise();
 }
 
+int ParamInput::neededHeight() const
+{
+    // What the shown groups need for their fields: their fixed minimums are below that, so
+    // the layout squeezed a group under its fields at 450 pixels (the ignore-time field of
+    // the general group was cut in half).
+    int need = 0, shown = 0;
+    for (int i = 0; i < verticalLayout_4->count(); ++i) {
+        QWidget *w = verticalLayout_4->itemAt(i)->widget();
+        if (!w || w->isHidden())
+            continue;
+        const int content = w->layout() ? w->layout()->totalMinimumSize().height() : w->sizeHint().height();
+        need += std::min(w->maximumHeight(), std::max(w->minimumHeight(), content));
+        ++shown;
+    }
+    const QMargins m = verticalLayout_4->contentsMargins();
+    return need + std::max(0, shown - 1) * verticalLayout_4->spacing() + m.top() + m.bottom();
+}
+
 void ParamInput::updatezise()
 {
-    if (frameS3->isHidden())
-        resize(350, 450);
-    else
-        resize(350, 600);
+    // 450 and 600 pixels, or the height the groups need when that is more (up to the
+    // dialog's maximum).
+    const int base = frameS3->isHidden() ? 450 : 600;
+    resize(350, std::min(maximumHeight(), std::max(base, neededHeight())));
     updateGeometry();
 }
 

@@ -77,6 +77,8 @@ private:
     // is kept aside under its record key and checked on OK until the field is edited.
     void setField(QDoubleSpinBox *box, const char *key, double value);
     void showProblem(const QString &problem);
+    // The height at which no shown group is squeezed under its fields.
+    int neededHeight() const;
 
     std::map<QString, double> unheldValues_;
 };
