@@ -5,6 +5,8 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/listtableeditor.h"
 
 #include <QHeaderView>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 
@@ -129,3 +131,49 @@ TEST(ValueRow, EscapeInACellDropsWhatWasTypedThere)
     typeInto(w, 2, "4.5");
     EXPECT_TRUE(w.datalist() == (List{1, 2, 4.5}));
 }
+
+namespace {
+
+struct SeparatorCase {
+    const char *name;
+    QLocale::Language language;
+    QLocale::Territory territory;
+    const char *typed;
+    double stored;   // what the entry holds after Return; 7 where it is left as it was
+};
+
+class ValueRowSeparators : public ::testing::TestWithParam<SeparatorCase> {};
+
+} // namespace
+
+// A number typed with the group separator of the locale where the locale puts none
+// ("0,5" in English, "0.5" in German) leaves the entry as it was: the separator had
+// been dropped wherever it stood, "0,5" read as 5, changing the value without a word.
+// A number grouped as the locale groups it, and the decimal sign, are read as before.
+TEST_P(ValueRowSeparators, AGroupSeparatorTypedLeavesTheEntryAsItWas)
+{
+    const SeparatorCase c = GetParam();
+    const QLocale was;
+    QLocale::setDefault(QLocale(c.language, c.territory));
+    const auto restore = qScopeGuard([was] { QLocale::setDefault(was); });
+    ListTableEditor w;
+    w.resize(300, 40);
+    w.show();
+    w.setDatalist(List{1, 2, 7});
+    typeInto(w, 2, QString::fromLatin1(c.typed));
+    EXPECT_EQ(w.datalist()[2].asDouble(), c.stored);
+    EXPECT_TRUE(w.datalist()[0] == Value(1) && w.datalist()[1] == Value(2));
+    if (c.stored == 7) EXPECT_TRUE(w.datalist()[2].isInt());   // untouched, not even widened
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, ValueRowSeparators,
+    ::testing::Values(SeparatorCase{"englishComma", QLocale::English, QLocale::UnitedStates, "0,5", 7},
+                      SeparatorCase{"englishThousands", QLocale::English, QLocale::UnitedStates, "1,000", 1000},
+                      SeparatorCase{"englishMisgrouped", QLocale::English, QLocale::UnitedStates, "1,00", 7},
+                      SeparatorCase{"englishPoint", QLocale::English, QLocale::UnitedStates, "0.5", 0.5},
+                      SeparatorCase{"germanComma", QLocale::German, QLocale::Germany, "0,5", 0.5},
+                      SeparatorCase{"germanPoint", QLocale::German, QLocale::Germany, "0.5", 7},
+                      SeparatorCase{"germanThousands", QLocale::German, QLocale::Germany, "1.000,5", 1000.5},
+                      SeparatorCase{"germanNegative", QLocale::German, QLocale::Germany, "-2,25", -2.25}),
+    [](const ::testing::TestParamInfo<SeparatorCase> &info) { return std::string(info.param.name); });

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QTableWidget>
 
 #include <limits>
@@ -16,13 +17,34 @@ namespace {
 constexpr double kLimit = 1e12;
 constexpr int kDecimals = 6;
 
+// The spin box's fix-up drops a group separator wherever it stands: "0,5" in English
+// (and "0.5" in German) became 5 on Return, changing the entry without a word. Only a
+// number grouped as the locale groups it ("1,000") is taken; any other text holding
+// the separator stays unfinished and is not fixed up, so Return or leaving the cell
+// keeps the entry as it was. The value is read when the edit ends, not at each key:
+// else "0", on the way to "0,5", would be what is kept.
+class GroupedSpinBox : public QDoubleSpinBox {
+public:
+    explicit GroupedSpinBox(QWidget *parent) : QDoubleSpinBox(parent) { setKeyboardTracking(false); }
+    void fixup(QString &) const override {}
+    QValidator::State validate(QString &text, int &pos) const override
+    {
+        const QValidator::State state = QDoubleSpinBox::validate(text, pos);
+        const QString group = locale().groupSeparator();
+        if (state != QValidator::Acceptable || group.isEmpty() || !text.contains(group)) return state;
+        bool grouped = false;
+        locale().toDouble(text.trimmed(), &grouped);
+        return grouped ? state : QValidator::Intermediate;
+    }
+};
+
 } // namespace
 
 namespace listtableeditor {
 
 QWidget *DoubleDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &at) const
 {
-    auto *box = new QDoubleSpinBox(parent);
+    auto *box = new GroupedSpinBox(parent);
     box->setRange(-kLimit, kLimit);
     box->setDecimals(kDecimals);
     edit = box;
