@@ -668,6 +668,20 @@ TEST(ModelFile, RefusedFilesSayWhy)
              f.group("resdata").attrs().remove("signalcolumns");
              f.group("resdata").createArray("infotable", info.data(), h5::Shape{1, 3});
          }, "no signal number"},
+        // In either layout: a signal outside the trace was read and shown as a window of
+        // other samples.
+        {"olderoutside", [&](const QString &p) {
+             auto o = analysedModel();
+             o->version = "3.0.0";
+             o->set("signal7", SignalArray(rec(19000, 900000, 7)));
+             o->savemodel(p);
+         }, "the signal record 'signal7' (samples 19000 to 900000) lies outside the trace of 20000 samples"},
+        {"olderbackwards", [&](const QString &p) {
+             auto o = analysedModel();
+             o->version = "3.0.0";
+             o->set("signal7", SignalArray(rec(4000, 3000, 7)));
+             o->savemodel(p);
+         }, "lies outside the trace"},
         {"pickled", [&](const QString &p) {
              m->version = "3.0.0";
              m->savemodel(p);

@@ -1490,8 +1490,19 @@ void SignalModel::loadmodelv1(const h5::File &hf)
         order.emplace_back(keyNumber(k), k);
     std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<std::pair<QString, SignalArray>> found;
-    for (const auto &[num, key] : order)
-        found.emplace_back(key, SignalArray(decodeRecord(sig.attrs().readValue(key), key)));
+    const qint64 n = datasize();
+    for (const auto &[num, key] : order) {
+        std::shared_ptr<SignalRecord> r = decodeRecord(sig.attrs().readValue(key), key);
+        // As in the current layout: a signal outside the trace (a damaged or foreign
+        // file) was shown and exported as a window of other samples without a word.
+        if (r->startindex < 0 || r->stopindex < r->startindex || r->stopindex > n + baseindex)
+            throw FormatError(QStringLiteral("the signal record %1 (samples %2 to %3) lies outside the trace of %4 samples")
+                                  .arg(pyQuote(key))
+                                  .arg(r->startindex)
+                                  .arg(r->stopindex)
+                                  .arg(n));
+        found.emplace_back(key, SignalArray(std::move(r)));
+    }
     for (auto &[key, s] : found)
         set(key, s);
 }
