@@ -1161,5 +1161,35 @@ TEST(ToolboxMarks, TheQueryDialogsMenusCompleterAndAnswers)
     }
 }
 
+// Every entry of the query dialog's menus shows its text, the "&" of the operators
+// included (a menu reads a lone "&" as a shortcut mark and showed an empty row), and
+// choosing it puts in that text.
+TEST(ToolboxMarks, EveryQueryMenuEntryShowsWhatItPutsIn)
+{
+    nptbdialog::DataLookupdailog d(nullptr, "Data Query");
+    for (QMenu *menu : {d.funmenu, d.opmenu, d.varmenu}) {
+        menu->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        const QImage shown = menu->grab().toImage();
+        const QRgb background = shown.pixel(shown.width() / 2, 1);
+        for (QAction *a : menu->actions()) {
+            SCOPED_TRACE(a->objectName().toStdString());
+            // The row inside the menu's frame.
+            const QRect row = menu->actionGeometry(a).adjusted(4, 1, -4, -1).intersected(shown.rect());
+            int inked = 0;
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                for (int x = row.left(); x <= row.right(); ++x)
+                    inked += qGray(shown.pixel(x, y)) < qGray(background) - 60;
+            EXPECT_GT(inked, 3);
+            d.lineEdit->clear();
+            a->trigger();
+            const QString entry = a->objectName();
+            EXPECT_EQ(d.lineEdit->text(), menu == d.funmenu ? entry + QStringLiteral("()") : entry);
+            EXPECT_EQ(a->toolTip(), d.lineEdit->text());
+        }
+        menu->hide();
+    }
+}
+
 } // namespace
 } // namespace velmora

@@ -211,7 +211,11 @@ void DataLookupdailog::buildui()
             action->setObjectName(entry);
             const QString text = call ? entry + QStringLiteral("()") : entry;
             action->setToolTip(text);
-            action->setText(text);
+            // A menu reads a lone "&" as the mark of a shortcut letter and showed the "&"
+            // operator as an empty row: the text doubles it, and the entry put in is the
+            // text as given.
+            action->setText(QString(text).replace(u'&', QStringLiteral("&&")));
+            action->setData(text);
             connect(action, &QAction::triggered, this, &DataLookupdailog::addfunc);
             menu->addAction(action);
         }
@@ -230,7 +234,7 @@ void DataLookupdailog::buildui()
 void DataLookupdailog::addfunc(bool)
 {
     if (auto *action = qobject_cast<QAction *>(sender()))
-        lineEdit->insert(action->text());
+        lineEdit->insert(action->data().toString());
 }
 
 std::optional<QString> DataLookupdailog::getValue()
