@@ -131,7 +131,18 @@ void writeText(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const QString &s, lx
         if (fmt) check(worksheet_write_blank(ws, r, c, fmt), "a cell");
         return;
     }
-    QByteArray u = s.left(32767).toUtf8();
+    QString text = s.left(32767);
+    // Characters the writer passes on raw would spoil the cell or the file: a NUL ends
+    // the C text it takes (the cell came out cut short, "a\0b" as "a"), and U+FFFE and
+    // U+FFFF are no XML characters (the worksheet could not be read at all). They get
+    // Excel's own escape _xHHHH_, which Excel reads back as the character; the writer
+    // escapes the other control characters that way itself.
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        const char16_t ch = text.at(i).unicode();
+        if (ch == 0 || ch == 0xFFFE || ch == 0xFFFF)
+            text.replace(i, 1, QStringLiteral("_x%1_").arg(QString::number(ch, 16).toUpper().rightJustified(4, u'0')));
+    }
+    QByteArray u = text.toUtf8();
     check(worksheet_write_string(ws, r, c, u.constData(), fmt), "a cell");
 }
 

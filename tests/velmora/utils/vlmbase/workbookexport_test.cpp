@@ -68,6 +68,28 @@ for ws in wb.worksheets:
                                      "alpha [['label', 'value'], ['µA', 1.5], ['b', None]]\n"));
 }
 
+TEST(WorkbookExport, ExcelTextsWithCharactersXmlCannotHold)
+{
+    // A NUL used to cut the cell (and a long name) short; U+FFFE and U+FFFF left a
+    // worksheet no reader could parse. Each is written as Excel's escape of it.
+    const QString nul(QChar(0)), fffe(QChar(0xFFFE)), ffff(QChar(0xFFFF));
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("T.xlsx"));
+    VlmTbModel book;
+    book.addsheet(QStringLiteral("S"), sheetOf({{Scalar("A"), QStringList{"a" + nul + "b", "c" + ffff, fffe + "d", "\x01"}}},
+                                               {"n" + nul + "m"}));
+    {
+        frame::ExcelWriter writer(path);
+        book.to_excel(writer);
+        writer.close();
+    }
+    const QString out = test::runPython(QStringLiteral(R"(
+import sys, openpyxl
+print([[c.value for c in row] for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows()])
+)"), {path});
+    EXPECT_EQ(out.toStdString(), "[['n_x0000_m'], ['a_x0000_b'], ['c_xFFFF_'], ['_xFFFE_d'], ['_x0001_']]\n");
+}
+
 TEST(WorkbookExport, CsvOneFilePerSheet)
 {
     test::TempDir dir;
