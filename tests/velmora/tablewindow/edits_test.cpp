@@ -219,6 +219,33 @@ TEST(TableEdits, CopiedRangePastesBackAsTheSameValues)
     }
 }
 
+// A text holding a lone carriage return (a line end of old Mac files) is one cell on the
+// clipboard: copied and pasted with its first cell on the block's last column, a text
+// column alone and one beside a number column come back cell for cell.
+TEST(TableEdits, TextWithACarriageReturnPastesBackAsOneCell)
+{
+    const QStringList texts{QStringLiteral("a\rb"), QStringLiteral("plain"), QStringLiteral("c\r"), QStringLiteral("\rd\r\ne")};
+    for (const bool withNumbers : {false, true}) {
+        SCOPED_TRACE(withNumbers ? "beside numbers" : "alone");
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+        columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(texts));
+        if (withNumbers) columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::vector<double>{1, 2, 3, 4}));
+        EditWindow e(bookWith(VlmArray(frame::DataFrame::fromColumns(columns))));
+        const qint64 width = e.sheet().colcount();
+        e->tb->selectionModel()->select(QItemSelection(e->tbmodel->index(0, 0), e->tbmodel->index(3, int(width) - 1)),
+                                        QItemSelectionModel::Select);
+        e.trigger("actionCopydata");
+        e.selectCells({{0, int(width) - 1}});
+        e.trigger("actionPastedata");
+        ASSERT_EQ(e->undoStack->count(), 1);
+        ASSERT_EQ(e.sheet().shape(), (std::pair<qint64, qint64>{4, 2 * width - 1}));
+        for (qint64 r = 0; r < 4; ++r) {
+            EXPECT_EQ(e.sheet().data().iat(r, width - 1), frame::Scalar(texts[r])) << r;
+            if (withNumbers) EXPECT_EQ(e.sheet().data().iat(r, 2).toDouble(), double(r + 1)) << r;
+        }
+    }
+}
+
 // ---- all or nothing ---------------------------------------------------------------------
 
 // An edit that changes values, header and attributes, then fails.

@@ -48,6 +48,21 @@ constexpr qint64 kCopyPieceCells = qint64(1) << 18;
 // out at once; a larger one on a worker under a progress dialog.
 constexpr qint64 kEditAtOnceCells = qint64(1) << 20;
 
+// Whether a text of the column holds a carriage return.
+bool holdsCarriageReturn(const frame::Column &c)
+{
+    if (const frame::TextStore *store = c.textStore()) {
+        for (std::int64_t i = 0; i < store->size(); ++i)
+            if (!store->isna(i) && store->text(i).find('\r') != std::string_view::npos) return true;
+        return false;
+    }
+    const auto holds = [](const frame::Scalar &v) { return v.isText() && v.toText().contains(u'\r'); };
+    if (c.dtype() == frame::DType::Object) return std::any_of(c.obj().begin(), c.obj().end(), holds);
+    if (c.dtype() == frame::DType::Category)
+        return std::any_of(c.cat().categories->values.begin(), c.cat().categories->values.end(), holds);
+    return false;
+}
+
 } // namespace
 
 void VlmTablePanel::connectcolumndrag()
@@ -84,6 +99,15 @@ void VlmTablePanel::copydata()
     options.sep = u'\t';
     options.header = false;
     options.index = false;
+    // The writer quotes a field that holds a character of the line end only, as pandas'
+    // does; a text holding a lone carriage return went out bare, and the paste took it
+    // for a line end: one column came back with the text split over two rows, a wider
+    // block not at all. Lines end in "\r\n" for such a block, so the text is quoted.
+    for (std::int64_t j = 0; j < block.cols(); ++j)
+        if (holdsCarriageReturn(*block.columnAt(j))) {
+            options.lineTerminator = QStringLiteral("\r\n");
+            break;
+        }
     const qint64 rows = block.rows();
     if (rows * std::max<qint64>(block.cols(), 1) < kCopyAtOnceCells) {
         QApplication::clipboard()->setText(QString::fromUtf8(block.to_csv(options)));
