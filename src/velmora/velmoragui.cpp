@@ -783,7 +783,7 @@ void Velmora::signalextracted(const QString &uuid, std::shared_ptr<VlmTbModel> r
 }
 
 void Velmora::fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder,
-                              const QString &logText)
+                              const QString &logText, bool fromProjectGone)
 {
     // The tree keeps the names of deleted folders (without nodes): only the project
     // tells whether the folder is still there. A result whose folder went away (deleted
@@ -791,7 +791,10 @@ void Velmora::fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> r
     // project has none, and the user is told where: switching the view to the deleted
     // folder lost the result in a KeyError and left the view on a folder not there.
     QString into = folder;
-    const bool gone = !vlmmodel->project.contains(folder);
+    // A folder of a project replaced or emptied since is gone too, though the project
+    // now open may have one of its name ("Folder1"): the result was stored there
+    // without a word, as if it were its own.
+    const bool gone = fromProjectGone || !vlmmodel->project.contains(folder);
     if (gone) {
         const std::optional<QString> shown = vlmmodel->rootitem();
         into = shown && vlmmodel->project.contains(*shown) ? *shown : addnewFolder();
@@ -804,7 +807,13 @@ void Velmora::fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> r
     updatesavestatus();
     // A toolbox opened from the menu while no folder was selected names none: the box
     // said that the folder "" is gone.
-    if (gone && folder.isEmpty())
+    if (gone && fromProjectGone && !folder.isEmpty())
+        notice(translated("Notice"),
+               translated("The folder %1 the result came from is gone: the project was replaced or emptied since "
+                          "(New Project, Open Project, DeleteAllFolder). The result %2 was stored in the Table group "
+                          "of the folder %3 of the project now open.")
+                   .arg(folder, stored, into));
+    else if (gone && folder.isEmpty())
         notice(translated("Notice"), translated("The result %1 came from no folder: it was stored in the Table group of the folder %2.")
                                          .arg(stored, into));
     else if (gone)
@@ -830,9 +839,17 @@ void Velmora::openToolbox(const std::optional<Record> &info, const Record *signa
             throw;
         }
     }
+    // The toolbox outlives the project it was opened in; its result is then filed as
+    // one whose folder is gone.
     connect(toolbox, &DaraveveVidaZodUi::applytable, this,
-            [this](std::shared_ptr<VlmTbModel> result, const QString &uuid, const Record &from) {
-                guard(QStringLiteral("manualanalysisresult"), [&] { manualanalysisresult(result, uuid, from); });
+            [this, opened = projectGeneration_](std::shared_ptr<VlmTbModel> result, const QString &uuid, const Record &from) {
+                guard(QStringLiteral("manualanalysisresult"), [&] {
+                    if (opened == projectGeneration_)
+                        manualanalysisresult(result, uuid, from);
+                    else
+                        fileResultTable(uuid, std::move(result), textOf(from, kRoot).value_or(QString()),
+                                        QStringLiteral("signal extracted manual %1/%2"), true);
+                });
             });
     connect(toolbox, &DaraveveVidaZodUi::closesignal, this, [this](const QString &id) { manualanalysisobjclose(id); });
     toolbox->show();
@@ -1316,6 +1333,7 @@ void Velmora::projectclear()
     for (DocumentWindow *doc : windows().windows())
         windows().release(doc);
     vlmmodel->projectInit();
+    ++projectGeneration_;
     defaultsPath = getdefaultspath();
     isnamed = false;
     unsaved = true;

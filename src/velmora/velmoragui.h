@@ -512,8 +512,10 @@ private:
     static QString translated(const char *source);
     // A result workbook filed as a Table item of folder's Table group (the folder on
     // view when it is gone), logged with logText ("... %1/%2": folder, name).
+    // fromProjectGone: the result came from a project replaced or emptied since (New
+    // Project, Open Project, DeleteAllFolder), whose folder is gone whatever its name.
     void fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder,
-                         const QString &logText);
+                         const QString &logText, bool fromProjectGone = false);
     // A new toolbox with the register's connections, shown and registered; null at the limit.
     // It takes one copy of signalinfo (none: an empty toolbox).
     void openToolbox(const std::optional<Record> &info, const Record *signalinfo);
@@ -543,6 +545,7 @@ private:
     std::vector<QMetaObject::Connection> links_;
     bool holdNotices_ = false;
     bool rebuildingTree_ = false;
+    int projectGeneration_ = 0;   // counts the projects replaced or emptied (projectclear)
     bool geometryRestored_ = false;   // readini gave the window its stored geometry
     QString memoryFailure_;   // the last failure of a timer refresh (logged once)
     std::vector<std::pair<QString, QString>> heldNotices_;

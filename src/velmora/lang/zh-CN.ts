@@ -3983,6 +3983,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>文件夹 %1 已不存在：结果 %2 已存入文件夹 %3 的“表格”组。</translation>
     </message>
     <message>
+        <source>The folder %1 the result came from is gone: the project was replaced or emptied since (New Project, Open Project, DeleteAllFolder). The result %2 was stored in the Table group of the folder %3 of the project now open.</source>
+        <translation>结果所来自的文件夹 %1 已不存在：此后项目已被替换或清空（新建项目、打开项目、删除所有文件夹）。结果 %2 已存入当前打开项目中文件夹 %3 的“表格”组。</translation>
+    </message>
+    <message>
         <source>The result %1 came from no folder: it was stored in the Table group of the folder %2.</source>
         <translation>结果 %1 未指明文件夹：已存入文件夹 %2 的“表格”组。</translation>
     </message>

@@ -213,5 +213,70 @@ TEST(ToolboxFromTheMainWindow, ClosingTheProgramAsksEveryToolboxWithUnsavedWorkF
     }
 }
 
+struct ReplacedCase {
+    const char *name;
+    const char *action;   // how the project was replaced or emptied
+};
+
+class ToolboxResultAfterTheProjectWent : public ::testing::TestWithParam<ReplacedCase> {};
+
+// A toolbox outlives the project of the folder it came from: New Project, Open Project
+// and DeleteAllFolder leave it open. Its result then goes to the folder on view of the
+// project now open, which may bear the same name ("Folder1"), and a box says where it
+// went; it had been stored there without a word, as if the folder were its own.
+TEST_P(ToolboxResultAfterTheProjectWent, IsStoredInTheFolderOnViewAndSaidWhere)
+{
+    const ReplacedCase c = GetParam();
+    test::Window w;
+    test::TempDir dir;
+    const QString saved = dir.file("kept.vlm");
+    if (QString(c.action) == "actionopenpj") {
+        w.dialogs->files.push_back(saved);
+        w->actionContainer.value("actionSave")->trigger();
+        ASSERT_FALSE(w->unsaved);
+    }
+    std::vector<std::pair<qint64, qint64>> spans;
+    const std::vector<float> samples = test::plantedSamples(16000, 4000, &spans);
+    w->nanoporeanalysis(test::traceRecord(samples, 10000, spans),
+                        Record{{"rootitem", "Folder1"}, {"childitem", "Data"}, {"itemname", "Data1"}});
+    DaraveveVidaZod *toolbox = toolboxAt(w, 0);
+    ASSERT_NE(toolbox, nullptr);
+    toolbox->setDialogs(std::make_unique<test::RecordingDialogs>());
+    w.dialogs->buttons.push_back(QMessageBox::Discard);   // New Project asks about unsaved work
+    w.dialogs->buttons.push_back(QMessageBox::Yes);
+    w.dialogs->files.push_back(saved);
+    w->actionContainer.value(c.action)->trigger();
+    ASSERT_EQ(w->nptbContain.size(), 1);
+    ASSERT_EQ(test::folders(*w), QStringList{"Folder1"});
+    w.dialogs->clear();
+    auto book = std::make_shared<VlmTbModel>();
+    book->insert("result", VlmArray(frame::FrameInput(std::vector<double>{1, 2, 3})));
+    emit toolbox->applytable(book, "run_101010", *toolbox->info);
+    EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList{"run_101010"});
+    EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder1").subtree.value("Table"));
+    const auto boxes = w.dialogs->boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Notice");
+    EXPECT_EQ(boxes[0].text, "The folder Folder1 the result came from is gone: the project was replaced or emptied since "
+                             "(New Project, Open Project, DeleteAllFolder). The result run_101010 was stored in the Table "
+                             "group of the folder Folder1 of the project now open.");
+    // A second toolbox opened in the project now open files its result without a box.
+    w->nanoporeanalysis(test::traceRecord(samples, 10000, spans),
+                        Record{{"rootitem", "Folder1"}, {"childitem", "Data"}, {"itemname", "Data1"}});
+    ASSERT_EQ(w->nptbContain.size(), 2);
+    DaraveveVidaZod *second = toolboxAt(w, 0) == toolbox ? toolboxAt(w, 1) : toolboxAt(w, 0);
+    second->setDialogs(std::make_unique<test::RecordingDialogs>());
+    w.dialogs->clear();
+    emit second->applytable(book, "run_202020", *second->info);
+    EXPECT_EQ(test::items(*w, "Folder1", "Table"), (QStringList{"run_101010", "run_202020"}));
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replaced, ToolboxResultAfterTheProjectWent,
+                         ::testing::Values(ReplacedCase{"newProject", "actionnewpj"},
+                                           ReplacedCase{"openProject", "actionopenpj"},
+                                           ReplacedCase{"deleteAllFolders", "actionDeleteAllFolder"}),
+                         [](const ::testing::TestParamInfo<ReplacedCase> &info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace velmora
