@@ -476,6 +476,13 @@ QImage Figure::render_image(double dpi, bool transparent, const Record &kwargs)
                              .arg(std::floor(std::min(wpx, 1e18)), 0, 'f', 0)
                              .arg(std::floor(std::min(hpx, 1e18)), 0, 'f', 0));
     const int W = std::max(1, int(wpx)), H = std::max(1, int(hpx));
+    // WebP holds at most 16383 pixels a side (its 14-bit sizes); its writer failed on a
+    // larger image with a message that told nothing ("Unknown error"), after every pixel
+    // had been drawn. Said at once, with the format's limit.
+    if (o.format == QLatin1String("webp") && (W > 16383 || H > 16383))
+        throw ValueError(QStringLiteral("Image size of %1x%2 pixels is too large for WebP. It must be at most 16383 pixels in each direction.")
+                             .arg(W)
+                             .arg(H));
     // Held against the memory free now too: the system may grant an image larger than
     // that and end the program once its pixels are written (a figure near the largest
     // size copied at 600 dpi asks for over 50 GB).

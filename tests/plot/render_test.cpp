@@ -588,6 +588,41 @@ TEST(Render, RasterImagesBeyondTheLimitAreRefused)
     }
 }
 
+// WebP holds at most 16383 pixels a side: a figure larger than that in WebP is refused
+// with a message that says so, before its pixels are drawn, and no file is written (the
+// writer failed with a message that told nothing). Up to the limit it is written, and
+// the other raster formats keep their own, larger limit.
+TEST(Render, WebPImagesBeyondTheFormatsLimitAreRefusedWithItsLimit)
+{
+    velmora::test::TempDir dir;
+    struct Case {
+        double win, hin;
+        const char *ext;
+        const char *message;   // empty: written
+    };
+    const Case cases[] = {
+        {163.84, 0.1, "webp", "Image size of 16384x10 pixels is too large for WebP. It must be at most 16383 pixels in each direction."},
+        {0.1, 200, "webp", "Image size of 10x20000 pixels is too large for WebP. It must be at most 16383 pixels in each direction."},
+        {163.83, 0.1, "webp", ""},
+        {163.84, 0.1, "png", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.ext) + " " + std::to_string(c.win) + "x" + std::to_string(c.hin));
+        Figure fig({{"figsize", List{c.win, c.hin}}});
+        const QString file = dir.file(QStringLiteral("wide.") + QLatin1String(c.ext));
+        QFile::remove(file);
+        try {
+            fig.savefig(file, {{"dpi", 100}});
+            EXPECT_STREQ(c.message, "") << "written";
+            const QImage written(file);
+            EXPECT_EQ(written.size(), QSize(int(std::lround(c.win * 100)), int(std::lround(c.hin * 100))));
+        } catch (const Error &e) {
+            EXPECT_EQ(errorMessage(e).toStdString(), c.message);
+            EXPECT_FALSE(QFile::exists(file));
+        }
+    }
+}
+
 // A translucent figure face colour is laid once, as matplotlib lays it: "#ff000080"
 // (alpha 128) reads alpha 128 in every raster format, composited on white in JPEG
 // (matplotlib's 255, 127, 126), and is one filled shape in SVG and PDF. It had been

@@ -26,6 +26,7 @@
 #include "testutil.h"
 
 #include <QAction>
+#include <QImage>
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -689,6 +690,33 @@ TEST(FigureSave, TheToolbarsSaveButtonWritesTheImageAndRefusesAMissingFolder)
         d->close();
     }
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"a_b.png"});
+}
+
+// A WebP image holds at most 16383 pixels a side: a save past it says so, writes
+// nothing and leaves the dialog open with what was set. The writer's own message had
+// been "Cannot write webp image: Unknown error". Within the limit WebP is written.
+TEST(FigureSave, AWebPBeyondTheFormatsSizeSaysItsLimit)
+{
+    velmora::test::TempDir tmp;
+    FigureGuard w(newFigure(QStringLiteral("wide")));
+    w->actioncontainer.value("actionsave_figure")->trigger();
+    FigureStore *d = w->opensavedialog();
+    ASSERT_TRUE(d->isVisible());
+    d->path->setText(tmp.path());
+    d->figformat->setCurrentIndex(int(d->format.indexOf(".webp")));
+    w->fig()->set_size_inches(5, 0.1);
+    d->dpi->setValue(4000);   // 20000 x 400 pixels
+    const auto message = closeNextMessage();
+    d->buttonBox->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(message->toStdString(),
+              "ValueError: Image size of 20000x400 pixels is too large for WebP. It must be at most 16383 pixels in each direction.");
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->dpi->value(), 4000);
+    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    d->dpi->setValue(3000);   // 15000 x 300 pixels
+    d->buttonBox->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(QImage(tmp.file("wide.webp")).size(), QSize(15000, 300));
+    EXPECT_FALSE(d->isVisible());
 }
 
 TEST(FigureSave, AFailedWriteLeavesTheFormerFile)
