@@ -1,8 +1,9 @@
-// Renders the distribution dialog with its palette list open, the axes wizard, the pie
+// Renders the distribution dialog with its palette list open, the violin dialog, the axes wizard, the pie
 // options, the line setting dialog and a message box for looking at them in a language
 // and a theme (under xvfb-run or the offscreen platform):
 //     themelanguage_preview <out-prefix> [--chinese] [--theme <name>]
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statdispconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/statviolinconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/DialogLineConfig.h"
 #include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
 #include "velmora/apps/visualization/specialfig/customwidget/axesassembler.h"
@@ -66,6 +67,11 @@ int main(int argc, char **argv)
         QWidget *popup = dialog.comboBox_cmap->view()->window();
         popup->grab().save(prefix + QStringLiteral("_palettes.png"));
         dialog.comboBox_cmap->hidePopup();
+    }
+    {
+        figureeditwidget::StatViolinEditor dialog(nullptr, List{List{"current", "time", "None"}, List{"A", "B", Value()}});
+        settle(&dialog);
+        dialog.grab().save(prefix + QStringLiteral("_violin_dialog.png"));
     }
     {
         specialfig::AxesWizard wizard;
