@@ -147,6 +147,11 @@ TEST_F(Contours, RefusedRecordsChangeNothing)
         r.insert(QString::fromLatin1(key), v);
         return r;
     };
+    const auto withAll = [&](const Record &changes) {
+        Record r = held;
+        for (const auto &[k, v] : changes) r.insert(k, v);
+        return r;
+    };
     Record badLine = held;
     badLine.insert("clineparm", Record{{"linewidth", 1}, {"linestyle", "wavy"}});
     Record badFmt = held;
@@ -165,6 +170,14 @@ TEST_F(Contours, RefusedRecordsChangeNothing)
         {"line style", badLine},
         {"label format", badFmt},
         {"tick colour", with("color_ytl", "notacolour")},
+        // matplotlib cannot take the logarithm to base 0 or divide by a 100% of 0; the
+        // bar was labelled "0^0" and "inf%" and the record taken.
+        {"log ticks to base 0", withAll({{"ylocator", "LogLocator"}, {"ylctvalue", Record{{"numticks", 5}, {"base", 0}}},
+                                         {"yfmt", "LogFormatterSciNotation"}, {"yfmtvalue", Record{{"base", 10}}}})},
+        {"log labels to base 0", withAll({{"ylocator", "AutoLocator"}, {"ylctvalue", Record{}},
+                                          {"yfmt", "LogFormatterMathtext"}, {"yfmtvalue", Record{{"base", 0}}}})},
+        {"log labels to base 1", withAll({{"yfmt", "LogFormatterExponent"}, {"yfmtvalue", Record{{"base", 1}}}})},
+        {"percent of 0", withAll({{"yfmt", "PercentFormatter"}, {"yfmtvalue", Record{{"xmax", 0}}}})},
     };
     plot::ContourSet *before = el->contourset();
     plot::Colorbar *bar = el->colorbar();

@@ -77,6 +77,11 @@ void checkMathLabel(const Record &parm, const QString &k)
     if (parm.contains(k) && parm.at(k).isText()) checkLabelText(parm.at(k).toString());
 }
 
+bool isLogKind(const QString &locator)
+{
+    return locator == u"LogLocator" || locator == u"SymmetricalLogLocator";
+}
+
 void checkColourBarKeys(const Record &parm)
 {
     checkMathLabel(parm, key("ylabel"));
@@ -95,6 +100,23 @@ void checkColourBarKeys(const Record &parm)
         if (!locs.contains(parm.at(key("blloc")).toString()))
             throw ValueError(QStringLiteral("'blloc' must be one of %1 for a bar on the %2")
                                  .arg(locs.join(QStringLiteral(", ")), side));
+    }
+    // matplotlib takes no logarithm to a base of 0 or below, nor to base 1, and no
+    // percentages of a 100% of 0: its ticks fail at every drawing. The engine drew such a
+    // bar labelled "0^0" or "inf%" and the record was taken.
+    const auto logBase = [](const Value &params, const QString &kind) {
+        const Value base = params.isRecord() ? params.toRecord().value(key("base")) : Value();
+        if (base.isNumber() && !(base.toDouble() > 0 && base.toDouble() != 1))
+            throw ValueError(QStringLiteral("the base of %1 must be above 0 and other than 1, not %2").arg(kind, base.repr()));
+    };
+    if (parm.value(key("ylocator")).isText() && isLogKind(parm.at(key("ylocator")).toString()))
+        logBase(parm.value(key("ylctvalue")), parm.at(key("ylocator")).toString());
+    if (parm.value(key("yfmt")).isText()) {
+        const QString fmt = parm.at(key("yfmt")).toString();
+        if (fmt.startsWith(QLatin1String("LogFormatter"))) logBase(parm.value(key("yfmtvalue")), fmt);
+        const Value xmax = parm.value(key("yfmtvalue")).isRecord() ? parm.at(key("yfmtvalue")).toRecord().value(key("xmax")) : Value();
+        if (fmt == u"PercentFormatter" && xmax.isNumber() && xmax.toDouble() == 0)
+            throw ValueError(QStringLiteral("the xmax (100%) of PercentFormatter cannot be 0"));
     }
     if (parm.contains(key("ylocator")))
         plot::make_locator(recordkit::text(parm, key("ylocator")), parm.value(key("ylctvalue")).toRecord());
