@@ -814,6 +814,29 @@ TEST(ModelFile, PyTablesSourceAttributesComeBackAsValues)
         EXPECT_EQ(again.model->attrinfo.at("Range"), c.wantRange) << c.range;
         EXPECT_EQ(again.model->attrinfo.at("comments"), c.wantComments) << c.comments;
     }
+    // A file name that is no text (a number) is read in its text form, and the source
+    // attributes after it are read as well: they were left at their defaults.
+    {
+        const QString path = dir.filePath("numberedname.vlmmd");
+        test::runPython(QStringLiteral("import sys, tables, numpy as np\n"
+                                       "f = tables.open_file(sys.argv[1], 'w')\n"
+                                       "g = f.create_group('/', 'rawdata')\n"
+                                       "f.create_array(g, 'rawdata', np.arange(100.0))\n"
+                                       "f.create_array(g, 'fitdata', np.zeros(100))\n"
+                                       "a = g._v_attrs\n"
+                                       "a.version = '3.1.0'; a.fs = 1000.0; a.unit = 'pA'; a.fitmode = 'manual'\n"
+                                       "a.filename = 5; a.attrfilename = 'x.abf'\n"
+                                       "a.attrRange = [0.5, 2.5]\n"
+                                       "a.attrcomments = 'note'\n"
+                                       "f.close()\n"),
+                        {path});
+        const ModelFileResult r = readModelFile(path);
+        ASSERT_TRUE(r.model) << r.message.toStdString();
+        EXPECT_EQ(r.model->filename, "5");
+        EXPECT_EQ(r.model->attrinfo.at("filename"), Value("x.abf"));
+        EXPECT_EQ(r.model->attrinfo.at("Range"), Value(List{Value(0.5), Value(2.5)}));
+        EXPECT_EQ(r.model->attrinfo.at("comments"), Value("note"));
+    }
     // A comment of this program's own that reads like a pickle stays the text it is.
     auto m = rampModel(300);
     m->attrinfo["comments"] = QString("N.");

@@ -1316,7 +1316,10 @@ void SignalModel::readCommon(const h5::File &hf)
     // Those written by PyTables as pickles (the range [0, -1], a None) come back as the
     // values they were, where they were read as the pickle's text.
     try {
-        filename = attrs.readText(QStringLiteral("filename"));
+        // A file name stored as another kind than text (a number) is taken in its text
+        // form: read as a text it ended the step, and the source attributes after it
+        // were lost.
+        filename = sourceAttribute(attrs, QStringLiteral("filename")).asString();
         attrinfo[QStringLiteral("filename")] = sourceAttribute(attrs, QStringLiteral("attrfilename"));
         attrinfo[QStringLiteral("Range")] = sourceAttribute(attrs, QStringLiteral("attrRange"));
         attrinfo[QStringLiteral("comments")] = sourceAttribute(attrs, QStringLiteral("attrcomments"));
