@@ -9,6 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -152,6 +153,43 @@ TEST_P(ParamInputGroupsWhole, NoGroupIsSqueezedUnderItsFields)
 
 INSTANTIATE_TEST_SUITE_P(Models, ParamInputGroupsWhole,
                          ::testing::Values("singleStepOriginal", "multistepsvlm", "IDMS", "faradayStep", "extremejump"));
+
+// A number typed into a field is the number the field shows and the record gets, in every
+// locale: the fields read a comma of an English or Chinese locale (a dot of a German one)
+// as a group separator, so "0,5" stood in the field while the record got 5.
+struct TypedNumber {
+    const char *locale, *typed;
+    double recorded;
+};
+
+class ParamInputTypedNumber : public ::testing::TestWithParam<TypedNumber> {};
+
+TEST_P(ParamInputTypedNumber, IsTheOneShownAndRecorded)
+{
+    const TypedNumber c = GetParam();
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    {
+        ParamInput d;
+        d.show();
+        QDoubleSpinBox *box = d.doubleSpinBox_fluctuation;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+        const QString shown = box->text();
+        QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        const double recorded = d.getInput().at("fluctuation").toDouble();
+        EXPECT_EQ(recorded, c.recorded) << shown.toStdString();
+        EXPECT_EQ(box->locale().toDouble(shown), recorded) << shown.toStdString();
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ParamInputTypedNumber,
+                         ::testing::Values(TypedNumber{"C", "0.5", 0.5}, TypedNumber{"C", "0,5", 5},
+                                           TypedNumber{"en_US", "12,5", 125}, TypedNumber{"zh_CN", "0,25", 25},
+                                           TypedNumber{"de_DE", "0,5", 0.5}, TypedNumber{"de_DE", "0.5", 5},
+                                           TypedNumber{"en_US", "1234.5", 1234.5}));
 
 TEST(ParamInput, EachModelEnablesTheFieldsItReads)
 {

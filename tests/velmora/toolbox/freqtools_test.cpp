@@ -8,6 +8,7 @@
 #include "velmora/widget/toolwidget/psdparam.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QTextDocument>
 #include <QTest>
 #include <QTimer>
@@ -368,6 +369,39 @@ TEST(PoreSizeCalculator, FollowsASwitchOfTheLanguageKeepingItsResults)
     EXPECT_EQ(shown(w.textEdit), "12.98");
     EXPECT_EQ(shown(w.textEdit_lq), "0.982");
 }
+
+// A current typed is the one shown and computed with, in every locale: the field read a
+// comma of an English or Chinese locale as a group separator, so "10,5" stood in it while
+// the diameter was computed for 105 nA.
+struct TypedCurrent {
+    const char *locale, *typed, *diameter;
+};
+
+class PoreSizeTypedCurrent : public ::testing::TestWithParam<TypedCurrent> {};
+
+TEST_P(PoreSizeTypedCurrent, IsTheOneShownAndComputedWith)
+{
+    const TypedCurrent c = GetParam();
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    {
+        Cacl w;
+        w.show();
+        QDoubleSpinBox *box = w.doubleSpinBox_3;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+        const QString typed = box->text();   // what stands in the field as Return is pressed
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(box->locale().toDouble(typed), box->value()) << typed.toStdString();
+        EXPECT_EQ(shown(w.textEdit), c.diameter);
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, PoreSizeTypedCurrent,
+                         ::testing::Values(TypedCurrent{"C", "10.5", "13.49"}, TypedCurrent{"en_US", "10,5", "104.51"},
+                                           TypedCurrent{"zh_CN", "10,5", "104.51"}, TypedCurrent{"de_DE", "10,5", "13.49"},
+                                           TypedCurrent{"de_DE", "10.5", "104.51"}));
 
 // Leaving an input recomputes at once, as Run does.
 TEST(PoreSizeCalculator, FinishingAnEditRecomputes)

@@ -1,6 +1,7 @@
 #include "velmora/apps/tools/poreestimate.h"
 
 #include "core/pyformat.h"
+#include "velmora/widget/toolwidget/paraminput.h"
 
 #include <QEvent>
 
@@ -26,8 +27,12 @@ Cacl::Cacl(QWidget *parent) : QMainWindow(parent)
     textEdit->setText(QStringLiteral("0"));
     textEdit_lq->setText(QStringLiteral("0"));
     connect(pushButton_11, &QPushButton::clicked, this, &Cacl::poresize);
-    for (QDoubleSpinBox *box : {doubleSpinBox_2, doubleSpinBox_3, doubleSpinBox_4, doubleSpinBox_5, doubleSpinBox_lq})
+    for (QDoubleSpinBox *box : {doubleSpinBox_2, doubleSpinBox_3, doubleSpinBox_4, doubleSpinBox_5, doubleSpinBox_lq}) {
         connect(box, &QDoubleSpinBox::editingFinished, this, &Cacl::poresize);
+        // A group separator typed is dropped: "3,7" stood in an English field while the
+        // thickness computed was 37.
+        refuseGroupSeparators(box);
+    }
 }
 
 std::optional<double> Cacl::diameter(double G, double l, double sigma)

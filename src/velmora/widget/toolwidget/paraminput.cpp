@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -40,6 +41,22 @@ const std::vector<std::pair<QString, double>> &cutoffFrequencies()
 bool modelTakesUpward(const QString &model)
 {
     return model == u"singleStepOriginal" || model == u"singleStepReduced" || model == u"faradayStep";
+}
+
+void refuseGroupSeparators(QAbstractSpinBox *box)
+{
+    auto *edit = box->findChild<QLineEdit *>();
+    if (!edit)
+        return;
+    QObject::connect(edit, &QLineEdit::textEdited, box, [box, edit](const QString &text) {
+        const QString separator = box->locale().groupSeparator();
+        if (separator.isEmpty() || !text.contains(separator))
+            return;
+        const qsizetype before = edit->cursorPosition();
+        const qsizetype dropped = text.left(before).count(separator) * separator.size();
+        edit->setText(QString(text).remove(separator));
+        edit->setCursorPosition(int(before - dropped));
+    });
 }
 
 namespace {
@@ -79,6 +96,8 @@ ParamInput::ParamInput(QWidget *parent, const std::optional<Record> &tempparm,
     for (const auto &[labelText, hz] : cutoffFrequencies())
         comboBox_filterNum->addItem(labelText);
 
+    for (QAbstractSpinBox *box : findChildren<QAbstractSpinBox *>())
+        refuseGroupSeparators(box);
     // The message of a refused OK sits above the buttons.
     label_problem = new QLabel(this);
     label_problem->setObjectName("label_problem");

@@ -38,6 +38,11 @@ const std::vector<std::pair<QString, double>> &cutoffFrequencies();
 // The models that take upward events too; the others analyse downward events only.
 bool modelTakesUpward(const QString &model);
 
+// A number field that takes no group separator: one typed or pasted is dropped at once.
+// A spin box reads the separator and skips it, so "0,5" stood in an English field (and
+// "0.5" in a German one) while its value was 5.
+void refuseGroupSeparators(QAbstractSpinBox *box);
+
 class ParamInput : public QDialog, public Ui_ParmDialog {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/pyformat.h"
 #include "dsp/windows.h"
+#include "velmora/widget/toolwidget/paraminput.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -98,6 +99,9 @@ void FrequencySetupDialog::setup(const Controls &c, const QString &title, const 
     c.folder->setText(defaultsPath);
     for (QLineEdit *field : wholeNumbers)
         field->setValidator(new QIntValidator(field));
+    // The superlet orders: a group separator typed is dropped, not read as nothing.
+    for (QAbstractSpinBox *box : findChildren<QAbstractSpinBox *>())
+        refuseGroupSeparators(box);
     existingDirectory = [] { return QFileDialog::getExistingDirectory(); };
     connect(c.chooser, &QToolButton::clicked, this, [this] { getpath(); });
     connect(c.figure, &QCheckBox::stateChanged, this, [this] { updatestate(); });
