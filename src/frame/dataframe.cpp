@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "frame/parallel.h"
+#include "frame/reshape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -702,14 +703,13 @@ void DataFrame::assignFrom(const DataFrame &other)
 NDArray DataFrame::to_numpy() const
 {
     const std::int64_t r = rows(), nc = cols();
-    std::vector<DType> types;
-    for (const auto &c : d_->cols) types.push_back(c->dtype());
-    const DType t = commonDtype(types);
+    DType t = DType::Object;
+    const std::vector<ColumnPtr> cols = interleavedColumns(*this, t);
     const size_t total = size_t(r * nc);
     ColumnPtr flat;
     auto interleave = [&](auto &dst, auto get) {
         for (std::int64_t j = 0; j < nc; ++j) {
-            const auto &src = get(*d_->cols[size_t(j)]);
+            const auto &src = get(*cols[size_t(j)]);
             for (std::int64_t i = 0; i < r; ++i) dst[size_t(i * nc + j)] = src[size_t(i)];
         }
     };
@@ -718,9 +718,9 @@ NDArray DataFrame::to_numpy() const
         std::vector<double> v(total);
         std::vector<std::vector<double>> conv(static_cast<size_t>(nc));
         for (std::int64_t j = 0; j < nc; ++j)
-            if (d_->cols[size_t(j)]->dtype() != DType::Float64) conv[size_t(j)] = d_->cols[size_t(j)]->toDoubles();
+            if (cols[size_t(j)]->dtype() != DType::Float64) conv[size_t(j)] = cols[size_t(j)]->toDoubles();
         for (std::int64_t j = 0; j < nc; ++j) {
-            const Column &c = *d_->cols[size_t(j)];
+            const Column &c = *cols[size_t(j)];
             const double *src = c.dtype() == DType::Float64 ? c.f64().data() : conv[size_t(j)].data();
             for (std::int64_t i = 0; i < r; ++i) v[size_t(i * nc + j)] = src[size_t(i)];
         }
@@ -754,7 +754,7 @@ NDArray DataFrame::to_numpy() const
     default: {
         std::vector<Scalar> v(total);
         for (std::int64_t j = 0; j < nc; ++j) {
-            const Column &c = *d_->cols[size_t(j)];
+            const Column &c = *cols[size_t(j)];
             for (std::int64_t i = 0; i < r; ++i) v[size_t(i * nc + j)] = c.at(i);
         }
         flat = Column::object(std::move(v));

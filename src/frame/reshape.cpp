@@ -599,19 +599,65 @@ DataFrame melt(const DataFrame &df, const std::optional<std::vector<Scalar>> &id
     return DataFrame::fromColumns(out, Index::range(n * k));
 }
 
-// ---- transpose ---------------------------------------------------------------------
+// ---- interleaving and transpose ---------------------------------------------------------------------
+
+std::vector<ColumnPtr> interleavedColumns(const DataFrame &df, DType &common)
+{
+    // pandas' find_common_type over the blocks: a category counts as the type of its
+    // categories (the states of a Markov grouping beside float columns interleave as
+    // float64), unless every column is a category of equal categories (object). A lone
+    // category column gives its categories' type, float64 for ints with a gap. It counted
+    // as object in every case, so such a sheet went to the MATLAB export as a cell array.
+    std::vector<ColumnPtr> cols;
+    for (std::int64_t j = 0; j < df.cols(); ++j) cols.push_back(df.columnAt(j));
+    std::vector<DType> types;
+    bool categories = false, allSameCategories = !cols.empty(), gapInCategory = false;
+    const Categories *first =
+        !cols.empty() && cols.front()->dtype() == DType::Category ? cols.front()->cat().categories.get() : nullptr;
+    for (const ColumnPtr &c : cols) {
+        if (c->dtype() != DType::Category) {
+            types.push_back(c->dtype());
+            allSameCategories = false;
+            continue;
+        }
+        categories = true;
+        const CategoricalStorage &cs = c->cat();
+        allSameCategories = allSameCategories && first && cs.categories->ordered == first->ordered
+                            && cs.categories->values.size() == first->values.size()
+                            && std::equal(first->values.begin(), first->values.end(), cs.categories->values.begin(),
+                                          [](const Scalar &a, const Scalar &b) { return a.sameLabel(b) && a.kind() == b.kind(); });
+        const bool gap = std::any_of(cs.codes.begin(), cs.codes.end(), [](std::int32_t k) { return k < 0; });
+        gapInCategory = gapInCategory || gap;
+        DType own = Column::fromScalars(cs.categories->values, DType::Object)->dtype();
+        if (cols.size() == 1 && gap && own == DType::Int64) own = DType::Float64;
+        types.push_back(own);
+    }
+    if (!categories) {
+        common = commonDtype(types);
+        return cols;
+    }
+    common = allSameCategories && cols.size() > 1 ? DType::Object : commonDtype(types);
+    // A gap cannot be an integer or a truth value: pandas writes the smallest integer
+    // or True there; such columns are interleaved as objects, each cell kept.
+    if (gapInCategory && (common == DType::Int64 || common == DType::Bool)) common = DType::Object;
+    if (common == DType::Object) return cols;
+    std::vector<ColumnPtr> out;
+    out.reserve(cols.size());
+    for (const ColumnPtr &c : cols) out.push_back(c->dtype() == DType::Category ? c->astype(common) : c);
+    return out;
+}
 
 DataFrame transpose(const DataFrame &df)
 {
     const i64 m = df.rows(), n = df.cols();
-    std::vector<DType> types;
-    for (i64 j = 0; j < n; ++j) types.push_back(df.dtypeAt(j));
-    DType t = types.empty() ? DType::Object : commonDtype(types);
+    // The rows take the type the values interleave in (DataFrame.to_numpy).
+    DType t = DType::Object;
+    const std::vector<ColumnPtr> cols = interleavedColumns(df, t);
     if (t == DType::Category) t = DType::Object;
     std::vector<std::pair<Scalar, ColumnInput>> out;
     std::vector<std::vector<double>> dbl;
     if (t == DType::Float64)
-        for (i64 j = 0; j < n; ++j) dbl.push_back(df.columnAt(j)->toDoubles());
+        for (i64 j = 0; j < n; ++j) dbl.push_back(cols[size_t(j)]->toDoubles());
     for (i64 i = 0; i < m; ++i) {
         ColumnPtr c;
         switch (t) {
@@ -623,31 +669,31 @@ DataFrame transpose(const DataFrame &df)
         }
         case DType::Float32: {
             std::vector<float> v(static_cast<size_t>(n));
-            for (i64 j = 0; j < n; ++j) v[size_t(j)] = df.columnAt(j)->f32()[size_t(i)];
+            for (i64 j = 0; j < n; ++j) v[size_t(j)] = cols[size_t(j)]->f32()[size_t(i)];
             c = Column::float32(std::move(v));
             break;
         }
         case DType::Int64: {
             std::vector<i64> v(static_cast<size_t>(n));
-            for (i64 j = 0; j < n; ++j) v[size_t(j)] = df.columnAt(j)->i64()[size_t(i)];
+            for (i64 j = 0; j < n; ++j) v[size_t(j)] = cols[size_t(j)]->i64()[size_t(i)];
             c = Column::int64(std::move(v));
             break;
         }
         case DType::Bool: {
             std::vector<std::uint8_t> v(static_cast<size_t>(n));
-            for (i64 j = 0; j < n; ++j) v[size_t(j)] = df.columnAt(j)->b()[size_t(i)];
+            for (i64 j = 0; j < n; ++j) v[size_t(j)] = cols[size_t(j)]->b()[size_t(i)];
             c = Column::boolean(std::move(v));
             break;
         }
         case DType::Datetime: {
             std::vector<i64> v(static_cast<size_t>(n));
-            for (i64 j = 0; j < n; ++j) v[size_t(j)] = df.columnAt(j)->ns()[size_t(i)];
+            for (i64 j = 0; j < n; ++j) v[size_t(j)] = cols[size_t(j)]->ns()[size_t(i)];
             c = Column::datetime(std::move(v));
             break;
         }
         default: {
             std::vector<Scalar> v(static_cast<size_t>(n));
-            for (i64 j = 0; j < n; ++j) v[size_t(j)] = df.columnAt(j)->at(i);
+            for (i64 j = 0; j < n; ++j) v[size_t(j)] = cols[size_t(j)]->at(i);
             c = Column::object(std::move(v));
             break;
         }

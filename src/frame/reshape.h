@@ -54,6 +54,9 @@ DataFrame melt(const DataFrame &df, const std::optional<std::vector<Scalar>> &id
 // DataFrame.T: row i becomes column i. Columns of one type keep it; mixed types take
 // the common type (numbers widen to float64, other mixes give object). The row labels
 // become the column labels and the other way round.
+// The columns as DataFrame::to_numpy interleaves them, and their common type: a category
+// column is converted to the type of its categories where pandas takes that type.
+std::vector<ColumnPtr> interleavedColumns(const DataFrame &df, DType &common);
 DataFrame transpose(const DataFrame &df);
 
 // pd.concat(frames) along the rows: the columns are the union of the frames' columns in

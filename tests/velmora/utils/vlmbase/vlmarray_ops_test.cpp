@@ -485,6 +485,15 @@ TEST(Transpose, SheetWithNewHeader)
     EXPECT_EQ(empty.colcount(), 0);
     EXPECT_EQ(empty.htinfo().rows(), 4);
     expectWhole(empty);
+
+    // The states of a Markov grouping count as numbers, as in pandas' transpose (they
+    // made every new column object).
+    VlmArray grouped = sheetOf({{0.5, 7.0}}, {"level"});
+    std::vector<double> cuts{2};
+    grouped.markovchaingroupby("A", cuts);
+    grouped.transcope();
+    EXPECT_EQ(grouped.dtypes(), (QStringList{"float64", "float64"}));
+    EXPECT_EQ(cells(grouped, "B"), (QStringList{"7.0", "1.0"}));
 }
 
 TEST(GroupBySheet, GroupsByLetters)

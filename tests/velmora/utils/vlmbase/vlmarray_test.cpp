@@ -296,6 +296,55 @@ TEST(SheetProperties, ShapeAndLabels)
     EXPECT_EQ(v.at(2, 1).toDouble(), 5.0);
 }
 
+TEST(SheetProperties, ValuesTakeTheTypeOfCategoriesAsPandasDoes)
+{
+    // A category column counts as the type of its categories, as in pandas' to_numpy:
+    // the state column of a Markov grouping beside numbers gave an object array (a cell
+    // array in the MATLAB export) where pandas gives float64. Expected types and cells
+    // from pandas 1.5 (DataFrame.values).
+    auto cat = [](const std::vector<Scalar> &categories, std::vector<std::int32_t> codes) {
+        auto table = std::make_shared<frame::Categories>();
+        table->values = categories;
+        return frame::ColumnInput(frame::Column::category(std::move(codes), std::move(table)));
+    };
+    const std::vector<Scalar> ints{Scalar(0), Scalar(1), Scalar(2)};
+    const frame::ColumnInput floats(std::vector<double>{1.5, 2.5, 3.5});
+    const frame::ColumnInput whole(std::vector<std::int64_t>{1, 2, 3});
+    const frame::ColumnInput truths(frame::Column::boolean({1, 0, 1}));
+    struct Case {
+        const char *what;
+        std::vector<frame::ColumnInput> columns;
+        const char *dtype;
+        const char *cells;   // row by row
+    };
+    const Case cases[] = {
+        {"int categories alone", {cat(ints, {0, 1, 2})}, "int64", "0, 1, 2"},
+        {"int categories with a gap", {cat(ints, {0, -1, 2})}, "float64", "0.0, nan, 2.0"},
+        {"texts alone", {cat({Scalar("a"), Scalar("b")}, {0, 1, 0})}, "object", "'a', 'b', 'a'"},
+        {"floats and int categories", {floats, cat(ints, {0, 1, 2})}, "float64", "1.5, 0.0, 2.5, 1.0, 3.5, 2.0"},
+        {"floats and int categories with a gap", {floats, cat(ints, {0, -1, 2})}, "float64",
+         "1.5, 0.0, 2.5, nan, 3.5, 2.0"},
+        {"ints and int categories", {whole, cat(ints, {0, 1, 2})}, "int64", "1, 0, 2, 1, 3, 2"},
+        // pandas writes the gap as the smallest integer; its cells are kept instead.
+        {"ints and int categories with a gap", {whole, cat(ints, {0, -1, 2})}, "object", "1, 0, 2, nan, 3, 2"},
+        {"two columns of one category table", {cat(ints, {0, 1, 2}), cat(ints, {2, 1, 0})}, "object",
+         "0, 2, 1, 1, 2, 0"},
+        {"floats and text categories", {floats, cat({Scalar("a")}, {0, 0, 0})}, "object",
+         "1.5, 'a', 2.5, 'a', 3.5, 'a'"},
+        {"truth values and int categories", {truths, cat(ints, {0, 1, 2})}, "object",
+         "True, 0, False, 1, True, 2"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::pair<Scalar, frame::ColumnInput>> columns;
+        for (size_t j = 0; j < c.columns.size(); ++j) columns.emplace_back(Scalar(std::int64_t(j)), c.columns[j]);
+        const NDArray v = VlmArray(DataFrame::fromColumns(columns)).values();
+        EXPECT_EQ(frame::dtypeName(v.dtype()).toStdString(), c.dtype) << c.what;
+        QStringList cells;
+        for (std::int64_t i = 0; i < v.flat().size(); ++i) cells << v.flat().at(i).repr();
+        EXPECT_EQ(cells.join(", ").toStdString(), c.cells) << c.what;
+    }
+}
+
 TEST(SheetProperties, DataWriteKeepsHeaderAndShares)
 {
     VlmArray s = grid(2, 2);

@@ -148,6 +148,26 @@ for k in names:
     EXPECT_EQ(quint8(bytes.at(128)), 15);
 }
 
+TEST(WorkbookExport, MatlabStatesOfAMarkovGroupingAreNumbers)
+{
+    // The state column beside the levels: a double matrix, as SciPy writes the sheet's
+    // values (it was a cell array of one number per cell).
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("T.mat"));
+    VlmArray sheet = sheetOf({{Scalar("A"), std::vector<double>{0.5, kNaN, 7.0}}}, {QStringLiteral("level")});
+    std::vector<double> cuts{2};
+    ASSERT_TRUE(sheet.markovchaingroupby(QStringLiteral("A"), cuts).ok);
+    VlmTbModel book;
+    book.addsheet(QStringLiteral("states"), std::move(sheet));
+    book.to_mat(path);
+    const QString out = test::runPython(QStringLiteral(R"(
+import sys, scipy.io as sio
+v = sio.loadmat(sys.argv[1])["states"]
+print(v.dtype, v.shape, v.tolist())
+)"), {path});
+    EXPECT_EQ(out.toStdString(), "float64 (3, 2) [[0.5, 0.0], [nan, nan], [7.0, 1.0]]\n");
+}
+
 TEST(WorkbookExport, MatlabTextsBeyondAscii)
 {
     // Texts whose UTF-8 bytes outrun their characters: each sheet exports, holding the
