@@ -25,3 +25,7 @@ target_sources(velmora_extraction PRIVATE
 # The picker's form lives in a namespace of its own; its texts keep the context "Dialog".
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ui/extensions/listchooser.ui
   PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::listchooser::formText")
+# The parameter dialog started by itself, with its defaults.
+add_executable(velmora_paraminput ${CMAKE_CURRENT_LIST_DIR}/widget/toolwidget/paraminput_main.cpp)
+target_link_libraries(velmora_paraminput PRIVATE velmora_extraction velmora_resources)
+set_target_properties(velmora_paraminput PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")

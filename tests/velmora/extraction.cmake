@@ -7,6 +7,9 @@ velmora_add_test(test_extraction
     ${CMAKE_CURRENT_LIST_DIR}/extraction/paraminput_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/extraction/worker_test.cpp
   DEPS velmora_signalwindow velmora_extraction Qt6::Test)
+# The dialog started by itself, run by the dialog's tests.
+add_dependencies(test_extraction velmora_paraminput)
+target_compile_definitions(test_extraction PRIVATE VELMORA_PARAMINPUT_PROGRAM="$<TARGET_FILE:velmora_paraminput>")
 velmora_add_test(test_extraction_main
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/app/appenv.cpp

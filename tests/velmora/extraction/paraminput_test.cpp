@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -88,6 +89,18 @@ TEST(ParamInput, ARecordWithoutAKeyOrWithAnUnknownModelIsRefused)
     Record unknown = ParamInput().getInput();
     unknown.insert("model", "nosuchmodel");
     EXPECT_THROW(ParamInput(nullptr, unknown), std::exception);
+}
+
+// Started by itself, the program shows the dialog with its defaults and runs its event loop
+// until the dialog is closed.
+TEST(ParamInput, StartedByItselfShowsTheDialog)
+{
+    QProcess program;
+    program.start(QStringLiteral(VELMORA_PARAMINPUT_PROGRAM), QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    EXPECT_FALSE(program.waitForFinished(2000)) << program.readAllStandardError().toStdString();
+    program.kill();
+    program.waitForFinished(5000);
 }
 
 TEST(ParamInput, TheWindowLengthStaysOdd)
