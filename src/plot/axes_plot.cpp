@@ -89,8 +89,20 @@ std::vector<std::pair<size_t, size_t>> contiguousRegions(const std::vector<bool>
     return out;
 }
 
+// A wedge's share written through the pie's percentage format. matplotlib hands the
+// share to Python's % as a NumPy number, which % takes for a mapping: a format that
+// converts nothing ("", "n/a", "100%%") is written as it stands, "%%" as "%", where a
+// plain float is refused ("not all arguments converted"). An empty format so leaves the
+// wedges without percentages instead of failing the pie.
 QString pyPercent(const QString &fmt, double v)
 {
+    bool converts = false;
+    for (qsizetype i = 0; i < fmt.size() && !converts; ++i) {
+        if (fmt[i] != QLatin1Char('%')) continue;
+        if (i + 1 < fmt.size() && fmt[i + 1] == QLatin1Char('%')) ++i;
+        else converts = true;
+    }
+    if (!converts) return QString(fmt).replace(QStringLiteral("%%"), QStringLiteral("%"));
     return FormatStrFormatter(fmt)(v);
 }
 

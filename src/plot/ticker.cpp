@@ -443,7 +443,8 @@ QString percentFormat(const QString &fmt, double x)
             break;
         }
         case 'x': case 'X': case 'o':
-            throw TypeError(QStringLiteral("%%%1 format: an integer is required, not float").arg(conv));
+            // QString::arg keeps "%%" as two characters: the sign is put in as a character.
+            throw TypeError(QLatin1Char('%') + QString(conv) + QStringLiteral(" format: an integer is required, not float"));
         case 'c':
             throw TypeError(QStringLiteral("%c requires int or char"));
         default:

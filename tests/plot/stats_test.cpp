@@ -473,6 +473,39 @@ TEST(Pie, SharesAreMatplotlibsFloat32Shares)
     EXPECT_DOUBLE_EQ(thirds[2]->theta2, 360.00001072883606);
 }
 
+TEST(Pie, APercentageFormatThatConvertsNothingIsWrittenAsItStands)
+{
+    // matplotlib 3.6, ax.pie([0.1, 0.2, 0.3], autopct=fmt): the text of each wedge, or
+    // the error raised.
+    struct Case {
+        const char *fmt, *text, *error;
+    };
+    const Case cases[] = {
+        {"", "", nullptr},
+        {"abc", "abc", nullptr},
+        {"%%", "%", nullptr},
+        {"n/a %%", "n/a %", nullptr},
+        {"%d%%", "16%", nullptr},
+        {"abc%", nullptr, "incomplete format"},
+        {"%x", nullptr, "%x format: an integer is required, not float"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fmt);
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        std::vector<Text *> texts, autotexts;
+        try {
+            ax->pie({0.1, 0.2, 0.3}, {{"autopct", QString::fromLatin1(c.fmt)}}, &texts, &autotexts);
+            ASSERT_TRUE(c.text) << "no error";
+            ASSERT_EQ(autotexts.size(), 3u);
+            EXPECT_EQ(autotexts[0]->get_text(), QString::fromLatin1(c.text));
+        } catch (const Error &e) {
+            ASSERT_TRUE(c.error) << e.what();
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.error));
+        }
+    }
+}
+
 TEST(Pie, UnnormalisedSizesMustNotPassAWhole)
 {
     // matplotlib: a part of a circle for sizes below a whole, refused beyond it.

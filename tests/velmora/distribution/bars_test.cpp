@@ -316,6 +316,33 @@ TEST_F(DistFigure, ThePieDrawsAsMatplotlibAndItsRecordRollsBackWhole)
     EXPECT_EQ(plot::to_hex(loaded->wedges()[0]->get_facecolor(), true), "#000000ff");
 }
 
+// The percentage field of the pie options cleared, or holding a text without a number:
+// the pie is drawn with that text on each wedge, as matplotlib draws it, and keeps it
+// through the figure file.
+TEST_F(DistFigure, APercentageFormatWithoutANumberWritesItsTextOnTheWedges)
+{
+    const std::pair<QString, plot::Axes *> cases[] = {{QString(), ax0}, {QStringLiteral("n/a"), ax1}};
+    for (const auto &[fmt, ax] : cases) {
+        auto el = std::make_shared<VlmPie>("pie0", QStringList{"a", "b"}, std::vector<double>{1, 3}, ax, Record(),
+                                           Record{{"autopct", fmt}});
+        ASSERT_NO_THROW(el->create()) << fmt.toStdString();
+        w->addartist(ax, el);
+        ASSERT_EQ(el->autotexts().size(), 2u);
+        EXPECT_EQ(el->autotexts()[1]->get_text(), fmt);
+        EXPECT_EQ(el->plotparm().at("autotexts").toRecord().at("color"), "#ffffffff");
+    }
+    std::unique_ptr<WindowGuard> back;
+    for (const auto &[fmt, ax] : cases) {
+        SCOPED_TRACE(fmt.toStdString());
+        const QString axname = ax == ax0 ? QStringLiteral("ax0") : QStringLiteral("ax1");
+        auto loaded = back ? std::dynamic_pointer_cast<VlmPie>((*back)->element(axname, "pie0")) : reopened<VlmPie>(back, "pie0", axname);
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(loaded->autotexts().size(), 2u);
+        EXPECT_EQ(loaded->autotexts()[0]->get_text(), fmt);
+        EXPECT_EQ(loaded->initparm(), (Record{{"autopct", fmt}}));
+    }
+}
+
 TEST_F(DistFigure, PieOptionsThePieCannotTakeAreSaid)
 {
     const Record options{{"autopct", "%1.1f%%"}};
