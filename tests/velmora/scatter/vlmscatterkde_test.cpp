@@ -64,6 +64,23 @@ TEST(KernelDensity, EqualsScipyAtThePoints)
                1e-11);
 }
 
+// The density of points in other units is the density divided by the square of the
+// unit, as SciPy gives it from 1e-150 to 1e150 (points of values of 1e80 and of 1e-80
+// were refused as lying on one line: the product of their variances overflowed or
+// underflowed).
+TEST(KernelDensity, FollowsTheUnitsOfThePointsOverTheRangeOfDoubles)
+{
+    for (double s : {1e-150, 1e-80, 1e-20, 1e20, 1e80, 1e150}) {
+        SCOPED_TRACE(s);
+        std::vector<double> x, y;
+        for (size_t i = 0; i < kX.size(); ++i) x.push_back(kX[i] * s), y.push_back(kY[i] * s);
+        std::vector<double> d;
+        ASSERT_NO_THROW(d = kdeAtPoints(x, y));
+        ASSERT_EQ(d.size(), kDensity.size());
+        for (size_t i = 0; i < d.size(); ++i) EXPECT_NEAR(d[i] * s * s / kDensity[i], 1.0, 1e-12) << i;
+    }
+}
+
 // Each refusal says why: a value that is not finite is named (it read "the points lie
 // on one line" before, from the covariance it made NaN or inf).
 TEST(KernelDensity, PointsWithoutADensityAreRefused)
@@ -79,6 +96,12 @@ TEST(KernelDensity, PointsWithoutADensityAreRefused)
         {{1, 2, 3, inf, 5}, {2, 1, 4, 3, 5}, "the values of point 4 of 5 are not finite (x = inf, y = 3.0): a density "
                                              "needs finite values"},
         {{1, 2, 3, 4, 5}, {2, 1, std::nan(""), 3, -inf}, "the values of point 3 of 5 are not finite (x = 3.0, y = nan)"},
+        // spreads whose squares leave the doubles (SciPy refuses them too); they read
+        // "the points lie on one line" though they lie on none
+        {{1e200, -3e200, 2e200, 0.5e200}, {-1e200, 2e200, 3e200, 0}, "the spread of the points is too large for a "
+                                                                     "density: their covariance overflows"},
+        {{1e-200, -3e-200, 2e-200, 0.5e-200}, {-1e-200, 2e-200, 3e-200, 0}, "the spread of the points is too small for "
+                                                                            "a density: their covariance underflows"},
     };
     for (const auto &row : table) {
         SCOPED_TRACE(row.says);

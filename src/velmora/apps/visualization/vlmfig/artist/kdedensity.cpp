@@ -53,19 +53,33 @@ std::vector<double> kdeAtPoints(const std::vector<double> &x, const std::vector<
         const double dx = x[i] - mx, dy = y[i] - my;
         sxx += dx * dx, syy += dy * dy, sxy += dx * dy;
     }
+    // A spread whose squares leave the doubles (SciPy's covariance cannot be had either)
+    // is said as it is: it read "the points lie on one line" for points on no line.
+    if (!std::isfinite(sxx) || !std::isfinite(syy) || !std::isfinite(sxy))
+        throw ValueError(QStringLiteral("the spread of the points is too large for a density: their covariance overflows"));
+    const auto varies = [](const std::vector<double> &v) {
+        return std::any_of(v.begin(), v.end(), [&v](double d) { return d != v[0]; });
+    };
+    if ((sxx == 0 && varies(x)) || (syy == 0 && varies(y)))
+        throw ValueError(QStringLiteral("the spread of the points is too small for a density: their covariance underflows"));
     const double f2 = std::pow(double(n), -2.0 / 6.0);   // Scott's factor squared
     const double a = sxx / double(n - 1) * f2, b = sxy / double(n - 1) * f2, c = syy / double(n - 1) * f2;
-    const double det = a * c - b * b;
-    if (!(det > 1e-12 * a * c) || !std::isfinite(det))
+    // The kernel covariance as S S^T (Cholesky, S lower), as SciPy factors it: no
+    // product of two variances is formed, so points of values of 1e80 or 1e-80 have
+    // their density (the determinant a c - b^2 overflowed or underflowed there, and
+    // such points were refused as lying on one line). det = s11^2 s22^2, and
+    // det > 1e-12 a c is s22^2 > 1e-12 c.
+    const double s11 = std::sqrt(a), s21 = s11 > 0 ? b / s11 : 0.0, s22sq = c - s21 * s21;
+    if (!(a > 0) || !(s22sq > 1e-12 * c) || !std::isfinite(s22sq))
         throw ValueError(QStringLiteral("the points lie on one line: their covariance is singular"));
-    // Whitening: u = L^T p with L L^T = inverse covariance (Cholesky).
-    const double ia = c / det, ib = -b / det, ic = a / det;
-    const double l11 = std::sqrt(ia), l21 = ib / l11, l22 = std::sqrt(ic - l21 * l21);
+    const double s22 = std::sqrt(s22sq);
+    // Whitening: (u, v) = S^-1 p, so |w_i - w_j|^2 is the kernel's quadratic form.
+    const double r = s21 / s11;
     if (stopped()) throw Cancelled();
     std::vector<double> u(n), v(n);
     for (size_t i = 0; i < n; ++i) {
-        u[i] = l11 * x[i] + l21 * y[i];
-        v[i] = l22 * y[i];
+        u[i] = x[i] / s11;
+        v[i] = (y[i] - r * x[i]) / s22;
     }
     // Points sorted into square cells of the cut-off radius.
     // Cells of half the cut-off radius: the 5 x 5 cells around a point's own cover
@@ -88,7 +102,7 @@ std::vector<double> kdeAtPoints(const std::vector<double> &x, const std::vector<
         Cell &cl = packed[k];
         for (size_t i : idx) cl.u.push_back(u[i]), cl.v.push_back(v[i]);
     }
-    const double norm = 1.0 / (2 * M_PI * std::sqrt(det)) / double(n);
+    const double norm = 1.0 / (2 * M_PI * s11 * s22) / double(n);
     std::vector<double> out(n);
     auto work = [&](size_t from, size_t to) {
         for (size_t start = from; start < to; start += kBlock) {

@@ -44,8 +44,9 @@ private:
 };
 
 // ValueError for x and y of unequal length, fewer than 3 points, a value that is not
-// finite (NaN or inf, naming the first such point) or points whose covariance is
-// singular (all on one line); Cancelled once progress->cancel is set.
+// finite (NaN or inf, naming the first such point), a spread whose squares overflow or
+// underflow the doubles, or points whose covariance is singular (all on one line);
+// Cancelled once progress->cancel is set.
 // progress: none takes the thread's KdeProgressScope, if any.
 std::vector<double> kdeAtPoints(const std::vector<double> &x, const std::vector<double> &y, KdeProgress *progress = nullptr);
 
