@@ -133,7 +133,18 @@ void VlmSeriers::setData(const ColumnInput &newdata)
     else data_ = frame::Series(frame::Series::from(newdata).column(), std::nullopt, name);
 }
 
-frame::NDArray VlmSeriers::values() const { return data_.to_numpy(); }
+frame::NDArray VlmSeriers::values() const
+{
+    if (data_.dtype() != frame::DType::Category) return data_.to_numpy();
+    // pandas' to_numpy of a category column: its values in the type of its categories
+    // (ints, floats where a cell is missing, objects for texts). The category array
+    // itself went out, which no receiver takes as numbers: the states of a Markov
+    // grouping could not be plotted ("does not hold numbers") nor fitted.
+    frame::DType type = frame::DType::Object;
+    const std::vector<frame::ColumnPtr> columns =
+        frame::interleavedColumns(frame::DataFrame::fromColumns({{Scalar(0), ColumnInput(data_.column())}}), type);
+    return frame::NDArray::vector(type == frame::DType::Object ? data_.column()->astype(frame::DType::Object) : columns.front());
+}
 frame::NDArray VlmSeriers::htinfo() const { return htinfo_.to_numpy(); }
 
 Scalar VlmSeriers::headerEntry(int pos) const

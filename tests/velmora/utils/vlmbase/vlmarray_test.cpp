@@ -543,6 +543,30 @@ TEST(ColumnObject, HeaderAndValues)
     EXPECT_EQ(VlmSeriers(QStringList{"a", "b"}).dtype(), "object");
 }
 
+TEST(ColumnObject, CategoryValuesAreTheirCategoriesAsPandasGivesThem)
+{
+    // The states of a Markov grouping handed to a figure or a fit: numbers, as pandas'
+    // to_numpy gives them (the category array went out, "does not hold numbers").
+    VlmArray s = sheetOf({{0.5, NaN, 7.0, 3.0}}, {"level"});
+    std::vector<double> cuts{2};
+    s.markovchaingroupby("A", cuts);
+    const NDArray states = s.getcolitem("B").values();
+    EXPECT_EQ(frame::dtypeName(states.dtype()).toStdString(), "int64");
+    EXPECT_EQ(states.toDoubles(), (std::vector<double>{0, 1, 1}));
+    EXPECT_EQ(s.getcolitem("B").dtype().toStdString(), "category");
+    const NDArray gap = s.getcolitem("B", true, false).values();
+    EXPECT_EQ(frame::dtypeName(gap.dtype()).toStdString(), "float64");
+    EXPECT_TRUE(std::isnan(gap.toDoubles()[1]));
+
+    auto table = std::make_shared<frame::Categories>();
+    table->values = {Scalar("lo"), Scalar("hi")};
+    const VlmSeriers words(frame::ColumnInput(frame::Column::category({1, -1, 0}, table)));
+    const NDArray texts = words.values();
+    EXPECT_EQ(frame::dtypeName(texts.dtype()).toStdString(), "object");
+    EXPECT_EQ(texts.flat().at(0).repr().toStdString(), "'hi'");
+    EXPECT_TRUE(texts.flat().at(1).isMissing());
+}
+
 TEST(ColumnObject, EmptyAndMissing)
 {
     VlmSeriers empty;
