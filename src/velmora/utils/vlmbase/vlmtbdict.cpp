@@ -825,7 +825,9 @@ MatVar cellVar(const Scalar &v)
     case Scalar::Kind::Bool:
         return numericVar<std::uint8_t>(nullptr, MAT_C_UINT8, MAT_T_UINT8, 1, 1, {std::uint8_t(v.toBool())},
                                         MAT_F_LOGICAL);
-    case Scalar::Kind::Int:
+    // An integer stays a 64-bit integer, as SciPy writes a Python int: as a double, one
+    // beyond 2^53 (a count, an index) came back changed.
+    case Scalar::Kind::Int: return numericVar<std::int64_t>(nullptr, MAT_C_INT64, MAT_T_INT64, 1, 1, {v.toInt()});
     case Scalar::Kind::Float: return numericVar<double>(nullptr, MAT_C_DOUBLE, MAT_T_DOUBLE, 1, 1, {v.toDouble()});
     case Scalar::Kind::Text: return charVar(nullptr, v.toText());
     case Scalar::Kind::Timestamp: return charVar(nullptr, v.str());

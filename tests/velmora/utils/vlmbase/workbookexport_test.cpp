@@ -148,6 +148,27 @@ for k in names:
     EXPECT_EQ(quint8(bytes.at(128)), 15);
 }
 
+TEST(WorkbookExport, MatlabIntegersOfAMixedSheetStayIntegers)
+{
+    // The cells of a sheet of texts and integers: each integer an int64, as SciPy writes
+    // the sheet's values (they were doubles, and 2^62 + 1 came back as 2^62).
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("T.mat"));
+    VlmTbModel book;
+    book.addsheet(QStringLiteral("mixed"),
+                  sheetOf({{Scalar("A"), QStringList{QStringLiteral("x"), QStringLiteral("y")}},
+                           {Scalar("B"), std::vector<std::int64_t>{(std::int64_t(1) << 62) + 1, -3}}},
+                          {QStringLiteral("label"), QStringLiteral("count")}));
+    book.to_mat(path);
+    const QString out = test::runPython(QStringLiteral(R"(
+import sys, scipy.io as sio
+v = sio.loadmat(sys.argv[1])["mixed"]
+print([[(str(c.dtype), c.tolist()) for c in row] for row in v])
+)"), {path});
+    EXPECT_EQ(out.toStdString(), "[[('<U1', ['x']), ('int64', [[4611686018427387905]])], "
+                                 "[('<U1', ['y']), ('int64', [[-3]])]]\n");
+}
+
 TEST(WorkbookExport, MatlabStatesOfAMarkovGroupingAreNumbers)
 {
     // The state column beside the levels: a double matrix, as SciPy writes the sheet's
