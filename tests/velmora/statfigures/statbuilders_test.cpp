@@ -722,6 +722,37 @@ TEST(Pairplot, ADensityGridWithAColumnOfOneValueDrawsTheOtherDensities)
     EXPECT_EQ(fills, 1u);
 }
 
+// A figure past the 65535 pixels a side a figure can be drawn with (facets the dialog
+// lets grow to 99.99 x 99.99 times their height) is refused in words before any window
+// is built; it showed an empty window of two million pixels.
+TEST(Pairplot, AFigureTooLargeToDrawIsRefusedInWords)
+{
+    struct Case {
+        double height, aspect;
+        bool drawn;
+    };
+    for (const Case &c : {Case{99.99, 99.99, false}, Case{99.99, 4.0, false}, Case{40.0, 1.0, true}}) {
+        SCOPED_TRACE(testing::Message() << c.height << " x " << c.aspect);
+        auto *w = new Pairplot;
+        test::StandInCloser guard(w);
+        w->drawparm = Record{{"x_vars", Value()}, {"y_vars", Value()}, {"vars", Value()}, {"hue", Value()},
+                             {"palette", "tab10"}, {"kind", "scatter"}, {"diag_kind", "auto"}, {"height", c.height},
+                             {"aspect", c.aspect}, {"corner", false}, {"dropna", false}};
+        if (c.drawn) {
+            ASSERT_NO_THROW(w->_plot(vlmfig::BuilderData(poreSheet())));
+            EXPECT_NE(w->canvas, nullptr);
+            continue;
+        }
+        try {
+            w->_plot(vlmfig::BuilderData(poreSheet()));
+            ADD_FAILURE() << "drawn";
+        } catch (const ValueError &e) {
+            EXPECT_TRUE(e.message().contains("65535")) << e.message().toStdString();
+        }
+        EXPECT_EQ(w->canvas, nullptr);
+    }
+}
+
 TEST(Pairplot, AGridOfFourColumnsIsCopiedAsABitmap)
 {
     // Four columns at 2.5 inches: 6000 pixels a side at 600 dpi, 144 MB, more than Qt

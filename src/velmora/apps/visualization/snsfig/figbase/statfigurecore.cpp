@@ -179,6 +179,17 @@ void Fig2DCoreSNS::resizeCanvas(int, int)
 
 void Fig2DCoreSNS::showdrawn(std::unique_ptr<plot::Figure> f, std::optional<double> layoutRight)
 {
+    // No figure of 65536 pixels a side or more can be drawn (matplotlib's limit, the
+    // engine's too): facets grown large in the pair dialog, or one per value of a
+    // numeric column, showed an empty window of millions of pixels and said nothing.
+    if (f) {
+        const auto [width, height] = f->get_size_inches();
+        const double wpx = width * f->get_dpi(), hpx = height * f->get_dpi();
+        if (!(wpx < 65536 && hpx < 65536))
+            throw ValueError(tr2("The figure would be %1 x %2 pixels, more than the 65535 a side a figure can be drawn with: choose smaller or fewer facets.")
+                                 .arg(std::floor(std::min(wpx, 1e18)), 0, 'f', 0)
+                                 .arg(std::floor(std::min(hpx, 1e18)), 0, 'f', 0));
+    }
     buildui(std::move(f));
     // A grid with its legend beside the axes is laid out left of it (a plain tight
     // layout, as matplotlib's, spreads the axes under the legend).
