@@ -22,6 +22,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace velmora {
 
 using frame::Column;
@@ -785,11 +787,37 @@ void VlmTbModel::to_excel(frame::ExcelWriter &writer, bool index) const
         at(names[k]).to_excel(writer, index, worksheets[k]);
 }
 
+namespace {
+
+// The file a path leads to (device and inode), nothing when there is none.
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+}
+
+} // namespace
+
 void VlmTbModel::to_csv(const QString &basename, bool index) const
 {
     checkSheetNames();
-    for (const QString &name : datalist())
-        at(name).to_csv(basename + u'_' + name + QStringLiteral(".csv"), index);
+    // Sheet names that differ only by case name one file in a folder that does not tell
+    // case apart (a USB stick, a Windows share): the later sheet replaced the earlier
+    // one's file and the export reported success. A sheet whose file is one this export
+    // wrote already is refused before anything replaces it.
+    std::vector<std::pair<QString, std::pair<dev_t, ino_t>>> written;
+    for (const QString &name : datalist()) {
+        const QString path = basename + u'_' + name + QStringLiteral(".csv");
+        if (const auto id = fileIdentity(path))
+            for (const auto &[earlier, earlierId] : written)
+                if (earlierId == *id)
+                    throw IOError(QStringLiteral("cannot write sheet %1 to \"%2\": in this folder it is the file of sheet "
+                                                 "%3, written already (the folder does not tell upper from lower case)")
+                                      .arg(pyQuote(name), path, pyQuote(earlier)));
+        at(name).to_csv(path, index);
+        if (const auto id = fileIdentity(path)) written.emplace_back(name, *id);
+    }
 }
 
 namespace {

@@ -113,6 +113,27 @@ for name in ("zeta", "Sheet1", "alpha"):
     EXPECT_EQ(f.readAll(), QByteArray(",n,m\n0,1,3\n1,-2,4\n"));
 }
 
+TEST(WorkbookExport, CsvSheetsWhoseFilesAreOneFileAreRefused)
+{
+    // Sheets "Sheet1" and "sheet1" in a folder that does not tell case apart: both file
+    // names lead to one file (here a link stands for that). The second sheet replaced
+    // the first one's file and the export said nothing; now it is refused and the first
+    // sheet's file stays.
+    test::TempDir dir;
+    const QString base = dir.file(QStringLiteral("T"));
+    ASSERT_TRUE(QFile::link(dir.file(QStringLiteral("T_Sheet1.csv")), dir.file(QStringLiteral("T_sheet1.csv"))));
+    VlmTbModel book;
+    book.addsheet(QStringLiteral("Sheet1"), sheetOf({{Scalar("A"), std::vector<std::int64_t>{1}}}, {QStringLiteral("upper")}));
+    book.addsheet(QStringLiteral("sheet1"), sheetOf({{Scalar("A"), std::vector<std::int64_t>{2}}}, {QStringLiteral("lower")}));
+    try {
+        book.to_csv(base);
+        ADD_FAILURE() << "the export of two sheets into one file succeeded";
+    } catch (const IOError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("the file of sheet 'Sheet1'"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(test::readBytes(dir.file(QStringLiteral("T_Sheet1.csv"))), QByteArray("upper\n1\n"));
+}
+
 TEST(WorkbookExport, MatlabOneVariablePerSheet)
 {
     test::TempDir dir;
