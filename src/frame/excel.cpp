@@ -10,6 +10,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <exception>
@@ -131,16 +132,24 @@ void writeText(lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const QString &s, lx
         if (fmt) check(worksheet_write_blank(ws, r, c, fmt), "a cell");
         return;
     }
-    QString text = s.left(32767);
     // Characters the writer passes on raw would spoil the cell or the file: a NUL ends
     // the C text it takes (the cell came out cut short, "a\0b" as "a"), and U+FFFE and
     // U+FFFF are no XML characters (the worksheet could not be read at all). They get
     // Excel's own escape _xHHHH_, which Excel reads back as the character; the writer
-    // escapes the other control characters that way itself.
-    for (qsizetype i = text.size() - 1; i >= 0; --i) {
-        const char16_t ch = text.at(i).unicode();
-        if (ch == 0 || ch == 0xFFFE || ch == 0xFFFF)
-            text.replace(i, 1, QStringLiteral("_x%1_").arg(QString::number(ch, 16).toUpper().rightJustified(4, u'0')));
+    // escapes the other control characters that way itself. The writer counts an escape
+    // as its seven characters against the cell's limit, so the text is cut to fit.
+    constexpr qsizetype kLimit = 32767;
+    const auto needsEscape = [](QChar c) { return c.unicode() == 0 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF; };
+    QString text;
+    if (std::none_of(s.begin(), s.end(), needsEscape)) {
+        text = s.left(kLimit);
+    } else {
+        for (const QChar c : s) {
+            const bool escape = needsEscape(c);
+            if (text.size() + (escape ? 7 : 1) > kLimit) break;
+            if (escape) text += QStringLiteral("_x%1_").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+            else text += c;
+        }
     }
     QByteArray u = text.toUtf8();
     check(worksheet_write_string(ws, r, c, u.constData(), fmt), "a cell");

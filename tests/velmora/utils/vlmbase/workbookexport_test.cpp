@@ -78,6 +78,9 @@ TEST(WorkbookExport, ExcelTextsWithCharactersXmlCannotHold)
     VlmTbModel book;
     book.addsheet(QStringLiteral("S"), sheetOf({{Scalar("A"), QStringList{"a" + nul + "b", "c" + ffff, fffe + "d", "\x01"}}},
                                                {"n" + nul + "m"}));
+    // Escapes count against the cell's limit of 32767 characters: a long text of them is
+    // cut to fit instead of failing the export.
+    book.addsheet(QStringLiteral("L"), sheetOf({{Scalar("A"), QStringList{QString(40000, QChar(0))}}}, {QStringLiteral("n")}));
     {
         frame::ExcelWriter writer(path);
         book.to_excel(writer);
@@ -85,9 +88,12 @@ TEST(WorkbookExport, ExcelTextsWithCharactersXmlCannotHold)
     }
     const QString out = test::runPython(QStringLiteral(R"(
 import sys, openpyxl
-print([[c.value for c in row] for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows()])
+wb = openpyxl.load_workbook(sys.argv[1])
+print([[c.value for c in row] for row in wb["S"].iter_rows()])
+long = wb["L"]["A2"].value
+print(len(long), long == "_x0000_" * (len(long) // 7))
 )"), {path});
-    EXPECT_EQ(out.toStdString(), "[['n_x0000_m'], ['a_x0000_b'], ['c_xFFFF_'], ['_xFFFE_d'], ['_x0001_']]\n");
+    EXPECT_EQ(out.toStdString(), "[['n_x0000_m'], ['a_x0000_b'], ['c_xFFFF_'], ['_xFFFE_d'], ['_x0001_']]\n32767 True\n");
 }
 
 TEST(WorkbookExport, CsvOneFilePerSheet)
