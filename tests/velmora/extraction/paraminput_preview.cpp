@@ -8,7 +8,7 @@
 // during a run (out.png) and after it (out-done.png); --nothing runs it with a
 // threshold below the trace and pictures the box that says so (out-notice.png);
 // --cut runs the cutting model instead (into a temporary folder), and --dark gives
-// the window the dark theme.
+// the window the dark theme (--light the light one, whatever the settings say).
 #include "velmora/velmoragui.h"
 #include "velmora/widget/toolwidget/paraminput.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
@@ -43,8 +43,8 @@ int main(int argc, char **argv)
     w.holdNotices(true);
     if (args.contains(u"--chinese"))
         w._toChinese();
-    if (args.contains(u"--dark")) {
-        vlmtheme().style = QStringLiteral("dark");
+    if (args.contains(u"--dark") || args.contains(u"--light")) {
+        vlmtheme().style = args.contains(u"--dark") ? QStringLiteral("dark") : QStringLiteral("lightblue");
         w.window()->setStyleSheet(vlmtheme().readstyle());
     }
     QTemporaryDir cuts;

@@ -164,6 +164,27 @@ TEST_P(ParamInputGroupsWhole, NoGroupIsSqueezedUnderItsFields)
     EXPECT_LE(d.height(), d.maximumHeight());
 }
 
+// The message of a refused OK takes room of its own: in the 600 pixels of the "Advanced"
+// group it squeezed the general group under its fields again.
+TEST_P(ParamInputGroupsWhole, NoGroupIsSqueezedUnderTheMessageOfARefusedOk)
+{
+    ParamInput d;
+    test::chooseModel(d, GetParam());
+    d.show();
+    d.sf_wl->setValue(5);
+    d.sf_po->setValue(7);
+    QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(d.label_problem->isVisible());
+    for (QFrame *group : {d.frameS1, d.frameS2, d.frameS3}) {
+        if (group->isHidden())
+            continue;
+        SCOPED_TRACE(group->objectName().toStdString());
+        EXPECT_GE(group->height(), std::min(group->maximumHeight(), group->layout()->totalMinimumSize().height()));
+    }
+    EXPECT_GE(d.label_problem->height(), d.label_problem->heightForWidth(d.label_problem->width()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, ParamInputGroupsWhole,
                          ::testing::Values("singleStepOriginal", "multistepsvlm", "IDMS", "faradayStep", "extremejump"));
 

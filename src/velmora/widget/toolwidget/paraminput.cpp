@@ -311,9 +311,14 @@ void ParamInput::showProblem(const QString &problem)
     label_problem->setText(problem);
     if (label_problem->isHidden()) {
         label_problem->show();
-        // Room for the message without squeezing the groups.
+        // Room for the message without squeezing the groups, beyond the form's 600 pixels
+        // if need be: held to them, the message squeezed the general group under its
+        // fields while the "Advanced" group was shown.
         const int extra = label_problem->heightForWidth(width() - 24) + verticalLayout_4->spacing();
-        resize(width(), std::min(maximumHeight(), height() + extra));
+        const int target = std::max(height() + extra, neededHeight());
+        if (target > maximumHeight())
+            setMaximumHeight(target);
+        resize(width(), target);
     }
 }
 
