@@ -7,7 +7,9 @@
 //  2. ten type changes through the undo stack: the resident memory they add beside the
 //     size of one column and of the sheet;
 //  3. a sheet of 3 rows x 8000 columns, all selected: the time until the find-and-replace
-//     and the fill dialogs come up.
+//     and the fill dialogs come up;
+//  4. a paste of 2 rows x 20000 columns (a transposed series) at the first cell of a
+//     5-row sheet of 3 columns: the time of the push that extends the sheet.
 //
 //     QT_QPA_PLATFORM=offscreen bench_tableedits [rows]
 #include "velmora/utils/vlmbase/vlmarray.h"
@@ -17,6 +19,7 @@
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QTimer>
 
@@ -147,5 +150,29 @@ int main(int argc, char **argv)
         wide.actioncontainer.value(QString::fromLatin1(action))->trigger();
         std::printf("%s over 8000 selected columns: dialog shown after %.3f s\n", action, shown);
     }
+
+    // A wide block pasted past the sheet's last column.
+    QString block;
+    for (int r = 0; r < 2; ++r) {
+        for (int j = 0; j < 20000; ++j) {
+            if (j) block += u'\t';
+            block += QString::number(j + r);
+        }
+        block += u'\n';
+    }
+    QApplication::clipboard()->setText(block);
+    auto narrowBook = std::make_shared<VlmTbModel>();
+    narrowBook->addsheet(QStringLiteral("Narrow"), bigSheet(5, 3));
+    narrowBook->updateViewsheet(QStringLiteral("Narrow"));
+    VlmTablePanel narrow(narrowBook, ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("N"), std::nullopt});
+    narrow.resize(900, 600);
+    narrow.show();
+    QApplication::processEvents();
+    w = best(3, [&] {
+        while (narrow.undoStack->canUndo()) narrow.undoStack->undo();
+        narrow.undoStack->clear();
+    }, [&] { narrow.actioncontainer.value(QStringLiteral("actionPastedata"))->trigger(); });
+    std::printf("paste of 2 x 20000 cells past the last column: %.3f s (%lld columns)\n", w,
+                static_cast<long long>(narrowBook->viewdf().colcount()));
     return 0;
 }

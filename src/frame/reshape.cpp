@@ -980,9 +980,12 @@ DataFrame combine_first(const DataFrame &df, const DataFrame &other)
 void update(DataFrame &df, const DataFrame &other)
 {
     const std::vector<i64> rowPos = df.index().positionsOf(other.index().toList(), nullptr);
+    // The columns looked up at once (one look-up per column made a frame of 20000
+    // columns take seconds).
+    const std::vector<i64> colPos = df.columns().positionsOf(other.columns().toList(), nullptr);
     std::vector<std::pair<i64, ColumnPtr>> changed;
     for (i64 oj = 0; oj < other.cols(); ++oj) {
-        const i64 j = df.columnPosition(other.columns().at(oj));
+        const i64 j = colPos[size_t(oj)];
         if (j < 0) continue;
         const ColumnPtr oc = other.columnAt(oj);
         CellWriter w(df.columnAt(j));

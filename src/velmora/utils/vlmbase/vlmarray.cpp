@@ -1025,20 +1025,28 @@ Done VlmArray::pastedata(const DataFrame &newdf, bool combine)
     DataFrame values = df().copy(false);
     DataFrame header = ht().copy(true);
     const DataFrame &block = newdf;
+    // The block's columns are looked up once, and the header columns it adds are put on
+    // in one go: a look-up and an insertion per column made a paste of 20000 columns
+    // take 15 s, one of 50000 more than a minute. The added ones go after the last, so
+    // the positions in the header looked up here stay.
+    const std::vector<Scalar> labels = block.columns().toList();
+    const std::vector<std::int64_t> inValues = values.columns().positionsOf(labels, nullptr);
+    const std::vector<std::int64_t> inHeader = header.columns().positionsOf(labels, nullptr);
+    std::vector<std::pair<Scalar, ColumnInput>> added;
     for (std::int64_t b = 0; b < block.cols(); ++b) {
-        const Scalar label = block.columns().at(b);
+        const Scalar &label = labels[size_t(b)];
         const ColumnPtr bc = block.columnAt(b);
-        const std::int64_t j = values.columnPosition(label);
+        const std::int64_t j = inValues[size_t(b)];
         if (j < 0) {
             if (!combine)
                 throw ValueError(QStringLiteral("the block's column %1 lies outside the sheet; paste it with the sheet "
                                                 "extended").arg(label.str()));
-            header.insert(header.cols(), label, headerEntry(label.str(), bc->dtypeName()), true);
+            added.emplace_back(label, headerEntry(label.str(), bc->dtypeName()));
             continue;
         }
         const ColumnPtr sc = values.columnAt(j);
         if (sc->dtype() == bc->dtype()) continue;
-        const std::int64_t hj = header.columnPosition(label);
+        const std::int64_t hj = inHeader[size_t(b)];
         try {
             ColumnPtr converted = sc->astype(bc->dtype());
             if (!lossless(*sc, *converted)) throw ValueError("the conversion would change values");
@@ -1049,6 +1057,13 @@ Done VlmArray::pastedata(const DataFrame &newdf, bool combine)
             values.setColumnAt(j, sc->astype(frame::DType::Object));
             if (hj >= 0) header.setIat(3, hj, Scalar(QStringLiteral("object")));
         }
+    }
+    if (!added.empty()) {
+        std::vector<std::pair<Scalar, ColumnInput>> columns;
+        columns.reserve(size_t(header.cols()) + added.size());
+        for (std::int64_t k = 0; k < header.cols(); ++k) columns.emplace_back(header.columns().at(k), ColumnInput(header.columnAt(k)));
+        for (auto &entry : added) columns.push_back(std::move(entry));
+        header = DataFrame::fromColumns(columns, header.index());
     }
     if (combine) values = frame::combine_first(values, block);
     frame::update(values, block);

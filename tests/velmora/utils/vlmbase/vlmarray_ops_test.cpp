@@ -121,6 +121,33 @@ TEST(Paste, ExtendingAddsRowsAndColumnsWithHeaderEntries)
     EXPECT_EQ(snapshot(t), before);
 }
 
+// A wide block (a transposed series pasted whole): the columns it adds get their header
+// entries in the block's order after the sheet's, beside the type change of a column the
+// sheet has, and every cell lands under its letter.
+TEST(Paste, AWideBlockAddsItsColumnsInOrder)
+{
+    VlmArray s = sheetOf({{1, 2}, {"a", "b"}}, {"first", "second"});
+    const QStringList letters = iter_all_strings(702).toList();   // A .. ZZ
+    std::vector<std::pair<Scalar, frame::ColumnInput>> columns;
+    columns.emplace_back(Scalar("A"), frame::ColumnInput(std::vector<double>{0.5}));
+    for (qsizetype j = 2; j < letters.size(); ++j) {
+        if (j % 3 == 0) columns.emplace_back(Scalar(letters[j]), frame::ColumnInput(frame::Column::object({Scalar(letters[j])})));
+        else columns.emplace_back(Scalar(letters[j]), frame::ColumnInput(std::vector<std::int64_t>{std::int64_t(j)}));
+    }
+    s.pastedata(DataFrame::fromColumns(columns, frame::Index(std::vector<Scalar>{1})), true);
+    EXPECT_EQ(s.shape(), std::make_pair(qint64(2), qint64(702)));
+    expectWhole(s);
+    EXPECT_EQ(headerColumn(s, "A"), (QStringList{"first", "None", "", "float64"}));
+    EXPECT_EQ(cells(s, "A"), (QStringList{"1.0", "0.5"}));
+    EXPECT_EQ(headerColumn(s, "B"), (QStringList{"second", "None", "", "object"}));
+    for (const qsizetype j : {2, 3, 26, 27, 400, 701}) {
+        const QString type = j % 3 == 0 ? QStringLiteral("object") : QStringLiteral("int64");
+        EXPECT_EQ(headerColumn(s, letters[j]), (QStringList{letters[j], "None", "", type})) << letters[j].toStdString();
+        EXPECT_EQ(cells(s, letters[j]).last(), j % 3 == 0 ? letters[j] : QString::number(j) + ".0") << letters[j].toStdString();
+        EXPECT_EQ(cells(s, letters[j]).first(), "nan") << letters[j].toStdString();
+    }
+}
+
 TEST(Paste, ColumnTypesFollowTheBlock)
 {
     struct Case { std::vector<Scalar> sheet; frame::ColumnPtr block; const char *dtype; QStringList values; };
