@@ -31,6 +31,13 @@ void appendFloat32(std::string &out, float f)
     if (std::isinf(f)) { out += f < 0 ? "-inf" : "inf"; return; }
     char buf[48];
     auto res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
+    // NumPy writes a float32 positionally only from 1e-4 up, judging by the value itself:
+    // float32(1e-4) lies just below it and is "1e-04" in pandas' file, where the layout of
+    // its shortest digits alone gave "0.0001" (the table shows it so, too).
+    if (f != 0.0f && std::fabs(double(f)) < 1e-4) {
+        out.append(buf, size_t(res.ptr - buf));
+        return;
+    }
     appendReprLayout(out, std::string_view(buf, size_t(res.ptr - buf)));
 }
 

@@ -51,6 +51,15 @@ TEST(Csv, MatchesPandasDefaults)
     EXPECT_EQ(mixed().to_csv(), expect);
 }
 
+TEST(Csv, Float32BelowATenThousandthIsScientificAsNumPyWritesIt)
+{
+    // float32(1e-4) lies just below 1e-4: pandas writes "1e-04" (it was "0.0001").
+    CsvOptions o;
+    o.index = false;
+    EXPECT_EQ(DataFrame::fromColumns({{"x", Column::float32({1e-4f, 1.5e-5f, 0.00011f, -1e-4f, 1e16f, 0.0f})}}).to_csv(o),
+              QByteArray("x\n1e-04\n1.5e-05\n0.00011\n-1e-04\n1e+16\n0.0\n"));
+}
+
 TEST(Csv, AliasesNoHeaderAndMissingText)
 {
     CsvOptions aliases;
