@@ -322,6 +322,9 @@ TEST(PoreSizeCalculator, DiameterAndRelativeCurrent)
         {"an analyte that leaves the current whole", 416.16, 4138.92, 9.1, 22.98, 12.83, "444.08", "1.000"},
         {"no thickness", 100, 10, 0, 10.5, 0, "9.52", "0"},
         {"no current", 100, 0, 3.7, 10.5, 0, "0", "0"},
+        // Without a thickness the one solution is G / sigma, here the diameter 0 (0.00), as
+        // sympy solves it; with a thickness no current has no solution (0).
+        {"no current and no thickness", 100, 0, 0, 10.5, 0, "0.00", "0"},
         {"no current with an analyte", 100, 0, 3.7, 10.5, 2.2, "0", "0"},
         {"an analyte wider than the pore", 100, 10, 3.7, 10.5, 20, "12.98", "0"},
         {"an analyte as wide as the pore", 100, 10, 3.7, 10.5, 12.98, "12.98", "0"},

@@ -42,7 +42,7 @@ std::optional<double> Cacl::diameter(double G, double l, double sigma)
     if (sigma == 0)
         return std::nullopt;
     if (l == 0)
-        return G == 0 ? std::nullopt : std::optional<double>(G / sigma);
+        return G / sigma;   // the one solution, 0 included (shown 0.00, as sympy solves it)
     const double disc = G * G * pi * pi + 16 * pi * sigma * G * l;
     const double d = (G * pi + std::sqrt(disc)) / (2 * pi * sigma);
     if (!std::isfinite(d) || d == 0)

@@ -27,7 +27,8 @@ public:
     double d0 = 0;
 
     // The positive diameter in metres of the model for conductance G (S), length l (m)
-    // and conductivity sigma (S/m); none when the equation has no solution but 0.
+    // and conductivity sigma (S/m); none when the equation has no solution but 0 (with
+    // l = 0 its one solution is G / sigma, 0 when there is no current).
     static std::optional<double> diameter(double G, double l, double sigma);
     // A rounded number with a fixed count of decimals ("12.98", "12.50", "0.00").
     static QString numberText(double v, int decimals);
