@@ -38,7 +38,7 @@ visualization::FigureData figureData(PlotData &&data)
 void printFailure(const std::exception &e) { logging::printLine(errorText(e), logging::Console::Err); }
 
 // Whether the figure type has a builder. A type without one ends the action with the
-// error on the error output only, before anything is built.
+// error on the error output, before anything is built.
 bool buildable(const QString &figtype)
 {
     if (visualization::figattrsnew().available(figtype)) return true;
@@ -110,7 +110,12 @@ void Velmora::tablefigureentry(const std::optional<visualization::PlotEntry> &en
         }
     }
     info.insert(kChild, QStringLiteral("Figure"));
-    if (!buildable(entry->figtype)) return;
+    if (!buildable(entry->figtype)) {
+        // The menus offer this plot: it says it cannot draw it yet, where the action did
+        // nothing the user could see.
+        dialogs().information(window(), text("Alert"), visualization::notAvailableText(entry->figtype));
+        return;
+    }
     openfigurewindow(info, entry->figtype, std::move(data), figDM);
 }
 

@@ -317,16 +317,22 @@ TEST(FigureRoad, EveryPlotActionOfTheMenusDrawsOrSaysWhy)
         test::settle();
         const size_t boxes = w.dialogs->boxes().size();
         const size_t figures = figureWindows(*w).size() - before;
-        // One answer: a new figure, or one box saying why not; a figure type without its
-        // builder ends the action with its error on the error output only, and the
-        // frequency plot, fed by a signal window, does nothing over a table.
+        // One answer: a new figure, or one box saying why not (a figure type without its
+        // builder in an "Alert" box that says so); the frequency plot, fed by a signal
+        // window, does nothing over a table.
         const QString callback = QString::fromLatin1(row.callback);
         const visualization::PlotPool &pool =
             callback == u"all3dfigureentry" ? visualization::fig3Dpool() : visualization::fig2Dpool();
         const std::optional<visualization::PlotEntry> entry = pool.get(name);
         ASSERT_TRUE(entry);
-        const bool answers = callback != u"freqfigureentry" && visualization::figattrsnew().available(entry->figtype);
+        const bool answers = callback != u"freqfigureentry";
         EXPECT_EQ(boxes + figures, answers ? 1u : 0u);
+        if (!visualization::figattrsnew().available(entry->figtype)) {
+            ASSERT_EQ(boxes, 1u);
+            EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
+            EXPECT_EQ(w.dialogs->boxes()[0].text, visualization::notAvailableText(entry->figtype));
+            EXPECT_EQ(figures, 0u);
+        }
         ++actions;
     }
     EXPECT_EQ(actions, 43);
