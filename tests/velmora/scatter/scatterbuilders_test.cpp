@@ -489,6 +489,39 @@ TEST(ConfidenceEllipse, EqualsTheEigenDecompositionOfNumpy)
     EXPECT_THROW(confidenceEllipse({1}, {2}, 2), ValueError);
 }
 
+// Quantities in SI units spread over many decades (dwell times in seconds against
+// currents in amperes): the minor axis is NumPy's, where it came out 0 and the ellipse
+// was drawn as a line (the smaller eigenvalue was taken as the difference of two
+// numbers of the larger one's size). Angles are compared modulo 180 degrees, as an
+// ellipse turned half round is the same.
+TEST(ConfidenceEllipse, QuantitiesOfManyDecadesApartKeepTheMinorAxisOfNumpy)
+{
+    const struct {
+        std::vector<double> x, y;
+        double cx, cy, width, height, angle;   // np.cov, np.linalg.eigh, 2 standard deviations
+    } table[] = {
+        {{0.9, 1.1, 1.3, 0.8, 1.0, 1.2, 0.95},
+         {1.0e-10, 1.3e-10, 1.1e-10, 0.9e-10, 1.2e-10, 1.05e-10, 0.98e-10},
+         1.0357142857142858, 1.0757142857142855e-10, 0.6996597812678742, 4.7462457004486434e-11, -179.99999999775054},
+        {{2.1e-3, 1.4e-3, 3.3e-3, 2.8e-3, 1.9e-3, 2.4e-3},
+         {-41e-12, -38e-12, -47e-12, -40e-12, -44e-12, -39e-12},
+         0.0023166666666666665, -4.1500000000000005e-11, 0.0026941912824940003, 1.094183405785319e-11,
+         179.99999982950192},
+        {{1.0e-10, 1.3e-10, 1.1e-10, 0.9e-10, 1.2e-10, 1.05e-10, 0.98e-10},
+         {0.9, 1.1, 1.3, 0.8, 1.0, 1.2, 0.95},
+         1.0757142857142855e-10, 1.0357142857142858, 0.6996597812678742, 4.7462457004486434e-11, 89.99999999775054},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.height);
+        const ConfidenceEllipse e = confidenceEllipse(c.x, c.y, 2);
+        EXPECT_NEAR(e.cx, c.cx, 1e-12 * std::fabs(c.cx));
+        EXPECT_NEAR(e.cy, c.cy, 1e-12 * std::fabs(c.cy));
+        EXPECT_NEAR(e.width, c.width, 1e-10 * c.width);
+        EXPECT_NEAR(e.height, c.height, 1e-8 * c.height);
+        EXPECT_NEAR(std::remainder(e.angle - c.angle, 180.0), 0.0, 1e-7);
+    }
+}
+
 TEST(ConfidenceellipseChart, OneEllipsePerPairOnOneAxesThroughTheFigureFile)
 {
     Built<ConfidenceellipseChart> w;

@@ -69,11 +69,23 @@ ConfidenceEllipse confidenceEllipse(const std::vector<double> &x, const std::vec
     a /= double(n - 1), b /= double(n - 1), c /= double(n - 1);
     // eigenvalues of [[a, b], [b, c]]
     const double mean = (a + c) / 2, r = std::hypot((a - c) / 2, b);
-    const double big = mean + r, small = std::max(0.0, mean - r);
-    // eigenvector of the larger one: (b, big - a), or an axis when b is 0
+    const double big = mean + r;
+    // The smaller one as LAPACK's 2 x 2 solver (NumPy's eigh) forms it, from the larger
+    // one without subtracting numbers of its size: mean - r came out 0 for quantities
+    // many decades apart (seconds against amperes), and the ellipse was a line.
+    const double hi = std::max(a, c), lo = std::min(a, c);
+    const double small = big > 0 ? std::max(0.0, (hi / big) * lo - (b / big) * b) : 0.0;
+    // Eigenvector of the larger one: (b, big - a), or an axis when b is 0. With a above c,
+    // big - a is the difference of two numbers of a's size: the same direction is taken
+    // as (big - c, b), turned half round when b is negative.
     double angle = 0;
-    if (b != 0) angle = std::atan2(big - a, b) * 180 / M_PI;
-    else angle = a >= c ? 0 : 90;
+    if (b != 0) {
+        double vx = b, vy = big - a;
+        if (a >= c) vx = b > 0 ? big - c : c - big, vy = b > 0 ? b : -b;
+        angle = std::atan2(vy, vx) * 180 / M_PI;
+    } else {
+        angle = a >= c ? 0 : 90;
+    }
     return {mx, my, 2 * nstd * std::sqrt(big), 2 * nstd * std::sqrt(small), angle};
 }
 
