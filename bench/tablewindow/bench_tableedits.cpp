@@ -7,7 +7,8 @@
 //  2. ten type changes through the undo stack: the resident memory they add beside the
 //     size of one column and of the sheet;
 //  3. a sheet of 3 rows x 8000 columns, all selected: the time until the find-and-replace
-//     and the fill dialogs come up;
+//     and the fill dialogs come up, and of "Set Label As", "Set Type As" and the data of a
+//     figure by role and of a histogram over all of them;
 //  4. a paste of 2 rows x 20000 columns (a transposed series) at the first cell of a
 //     5-row sheet of 3 columns: the time of the push that extends the sheet.
 //
@@ -150,6 +151,20 @@ int main(int argc, char **argv)
         wide.actioncontainer.value(QString::fromLatin1(action))->trigger();
         std::printf("%s over 8000 selected columns: dialog shown after %.3f s\n", action, shown);
     }
+    auto timeOnce = [&](const std::function<void()> &step) {
+        wide.htview->selectAll();
+        const auto a = Clock::now();
+        step();
+        return std::chrono::duration<double>(Clock::now() - a).count();
+    };
+    std::printf("Set Label As Y over 8000 selected columns: %.3f s\n", timeOnce([&] { wide.setaslabel(QStringLiteral("Y")); }));
+    std::printf("line figure data (X, Y) of 8000 selected columns: %.3f s\n", timeOnce([&] {
+                    (void)wide.getplotdata({QStringLiteral("Line"), {QStringLiteral("X"), QStringLiteral("Y")}});
+                }));
+    std::printf("histogram data of 8000 selected columns: %.3f s\n",
+                timeOnce([&] { (void)wide.getplotdata({QStringLiteral("1DHist"), {}}); }));
+    std::printf("Set Type As object over 8000 selected columns: %.3f s\n",
+                timeOnce([&] { wide.settypeas(QStringLiteral("object")); }));
 
     // A wide block pasted past the sheet's last column.
     QString block;

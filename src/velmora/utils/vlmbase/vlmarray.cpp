@@ -562,20 +562,30 @@ void VlmArray::setUnits(const QStringList &units) { setHeaderRow(2, units); }
 
 void VlmArray::setxylabel(const QStringList &keys, const QString &items)
 {
-    for (const QString &key : keys) {
-        auto col = (*this)[key];
-        if (!col) throw AttributeError(QStringLiteral("'NoneType' object has no attribute 'xylabel' (column %1)").arg(key));
-        col->setXylabel(items);
-    }
+    setxylabel(keys, QStringList(keys.size(), items));
 }
 
 void VlmArray::setxylabel(const QStringList &keys, const QStringList &items)
 {
+    // The columns are looked up all at once: a look-up per key (the letters listed, then
+    // found in both frames) made "Set Label As" over the 20000 columns of a wide sheet
+    // take 17 s. The keys are written in their order up to the first one the sheet lacks.
     const qsizetype n = std::min(keys.size(), items.size());
+    std::vector<Scalar> labels;
+    labels.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) labels.emplace_back(keys[i]);
+    const std::vector<std::int64_t> inValues =
+        dfdata_ ? df().columns().positionsOf(labels, nullptr) : std::vector<std::int64_t>(size_t(n), -1);
+    const std::vector<std::int64_t> inHeader =
+        headerinfo_ ? ht().columns().positionsOf(labels, nullptr) : std::vector<std::int64_t>(size_t(n), -1);
     for (qsizetype i = 0; i < n; ++i) {
-        auto col = (*this)[keys[i]];
-        if (!col) throw AttributeError(QStringLiteral("'NoneType' object has no attribute 'xylabel' (column %1)").arg(keys[i]));
-        col->setXylabel(items[i]);
+        if (inValues[size_t(i)] < 0)
+            throw AttributeError(QStringLiteral("'NoneType' object has no attribute 'xylabel' (column %1)").arg(keys[i]));
+        if (inHeader[size_t(i)] < 0) {
+            (void)ht();   // AttributeError for a sheet without a header table
+            throw KeyError(labels[size_t(i)].repr());
+        }
+        ht().setIat(1, inHeader[size_t(i)], Scalar(items[i]));
     }
 }
 

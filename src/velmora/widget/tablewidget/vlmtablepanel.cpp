@@ -758,8 +758,10 @@ PlotData VlmTablePanel::getplotdata(const FigureRequest &request) const
     if (letters.isEmpty()) return std::monostate{};
     const QStringList roles = sheet.xylabel();
     QStringList kept;
+    // The role by the selected position itself (finding each letter among the sheet's
+    // letters again took the square of the columns).
     for (int i = 0; i < letters.size(); ++i)
-        if (request.datalabel.contains(roles[sheet.mapcoltoindex(letters[i])])) kept << letters[i];
+        if (request.datalabel.contains(roles.value((*selected)[size_t(i)]))) kept << letters[i];
     RoleData out;
     if (kept.isEmpty()) return out;
     // The columns are shared until they are handed over, which copies each once.
