@@ -123,6 +123,16 @@ std::vector<ColumnPtr> missingPiecesTyped(const std::vector<ColumnPtr> &parts, b
     return out;
 }
 
+// Whether two category tables hold the same categories in the same order, both ordered
+// or both not (pandas' CategoricalDtype equality for such tables).
+bool sameCategories(const Categories *a, const Categories *b)
+{
+    if (a == b) return true;
+    if (!a || !b || a->ordered != b->ordered || a->values.size() != b->values.size()) return false;
+    return std::equal(a->values.begin(), a->values.end(), b->values.begin(),
+                      [](const Scalar &x, const Scalar &y) { return x.kind() == y.kind() && x.sameLabel(y); });
+}
+
 // The values of several columns one after the other, in the type that holds them all
 // (null entries stand for `rows` missing values of a frame that lacks the column).
 ColumnPtr concatColumns(const std::vector<ColumnPtr> &given, const std::vector<i64> &rows, bool datesOnly = false)
@@ -144,7 +154,10 @@ ColumnPtr concatColumns(const std::vector<ColumnPtr> &given, const std::vector<i
         } else if (t != common) {
             same = false;
         }
-        if (t == DType::Category && p->cat().categories.get() != cats) sameCats = false;
+        // Equal categories are the same dtype to pandas, whichever table holds them: the
+        // states of two sheets' Markov groupings stay a category column (they became an
+        // object column, as only one shared table counted).
+        if (t == DType::Category && !sameCategories(p->cat().categories.get(), cats)) sameCats = false;
         if (!(t == DType::Float64 || t == DType::Float32 || t == DType::Int64)) allNumeric = false;
         if (t != DType::Datetime) allDates = false;
     }
@@ -622,10 +635,7 @@ std::vector<ColumnPtr> interleavedColumns(const DataFrame &df, DType &common)
         }
         categories = true;
         const CategoricalStorage &cs = c->cat();
-        allSameCategories = allSameCategories && first && cs.categories->ordered == first->ordered
-                            && cs.categories->values.size() == first->values.size()
-                            && std::equal(first->values.begin(), first->values.end(), cs.categories->values.begin(),
-                                          [](const Scalar &a, const Scalar &b) { return a.sameLabel(b) && a.kind() == b.kind(); });
+        allSameCategories = allSameCategories && first && sameCategories(cs.categories.get(), first);
         const bool gap = std::any_of(cs.codes.begin(), cs.codes.end(), [](std::int32_t k) { return k < 0; });
         gapInCategory = gapInCategory || gap;
         DType own = Column::fromScalars(cs.categories->values, DType::Object)->dtype();

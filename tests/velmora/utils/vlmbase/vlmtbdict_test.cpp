@@ -475,6 +475,22 @@ TEST(Concatenation, SideBySide)
     EXPECT_EQ(longNames.nameinfo(), (QStringList{QStringLiteral("averyveryverylongshe"), QStringLiteral("B_A")}));
 }
 
+TEST(Concatenation, StatesOfTwoMarkovGroupingsStayCategories)
+{
+    // Each sheet's grouping made its own table of the states 0, 1: equal categories, so
+    // pandas keeps the column a category (it became an object column).
+    VlmTbModel book;
+    for (const char *name : {"Sheet1", "Sheet2"}) {
+        VlmArray s(DataFrame::fromColumns({{Scalar("A"), std::vector<double>{0.5, 7.0}}}));
+        std::vector<double> cuts{2};
+        s.markovchaingroupby(QStringLiteral("A"), cuts);
+        book.addsheet(QString::fromLatin1(name), std::move(s));
+    }
+    book.concattable(concatParm(QStringLiteral("Name"), 0, QStringLiteral("outer"), true));
+    EXPECT_EQ(book.dtypes(), (QStringList{QStringLiteral("float64"), QStringLiteral("category")}));
+    EXPECT_EQ(cells(book.viewdf(), 1), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1")}));
+}
+
 TEST(Concatenation, Refusals)
 {
     VlmTbModel book = concatBook();
