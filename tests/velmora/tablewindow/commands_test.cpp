@@ -300,3 +300,36 @@ TEST(DerivedSheetRedo, KeepsTheNameTheLaterStepsUse)
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A window deleted while it is shown, right after a step that emptied its sheet (the
+// data table's scroll range is brought up to date only when the views are hidden, by
+// the base's destructor, after the window's own parts have gone): the vertical bar
+// then moving turns no page.
+TEST(SheetEdit, AWindowDeletedRightAfterAStepThatEmptiedItsSheetClosesCleanly)
+{
+    for (const bool redone : {false, true}) {
+        SCOPED_TRACE(redone);
+        auto book = std::make_shared<VlmTbModel>();
+        book->addnewsheet(QStringLiteral("S"), 2, 50);   // 50 rows of missing values
+        auto w = std::make_unique<TableWindow>(book);
+        QScrollBar *v = (*w)->tb->verticalScrollBar();
+        ASSERT_GT(v->maximum(), 2);
+        v->setValue(v->maximum() / 2);
+        QApplication::processEvents();
+        (*w)->actioncontainer.value(QStringLiteral("actionDropNanRows"))->trigger();
+        if (redone) {
+            QApplication::processEvents();
+            (*w)->undoAction->trigger();
+            QApplication::processEvents();
+            (*w)->redoAction->trigger();
+        }
+        ASSERT_EQ(book->at(QStringLiteral("S")).rowcount(), 0);
+        w.reset();
+    }
+}
+
+} // namespace
+} // namespace velmora

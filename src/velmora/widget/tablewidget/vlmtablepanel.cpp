@@ -220,6 +220,12 @@ VlmTablePanel::VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &p
 
 VlmTablePanel::~VlmTablePanel()
 {
+    // The base's destructor hides the views after the window's own parts have gone, and
+    // a view then brings its scroll range up to date (after a step that emptied the
+    // sheet, for one): a bar moving then called back into the half-gone window, which
+    // crashed. Nothing of the window's own is called back from here on.
+    for (QObject *child : findChildren<QObject *>()) QObject::disconnect(child, nullptr, this, nullptr);
+    pagingLink_ = {};
     // Commands refer to the window; they go before the views they refresh, and their
     // going tells no one.
     QObject::disconnect(undoStack, nullptr, nullptr, nullptr);
