@@ -1161,6 +1161,36 @@ TEST(ToolboxMarks, TheQueryDialogsMenusCompleterAndAnswers)
     }
 }
 
+// Return on a function the completer offers puts it in and leaves the dialog open, so the
+// expression can be finished; Return in the line then accepts it. Return went on to the
+// line and accepted the dialog at once, running the bare name as the query.
+TEST(ToolboxMarks, ReturnOnACompletionPutsItInWithoutClosingTheQuery)
+{
+    nptbdialog::DataLookupdailog d(nullptr, "Data Query");
+    bool openAfterCompletion = false;
+    QString lineAfterCompletion;
+    QTimer::singleShot(0, [&] {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.lineEdit->setFocus();
+        QTest::keyClicks(d.lineEdit, "co");
+        QWidget *offered = d.linecompleter->popup();
+        ASSERT_TRUE(offered->isVisible());
+        QTest::keyClick(offered, Qt::Key_Down);
+        QTest::keyClick(offered, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        openAfterCompletion = d.isVisible();
+        lineAfterCompletion = d.lineEdit->text();
+        if (!d.isVisible())
+            return;
+        QTest::keyClicks(d.lineEdit, "(Current) > 0");
+        QTest::keyClick(d.lineEdit, Qt::Key_Return);
+    });
+    EXPECT_EQ(d.getValue(), std::optional<QString>("cos(Current) > 0"));
+    EXPECT_TRUE(openAfterCompletion);
+    EXPECT_EQ(lineAfterCompletion, "cos");
+}
+
 // Every entry of the query dialog's menus shows its text, the "&" of the operators
 // included (a menu reads a lone "&" as a shortcut mark and showed an empty row), and
 // choosing it puts in that text.
