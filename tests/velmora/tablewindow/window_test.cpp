@@ -15,6 +15,7 @@
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCommonStyle>
 #include <QDialogButtonBox>
@@ -1323,6 +1324,35 @@ TEST(TableWindow, LogExportProposesTheTitleInTheDocumentsFolder)
         ASSERT_FALSE(w.dialogs->proposedFiles.empty());
         EXPECT_EQ(w.dialogs->proposedFiles.back(), proposed) << folder.toStdString();
     }
+}
+
+// Ctrl+C with text selected in the log copies that text; it copied the table's selected
+// cells, as the window's copy shortcut took the key from the read-only preview. Without
+// a selection in the log, and from the table, the key copies the cells.
+TEST(TableWindow, CtrlCInTheLogCopiesTheSelectedLogText)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.panel.get()));
+    w->updatelog(QStringLiteral("mean of B is 4.5"));
+    w->tb->selectRow(2);
+    const QString cells = QStringLiteral("20.0\t21.0\t22.0");
+    auto copyFrom = [](QWidget *focus) {
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        focus->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+        QApplication::processEvents();
+        return QApplication::clipboard()->text();
+    };
+    EXPECT_TRUE(copyFrom(w->preview).startsWith(cells));   // nothing selected in the log
+    w->preview->setFocus();
+    QTest::keyClick(w->preview, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(w->preview->textCursor().hasSelection());
+    const QString copied = copyFrom(w->preview);
+    EXPECT_TRUE(copied.contains(QStringLiteral("mean of B is 4.5"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("Analysis report"))) << copied.toStdString();
+    EXPECT_FALSE(copied.contains(QStringLiteral("21.0"))) << copied.toStdString();
+    EXPECT_TRUE(copyFrom(w->tb).startsWith(cells));   // the table's Ctrl+C as before
 }
 
 TEST(PreviewSheet, LongLogRenderedInPiecesKeepsEveryEntryAndCodeBlock)

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -35,6 +36,22 @@ QVariant PreviewSheet::loadResource(int, const QUrl &)
     // Images and style sheets named by a log are not fetched: a log from a project
     // file must not make the preview read files or reach the network.
     return {};
+}
+
+bool PreviewSheet::event(QEvent *event)
+{
+    // The table window's Ctrl+C (copy the table's cells) acts wherever its focus is, and
+    // a read-only text browser leaves the key to it: text selected in the log was never
+    // copied, the clipboard got the table's selected cells instead. With text selected
+    // here, the key copies that text.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Copy) && textCursor().hasSelection()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTextBrowser::event(event);
 }
 
 void PreviewSheet::setLog(const QString &text)

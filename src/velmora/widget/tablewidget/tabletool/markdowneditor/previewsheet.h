@@ -32,6 +32,7 @@ public:
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override;
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
