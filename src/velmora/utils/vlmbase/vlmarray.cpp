@@ -63,6 +63,27 @@ auto pyListAt(const L &list, int index)
     throw IndexError(item + QStringLiteral(" is not existed!"));
 }
 
+// The position of a column letter among a sheet's column labels. The labels are the
+// letters in position order, so the letter's own number is tried first and the labels
+// are searched only when it does not stand there: a search per letter made the steps
+// that look up every selected column of a wide sheet take the square of the columns
+// ("Set Type As" over 8000 columns took 1.6 s, a histogram's data 0.5 s).
+std::int64_t letterPosition(const frame::Index &labels, const Scalar &letter)
+{
+    if (letter.isText()) {
+        const QString &text = letter.toText();
+        std::int64_t n = 0;
+        bool letters = !text.isEmpty() && text.size() <= 12;
+        for (QChar c : text) {
+            if (!letters) break;
+            if (c < u'A' || c > u'Z') letters = false;
+            else n = n * 26 + (c.unicode() - u'A' + 1);
+        }
+        if (letters && n - 1 < labels.size() && labels.at(n - 1).sameLabel(letter)) return n - 1;
+    }
+    return labels.indexOf(letter);
+}
+
 // The reporting of a caught failure: the error text to the error stream, the log at
 // error level and standard output.
 void reportFailure(const std::exception &e)
@@ -651,7 +672,7 @@ VlmArray VlmArray::getitem(const QString &item, bool copy) const
 VlmSeriers VlmArray::getcolitem(const QString &item, bool copy, bool dropna) const
 {
     const Scalar letter(item);
-    const std::int64_t j = dfdata_ ? df().columns().indexOf(letter) : -1;
+    const std::int64_t j = dfdata_ ? letterPosition(df().columns(), letter) : -1;
     if (j < 0) notExisted(item);
     const DataFrame &h = ht();
     const bool aligned = j < h.cols() && h.columns().at(j).sameLabel(letter);
@@ -718,7 +739,10 @@ QString VlmArray::yeildname(const QString &basename) const
 
 Done VlmArray::updatetype(const QString &columnnamne, const QString &newtype)
 {
-    const frame::Series original = df()[Scalar(columnnamne)].copy(true);   // KeyError to the caller
+    const Scalar letter(columnnamne);
+    const std::int64_t j = letterPosition(df().columns(), letter);
+    if (j < 0) throw KeyError(letter.repr());   // to the caller
+    const frame::Series original = df().icolumn(j).copy(true);
     try {
         frame::ColumnPtr converted;
         if (newtype == u"int64")
@@ -729,10 +753,11 @@ Done VlmArray::updatetype(const QString &columnnamne, const QString &newtype)
             converted = frame::to_datetime(original.column(), frame::Errors::Coerce);
         else
             converted = original.values().astype(newtype);
-        df().set(Scalar(columnnamne), ColumnInput(converted));
+        df().setColumnAt(j, converted);
         DataFrame &h = ht();
-        const std::int64_t j = h.columns().getLoc(Scalar(columnnamne));
-        h.setIat(3, j, Scalar(newtype));
+        const std::int64_t hj = letterPosition(h.columns(), letter);
+        if (hj < 0) throw KeyError(letter.repr());
+        h.setIat(3, hj, Scalar(newtype));
         return {true, std::nullopt};
     } catch (const std::exception &e) {
         reportFailure(e);

@@ -739,6 +739,29 @@ TEST(ColumnTypes, UpdatetypeFailuresAreReportedAndChangeNothing)
     EXPECT_EQ(log.lines().size(), lines);
 }
 
+// Columns found by their letters past "Z" and near the end of a wide sheet, and letters
+// the sheet lacks (one past the last, lower case, with a digit, empty) refused as before.
+TEST(ColumnLookup, LettersOfAWideSheetFindTheirColumns)
+{
+    VlmArray s = grid(2, 730);   // A .. ABB
+    const QStringList letters = iter_all_strings(730).toList();
+    for (const int j : {0, 25, 26, 27, 701, 702, 729}) {
+        SCOPED_TRACE(letters[j].toStdString());
+        EXPECT_EQ(s.getcolitem(letters[j]).data().values().toDoubles(), (std::vector<double>{double(j), double(730 + j)}));
+        EXPECT_EQ(s.getcolitem(letters[j]).longname(), QStringLiteral("col%1").arg(j));
+        ASSERT_TRUE(s.updatetype(letters[j], "object").ok);
+        EXPECT_EQ(s.dtypes()[j], "object");
+        EXPECT_EQ(s.data().dtypeAt(j), frame::DType::Object);
+        EXPECT_EQ(s.data().iat(1, j), Scalar(double(730 + j)));
+    }
+    EXPECT_EQ(s.dtypes().count(QStringLiteral("object")), 7);
+    for (const char *absent : {"ABC", "a", "A1", "", "ZZZZZZZZZZZZZ"}) {
+        SCOPED_TRACE(absent);
+        EXPECT_THROW(s.getcolitem(absent), IndexError);
+        EXPECT_THROW(s.updatetype(absent, "object"), KeyError);
+    }
+}
+
 TEST(ColumnNames, Renamefields)
 {
     struct Case { QString index, prefix, suffix; QStringList names; };
