@@ -31,10 +31,24 @@ void requireText(const Column &c)
         throw TypeError("Can only use .str accessor with string values!");
 }
 
+// The cells the text functions work on: those of an object column, or the values of a
+// category column whose categories are texts, as pandas' .str takes a category column
+// by its categories (it refused such a column, so a text column set to "category" could
+// not be split nor searched). The column itself when it is no category.
+ColumnPtr textCells(const Column &c, ColumnPtr &hold)
+{
+    if (c.dtype() != DType::Category) return nullptr;
+    requireText(*Column::object(c.cat().categories->values));
+    hold = c.astype(DType::Object);
+    return hold;
+}
+
 // One truth value per cell from a test of text cells; NaN for the other cells.
 template <class F>
-ColumnPtr textTest(const Column &c, F test)
+ColumnPtr textTest(const Column &given, F test)
 {
+    ColumnPtr hold;
+    const Column &c = textCells(given, hold) ? *hold : given;
     requireText(c);
     const auto &v = c.obj();
     bool allText = true;
@@ -231,7 +245,8 @@ QString pythonSub(const QRegularExpression &rx, const QString &repl, const QStri
 
 DataFrame str_split(const Series &s, const QString &pat)
 {
-    const Column &c = s.values();
+    ColumnPtr hold;
+    const Column &c = textCells(s.values(), hold) ? *hold : s.values();
     requireText(c);
     if (pat.isEmpty()) throw ValueError("empty separator");
     const bool literal = pat.size() == 1;
@@ -286,7 +301,8 @@ ColumnPtr str_endswith(const Column &c, const QString &pat)
 
 ColumnPtr str_contains(const Column &c, const QString &pat, bool caseSensitive)
 {
-    requireText(c);
+    ColumnPtr hold;
+    requireText(textCells(c, hold) ? *hold : c);
     const QRegularExpression rx = pythonRegex(pat, caseSensitive);
     return textTest(c, [&](const QString &t) { return rx.match(t).hasMatch(); });
 }

@@ -236,6 +236,32 @@ TEST(Split, LiteralOrPatternAndFailures)
     EXPECT_EQ(snapshot(numbers), before);
 }
 
+TEST(Split, TextColumnSetToCategory)
+{
+    // pandas' .str takes a category column by its texts: it splits and is searched as
+    // the object column was (it failed, "Can only use .str accessor with string values!").
+    VlmArray s = sheetOf({{"a;b", "c", Scalar(), "a;b"}}, {"pair"});
+    ASSERT_TRUE(s.updatetype("A", "category").ok);
+    EXPECT_EQ(*s.splitcolumn(0, ";").payload, (std::vector<int>{1, 2}));
+    EXPECT_EQ(cells(s, "B"), (QStringList{"a", "c", "nan", "a"}));
+    const QStringList second = cells(s, "C");
+    EXPECT_EQ((QStringList{second[0], second[1], second[3]}), (QStringList{"b", "None", "b"}));
+    EXPECT_TRUE(s.data()[Scalar("C")].iat(2).isMissing());
+
+    VlmArray t = sheetOf({{"abc", "xyz", "abd"}});
+    ASSERT_TRUE(t.updatetype("A", "category").ok);
+    // The new value must be one of the categories, as in pandas.
+    const Record parm{{"cols", QStringList{"A"}}, {"type", "str"}, {"cond1", Record{{"cond", "startwith"}, {"value", "ab"}}},
+                      {"newvalue", "xyz"}};
+    EXPECT_TRUE(t.seekandswap(parm));
+    EXPECT_EQ(cells(t, "A"), (QStringList{"xyz", "xyz", "xyz"}));
+
+    // Categories that are numbers are no texts, as in pandas.
+    VlmArray n = sheetOf({{1.0, 2.0}});
+    ASSERT_TRUE(n.updatetype("A", "category").ok);
+    EXPECT_FALSE(n.splitcolumn(0, ";").ok);
+}
+
 // ---- evaluation and query -----------------------------------------------------------
 
 TEST(DataEval, NewColumnsGetHeaderEntries)
