@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <numeric>
 #include <optional>
 
 namespace velmora {
@@ -476,6 +477,58 @@ TEST(FigureRoad, DataWithNothingToDrawIsSaidAndMakesNoFigure)
         EXPECT_TRUE(test::items(*w, "Folder1", "Figure").isEmpty());
     }
 }
+
+// A sheet drawn as a matrix (or as rows of events) with one column that holds no value:
+// the figure shows the other columns, that one blank as matplotlib leaves it; a sheet
+// with no value at all is still refused, naming its first column.
+struct MatrixCase {
+    const char *action;
+    const char *csv;
+    const char *element;   // the element kind drawn, or none for the refusal below
+};
+
+class MatrixWithAnEmptyColumn : public ::testing::TestWithParam<MatrixCase> {};
+
+TEST_P(MatrixWithAnEmptyColumn, DrawsTheOtherColumns)
+{
+    const MatrixCase &c = GetParam();
+    const BuilderAnswers answers;
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openCsv(w, dir, QString::fromLatin1(c.csv));
+    ASSERT_NE(table, nullptr);
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    std::vector<int> all(size_t(table->currentsheet().colcount()));
+    std::iota(all.begin(), all.end(), 0);
+    selectColumns(*table, all);
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+    w.dialogs->clear();
+    w->actionContainer.value(QString::fromLatin1(c.action))->trigger();
+    test::settle();
+    const std::vector<vlmfig::Fig2DCore *> figs = figureWindows(*w);
+    if (!c.element) {
+        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+        EXPECT_EQ(w.dialogs->boxes()[0].text, "The column \"t\" holds no finite value to plot.");
+        EXPECT_TRUE(figs.empty());
+        return;
+    }
+    ASSERT_TRUE(w.dialogs->boxes().empty()) << w.dialogs->boxes()[0].text.toStdString();
+    ASSERT_EQ(figs.size(), 1u);
+    const QStringList held = describe(*figs[0]);
+    ASSERT_GE(held.size(), 2);
+    EXPECT_TRUE(held[1].startsWith(QStringLiteral("  %1 ").arg(QString::fromLatin1(c.element)))) << held.join(u'\n').toStdString();
+}
+
+const char *const kOneEmptyColumn = "t,a,b\n0,,3\n1,,1\n2,,4\n3,,2\n";
+
+INSTANTIATE_TEST_SUITE_P(FigureRoad, MatrixWithAnEmptyColumn,
+                         ::testing::Values(MatrixCase{"actionHeatmap", kOneEmptyColumn, "heatmesh"},
+                                           MatrixCase{"actionImshow", kOneEmptyColumn, "quadmesh"},
+                                           MatrixCase{"actionPcolorMesh", kOneEmptyColumn, "colormesh"},
+                                           MatrixCase{"actionEventChart", kOneEmptyColumn, "ev"},
+                                           MatrixCase{"action3dwireframe", kOneEmptyColumn, "wireframe3d"},
+                                           MatrixCase{"actionHeatmap", "t,a\n,\n,\n", nullptr}));
 
 } // namespace
 } // namespace velmora

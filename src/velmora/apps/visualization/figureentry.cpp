@@ -97,6 +97,18 @@ void requireValues(const QString &figtype, const FigureData &data)
             if (sheet->rowcount() == 0) throw NothingToPlot(entryText("The sheet \"%1\" has no rows to plot.").arg(sheet->sheetname()));
             return;
         }
+        // A figure of the sheet as a matrix (or as rows of events) draws whatever holds a
+        // value, a column without one staying blank as in matplotlib: only a sheet with
+        // nothing finite at all is refused. One such column refused the whole figure.
+        static const QStringList cellwise{QStringLiteral("PcolormeshChart"), QStringLiteral("Heatmap"),
+                                          QStringLiteral("Imshow"),          QStringLiteral("ContourChart"),
+                                          QStringLiteral("ContourShadeChart"), QStringLiteral("Wireframe3D"),
+                                          QStringLiteral("Surface3D"),       QStringLiteral("Event")};
+        if (cellwise.contains(figtype) && sheet->rowcount() > 0) {
+            const frame::DataFrame values = sheet->data();
+            for (int c = 0; c < sheet->colcount(); ++c)
+                if (!noFiniteValue(values.icolumn(c).values())) return;
+        }
         std::vector<int> all(size_t(sheet->colcount()));
         std::iota(all.begin(), all.end(), 0);
         const QString why = nothingToPlot(QString(), *sheet, all);
