@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -623,6 +624,64 @@ TEST(QueryDialog, MenusInsertAtTheCursor)
         if (a->text() == u" /") a->trigger();
     EXPECT_EQ(dialog.lineEdit->text(), QStringLiteral("A /"));
     EXPECT_EQ(dialog.varmenu->actions().size(), 2);
+}
+
+// Return on a word the completer offers puts it in and leaves the dialog open for the
+// rest of the expression; it closed the dialog and ran the bare word.
+TEST(QueryDialog, ReturnOnACompletionPutsItInWithoutClosingTheDialog)
+{
+    TableWindow w(bookOf({QStringLiteral("Sheet1")}, 4));
+    DataLookupdailog dialog(nullptr, w->linecompleter, QStringLiteral("Data Query"), QIcon(), {QStringLiteral("A")});
+    bool openAfterCompletion = false;
+    QString lineAfterCompletion;
+    QTimer::singleShot(0, [&] {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.lineEdit->setFocus();
+        QTest::keyClicks(dialog.lineEdit, QStringLiteral("sq"));
+        QWidget *offered = w->linecompleter->popup();
+        ASSERT_TRUE(offered->isVisible());
+        QTest::keyClick(offered, Qt::Key_Down);
+        QTest::keyClick(offered, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        openAfterCompletion = dialog.isVisible();
+        lineAfterCompletion = dialog.lineEdit->text();
+        if (!dialog.isVisible()) return;
+        QTest::keyClicks(dialog.lineEdit, QStringLiteral("(A) > 1"));
+        QTest::keyClick(dialog.lineEdit, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.getValue(), std::optional<QString>(QStringLiteral("sqrt(A) > 1")));
+    EXPECT_TRUE(openAfterCompletion);
+    EXPECT_EQ(lineAfterCompletion, QStringLiteral("sqrt"));
+}
+
+// Every menu row shows its text, the "&" operator and a column name holding "&"
+// included (a menu reads a lone "&" as a shortcut mark: the rows were empty or cut),
+// and choosing it puts that text in.
+TEST(QueryDialog, EveryMenuRowShowsWhatItPutsIn)
+{
+    DataLookupdailog dialog(nullptr, nullptr, QStringLiteral("Data Query"), QIcon(),
+                            {QStringLiteral("&"), QStringLiteral("Q&A"), QStringLiteral("B")});
+    for (QMenu *menu : {dialog.funmenu, dialog.opmenu, dialog.varmenu}) {
+        menu->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        const QImage shown = menu->grab().toImage();
+        const QRgb background = shown.pixel(shown.width() / 2, 1);
+        for (QAction *a : menu->actions()) {
+            SCOPED_TRACE(a->toolTip().toStdString());
+            const QRect row = menu->actionGeometry(a).adjusted(4, 1, -4, -1).intersected(shown.rect());
+            int inked = 0;
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                for (int x = row.left(); x <= row.right(); ++x)
+                    inked += qGray(shown.pixel(x, y)) < qGray(background) - 60;
+            EXPECT_GT(inked, 3);
+            dialog.lineEdit->clear();
+            a->trigger();
+            EXPECT_EQ(dialog.lineEdit->text(), a->toolTip());
+            EXPECT_EQ(QString(a->text()).replace(QStringLiteral("&&"), QStringLiteral("&")), a->toolTip());
+        }
+        menu->hide();
+    }
 }
 
 TEST(StatisticsWindow, AxisOneAddsAColumnAxisZeroLogsARow)

@@ -6,9 +6,12 @@
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QUrl>
 #include <QTabBar>
 
@@ -105,7 +108,27 @@ DataLookupdailog::DataLookupdailog(QWidget *parent, QCompleter *linecompleter, c
     lineEdit->setClearButtonEnabled(true);
     // The caller keeps one completer for all its dialogs; the line does not own it.
     lineEdit->setCompleter(linecompleter);
+    // Return on a word the completer offers only puts it in: the completer handed the key
+    // on to the line, whose Return accepts the dialog, so the bare word ran as the
+    // expression and the one begun was gone. (Watched before the completer's own filter.)
+    if (linecompleter) linecompleter->popup()->installEventFilter(this);
     buildui();
+}
+
+bool DataLookupdailog::eventFilter(QObject *watched, QEvent *event)
+{
+    QCompleter *completer = lineEdit->completer();
+    QAbstractItemView *offered = completer ? completer->popup() : nullptr;
+    if (watched == offered && event->type() == QEvent::KeyPress && offered->isVisible()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const QModelIndex chosen = offered->currentIndex();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && chosen.isValid()) {
+            offered->hide();
+            lineEdit->setText(chosen.data(completer->completionRole()).toString());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void DataLookupdailog::buildui()
@@ -116,9 +139,13 @@ void DataLookupdailog::buildui()
     static const char *const operators[] = {"+",  "-",  "*",  " /", "**", "%", "<<", ">>", "<",   "<=",
                                             "==", "!=", ">=", ">",  "&",  "|", "~",  "and", "or"};
     auto entry = [this](QMenu *menu, const QString &name, const QString &text) {
-        auto *action = new QAction(text, this);
+        // A menu reads a lone "&" as the mark of a shortcut letter: the "&" operator, and a
+        // column name holding one, showed an empty or shortened row. The row doubles it;
+        // the entry put in is the text as given.
+        auto *action = new QAction(QString(text).replace(u'&', QStringLiteral("&&")), this);
         action->setObjectName(name);
         action->setToolTip(text);
+        action->setData(text);
         connect(action, &QAction::triggered, this, &DataLookupdailog::addfunc);
         menu->addAction(action);
     };
@@ -135,7 +162,7 @@ void DataLookupdailog::buildui()
 
 void DataLookupdailog::addfunc(bool)
 {
-    if (auto *action = qobject_cast<QAction *>(sender())) lineEdit->insert(action->text());
+    if (auto *action = qobject_cast<QAction *>(sender())) lineEdit->insert(action->data().toString());
 }
 
 std::optional<QString> DataLookupdailog::getValue()

@@ -64,6 +64,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    // Return on an offered word puts it in without accepting the dialog.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 } // namespace velmora
