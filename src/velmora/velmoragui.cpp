@@ -579,6 +579,10 @@ Velmora::Velmora() : MainPanel(controllerSlots(this)), dialogs_(std::make_unique
             if (self && steps->count() > 0)
                 self->guard(QStringLiteral("updatesavestatus"), [&] { self->updatesavestatus(); });
         });
+        // So does a change of its analysis log (saved with the workbook, no undo step).
+        connect(panel, &VlmTablePanel::logchanged, &w, [self] {
+            if (self) self->guard(QStringLiteral("updatesavestatus"), [&] { self->updatesavestatus(); });
+        });
         connect(panel, &VlmTablePanel::resetdataSignal, &w,
                 [self](const Record &info, const std::shared_ptr<NamedSheets> &result) {
                     if (!self || !result) return;

@@ -8,6 +8,11 @@
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 
 #include <QMdiArea>
@@ -145,6 +150,76 @@ TEST(TableItems, ResetDataSignalReplacesTheItemsSheets)
     EXPECT_EQ(book->datalist(), QStringList{QStringLiteral("S1")});
     EXPECT_EQ(book->at(QStringLiteral("S1")).rowcount(), 5);
 }
+
+// Answers the next modal dialog: types into its line edit and accepts it, or presses Yes
+// in a message box.
+void answerModal(const QString &text)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, text] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            box->button(QMessageBox::Yes)->click();
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            if (auto *line = dialog->findChild<QLineEdit *>()) line->setText(text);
+            dialog->accept();
+        }
+    });
+    timer->start();
+}
+
+struct LogStep {
+    const char *name;
+    const char *action;   // the window's action that changes the log
+    bool dialog;          // it asks first (the note's text, the question before clearing)
+};
+
+class LogChange : public ::testing::TestWithParam<LogStep> {};
+
+// The analysis log is saved with the workbook and its changes are no undo steps: an
+// entry or a clear made in the window after a save marks the project changed, so that
+// closing asks before the log is dropped (the change reached no mark, and closing
+// dropped it without a question).
+TEST_P(LogChange, MarksTheProjectChanged)
+{
+    const LogStep step = GetParam();
+    Window w;
+    w->window()->show();
+    auto book = workbook({QStringLiteral("S1")});
+    book->updateViewsheet(QStringLiteral("S1"));
+    book->appendlog(QStringLiteral("an entry made before"));
+    w->vlmmodel->addTableItem(book, QStringLiteral("logged"));
+    test::TempDir dir;
+    w.dialogs->files.push_back(dir.file(QStringLiteral("p.vlm")));
+    ASSERT_TRUE(w->saveproject());
+    w.dialogs->clear();
+    test::selectTree(*w, "Folder1", "Table");
+    doubleClickRow(*w, 0);
+    auto *panel = dynamic_cast<VlmTablePanel *>(
+        w->windows().window(ItemPath{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("logged"), std::nullopt}));
+    ASSERT_NE(panel, nullptr);
+    panel->showlog();   // showing it changes nothing
+    ASSERT_FALSE(w->unsaved);
+
+    const QString before = book->vlmlog;
+    if (step.dialog) answerModal(QStringLiteral("a note"));
+    panel->actioncontainer.value(QString::fromLatin1(step.action))->trigger();
+    ASSERT_NE(book->vlmlog, before);
+    EXPECT_TRUE(w->unsaved);
+    w.dialogs->buttons.push_back(QMessageBox::Cancel);
+    EXPECT_FALSE(w->maybeSave(QStringLiteral("Close")));   // asked, and Cancel keeps the project
+    EXPECT_EQ(w.dialogs->boxes().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, LogChange,
+                         ::testing::Values(LogStep{"describe", "actiondestribe", false},
+                                           LogStep{"note", "actionmanualaddlog", true},
+                                           LogStep{"clear", "actionclearlog", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace velmora

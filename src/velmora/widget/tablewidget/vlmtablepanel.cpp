@@ -910,6 +910,7 @@ void VlmTablePanel::updatelog(const std::optional<QString> &log, const std::opti
     if (log) data_->appendlog(*log);
     preview->setLog(data_->vlmlog);
     frame->show();
+    if (info || log) emit logchanged();
 }
 
 void VlmTablePanel::showlog() { frame->setVisible(frame->isHidden()); }
@@ -922,9 +923,11 @@ void VlmTablePanel::clearlog()
         && !dialogs_->question(this, QCoreApplication::translate("VlmTablePanel", "clearlog"),
                                QCoreApplication::translate("VlmTablePanel", "Clear the analysis log? Its entries cannot be restored.")))
         return;
+    const bool changed = data_->vlmlog != kLogHeading;
     data_->vlmlog = kLogHeading;
     preview->setLog(data_->vlmlog);
     frame->show();
+    if (changed) emit logchanged();
 }
 
 void VlmTablePanel::manualaddlog()

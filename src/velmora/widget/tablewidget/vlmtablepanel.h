@@ -275,6 +275,11 @@ signals:
     // table refresh), the sheets to be taken over by the receiver; the window itself
     // does not emit it.
     void resetdataSignal(const velmora::Record &info, const std::shared_ptr<velmora::NamedSheets> &result);
+    // The workbook's analysis log took an entry or was cleared. The log is saved with the
+    // workbook and its changes are no undo steps, so the main window marks the project
+    // changed on this signal (an entry made after a save was dropped on closing without
+    // a question).
+    void logchanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
