@@ -478,6 +478,39 @@ TEST(FigureRoad, DataWithNothingToDrawIsSaidAndMakesNoFigure)
     }
 }
 
+// The figures of a reopened project are open figures: they hold their numbers, so a
+// figure drawn next takes the number after them, and its title is its item's name.
+TEST(FigureRoad, AFigureDrawnAfterAReopenTakesTheNextNumber)
+{
+    const BuilderAnswers answers;
+    test::TempDir dir;
+    const QString project = dir.file(QStringLiteral("numbers.vlm"));
+    {
+        Window w;
+        VlmTablePanel *table = importAndOpen(w, dir);
+        ASSERT_NE(table, nullptr);
+        prepare(*w, *table);
+        for (int k = 0; k < 2; ++k) ASSERT_EQ(alertOfLinePlot(w, *table), std::nullopt);
+        ASSERT_EQ(test::items(*w, "Folder1", "Figure"), (QStringList{"LineChart1", "LineChart2"}));
+        w.dialogs->files.push_back(project);
+        ASSERT_TRUE(w->saveproject());
+    }
+    Window again;
+    again->loadproject(project);
+    test::settle();
+    ASSERT_EQ(figureWindows(*again).size(), 2u);
+    VlmTablePanel *table = openTable(again);
+    ASSERT_NE(table, nullptr);
+    again->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(again->window()));
+    selectColumns(*table, {0, 1, 2, 3, 4});
+    ASSERT_EQ(alertOfLinePlot(again, *table), std::nullopt);
+    EXPECT_EQ(test::items(*again, "Folder1", "Figure"), (QStringList{"LineChart1", "LineChart2", "LineChart3"}));
+    QStringList titles;
+    for (vlmfig::Fig2DCore *fig : figureWindows(*again)) titles << fig->windowTitle();
+    EXPECT_TRUE(titles.contains(QStringLiteral("LineChart3"))) << titles.join(u' ').toStdString();
+}
+
 // A sheet drawn as a matrix (or as rows of events) with one column that holds no value:
 // the figure shows the other columns, that one blank as matplotlib leaves it; a sheet
 // with no value at all is still refused, naming its first column.

@@ -1,6 +1,7 @@
 #include "velmora/apps/visualization/figurecatalog.h"
 
 #include "core/logging.h"
+#include "velmora/apps/visualization/figureentry.h"
 #include "core/pyformat.h"
 #include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
 #include "velmora/apps/visualization/snsfig/ploter/statpairchart.h"
@@ -271,15 +272,19 @@ QString sampleGroupOf(const QString &figtype)
 std::unique_ptr<vlmfig::FigureDocument> windowForStoredFigure(const QString &figtype)
 {
     const BuilderTable &table = figattrsnew();
+    std::unique_ptr<vlmfig::FigureDocument> window;
     if (table.available(figtype)) {
         // One builder may draw several figure types (the bars): it learns which it holds.
-        std::unique_ptr<vlmfig::FigureDocument> window = table.make(figtype);
-        window->tag.insert(QStringLiteral("figtype"), figtype);
-        return window;
+        window = table.make(figtype);
+    } else {
+        qCInfo(logger).noquote() << QStringLiteral("figure type %1 has no builder here; opened as a plain figure").arg(figtype);
+        window = std::make_unique<vlmfig::Fig2DCore>();
     }
-    qCInfo(logger).noquote() << QStringLiteral("figure type %1 has no builder here; opened as a plain figure").arg(figtype);
-    auto window = std::make_unique<vlmfig::Fig2DCore>();
     window->tag.insert(QStringLiteral("figtype"), figtype);
+    // A reopened figure is an open figure and holds its number, so the next one drawn
+    // takes the number after it (it took 1 again, and a reopened LineChart1 made the new
+    // line figure "LineChart1_0").
+    figureNumber(window.get());
     return window;
 }
 
