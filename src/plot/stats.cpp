@@ -5,9 +5,11 @@
 #include "core/errors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <random>
+#include <thread>
 
 namespace velmora::plot::stats {
 
@@ -587,14 +589,36 @@ std::vector<double> GaussianKDE::evaluate(const std::vector<double> &x) const
     std::vector<double> out(x.size(), 0.0);
     const double ic = inv_[0];
     const std::vector<double> &xs = data_[0];
-    for (size_t j = 0; j < x.size(); ++j) {
-        double s = 0;
-        for (size_t i = 0; i < n_; ++i) {
-            const double dv = x[j] - xs[i];
-            s += w_[i] * std::exp(-0.5 * dv * dv * ic);
+    auto range = [&](size_t from, size_t to) {
+        for (size_t j = from; j < to; ++j) {
+            double s = 0;
+            for (size_t i = 0; i < n_; ++i) {
+                const double dv = x[j] - xs[i];
+                s += w_[i] * std::exp(-0.5 * dv * dv * ic);
+            }
+            out[j] = s / norm_;
         }
-        out[j] = s / norm_;
+    };
+    // A long grid (a violin of 10^6 points) in blocks on several threads; each point
+    // sums the data in the same order, so the densities do not depend on the split.
+    constexpr size_t kBlock = 4096;
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const size_t blocks = (x.size() + kBlock - 1) / kBlock;
+    if (hw < 2 || blocks < 2 || double(x.size()) * double(n_) < 4e6) {
+        range(0, x.size());
+        return out;
     }
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t b; (b = next.fetch_add(1)) < blocks;)
+            range(b * kBlock, std::min(x.size(), (b + 1) * kBlock));
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < std::min<unsigned>(hw, 8u) && t < blocks; ++t)
+        threads.emplace_back(worker);
+    worker();
+    for (std::thread &t : threads)
+        t.join();
     return out;
 }
 

@@ -141,6 +141,28 @@ TEST(StatsKde, OneDimensionalMatchesScipy)
     EXPECT_NEAR(stats::GaussianKDE(x).integrate_box_1d(-1.0, 2.0), 0.35332168673263814, 1e-12);
 }
 
+// A long grid is shared out in blocks; every point must still get exactly the density
+// it gets alone, the last, short block and the block edges included.
+TEST(StatsKde, LongGridEqualsEachPointAlone)
+{
+    const std::vector<double> x = sample(300);
+    std::vector<double> w;
+    for (int i = 0; i < 300; ++i)
+        w.push_back(1.0 + i % 4);
+    for (const stats::GaussianKDE &k : {stats::GaussianKDE(x), stats::GaussianKDE(x, Value(), w)}) {
+        const std::vector<double> grid = stats::linspace(-5, 5, 4096 * 5 + 123);
+        const std::vector<double> all = k.evaluate(grid);
+        ASSERT_EQ(all.size(), grid.size());
+        for (size_t j : {size_t(0), size_t(4095), size_t(4096), size_t(4097), size_t(8191), size_t(12345), size_t(16384),
+                         grid.size() - 124, grid.size() - 1})
+            EXPECT_EQ(all[j], k.evaluate(std::vector<double>{grid[j]})[0]) << j;
+        size_t zeros = 0;
+        for (double v : all)
+            zeros += v == 0;
+        EXPECT_EQ(zeros, 0u);
+    }
+}
+
 TEST(StatsKde, TwoDimensionalMatchesScipy)
 {
     stats::GaussianKDE k(std::vector<std::vector<double>>{sample(50), skewed(50)});
