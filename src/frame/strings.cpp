@@ -318,6 +318,29 @@ ColumnPtr replace_regex(const ColumnPtr &c, const QRegularExpression &rx, const 
 
 ColumnPtr replace_value(const ColumnPtr &c, const Scalar &to_replace, const Scalar &value)
 {
+    if (c->dtype() == DType::Category) {
+        // pandas' replace renames the category: its cells keep their code and the
+        // category takes the new value; a new value that is a category already takes
+        // the old one's cells, and the old one goes (a missing new value removes it).
+        // Writing the value cell by cell was refused as a new category, so "=" of find
+        // and replace failed on a text column set to "category".
+        const CategoricalStorage &cs = c->cat();
+        const std::int64_t k = cs.categories->indexOf(to_replace);
+        if (k < 0 || (value.kind() == to_replace.kind() && value.sameLabel(to_replace))) return c;
+        auto table = std::make_shared<Categories>(*cs.categories);
+        std::vector<std::int32_t> codes(cs.codes.begin(), cs.codes.end());
+        const std::int64_t target = value.isMissing() ? -1 : table->indexOf(value);
+        if (!value.isMissing() && target < 0) {
+            table->values[size_t(k)] = value;
+            return Column::category(std::move(codes), std::move(table));
+        }
+        for (std::int32_t &code : codes) {
+            if (code == k) code = std::int32_t(target);
+            if (code > k) --code;
+        }
+        table->values.erase(table->values.begin() + k);
+        return Column::category(std::move(codes), std::move(table));
+    }
     ColumnPtr out = c;
     bool copied = false;
     for (i64 i = 0; i < c->size(); ++i) {

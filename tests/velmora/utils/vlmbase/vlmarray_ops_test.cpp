@@ -256,6 +256,21 @@ TEST(Split, TextColumnSetToCategory)
     EXPECT_TRUE(t.seekandswap(parm));
     EXPECT_EQ(cells(t, "A"), (QStringList{"xyz", "xyz", "xyz"}));
 
+    // "=" renames the category as pandas' replace does; a new value that is a category
+    // already takes the old one's cells (it failed: the value was no category).
+    for (const auto &[newvalue, expected, categories] :
+         {std::tuple{"Q", QStringList{"Q", "xyz", "abd", "Q"}, QStringList{"Q", "abd", "xyz"}},
+          std::tuple{"xyz", QStringList{"xyz", "xyz", "abd", "xyz"}, QStringList{"abd", "xyz"}}}) {
+        VlmArray r = sheetOf({{"abc", "xyz", "abd", "abc"}});
+        ASSERT_TRUE(r.updatetype("A", "category").ok);
+        EXPECT_TRUE(r.seekandswap(Record{{"cols", QStringList{"A"}}, {"type", "str"},
+                                         {"cond1", Record{{"cond", "="}, {"value", "abc"}}}, {"newvalue", newvalue}}));
+        EXPECT_EQ(cells(r, "A"), expected) << newvalue;
+        QStringList held;
+        for (const Scalar &c : r.data()[Scalar("A")].values().cat().categories->values) held << c.str();
+        EXPECT_EQ(held, categories) << newvalue;
+    }
+
     // Categories that are numbers are no texts, as in pandas.
     VlmArray n = sheetOf({{1.0, 2.0}});
     ASSERT_TRUE(n.updatetype("A", "category").ok);
