@@ -585,6 +585,46 @@ TEST(ToolboxExports, MarkedStagesAndTwoStateFiles)
     EXPECT_DOUBLE_EQ(d0[0], t->signalmodel->timeAt(qint64(std::llround(d0[0] * 100000))));
 }
 
+// Marks on a table that had no "marker" column (k-means) leave NaN in the rows not
+// marked, and such a table may carry no column at all: NaN is no mark and no column no
+// marks, for the two-state files and for the marker statistics alike.
+TEST(ToolboxExports, MarksBesideNaNOrNoMarkerColumnAtAll)
+{
+    Worked t;
+    test::TempDir dir;
+    t->workfolder = dir.path();
+    const QString marked = t->signalmodel->datalist().at(1), bare = t->signalmodel->datalist().at(2);
+    nanoporestore::SignalArray s = t->signalmodel->at(marked);
+    frame::DataFrame table = *s.signal();
+    ASSERT_EQ(table[frame::Scalar("marker")].column()->toDoubles(), std::vector<double>({0, 0, 1}));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    table.set(frame::Scalar("marker"), frame::ColumnInput(std::vector<double>{nan, nan, 1}));
+    s.setSignal(table);
+    nanoporestore::SignalArray b = t->signalmodel->at(bare);
+    frame::DataFrame unmarked = *b.signal();
+    unmarked = unmarked.drop({frame::Scalar("marker")}, frame::Axis::Columns);
+    b.setSignal(unmarked);
+
+    t->exportRTstate();
+    EXPECT_TRUE(QFileInfo::exists(dir.file("Rstate_sig1_s0.mat")));
+    EXPECT_TRUE(QFileInfo::exists(dir.file("Tstate_sig1_s1.mat")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Tstate_sig1_s0.mat")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+
+    const MarkInfo info = DaraveveVidaZod::getOneSignalInfo(table);
+    EXPECT_EQ(info.num_mksignal, 1);
+    EXPECT_FALSE(info.mkSigINstart);
+    EXPECT_TRUE(info.mkSigINend);
+    EXPECT_EQ(DaraveveVidaZod::getOneSignalInfo(unmarked).unmkSigTimeSum, test::cellOf(unmarked, 0, "Time"));
+    std::unique_ptr<VlmArray> sheet = t->createstaticssheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->data().rows(), 3);
+    EXPECT_EQ(test::cell(*sheet, 1, "num_mksignal"), 1.0);
+    EXPECT_EQ(test::cell(*sheet, 2, "num_mksignal"), 0.0);
+    t->statistics();
+    EXPECT_GT(QFileInfo(dir.file("mkNum.tif")).size(), 0);
+}
+
 TEST(ToolboxExports, AMarkedSingleStepRowIsExported)
 {
     Toolbox t;
@@ -788,3 +828,4 @@ TEST(ToolboxModelFile, ACloseDuringASaveAsksAboutChangesMadeMeanwhile)
 
 } // namespace
 } // namespace velmora
+

@@ -254,7 +254,15 @@ void DaraveveVidaZod::exportRTstate()
         if (!table)
             continue;
         const qint64 number = n++;
-        const std::vector<double> marks = columnOf(*table, "marker");
+        // A table without a "marker" column carries no marks, and the NaN a mark leaves in
+        // the other rows of such a table is no mark: the NaN made the sum NaN and the
+        // table wrote nothing, or, taken as true, an unmarked stage became a T state.
+        if (!table->contains(frame::Scalar("marker")))
+            continue;
+        std::vector<double> marks = columnOf(*table, "marker");
+        for (double &v : marks)
+            if (std::isnan(v))
+                v = 0;
         const double marked = std::accumulate(marks.begin(), marks.end(), 0.0);
         if (table->rows() <= 2 || !(marked > 0))
             continue;
@@ -283,7 +291,9 @@ void DaraveveVidaZod::exportRTstate()
 
 MarkInfo DaraveveVidaZod::getOneSignalInfo(const frame::DataFrame &data)
 {
-    const std::vector<double> marks = columnOf(data, "marker");
+    // A table without a "marker" column (k-means before any mark) carries no marks: it
+    // made the sheet and the chart of every signal fail with "'marker'".
+    const std::vector<double> marks = data.contains(frame::Scalar("marker")) ? columnOf(data, "marker") : std::vector<double>();
     const std::vector<double> time = columnOf(data, "Time");
     if (time.empty())
         throw KeyError(QStringLiteral("0"));
