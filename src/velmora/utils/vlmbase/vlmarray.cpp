@@ -939,7 +939,10 @@ ColumnInput headerEntry(const QString &name, const QString &dtype)
 bool lossless(const Column &from, const Column &to)
 {
     auto numeric = [](frame::DType t) { return frame::isNumeric(t) || t == frame::DType::Bool; };
-    if (to.dtype() == frame::DType::Bool && from.dtype() == frame::DType::Object)
+    // An object column's numbers count as well: one holding 0.25 turned into an integer
+    // column held 0 (a paste of whole numbers into a column that an earlier paste had made
+    // an object column cut its fractions without a word).
+    if (from.dtype() == frame::DType::Object && numeric(to.dtype()))
         return to.astype(frame::DType::Object)->equals(from);
     // Dates and categories turned into numbers or truth values keep only what those hold
     // of them: every date (NaT too) and every category became True, a date its count of

@@ -170,6 +170,26 @@ TEST(Paste, ColumnTypesFollowTheBlock)
     }
 }
 
+// An object column holding numbers (as a paste of whole numbers into a column of
+// fractions leaves it) is not cut to fit a later block of whole numbers or truth values:
+// it stays an object column with its values. It became an int64 column, 0.25 turned 0.
+TEST(Paste, AnObjectColumnOfNumbersKeepsItsFractions)
+{
+    struct Case { frame::ColumnPtr block; QStringList values; };
+    const Case cases[] = {
+        {frame::Column::int64({5}), {"5", "0.25", "7.5"}},
+        {frame::Column::boolean({1}), {"True", "0.25", "7.5"}},
+        {frame::Column::float64({0.5}), {"0.5", "0.25", "7.5"}},
+    };
+    for (const Case &c : cases) {
+        VlmArray s{DataFrame::fromColumns(
+            {{Scalar("A"), frame::ColumnInput(frame::Column::object({Scalar(std::int64_t(1)), Scalar(0.25), Scalar(7.5)}))}})};
+        s.pastedata(DataFrame::fromColumns({{Scalar("A"), frame::ColumnInput(c.block)}}), false);
+        EXPECT_EQ(cells(s, "A"), c.values) << c.block->dtypeName().toStdString();
+        EXPECT_EQ(s.data().dtypes().first(), s.dtypes().first());
+    }
+}
+
 TEST(Paste, DatesAndCategoriesAreNotTurnedIntoNumbersOrTruthValues)
 {
     // 2020-01-01, NaT, 2020-01-02; the categories lo, hi and a missing one.
