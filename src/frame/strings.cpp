@@ -309,6 +309,31 @@ ColumnPtr str_contains(const Column &c, const QString &pat, bool caseSensitive)
 
 ColumnPtr replace_regex(const ColumnPtr &c, const QRegularExpression &rx, const QString &repl)
 {
+    if (c->dtype() == DType::Category) {
+        // pandas writes each changed cell into the category column: a text that is a
+        // category already takes its code, any other is refused as a new category (the
+        // column was passed over, and find and replace reported success with nothing
+        // replaced). The table of categories stays as it was.
+        const CategoricalStorage &cs = c->cat();
+        std::vector<std::int32_t> recode(cs.categories->values.size());
+        bool changed = false;
+        for (size_t k = 0; k < recode.size(); ++k) {
+            recode[k] = std::int32_t(k);
+            const Scalar &v = cs.categories->values[k];
+            if (!v.isText()) continue;
+            const QString replaced = pythonSub(rx, repl, v.toText());
+            if (replaced == v.toText()) continue;
+            const std::int64_t j = cs.categories->indexOf(Scalar(replaced));
+            const bool used = std::find(cs.codes.begin(), cs.codes.end(), std::int32_t(k)) != cs.codes.end();
+            if (j < 0 && used) throw TypeError("Cannot setitem on a Categorical with a new category, set the categories first");
+            if (j >= 0) recode[k] = std::int32_t(j), changed = true;
+        }
+        if (!changed) return c;
+        std::vector<std::int32_t> codes(cs.codes.begin(), cs.codes.end());
+        for (std::int32_t &code : codes)
+            if (code >= 0) code = recode[size_t(code)];
+        return Column::category(std::move(codes), cs.categories);
+    }
     if (c->dtype() != DType::Object) return c;
     std::vector<Scalar> out = c->obj();
     for (Scalar &s : out)

@@ -291,6 +291,21 @@ TEST(Split, TextColumnSetToCategory)
         EXPECT_EQ(held, categories) << newvalue;
     }
 
+    // "regex" writes each changed cell as pandas does: a text that is a category takes
+    // its place; a new text is refused, so the step fails and changes nothing (the
+    // column was passed over and the step reported success).
+    VlmArray rx = sheetOf({{"abc", "xyz", "abd", "abc"}});
+    ASSERT_TRUE(rx.updatetype("A", "category").ok);
+    auto regex = [](const char *pattern, const char *newvalue) {
+        return Record{{"cols", QStringList{"A"}}, {"type", "str"}, {"cond1", Record{{"cond", "regex"}, {"value", pattern}}},
+                      {"newvalue", newvalue}};
+    };
+    EXPECT_FALSE(rx.seekandswap(regex("b", "Z")));
+    EXPECT_EQ(cells(rx, "A"), (QStringList{"abc", "xyz", "abd", "abc"}));
+    EXPECT_TRUE(rx.seekandswap(regex("^abc$", "abd")));
+    EXPECT_EQ(cells(rx, "A"), (QStringList{"abd", "xyz", "abd", "abd"}));
+    EXPECT_EQ(rx.dtypes(), QStringList{"category"});
+
     // Categories that are numbers are no texts, as in pandas.
     VlmArray n = sheetOf({{1.0, 2.0}});
     ASSERT_TRUE(n.updatetype("A", "category").ok);
