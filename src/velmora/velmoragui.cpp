@@ -2499,7 +2499,7 @@ void Velmora::closeEvent(QCloseEvent *event)
     // open. The toolboxes used to be deleted with the main window without a question.
     for (const QPointer<QWidget> &open : std::as_const(nptbContain)) {
         auto *toolbox = qobject_cast<DaraveveVidaZod *>(open.data());
-        if (!toolbox || !toolbox->modelChanged())
+        if (!toolbox || (!toolbox->modelChanged() && !toolbox->batchRunning()))
             continue;
         toolbox->raise();
         toolbox->activateWindow();

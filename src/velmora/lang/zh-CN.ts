@@ -1539,6 +1539,10 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>关闭</translation>
     </message>
     <message>
+        <source>A run is still going on: closing stops it, and its results are lost.</source>
+        <translation>分析仍在运行：关闭会停止它，其结果将丢失。</translation>
+    </message>
+    <message>
         <source>The model has changed since it was last saved or loaded.</source>
         <translation>模型自上次保存或载入以来已更改。</translation>
     </message>

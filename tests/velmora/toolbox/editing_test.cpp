@@ -188,6 +188,34 @@ TEST(ToolboxAnalysis, CancelStopsTheRunAndNothingChanges)
     EXPECT_EQ(w.signalmodel->fitmode(), "manual");
 }
 
+// Closing while a run goes on would stop it and lose what it found: it asks first, also
+// when nothing was changed before; No keeps the window and the run, whose results come.
+TEST(ToolboxAnalysis, ClosingWhileARunGoesOnAsksFirst)
+{
+    Planted t(3000000);
+    DaraveveVidaZod &w = *t.w;
+    w.show();
+    ASSERT_FALSE(w.modelChanged());
+    analyse(w, "singleStepOriginal");
+    ASSERT_TRUE(w.batchRunning());
+    t.dialogs->answers = {false};
+    EXPECT_FALSE(w.close());
+    ASSERT_EQ(t.dialogs->questions.size(), 1u);
+    EXPECT_EQ(t.dialogs->questions[0].title, "Close");
+    EXPECT_TRUE(t.dialogs->questions[0].text.contains("run")) << t.dialogs->questions[0].text.toStdString();
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_TRUE(test::waitForBatch(w));
+    EXPECT_GT(w.signalmodel->size(), 0);
+    // Yes stops the run and closes the window.
+    analyse(w, "singleStepOriginal");
+    ASSERT_TRUE(w.batchRunning());
+    const size_t before = t.dialogs->questions.size();
+    t.dialogs->answers = {true};
+    EXPECT_TRUE(w.close());
+    ASSERT_EQ(t.dialogs->questions.size(), before + 1);
+    EXPECT_EQ(t.dialogs->questions.back().title, "Close");
+}
+
 // Cancel during an IDMS run: the tables and the fit stay as they were, and the stop is
 // said (the run reports no outcome of its own, and ended without a word).
 TEST(ToolboxAnalysis, CancelStopsAnIdmsRunAndSaysSo)

@@ -213,6 +213,38 @@ TEST(ToolboxFromTheMainWindow, ClosingTheProgramAsksEveryToolboxWithUnsavedWorkF
     }
 }
 
+// A toolbox whose run still goes on asks before the program closes, though its model
+// has not changed yet: the run went with the program without a word.
+TEST(ToolboxFromTheMainWindow, ClosingTheProgramAsksAToolboxWhoseRunGoesOn)
+{
+    test::Window w;
+    w->window()->show();
+    w->nanoporeanalysis(test::traceRecord(test::plantedSamples(3000000, 5000), 100000),
+                        Record{{"rootitem", "Folder1"}, {"childitem", "Data"}, {"itemname", "Data1"}});
+    DaraveveVidaZod *t = toolboxAt(w, 0);
+    ASSERT_NE(t, nullptr);
+    auto recorded = std::make_unique<test::RecordingDialogs>();
+    test::RecordingDialogs *asked = recorded.get();
+    t->setDialogs(std::move(recorded));
+    test::answerParamDialog([&](ParamInput &d) {
+        test::chooseModel(d, "singleStepOriginal");
+        d.doubleSpinBox_baseline->setValue(120);
+        d.doubleSpinBox_Threhold->setValue(100);
+        d.doubleSpinBox_fluctuation->setValue(5);
+    });
+    t->actioncontainer["actionSigExtraction"]->trigger();
+    ASSERT_TRUE(t->batchRunning());
+    ASSERT_FALSE(t->modelChanged());
+    asked->answers = {false};
+    EXPECT_FALSE(w->window()->close());
+    ASSERT_EQ(asked->questions.size(), 1u);
+    EXPECT_EQ(asked->questions[0].title, "Close");
+    EXPECT_TRUE(w.exits.empty());
+    EXPECT_EQ(w->nptbContain.size(), 1);
+    ASSERT_TRUE(test::waitForBatch(*t));
+    EXPECT_GT(t->signalmodel->size(), 0);
+}
+
 struct ReplacedCase {
     const char *name;
     const char *action;   // how the project was replaced or emptied

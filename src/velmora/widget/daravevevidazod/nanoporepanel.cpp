@@ -276,8 +276,17 @@ bool DaraveveVidaZod::confirm(const QString &title, const QString &text)
 
 bool DaraveveVidaZod::mayDropChanges()
 {
-    return mayDropChanges(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Close"),
-                          DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes closes the toolbox without saving; No keeps it open."));
+    const QString title = DaraveveVidaZodUi::translate("DaraveveVidaZod", "Close");
+    const QString answers = DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes closes the toolbox without saving; No keeps it open.");
+    // A close stops a run still going, and what it would have handed back is lost: that
+    // is asked too, also over a model that has not changed (the run went without a word).
+    if (batchRunning()) {
+        QString text = DaraveveVidaZodUi::translate("DaraveveVidaZod", "A run is still going on: closing stops it, and its results are lost.");
+        if (signalmodel && modelChanged())
+            text += QStringLiteral("\n\n") + DaraveveVidaZodUi::translate("DaraveveVidaZod", "The model has changed since it was last saved or loaded.");
+        return confirm(title, text + QStringLiteral("\n\n") + answers);
+    }
+    return mayDropChanges(title, answers);
 }
 
 bool DaraveveVidaZod::mayDropChanges(const QString &title, const QString &answers)
