@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTextBlock>
+#include <QSplitter>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -1325,6 +1326,65 @@ TEST(TableWindow, LogExportProposesTheTitleInTheDocumentsFolder)
         EXPECT_EQ(w.dialogs->proposedFiles.back(), proposed) << folder.toStdString();
     }
 }
+
+struct ShowLog {
+    const char *name;
+    std::function<void(TableWindow &)> show;
+};
+
+class LogPaneDraggedShut : public ::testing::TestWithParam<ShowLog> {};
+
+// The log pane dragged shut by the splitter's handle counts as shown at a width of 0:
+// showing the log showed nothing, and no button brought the pane back. It opens at a
+// width again; a pane left open keeps the width the user gave it.
+TEST_P(LogPaneDraggedShut, OpensAgainWhenTheLogIsShown)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.panel.get()));
+    w->updatelog(QStringLiteral("entry one"));
+    QApplication::processEvents();
+    ASSERT_GE(w->splitter->sizes().at(1), 100);
+    QSplitterHandle *handle = w->splitter->handle(1);
+    const QPoint at = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, at);
+    QTest::mouseMove(handle, at + QPoint(w->width(), 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at + QPoint(w->width(), 0));
+    QApplication::processEvents();
+    ASSERT_EQ(w->splitter->sizes().at(1), 0);
+
+    GetParam().show(w);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->frame->isVisible());
+    EXPECT_GE(w->splitter->sizes().at(1), 100);
+    EXPECT_GE(w->preview->width(), 100);
+
+    // Left open at the user's width, the pane keeps it through a hide, a show and an entry.
+    const int total = w->splitter->sizes().at(0) + w->splitter->sizes().at(1);
+    w->splitter->setSizes({total - 300, 300});
+    QApplication::processEvents();
+    w->actioncontainer.value(QStringLiteral("actionshowlog"))->trigger();
+    w->actioncontainer.value(QStringLiteral("actionshowlog"))->trigger();
+    w->updatelog(QStringLiteral("entry two"));
+    QApplication::processEvents();
+    EXPECT_EQ(w->splitter->sizes().at(1), 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Log, LogPaneDraggedShut,
+    ::testing::Values(ShowLog{"showlogTwice",
+                              [](TableWindow &w) {
+                                  w->actioncontainer.value(QStringLiteral("actionshowlog"))->trigger();
+                                  QApplication::processEvents();
+                                  w->actioncontainer.value(QStringLiteral("actionshowlog"))->trigger();
+                              }},
+                      ShowLog{"anEntry", [](TableWindow &w) { w->actioncontainer.value(QStringLiteral("actiondestribe"))->trigger(); }},
+                      ShowLog{"aNote",
+                              [](TableWindow &w) {
+                                  w.dialogs->texts.push_back(QStringLiteral("a note"));
+                                  w->actioncontainer.value(QStringLiteral("actionmanualaddlog"))->trigger();
+                              }},
+                      ShowLog{"aClear", [](TableWindow &w) { w->actioncontainer.value(QStringLiteral("actionclearlog"))->trigger(); }}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Ctrl+C with text selected in the log copies that text; it copied the table's selected
 // cells, as the window's copy shortcut took the key from the read-only preview. Without

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QScopeGuard>
+#include <QSplitter>
 #include <QStandardItem>
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <iterator>
 
 VELMORA_LOGGER("velmora.widget.tablewidget.vlmtablepanel")
@@ -909,11 +911,30 @@ void VlmTablePanel::updatelog(const std::optional<QString> &log, const std::opti
     if (info) data_->appendlog(*info);
     if (log) data_->appendlog(*log);
     preview->setLog(data_->vlmlog);
-    frame->show();
+    showLogPane();
     if (info || log) emit logchanged();
 }
 
-void VlmTablePanel::showlog() { frame->setVisible(frame->isHidden()); }
+void VlmTablePanel::showlog()
+{
+    if (frame->isHidden()) showLogPane();
+    else frame->hide();
+}
+
+void VlmTablePanel::showLogPane()
+{
+    frame->show();
+    // The splitter lets the log pane be dragged shut: it then counts as shown at a width
+    // of 0, also once hidden and shown again, so showing the log (an entry, a clear,
+    // "showlog") showed nothing and no button brought the pane back. It takes the width
+    // of its size hint again; a pane the user left open keeps its width.
+    if (!splitter->isVisible()) return;
+    splitter->refresh();
+    const QList<int> sizes = splitter->sizes();
+    if (sizes.size() != 2 || sizes[1] > 0) return;
+    const int pane = std::clamp(frame->sizeHint().width(), frame->minimumWidth(), frame->maximumWidth());
+    splitter->setSizes({std::max(sizes[0] - pane, 0), pane});
+}
 
 void VlmTablePanel::clearlog()
 {
@@ -926,7 +947,7 @@ void VlmTablePanel::clearlog()
     const bool changed = data_->vlmlog != kLogHeading;
     data_->vlmlog = kLogHeading;
     preview->setLog(data_->vlmlog);
-    frame->show();
+    showLogPane();
     if (changed) emit logchanged();
 }
 

@@ -286,6 +286,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Shows the log pane, with a width when it was dragged shut.
+    void showLogPane();
     // Marks the tab of the row without telling the window (the sheet shown stays).
     void markTab(int row);
     // One action of the window: its object name, its source text (translated in the
