@@ -210,9 +210,12 @@ void Renderer::draw_path(const QPainterPath &qpathIn, const GraphicsContext &gc,
         return;
     }
     if (gc.hatch.isEmpty()) {
+        // Qt fills, then strokes: a long outline's fill goes in tiles, its line as before.
+        const bool tiled = doFill && fill_path_in_tiles(qpath, *fill);
         p_.setPen(pen);
-        p_.setBrush(doFill ? QBrush(*fill) : QBrush(Qt::NoBrush));
-        p_.drawPath(qpath);
+        p_.setBrush(doFill && !tiled ? QBrush(*fill) : QBrush(Qt::NoBrush));
+        if (!tiled || pen.style() != Qt::NoPen)
+            p_.drawPath(qpath);
         return;
     }
     if (doFill) {
@@ -742,6 +745,138 @@ bool Renderer::draw_lines_in_strips(const std::vector<QLineF> &segs, const QPen 
         const QImage &strip = bufs[size_t(i)];
         for (int y = 0; y < img->height(); ++y)
             std::memcpy(img->scanLine(y) + size_t(x0) * 4, strip.constScanLine(y) + size_t(x0 - bx0) * 4, size_t(x1 - x0) * 4);
+    }
+    return true;
+}
+
+namespace {
+
+// The corners of the sub-paths of `path` (straight edges only) as they act on the
+// pixels of the rectangle from (x0, y0) to (x1, y1): of each run of consecutive
+// corners in one half-plane beside it (left, right, above or below) only the first
+// and the last are kept. The edge between them stays in that half-plane; beside,
+// above or below the rectangle it gives no pixel inside it anything, and on its left
+// it passes on the same cover to each row as the run did (which depends on the
+// corners' heights alone). false where the path has curves.
+bool reducedOutline(const QPainterPath &path, double x0, double y0, double x1, double y1, QPainterPath &out)
+{
+    auto side = [&](double x, double y) { return x < x0 ? 1 : x > x1 ? 2 : y < y0 ? 3 : y > y1 ? 4 : 0; };
+    const int n = path.elementCount();
+    int i = 0;
+    while (i < n) {
+        const QPainterPath::Element start = path.elementAt(i);
+        if (!start.isMoveTo() && i == 0)
+            return false;
+        int end = i + 1;   // the sub-path's elements [i, end)
+        while (end < n && path.elementAt(end).isLineTo())
+            ++end;
+        if (end < n && !path.elementAt(end).isMoveTo())
+            return false;
+        out.moveTo(start.x, start.y);
+        int k = i + 1;
+        while (k < end) {
+            const QPainterPath::Element e = path.elementAt(k);
+            const int s = side(e.x, e.y);
+            int last = k;
+            if (s != 0)
+                while (last + 1 < end) {
+                    const QPainterPath::Element f = path.elementAt(last + 1);
+                    if (side(f.x, f.y) != s)
+                        break;
+                    ++last;
+                }
+            out.lineTo(e.x, e.y);
+            if (last > k) {
+                const QPainterPath::Element f = path.elementAt(last);
+                out.lineTo(f.x, f.y);
+            }
+            k = last + 1;
+        }
+        i = end;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Renderer::fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill)
+{
+    // A fill of a long outline on an image (an error band or a violin of 10^6
+    // points): Qt's rasteriser keeps a small store of the pixels the edges cross, and
+    // an outline crossing more of them in a row than it holds is walked again and
+    // again. The image is cut into tiles, each filled by its own painter on a copy a
+    // little larger than the tile, with the outline reduced to what acts on the copy
+    // (reducedOutline). Each pixel is of one tile, and takes there the coverage and
+    // blend the whole fill gives it.
+    constexpr int kMinElements = 20000;
+    if (kind_ != OutputKind::Raster || qpath.elementCount() < kMinElements || clipHasPath_)
+        return false;
+    auto *img = dynamic_cast<QImage *>(p_.device());
+    const QTransform wt = p_.worldTransform();
+    if (!img || img->format() != QImage::Format_ARGB32_Premultiplied || wt.type() > QTransform::TxTranslate
+        || wt.dx() != std::floor(wt.dx()) || wt.dy() != std::floor(wt.dy())
+        || p_.compositionMode() != QPainter::CompositionMode_SourceOver || p_.opacity() != 1.0)
+        return false;
+    const int tx = int(wt.dx()), ty = int(wt.dy());
+    QRectF clip;   // device pixels
+    QRect area = img->rect() & qpath.controlPointRect().translated(tx, ty).toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (clipSet_) {
+        clip = QRectF(QPointF(clipRect_.xmin(), height_ - clipRect_.ymax()), QPointF(clipRect_.xmax(), height_ - clipRect_.ymin()))
+                   .translated(tx, ty);
+        area &= clip.toAlignedRect();
+    }
+    if (area.isEmpty())
+        return true;
+    constexpr int kTile = 64, kMargin = 8;
+    std::vector<QRect> tiles;
+    for (int y = area.top(); y <= area.bottom(); y += kTile)
+        for (int x = area.left(); x <= area.right(); x += kTile)
+            tiles.emplace_back(x, y, std::min(kTile, area.right() + 1 - x), std::min(kTile, area.bottom() + 1 - y));
+    std::vector<QImage> bufs(tiles.size());
+    std::vector<QRect> copies(tiles.size());
+    std::atomic<size_t> next{0};
+    std::atomic<bool> curved{false};
+    const QPainter::RenderHints hints = p_.renderHints();
+    auto worker = [&] {
+        for (size_t k; (k = next.fetch_add(1)) < tiles.size();) {
+            // A copy a little larger than the tile: the rasteriser treats pixels at an
+            // image's edge differently, so the tile's own stay clear of it.
+            const QRect cr = tiles[k].adjusted(-kMargin, -kMargin, kMargin, kMargin) & img->rect();
+            copies[k] = cr;
+            QPainterPath part;
+            part.setFillRule(qpath.fillRule());
+            // The reach in painter coordinates, two pixels beyond the copy.
+            if (!reducedOutline(qpath, cr.left() - tx - 2.0, cr.top() - ty - 2.0, cr.right() + 1 - tx + 2.0,
+                                cr.bottom() + 1 - ty + 2.0, part)) {
+                curved = true;
+                continue;
+            }
+            QImage &buf = bufs[k];
+            buf = img->copy(cr);
+            QPainter sp(&buf);
+            sp.setRenderHints(hints);
+            if (!clip.isNull())
+                sp.setClipRect(clip.translated(-cr.left(), -cr.top()));
+            sp.translate(tx - cr.left(), ty - cr.top());
+            sp.setPen(Qt::NoPen);
+            sp.setBrush(fill);
+            sp.drawPath(part);
+        }
+    };
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < std::min<unsigned>(hw, 4u) && i < tiles.size(); ++i)
+        threads.emplace_back(worker);
+    worker();
+    for (std::thread &t : threads)
+        t.join();
+    if (curved)
+        return false;
+    for (size_t k = 0; k < tiles.size(); ++k) {
+        const QRect &t = tiles[k], &cr = copies[k];
+        for (int y = t.top(); y <= t.bottom(); ++y)
+            std::memcpy(img->scanLine(y) + size_t(t.left()) * 4, bufs[k].constScanLine(y - cr.top()) + size_t(t.left() - cr.left()) * 4,
+                        size_t(t.width()) * 4);
     }
     return true;
 }

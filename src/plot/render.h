@@ -108,6 +108,7 @@ public:
 private:
     void hatch_path(const QPainterPath &qpath, const GraphicsContext &gc);
     bool draw_lines_in_strips(const std::vector<QLineF> &segs, const QPen &pen);
+    bool fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill);
 
     QPainter &p_;
     double width_, height_, dpi_;

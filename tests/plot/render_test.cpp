@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <thread>
 
 using namespace velmora;
@@ -1088,3 +1089,110 @@ TEST(Render, DataNearTheLargestDoublesIsDrawnWhereItLies)
     EXPECT_TRUE(isWhite(img.pixelColor(150, 20)));
     EXPECT_TRUE(isWhite(img.pixelColor(30, 60)));
 }
+
+// A fill of a long outline (an error band of many points) is painted in tiles; each
+// pixel must come out as Qt's fill of the whole outline paints it: over what the
+// image held, with the clip, the translation of the painter and the fill's alpha, for
+// outlines of several sub-paths and with the line drawn on top.
+struct LongFillCase {
+    const char *name;
+    int alpha;
+    double noise;      // pixels, between neighbouring corners
+    int subpaths;
+    double linewidth;  // 0: no line
+    QPoint shift;      // of the painter
+    bool clip;
+    friend void PrintTo(const LongFillCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class LongFill : public ::testing::TestWithParam<LongFillCase> {};
+
+TEST_P(LongFill, PaintsThePixelsOfTheWholeFill)
+{
+    const LongFillCase c = GetParam();
+    const int w = 300, h = 220;
+    std::mt19937_64 rng(11);
+    std::normal_distribution<double> g(0, c.noise);
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    const int n = 15000;
+    for (int s = 0; s < c.subpaths; ++s) {
+        std::vector<QPointF> top, bottom;
+        for (int i = 0; i < n; ++i) {
+            const double x = 20.3 + 250.0 * i / n, mid = 110.7 + 60 * std::sin(i * 4e-4 + s) - 30 * s;
+            top.emplace_back(x, mid - 12 + g(rng));
+            bottom.emplace_back(x, mid + 12 + g(rng));
+        }
+        path.moveTo(top[0]);
+        for (size_t i = 1; i < top.size(); ++i)
+            path.lineTo(top[i]);
+        for (size_t i = bottom.size(); i-- > 0;)
+            path.lineTo(bottom[i]);
+        path.closeSubpath();
+    }
+    QImage before(w, h, QImage::Format_ARGB32_Premultiplied);
+    before.fill(Qt::white);
+    {
+        QPainter p(&before);
+        p.setPen(QPen(Qt::darkGreen, 1.5));
+        for (int k = 0; k < 30; ++k)
+            p.drawLine(QPointF(k * 11.5, 0), QPointF(w - k * 7.25, h));
+    }
+    const QColor fill(31, 119, 180, c.alpha), edge(200, 40, 40);
+    const Bbox clipBox(30.4, 25.6, 262.3, 190.2);   // the axes' box, from the bottom
+    QImage whole = before;
+    {
+        QPainter p(&whole);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(c.shift);
+        if (c.clip)
+            p.setClipRect(QRectF(QPointF(clipBox.xmin(), h - clipBox.ymax()), QPointF(clipBox.xmax(), h - clipBox.ymin())));
+        if (c.linewidth > 0) {
+            QPen pen(edge);
+            pen.setWidthF(c.linewidth);
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            pen.setMiterLimit(4.0);
+            p.setPen(pen);
+        } else {
+            p.setPen(Qt::NoPen);
+        }
+        p.setBrush(fill);
+        p.drawPath(path);
+    }
+    QImage tiled = before;
+    {
+        QPainter p(&tiled);
+        p.translate(c.shift);
+        Renderer r(p, w, h, 72, OutputKind::Raster);
+        GraphicsContext gc;
+        gc.linewidth = c.linewidth;
+        gc.color = edge;
+        if (c.clip)
+            gc.clip_rect = clipBox;
+        r.draw_path(path, gc, &fill);
+    }
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            differing += whole.pixel(x, y) != tiled.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(tiled, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Render, LongFill,
+    ::testing::Values(LongFillCase{"translucent", 51, 3.0, 1, 0.0, {0, 0}, true},
+                      LongFillCase{"opaque", 255, 3.0, 1, 0.0, {0, 0}, true},
+                      LongFillCase{"unclipped", 51, 3.0, 1, 0.0, {0, 0}, false},
+                      LongFillCase{"shifted", 128, 3.0, 1, 0.0, {7, -5}, true},
+                      LongFillCase{"smooth", 51, 0.0, 1, 0.0, {0, 0}, true},
+                      LongFillCase{"two sub-paths", 90, 2.0, 2, 0.0, {0, 0}, true},
+                      LongFillCase{"with its line", 51, 1.0, 1, 1.0, {0, 0}, true}),
+    [](const ::testing::TestParamInfo<LongFillCase> &i) {
+        std::string s = i.param.name;
+        for (char &ch : s)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return s;
+    });
