@@ -294,8 +294,10 @@ TEST(ConsoleWidget, AMessageBoxOpenedWhileCodeRunsTakesItsAnswer)
             QMessageBox b(QMessageBox::Warning, "memory waring", "memory usage has exceed 80%.",
                           QMessageBox::Ok | QMessageBox::Cancel);
             box = &b;
-            QTimer::singleShot(200, [&] { if (box) k.answer(box); });
-            QTimer::singleShot(4000, [&] { if (box) box->hide(); });   // never a hang of the test
+            // Timers bound to the box: the guard of a box answered at once would fire in a
+            // later test, on this test's locals, gone by then.
+            QTimer::singleShot(200, &b, [&k, &b] { k.answer(&b); });
+            QTimer::singleShot(4000, &b, [&b] { b.hide(); });   // never a hang of the test
             answer = b.exec();
             box = nullptr;
         });
