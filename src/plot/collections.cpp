@@ -359,6 +359,36 @@ void Collection::draw(Renderer &r)
     }
 
     const TransformPtr t = get_transform();
+    // Many open polylines of one style (the stems of a stem plot): the renderer
+    // draws them together, each as it would alone below.
+    if (n >= 4096 && fcs.size() <= 1 && ecs.size() <= 1 && lws.size() <= 1 && dashes_.size() <= 1) {
+        const ItemStyle s0 = styleOf(0);
+        // Either all polylines (no codes, no face) or all paths of straight edges.
+        std::vector<double> px, py;
+        std::vector<size_t> starts;
+        starts.reserve(n);
+        bool all = true;
+        int kind = -1;   // 0: polylines, 1: paths
+        for (size_t i = 0; i < n && all; ++i) {
+            const Path dp = t->transform_path(paths_[i]);
+            if (dp.empty())
+                continue;
+            const auto &c = dp.codes();
+            const int k = c.empty() && s0.fc.a == 0 ? 0 : 1;
+            for (size_t q = 0; q < c.size() && all; ++q)
+                all = c[q] == (q == 0 ? Path::MOVETO : Path::LINETO);
+            all = all && (kind < 0 || kind == k);
+            kind = k;
+            starts.push_back(px.size());
+            for (const Point &v : dp.vertices()) {
+                px.push_back(v.x);
+                py.push_back(v.y);
+            }
+        }
+        const QColor face = s0.fc.toQColor();
+        if (all && kind >= 0 && r.draw_polylines(px, py, starts, gcFor(s0), kind == 1, s0.fc.a > 0 ? &face : nullptr))
+            return;
+    }
     for (size_t i = 0; i < n; ++i) {
         const ItemStyle s = styleOf(i);
         const GraphicsContext gc = gcFor(s);

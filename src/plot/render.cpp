@@ -881,6 +881,113 @@ bool Renderer::fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill)
     return true;
 }
 
+bool Renderer::draw_polylines(const std::vector<double> &x, const std::vector<double> &y, const std::vector<size_t> &starts,
+                              const GraphicsContext &gc, bool asPaths, const QColor *fill)
+{
+    // Many short strokes (the stems of a stem plot of 10^6 points), each its own Qt
+    // stroke blended over those before it: the image cut into vertical strips, each
+    // drawn by its own painter and renderer on its own thread with the polylines
+    // that reach into it, in their order, so that every pixel gets what a single
+    // painter gives it.
+    constexpr size_t kMinPolylines = 4096;
+    if (starts.size() < kMinPolylines || x.size() != y.size() || kind_ != OutputKind::Raster || gc.clip_path || clipHasPath_)
+        return false;
+    auto *img = dynamic_cast<QImage *>(p_.device());
+    const QTransform wt = p_.worldTransform();
+    if (!img || img->format() != QImage::Format_ARGB32_Premultiplied || wt.type() > QTransform::TxTranslate
+        || wt.dx() != std::floor(wt.dx()) || wt.dy() != std::floor(wt.dy())
+        || p_.compositionMode() != QPainter::CompositionMode_SourceOver || p_.opacity() != 1.0)
+        return false;
+    const QPen pen = make_pen(gc);
+    if (pen.style() == Qt::NoPen)
+        return false;
+    const QColor face = fill ? *fill : QColor();
+    const int tx = int(wt.dx()), ty = int(wt.dy());
+    QRect area = img->rect();
+    if (gc.clip_rect) {
+        const Bbox &b = *gc.clip_rect;
+        area &= QRectF(QPointF(b.xmin(), height_ - b.ymax()), QPointF(b.xmax(), height_ - b.ymin())).translated(tx, ty).toAlignedRect();
+    }
+    if (area.isEmpty())
+        return false;
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const int k = int(std::min<unsigned>({hw, 4u, unsigned(std::max(1, area.width() / 64))}));
+    if (k < 2)
+        return false;
+    // The x extent of each polyline; one with a point that is not finite goes to every strip.
+    const size_t n = starts.size();
+    std::vector<std::pair<double, double>> span(n);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t b = starts[i], e = i + 1 < n ? starts[i + 1] : x.size();
+        if (b > e || e > x.size())
+            return false;
+        double lo = INFINITY, hi = -INFINITY;
+        if (asPaths && e == b)
+            return false;
+        for (size_t j = b; j < e; ++j) {
+            if (!std::isfinite(x[j]) || !std::isfinite(y[j])) {
+                if (asPaths)
+                    return false;   // broken by to_qpath
+                lo = -INFINITY;
+                hi = INFINITY;
+                break;
+            }
+            lo = std::min(lo, x[j]);
+            hi = std::max(hi, x[j]);
+        }
+        span[i] = {lo, hi};
+    }
+    const double pad = stroke_margin(pen);
+    constexpr int kMargin = 8;
+    std::vector<QImage> bufs(static_cast<size_t>(k));
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(k));
+    const QPainter::RenderHints hints = p_.renderHints();
+    for (int i = 0; i < k; ++i) {
+        const int x0 = area.left() + area.width() * i / k;
+        const int x1 = area.left() + area.width() * (i + 1) / k;   // exclusive
+        threads.emplace_back([=, this, &x, &y, &starts, &span, &bufs, &gc, &face]() {
+            // A copy a little wider than the strip: the rasteriser treats pixels at
+            // an image's edge differently, so the strip's own stay clear of it.
+            const int bx0 = std::max(0, x0 - kMargin), bx1 = std::min(img->width(), x1 + kMargin);
+            QImage &strip = bufs[size_t(i)];
+            strip = img->copy(bx0, 0, bx1 - bx0, img->height());
+            const double lo = x0 - tx - pad, hi = x1 - tx + pad;   // painter coordinates
+            QPainter sp(&strip);
+            sp.setRenderHints(hints);
+            sp.translate(tx - bx0, ty);
+            Renderer sr(sp, width_, height_, dpi_, kind_);
+            sr.simplify_ = simplify_;
+            for (size_t j = 0; j < n; ++j) {
+                if (span[j].second < lo || span[j].first > hi)
+                    continue;
+                const size_t b = starts[j], e = j + 1 < n ? starts[j + 1] : x.size();
+                if (!asPaths) {
+                    sr.draw_polyline(x.data() + b, y.data() + b, e - b, gc);
+                    continue;
+                }
+                QPainterPath qp;
+                qp.moveTo(x[b], height_ - y[b]);
+                for (size_t q = b + 1; q < e; ++q)
+                    qp.lineTo(x[q], height_ - y[q]);
+                qp.setFillRule(Qt::WindingFill);
+                sr.draw_path(qp, gc, fill ? &face : nullptr);
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (int i = 0; i < k; ++i) {
+        const int x0 = area.left() + area.width() * i / k;
+        const int x1 = area.left() + area.width() * (i + 1) / k;
+        const int bx0 = std::max(0, x0 - kMargin);
+        const QImage &strip = bufs[size_t(i)];
+        for (int yy = 0; yy < img->height(); ++yy)
+            std::memcpy(img->scanLine(yy) + size_t(x0) * 4, strip.constScanLine(yy) + size_t(x0 - bx0) * 4, size_t(x1 - x0) * 4);
+    }
+    return true;
+}
+
 void Renderer::draw_markers(const Path &marker, const GraphicsContext &gc, const QColor *fill, const double *xs,
                             const double *ys, size_t n)
 {

@@ -73,6 +73,13 @@ public:
     // A path already in Qt coordinates: filled with fill (if given and not fully
     // transparent), hatched, then stroked with the context (linewidth > 0).
     void draw_path(const QPainterPath &qpath, const GraphicsContext &gc, const QColor *fill = nullptr);
+    // Draws many short polylines in order, each as draw_polyline draws it (or, with
+    // asPaths, as draw_path draws it, with fill if given, as a path of straight edges,
+    // winding rule): polyline i has the display points starts[i] to starts[i + 1]
+    // (or the end) of x and y. false (nothing drawn) where it cannot, and the caller
+    // draws them one by one.
+    bool draw_polylines(const std::vector<double> &x, const std::vector<double> &y, const std::vector<size_t> &starts,
+                        const GraphicsContext &gc, bool asPaths = false, const QColor *fill = nullptr);
     // A polyline in display coordinates; NaN breaks it. Long lines are simplified
     // as matplotlib does (near-collinear runs merged), which keeps every excursion.
     void draw_polyline(const double *x, const double *y, size_t n, const GraphicsContext &gc);

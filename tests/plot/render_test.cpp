@@ -1196,3 +1196,59 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return s;
     });
+
+// Many segments of one style (the stems of a stem plot) are drawn together in strips;
+// each pixel must come out as drawing them one by one paints it, stems blended over
+// those before them: the same figure with the segments split into collections too
+// short for that.
+struct ManyStemsCase {
+    const char *name;
+    bool horizontal;
+    const char *color;
+    double linewidth;
+    friend void PrintTo(const ManyStemsCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ManyStems : public ::testing::TestWithParam<ManyStemsCase> {};
+
+TEST_P(ManyStems, PaintThePixelsOfOneByOne)
+{
+    const ManyStemsCase c = GetParam();
+    const int n = 6000;
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<double> pos(n), heads(n);
+    for (int i = 0; i < n; ++i) {
+        pos[size_t(i)] = 0.05 + 0.9 * i / n + 0.002 * u(rng);
+        heads[size_t(i)] = 0.1 + 0.8 * u(rng);
+    }
+    auto draw = [&](int pieces) {
+        Canvas cv;
+        cv.fig.set_size_inches(3.3, 2.7);
+        cv.ax->set_xlim(0.02, 0.97);
+        for (int k = 0; k < pieces; ++k) {
+            const size_t b = size_t(n) * size_t(k) / size_t(pieces), e = size_t(n) * size_t(k + 1) / size_t(pieces);
+            const std::vector<double> p(pos.begin() + long(b), pos.begin() + long(e));
+            const NumArray h(std::vector<double>(heads.begin() + long(b), heads.begin() + long(e)));
+            const Record kw{{"colors", c.color}, {"linewidths", c.linewidth}};
+            if (c.horizontal)
+                cv.ax->hlines(p, 0.05, h, kw);
+            else
+                cv.ax->vlines(p, 0.05, h, kw);
+        }
+        return cv.image();
+    };
+    const QImage together = draw(1), oneByOne = draw(2);
+    int differing = 0;
+    for (int y = 0; y < together.height(); ++y)
+        for (int x = 0; x < together.width(); ++x)
+            differing += together.pixel(x, y) != oneByOne.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(together.pixel(together.width() / 2, together.height() / 2), qRgb(255, 255, 255));
+}
+
+INSTANTIATE_TEST_SUITE_P(Render, ManyStems,
+                         ::testing::Values(ManyStemsCase{"vertical", false, "C0", 1.5},
+                                           ManyStemsCase{"translucent_wide", false, "#ff000080", 3.0},
+                                           ManyStemsCase{"horizontal", true, "C2", 1.0}),
+                         [](const ::testing::TestParamInfo<ManyStemsCase> &i) { return std::string(i.param.name); });
