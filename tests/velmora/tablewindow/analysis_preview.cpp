@@ -2,8 +2,9 @@
 // xvfb-run -a or the offscreen platform):
 //   velmora_tableanalysis_preview <dir> [--chinese] [--theme <name>]
 // With a theme the dialogs wear its style sheet.
-// writes window.png, query.png, statistics.png, pivot.png, unpivot.png, concat.png,
-// concat_sheets.png (the open sheet list), merge.png, matrix_progress.png,
+// writes window.png, query.png, query_operators.png (its Operator menu), statistics.png,
+// pivot.png, unpivot.png, concat.png, concat_sheets.png (the open sheet list), merge.png,
+// matrix_progress.png,
 // replace_progress.png and ols_progress.png into <dir>.
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QMenu>
 #include <QDir>
 #include <QTest>
 #include <QThread>
@@ -72,6 +74,10 @@ int main(int argc, char **argv)
                            panel.windowIcon(), book->columns());
     query.lineEdit->setText(QStringLiteral("A > 1 and B < 6"));
     save(&query, dir.filePath(QStringLiteral("query.png")));
+    query.opmenu->popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    query.opmenu->grab().save(dir.filePath(QStringLiteral("query_operators.png")));
+    query.opmenu->hide();
     SimpleEval stats(book->viewdf().data(), &panel);
     stats.formula->setCurrentIndex(1);
     save(&stats, dir.filePath(QStringLiteral("statistics.png")));
