@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -676,64 +677,54 @@ void Renderer::draw_polyline(const double *x, const double *y, size_t n, const T
     }
 }
 
-bool Renderer::draw_lines_in_strips(const std::vector<QLineF> &segs, const QPen &pen)
+QImage *Renderer::shifted_image(int &tx, int &ty) const
 {
-    // Long lines on an image: the image cut into vertical strips, each drawn by
-    // its own painter on its own thread with the segments that reach into it.
-    // A pixel belongs to one strip, and each strip takes the segments in their
-    // order, so the result is the one a single painter gives.
     auto *img = dynamic_cast<QImage *>(p_.device());
     const QTransform wt = p_.worldTransform();
     if (!img || img->format() != QImage::Format_ARGB32_Premultiplied || wt.type() > QTransform::TxTranslate
-        || clipHasPath_ || wt.dx() != std::floor(wt.dx()) || wt.dy() != std::floor(wt.dy()))
-        return false;
-    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    const int tx = int(wt.dx()), ty = int(wt.dy());
-    QRectF clip;   // device pixels
-    QRect area = img->rect();
-    if (clipSet_) {
-        clip = QRectF(QPointF(clipRect_.xmin(), height_ - clipRect_.ymax()), QPointF(clipRect_.xmax(), height_ - clipRect_.ymin()))
-                   .translated(tx, ty);
-        area &= clip.toAlignedRect();
-    }
-    const int k = int(std::min<unsigned>({hw, 4u, unsigned(std::max(1, area.width() / 64))}));
-    if (k < 2 || area.isEmpty())
-        return false;
-    const double pad = pen.widthF() / 2 + 2;
-    constexpr size_t kGroup = 16;
+        || wt.dx() != std::floor(wt.dx()) || wt.dy() != std::floor(wt.dy()))
+        return nullptr;
+    tx = int(wt.dx());
+    ty = int(wt.dy());
+    return img;
+}
+
+bool Renderer::plain_blend() const
+{
+    return p_.compositionMode() == QPainter::CompositionMode_SourceOver && p_.opacity() == 1.0;
+}
+
+std::optional<QRectF> Renderer::device_clip(int tx, int ty) const
+{
+    if (!clipSet_)
+        return std::nullopt;
+    return QRectF(QPointF(clipRect_.xmin(), height_ - clipRect_.ymax()), QPointF(clipRect_.xmax(), height_ - clipRect_.ymin()))
+        .translated(tx, ty);
+}
+
+void Renderer::paint_in_strips(QImage &img, const QRect &area, int k, int tx, int ty, const QRectF &clip,
+                               const std::function<void(QPainter &, double lo, double hi)> &paint) const
+{
     constexpr int kMargin = 8;
     std::vector<QImage> bufs(static_cast<size_t>(k));
     std::vector<std::thread> threads;
     threads.reserve(size_t(k));
+    const QPainter::RenderHints hints = p_.renderHints();
     for (int i = 0; i < k; ++i) {
         const int x0 = area.left() + area.width() * i / k;
         const int x1 = area.left() + area.width() * (i + 1) / k;   // exclusive
-        threads.emplace_back([=, this, &segs, &bufs]() {
+        threads.emplace_back([=, &img, &bufs, &paint]() {
             // A copy a little wider than the strip: the rasteriser treats pixels at
             // an image's edge differently, so the strip's own stay clear of it.
-            const int bx0 = std::max(0, x0 - kMargin), bx1 = std::min(img->width(), x1 + kMargin);
+            const int bx0 = std::max(0, x0 - kMargin), bx1 = std::min(img.width(), x1 + kMargin);
             QImage &strip = bufs[size_t(i)];
-            strip = img->copy(bx0, 0, bx1 - bx0, img->height());
-            const double lo = x0 - tx - pad, hi = x1 - tx + pad;   // painter coordinates
+            strip = img.copy(bx0, 0, bx1 - bx0, img.height());
             QPainter sp(&strip);
-            sp.setRenderHints(p_.renderHints());
+            sp.setRenderHints(hints);
             if (!clip.isNull())
                 sp.setClipRect(clip.translated(-bx0, 0));
             sp.translate(tx - bx0, ty);
-            sp.setPen(pen);
-            sp.setBrush(Qt::NoBrush);
-            // Qt strokes lines in groups of 16 (one outline each): the same groups
-            // here, those that reach into the strip.
-            for (size_t b = 0; b < segs.size(); b += kGroup) {
-                const size_t e = std::min(segs.size(), b + kGroup);
-                double gx0 = segs[b].x1(), gx1 = gx0;
-                for (size_t j = b; j < e; ++j) {
-                    gx0 = std::min({gx0, segs[j].x1(), segs[j].x2()});
-                    gx1 = std::max({gx1, segs[j].x1(), segs[j].x2()});
-                }
-                if (gx1 >= lo && gx0 <= hi)
-                    sp.drawLines(segs.data() + b, int(e - b));
-            }
+            paint(sp, x0 - tx, x1 - tx);   // the strip in painter coordinates
         });
     }
     for (std::thread &t : threads)
@@ -743,9 +734,48 @@ bool Renderer::draw_lines_in_strips(const std::vector<QLineF> &segs, const QPen 
         const int x1 = area.left() + area.width() * (i + 1) / k;
         const int bx0 = std::max(0, x0 - kMargin);
         const QImage &strip = bufs[size_t(i)];
-        for (int y = 0; y < img->height(); ++y)
-            std::memcpy(img->scanLine(y) + size_t(x0) * 4, strip.constScanLine(y) + size_t(x0 - bx0) * 4, size_t(x1 - x0) * 4);
+        for (int y = 0; y < img.height(); ++y)
+            std::memcpy(img.scanLine(y) + size_t(x0) * 4, strip.constScanLine(y) + size_t(x0 - bx0) * 4, size_t(x1 - x0) * 4);
     }
+}
+
+bool Renderer::draw_lines_in_strips(const std::vector<QLineF> &segs, const QPen &pen)
+{
+    // Long lines on an image: the image cut into vertical strips, each drawn by
+    // its own painter on its own thread with the segments that reach into it.
+    // A pixel belongs to one strip, and each strip takes the segments in their
+    // order, so the result is the one a single painter gives.
+    int tx = 0, ty = 0;
+    QImage *img = clipHasPath_ ? nullptr : shifted_image(tx, ty);
+    if (!img)
+        return false;
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const std::optional<QRectF> clip = device_clip(tx, ty);
+    QRect area = img->rect();
+    if (clip)
+        area &= clip->toAlignedRect();
+    const int k = int(std::min<unsigned>({hw, 4u, unsigned(std::max(1, area.width() / 64))}));
+    if (k < 2 || area.isEmpty())
+        return false;
+    const double pad = pen.widthF() / 2 + 2;
+    constexpr size_t kGroup = 16;
+    paint_in_strips(*img, area, k, tx, ty, clip.value_or(QRectF()), [&](QPainter &sp, double x0, double x1) {
+        const double lo = x0 - pad, hi = x1 + pad;
+        sp.setPen(pen);
+        sp.setBrush(Qt::NoBrush);
+        // Qt strokes lines in groups of 16 (one outline each): the same groups
+        // here, those that reach into the strip.
+        for (size_t b = 0; b < segs.size(); b += kGroup) {
+            const size_t e = std::min(segs.size(), b + kGroup);
+            double gx0 = segs[b].x1(), gx1 = gx0;
+            for (size_t j = b; j < e; ++j) {
+                gx0 = std::min({gx0, segs[j].x1(), segs[j].x2()});
+                gx1 = std::max({gx1, segs[j].x1(), segs[j].x2()});
+            }
+            if (gx1 >= lo && gx0 <= hi)
+                sp.drawLines(segs.data() + b, int(e - b));
+        }
+    });
     return true;
 }
 
@@ -809,22 +839,17 @@ bool Renderer::fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill)
     // (reducedOutline). Each pixel is of one tile, and takes there the coverage and
     // blend the whole fill gives it.
     constexpr int kMinElements = 20000;
-    if (kind_ != OutputKind::Raster || qpath.elementCount() < kMinElements || clipHasPath_)
+    if (kind_ != OutputKind::Raster || qpath.elementCount() < kMinElements || clipHasPath_ || !plain_blend())
         return false;
-    auto *img = dynamic_cast<QImage *>(p_.device());
-    const QTransform wt = p_.worldTransform();
-    if (!img || img->format() != QImage::Format_ARGB32_Premultiplied || wt.type() > QTransform::TxTranslate
-        || wt.dx() != std::floor(wt.dx()) || wt.dy() != std::floor(wt.dy())
-        || p_.compositionMode() != QPainter::CompositionMode_SourceOver || p_.opacity() != 1.0)
+    int tx = 0, ty = 0;
+    QImage *img = shifted_image(tx, ty);
+    if (!img)
         return false;
-    const int tx = int(wt.dx()), ty = int(wt.dy());
-    QRectF clip;   // device pixels
+    const std::optional<QRectF> clipped = device_clip(tx, ty);
+    const QRectF clip = clipped.value_or(QRectF());   // device pixels
     QRect area = img->rect() & qpath.controlPointRect().translated(tx, ty).toAlignedRect().adjusted(-2, -2, 2, 2);
-    if (clipSet_) {
-        clip = QRectF(QPointF(clipRect_.xmin(), height_ - clipRect_.ymax()), QPointF(clipRect_.xmax(), height_ - clipRect_.ymin()))
-                   .translated(tx, ty);
+    if (clipped)
         area &= clip.toAlignedRect();
-    }
     if (area.isEmpty())
         return true;
     constexpr int kTile = 64, kMargin = 8;
@@ -890,19 +915,17 @@ bool Renderer::draw_polylines(const std::vector<double> &x, const std::vector<do
     // that reach into it, in their order, so that every pixel gets what a single
     // painter gives it.
     constexpr size_t kMinPolylines = 4096;
-    if (starts.size() < kMinPolylines || x.size() != y.size() || kind_ != OutputKind::Raster || gc.clip_path || clipHasPath_)
+    if (starts.size() < kMinPolylines || x.size() != y.size() || kind_ != OutputKind::Raster || gc.clip_path || clipHasPath_
+        || !plain_blend())
         return false;
-    auto *img = dynamic_cast<QImage *>(p_.device());
-    const QTransform wt = p_.worldTransform();
-    if (!img || img->format() != QImage::Format_ARGB32_Premultiplied || wt.type() > QTransform::TxTranslate
-        || wt.dx() != std::floor(wt.dx()) || wt.dy() != std::floor(wt.dy())
-        || p_.compositionMode() != QPainter::CompositionMode_SourceOver || p_.opacity() != 1.0)
+    int tx = 0, ty = 0;
+    QImage *img = shifted_image(tx, ty);
+    if (!img)
         return false;
     const QPen pen = make_pen(gc);
     if (pen.style() == Qt::NoPen)
         return false;
     const QColor face = fill ? *fill : QColor();
-    const int tx = int(wt.dx()), ty = int(wt.dy());
     QRect area = img->rect();
     if (gc.clip_rect) {
         const Bbox &b = *gc.clip_rect;
@@ -938,53 +961,26 @@ bool Renderer::draw_polylines(const std::vector<double> &x, const std::vector<do
         span[i] = {lo, hi};
     }
     const double pad = stroke_margin(pen);
-    constexpr int kMargin = 8;
-    std::vector<QImage> bufs(static_cast<size_t>(k));
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(k));
-    const QPainter::RenderHints hints = p_.renderHints();
-    for (int i = 0; i < k; ++i) {
-        const int x0 = area.left() + area.width() * i / k;
-        const int x1 = area.left() + area.width() * (i + 1) / k;   // exclusive
-        threads.emplace_back([=, this, &x, &y, &starts, &span, &bufs, &gc, &face]() {
-            // A copy a little wider than the strip: the rasteriser treats pixels at
-            // an image's edge differently, so the strip's own stay clear of it.
-            const int bx0 = std::max(0, x0 - kMargin), bx1 = std::min(img->width(), x1 + kMargin);
-            QImage &strip = bufs[size_t(i)];
-            strip = img->copy(bx0, 0, bx1 - bx0, img->height());
-            const double lo = x0 - tx - pad, hi = x1 - tx + pad;   // painter coordinates
-            QPainter sp(&strip);
-            sp.setRenderHints(hints);
-            sp.translate(tx - bx0, ty);
-            Renderer sr(sp, width_, height_, dpi_, kind_);
-            sr.simplify_ = simplify_;
-            for (size_t j = 0; j < n; ++j) {
-                if (span[j].second < lo || span[j].first > hi)
-                    continue;
-                const size_t b = starts[j], e = j + 1 < n ? starts[j + 1] : x.size();
-                if (!asPaths) {
-                    sr.draw_polyline(x.data() + b, y.data() + b, e - b, gc);
-                    continue;
-                }
-                QPainterPath qp;
-                qp.moveTo(x[b], height_ - y[b]);
-                for (size_t q = b + 1; q < e; ++q)
-                    qp.lineTo(x[q], height_ - y[q]);
-                qp.setFillRule(Qt::WindingFill);
-                sr.draw_path(qp, gc, fill ? &face : nullptr);
+    paint_in_strips(*img, area, k, tx, ty, QRectF(), [&](QPainter &sp, double x0, double x1) {
+        const double lo = x0 - pad, hi = x1 + pad;
+        Renderer sr(sp, width_, height_, dpi_, kind_);
+        sr.simplify_ = simplify_;
+        for (size_t j = 0; j < n; ++j) {
+            if (span[j].second < lo || span[j].first > hi)
+                continue;
+            const size_t b = starts[j], e = j + 1 < n ? starts[j + 1] : x.size();
+            if (!asPaths) {
+                sr.draw_polyline(x.data() + b, y.data() + b, e - b, gc);
+                continue;
             }
-        });
-    }
-    for (std::thread &t : threads)
-        t.join();
-    for (int i = 0; i < k; ++i) {
-        const int x0 = area.left() + area.width() * i / k;
-        const int x1 = area.left() + area.width() * (i + 1) / k;
-        const int bx0 = std::max(0, x0 - kMargin);
-        const QImage &strip = bufs[size_t(i)];
-        for (int yy = 0; yy < img->height(); ++yy)
-            std::memcpy(img->scanLine(yy) + size_t(x0) * 4, strip.constScanLine(yy) + size_t(x0 - bx0) * 4, size_t(x1 - x0) * 4);
-    }
+            QPainterPath qp;
+            qp.moveTo(x[b], height_ - y[b]);
+            for (size_t q = b + 1; q < e; ++q)
+                qp.lineTo(x[q], height_ - y[q]);
+            qp.setFillRule(Qt::WindingFill);
+            sr.draw_path(qp, gc, fill ? &face : nullptr);
+        }
+    });
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -116,6 +117,20 @@ private:
     void hatch_path(const QPainterPath &qpath, const GraphicsContext &gc);
     bool draw_lines_in_strips(const std::vector<QLineF> &segs, const QPen &pen);
     bool fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill);
+    // The image under the painter where painters of its strips or tiles can stand in
+    // for it (ARGB32 premultiplied, the painter shifted by whole pixels only; tx, ty
+    // the shift), else nullptr.
+    QImage *shifted_image(int &tx, int &ty) const;
+    // Whether the painter blends plainly (source over, full opacity).
+    bool plain_blend() const;
+    // The clip box in device pixels of the image shifted by (tx, ty), if one is set.
+    std::optional<QRectF> device_clip(int tx, int ty) const;
+    // Paints `area` of img in k vertical strips, each on its own thread: paint draws
+    // on a copy of img a little wider than the strip, with the painter's render hints,
+    // clip (device pixels; none if null) and shift, given the strip's x range in
+    // painter coordinates; each strip's own pixels are then copied back.
+    void paint_in_strips(QImage &img, const QRect &area, int k, int tx, int ty, const QRectF &clip,
+                         const std::function<void(QPainter &, double x0, double x1)> &paint) const;
 
     QPainter &p_;
     double width_, height_, dpi_;
