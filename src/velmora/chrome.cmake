@@ -13,6 +13,7 @@ velmora_add_library(velmora_chrome
     widget/basewidget/vlmqtpanel.cpp
     widget/basewidget/screenplacement.cpp
     widget/basewidget/wheelguard.cpp
+    widget/basewidget/completerreturn.cpp
     widget/basewidget/followlanguage.cpp
     widget/basewidget/messageboxtitle.cpp
     widget/basewidget/panelbars.cpp

@@ -1,12 +1,12 @@
 #include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
 
+#include "velmora/widget/basewidget/completerreturn.h"
+
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QAbstractItemView>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QStandardItemModel>
 
@@ -202,26 +202,8 @@ DataLookupdailog::DataLookupdailog(QWidget *parent, const QString &title, const 
     lineEdit->setObjectName(QStringLiteral("querylineEdit"));
     lineEdit->setClearButtonEnabled(true);
     lineEdit->setCompleter(linecompleter);
-    // Return on a function the completer offers only puts it in: the completer handed the
-    // key on to the line, whose Return accepts the dialog, so the bare name ran as the
-    // query and the expression begun was gone. (Watched before the completer's own filter.)
-    linecompleter->popup()->installEventFilter(this);
+    completeOnReturn(lineEdit);
     buildui();
-}
-
-bool DataLookupdailog::eventFilter(QObject *watched, QEvent *event)
-{
-    QAbstractItemView *offered = linecompleter ? linecompleter->popup() : nullptr;
-    if (watched == offered && event->type() == QEvent::KeyPress && offered->isVisible()) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const QModelIndex chosen = offered->currentIndex();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && chosen.isValid()) {
-            offered->hide();
-            lineEdit->setText(chosen.data(linecompleter->completionRole()).toString());
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void DataLookupdailog::buildui()

@@ -100,10 +100,6 @@ public:
     void addfunc(bool ac = false);
     // The line's text (untrimmed, possibly empty) after OK, else nothing.
     std::optional<QString> getValue();
-
-protected:
-    // Return on an offered function puts it in without accepting the dialog.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 } // namespace velmora::nptbdialog

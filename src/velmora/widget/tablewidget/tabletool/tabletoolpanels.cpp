@@ -4,14 +4,12 @@
 #include "velmora/fileio/datasets/distribution.h"
 #include "velmora/fileio/datasets/figuresamples.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/widget/basewidget/completerreturn.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
 
-#include <QAbstractItemView>
-#include <QCompleter>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QUrl>
 #include <QTabBar>
 
@@ -108,27 +106,8 @@ DataLookupdailog::DataLookupdailog(QWidget *parent, QCompleter *linecompleter, c
     lineEdit->setClearButtonEnabled(true);
     // The caller keeps one completer for all its dialogs; the line does not own it.
     lineEdit->setCompleter(linecompleter);
-    // Return on a word the completer offers only puts it in: the completer handed the key
-    // on to the line, whose Return accepts the dialog, so the bare word ran as the
-    // expression and the one begun was gone. (Watched before the completer's own filter.)
-    if (linecompleter) linecompleter->popup()->installEventFilter(this);
+    completeOnReturn(lineEdit);
     buildui();
-}
-
-bool DataLookupdailog::eventFilter(QObject *watched, QEvent *event)
-{
-    QCompleter *completer = lineEdit->completer();
-    QAbstractItemView *offered = completer ? completer->popup() : nullptr;
-    if (watched == offered && event->type() == QEvent::KeyPress && offered->isVisible()) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const QModelIndex chosen = offered->currentIndex();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && chosen.isValid()) {
-            offered->hide();
-            lineEdit->setText(chosen.data(completer->completionRole()).toString());
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void DataLookupdailog::buildui()

@@ -64,8 +64,6 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    // Return on an offered word puts it in without accepting the dialog.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 } // namespace velmora
