@@ -4,6 +4,7 @@
 #include "ui_importdlg.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QAbstractTableModel>
 
@@ -97,10 +98,22 @@ ImportWizard::ImportWizard(QWidget *parent, const QString &filepath)
     connect(ui_->rowrbt2, &QRadioButton::toggled, ui_->lineEdit_otherrow, &QLineEdit::setEnabled);
     connect(ui_->pbtCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui_->pbt_pre, &QPushButton::clicked, this, [this] { ui_->tabWidget->setCurrentIndex(0); });
+    // The "Preview" page shows the table of the options as they stand whichever way it
+    // is reached: by "Next" or by its tab (chosen by its tab, it showed the table of an
+    // earlier "Next", or nothing at all, whatever the options had become).
     connect(ui_->pbt_next, &QPushButton::clicked, this, [this] {
-        takePath();
-        preview();
-        ui_->tabWidget->setCurrentIndex(1);
+        if (ui_->tabWidget->currentIndex() == 1) {
+            takePath();
+            preview();
+        } else {
+            ui_->tabWidget->setCurrentIndex(1);
+        }
+    });
+    connect(ui_->tabWidget, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1) {
+            takePath();
+            preview();
+        }
     });
     connect(ui_->pbtOK, &QPushButton::clicked, this, &ImportWizard::accepted);
     connect(ui_->lineEdit_filenpath, &QLineEdit::editingFinished, this, [this] { takePath(); });
@@ -173,14 +186,27 @@ frame::DataFrame ImportWizard::table() const { return tabular::readTextFile(file
 void ImportWizard::preview()
 {
     QAbstractItemModel *model = nullptr;
+    bool failed = false;
     try {
         model = new PreviewModel(table(), this);
     } catch (const std::exception &e) {
         model = new PreviewModel(QString::fromUtf8(e.what()), tr("error"), this);
+        failed = true;
     }
+    // The reason a table cannot be read fills the page's width, in as many lines as it
+    // takes: in a column of the default width it was cut to "header line 999 is past
+    // t..." and read whole only in its tip. A table keeps columns of their own widths.
+    QHeaderView *columns = ui_->tableView->horizontalHeader(), *rows = ui_->tableView->verticalHeader();
+    const bool wasError = columns->stretchLastSection();
+    columns->setStretchLastSection(failed);
+    rows->setSectionResizeMode(failed ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
     if (auto *old = ui_->tableView->model())
         old->deleteLater();
     ui_->tableView->setModel(model);
+    // The error's one row keeps the height it took; the table's first row has the
+    // height of the others.
+    if (wasError && !failed && model->rowCount() > 0)
+        rows->resizeSection(0, rows->defaultSectionSize());
 }
 
 void ImportWizard::accepted()

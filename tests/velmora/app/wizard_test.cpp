@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QTabBar>
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QTextBlock>
@@ -154,6 +156,84 @@ TEST(ImportWizard, PreviewOfAWideTableAndOfAnError)
     EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "error");
     EXPECT_EQ(m->index(0, 0).data().toString(), "header line 30000 is past the end of the table");
     EXPECT_EQ(m->index(0, 0).data(Qt::ToolTipRole).toString(), "header line 30000 is past the end of the table");
+}
+
+TEST(ImportWizard, ThePreviewTabShowsTheTableOfTheOptionsAsTheyStand)
+{
+    // The "Preview" tab chosen by its tab, not by "Next": it shows the table of the
+    // options typed meanwhile, not the table of an earlier "Next" (or nothing at all).
+    velmora::test::TempDir dir;
+    QFile f(dir.file("p.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("a;b;c\n1;2;3\n");
+    f.close();
+    ImportWizard w(nullptr, dir.file("p.txt"));
+    Ui_Form_imwia *ui = w.form();
+    w.show();
+    QTabBar *tabs = ui->tabWidget->tabBar();
+    auto clickTab = [&](int index) { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center()); };
+    struct Step {
+        const char *separator;
+        QStringList header;
+    };
+    for (const Step &step : {Step{",", {"a;b;c"}}, Step{";", {"a", "b", "c"}}, Step{"b", {"a;", ";c"}}}) {
+        SCOPED_TRACE(step.separator);
+        clickTab(0);
+        ASSERT_EQ(ui->tabWidget->currentIndex(), 0);
+        ui->lineEdit_othercol->selectAll();
+        QTest::keyClicks(ui->lineEdit_othercol, step.separator);
+        clickTab(1);
+        ASSERT_EQ(ui->tabWidget->currentIndex(), 1);
+        const QAbstractItemModel *m = ui->tableView->model();
+        ASSERT_NE(m, nullptr);
+        QStringList header;
+        for (int j = 0; j < m->columnCount(); ++j)
+            header << m->headerData(j, Qt::Horizontal).toString();
+        EXPECT_EQ(header, step.header);
+    }
+}
+
+TEST(ImportWizard, AnErrorOfThePreviewIsShownWhole)
+{
+    // The reason a table cannot be read fills the page's width and as many lines as it
+    // takes; in a column of the default width it read "header line 999 is past t...".
+    velmora::test::TempDir dir;
+    QFile f(dir.file("e.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Title line\ntime,current,voltage,flag\n0.0,1.5,-2.25,True\n");
+    f.close();
+    ImportWizard w(nullptr, dir.file("e.csv"));
+    Ui_Form_imwia *ui = w.form();
+    w.resize(446, 531);
+    w.show();
+    for (const char *header : {"999", "0"}) {
+        SCOPED_TRACE(header);
+        ui->lineEdit_header->setText(header);
+        QTest::mouseClick(ui->pbt_next, Qt::LeftButton);
+        QApplication::processEvents();
+        const QString text = ui->tableView->model()->index(0, 0).data().toString();
+        ASSERT_FALSE(text.isEmpty());
+        const int width = ui->tableView->columnWidth(0);
+        EXPECT_GE(width, ui->tableView->viewport()->width() - 1);
+        const QRect needed = ui->tableView->fontMetrics().boundingRect(QRect(0, 0, width - 8, 100000),
+                                                                         Qt::TextWordWrap, text);
+        EXPECT_GE(ui->tableView->rowHeight(0), needed.height()) << qPrintable(text);
+    }
+    // A table read after it has columns of their own widths and rows as tall as in a
+    // wizard that showed no error.
+    ui->lineEdit_skiprow->setText("1");
+    QTest::mouseClick(ui->pbt_next, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(ui->tableView->model()->columnCount(), 4);
+    EXPECT_FALSE(ui->tableView->horizontalHeader()->stretchLastSection());
+    ImportWizard fresh(nullptr, dir.file("e.csv"));
+    fresh.form()->lineEdit_skiprow->setText("1");
+    fresh.resize(446, 531);
+    fresh.show();
+    QTest::mouseClick(fresh.form()->pbt_next, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(ui->tableView->rowHeight(0), fresh.form()->tableView->rowHeight(0));
+    EXPECT_EQ(ui->tableView->columnWidth(3), fresh.form()->tableView->columnWidth(3));
 }
 
 TEST(ImportWizard, CommentMarkOutsideTheBasicPlane)
