@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "ui_importdlg.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -73,8 +74,11 @@ int count(const QLineEdit *edit, const char *what)
 {
     bool ok = false;
     const int v = edit->text().trimmed().toInt(&ok);
+    // Said of a negative count too, which is a whole number (the text read "must be a
+    // whole number, not '-1'"), and in the language of the window.
     if (!ok || v < 0)
-        throw ValueError(QStringLiteral("%1 must be a whole number, not '%2'").arg(QLatin1String(what), edit->text()));
+        throw ValueError(QCoreApplication::translate("velmora::ImportWizard", "%1 must be a whole number of at least 0, not '%2'")
+                             .arg(QLatin1String(what), edit->text()));
     return v;
 }
 } // namespace

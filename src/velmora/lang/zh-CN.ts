@@ -2689,12 +2689,20 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>error</source>
         <translation>错误</translation>
     </message>
+    <message>
+        <source>%1 must be a whole number of at least 0, not &apos;%2&apos;</source>
+        <translation>%1 必须是不小于 0 的整数，而不是“%2”</translation>
+    </message>
 </context>
 <context>
     <name>velmora::ImportWizard</name>
     <message>
         <source>error</source>
         <translation>错误</translation>
+    </message>
+    <message>
+        <source>%1 must be a whole number of at least 0, not &apos;%2&apos;</source>
+        <translation>%1 必须是不小于 0 的整数，而不是“%2”</translation>
     </message>
 </context>
 <context>

@@ -114,6 +114,27 @@ TEST(ImportWizard, OptionsPreviewAndResult)
     ui->lineEdit_skiprow->setText("0");
     ui->lineEdit_header->setText("None");
     EXPECT_EQ(w.options().header, std::nullopt);
+
+    // Counts that are no whole numbers of 0 or more are refused in those words.
+    struct Bad {
+        QLineEdit *field;
+        const char *text, *message;
+    };
+    for (const Bad &bad : {Bad{ui->lineEdit_skiprow, "-1", "skipRow must be a whole number of at least 0, not '-1'"},
+                           Bad{ui->lineEdit_skipfoot, "1.5", "skipFooter must be a whole number of at least 0, not '1.5'"},
+                           Bad{ui->lineEdit_header, "-2", "header must be a whole number of at least 0, not '-2'"},
+                           Bad{ui->lineEdit_skiprow, "", "skipRow must be a whole number of at least 0, not ''"}}) {
+        SCOPED_TRACE(bad.text);
+        const QString before = bad.field->text();
+        bad.field->setText(bad.text);
+        try {
+            w.options();
+            ADD_FAILURE() << "no error";
+        } catch (const ValueError &e) {
+            EXPECT_STREQ(e.what(), bad.message);
+        }
+        bad.field->setText(before);
+    }
 }
 
 TEST(ImportWizard, PreviewOfAWideTableAndOfAnError)
