@@ -266,8 +266,65 @@ TEST(MultiLevel, TwoStateFitsFindTheEndOfEventsInShortWindows)
             SCOPED_TRACE(i);
             EXPECT_NEAR(col(t, i, ColInitialTime), planted[i].start / fs * 1000, 0.015);
             EXPECT_NEAR(col(t, i, ColTime), (planted[i].end - planted[i].start) / fs * 1000, 0.015);
-            if (i != 1)   // the first of the pair: its window reaches into the second event
-                EXPECT_NEAR(col(t, i, ColCurrent), planted[i].level, 0.5);
+            EXPECT_NEAR(col(t, i, ColCurrent), planted[i].level, 0.5);
+        }
+    }
+}
+
+// Events close together: each ADEPT fit window stops at the next event's start and does
+// not reach back before the previous event's end, so neither event's drop or return is in
+// the other's window. Two single-level events, and two two-level ones, a gap of 5 (10) to
+// 300 samples apart, RC edges of 2 samples: both events keep their open level, levels, start
+// and duration (the windows ran 100 samples past the end and, for multistepsadept, began
+// 100 before the start: 20 samples apart the first event's open level came out 13 pA low).
+TEST(MultiLevel, AdeptFitsOfEventsCloseTogetherKeepEachOthersLevelsOut)
+{
+    const double tau = 2.0 / fs;
+    struct Planted {
+        double start, end;
+        std::vector<double> levels;   // after each step but the last
+    };
+    for (const bool twoLevel : {false, true}) {
+        for (const double gap : {5.0, 10.0, 20.0, 60.0, 95.0, 300.0}) {
+            if (twoLevel && gap < 10)
+                continue;   // the return and the next drop make one event of four levels
+            const double a = 1000.3, lengthOf = twoLevel ? 400 : 200, b = a + lengthOf + gap;
+            std::vector<Step> steps;
+            std::vector<Planted> planted;
+            for (const double s : {a, b}) {
+                if (twoLevel) {
+                    steps.insert(steps.end(), {{s, -25, tau}, {s + 200, -20, tau}, {s + 400, 45, tau}});
+                    planted.push_back({s, s + 400, {75, 55}});
+                } else {
+                    steps.insert(steps.end(), {{s, -30, tau}, {s + 200, 30, tau}});
+                    planted.push_back({s, s + 200, {70}});
+                }
+            }
+            const std::vector<double> x = steppedTrace(4000, fs, 100.0, steps, 0.3);
+            const std::vector<const char *> models =
+                twoLevel ? std::vector<const char *>{"multistepsadept"} : std::vector<const char *>{"singleStepAdept2", "multistepsadept"};
+            for (const char *model : models) {
+                SCOPED_TRACE(testing::Message() << model << ", gap " << gap << (twoLevel ? ", two levels" : ""));
+                Engine e(x, model);
+                testing::internal::CaptureStdout();
+                const FittedDetectorResult r =
+                    std::string(model) == "multistepsadept"
+                        ? *multistepAdept(e.engine, 0.0, e.data(), 85.0, 100.0, 10.0, 8.0, 100000, false, e.engine.prepareparm())
+                        : singleStepAdept2(e.engine, 0.0, e.data(), 85.0, 100.0, 10.0, 100000, false, e.engine.prepareparm());
+                testing::internal::GetCapturedStdout();
+                const EventTable &t = r.detector.table;
+                const std::size_t perEvent = twoLevel ? 3 : 1;   // summary row and a row per level
+                ASSERT_EQ(t.rows(), 2 * perEvent);
+                for (std::size_t k = 0; k < 2; ++k) {
+                    SCOPED_TRACE(k);
+                    const std::size_t row = k * perEvent;
+                    EXPECT_NEAR(col(t, row, ColBaseline), 100.0, 0.5);
+                    EXPECT_NEAR(col(t, row, ColInitialTime), planted[k].start / fs * 1000, 0.01);
+                    EXPECT_NEAR(col(t, row, ColTime), (planted[k].end - planted[k].start) / fs * 1000, 0.01);
+                    for (std::size_t l = 0; l < planted[k].levels.size(); ++l)
+                        EXPECT_NEAR(col(t, row + (twoLevel ? l + 1 : 0), ColCurrent), planted[k].levels[l], 0.25) << l;
+                }
+            }
         }
     }
 }

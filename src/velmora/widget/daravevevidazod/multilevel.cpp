@@ -70,6 +70,40 @@ double secondEdgeOffset(qint64 winStart, qint64 winEnd, double lead, qint64 endp
     return double(winEnd - winStart) - lead - double(endpoint - winStart);
 }
 
+// Where the event of candidate group `next` starts: the sample of the extreme its walk
+// back stops at (walkEvent's walk, with a cache of its own in `last`), or -1 when the walk
+// finds no extreme at the baseline before it.
+qint64 eventStart(std::span<const qint64> pt, std::span<const double> pc, const Group &next, double baseLine,
+                  double tol, WalkBack &last)
+{
+    std::ptrdiff_t i = static_cast<std::ptrdiff_t>(extremePosition(pt, next.front().time)) - 1;
+    const std::ptrdiff_t from = i;
+    while (i >= 0 && std::abs(pc[i] - baseLine) > tol && pc[i] < baseLine) {
+        if (i == last.from) {
+            i = last.stop;
+            break;
+        }
+        --i;
+    }
+    last = {from, i};
+    return i >= 0 ? pt[i] : -1;
+}
+
+// The end (exclusive) of an ADEPT fit window of the event whose virtual end is `vend`:
+// 100 samples past it, within the trace, and not past the start of the next event
+// (`nextStart`, -1 when there is none). The window used to run 100 samples past the end
+// whatever followed, so an event followed within a millisecond by another was fitted
+// with that one's drop in its window, which the model of a single event cannot follow:
+// 20 samples apart, the open level came out 13 pA low and the depth 40 % short. A next
+// event that starts before this one is over lies inside it and cuts nothing.
+qint64 fitWindowEnd(qint64 vend, qint64 n, qint64 nextStart)
+{
+    qint64 end = std::min<qint64>(vend + 100, n);
+    if (nextStart >= vend)
+        end = std::min(end, nextStart + 1);
+    return end;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- multistepsvlm
@@ -305,10 +339,11 @@ std::optional<FittedDetectorResult> multistepAdept(SignalExtraction &engine, dou
     qint64 vartualendpoint = 0, signallable = 0;
     double prevInitial = 0.0, prevTime = 0.0;
     bool first = true;
-    WalkBack walkBack;
+    WalkBack walkBack, aheadWalk;
     for (std::size_t g = 0; g < f.groups.size(); ++g) {
         progress(engine, g, f.groups.size());
         ++signallable;
+        const qint64 previousEnd = vartualendpoint;
         const EventWalk w = walkEvent(pt, f.pc(), f.groups[g], read, baseLine, tol, stepThrehold, vartualendpoint, &walkBack);
         if (!keepEvent(w, out.detector.skipped, vartualendpoint))
             continue;
@@ -321,9 +356,17 @@ std::optional<FittedDetectorResult> multistepAdept(SignalExtraction &engine, dou
         for (std::size_t i = 0; i + 1 < m; ++i)
             if (std::abs(E[i] - E[i + 1]) > fluctuation2)
                 K.push_back(i);
-        // the window: 100 samples either side, clamped to the trace
-        const qint64 winStart = std::max<qint64>(startpoint - 100, 0);
-        const qint64 winEnd = std::min<qint64>(vend + 100, n);   // exclusive
+        // The window: 100 samples either side within the trace, not reaching back before
+        // the previous event's end (as singleStepAdept2's, which starts at the baseline
+        // window) nor on into the next event (fitWindowEnd). It used to start 100 samples
+        // before the start whatever came before, so an event close after another was
+        // fitted with that one's return in its window: 20 samples apart, its open level
+        // came out 12 pA low.
+        const qint64 winStart = std::max<qint64>(std::max<qint64>(startpoint - 100, previousEnd), 0);
+        const qint64 nextStart = g + 1 < f.groups.size()
+                                     ? eventStart(pt, f.pc(), f.groups[g + 1], baseLine, tol, aheadWalk)
+                                     : -1;
+        const qint64 winEnd = fitWindowEnd(vend, n, nextStart);   // exclusive
         const double lead = double(startpoint - winStart);       // samples before the start
         const double inittime = double(winStart) / dfs * 1000.0 + initialTime;
         const auto sampleAt = [&](std::size_t i) { return pt[std::min(w.p0 + i, pt.size() - 1)]; };
@@ -515,7 +558,7 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
     qint64 vartualendpoint = 0;
     double prevInitial = 0.0, prevTime = 0.0;
     bool first = true;
-    WalkBack walkBack;
+    WalkBack walkBack, aheadWalk;
     for (std::size_t progressindex = 0; progressindex < f.groups.size(); ++progressindex) {
         progress(engine, progressindex, f.groups.size());
         const qint64 previousEnd = vartualendpoint;
@@ -531,7 +574,10 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
         const double charge = current.clipAndCharge(startpoint, vend - 1, temp_base, dfs);
         const double deltaI = charge / realtime;
         const qint64 winStart = startpoint - fitdatabasenum;              // >= 0: the baseline window's start
-        const qint64 winEnd = std::min<qint64>(vend + 100, n);            // exclusive
+        const qint64 nextStart = progressindex + 1 < f.groups.size()
+                                     ? eventStart(pt, f.pc(), f.groups[progressindex + 1], baseLine, fl3, aheadWalk)
+                                     : -1;
+        const qint64 winEnd = fitWindowEnd(vend, n, nextStart);           // exclusive: not into the next event
         // The fit window as the events measured so far (this one too, once clipped) leave it.
         const std::span<const double> clippedWindow = current.read(winStart, winEnd - 1);
         const std::vector<double> window(clippedWindow.begin(), clippedWindow.end());
