@@ -124,6 +124,37 @@ TEST(FaradayStep, MeasuresPlantedStepsBothWays)
     }
 }
 
+// A step less than base_num samples after the end of the one before takes its baseline
+// from that end on, not from the earlier step's level, and draws it there: 100, 300 and
+// 480 samples apart (base_num 500) the second step's baseline stayed 100 pA, where it
+// came out 82, 88 and 98.6 pA with a depth short by up to 18 pA.
+TEST(FaradayStep, AStepCloseAfterAnotherKeepsItsLevelOutOfItsBaseline)
+{
+    for (const bool up : {false, true}) {
+        for (const double gap : {100.0, 300.0, 480.0}) {
+            SCOPED_TRACE(testing::Message() << (up ? "up" : "down") << ", gap " << gap);
+            const double d = up ? 1.0 : -1.0, a = 2000.5, b = a + 300 + gap;
+            const std::vector<double> x = steppedTrace(
+                7000, fs, 100.0, {{a, 30 * d, sharp}, {a + 300, -30 * d, sharp}, {b, 30 * d, sharp}, {b + 300, -30 * d, sharp}},
+                0.3);
+            Engine e(x, "faradayStep");
+            const DetectorResult r = faradayStep(e.engine, e.data(), 15.0, 100000, up ? 115.0 : 85.0, 2.0, 500, 50, up,
+                                                 0.0, e.engine.prepareparm());
+            ASSERT_EQ(r.table.rows(), 2u);
+            for (std::size_t i = 0; i < 2; ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_NEAR(col(r.table, i, ColBaseline), 100.0, 0.1);
+                EXPECT_NEAR(col(r.table, i, ColDeltaI), 30.0, 1.5);
+                EXPECT_NEAR(col(r.table, i, ColInitialTime), (i ? b : a) / fs * 1000, 0.03);
+            }
+            // The fit trace keeps the first step's level up to its end.
+            const double *fit = r.fitdata.data<double>();
+            EXPECT_NEAR(fit[std::size_t(a + 290)], col(r.table, 0, ColCurrent), 1e-9);
+            EXPECT_NEAR(fit[std::size_t(b - 5)], col(r.table, 1, ColBaseline), 1e-9);
+        }
+    }
+}
+
 // A step within base_num samples of the trace start gets a baseline window cut at
 // sample 0 (not one counted from the trace's end); one that never comes back is
 // measured to the end and counted.

@@ -345,7 +345,13 @@ DetectorResult faradayStep(SignalExtraction &engine, SampleView data, double flu
             continue;
         }
         const qint64 p = reduced.time[t1[i] - 1];
-        const std::span<const double> base = cur.read(p - base_num, p - 1);
+        // The baseline window ends at the onset and reaches back base_num samples, but not
+        // before the end of the event examined last (as every other detector's baseline
+        // window): reaching into it, an event 100 samples after another took that one's
+        // level into its baseline, 82 pA for 100 and a depth of 13 pA for 30, and drew its
+        // baseline over that one's level. An onset before that end keeps the whole window.
+        const qint64 baseFrom = spanEnd < p ? std::max(p - base_num, spanEnd) : p - base_num;
+        const std::span<const double> base = cur.read(baseFrom, p - 1);
         if (base.empty()) {
             ++out.skipped.noBaselineBefore;
             continue;
@@ -374,7 +380,7 @@ DetectorResult faradayStep(SignalExtraction &engine, SampleView data, double flu
             v = is_up ? *std::max_element(level.begin(), level.end()) : *std::min_element(level.begin(), level.end());
         if (is_up ? v < b : v > b)
             continue;
-        paints.push_back({p - base_num, p - 1, b});
+        paints.push_back({std::max<qint64>(baseFrom, 0), p - 1, b});
         // A level that is not a number is not drawn: it would leave a hole in the drawn fit.
         if (!std::isnan(v))
             paints.push_back({p, e - 1, v});
