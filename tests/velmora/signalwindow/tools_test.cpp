@@ -1294,6 +1294,28 @@ TEST(DropRanges, OverlappingRegionsCutTheirUnionFromEveryChannelOfTheSweep)
     EXPECT_LE(v->cv2->bounds().second, 2.999 + 1e-9);
 }
 
+TEST(DropRanges, AGapInOneChannelLeavesTheChannelsOfTheSweepAligned)
+{
+    // The voltage misses two samples (NaN), inside and beyond the range to be dropped.
+    std::vector<float> voltage = ramp(5000, 0.5f);
+    voltage[1200] = NAN;
+    voltage[4000] = NAN;
+    Viewer v(samData({{"sweep1", {channel("Current", ramp(5000, 0), 1000), channel("Voltage", voltage, 1000, "mV")}}}));
+    v->actioncontainer.value("actiondropdata")->trigger();
+    QTest::mouseClick(v->signaltools->dropDialog()->pushButton, Qt::LeftButton);
+    v->signaltools->setDeleteRegion(0, 1.0, 2.0);
+    click(v->signaltools->dropDialog()->buttonBox, QDialogButtonBox::Ok);
+    const std::vector<double> current = samplesOf((*v.data)["sweep1"]["Current"]);
+    const std::vector<double> volts = samplesOf((*v.data)["sweep1"]["Voltage"]);
+    ASSERT_EQ(current.size(), volts.size());
+    ASSERT_EQ(current.size(), 3999u);
+    // Every remaining sample still stands beside the one recorded with it.
+    for (size_t i = 0; i < current.size(); ++i)
+        ASSERT_EQ(volts[i], current[i] + 0.5) << "at " << i;
+    EXPECT_EQ(current[2999], 3999);
+    EXPECT_EQ(current[3000], 4001);
+}
+
 TEST(DropRanges, CancelKeepsTheDataAndAnEdgeIsDraggedWithTheMouse)
 {
     Viewer v(twoSweeps());

@@ -163,7 +163,12 @@ void VlmChannel::dropdata(qint64 start, qint64 end) { drop({{start, end}}); }
 
 void VlmChannel::dropmanydata(const std::vector<std::pair<qint64, qint64>> &index) { drop(index); }
 
-void VlmChannel::drop(const std::vector<std::pair<qint64, qint64>> &ranges)
+void VlmChannel::dropmanydata(const std::vector<std::pair<qint64, qint64>> &index, const std::vector<bool> &gaps)
+{
+    drop(index, &gaps);
+}
+
+void VlmChannel::drop(const std::vector<std::pair<qint64, qint64>> &ranges, const std::vector<bool> *gaps)
 {
     const DType dtype = data_.dtype();
     if (!isFloating(dtype) && !ranges.empty())
@@ -197,21 +202,37 @@ void VlmChannel::drop(const std::vector<std::pair<qint64, qint64>> &ranges)
         using T = std::remove_pointer_t<decltype(p)>;
         using E = std::conditional_t<std::is_same_v<T, bool>, uint8_t, T>;
         const E *v = static_cast<const E *>(data_.rawData());
-        if constexpr (std::is_floating_point_v<E>) {
-            size_t count = 0;
-            for (const auto &[s, e] : keep)
-                for (qint64 i = s; i < e; ++i)
-                    count += !std::isnan(v[i]);
-            std::vector<E> kept;
-            kept.reserve(count);
-            for (const auto &[s, e] : keep)
-                for (qint64 i = s; i < e; ++i)
-                    if (!std::isnan(v[i]))
-                        kept.push_back(v[i]);
-            return NdArray::fromVector(std::move(kept));
+        const qint64 gapCount = gaps ? qint64(gaps->size()) : 0;
+        auto gap = [&](qint64 i) { return i < gapCount && (*gaps)[size_t(i)]; };
+        auto kept = [&](qint64 i) {
+            if constexpr (std::is_floating_point_v<E>)
+                return !std::isnan(v[i]) && !gap(i);
+            else
+                return !gap(i);
+        };
+        if constexpr (!std::is_floating_point_v<E>) {
+            // Nothing is marked and nothing can be NaN: a plain copy, unless another
+            // channel's gaps go from this one too.
+            if (!gaps || std::none_of(gaps->begin(), gaps->end(), [](bool b) { return b; }))
+                return data_.copy();
+        }
+        size_t count = 0;
+        for (const auto &[s, e] : keep)
+            for (qint64 i = s; i < e; ++i)
+                count += kept(i);
+        std::vector<E> values;
+        values.reserve(count);
+        for (const auto &[s, e] : keep)
+            for (qint64 i = s; i < e; ++i)
+                if (kept(i))
+                    values.push_back(v[i]);
+        if constexpr (std::is_same_v<T, bool>) {
+            NdArray flags(DType::Bool, {values.size()});
+            if (!values.empty())
+                std::memcpy(flags.mutableRawData(), values.data(), values.size());
+            return flags;
         } else {
-            // Nothing is marked and nothing can be NaN: a plain copy.
-            return data_.copy();
+            return NdArray::fromVector(std::move(values));
         }
     });
     data_.checkSource();
@@ -548,8 +569,53 @@ void VlmDataSweep::dropdata(qint64 start, qint64 end)
 
 void VlmDataSweep::dropmanydata(const std::vector<std::pair<qint64, qint64>> &index)
 {
-    for (auto &[name, channel] : channels_)
-        channel.dropmanydata(index);
+    // A channel that cannot take the marks refuses them before any channel is cut: the
+    // sweep is never left half cut.
+    if (!index.empty())
+        for (const auto &[name, channel] : channels_)
+            if (!isFloating(channel.data().dtype())) {
+                VlmChannel probe = channel;   // a copy: only its refusal is wanted
+                probe.dropmanydata(index);
+            }
+    // The channels of a sweep share one time axis. Each dropping only its own NaN
+    // samples, a channel with a gap came out shorter than the others and every later
+    // sample stood against another time (and another sample of its neighbours): a
+    // position that one channel lacks goes from every channel of the same length.
+    qint64 length = -1;
+    bool sameLength = true;
+    for (const auto &[name, channel] : channels_) {
+        if (length >= 0 && channel.size() != length)
+            sameLength = false;
+        length = channel.size();
+    }
+    if (!sameLength || length <= 0) {
+        for (auto &[name, channel] : channels_)
+            channel.dropmanydata(index);
+        return;
+    }
+    std::vector<bool> gaps(size_t(length), false);
+    bool anyGap = false;
+    for (const auto &[name, channel] : channels_) {
+        const NdArray &a = channel.data();
+        visitDType(a.dtype(), [&](auto *tag) {
+            using T = std::remove_pointer_t<decltype(tag)>;
+            if constexpr (std::is_floating_point_v<T>) {
+                const T *p = static_cast<const T *>(a.rawData());
+                for (qint64 i = 0; i < length; ++i)
+                    if (std::isnan(p[i])) {
+                        gaps[size_t(i)] = true;
+                        anyGap = true;
+                    }
+            }
+        });
+        a.checkSource();
+    }
+    for (auto &[name, channel] : channels_) {
+        if (anyGap)
+            channel.dropmanydata(index, gaps);
+        else
+            channel.dropmanydata(index);
+    }
 }
 
 EvalResult VlmDataSweep::rundataeval(const std::optional<std::pair<qint64, qint64>> &index,

@@ -79,6 +79,9 @@ public:
     // The same for several ranges at once: all positions refer to the samples before
     // the call, the union of the ranges goes. An empty list still removes NaN samples.
     void dropmanydata(const std::vector<std::pair<qint64, qint64>> &index);
+    // The same, also removing every position i below gaps.size() where gaps[i] is set
+    // (a sample that another channel of the sweep lacks), for channels of any type.
+    void dropmanydata(const std::vector<std::pair<qint64, qint64>> &index, const std::vector<bool> &gaps);
 
     // Item access: a new channel with the same record object. A plain range (step 1)
     // shares the samples; other steps, positions and masks give copied samples.
@@ -116,7 +119,7 @@ private:
                                             const std::optional<std::pair<qint64, qint64>> &index) const;
     // Time values of count samples from position first.
     std::vector<double> timevalues(qint64 first, qint64 count) const;
-    void drop(const std::vector<std::pair<qint64, qint64>> &ranges);
+    void drop(const std::vector<std::pair<qint64, qint64>> &ranges, const std::vector<bool> *gaps = nullptr);
     NdArray data_;
     std::shared_ptr<Record> info_;
 };
@@ -159,6 +162,9 @@ public:
     QString valuestrs(qint64 index) const;
     // Forwarded to every channel in order; stops at the first failing channel.
     void dropdata(qint64 start, qint64 end);
+    // The ranges and the NaN samples go from every channel. Channels of one length stay
+    // aligned: a position that is NaN in any of them goes from all of them. Ranges in a
+    // sweep with a channel of whole numbers are refused before any channel changes.
     void dropmanydata(const std::vector<std::pair<qint64, qint64>> &index);
     // Evaluates exper (numexpr's language, see frame/expr.h) with each channel name
     // standing for its samples, or for samples index.first..index.second-1 (slice

@@ -339,6 +339,65 @@ TEST(VlmDataSweep, DropReachesEveryChannelAndStopsAtAFailure)
     EXPECT_EQ(ok[QStringLiteral("c")].size(), 23);
 }
 
+TEST(VlmDataSweep, DroppingRangesKeepsTheChannelsAlignedInTime)
+{
+    // "a" has a gap (NaN) at 3 and 7, "b" at 7, "n" holds whole numbers and none.
+    std::vector<double> a = {0, 1, 2, NaN, 4, 5, 6, NaN, 8, 9};
+    std::vector<float> b = {10, 11, 12, 13, 14, 15, 16, NAN, 18, 19};
+    std::vector<int32_t> n = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+    auto sweep = [&] {
+        return sweepOf(QStringLiteral("sweep0"),
+                       {{QStringLiteral("a"), VlmChannel(NdArray::fromVector(a), infoOf("a", "pA"))},
+                        {QStringLiteral("b"), VlmChannel(NdArray::fromVector(b), infoOf("b", "mV"))},
+                        {QStringLiteral("n"), VlmChannel(NdArray::fromVector(n), infoOf("n", "x"))}});
+    };
+    struct Case {
+        const char *what;
+        std::vector<std::pair<qint64, qint64>> ranges;
+        std::vector<double> a, b;
+    };
+    const std::vector<Case> cases{
+        // A position that one channel lacks goes from all of them.
+        {"no range", {}, {0, 1, 2, 4, 5, 6, 8, 9}, {10, 11, 12, 14, 15, 16, 18, 19}},
+    };
+    for (const Case &c : cases) {
+        VlmDataSweep s = sweep();
+        s.dropmanydata(c.ranges);
+        EXPECT_EQ(values(s[QStringLiteral("a")]), c.a) << c.what;
+        EXPECT_EQ(values(s[QStringLiteral("b")]), c.b) << c.what;
+        std::vector<double> left;
+        for (double v : c.b) left.push_back(v + 10);
+        EXPECT_EQ(values(s[QStringLiteral("n")]), left) << c.what;
+        EXPECT_EQ(s[QStringLiteral("n")].data().dtype(), DType::Int32) << c.what;
+    }
+
+    // Ranges cannot be marked in the whole numbers: refused before any channel changes.
+    VlmDataSweep s = sweep();
+    EXPECT_THROW(s.dropmanydata({{0, 2}}), ValueError);
+    for (const char *name : {"a", "b", "n"})
+        EXPECT_EQ(s[QString::fromLatin1(name)].size(), 10) << name;
+
+    // Without the whole numbers, ranges and gaps go together, positions counted before the cut.
+    struct RangeCase {
+        std::vector<std::pair<qint64, qint64>> ranges;
+        std::vector<double> a, b;
+    };
+    const std::vector<RangeCase> rangeCases{
+        {{{0, 2}}, {2, 4, 5, 6, 8, 9}, {12, 14, 15, 16, 18, 19}},
+        {{{4, 6}, {5, 9}}, {0, 1, 2, 9}, {10, 11, 12, 19}},
+        {{{8, 100}}, {0, 1, 2, 4, 5, 6}, {10, 11, 12, 14, 15, 16}},
+    };
+    for (const RangeCase &c : rangeCases) {
+        VlmDataSweep two = sweepOf(QStringLiteral("sweep0"),
+                                   {{QStringLiteral("a"), VlmChannel(NdArray::fromVector(a), infoOf("a", "pA"))},
+                                    {QStringLiteral("b"), VlmChannel(NdArray::fromVector(b), infoOf("b", "mV"))}});
+        two.dropmanydata(c.ranges);
+        EXPECT_EQ(values(two[QStringLiteral("a")]), c.a);
+        EXPECT_EQ(values(two[QStringLiteral("b")]), c.b);
+        EXPECT_EQ(two[QStringLiteral("b")].data().dtype(), DType::Float32);
+    }
+}
+
 // ---- sampled-signal file -------------------------------------------------------------
 
 TEST(VlmSamData, NewFile)
