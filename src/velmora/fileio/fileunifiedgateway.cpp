@@ -144,11 +144,27 @@ std::pair<std::shared_ptr<VlmTbModel>, Value> DataImport::load()
             // window shows: the entry is in the menu of the item list below the tree with
             // the Data node selected (the Data node's own menu has no such entry).
             const auto requireText = [](const QString &path) {
-                if (!looksLikeText(path))
+                if (looksLikeText(path))
+                    return;
+                // A workbook, an array or a recording whose suffix is written in capitals
+                // comes here, since only the suffix in small letters picks its reader: the
+                // advice on raw recordings below told the owner of "BOOK.XLSX" to read it
+                // as one. Such a file is told what keeps it from its reader.
+                static const QStringList own = {QStringLiteral(".xls"), QStringLiteral(".xlsx"), QStringLiteral(".npy"),
+                                                QStringLiteral(".npz"), QStringLiteral(".vlmtb"), QStringLiteral(".abf"),
+                                                QStringLiteral(".xdat"), QStringLiteral(".tdms"), QStringLiteral(".spe"),
+                                                QStringLiteral(".dat")};
+                const QString suffix = pathSuffix(path);
+                if (suffix != QLatin1String(".SPE") && !own.contains(suffix) && own.contains(suffix.toLower()))
                     throw ValueError(QCoreApplication::translate(
-                        "DataImport", "The file is not text, so the text import cannot read it. A raw sample recording "
-                                      "(.dat) or another measurement file is read with \"ImportFile\": select \"Data\" "
-                                      "in the Project Explorer and open the context menu of the item list below it."));
+                                         "DataImport", "The file is not text, so the text import cannot read it. Its name "
+                                                       "ends in \"%1\", and only files whose names end in \"%2\" (in small "
+                                                       "letters) are read by their own reader: rename the file to read it.")
+                                         .arg(suffix, suffix.toLower()));
+                throw ValueError(QCoreApplication::translate(
+                    "DataImport", "The file is not text, so the text import cannot read it. A raw sample recording "
+                                  "(.dat) or another measurement file is read with \"ImportFile\": select \"Data\" "
+                                  "in the Project Explorer and open the context menu of the item list below it."));
             };
             requireText(filename);
             QString readFrom = filename;

@@ -2758,6 +2758,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The file is not text, so the text import cannot read it. A raw sample recording (.dat) or another measurement file is read with &quot;ImportFile&quot;: select &quot;Data&quot; in the Project Explorer and open the context menu of the item list below it.</source>
         <translation>该文件不是文本，文本导入无法读取。原始采样记录（.dat）或其他测量文件请用“导入文件”读取：在项目浏览器中选中“数据”，再在其下方的条目列表中打开右键菜单。</translation>
     </message>
+    <message>
+        <source>The file is not text, so the text import cannot read it. Its name ends in &quot;%1&quot;, and only files whose names end in &quot;%2&quot; (in small letters) are read by their own reader: rename the file to read it.</source>
+        <translation>该文件不是文本，文本导入无法读取。其文件名以“%1”结尾，而只有以小写的“%2”结尾的文件才由其专用读取器读取：请重命名该文件后再读取。</translation>
+    </message>
 </context>
 <context>
     <name>DataLoad</name>

@@ -319,6 +319,44 @@ TEST(DataImport, TheSheetNamesTheFileTheWizardReadFrom)
     EXPECT_TRUE(why.isText() && why.toString().startsWith("The file is not text")) << why.repr().toStdString();
 }
 
+// A workbook, an array or a recording whose suffix is written in capitals comes to the
+// text import, which refuses it as no text: the user learns that the name's ending is
+// what keeps it from its own reader, not that a workbook is a raw recording to be read
+// with "ImportFile".
+TEST(DataImport, ABinaryFileWhoseSuffixIsInCapitalsIsToldSo)
+{
+    velmora::test::TempDir dir;
+    const QByteArray binary("PK\x03\x04\0\0\x08\0\x08\0", 12);
+    struct Case {
+        const char *name, *own;
+    };
+    for (const Case &c : {Case{"BOOK.XLSX", ".xlsx"}, Case{"old.Xls", ".xls"}, Case{"a.NPY", ".npy"}, Case{"a.Npz", ".npz"},
+                          Case{"t.VLMTB", ".vlmtb"}, Case{"run.TDMS", ".tdms"}, Case{"rec.DAT", ".dat"},
+                          Case{"cell.ABF", ".abf"}, Case{"x.XDAT", ".xdat"}, Case{"s.Spe", ".spe"}}) {
+        SCOPED_TRACE(c.name);
+        DataImport imp(write(dir, c.name, binary));
+        imp.wizard = [](QWidget *, QString &) -> std::optional<DataFrame> {
+            ADD_FAILURE() << "the wizard ran";
+            return std::nullopt;
+        };
+        velmora::test::LogCapture log;
+        const auto [none, why] = imp.load();
+        EXPECT_EQ(none, nullptr);
+        ASSERT_TRUE(why.isText());
+        const QString suffix = QString::fromLatin1(c.name).mid(QString::fromLatin1(c.name).lastIndexOf('.'));
+        EXPECT_EQ(why.toString(), QStringLiteral("The file is not text, so the text import cannot read it. Its name ends in "
+                                                 "\"%1\", and only files whose names end in \"%2\" (in small letters) are "
+                                                 "read by their own reader: rename the file to read it.")
+                                      .arg(suffix, QLatin1String(c.own)));
+    }
+    // Other binary files keep the advice on raw recordings.
+    DataImport other(write(dir, "blob.bin", binary));
+    other.wizard = [](QWidget *, QString &) -> std::optional<DataFrame> { return std::nullopt; };
+    velmora::test::LogCapture log;
+    const auto [none, why] = other.load();
+    EXPECT_TRUE(why.toString().contains("\"ImportFile\"")) << why.repr().toStdString();
+}
+
 TEST(DataImport, ExcelWorksheets)
 {
     velmora::test::TempDir dir;
