@@ -8131,6 +8131,30 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>FuncFormatter</source>
         <translation>FuncFormatter</translation>
     </message>
+    <message>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>both</source>
+        <translation>两侧</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>lower</source>
+        <translation>下方</translation>
+    </message>
+    <message>
+        <source>upper</source>
+        <translation>上方</translation>
+    </message>
 </context>
 <context>
     <name>SCEditer2</name>

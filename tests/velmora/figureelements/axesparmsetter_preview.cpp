@@ -115,8 +115,11 @@ int main(int argc, char **argv)
     }
     d->close();
 
-    // The y tab of the 2-D axes, with a limit whose shortest text is long.
+    // The y tab of the 2-D axes, with a limit whose shortest text is long and ticks on
+    // both sides (a side the list shows only for a record that holds it).
     ax0->set_ylim(-0.15000000000000002, 3.1500000000000004);
+    ax0->yaxis->set_ticks_position(QStringLiteral("both"));
+    w->setupio().addaxparm(ax0);
     d = w->openaxessetter(QStringLiteral("ax0"));
     if (!d) return 1;
     d->setwidget->tabWidget->setCurrentIndex(2);

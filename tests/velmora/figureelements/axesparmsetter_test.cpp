@@ -161,6 +161,35 @@ TEST_F(AxesSetter, ApplyAndOkHandTheEditedRecordToTheModel)
     EXPECT_FALSE(alive);
 }
 
+TEST_F(AxesSetter, TicksOnBothSidesStayThroughAnOkOfAnotherEdit)
+{
+    // Ticks on both sides, as a style with top and right ticks gives every axes: the
+    // lists offer one side only, and an OK of a title edit took the top and right
+    // ticks off.
+    for (const char *side : {"both", "default"}) {
+        SCOPED_TRACE(side);
+        ax0->xaxis->set_ticks_position(side);
+        ax0->yaxis->set_ticks_position(side);
+        const QString shown = ax0->xaxis->get_ticks_position();
+        w->setupio().addaxparm(ax0);
+        AxesParmSetter *d = doubleClickAxes(*w, "ax0");
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->setwidget->xtickpos->currentText(), shown);
+        EXPECT_EQ(d->setwidget->ytickpos->currentText(), shown);
+        typeInto(d->setwidget->axtitleEdit, side);
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        EXPECT_EQ(ax0->get_title(), side);
+        EXPECT_EQ(ax0->xaxis->get_ticks_position(), shown);
+        EXPECT_EQ(ax0->yaxis->get_ticks_position(), shown);
+        for (plot::Axis *a : {ax0->xaxis.get(), ax0->yaxis.get()}) {
+            const plot::Tick *t = a->get_major_ticks().front();
+            EXPECT_TRUE(t->tick1line->get_visible());
+            EXPECT_TRUE(t->tick2line->get_visible());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(AxesSetter, RefusedRecordsChangeNothingAndAreSaid)
 {
     AxesParmSetter *d = doubleClickAxes(*w, "ax0");

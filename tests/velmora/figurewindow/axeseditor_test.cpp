@@ -178,6 +178,39 @@ TEST(AxesEditorExchange, ReadsBackWhatItWasFilledWith)
     }
 }
 
+TEST(AxesEditorExchange, TickSidesTheListsLackReadBackAsStored)
+{
+    // Sides the model reads that the x and y lists do not offer: ticks on both sides
+    // ("default", every axes under a style with top and right ticks), on both sides
+    // with labels on both ("both"), none, or a mix ("unknown").
+    struct Case {
+        const char *x, *y;
+    };
+    for (const Case &c : {Case{"default", "default"}, Case{"both", "none"}, Case{"none", "unknown"}, Case{"top", "right"}}) {
+        SCOPED_TRACE(std::string(c.x) + " / " + c.y);
+        Record config = modelRecord();
+        Record x = part(config, "xaxisparm"), y = part(config, "yaxisparm");
+        x.insert("xaxisPos", c.x);
+        y.insert("yaxisPos", c.y);
+        config.insert("xaxisparm", x);
+        config.insert("yaxisparm", y);
+        AxesEdit e(config, "ax0");
+        e.writesetting();
+        e.writesetting();   // shown again: the side is not offered twice
+        EXPECT_EQ(e.xtickpos->currentText(), c.x);
+        EXPECT_EQ(e.ytickpos->currentText(), c.y);
+        EXPECT_EQ(items(e.xtickpos).mid(0, 2), (QStringList{"bottom", "top"}));
+        EXPECT_EQ(items(e.ytickpos).mid(0, 2), (QStringList{"left", "right"}));
+        EXPECT_EQ(items(e.xtickpos).count(c.x), 1);
+        const Record back = e.readsetting();
+        EXPECT_EQ(part(back, "xaxisparm").at("xaxisPos"), Value(c.x));
+        EXPECT_EQ(part(back, "yaxisparm").at("yaxisPos"), Value(c.y));
+        // The side the user picks from the list's own entries goes out as picked.
+        e.xtickpos->setCurrentIndex(1);
+        EXPECT_EQ(part(e.readsetting(), "xaxisparm").at("xaxisPos"), Value("top"));
+    }
+}
+
 TEST(AxesEditorExchange, EditsReachTheRecord)
 {
     struct Case {

@@ -29,7 +29,11 @@ namespace {
     QT_TRANSLATE_NOOP("AxesEditorForm", "Dash_dot"), QT_TRANSLATE_NOOP("AxesEditorForm", "Dotted"),
     QT_TRANSLATE_NOOP("AxesEditorForm", "None"),   QT_TRANSLATE_NOOP("AxesEditorForm", "Scale Factor"),
     QT_TRANSLATE_NOOP("AxesEditorForm", "left"),   QT_TRANSLATE_NOOP("AxesEditorForm", "right"),
-    QT_TRANSLATE_NOOP("AxesEditorForm", "top"),    QT_TRANSLATE_NOOP("AxesEditorForm", "bottom")};
+    QT_TRANSLATE_NOOP("AxesEditorForm", "top"),    QT_TRANSLATE_NOOP("AxesEditorForm", "bottom"),
+    // tick sides a record may hold that the lists add when they show it
+    QT_TRANSLATE_NOOP("AxesEditorForm", "default"), QT_TRANSLATE_NOOP("AxesEditorForm", "both"),
+    QT_TRANSLATE_NOOP("AxesEditorForm", "none"),    QT_TRANSLATE_NOOP("AxesEditorForm", "unknown"),
+    QT_TRANSLATE_NOOP("AxesEditorForm", "lower"),   QT_TRANSLATE_NOOP("AxesEditorForm", "upper")};
 
 const QString kNone = QStringLiteral("None");
 const QString kScaleFactor = QStringLiteral("Scale Factor");
@@ -432,12 +436,14 @@ void AxesEdit::writeaxis(AxisTab &t, const Record &r)
     t.limmin->setText(numberText(lim.toList().at(0)));
     t.limmax->setText(numberText(lim.toList().at(1)));
     // 3. the ticks
-    // The y and z sides of 3-D axes are words the lists lack ("left", "default"): one
-    // stored is added, so that the record reads back as the figure gave it.
+    // A stored side the list lacks is added to it, so that the record reads back as the
+    // figure gave it: ticks on both sides ("default", as a style with top and right
+    // ticks gives every axes), the y and z sides of 3-D axes ("left", "lower"). Left
+    // on the list's first side, any OK of the dialog took the ticks off the other side.
     const Value &side = at("@axisPos");
-    if (haszaxis && !t.isX && side.isText() && !t.tickposValues.contains(side.toString())) {
+    if (side.isText() && !side.toString().isEmpty() && !t.tickposValues.contains(side.toString())) {
         t.tickposValues << side.toString();
-        t.tickpos->addItem(side.toString());
+        addShownItem(t.tickpos, "AxesEditorForm", side.toString());
     }
     selectValue(t.tickpos, t.tickposValues, side);
     selectValue(t.tickstyle, tickDirectionValues(), at("direction_major@t"));
