@@ -691,6 +691,8 @@ void RunBatch::perSignalRun(const char *what, const std::function<void()> &check
                     const QStringList moved = stage.commit();
                     const std::lock_guard<std::mutex> hold(lock);
                     written << moved;
+                    // The share of the selected signals done, not each listed signal's
+                    // place: they run side by side and end in any order.
                     if (++done < chosen.size())
                         emit _trigger(loopProgress(qint64(done), qint64(chosen.size())));
                 } catch (const std::exception &e) {
