@@ -120,7 +120,11 @@ ImportWizard::ImportWizard(QWidget *parent, const QString &filepath)
         }
     });
     connect(ui_->pbtOK, &QPushButton::clicked, this, &ImportWizard::accepted);
-    connect(ui_->lineEdit_filenpath, &QLineEdit::editingFinished, this, [this] { takePath(); });
+    // Another file named while the "Preview" page is shown: that page shows its table.
+    connect(ui_->lineEdit_filenpath, &QLineEdit::editingFinished, this, [this] {
+        if (takePath() && ui_->tabWidget->currentIndex() == 1)
+            preview();
+    });
     loadRawText();
 }
 
@@ -128,12 +132,13 @@ ImportWizard::~ImportWizard() = default;
 
 // The path field's file becomes the one read, also where the field kept its focus (a
 // button pressed from the keyboard): "Next" and "OK" read the file the field names.
-void ImportWizard::takePath()
+bool ImportWizard::takePath()
 {
     if (ui_->lineEdit_filenpath->text() == filepath_)
-        return;
+        return false;
     filepath_ = ui_->lineEdit_filenpath->text();
     loadRawText();
+    return true;
 }
 
 void ImportWizard::loadRawText()

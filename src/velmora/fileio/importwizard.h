@@ -43,7 +43,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void takePath();
+    bool takePath();   // whether the path field named another file
     void loadRawText();
     void accepted();
 

@@ -212,6 +212,20 @@ TEST(ImportWizard, ThePreviewTabShowsTheTableOfTheOptionsAsTheyStand)
             header << m->headerData(j, Qt::Horizontal).toString();
         EXPECT_EQ(header, step.header);
     }
+    // Another file named in the path field while the page is shown: its table.
+    QFile g(dir.file("q.txt"));
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("xby\n5b6\n");
+    g.close();
+    ui->lineEdit_filenpath->setFocus();
+    ui->lineEdit_filenpath->selectAll();
+    QTest::keyClicks(ui->lineEdit_filenpath, dir.file("q.txt"));
+    QTest::keyClick(ui->lineEdit_filenpath, Qt::Key_Return);
+    ASSERT_EQ(ui->tabWidget->currentIndex(), 1);
+    const QAbstractItemModel *m = ui->tableView->model();
+    ASSERT_EQ(m->columnCount(), 2);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "x");
+    EXPECT_EQ(m->index(0, 1).data().toString(), "6");
 }
 
 TEST(ImportWizard, AnErrorOfThePreviewIsShownWhole)
