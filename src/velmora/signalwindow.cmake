@@ -28,6 +28,10 @@ target_link_libraries(velmora_signalwindow PUBLIC velmora_dsp Qt6::Concurrent)
 # The baseline fit dialog's form.
 target_sources(velmora_signalwindow PRIVATE
   widget/vlmdatawidget/sampledataui/baselineadjust.ui)
+# The tool-dialog module started by itself shows the baseline fit dialog.
+add_executable(velmora_samplerecordkit widget/vlmdatawidget/samplerecordkit_main.cpp)
+target_link_libraries(velmora_samplerecordkit PRIVATE velmora_signalwindow)
+set_target_properties(velmora_samplerecordkit PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
 
 # Expressions, joined sweeps, the IV channel choice, the sampling-rate question, and the
 # cursor range sent to a Table item, a MATLAB file or a sound played through Qt Multimedia.

@@ -27,6 +27,8 @@ velmora_add_test(test_signaltools
 velmora_add_test(test_signaltoolforms
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/signalwindow/toolforms_test.cpp
   DEPS velmora_signalwindow Qt6::Test)
+add_dependencies(test_signaltoolforms velmora_samplerecordkit)
+target_compile_definitions(test_signaltoolforms PRIVATE VELMORA_SAMPLERECORDKIT_PROGRAM="$<TARGET_FILE:velmora_samplerecordkit>")
 
 # Renders the conditioning tools' dialogs beside the window, for looking at them:
 # velmora_signaltools_preview <out-prefix> [--chinese] [--dark]

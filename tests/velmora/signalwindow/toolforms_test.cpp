@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -261,6 +262,18 @@ TEST(ToolForms, EachButtonReportsOnce)
         EXPECT_EQ(accepted.count(), ok ? 1 : 0);
         EXPECT_EQ(rejected.count(), ok ? 0 : 1);
     }
+}
+
+// Started by itself, the tool-dialog module shows the baseline fit dialog and keeps
+// running until it is closed.
+TEST(ToolForms, TheModuleStartedByItselfShowsTheBaselineDialog)
+{
+    QProcess program;
+    program.start(QStringLiteral(VELMORA_SAMPLERECORDKIT_PROGRAM), QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    EXPECT_FALSE(program.waitForFinished(2000)) << program.readAllStandardError().toStdString();
+    program.kill();
+    program.waitForFinished(5000);
 }
 
 } // namespace
