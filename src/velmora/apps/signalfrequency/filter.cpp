@@ -5,6 +5,7 @@
 #include "dsp/lfilter.h"
 
 #include <cmath>
+#include <limits>
 
 namespace velmora {
 
@@ -26,6 +27,36 @@ double readFrequency(const Record &parm, const QString &key)
     if (!v.isNumber())
         throw TypeError(QStringLiteral("filter frequency \"%1\" must be a number, not %2").arg(key, v.typeName()));
     return v.toDouble();
+}
+
+// None of the filter kinds passes more than it is given (a gain of at most 1, twice):
+// a result far larger than the samples is the rounding of a design of high order with
+// band edges close together (a band-stop of order 50, say), whose sections amplify far
+// beyond what double precision carries. Such a result (values of 1e8 to 1e40 from
+// samples of 100) was written into the channel as a filtered trace.
+template <class T>
+void checkMagnitude(std::span<const T> samples, const std::vector<double> &out, int order)
+{
+    double in2 = 0, out2 = 0;
+    size_t nin = 0, nout = 0;
+    for (const T v : samples)
+        if (std::isfinite(double(v))) {
+            in2 += double(v) * double(v);
+            ++nin;
+        }
+    for (const double v : out)
+        if (std::isfinite(v)) {
+            out2 += v * v;
+            ++nout;
+        }
+    const double rmsIn = nin ? std::sqrt(in2 / double(nin)) : 0, rmsOut = nout ? std::sqrt(out2 / double(nout)) : 0;
+    constexpr double limit = 100;
+    if (rmsOut > limit * rmsIn || std::isinf(rmsOut))
+        throw ValueError(QStringLiteral("the filter of order %1 cannot be computed precisely enough for these band "
+                                        "edges (its result came out %2 times larger than the samples): choose a "
+                                        "lower order")
+                             .arg(order)
+                             .arg(rmsIn > 0 ? rmsOut / rmsIn : std::numeric_limits<double>::infinity(), 0, 'g', 3));
 }
 
 template <class T>
@@ -68,7 +99,9 @@ std::vector<double> runFilter(std::span<const T> samples, const Record &parm, do
     if (samples.empty())
         throw ValueError("there are no samples to filter");
     const dsp::Sos sos = dsp::iirfilter_sos(design);
-    return dsp::sosfiltfilt(sos, samples, dsp::parsePadType(pad.toStdString()));
+    std::vector<double> out = dsp::sosfiltfilt(sos, samples, dsp::parsePadType(pad.toStdString()));
+    checkMagnitude(samples, out, order);
+    return out;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -75,6 +76,38 @@ TEST(VlmFilter, LowPassRemovesTheHighComponentsAndLeavesTheInputAlone)
     const std::vector<float> xf(x.begin(), x.end());
     const std::vector<double> yf = VlmFilter(xf, record("butter", "odd", "lowpass", 0.0, 20.0, 6), 1000.0).run();
     EXPECT_NEAR(yf[2000], y[2000], 1e-6);
+}
+
+// Designs of high order with band edges close together cannot be computed in double
+// precision: their results grow by orders of magnitude (SciPy's as well) and are refused
+// with the order named; the same kinds of lower order filter as usual.
+TEST(VlmFilter, RefusesAResultFarLargerThanTheSamples)
+{
+    std::vector<float> x(5000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = float(100 + 10 * std::sin(double(i) * 0.01) + double((i * 7919) % 13) - 6.0);
+    struct Case {
+        const char *type;
+        int order;
+        bool refused;
+    };
+    const Case cases[] = {{"butter", 50, true}, {"bessel", 50, true}, {"cheby1", 40, true},
+                          {"butter", 12, false}, {"cheby1", 12, false}, {"ellip", 50, false}, {"cheby2", 50, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.order));
+        const Record r = record(c.type, "odd", "bandstop", 100.0, 1000.0, c.order);
+        if (c.refused) {
+            try {
+                VlmFilter(x, r, 10000.0).run();
+                ADD_FAILURE() << "not refused";
+            } catch (const ValueError &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("order %1").arg(c.order))) << e.message().toStdString();
+            }
+        } else {
+            const std::vector<double> y = VlmFilter(x, r, 10000.0).run();
+            EXPECT_LT(*std::max_element(y.begin(), y.end()), 200.0);
+        }
+    }
 }
 
 TEST(VlmFilter, RefusesWhatItCannotDesign)
