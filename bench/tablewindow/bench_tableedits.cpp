@@ -10,12 +10,16 @@
 //     and the fill dialogs come up, and of "Set Label As", "Set Type As" and the data of a
 //     figure by role and of a histogram over all of them;
 //  4. a paste of 2 rows x 20000 columns (a transposed series) at the first cell of a
-//     5-row sheet of 3 columns: the time of the push that extends the sheet.
+//     5-row sheet of 3 columns: the time of the push that extends the sheet;
+//  5. random numbers for the largest new sheet (10^7 rows x 10 columns, the new-sheet
+//     dialog's record) and a fill block of 10^7 rows x 8 columns (the fill dialog's).
 //
 //     QT_QPA_PLATFORM=offscreen bench_tableedits [rows]
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 #include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
+#include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
@@ -189,5 +193,13 @@ int main(int argc, char **argv)
     }, [&] { narrow.actioncontainer.value(QStringLiteral("actionPastedata"))->trigger(); });
     std::printf("paste of 2 x 20000 cells past the last column: %.3f s (%lld columns)\n", w,
                 static_cast<long long>(narrowBook->viewdf().colcount()));
+
+    // Random numbers of the new-sheet and fill dialogs.
+    SynthesizeData generate;
+    generate.spinBox_rows->setValue(10'000'000);
+    generate.spinBox_cols->setValue(10);
+    std::printf("new sheet of 10^7 x 10 random numbers: %.3f s\n", timeOnce([&] { (void)generate.result(); }));
+    std::printf("fill block of 10^7 x 8 random numbers: %.3f s\n",
+                timeOnce([&] { (void)DataPad::fillblock(DataPad::Mode::Random, 0, 1, 10'000'000, 8); }));
     return 0;
 }

@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 namespace velmora {
 namespace {
@@ -733,6 +734,48 @@ TEST(TableEdits, RandomAutoFillRedoWritesTheSameNumbers)
     EXPECT_EQ(e.sheet().data().iat(2, 1).toDouble(), 21.0);
     e->undoStack->redo();
     EXPECT_EQ(columnValues(e.sheet(), 1), drawn);
+}
+
+// Random draws of many cells (drawn in ranges side by side): standard normal over all,
+// and no range repeats another's numbers, in the fill dialog's block and in the columns
+// of a new sheet.
+TEST(TableEdits, RandomDrawsOfManyCellsAreStandardNormalAndUnrepeated)
+{
+    auto expectDraws = [](const std::vector<double> &v) {
+        double sum = 0, sq = 0;
+        for (double x : v) {
+            sum += x;
+            sq += x * x;
+        }
+        const double n = double(v.size()), mean = sum / n;
+        EXPECT_NEAR(mean, 0.0, 0.01);
+        EXPECT_NEAR(std::sqrt(sq / n - mean * mean), 1.0, 0.01);
+        // Each stretch of 4096 draws begins with its own numbers.
+        std::set<std::vector<double>> heads;
+        for (size_t b = 0; b + 8 <= v.size(); b += 4096) heads.insert(std::vector<double>(v.begin() + b, v.begin() + b + 8));
+        EXPECT_EQ(heads.size(), (v.size() + 4095) / 4096);
+    };
+    const qint64 rows = 400'000;
+    const frame::NDArray block = DataPad::fillblock(DataPad::Mode::Random, 0, 1, rows, 3);
+    ASSERT_EQ(block.shape(), (std::vector<std::int64_t>{rows, 3}));
+    std::vector<double> all(size_t(rows * 3));
+    for (qint64 r = 0; r < rows; ++r)
+        for (int c = 0; c < 3; ++c) all[size_t(c * rows + r)] = block.at(r, c).toDouble();
+    expectDraws(all);
+
+    SynthesizeData dialog;
+    dialog.spinBox_rows->setValue(int(rows));
+    dialog.spinBox_cols->setValue(2);
+    const GenerateParm parm = dialog.result();
+    ASSERT_TRUE(parm.data);
+    ASSERT_EQ(parm.data->cols(), 2);
+    std::vector<double> both;
+    for (int c = 0; c < 2; ++c) {
+        const std::vector<double> col = parm.data->columnAt(c)->f64().toVector();
+        ASSERT_EQ(qint64(col.size()), rows);
+        both.insert(both.end(), col.begin(), col.end());
+    }
+    expectDraws(both);
 }
 
 struct FillCase {

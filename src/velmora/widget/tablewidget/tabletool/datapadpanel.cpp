@@ -1,6 +1,9 @@
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
 
+#include "frame/parallel.h"
+
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 namespace velmora {
@@ -49,15 +52,27 @@ std::vector<double> DataPad::fillseries(Mode mode, double start, double step, qi
     return series;
 }
 
+void DataPad::normals(double *data, qint64 n)
+{
+    // One engine drew every cell in turn, so the 10^8 cells of the largest new sheet held
+    // the window for 3 s after OK; the ranges are drawn side by side.
+    std::random_device device;
+    const std::uint64_t base = (std::uint64_t(device()) << 32) | device();
+    frame::detail::forEachRange(std::max<qint64>(n, 0), qint64(1) << 16, 1, [&](std::int64_t b, std::int64_t e) {
+        std::seed_seq seed{std::uint32_t(base), std::uint32_t(base >> 32), std::uint32_t(b), std::uint32_t(std::uint64_t(b) >> 32)};
+        std::mt19937_64 engine(seed);
+        std::normal_distribution<double> normal;
+        for (std::int64_t i = b; i < e; ++i) data[i] = normal(engine);
+    });
+}
+
 frame::NDArray DataPad::fillblock(Mode mode, double start, double step, qint64 size, int colNum)
 {
     size = std::max<qint64>(size, 0);
     colNum = std::max(colNum, 0);
     std::vector<double> block(size_t(size) * size_t(colNum));
     if (mode == Mode::Random) {
-        std::mt19937_64 engine{std::random_device{}()};
-        std::normal_distribution<double> normal;
-        for (double &v : block) v = normal(engine);
+        normals(block.data(), qint64(block.size()));
     } else {
         const std::vector<double> series = fillseries(mode, start, step, size);
         for (qint64 r = 0; r < size; ++r)

@@ -27,6 +27,9 @@ public:
     // The one column of the Line or Log mode (NumPy's linspace and logspace: the last
     // value, or exponent, is exactly the end of the range); also the new-sheet dialog's.
     static std::vector<double> fillseries(Mode mode, double start, double step, qint64 size);
+    // n standard normal draws into data (NumPy's randn, unseeded): ranges of the cells
+    // on several threads, each drawn from an engine of its own seeded from the device.
+    static void normals(double *data, qint64 n);
     Mode mode() const;
 };
 

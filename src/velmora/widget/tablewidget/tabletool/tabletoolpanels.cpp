@@ -7,6 +7,8 @@
 #include "velmora/widget/basewidget/completerreturn.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
 
+#include "frame/parallel.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
@@ -14,7 +16,6 @@
 #include <QTabBar>
 
 #include <cmath>
-#include <random>
 
 namespace velmora {
 
@@ -70,18 +71,19 @@ GenerateParm SynthesizeData::result() const
     // number by a rounding and give NaN).
     const bool random = !radioButton_line->isChecked() && !radioButton_log->isChecked();
     const std::vector<double> series =
-        random ? std::vector<double>(size_t(rows))
+        random ? std::vector<double>()
                : DataPad::fillseries(radioButton_line->isChecked() ? DataPad::Mode::Line : DataPad::Mode::Log, start, step, rows);
-    std::mt19937_64 engine{std::random_device{}()};
-    std::normal_distribution<double> normal;
+    std::vector<std::vector<double>> values(size_t(cols), series);
+    // The columns side by side (a column alone over ranges of its rows).
+    if (random)
+        frame::detail::forEachColumn(cols, rows, [&](std::int64_t j) {
+            values[size_t(j)].resize(size_t(rows));
+            DataPad::normals(values[size_t(j)].data(), rows);
+        });
     std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
     const QStringList letters = iter_all_strings(cols).toList();
-    for (int j = 0; j < cols; ++j) {
-        std::vector<double> values = series;
-        if (random)
-            for (double &v : values) v = normal(engine);
-        columns.emplace_back(frame::Scalar(letters[j]), frame::ColumnInput(frame::Column::float64(std::move(values))));
-    }
+    for (int j = 0; j < cols; ++j)
+        columns.emplace_back(frame::Scalar(letters[j]), frame::ColumnInput(frame::Column::float64(std::move(values[size_t(j)]))));
     return GenerateParm{QStringLiteral("generation"), cols, rows, frame::DataFrame::fromColumns(columns)};
 }
 
