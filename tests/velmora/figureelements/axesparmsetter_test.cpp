@@ -190,6 +190,29 @@ TEST_F(AxesSetter, TicksOnBothSidesStayThroughAnOkOfAnotherEdit)
     }
 }
 
+TEST_F(AxesSetter, ALogAxisKeepsItsTicksThroughAnOkOfAnotherEdit)
+{
+    // An axes set to a log scale leaves its tick count to the axis ("auto"); the form's
+    // count of 10 went out with any OK and the log ticks changed.
+    auto el = std::make_shared<VlmLine2d>("wide", makeXYData({0, 1, 2, 3}, {1e-3, 1, 10, 1e4}), ax0);
+    el->create();
+    w->addartist(ax0, el);
+    ax0->set_yscale("log");
+    w->setupio().addaxparm(ax0);
+    w->canvas()->draw();
+    const std::vector<double> before = ax0->yaxis->get_majorticklocs();
+    AxesParmSetter *d = doubleClickAxes(*w, "ax0");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->setwidget->spinbox_yloglocator_numticks->text(), "auto");
+    typeInto(d->setwidget->axtitleEdit, "log");
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    EXPECT_EQ(ax0->get_title(), "log");
+    w->canvas()->draw();
+    EXPECT_EQ(ax0->yaxis->get_majorticklocs(), before);
+    const Record y = w->setupio().axesparm("ax0").toRecord().at("yaxisparm").toRecord();
+    EXPECT_EQ(y.at("ylctvalue").toRecord().at("numticks"), Value("auto"));
+}
+
 TEST_F(AxesSetter, RefusedRecordsChangeNothingAndAreSaid)
 {
     AxesParmSetter *d = doubleClickAxes(*w, "ax0");

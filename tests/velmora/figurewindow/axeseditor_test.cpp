@@ -211,6 +211,39 @@ TEST(AxesEditorExchange, TickSidesTheListsLackReadBackAsStored)
     }
 }
 
+TEST(AxesEditorExchange, ALogCountLeftToTheAxisReadsBackAsStored)
+{
+    // The model reads "auto" from every axes set to a log scale; the box shows it so,
+    // and gives it back while it is left there. A count typed in goes out as typed.
+    struct Case {
+        Value numticks;
+        QString shown;
+        Value back;
+    };
+    for (const Case &c : {Case{"auto", "auto", "auto"}, Case{Value(), "auto", Value()}, Case{7, "7", 7}}) {
+        SCOPED_TRACE(c.numticks.repr().toStdString());
+        Record config = modelRecord();
+        Record y = part(config, "yaxisparm");
+        y.insert("ylocator", "LogLocator");
+        y.insert("ylctvalue", Record{{"base", 10.0}, {"numticks", c.numticks}});
+        y.insert("yfmt", "LogFormatterSciNotation");
+        y.insert("ylim", List{0.001, 1000.0});
+        config.insert("yaxisparm", y);
+        AxesEdit e(config, "ax0");
+        e.writesetting();
+        EXPECT_EQ(e.spinbox_yloglocator_numticks->text(), c.shown);
+        EXPECT_EQ(part(part(e.readsetting(), "yaxisparm"), "ylctvalue").at("numticks"), c.back);
+        e.spinbox_yloglocator_numticks->setValue(5);
+        EXPECT_EQ(part(part(e.readsetting(), "yaxisparm"), "ylctvalue").at("numticks"), Value(5));
+        // Filled again with a count, the box shows the count, also at its lowest value.
+        y.insert("ylctvalue", Record{{"base", 10.0}, {"numticks", 0}});
+        e.axesconfig.insert("yaxisparm", y);
+        e.writesetting();
+        EXPECT_EQ(e.spinbox_yloglocator_numticks->text(), "0");
+        EXPECT_EQ(part(part(e.readsetting(), "yaxisparm"), "ylctvalue").at("numticks"), Value(0));
+    }
+}
+
 TEST(AxesEditorExchange, EditsReachTheRecord)
 {
     struct Case {

@@ -469,7 +469,20 @@ void AxesEdit::writeaxis(AxisTab &t, const Record &r)
     } else if (major == QLatin1String("LogLocator")) {
         const Record &p = params("@lctvalue");
         setInt(t.logbase, need(p, QStringLiteral("base")));
-        setInt(t.lognumticks, need(p, QStringLiteral("numticks")));
+        // A count left to the axis ("auto", as every axes set to a log scale has) shows
+        // as "auto" at the box's lowest value, which no count takes, and reads back as
+        // stored while the box stays there: shown as the form's 10 and read back so, an
+        // OK of any other edit changed the ticks of a log axis.
+        const Value &numticks = need(p, QStringLiteral("numticks"));
+        if (numticks.isNumber()) {
+            t.lognumticks->setSpecialValueText(QString());
+            t.lognumticksKept.reset();
+            setInt(t.lognumticks, numticks);
+        } else {
+            t.lognumticks->setSpecialValueText(numticks.isText() ? numticks.toString() : QStringLiteral("auto"));
+            t.lognumticks->setValue(t.lognumticks->minimum());
+            t.lognumticksKept = numticks;
+        }
     } else if (major == QLatin1String("SymmetricalLogLocator")) {
         const Record &p = params("@lctvalue");
         setInt(t.symbase, need(p, QStringLiteral("base")));
@@ -557,7 +570,8 @@ Record AxesEdit::readaxis(const AxisTab &t) const
         lct.insert(QStringLiteral("nbins"), t.maxnbins->value());
         lct.insert(QStringLiteral("integer"), t.maxinteger->isChecked());
     } else if (major == QLatin1String("LogLocator")) {
-        lct.insert(QStringLiteral("numticks"), t.lognumticks->value());
+        const bool kept = t.lognumticksKept && t.lognumticks->value() == t.lognumticks->minimum();
+        lct.insert(QStringLiteral("numticks"), kept ? *t.lognumticksKept : Value(t.lognumticks->value()));
         lct.insert(QStringLiteral("base"), t.logbase->value());
     } else if (major == QLatin1String("SymmetricalLogLocator")) {
         lct.insert(QStringLiteral("numticks"), t.symnumticks->value());

@@ -136,6 +136,9 @@ private:
         QSpinBox *symnumticks, *fixnbins, *mlNum, *mlBase;
         // The symlog threshold as last filled: what the box showed, and the record's value.
         std::optional<double> linthreshShown, linthreshExact;
+        // A log locator's count the record leaves to the axis ("auto"), while the box
+        // shows it so.
+        std::optional<Value> lognumticksKept;
         QLineEdit *tlfmt, *tlunit, *tlsep;
         QSpinBox *tlxmax, *tldecimals;
         QComboBox *func;
