@@ -2,7 +2,8 @@
 // velmora_signaltools_preview <out-prefix> [--chinese] [--dark]
 // writes <out-prefix>-denoise.png, -filter.png, -baseline.png, -drop.png, -detrend.png,
 // -question.png (another tool asked for while the denoise dialog is open) and -nan.png (a
-// filter result that would spread a NaN sample over the trace).
+// filter result that would spread a NaN sample over the trace) and -unstable.png (a
+// band-stop of an order that double precision cannot compute).
 #include "signalwin.h"
 
 #include "previewstart.h"
@@ -111,5 +112,17 @@ int main(int argc, char **argv)
     g->signaltools->waitForTool();
     grab(g.w, nan, prefix + "-nan.png");
     nan->reject();
+
+    // A band-stop of order 50 that double precision cannot compute: refused with its order.
+    v->actioncontainer.value("actiondfilter")->trigger();
+    auto *high = qobject_cast<DataFilter *>(v->signaltools->dialog());
+    high->buttonGroup->button(3)->setChecked(true);
+    high->spinBox_low->setValue(10);
+    high->spinBox_high->setValue(100);
+    high->spinBox_order->setValue(50);
+    high->buttonBox->button(QDialogButtonBox::Apply)->click();
+    v->signaltools->waitForTool();
+    grab(v.w, high, prefix + "-unstable.png");
+    high->reject();
     return 0;
 }

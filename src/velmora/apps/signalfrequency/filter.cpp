@@ -5,7 +5,6 @@
 #include "dsp/lfilter.h"
 
 #include <cmath>
-#include <limits>
 
 namespace velmora {
 
@@ -52,11 +51,8 @@ void checkMagnitude(std::span<const T> samples, const std::vector<double> &out, 
     const double rmsIn = nin ? std::sqrt(in2 / double(nin)) : 0, rmsOut = nout ? std::sqrt(out2 / double(nout)) : 0;
     constexpr double limit = 100;
     if (rmsOut > limit * rmsIn || std::isinf(rmsOut))
-        throw ValueError(QStringLiteral("the filter of order %1 cannot be computed precisely enough for these band "
-                                        "edges (its result came out %2 times larger than the samples): choose a "
-                                        "lower order")
-                             .arg(order)
-                             .arg(rmsIn > 0 ? rmsOut / rmsIn : std::numeric_limits<double>::infinity(), 0, 'g', 3));
+        throw ValueError(QStringLiteral("order %1 is too high for these band edges: choose a lower order")
+                             .arg(order));
 }
 
 template <class T>
