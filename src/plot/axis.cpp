@@ -843,14 +843,32 @@ std::vector<Tick *> Axis::separate_labels(std::vector<Tick *> shown)
         for (size_t i = 0; i < labels.size(); ++i)
             if (labels[i].tick->loc == 0.0)
                 anchor = i;
-        for (size_t k = 2; k <= labels.size(); ++k) {
-            std::vector<PlacedLabel> kept;
-            for (size_t i = 0; i < labels.size(); ++i)
-                if ((i + labels.size() * k - anchor) % k == 0)
-                    kept.push_back(labels[i]);
-            if (kept.size() <= 1 || !anyRunTogether(kept, isX_, dpi)) {
-                for (size_t i = 0; i < labels.size(); ++i)
-                    if ((i + labels.size() * k - anchor) % k != 0)
+        const size_t n = labels.size();
+        // Every k below this bound leaves kept labels closer than the gap plus the
+        // narrowest label, so they run together: the search starts there and walks the
+        // kept labels only (trying every k over all labels took the square of the labels,
+        // minutes for the ten thousands of a category axis).
+        double narrowest = kInf, em = kInf;
+        bool upright = true;
+        for (const PlacedLabel &l : labels) {
+            narrowest = std::min(narrowest, isX_ ? l.box.width() : l.box.height());
+            em = std::min(em, l.text->get_fontsize() * dpi / 72.0);
+            upright = upright && std::fabs(std::remainder(std::fmod(std::fabs(l.text->get_rotation()), 180.0), 90.0)) <= 1e-6;
+        }
+        const double least = 0.25 * em + (upright ? std::max(0.0, narrowest) : 0.0);
+        const double spread = labels.back().centre - labels.front().centre;
+        size_t first = 2;
+        if (least > 0 && std::isfinite(least) && std::isfinite(spread)) {
+            const double bound = double(n) / (spread / least + 2.0);
+            if (bound > 3.0 && bound < double(n)) first = size_t(std::ceil(bound)) - 1;
+        }
+        for (size_t k = first; k <= n; ++k) {
+            bool together = false;
+            for (size_t i = anchor % k + k; i < n && !together; i += k)
+                together = runTogether(labels[i - k], labels[i], isX_, dpi);
+            if (!together) {
+                for (size_t i = 0; i < n; ++i)
+                    if ((i + n * k - anchor) % k != 0)
                         labels[i].text->set_text(QString());
                 break;
             }

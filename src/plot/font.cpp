@@ -221,6 +221,13 @@ bool FontProperties::operator==(const FontProperties &o) const
            && stretch == o.stretch && size == o.size;
 }
 
+namespace {
+// Texts measured and outlined kept per font: room for the labels of a long category
+// axis, each laid out again at every drawing and layout (with room for 8192 a figure
+// of ten thousand labels outlined each of them anew every time).
+constexpr qsizetype kTextCacheSize = 1 << 17;
+} // namespace
+
 QPainterPath text_path(const QString &s, const QFont &font, QPointF origin)
 {
     // Outlines of a large copy of the font, scaled down: exact, unhinted shapes
@@ -252,7 +259,7 @@ QRectF ink_rect(const QString &s, const QFont &font)
     }
     const QRectF r = text_path(s, font).boundingRect();
     QMutexLocker lock(&mutex);
-    if (cache.size() > 8192)
+    if (cache.size() > kTextCacheSize)
         cache.clear();
     cache.insert(key, r);
     return r;
@@ -302,7 +309,7 @@ TextExtent measure_text(const QString &s, const QFont &font)
         e.descent = 0;
     }
     QMutexLocker lock(&mutex);
-    if (cache.size() > 8192)
+    if (cache.size() > kTextCacheSize)
         cache.clear();
     cache.insert(key, e);
     return e;

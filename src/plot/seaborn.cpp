@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <set>
 #include <thread>
@@ -260,6 +261,16 @@ QStringList uniqueInOrder(const QStringList &v)
 }
 
 // seaborn's category order: numbers sorted, texts as they first appear.
+// Where each text stands in a list of levels (a level given twice stands twice).
+QHash<QString, std::vector<size_t>> positionsOf(const QStringList &levels)
+{
+    QHash<QString, std::vector<size_t>> out;
+    out.reserve(levels.size());
+    for (int k = 0; k < levels.size(); ++k)
+        out[levels[k]].push_back(size_t(k));
+    return out;
+}
+
 QStringList levelOrder(const DataTable &data, const QString &col, const Value &order)
 {
     if (!order.isNull())
@@ -1995,15 +2006,20 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
         } else {
             const QStringList cats = data.categories(groupVar);
             groupNames = levelOrder(data, groupVar, kw.value(QStringLiteral("order")));
-            for (const QString &g : groupNames) {
-                Cell c;
-                for (size_t i = 0; i < vals.size() && i < size_t(cats.size()); ++i)
-                    if (cats[int(i)] == g) {
-                        c.values.push_back(vals[i]);
-                        if (!hueCats.isEmpty())
-                            c.hues << hueCats.value(int(i));
-                    }
-                cells.push_back(std::move(c));
+            // The rows go to their groups in one pass, each group keeping them in row
+            // order (a scan of all rows for every group took the square of the rows for
+            // a column of distinct numbers, minutes at 10^5 rows).
+            cells.resize(size_t(groupNames.size()));
+            const QHash<QString, std::vector<size_t>> groupAt = positionsOf(groupNames);
+            for (size_t i = 0; i < vals.size() && i < size_t(cats.size()); ++i) {
+                const auto at = groupAt.constFind(cats[int(i)]);
+                if (at == groupAt.cend())
+                    continue;
+                for (size_t g : *at) {
+                    cells[g].values.push_back(vals[i]);
+                    if (!hueCats.isEmpty())
+                        cells[g].hues << hueCats.value(int(i));
+                }
             }
         }
     }
@@ -2057,15 +2073,37 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
         std::vector<double> support, density, data;
         double count = 0, maxd = 0;
     };
-    std::vector<std::vector<Est>> est(nGroups, std::vector<Est>(nHue));
-    for (size_t i = 0; i < nGroups; ++i)
-        for (size_t j = 0; j < nHue; ++j) {
-            Est &e = est[i][j];
-            for (size_t k = 0; k < cells[i].values.size(); ++k)
-                if (std::isfinite(cells[i].values[k]) && (hueNames.isEmpty() || cells[i].hues.value(int(k)) == hueNames[int(j)]))
-                    e.data.push_back(cells[i].values[k]);
-            if (e.data.empty())
+    // Only the cells of a group and hue level that hold values are kept, by level in
+    // order: a group times hue grid of every pair (a column of distinct numbers as both)
+    // took gigabytes and the square of the rows to fill.
+    std::vector<std::vector<std::pair<size_t, Est>>> est(nGroups);
+    const QHash<QString, std::vector<size_t>> hueAt = positionsOf(hueNames);
+    const Est none;
+    const auto cellOf = [&est, &none](size_t i, size_t j) -> const Est & {
+        const auto &row = est[i];
+        const auto at = std::lower_bound(row.begin(), row.end(), j, [](const auto &c, size_t k) { return c.first < k; });
+        return at != row.end() && at->first == j ? at->second : none;
+    };
+    for (size_t i = 0; i < nGroups; ++i) {
+        std::map<size_t, Est> byHue;
+        for (size_t k = 0; k < cells[i].values.size(); ++k) {
+            const double v = cells[i].values[k];
+            if (!std::isfinite(v))
                 continue;
+            if (hueNames.isEmpty()) {
+                byHue[0].data.push_back(v);
+                continue;
+            }
+            const auto at = hueAt.constFind(cells[i].hues.value(int(k)));
+            if (at != hueAt.cend())
+                for (size_t j : *at)
+                    byHue[j].data.push_back(v);
+        }
+        for (auto &[j, e] : byHue)
+            est[i].emplace_back(j, std::move(e));
+    }
+    for (size_t i = 0; i < nGroups; ++i)
+        for (auto &[j, e] : est[i]) {
             std::vector<double> uniq = e.data;
             std::sort(uniq.begin(), uniq.end());
             uniq.erase(std::unique(uniq.begin(), uniq.end()), uniq.end());
@@ -2092,15 +2130,14 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
     double maxAll = 0, countAll = 0;
     std::vector<double> maxRow(nGroups, 0), countRow(nGroups, 0);
     for (size_t i = 0; i < nGroups; ++i)
-        for (size_t j = 0; j < nHue; ++j) {
-            maxAll = std::max(maxAll, est[i][j].maxd);
-            maxRow[i] = std::max(maxRow[i], est[i][j].maxd);
-            countAll = std::max(countAll, est[i][j].count);
-            countRow[i] = std::max(countRow[i], est[i][j].count);
+        for (const auto &[j, e] : est[i]) {
+            maxAll = std::max(maxAll, e.maxd);
+            maxRow[i] = std::max(maxRow[i], e.maxd);
+            countAll = std::max(countAll, e.count);
+            countRow[i] = std::max(countRow[i], e.count);
         }
     for (size_t i = 0; i < nGroups; ++i)
-        for (size_t j = 0; j < nHue; ++j) {
-            Est &e = est[i][j];
+        for (auto &[j, e] : est[i]) {
             if (e.density.size() == 1 && scale == QLatin1String("count")) {
                 // A single observation's line scales by its count too (seaborn's
                 // scale_count); the other rules leave it at full width.
@@ -2200,8 +2237,7 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
         }
     };
     for (size_t i = 0; i < nGroups; ++i) {
-        for (size_t j = 0; j < nHue; ++j) {
-            const Est &e = est[i][j];
+        for (const auto &[j, e] : est[i]) {
             if (e.support.empty())
                 continue;
             const double center = double(i) + offsets[j];
@@ -2230,7 +2266,7 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
                 // The box or points of the whole group, once: after the second half,
                 // or after the first where the second has no body (a category
                 // without that level had none).
-                else if (j == 1 || est[i][1].support.size() < 2) {
+                else if (j == 1 || cellOf(i, 1).support.size() < 2) {
                     std::vector<double> all;
                     for (double v : cells[i].values)
                         if (std::isfinite(v))

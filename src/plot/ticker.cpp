@@ -1692,10 +1692,23 @@ Record FixedFormatter::params() const
     return Record{{QStringLiteral("seq"), Value(seq_)}};
 }
 
+FixedFormatter::FixedFormatter(QStringList seq, std::vector<double> locs) : seq_(std::move(seq)), at_(std::move(locs))
+{
+    if (at_.size() <= 32) return;
+    firstAt_.reserve(at_.size());
+    for (size_t i = 0; i < at_.size() && i < size_t(seq_.size()); ++i)
+        if (!std::isnan(at_[i])) firstAt_.emplace(at_[i], i);
+}
+
 QString FixedFormatter::operator()(double x, std::optional<int> pos) const
 {
-    for (size_t i = 0; i < at_.size() && i < size_t(seq_.size()); ++i)
-        if (at_[i] == x) return seq_.at(int(i));
+    if (!firstAt_.empty()) {
+        const auto at = firstAt_.find(x);
+        if (at != firstAt_.end()) return seq_.at(int(at->second));
+    } else {
+        for (size_t i = 0; i < at_.size() && i < size_t(seq_.size()); ++i)
+            if (at_[i] == x) return seq_.at(int(i));
+    }
     if (!pos || *pos >= seq_.size()) return {};
     int i = *pos;
     if (i < 0) i += int(seq_.size());

@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 namespace velmora::plot {
@@ -293,7 +294,7 @@ public:
 class FixedFormatter : public Formatter {
 public:
     explicit FixedFormatter(QStringList seq) : seq_(std::move(seq)) {}
-    FixedFormatter(QStringList seq, std::vector<double> locs) : seq_(std::move(seq)), at_(std::move(locs)) {}
+    FixedFormatter(QStringList seq, std::vector<double> locs);
     QString class_name() const override { return QStringLiteral("FixedFormatter"); }
     std::unique_ptr<Formatter> clone() const override { return std::make_unique<FixedFormatter>(*this); }
     Record params() const override;
@@ -305,6 +306,9 @@ public:
 private:
     QStringList seq_;
     std::vector<double> at_;   // the label of each fixed tick, by location; empty: by position
+    // Where each location first stands in at_, for long lists (a category axis of
+    // thousands of labels looked each tick up along the whole list).
+    std::unordered_map<double, size_t> firstAt_;
     QString offset_;
 };
 

@@ -732,6 +732,57 @@ TEST(AxesTickLabels, NeighboursNeverRunTogether)
     }
 }
 
+// Thousands of category labels on a short axis are thinned to every k-th one, counted
+// from the label at 0, for the smallest k that keeps them apart: with every (k-1)-th
+// some would touch. Their labels are those of their own ticks.
+TEST(AxesTickLabels, ThousandsOfCategoryLabelsKeepTheSmallestStepThatSeparatesThem)
+{
+    for (const int n : {40, 700, 6000}) {
+        Figure fig;
+        fig.set_size_inches(6.4, 4.8);
+        Axes *ax = fig.add_subplot();
+        std::vector<double> ticks;
+        QStringList names;
+        for (int i = 0; i < n; ++i) {
+            ticks.push_back(i);
+            names << QString::number(i % 3 ? i : i * 1000);
+        }
+        ax->plot({0, double(n - 1)}, {0, 1});
+        ax->set_xticks(ticks, names);
+        ax->set_xlim(-0.5, n - 0.5);
+        fig.render_image();
+        std::vector<int> shown;
+        for (Tick *t : ax->xaxis->update_ticks()) {
+            if (!t->label1->get_text().isEmpty()) {
+                shown.push_back(int(t->loc));
+                EXPECT_EQ(t->label1->get_text(), names[int(t->loc)]) << n;
+            }
+        }
+        ASSERT_GE(shown.size(), 2u) << n;
+        const int k = shown[1] - shown[0];
+        EXPECT_EQ(shown.front(), 0) << n;
+        for (size_t i = 1; i < shown.size(); ++i) ASSERT_EQ(shown[i] - shown[i - 1], k) << n << " " << i;
+        // Kept labels stand apart, and with every (k-1)-th label some would touch, so
+        // thinning would still drop some of those.
+        const std::vector<Bbox> kept = shownLabelBoxes(fig, *ax->xaxis);
+        EXPECT_TRUE(apart(kept, true)) << n;
+        if (k > 2) {
+            std::vector<double> fewer;
+            QStringList fewerNames;
+            for (int i = 0; i < n; i += k - 1) {
+                fewer.push_back(i);
+                fewerNames << names[i];
+            }
+            ax->set_xticks(fewer, fewerNames);
+            fig.render_image();
+            int still = 0;
+            for (Tick *t : ax->xaxis->update_ticks())
+                if (!t->label1->get_text().isEmpty()) ++still;
+            EXPECT_LT(still, int(fewer.size())) << n << ": every " << k - 1 << "-th label fits";
+        }
+    }
+}
+
 TEST(AxesTickLabels, ThinnedLabelsKeepTheirTicksAndRoomyAxesKeepAll)
 {
     // Fixed ticks keep every tick mark; only labels give way, counted from zero.

@@ -1413,3 +1413,73 @@ TEST(SnsHistplot, OutlinesFollowTheThinnestBarOfAllLevels)
         for (const Rectangle *r : bc->patches)
             EXPECT_NEAR(r->get_linewidth(), 0.21643636363636323, 1e-9);
 }
+
+// Groups and hue levels as the given orders name them, a level named twice drawn twice,
+// a level without values leaving its place empty, missing values and levels outside the
+// order left out: bodies and single-value lines where seaborn 0.12 draws them. The
+// values of a group and level are gathered in one pass over the rows.
+TEST(SnsViolin, OrdersWithRepeatedAndAbsentLevelsPlaceTheCellsAsSeaborn)
+{
+    sns::DataTable t;
+    t.add("v", std::vector<double>{1, 2, 2.5, 3, 5, 8, 1, 4, 6, 7, kNaN, 2});
+    t.add("g", QStringList{"a", "b", "a", "b", "a", "c", "c", "b", "b", "a", "a", "c"});
+    t.add("h", QStringList{"x", "y", "x", "x", "y", "x", "y", "y", "y", "x", "y", "z"});
+    Figure fig;
+    const sns::ViolinPlot v = sns::violinplot(fig.add_subplot(), t,
+                                              {{"x", "g"}, {"y", "v"}, {"hue", "h"}, {"order", List{"b", "a", "b"}},
+                                               {"hue_order", List{"y", "w", "x"}}});
+    EXPECT_EQ(v.groups, (std::vector<QString>{"b", "a", "b"}));
+    const struct {
+        double x0, x1, y0, y1;
+    } bodies[] = {{-0.4, -0.133333333333, -1.21096624704, 9.21096624704},
+                  {1.13333333333, 1.4, -4.01311944642, 12.0131194464},
+                  {1.6, 1.86666666667, -1.21096624704, 9.21096624704}};
+    ASSERT_EQ(v.bodies.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        const Bbox b = v.bodies[k]->get_datalim();
+        EXPECT_NEAR(b.x0, bodies[k].x0, 1e-9) << k;
+        EXPECT_NEAR(b.x1, bodies[k].x1, 1e-9) << k;
+        EXPECT_NEAR(b.y0, bodies[k].y0, 1e-9) << k;
+        EXPECT_NEAR(b.y1, bodies[k].y1, 1e-9) << k;
+    }
+    // One value of a level: a line across its place (b/x at 3, a/y at 5, the second b/x).
+    const struct {
+        double x0, x1, y;
+    } singles[] = {{0.133333, 0.4, 3}, {0.6, 0.866667, 5}, {2.133333, 2.4, 3}};
+    std::vector<const Line2D *> across;
+    for (Artist *a : v.inner)
+        if (auto *l = dynamic_cast<Line2D *>(a); l && l->get_ydata().size() == 2 && l->get_ydata()[0] == l->get_ydata()[1])
+            across.push_back(l);
+    ASSERT_EQ(across.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(across[k]->get_xdata().front(), singles[k].x0, 1e-6) << k;
+        EXPECT_NEAR(across[k]->get_xdata().back(), singles[k].x1, 1e-6) << k;
+        EXPECT_DOUBLE_EQ(across[k]->get_ydata().front(), singles[k].y) << k;
+    }
+}
+
+// A column of distinct numbers as both the groups and the hue: one value per group,
+// drawn as a line at its group's own level; no grid of every group and level is filled.
+TEST(SnsViolin, DistinctNumbersAsGroupsAndHueGiveOneLinePerGroup)
+{
+    const size_t n = 3000;
+    std::vector<double> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = double((i * 7919) % n);
+    sns::DataTable t;
+    t.add("v", v, true);
+    Figure fig;
+    const sns::ViolinPlot p = sns::violinplot(fig.add_subplot(), t, {{"x", "v"}, {"y", "v"}, {"hue", "v"}, {"inner", Value()}});
+    ASSERT_EQ(p.groups.size(), n);
+    EXPECT_EQ(p.hues.size(), n);
+    EXPECT_TRUE(p.bodies.empty());
+    ASSERT_EQ(p.inner.size(), n);
+    // Group i holds the value i, at hue level i of n dodged levels.
+    const double each = 0.8 / double(n);
+    for (size_t i : {size_t(0), size_t(1), n / 2, n - 1}) {
+        auto *l = dynamic_cast<Line2D *>(p.inner[i]);
+        ASSERT_TRUE(l) << i;
+        EXPECT_DOUBLE_EQ(l->get_ydata().front(), double(i)) << i;
+        const double centre = double(i) + each * double(i) - each * double(n - 1) / 2.0;
+        EXPECT_NEAR((l->get_xdata().front() + l->get_xdata().back()) / 2, centre, 1e-9) << i;
+    }
+}
