@@ -68,8 +68,14 @@ std::vector<double> perItem(const Value &v, size_t n, double fallback, const cha
 
 QString formatLabel(const QString &fmt, double value)
 {
-    if (fmt.contains(QLatin1Char('%')))
+    // matplotlib 3.6 writes fmt % value with a NumPy number: a format with a percent
+    // sign that converts nothing ("100%%") is its text (it was refused, "not all
+    // arguments converted"). Without a percent sign the text goes through str.format.
+    if (fmt.contains(QLatin1Char('%'))) {
+        if (const std::optional<QString> literal = printf_literal(fmt))
+            return *literal;
         return FormatStrFormatter(fmt)(value);
+    }
     QString f = fmt;
     f.replace(QStringLiteral("{}"), QStringLiteral("{x}"));
     f.replace(QStringLiteral("{:"), QStringLiteral("{x:"));

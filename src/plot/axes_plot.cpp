@@ -96,13 +96,7 @@ std::vector<std::pair<size_t, size_t>> contiguousRegions(const std::vector<bool>
 // wedges without percentages instead of failing the pie.
 QString pyPercent(const QString &fmt, double v)
 {
-    bool converts = false;
-    for (qsizetype i = 0; i < fmt.size() && !converts; ++i) {
-        if (fmt[i] != QLatin1Char('%')) continue;
-        if (i + 1 < fmt.size() && fmt[i + 1] == QLatin1Char('%')) ++i;
-        else converts = true;
-    }
-    if (!converts) return QString(fmt).replace(QStringLiteral("%%"), QStringLiteral("%"));
+    if (const std::optional<QString> literal = printf_literal(fmt)) return *literal;
     return FormatStrFormatter(fmt)(v);
 }
 

@@ -1143,8 +1143,12 @@ std::vector<Text *> ContourSet::clabel(const std::vector<double> &which, const R
     } else {
         const QString f = fmt.asString();
         for (double v : labelLevels) {
+            // A format that converts nothing is written as it stands, as matplotlib 3.6's
+            // fmt % level writes it for a NumPy level (it was refused).
             if (f.contains(QLatin1Char('{')))
                 texts << StrMethodFormatter(f)(v);
+            else if (const std::optional<QString> literal = printf_literal(f))
+                texts << *literal;
             else
                 texts << FormatStrFormatter(f)(v);
         }

@@ -2550,4 +2550,22 @@ void register_formatter(const QString &name, FormatterFactory factory)
     r.formatters.emplace_back(name, std::move(factory));
 }
 
+std::optional<QString> printf_literal(const QString &fmt)
+{
+    QString out;
+    for (qsizetype i = 0; i < fmt.size(); ++i) {
+        if (fmt[i] != QLatin1Char('%')) {
+            out += fmt[i];
+            continue;
+        }
+        if (i + 1 < fmt.size() && fmt[i + 1] == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        return std::nullopt;
+    }
+    return out;
+}
+
 } // namespace velmora::plot

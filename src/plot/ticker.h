@@ -331,6 +331,11 @@ private:
 
 // printf-style format of the value: "%1.2f", "%d", "%.3e", "%g %%"... (Python's
 // % operator with one number).
+// A printf-style format that converts nothing ("", "n/a", "100%%") as Python's % writes
+// it for a NumPy number, which % takes for a mapping: the text as it stands, "%%" as
+// "%". Null for a format with a conversion (or a lone "%").
+std::optional<QString> printf_literal(const QString &fmt);
+
 class FormatStrFormatter : public Formatter {
 public:
     explicit FormatStrFormatter(QString fmt) : fmt_(std::move(fmt)) {}

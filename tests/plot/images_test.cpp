@@ -349,6 +349,19 @@ TEST(Contour, LabelsBreakTheLines)
         EXPECT_TRUE(std::fabs(z) < 0.3 || std::fabs(z - 5) < 0.3) << z;
     }
     EXPECT_THROW(ax->contourf(s.x, s.y, s.Z)->clabel(), ValueError);
+    // A format that converts nothing labels every level with its text, as matplotlib
+    // 3.6 writes fmt % level for its NumPy levels.
+    {
+        Figure other;
+        Axes *o = other.add_subplot();
+        ContourSet *c2 = o->contour(s.x, s.y, s.Z, List{0.0, 5.0}, {{"colors", "k"}});
+        for (const char *fmt : {"ridge", "50%%"}) {
+            const std::vector<Text *> named = o->clabel(c2, {}, {{"fmt", fmt}, {"inline", false}});
+            ASSERT_FALSE(named.empty()) << fmt;
+            for (Text *t : named) EXPECT_EQ(t->get_text(), QString::fromLatin1(fmt).replace("%%", "%")) << fmt;
+        }
+        EXPECT_EQ(o->clabel(c2, {}, {{"fmt", "%.1f V"}, {"inline", false}}).front()->get_text(), QStringLiteral("0.0 V"));
+    }
     // The label stands in a gap of the line: dark pixels at its centre come from
     // the text only, and the picture is drawn without error.
     const QImage img = render(fig);

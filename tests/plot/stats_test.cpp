@@ -453,6 +453,11 @@ TEST(BarLabel, EdgeAndCenterLabelsMatchMatplotlib)
     EXPECT_EQ(ax->bar_label(bc, {}, {{"fmt", "{:.2f}"}})[0]->get_text(), QStringLiteral("3.25"));
     EXPECT_EQ(ax->bar_label(bc, {"a", "b"})[1]->get_text(), QStringLiteral("b"));
     EXPECT_THROW(ax->bar_label(bc, {}, {{"label_type", "inside"}}), ValueError);
+    // A percent format that converts nothing is its text, as matplotlib 3.6 writes
+    // fmt % value for NumPy numbers; a lone percent sign stays an error.
+    EXPECT_EQ(ax->bar_label(bc, {}, {{"fmt", "100%%"}})[1]->get_text(), QStringLiteral("100%"));
+    EXPECT_EQ(ax->bar_label(bc, {}, {{"fmt", "%d%%"}})[0]->get_text(), QStringLiteral("3%"));
+    EXPECT_THROW(ax->bar_label(bc, {}, {{"fmt", "100%"}}), ValueError);
 }
 
 TEST(Pie, ShadowsLieDarkBehindTheWedges)

@@ -199,6 +199,47 @@ TEST_F(DistFigure, BarRecordsRestyleKeepTheCentreAndAreRefusedWhole)
     }
 }
 
+// Bar label formats as matplotlib 3.6's bar_label writes fmt % value for its NumPy
+// numbers: a format that converts nothing labels every bar with its text as it stands
+// ("%%" as "%", braces and all); one that converts writes the number; a malformed one
+// is refused with the whole record.
+TEST_F(DistFigure, BarLabelFormatsWithoutANumberWriteTheirText)
+{
+    auto el = std::make_shared<VlmBarpatch>("barpatch1", categories({{5, 0.25, 2}}), ax0, false, "vertical",
+                                            QStringList{"a"}, QStringList{"x"});
+    el->create();
+    w->addartist(ax0, el);
+    const struct {
+        const char *fmt;
+        bool taken;
+        QStringList labels;
+    } cases[] = {
+        {"abc", true, {"abc", "abc", "abc"}},
+        {"100%%", true, {"100%", "100%", "100%"}},
+        {"a{b}", true, {"a{b}", "a{b}", "a{b}"}},
+        {"", true, {"", "", ""}},
+        {"%g kg", true, {"5 kg", "0.25 kg", "2 kg"}},
+        {"%d%%", true, {"5%", "0%", "2%"}},
+        {"100%", false, {}},
+        {"%x", false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fmt);
+        Record p = el->plotparm();
+        Record s0 = p.at("rect0").toRecord();
+        Record label = s0.at("barlabelparm").toRecord();
+        label.insert("exist", true);
+        label.insert("fmt", QString::fromUtf8(c.fmt));
+        s0.insert("barlabelparm", label);
+        p.insert("rect0", s0);
+        EXPECT_EQ(el->parmsetter(p), c.taken);
+        if (!c.taken) continue;
+        QStringList shown;
+        for (const plot::Text *t : ax0->get_texts()) shown << t->get_text();
+        EXPECT_EQ(shown, c.labels);
+    }
+}
+
 // A record restyles the series it names; the others keep the look they have (the
 // colours the cycle gave them, their value labels), and an empty record changes no bar.
 TEST_F(DistFigure, ASeriesTheRecordDoesNotNameKeepsItsLook)

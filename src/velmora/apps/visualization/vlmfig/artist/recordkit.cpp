@@ -102,6 +102,10 @@ std::vector<double> numbers(const Record &r, const QString &key, size_t count)
 QString format(const Record &r, const QString &key)
 {
     const QString fmt = text(r, key);
+    // A format that converts nothing is written as it stands, as matplotlib writes
+    // fmt % value for the NumPy numbers of bars and contour levels (it was refused as
+    // "no number format", and the whole record with it).
+    if (plot::printf_literal(fmt)) return fmt;
     try {
         const plot::FormatStrFormatter f(fmt);
         f(1.5);

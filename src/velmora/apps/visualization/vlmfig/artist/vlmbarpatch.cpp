@@ -89,7 +89,12 @@ std::vector<plot::Annotation *> setbarlabelparm(plot::Axes *ax, plot::BarContain
     kw.insert(QStringLiteral("label_type"), type);
     kw.insert(QStringLiteral("padding"), size(p, QStringLiteral("padding")));
     kw.insert(QStringLiteral("color"), color(p, QStringLiteral("color")));
-    kw.insert(QStringLiteral("fmt"), format(p, QStringLiteral("fmt")));
+    const QString fmt = format(p, QStringLiteral("fmt"));
+    // A printf-style format without a conversion labels every bar with its text, braces
+    // and all (the engine would read braces as a str.format field).
+    if (const std::optional<QString> literal = plot::printf_literal(fmt))
+        return ax->bar_label(bars, QStringList(qsizetype(bars->patches.size()), *literal), kw);
+    kw.insert(QStringLiteral("fmt"), fmt);
     return ax->bar_label(bars, {}, kw);
 }
 
