@@ -6,7 +6,9 @@
 #include "velmora/apps/clustering/vlmclusterentry.h"
 #include "velmora/widget/mainpanel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
 
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QMdiSubWindow>
@@ -15,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
 
 namespace velmora {
 namespace {
@@ -224,6 +229,61 @@ TEST(ClusterEntrance, ClosingTheProgramAsksForASheetNotAppliedFirst)
             EXPECT_TRUE(table->workbook().datalist().contains("cluster_kmeans_3"));
         }
         if (tool) tool->ask = [](QWidget *, const QString &, const QString &) { return true; };
+    }
+}
+
+// The table sorted before the fit or between the fit and Record: the recorded sheet pairs
+// every row's X and Y with the label the fit gave that row. The fit took the columns as
+// they were when they were chosen, and Record the rows the sheet held when it was
+// pressed, so the labels of one group alternated along the sorted rows.
+TEST(ClusterEntrance, ASortedTableKeepsEveryRowWithItsOwnLabel)
+{
+    for (const bool sortFirst : {true, false}) {
+        SCOPED_TRACE(sortFirst ? "sorted before the fit" : "sorted between the fit and Record");
+        Window w;
+        test::TempDir dir;
+        VlmTablePanel *table = importAndOpen(w, dir);
+        ASSERT_TRUE(table);
+        const std::vector<double> original = table->currentsheet().data().icolumn(0).values().toDoubles();
+        triggerCluster(w);
+        QPointer<Clustering> tool = w->clusterobj;
+        ASSERT_TRUE(tool);
+        tool->drawNumber = [] { return 5; };
+        auto sortByDwell = [&] {
+            QHeaderView *header = table->htview->horizontalHeader();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+            table->sortbycolumn(false);
+        };
+        if (sortFirst) sortByDwell();
+        const std::vector<double> sorted = [&] {
+            std::vector<double> v = original;
+            std::sort(v.begin(), v.end(), std::greater<>());
+            return v;
+        }();
+        QSignalSpy ended(tool.data(), &Clustering::fitEnded);
+        QTest::mouseClick(tool->pbt_fit, Qt::LeftButton);
+        ASSERT_TRUE(ended.count() || ended.wait(20000));
+        if (!sortFirst) sortByDwell();
+        ASSERT_EQ(table->currentsheet().data().icolumn(0).values().toDoubles(), sorted);
+        QTest::mouseClick(tool->pbt_record, Qt::LeftButton);
+        QTest::mouseClick(tool->pbt_apply, Qt::LeftButton);
+        ASSERT_TRUE(table->workbook().datalist().contains("cluster_kmeans_5"));
+        const VlmArray &result = table->workbook()["cluster_kmeans_5"];
+        const std::vector<double> x = result.data().icolumn(0).values().toDoubles();
+        const std::vector<double> labels = result.data().icolumn(2).values().toDoubles();
+        // The rows the fit clustered: the sorted ones when sorted first, else the rows
+        // as they were.
+        EXPECT_EQ(x, sortFirst ? sorted : original);
+        ASSERT_EQ(labels.size(), x.size());
+        // Two groups far apart (dwell near 0 and near 10): one label each.
+        std::set<double> low, high;
+        for (size_t i = 0; i < x.size(); ++i) (x[i] > 5 ? high : low).insert(labels[i]);
+        EXPECT_EQ(low.size(), 1u);
+        EXPECT_EQ(high.size(), 1u);
+        EXPECT_NE(low, high);
+        tool->ask = [](QWidget *, const QString &, const QString &) { return true; };
+        tool->close();
     }
 }
 

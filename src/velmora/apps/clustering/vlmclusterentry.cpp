@@ -161,10 +161,15 @@ void Clustering::runfit()
 {
     if (fitting()) return;
     ++fitcounts;
-    if (currentdata[0].second.empty() || currentdata[1].second.empty())
-        throw ValueError(text("Choose an X and a Y column of the sheet first."));
-    const std::vector<double> x = vlmfig::columnValues(currentdata[0].second[0], QStringLiteral("X"));
-    const std::vector<double> y = vlmfig::columnValues(currentdata[1].second[0], QStringLiteral("Y"));
+    // The chosen columns as the sheet holds them now. The columns taken when they were
+    // chosen went stale once the table was sorted or edited (its commands give the
+    // sheet new arrays): the fit clustered the old rows, while the figure drawn after it
+    // and Record paired its labels with the rows the sheet holds now.
+    const QString xl = comboBox_xdata->currentText(), yl = comboBox_ydata->currentText();
+    const std::optional<VlmSeriers> xs = data[xl], ys = data[yl];
+    if (!xs || !ys) throw ValueError(text("Choose an X and a Y column of the sheet first."));
+    const std::vector<double> x = vlmfig::columnValues(*xs, QStringLiteral("X"));
+    const std::vector<double> y = vlmfig::columnValues(*ys, QStringLiteral("Y"));
     const QString method = comboBox_model->currentText();
     log(text("start fitting: %1; method: %2").arg(fitcounts).arg(method));
     const Record parm = getclusterparm(method);
@@ -183,6 +188,12 @@ void Clustering::runfit()
     fitRows_ = std::move(rows);
     fitRowCount_ = n;
     fitMethod_ = method;
+    // Record writes the values the labels belong to: the system's description takes
+    // them from the sheet when the fit is recorded, which paired the labels with other
+    // rows once the table had been sorted, or rows deleted, after the fit.
+    const frame::DataFrame values = data.data();
+    fitX_ = values.select({xl});
+    fitY_ = values.select({yl});
     stop_ = std::make_shared<std::atomic<bool>>(false);
     progress_ = std::make_shared<std::atomic<int>>(-1);
     if (!progressTimer_) {
@@ -258,7 +269,7 @@ void Clustering::finishFit()
             labels.values[fitRows_[i]] = outcome.labels[i];
             if (!labels.missing.empty()) labels.missing[fitRows_[i]] = 0;
         }
-        fitresult = FitResult{false, labels, fitMethod_};
+        fitresult = FitResult{false, labels, fitMethod_, fitX_, fitY_};
         bool drawn = false;
         guard([&] {
             updatedata(labels);
@@ -293,7 +304,7 @@ void Clustering::recordresult()
     for (const QString &letter : {xl, yl})
         if (!values.contains(letter)) throw KeyError(text("The sheet has no column %1 any more.").arg(letter));
     const frame::DataFrame labels = frame::DataFrame::fromColumns({{QStringLiteral("label"), fitresult->data.column()}});
-    const frame::DataFrame block = sideBySide({values.select({xl}), values.select({yl}), labels});
+    const frame::DataFrame block = sideBySide({fitresult->x, fitresult->y, labels});
     const QStringList names = data.names(), units = data.units();
     const int xi = comboBox_xdata->currentIndex(), yi = comboBox_ydata->currentIndex();
     const frame::DataFrame header = blockHeader({names.value(xi), names.value(yi), QStringLiteral("label")},

@@ -4,14 +4,15 @@
 //
 // - Opened on a sheet and its item record (rootitem, childitem, itemname, sheetname);
 //   the window reads the sheet's values and header as they are when it uses them
-//   (it shares them with the sheet, so later edits made in place are seen).
+//   (it shares them with the sheet, so later edits made in place are seen): Fit takes
+//   the chosen columns as they are when it starts, and keeps a copy of them for Record.
 // - X and Y are chosen from the sheet's column letters; the figure shows Y against X,
 //   grouped by cluster label after a fit.
 // - Fit clusters the chosen columns with the chosen method on a worker thread: the
 //   window stays usable, Break stops the fit (its result is dropped) and the columns,
 //   the method and Fit wait until the fit ends. Rows where X or Y is missing are left
 //   out and get no label. A fit that fails says why in a box and in the log.
-// - Record adds X, Y and the labels of the latest fit to the pending result sheet
+// - Record adds X and Y as the latest fit took them, and its labels, to the pending result sheet
 //   (three columns a fit, named "cluster_<method>_<0..99>" after the first recorded
 //   fit); Apply hands the pending sheet over (applysignal) and starts a new one.
 // - Cancel closes the window; HELP says how the window is used.
@@ -67,6 +68,8 @@ public:
         bool record = false;
         RowLabels data;
         QString method;
+        // The X and Y columns as the fit took them (copies), which its labels belong to.
+        frame::DataFrame x, y;
     };
     std::optional<FitResult> fitresult;
 
@@ -135,6 +138,7 @@ private:
     std::vector<std::size_t> fitRows_;   // the rows the running fit clusters
     std::size_t fitRowCount_ = 0;
     QString fitMethod_;
+    frame::DataFrame fitX_, fitY_;   // copies of the columns the running fit clusters
 };
 
 } // namespace velmora
