@@ -291,6 +291,22 @@ std::shared_ptr<VlmTbModel> DataImport::loadvlmtable()
 {
     const h5::File store = h5::File::open(filename);
     const h5::Group root = store.root();
+    // A workbook file that pandas wrote (PyTables marks the root, pandas each frame) keeps
+    // its frames in pandas' own layout and its lists and records as pickles, none of
+    // which is read here: it is refused in those words, where the message spoke of a
+    // "sheetlist" that "holds no JSON value" or a frame of "no frame format".
+    if (root.attrs().contains(QStringLiteral("PYTABLES_FORMAT_VERSION"))) {
+        for (const QString &name : root.childNames(h5::NodeKind::Group)) {
+            const QString frame = name + QStringLiteral("/df");
+            if (root.exists(frame) && root.kind(frame) == h5::NodeKind::Group
+                && root.group(frame).attrs().contains(QStringLiteral("pandas_type")))
+                throw ValueError(QCoreApplication::translate("DataImport",
+                                                             "%1 was written by pandas (its sheets are in pandas' HDF5 "
+                                                             "layout), which this program does not read: only workbook "
+                                                             "files written by this program are read")
+                                     .arg(filename));
+        }
+    }
     try {
         data->vlmlog = root.attrs().readText(QStringLiteral("vlmlog"));
     } catch (const std::exception &e) {

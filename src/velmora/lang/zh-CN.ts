@@ -2762,6 +2762,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The file is not text, so the text import cannot read it. Its name ends in &quot;%1&quot;, and only files whose names end in &quot;%2&quot; (in small letters) are read by their own reader: rename the file to read it.</source>
         <translation>该文件不是文本，文本导入无法读取。其文件名以“%1”结尾，而只有以小写的“%2”结尾的文件才由其专用读取器读取：请重命名该文件后再读取。</translation>
     </message>
+    <message>
+        <source>%1 was written by pandas (its sheets are in pandas&apos; HDF5 layout), which this program does not read: only workbook files written by this program are read</source>
+        <translation>%1 由 pandas 写入（其工作表为 pandas 的 HDF5 布局），本程序无法读取：只能读取本程序写入的工作簿文件</translation>
+    </message>
 </context>
 <context>
     <name>DataLoad</name>

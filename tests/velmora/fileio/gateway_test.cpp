@@ -517,6 +517,49 @@ TEST(DataImport, WorkbookStoreKeepsItsSheetOrderAndCurrentSheet)
     EXPECT_TRUE(why.toString().contains("2.4.0rc1")) << why.repr().toStdString();
 }
 
+// A workbook file that pandas wrote (PyTables' marks on the root, pandas' frame layout,
+// attributes kept as pickles) is no store of this program's layout: it is refused in
+// those words, where the message spoke of an attribute that "holds no JSON value".
+TEST(DataImport, AWorkbookFileWrittenByPandasIsRefusedInThoseWords)
+{
+    velmora::test::TempDir dir;
+    for (const bool withList : {true, false}) {
+        SCOPED_TRACE(withList ? "with its sheet list" : "without a sheet list");
+        const QString path = dir.file(withList ? "pandas.vlmtb" : "older.vlmtb");
+        {
+            const h5::File f = h5::File::create(path);
+            const h5::Group root = f.root();
+            root.attrs().writeText(QStringLiteral("PYTABLES_FORMAT_VERSION"), QStringLiteral("2.1"));
+            root.attrs().writeText(QStringLiteral("vlmlog"), QStringLiteral("# log"));
+            if (withList)
+                root.attrs().writeText(QStringLiteral("sheetlist"), QStringLiteral("(lp0\nVSheet1\np1\na."));
+            const h5::Group df = root.requireGroup(QStringLiteral("Sheet1/df"));
+            df.attrs().writeText(QStringLiteral("pandas_type"), QStringLiteral("frame"));
+            df.attrs().writeText(QStringLiteral("metadata"), QStringLiteral("(dp0\nVmodel\np1\nVcustomized\np2\ns."));
+        }
+        for (const QString &version : {QStringLiteral("2.4.0"), QStringLiteral("2.3.0")}) {
+            DataImport imp(path);
+            imp.version = version;
+            velmora::test::LogCapture log;
+            const auto [none, why] = imp.load();
+            EXPECT_EQ(none, nullptr);
+            EXPECT_EQ(why, Value(QStringLiteral("%1 was written by pandas (its sheets are in pandas' HDF5 layout), "
+                                                "which this program does not read: only workbook files written by this "
+                                                "program are read").arg(path)));
+        }
+    }
+    // A store of this program's layout is read as ever.
+    const QString ours = dir.file("ours.vlmtb");
+    {
+        VlmTbModel w;
+        w.addsheet(QString("Sheet1"), VlmArray(DataFrame::fromColumns({{Scalar("x"), frame::ColumnInput(std::vector<double>{1, 2})}})));
+        w.savevlmtable(ours);
+    }
+    const auto [book, flag] = DataImport(ours).load();
+    ASSERT_TRUE(book) << flag.repr().toStdString();
+    EXPECT_EQ(book->datalist(), QStringList({"Sheet1"}));
+}
+
 TEST(DataImport, DamagedWorkbookStoresAreRefusedWithAMessage)
 {
     velmora::test::TempDir dir;
