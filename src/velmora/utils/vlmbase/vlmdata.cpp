@@ -443,9 +443,13 @@ std::vector<double> wavelet_denoising(const NdArray &data, const Record &parm)
         withSamples(data, [&](auto span) { return dsp::wavedec(span, w, mode, level); });
     if (coeffs.size() < 2)
         throw IndexError(QStringLiteral("list index out of range: a decomposition of level 0 has no detail band"));
-    // The two finest detail bands go whole; the others pass unchanged.
+    // The two finest detail bands go whole; the others pass unchanged. A decomposition of
+    // one level (asked for, or the deepest a short stretch allows) has one detail band
+    // only: the band before it is the approximation, and zeroing that too turned the
+    // samples into a trace of zeros.
     std::fill(coeffs.back().begin(), coeffs.back().end(), 0.0);
-    std::fill(coeffs[coeffs.size() - 2].begin(), coeffs[coeffs.size() - 2].end(), 0.0);
+    if (coeffs.size() > 2)
+        std::fill(coeffs[coeffs.size() - 2].begin(), coeffs[coeffs.size() - 2].end(), 0.0);
     std::vector<double> out = dsp::waverec(coeffs, w, mode);
     out.resize(std::min(out.size(), data.size()));
     return out;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <numeric>
 
 using namespace velmora;
@@ -632,6 +633,25 @@ TEST(ChannelConditioning, DenoiseMethodsAgainstTheirReferences)
                {1.741471473015342, 1.7957124540704426, 3.085038010971234, 3.0802135283212553});
     const Record level0{{"wavelet", "db4"}, {"mode", "symmetric"}, {"level", 0}};
     EXPECT_THROW(c.rundenoise(denoise("wavelets", level0, false)), IndexError);
+    // One level has one detail band: it goes, the approximation stays (pywt.wavedec +
+    // waverec with the one detail band zeroed). Zeroing the band before it as well gave
+    // a trace of zeros.
+    struct OneLevel {
+        Record parm;
+        std::optional<std::pair<qint64, qint64>> section;
+        std::vector<size_t> at;
+        std::vector<double> want;
+    };
+    const std::vector<OneLevel> oneLevel{
+        {Record{{"wavelet", "db4"}, {"mode", "symmetric"}, {"level", 1}}, std::nullopt, {0, 1, 20, 39, 40},
+         {-0.03454460111901511, 0.9271816989309967, 1.9490058190989392, 3.484996959576695, 3.557049196524688}},
+        {Record{{"wavelet", "haar"}, {"mode", "zero"}, {"level", 1}}, std::nullopt, {0, 1, 20, 39, 40},
+         {0.3977601033306699, 0.3977601033306699, 2.118699201142712, 3.4093439452081467, 1.7317135409997828}},
+        // The deepest level of 20 samples and db4 is 1.
+        {db4, std::pair<qint64, qint64>{0, 20}, {0, 5, 19}, {-0.03454460111901511, 1.7389203359450902, 1.8360426314555196}},
+    };
+    for (const OneLevel &o : oneLevel)
+        expectNear(pick(c.rundenoise(denoise("wavelets", o.parm, bool(o.section)), o.section), o.at), o.want, 1e-10);
 
     // A dialog percentage of 25; the section's own time values.
     const std::vector<double> l = c.rundenoise(denoise("lowess", Record{{"frac", 0.25}}, true), {{10, 30}});
