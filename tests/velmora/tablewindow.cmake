@@ -18,7 +18,7 @@ velmora_add_test(test_tableforms
     ${PROJECT_SOURCE_DIR}/src/velmora/widget/tablewidget/tableui/frampivot.ui
     ${PROJECT_SOURCE_DIR}/src/velmora/widget/tablewidget/tableui/framunpivot.ui
     ${PROJECT_SOURCE_DIR}/src/velmora/widget/tablewidget/tableui/seekandswap.ui
-  DEPS Qt6::Widgets)
+  DEPS velmora_config Qt6::Widgets)
 set_target_properties(test_tableforms PROPERTIES
   AUTOUIC_SEARCH_PATHS "${PROJECT_SOURCE_DIR}/src/velmora/widget/tablewidget/tableui")
 

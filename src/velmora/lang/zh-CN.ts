@@ -3260,13 +3260,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
-    <name>Sheettoolbox</name>
-    <message>
-        <source>Form</source>
-        <translation>窗体</translation>
-    </message>
-</context>
-<context>
     <name>SpecDataPanel</name>
     <message>
         <source>Spectrum Viewer</source>

@@ -7,8 +7,10 @@
 #include "ui_framunpivot.h"
 #include "ui_seekandswap.h"
 #include "ui_tablefoundation.h"
+#include "velmora/lang/lang_resources.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -17,6 +19,7 @@
 #include <QListWidget>
 #include <QButtonGroup>
 #include <QRadioButton>
+#include <QTranslator>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -179,6 +182,23 @@ TEST(TableForms, SheetToolboxHasFilterAndEvalInputs)
     EXPECT_TRUE(form.evalEdit->isClearButtonEnabled());
     EXPECT_EQ(form.formLayout_2->verticalSpacing(), 5);
     EXPECT_EQ(form.verticalLayout_2->contentsMargins(), QMargins(0, 0, 3, 0));
+}
+
+// In the Chinese interface the captions read 筛选 and 计算, while the form's title stays
+// "Form" (the catalogue held 窗体 for it).
+TEST(TableForms, SheetToolboxCaptionsAreTranslatedItsTitleIsNot)
+{
+    velmora::lang_resources::qInitResources();
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QString::fromLatin1(velmora::lang_resources::kChineseTranslation)));
+    QCoreApplication::installTranslator(&chinese);
+    QWidget host;
+    Ui_Sheettoolbox form;
+    form.setupUi(&host);
+    QCoreApplication::removeTranslator(&chinese);
+    EXPECT_EQ(host.windowTitle(), QStringLiteral("Form"));
+    EXPECT_EQ(form.label->text(), QString::fromUtf8("筛选"));
+    EXPECT_EQ(form.label_3->text(), QString::fromUtf8("计算"));
 }
 
 } // namespace
