@@ -859,7 +859,9 @@ Line3DCollection *Axes3D::plot_wireframe(const std::vector<std::vector<double>> 
     Value colors = kw.take(QStringLiteral("colors"));
     if (colors.isNull())
         colors = kw.take(QStringLiteral("color"));
-    lc->set_color(colors.isNull() ? Value(next_color()) : colors);
+    // A line collection as matplotlib's: the line colour of the rc, the colour cycle
+    // left as it was (a second wireframe is blue too, and a line after it the first colour).
+    lc->set_color(colors.isNull() ? rc().get(QStringLiteral("lines.color")) : colors);
     lc->set(kw);
     auto *raw = static_cast<Line3DCollection *>(add_collection(std::move(lc), false));
     auto_scale_grids(X.rows(), Y.rows(), Zg);

@@ -1193,3 +1193,21 @@ TEST(Axes3DLimits, APointWithACoordinateNotFiniteCountsInNoLimit)
     EXPECT_NEAR(a2->get_zlim().first, 1.0, 1e-12);
     EXPECT_NEAR(a2->get_zlim().second, 4.0, 1e-12);
 }
+
+TEST(Axes3D, AWireframeTakesTheLineColourAndLeavesTheCycle)
+{
+    // matplotlib's wireframe is a line collection of the line colour (rc lines.color,
+    // C0): two wireframes on one axes are both blue, and a line or a surface drawn after
+    // them takes the first colour of the cycle.
+    const Grid g = grid(6, 5);
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    Line3DCollection *a = ax->plot_wireframe(g.X, g.Y, g.Z);
+    Line3DCollection *b = ax->plot_wireframe(g.X, g.Y, g.Z, {{"rstride", 2}});
+    Line3D *line = ax->plot3D({0, 1}, {0, 1}, {0, 1});
+    for (Line3DCollection *w : {a, b})
+        EXPECT_EQ(to_hex(w->get_color(), true), "#1f77b4ff");
+    EXPECT_EQ(to_hex(line->get_color(), false), "#1f77b4");
+    Line3DCollection *red = ax->plot_wireframe(g.X, g.Y, g.Z, {{"color", "red"}});
+    EXPECT_EQ(to_hex(red->get_color(), true), "#ff0000ff");
+}
