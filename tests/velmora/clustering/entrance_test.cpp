@@ -287,4 +287,32 @@ TEST(ClusterEntrance, ASortedTableKeepsEveryRowWithItsOwnLabel)
     }
 }
 
+// A column deleted from the table after the window listed it: Fit names it, where the
+// fit ran on the column as it was when chosen (and the figure then showed nothing).
+TEST(ClusterEntrance, FitNamesAColumnDeletedFromTheTable)
+{
+    Window w;
+    test::TempDir dir;
+    VlmTablePanel *table = importAndOpen(w, dir);
+    ASSERT_TRUE(table);
+    triggerCluster(w);
+    QPointer<Clustering> tool = w->clusterobj;
+    ASSERT_TRUE(tool);
+    QStringList warnings;
+    tool->warn = [&](QWidget *, const QString &, const QString &text) { warnings << text; };
+    QHeaderView *header = table->htview->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    table->deleteColumns();
+    ASSERT_EQ(table->currentsheet().colcount(), 1);
+    ASSERT_EQ(tool->comboBox_ydata->currentText(), u"B");
+    QSignalSpy ended(tool.data(), &Clustering::fitEnded);
+    QTest::mouseClick(tool->pbt_fit, Qt::LeftButton);
+    EXPECT_EQ(ended.count(), 0);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0], u"The sheet has no column B any more.");
+    EXPECT_FALSE(tool->pbt_record->isEnabled());
+    tool->close();
+}
+
 } // namespace velmora

@@ -167,6 +167,10 @@ void Clustering::runfit()
     // and Record paired its labels with the rows the sheet holds now.
     const QString xl = comboBox_xdata->currentText(), yl = comboBox_ydata->currentText();
     const std::optional<VlmSeriers> xs = data[xl], ys = data[yl];
+    if (xl.isEmpty() || yl.isEmpty()) throw ValueError(text("Choose an X and a Y column of the sheet first."));
+    // A column deleted from the table since the window listed it.
+    for (const QString &letter : {xl, yl})
+        if (!data.data().contains(letter)) throw KeyError(text("The sheet has no column %1 any more.").arg(letter));
     if (!xs || !ys) throw ValueError(text("Choose an X and a Y column of the sheet first."));
     const std::vector<double> x = vlmfig::columnValues(*xs, QStringLiteral("X"));
     const std::vector<double> y = vlmfig::columnValues(*ys, QStringLiteral("Y"));
