@@ -11235,6 +11235,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>A logarithmic normalisation needs values above 0, but its lower limit (vmin) is %1.</source>
         <translation>对数归一化需要大于 0 的值，但其下限 (vmin) 为 %1。</translation>
     </message>
+    <message>
+        <source>A power normalisation needs a gamma above 0, but its gamma is %1.</source>
+        <translation>幂归一化需要大于 0 的 gamma，但其 gamma 为 %1。</translation>
+    </message>
 </context>
 <context>
     <name>VlmHist2d</name>

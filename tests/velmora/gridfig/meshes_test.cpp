@@ -300,3 +300,39 @@ TEST(ColourMeshBuilder, AFirstColumnOfTextsLabelsTheRows)
 
 } // namespace
 } // namespace velmora::vlmfig::test
+
+namespace velmora::vlmfig::test {
+namespace {
+
+// A power normalisation of a gamma at or below 0 is refused whole, in words: its
+// colour bar could not be drawn (every redraw of the figure failed), and every cell
+// took the top colour. A gamma above 0 is drawn, the bar with it.
+TEST_F(Meshes, APowerNormalisationWithoutAPositiveGammaIsRefused)
+{
+    Asked asked(answer("None", "RowIndex"));
+    auto el = std::make_shared<VlmColormesh>(QStringLiteral("mesh1"), sheet(), ax0);
+    el->create();
+    w->addartist(ax0, el);
+    const Record held = el->plotparm();
+    const struct {
+        double gamma;
+        bool taken;
+    } cases[] = {{-1.0, false}, {-0.5, false}, {0.0, false}, {0.5, true}, {2.0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.gamma);
+        Record r = held;
+        r.insert("norm", Record{{"normtype", "PowerNorm"}, {"value", Record{{"vmax", 9.0}, {"vmin", 1.0}, {"gamma", c.gamma}}}});
+        EXPECT_EQ(el->parmsetter(r), c.taken);
+        if (!c.taken) {
+            EXPECT_TRUE(el->refusal().contains("A power normalisation needs a gamma above 0")) << el->refusal().toStdString();
+            EXPECT_EQ(el->plotparm(), held);
+        }
+        ASSERT_TRUE(el->colorbar());
+        EXPECT_NO_THROW(w->fig()->render_image());
+        const auto yl = el->colorbar()->ax()->get_ylim();
+        EXPECT_TRUE(std::isfinite(yl.first) && std::isfinite(yl.second));
+    }
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test

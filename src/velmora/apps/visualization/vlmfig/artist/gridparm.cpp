@@ -313,6 +313,26 @@ void checkLimitOrder(const Record &parm)
         refuse(clim.toList()[0].toDouble(), clim.toList()[1].toDouble());
 }
 
+QString powerGammaMessage(double gamma)
+{
+    return QCoreApplication::translate("gridparm", "A power normalisation needs a gamma above 0, but its gamma is %1.")
+        .arg(formatPyFloat(gamma));
+}
+
+void checkPowerGamma(const Record &parm)
+{
+    // With a gamma of 0 or below every value maps to 1 or beyond (the lower limit to
+    // infinity): matplotlib paints every cell in the top colour and its colour bar runs
+    // to 1e20, or fails on the division by 0; here the colour bar could not be drawn and
+    // every redraw of the figure failed. The chooser's gamma box takes such numbers.
+    const Value norm = parm.value(QStringLiteral("norm"));
+    if (!norm.isRecord() || norm.toRecord().value(QStringLiteral("normtype")) != Value(QStringLiteral("PowerNorm"))) return;
+    const Value value = norm.toRecord().value(QStringLiteral("value"));
+    if (!value.isRecord()) return;
+    const Value gamma = value.toRecord().value(QStringLiteral("gamma"));
+    if (gamma.isNumber() && !(gamma.toDouble() > 0)) throw ValueError(powerGammaMessage(gamma.toDouble()));
+}
+
 void check(const Record &parm, double dataMin)
 {
     std::unique_ptr<plot::Normalize> norm = normOf(parm);
@@ -333,6 +353,7 @@ void check(const Record &parm, double dataMin)
     // Every grid element, not the histograms alone: a colour mesh, contour, image or
     // surface took such limits too and was drawn in one colour.
     checkLimitOrder(parm);
+    checkPowerGamma(parm);
 }
 
 void ColourBar::drop()

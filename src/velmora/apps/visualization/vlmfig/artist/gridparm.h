@@ -58,6 +58,10 @@ void check(const Record &parm, double dataMin);
 // "vmax", or a "clim" whose first limit is above its second (ValueError, matplotlib's
 // message). check() refuses them so for every grid element.
 void checkLimitOrder(const Record &parm);
+// Refuses a power normalisation ("PowerNorm" under "norm") whose gamma is not above 0
+// (ValueError, powerGammaMessage). check() refuses it so for every grid element.
+void checkPowerGamma(const Record &parm);
+QString powerGammaMessage(double gamma);
 
 std::unique_ptr<plot::Normalize> normOf(const Record &parm);
 

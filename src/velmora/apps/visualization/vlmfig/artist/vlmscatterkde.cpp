@@ -115,6 +115,7 @@ void checkparm(const Record &parm)
 {
     number(parm, QStringLiteral("s"), 0, 1e6);
     normOf(parm);
+    gridparm::checkPowerGamma(parm);
     cmapOf(parm);
     if (!parm.at(QStringLiteral("legend")).isText()) throw TypeError(QStringLiteral("'legend' must be a text"));
     pathsOf(parm.at(QStringLiteral("marker")));
