@@ -7419,6 +7419,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在计算各列的矩阵...</translation>
     </message>
     <message>
+        <source>Unpivoting the sheet...</source>
+        <translation>正在逆透视工作表...</translation>
+    </message>
+    <message>
         <source>Replacing the values of the columns...</source>
         <translation>正在替换各列的值...</translation>
     </message>

@@ -5,7 +5,7 @@
 // writes window.png, query.png, query_operators.png (its Operator menu), statistics.png,
 // pivot.png, unpivot.png, concat.png, concat_sheets.png (the open sheet list), merge.png,
 // matrix_progress.png,
-// replace_progress.png and ols_progress.png into <dir>.
+// replace_progress.png, ols_progress.png and unpivot_progress.png into <dir>.
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
@@ -101,7 +101,7 @@ int main(int argc, char **argv)
     save(&merge, dir.filePath(QStringLiteral("merge.png")));
 
     // The progress dialogs of a long correlation matrix (a third of the way), a long
-    // replacement (a column of two done) and a long least-squares fit.
+    // replacement (a column of two done), a long least-squares fit and a long unpivot.
     const auto progressShot = [&](const QString &file, const QString &name, const char *title, const char *label,
                                   int total, int done) {
         std::atomic<bool> grabbed{false};
@@ -123,5 +123,7 @@ int main(int argc, char **argv)
                  "Replacing the values of the columns...", 2, 1);
     progressShot(QStringLiteral("ols_progress.png"), QStringLiteral("olsProgress"), "OLSFit",
                  "Fitting the least-squares line...", 0, 0);
+    progressShot(QStringLiteral("unpivot_progress.png"), QStringLiteral("unpivotProgress"), "UnPivot",
+                 "Unpivoting the sheet...", 0, 0);
     return 0;
 }

@@ -881,6 +881,80 @@ TEST(UnpivotWindow, IdAndValueFieldsMakeALongSheet)
     EXPECT_FALSE(w.book->contains(QStringLiteral("Sheet1_unpivot")));
 }
 
+// The unpivot of a long sheet is worked out off the window's thread under a progress
+// dialog: the sheet it adds is the one worked out at once, undo and redo keep it, and
+// Cancel (the button or Escape) adds none; a short sheet shows no dialog.
+TEST(UnpivotWindow, ALongSheetIsUnpivotedUnderAProgressDialogThatCancels)
+{
+    const std::int64_t n = 400'000;
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("Sheet1"), test::numberSheet(n, 3));
+    const SheetResult<VlmArray> want = book->viewdf().unpivottable(QStringList{QStringLiteral("A")}, std::nullopt);
+    ASSERT_TRUE(want.ok);
+    TableWindow w(book);
+    const auto placeId = [](std::function<void(QProgressDialog *)> then) {
+        whenModal([then](QWidget *dialog) {
+            auto *unpivot = qobject_cast<UnPivotDialog *>(dialog);
+            ASSERT_NE(unpivot, nullptr);
+            dragItem(unpivot->rawcol, QStringLiteral("A"), unpivot->idvars);
+            clickOk(dialog);
+            if (then)
+                whenModal([then](QWidget *progress) {
+                    auto *d = qobject_cast<QProgressDialog *>(progress);
+                    ASSERT_NE(d, nullptr);
+                    EXPECT_EQ(d->objectName(), QStringLiteral("unpivotProgress"));
+                    then(d);
+                });
+        });
+    };
+    bool shown = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (auto *d = w->findChild<QProgressDialog *>(QStringLiteral("unpivotProgress")); d && d->isVisible()) shown = true;
+    });
+    probe.start(0);
+    placeId(nullptr);
+    trigger(w, "actionunpivot");
+    probe.stop();
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(w.book->contains(QStringLiteral("Sheet1_unpivot")));
+    const auto text = [](const VlmArray &s) { return s.data().to_csv() + "|" + s.htinfo().to_csv(); };
+    const QByteArray made = text(w.book->at(QStringLiteral("Sheet1_unpivot")));
+    EXPECT_EQ(made, text(*want.payload));
+    EXPECT_EQ(*w.book->currentdataindex, QStringLiteral("Sheet1_unpivot"));
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->datalist(), QStringList{"Sheet1"});
+    w->undoStack->redo();
+    ASSERT_TRUE(w.book->contains(QStringLiteral("Sheet1_unpivot")));
+    EXPECT_EQ(text(w.book->at(QStringLiteral("Sheet1_unpivot"))), made);
+
+    const std::function<void(QProgressDialog *)> cancels[] = {
+        [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+        [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+    };
+    for (const auto &cancel : cancels) {
+        const int sheets = w.book->size(), steps = w->undoStack->count();
+        w->sheetlistview->setviewsheet(QStringLiteral("Sheet1"));
+        placeId(cancel);
+        trigger(w, "actionunpivot");
+        EXPECT_EQ(w.book->size(), sheets);
+        EXPECT_EQ(w->undoStack->count(), steps);
+        EXPECT_EQ(w->findChild<QProgressDialog *>(QStringLiteral("unpivotProgress")), nullptr);
+    }
+
+    TableWindow small(bookOf({QStringLiteral("Sheet1")}, 5));
+    shown = false;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (small->findChild<QProgressDialog *>(QStringLiteral("unpivotProgress"))) shown = true;
+    });
+    probe.start(0);
+    placeId(nullptr);
+    trigger(small, "actionunpivot");
+    probe.stop();
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(small.book->contains(QStringLiteral("Sheet1_unpivot")));
+}
+
 // The message box that comes up next, as "title: text | buttons", answered with `answer`.
 void answerBox(QString &seen, QMessageBox::StandardButton answer)
 {

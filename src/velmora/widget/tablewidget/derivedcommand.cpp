@@ -111,16 +111,31 @@ SheetName ValueCountcommand::derive(VlmTbModel &book) { return book.valuecounts(
 
 QString ValueCountcommand::refusal(VlmTbModel &) const { return QCoreApplication::translate("VlmTablePanel", "The values of this column cannot be counted."); }
 
-UnPivotcommand::UnPivotcommand(VlmTablePanel *table_, const UnpivotInfo &info)
-    : DerivedSheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "UnPivot"), true, NewTab::Selected), unpivotinfo(info)
+UnPivotcommand::UnPivotcommand(VlmTablePanel *table_, const UnpivotInfo &info, std::optional<VlmArray> computed)
+    : DerivedSheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "UnPivot"), true, NewTab::Selected), unpivotinfo(info),
+      computed_(std::move(computed))
 {
+}
+
+namespace {
+std::optional<QStringList> fields(const QStringList &names) { return names.isEmpty() ? std::nullopt : std::optional<QStringList>(names); }
+} // namespace
+
+SheetResult<VlmArray> UnPivotcommand::unpivot(const VlmArray &sheet, const UnpivotInfo &info)
+{
+    return sheet.unpivottable(fields(info.id_vars), fields(info.value_vars), std::nullopt, QStringLiteral("value"), Value(), true);
 }
 
 SheetName UnPivotcommand::derive(VlmTbModel &book)
 {
+    if (computed_ && book.currentdataindex) {
+        VlmArray sheet = std::move(*computed_);
+        computed_.reset();
+        return book.addsheet(*book.currentdataindex + QStringLiteral("_unpivot"), std::move(sheet));
+    }
+    computed_.reset();
     const UnpivotInfo &info = unpivotinfo;
-    return book.unpivottable(info.id_vars.isEmpty() ? std::nullopt : std::optional<QStringList>(info.id_vars),
-                             info.value_vars.isEmpty() ? std::nullopt : std::optional<QStringList>(info.value_vars));
+    return book.unpivottable(fields(info.id_vars), fields(info.value_vars));
 }
 
 QString UnPivotcommand::refusal(VlmTbModel &) const { return QCoreApplication::translate("VlmTablePanel", "The sheet cannot be unpivoted with these fields."); }

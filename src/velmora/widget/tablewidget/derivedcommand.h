@@ -95,12 +95,19 @@ struct UnpivotInfo {
 // "UnPivot" of the current sheet; fields are long names.
 class UnPivotcommand : public DerivedSheetCommand {
 public:
-    UnPivotcommand(VlmTablePanel *table, const UnpivotInfo &unpivotinfo);
+    // computed: the long sheet worked out beforehand (off the window's thread), which
+    // serves the first redo; a later redo works it out again.
+    UnPivotcommand(VlmTablePanel *table, const UnpivotInfo &unpivotinfo, std::optional<VlmArray> computed = std::nullopt);
     const UnpivotInfo unpivotinfo;
+    // The sheet's unpivot as the workbook makes it (its failure an empty result).
+    static SheetResult<VlmArray> unpivot(const VlmArray &sheet, const UnpivotInfo &info);
 
 protected:
     SheetName derive(VlmTbModel &book) override;
     QString refusal(VlmTbModel &book) const override;
+
+private:
+    std::optional<VlmArray> computed_;
 };
 
 // "timesum" of the current sheet from the reference value.

@@ -34,7 +34,7 @@ QString tr_(const char *text) { return QCoreApplication::translate("VlmTablePane
 // A matrix of a selection of this many cells or more is worked out off the window's
 // thread (Kendall's of 8 columns of 10^7 rows took 20 s; with values missing, where each
 // pair is ranked over its own rows, minutes), under a progress dialog whose Cancel makes
-// no sheet.
+// no sheet; so is the unpivot of a sheet of this many cells.
 constexpr std::int64_t kMatrixAtOnceCells = std::int64_t(1) << 20;
 
 std::optional<SheetResult<DerivedSheet>> matrixSheet(QWidget *parent, const VlmArray &part, const QString &title,
@@ -97,7 +97,25 @@ void VlmTablePanel::sheetunpivot()
     UnPivotDialog dialog(this, workbook().nameinfo(), windowIcon());
     const std::optional<UnpivotInfo> info = dialog.getValue();
     if (!info) return;
-    pushCommand(new UnPivotcommand(this, *info));
+    // A long sheet is unpivoted off the window's thread (10^7 rows of 8 columns held the
+    // window for 3 s), under a progress dialog whose Cancel leaves the workbook and the
+    // undo steps as they were; the step then adds the sheet so made.
+    std::optional<VlmArray> computed;
+    const VlmArray &sheet = currentsheet();
+    if (sheet.data().rows() * std::max<std::int64_t>(sheet.data().cols(), 1) >= kMatrixAtOnceCells) {
+        SheetResult<VlmArray> result;
+        bool finished = true;
+        try {
+            finished = runUnderProgress(this, {QStringLiteral("unpivotProgress"), tr_("UnPivot"), tr_("Unpivoting the sheet..."), 0},
+                                        [&](const std::atomic<bool> &, RunProgress &) { result = UnPivotcommand::unpivot(sheet, *info); });
+        } catch (const std::exception &) {
+            // A sheet that cannot be unpivoted goes through the step itself, which tells why.
+            result = {};
+        }
+        if (!finished) return;
+        if (result.ok && result.payload) computed = std::move(*result.payload);
+    }
+    pushCommand(new UnPivotcommand(this, *info, std::move(computed)));
 }
 
 void VlmTablePanel::concattable()
