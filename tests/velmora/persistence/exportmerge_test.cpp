@@ -87,6 +87,39 @@ TEST_F(ExportTest, ReplacesFilesAndStopsAtTheFirstFailure)
     EXPECT_THROW(model.exportcheckedTable(QStringLiteral(".csv"), out()), TypeError);
 }
 
+// Two items whose files are one file of the target folder (names that differ only in
+// case, on a USB stick or a Windows share; a link stands in for such a folder here): the
+// later one is refused before it replaces the earlier one's file, which the export had
+// overwritten while it reported both items written.
+TEST_F(ExportTest, ItemsThatAreOneFileOfTheFolderAreRefused)
+{
+    struct Case {
+        const char *format, *first, *second;   // the second's file leads to the first's
+    };
+    for (const Case &c : {Case{".xlsx", "T.xlsx", "U.xlsx"}, Case{".csv", "T_Sheet2.csv", "U_Sheet2.csv"},
+                          Case{".mat", "T.mat", "U.mat"}, Case{".vlmtb", "T.vlmtb", "U.vlmtb"}}) {
+        SCOPED_TRACE(c.format);
+        const QString folder = file(QStringLiteral("case_") + QString::fromLatin1(c.format).mid(1));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::link(folder + u'/' + QLatin1String(c.first), folder + u'/' + QLatin1String(c.second)));
+        check({0, 1});
+        try {
+            model.exportcheckedTable(QString::fromLatin1(c.format), folder);
+            ADD_FAILURE() << "exported";
+        } catch (const IOError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("exported already"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("'T'"))) << e.message().toStdString();
+        }
+        // The first item's file is there, and nothing of the second was written.
+        EXPECT_FALSE(velmora::test::readBytes(folder + u'/' + QLatin1String(c.first)).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/U_Sheet1.csv")));
+    }
+    // Two different files are written as before.
+    check({0, 1});
+    EXPECT_EQ(model.exportcheckedTable(QStringLiteral(".mat"), out()), 2);
+    EXPECT_EQ(filesIn(out()), (QStringList{QStringLiteral("T.mat"), QStringLiteral("U.mat")}));
+}
+
 TEST_F(PersistTest, FigureExport)
 {
     show(QStringLiteral("Folder1"), QStringLiteral("Figure"));
@@ -123,6 +156,22 @@ TEST_F(PersistTest, FigureExport)
 
     check({});
     EXPECT_EQ(model.exportcheckedfig(parm), 0);
+
+    // Figures whose files are one file of the folder (a link stands in for a folder
+    // that does not tell case apart): the second is refused, the first's file kept.
+    QDir(folder).mkdir(QStringLiteral("caseless"));
+    const QString caseless = dir.file(QStringLiteral("caseless"));
+    ASSERT_TRUE(QFile::link(caseless + QStringLiteral("/one.png"), caseless + QStringLiteral("/two.png")));
+    check({0, 1});
+    parm.insert(QStringLiteral("path"), caseless);
+    parm.insert(QStringLiteral("format"), QStringLiteral(".png"));
+    parm.insert(QStringLiteral("fname"), QString());
+    EXPECT_THROW(model.exportcheckedfig(parm), IOError);
+    EXPECT_EQ(velmora::test::readBytes(caseless + QStringLiteral("/one.png")), QByteArray("image one 300 1"));
+    // One name for every figure still writes them all to that one file.
+    parm.insert(QStringLiteral("fname"), QStringLiteral("all"));
+    EXPECT_EQ(model.exportcheckedfig(parm), 2);
+    EXPECT_EQ(velmora::test::readBytes(caseless + QStringLiteral("/all.png")), QByteArray("image two 300 1"));
 }
 
 // ---- merge of result tables -------------------------------------------------------------

@@ -284,6 +284,27 @@ for e in z.infolist():
     EXPECT_EQ(out.trimmed().split(u'\n'), want);
 }
 
+// A recording whose channels are named with a "/" (as many imported files name them,
+// "I/pA") is saved with the project and reads back equal, its long channel through
+// the deferred samples as well; the save failed at the data member and wrote nothing.
+TEST_F(ProjectFileTest, ChannelsNamedWithASlashSaveAndReadBack)
+{
+    model.addDataItem(test::onesweep({{QStringLiteral("I/pA"), 700001}, {QStringLiteral("V/mV"), 5}}, 1000.0, 2),
+                      QStringLiteral("Data1"));
+    const QString path = file(QStringLiteral("slash.vlm"));
+    const auto [flag, msg] = model.saveproject(path);
+    ASSERT_TRUE(flag) << msg.toStdString();
+    VLMModel back(QStringLiteral("2.4.0"));
+    back.projectInit();
+    back.loadproject(path);
+    const VlmDataItem &read = *back.project[QStringLiteral("Folder1")].Data[QStringLiteral("Data1")];
+    test::expectSameItem(*model.project[QStringLiteral("Folder1")].Data[QStringLiteral("Data1")], read,
+                         QStringLiteral("Data1"));
+    const auto *sampled = dynamic_cast<const VlmSamData *>(&read);
+    ASSERT_TRUE(sampled);
+    EXPECT_EQ((*sampled)[QStringLiteral("sweep1")].channels(), (QStringList{"I/pA", "V/mV"}));
+}
+
 TEST(ProjectComment, EscapesAsJsonWithEnsureAscii)
 {
     // json.dumps({...}, indent=2) of Python 3.11.

@@ -547,7 +547,7 @@ void VlmDataSweep::tosweepgroup(const h5::Group &sweepgroup) const
         // A mapped file cut short meanwhile can fail the write itself ("Bad
         // address"): what happened to the file is the error then.
         try {
-            createndarray(sweepgroup, name, channel.data());
+            createndarray(sweepgroup, storenodename(name), channel.data());
         } catch (const Error &) {
             channel.data().checkSource();
             throw;
@@ -677,7 +677,7 @@ void VlmSamData::todf(const h5::Group &itemgroup, const h5::Filters &filters) co
 {
     itemgroup.attrs().write(kSweepList, Value(sweeps()));
     for (const auto &[name, sweep] : *this) {
-        const h5::Group sweepgroup = itemgroup.createGroup(name, filters);
+        const h5::Group sweepgroup = itemgroup.createGroup(storenodename(name), filters);
         sweep.tosweepgroup(sweepgroup);
     }
 }
@@ -783,13 +783,13 @@ std::shared_ptr<VlmSamData> loadsampdataitem(const h5::Group &itemgroup, qint64 
                                        ? attrs.readTexts(kSweepList)
                                        : numericorder(itemgroup.childNames(h5::NodeKind::Group), 5);
     for (const QString &sweepname : sweepnames) {
-        const h5::Group sweepgroup = itemgroup.group(sweepname);
+        const h5::Group sweepgroup = storedgroup(itemgroup, sweepname, "sweep");
         const h5::Attributes sweepattrs = sweepgroup.attrs();
         const QStringList names = version >= kListedStoreVersion ? sweepattrs.readTexts(kChannelList)
                                                                  : sweepgroup.childNames(h5::NodeKind::Dataset);
         ChannelMap channels;
         for (const QString &name : names) {
-            const h5::Dataset dataset = sweepgroup.dataset(name);
+            const h5::Dataset dataset = storeddataset(sweepgroup, name, "channel");
             NdArray samples = readndarray(dataset);
             if (samples.ndim() != 1)
                 throw FormatError(QStringLiteral("channel %1 in %2 is not one-dimensional")

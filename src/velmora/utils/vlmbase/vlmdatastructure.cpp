@@ -1,5 +1,6 @@
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
 
+#include "core/errors.h"
 #include "core/pyformat.h"
 #include "frame/array.h"
 #include "h5/h5.h"
@@ -216,6 +217,81 @@ h5::Dataset createndarray(const h5::Group &group, const QString &name, const NdA
         // Booleans are stored one byte each, 0 or 1, which is what bool holds.
         return group.createArray<T>(name, static_cast<const T *>(a.rawData()), shape);
     });
+}
+
+QString storenodename(const QString &name)
+{
+    // A name the store took as it stands keeps its node: names with "%" but no "/" were
+    // always written plainly, and stores of earlier versions still read.
+    if (!name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0)))
+        return name;
+    if (name.isEmpty())
+        return QStringLiteral("%00");
+    if (name == u"." || name == u"..")
+        return QString(QStringLiteral("%2E")).repeated(name.size());
+    QString out;
+    out.reserve(name.size() + 8);
+    for (const QChar c : name) {
+        if (c == u'%')
+            out += QStringLiteral("%25");
+        else if (c == u'/')
+            out += QStringLiteral("%2F");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString storednodetext(const QString &node)
+{
+    if (!node.contains(u'%'))
+        return node;
+    if (node == u"%00")
+        return QString();
+    QString out;
+    out.reserve(node.size());
+    for (qsizetype i = 0; i < node.size(); ++i) {
+        if (node[i] == u'%' && i + 2 < node.size()) {
+            const QString hex = node.mid(i + 1, 2).toUpper();
+            const QChar c = hex == u"25" ? u'%' : hex == u"2F" ? u'/' : hex == u"2E" ? u'.' : QChar();
+            if (!c.isNull()) {
+                out += c;
+                i += 2;
+                continue;
+            }
+        }
+        out += node[i];
+    }
+    return out;
+}
+
+namespace {
+
+void checkStored(const h5::Group &parent, const QString &name, const QString &node, const char *what, h5::NodeKind kind)
+{
+    if (parent.exists(node) && parent.kind(node) == kind)
+        return;
+    const QString at = parent.path() == u"/" ? u'/' + node : parent.path() + u'/' + node;
+    throw IOError(QStringLiteral("no %1 %2 (%3 \"%4\") in \"%5\"")
+                      .arg(QLatin1String(what), pyQuote(name),
+                           kind == h5::NodeKind::Group ? QStringLiteral("group") : QStringLiteral("dataset"), at,
+                           parent.fileName()));
+}
+
+} // namespace
+
+h5::Group storedgroup(const h5::Group &parent, const QString &name, const char *what)
+{
+    const QString node = storenodename(name);
+    checkStored(parent, name, node, what, h5::NodeKind::Group);
+    return parent.group(node);
+}
+
+h5::Dataset storeddataset(const h5::Group &parent, const QString &name, const char *what)
+{
+    const QString node = storenodename(name);
+    checkStored(parent, name, node, what, h5::NodeKind::Dataset);
+    return parent.dataset(node);
 }
 
 NdArray readndarray(const h5::Dataset &dataset)

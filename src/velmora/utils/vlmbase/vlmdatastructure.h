@@ -282,6 +282,17 @@ double arraystd(const NdArray &a);
 // An array as a contiguous, unfiltered dataset of its own element type and shape,
 // written straight from its storage.
 h5::Dataset createndarray(const h5::Group &group, const QString &name, const NdArray &a);
+// The node of a sweep, channel, frame or region in a data store: the name itself when
+// it is one path component (every name earlier stores hold), else the name with each
+// "%" and "/" percent-encoded ("" is "%00", "." "%2E", ".." "%2E%2E"), so that a channel "I/pA" is one
+// array and not a group "I" holding "pA". storednodetext undoes the encoding.
+QString storenodename(const QString &name);
+QString storednodetext(const QString &node);
+// The group or array of a listed name under parent (its node by storenodename); IOError
+// naming the name itself, what it is (`what`: "sweep", "channel", "frame") and the node
+// when the store lacks it.
+h5::Group storedgroup(const h5::Group &parent, const QString &name, const char *what);
+h5::Dataset storeddataset(const h5::Group &parent, const QString &name, const char *what);
 // A numeric or boolean dataset read whole into an array of its own element type;
 // FormatError for texts and other element types.
 NdArray readndarray(const h5::Dataset &dataset);

@@ -180,17 +180,27 @@ private:
     int lock_ = -1;
 };
 
+// A sweep, channel, frame or region name: the store keeps any name as a node of its
+// own (storenodename encodes one that is no path component, "I/pA"); a channel's and a
+// region's record is the attribute of its name, which cannot be empty.
+void checkPartName(const QString &name, const QString &what, const QString &file, bool attribute)
+{
+    if (name.contains(QChar(0)) || (attribute && name.isEmpty()))
+        throw FormatError(QStringLiteral("%1 %2 in %3 is not a name of the store").arg(what, pyQuote(name), file));
+}
+
 // The checks a data item passes before it is stored or after it was read, so that
-// what was read can be stored again: every name one store path component, and no
-// channel named like the sweep group's channel list.
+// what was read can be stored again: the item's name one store path component, every
+// other name one the store can keep, and no channel named like the sweep group's
+// channel list.
 void checkDataItem(const QString &itemname, const VlmDataItem &item, const QString &file)
 {
     checkNodeName(itemname, QStringLiteral("data item"), file);
     if (item.vlmtype() == QLatin1String("sampleData")) {
         for (const auto &[sweepname, sweep] : static_cast<const VlmSamData &>(item)) {
-            checkNodeName(sweepname, QStringLiteral("sweep"), file);
+            checkPartName(sweepname, QStringLiteral("sweep"), file, false);
             for (const auto &[channel, ch] : sweep.channelmap()) {
-                checkNodeName(channel, QStringLiteral("channel"), file);
+                checkPartName(channel, QStringLiteral("channel"), file, true);
                 if (channel == QLatin1String("channellist"))
                     throw ValueError(QStringLiteral("channel %1 of sweep %2 of data item %3 cannot be stored: the name "
                                                     "is that of the sweep's channel list")
@@ -199,9 +209,9 @@ void checkDataItem(const QString &itemname, const VlmDataItem &item, const QStri
         }
     } else if (item.vlmtype() == QLatin1String("speData")) {
         for (const auto &[framename, frame] : static_cast<const VlmSpeData &>(item)) {
-            checkNodeName(framename, QStringLiteral("frame"), file);
+            checkPartName(framename, QStringLiteral("frame"), file, false);
             for (const auto &[roi, region] : frame.regionmap())
-                checkNodeName(roi, QStringLiteral("region"), file);
+                checkPartName(roi, QStringLiteral("region"), file, true);
         }
     }
 }
@@ -1041,9 +1051,74 @@ QByteArray VLMModel::saveonefigfolder(const QString &rootitem, const std::option
 
 // ---- exports of checked items --------------------------------------------------------
 
+namespace {
+
+// The files one export has written, by what they are on the disk (device and inode):
+// two names of a folder that does not tell upper from lower case (a USB stick, a
+// Windows share) lead to one file, and the later item replaced the earlier one's file
+// while the export reported every item written.
+class ExportedFiles {
+public:
+    static std::optional<std::pair<dev_t, ino_t>> identity(const QString &path)
+    {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+        return std::make_pair(st.st_dev, st.st_ino);
+    }
+    // IOError when path leads to a file written for an earlier item, unless it was
+    // written under this very path and sameNameAllowed.
+    void check(const QString &item, const QString &path, bool sameNameAllowed) const
+    {
+        const auto id = identity(path);
+        if (!id) return;
+        for (const Entry &e : written)
+            if (e.id == *id && !(sameNameAllowed && e.path == path))
+                throw IOError(QStringLiteral("cannot export %1 to \"%2\": in this folder it is the file \"%3\" of %4, "
+                                             "exported already (the folder does not tell upper from lower case)")
+                                  .arg(pyQuote(item), path, e.path, pyQuote(e.item)));
+    }
+    void add(const QString &item, const QString &path)
+    {
+        if (const auto id = identity(path)) written.push_back({item, path, *id});
+    }
+
+private:
+    struct Entry {
+        QString item, path;
+        std::pair<dev_t, ino_t> id;
+    };
+    std::vector<Entry> written;
+};
+
+// The files exporeoneTable writes for an item: one, or one per sheet for ".csv".
+QStringList tableExportPaths(const VlmTbModel &book, const QString &itemname, const QString &format, const QString &folder)
+{
+    if (format != QLatin1String(".csv")) return {QStringLiteral("%1/%2%3").arg(folder, itemname, format)};
+    QStringList paths;
+    for (const QString &sheet : book.datalist())
+        paths << QStringLiteral("%1/%2_%3.csv").arg(folder, itemname, sheet);
+    return paths;
+}
+
+} // namespace
+
 int VLMModel::exportcheckedTable(const QString &format, const QString &folder) const
 {
-    for (const QString &name : checkitemnames()) exporeoneTable(name, format, folder);
+    static const QStringList formats{QStringLiteral(".xlsx"), QStringLiteral(".csv"), QStringLiteral(".mat"),
+                                     QStringLiteral(".vlmtb")};
+    ExportedFiles exported;
+    for (const QString &name : checkitemnames()) {
+        QStringList paths;
+        if (formats.contains(format)) {
+            const TableGroup &group = tableGroup(project, rootitem(), childitem(), QStringLiteral("the table export"));
+            if (const std::shared_ptr<VlmTbModel> *book = group.find(name); book && *book) {
+                paths = tableExportPaths(**book, name, format, folder);
+                for (const QString &path : paths) exported.check(name, path, false);
+            }
+        }
+        exporeoneTable(name, format, folder);
+        for (const QString &path : paths) exported.add(name, path);
+    }
     return int(checkitemnames().size());
 }
 
@@ -1070,7 +1145,18 @@ void VLMModel::exporeoneTable(const QString &itemname, const QString &format, co
 
 int VLMModel::exportcheckedfig(const Record &parm) const
 {
-    for (const QString &name : checkitemnames()) exportonefig(name, parm);
+    // One name for every figure ("fname") writes them all to one file, the last one
+    // kept, as asked; two names that are one file of the folder are refused.
+    ExportedFiles exported;
+    const QString fname = parm.at(QStringLiteral("fname")).asString();
+    const QString format = parm.at(QStringLiteral("format")).asString();
+    const QDir target(parm.at(QStringLiteral("path")).asString());
+    for (const QString &name : checkitemnames()) {
+        const QString path = target.filePath((fname.isEmpty() ? name : fname) + format);
+        exported.check(name, path, true);
+        exportonefig(name, parm);
+        exported.add(name, path);
+    }
     return int(checkitemnames().size());
 }
 

@@ -190,7 +190,7 @@ void VlmSpeFrame::tosweepgroup(const h5::Group &sweepgroup) const
 {
     const h5::Attributes attrs = sweepgroup.attrs();
     for (const auto &[name, roi] : regions_) {
-        createndarray(sweepgroup, name, roi.data());
+        createndarray(sweepgroup, storenodename(name), roi.data());
         attrs.write(name, Value(roi.info()));
     }
 }
@@ -221,7 +221,7 @@ void VlmSpeData::todf(const h5::Group &itemgroup, const h5::Filters &filters) co
     createndarray(itemgroup, QStringLiteral("wavelength"), *wavelength_);
     itemgroup.attrs().write(QStringLiteral("framelist"), Value(frames()));
     for (const auto &[name, frame] : *this) {
-        const h5::Group framegroup = itemgroup.createGroup(name, filters);
+        const h5::Group framegroup = itemgroup.createGroup(storenodename(name), filters);
         frame.tosweepgroup(framegroup);
     }
 }
@@ -260,12 +260,16 @@ std::shared_ptr<VlmSpeData> loadspedataitem(const h5::Group &itemgroup, qint64 v
                                        ? attrs.readTexts(QStringLiteral("framelist"))
                                        : numericorder(itemgroup.childNames(h5::NodeKind::Group), 5);
     for (const QString &framename : framenames) {
-        const h5::Group framegroup = itemgroup.group(framename);
+        const h5::Group framegroup = storedgroup(itemgroup, framename, "frame");
         const h5::Attributes frameattrs = framegroup.attrs();
         RegionMap regions;
-        // Every array of a frame group is a region, in the store's (name) order.
-        for (const QString &name : framegroup.childNames(h5::NodeKind::Dataset)) {
-            VlmROI roi(readndarray(framegroup.dataset(name)), frameattrs.readRecord(name));
+        // Every array of a frame group is a region, in the store's (name) order. Its
+        // record is kept under its name: a node that names no record stands for an
+        // encoded name ("r%2F1" for the region "r/1").
+        for (const QString &node : framegroup.childNames(h5::NodeKind::Dataset)) {
+            const QString decoded = storednodetext(node);
+            const QString name = frameattrs.contains(node) || !frameattrs.contains(decoded) ? node : decoded;
+            VlmROI roi(readndarray(framegroup.dataset(node)), frameattrs.readRecord(name));
             roi.setWavelength(wavelength);
             regions.insert(name, std::move(roi));
         }

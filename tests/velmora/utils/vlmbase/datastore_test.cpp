@@ -246,19 +246,6 @@ TEST_F(DataStore, NamesTheStoreRefusesReachTheCaller)
         std::function<std::shared_ptr<VlmDataItem>()> item;
     };
     const Case cases[] = {
-        {"sweep name with a slash",
-         [] {
-             auto d = std::make_shared<VlmSamData>();
-             d->insert(QStringLiteral("a/b"), sweepOf(QStringLiteral("a/b"), {}));
-             return d;
-         }},
-        {"channel name with a slash",
-         [] {
-             auto d = std::make_shared<VlmSamData>();
-             d->insert(QStringLiteral("s"), sweepOf(QStringLiteral("s"),
-                                                    {{QStringLiteral("I/V"), VlmChannel(rampOf<float>(3, 1), Record{})}}));
-             return d;
-         }},
         {"channel named like the list attribute",
          [] {
              auto d = std::make_shared<VlmSamData>();
@@ -272,12 +259,6 @@ TEST_F(DataStore, NamesTheStoreRefusesReachTheCaller)
              d->insert(QStringLiteral("wavelength"), VlmSpeFrame(RegionMap{}, QStringLiteral("wavelength")));
              return d;
          }},
-        {"region name with a slash",
-         [] {
-             auto d = spectrumItem();
-             (*d)[QStringLiteral("frame1")].regionmap().insert(QStringLiteral("r/1"), VlmROI(grid(1, 1), Record{}));
-             return d;
-         }},
         {"spectrum without wavelength",
          [] {
              auto d = spectrumItem();
@@ -289,6 +270,80 @@ TEST_F(DataStore, NamesTheStoreRefusesReachTheCaller)
         EXPECT_THROW(savedatafolder(path, {{QStringLiteral("Data1"), c.item()}}), Error) << c.what;
     }
     EXPECT_THROW(savedatafolder(path, {{QStringLiteral("bad/item"), sampledItem()}}), Error);
+}
+
+// Sweep, channel, frame and region names that are no path component of the store (a "/"
+// in them, as imported channels often have, or "" and ".") are written under an encoded node
+// and come back as they were, beside names that merely look encoded; an outside reader
+// sees one array per channel and the names themselves in the lists and attributes.
+TEST_F(DataStore, NamesThatAreNoPathComponentComeBackAsTheyWere)
+{
+    const QStringList sweepnames{"run/1", "sweep0", "%2F", ".", ""};
+    const QStringList channelnames{"I/pA", "50%", "a%2Fb", ".", "V/mV/x"};
+    auto sampled = std::make_shared<VlmSamData>();
+    for (const QString &sweep : sweepnames) {
+        std::vector<std::pair<QString, VlmChannel>> channels;
+        double scale = 1;
+        for (const QString &ch : channelnames)
+            channels.emplace_back(ch, VlmChannel(rampOf<float>(5, scale++), channelInfo(ch, QStringLiteral("pA"))));
+        sampled->insert(sweep, sweepOf(sweep, std::move(channels)));
+    }
+    auto spectrum = spectrumItem();
+    for (const QString &region : {QStringLiteral("r/1"), QStringLiteral("r%2F1x"), QStringLiteral("%")})
+        (*spectrum)[QStringLiteral("frame1")].regionmap().insert(region, VlmROI(grid(1, 2), Record{{"name", region}}));
+    spectrum->insert(QStringLiteral("f/2"), (*spectrum)[QStringLiteral("frame2")]);
+    savedatafolder(path, {{QStringLiteral("Data1"), sampled}, {QStringLiteral("Data2"), spectrum}});
+
+    const DataItemList items = loaddatafolder(path);
+    ASSERT_EQ(items.size(), 2u);
+    auto back = std::dynamic_pointer_cast<VlmSamData>(items[0].second);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->sweeps(), sweepnames);
+    for (const QString &sweep : sweepnames) {
+        EXPECT_EQ((*back)[sweep].channels(), channelnames);
+        for (const QString &ch : channelnames) {
+            EXPECT_TRUE((*back)[sweep][ch].data().identical((*sampled)[sweep][ch].data())) << ch.toStdString();
+            EXPECT_TRUE((*back)[sweep][ch].info().identical((*sampled)[sweep][ch].info())) << ch.toStdString();
+        }
+    }
+    auto spe = std::dynamic_pointer_cast<VlmSpeData>(items[1].second);
+    ASSERT_TRUE(spe);
+    EXPECT_EQ(spe->frames(), spectrum->frames());
+    for (const QString &frame : spectrum->frames()) {
+        QStringList expected = (*spectrum)[frame].rois();
+        QStringList got = (*spe)[frame].rois();
+        expected.sort();
+        got.sort();
+        EXPECT_EQ(got, expected) << frame.toStdString();
+        for (const QString &roi : expected) {
+            EXPECT_TRUE((*spe)[frame][roi].data().identical((*spectrum)[frame][roi].data())) << roi.toStdString();
+            EXPECT_TRUE((*spe)[frame][roi].info().identical((*spectrum)[frame][roi].info())) << roi.toStdString();
+        }
+    }
+
+    // h5py: one array per channel (no group "I" holding "pA"), the lists and the
+    // records under the names themselves.
+    const char *dump = R"(
+import sys, json, h5py
+with h5py.File(sys.argv[1], 'r') as f:
+    s = f['Data1']['run%2F1']
+    print(json.dumps({'sweeps': sorted(f['Data1'].keys()),
+                      'nodes': sorted((k, isinstance(v, h5py.Dataset)) for k, v in s.items()),
+                      'list': json.loads(s.attrs['channellist']),
+                      'attrs': sorted(k for k in s.attrs.keys() if k != 'channellist'),
+                      'sweeplist': json.loads(f['Data1'].attrs['sweeplist']),
+                      'regions': sorted(f['Data2']['frame1'].keys())}))
+)";
+    const QString text = test::runPython(QString::fromLatin1(dump), {path});
+    ASSERT_FALSE(text.isEmpty());
+    const Record seen = json::read(text.toUtf8()).toRecord();
+    EXPECT_EQ(seen.at("sweeps"), Value(List{"%00", "%2E", "%2F", "run%2F1", "sweep0"}));
+    EXPECT_EQ(seen.at("nodes"), Value(List{List{"%2E", true}, List{"50%", true}, List{"I%2FpA", true},
+                                           List{"V%2FmV%2Fx", true}, List{"a%2Fb", true}}));
+    EXPECT_EQ(seen.at("list"), Value(List{"I/pA", "50%", "a%2Fb", ".", "V/mV/x"}));
+    EXPECT_EQ(seen.at("attrs"), Value(List{".", "50%", "I/pA", "V/mV/x", "a%2Fb"}));
+    EXPECT_EQ(seen.at("sweeplist"), Value(List{"run/1", "sweep0", "%2F", ".", ""}));
+    EXPECT_EQ(seen.at("regions"), Value(List{"%", "r%2F1", "r%2F1x", "roiA", "roiB"}));
 }
 
 TEST_F(DataStore, OlderStoresFollowTheNumbersInTheirNames)
