@@ -183,35 +183,57 @@ TEST(ToolboxModelFile, AModelChangedWhileTheFileIsReadIsAskedAboutAgain)
     }
 }
 
-// A run still going when a loaded model file takes the place of its model: its results
-// go with that model, which the outcome says where it said "Finished" alone.
-TEST(ToolboxModelFile, ARunWhoseModelALoadReplacedSaysItsResultsWentWithIt)
+// A run still going when a model file is opened: the load asks first, also over a model
+// that has not changed (the run's results went with the replaced model without a
+// question). No keeps the model and the run going; Yes loads the file and stops the run,
+// so nothing of it comes back to a model it was not made for. A run ending during the read
+// still says its results went with the model replaced.
+TEST(ToolboxModelFile, ALoadDuringARunAsksFirstAndStopsTheRun)
 {
     test::TempDir dir;
     const QString path = dir.file("small.vlmmd");
     nanoporestore::initdata(test::traceRecord(test::plantedSamples(20000, 5000), 100000))->savemodelv2(path);
-    Toolbox t;
-    t->initdata(test::traceRecord(test::plantedSamples(3000000, 5000), 100000));
-    test::answerParamDialog([](ParamInput &d) {
-        test::chooseModel(d, "multistepsvlm");
-        d.doubleSpinBox_baseline->setValue(120);
-        d.doubleSpinBox_Threhold->setValue(100);
-        d.doubleSpinBox_fluctuation->setValue(5);
-    });
-    t->actioncontainer["actionSigExtraction"]->trigger();
-    t.dialogs->files.push_back(path);
-    t->actioncontainer["actionloadmodel"]->trigger();
-    ASSERT_TRUE(t.dialogs->showed("Model Load succeed!"));
-    ASSERT_TRUE(test::waitForBatch(*t.w));
-    EXPECT_EQ(t->signalmodel->datasize(), 20000);
-    EXPECT_EQ(t->signalmodel->fitmode(), "manual");
-    // The run ends after the read (it takes far longer); had it ended during the read,
-    // the load would have asked first (the test before).
-    if (t.dialogs->questions.empty()) {
-        ASSERT_FALSE(t.dialogs->boxes.empty());
-        EXPECT_EQ(t.dialogs->boxes.back().text.section('\n', 0, 0), "Finished");
-        EXPECT_TRUE(t.dialogs->boxes.back().text.contains("the results of the run went with the model it replaced"))
-            << t.dialogs->boxes.back().text.toStdString();
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        Toolbox t;
+        t->initdata(test::traceRecord(test::plantedSamples(3000000, 5000), 100000));
+        test::answerParamDialog([](ParamInput &d) {
+            test::chooseModel(d, "multistepsvlm");
+            d.doubleSpinBox_baseline->setValue(120);
+            d.doubleSpinBox_Threhold->setValue(100);
+            d.doubleSpinBox_fluctuation->setValue(5);
+        });
+        t->actioncontainer["actionSigExtraction"]->trigger();
+        ASSERT_TRUE(t->batchRunning());
+        t.dialogs->answers = {yes};
+        t.dialogs->files.push_back(path);
+        t->actioncontainer["actionloadmodel"]->trigger();
+        ASSERT_FALSE(t.dialogs->questions.empty());
+        EXPECT_EQ(t.dialogs->questions[0].title, "Open Model");
+        EXPECT_TRUE(t.dialogs->questions[0].text.startsWith(
+            "A run is still going on: opening a model file stops it, and its results are lost."))
+            << t.dialogs->questions[0].text.toStdString();
+        EXPECT_EQ(t.dialogs->showed("Model Load succeed!"), yes);
+        if (!yes) {
+            EXPECT_EQ(t->signalmodel->datasize(), 3000000);
+            EXPECT_TRUE(t->batchRunning());
+            t->stopbatch();
+        }
+        ASSERT_TRUE(test::waitForBatch(*t.w));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(t->signalmodel->datasize(), yes ? 20000 : 3000000);
+        if (yes) {
+            EXPECT_EQ(t->signalmodel->fitmode(), "manual");
+            // Stopped at the load (had it ended during the read, the load would have asked
+            // again and the outcome said where its results went).
+            if (t.dialogs->questions.size() == 1) {
+                EXPECT_FALSE(t.dialogs->showed("Finished"));
+            } else {
+                ASSERT_FALSE(t.dialogs->boxes.empty());
+                EXPECT_TRUE(t.dialogs->boxes.back().text.contains("the results of the run went with the model it replaced"))
+                    << t.dialogs->boxes.back().text.toStdString();
+            }
+        }
     }
 }
 

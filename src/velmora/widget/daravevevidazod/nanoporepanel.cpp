@@ -977,9 +977,20 @@ void DaraveveVidaZod::loadmodel()
         return;
     // The file's model takes the place of the open one: work not saved is not dropped
     // without the question closing the window asks.
-    if (!mayDropChanges(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Open Model"),
-                        DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes opens the file without saving; No keeps the model as it is.")))
+    const QString title = DaraveveVidaZodUi::translate("DaraveveVidaZod", "Open Model");
+    const QString answers = DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes opens the file without saving; No keeps the model as it is.");
+    if (batchRunning()) {
+        // A run still going works on the model the file's takes the place of, and what it
+        // would hand back is lost: asked too over a model that has not changed (its
+        // results went with the replaced model without a question).
+        QString text = DaraveveVidaZodUi::translate("DaraveveVidaZod", "A run is still going on: opening a model file stops it, and its results are lost.");
+        if (signalmodel && modelChanged())
+            text += QStringLiteral("\n\n") + DaraveveVidaZodUi::translate("DaraveveVidaZod", "The model has changed since it was last saved or loaded.");
+        if (!confirm(title, text + QStringLiteral("\n\n") + answers))
+            return;
+    } else if (!mayDropChanges(title, answers)) {
         return;
+    }
     loadmodelfile(path);
 }
 
@@ -1014,6 +1025,11 @@ void DaraveveVidaZod::loadmodelfile(const QString &path)
                         DaraveveVidaZodUi::translate("DaraveveVidaZod", "Yes opens the file without saving; No keeps the model as it is.")))
         return;
     logging::printLine(QStringLiteral("Modle version:") + read.version);
+    // A run still going worked for the model replaced now: it is stopped (the question
+    // said so), only once the file's model is there to take its place, so that a
+    // cancelled or refused read leaves the run going.
+    if (batchRunning())
+        stopbatch();
     showModel(read.model);
     savedRevision_ = revision_;
     savefilename = path;
