@@ -787,7 +787,7 @@ void Velmora::signalextracted(const QString &uuid, std::shared_ptr<VlmTbModel> r
 }
 
 void Velmora::fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder,
-                              const QString &logText, bool fromProjectGone)
+                              const QString &logText, bool fromProjectGone, std::optional<quint64> fromSerial)
 {
     // The tree keeps the names of deleted folders (without nodes): only the project
     // tells whether the folder is still there. A result whose folder went away (deleted
@@ -798,7 +798,12 @@ void Velmora::fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> r
     // A folder of a project replaced or emptied since is gone too, though the project
     // now open may have one of its name ("Folder1"): the result was stored there
     // without a word, as if it were its own.
-    const bool gone = fromProjectGone || !vlmmodel->project.contains(folder);
+    // A folder deleted while the run went on and made again under its name (a folder
+    // made under a stored name) is another folder: the result went there without a
+    // word.
+    const ProjectFolder *now = vlmmodel->project.find(folder);
+    const bool replaced = !fromProjectGone && now && fromSerial && now->serial != *fromSerial;
+    const bool gone = fromProjectGone || !now || replaced;
     if (gone) {
         const std::optional<QString> shown = vlmmodel->rootitem();
         into = shown && vlmmodel->project.contains(*shown) ? *shown : addnewFolder();
@@ -816,6 +821,11 @@ void Velmora::fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> r
                translated("The folder %1 the result came from is gone: the project was replaced or emptied since "
                           "(New Project, Open Project, DeleteAllFolder). The result %2 was stored in the Table group "
                           "of the folder %3 of the project now open.")
+                   .arg(folder, stored, into));
+    else if (replaced)
+        notice(translated("Notice"),
+               translated("The folder %1 the result came from was deleted while the work went on; the folder %1 now "
+                          "open is another one. The result %2 was stored in the Table group of the folder %3.")
                    .arg(folder, stored, into));
     else if (gone && folder.isEmpty())
         notice(translated("Notice"), translated("The result %1 came from no folder: it was stored in the Table group of the folder %2.")
@@ -845,14 +855,22 @@ void Velmora::openToolbox(const std::optional<Record> &info, const Record *signa
     }
     // The toolbox outlives the project it was opened in; its result is then filed as
     // one whose folder is gone.
+    // The folder it came from is told from a folder made later under its name.
+    const QString folder = info ? textOf(*info, kRoot).value_or(QString()) : QString();
+    const ProjectFolder *source = vlmmodel->project.find(folder);
+    const std::optional<quint64> serial = source ? std::optional<quint64>(source->serial) : std::nullopt;
     connect(toolbox, &DaraveveVidaZodUi::applytable, this,
-            [this, opened = projectGeneration_](std::shared_ptr<VlmTbModel> result, const QString &uuid, const Record &from) {
+            [this, opened = projectGeneration_, folder, serial](std::shared_ptr<VlmTbModel> result, const QString &uuid,
+                                                                 const Record &from) {
                 guard(QStringLiteral("manualanalysisresult"), [&] {
-                    if (opened == projectGeneration_)
-                        manualanalysisresult(result, uuid, from);
+                    const QString into = textOf(from, kRoot).value_or(QString());
+                    if (opened != projectGeneration_)
+                        fileResultTable(uuid, std::move(result), into, QStringLiteral("signal extracted manual %1/%2"), true);
+                    else if (into == folder && serial)
+                        fileResultTable(uuid, std::move(result), into, QStringLiteral("signal extracted manual %1/%2"),
+                                        false, serial);
                     else
-                        fileResultTable(uuid, std::move(result), textOf(from, kRoot).value_or(QString()),
-                                        QStringLiteral("signal extracted manual %1/%2"), true);
+                        manualanalysisresult(result, uuid, from);
                 });
             });
     connect(toolbox, &DaraveveVidaZodUi::closesignal, this, [this](const QString &id) { manualanalysisobjclose(id); });

@@ -514,8 +514,12 @@ private:
     // view when it is gone), logged with logText ("... %1/%2": folder, name).
     // fromProjectGone: the result came from a project replaced or emptied since (New
     // Project, Open Project, DeleteAllFolder), whose folder is gone whatever its name.
+    // fromSerial: the serial of the folder the result came from, when known; a folder of
+    // that name with another serial was made after that one was deleted, and that one
+    // is gone too.
     void fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> result, const QString &folder,
-                         const QString &logText, bool fromProjectGone = false);
+                         const QString &logText, bool fromProjectGone = false,
+                         std::optional<quint64> fromSerial = std::nullopt);
     // A new toolbox with the register's connections, shown and registered; null at the limit.
     // It takes one copy of signalinfo (none: an empty toolbox).
     void openToolbox(const std::optional<Record> &info, const Record *signalinfo);

@@ -245,6 +245,46 @@ TEST(ToolboxFromTheMainWindow, ClosingTheProgramAsksAToolboxWhoseRunGoesOn)
     EXPECT_GT(t->signalmodel->size(), 0);
 }
 
+// A folder deleted while a toolbox opened from it works, and made again under its name
+// (a folder made under a stored name), is another folder: the toolbox's result
+// goes to the folder on view, as for a folder deleted and not made again, and a box says
+// so; it went into the new folder of the old name without a word.
+TEST(ToolboxFromTheMainWindow, AResultWhoseFolderWasDeletedAndMadeAgainIsSaidWhereItWent)
+{
+    for (const bool madeAgain : {true, false}) {
+        SCOPED_TRACE(madeAgain);
+        test::Window w;
+        ASSERT_EQ(w->vlmmodel->addfolder().second, "Folder2");
+        std::vector<std::pair<qint64, qint64>> spans;
+        const std::vector<float> samples = test::plantedSamples(16000, 4000, &spans);
+        w->nanoporeanalysis(test::traceRecord(samples, 10000, spans),
+                            Record{{"rootitem", "Folder2"}, {"childitem", "Data"}, {"itemname", "Data1"}});
+        DaraveveVidaZod *toolbox = toolboxAt(w, 0);
+        ASSERT_NE(toolbox, nullptr);
+        toolbox->setDialogs(std::make_unique<test::RecordingDialogs>());
+        w->vlmmodel->deletefolder("Folder2");
+        if (madeAgain)
+            w->addloadfolder("Folder2");   // a folder made under a stored name
+        w->vlmmodel->updateviewfolder(Record{{"rootitem", "Folder1"}, {"childitem", "Data"}});
+        w.dialogs->clear();
+        auto book = std::make_shared<VlmTbModel>();
+        book->insert("result", VlmArray(frame::FrameInput(std::vector<double>{1, 2, 3})));
+        emit toolbox->applytable(book, "run_101010", *toolbox->info);
+        EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList{"run_101010"});
+        if (madeAgain)
+            EXPECT_TRUE(test::items(*w, "Folder2", "Table").isEmpty());
+        const auto boxes = w.dialogs->boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "Notice");
+        EXPECT_EQ(boxes[0].text,
+                  madeAgain ? QString("The folder Folder2 the result came from was deleted while the work went on; the folder "
+                                      "Folder2 now open is another one. The result run_101010 was stored in the Table group "
+                                      "of the folder Folder1.")
+                            : QString("The folder Folder2 is gone: the result run_101010 was stored in the Table group of "
+                                      "the folder Folder1."));
+    }
+}
+
 struct ReplacedCase {
     const char *name;
     const char *action;   // how the project was replaced or emptied

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
+
 namespace velmora {
 
 namespace {
@@ -54,6 +56,12 @@ bool ProjectFolder::contains(const QString &group, const QString &item) const
 }
 
 // ---- the whole document ----------------------------------------------------------------
+
+quint64 newFolderSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
 
 void ProjectDocument::reset(bool empty)
 {

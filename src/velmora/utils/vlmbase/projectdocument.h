@@ -43,11 +43,17 @@ using DataGroup = NamedMap<std::shared_ptr<VlmDataItem>>;
 using TableGroup = NamedMap<std::shared_ptr<VlmTbModel>>;
 using FigureGroup = NamedMap<std::shared_ptr<FigureItem>>;
 
+// A number no folder made before in this run has (from 1 up).
+quint64 newFolderSerial();
+
 // One project folder: its three groups, in the order Data, Table, Figure.
 struct ProjectFolder {
     DataGroup Data;
     TableGroup Table;
     FigureGroup Figure;
+    // Tells this folder from one made later under the same name (a folder deleted and
+    // made again while a run that came from it went on). Not stored.
+    quint64 serial = newFolderSerial();
 
     // Item names of a group in order; KeyError for a name other than the three.
     QStringList names(const QString &group) const;
