@@ -1543,6 +1543,10 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>分析仍在运行：关闭会停止它，其结果将丢失。</translation>
     </message>
     <message>
+        <source>A run is still going on: opening a model file stops it, and its results are lost.</source>
+        <translation>分析仍在运行：打开模型文件会停止它，其结果将丢失。</translation>
+    </message>
+    <message>
         <source>The model has changed since it was last saved or loaded.</source>
         <translation>模型自上次保存或载入以来已更改。</translation>
     </message>
@@ -3998,6 +4002,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>The folder %1 is gone: the result %2 was stored in the Table group of the folder %3.</source>
         <translation>文件夹 %1 已不存在：结果 %2 已存入文件夹 %3 的“表格”组。</translation>
+    </message>
+    <message>
+        <source>The folder %1 the result came from was deleted while the work went on; the folder %1 now open is another one. The result %2 was stored in the Table group of the folder %3.</source>
+        <translation>结果所来自的文件夹 %1 在分析进行时已被删除；当前的文件夹 %1 是另一个文件夹。结果 %2 已存入文件夹 %3 的“表格”组。</translation>
     </message>
     <message>
         <source>The folder %1 the result came from is gone: the project was replaced or emptied since (New Project, Open Project, DeleteAllFolder). The result %2 was stored in the Table group of the folder %3 of the project now open.</source>
@@ -15561,6 +15569,17 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>Items</source>
         <translation>项目</translation>
+    </message>
+</context>
+<context>
+    <name>FigureStore</name>
+    <message>
+        <source>Image size of %1x%2 pixels is too large for WebP. It must be at most 16383 pixels in each direction.</source>
+        <translation>图像尺寸 %1x%2 像素对 WebP 而言过大：每个方向最多 16383 像素。</translation>
+    </message>
+    <message>
+        <source>Image size of %1x%2 pixels is too large. It must be less than 2^16 in each direction.</source>
+        <translation>图像尺寸 %1x%2 像素过大：每个方向必须小于 2^16 像素。</translation>
     </message>
 </context>
 </TS>

@@ -713,6 +713,31 @@ TEST(FigureSave, AWebPBeyondTheFormatsSizeSaysItsLimit)
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->dpi->value(), 4000);
     EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    {
+        // Said in the program's language, from the dialog and from the project's
+        // export of the figure alike (the engine's words were shown in English).
+        Translated zh;
+        const auto translated = closeNextMessage();
+        d->buttonBox->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(translated->toStdString(), "ValueError: 译Image size of 20000x400 pixels is too large for WebP. It must "
+                                             "be at most 16383 pixels in each direction.");
+        try {
+            w->savefig(tmp.file("project.webp"), 4000, false);
+            ADD_FAILURE() << "saved";
+        } catch (const velmora::ValueError &e) {
+            EXPECT_EQ(e.message().toStdString(), "译Image size of 20000x400 pixels is too large for WebP. It must be at most "
+                                                 "16383 pixels in each direction.");
+        }
+        w->fig()->set_size_inches(20, 0.1);
+        try {
+            w->savefig(tmp.file("project.png"), 4000, false);
+            ADD_FAILURE() << "saved";
+        } catch (const velmora::ValueError &e) {
+            EXPECT_EQ(e.message().toStdString(), "译Image size of 80000x400 pixels is too large. It must be less than 2^16 "
+                                                 "in each direction.");
+        }
+        w->fig()->set_size_inches(5, 0.1);
+    }
     d->dpi->setValue(3000);   // 15000 x 300 pixels
     d->buttonBox->button(QDialogButtonBox::Ok)->click();
     EXPECT_EQ(QImage(tmp.file("wide.webp")).size(), QSize(15000, 300));

@@ -4,9 +4,11 @@
 #include "core/logging.h"
 #include "plot/figure.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -48,7 +50,28 @@ void writeFigureImage(plot::Figure &fig, const QString &fname, const QString &fo
     // The engine writes the image aside and renames it over the old one in one step,
     // and its errors name fname. (A working file of its own here had the engine name
     // that one, hidden, in its errors: "cannot write \".x.png.28666.z5wpdg.part\"".)
-    fig.savefig(fname, kw);
+    saveFigureImage(fig, fname, kw);
+}
+
+void saveFigureImage(plot::Figure &fig, const QString &path, const Record &kw)
+{
+    try {
+        fig.savefig(path, kw);
+    } catch (const ValueError &e) {
+        // The engine says these in English only; they reach the user in a box.
+        static const QRegularExpression webp(QStringLiteral(
+            "^Image size of (\\d+)x(\\d+) pixels is too large for WebP\\. It must be at most 16383 pixels in each direction\\.$"));
+        static const QRegularExpression raster(QStringLiteral(
+            "^Image size of (\\d+)x(\\d+) pixels is too large\\. It must be less than 2\\^16 in each direction\\.$"));
+        const QString text = e.message();
+        if (const QRegularExpressionMatch m = webp.match(text); m.hasMatch())
+            throw ValueError(QCoreApplication::translate("FigureStore", "Image size of %1x%2 pixels is too large for WebP. It must be at most 16383 pixels in each direction.")
+                                 .arg(m.captured(1), m.captured(2)));
+        if (const QRegularExpressionMatch m = raster.match(text); m.hasMatch())
+            throw ValueError(QCoreApplication::translate("FigureStore", "Image size of %1x%2 pixels is too large. It must be less than 2^16 in each direction.")
+                                 .arg(m.captured(1), m.captured(2)));
+        throw;
+    }
 }
 
 FigureStore::FigureStore(QWidget *parent) : QDialog(parent)

@@ -32,6 +32,11 @@ const std::vector<std::pair<QString, QString>> &figureFileTypes();
 void writeFigureImage(plot::Figure &fig, const QString &fname, const QString &format, double dpi, bool transparent,
                       const Record &metadata = {});
 
+// The engine's image save of the figure at path (its keywords kw), raising as it does;
+// its refusal of an image too large for its format (the engine's English words) is
+// raised in the program's language, with the same numbers.
+void saveFigureImage(plot::Figure &fig, const QString &path, const Record &kw);
+
 class FigureStore : public QDialog, public Ui_FigureStoreForm {
     Q_OBJECT
 public:

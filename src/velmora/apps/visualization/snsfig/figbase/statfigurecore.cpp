@@ -7,6 +7,7 @@
 #include "plot/figurecanvas.h"
 #include "velmora/_version.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
 #include "velmora/apps/visualization/vlmfig/base/figurefile.h"
 #include "velmora/config/configparams.h"
 #include "velmora/ui/stylesheet/theme.h"
@@ -402,7 +403,7 @@ QByteArray Fig2DCoreSNS::savefigbytes() { return vlmfig::figureFileBytes(*this, 
 void Fig2DCoreSNS::savefig(const QString &path, double dpi, bool transparent)
 {
     if (!fig_) throw ValueError(QStringLiteral("the figure %1 was not drawn").arg(windowTitle()));
-    fig_->savefig(path, Record{{QStringLiteral("dpi"), dpi}, {QStringLiteral("transparent"), transparent}});
+    figureeditwidget::saveFigureImage(*fig_, path, Record{{QStringLiteral("dpi"), dpi}, {QStringLiteral("transparent"), transparent}});
 }
 
 } // namespace velmora::snsfig

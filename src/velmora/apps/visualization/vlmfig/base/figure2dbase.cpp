@@ -1356,7 +1356,7 @@ void Fig2DCore::savefig(const QString &path, double dpi, bool transparent)
 {
     syncLegends();
     showUnreadableMathAsTyped(*fig_);
-    fig_->savefig(path, Record{{QStringLiteral("dpi"), dpi}, {QStringLiteral("transparent"), transparent}});
+    figureeditwidget::saveFigureImage(*fig_, path, Record{{QStringLiteral("dpi"), dpi}, {QStringLiteral("transparent"), transparent}});
 }
 
 // ---- reading ------------------------------------------------------------------------
