@@ -494,7 +494,9 @@ Path BoxStyle::path(double x0, double y0, double width, double height, double ms
                      P::CURVE4, P::CURVE4, P::CURVE4, P::CURVE4, P::CLOSEPOLY});
     }
     if (name == QLatin1String("larrow") || name == QLatin1String("rarrow") || name == QLatin1String("darrow")) {
-        const double w = width + 2 * pad, h = height + 2 * pad;
+        // The double arrow's width is not padded (its arrows pad it), as matplotlib's:
+        // its right end stood two pads further out.
+        const double w = name == QLatin1String("darrow") ? width : width + 2 * pad, h = height + 2 * pad;
         double X0 = x0 - pad, Y0 = y0 - pad;
         const double X1 = X0 + w, Y1 = Y0 + h;
         const double dx = (Y1 - Y0) / 2, dxx = dx / 2;

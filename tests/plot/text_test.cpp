@@ -6,6 +6,7 @@
 #include "plot/figure.h"
 #include "plot/font.h"
 #include "plot/mathtext.h"
+#include "plot/patches.h"
 #include "plot/rcparams.h"
 #include "plot/render.h"
 #include "plot/text.h"
@@ -183,4 +184,39 @@ TEST(TextProperties, SizesBelowOnePointAreTakenAsOnePoint)
         EXPECT_GT(b.x1 - b.x0, 0.0);
         EXPECT_GT(b.y1 - b.y0, 0.0);
     }
+}
+
+// The arrow boxes as matplotlib 3.6 shapes them around a 10 x 4 box with a pad of 1:
+// the single arrows pad the width, the double arrow does not (its right end stood two
+// pads further out).
+TEST(TextBoxStyles, ArrowBoxesAreShapedAsMatplotlibs)
+{
+    const struct {
+        const char *style;
+        std::vector<Point> want;
+    } cases[] = {
+        {"darrow,pad=1",
+         {{1.2142857142857144, -1.0}, {9.0, -1.0}, {9.0, -2.5}, {13.5, 2.0}, {9.0, 6.5}, {9.0, 5.0},
+          {1.2142857142857144, 5.0}, {1.2142857142857144, 6.5}, {-3.2857142857142856, 2.0}, {1.2142857142857144, -2.5},
+          {1.2142857142857144, -1.0}}},
+        {"larrow,pad=1",
+         {{1.2142857142857144, -1.0}, {11.0, -1.0}, {11.0, 5.0}, {1.2142857142857144, 5.0}, {1.2142857142857144, 6.5},
+          {-3.2857142857142856, 2.0}, {1.2142857142857144, -2.5}, {1.2142857142857144, -1.0}}},
+        {"rarrow,pad=1",
+         {{8.785714285714285, -1.0}, {-1.0, -1.0}, {-1.0, 5.0}, {8.785714285714285, 5.0}, {8.785714285714285, 6.5},
+          {13.285714285714285, 2.0}, {8.785714285714285, -2.5}, {8.785714285714285, -1.0}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.style);
+        FancyBboxPatch box({0, 0}, 10, 4, QString::fromLatin1(c.style), 1.0);
+        const Path path = box.get_path();
+        const std::vector<Point> &got = path.vertices();
+        ASSERT_GE(got.size(), c.want.size());
+        for (size_t i = 0; i < c.want.size(); ++i) {
+            EXPECT_NEAR(got[i].x, c.want[i].x, 1e-12) << i;
+            EXPECT_NEAR(got[i].y, c.want[i].y, 1e-12) << i;
+        }
+    }
+    // matplotlib 3.6 has no ellipse box.
+    EXPECT_THROW(BoxStyle::parse(QStringLiteral("ellipse")), ValueError);
 }
