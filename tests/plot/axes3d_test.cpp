@@ -1211,3 +1211,36 @@ TEST(Axes3D, AWireframeTakesTheLineColourAndLeavesTheCycle)
     Line3DCollection *red = ax->plot_wireframe(g.X, g.Y, g.Z, {{"color", "red"}});
     EXPECT_EQ(to_hex(red->get_color(), true), "#ff0000ff");
 }
+
+TEST(Axes3D, ALineStepsBetweenItsProjectedPointsAsMatplotlibDraws)
+{
+    // The stepped paths in display pixels of a 4 x 3 inch figure at 100 dpi, from
+    // matplotlib 3.6 (Line3D drawn with set_drawstyle): every segment of each is drawn.
+    const std::vector<std::pair<const char *, std::vector<Point>>> cases{
+        {"steps-mid", {{119.952, 93.694}, {170.631, 93.694}, {170.631, 198.711}, {207.582, 198.711}, {207.582, 100.678},
+                       {245.512, 100.678}, {245.512, 210.127}, {297.171, 210.127}}},
+        {"steps-post", {{119.952, 93.694}, {221.311, 93.694}, {221.311, 198.711}, {193.853, 198.711}, {193.853, 100.678},
+                        {297.171, 100.678}, {297.171, 210.127}}},
+        {"steps", {{119.952, 93.694}, {119.952, 198.711}, {221.311, 198.711}, {221.311, 100.678}, {193.853, 100.678},
+                   {193.853, 210.127}, {297.171, 210.127}}},
+    };
+    const auto blueNear = [](const QImage &im, Point p) {
+        const int cx = int(std::lround(p.x)), cy = im.height() - int(std::lround(p.y));
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QColor c = im.pixelColor(cx + dx, cy + dy);
+                if (c.blue() > 120 && c.red() < 120) return true;
+            }
+        return false;
+    };
+    for (const auto &[style, path] : cases) {
+        SCOPED_TRACE(style);
+        Figure fig(Record{{"figsize", List{4, 3}}, {"dpi", 100}});
+        Axes3D *ax = axes3d(fig);
+        Line3D *line = ax->plot3D({0, 1, 2, 3}, {0, 1, 0, 1}, {0, 2, 1, 3});
+        line->set_drawstyle(QString::fromLatin1(style));
+        const QImage im = fig.render_image();
+        for (size_t i = 0; i + 1 < path.size(); ++i)
+            EXPECT_TRUE(blueNear(im, {(path[i].x + path[i + 1].x) / 2, (path[i].y + path[i + 1].y) / 2})) << "segment " << i;
+    }
+}
