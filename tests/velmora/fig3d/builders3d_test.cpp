@@ -193,3 +193,34 @@ TEST(Points3dBuilders, TheirElementsAreEditedThroughTheirDialogs)
 
 } // namespace
 } // namespace velmora::vlmfig::test
+
+namespace velmora::vlmfig::test {
+namespace {
+
+TEST(Points3dBuilders, ALineSetToStepsInItsDialogIsDrawnStepped)
+{
+    // The line editor's draw styles reach the 3-D line: a stepped line covers other
+    // pixels than the straight one.
+    registerElementKinds();
+    Built<Line3D> w;
+    w->show();
+    w->_plot(triples(1, 1, 1));
+    const QImage straight = w->fig()->render_image();
+    auto *d = openByDoubleClick(*w, "ax0", "line3d0");
+    ASSERT_TRUE(d);
+    auto *editor = qobject_cast<figureeditwidget::LineEditor *>(d->setwidget);
+    ASSERT_TRUE(editor);
+    const int steps = editor->comboBox_drawstyle->findText(QStringLiteral("steps-mid"));
+    ASSERT_GE(steps, 0);
+    editor->comboBox_drawstyle->setCurrentIndex(steps);
+    d->apply();
+    auto el = elementAs<VlmLine3d>(*w, "ax0", "line3d0");
+    ASSERT_TRUE(el && el->artist());
+    EXPECT_EQ(el->artist()->get_drawstyle(), "steps-mid");
+    EXPECT_EQ(el->plotparm().at("drawstyle"), "steps-mid");
+    EXPECT_NE(w->fig()->render_image(), straight);
+    d->reject();
+}
+
+} // namespace
+} // namespace velmora::vlmfig::test
