@@ -89,11 +89,15 @@ QMdiSubWindow *WindowRegistry::open(QWidget *widget, DocumentWindow *doc, const 
     widget->setAttribute(Qt::WA_DeleteOnClose);
     auto *sub = new DocumentSubWindow;
     sub->setWidget(widget);
+    // Sized before the area takes it: the area finds the new window its place on
+    // adding it, for the size it has then, and the placement below checks that size.
+    // Resized afterwards, a table window (800 x 600) was placed for its small default
+    // size and ran past the area's right and bottom edges.
+    if (size.isValid()) sub->resize(size);
     area_->addSubWindow(sub);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     add(widget, doc, sub);
     retitleWindow(widget, doc->itemPath());
-    if (size.isValid()) sub->resize(size);
     // The area would maximise the new window on activation when the active one is
     // maximised; whoever opened it then sizes a maximised window, which is left without
     // its title bar and short of the area. It opens normal, so its size is its normal

@@ -5,7 +5,12 @@
 #include "velmora/widget/basewidget/screenplacement.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -66,4 +71,48 @@ TEST(WindowPlacement, WindowsShownByAnyoneOpenInsideTheScreen)
     big.hide();
     big.show();
     EXPECT_EQ(big.pos(), QPoint(screen.right() - 10, screen.top()));
+}
+
+// Document windows opened one after another in a main window whose area holds one of
+// them but not two side by side: each opens wholly inside the area, at its own size.
+TEST(WindowPlacement, DocumentWindowsOpenedOneAfterAnotherStayInsideTheArea)
+{
+    test::TempDir dir;
+    struct Case {
+        const char *what;
+        QSize mainSize;
+        std::function<void(Window &, int)> open;
+        QSize size;   // the window's size when the area has room for it (none: the area's choice)
+    };
+    const auto newTable = [](Window &w, int) { w->actionContainer.value(QStringLiteral("actionNewTable"))->trigger(); };
+    const auto recording = [&dir](Window &w, int i) {
+        test::selectTree(*w, "Folder1", "Data");
+        w->dragloadfilewntrance({test::writeFile(dir, QStringLiteral("r%1.tdms").arg(i), test::tdmsFile(64))});
+        const QStringList names = test::items(*w, "Folder1", "Data");
+        ASSERT_FALSE(names.isEmpty());
+        ASSERT_TRUE(w->openItemWindow(ItemPath{"Folder1", "Data", names.last(), std::nullopt}));
+    };
+    const Case cases[] = {
+        {"table windows", QSize(1280, 768), newTable, QSize(800, 600)},
+        {"table windows in a small main window", QSize(1000, 640), newTable, QSize()},
+        {"sampled-signal windows", QSize(1100, 700), recording, QSize()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        w->window()->resize(c.mainSize);
+        w->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+        for (int i = 0; i < 3; ++i) {
+            c.open(w, i);
+            test::settle();
+            const QRect room = w->mdiMain->viewport()->rect();
+            const QList<QMdiSubWindow *> subs = w->mdiMain->subWindowList(QMdiArea::CreationOrder);
+            ASSERT_EQ(subs.size(), i + 1);
+            QMdiSubWindow *sub = subs.last();
+            EXPECT_TRUE(inside(sub->geometry(), room)) << "window " << i + 1;
+            if (c.size.isValid())
+                EXPECT_EQ(sub->size(), c.size) << "window " << i + 1;
+        }
+    }
 }

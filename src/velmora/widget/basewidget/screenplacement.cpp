@@ -101,6 +101,10 @@ void placeInArea(QMdiSubWindow *sub)
     QMdiArea *area = sub ? sub->mdiArea() : nullptr;
     if (!area || sub->isMaximized() || sub->isMinimized())
         return;
+    // An area never shown has no size of its own yet (Qt's 100 x 30): a window opened
+    // into it keeps its size, and the area places it when it is shown.
+    if (!area->isVisible())
+        return;
     const QRect available = area->viewport()->rect();
     const QRect placed = placedInside(sub->geometry(), available);
     if (placed == sub->geometry())

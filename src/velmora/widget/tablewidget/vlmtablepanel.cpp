@@ -1024,11 +1024,8 @@ VlmTablePanel *createvlmtable(WindowRegistry &windows, VLMModel &project, const 
                                         << "could not be read again:" << errorText(e);
         }
     });
-    QMdiSubWindow *sub = windows.open(panel, panel);
-    if (sub) {
-        sub->setWindowIcon(panel->windowIcon());
-        sub->resize(800, 600);
-    }
+    QMdiSubWindow *sub = windows.open(panel, panel, QSize(800, 600));
+    if (sub) sub->setWindowIcon(panel->windowIcon());
     panel->show();
     return panel;
 }
