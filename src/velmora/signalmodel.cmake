@@ -23,4 +23,6 @@ target_sources(velmora_extraction PRIVATE
 # The second form's class lives in namespace velmora::paramfetch; its texts keep the context "Dialog".
 set_source_files_properties(${_sm}/nptbdialog/paramfetch.ui PROPERTIES AUTOUIC_OPTIONS "--tr;velmora::paramfetch::formText")
 target_link_libraries(velmora_extraction PUBLIC velmora_signalmodel velmora_stylepickers QCustomPlotQt6::QCustomPlotQt6)
+# The viewer's overview is drawn from min/max pyramids of the fit data's columns.
+target_link_libraries(velmora_extraction PRIVATE velmora_trace)
 target_compile_definitions(velmora_extraction PUBLIC QCUSTOMPLOT_USE_LIBRARY)

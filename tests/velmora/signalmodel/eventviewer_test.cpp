@@ -359,3 +359,99 @@ TEST_P(OverviewSpikeAfterAGap, IsDrawn)
 
 INSTANTIATE_TEST_SUITE_P(EventViewer, OverviewSpikeAfterAGap,
                          testing::Values(OverviewSpike{2.5, 1}, OverviewSpike{3.5, 1}, OverviewSpike{40, 90}));
+
+// The overview of a long analysed range hands its curves a few points per pixel column,
+// the extremes of the rows under each, placed at the rows' own times, for whatever range
+// is on view: the whole fit data went to the curves, so at 10^8 rows the overview took
+// seconds and gigabytes, and every pan walked every row again.
+TEST(EventViewer, TheOverviewOfALongRangeDrawsEachColumnsExtremesAtEveryZoom)
+{
+    const qint64 n = 1'000'003;
+    std::vector<double> v;
+    v.reserve(size_t(3 * n));
+    std::uint32_t seed = 7;
+    for (qint64 k = 0; k < n; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        double current = 100 + double(seed >> 8) / double(1u << 24) * 10 - 5;
+        if (k >= 300'000 && k < 300'500)
+            current = NAN;
+        if (k == 123'457)
+            current = 400;
+        if (k == 777'777)
+            current = -250;
+        v.insert(v.end(), {500.0 + double(k) / 100.0, current, k >= 600'000 && k < 650'000 ? 60.0 : 100.0});
+    }
+    const std::vector<double> rows = v;
+    auto sheet = events("singleStepOriginal");
+    Cavas2DSignalview w(NdArray::fromVector(std::move(v), {size_t(n), 3}), *sheet);
+    w.resize(900, 500);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w._initplot();
+    QCustomPlot &plot = *w.pw;
+    ASSERT_EQ(plot.graphCount(), 2);
+
+    // (lower, upper) of the view in ms: everything, a part holding both spikes, one
+    // holding the gap's edge, a few hundred rows around a spike, a few rows.
+    const std::vector<std::pair<double, double>> views{
+        {500.0, 500.0 + double(n - 1) / 100.0}, {1500.0, 9000.0}, {3400.0, 3600.0}, {1732.0, 1740.0}, {1734.5, 1734.62}};
+    for (const auto &[lo, hi] : views) {
+        SCOPED_TRACE(testing::Message() << "view " << lo << " to " << hi);
+        plot.xAxis->setRange(lo, hi);
+        plot.replot();
+        const QCPRange x = plot.xAxis->range();
+        for (int g = 0; g < 2; ++g) {
+            SCOPED_TRACE(g);
+            double wantLo = INFINITY, wantHi = -INFINITY;
+            for (qint64 k = 0; k < n; ++k) {
+                const double t = rows[size_t(3 * k)], y = rows[size_t(3 * k + 1 + g)];
+                if (t >= x.lower && t <= x.upper && std::isfinite(y)) {
+                    wantLo = std::min(wantLo, y);
+                    wantHi = std::max(wantHi, y);
+                }
+            }
+            double gotLo = INFINITY, gotHi = -INFINITY;
+            int points = 0;
+            for (const QCPGraphData &p : *plot.graph(g)->data()) {
+                ++points;
+                EXPECT_GE(p.key, 500.0);
+                EXPECT_LE(p.key, 500.0 + double(n - 1) / 100.0);
+                if (p.key >= x.lower && p.key <= x.upper && std::isfinite(p.value)) {
+                    gotLo = std::min(gotLo, p.value);
+                    gotHi = std::max(gotHi, p.value);
+                }
+            }
+            EXPECT_LE(points, 2 * plot.width() + 8);
+            EXPECT_EQ(gotLo, wantLo);
+            EXPECT_EQ(gotHi, wantHi);
+        }
+    }
+
+    // The spike stands at its row's time, within a pixel column.
+    plot.xAxis->setRange(500.0, 500.0 + double(n - 1) / 100.0);
+    plot.replot();
+    const double column = plot.xAxis->range().size() / plot.axisRect()->width();
+    bool found = false;
+    for (const QCPGraphData &p : *plot.graph(0)->data())
+        if (p.value == 400) {
+            found = true;
+            EXPECT_NEAR(p.key, 500.0 + 1234.57, column);
+        }
+    EXPECT_TRUE(found);
+    // The gap stays a gap.
+    plot.xAxis->setRange(3502.0, 3503.0);
+    plot.replot();
+    for (const QCPGraphData &p : *plot.graph(0)->data()) {
+        if (p.key > 3502.0 && p.key < 3503.0) {
+            EXPECT_TRUE(std::isnan(p.value)) << p.key;
+        }
+    }
+
+    // Escape after an event draws the whole overview again, thinned as before.
+    QTest::keyClick(&w, Qt::Key_Return);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    ASSERT_EQ(plot.graphCount(), 2);
+    EXPECT_LE(plot.graph(0)->dataCount(), 2 * plot.width() + 8);
+    EXPECT_EQ(plot.xAxis->range().lower, 500.0);
+    EXPECT_EQ(plot.xAxis->range().upper, 500.0 + double(n - 1) / 100.0);
+}

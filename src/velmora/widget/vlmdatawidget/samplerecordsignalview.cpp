@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/pyformat.h"
+#include "trace/minmaxpyramid.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/widget/vlmdatawidget/gapsampledgraph.h"
 
@@ -12,6 +13,7 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -66,6 +68,10 @@ Cavas2DSignalview::Cavas2DSignalview(const NdArray &data, const VlmArray &sheet)
     title_ = new QCPTextElement(pw, QString(), QFont(font.family(), 11, QFont::Bold));
     pw->plotLayout()->addElement(0, 0, title_);
     pw->installEventFilter(this);
+    connect(pw->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this, [this] {
+        refreshOverview();
+        pw->replot(QCustomPlot::rpQueuedReplot);
+    });
     verticalLayout->addWidget(pw);
     font.setPixelSize(20);
     font.setBold(true);
@@ -111,6 +117,7 @@ std::pair<qint64, qint64> Cavas2DSignalview::eventRows(qint64 i, bool merged) co
 
 void Cavas2DSignalview::clearPlot()
 {
+    overview_.clear();
     pw->clearGraphs();
     pw->clearItems();
     vLine = nullptr;
@@ -155,20 +162,113 @@ void Cavas2DSignalview::addCurve(qint64 start, qint64 end, int column, const QPe
     }
 }
 
+namespace {
+
+// Whether the times (column 0 of rows x cols values) never fall.
+bool ascendingTimes(const double *v, qint64 rows, qint64 cols)
+{
+    for (qint64 k = 1; k < rows; ++k)
+        if (!(v[k * cols] >= v[(k - 1) * cols]))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void Cavas2DSignalview::_initplot()
 {
     if (!pw)
         return;
     clearPlot();
     const qint64 rows = qint64(fitdata->shape()[0]);
+    const qint64 cols = qint64(fitdata->shape()[1]);
+    const bool fourth = model.contains(QStringLiteral("singleStepAdept2")) && cols > 3;
+    const double *v = fitdata->data<double>();
+    if (rows > 1 && ascendingTimes(v, rows, cols)) {
+        // The whole fit data was handed to the curves: at 10^8 rows the overview took
+        // several seconds and gigabytes to draw, and every pan or zoom walked every row
+        // again (0.2 s a redraw at 2 * 10^7 rows). The curves now get each pixel column's
+        // extremes from a min/max pyramid of their column, read in place, for the range
+        // on view; the times of the rows place them.
+        const std::vector<std::pair<int, QPen>> curves = [&] {
+            std::vector<std::pair<int, QPen>> c{{1, dotted(kBlue, 1)}, {2, QPen(kOrange)}};
+            if (fourth)
+                c.emplace_back(3, QPen(kGreen));
+            return c;
+        }();
+        for (const auto &[column, pen] : curves) {
+            auto pyramid = std::make_shared<trace::MinMaxPyramid>(*fitdata, size_t(column));
+            pyramid->buildNow();
+            QCPGraph *g = GapSampledGraph::add(pw);
+            g->setAdaptiveSampling(true);
+            g->setPen(pen);
+            overview_.push_back({g, std::move(pyramid)});
+        }
+        setLabels(tr("Overall Preview"));
+        const QSignalBlocker quiet(pw->xAxis);
+        pw->xAxis->setRange(v[0], v[(rows - 1) * cols]);
+        refreshOverview();
+        pw->rescaleAxes();
+        pw->xAxis->setRange(v[0], v[(rows - 1) * cols]);
+        refreshOverview();
+        pw->replot();
+        pw->show();
+        return;
+    }
     addCurve(0, rows, 1, dotted(kBlue, 1));
     addCurve(0, rows, 2, QPen(kOrange));
-    if (model.contains(QStringLiteral("singleStepAdept2")) && fitdata->shape()[1] > 3)
+    if (fourth)
         addCurve(0, rows, 3, QPen(kGreen));
     setLabels(tr("Overall Preview"));
     pw->rescaleAxes();
     pw->replot();
     pw->show();
+}
+
+double Cavas2DSignalview::timeAt(double row) const
+{
+    const qint64 rows = qint64(fitdata->shape()[0]);
+    const qint64 cols = qint64(fitdata->shape()[1]);
+    const double *v = fitdata->data<double>();
+    const double at = std::clamp(row, 0.0, double(rows - 1));
+    const qint64 k = std::min<qint64>(qint64(at), rows - 1);
+    if (k + 1 >= rows)
+        return v[k * cols];
+    return v[k * cols] + (at - double(k)) * (v[(k + 1) * cols] - v[k * cols]);
+}
+
+void Cavas2DSignalview::refreshOverview()
+{
+    if (overview_.empty() || !fitdata)
+        return;
+    const qint64 rows = qint64(fitdata->shape()[0]);
+    const qint64 cols = qint64(fitdata->shape()[1]);
+    const double *v = fitdata->data<double>();
+    const QCPRange r = pw->xAxis->range();
+    // The rows on view, and one beyond either edge (the line runs on to it).
+    auto firstAtOrAfter = [&](double t, bool after) {
+        qint64 lo = 0, hi = rows;
+        while (lo < hi) {
+            const qint64 mid = lo + (hi - lo) / 2;
+            if (after ? v[mid * cols] <= t : v[mid * cols] < t)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    const qint64 first = std::max<qint64>(firstAtOrAfter(r.lower, false) - 1, 0);
+    const qint64 last = std::min<qint64>(firstAtOrAfter(r.upper, true) + 1, rows);
+    // At least one column a pixel: the widget is as wide as the axis rect and more.
+    const int columns = std::max(1, pw->width());
+    std::vector<double> pos, val;
+    for (OverviewCurve &c : overview_) {
+        c.pyramid->envelope(double(first), double(last), columns, pos, val);
+        QVector<QCPGraphData> points(qsizetype(pos.size()));
+        for (size_t i = 0; i < pos.size(); ++i)
+            points[qsizetype(i)] = QCPGraphData(timeAt(pos[i]), val[i]);
+        c.graph->data()->set(points, true);
+    }
 }
 
 void Cavas2DSignalview::updateview()
@@ -275,6 +375,9 @@ void Cavas2DSignalview::step(int key)
 
 bool Cavas2DSignalview::eventFilter(QObject *watched, QEvent *event)
 {
+    // The overview is drawn for the plot's width.
+    if (watched == pw && event->type() == QEvent::Resize && !overview_.empty())
+        refreshOverview();
     // Dragging the level marker: a press within 6 pixels of it takes it along.
     if (watched == pw && vLine) {
         if (event->type() == QEvent::MouseButtonPress) {
@@ -301,6 +404,7 @@ void Cavas2DSignalview::closeEvent(QCloseEvent *event)
 {
     if (pw) {
         pw->removeEventFilter(this);
+        overview_.clear();
         pw->deleteLater();
         pw = nullptr;
         title_ = nullptr;

@@ -20,15 +20,21 @@
 #include <QFont>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QCustomPlot;
+class QCPGraph;
 class QCPItemStraightLine;
 class QCPItemText;
 class QCPTextElement;
 
 namespace velmora {
 
+namespace trace {
+class MinMaxPyramid;
+}
 class VlmArray;
 
 class Cavas2DSignalview : public QWidget, public Ui_BaseForm, public DocumentWindow {
@@ -94,6 +100,16 @@ private:
     void setLabels(const QString &title);
     void addCurve(qint64 start, qint64 end, int column, const QPen &pen, bool points = false, double shift = 0);
 
+    // The overview's curves and the pyramids they are drawn from (empty while another
+    // view is shown).
+    struct OverviewCurve {
+        QCPGraph *graph;
+        std::shared_ptr<trace::MinMaxPyramid> pyramid;
+    };
+    void refreshOverview();
+    // The time (column 0) at a fractional row position.
+    double timeAt(double row) const;
+    std::vector<OverviewCurve> overview_;
     ItemPath path_;
     QCPTextElement *title_ = nullptr;
     bool dragging_ = false;
