@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "plot/axis.h"
 #include "plot/text.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,54 @@ TEST(FigureSetupTickLabels, ABadValueIsRefusedAndChangesNothing)
         }
         EXPECT_EQ(d.ax->get_xlabel(), "");
         EXPECT_EQ(shown(d.ax->xaxis.get()), std::make_pair(true, false));
+    }
+}
+
+// A record that moves the tick labels to the other side, or shows the labels of the
+// other side, sets its tick-label font on the labels shown there: the labels of the
+// second side came up in the default font, and the record read back lost the font.
+TEST(FigureSetupTickLabels, TheFontGoesToTheLabelsOfTheSideTheRecordShows)
+{
+    struct FontCase {
+        const char *name;
+        const char *axis, *key, *value;   // what the record changes besides the font
+        bool isList;
+    };
+    const FontCase cases[] = {
+        {"y ticks to the right", "yaxisparm", "yaxisPos", "right", false},
+        {"x ticks to the top", "xaxisparm", "xaxisPos", "top", false},
+        {"y ticks on both sides", "yaxisparm", "yaxisPos", "both", false},
+        {"y labels on the right only", "yaxisparm", "ytl_show", nullptr, true},
+    };
+    for (const FontCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawn d;
+        Record parm = d.model.get_axparm(d.ax);
+        Record axis = parm.at(c.axis).toRecord();
+        const QString l = QString(QLatin1Char(c.axis[0]));
+        if (c.isList)
+            axis.insert(c.key, List{false, true});
+        else
+            axis.insert(c.key, c.value);
+        axis.insert("fontname_" + l + "tl", "DejaVu Serif");
+        axis.insert("fontsize_" + l + "tl", 8.0);
+        axis.insert("fontweight_" + l + "tl", "bold");
+        axis.insert("fontstyle_" + l + "tl", "italic");
+        parm.insert(c.axis, axis);
+        d.model.axsetter(parm, "ax0");
+        d.fig.savefig(velmora::test::TempDir().file("f.png"));   // ticks made at the draw copy the first
+        plot::Axis *a = c.axis[0] == 'x' ? d.ax->xaxis.get() : d.ax->yaxis.get();
+        const std::vector<plot::Text *> labels = a->get_ticklabels();
+        ASSERT_FALSE(labels.empty());
+        for (const plot::Text *t : labels) {
+            EXPECT_EQ(t->get_fontname(), "DejaVu Serif");
+            EXPECT_EQ(t->get_fontsize(), 8.0);
+            EXPECT_EQ(t->get_fontweight(), Value("bold"));
+            EXPECT_EQ(t->get_fontstyle(), "italic");
+        }
+        const Record back = d.model.get_axparm(d.ax).at(c.axis).toRecord();
+        EXPECT_EQ(back.at("fontname_" + l + "tl"), Value("DejaVu Serif"));
+        EXPECT_EQ(back.at("fontsize_" + l + "tl"), Value(8.0));
     }
 }
 

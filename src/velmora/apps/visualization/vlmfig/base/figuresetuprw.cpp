@@ -689,13 +689,21 @@ AxisPlan planAxis(const AxisSide &side, const Record &rec)
 // formatter are set, key by key for each label; an axis without tick labels reads none
 // of the four keys, so a record without them applies there. A key missing while there
 // are labels is a KeyError, and the axes goes back to how it was.
+//
+// The font goes to the labels of both sides of every major tick: the side and the
+// labels shown are set after it, and a record that moves the labels to the other
+// side (a y axis to the right, x to the top) or shows the second side's labels had
+// them drawn in the default font, and read back so.
 void setTickLabelFont(Axis *a, const Record &r, const AxisSide &side)
 {
-    for (plot::Text *t : a->get_ticklabels()) {
-        t->set_fontname(r.at(side.s("fontname_@tl")).toString());
-        t->set_fontsize(r.at(side.s("fontsize_@tl")));
-        t->set_fontstyle(r.at(side.s("fontstyle_@tl")).toString());
-        t->set_fontweight(r.at(side.s("fontweight_@tl")));
+    if (a->get_ticklabels().empty()) return;
+    for (plot::Tick *tick : a->get_major_ticks()) {
+        for (plot::Text *t : {tick->label1.get(), tick->label2.get()}) {
+            t->set_fontname(r.at(side.s("fontname_@tl")).toString());
+            t->set_fontsize(r.at(side.s("fontsize_@tl")));
+            t->set_fontstyle(r.at(side.s("fontstyle_@tl")).toString());
+            t->set_fontweight(r.at(side.s("fontweight_@tl")));
+        }
     }
 }
 
