@@ -5,7 +5,9 @@
 //     QT_QPA_PLATFORM=offscreen bench_tableanalysis [rows] [columns]
 //
 // Then the merge dialog over two sheets of `columns` columns (50000 by default): built,
-// and its key lists filled anew for another right sheet.
+// and its key lists filled anew for another right sheet; and the statistics dialog's
+// median and percentile of each column and mean of each row of 10^7 rows x 8 float64
+// columns.
 //
 // Data: key A = r % 1000 (int64), B = "g" + r % 7 (text), C = (r * 37 % 1000) / 1000.0,
 // D = r * 0.5; the right sheet of the merge: A = 0..999, E = A * 2.0.
@@ -14,6 +16,7 @@
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 #include "velmora/widget/tablewidget/derivedcommand.h"
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
+#include "velmora/widget/tablewidget/tabletool/formulacompute.h"
 #include "velmora/widget/tablewidget/tabletool/sheetsummary.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
@@ -199,5 +202,22 @@ int main(int argc, char **argv)
     delete dialog;
     std::printf("merge dialog over two sheets of %d columns: built %.1f ms, another right sheet %.1f ms\n", columns,
                 built * 1e3, refilled * 1e3);
+
+    // The statistics dialog's reductions of a long block.
+    {
+        const std::int64_t n = 10'000'000;
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> block;
+        for (int c = 0; c < 8; ++c) {
+            std::vector<double> v(static_cast<size_t>(n));
+            for (std::int64_t i = 0; i < n; ++i) v[size_t(i)] = double((i * (7919 + c)) % 100003) * 0.01;
+            block.emplace_back(frame::Scalar(QString(QChar(u'A' + c))), frame::ColumnInput(std::move(v)));
+        }
+        const frame::DataFrame values = frame::DataFrame::fromColumns(block);
+        const double median = best(3, [&] { (void)SimpleEval::median(values, 0); });
+        const double percentile = best(3, [&] { (void)SimpleEval::percentile(values, QStringLiteral("37.5"), 0); });
+        const double rowMean = best(3, [&] { (void)SimpleEval::mean(values, 1); });
+        std::printf("statistics of 10^7 rows x 8 columns: median of each column %.0f ms, percentile %.0f ms, mean of each row %.0f ms\n",
+                    median * 1e3, percentile * 1e3, rowMean * 1e3);
+    }
     return 0;
 }

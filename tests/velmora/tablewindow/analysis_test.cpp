@@ -56,6 +56,7 @@ using test::bookOf;
 using test::TableWindow;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 frame::DataFrame block(std::vector<std::pair<const char *, std::vector<double>>> cols)
 {
@@ -151,6 +152,38 @@ TEST(StatisticsOfManyValues, MeanStdAndVarAsPandasToTheLastBit)
     EXPECT_EQ(SimpleEval::mean(df, 0).values.at(0), 1000.4869136691146);
     EXPECT_EQ(SimpleEval::std(df, 0).values.at(0), 0.28221463722476464);
     EXPECT_EQ(SimpleEval::var(df, 0).values.at(0), 0.07964510146390552);
+}
+
+// A long block is reduced with its columns, or its rows in ranges, side by side: each
+// value is the one the column or the row gives alone, in its place.
+TEST(StatisticsOfManyValues, LongBlocksGiveEachColumnsAndEachRowsOwnValue)
+{
+    const std::int64_t n = 100'000;
+    std::vector<std::pair<const char *, std::vector<double>>> cols;
+    static const char *const names[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"};
+    for (int c = 0; c < 12; ++c) {
+        std::vector<double> v(static_cast<size_t>(n));
+        for (std::int64_t i = 0; i < n; ++i) v[size_t(i)] = double((i * (7 + 2 * c)) % 101) - 50.0 + (i % 17 == c ? kInf : 0.0);
+        cols.emplace_back(names[c], std::move(v));
+    }
+    const frame::DataFrame df = block(cols);
+    for (const char *stat : {"median", "percentile_37.5", "mean", "ptp"}) {
+        SCOPED_TRACE(stat);
+        const StatValues byColumn = run(df, {stat, 0, {}}), byRow = run(df, {stat, 1, {}});
+        ASSERT_EQ(byColumn.values.size(), 12u);
+        ASSERT_EQ(byRow.values.size(), size_t(n));
+        for (int c = 0; c < 12; ++c) {
+            const StatValues alone = run(block({{"A", cols[size_t(c)].second}}), {stat, 0, {}});
+            EXPECT_EQ(byColumn.values[size_t(c)], alone.values[0]) << c;
+        }
+        for (std::int64_t i = 0; i < n; i += 997) {
+            std::vector<std::pair<const char *, std::vector<double>>> row;
+            for (int c = 0; c < 12; ++c) row.emplace_back(names[c], std::vector<double>{cols[size_t(c)].second[size_t(i)]});
+            const double alone = run(block(row), {stat, 1, {}}).values[0];
+            if (std::isnan(alone)) EXPECT_TRUE(std::isnan(byRow.values[size_t(i)])) << i;
+            else EXPECT_EQ(byRow.values[size_t(i)], alone) << i;
+        }
+    }
 }
 
 // Beside an infinite cell the median and the percentile are NumPy's: the median the

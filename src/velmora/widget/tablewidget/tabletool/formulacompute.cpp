@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "frame/dtype.h"
+#include "frame/parallel.h"
 #include "frame/stats.h"
 
 #include <QComboBox>
@@ -59,14 +60,20 @@ std::vector<double> reduce(const frame::DataFrame &data, StatAxis axis, const Re
         for (const auto &c : cols) all.insert(all.end(), c.begin(), c.end());
         out.push_back(f(all));
     } else if (*axis == 0) {
-        for (auto &c : cols) out.push_back(f(c));
+        // The columns side by side, the rows in ranges side by side: on one thread the
+        // median of 10^7 rows x 8 columns held the window for 4.6 s, the row means 1.5 s.
+        out.resize(cols.size());
+        frame::detail::forEachColumn(std::int64_t(cols.size()), std::int64_t(rows),
+                                     [&](std::int64_t j) { out[size_t(j)] = f(cols[size_t(j)]); });
     } else {
-        std::vector<double> row(cols.size());
-        out.reserve(rows);
-        for (size_t i = 0; i < rows; ++i) {
-            for (size_t j = 0; j < cols.size(); ++j) row[j] = cols[j][i];
-            out.push_back(f(row));
-        }
+        out.resize(rows);
+        frame::detail::forEachRange(std::int64_t(rows), std::int64_t(1) << 14, 1, [&](std::int64_t b, std::int64_t e) {
+            std::vector<double> row(cols.size());
+            for (std::int64_t i = b; i < e; ++i) {
+                for (size_t j = 0; j < cols.size(); ++j) row[j] = cols[j][size_t(i)];
+                out[size_t(i)] = f(row);
+            }
+        });
     }
     return out;
 }
@@ -81,8 +88,17 @@ bool anyNaN(const std::vector<double> &v)
 double linearPercentile(std::vector<double> &v, double q)
 {
     if (v.empty() || anyNaN(v)) return kNaN;
-    std::sort(v.begin(), v.end());
-    return frame::sortedQuantile(v, q / 100.0);
+    // frame::sortedQuantile reads the k-th and the next order statistic of the values
+    // (or the largest twice): those two are placed, the rest is left unsorted.
+    const size_t n = v.size();
+    const double h = double(n - 1) * (q / 100.0);
+    const size_t k = h < double(n - 1) ? size_t(std::floor(h)) : n - 1;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(k), v.end());
+    if (k + 1 < n) {
+        const auto next = std::min_element(v.begin() + std::ptrdiff_t(k) + 1, v.end());
+        return frame::sortedQuantile(std::vector<double>{v[k], *next}, h - double(k));
+    }
+    return frame::sortedQuantile(std::vector<double>{v[k]}, 0.0);
 }
 
 // NumPy's median: the middle value, or the mean of the two middle values; NaN when one
@@ -91,9 +107,12 @@ double linearPercentile(std::vector<double> &v, double q)
 double middleValue(std::vector<double> &v)
 {
     if (v.empty() || anyNaN(v)) return kNaN;
-    std::sort(v.begin(), v.end());
+    // The middle order statistics placed, the rest left unsorted.
     const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(n / 2), v.end());
+    if (n % 2) return v[n / 2];
+    const double below = *std::max_element(v.begin(), v.begin() + std::ptrdiff_t(n / 2));
+    return (below + v[n / 2]) / 2.0;
 }
 
 // Mean and population variance of the values present (pandas' skipna reductions, which
