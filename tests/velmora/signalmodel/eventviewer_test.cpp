@@ -455,3 +455,43 @@ TEST(EventViewer, TheOverviewOfALongRangeDrawsEachColumnsExtremesAtEveryZoom)
     EXPECT_EQ(plot.xAxis->range().lower, 500.0);
     EXPECT_EQ(plot.xAxis->range().upper, 500.0 + double(n - 1) / 100.0);
 }
+
+// The merged view of many events draws a curve per event and keeps none of them in the
+// plot's legend, which the viewer never shows: a legend item per curve made the step
+// after a merged view of 5000 events hold the window for minutes, every curve's removal
+// closing up the legend's grid.
+TEST(EventViewer, AMergedViewOfManyEventsLeavesTheLegendEmptyAndIsLeftAtOnce)
+{
+    const int count = 400;
+    std::vector<double> start, duration, current;
+    for (int i = 0; i < count; ++i) {
+        start.push_back(510.0 + 2.4 * i);
+        duration.push_back(1.0);
+        current.push_back(60.0 + i * 0.01);
+    }
+    auto sheet = std::make_unique<VlmArray>(frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::ColumnInput(start)},
+         {frame::Scalar("B"), frame::ColumnInput(duration)},
+         {frame::Scalar("C"), frame::ColumnInput(current)}}));
+    sheet->setNames({"InitialTime", "Time", "Current"});
+    sheet->setAttrinfo(Record{{"model", "singleStepOriginal"}, {"Range", List{Value(0.5), Value(1.5)}}, {"fs", 10000.0}});
+    Cavas2DSignalview w(fitData(), *sheet);
+    w.show();
+    w._initplot();
+    QTest::keyClick(&w, Qt::Key_A);
+    ASSERT_EQ(w.pw->graphCount(), count);
+    EXPECT_EQ(w.pw->legend->itemCount(), 0);
+    // Every event from its window start: 100 rows before it, then its 10 rows (one more
+    // where the end's truncation rounds up).
+    for (int i = 0; i < count; i += 97) {
+        const auto [first, last] = w.eventRows(i, true);
+        EXPECT_EQ(w.pw->graph(i)->dataCount(), last - first) << i;
+        EXPECT_NEAR(double(last - first), 110.0, 1.0) << i;
+        EXPECT_EQ(w.pw->graph(i)->data()->begin()->key, 0.0) << i;
+    }
+    QTest::keyClick(&w, Qt::Key_Right);
+    EXPECT_EQ(w.viewindex, 1);
+    EXPECT_EQ(w.pw->graphCount(), 2);
+    EXPECT_EQ(w.plotTitle(), "signal index 1");
+    EXPECT_EQ(w.pw->legend->itemCount(), 0);
+}

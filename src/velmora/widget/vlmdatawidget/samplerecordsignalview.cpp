@@ -64,6 +64,11 @@ Cavas2DSignalview::Cavas2DSignalview(const NdArray &data, const VlmArray &sheet)
     pw->setObjectName(QStringLiteral("pw"));
     pw->setFocusPolicy(Qt::NoFocus);
     pw->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    // The plot shows no legend. An item of it for every curve made the merged view of
+    // thousands of events slow to leave: each curve taken off the plot took its legend
+    // item out of a grid that closes up after every removal, so the step after a merged
+    // view of 5000 events held the window for minutes (1000 events: 1 s).
+    pw->setAutoAddPlottableToLegend(false);
     pw->plotLayout()->insertRow(0);
     title_ = new QCPTextElement(pw, QString(), QFont(font.family(), 11, QFont::Bold));
     pw->plotLayout()->addElement(0, 0, title_);
