@@ -1370,16 +1370,8 @@ void Line3D::draw(Renderer &r)
         dy[i] = d.y;
     }
     // The draw style steps between the projected points, as a 2-D line steps between
-    // its points (the map from the projection to the display keeps upright and level
-    // lines so, and midpoints); the markers stay on the points themselves.
-    const QString ds = get_drawstyle();
-    if (ds != QLatin1String("default") && !ds.isEmpty()) {
-        std::vector<double> sx, sy;
-        steps_convert(ds == QLatin1String("steps") ? QStringLiteral("steps-pre") : ds, dx, dy, sx, sy);
-        draw_line_only(r, sx.data(), sy.data(), sx.size(), nullptr);
-    } else {
-        draw_line_only(r, dx.data(), dy.data(), n, nullptr);
-    }
+    // its points; the markers stay on the points themselves.
+    draw_styled_line(r, dx, dy);
     draw_markers_at(r, dx.data(), dy.data(), n);
 }
 

@@ -1602,8 +1602,12 @@ void AxLine::draw(Renderer &r)
         return;
     std::vector<double> xs, ys;
     endpoints(xs, ys);
-    if (xs.size() == 2)
-        draw_line_only(r, xs.data(), ys.data(), 2);
+    if (xs.size() != 2)
+        return;
+    // As matplotlib's infinite line: the draw style steps from one end to the other, and
+    // the markers stand at the two ends, where the line leaves the view.
+    draw_styled_line(r, xs, ys);
+    draw_markers_at(r, xs.data(), ys.data(), 2);
 }
 
 void AxLine::endpoints(std::vector<double> &xs, std::vector<double> &ys) const

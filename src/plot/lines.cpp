@@ -316,6 +316,20 @@ void Line2D::draw_line_only(Renderer &r, const double *xs, const double *ys, siz
     r.draw_polyline(xs, ys, n, t, gc);
 }
 
+void Line2D::draw_styled_line(Renderer &r, const std::vector<double> &xs, const std::vector<double> &ys)
+{
+    const size_t n = std::min(xs.size(), ys.size());
+    if (drawstyle_ == QLatin1String("default") || drawstyle_.isEmpty()) {
+        draw_line_only(r, xs.data(), ys.data(), n);
+        return;
+    }
+    // The map to the display keeps upright and level lines so, and midpoints: stepping
+    // the display points steps the points themselves.
+    std::vector<double> sx, sy;
+    steps_convert(drawstyle_ == QLatin1String("steps") ? QStringLiteral("steps-pre") : drawstyle_, xs, ys, sx, sy);
+    draw_line_only(r, sx.data(), sy.data(), sx.size());
+}
+
 void Line2D::draw_markers_at(Renderer &r, const double *xs, const double *ys, size_t n, double sizeScale)
 {
     if (marker_.is_none() || ms_ <= 0 || n == 0)

@@ -79,6 +79,9 @@ public:
     // Drawing helpers shared with legend handles.
     // The line through points in display coordinates, or through t if given.
     void draw_line_only(Renderer &r, const double *xs, const double *ys, size_t n, const Transform *t = nullptr);
+    // The line through points in display coordinates, stepped between them by the draw
+    // style (lines whose points are found at drawing: 3-D lines, infinite lines).
+    void draw_styled_line(Renderer &r, const std::vector<double> &xs, const std::vector<double> &ys);
     void draw_markers_at(Renderer &r, const double *xs, const double *ys, size_t n, double sizeScale = 1.0);
 
 private:

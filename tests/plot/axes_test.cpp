@@ -5,9 +5,13 @@
 #include "plot/figure.h"
 #include "plot/patches.h"
 #include "plot/text.h"
+#include "plot/lines.h"
 #include "plot/ticker.h"
 
 #include "core/errors.h"
+
+#include <QColor>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -852,6 +856,46 @@ TEST(AxesReferenceLines, AnAxlineKeepsToTheViewsSpanAlsoWhereItMissesTheView)
         EXPECT_NEAR(b.xmax(), std::max(c.ends[0], c.ends[2]), 1e-6);
         EXPECT_NEAR(b.ymin(), std::min(c.ends[1], c.ends[3]), 1e-6);
         EXPECT_NEAR(b.ymax(), std::max(c.ends[1], c.ends[3]), 1e-6);
+    }
+}
+
+TEST(AxesReferenceLines, AnAxlineTakesItsMarkersAndDrawStyleAsMatplotlibsDoes)
+{
+    // matplotlib 3.6 (4 x 3 inches at 100 dpi, limits 0 to 1, the axes 50 to 360 by 33
+    // to 264 pixels): the markers of an infinite line stand at its two ends, where it
+    // leaves the view, and "steps-mid" makes a stair from one end to the other.
+    const auto redNear = [](const QImage &im, Point p) {
+        const int cx = int(std::lround(p.x)), cy = im.height() - int(std::lround(p.y));
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QColor c = im.pixelColor(cx + dx, cy + dy);
+                if (c.red() > 200 && c.green() < 80 && c.blue() < 80) return true;
+            }
+        return false;
+    };
+    const Point ends[] = {{70.6667, 33}, {277.3333, 264}};
+    for (const bool stepped : {false, true}) {
+        SCOPED_TRACE(stepped ? "steps-mid" : "default");
+        Figure fig(Record{{"figsize", List{4, 3}}, {"dpi", 100}});
+        Axes *ax = fig.add_subplot();
+        Line2D *l = ax->axline({0.2, 0.2}, Point{0.6, 0.8}, std::nullopt, {{"clip_on", false}, {"color", "red"}});
+        l->set_marker(QStringLiteral("o"));
+        l->set_markersize(10);
+        l->set_linestyle(stepped ? QStringLiteral("-") : QStringLiteral("none"));
+        if (stepped) l->set_drawstyle(QStringLiteral("steps-mid"));
+        ax->set_xlim(0, 1);
+        ax->set_ylim(0, 1);
+        const QImage im = fig.render_image();
+        // A marker is a disc of 10 points: red a few pixels off its centre, beside the line.
+        for (const Point &e : ends) {
+            EXPECT_TRUE(redNear(im, e));
+            EXPECT_TRUE(redNear(im, {e.x + 4, e.y + 4})) << "no marker at " << e.x << ", " << e.y;
+        }
+        if (stepped) {
+            const std::vector<Point> stair{{70.6667, 33}, {174, 33}, {174, 264}, {277.3333, 264}};
+            for (size_t i = 0; i + 1 < stair.size(); ++i)
+                EXPECT_TRUE(redNear(im, {(stair[i].x + stair[i + 1].x) / 2, (stair[i].y + stair[i + 1].y) / 2})) << "segment " << i;
+        }
     }
 }
 
