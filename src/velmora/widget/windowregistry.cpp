@@ -1,11 +1,14 @@
 #include "velmora/widget/windowregistry.h"
 
 #include "velmora/widget/basewidget/screenplacement.h"
+#include "velmora/widget/basewidget/vlmqtpanel.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
@@ -49,6 +52,36 @@ protected:
         QMdiSubWindow::paintEvent(event);
     }
 };
+
+// Has a maximised sub-window keep its own title bar and buttons: the area would
+// otherwise move them into the main window's menu bar, in place of its corner widgets.
+class KeepTitleBarStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_Workspace_FillSpaceOnMaximize)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// In the frameless main window the menu bar is the title bar, and its corners hold the
+// window's icon and its minimise, maximise and close buttons. A maximised document
+// window took both corners, so while one was maximised the main window could not be
+// minimised or closed from its title bar, and its close button closed the document.
+void keepMenuBarCorners(QMdiArea *area, QMdiSubWindow *sub)
+{
+    auto *main = qobject_cast<QMainWindow *>(area->window());
+    if (!main || !qobject_cast<FramelessMenuBar *>(main->menuWidget()))
+        return;
+    auto *style = area->findChild<KeepTitleBarStyle *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!style) {
+        style = new KeepTitleBarStyle;
+        style->setParent(area);
+    }
+    sub->setStyle(style);
+}
 
 } // namespace
 
@@ -95,6 +128,7 @@ QMdiSubWindow *WindowRegistry::open(QWidget *widget, DocumentWindow *doc, const 
     // size and ran past the area's right and bottom edges.
     if (size.isValid()) sub->resize(size);
     area_->addSubWindow(sub);
+    keepMenuBarCorners(area_, sub);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     add(widget, doc, sub);
     retitleWindow(widget, doc->itemPath());

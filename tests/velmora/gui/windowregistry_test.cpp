@@ -2,11 +2,19 @@
 // leave the registry when they are destroyed.
 #include "velmora/widget/windowregistry.h"
 
+#include "velmora/widget/basewidget/vlmqtpanel.h"
+
 #include <QCloseEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTest>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -107,4 +115,53 @@ TEST_F(Registry, ARefusingWindowStaysAndCloseAllSparesNoFigure)
     registry.closeAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(registry.windows(), std::vector<DocumentWindow *>{table});
+}
+
+// In the frameless main window the menu bar is the title bar, its corners holding the
+// window's icon and its minimise, maximise and close buttons. A maximised document
+// window keeps its own title bar there, so those stay; under a framed main window the
+// menu bar takes the document window's buttons, as Qt does.
+TEST(RegistryHosts, AMaximisedWindowLeavesTheFramelessTitleBarItsCorners)
+{
+    for (const bool frameless : {true, false}) {
+        SCOPED_TRACE(frameless ? "frameless" : "framed");
+        std::unique_ptr<QMainWindow> main = frameless ? std::make_unique<VLMFramelessWindow>() : std::make_unique<QMainWindow>();
+        FramelessMenuBar *titleBar = nullptr;
+        if (frameless) {
+            titleBar = new FramelessMenuBar(main.get());
+            main->setMenuBar(titleBar);
+        } else {
+            main->setMenuBar(new QMenuBar(main.get()));
+        }
+        main->menuBar()->addMenu(QStringLiteral("File"));
+        auto *area = new QMdiArea;
+        main->setCentralWidget(area);
+        main->resize(1000, 700);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        WindowRegistry registry(area);
+        QWidget *const left = main->menuBar()->cornerWidget(Qt::TopLeftCorner);
+        QWidget *const right = main->menuBar()->cornerWidget(Qt::TopRightCorner);
+        for (int i = 0; i < 2; ++i) {
+            auto *w = new Window(QStringLiteral("Table"), pathOf("F1", "Table", i == 0 ? "T1" : "T2"));
+            QMdiSubWindow *sub = registry.open(w, w, QSize(400, 300));
+            sub->showMaximized();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(sub->isMaximized());
+            if (frameless) {
+                EXPECT_EQ(main->menuBar()->cornerWidget(Qt::TopLeftCorner), titleBar->icon);
+                EXPECT_EQ(main->menuBar()->cornerWidget(Qt::TopRightCorner), titleBar->_corns);
+                EXPECT_TRUE(titleBar->icon->isVisible());
+                EXPECT_TRUE(titleBar->closeButton->isVisible());
+                EXPECT_TRUE(titleBar->minimizeButton->isVisible());
+                EXPECT_TRUE(titleBar->maximizeButton->isVisible());
+            } else {
+                EXPECT_NE(main->menuBar()->cornerWidget(Qt::TopRightCorner), right);
+            }
+            sub->showNormal();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(main->menuBar()->cornerWidget(Qt::TopLeftCorner), left);
+            EXPECT_EQ(main->menuBar()->cornerWidget(Qt::TopRightCorner), right);
+        }
+    }
 }
