@@ -919,6 +919,30 @@ TEST(TableWindow, PagesThroughALongSheet)
     EXPECT_EQ(w->tabtool->sheetinfolabel->text(), QStringLiteral("Rows: 10, Columns:2"));
 }
 
+// A last page of a few rows fits in the view and has nothing to scroll: the jump to the
+// last row shows it and stays there, also once the view has laid itself out.
+TEST(TableWindow, JumpToTheLastRowShowsAShortLastPage)
+{
+    struct Case {
+        qint64 rows;
+        int page, pageRows;
+    };
+    for (const Case c : {Case{501, 1, 1}, Case{1001, 2, 1}, Case{1010, 2, 10}, Case{1234, 2, 234}, Case{1500, 2, 500}}) {
+        TableWindow w(bookOf({QStringLiteral("A")}, c.rows));
+        QScrollBar *bar = w->verticalScrollBar;
+        bar->setValue(bar->maximum());   // page 1 from its top, where it has one
+        QApplication::processEvents();
+        QTest::mouseClick(w->tb->floating_button_down, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(w->tbmodel->page(), c.page) << c.rows;
+        EXPECT_EQ(w->tbmodel->rowCount(), c.pageRows) << c.rows;
+        EXPECT_EQ(w->tbmodel->headerData(c.pageRows - 1, Qt::Vertical).toString(), QString::number(c.rows - 1)) << c.rows;
+        EXPECT_EQ(bar->value(), bar->maximum()) << c.rows;
+        const QModelIndex last = w->tbmodel->index(c.pageRows - 1, 0);
+        EXPECT_TRUE(w->tb->viewport()->rect().intersects(w->tb->visualRect(last))) << c.rows;
+    }
+}
+
 TEST(TableWindow, AddsEmptyAndGeneratedSheetsAndDeletesWithUndo)
 {
     TableWindow w(bookOf({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));

@@ -598,6 +598,10 @@ void VlmTablePanel::scrolltobottom()
     connectPaging(false);
     tbmodel->currentgroup = std::max(tbmodel->groups() - 1, 0);
     resetview();
+    // The bar takes the last page's range now, not at the view's delayed layout: a last
+    // page of a few rows has none to scroll, and the bar put back to 0 then, with the
+    // paging connected again, turned back a page, so the last rows were never shown.
+    tb->doItemsLayout();
     connectPaging(true);
     verticalScrollBar->setValue(verticalScrollBar->maximum());
 }
