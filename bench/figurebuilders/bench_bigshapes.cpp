@@ -4,11 +4,13 @@
 // - the stem figure of one Y column of n rows (matplotlib's stem);
 // - the error band figure of one Y column with its error (a line and fill_between);
 // - the statistical violin figure of one column of m rows with a KDE grid of g points
-//   (seaborn's violinplot(gridsize=g)).
+//   (seaborn's violinplot(gridsize=g));
+// - "levels": the violin figure of one column of m distinct numbers as x, y and hue
+//   (the violin dialog's first choices), one violin and hue level per value.
 // Each prints the best of `runs` and the fingerprint of the first frame, so that a
 // change of speed can be seen to paint the same pixels.
 //
-//     bench_bigshapes [runs] [rows] [violin-rows] [gridsize] [stem|band|violin]
+//     bench_bigshapes [runs] [rows] [violin-rows] [gridsize] [stem|band|violin|levels]
 #include "velmora/apps/visualization/snsfig/ploter/statviolinchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/lineshadeerror.h"
 #include "velmora/apps/visualization/vlmfig/ploter/stemchart.h"
@@ -151,6 +153,32 @@ int main(int argc, char **argv)
         report("violin", best, f.value(), px,
                peer(QStringLiteral("v0 = rng.normal(size=%1)\n").arg(violinRows),
                     QStringLiteral("    sns.violinplot(y=v0, gridsize=%1, ax=ax)\n").arg(gridsize), runs, px));
+    }
+    if (only == u"levels") {
+        std::mt19937_64 rng(7);
+        const VlmArray sheet = bench::normalSheet(1, violinRows, rng, [](int) { return QStringLiteral("Y"); });
+        snsfig::StatViolinChart::askOptions() = [](QWidget *, const List &) {
+            return std::optional<Record>(Record{{"x", "v0"},           {"y", "v0"},          {"hue", "v0"},
+                                                {"bw", "scott"},       {"cut", 2.0},         {"scale", "area"},
+                                                {"scale_hue", true},   {"gridsize", 100},    {"width", 0.8},
+                                                {"inner", "box"},      {"split", false},     {"dodge", true},
+                                                {"color", "#1f77b4ff"}, {"palette", "tab10"}, {"saturation", 0.75}});
+        };
+        QSize px;
+        const auto draw = [&] {
+            auto *w = new snsfig::StatViolinChart;
+            w->_plot(vlmfig::BuilderData(sheet.deepcopy()));
+            px = w->canvas->size();
+            return bench::FigureWindow(w, w->canvas);
+        };
+        const double best = bench::bestFirstFrameOf(runs, draw);
+        const bench::FigureWindow window = draw();
+        bench::showFirstFrame(window);
+        px = window.second->size();
+        bench::closeFigure(window.first);
+        report("levels", best, 0, px,
+               peer(QStringLiteral("v0 = rng.normal(size=%1)\n").arg(violinRows),
+                    QStringLiteral("    sns.violinplot(x=v0, y=v0, hue=v0, ax=ax)\n"), runs, px));
     }
     return 0;
 }
