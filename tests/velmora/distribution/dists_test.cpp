@@ -637,5 +637,127 @@ TEST_F(DistFigure, AHistogramDialogLeftAsShownKeepsTheBinsExactly)
     EXPECT_EQ(hist->bins(), bins);
 }
 
+// Every keyword of a histogram record against matplotlib 3.6's hist of the same values
+// (ax.hist(y, bins=4, density=False, histtype="bar", rwidth=1, **extra), each on a new
+// axes): the bins, the heights, the first bar and the axes limits; then the figure file
+// gives back the record, the bins and the heights.
+TEST_F(DistFigure, EveryHistogramKeywordDrawsWhatMatplotlibDraws)
+{
+    const std::vector<double> y{1, 2, 2, 3, 3, 3, 7.5, -1};
+    const std::vector<double> quarters{-1, 1.125, 3.25, 5.375, 7.5};
+    struct Bar {
+        double x, y, w, h;
+    };
+    struct Case {
+        const char *what;
+        std::vector<double> values;
+        Record extra;
+        std::vector<double> bins, n;
+        Bar first;
+        std::pair<double, double> xlim, ylim;
+    };
+    const std::pair<double, double> xq{-1.425, 7.925};
+    const std::vector<Case> cases{
+        {"counts", y, {}, quarters, {2, 5, 0, 1}, {-1, 0, 2.125, 2}, xq, {0, 5.25}},
+        {"density", y, {{"density", true}}, quarters, {2 / 17.0, 5 / 17.0, 0, 1 / 17.0}, {-1, 0, 2.125, 2 / 17.0}, xq, {0, 0.3088235294117647}},
+        {"cumulative", y, {{"cumulative", true}}, quarters, {2, 7, 7, 8}, {-1, 0, 2.125, 2}, xq, {0, 8.4}},
+        {"cumulative density", y, {{"cumulative", true}, {"density", true}}, quarters, {0.25, 0.875, 0.875, 1}, {-1, 0, 2.125, 0.25}, xq, {0, 1.05}},
+        {"cumulative from the right", y, {{"cumulative", -1}}, quarters, {8, 6, 1, 1}, {-1, 0, 2.125, 8}, xq, {0, 8.4}},
+        {"horizontal", y, {{"orientation", "horizontal"}}, quarters, {2, 5, 0, 1}, {0, -1, 2, 2.125}, {0, 5.25}, xq},
+        {"edges", y, {{"bins", List{0.0, 1.0, 2.5, 8.0}}}, {0, 1, 2.5, 8}, {0, 3, 4}, {0, 0, 1, 0}, {-0.4, 8.4}, {0, 4.2}},
+        {"a rule", y, {{"bins", "auto"}}, {-1, 0.2142857142857142, 1.4285714285714284, 2.6428571428571423, 3.8571428571428568, 5.071428571428571, 6.285714285714285, 7.5},
+         {1, 1, 2, 3, 0, 0, 1}, {-1, 0, 1.2142857142857142, 1}, xq, {0, 3.15}},
+        {"a range of no value", y, {{"range", List{100.0, 200.0}}}, {100, 125, 150, 175, 200}, {0, 0, 0, 0}, {100, 0, 25, 0}, {95, 205}, {-0.055, 0.055}},
+        {"a range", y, {{"range", List{0.0, 4.0}}}, {0, 1, 2, 3, 4}, {0, 1, 2, 3}, {0, 0, 1, 0}, {-0.2, 4.2}, {0, 3.15}},
+        {"one value", {5}, {}, {4.5, 4.75, 5, 5.25, 5.5}, {0, 0, 1, 0}, {4.5, 0, 0.25, 0}, {4.45, 5.55}, {0, 1.05}},
+        {"equal values", {2, 2, 2}, {}, {1.5, 1.75, 2, 2.25, 2.5}, {0, 0, 3, 0}, {1.5, 0, 0.25, 0}, {1.45, 2.55}, {0, 3.15}},
+        {"far apart", {1e300, -1e300}, {}, {-1e300, -5e299, 0, 5e299, 1e300}, {1, 0, 0, 1}, {-1e300, 0, 5e299, 1}, {-1.1e300, 1.1e300}, {0, 1.05}},
+        {"bar width", y, {{"rwidth", 0.5}}, quarters, {2, 5, 0, 1}, {-0.46875, 0, 1.0625, 2}, {-0.840625, 7.340625}, {0, 5.25}},
+        {"stacked bar width", y, {{"rwidth", 0.5}, {"histtype", "barstacked"}}, quarters, {2, 5, 0, 1}, {-0.46875, 0, 1.0625, 2}, {-0.840625, 7.340625}, {0, 5.25}},
+        {"aligned left", y, {{"align", "left"}}, quarters, {2, 5, 0, 1}, {-2.0625, 0, 2.125, 2}, {-2.4875, 6.8625}, {0, 5.25}},
+        {"bottom", y, {{"bottom", 1.0}}, quarters, {2, 5, 0, 1}, {-1, 1, 2.125, 2}, xq, {1, 6.25}},
+        {"log", y, {{"log", true}}, quarters, {2, 5, 0, 1}, {-1, 0, 2.125, 2}, xq, {0.9226808345905884, 5.418991933671841}},
+        {"log horizontal", y, {{"log", true}, {"orientation", "horizontal"}}, quarters, {2, 5, 0, 1}, {0, -1, 2, 2.125}, {0.9226808345905884, 5.418991933671841}, xq},
+    };
+    const auto near = [](double got, double want) { return std::fabs(got - want) <= 1e-12 * std::max(1.0, std::fabs(want)); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Record parm{{"bins", 4}, {"density", false}, {"histtype", "bar"}, {"facecolor", "#1f77b4ff"}, {"edgecolor", "#1f77b4ff"},
+                    {"linewidth", 0.2}, {"rwidth", 1}, {"orientation", "vertical"}, {"hatch", Value()}, {"label", "hist0"}};
+        for (const auto &[k, v] : c.extra) parm.insert(k, v);
+        WindowGuard fig{emptyFigure("dist")};
+        plot::Axes *ax = fig->setupio().axes("ax0");
+        auto hist = std::make_shared<VlmHistPatch>("hist0", c.values, ax, "Depth", "pA", parm);
+        hist->create();
+        fig->addartist(ax, hist);
+        ASSERT_EQ(hist->bins().size(), c.bins.size());
+        for (size_t k = 0; k < c.bins.size(); ++k) EXPECT_TRUE(near(hist->bins()[k], c.bins[k])) << k << " " << hist->bins()[k];
+        ASSERT_EQ(hist->heights().size(), c.n.size());
+        for (size_t k = 0; k < c.n.size(); ++k) EXPECT_TRUE(near(hist->heights()[k], c.n[k])) << k << " " << hist->heights()[k];
+        const plot::Rectangle *first = nullptr;
+        for (plot::Artist *a : ax->get_children())
+            if (auto *r = dynamic_cast<plot::Rectangle *>(a); r && hist->drew(a)) {
+                first = r;
+                break;
+            }
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(near(first->get_x(), c.first.x)) << first->get_x();
+        EXPECT_TRUE(near(first->get_y(), c.first.y)) << first->get_y();
+        EXPECT_TRUE(near(first->get_width(), c.first.w)) << first->get_width();
+        EXPECT_TRUE(near(first->get_height(), c.first.h)) << first->get_height();
+        const auto [x0, x1] = ax->get_xlim();
+        const auto [y0, y1] = ax->get_ylim();
+        EXPECT_TRUE(near(x0, c.xlim.first) && near(x1, c.xlim.second)) << x0 << " " << x1;
+        EXPECT_TRUE(near(y0, c.ylim.first) && near(y1, c.ylim.second)) << y0 << " " << y1;
+
+        WindowGuard back{roundTrip(*fig, dir)};
+        auto again = std::dynamic_pointer_cast<VlmHistPatch>(back->element("ax0", "hist0"));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(Value(again->plotparm()), Value(hist->plotparm()));
+        EXPECT_EQ(again->bins(), hist->bins());
+        EXPECT_EQ(again->heights(), hist->heights());
+        EXPECT_EQ(again->ydata(), hist->ydata());
+    }
+}
+
+// Weights against numpy.histogram(y, 100, weights=|w|), the pairs with a missing or
+// infinite value left out; weights of nothing but 0 give NumPy's NaN densities.
+TEST_F(DistFigure, WeightedHistogramsAreNumpys)
+{
+    const std::vector<double> y{1, 2, 2, 3, 3, 3, 7.5, -1, NaN, 4};
+    const std::vector<double> w{0.5, -2, 1, 1, 3, 0, 2, 1, 5, NaN};
+    struct Case {
+        const char *what;
+        std::vector<double> weights;
+        Record extra;
+        std::vector<double> nonzero;   // the heights that are not 0, in order
+    };
+    const std::vector<Case> cases{
+        {"densities", w, {}, {1.1204481792717091, 0.56022408963585457, 3.3613445378151274, 4.4817927170868366, 2.2408963585434418}},
+        {"counts", w, {{"density", false}}, {1, 0.5, 3, 4, 2}},
+        {"three bins over a range", w, {{"bins", 3}, {"density", false}, {"range", List{0.0, 3.0}}}, {0.5, 7}},
+        {"no weight", std::vector<double>(10, 0.0), {{"bins", 3}}, {NaN, NaN, NaN}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto hist = std::make_shared<VlmHistPatch>("hw", y, ax0, "Depth", "pA", Record(), "vertical", QString(), c.weights);
+        hist->create();
+        if (!c.extra.empty()) {
+            Record p = hist->plotparm();
+            p.remove("range");
+            for (const auto &[k, v] : c.extra) p.insert(k, v);
+            hist->parmsetter(p);
+        }
+        std::vector<double> nonzero;
+        for (double h : hist->heights())
+            if (h != 0) nonzero.push_back(h);
+        ASSERT_EQ(nonzero.size(), c.nonzero.size());
+        for (size_t k = 0; k < nonzero.size(); ++k)
+            if (std::isnan(c.nonzero[k])) EXPECT_TRUE(std::isnan(nonzero[k])) << k;
+            else EXPECT_NEAR(nonzero[k], c.nonzero[k], 1e-12 * c.nonzero[k]) << k;
+        hist->remove();
+    }
+}
+
 } // namespace
 } // namespace velmora::vlmfig::test
