@@ -425,7 +425,7 @@ MainPanel::CallbackTable Velmora::controllerSlots(Velmora *self)
         slot("deletedata", [self] { self->deletedata(); }),
         slot("deletecheckeddata", [self] { self->deletecheckeddata(); }),
         slot("deletealldata", [self] { self->deletealldata(); }),
-        slot("deleteFolder", [self] { self->deleteFolder(); }),
+        slot("deleteFolder", [self] { self->deleteFolderAsked(); }),
         slot("exporttablefolder", [self] { self->exporttablefolder(); }),
         slot("exportFigureFolder", [self] { self->exportFigureFolder(); }),
         slot("exportDatafolder", [self] { self->exportDatafolder(); }),
@@ -1973,6 +1973,34 @@ void Velmora::deleteFolder()
     vlmmodel->deletefolder(folder.toString());
     qCInfo(logger).noquote() << QStringLiteral("Delete %1").arg(folder.toString());
     reclaimMemory();
+}
+
+void Velmora::deleteFolderAsked()
+{
+    // The folder goes with every item in it and cannot be brought back: a folder that
+    // holds anything is deleted once the user confirmed, as "DeleteAllFolder" asks
+    // before it empties the project (a mend: its data, tables and figures went at one
+    // click without a word). An empty folder goes at once.
+    const Value folder = getcurrentTreeSelected().value(kRoot);
+    if (!folder.isNull() && vlmmodel->project.contains(folder.toString())) {
+        const QString name = folder.toString();
+        const ProjectFolder &content = vlmmodel->project.at(name);
+        bool holdsItems = false;
+        for (const QString &group : VLMModel::folderstruct)
+            holdsItems = holdsItems || !content.names(group).isEmpty();
+        if (holdsItems) {
+            const QString text =
+                translated("DeleteFolder removes the folder %1 with all its data, tables and figures. This cannot be "
+                           "undone.")
+                    .arg(name)
+                + QStringLiteral("\n\n") + translated("Yes deletes the folder; No keeps it.");
+            const QMessageBox::StandardButton answer = dialogs().information(
+                window(), translated("Delete folder"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (answer != QMessageBox::Yes)
+                return;
+        }
+    }
+    deleteFolder();
 }
 
 void Velmora::updateItemsView()

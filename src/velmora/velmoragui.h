@@ -418,6 +418,8 @@ public:
     QString addnewFolder();
     void addloadfolder(const QString &foldername);
     void deleteFolder();
+    // "DeleteFolder": deleteFolder once the user confirmed, when the folder holds items.
+    void deleteFolderAsked();
     void updateItemsView();
     void updateshowedwidgets(const Record &newnode);
     // The kind, folder and group of the document in a sub-window, from the window

@@ -996,6 +996,18 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>“是”将清空项目；“否”将保留项目。</translation>
     </message>
     <message>
+        <source>Delete folder</source>
+        <translation>删除文件夹</translation>
+    </message>
+    <message>
+        <source>DeleteFolder removes the folder %1 with all its data, tables and figures. This cannot be undone.</source>
+        <translation>“删除文件夹”将移除文件夹 %1 及其全部数据、表格和图形。此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Yes deletes the folder; No keeps it.</source>
+        <translation>“是”将删除文件夹；“否”将保留文件夹。</translation>
+    </message>
+    <message>
         <source>File loaded incompletely!</source>
         <translation>文件未完整加载！</translation>
     </message>

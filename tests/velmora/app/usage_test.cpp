@@ -212,6 +212,51 @@ TEST(MainUnsavedWork, DeleteAllFolderAsksBeforeItEmptiesTheProject)
     EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder1").id);
 }
 
+TEST(MainUnsavedWork, DeleteFolderAsksBeforeAFolderGoesWithItsItems)
+{
+    const struct {
+        const char *what;
+        QMessageBox::StandardButton answer;
+        bool deleted;
+    } cases[] = {
+        {"no", QMessageBox::No, false},
+        {"box left", QMessageBox::Escape, false},
+        {"yes", QMessageBox::Yes, true},
+    };
+    test::TempDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        w->window()->show();
+        w->dragloadfilewntrance({test::writeFile(dir, "run.tdms", test::tdmsFile())});
+        w->addnewFolder();
+        test::selectTree(*w, "Folder1", "Data");
+        w.dialogs->clear();
+        w.dialogs->buttons.push_back(c.answer);
+        treeMenuEntry(w, "actionDeleteFolder")->trigger();
+        const auto boxes = w.dialogs->boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "Delete folder");
+        EXPECT_TRUE(boxes[0].text.contains("Folder1")) << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(boxes[0].defaultButton, QMessageBox::No);
+        if (c.deleted) {
+            EXPECT_EQ(test::folders(*w), QStringList{"Folder2"});
+        } else {
+            EXPECT_EQ(test::folders(*w), QStringList({"Folder1", "Folder2"}));
+            EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 1);
+        }
+    }
+    // A folder that holds nothing goes without a question.
+    Window w;
+    w->addnewFolder();
+    test::selectTree(*w, "Folder2");
+    w.dialogs->clear();
+    treeMenuEntry(w, "actionDeleteFolder")->trigger();
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_EQ(test::folders(*w), QStringList{"Folder1"});
+}
+
 // ---- failures that say so ----
 
 TEST(MainFailedImports, EachSaysSoWithTheFileNameInABoxTheLogAndTheStatusBar)
