@@ -15,13 +15,6 @@ namespace {
 
 using i64 = std::int64_t;
 
-std::int64_t positionOf(const DataFrame &df, const Scalar &label)
-{
-    const std::int64_t j = df.columnPosition(label);
-    if (j < 0) throw KeyError(label.repr());
-    return j;
-}
-
 // A column that is written cell by cell: copied before the first write, upcast when a
 // value needs another type.
 class CellWriter {

@@ -351,7 +351,7 @@ public:
     void finish(DetectorResult &out, const PrepareOptions &options)
     {
         if (later_)
-            out.fitLater = FitRecipe{options, std::move(paints_), 2, std::move(windows_)};
+            out.fitLater = FitRecipe{options, std::move(paints_), 2, std::move(windows_), std::nullopt, {}};
         else
             out.fitdata = NdArray::fromVector(std::move(rows_), {n_, 2});
     }

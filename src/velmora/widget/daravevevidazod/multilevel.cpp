@@ -297,7 +297,7 @@ std::optional<FittedDetectorResult> multistepsvlm(SignalExtraction &engine, doub
         first = false;
     }
     if (later) {
-        out.detector.fitLater = FitRecipe{options, std::move(paints)};
+        out.detector.fitLater = FitRecipe{options, std::move(paints), 1, {}, std::nullopt, {}};
     } else {
         applyPaints(data1, paints);
         out.detector.fitdata = NdArray::fromVector(std::move(data1));

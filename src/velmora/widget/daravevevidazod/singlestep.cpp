@@ -374,7 +374,7 @@ DetectorResult detectSingleStep(SignalExtraction &engine, Level level, double in
     out.table = std::move(measured);
     out.skipped = skipped;
     if (later) {
-        out.fitLater = FitRecipe{options, std::move(paints)};
+        out.fitLater = FitRecipe{options, std::move(paints), 1, {}, std::nullopt, {}};
     } else {
         applyPaints(data1, paints);
         out.fitdata = NdArray::fromVector(std::move(data1));

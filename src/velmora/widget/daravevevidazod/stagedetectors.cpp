@@ -263,7 +263,7 @@ DetectorResult individualMultistep(SampleView data, double fluctuation, qint64 f
         out.table.appendRow(row);
     }
     if (fitLater) {
-        out.fitLater = FitRecipe{PrepareOptions(), std::move(paints)};
+        out.fitLater = FitRecipe{PrepareOptions(), std::move(paints), 1, {}, std::nullopt, {}};
     } else {
         std::vector<double> fit(data.size(), 0.0);
         applyPaints(fit, paints);
@@ -406,7 +406,7 @@ DetectorResult faradayStep(SignalExtraction &engine, SampleView data, double flu
         first = false;
     }
     if (later) {
-        out.fitLater = FitRecipe{options, std::move(paints)};
+        out.fitLater = FitRecipe{options, std::move(paints), 1, {}, std::nullopt, {}};
     } else {
         applyPaints(data1, paints);
         out.fitdata = NdArray::fromVector(std::move(data1));
@@ -528,7 +528,7 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
         first = false;
     }
     if (engine.makesFitTraceLater()) {
-        out.detector.fitLater = FitRecipe{PrepareOptions(), std::move(paints)};   // no stages: the samples
+        out.detector.fitLater = FitRecipe{PrepareOptions(), std::move(paints), 1, {}, std::nullopt, {}};   // no stages: the samples
     } else {
         std::vector<double> data1 = copyTrace(data);
         applyPaints(data1, paints);

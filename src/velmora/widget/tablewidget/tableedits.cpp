@@ -32,8 +32,6 @@
 #include <memory>
 #include <numeric>
 
-VELMORA_LOGGER("velmora.widget.tablewidget.tableedits")
-
 namespace velmora {
 
 namespace {

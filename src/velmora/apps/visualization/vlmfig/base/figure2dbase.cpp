@@ -232,7 +232,7 @@ Record withEditorParts(Record stored, const Record &parts)
         Value part = v;
         const Value &old = stored.value(k);
         if (part.isRecord() && old.isRecord())
-            for (const QString key : {QStringLiteral("xtl_show"), QStringLiteral("ytl_show")})
+            for (const QString &key : {QStringLiteral("xtl_show"), QStringLiteral("ytl_show")})
                 if (old.toRecord().contains(key) && !part.toRecord().contains(key))
                     part.record().insert(key, old.toRecord().at(key));
         stored.insert(k, part);
