@@ -127,13 +127,15 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole)
             c.write(f);
             ADD_FAILURE() << "no error";
         } catch (const std::exception &e) {
-            if (c.targetIsFolder)
+            if (c.targetIsFolder) {
                 EXPECT_TRUE(QString::fromUtf8(e.what()).contains("f.mat")) << e.what();
+            }
         }
-        if (c.targetIsFolder)
+        if (c.targetIsFolder) {
             EXPECT_EQ(test::readBytes(dir.file("f.mat/inside")), "kept");
-        else
+        } else {
             EXPECT_EQ(test::readBytes(target), "old");
+        }
         EXPECT_EQ(entries(dir.path()), QStringList{"f.mat"});
     }
     // A folder that is not there takes no working file.

@@ -184,8 +184,9 @@ TEST(Lmdif, StopsAsMinpackDoesWithTheSameEvaluations)
         EXPECT_NEAR(got.chisqr, want.chisqr, 1e-6 * std::max(1e-12, want.chisqr));
         if (!c.determined)
             continue;
-        if (c.sameSteps)
+        if (c.sameSteps) {
             EXPECT_NEAR(double(got.nfev), double(want.nfev), 1.0);
+        }
         // xtol bounds the last step relative to the scaled norm of the whole x.
         double xnorm = 0;
         for (double v : want.x)

@@ -411,7 +411,9 @@ TEST(Render, ClearPixelsAreWhiteAndJpegQualityIsMatplotlibs)
         const bool colourKept = read.format() != QImage::Format_ARGB32_Premultiplied;
         const QRgb corner = read.convertToFormat(QImage::Format_ARGB32).pixel(1, 1);
         EXPECT_EQ(qAlpha(corner), read.hasAlphaChannel() ? 0 : 255);
-        if (colourKept) EXPECT_EQ(corner & 0xffffffu, 0xffffffu);
+        if (colourKept) {
+            EXPECT_EQ(corner & 0xffffffu, 0xffffffu);
+        }
     }
     const QByteArray raw = fig.print_to_bytes("raw", {{"transparent", true}});
     EXPECT_EQ(raw.left(4), QByteArray("\xff\xff\xff\0", 4));
@@ -688,12 +690,14 @@ TEST(Render, NamesWithoutAnExtensionGetTheFormats)
         fig.savefig(given, c.kw);
         const QString written = dir.file(QString::fromLatin1(c.written));
         EXPECT_TRUE(QFileInfo(written).isFile());
-        if (written != given)
+        if (written != given) {
             EXPECT_FALSE(QFileInfo::exists(given));
-        if (c.format)
+        }
+        if (c.format) {
             EXPECT_EQ(QImageReader(written).format(), QByteArray(c.format));
-        else
+        } else {
             EXPECT_TRUE(QFile(written).open(QIODevice::ReadOnly));
+        }
     }
 }
 

@@ -1322,8 +1322,9 @@ TEST(SnsPairplot, ATextColumnIsDrawnOnCategoryAxes)
         for (Axes *d : {p.axes[0][0], diag})
             for (Axes *ax : f.get_axes()) {
                 const auto siblings = ax->shared_x_siblings();
-                if (ax != d && ax->get_patches().size() > 0 && std::count(siblings.begin(), siblings.end(), d))
+                if (ax != d && ax->get_patches().size() > 0 && std::count(siblings.begin(), siblings.end(), d)) {
                     EXPECT_NEAR(ax->get_ylim().second, 15.75, 1e-9);
+                }
             }
         ASSERT_EQ(got.size(), 3u);
         for (size_t k = 0; k < 3; ++k)

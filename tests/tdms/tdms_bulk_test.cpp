@@ -212,7 +212,7 @@ TEST(TdmsBulk, StringsBetweenLargeNumericChannelsKeepTheirOrder)
     for (const File &f : readBoth(bytes)) {
         ASSERT_EQ(f.groups.at(0).channels.size(), 3u);
         EXPECT_EQ(f.groups[0].channels[1].strings, all);
-        const File numeric{f.properties, {Group{f.groups[0].name, {}, {f.groups[0].channels[0], f.groups[0].channels[2]}}}};
+        const File numeric{f.properties, {Group{f.groups[0].name, {}, {f.groups[0].channels[0], f.groups[0].channels[2]}}}, {}};
         expectChannels(numeric, b.types, b.count);
     }
 }

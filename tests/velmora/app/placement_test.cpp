@@ -50,10 +50,12 @@ TEST(WindowPlacement, ATopLevelWindowFitsIntoTheAvailableGeometry)
         placeOnScreen(&w, available);
         EXPECT_TRUE(inside(w.frameGeometry(), available));
         // A window that fits keeps its size.
-        if (c.asked.width() <= available.width() && c.asked.height() <= available.height())
+        if (c.asked.width() <= available.width() && c.asked.height() <= available.height()) {
             EXPECT_EQ(w.size(), c.asked.size());
-        if (available.contains(c.asked))
+        }
+        if (available.contains(c.asked)) {
             EXPECT_EQ(w.pos(), c.asked.topLeft());
+        }
     }
 }
 
@@ -111,8 +113,9 @@ TEST(WindowPlacement, DocumentWindowsOpenedOneAfterAnotherStayInsideTheArea)
             ASSERT_EQ(subs.size(), i + 1);
             QMdiSubWindow *sub = subs.last();
             EXPECT_TRUE(inside(sub->geometry(), room)) << "window " << i + 1;
-            if (c.size.isValid())
+            if (c.size.isValid()) {
                 EXPECT_EQ(sub->size(), c.size) << "window " << i + 1;
+            }
         }
     }
 }

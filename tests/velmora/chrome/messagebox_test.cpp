@@ -80,8 +80,9 @@ TEST_F(MessageBoxTitle, ABoxIsWideEnoughForItsTitleInEnglishAndChinese)
         if (zh)
             QCoreApplication::installTranslator(&chinese);
         const QString title = QCoreApplication::translate(c.context, c.title);
-        if (zh)
+        if (zh) {
             EXPECT_NE(title, QString::fromLatin1(c.title)) << "no Chinese title to show";
+        }
         using Box = QMessageBox::StandardButton (*)(QWidget *, const QString &, const QString &,
                                                     QMessageBox::StandardButtons, QMessageBox::StandardButton);
         for (Box kind : {Box(&QMessageBox::information), Box(&QMessageBox::warning), Box(&QMessageBox::question)}) {

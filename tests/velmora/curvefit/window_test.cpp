@@ -915,7 +915,9 @@ TEST(CurveFitRoad, ClosingTheProgramAsksForAFitNotAppliedFirst)
         }
         EXPECT_EQ(w->window()->close(), c.closes);
         ASSERT_EQ(asked.size(), c.fitted ? 1 : 0);
-        if (c.fitted) EXPECT_TRUE(asked[0].contains("has not been applied")) << asked[0].toStdString();
+        if (c.fitted) {
+            EXPECT_TRUE(asked[0].contains("has not been applied")) << asked[0].toStdString();
+        }
         EXPECT_EQ(w.exits, c.closes ? std::vector<int>{1} : std::vector<int>{});
         if (!c.closes) {
             ASSERT_TRUE(second);
@@ -1050,7 +1052,9 @@ TEST(CurveFitRoad, AResultKeepsTheColumnsItWasFittedTo)
             ASSERT_TRUE(fit->fitting());
             fit->comboBox_ydata->setCurrentIndex(2);
         }
-        if (fit->fitting()) ASSERT_TRUE(done.wait(20000));
+        if (fit->fitting()) {
+            ASSERT_TRUE(done.wait(20000));
+        }
         ASSERT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
         if (!duringTheFit) fit->comboBox_ydata->setCurrentIndex(2);
         ASSERT_EQ(fit->comboBox_ydata->currentText(), u"C");
@@ -1063,10 +1067,11 @@ TEST(CurveFitRoad, AResultKeepsTheColumnsItWasFittedTo)
         const std::vector<double> applied = result.getcolitem(QStringLiteral("B"), true, false).data().values().toDoubles();
         ASSERT_EQ(applied.size(), y.size());
         for (size_t i = 0; i < y.size(); ++i)
-            if (std::isnan(y[i]))
+            if (std::isnan(y[i])) {
                 EXPECT_TRUE(std::isnan(applied[i])) << i;
-            else
+            } else {
                 EXPECT_EQ(applied[i], y[i]) << i;
+            }
         EXPECT_TRUE(table->workbook().vlmlog.contains(u"## Fitting Report (col:A_B)"));
         EXPECT_FALSE(table->workbook().vlmlog.contains(u"## Fitting Report (col:A_C)"));
     }
@@ -1189,7 +1194,9 @@ TEST(CurveFitRoad, TheParametersWaitForARunningFit)
         cancelAfterTheFit();
         press();
         EXPECT_EQ(dialogs, 0);
-        if (done.isEmpty()) ASSERT_TRUE(done.wait(60000));
+        if (done.isEmpty()) {
+            ASSERT_TRUE(done.wait(60000));
+        }
         ASSERT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
         ASSERT_TRUE(fit->result && fit->parms);
         const std::vector<FitParamRow> table = fit->fitParamTable();

@@ -388,8 +388,9 @@ TEST(MultiLevel, EventsAtTheTraceStartAndNanWindowsAreBoundedAndCounted)
                   : singleStepAdept2(e.engine, 0.0, e.data(), 80.0, 100.0, 20.0, 100000, false, e.engine.prepareparm());
         const std::string printed = testing::internal::GetCapturedStdout();
         // multistepsadept prints the failed fit's message (singleStepAdept2 logs it)
-        if (adept)
+        if (adept) {
             EXPECT_EQ(printed, "the event window holds samples that are not numbers\n");
+        }
         ASSERT_EQ(r.detector.table.rows(), 1u);
         EXPECT_NEAR(col(r.detector.table, 0, ColInitialTime), 60.5 / fs * 1000, 0.01);
         EXPECT_EQ(r.fits.failed, 1);
@@ -509,9 +510,11 @@ TEST(MultiLevel, AnEventInsideThePreviousOneEndsAtItsFirstExtremeAboveTheThresho
         const std::size_t last = t.rows() - 1;
         ASSERT_NEAR(t.at(last, c.start), 14.49, 0.005);   // the ADEPT fits give their fitted start
         EXPECT_NEAR(t.at(last, c.baseStd), 2.5, 1e-9);
-        if (c.model == std::string("multistepKmeans"))
+        if (c.model == std::string("multistepKmeans")) {
             EXPECT_NEAR(t.at(last, 0), 97.5, 1e-9);
-        if (!std::isnan(c.gap3))
+        }
+        if (!std::isnan(c.gap3)) {
             EXPECT_NEAR(t.at(last, c.gap), c.gap3, 1e-9);
+        }
     }
 }

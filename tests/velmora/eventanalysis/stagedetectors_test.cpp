@@ -204,8 +204,9 @@ TEST(FaradayStep, ANaNInsideAStepGivesNoLevel)
         const double *fit = r.fitdata.data<double>();
         EXPECT_NEAR(fit[1300], col(r.table, 0, ColBaseline), 1e-9);
         for (const int k : {1600, 1800})
-            if (k != at)
+            if (k != at) {
                 EXPECT_EQ(fit[k], x[std::size_t(k)]) << k;
+            }
     }
 }
 

@@ -770,8 +770,9 @@ TEST(ResultFitData, ACompactTwoColumnFitTraceReadsAsTheArrayMakeMakes)
         std::size_t kept = 0;
         for (std::size_t k = 0; k < n; ++k) kept += !labels && hidden[k] && !shown[k];
         EXPECT_EQ(compact.keptSamples(), kept);
-        if (!labels)
-            EXPECT_GT(kept, 300u);   // the levels outside the windows
+        if (!labels) {
+            EXPECT_GT(kept, 300u);
+        }   // the levels outside the windows
         std::mt19937 rng(7);
         std::vector<std::pair<std::size_t, std::size_t>> blocks{{0, n}, {0, 1}, {19, 3}, {4090, 20}, {4095, 2},
                                                                 {4099, 60}, {4299, 3}, {n - 4, 4}, {n, 0}};
@@ -810,7 +811,7 @@ TEST(ResultFitData, AFitTraceMadeLaterIsMadeOnceBeforeTheRows)
                          {"savgolfilterchecked", true}, {"window_length", 21}, {"polyorder", 3}};
     const std::vector<stepreply::LevelPaint> paints = {{-3, 2, 7.0}, {100, 5000, 55.5}, {qint64(n) - 2, qint64(n) + 9, 1.0}};
     auto recipe = std::make_shared<const stepreply::LaterFitTrace>(
-        samples, stepreply::FitRecipe{stepreply::PrepareOptions::fromRecord(prepare), paints});
+        samples, stepreply::FitRecipe{stepreply::PrepareOptions::fromRecord(prepare), paints, 1, {}, std::nullopt, {}});
     std::vector<double> want = stepreply::predenoise(std::span<const float>(x), prepare);
     for (std::size_t k = 0; k <= 2; ++k) want[k] = 7.0;
     for (std::size_t k = 100; k <= 5000; ++k) want[k] = 55.5;

@@ -209,7 +209,9 @@ TEST(FigureWindow, DeletingAnAxesTakesTheTwinsOfItsTwinsWithIt)
         QStringList names;
         for (const auto &[name, ax] : w->setupio().axs()) names << name;
         for (const auto &[name, ax] : w->setupio().axs())
-            if (const auto tw = w->setupio().twinedax(ax)) EXPECT_TRUE(names.contains(tw->first)) << name.toStdString();
+            if (const auto tw = w->setupio().twinedax(ax)) {
+                EXPECT_TRUE(names.contains(tw->first)) << name.toStdString();
+            }
     }
 }
 
@@ -1249,7 +1251,9 @@ TEST(FigureWindow, AutoscaleFitsImagesContoursAnd3DAxesAsMatplotlibDoes)
         const auto near = [](Lim a, Lim b) { return std::abs(a.first - b.first) < 1e-9 && std::abs(a.second - b.second) < 1e-9; };
         EXPECT_PRED2(near, ax->get_xlim(), c.x);
         EXPECT_PRED2(near, ax->get_ylim(), c.y);
-        if (threeD) EXPECT_PRED2(near, a3->get_zlim(), c.z);
+        if (threeD) {
+            EXPECT_PRED2(near, a3->get_zlim(), c.z);
+        }
     }
 }
 

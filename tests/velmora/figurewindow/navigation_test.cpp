@@ -64,10 +64,12 @@ TEST(FigureNavigation, ZoomingOutAgainAndAgainKeepsFiniteLimits)
                 buttonDrag(w->canvas(), Qt::RightButton, at(*w, mid.x, mid.y), at(*w, mid.x + 6, mid.y + 6));
         }
         w->actioncontainer.value(c.mode)->trigger();
-        for (const auto lim : {ax->get_xlim(), ax->get_ylim()}) {
+        for (const auto &lim : {ax->get_xlim(), ax->get_ylim()}) {
             EXPECT_TRUE(std::isfinite(lim.first) && std::isfinite(lim.second)) << lim.first << " " << lim.second;
             EXPECT_LT(lim.first, lim.second);
-            if (std::string(c.scale) == "log") EXPECT_GT(lim.first, 0);
+            if (std::string(c.scale) == "log") {
+                EXPECT_GT(lim.first, 0);
+            }
         }
         // Far out, but well past where it started.
         EXPECT_GT(ax->get_ylim().second, 1e20);

@@ -222,7 +222,7 @@ TEST(OverlayKinds, ASpanDraggedMovesItsCornersAndLeavesTheAutoscaledLimits)
 TEST(OverlayKinds, ATextWhoseMathDoesNotParseIsShownAsTypedAndTheFigureStillDrawsAndReopens)
 {
     QTemporaryDir dir;
-    for (const QString bad : {QStringLiteral("$\\mikro A$"), QStringLiteral("$x_{$"), QStringLiteral("$\\frac{1}$")}) {
+    for (const QString &bad : {QStringLiteral("$\\mikro A$"), QStringLiteral("$x_{$"), QStringLiteral("$\\frac{1}$")}) {
         SCOPED_TRACE(bad.toStdString());
         FigureGuard w(newFigure());
         Record figtext = noteRecord(0.3, 0.9, bad);

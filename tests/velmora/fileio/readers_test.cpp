@@ -109,10 +109,11 @@ TEST(Xdat, CodesSizesAndDates)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = write(dir, QString::fromLatin1(c.what) + ".xdat", c.x.build() + QByteArray(c.extraBytes, '\0'));
-        if (c.ok)
+        if (c.ok) {
             EXPECT_NO_THROW(Xdat_io(path).read());
-        else
+        } else {
             EXPECT_THROW(Xdat_io(path).read(), Error);
+        }
     }
     Xdat a;
     a.start[1] = 1;
@@ -637,10 +638,11 @@ TEST(SpeHeaderReading, Version2Fields)
         SCOPED_TRACE(c.what);
         const QByteArray f = c.spe.build();
         const auto span = std::as_bytes(std::span(f.constData(), size_t(f.size())));
-        if (c.ok)
+        if (c.ok) {
             EXPECT_NO_THROW(fetchData(span));
-        else
+        } else {
             EXPECT_THROW(fetchData(span), Error);
+        }
     }
     Spe caps;
     caps.date = "05MAR2019";
@@ -729,7 +731,9 @@ TEST(SpeFooterReading, TheConverterLeavesTheFooterDumpInTheWorkingFolder)
         const QString &l = lines[i];
         EXPECT_TRUE(l.startsWith("b'") || l.startsWith("b\"")) << l.toStdString();
         // Each line but the last shows its own newline byte as a backslash and n.
-        if (i + 1 < lines.size()) EXPECT_TRUE(l.chopped(1).endsWith("\\n")) << l.toStdString();
+        if (i + 1 < lines.size()) {
+            EXPECT_TRUE(l.chopped(1).endsWith("\\n")) << l.toStdString();
+        }
     }
     EXPECT_TRUE(lines.last().contains("<SpeFormat"));
 

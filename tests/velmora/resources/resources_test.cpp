@@ -311,8 +311,9 @@ TEST(Icons, EveryIconStandsOutFromItsThemesBackgrounds)
                 const QString path = iconPath(theme.icostyle, name);
                 for (const QString &colour : fullStrengthColours(readAll(path))) {
                     const double ratio = contrastRatio(QColor(colour), back);
-                    if (ratio >= 1.2)
+                    if (ratio >= 1.2) {
                         EXPECT_GE(ratio, 3.0) << colour.toStdString() << " on " << back.name().toStdString();
+                    }
                 }
                 QImage img(48, 48, QImage::Format_ARGB32);
                 img.fill(Qt::transparent);

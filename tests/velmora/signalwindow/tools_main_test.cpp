@@ -375,8 +375,9 @@ TEST(SignalToolsInMain, EachAnalysisShowsItsFigureWindowAndListsIt)
         EXPECT_EQ(listed->index(0, 2).data().toString(), c.figtype);
         test::selectTree(*w, "Folder1", "Table");
         ASSERT_EQ(listed->rowCount(), c.iv ? 1 : 0);
-        if (c.iv)
+        if (c.iv) {
             EXPECT_EQ(listed->index(0, 1).data().toString(), "IV" + name);
+        }
         EXPECT_TRUE(w->unsaved);
         EXPECT_TRUE(w.dialogs->boxes().empty());
     }

@@ -147,7 +147,9 @@ TEST(SummaryFigure, EveryLabelShowsWholeAndKeepsClearOfTheNeighbouringAxes)
         EXPECT_GE(b.ymin(), page.ymin() - 0.5);
         EXPECT_LE(b.xmax(), page.xmax() + 0.5);
         EXPECT_LE(b.ymax(), page.ymax() + 0.5);
-        if (!boxes.empty()) EXPECT_LE(boxes.back().xmax(), b.xmin()) << "runs into the axes on its left";
+        if (!boxes.empty()) {
+            EXPECT_LE(boxes.back().xmax(), b.xmin()) << "runs into the axes on its left";
+        }
         boxes.push_back(b);
     }
 }

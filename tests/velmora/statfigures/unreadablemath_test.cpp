@@ -92,7 +92,7 @@ TEST_P(UnreadableMathNames, AreDrawnAsTypedAndTheFigureFileDrawsAgain)
         ASSERT_NE(w->fig(), nullptr);
         // A column name as an axis label and the text column's name and level (in the
         // legend or as tick labels), each as typed.
-        for (const QString s : {QString::fromUtf8(c.label), QStringLiteral("$p^$"), QStringLiteral("$a^$")}) {
+        for (const QString &s : {QString::fromUtf8(c.label), QStringLiteral("$p^$"), QStringLiteral("$a^$")}) {
             const auto found = textsHolding(*w->fig(), s);
             EXPECT_FALSE(found.empty()) << s.toStdString();
             for (const auto &[text, math] : found) EXPECT_FALSE(math) << text.toStdString();

@@ -163,7 +163,9 @@ TEST_P(ValueRowSeparators, AGroupSeparatorTypedLeavesTheEntryAsItWas)
     typeInto(w, 2, QString::fromLatin1(c.typed));
     EXPECT_EQ(w.datalist()[2].asDouble(), c.stored);
     EXPECT_TRUE(w.datalist()[0] == Value(1) && w.datalist()[1] == Value(2));
-    if (c.stored == 7) EXPECT_TRUE(w.datalist()[2].isInt());   // untouched, not even widened
+    if (c.stored == 7) {
+        EXPECT_TRUE(w.datalist()[2].isInt());
+    }   // untouched, not even widened
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -150,7 +150,9 @@ TEST(EditDelegate, LongTextsPaintAsTheirWholeText)
             // No line longer than a glyph of a pixel per pixel of the cell.
             const qsizetype budget = qsizetype(cell.width() + 2) * (cell.height() + 2);
             for (const QString &shown : fitted.split(u'\n')) EXPECT_LE(shown.size(), budget);
-            if (text.size() > budget * 10) EXPECT_LT(fitted.size(), text.size() / 2);
+            if (text.size() > budget * 10) {
+                EXPECT_LT(fitted.size(), text.size() / 2);
+            }
             for (bool wrap : {true, false})
                 EXPECT_EQ(painter.draw(fitted, cell, wrap), painter.draw(text, cell, wrap)) << text.left(20).toStdString() << " " << cell.width() << " " << wrap;
         }
@@ -216,8 +218,11 @@ TEST(SynthesizeData, LogspaceEndsOnThePowerOfTheRowCount)
         for (int j = 0; j < 2; ++j)
             for (int i = 0; i < c.rows; ++i) {
                 const double v = got.data->iat(i, j).toDouble(), want = c.values[size_t(i)];
-                if (std::isnan(want)) EXPECT_TRUE(std::isnan(v)) << i;
-                else EXPECT_DOUBLE_EQ(v, want) << i;
+                if (std::isnan(want)) {
+                    EXPECT_TRUE(std::isnan(v)) << i;
+                } else {
+                    EXPECT_DOUBLE_EQ(v, want) << i;
+                }
             }
     }
 }

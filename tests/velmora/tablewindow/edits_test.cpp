@@ -242,7 +242,9 @@ TEST(TableEdits, TextWithACarriageReturnPastesBackAsOneCell)
         ASSERT_EQ(e.sheet().shape(), (std::pair<qint64, qint64>{4, 2 * width - 1}));
         for (qint64 r = 0; r < 4; ++r) {
             EXPECT_EQ(e.sheet().data().iat(r, width - 1), frame::Scalar(texts[r])) << r;
-            if (withNumbers) EXPECT_EQ(e.sheet().data().iat(r, 2).toDouble(), double(r + 1)) << r;
+            if (withNumbers) {
+                EXPECT_EQ(e.sheet().data().iat(r, 2).toDouble(), double(r + 1)) << r;
+            }
         }
     }
 }
@@ -554,8 +556,9 @@ TEST_P(FindReplaceInChinese, RequestNamesTheConditionAsTheSheetKnowsIt)
     e.trigger("actionfindreplace");
     ASSERT_TRUE(request);
     EXPECT_EQ(request->value(QStringLiteral("cond1")).toRecord().value(QStringLiteral("cond")).asString(), QString::fromUtf8(c.name));
-    if (second)
+    if (second) {
         EXPECT_EQ(request->value(QStringLiteral("cond2")).toRecord().value(QStringLiteral("cond")).asString(), QString::fromUtf8(c.name));
+    }
     VlmArray expected = bookWith(textSheet())->viewdf().deepcopy();
     ASSERT_TRUE(expected.seekandswap(*request));
     EXPECT_EQ(sheetText(e.sheet()), sheetText(expected));
@@ -795,8 +798,11 @@ TEST_P(FillBlock, EveryColumnHoldsTheSeries)
     for (qint64 r = 0; r < c.size; ++r)
         for (int col = 0; col < 2; ++col) {
             const double v = block.at(r, col).toDouble(), want = c.series[size_t(r)];
-            if (std::isnan(want)) EXPECT_TRUE(std::isnan(v)) << r;
-            else EXPECT_NEAR(v, want, 1e-9 * std::max(1.0, std::abs(want))) << r;
+            if (std::isnan(want)) {
+                EXPECT_TRUE(std::isnan(v)) << r;
+            } else {
+                EXPECT_NEAR(v, want, 1e-9 * std::max(1.0, std::abs(want))) << r;
+            }
         }
 }
 
@@ -887,8 +893,11 @@ TEST_P(Normalise, RescalesTheColumns)
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 2; ++col) {
             const double want = (col == 0 ? c.a : c.b)[size_t(row)], got = r.at(row, col).toDouble();
-            if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << row << "," << col;
-            else EXPECT_NEAR(got, want, 1e-12) << row << "," << col;
+            if (std::isnan(want)) {
+                EXPECT_TRUE(std::isnan(got)) << row << "," << col;
+            } else {
+                EXPECT_NEAR(got, want, 1e-12) << row << "," << col;
+            }
         }
 }
 

@@ -179,10 +179,11 @@ TEST(TableWindow, AValueBeingTypedIsTakenBeforeAPageTurnOrAStep)
         ASSERT_NE(startTyping(view, index, c.header ? QStringLiteral("speed") : QStringLiteral("-2.5")), nullptr);
         c.act(w);
         QApplication::processEvents();
-        if (c.header)
+        if (c.header) {
             EXPECT_EQ(sheet.names().at(1), QStringLiteral("speed"));
-        else
+        } else {
             EXPECT_EQ(cell(*w.book, QStringLiteral("A"), row, 1), -2.5);
+        }
         ASSERT_EQ(w->undoStack->count(), c.turnsTo < 0 ? 2 : 1);
         EXPECT_EQ(w->undoStack->text(0), QStringLiteral("Edit Cell"));
         if (c.turnsTo >= 0) {
@@ -629,7 +630,9 @@ TEST(TableWindow, DateCellEditsKeepTheDatetimeColumn)
         w->undoStack->undo();
         EXPECT_EQ(w.book->viewdf().data().iat(0, 0), frame::Scalar::timestamp(18262 * day));
         EXPECT_EQ(w.book->viewdf().dtypes()[0], QStringLiteral("datetime64[ns]"));
-        if (c.type == u"object") EXPECT_EQ(w.book->viewdf().data().columnAt(0), before);
+        if (c.type == u"object") {
+            EXPECT_EQ(w.book->viewdf().data().columnAt(0), before);
+        }
         w->undoStack->redo();
         EXPECT_EQ(w.book->viewdf().data().iat(0, 0).repr().toStdString(), c.stored.repr().toStdString()) << c.typed.toStdString();
     }

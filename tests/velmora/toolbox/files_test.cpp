@@ -177,8 +177,9 @@ TEST(ToolboxModelFile, AModelChangedWhileTheFileIsReadIsAskedAboutAgain)
         ASSERT_EQ(t.dialogs->questions.size(), 2u);
         EXPECT_EQ(t.dialogs->questions[1].title, "Open Model");
         EXPECT_EQ(t->signalmodel->datasize(), yes ? 3000000 : 30000);
-        if (!yes)
+        if (!yes) {
             EXPECT_EQ(t->signalmodel->size(), before - 1);
+        }
         EXPECT_EQ(t.dialogs->showed("Model Load succeed!"), yes);
     }
 }

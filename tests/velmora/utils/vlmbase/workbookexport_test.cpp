@@ -234,8 +234,9 @@ TEST(WorkbookExport, MatlabTextsBeyondAscii)
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << text;
         const QByteArray bytes = f.readAll();
-        if (QByteArray(text) != "ascii")
+        if (QByteArray(text) != "ascii") {
             EXPECT_TRUE(bytes.contains(QByteArray(text))) << text;
+        }
     }
 }
 
