@@ -11293,6 +11293,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>列“%1”没有密度：至少需要两个不同的值。</translation>
     </message>
     <message>
+        <source>The values of the column &quot;%1&quot; are spread too far or too little for a density to be worked out.</source>
+        <translation>列“%1”的值分布过宽或过窄，无法求出密度。</translation>
+    </message>
+    <message>
         <source>values</source>
         <translation>数值</translation>
     </message>
@@ -11317,6 +11321,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>The column &quot;%1&quot; holds one value only: it has no density to draw as a violin.</source>
         <translation>列“%1”只有一个值：没有可绘制为小提琴图的密度。</translation>
+    </message>
+    <message>
+        <source>The values of the column &quot;%1&quot; are spread too far or too little for a density to be worked out: it cannot be drawn as a violin.</source>
+        <translation>列“%1”的值分布过宽或过窄，无法求出密度：不能绘制为小提琴图。</translation>
     </message>
     <message>
         <source>Values</source>

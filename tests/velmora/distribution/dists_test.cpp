@@ -147,6 +147,76 @@ TEST_F(DistFigure, TheBoxRecordIsReadFromAndPutOnAnyDrawnBoxPlot)
     EXPECT_EQ(plain->plotparm(), read);   // nothing is kept
 }
 
+// Columns at the edges of the doubles and of few values: the boxes are matplotlib 3.6's
+// boxplot_stats (literals from cbook.boxplot_stats), notched and drawn.
+TEST_F(DistFigure, BoxesOfOneValueEqualValuesBoolsAndHugeValuesAreMatplotlibs)
+{
+    Answers answers;
+    answers.box = Record{{"notch", true}, {"showmeans", true}, {"vert", true}};
+    struct Case {
+        const char *what;
+        std::vector<double> x;
+        // q1, med, q3, cilo, cihi, whislo, whishi, mean
+        std::vector<double> stats;
+        std::vector<double> fliers;
+    };
+    const Case cases[] = {
+        {"one value", {5.0}, {5, 5, 5, 5, 5, 5, 5, 5}, {}},
+        {"equal values", {3, 3, 3, 3}, {3, 3, 3, 3, 3, 3, 3, 3}, {}},
+        {"bools", {0, 1, 1, 0, 1}, {0, 1, 1, 0.29787465506506605, 1.702125344934934, 0, 1, 0.6}, {}},
+        {"integers", {1, 2, 3, 4, 5, 6, 7, 100}, {2.75, 4.5, 6.25, 2.5572241186899607, 6.442775881310039, 1, 7, 16}, {100}},
+        {"near the largest doubles", {1.7e308, -1.7e308, 0, 1}, {-4.25e307, 0.5, 4.25e307, -6.6725e307, 6.6725e307, -1.7e308, 1.7e308, 0.25}, {}},
+        {"of 1e200", {1e200, 2e200, 3e200, 5e200}, {1.75e200, 2.4999999999999998e200, 3.5e200, 1.1262499999999996e200, 3.8737499999999995e200, 1e200, 5e200, 2.75e200}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ax0->cla();
+        auto el = std::make_shared<VlmBoxPatch>("box1", Columns{c.x}, ax0, QStringList{"a"});
+        el->create();
+        const diststats::BoxStats &s = el->stats().front();
+        const std::vector<double> got{s.q1, s.med, s.q3, s.cilo, s.cihi, s.whislo, s.whishi, s.mean};
+        for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], c.stats[k], std::abs(c.stats[k]) * 1e-15) << k;
+        EXPECT_EQ(s.fliers, c.fliers);
+        EXPECT_NO_THROW(w->fig()->render_image(40));
+    }
+}
+
+// Distinct values whose spread the doubles cannot square (SciPy refuses them too) are
+// said to be spread too far or too little, by column, where a violin called them one
+// value and a density curve called them equal without naming the column.
+TEST_F(DistFigure, ViolinsAndDensityCurvesOfASpreadBeyondTheDoublesSaySo)
+{
+    struct Case {
+        const char *what;
+        std::vector<double> x;
+        const char *said;   // by both elements
+    };
+    const Case cases[] = {
+        {"of 1e200", {1e200, 2e200, 3e200, 5e200}, "spread too far or too little"},
+        {"near the largest doubles", {1.7e308, -1.7e308, 0, 1}, "spread too far or too little"},
+        {"below 1e-300", {1e-310, 2e-310, 3e-310, 5e-310}, "spread too far or too little"},
+        {"equal", {3, 3, 3}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto said = [&](const std::function<void()> &make, const char *otherwise) {
+            try {
+                make();
+                ADD_FAILURE() << "drawn";
+            } catch (const ValueError &e) {
+                const QString text = QString::fromUtf8(e.what());
+                EXPECT_TRUE(text.contains("\"gone\"")) << e.what();
+                EXPECT_TRUE(text.contains(QString::fromLatin1(c.said ? c.said : otherwise))) << e.what();
+            }
+        };
+        ax0->cla();
+        said([&] { std::make_shared<VlmViolin>("violin0", Columns{kX, c.x}, ax0, Record(), QStringList{"a", "gone"})->create(); },
+             "holds one value only");
+        said([&] { std::make_shared<VlmKDEPolygons>("kde1", ax0, Columns{kX, c.x}, QStringList{"a", "gone"})->create(); },
+             "it needs at least two different values");
+    }
+}
+
 TEST_F(DistFigure, ACancelledBoxQuestionGivesNotchedUprightBoxesWithMeansAndEmptyColumnsAreNamed)
 {
     Answers answers;

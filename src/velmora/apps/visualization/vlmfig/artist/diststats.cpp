@@ -509,8 +509,15 @@ Kde1d::Kde1d(std::vector<double> data, const Value &bw) : data_(std::move(data))
     for (size_t i = 0; i < n; ++i) tmp[i] = (data_[i] - avg) * (data_[i] - avg) * w;
     const double fact = 1.0 - double(n) * w * w;
     const double cov = pairwiseSum(tmp.data(), n) / fact * factor_ * factor_;
-    if (!(cov > 0) || !std::isfinite(cov))
+    // Values that differ but whose spread the squares take beyond the doubles (about
+    // 1e154 apart and more, or below 1e-154) are refused as SciPy refuses them, with what
+    // went wrong: they are not all equal.
+    if (!std::isfinite(cov)) throw SpreadError(QStringLiteral("the spread of the values overflows: they have no density"));
+    if (!(cov > 0)) {
+        const auto [mn, mx] = std::minmax_element(data_.begin(), data_.end());
+        if (*mn != *mx) throw SpreadError(QStringLiteral("the spread of the values underflows: they have no density"));
         throw ValueError(QStringLiteral("the values are all equal: they have no density"));
+    }
     sigma_ = std::sqrt(cov);
 }
 

@@ -11,6 +11,7 @@
 // - mean and standard deviation with NumPy's pairwise summation.
 // Plain computation on vectors, safe on any thread; parallelFor spreads work over a
 // few threads.
+#include "core/errors.h"
 #include "core/record.h"
 
 #include <QString>
@@ -72,6 +73,13 @@ struct BoxStats {
 };
 // ValueError for no values.
 BoxStats boxStats(const std::vector<double> &finiteValues, double whis = 1.5);
+
+// Values that differ, with a spread beyond what the doubles hold: no density. A
+// ValueError, told apart from values that are all equal.
+class SpreadError : public ValueError {
+public:
+    using ValueError::ValueError;
+};
 
 // scipy.stats.gaussian_kde of one-dimensional finite data. bw: "scott" (or null),
 // "silverman" or a number (the factor). ValueError, as SciPy's, for fewer than two

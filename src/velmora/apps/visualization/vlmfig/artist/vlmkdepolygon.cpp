@@ -53,7 +53,7 @@ Columns VlmKDEPolygons::estimate(int num, const Value &bw) const
     // Every value of a column is taken: a column that holds a missing or infinite value
     // has no estimate, as scipy's gaussian_kde has none, and the figure is not drawn.
     Columns out(2 * z_.size());
-    enum Fault : char { none, gap, flat };
+    enum Fault : char { none, gap, flat, spread };
     std::vector<char> failed(z_.size(), none);
     diststats::parallelFor(z_.size(), [&](size_t i) {
         const std::vector<double> &v = z_[i];
@@ -67,14 +67,22 @@ Columns VlmKDEPolygons::estimate(int num, const Value &bw) const
             failed[i] = flat;
             return;
         }
-        const diststats::Kde1d kde(v, bw);
-        out[2 * i] = diststats::linspace(*mn, *mx, size_t(num));
-        out[2 * i + 1] = kde.evaluate(out[2 * i]);
+        try {
+            const diststats::Kde1d kde(v, bw);
+            out[2 * i] = diststats::linspace(*mn, *mx, size_t(num));
+            out[2 * i + 1] = kde.evaluate(out[2 * i]);
+        } catch (const diststats::SpreadError &) {
+            // Said of the column by name, where the estimator's text called the values equal.
+            failed[i] = spread;
+        }
     });
     for (size_t i = 0; i < failed.size(); ++i) {
         const QString column = names_.value(int(i), QString::number(i + 1));
         if (failed[i] == gap)
             throw ValueError(QCoreApplication::translate("VlmKDEPolygons", "The column \"%1\" holds missing or infinite values: it has no density.")
+                                 .arg(column));
+        if (failed[i] == spread)
+            throw ValueError(QCoreApplication::translate("VlmKDEPolygons", "The values of the column \"%1\" are spread too far or too little for a density to be worked out.")
                                  .arg(column));
         if (failed[i] == flat)
             throw ValueError(QCoreApplication::translate("VlmKDEPolygons", "The column \"%1\" has no density: it needs at least two different values.")

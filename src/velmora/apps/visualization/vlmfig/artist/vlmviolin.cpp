@@ -58,17 +58,26 @@ const std::vector<ViolinStats> &VlmViolin::stats() const
     if (stats_.size() != z_.size()) {
         std::vector<ViolinStats> out(z_.size());
         std::vector<QString> failed(z_.size());
+        std::vector<char> spread(z_.size(), 0);
         forFiniteColumns(z_, names_, logger(), [&](size_t i, const std::vector<double> &v) {
             try {
                 out[i] = violinstats(v);
+            } catch (const diststats::SpreadError &) {
+                failed[i] = names_.value(int(i), QString::number(i + 1));
+                spread[i] = 1;
             } catch (const ValueError &) {
                 failed[i] = names_.value(int(i), QString::number(i + 1));
             }
         });
-        for (const QString &f : failed)
-            if (!f.isEmpty())
-                throw ValueError(QCoreApplication::translate("VlmViolin", "The column \"%1\" holds one value only: it has no density to draw as a violin.")
-                                     .arg(f));
+        for (size_t i = 0; i < failed.size(); ++i) {
+            if (failed[i].isEmpty()) continue;
+            // Distinct values whose spread the doubles cannot hold were said to be one value.
+            if (spread[i])
+                throw ValueError(QCoreApplication::translate("VlmViolin", "The values of the column \"%1\" are spread too far or too little for a density to be worked out: it cannot be drawn as a violin.")
+                                     .arg(failed[i]));
+            throw ValueError(QCoreApplication::translate("VlmViolin", "The column \"%1\" holds one value only: it has no density to draw as a violin.")
+                                 .arg(failed[i]));
+        }
         stats_ = std::move(out);
     }
     return stats_;
