@@ -932,7 +932,25 @@ void Axes::update_line_limits(Line2D *l)
     const size_t n = std::min(x.size(), y.size());
     if (n == 0)
         return;
-    update_datalim(x.data(), y.data(), n, ux, uy);
+    // A point with a NaN or an infinite coordinate is left out whole, as matplotlib's
+    // path extents leave it: an empty x cell beside a y value does not widen the y
+    // limits, nor an infinite y the x limits.
+    Extent ex, ey;
+    double x0 = ex.lo, x1 = ex.hi, mx = ex.minpos, y0 = ey.lo, y1 = ey.hi, my = ey.minpos;
+    for (size_t i = 0; i < n; ++i) {
+        const double a = x[i], b = y[i];
+        if (!(std::isfinite(a) && std::isfinite(b)))
+            continue;
+        x0 = a < x0 ? a : x0;
+        x1 = a > x1 ? a : x1;
+        if (a > 0 && a < mx)
+            mx = a;
+        y0 = b < y0 ? b : y0;
+        y1 = b > y1 ? b : y1;
+        if (b > 0 && b < my)
+            my = b;
+    }
+    update_datalim_extent(x0 <= x1, x0, x1, mx, y0, y1, my, ux, uy);
 }
 
 // The points of a path that bound it: every end point and, on each Bézier segment,

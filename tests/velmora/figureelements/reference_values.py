@@ -39,3 +39,27 @@ print("stem base", b.get_linewidth(), b.get_linestyle(), to_hex(b.get_color(), k
 fig, ax = plt.subplots()
 sc = ax.stem(sx, sy, linefmt="C2-")
 print("stem C2 lines", to_hex(sc[1].get_color()[0], keep_alpha=True), "marker", to_hex(sc[0].get_markerfacecolor(), keep_alpha=True))
+
+# vlmline2d_test.cpp, the limits of edge-case data (x limits, y limits after a draw)
+nan, inf = np.nan, np.inf
+def limits(kind, x, y, e=None, log=False):
+    fig, ax = plt.subplots()
+    if log:
+        ax.set_yscale("log")
+    if kind == "stem":
+        ax.stem(x, y)
+    else:
+        ax.plot(x, y, picker=True)
+        if e is not None:
+            ax.fill_between(x, np.array(y) - e, np.array(y) + e, alpha=0.2)
+    fig.canvas.draw()
+    return ax.get_xlim() + ax.get_ylim()
+for case in [("line", [0, 1, 2, 3], [1, nan, 3, inf]), ("line", [nan, 1, 2], [1, 2, 3]),
+             ("line", [0, -inf, 2], [4, 5, 6]), ("line", [1], [2]), ("line", [0, 1, 2], [5, 5, 5]),
+             ("line", [], []), ("line", [0, 1, 2, 3], [-1, 0, 1, 10], None, True),
+             ("line", [0, 1, 2], [nan, 10, 100], None, True),
+             ("band", [0, 1, 2, 3], [1, 2, nan, 4], np.array([.5, .5, .5, .5])),
+             ("band", [nan, 1, 2, 3], [9, 2, 3, 4], np.array([.5, .5, .5, .5])),
+             ("stem", [0, 1, 2], [1, nan, 3]), ("stem", [0, 1, 2], [1, inf, 3]),
+             ("stem", [0, 1, 2], [1, 10, 100], None, True)]:
+    print("limits", case[:3], limits(*case))

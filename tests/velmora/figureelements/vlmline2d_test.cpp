@@ -13,11 +13,15 @@
 
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 #include "velmora/apps/visualization/vlmfig/artist/linekinds.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmlinewithshade.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmstem.h"
 
 #include "core/errors.h"
 #include "plot/lines.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace velmora::vlmfig::test {
 namespace {
@@ -302,6 +306,68 @@ TEST_F(LineInWindow, DeletingTakesTheLineOffAndFitDataFollowTheElements)
     fit = a->getfittingdata();
     EXPECT_EQ(fit.size(), 1u);
     EXPECT_FALSE(fit.count("ax0_line0"));
+}
+
+// Columns with empty cells (NaN), infinities, one point, equal values, nothing, and
+// values a log axis cannot show: the three line kinds are framed as matplotlib 3.6
+// frames plot, fill_between and stem of the same data (reference_values.py, "limits").
+// A point is left out of the limits whole when either of its coordinates is no finite
+// number.
+TEST(LineKindLimits, EdgeCaseDataIsFramedAsMatplotlibFramesIt)
+{
+    const double nan = std::nan(""), inf = INFINITY;
+    struct Case {
+        const char *what, *kind;
+        std::vector<double> x, y;
+        std::optional<std::vector<double>> yerr;
+        bool logy;
+        std::array<double, 4> lim;
+    };
+    const std::vector<Case> cases{
+        {"NaN and inf in y", "line", {0, 1, 2, 3}, {1, nan, 3, inf}, {}, false, {-0.1, 2.1, 0.9, 3.1}},
+        {"NaN in x", "line", {nan, 1, 2}, {1, 2, 3}, {}, false, {0.95, 2.05, 1.95, 3.05}},
+        {"-inf in x", "line", {0, -inf, 2}, {4, 5, 6}, {}, false, {-0.1, 2.1, 3.9, 6.1}},
+        {"one point", "line", {1}, {2}, {}, false, {0.945, 1.055, 1.89, 2.11}},
+        {"equal values", "line", {0, 1, 2}, {5, 5, 5}, {}, false, {-0.1, 2.1, 4.725, 5.275}},
+        {"no points", "line", {}, {}, {}, false, {-0.055, 0.055, -0.055, 0.055}},
+        {"non-positive on log", "line", {0, 1, 2, 3}, {-1, 0, 1, 10}, {}, true,
+         {-0.15, 3.15, 0.8912509381337456, 11.220184543019636}},
+        {"NaN on log", "line", {0, 1, 2}, {nan, 10, 100}, {}, true, {0.95, 2.05, 8.912509381337454, 112.2018454301963}},
+        {"band, NaN in y", "band", {0, 1, 2, 3}, {1, 2, nan, 4}, std::vector<double>{.5, .5, .5, .5}, false,
+         {-0.15, 3.15, 0.3, 4.7}},
+        {"band, NaN in x", "band", {nan, 1, 2, 3}, {9, 2, 3, 4}, std::vector<double>{.5, .5, .5, .5}, false,
+         {0.9, 3.1, 1.35, 4.65}},
+        {"stem, NaN in y", "stem", {0, 1, 2}, {1, nan, 3}, {}, false, {-0.1, 2.1, -0.15, 3.15}},
+        {"stem, inf in y", "stem", {0, 1, 2}, {1, inf, 3}, {}, false, {-0.1, 2.1, -0.15, 3.15}},
+        {"stem on log", "stem", {0, 1, 2}, {1, 10, 100}, {}, true, {-0.1, 2.1, 0.7943282347242815, 125.89254117941675}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        plot::Figure fig;
+        plot::Axes *ax = fig.add_subplot(111);
+        if (c.logy) ax->set_yscale("log");
+        std::unique_ptr<VlmArtist> el;
+        const QString kind = QString::fromLatin1(c.kind);
+        if (kind == "line") {
+            auto l = std::make_unique<VlmLine2d>("line0", makeXYData(c.x, c.y), ax);
+            l->create();
+            el = std::move(l);
+        } else if (kind == "band") {
+            auto b = std::make_unique<VlmLine2dfill>("errfill1", makeXYData(c.x, c.y, c.yerr), ax);
+            b->create();
+            el = std::move(b);
+        } else {
+            auto s = std::make_unique<VlmStem>("stem0", makeXYData(c.x, c.y), ax);
+            s->create();
+            el = std::move(s);
+        }
+        fig.render_image(40);
+        const auto [x0, x1] = ax->get_xlim();
+        const auto [y0, y1] = ax->get_ylim();
+        const std::array<double, 4> got{x0, x1, y0, y1};
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(got[i], c.lim[i], 1e-9 * std::max(1.0, std::abs(c.lim[i]))) << "limit " << i;
+    }
 }
 
 } // namespace
