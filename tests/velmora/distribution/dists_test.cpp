@@ -552,6 +552,32 @@ TEST_F(DistFigure, DensityCurvesTakeEveryValueOfTheirColumns)
     EXPECT_EQ(loaded->kderesult(), el->kderesult());
 }
 
+// Density curves of columns of differing lengths, read back from the figure file (which
+// pads the shorter column with missing values), take another point count and another
+// rule and copy, where every new estimate was refused for the padding.
+TEST_F(DistFigure, DensityCurvesOfColumnsOfDifferingLengthsEstimateAgainWhenReadBack)
+{
+    auto el = std::make_shared<VlmKDEPolygons>("kde1", ax0, Columns{kX, {2, 5, 9}}, QStringList{"a", "b"});
+    el->create();
+    w->addartist(ax0, el);
+    std::unique_ptr<WindowGuard> back;
+    auto loaded = reopened<VlmKDEPolygons>(back, "kde1");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->zdata(), el->zdata());
+    EXPECT_EQ(loaded->kderesult(), el->kderesult());
+    Record p = loaded->plotparm();
+    p.insert("num", 7);
+    p.insert("bw_method", "silverman");
+    ASSERT_TRUE(loaded->parmsetter(p)) << loaded->refusal().toStdString();
+    ASSERT_TRUE(el->parmsetter(p)) << el->refusal().toStdString();
+    EXPECT_EQ(loaded->kderesult(), el->kderesult());
+    auto copied = loaded->copy("kde1", (*back)->setupio().axes("ax1"));
+    Record q = p;
+    q.insert("num", 9);
+    EXPECT_TRUE(copied->parmsetter(q)) << copied->refusal().toStdString();
+    EXPECT_EQ(copied->kderesult()[2].size(), 9u);
+}
+
 // Only the rule changed in the density curve's dialog: the curve is estimated again
 // with it, and the figure file gives back the curve and the rule together.
 TEST_F(DistFigure, ADensityCurvesRuleChangedAloneInItsDialogRedrawsTheCurve)

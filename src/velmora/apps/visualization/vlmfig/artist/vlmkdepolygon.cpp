@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
 
 VELMORA_LOGGER("velmora.apps.visualization.vlmfig.artist.vlmkdepolygon")
 
@@ -189,6 +190,11 @@ void VlmKDEPolygons::load(plot::Axes *ax, const h5::File &, const h5::Group &gro
 {
     const Record info = loadinfo(group);
     Columns z = readColumns(group, QStringLiteral("zdata"));
+    // The file pads shorter columns with missing values to the longest. A curve's column
+    // holds none of its own (such a column has no density and is refused), so they go
+    // again here: kept, they refused every new estimate of the figure read back.
+    for (std::vector<double> &c : z)
+        while (!c.empty() && std::isnan(c.back())) c.pop_back();
     Columns kde = readColumns(group, QStringLiteral("kdedata"));
     if (kde.size() != 2 * z.size() || kde.empty() || kde.front().empty())
         throw FormatError(QStringLiteral("%1: the stored estimate does not fit the data").arg(group.path()));
