@@ -744,14 +744,20 @@ static LineCollection *linesImpl(Axes *ax, bool vertical, const std::vector<doub
     raw->set(kw);
     if (n > 0) {
         double p0 = kInf, p1 = -kInf, q0 = kInf, q1 = -kInf;
+        // As matplotlib's common mask: a line with a position or an end that is no
+        // finite number counts in neither limit (a stem at an empty x cell does not
+        // stretch the y limits to its head).
         for (size_t i = 0; i < n; ++i) {
-            if (std::isfinite(pos[i])) { p0 = std::min(p0, pos[i]); p1 = std::max(p1, pos[i]); }
-            for (double v : {a[i], b[i]})
-                if (std::isfinite(v)) { q0 = std::min(q0, v); q1 = std::max(q1, v); }
+            if (!(std::isfinite(pos[i]) && std::isfinite(a[i]) && std::isfinite(b[i])))
+                continue;
+            p0 = std::min(p0, pos[i]);
+            p1 = std::max(p1, pos[i]);
+            q0 = std::min({q0, a[i], b[i]});
+            q1 = std::max({q1, a[i], b[i]});
         }
-        if (vertical)
+        if (p0 <= p1 && vertical)
             ax->update_datalim({{p0, q0}, {p1, q1}});
-        else
+        else if (p0 <= p1)
             ax->update_datalim({{q0, p0}, {q1, p1}});
         ax->request_autoscale_view();
     }

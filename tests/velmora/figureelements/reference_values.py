@@ -61,5 +61,6 @@ for case in [("line", [0, 1, 2, 3], [1, nan, 3, inf]), ("line", [nan, 1, 2], [1,
              ("band", [0, 1, 2, 3], [1, 2, nan, 4], np.array([.5, .5, .5, .5])),
              ("band", [nan, 1, 2, 3], [9, 2, 3, 4], np.array([.5, .5, .5, .5])),
              ("stem", [0, 1, 2], [1, nan, 3]), ("stem", [0, 1, 2], [1, inf, 3]),
+             ("stem", [0, nan, 2], [1, 9, 3]), ("stem", [nan, nan], [1, 2]),
              ("stem", [0, 1, 2], [1, 10, 100], None, True)]:
     print("limits", case[:3], limits(*case))

@@ -339,6 +339,8 @@ TEST(LineKindLimits, EdgeCaseDataIsFramedAsMatplotlibFramesIt)
          {0.9, 3.1, 1.35, 4.65}},
         {"stem, NaN in y", "stem", {0, 1, 2}, {1, nan, 3}, {}, false, {-0.1, 2.1, -0.15, 3.15}},
         {"stem, inf in y", "stem", {0, 1, 2}, {1, inf, 3}, {}, false, {-0.1, 2.1, -0.15, 3.15}},
+        {"stem at an empty x", "stem", {0, nan, 2}, {1, 9, 3}, {}, false, {-0.1, 2.1, -0.15, 3.15}},
+        {"stems at empty x only", "stem", {nan, nan}, {1, 2}, {}, false, {-0.055, 0.055, -0.055, 0.055}},
         {"stem on log", "stem", {0, 1, 2}, {1, 10, 100}, {}, true, {-0.1, 2.1, 0.7943282347242815, 125.89254117941675}},
     };
     for (const Case &c : cases) {
