@@ -11248,6 +11248,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The matrix of &quot;%1&quot; holds no finite value.</source>
         <translation>“%1”的矩阵中没有有限值。</translation>
     </message>
+    <message>
+        <source>Every value of the matrix of &quot;%1&quot; is %2: contour lines need values that differ.</source>
+        <translation>“%1”的矩阵中每个值都是 %2：等值线需要互不相同的值。</translation>
+    </message>
 </context>
 <context>
     <name>gridparm</name>

@@ -286,6 +286,46 @@ TEST(GridBuilders, ASheetBecomesOneAxesWithItsElement)
     checkBuilder<ImshowChart>("Imshow", "imageshow", "image1", "xpixel", "ypixel");
 }
 
+// A table of one value: matplotlib 3.6 finds no level inside it for lines (and its
+// colour bar then fails on a single boundary), while filled contours take the levels
+// [v, v, v]. The lines are refused by name, where the message spoke of the colour bar.
+TEST(GridBuilders, OneValueRefusesLinesByNameAndFillsBands)
+{
+    registerDataElements();
+    struct Case {
+        const char *what;
+        std::vector<std::vector<double>> columns;
+        const char *value;
+    };
+    const Case cases[] = {
+        {"all equal", {{3, 3, 3}, {3, 3, 3}}, "3"},
+        {"one finite value among missing cells", {{NaN, -0.25, NaN}, {NaN, -0.25, -0.25}}, "-0.25"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            Built<ContourChart> w;
+            try {
+                w->_plot(sheetOf(c.columns, {"a", "b"}));
+                ADD_FAILURE() << "contour lines of one value drawn";
+            } catch (const ValueError &e) {
+                EXPECT_EQ(e.message(), QStringLiteral("Every value of the matrix of \"qcs1\" is %1: contour lines need "
+                                                      "values that differ.").arg(c.value));
+            }
+            EXPECT_TRUE(w->setupio().ax_artistlist("ax0").isEmpty());
+        }
+        Built<ContourShadeChart> f;
+        ASSERT_NO_THROW(f->_plot(sheetOf(c.columns, {"a", "b"})));
+        auto el = elementAs<VlmContourShade>(*f, "ax0", "qscf1");
+        ASSERT_TRUE(el && el->contourset());
+        const double v = QString::fromLatin1(c.value).toDouble();
+        // matplotlib widens the one value by a hair (nonsingular): 3 - 2.5e-14, 3, 3 + 4e-14.
+        ASSERT_EQ(el->contourset()->levels().size(), 3u);
+        for (double l : el->contourset()->levels()) EXPECT_NEAR(l, v, 1e-12);
+        EXPECT_TRUE(el->colorbar());
+    }
+}
+
 TEST(GridBuilders, MissingCellsOfAnImageHaveNoColour)
 {
     const BuilderData sheet = sheetOf({{1, 2}, {NaN, 4}}, {"a", "b"});

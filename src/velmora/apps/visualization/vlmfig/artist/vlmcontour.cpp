@@ -141,6 +141,11 @@ std::vector<plot::Artist *> VlmContour::drawAll(const Record &given)
     const auto [lo, hi] = gridparm::finiteRange(grid.data);
     if (std::isnan(lo))
         throw ValueError(QCoreApplication::translate("VlmContour", "The matrix of \"%1\" holds no finite value.").arg(name()));
+    // Lines of one value have no level to follow: matplotlib draws none and its colour
+    // bar then fails on a single boundary, which told the user only of the bar.
+    if (!filled() && lo == hi)
+        throw ValueError(QCoreApplication::translate("VlmContour", "Every value of the matrix of \"%1\" is %2: contour lines need values that differ.")
+                             .arg(name(), QString::number(lo, 'g', 15)));
     const bool first = given.empty();
     if (!first) {
         gridparm::check(given, lo);
