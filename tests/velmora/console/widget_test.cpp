@@ -400,6 +400,38 @@ TEST(ConsoleWidget, ALongLineIsShownCutWithANoteOfWhatWasLeftOut)
     EXPECT_LT(longest, limit + 60);
 }
 
+// Output of more lines than the record keeps is shown by its last lines, as the record
+// keeps them: a print of 3 * 10^6 lines was laid out whole before the record was cut,
+// and held the window for minutes.
+TEST(ConsoleWidget, OutputOfMoreLinesThanTheRecordKeepsShowsItsLastLines)
+{
+    ConsoleWidget c;
+    const struct {
+        const char *statement;
+        const char *last;   // the last line of output
+        const char *kept;   // a line the record keeps
+    } cases[] = {
+        {"print('\\n'.join('line %d' % i for i in range(3000000)))", "line 2999999", "line 2990000"},
+        // A carriage return in the lines left out rewrites nothing that is kept.
+        {"print('gone\\r' + 'n\\n' * 3000000 + 'end\\rEND')", "END", "n"},
+    };
+    int next = 2;   // the number of the prompt after the statement
+    for (const auto &[statement, last, kept] : cases) {
+        type(c, QString::fromUtf8(statement));
+        const QString record = shown(c);
+        EXPECT_TRUE(record.endsWith(QStringLiteral("\n%1\n\nIn [%2]: ").arg(last).arg(next++)))
+            << statement << ": " << record.right(200).toStdString();
+        EXPECT_LE(c.control()->document()->blockCount(), 20000) << statement;
+        EXPECT_TRUE(record.contains(QStringLiteral("\n%1\n").arg(kept))) << statement;
+        EXPECT_FALSE(record.contains("gone"));
+    }
+    // Above the prompt (a thread's output while the console waits), the same.
+    type(c, "import threading; threading.Thread(target=lambda: print('\\n'.join('t%d' % i for i in range(1000000)))).start()");
+    QTRY_VERIFY_WITH_TIMEOUT(shown(c).contains("\nt999999\n"), 60000);
+    EXPECT_TRUE(shown(c).endsWith("\nt999999\n\nIn [4]: ") || shown(c).endsWith("\nt999999\nIn [4]: ")) << shown(c).right(100).toStdString();
+    EXPECT_LE(c.control()->document()->blockCount(), 20000);
+}
+
 // A line that a program rewrites after a carriage return (a count of progress) is shown
 // as the terminal shows it, the last text in its place, and a terminal's colour codes
 // are not shown as characters, and a backspace takes back the character before it on

@@ -102,6 +102,27 @@ void ConsoleDisplay::appendText(const QString &given, const QTextCharFormat &for
     }
     if (text.isEmpty())
         return;
+    // Of a text of more lines than the record keeps only its last lines are inserted:
+    // the others would be cut by trimRecord at once, and laying them all out first held
+    // the window for minutes (a print of 3 * 10^6 lines). What they would have done to
+    // the record's last line (a carriage return rewriting it, a long line going on)
+    // belongs to lines that go as well.
+    if (text.size() > kRecordLines && text.count(u'\n') > kRecordLines) {
+        qsizetype at = text.size();
+        for (int i = 0; i <= kRecordLines && at > 0; ++i)
+            at = text.lastIndexOf(u'\n', at - 1);
+        if (at > 0) {
+            text.remove(0, at + 1);
+            overwrite_ = false;
+            cutNote_ = QTextCursor();
+            if (!promptShown_) {
+                QTextCursor end(document());
+                end.movePosition(QTextCursor::End);
+                if (!end.atBlockStart())
+                    end.insertText(QStringLiteral("\n"), format);
+            }
+        }
+    }
     if (promptShown_) {
         // Above the prompt, which keeps a line of its own.
         c.setPosition(promptStart_.position());
