@@ -452,6 +452,10 @@ TEST(ConsoleWidget, CarriageReturnsRewriteTheirLineAndColourCodesAreNotShown)
         {"print('12%\\b\\b\\b34%')", "\n34%\n\nIn ["},
         {"import sys\nfor ch in 'abc': sys.stdout.write(ch); sys.stdout.flush(); sys.stdout.write('\\b'); sys.stdout.flush()\nprint('z')", "\nz\n\nIn ["},
         {"print('a\\n\\b\\bb')", "\na\nb\n\nIn ["},
+        // Many rewrites in one piece of output, of lines and of a line begun before.
+        {"print('\\r'.join(str(i) for i in range(200000)))", "\n199999\n\nIn ["},
+        {"print('a\\rb\\rc\\nd\\r\\re\\n\\rf\\r')", "\nc\ne\nf\n\nIn ["},
+        {"import sys; sys.stdout.write('P'); sys.stdout.flush(); sys.stdout.write('Q\\rR\\rS\\n');", "\nS\n\nIn ["},
     };
     for (const auto &[statement, shows] : cases) {
         c.execute_command(QString::fromUtf8(statement), false);

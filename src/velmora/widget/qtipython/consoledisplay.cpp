@@ -123,6 +123,11 @@ void ConsoleDisplay::appendText(const QString &given, const QTextCharFormat &for
             }
         }
     }
+    // What a later carriage return on its line rewrites is left out beforehand: each
+    // rewrite took the line out of the record and put it back, 25 µs a time, so that a
+    // count of progress printed at every step of a loop took longer to show than the loop.
+    if (!promptShown_ && text.count(u'\r') > 1)
+        collapseCarriageReturns(text);
     if (promptShown_) {
         // Above the prompt, which keeps a line of its own.
         c.setPosition(promptStart_.position());
@@ -169,6 +174,31 @@ qsizetype ConsoleDisplay::applyBackspaces(QString &text)
     }
     text = kept;
     return before;
+}
+
+void ConsoleDisplay::collapseCarriageReturns(QString &text)
+{
+    // On each line (up to "\n") the text before the last "\r" that something follows on
+    // the line is rewritten by it: "a\rb\rc" shows as "\rc" does.
+    QString kept;
+    kept.reserve(text.size());
+    qsizetype from = 0;
+    while (from <= text.size()) {
+        qsizetype end = text.indexOf(u'\n', from);
+        if (end < 0)
+            end = text.size();
+        qsizetype start = from;
+        for (qsizetype i = end - 1; i > from; --i)
+            if (text.at(i - 1) == u'\r' && text.at(i) != u'\r') {
+                start = i - 1;
+                break;
+            }
+        kept.append(QStringView(text).mid(start, end - start));
+        if (end < text.size())
+            kept.append(u'\n');
+        from = end + 1;
+    }
+    text = kept;
 }
 
 void ConsoleDisplay::eraseLastLine(QTextCursor &c)

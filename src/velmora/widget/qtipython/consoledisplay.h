@@ -109,6 +109,8 @@ private:
     // Takes each backspace in text back with the character before it on its line;
     // returns how many reach back before the text.
     static qsizetype applyBackspaces(QString &text);
+    // Drops of each line what a later carriage return on it rewrites.
+    static void collapseCarriageReturns(QString &text);
     bool onFirstInputLine() const;
     bool onLastInputLine() const;
 
