@@ -183,7 +183,9 @@ TEST_F(ElementStore, EveryKindWritesItsNodesAndRecordInOrder)
             for (const auto &[node, shape] : c.nodes) {
                 SCOPED_TRACE(node.toStdString());
                 const frame::DataFrame df = readframe(g, node);
-                if (shape.first >= 0) EXPECT_EQ(df.rows(), shape.first);
+                if (shape.first >= 0) {
+                    EXPECT_EQ(df.rows(), shape.first);
+                }
                 EXPECT_EQ(df.cols(), shape.second);
                 for (qint64 j = 0; j < df.cols(); ++j) EXPECT_EQ(df.columns().at(j), frame::Scalar(j));
             }

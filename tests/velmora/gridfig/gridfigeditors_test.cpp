@@ -568,7 +568,9 @@ TEST_F(GridEditors, AnApplyKeepsTheLabelColoursAndTheBarTicksAtTheLevels)
         applied(el, [](ContourEditer &e) { e.checkBox_clabelexist->setChecked(false); });
         applied(el, [](ContourEditer &e) { e.checkBox_clabelexist->setChecked(true); });
         ASSERT_FALSE(el->labels().empty());
-        if (!fill) EXPECT_NE(colours(*el), black);
+        if (!fill) {
+            EXPECT_NE(colours(*el), black);
+        }
     }
 }
 
