@@ -172,7 +172,7 @@ TEST(MarkerPathTable, EachNamesPathIsMatplotlibsScatterMarker)
         ASSERT_EQ(p.vertices().size(), r.vertices);
         std::string codes;
         for (size_t i = 0; i < p.vertices().size(); ++i) {
-            const int c = p.codes().empty() ? (i ? plot::Path::LINETO : plot::Path::MOVETO) : p.codes()[i];
+            const int c = p.codes().empty() ? int(i ? plot::Path::LINETO : plot::Path::MOVETO) : int(p.codes()[i]);
             codes += c == plot::Path::MOVETO ? 'M' : c == plot::Path::LINETO ? 'L' : c == plot::Path::CURVE3 ? 'Q'
                    : c == plot::Path::CURVE4 ? 'C' : c == plot::Path::CLOSEPOLY ? 'Z' : '?';
         }

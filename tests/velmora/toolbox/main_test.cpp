@@ -271,8 +271,9 @@ TEST(ToolboxFromTheMainWindow, AResultWhoseFolderWasDeletedAndMadeAgainIsSaidWhe
         book->insert("result", VlmArray(frame::FrameInput(std::vector<double>{1, 2, 3})));
         emit toolbox->applytable(book, "run_101010", *toolbox->info);
         EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList{"run_101010"});
-        if (madeAgain)
+        if (madeAgain) {
             EXPECT_TRUE(test::items(*w, "Folder2", "Table").isEmpty());
+        }
         const auto boxes = w.dialogs->boxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, "Notice");
