@@ -326,7 +326,7 @@ TEST(DataImport, TheSheetNamesTheFileTheWizardReadFrom)
 TEST(DataImport, ABinaryFileWhoseSuffixIsInCapitalsIsToldSo)
 {
     velmora::test::TempDir dir;
-    const QByteArray binary("PK\x03\x04\0\0\x08\0\x08\0", 12);
+    const QByteArray binary("PK\x03\x04\0\0\x08\0\x08\0\0\0", 12);
     struct Case {
         const char *name, *own;
     };
