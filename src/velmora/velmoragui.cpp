@@ -1276,11 +1276,22 @@ bool Velmora::holdsWork() const
 {
     if (vlmmodel->project.size() != 1 || vlmmodel->project.first().first != u"Folder1")
         return true;
-    const ProjectFolder &folder = vlmmodel->project.first().second;
+    return holdsItems(vlmmodel->project.first().second);
+}
+
+bool Velmora::holdsItems(const ProjectFolder &folder)
+{
     for (const QString &group : VLMModel::folderstruct)
         if (!folder.names(group).isEmpty())
             return true;
     return false;
+}
+
+bool Velmora::confirmDeletion(const QString &title, const QString &what, const QString &answers)
+{
+    const QString text = what + QStringLiteral("\n\n") + answers;
+    return dialogs().information(window(), title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 QMessageBox::StandardButton Velmora::unsavedQuestion(const QString &title, const QString &consequence,
@@ -1327,16 +1338,12 @@ void Velmora::newProject()
 
 void Velmora::deleteAllFolders()
 {
-    if (holdsWork()) {
-        const QString text =
-            translated("DeleteAllFolder removes every folder of the project with all its data, tables and figures. "
-                       "This cannot be undone.")
-            + QStringLiteral("\n\n") + translated("Yes empties the project; No keeps it.");
-        const QMessageBox::StandardButton answer = dialogs().information(
-            window(), translated("Delete all folders"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
-            return;
-    }
+    if (holdsWork() &&
+        !confirmDeletion(translated("Delete all folders"),
+                         translated("DeleteAllFolder removes every folder of the project with all its data, tables "
+                                    "and figures. This cannot be undone."),
+                         translated("Yes empties the project; No keeps it.")))
+        return;
     projectclear();
 }
 
@@ -1982,24 +1989,14 @@ void Velmora::deleteFolderAsked()
     // before it empties the project (a mend: its data, tables and figures went at one
     // click without a word). An empty folder goes at once.
     const Value folder = getcurrentTreeSelected().value(kRoot);
-    if (!folder.isNull() && vlmmodel->project.contains(folder.toString())) {
-        const QString name = folder.toString();
-        const ProjectFolder &content = vlmmodel->project.at(name);
-        bool holdsItems = false;
-        for (const QString &group : VLMModel::folderstruct)
-            holdsItems = holdsItems || !content.names(group).isEmpty();
-        if (holdsItems) {
-            const QString text =
-                translated("DeleteFolder removes the folder %1 with all its data, tables and figures. This cannot be "
-                           "undone.")
-                    .arg(name)
-                + QStringLiteral("\n\n") + translated("Yes deletes the folder; No keeps it.");
-            const QMessageBox::StandardButton answer = dialogs().information(
-                window(), translated("Delete folder"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-            if (answer != QMessageBox::Yes)
-                return;
-        }
-    }
+    if (!folder.isNull() && vlmmodel->project.contains(folder.toString()) &&
+        holdsItems(vlmmodel->project.at(folder.toString())) &&
+        !confirmDeletion(translated("Delete folder"),
+                         translated("DeleteFolder removes the folder %1 with all its data, tables and figures. This "
+                                    "cannot be undone.")
+                             .arg(folder.toString()),
+                         translated("Yes deletes the folder; No keeps it.")))
+        return;
     deleteFolder();
 }
 

@@ -330,6 +330,9 @@ public:
     // "DeleteAllFolder": projectclear once the user confirmed, when the project holds
     // anything.
     void deleteAllFolders();
+    // Whether a folder holds any item; the Yes/No question of a deletion (No the default).
+    static bool holdsItems(const ProjectFolder &folder);
+    bool confirmDeletion(const QString &title, const QString &what, const QString &answers);
     // "Open Project": the file dialog of loadproject once maybeSave agreed.
     void openProject();
     void projectclear();
