@@ -1,6 +1,7 @@
 #include "dsp/savgol.h"
 
 #include "core/errors.h"
+#include "core/hotloops.h"
 #include "dsp/parallel.h"
 
 #include <Eigen/Dense>
@@ -214,7 +215,7 @@ std::vector<double> savgolImpl(std::span<const T> x, int window_length, int poly
                 for (long j = 0; j < w; ++j) {
                     const double dj = d[std::size_t(j)];
                     const T *__restrict src = x.data() + (first - off + j);
-#pragma GCC ivdep
+VELMORA_NO_LOOP_DEPENDENCE
                     for (std::size_t i = 0; i < len; ++i)
                         acc[i] += dj * double(src[i]);
                 }

@@ -1,6 +1,7 @@
 #include "dsp/wavelets.h"
 
 #include "core/errors.h"
+#include "core/hotloops.h"
 #include "dsp/parallel.h"
 #include "dsp/wavelet_tables.h"
 
@@ -530,7 +531,7 @@ void upsampleAdd(std::span<const double> c, const std::vector<double> &f, Extens
             for (long j = 0; j < half; ++j) {
                 const double fe = f[std::size_t(2 * j)], fo = f[std::size_t(2 * j + 1)];
                 const double *__restrict src = c.data() + (half - 1 + long(c0) - j);
-#pragma GCC ivdep
+VELMORA_NO_LOOP_DEPENDENCE
                 for (std::size_t i = 0; i < len; ++i) {
                     even[i] += fe * src[i];
                     odd[i] += fo * src[i];

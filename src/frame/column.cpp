@@ -15,8 +15,6 @@ namespace velmora::frame {
 
 namespace {
 
-template <class> inline constexpr bool alwaysFalse = false;
-
 [[noreturn]] void wrongStorage(const Column &c, const char *wanted)
 {
     throw TypeError(QStringLiteral("a %1 column has no %2 values").arg(c.dtypeName(), QLatin1String(wanted)));

@@ -24,7 +24,6 @@ namespace velmora::plot {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // No locator may produce more ticks than this (a tiny step over a huge range would
 // otherwise exhaust memory); MAXTICKS only warns.
 constexpr double kHardTickLimit = 1e6;

@@ -633,7 +633,7 @@ TEST_F(DistFigure, AHistogramsValueAxisFollowsDensityInItsDialog)
     w->addartist(ax0, hist);
     w->setupio().addaxparm(ax0);   // as the builders record it
     EXPECT_EQ(ax0->get_ylabel(), "Density");
-    const auto untick = [this](Fig2DCore &win) {
+    const auto untick = [](Fig2DCore &win) {
         auto *d = openByDoubleClick(win, "ax0", "hist0");
         ASSERT_TRUE(d);
         auto *he = qobject_cast<figureeditwidget::HistoEditor *>(d->setwidget);

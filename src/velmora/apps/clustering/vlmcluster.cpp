@@ -1,6 +1,7 @@
 #include "velmora/apps/clustering/vlmcluster.h"
 
 #include "core/errors.h"
+#include "core/hotloops.h"
 #include "velmora/apps/clustering/dbscan.h"
 #include "velmora/apps/clustering/hdbscan.h"
 #include "velmora/apps/clustering/kmeans.h"
@@ -121,7 +122,7 @@ private:
     Record record_;
 };
 
-__attribute__((optimize("O3"), target_clones("avx2", "default"))) void widenInto(std::int64_t *out, const std::int32_t *in,
+VELMORA_CLONED_LOOP void widenInto(std::int64_t *out, const std::int32_t *in,
                                                                                 std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i) out[i] = in[i];

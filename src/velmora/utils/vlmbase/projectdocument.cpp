@@ -172,7 +172,9 @@ void ProjectDocument::insertItem(const ItemPath &path, const ProjectItem &object
     if (path.group == kDataGroup) f.Data.insert(path.item, std::get<std::shared_ptr<VlmDataItem>>(object));
     else if (path.group == kTableGroup) f.Table.insert(path.item, std::get<std::shared_ptr<VlmTbModel>>(object));
     else if (path.group == kFigureGroup) f.Figure.insert(path.item, std::get<std::shared_ptr<FigureItem>>(object));
-    else noGroup(path.group);
+    else {
+        noGroup(path.group);
+    }
     emit changed();
 }
 
@@ -182,7 +184,9 @@ void ProjectDocument::removeItem(const ItemPath &path)
     if (!f || !f->contains(path.group, path.item)) return;
     if (path.group == kDataGroup) f->Data.remove(path.item);
     else if (path.group == kTableGroup) f->Table.remove(path.item);
-    else f->Figure.remove(path.item);
+    else {
+        f->Figure.remove(path.item);
+    }
     emit itemRemoved(path.itemOnly());
     emit changed();
 }
@@ -193,7 +197,9 @@ void ProjectDocument::renameItem(const ItemPath &path, const QString &newname)
     if (path.group == kDataGroup) moveLast(f.Data, path.item, newname);
     else if (path.group == kTableGroup) moveLast(f.Table, path.item, newname);
     else if (path.group == kFigureGroup) moveLast(f.Figure, path.item, newname);
-    else noGroup(path.group);
+    else {
+        noGroup(path.group);
+    }
     emit itemRenamed(path.itemOnly(), path.itemOnly().renamed(newname));
     emit changed();
 }

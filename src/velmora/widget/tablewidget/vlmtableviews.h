@@ -131,8 +131,9 @@ public:
     void setviewsheet(const QString &sheetname);
     // What a drag of the current sheet carries (null without a sheet or an item).
     QMimeData *dragData() const;
-    // Drags the current sheet.
+    // Drags the current sheet (the view's own drag start stays as Qt has it).
     void startDrag();
+    using QListView::startDrag;
     // A drop of mime from source: a sheet from another table window's strip leaves as
     // dropsignal; anything else is ignored.
     void takeDrop(const QMimeData *mime, const QObject *source);

@@ -1,6 +1,7 @@
 #include "velmora/apps/curveFitting/funcmodel/fitmodel.h"
 
 #include "core/errors.h"
+#include "core/hotloops.h"
 #include "core/pyformat.h"
 #include "core/longarrays.h"
 #include "fit/shares.h"
@@ -49,7 +50,7 @@ void forChunks(size_t n, size_t threshold, const std::function<void(size_t, size
 // The loops over long data, built for AVX2 besides the base instruction set and
 // chosen when the program starts: four values an instruction where the base set takes
 // two. AVX2 alone fuses no product with a sum, so the values are those of the base build.
-#define VELMORA_STREAM __attribute__((optimize("O3"), target_clones("avx2", "default")))
+#define VELMORA_STREAM VELMORA_CLONED_LOOP
 
 // out = k * shape, each value rounded once: a scaled shape's values (FuncModel::Spec::scaled).
 VELMORA_STREAM void scaleInto(double *out, const double *shape, double k, size_t n)

@@ -1,6 +1,7 @@
 #include "velmora/apps/curveFitting/funcmodel/vlmfitmodel.h"
 
 #include "core/errors.h"
+#include "core/hotloops.h"
 #include "velmora/apps/curveFitting/funcmodel/basemodelfuncs.h"
 
 #include <Eigen/Dense>
@@ -420,7 +421,7 @@ void rectangle(std::span<const double> x, const double *a, std::span<double> out
 }
 
 // (AVX2 without FMA: the product and the sum rounded apart, as in the base build.)
-__attribute__((optimize("O3"), target_clones("avx2", "default"))) void linear(std::span<const double> x, const double *a, std::span<double> out)
+VELMORA_CLONED_LOOP void linear(std::span<const double> x, const double *a, std::span<double> out)
 {
     for (size_t i = 0; i < x.size(); ++i) out[i] = a[0] * x[i] + a[1];
 }
