@@ -542,12 +542,15 @@ void VlmDataSweep::tosweepgroup(const h5::Group &sweepgroup) const
         throw ValueError(QStringLiteral("cannot store channel \"%1\" of sweep %2: the name is reserved for the "
                                         "sweep's list of channels")
                              .arg(kChannelList, pyQuote(name_)));
-    attrs.write(kChannelList, Value(channels()));
+    const QStringList names = channels();
+    attrs.write(kChannelList, Value(names));
+    const QStringList nodes = storenodenames(names);
+    qsizetype index = 0;
     for (const auto &[name, channel] : channels_) {
         // A mapped file cut short meanwhile can fail the write itself ("Bad
         // address"): what happened to the file is the error then.
         try {
-            createndarray(sweepgroup, storenodename(name), channel.data());
+            createndarray(sweepgroup, nodes[index++], channel.data());
         } catch (const Error &) {
             channel.data().checkSource();
             throw;
@@ -675,9 +678,12 @@ QString VlmSamData::memusage() const
 
 void VlmSamData::todf(const h5::Group &itemgroup, const h5::Filters &filters) const
 {
-    itemgroup.attrs().write(kSweepList, Value(sweeps()));
+    const QStringList names = sweeps();
+    itemgroup.attrs().write(kSweepList, Value(names));
+    const QStringList nodes = storenodenames(names);
+    qsizetype index = 0;
     for (const auto &[name, sweep] : *this) {
-        const h5::Group sweepgroup = itemgroup.createGroup(storenodename(name), filters);
+        const h5::Group sweepgroup = itemgroup.createGroup(nodes[index++], filters);
         sweep.tosweepgroup(sweepgroup);
     }
 }
@@ -782,14 +788,18 @@ std::shared_ptr<VlmSamData> loadsampdataitem(const h5::Group &itemgroup, qint64 
     const QStringList sweepnames = attrs.contains(kSweepList)
                                        ? attrs.readTexts(kSweepList)
                                        : numericorder(itemgroup.childNames(h5::NodeKind::Group), 5);
-    for (const QString &sweepname : sweepnames) {
-        const h5::Group sweepgroup = storedgroup(itemgroup, sweepname, "sweep");
+    const QStringList sweepnodes = storenodenames(sweepnames);
+    for (qsizetype s = 0; s < sweepnames.size(); ++s) {
+        const QString &sweepname = sweepnames[s];
+        const h5::Group sweepgroup = storedgroup(itemgroup, sweepname, sweepnodes[s], "sweep");
         const h5::Attributes sweepattrs = sweepgroup.attrs();
         const QStringList names = version >= kListedStoreVersion ? sweepattrs.readTexts(kChannelList)
                                                                  : sweepgroup.childNames(h5::NodeKind::Dataset);
+        const QStringList nodes = storenodenames(names);
         ChannelMap channels;
-        for (const QString &name : names) {
-            const h5::Dataset dataset = storeddataset(sweepgroup, name, "channel");
+        for (qsizetype c = 0; c < names.size(); ++c) {
+            const QString &name = names[c];
+            const h5::Dataset dataset = storeddataset(sweepgroup, name, nodes[c], "channel");
             NdArray samples = readndarray(dataset);
             if (samples.ndim() != 1)
                 throw FormatError(QStringLiteral("channel %1 in %2 is not one-dimensional")

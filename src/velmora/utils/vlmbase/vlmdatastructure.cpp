@@ -5,6 +5,9 @@
 #include "frame/array.h"
 #include "h5/h5.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -242,6 +245,40 @@ QString storenodename(const QString &name)
     return out;
 }
 
+QStringList storenodenames(const QStringList &names)
+{
+    // A name that is its own node keeps it; an encoded node can equal such a name only
+    // ("a%2Fb" is a name as well as the node of "a/b"), since the encoding is one to one
+    // among the names it changes. "%~" follows no "%" of an encoded node, so the nodes
+    // with a count appended are neither encoded nodes nor one another.
+    QSet<QString> taken;
+    QList<qsizetype> encoded;
+    QStringList nodes;
+    nodes.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        nodes << storenodename(names[i]);
+        if (nodes[i] == names[i])
+            taken.insert(names[i]);
+        else
+            encoded << i;
+    }
+    std::stable_sort(encoded.begin(), encoded.end(), [&](qsizetype a, qsizetype b) { return names[a] < names[b]; });
+    QHash<QString, QString> chosen;
+    for (const qsizetype i : encoded) {
+        if (const auto it = chosen.constFind(names[i]); it != chosen.cend()) {
+            nodes[i] = *it;
+            continue;
+        }
+        QString node = nodes[i];
+        for (int n = 1; taken.contains(node); ++n)
+            node = nodes[i] + QStringLiteral("%~") + QString::number(n);
+        taken.insert(node);
+        chosen.insert(names[i], node);
+        nodes[i] = node;
+    }
+    return nodes;
+}
+
 QString storednodetext(const QString &node)
 {
     if (!node.contains(u'%'))
@@ -282,14 +319,22 @@ void checkStored(const h5::Group &parent, const QString &name, const QString &no
 
 h5::Group storedgroup(const h5::Group &parent, const QString &name, const char *what)
 {
-    const QString node = storenodename(name);
-    checkStored(parent, name, node, what, h5::NodeKind::Group);
-    return parent.group(node);
+    return storedgroup(parent, name, storenodename(name), what);
 }
 
 h5::Dataset storeddataset(const h5::Group &parent, const QString &name, const char *what)
 {
-    const QString node = storenodename(name);
+    return storeddataset(parent, name, storenodename(name), what);
+}
+
+h5::Group storedgroup(const h5::Group &parent, const QString &name, const QString &node, const char *what)
+{
+    checkStored(parent, name, node, what, h5::NodeKind::Group);
+    return parent.group(node);
+}
+
+h5::Dataset storeddataset(const h5::Group &parent, const QString &name, const QString &node, const char *what)
+{
     checkStored(parent, name, node, what, h5::NodeKind::Dataset);
     return parent.dataset(node);
 }

@@ -288,11 +288,20 @@ h5::Dataset createndarray(const h5::Group &group, const QString &name, const NdA
 // array and not a group "I" holding "pA". storednodetext undoes the encoding.
 QString storenodename(const QString &name);
 QString storednodetext(const QString &node);
-// The group or array of a listed name under parent (its node by storenodename); IOError
-// naming the name itself, what it is (`what`: "sweep", "channel", "frame") and the node
-// when the store lacks it.
+// The nodes of the names of one group, in the order of the names: storenodename of each,
+// except that an encoded node which another name of the group is as it stands (a channel
+// "a/b" beside a channel "a%2Fb") gets "%~1", "%~2", ... appended, the encoded names
+// taken in sorted order, so that every name has a node of its own. The nodes depend on
+// the set of names alone, so a reader that knows the names finds the nodes the writer
+// chose; names of earlier stores keep theirs.
+QStringList storenodenames(const QStringList &names);
+// The group or array of a listed name under parent (its node by storenodename, or the
+// node given); IOError naming the name itself, what it is (`what`: "sweep", "channel",
+// "frame") and the node when the store lacks it.
 h5::Group storedgroup(const h5::Group &parent, const QString &name, const char *what);
 h5::Dataset storeddataset(const h5::Group &parent, const QString &name, const char *what);
+h5::Group storedgroup(const h5::Group &parent, const QString &name, const QString &node, const char *what);
+h5::Dataset storeddataset(const h5::Group &parent, const QString &name, const QString &node, const char *what);
 // A numeric or boolean dataset read whole into an array of its own element type;
 // FormatError for texts and other element types.
 NdArray readndarray(const h5::Dataset &dataset);

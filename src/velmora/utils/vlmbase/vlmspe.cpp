@@ -3,6 +3,8 @@
 #include "core/errors.h"
 #include "h5/h5.h"
 
+#include <QHash>
+
 #include <cstring>
 
 namespace velmora {
@@ -189,8 +191,10 @@ std::optional<NdArray> VlmSpeFrame::fullimg() const
 void VlmSpeFrame::tosweepgroup(const h5::Group &sweepgroup) const
 {
     const h5::Attributes attrs = sweepgroup.attrs();
+    const QStringList nodes = storenodenames(rois());
+    qsizetype index = 0;
     for (const auto &[name, roi] : regions_) {
-        createndarray(sweepgroup, storenodename(name), roi.data());
+        createndarray(sweepgroup, nodes[index++], roi.data());
         attrs.write(name, Value(roi.info()));
     }
 }
@@ -219,9 +223,12 @@ void VlmSpeData::todf(const h5::Group &itemgroup, const h5::Filters &filters) co
         throw ValueError(QStringLiteral("cannot store spectrum item %1: it has no wavelength vector")
                              .arg(itemgroup.path()));
     createndarray(itemgroup, QStringLiteral("wavelength"), *wavelength_);
-    itemgroup.attrs().write(QStringLiteral("framelist"), Value(frames()));
+    const QStringList names = frames();
+    itemgroup.attrs().write(QStringLiteral("framelist"), Value(names));
+    const QStringList nodes = storenodenames(names);
+    qsizetype index = 0;
     for (const auto &[name, frame] : *this) {
-        const h5::Group framegroup = itemgroup.createGroup(storenodename(name), filters);
+        const h5::Group framegroup = itemgroup.createGroup(nodes[index++], filters);
         frame.tosweepgroup(framegroup);
     }
 }
@@ -259,16 +266,25 @@ std::shared_ptr<VlmSpeData> loadspedataitem(const h5::Group &itemgroup, qint64 v
     const QStringList framenames = version >= kListedStoreVersion
                                        ? attrs.readTexts(QStringLiteral("framelist"))
                                        : numericorder(itemgroup.childNames(h5::NodeKind::Group), 5);
-    for (const QString &framename : framenames) {
-        const h5::Group framegroup = storedgroup(itemgroup, framename, "frame");
+    const QStringList framenodes = storenodenames(framenames);
+    for (qsizetype f = 0; f < framenames.size(); ++f) {
+        const QString &framename = framenames[f];
+        const h5::Group framegroup = storedgroup(itemgroup, framename, framenodes[f], "frame");
         const h5::Attributes frameattrs = framegroup.attrs();
+        // The frame lists no regions, but its records are kept under the regions' names:
+        // their nodes are those of the records' names ("r%2F1" for the region "r/1", and
+        // "a%2Fb%~1" for "a/b" beside a region "a%2Fb").
+        const QStringList recordnames = frameattrs.names();
+        const QStringList recordnodes = storenodenames(recordnames);
+        QHash<QString, QString> namesofnodes;
+        for (qsizetype r = 0; r < recordnames.size(); ++r)
+            namesofnodes.insert(recordnodes[r], recordnames[r]);
         RegionMap regions;
-        // Every array of a frame group is a region, in the store's (name) order. Its
-        // record is kept under its name: a node that names no record stands for an
-        // encoded name ("r%2F1" for the region "r/1").
+        // Every array of a frame group is a region, in the store's (name) order.
         for (const QString &node : framegroup.childNames(h5::NodeKind::Dataset)) {
             const QString decoded = storednodetext(node);
-            const QString name = frameattrs.contains(node) || !frameattrs.contains(decoded) ? node : decoded;
+            const QString name = namesofnodes.value(
+                node, frameattrs.contains(node) || !frameattrs.contains(decoded) ? node : decoded);
             VlmROI roi(readndarray(framegroup.dataset(node)), frameattrs.readRecord(name));
             roi.setWavelength(wavelength);
             regions.insert(name, std::move(roi));

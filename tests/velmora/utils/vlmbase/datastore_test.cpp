@@ -466,3 +466,63 @@ TEST(StoreVersion, DotsRemoved)
     EXPECT_EQ(storeversion(QStringLiteral("2.10.1")), 2101);
     EXPECT_THROW(storeversion(QStringLiteral("< 2.0.2")), ValueError);
 }
+
+// A name beside another name that is its encoded node ("a/b" and "a%2Fb", "." and "%2E",
+// "" and "%00", and a third that is the node the second would get next) keeps a node
+// of its own: every sweep, channel, frame and region comes back under its own name
+// with its own values.
+TEST_F(DataStore, NamesBesideTheirEncodedNodesKeepTheirOwnValues)
+{
+    const QStringList names{"a%2Fb", "a/b", "a%2Fb%~1", "%2E", ".", "%00", "", "/", "%2F"};
+    auto sampled = std::make_shared<VlmSamData>();
+    double scale = 1;
+    for (const QString &sweep : names) {
+        std::vector<std::pair<QString, VlmChannel>> channels;
+        for (const QString &ch : names)
+            if (!ch.isEmpty())
+                channels.emplace_back(ch, VlmChannel(rampOf<double>(4, scale++), channelInfo(ch, sweep)));
+        sampled->insert(sweep, sweepOf(sweep, std::move(channels)));
+    }
+    auto spectrum = spectrumItem();
+    const VlmSpeFrame frame = (*spectrum)[QStringLiteral("frame1")];
+    for (const QString &name : names) {
+        VlmSpeFrame copy = frame;
+        for (const QString &region : names)
+            if (!region.isEmpty())
+                copy.regionmap().insert(region, VlmROI(grid(1, 2 + copy.regionmap().size()),
+                                                       Record{{"name", region}, {"frame", name}}));
+        spectrum->insert(name, copy);
+    }
+    savedatafolder(path, {{QStringLiteral("Data1"), sampled}, {QStringLiteral("Data2"), spectrum}});
+
+    const DataItemList items = loaddatafolder(path);
+    ASSERT_EQ(items.size(), 2u);
+    auto back = std::dynamic_pointer_cast<VlmSamData>(items[0].second);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->sweeps(), sampled->sweeps());
+    for (const QString &sweep : sampled->sweeps()) {
+        EXPECT_EQ((*back)[sweep].channels(), (*sampled)[sweep].channels());
+        for (const QString &ch : (*sampled)[sweep].channels()) {
+            EXPECT_TRUE((*back)[sweep][ch].data().identical((*sampled)[sweep][ch].data()))
+                << sweep.toStdString() << " " << ch.toStdString();
+            EXPECT_TRUE((*back)[sweep][ch].info().identical((*sampled)[sweep][ch].info()))
+                << sweep.toStdString() << " " << ch.toStdString();
+        }
+    }
+    auto spe = std::dynamic_pointer_cast<VlmSpeData>(items[1].second);
+    ASSERT_TRUE(spe);
+    EXPECT_EQ(spe->frames(), spectrum->frames());
+    for (const QString &name : spectrum->frames()) {
+        QStringList expected = (*spectrum)[name].rois();
+        QStringList got = (*spe)[name].rois();
+        expected.sort();
+        got.sort();
+        EXPECT_EQ(got, expected) << name.toStdString();
+        for (const QString &roi : expected) {
+            EXPECT_TRUE((*spe)[name][roi].data().identical((*spectrum)[name][roi].data()))
+                << name.toStdString() << " " << roi.toStdString();
+            EXPECT_TRUE((*spe)[name][roi].info().identical((*spectrum)[name][roi].info()))
+                << name.toStdString() << " " << roi.toStdString();
+        }
+    }
+}
