@@ -1387,6 +1387,12 @@ std::vector<Wedge *> Axes::pie(const std::vector<double> &xIn, const Record &kwa
     // there, where the share in double, just below one half, wrote 49% through "%d".
     std::vector<float> xf(x.begin(), x.end());
     const float sxf = float32Sum(xf.data(), xf.size());
+    // Sizes whose single-precision sum is 0 (all below about 1e-45) or infinite (one
+    // beyond about 3.4e38) have no shares: the wedges came out as NaN and "nan%" was
+    // written on them. matplotlib fails there too, with no word about the sizes.
+    if (normalize && !(sxf > 0 && std::isfinite(sxf)))
+        throw ValueError(QStringLiteral("Cannot plot a pie of these wedge sizes: in single precision, as the wedges are "
+                                        "drawn, their sum is %1").arg(sxf > 0 ? QStringLiteral("infinite") : QStringLiteral("zero")));
     // As matplotlib refuses it: unnormalised sizes beyond a whole drew wedges past the
     // full circle, lying over each other.
     if (!normalize && sxf > 1)

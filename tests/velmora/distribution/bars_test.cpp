@@ -398,6 +398,9 @@ TEST_F(DistFigure, PieOptionsThePieCannotTakeAreSaid)
         {"negative size", options, {1, -2}},
         {"infinite size", options, {1, INFINITY}},
         {"no wedge", options, {}},
+        // sizes whose single-precision sum, as the shares are formed, is 0 or infinite
+        {"sizes below single precision", options, {1e-300, 1e-300}},
+        {"sizes beyond single precision", options, {1e39, 1e39}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
