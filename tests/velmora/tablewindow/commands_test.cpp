@@ -191,6 +191,26 @@ TEST(SheetEdit, NormalizationComputesFromTheColumnsAsTheyWereWhenItWasMade)
     }
 }
 
+// A redo of a normalisation far back in the history writes the values it wrote the
+// first time, whatever the later undos and redos did to the cells in between: a sort
+// whose redo builds new columns, and a cell edit, which writes into its column in place.
+TEST(SheetEdit, NormalizationRedoneAfterAnEditedSortWritesItsFirstValues)
+{
+    TableWindow w(test::bookOf({QStringLiteral("S")}, 3));   // column B: 1, 11, 21
+    w->pushCommand(new Sortbycolumncommand(w.panel.get(), {QStringLiteral("B")}, false));   // 21, 11, 1
+    w->edittablevalue(CellEdit{frame::Scalar(21.0), frame::Scalar(-9.0), 0, 1, "data"});      // -9, 11, 1
+    w->pushCommand(new StandNormcommand(w.panel.get(), {QStringLiteral("B")}, {QStringLiteral("Min-Max"), QStringLiteral("col")}));
+    const std::vector<double> normalised{0.0, 1.0, 0.5};
+    ASSERT_EQ(w->undoStack->count(), 3);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        for (int i = 0; i < 3; ++i) w->undoStack->undo();
+        for (std::int64_t r = 0; r < 3; ++r) EXPECT_EQ(w.book->viewdf().data().iat(r, 1).toDouble(), double(r * 10 + 1)) << r;
+        for (int i = 0; i < 3; ++i) w->undoStack->redo();
+        for (std::int64_t r = 0; r < 3; ++r)
+            EXPECT_DOUBLE_EQ(w.book->viewdf().data().iat(r, 1).toDouble(), normalised[size_t(r)]) << "cycle " << cycle << " row " << r;
+    }
+}
+
 TEST(SheetEdit, InsertGoesToTheFirstSelectedColumnAsTheHeaderReportsIt)
 {
     TableWindow w(test::bookOf({QStringLiteral("S")}, 3));

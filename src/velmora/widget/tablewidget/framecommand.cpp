@@ -280,7 +280,11 @@ bool Autofillcommand::apply(VlmArray &sheet)
 StandNormcommand::StandNormcommand(VlmTablePanel *table_, const QStringList &selectedcolumn_,
                                    const std::pair<QString, QString> &ref_)
     : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Normalization")), selectedcolumn(selectedcolumn_), method(ref_.first),
-      ref(ref_.second), prevalve_(table_->currentsheet().data().select(labelsOf(selectedcolumn_), false))
+      ref(ref_.second),
+      // A copy of its own: a cell edit writes into its column in place, and a column
+      // shared with the sheet took the later edits and their undos, so a redo after a
+      // step that rebuilt the columns (a sort) computed from the values undone.
+      prevalve_(table_->currentsheet().data().select(labelsOf(selectedcolumn_), true))
 {
 }
 
