@@ -1819,6 +1819,14 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>递归图已停止。</translation>
     </message>
     <message>
+        <source>Computing the spectral density...</source>
+        <translation>正在计算功率谱密度...</translation>
+    </message>
+    <message>
+        <source>The spectral density was stopped.</source>
+        <translation>功率谱密度计算已停止。</translation>
+    </message>
+    <message>
         <source>Saving the model file...</source>
         <translation>正在保存模型文件...</translation>
     </message>

@@ -1340,7 +1340,18 @@ TEST(ToolboxFrequencyLaunch, ALongMapOrPlotRunsBehindADialogWhoseCancelStopsIt)
         bool mayEndFirst;   // a run that can end before the dialog is seen
         std::function<void()> answer;
     };
+    // The spectral density of a long nfft, with its table: a stop before the table is
+    // written leaves the folder empty.
+    test::TempDir psdFolder;
     const Case cases[] = {
+        {"actionPSD", "Computing the spectral density...", "The spectral density was stopped.", false,
+         [&] {
+             test::answerDialog<PsdParamEditerDialog>([&](PsdParamEditerDialog &d) {
+                 d.lineEdit->setText(psdFolder.path());
+                 d.lineEdit_nfft->setText("8388608");
+                 d.comboBox_suffix->setCurrentText(".csv");
+             });
+         }},
         {"actionSuperlets", "Computing the superlet map...", "The superlet map was stopped.", false,
          [] {
              test::answerDialog<nptbdialog::SuperletsparamEditerDialog>([](nptbdialog::SuperletsparamEditerDialog &d) {
@@ -1378,6 +1389,7 @@ TEST(ToolboxFrequencyLaunch, ALongMapOrPlotRunsBehindADialogWhoseCancelStopsIt)
         EXPECT_EQ(label, c.label);
         EXPECT_TRUE(t->linecontainer.isEmpty());
         EXPECT_EQ(t->statusbar->currentMessage(), c.stopped);
+        EXPECT_TRUE(filesIn(psdFolder.path()).isEmpty());
     }
 }
 
@@ -1479,3 +1491,4 @@ INSTANTIATE_TEST_SUITE_P(Toolbox, ToolboxGoingDuringAMap,
 
 } // namespace
 } // namespace velmora
+

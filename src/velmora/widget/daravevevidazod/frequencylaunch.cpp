@@ -3,6 +3,7 @@
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 
 #include "core/errors.h"
+#include "dsp/stop.h"
 #include "velmora/apps/signalfrequency/superlets.h"
 #include "plot/axes.h"
 #include "plot/figure.h"
@@ -51,7 +52,22 @@ void DaraveveVidaZod::signalPSD()
     const std::optional<Record> parm = askFrequency(dialog, &toolwithworker::RunBatch::runpsd);
     if (!parm)
         return;
-    const nanoporestore::SignalModel::PsdResult r = signalmodel->psdanalysis(*parm);
+    // Behind a busy dialog with Cancel: a long signal with a long nfft, and its table,
+    // took seconds to minutes (10^7 samples to a ".csv" 6 s, an nfft of 10^8 50 s) and
+    // froze the window. A Cancel stops the run before its transform's next step and
+    // before its file; a run whose file was written by then counts as finished.
+    nanoporestore::SignalModel::PsdResult r;
+    const nanoporestore::SignalModel &model = *signalmodel;
+    if (runBehindDialog(QCoreApplication::translate("DaraveveVidaZod", "Computing the spectral density..."), true,
+                        [&](const std::atomic<bool> &stop) {
+                            const dsp::StopScope scope(&stop);
+                            r = model.psdanalysis(*parm);
+                        })
+            == RunEnd::Cancelled
+        && r.report.written.isEmpty()) {
+        statusbar->showMessage(QCoreApplication::translate("DaraveveVidaZod", "The spectral density was stopped."));
+        return;
+    }
     if (!r.report.message.isEmpty())
         alert(r.report.message);
     if (r.chart)

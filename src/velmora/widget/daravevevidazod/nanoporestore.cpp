@@ -7,6 +7,7 @@
 #include "core/versionorder.h"
 #include "dsp/parallel.h"
 #include "dsp/spectral.h"
+#include "dsp/stop.h"
 #include "frame/excel.h"
 #include "frame/reshape.h"
 #include "frame/stats.h"
@@ -2025,6 +2026,8 @@ SignalModel::PsdResult SignalModel::psdanalysis(const Record &parm) const
     };
     if (input == 0) {
         const dsp::Spectrum s = psdOf(currentrawdata(), fs_.value_or(1.0), p);
+        // A stop asked for while the window waits for the transform writes no file.
+        dsp::stopPoint();
         if (tofile)
             save(s, *currentindex_);
         if (parm.at(QStringLiteral("tofigure")).toBool())
