@@ -872,6 +872,30 @@ TEST(ToolboxListEditing, AResetKmeansSignalLosesItsClusterColours)
     EXPECT_EQ(w.statusbar->currentMessage(), "signal0, unextracted");
 }
 
+// A multistepKmeans signal of many clusters draws a point set per cluster and keeps none
+// of them in the plot's legend, which the toolbox never shows: an item per set made each
+// switch of the signal close up the legend's grid once per set (a second for 1000 sets).
+TEST(ToolboxListEditing, AKmeansSignalOfManyClustersKeepsTheLegendEmpty)
+{
+    Toolbox t;
+    DaraveveVidaZod &w = *t.w;
+    w.initdata(test::traceRecord(std::vector<float>(3000, 90.f), 1000, {{1000, 1600}, {2000, 2100}}));
+    std::vector<double> rows(2 * 3000);
+    for (size_t i = 0; i < 3000; ++i) {
+        rows[2 * i] = 60;
+        rows[2 * i + 1] = double(i % 400);
+    }
+    w.signalmodel->setFitdata(NdArray::fromVector(std::move(rows), {3000, 2}));
+    w.signalmodel->setFitmode("multistepKmeans");
+    ASSERT_TRUE(test::activate(t.w));
+    w.selectRow(0);
+    EXPECT_EQ(w.pw->pointGroups().size(), 400u);
+    EXPECT_EQ(w.pw->legend->itemCount(), 0);
+    w.selectRow(1);
+    EXPECT_EQ(w.pw->pointGroups().size(), 400u);
+    EXPECT_EQ(w.pw->legend->itemCount(), 0);
+}
+
 // A view at rest draws nothing: once the whole trace (and its fit) or the signal is shown
 // and its pyramids are built, no replot follows (each layout used to queue a refresh of
 // the fit curves, whose replot laid out again, for as long as FitPlot was shown).

@@ -139,6 +139,11 @@ void RegionItem::place()
 ToolboxPlot::ToolboxPlot(QWidget *parent) : TracePlot(parent)
 {
     setMouseTracking(true);
+    // The plot shows no legend, so its curves get no items in it: a k-means signal of many
+    // clusters draws a point set per cluster, and each one taken off the plot closed up the
+    // legend's grid (1000 clusters: a second at every switch of the signal, 3000: 25 s).
+    setAutoAddPlottableToLegend(false);
+    legend->clearItems();
     connect(xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this, [this] { refreshPyramidCurves(); });
     // A new layout (wider tick labels, a resize) changes the number of pixel columns; a
     // layout that leaves them as they were draws nothing again: queued after every layout,
