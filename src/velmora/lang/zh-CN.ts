@@ -1827,6 +1827,14 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>功率谱密度计算已停止。</translation>
     </message>
     <message>
+        <source>Computing the STFT map...</source>
+        <translation>正在计算 STFT 图...</translation>
+    </message>
+    <message>
+        <source>The STFT map was stopped.</source>
+        <translation>STFT 图已停止。</translation>
+    </message>
+    <message>
         <source>Saving the model file...</source>
         <translation>正在保存模型文件...</translation>
     </message>

@@ -1339,9 +1339,10 @@ TEST(ToolboxFrequencyLaunch, ALongMapOrPlotRunsBehindADialogWhoseCancelStopsIt)
         const char *action, *label, *stopped;
         bool mayEndFirst;   // a run that can end before the dialog is seen
         std::function<void()> answer;
+        int longSignal = 0;   // samples of a signal over the whole trace (0: the two short ones)
     };
-    // The spectral density of a long nfft, with its table: a stop before the table is
-    // written leaves the folder empty.
+    // The spectral density of a long nfft and the STFT map of a long signal, with their
+    // files: a stop before a file is written leaves the folder empty.
     test::TempDir psdFolder;
     const Case cases[] = {
         {"actionPSD", "Computing the spectral density...", "The spectral density was stopped.", false,
@@ -1366,10 +1367,25 @@ TEST(ToolboxFrequencyLaunch, ALongMapOrPlotRunsBehindADialogWhoseCancelStopsIt)
                  d.comboBox_window->setCurrentText("128");
              });
          }},
+        {"actionSTFT", "Computing the STFT map...", "The STFT map was stopped.", false,
+         [&] {
+             test::answerDialog<STFTparamEditerDialog>([&](STFTparamEditerDialog &d) {
+                 d.lineEdit->setText(psdFolder.path());
+                 d.lineEdit_nperseg->setText("64");
+                 d.comboBox_suffix->setCurrentText(".npy");
+             });
+         },
+         4000000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.action);
         FrequencyToolbox t;
+        if (c.longSignal) {
+            std::vector<float> samples(size_t(c.longSignal));
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] = 100.0f + float(i % 7);
+            t->initdata(test::traceRecord(samples, kRate, {{0, c.longSignal}}));
+        }
         c.answer();
         QString label;
         QTimer cancel;
@@ -1491,4 +1507,5 @@ INSTANTIATE_TEST_SUITE_P(Toolbox, ToolboxGoingDuringAMap,
 
 } // namespace
 } // namespace velmora
+
 

@@ -90,7 +90,22 @@ void DaraveveVidaZod::stftallsignal()
     // as such (it was said to be shorter than nperseg, which no nperseg could mend).
     if (signalmodel->currentrawdata().size() == 0)
         throw ValueError(QCoreApplication::translate("DaraveveVidaZod", "The signal window holds no samples."));
-    const nanoporestore::SignalModel::StftResult r = signalmodel->stftanalysis(*parm);
+    // Behind a busy dialog with Cancel, as the spectral density: a map of 10^7 samples
+    // took 1.5 to 2 s, 10^8 some 20 s, with the window frozen. A Cancel stops the map
+    // before its next stretch of segments and before its file; a run whose file was
+    // written by then counts as finished.
+    nanoporestore::SignalModel::StftResult r;
+    const nanoporestore::SignalModel &model = *signalmodel;
+    if (runBehindDialog(QCoreApplication::translate("DaraveveVidaZod", "Computing the STFT map..."), true,
+                        [&](const std::atomic<bool> &stop) {
+                            const dsp::StopScope scope(&stop);
+                            r = model.stftanalysis(*parm);
+                        })
+            == RunEnd::Cancelled
+        && r.report.written.isEmpty()) {
+        statusbar->showMessage(QCoreApplication::translate("DaraveveVidaZod", "The STFT map was stopped."));
+        return;
+    }
     if (!r.report.message.isEmpty())
         alert(r.report.message);
     if (!r.name.isEmpty())

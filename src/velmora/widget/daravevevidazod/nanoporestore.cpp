@@ -2105,6 +2105,8 @@ SignalModel::StftResult SignalModel::stftanalysis(const Record &parm) const
     StftResult out;
     const NdArray x = currentrawdata();
     StftMap r = stftOf(x.toDoubleVector(), fs_.value_or(1.0), parm.at(QStringLiteral("stftparm")).toRecord());
+    // A stop asked for while the window waits for the map writes no file.
+    dsp::stopPoint();
     const QString name = *currentindex_;
     if (parm.at(QStringLiteral("tofile")).toBool()) {
         const QString folder = parm.at(QStringLiteral("folder")).toString();
