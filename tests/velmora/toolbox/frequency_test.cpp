@@ -1338,39 +1338,37 @@ TEST(ToolboxFrequencyLaunch, ALongMapOrPlotRunsBehindADialogWhoseCancelStopsIt)
     struct Case {
         const char *action, *label, *stopped;
         bool mayEndFirst;   // a run that can end before the dialog is seen
-        std::function<void()> answer;
+        std::function<void(const QString &folder)> answer;
         int longSignal = 0;   // samples of a signal over the whole trace (0: the two short ones)
     };
-    // The spectral density of a long nfft and the STFT map of a long signal, with their
-    // files: a stop before a file is written leaves the folder empty.
-    test::TempDir psdFolder;
+    // With their files: a stop before a file is written leaves the folder empty.
     const Case cases[] = {
         {"actionPSD", "Computing the spectral density...", "The spectral density was stopped.", false,
-         [&] {
-             test::answerDialog<PsdParamEditerDialog>([&](PsdParamEditerDialog &d) {
-                 d.lineEdit->setText(psdFolder.path());
+         [](const QString &folder) {
+             test::answerDialog<PsdParamEditerDialog>([folder](PsdParamEditerDialog &d) {
+                 d.lineEdit->setText(folder);
                  d.lineEdit_nfft->setText("8388608");
                  d.comboBox_suffix->setCurrentText(".csv");
              });
          }},
         {"actionSuperlets", "Computing the superlet map...", "The superlet map was stopped.", false,
-         [] {
+         [](const QString &) {
              test::answerDialog<nptbdialog::SuperletsparamEditerDialog>([](nptbdialog::SuperletsparamEditerDialog &d) {
                  d.lineEdit_ds->setText("1000");
                  d.lineEdit_endfs->setText("2000");
              });
          }},
         {"actionRCplots", "Computing the recurrence plot...", "The recurrence plot was stopped.", true,
-         [] {
-             test::answerDialog<nptbdialog::RCplotparamEditerDialog>([](nptbdialog::RCplotparamEditerDialog &d) {
-                 d.checkBox_2->setChecked(false);
+         [](const QString &folder) {
+             test::answerDialog<nptbdialog::RCplotparamEditerDialog>([folder](nptbdialog::RCplotparamEditerDialog &d) {
+                 d.lineEdit->setText(folder);
                  d.comboBox_window->setCurrentText("128");
              });
          }},
         {"actionSTFT", "Computing the STFT map...", "The STFT map was stopped.", false,
-         [&] {
-             test::answerDialog<STFTparamEditerDialog>([&](STFTparamEditerDialog &d) {
-                 d.lineEdit->setText(psdFolder.path());
+         [](const QString &folder) {
+             test::answerDialog<STFTparamEditerDialog>([folder](STFTparamEditerDialog &d) {
+                 d.lineEdit->setText(folder);
                  d.lineEdit_nperseg->setText("64");
                  d.comboBox_suffix->setCurrentText(".npy");
              });
@@ -1386,7 +1384,8 @@ TEST(ToolboxFrequencyLaunch, ALongMapOrPlotRunsBehindADialogWhoseCancelStopsIt)
                 samples[i] = 100.0f + float(i % 7);
             t->initdata(test::traceRecord(samples, kRate, {{0, c.longSignal}}));
         }
-        c.answer();
+        test::TempDir folder;
+        c.answer(folder.path());
         QString label;
         QTimer cancel;
         QObject::connect(&cancel, &QTimer::timeout, [&] {
@@ -1405,7 +1404,7 @@ TEST(ToolboxFrequencyLaunch, ALongMapOrPlotRunsBehindADialogWhoseCancelStopsIt)
         EXPECT_EQ(label, c.label);
         EXPECT_TRUE(t->linecontainer.isEmpty());
         EXPECT_EQ(t->statusbar->currentMessage(), c.stopped);
-        EXPECT_TRUE(filesIn(psdFolder.path()).isEmpty());
+        EXPECT_TRUE(filesIn(folder.path()).isEmpty());
     }
 }
 

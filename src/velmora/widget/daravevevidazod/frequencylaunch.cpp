@@ -121,12 +121,18 @@ void DaraveveVidaZod::rcplotallsignal()
     if (!parm)
         return;
     // Behind a busy dialog: a long signal takes seconds. The window waits for a run it
-    // lets go, which reads the model shown (one image, then its files).
+    // lets go, which reads the model shown (one image, then its files). A Cancel once
+    // the image is done writes no file (the files were written and the run said to be
+    // stopped); a run whose files were written by then counts as finished.
     nanoporestore::SignalModel::RcplotResult r;
     const nanoporestore::SignalModel &model = *signalmodel;
     if (runBehindDialog(QCoreApplication::translate("DaraveveVidaZod", "Computing the recurrence plot..."), true,
-                        [&](const std::atomic<bool> &) { r = model.rcplot(*parm); })
-        == RunEnd::Cancelled) {
+                        [&](const std::atomic<bool> &stop) {
+                            const dsp::StopScope scope(&stop);
+                            r = model.rcplot(*parm);
+                        })
+            == RunEnd::Cancelled
+        && r.report.written.isEmpty()) {
         statusbar->showMessage(QCoreApplication::translate("DaraveveVidaZod", "The recurrence plot was stopped."));
         return;
     }

@@ -2242,6 +2242,8 @@ SignalModel::RcplotResult SignalModel::rcplot(const Record &parm) const
     const qint64 side = rcplotSide(parm.at(QStringLiteral("plotparm")).toRecord().at(QStringLiteral("pixel")), n);
     out.side = side;
     out.img = recurrenceImage(x.toDoubleVector(), side);
+    // A stop asked for while the window waits for the image writes no file.
+    dsp::stopPoint();
     const QString name = *currentindex_;
     if (parm.at(QStringLiteral("tofile")).toBool()) {
         const QString folder = parm.at(QStringLiteral("folder")).toString();
