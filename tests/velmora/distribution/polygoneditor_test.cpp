@@ -205,6 +205,7 @@ TEST(KDEPolygonEditor, DensityCurvesAndStackedAreasReadBackTheirOwnKeys)
     EXPECT_EQ(fresh.objectName(), "KDEPGForm");
     EXPECT_EQ(fresh.spinBox_evnum->value(), 200);
     EXPECT_EQ(fresh.comboBox_method->currentText(), "scott");
+    EXPECT_EQ(fresh.readsetting().at("label"), Value(QStringList{""}));
     EXPECT_EQ(fresh.formLayout->rowCount(), 6);
     EXPECT_EQ(fresh.formLayout->itemAt(3, QFormLayout::FieldRole)->widget(), fresh.polygonfccolor);
     EXPECT_EQ(fresh.formLayout->itemAt(5, QFormLayout::FieldRole)->widget(), fresh.polygonedgecolor);
@@ -349,6 +350,51 @@ TEST_F(DistFigure, EditedPiesAndAreasReopenWithTheSettingsApplied)
         EXPECT_EQ(reopenedDialog->setwidget->readsetting(), shown[i]);
         reopenedDialog->reject();
     }
+}
+
+// Column names holding a comma ("I (pA, raw)") name density curves and stacked areas:
+// an edit of another field leaves every name as it was, a label text typed anew is
+// split at its commas as before, and the names come back from the figure file.
+TEST_F(DistFigure, NamesWithACommaStayWholeThroughAnEditOfAnotherField)
+{
+    const std::vector<double> a{2.1, 3.4, 1.9, 5.6, 4.4, 3.3, 2.8, 3.9}, b{1, 2, 2.5, 3, 7, 4, 4.5, 5};
+    auto kde = std::make_shared<VlmKDEPolygons>("kde1", ax1, Columns{a, b}, QStringList{"I (pA, raw)", "b"});
+    kde->create();
+    w->addartist(ax1, kde);
+    auto area = std::make_shared<VlmStackPg>("stack0", std::vector<double>{0, 1}, Columns{{1, 2}, {2, 1}}, ax0, QStringList{"x, y", "z,"});
+    area->create();
+    w->addartist(ax0, area);
+    const std::pair<const char *, const char *> where[] = {{"ax1", "kde1"}, {"ax0", "stack0"}};
+    const QStringList names[] = {{"I (pA, raw)", "b"}, {"x, y", "z,"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(where[i].second);
+        auto *d = openByDoubleClick(*w, where[i].first, where[i].second);
+        ASSERT_TRUE(d);
+        auto *ke = qobject_cast<figureeditwidget::KDEPolygonEditor *>(d->setwidget);
+        ASSERT_TRUE(ke);
+        ke->edgewidth->setValue(2.5);
+        QTest::mouseClick(d->bt_apply, Qt::LeftButton);
+        EXPECT_EQ(w->element(where[i].first, where[i].second)->plotparm().at("label"), Value(names[i]));
+        EXPECT_EQ(w->element(where[i].first, where[i].second)->plotparm().at("edgewidth"), Value(2.5));
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    }
+    EXPECT_EQ(kde->artist()[0]->get_label(), "I (pA, raw)");
+    EXPECT_EQ(kde->artist()[1]->get_label(), "b");
+    EXPECT_EQ(area->artist()[1]->get_label(), "z,");
+
+    std::unique_ptr<WindowGuard> again;
+    ASSERT_TRUE(reopened<VlmKDEPolygons>(again, "kde1", "ax1"));
+    auto *d = openByDoubleClick(**again, "ax1", "kde1");
+    ASSERT_TRUE(d);
+    auto *ke = qobject_cast<figureeditwidget::KDEPolygonEditor *>(d->setwidget);
+    ASSERT_TRUE(ke);
+    EXPECT_EQ(ke->readsetting().at("label"), Value(names[0]));
+    // Typed anew, the text is split at every comma.
+    ke->lineEdit->setFocus();
+    QTest::keyClick(ke->lineEdit, Qt::Key_End);
+    QTest::keyClicks(ke->lineEdit, ",c");
+    EXPECT_EQ(ke->readsetting().at("label"), Value(QStringList{"I (pA", " raw)", "b", "c"}));
+    d->reject();
 }
 
 // A legend label in math text the math parser cannot read would fail every drawing of

@@ -73,7 +73,9 @@ KDEPolygonEditor::KDEPolygonEditor(const Record &polygonconfig, QWidget *parent)
 void KDEPolygonEditor::writesetting()
 {
     const Record &p = settingparm_;
-    lineEdit->setText(p.at(QStringLiteral("label")).asStringList().join(u','));
+    shownLabels_ = p.at(QStringLiteral("label")).asStringList();
+    shownText_ = shownLabels_.join(u',');
+    lineEdit->setText(*shownText_);
     polygonfccolor->setColors(colourList(p, QStringLiteral("fc")));
     edgewidth->setValue(p.at(QStringLiteral("edgewidth")).toDouble());
     polygonedgecolor->setColors(colourList(p, QStringLiteral("ec")));
@@ -90,7 +92,11 @@ Record KDEPolygonEditor::readsetting() const
     const List fc = polygonfccolor->colors();
     // The elements give every polygon a colour; without one the polygons are opaque.
     const double alpha = fc.empty() ? 1.0 : plot::to_rgba(fc.front()).a;
-    Record out{{QStringLiteral("label"), lineEdit->text().split(u',')},
+    // A text left as shown keeps the labels it shows: split at the commas, a column
+    // name holding one ("I (pA, raw)") became two labels, and an edit of any other
+    // field renamed the curves. A text typed anew is split at every comma.
+    const QString text = lineEdit->text();
+    Record out{{QStringLiteral("label"), text == shownText_ ? shownLabels_ : text.split(u',')},
                {QStringLiteral("fc"), fc},
                {QStringLiteral("edgewidth"), edgewidth->value()},
                {QStringLiteral("ec"), polygonedgecolor->colors()},

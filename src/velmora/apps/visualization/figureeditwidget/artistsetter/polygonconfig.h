@@ -6,7 +6,7 @@
 //   {name: polygon record}; reads every tab back into its own copy of the record and
 //   emits applyall with the whole record.
 // - KDEPolygonEditor ("kdePolygon", "stackpolygon"): the labels (one text, split at
-//   ","), face and edge colour lists, edge width and, for density curves (records with
+//   "," once typed anew; left as shown, the labels shown), face and edge colour lists, edge width and, for density curves (records with
 //   "bw_method"), the bandwidth rule and the number of evaluation points; the rows of
 //   those two are hidden for stacked areas. Form kdepgeditor.ui ("KDEPGForm").
 // - PolygonEditor ("polygon"): the face colour of a filled span; form polygoneditor.ui
@@ -19,6 +19,7 @@
 #include "ui_polygoneditor.h"
 
 #include <map>
+#include <optional>
 
 class QTabWidget;
 
@@ -72,6 +73,12 @@ public:
 
 protected:
     void retranslate() override;
+
+private:
+    // The labels shown and the text they were shown as: a text left as shown gives
+    // them back whole, also those holding a comma.
+    QStringList shownLabels_;
+    std::optional<QString> shownText_;
 };
 
 class PolygonEditor : public ArtistEditor, public Ui_PolygonEditorForm {
