@@ -798,6 +798,25 @@ TEST(ToolboxEditing, MultiStepTimesKeepTheirSumsWhenALineMoves)
     EXPECT_FALSE(w.statusbar->currentMessage().isEmpty());
 }
 
+// A time line dragged past its neighbour empties a stage: the status bar says so while it
+// is empty, and the note goes once the line is moved back and the table is whole again.
+TEST(ToolboxEditing, TheNoteOfAnEmptyStageGoesOnceItsLineIsMovedBack)
+{
+    Planted t(16000, true);
+    DaraveveVidaZod &w = *t.w;
+    w.pbt_editermode->click();
+    test::confirmSteps(w, 0, {200, 300, 400, 500});
+    ASSERT_EQ(w.signaltimeline.size(), 4u);
+    const double t2 = w.signaltimeline[2]->value();
+    w.signaltimeline[2]->setPos(w.signaltimeline[3]->value() + 0.001);
+    EXPECT_EQ(w.statusbar->currentMessage(), "A stage holds no samples; move its time line back.");
+    w.signaltimeline[2]->setPos(t2);
+    EXPECT_TRUE(w.statusbar->currentMessage().isEmpty());
+    const frame::DataFrame table = *w.signalmodel->currentTable();
+    EXPECT_NEAR(test::cellOf(table, 2, "Time"), 1.0, 1e-9);
+    EXPECT_NEAR(test::cellOf(table, 0, "Time"), 3.0, 1e-9);
+}
+
 TEST(ToolboxEditing, DoubleClickedPointsThenConfirm)
 {
     Planted t(16000, true);

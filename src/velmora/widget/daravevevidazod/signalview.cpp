@@ -664,6 +664,10 @@ void DaraveveVidaZod::updatetimesteps(TraceLine *)
         statusbar->showMessage(message);
         return;
     }
+    // Every stage holds samples again: the note of an empty one goes (it stayed on after
+    // the line was moved back and the table repaired).
+    if (statusbar->currentMessage() == DaraveveVidaZodUi::translate("DaraveveVidaZod", "A stage holds no samples; move its time line back."))
+        statusbar->clearMessage();
     tbmodel->updatedata(table);
     updatecurrentsteps();
 }
