@@ -324,6 +324,80 @@ TEST(DerivedSheetRedo, KeepsTheNameTheLaterStepsUse)
 namespace velmora {
 namespace {
 
+// Every sheet of the workbook as text, by name in tab order: row labels, column labels,
+// types and values (their repr, so 1 and 1.0 differ), the header table and the
+// attributes.
+QString workbookText(VlmTbModel &book)
+{
+    QString s;
+    for (const QString &name : book.datalist()) {
+        const VlmArray &sheet = book.at(name);
+        s += QStringLiteral("== %1\n").arg(name);
+        for (const frame::DataFrame &frame : {sheet.data(), sheet.htinfo()}) {
+            for (std::int64_t i = 0; i < frame.index().size(); ++i) s += frame.index().at(i).repr() + QLatin1Char(',');
+            s += QLatin1Char('\n');
+            for (std::int64_t j = 0; j < frame.cols(); ++j) {
+                s += frame.columns().at(j).repr() + QLatin1Char(' ') + frame.columnAt(j)->dtypeName() + QLatin1Char(':');
+                for (std::int64_t i = 0; i < frame.rows(); ++i) s += frame.iat(i, j).repr() + QLatin1Char('|');
+                s += QLatin1Char('\n');
+            }
+        }
+        s += sheet.attrinfo().repr() + QLatin1Char('\n');
+    }
+    return s;
+}
+
+// Ten mixed steps over two sheets through the window, then every step undone and redone
+// twice over: each undo gives back the workbook exactly as it stood before that step
+// (values, types, header rows, attributes, column order, sheets), each redo as it stood
+// after it. Some steps build new columns on every redo (the sort), the cell edits write
+// into their column in place, and the later steps keep what they were made on.
+TEST(SheetEdit, UndoAndRedoOfAMixedChainGiveBackEveryStateExactly)
+{
+    auto book = std::make_shared<VlmTbModel>();
+    VlmArray sheet = test::numberSheet(6, 3);
+    sheet.data().set(frame::Scalar("C"), frame::ColumnInput(QStringList{"é", "文字", "", "b", "a", "x"}));
+    sheet.htinfo().setIat(3, 2, frame::Scalar("object"));
+    sheet.setNames(QStringList{"alpha", "名字", "alpha"});
+    book->addsheet(QStringLiteral("S"), std::move(sheet));
+    book->addsheet(QStringLiteral("T"), test::numberSheet(4, 2));
+    book->updateViewsheet(QStringLiteral("S"));
+    TableWindow w(book);
+    VlmTablePanel *p = w.panel.get();
+    auto selectColumn = [p](int c) {
+        p->htview->clearSelection();
+        p->htview->selectionModel()->select(p->htview->htmodel->index(0, c), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    };
+    const std::vector<std::function<void()>> steps{
+        [&] { selectColumn(1); p->sortbycolumn(false); },
+        [&] { p->edittablevalue(CellEdit{p->currentsheet().data().iat(0, 1), frame::Scalar(-9.0), 0, 1, "data"}); },
+        [&] { p->pushCommand(new StandNormcommand(p, {QStringLiteral("B")}, {QStringLiteral("Min-Max"), QStringLiteral("col")})); },
+        [&] { p->edittablevalue(CellEdit{p->currentsheet().data().iat(2, 0), frame::Scalar("text"), 2, 0, "data"}); },
+        [&] { p->edittablevalue(CellEdit{frame::Scalar("名字"), frame::Scalar("beta"), 0, 1, "info"}); },
+        [&] { selectColumn(0); p->insertColumn(); },
+        [&] { p->movecolumn({3}, 0); },
+        [&] { p->sheetlistview->setselect(1); p->transcope(); },
+        [&] { p->copysheet(); },
+        [&] { p->sheetlistview->setselect(0); selectColumn(2); p->settypeas(QStringLiteral("float64")); },
+    };
+    std::vector<QString> states{workbookText(*book)};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        ASSERT_EQ(w->undoStack->count(), int(i + 1)) << "step " << i << " left no undo step";
+        states.push_back(workbookText(*book));
+    }
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        for (size_t i = steps.size(); i-- > 0;) {
+            w->undoStack->undo();
+            ASSERT_EQ(workbookText(*book), states[i]) << "cycle " << cycle << ", undo of step " << i;
+        }
+        for (size_t i = 1; i <= steps.size(); ++i) {
+            w->undoStack->redo();
+            ASSERT_EQ(workbookText(*book), states[i]) << "cycle " << cycle << ", redo of step " << i - 1;
+        }
+    }
+}
+
 // A window deleted while it is shown, right after a step that emptied its sheet (the
 // data table's scroll range is brought up to date only when the views are hidden, by
 // the base's destructor, after the window's own parts have gone): the vertical bar
