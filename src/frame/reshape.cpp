@@ -259,6 +259,29 @@ ColumnPtr objectNumbers(const ColumnPtr &c, Agg agg)
     return Column::float64(std::move(out));
 }
 
+// pandas sums an object field of texts by joining each group's texts in row order,
+// missing values skipped, and gives 0 for a group without any text; such a field was
+// refused ("cannot compute the sum of object values"). Null for a field that holds
+// something other than texts and missing values.
+ColumnPtr textSums(const Column &c, const Grouping &g)
+{
+    if (c.dtype() != DType::Object) return nullptr;
+    for (i64 i = 0; i < c.size(); ++i)
+        if (!c.isna(i) && !c.at(i).isText()) return nullptr;
+    std::vector<QString> joined(size_t(g.ngroups));
+    std::vector<char> any(size_t(g.ngroups), 0);
+    for (i64 i = 0; i < c.size(); ++i) {
+        const std::int32_t k = g.codes[size_t(i)];
+        if (k < 0 || c.isna(i)) continue;
+        joined[size_t(k)] += c.at(i).toText();
+        any[size_t(k)] = 1;
+    }
+    std::vector<Scalar> out;
+    out.reserve(joined.size());
+    for (size_t k = 0; k < joined.size(); ++k) out.push_back(any[k] ? Scalar(joined[k]) : Scalar(std::int64_t(0)));
+    return Column::object(std::move(out));
+}
+
 // The type pandas' object reductions infer for their results (maybe_convert_objects):
 // truth values alone bool, whole numbers alone int64, numbers (with missing ones)
 // float64; anything else, truth values beside missing ones too, stays object.
@@ -419,17 +442,34 @@ DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, co
     const Grouping g = factorize(keys, true, true);
     std::vector<ColumnPtr> agged;
     // pandas reduces object fields by the mean, the standard deviation and the sum only
-    // when no value field is numeric (with one that is, it drops them without a word;
-    // they are refused here, as before).
-    const bool anyNumeric = std::any_of(source.begin(), source.end(), [](const ColumnPtr &c) {
-        return c->dtype() == DType::Int64 || c->dtype() == DType::Float64 || c->dtype() == DType::Bool;
-    });
-    for (const auto &s : source) agged.push_back(aggregate(*(anyNumeric ? s : objectNumbers(s, aggfunc)), g, aggfunc));
+    // when no value field is numeric; beside one that is, it leaves the fields that are
+    // not numbers (texts, dates) out of these three, and the table holds the numeric
+    // fields' aggregates (a mend: a text field beside a number field was refused, so
+    // the sum or mean of the numbers could not be had while the text was in the list).
+    const auto numericField = [](const ColumnPtr &c) { return isNumeric(c->dtype()) || c->dtype() == DType::Bool; };
+    const bool anyNumeric = std::any_of(source.begin(), source.end(), numericField);
+    if (anyNumeric && (aggfunc == Agg::Sum || aggfunc == Agg::Mean || aggfunc == Agg::Std))
+        for (size_t v = source.size(); v-- > 0;)
+            if (!numericField(source[v])) {
+                source.erase(source.begin() + std::ptrdiff_t(v));
+                valueLabels.erase(valueLabels.begin() + std::ptrdiff_t(v));
+            }
+    std::vector<char> joinedTexts(source.size(), 0);
+    for (size_t v = 0; v < source.size(); ++v) {
+        const ColumnPtr &s = source[v];
+        if (!anyNumeric && aggfunc == Agg::Sum)
+            if (ColumnPtr sums = textSums(*s, g)) {
+                agged.push_back(std::move(sums));
+                joinedTexts[v] = 1;
+                continue;
+            }
+        agged.push_back(aggregate(*(anyNumeric ? s : objectNumbers(s, aggfunc)), g, aggfunc));
+    }
     // The aggregates of object fields take the type pandas infers for them (truth values
     // alone bool, whole numbers alone int64, numbers float64), over all groups, before
-    // the groups without any aggregate go.
+    // the groups without any aggregate go; joined texts stay objects.
     for (size_t v = 0; v < agged.size(); ++v)
-        if (source[v]->dtype() == DType::Object) {
+        if (source[v]->dtype() == DType::Object && !joinedTexts[v]) {
             // A sum of whole numbers is an integer sum (0 for a group without values).
             bool ints = aggfunc == Agg::Sum && agged[v]->dtype() == DType::Float64;
             for (i64 i = 0; i < source[v]->size() && ints; ++i) ints = source[v]->isna(i) || source[v]->at(i).isInt();

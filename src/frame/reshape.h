@@ -35,6 +35,8 @@ ValueCounts value_counts(const Column &column);
 //    values that occurs, sorted by field name and then by those values; labels have
 //    several levels: (field, value of each column field) for aggregated columns and
 //    (index field, "", ...) for the index columns (Index::tupleAt gives the levels).
+//  - beside a numeric value field, Sum, Mean and Std leave the other value fields out;
+//    with none, Sum joins the texts of a text field (0 for a group without any).
 // KeyError for a field name the frame lacks, ValueError for an empty `index` or
 // `values`, TypeError for a reduction the values do not have.
 DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, const std::vector<Scalar> &index,

@@ -314,13 +314,57 @@ TEST(PivotTable, ObjectValueFieldsAsPandasReducesThem)
         for (std::int64_t i = 0; i < t.rows(); ++i) got << t.iat(i, 1).repr();
         EXPECT_EQ(got, c.cells);
     }
-    // A sum of truth values among objects, and an object field beside a numeric one
-    // (which pandas drops without a word), stay refused.
+    // A sum of truth values among objects stays refused; an object field beside a
+    // numeric one is left out of the mean, as pandas leaves it out.
     const DataFrame df = DataFrame::fromColumns({{Scalar("k"), ColumnInput(texts({"x", "y"}))},
                                                  {Scalar("v"), ColumnInput(texts({true, na}))},
                                                  {Scalar("w"), ColumnInput(std::vector<double>{1, 2})}});
     EXPECT_THROW(pivot_table(df, S({"v"}), S({"k"}), {}, Agg::Sum), TypeError);
-    EXPECT_THROW(pivot_table(df, S({"v", "w"}), S({"k"}), {}, Agg::Mean), TypeError);
+    const DataFrame t = pivot_table(df, S({"v", "w"}), S({"k"}), {}, Agg::Mean);
+    EXPECT_EQ(t.columns().toStringList(), (QStringList{"k", "w"}));
+    expectDoubles(t.columnAt(1), {1, 2});
+}
+
+// Text value fields as pandas 1.5 reduces them (pandas.pivot_table(df, values=...,
+// index=["k"], columns=..., aggfunc=np.sum / np.mean / np.std / np.max)): a sum of texts
+// alone joins each group's texts (0 for a group without any), and beside a number field
+// the sum, the mean and the standard deviation leave the texts out while the maximum
+// keeps them.
+TEST(PivotTable, TextValueFieldsAsPandasReducesThem)
+{
+    const Scalar na;
+    const DataFrame df = DataFrame::fromColumns({{Scalar("k"), ColumnInput(texts({"a", "a", "b", "c"}))},
+                                                 {Scalar("c"), ColumnInput(texts({"x", "y", "x", "x"}))},
+                                                 {Scalar("t"), ColumnInput(texts({"p", na, na, "s"}))},
+                                                 {Scalar("u"), ColumnInput(texts({"p", "q", "r", "s"}))},
+                                                 {Scalar("v"), ColumnInput(std::vector<double>{1, 2, 3, 4})}});
+    struct Case { std::vector<Scalar> values; std::vector<Scalar> columns; Agg agg; QStringList labels; QStringList dtypes; QStringList cells; };
+    const Case cases[] = {
+        {S({"t"}), {}, Agg::Sum, {"k", "t"}, {"object", "object"}, {"'a'", "'p'", "'b'", "0", "'c'", "'s'"}},
+        {S({"u"}), {}, Agg::Sum, {"k", "u"}, {"object", "object"}, {"'a'", "'pq'", "'b'", "'r'", "'c'", "'s'"}},
+        {S({"t", "v"}), {}, Agg::Sum, {"k", "v"}, {"object", "float64"}, {"'a'", "3.0", "'b'", "3.0", "'c'", "4.0"}},
+        {S({"t", "v"}), {}, Agg::Mean, {"k", "v"}, {"object", "float64"}, {"'a'", "1.5", "'b'", "3.0", "'c'", "4.0"}},
+        {S({"u", "v"}), {}, Agg::Std, {"k", "v"}, {"object", "float64"}, {"'a'", "0.7071067811865476"}},
+        {S({"u", "v"}), {}, Agg::Max, {"k", "u", "v"}, {"object", "object", "float64"}, {"'a'", "'q'", "2.0", "'b'", "'r'", "3.0", "'c'", "'s'", "4.0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(aggName(c.agg)), c.labels.join(u' ')).toStdString());
+        const DataFrame t = pivot_table(df, c.values, S({"k"}), c.columns, c.agg);
+        EXPECT_EQ(t.columns().toStringList(), c.labels);
+        EXPECT_EQ(t.dtypes(), c.dtypes);
+        QStringList got;
+        for (std::int64_t i = 0; i < t.rows(); ++i)
+            for (std::int64_t j = 0; j < t.cols(); ++j) got << t.iat(i, j).repr();
+        EXPECT_EQ(got, c.cells);
+    }
+    // Under a column field the joined texts are unstacked, a missing combination NaN.
+    const DataFrame t = pivot_table(df, S({"u"}), S({"k"}), S({"c"}), Agg::Sum);
+    ASSERT_EQ(t.cols(), 3);
+    EXPECT_EQ(strs(t.columnAt(1)), (QStringList{"p", "r", "s"}));
+    EXPECT_EQ(t.columnAt(2)->at(0).toText(), QStringLiteral("q"));
+    EXPECT_TRUE(t.columnAt(2)->isna(1));
+    // The mean of texts alone leaves nothing to pivot, and stays refused.
+    EXPECT_THROW(pivot_table(df, S({"u"}), S({"k"}), {}, Agg::Mean), TypeError);
 }
 
 TEST(PivotTable, UnstackedColumnsWithMissingCells)

@@ -897,6 +897,39 @@ TEST(PivotWindow, DraggedFieldsMakeAPivotSheetThatUndoRemoves)
     EXPECT_TRUE(w.book->contains(QStringLiteral("Sheet1_pivot")));
 }
 
+// Text fields among the values, as pandas pivots them: beside a number field the mean
+// leaves them out, alone the sum joins each group's texts (both were refused, and the
+// pivot made nothing).
+TEST(PivotWindow, TextValueFieldsArePivotedAsPandasPivotsThem)
+{
+    struct Case { QStringList values; const char *aggfunc; QStringList names; QStringList cells; };
+    const Case cases[] = {
+        {{"site", "amount"}, "mean", {"kind", "amount"}, {"x", "2.0", "y", "3.0"}},
+        {{"site"}, "sum", {"kind", "site"}, {"x", "pq", "y", "pq"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.aggfunc);
+        TableWindow w(salesBook());
+        whenModal([&c](QWidget *dialog) {
+            auto *pivot = qobject_cast<PivotDialog *>(dialog);
+            ASSERT_NE(pivot, nullptr);
+            dragItem(pivot->rawcol, QStringLiteral("kind"), pivot->pivotindex);
+            for (const QString &v : c.values) dragItem(pivot->rawcol, v, pivot->pivotvalue);
+            pivot->comboBox_aggfunc->setCurrentText(QString::fromLatin1(c.aggfunc));
+            clickOk(dialog);
+        });
+        trigger(w, "actionpivot");
+        ASSERT_TRUE(w.book->contains(QStringLiteral("Sheet1_pivot")));
+        const VlmArray &sheet = w.book->at(QStringLiteral("Sheet1_pivot"));
+        EXPECT_EQ(sheet.names(), c.names);
+        QStringList cells;
+        for (std::int64_t i = 0; i < sheet.data().rows(); ++i)
+            for (std::int64_t j = 0; j < sheet.data().cols(); ++j) cells << sheet.data().iat(i, j).str();
+        EXPECT_EQ(cells, c.cells);
+        EXPECT_EQ(w->undoStack->undoText(), QStringLiteral("Pivot"));
+    }
+}
+
 TEST(UnpivotWindow, IdAndValueFieldsMakeALongSheet)
 {
     TableWindow w(salesBook());
