@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "dsp/fftwlock.h"
 #include "dsp/parallel.h"
+#include "dsp/stop.h"
 #include "dsp/windows.h"
 
 #include <fftw3.h>
@@ -403,6 +404,10 @@ Spectrum wholeTrace(std::span<const T> x, double fs, std::string_view window, st
     // The output holds 2 * half >= n + 1 doubles.
     double *win = reinterpret_cast<double *>(out);
     get_window_into(window, {}, std::span<double>(win, n));
+    // A long trace takes seconds in each step: a stop asked for (stop.h) is taken
+    // between them, as parallelFor takes it between its chunks; the transform itself
+    // runs to its end.
+    stopPoint();
     double s1 = 0.0, s2 = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         s1 += win[i];
@@ -432,6 +437,7 @@ Spectrum wholeTrace(std::span<const T> x, double fs, std::string_view window, st
         fftw_destroy_plan(plan);
     }
     inBuf.reset();
+    stopPoint();
     Spectrum r;
     const std::size_t bins = onesided ? half : nfft;
     const std::size_t last = nfft % 2 ? half : half - 1;
@@ -688,6 +694,8 @@ std::vector<double> resample(std::span<const double> x, std::size_t num)
         std::copy(x.begin(), x.end(), fft.input());
         fft.run(X);
     }
+    // Between the two transforms of a long signal, each seconds long (stop.h).
+    stopPoint();
     std::vector<Cplx> Y(num / 2 + 1, Cplx(0.0));
     const std::size_t n = std::min(num, nx);
     const std::size_t nyq = n / 2 + 1;

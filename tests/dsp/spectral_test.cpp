@@ -1,5 +1,6 @@
 #include "dsp/extrema.h"
 #include "dsp/spectral.h"
+#include "dsp/stop.h"
 #include "dsp/windows.h"
 
 #include "core/errors.h"
@@ -378,6 +379,25 @@ TEST(Spectral, ResampleDetrendAndExtrema)
     // Plateaus are no extremum; the ends never count in clip mode.
     EXPECT_TRUE(argrelmax(std::vector<double>{3, 1, 2, 2, 1, 3}).empty());
     EXPECT_THROW(argrelmax(ref::kSignal, 0), ValueError);
+}
+
+// A stop asked for on the calling thread is taken between the steps of the whole-trace
+// periodogram and of the resampling (each transform of a long trace takes seconds); a
+// flag not raised leaves their values as they are without one.
+TEST(Spectral, AStopIsTakenBetweenTheStepsOfTheLongTransforms)
+{
+    const Spectrum plain = periodogram(ref::kSignal, 2.0, "hann");
+    const std::vector<double> resampled = resample(ref::kSignal, 40);
+    std::atomic<bool> flag{false};
+    {
+        const StopScope scope(&flag);
+        EXPECT_EQ(periodogram(ref::kSignal, 2.0, "hann").pxx, plain.pxx);
+        EXPECT_EQ(resample(ref::kSignal, 40), resampled);
+        flag = true;
+        EXPECT_THROW(periodogram(ref::kSignal, 2.0, "hann"), Stopped);
+        EXPECT_THROW(resample(ref::kSignal, 40), Stopped);
+    }
+    EXPECT_EQ(resample(ref::kSignal, 40), resampled);
 }
 
 } // namespace

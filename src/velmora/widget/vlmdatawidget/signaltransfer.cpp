@@ -7,6 +7,7 @@
 #include "core/matfile.h"
 #include "core/errors.h"
 #include "dsp/spectral.h"
+#include "dsp/stop.h"
 #include "frame/dataframe.h"
 #include "frame/ndarray.h"
 #include "velmora/apps/visualization/figureentry.h"
@@ -311,6 +312,10 @@ void SignalTransfer::run(Kind kind, Work work, const QString &part, const QStrin
     setBusy(true);
     watcher_.setFuture(QtConcurrent::run([work = std::move(work), state]() {
         Outcome out;
+        // A Cancel stops the long transforms (the spectral density, the sound's
+        // resampling) between their steps, where they ran to their end (seconds for 10^8
+        // samples) while the window refused every other request.
+        const dsp::StopScope scope(&state->stop);
         try {
             out = work(*state);
         } catch (...) {
