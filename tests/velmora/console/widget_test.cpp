@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -667,4 +668,53 @@ TEST(ConsoleWidget, CtrlCAndTheInterruptButtonReachTheConsoleThroughItsWindow)
     EXPECT_TRUE(after(c, "In [3]: while True: i += 1").contains("KeyboardInterrupt"));
     type(c, "i > 0");
     EXPECT_TRUE(after(c, "In [4]: i > 0").contains("Out[4]: True")) << "the console takes input again";
+}
+
+// The scroll bar of the record covers all its lines after a long output: a text of
+// thousands of lines, once lines above it had left the record, kept the scroll bar as
+// short as the record had been until the window was resized. Output of another thread
+// shown above the prompt laid the whole record out again at every line once it was
+// full (30000 lines held the window for minutes).
+TEST(ConsoleWidget, TheScrollBarCoversTheRecordAfterALongOutput)
+{
+    const struct {
+        const char *statement;
+        const char *last;   // the last line shown before the prompt
+    } cases[] = {
+        {"print(chr(10).join(map(str, range(30000))))", "29999"},
+        {"print(chr(10).join(map(str, range(19990))))", "19989"},
+        {"for i in range(30000): print(i)", "29999"},
+        {"import threading; threading.Thread(target=lambda: [print(i) for i in range(30000)]).start()", "29999"},
+    };
+    for (const auto &k : cases) {
+        ConsoleWidget c;
+        c.resize(600, 400);
+        c.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+        type(c, k.statement);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(c).contains(QStringLiteral("\n%1\n").arg(k.last)), 60000);
+        QCoreApplication::processEvents();
+        QScrollBar *bar = c.control()->verticalScrollBar();
+        const int shownMaximum = bar->maximum();
+        EXPECT_EQ(bar->value(), shownMaximum) << k.statement;
+        EXPECT_LE(c.control()->document()->blockCount(), 20000) << k.statement;
+        QTextDocument *doc = c.control()->document();
+        doc->markContentsDirty(0, doc->characterCount());   // what a resize brings about
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->maximum(), shownMaximum) << k.statement;
+    }
+}
+
+// Another thread's prints shown while the prompt waits come as their text and then
+// their line break; each line went above the prompt followed by an empty one.
+TEST(ConsoleWidget, PrintsOfAnotherThreadAboveThePromptKeepTheirLines)
+{
+    ConsoleWidget c;
+    type(c, "import threading, time");
+    type(c, "threading.Thread(target=lambda: [time.sleep(0.3), [print(i) for i in range(3)], "
+            "print('a', end=''), print('b', end=''), print('c')]).start()");
+    QTRY_VERIFY_WITH_TIMEOUT(shown(c).contains("abc"), 5000);
+    EXPECT_TRUE(shown(c).endsWith("\n0\n1\n2\nabc\nIn [3]: ")) << shown(c).right(80).toStdString();
+    type(c, "'next'");
+    EXPECT_TRUE(shown(c).endsWith("abc\nIn [3]: 'next'\nOut[3]: 'next'\n\nIn [4]: ")) << shown(c).right(80).toStdString();
 }

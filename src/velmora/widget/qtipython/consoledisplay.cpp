@@ -17,8 +17,13 @@ namespace velmora {
 
 namespace {
 
-// The record keeps this many lines; older ones go (trimRecord).
+// The record keeps this many lines; older ones go (trimRecord), this many more at a
+// time: the text area lays out its whole record again after lines above it went, 25 ms
+// for a full record, and output of another thread shown above the prompt took that at
+// every line once the record was full (30000 printed lines held the window for
+// minutes).
 constexpr int kRecordLines = 20000;
+constexpr int kTrimStep = 500;
 
 bool isNavigation(int key)
 {
@@ -128,10 +133,23 @@ void ConsoleDisplay::appendText(const QString &given, const QTextCharFormat &for
     // count of progress printed at every step of a loop took longer to show than the loop.
     if (!promptShown_ && text.count(u'\r') > 1)
         collapseCarriageReturns(text);
+    // The lines that the text pushes out of the record go before it comes: the text
+    // area's layout of a long text just inserted missed the removal of lines above it
+    // (the scroll bar stayed as short as the record had been until the window was
+    // resized).
+    trimRecord(text.count(u'\n') + (promptShown_ && !text.endsWith(u'\n') ? 1 : 0));
     if (promptShown_) {
-        // Above the prompt, which keeps a line of its own.
-        c.setPosition(promptStart_.position());
-        insertOutput(c, text.endsWith(u'\n') ? text : text + u'\n', format);
+        // Above the prompt, which keeps a line of its own: output that ends within a
+        // line is given a break there, and the output after it goes on on that line (a
+        // print of another thread comes as its text and then its line break, and each
+        // printed line was followed by an empty one).
+        const bool continues = lineOpenAbovePrompt_;
+        lineOpenAbovePrompt_ = !text.endsWith(u'\n');
+        c.setPosition(promptStart_.position() - (continues ? 1 : 0));
+        const QString piece = continues ? (lineOpenAbovePrompt_ ? text : text.chopped(1))
+                                        : (lineOpenAbovePrompt_ ? text + u'\n' : text);
+        if (!piece.isEmpty())
+            insertOutput(c, piece, format);
     } else {
         c.movePosition(QTextCursor::End);
         // A carriage return starts its line again: what follows it on that line takes
@@ -154,7 +172,10 @@ void ConsoleDisplay::appendText(const QString &given, const QTextCharFormat &for
             from = cr + 1;
         }
     }
-    trimRecord();
+    // Lines the prompt and the statement being typed kept from going before: laid out
+    // again, for the reason above.
+    if (trimRecord() > 0)
+        document()->markContentsDirty(0, document()->characterCount());
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
@@ -214,17 +235,17 @@ void ConsoleDisplay::eraseLastLine(QTextCursor &c)
 // typed are never cut. (The document's own block limit cut from the top whatever the
 // lines held: a pasted script of more lines lost its first lines and its prompt, and
 // what ran was the rest with the continuation prompts in it.)
-void ConsoleDisplay::trimRecord()
+int ConsoleDisplay::trimRecord(qsizetype coming)
 {
     QTextDocument *doc = document();
-    const int excess = doc->blockCount() - kRecordLines;
+    const qsizetype excess = doc->blockCount() + coming - kRecordLines;
     if (excess <= 0)
-        return;
+        return 0;
     const int firstKept =
         editable() ? doc->findBlock(promptShown_ ? promptStart_.position() : inputPosition()).blockNumber() : doc->blockCount() - 1;
-    const int remove = qMin(excess, firstKept);
+    const int remove = int(qMin<qsizetype>(excess + kTrimStep, firstKept));
     if (remove <= 0)
-        return;
+        return 0;
     // The pictures on the lines that go, go with them.
     if (!document_->pictures.isEmpty())
         for (QTextBlock b = doc->begin(); b.isValid() && b.blockNumber() < remove; b = b.next())
@@ -234,6 +255,7 @@ void ConsoleDisplay::trimRecord()
     QTextCursor c(doc);
     c.setPosition(doc->findBlockByNumber(remove).position(), QTextCursor::KeepAnchor);
     c.removeSelectedText();
+    return remove;
 }
 
 // The text area lays a line out in time that grows with the square of its longest
@@ -326,6 +348,7 @@ void ConsoleDisplay::appendPicture(const QImage &picture)
     }
     QTextCursor c(document());
     if (promptShown_) {
+        lineOpenAbovePrompt_ = false;
         c.setPosition(promptStart_.position());
         c.insertImage(format);
         c.insertText(QStringLiteral("\n"));
@@ -353,6 +376,7 @@ void ConsoleDisplay::showPrompt(const QString &prompt, const QTextCharFormat &fo
     inputStart_.setPosition(c.position());
     promptFormat_ = format;
     overwrite_ = false;
+    lineOpenAbovePrompt_ = false;
     continuation_ = QString(qMax<qsizetype>(0, prompt.size() - 5), u' ') + QStringLiteral("...: ");
     promptShown_ = true;
     plainInput_ = false;
@@ -369,6 +393,7 @@ void ConsoleDisplay::closePrompt()
         return;
     promptShown_ = false;
     plainInput_ = false;
+    lineOpenAbovePrompt_ = false;
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
     c.insertText(QStringLiteral("\n"), inputFormat);
@@ -408,6 +433,7 @@ void ConsoleDisplay::clearAll()
     overwrite_ = false;
     cutNote_ = QTextCursor();
     promptShown_ = false;
+    lineOpenAbovePrompt_ = false;
     plainInput_ = true;
     promptStart_.setPosition(0);
     inputStart_.setPosition(0);

@@ -95,8 +95,9 @@ private:
     bool intoInput();
     // A position within a continuation prompt of the input moved to the prompt's end.
     int outOfPrompt(int position) const;
-    // Drops the oldest lines of the record beyond kRecordLines, never the prompt or input.
-    void trimRecord();
+    // Drops the oldest lines of the record beyond kRecordLines (with `coming` lines still
+    // to come), never the prompt or input; gives the number of lines dropped.
+    int trimRecord(qsizetype coming = 0);
     void insertInput(const QString &text);
     void newInputLine();
     void submit();
@@ -128,6 +129,7 @@ private:
     QTextCursor cutNote_;       // selects the note of the last line cut while it goes on
     qint64 cutLeft_ = 0;        // the characters of that line left out
     bool overwrite_ = false;    // output ended in a carriage return: its next line replaces the last
+    bool lineOpenAbovePrompt_ = false;   // output above the prompt ended within a line
 };
 
 } // namespace velmora
