@@ -3,7 +3,8 @@
 //     distribution_preview <out-prefix> [--chinese] [--theme <name>]
 // writes <prefix>_<figtype>.png (the pies: two Y columns of differing lengths, one
 // wedge pulled out), <prefix>_boxoptions.png, <prefix>_pieoptions.png and
-// <prefix>_dialog_<kind>.png.
+// <prefix>_dialog_<kind>.png, and the warning of "Applied to all hist" over a range
+// that ends before it starts, <prefix>_applyall_refused.png.
 #include "../signalwindow/previewstart.h"
 #include "sheetkit.h"
 
@@ -15,6 +16,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/barconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/eventhistconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/histlinefitconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/artistsetter/histoconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/polygonconfig.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histochart.h"
@@ -28,6 +30,9 @@
 #include "plot/figurecanvas.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTranslator>
 
 #include <cmath>
@@ -143,6 +148,21 @@ int main(int argc, char **argv)
     windows.push_back(shot(new BoxChart, sheet, prefix + QStringLiteral("_Box.png")));
     const QStringList kinds{"hist", "histweighted", "pie", "bar", "barhstack", "histfit", "kde", "violin", "box"};
     for (size_t i = 0; i < windows.size(); ++i) dialog(windows[i], prefix + QStringLiteral("_dialog_%1.png").arg(kinds[int(i)]));
+    // "Applied to all hist" over a range that ends before it starts: the warning box.
+    {
+        const auto &[axname, ax] = windows[0]->setupio().axs().front();
+        windows[0]->element(axname, windows[0]->setupio().ax_artistlist(axname).front())->setterwidget(windows[0]);
+        if (auto *d = windows[0]->findChild<figureeditwidget::ArtistParmSetter *>()) {
+            if (auto *he = qobject_cast<figureeditwidget::HistoEditor *>(d->setwidget)) {
+                he->binmin->setValue(150);
+                he->binmax->setValue(80);
+                he->pbt_applytoall->click();
+                for (QMessageBox *b : d->findChildren<QMessageBox *>())
+                    if (b->isVisible()) show(b, prefix + QStringLiteral("_applyall_refused.png"));
+            }
+            d->reject();
+        }
+    }
     figureeditwidget::GetboxInitParm box;
     show(&box, prefix + QStringLiteral("_boxoptions.png"));
     GetPieInitParm pie(nullptr, 4);

@@ -13,7 +13,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTranslator>
 
 #include <cmath>
@@ -264,6 +266,37 @@ TEST_F(DistFigure, HistogramSettingsAppliedAreDrawnSavedAndReadBack)
         EXPECT_TRUE(qobject_cast<HistoEditor *>(d2->setwidget)->readsetting().identical(shown));
         d2->reject();
     }
+}
+
+// "Applied to all hist" with a range that ends before it starts says so in a warning
+// box and hands nothing on; the click used to end the program.
+TEST_F(DistFigure, ApplyToAllOfARangeTheEditorRefusesIsSaidAndSendsNothing)
+{
+    auto hist = std::make_shared<VlmHistPatch>("hist0", std::vector<double>{1, 2, 2, 3}, ax0, "Depth", "pA");
+    hist->create();
+    w->addartist(ax0, hist);
+    const Record held = hist->plotparm();
+    auto *d = openByDoubleClick(*w, "ax0", "hist0");
+    ASSERT_TRUE(d);
+    auto *he = qobject_cast<HistoEditor *>(d->setwidget);
+    ASSERT_TRUE(he);
+    he->binmin->setValue(5);
+    he->binmax->setValue(1);
+    QSignalSpy sent(he, &figureeditwidget::ArtistEditor::applyall);
+    EXPECT_NO_THROW(QTest::mouseClick(he->pbt_applytoall, Qt::LeftButton));
+    EXPECT_EQ(sent.count(), 0);
+    QMessageBox *box = nullptr;
+    for (QMessageBox *b : d->findChildren<QMessageBox *>())
+        if (b->isVisible()) box = b;
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->text().contains("The end of the range must be larger than its start.")) << box->text().toStdString();
+    box->close();
+    EXPECT_TRUE(hist->plotparm().identical(held));
+    he->binmax->setValue(9);
+    QTest::mouseClick(he->pbt_applytoall, Qt::LeftButton);
+    ASSERT_EQ(sent.count(), 1);
+    EXPECT_EQ(sent.at(0).at(1).value<Record>().at("range"), Value(List{5.0, 9.0}));
+    d->reject();
 }
 
 // A bar width that is no number, or a fill pattern that is no text, as a hand-edited

@@ -3,6 +3,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/lineshadeconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/stemconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
 #include "velmora/widget/basewidget/followlanguage.h"
 
@@ -13,7 +14,20 @@
 
 namespace velmora::figureeditwidget {
 
-void ArtistEditor::applytoall() { emit applyall(objectName(), readsetting()); }
+void ArtistEditor::applytoall()
+{
+    // Settings the editor cannot read back (a histogram range that ends before it
+    // starts, a damaged colour) are said over the editor and nothing is handed on: the
+    // error escaped the button's click and ended the program.
+    Record parm;
+    try {
+        parm = readsetting();
+    } catch (const std::exception &e) {
+        showWarning(this, errorText(e));
+        return;
+    }
+    emit applyall(objectName(), parm);
+}
 
 void ArtistEditor::changeEvent(QEvent *event)
 {

@@ -95,6 +95,8 @@ public:
     void shareSettingparm(std::shared_ptr<Record> r) { settingparm_.share(std::move(r)); }
     // Holds a record of its own.
     void setSettingparm(const Record &r) { settingparm_ = r; }
+    // Emits applyall with readsetting(); settings it cannot read are said in a warning
+    // box over the editor and nothing is emitted.
     void applytoall();
 
 signals:
