@@ -362,6 +362,9 @@ std::optional<std::function<void()>> DaraveveVidaZodUi::operation(const QString 
 
 void DaraveveVidaZodUi::changeeidtmode()
 {
+    // Kept translated, under the form's context: the form names the button in the
+    // interface's language, and an untranslated "Edit Mode" would stand in English in a
+    // Chinese window after the first click.
     if (pbt_editermode->isChecked()) {
         pbt_editermode->setText(translate("nanoporeMain", "Edit Mode"));
         pbt_editermode->setStyleSheet(QStringLiteral("background-color:#d62728"));
@@ -487,6 +490,9 @@ void DaraveveVidaZodUi::addsigmarker(const QString &, std::pair<double, double> 
 
 void DaraveveVidaZodUi::tbmenu()
 {
+    // The two entries are translated like the rest of the window (and its "del signal"
+    // entry of the signal list), kept so: in English they would be the only English
+    // words of a Chinese window.
     tbcontextMenu = new QMenu(this);
     auto make = [this](const char *name, const char *text, void (DaraveveVidaZodUi::*slot)()) {
         auto *action = new QAction(this);
