@@ -472,6 +472,31 @@ TEST_F(DistFigure, TheEditorsOfBarsPiesAndAreasApplyWhatTheyShow)
     EXPECT_EQ(area->artist()[0]->get_label(), "first");
 }
 
+// Layer names holding a comma (a column "Na, mM") come back from the settings dialog as
+// they were while the label text is left as shown; typed anew, the text is split at
+// its commas.
+TEST_F(DistFigure, AnAreaNameWithACommaSurvivesItsDialog)
+{
+    auto area = std::make_shared<VlmStackPg>("stack0", std::vector<double>{0, 1, 2}, Columns{{1, 2, 3}, {2, 1, 0}}, ax0,
+                                             QStringList{"Na, mM", "K"});
+    area->create();
+    w->addartist(ax0, area);
+    auto *d = openByDoubleClick(*w, "ax0", "stack0");
+    ASSERT_TRUE(d);
+    auto *editor = qobject_cast<figureeditwidget::KDEPolygonEditor *>(d->setwidget);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->lineEdit->text(), "Na, mM,K");
+    editor->edgewidth->setValue(2.5);
+    d->apply();
+    EXPECT_EQ(area->plotparm().at("label"), (List{"Na, mM", "K"}));
+    EXPECT_EQ(area->artist()[1]->get_label(), "K");
+    EXPECT_DOUBLE_EQ(area->artist()[1]->get_linewidths().front(), 2.5);
+    QTest::keyClicks(editor->lineEdit, "2");
+    d->accept();
+    EXPECT_EQ(area->plotparm().at("label"), (List{"Na", " mM", "K2"}));
+    EXPECT_EQ(area->artist()[1]->get_label(), " mM");
+}
+
 TEST_F(DistFigure, ABarWidthTheBoxCannotShowIsKeptUntilEdited)
 {
     // Bars at numeric X values are as wide as the X spacing allows, which the width box
