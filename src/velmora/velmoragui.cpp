@@ -40,6 +40,7 @@
 #include <QHeaderView>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -49,6 +50,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMovie>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -1663,10 +1665,30 @@ bool Velmora::saveproject(bool saveas)
     if (target.isEmpty())
         return false;
     showStatus("Project saving ......");
+    // The save runs on this thread (figure windows write themselves, and nothing may
+    // change the project meanwhile), so no event is handled until it ends: the status
+    // bar is painted at once instead, and a save that takes a while counts its progress
+    // there ("Project saving ...... 42%"). A big project took seconds with the status
+    // of the step before and no sign that anything was happening.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    QStatusBar *bar = window()->statusBar();
+    bar->repaint();
+    QElapsedTimer clock;
+    clock.start();
+    int shownPercent = -1;
+    const auto progress = [&](qint64 written, qint64 total) {
+        if (clock.elapsed() < saveProgressDelay) return;
+        const int percent = total > 0 ? int(std::min<qint64>(99, written * 100 / total)) : 0;
+        if (percent == shownPercent) return;
+        shownPercent = percent;
+        bar->showMessage(QStringLiteral("%1 %2%").arg(statusShown_).arg(percent));
+        bar->repaint();
+    };
     bool flag = false;
     QString report;
     try {
-        std::tie(flag, report) = vlmmodel->saveproject(target);
+        std::tie(flag, report) = vlmmodel->saveproject(target, progress);
     } catch (...) {
         showStatus("Project saving failed!");
         throw;

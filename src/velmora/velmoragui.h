@@ -402,6 +402,9 @@ public:
     // saveas: the "Save Project as" action (always asks). Whether the whole project
     // reached a file (false when the dialog was cancelled or a member failed).
     bool saveproject(bool saveas = false);
+    // A save still running after this many milliseconds counts its progress in the
+    // status bar until it ends.
+    int saveProgressDelay = 500;
 
     // ---- language ----
     void _toChinese();

@@ -13,6 +13,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -314,6 +315,7 @@ struct Writer::Impl {
     std::uint64_t offset = 0;   // bytes written and pending
     std::uint64_t written = 0;  // bytes written to the file
     std::uint64_t handed = 0;   // bytes whose writeback has been started
+    std::atomic<std::uint64_t> progress{0};   // written, for another thread to read
     QByteArray pending;
     QByteArray comment;
     std::vector<Head> heads;
@@ -342,6 +344,7 @@ struct Writer::Impl {
             p += w;
             n -= std::size_t(w);
             written += std::uint64_t(w);
+            progress.store(written, std::memory_order_relaxed);
             startWriteback();
         }
     }
@@ -449,6 +452,8 @@ Writer::~Writer()
     if (!d_->committed) ::unlink(d_->work.constData());
     if (d_->fd >= 0) ::close(d_->fd);
 }
+
+std::uint64_t Writer::bytesWritten() const { return d_->progress.load(std::memory_order_relaxed); }
 
 void Writer::setComment(const QByteArray &comment)
 {

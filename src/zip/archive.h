@@ -101,6 +101,10 @@ public:
     // Writes the central directory and the comment and moves the file into place.
     void commit();
 
+    // The bytes written to the working file so far; may be read on any thread while
+    // another adds (for a progress display).
+    std::uint64_t bytesWritten() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;

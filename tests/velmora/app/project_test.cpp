@@ -13,6 +13,8 @@
 #include "velmora/utils/vlmbase/vlmspe.h"
 #include "zip/archive.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QHeaderView>
 #include <QFileInfo>
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -240,6 +243,68 @@ TEST(MainProjectLife, AFailedMemberLeavesTheProjectUnsaved)
     w.dialogs->buttons.push_back(QMessageBox::No);
     w->window()->show();
     EXPECT_FALSE(w->window()->close());
+}
+
+namespace {
+
+// What a user sees in the status bar of a save: its message and cursor each time it
+// was painted.
+class StatusPainted : public QObject {
+public:
+    QStringList messages;
+    std::vector<bool> waiting;   // the wait cursor shown
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            messages << static_cast<QStatusBar *>(watched)->currentMessage();
+            waiting.push_back(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// A save runs on the window's thread, which handles no event meanwhile: the status bar
+// is painted at once, and a save that takes a while counts its progress there (in the
+// window's language) and shows the wait cursor until it has ended.
+TEST(MainProjectLife, ASaveThatTakesAWhileShowsItsProgress)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        test::TempDir dir;
+        Window w;
+        if (chinese) w->actionContainer.value(QStringLiteral("actionChinese"))->trigger();
+        w->window()->show();
+        test::selectTree(*w, "Folder1", "Data");
+        w.dialogs->files.push_back(test::writeFile(dir, "long.dat", test::rawFile(1 << 22)));
+        w->loadfile();
+        w->addnewFolder();
+        test::selectTree(*w, "Folder2", "Data");
+        w.dialogs->files.push_back(test::writeFile(dir, "second.dat", test::rawFile(1 << 22)));
+        w->loadfile();
+        test::settle();
+        w.dialogs->clear();
+        w->saveProgressDelay = 0;
+        StatusPainted seen;
+        w->window()->statusBar()->installEventFilter(&seen);
+        w.dialogs->files.push_back(dir.file("p.vlm"));
+        const QString saving = chinese ? QString::fromUtf8("正在保存项目......") : QStringLiteral("Project saving ......");
+        EXPECT_TRUE(w->saveproject());
+        w->window()->statusBar()->removeEventFilter(&seen);
+        ASSERT_GE(seen.messages.size(), 3);
+        EXPECT_EQ(seen.messages[0], saving);
+        std::vector<int> percents;
+        for (const QString &m : seen.messages.mid(1)) {
+            ASSERT_TRUE(m.startsWith(saving + u' ') && m.endsWith(u'%')) << m.toStdString();
+            percents.push_back(m.mid(saving.size() + 1).chopped(1).toInt());
+        }
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        EXPECT_GE(percents.back(), 50);
+        EXPECT_LE(percents.back(), 99);
+        for (const bool waiting : seen.waiting) EXPECT_TRUE(waiting);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 namespace {

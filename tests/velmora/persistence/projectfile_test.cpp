@@ -284,6 +284,30 @@ for e in z.infolist():
     EXPECT_EQ(out.trimmed().split(u'\n'), want);
 }
 
+// The progress of a save: the bytes written never go back, the expected size covers
+// the channels of folders not yet written from the start, and the last report is the
+// whole file, of about the size expected.
+TEST_F(ProjectFileTest, SaveReportsTheBytesWrittenAndExpected)
+{
+    model.addDataItem(test::samdata(QStringLiteral("long.tdms"), 1500001), QStringLiteral("long"));
+    model.addTableItem(test::resultbook(), QStringLiteral("events"));
+    model.addfolder();
+    show(QStringLiteral("Folder2"), QStringLiteral("Data"));
+    model.addDataItem(test::samdata(QStringLiteral("longer.tdms"), 2000003), QStringLiteral("longer"));
+    const qint64 samples = (1500001 + 2000003) * 2 * (4 + 8 + 2);
+    std::vector<std::pair<qint64, qint64>> reports;
+    const QString path = file(QStringLiteral("progress.vlm"));
+    ASSERT_TRUE(model.saveproject(path, [&](qint64 written, qint64 total) { reports.emplace_back(written, total); }).first);
+    ASSERT_GE(reports.size(), 3u);
+    EXPECT_GE(reports.front().second, samples);
+    for (size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i].first, reports[i - 1].first);
+    const qint64 size = QFileInfo(path).size();
+    EXPECT_EQ(reports.back().first, size);
+    EXPECT_GE(reports.back().second, samples);
+    EXPECT_LE(reports.back().second, size);
+    EXPECT_GE(reports.back().second, size - 4096);
+}
+
 // A recording whose channels are named with a "/" (as many imported files name them,
 // "I/pA") is saved with the project and reads back equal, its long channel through
 // the deferred samples as well; the save failed at the data member and wrote nothing.

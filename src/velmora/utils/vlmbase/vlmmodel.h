@@ -35,6 +35,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -176,7 +177,11 @@ public:
     // flag false when a member store failed (every failing store is named in the
     // message and nothing is written); other failures raise. Either way the file at
     // fname is then the one that was there before. It changes nothing in the model.
-    std::pair<bool, QString> saveproject(const QString &fname) const;
+    // progress, when given, is called on the calling thread now and then with the bytes
+    // written into the file so far and the bytes it is expected to take (which can grow
+    // as the stores are written); it must not change the project.
+    std::pair<bool, QString> saveproject(const QString &fname,
+                                         const std::function<void(qint64 written, qint64 total)> &progress = {}) const;
     // Reads the project file completely aside and only then replaces the project by
     // it; on any failure it raises and the model is untouched. The result holds the
     // file's information and its figure stores for the figure windows to be rebuilt.

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -387,9 +388,34 @@ QString stagedFailure(const QString &text, const QString &staged, int member, co
     return out;
 }
 
+// The bytes of the arrays of a measurement item: the bulk of what its folder's data
+// store puts into the project file.
+qint64 sampleBytes(const VlmDataItem &item)
+{
+    qint64 total = 0;
+    if (const auto *samples = dynamic_cast<const VlmSamData *>(&item)) {
+        for (const auto &[sweepname, sweep] : *samples)
+            for (const auto &[name, channel] : sweep.channelmap()) total += qint64(channel.data().nbytes());
+    } else if (const auto *spectra = dynamic_cast<const VlmSpeData *>(&item)) {
+        if (spectra->wavelength()) total += qint64(spectra->wavelength()->nbytes());
+        for (const auto &[framename, frame] : *spectra)
+            for (const auto &[name, region] : frame.regionmap()) total += qint64(region.data().nbytes());
+    }
+    return total;
+}
+
+qint64 sampleBytes(const ProjectFolder &folder)
+{
+    qint64 total = 0;
+    for (const auto &[name, item] : folder.Data)
+        if (item) total += sampleBytes(*item);
+    return total;
+}
+
 } // namespace
 
-std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
+std::pair<bool, QString> VLMModel::saveproject(const QString &fname,
+                                               const std::function<void(qint64, qint64)> &progress) const
 {
     const QByteArray comment = projectcomment(version, loginname());
     const TempFolder temp;
@@ -411,12 +437,22 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
     std::future<void> adding;
     size_t addingFolder = 0;
     QString addingStaged;
+    // What the file is expected to take: the staged stores of the folders written so
+    // far and the samples of those still to come.
+    qint64 expected = 0;
+    for (const auto &[foldername, group] : project) expected += sampleBytes(group);
+    const auto report = [&] {
+        if (progress) progress(qint64(archive.bytesWritten()), expected);
+    };
+    report();
     // The end of the previous folder's copy. A store file or a mapped recording that
     // could not be read as it was fails its member (a full temporary folder, another
     // program's change); any other failure of the copy ends the save.
     const auto finishAdding = [&] {
         if (!adding.valid()) return;
         SavedFolder &folder = folders[addingFolder];
+        if (progress)
+            while (adding.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) report();
         try {
             adding.get();
         } catch (const zip::SourceError &e) {
@@ -475,6 +511,9 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
             failed[kFigureAt] = stagedFailure(messagetext(e), figurepath, kFigureAt, foldername, fname);
             logging::printLine(stagedFailure(errorText(e), figurepath, kFigureAt, foldername, fname));
         }
+        expected -= sampleBytes(group);
+        for (const zip::Writer::Member &m : members) expected += QFileInfo(m.sourcePath).size();
+        report();
         finishAdding();
         if (!allOk()) {
             // The file will not be written: the other stores are still made, so that
@@ -512,6 +551,7 @@ std::pair<bool, QString> VLMModel::saveproject(const QString &fname) const
         return {flag, msg};
     }
     archive.commit();
+    report();
     return {flag, msg};
 }
 
