@@ -1699,9 +1699,12 @@ std::vector<double> gridDensity(const std::vector<double> &x, const std::vector<
     const double far = -std::log(tiny);
     const unsigned threads = std::max(1u, std::min(8u, std::min(std::thread::hardware_concurrency(), unsigned(n / 2000 + 1))));
     std::vector<std::vector<double>> sums(threads, std::vector<double>(nx * ny, 0.0));
+    // The pool's threads stop on the caller's flag; the caller throws.
+    const std::atomic<bool> *stop = stats::InterruptScope::current();
     auto work = [&](unsigned t) {
         std::vector<double> &acc = sums[t];
         for (size_t i = t; i < n; i += threads) {
+            if ((i / threads) % 1024 == 0 && stats::interrupted(stop)) return;
             for (size_t r = 0; r < ny; ++r) {
                 const double dy = yy[r] - y[i];
                 // Along the row q(dx) = ia dx^2 + 2 ib dx dy + ic dy^2 is least at
@@ -1740,6 +1743,7 @@ std::vector<double> gridDensity(const std::vector<double> &x, const std::vector<
     work(0);
     for (std::thread &th : pool)
         th.join();
+    stats::check_interrupt(stop);
     std::vector<double> out(nx * ny, 0.0);
     for (const std::vector<double> &part : sums)
         for (size_t j = 0; j < out.size(); ++j)

@@ -7,11 +7,29 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <numeric>
 #include <random>
 #include <thread>
 
 namespace velmora::plot::stats {
+
+namespace {
+
+thread_local const std::atomic<bool> *scopedStop = nullptr;
+
+} // namespace
+
+InterruptScope::InterruptScope(const std::atomic<bool> *stop) : previous_(scopedStop) { scopedStop = stop; }
+
+InterruptScope::~InterruptScope() { scopedStop = previous_; }
+
+const std::atomic<bool> *InterruptScope::current() { return scopedStop; }
+
+void check_interrupt(const std::atomic<bool> *stop)
+{
+    if (interrupted(stop)) throw Interrupted();
+}
 
 namespace {
 
@@ -589,8 +607,12 @@ std::vector<double> GaussianKDE::evaluate(const std::vector<double> &x) const
     std::vector<double> out(x.size(), 0.0);
     const double ic = inv_[0];
     const std::vector<double> &xs = data_[0];
+    // Threads started here have no scope of their own: they stop on the caller's flag
+    // and the caller throws.
+    const std::atomic<bool> *stop = InterruptScope::current();
     auto range = [&](size_t from, size_t to) {
         for (size_t j = from; j < to; ++j) {
+            if (n_ >= 65536 && interrupted(stop)) return;
             double s = 0;
             for (size_t i = 0; i < n_; ++i) {
                 const double dv = x[j] - xs[i];
@@ -599,13 +621,17 @@ std::vector<double> GaussianKDE::evaluate(const std::vector<double> &x) const
             out[j] = s / norm_;
         }
     };
-    // A long grid (a violin of 10^6 points) in blocks on several threads; each point
-    // sums the data in the same order, so the densities do not depend on the split.
-    constexpr size_t kBlock = 4096;
+    // A long grid (a violin of 10^6 points), or a short one over long data (the 200
+    // points of a density curve of 10^6 values), in blocks on several threads; each
+    // point sums the data in the same order, so the densities do not depend on the
+    // split.
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned lanes = std::min<unsigned>(hw, 8u);
+    const size_t kBlock = std::clamp<size_t>((x.size() + 4 * lanes - 1) / (4 * lanes), 1, 4096);
     const size_t blocks = (x.size() + kBlock - 1) / kBlock;
     if (hw < 2 || blocks < 2 || double(x.size()) * double(n_) < 4e6) {
         range(0, x.size());
+        check_interrupt(stop);
         return out;
     }
     std::atomic<size_t> next{0};
@@ -614,11 +640,12 @@ std::vector<double> GaussianKDE::evaluate(const std::vector<double> &x) const
             range(b * kBlock, std::min(x.size(), (b + 1) * kBlock));
     };
     std::vector<std::thread> threads;
-    for (unsigned t = 1; t < std::min<unsigned>(hw, 8u) && t < blocks; ++t)
+    for (unsigned t = 1; t < lanes && t < blocks; ++t)
         threads.emplace_back(worker);
     worker();
     for (std::thread &t : threads)
         t.join();
+    check_interrupt(stop);
     return out;
 }
 
@@ -631,7 +658,9 @@ std::vector<double> GaussianKDE::evaluate(const std::vector<std::vector<double>>
         return evaluate(pts[0]);
     const size_t m = pts[0].size();
     std::vector<double> out(m, 0.0), diff(D);
+    const std::atomic<bool> *stop = InterruptScope::current();
     for (size_t j = 0; j < m; ++j) {
+        if (j % 64 == 0) check_interrupt(stop);
         double s = 0;
         for (size_t i = 0; i < n_; ++i) {
             for (size_t k = 0; k < D; ++k)
@@ -725,8 +754,10 @@ std::vector<double> polyfit(const std::vector<double> &x, const std::vector<doub
     std::vector<double> A(m * n), scale(n, 1.0);
     for (size_t j = 0; j < n; ++j) {
         double nn = 0;
+        // Powers 1 and 0 are exact without pow (which took most of a line's refit).
+        const int power = order - int(j);
         for (size_t i = 0; i < m; ++i) {
-            A[j * m + i] = std::pow(x[i], double(order) - double(j));
+            A[j * m + i] = power == 1 ? x[i] : power == 0 ? 1.0 : std::pow(x[i], double(power));
             nn += A[j * m + i] * A[j * m + i];
         }
         scale[j] = nn > 0 ? std::sqrt(nn) : 1.0;
@@ -736,9 +767,12 @@ std::vector<double> polyfit(const std::vector<double> &x, const std::vector<doub
     // Fewer distinct points than coefficients: the system has many solutions, and
     // numpy's lstsq gives the one of least norm (the triangular solve divided by
     // pivots of rounding noise, so a bootstrap band of a few points ran far off).
-    std::vector<double> distinct = x;
-    std::sort(distinct.begin(), distinct.end());
-    const bool deficient = size_t(std::unique(distinct.begin(), distinct.end()) - distinct.begin()) < n;
+    // Only whether n distinct values exist matters: the scan stops at the n-th (a sort
+    // of every bootstrap resample took most of a long regression's time).
+    std::vector<double> distinct;
+    for (size_t i = 0; i < m && distinct.size() < n; ++i)
+        if (std::find(distinct.begin(), distinct.end(), x[i]) == distinct.end()) distinct.push_back(x[i]);
+    const bool deficient = distinct.size() < n;
     std::vector<double> c = deficient ? minimumNormSolve(std::move(A), m, n, y, double(m) * 2.220446049250313e-16)
                                       : leastSquares(std::move(A), m, n, y);
     for (size_t j = 0; j < n; ++j)
@@ -774,30 +808,63 @@ RegressionFit regression(const std::vector<double> &xIn, const std::vector<doubl
         return f;
     // seaborn's bootstrap: numpy's default_rng(seed).integers(0, n, n) per refit.
     Pcg64 gen(seed);
-    std::vector<std::vector<double>> boots(grid.size());
-    std::vector<double> bx(x.size()), by(y.size());
-    for (int b = 0; b < n_boot; ++b) {
-        for (size_t i = 0; i < x.size(); ++i) {
-            const size_t k = size_t(gen.integer(std::int64_t(x.size())));
-            bx[i] = x[k];
-            by[i] = y[k];
-        }
+    const size_t m = x.size();
+    // One refit of a resample: its coefficients.
+    auto refit = [&](const std::vector<double> &bx, const std::vector<double> &by) {
         // A line of a resample of one point is seaborn's pseudo-inverse of [1, x]
         // (unscaled), the least-norm intercept and slope.
         const bool onePoint = order == 1 && std::all_of(bx.begin(), bx.end(), [&](double v) { return v == bx[0]; });
-        std::vector<double> cb;
-        if (onePoint) {
-            std::vector<double> A(2 * bx.size());
-            for (size_t i = 0; i < bx.size(); ++i) {
-                A[i] = bx[i];
-                A[bx.size() + i] = 1.0;
-            }
-            cb = minimumNormSolve(std::move(A), bx.size(), 2, by, 1e-15);
-        } else {
-            cb = polyfit(bx, by, order);
+        if (!onePoint) return polyfit(bx, by, order);
+        std::vector<double> A(2 * bx.size());
+        for (size_t i = 0; i < bx.size(); ++i) {
+            A[i] = bx[i];
+            A[bx.size() + i] = 1.0;
         }
-        for (size_t g = 0; g < grid.size(); ++g)
-            boots[g].push_back(polyval(cb, grid[g]));
+        return minimumNormSolve(std::move(A), bx.size(), 2, by, 1e-15);
+    };
+    // The resamples are drawn in their order from the one generator; a batch of them
+    // is refitted on several threads (each refit is the same alone), so long data
+    // (10^5 points, 1000 refits) do not take seconds a line.
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const size_t lanes = double(m) * double(n_boot) >= 2e6 ? std::min<size_t>(std::min(hw, 8u), size_t(n_boot)) : 1;
+    std::vector<std::vector<double>> bxs(lanes, std::vector<double>(m)), bys(lanes, std::vector<double>(m)), coefs(lanes);
+    std::vector<std::vector<double>> boots(grid.size(), std::vector<double>(size_t(n_boot)));
+    const std::atomic<bool> *stop = InterruptScope::current();
+    for (int b0 = 0; b0 < n_boot; b0 += int(lanes)) {
+        check_interrupt(stop);
+        const size_t batch = std::min<size_t>(lanes, size_t(n_boot - b0));
+        for (size_t l = 0; l < batch; ++l)
+            for (size_t i = 0; i < m; ++i) {
+                const size_t k = size_t(gen.integer(std::int64_t(m)));
+                bxs[l][i] = x[k];
+                bys[l][i] = y[k];
+            }
+        if (batch == 1) {
+            coefs[0] = refit(bxs[0], bys[0]);
+        } else {
+            std::vector<std::exception_ptr> failed(batch);
+            std::vector<std::thread> threads;
+            for (size_t l = 1; l < batch; ++l)
+                threads.emplace_back([&, l] {
+                    try {
+                        coefs[l] = refit(bxs[l], bys[l]);
+                    } catch (...) {
+                        failed[l] = std::current_exception();
+                    }
+                });
+            try {
+                coefs[0] = refit(bxs[0], bys[0]);
+            } catch (...) {
+                failed[0] = std::current_exception();
+            }
+            for (std::thread &t : threads)
+                t.join();
+            for (const std::exception_ptr &e : failed)
+                if (e) std::rethrow_exception(e);
+        }
+        for (size_t l = 0; l < batch; ++l)
+            for (size_t g = 0; g < grid.size(); ++g)
+                boots[g][size_t(b0) + l] = polyval(coefs[l], grid[g]);
     }
     for (auto &col : boots) {
         const std::vector<double> p = percentiles(col, {50 - ci / 2, 50 + ci / 2});

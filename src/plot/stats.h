@@ -11,10 +11,38 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <exception>
 #include <optional>
 #include <vector>
 
 namespace velmora::plot::stats {
+
+// A long statistic stopped on request (see InterruptScope): not a failure.
+class Interrupted : public std::exception {
+public:
+    const char *what() const noexcept override { return "interrupted"; }
+};
+
+// While it lives, the long loops run on this thread (kernel densities of long data,
+// bootstrap refits, the bivariate density grid) look at *stop between blocks of
+// work and throw Interrupted once it is set; the numbers of a run that is not
+// stopped do not depend on it. Scopes nest; the flag is read from any thread.
+class InterruptScope {
+public:
+    explicit InterruptScope(const std::atomic<bool> *stop);
+    ~InterruptScope();
+    InterruptScope(const InterruptScope &) = delete;
+    InterruptScope &operator=(const InterruptScope &) = delete;
+    // The flag of this thread's innermost scope, null outside any.
+    static const std::atomic<bool> *current();
+
+private:
+    const std::atomic<bool> *previous_;
+};
+// Interrupted when stop (by default this thread's flag) is set.
+void check_interrupt(const std::atomic<bool> *stop = InterruptScope::current());
+inline bool interrupted(const std::atomic<bool> *stop) { return stop && stop->load(std::memory_order_relaxed); }
 
 // NumPy's linear-interpolation percentile (q in 0..100); NaN for no data or when
 // the data hold a NaN, as numpy.percentile.

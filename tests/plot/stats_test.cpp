@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <cmath>
 
 using namespace velmora;
@@ -617,6 +619,54 @@ TEST(Boxplot, MissingValuesAreLeftOut)
     for (const Point &p : v.bodies[0]->get_paths()[0].vertices())
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
     EXPECT_THROW(ax->violinplot({{kNaN}}), ValueError);
+}
+
+// Long data refit their resamples on several threads: the band is still seaborn's
+// (seed 0, 1000 resamples of 4000 points; fit_fast for a line, fit_poly for order 2).
+TEST(StatsRegression, BandOfLongDataIsSeabornsWhateverTheThreads)
+{
+    std::vector<double> x = sample(4000), y = skewed(4000);
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] += 0.5 * x[i];
+    const std::vector<double> grid = stats::linspace(-3, 42, 5);
+    const struct {
+        int order;
+        std::vector<double> lo, hi;
+    } cases[] = {
+        {1,
+         {0.2468150120590626, 5.904534279619281, 11.54457914637104, 17.158989334736777, 22.751640885386912},
+         {0.4474790227228251, 6.0362199736264595, 11.642242543986958, 17.282616949513844, 22.93921198537764}},
+        {2,
+         {0.15460910636264438, 5.903214381905569, 11.528296850067251, 17.158075165561172, 22.710102824551985},
+         {0.5382445875748189, 6.038993707607421, 11.66321201639783, 17.288066633124117, 22.99185804431625}},
+    };
+    for (const auto &c : cases) {
+        const stats::RegressionFit f = stats::regression(x, y, c.order, grid, 95, 1000, 0);
+        expectAll(f.lo, c.lo, 1e-9);
+        expectAll(f.hi, c.hi, 1e-9);
+    }
+}
+
+// A set stop flag ends the long loops with Interrupted; an unset one changes nothing.
+TEST(StatsInterrupt, AStopFlagEndsLongEstimatesAndBootstraps)
+{
+    const std::vector<double> x = sample(70000);
+    const std::vector<double> grid = stats::linspace(-5, 5, 200);
+    const stats::GaussianKDE k(x);
+    const std::vector<double> free = k.evaluate(grid);
+    std::atomic<bool> stop{false};
+    {
+        const stats::InterruptScope scope(&stop);
+        EXPECT_EQ(k.evaluate(grid), free);
+        stop = true;
+        EXPECT_THROW(k.evaluate(grid), stats::Interrupted);
+        EXPECT_THROW(stats::regression(sample(50), skewed(50), 1, {0.0, 1.0}, 95, 100, 0), stats::Interrupted);
+        EXPECT_THROW(stats::GaussianKDE(std::vector<std::vector<double>>{sample(50), skewed(50)}).evaluate(std::vector<std::vector<double>>{{0.0}, {1.0}}),
+                     stats::Interrupted);
+    }
+    // Outside the scope the flag is not looked at.
+    EXPECT_EQ(k.evaluate(grid), free);
+    EXPECT_NO_THROW(stats::regression(sample(50), skewed(50), 1, {0.0, 1.0}, 95, 100, 0));
 }
 
 // Resamples of a few points often repeat one point, where the fit has many solutions:

@@ -1075,6 +1075,18 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>图形</translation>
     </message>
     <message>
+        <source>Drawing the figure...</source>
+        <translation>正在绘制图形...</translation>
+    </message>
+    <message>
+        <source>Statistical figure</source>
+        <translation>统计图</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
         <source>The figure would be %1 x %2 pixels, more than the 65535 a side a figure can be drawn with: choose smaller or fewer facets.</source>
         <translation>图形将为 %1 x %2 像素，超出可绘制图形每边 65535 像素的上限：请选用更小或更少的分面。</translation>
     </message>

@@ -11,6 +11,8 @@
 #include "velmora/apps/visualization/snsfig/ploter/statregchart.h"
 #include "velmora/apps/visualization/snsfig/ploter/statviolinchart.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/kdedensity.h"
+
 #include "statfixture.h"
 
 #include "h5/h5.h"
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -751,6 +754,97 @@ TEST(Pairplot, AFigureTooLargeToDrawIsRefusedInWords)
         }
         EXPECT_EQ(w->canvas, nullptr);
     }
+}
+
+namespace {
+
+// Two correlated columns "a" and "b" of n rows.
+VlmArray longSheet(int n)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i < n; ++i) {
+        a.push_back(std::sin(i * 0.37) + i * 1e-4);
+        b.push_back(0.5 * a.back() + std::cos(i * 1.3));
+    }
+    VlmArray s(frame::FrameInput(frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::Column::float64(a)}, {frame::Scalar("B"), frame::Column::float64(b)}})));
+    s.setNames(QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    return s;
+}
+
+Record pairOptions(const char *kind)
+{
+    return Record{{"x_vars", Value()}, {"y_vars", Value()}, {"vars", Value()}, {"hue", Value()},
+                  {"palette", "tab10"}, {"kind", kind},     {"diag_kind", "auto"}, {"height", 2.5},
+                  {"aspect", 1.0},      {"corner", false},  {"dropna", false}};
+}
+
+// The progress dialog of a drawing off the window's thread, once it exists.
+QProgressDialog *drawingProgress()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *d = qobject_cast<QProgressDialog *>(w); d && d->objectName() == "statdrawingprogress") return d;
+    return nullptr;
+}
+
+} // namespace
+
+// A long sheet is drawn off the window's thread under a progress dialog; its Cancel
+// stops the statistics (a pair grid of regressions of 20000 rows ran tens of seconds
+// with the window frozen) and ends the drawing as cancelled, with no figure. Drawn
+// again from its file, the figure has no Cancel, which would lose it from the project.
+TEST(Pairplot, ALongSheetIsDrawnUnderAProgressDialogWhoseCancelStopsIt)
+{
+    {
+        auto *w = new Pairplot;
+        test::StandInCloser guard(w);
+        w->drawparm = pairOptions("reg");
+        bool cancelled = false;
+        QTimer::singleShot(0, [&] {
+            QProgressDialog *d = drawingProgress();
+            ASSERT_NE(d, nullptr);
+            auto *button = d->findChild<QPushButton *>();
+            ASSERT_NE(button, nullptr);
+            button->click();
+            cancelled = true;
+        });
+        EXPECT_THROW(w->_plot(vlmfig::BuilderData(longSheet(20000))), vlmfig::Cancelled);
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(w->canvas, nullptr);
+        EXPECT_EQ(drawingProgress(), nullptr);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pair.vlmfig");
+    const int rows = int(Fig2DCoreSNS::kDrawingDialogRows);
+    {
+        auto *w = new Pairplot;
+        test::StandInCloser guard(w);
+        w->drawparm = pairOptions("reg");
+        w->_plot(vlmfig::BuilderData(longSheet(rows)));
+        ASSERT_EQ(w->fg.axes.size(), 2u);
+        // Every row is counted on a diagonal, a line fitted off it.
+        double counted = 0;
+        for (plot::Axes *ax : w->axs)
+            for (plot::Patch *p : ax->get_patches())
+                if (auto *r = dynamic_cast<plot::Rectangle *>(p)) counted += r->get_height();
+        EXPECT_EQ(counted, 2 * rows);
+        EXPECT_NE(w->fg.axes[1][0]->get_lines().size(), 0u);
+        w->setWindowTitle("pairplot1");
+        w->exportvlmfig(path);
+    }
+    h5::File hf = h5::File::open(path);
+    auto *again = new Pairplot;
+    test::StandInCloser guard(again);
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        if (QProgressDialog *d = drawingProgress()) {
+            looked = true;
+            EXPECT_EQ(d->findChild<QPushButton *>(), nullptr);
+        }
+    });
+    again->loadfig(hf, hf.group("pairplot1"));
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(again->fg.axes.size(), 2u);
 }
 
 TEST(Pairplot, AGridOfFourColumnsIsCopiedAsABitmap)

@@ -6,6 +6,8 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/statviolinconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/DialogLineConfig.h"
 #include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
+#include "velmora/apps/visualization/snsfig/ploter/statpairchart.h"
+#include "velmora/apps/visualization/vlmfig/artist/kdedensity.h"
 #include "velmora/apps/visualization/specialfig/customwidget/axesassembler.h"
 #include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
 #include "velmora/lang/lang_resources.h"
@@ -15,9 +17,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
 
+#include <cmath>
 #include <cstdio>
 
 using namespace velmora;
@@ -92,6 +97,34 @@ int main(int argc, char **argv)
         d.setStyleSheet(vlmtheme().readstyle());
         settle(&d);
         d.grab().save(prefix + QStringLiteral("_linesetting.png"));
+    }
+    {
+        // A long pair grid of regressions: its drawing's progress dialog, then Cancel.
+        std::vector<double> a, b;
+        for (int i = 0; i < 20000; ++i) {
+            a.push_back(std::sin(i * 0.37));
+            b.push_back(0.5 * a.back() + std::cos(i * 1.3));
+        }
+        VlmArray longsheet(frame::FrameInput(frame::DataFrame::fromColumns(
+            {{frame::Scalar("A"), frame::Column::float64(a)}, {frame::Scalar("B"), frame::Column::float64(b)}})));
+        auto *pair = new snsfig::Pairplot;
+        pair->closewithoutconfirm = true;
+        pair->drawparm = Record{{"x_vars", Value()}, {"y_vars", Value()}, {"vars", Value()}, {"hue", Value()},
+                                {"palette", "tab10"}, {"kind", "reg"}, {"diag_kind", "auto"}, {"height", 2.5},
+                                {"aspect", 1.0}, {"corner", false}, {"dropna", false}};
+        QTimer::singleShot(300, [&prefix] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *d = qobject_cast<QProgressDialog *>(w); d && d->isVisible()) {
+                    d->grab().save(prefix + QStringLiteral("_drawing.png"));
+                    if (auto *button = d->findChild<QPushButton *>()) button->click();
+                }
+        });
+        try {
+            pair->_plot(vlmfig::BuilderData(std::move(longsheet)));
+        } catch (const vlmfig::Cancelled &) {
+            std::printf("long drawing cancelled\n");
+        }
+        pair->close();
     }
     {
         QTimer::singleShot(200, [&prefix] {

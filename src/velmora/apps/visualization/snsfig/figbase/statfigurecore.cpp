@@ -5,9 +5,11 @@
 #include "h5/h5.h"
 #include "plot/figure.h"
 #include "plot/figurecanvas.h"
+#include "plot/stats.h"
 #include "velmora/_version.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
+#include "velmora/apps/visualization/vlmfig/artist/kdedensity.h"
 #include "velmora/apps/visualization/vlmfig/base/figurefile.h"
 #include "velmora/config/configparams.h"
 #include "velmora/ui/stylesheet/theme.h"
@@ -20,14 +22,19 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QScrollArea>
+#include <QThread>
 
+#include <atomic>
 #include <cmath>
+#include <exception>
 
 VELMORA_LOGGER("velmora.apps.visualization.snsfig.figbase.statfigurecore")
 
@@ -201,6 +208,60 @@ void Fig2DCoreSNS::showdrawn(std::unique_ptr<plot::Figure> f, std::optional<doub
     canvas->draw_idle();
     addparm(QStringLiteral("figureparam"), setupio()->getfigureparam());
     addparm(QStringLiteral("initdrawparm"), drawparm);
+}
+
+void Fig2DCoreSNS::drawOffThread(qint64 rows, const std::function<void()> &work)
+{
+    // A pair grid of regressions or densities of 10^5 rows took tens of seconds, a
+    // density curve of 10^6 values seconds, all on the GUI thread without a word.
+    if (rows < kDrawingDialogRows) {
+        work();
+        return;
+    }
+    std::atomic<bool> stop{false};
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            const plot::stats::InterruptScope scope(&stop);
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    // The window is not on screen yet: the dialog stands over the window that asked.
+    QWidget *owner = QApplication::activeWindow() ? QApplication::activeWindow() : this;
+    QProgressDialog dialog(tr2("Drawing the figure..."), drawingCancellable_ ? tr2("Cancel") : QString(), 0, 0, owner);
+    if (!drawingCancellable_) dialog.setCancelButton(nullptr);
+    dialog.setObjectName(QStringLiteral("statdrawingprogress"));
+    dialog.setWindowTitle(tr2("Statistical figure"));
+    // The theme's look, as the options dialogs take it (the window asking is not shown).
+    dialog.setStyleSheet(vlmtheme().readstyle());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumWidth(360);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    // Shown at once: a modal dialog not yet shown holds no input back, and a click in
+    // the main window meanwhile could close the sheet being drawn.
+    dialog.setMinimumDuration(0);
+    QEventLoop loop;
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    // Escape rejects the dialog without its canceled signal: it cancels too.
+    const auto cancel = [&] {
+        stop.store(true);
+        loop.quit();
+    };
+    if (drawingCancellable_) {
+        connect(&dialog, &QProgressDialog::canceled, &loop, cancel);
+        connect(&dialog, &QDialog::rejected, &loop, cancel);
+    }
+    worker->start();
+    dialog.show();
+    if (!worker->isFinished()) loop.exec();
+    dialog.hide();
+    // A cancelled drawing stops at its next block of work.
+    worker->wait();
+    if (stop.load()) throw vlmfig::Cancelled();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void Fig2DCoreSNS::buildui(std::unique_ptr<plot::Figure> fig)
@@ -389,7 +450,14 @@ QStringList Fig2DCoreSNS::loadfig(const h5::File &, const h5::Group &figgroup)
     // The sheet comes back with lettered columns and the long names in its header.
     VlmArray sheet(values, header);
     drawparm = p.at(QStringLiteral("initdrawparm"));
-    _plot(vlmfig::BuilderData(std::move(sheet)));
+    drawingCancellable_ = false;
+    try {
+        _plot(vlmfig::BuilderData(std::move(sheet)));
+    } catch (...) {
+        drawingCancellable_ = true;
+        throw;
+    }
+    drawingCancellable_ = true;
     setupio_->setFigureParam(figureparam.toRecord());
     return {};
 }

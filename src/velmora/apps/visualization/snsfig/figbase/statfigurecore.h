@@ -33,7 +33,7 @@
 //   the long names) and "htinfo". loadfig rebuilds the sheet, takes the options from
 //   "initdrawparm", draws again without a dialog and applies the stored figure record.
 //
-// GUI thread only.
+// GUI thread only; a long drawing runs its statistics on a worker (drawOffThread).
 #include "velmora/apps/visualization/figureeditwidget/ui/artistui/canvasfoundation.h"
 #include "velmora/apps/visualization/snsfig/figbase/figuresetuprw.h"
 #include "velmora/apps/visualization/vlmfig/base/figuredocument.h"
@@ -156,6 +156,17 @@ public:
     // layoutRight: the right edge (figure fraction) the tight layout keeps to, so that
     // a legend the grid placed beside its axes stays clear of them.
     void showdrawn(std::unique_ptr<plot::Figure> fig, std::optional<double> layoutRight = std::nullopt);
+    // Sheets of this many rows and more are drawn off the GUI thread.
+    static constexpr qint64 kDrawingDialogRows = 5000;
+    // Runs work, a builder's drawing of its figure (the table, the statistics, the
+    // artists of a figure no canvas shows yet; nothing of a widget), inline for fewer
+    // than kDrawingDialogRows rows, else on a worker thread while the window waits
+    // under a progress dialog "Drawing the figure..." with Cancel (shown once the
+    // drawing takes longer than a moment). A Cancel stops the statistics at their next
+    // block and throws vlmfig::Cancelled; an error of the work is rethrown here.
+    // A figure drawn again from its file (loadfig) has no Cancel: a project opened
+    // without it would lose the figure at its next save.
+    void drawOffThread(qint64 rows, const std::function<void()> &work);
     void connectsignal();
     void addfigction();
     void addtoolbaraction();
@@ -179,6 +190,7 @@ private:
     void releaseFigure();
 
     plot::RcParams rc_;
+    bool drawingCancellable_ = true;
     std::vector<std::unique_ptr<QAction>> toolbarActions_;
     std::unique_ptr<plot::Figure> fig_;
     std::unique_ptr<FigureSetupRw> setupio_;

@@ -128,47 +128,54 @@ void Displot::_plot(const vlmfig::BuilderData &d)
     }
     if (!drawparm.isRecord()) throw TypeError(QStringLiteral("the drawing options must be a record, not %1").arg(drawparm.repr()));
     const QStringList names = displayNames(data);
-    const plot::sns::DataTable table = snsTable(data, names);
-    requireChosenValues(table, drawparm.toRecord());
+    const Record options = drawparm.toRecord();
+    std::unique_ptr<plot::Figure> f = newfigure();
+    plot::sns::FacetGrid grid;
+    int missing = 0;
+    // The table, the statistics and the artists: off the GUI thread for a long sheet.
+    drawOffThread(data.rowcount(), [&] {
+        const plot::sns::DataTable table = snsTable(data, names);
+        requireChosenValues(table, options);
+        Record kw = options;
+        // The engine maps hue levels by category; the normalisation record stays with the options.
+        kw.remove(QStringLiteral("hue_norm"));
+        const bool logScale = kw.take(QStringLiteral("log_scale"), false).truthy();
+        const bool bivariate = !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull();
+        // Texts have no logarithm: a column of them on a log axis drew bars of its category
+        // positions with the categories' names lost (seaborn fails on it as well).
+        if (logScale)
+            for (const char *axis : {"x", "y"})
+                if (const Value v = kw.value(QString::fromLatin1(axis)); !v.isNull() && table.contains(v.asString())
+                                                                         && !table.is_numeric(v.asString()))
+                    throw ValueError(QCoreApplication::translate("Visual2D", "The column \"%1\" holds texts, which have no logarithmic scale.")
+                                         .arg(v.asString()));
+        // The engine bins and estimates in the logarithms, as seaborn's log_scale does
+        // (linear bins on the log axes crowded at their top).
+        if (logScale)
+            kw.insert(QStringLiteral("log_scale"), true);
+        if (const Value hue = kw.value(QStringLiteral("hue")); !hue.isNull() && table.contains(hue.asString())
+                                                                && !table.is_numeric(hue.asString())) {
+            for (const QString &level : table.categories(hue.asString()))
+                if (level.isEmpty()) ++missing;
+        }
+        grid = plot::sns::displot(*f, table, kw);
+        if (logScale) {
+            const bool alongY = kw.value(QStringLiteral("x")).isNull();
+            for (plot::Axes *ax : f->get_axes()) {
+                if (bivariate || !alongY) ax->set_xscale(QStringLiteral("log"));
+                if (bivariate || alongY) ax->set_yscale(QStringLiteral("log"));
+            }
+        }
+    });
     // The sheet kept (and written to figure files) carries the long names.
     data.setColumns(data.names());
-    Record kw = drawparm.toRecord();
-    // The engine maps hue levels by category; the normalisation record stays with the options.
-    kw.remove(QStringLiteral("hue_norm"));
-    const bool logScale = kw.take(QStringLiteral("log_scale"), false).truthy();
-    const bool bivariate = !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull();
-    // Texts have no logarithm: a column of them on a log axis drew bars of its category
-    // positions with the categories' names lost (seaborn fails on it as well).
-    if (logScale)
-        for (const char *axis : {"x", "y"})
-            if (const Value v = kw.value(QString::fromLatin1(axis)); !v.isNull() && table.contains(v.asString())
-                                                                     && !table.is_numeric(v.asString()))
-                throw ValueError(QCoreApplication::translate("Visual2D", "The column \"%1\" holds texts, which have no logarithmic scale.")
-                                     .arg(v.asString()));
-    // The engine bins and estimates in the logarithms, as seaborn's log_scale does
-    // (linear bins on the log axes crowded at their top).
-    if (logScale)
-        kw.insert(QStringLiteral("log_scale"), true);
-    missingHue = 0;
-    if (const Value hue = kw.value(QStringLiteral("hue")); !hue.isNull() && table.contains(hue.asString())
-                                                            && !table.is_numeric(hue.asString())) {
-        for (const QString &level : table.categories(hue.asString()))
-            if (level.isEmpty()) ++missingHue;
-        if (missingHue > 0)
-            qCInfo(logger).noquote() << QStringLiteral("%1 rows without a value of %2 are left out of the figure")
-                                            .arg(missingHue)
-                                            .arg(hue.asString());
-    }
-    std::unique_ptr<plot::Figure> f = newfigure();
-    fg = plot::sns::displot(*f, table, kw);
+    missingHue = missing;
+    if (missing > 0)
+        qCInfo(logger).noquote() << QStringLiteral("%1 rows without a value of %2 are left out of the figure")
+                                        .arg(missing)
+                                        .arg(options.value(QStringLiteral("hue")).asString());
+    fg = grid;
     axs = f->get_axes();
-    if (logScale) {
-        const bool alongY = kw.value(QStringLiteral("x")).isNull();
-        for (plot::Axes *ax : axs) {
-            if (bivariate || !alongY) ax->set_xscale(QStringLiteral("log"));
-            if (bivariate || alongY) ax->set_yscale(QStringLiteral("log"));
-        }
-    }
     // The window's tight layout keeps the axes left of the hue legend.
     showdrawn(std::move(f), fg.layout_right);
 }

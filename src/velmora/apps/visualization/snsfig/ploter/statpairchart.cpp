@@ -48,12 +48,19 @@ void SheetGridChart::_plot(const vlmfig::BuilderData &d)
         drawparm = *chosen;
     }
     if (!drawparm.isRecord()) throw TypeError(QStringLiteral("the drawing options must be a record, not %1").arg(drawparm.repr()));
-    const plot::sns::DataTable table = snsTable(data, displayNames(data));
-    requireChosenValues(table, drawparm.toRecord());
+    const QStringList names = displayNames(data);
+    const Record options = drawparm.toRecord();
+    std::unique_ptr<plot::Figure> f = newfigure();
+    plot::sns::FacetGrid grid;
+    // The table, the statistics and the artists: off the GUI thread for a long sheet.
+    drawOffThread(data.rowcount(), [&] {
+        const plot::sns::DataTable table = snsTable(data, names);
+        requireChosenValues(table, options);
+        grid = drawgrid(*f, table, options);
+    });
     // The sheet kept (and written to figure files) carries the long names.
     data.setColumns(data.names());
-    std::unique_ptr<plot::Figure> f = newfigure();
-    fg = drawgrid(*f, table, drawparm.toRecord());
+    fg = grid;
     axs = f->get_axes();
     showdrawn(std::move(f), fg.layout_right);
 }

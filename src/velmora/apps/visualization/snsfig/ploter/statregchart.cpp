@@ -5,6 +5,8 @@
 #include "plot/figurecanvas.h"
 #include "plot/gridspec.h"
 
+#include <algorithm>
+
 namespace velmora::snsfig {
 
 StatRegChart::StatRegChart(const Record &figkwargs) : Fig2DCoreSNS(figkwargs)
@@ -37,14 +39,22 @@ void StatRegChart::_plot(const vlmfig::BuilderData &d)
 {
     loaddata(d);
     layers.clear();
-    for (size_t i = 0; i < ydata.size(); ++i) {
-        const VlmSeriers &x = xdata[i], &y = ydata[i];
-        layers.push_back(plot::sns::regplot(ax, vlmfig::columnValues(x, QStringLiteral("X")),
-                                            vlmfig::columnValues(y, QStringLiteral("Y")),
-                                            {{QStringLiteral("label"), y.longname()}}));
-        ax->set_xlabel(x.label());
-        ax->set_ylabel(y.label());
-    }
+    qint64 rows = 0;
+    for (const VlmSeriers &y : ydata)
+        rows = std::max<qint64>(rows, qint64(vlmfig::columnValues(y, QStringLiteral("Y")).size()));
+    std::vector<plot::sns::RegPlot> drawn;
+    // The fits and their bootstrap bands: off the GUI thread for long columns.
+    drawOffThread(rows, [&] {
+        for (size_t i = 0; i < ydata.size(); ++i) {
+            const VlmSeriers &x = xdata[i], &y = ydata[i];
+            drawn.push_back(plot::sns::regplot(ax, vlmfig::columnValues(x, QStringLiteral("X")),
+                                               vlmfig::columnValues(y, QStringLiteral("Y")),
+                                               {{QStringLiteral("label"), y.longname()}}));
+            ax->set_xlabel(x.label());
+            ax->set_ylabel(y.label());
+        }
+    });
+    layers = std::move(drawn);
     showdrawn(std::move(pending_));
 }
 

@@ -49,14 +49,20 @@ void StatViolinChart::_plot(const vlmfig::BuilderData &d)
         drawparm = *chosen;
     }
     if (!drawparm.isRecord()) throw TypeError(QStringLiteral("the drawing options must be a record, not %1").arg(drawparm.repr()));
-    const plot::sns::DataTable table = snsTable(data, displayNames(data));
-    // The sheet kept (and written to figure files) carries the long names.
-    data.setColumns(data.names());
+    const QStringList names = displayNames(data);
     Record kw = drawparm.toRecord();
-    requireChosenValues(table, kw);
     kw.remove(QStringLiteral("data"));
     kw.remove(QStringLiteral("ax"));
-    violins = plot::sns::violinplot(ax, table, kw);
+    plot::sns::ViolinPlot drawn;
+    // The table, the statistics and the artists: off the GUI thread for a long sheet.
+    drawOffThread(data.rowcount(), [&] {
+        const plot::sns::DataTable table = snsTable(data, names);
+        requireChosenValues(table, kw);
+        drawn = plot::sns::violinplot(ax, table, kw);
+    });
+    // The sheet kept (and written to figure files) carries the long names.
+    data.setColumns(data.names());
+    violins = drawn;
     showdrawn(std::move(pending_));
 }
 
