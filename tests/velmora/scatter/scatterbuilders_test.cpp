@@ -244,6 +244,25 @@ TEST(Scatteringkde, ColourAndSizeGoToTheirPairsAndSurviveTheFigureFile)
     EXPECT_EQ(b2->plotparm(), second->plotparm());
 }
 
+// Deleting the axes of a density scatter takes its colour bar (an axes of its own) off
+// the figure too: it stayed, out of the tree, and the figure file read back without it.
+TEST(Scatteringkde, DeletingAnAxesTakesItsColourBarWithIt)
+{
+    Answer answer(2);
+    Built<Scatteringkde> w;
+    w->_plot(roles({col(kx, "Time", "s", "X")}, {col(ky, "A", "pA"), col(ky2, "B")}));
+    ASSERT_EQ(w->fig()->get_axes().size(), 4u);   // two axes, two colour bars
+    w->deleteaxes("ax1");
+    const std::vector<plot::Axes *> left = w->fig()->get_axes();
+    ASSERT_EQ(left.size(), 2u);
+    auto kept = elementAs<VlmScatterKDE>(*w, "ax0", "sckde0");
+    ASSERT_TRUE(kept && kept->colorbar());
+    EXPECT_TRUE(std::find(left.begin(), left.end(), kept->colorbar()->ax()) != left.end());
+    Built<Scatteringkde> back;
+    reopen(*w, back);
+    EXPECT_EQ(back->fig()->get_axes().size(), 2u);
+}
+
 TEST(Scatteringkde, PointsWithoutADensityAreRefusedBeforeAnythingIsAsked)
 {
     Answer answer(2);

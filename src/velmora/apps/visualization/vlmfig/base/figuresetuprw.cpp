@@ -1189,6 +1189,17 @@ void FigureSetupRw::deleteaxes(const QString &axobnameRef)
     if (entries_.size() < 2) throw ValueError(QStringLiteral("Only one ax exists, you could delete this figure directly!"));
     const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const AxesEntry &e) { return e.obname == axobname; });
     if (it == entries_.end()) throw KeyError(pyQuote(axobname));
+    // The elements take off what they drew beside the axes first: a density scatter's
+    // or a heat map's colour bar is an axes of its own, which stayed on the figure,
+    // out of the tree and out of the figure file. One that cannot is logged; the axes
+    // goes all the same.
+    for (const auto &[name, el] : it->elements) {
+        try {
+            el->remove();
+        } catch (const std::exception &e) {
+            qCWarning(logger).noquote() << QStringLiteral("%1 of %2 was not taken off before its axes: %3").arg(name, axobname, errorText(e));
+        }
+    }
     fig_->delaxes(it->ax);
     entries_.erase(it);
     rebuildAxsView();
