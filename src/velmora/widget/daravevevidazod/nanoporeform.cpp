@@ -315,6 +315,8 @@ void DaraveveVidaZodUi::createtoolbaraction()
         actions.push_back(&row);
         actioncontainer.insert(action->objectName(), action);
     }
+    // "rcplots" is one of them as well: its batch is a run of the batch runner like the
+    // other three frequency analyses, so it is switched off with them while one goes on.
     batchaction = QStringList{"actionSTFT", "actionPSD", "actionSuperlets", "actionRCplots", "actionSigExtraction"};
     for (const QString &name : maintoolBarActions())
         maintoolBar->addAction(actioncontainer[name]);
