@@ -1847,6 +1847,14 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>STFT 图已停止。</translation>
     </message>
     <message>
+        <source>Exporting the raw data...</source>
+        <translation>正在导出原始数据...</translation>
+    </message>
+    <message>
+        <source>The raw data export was stopped. %1 file(s) were written.</source>
+        <translation>原始数据导出已停止。已写入 %1 个文件。</translation>
+    </message>
+    <message>
         <source>Saving the model file...</source>
         <translation>正在保存模型文件...</translation>
     </message>

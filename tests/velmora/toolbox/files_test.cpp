@@ -15,9 +15,12 @@
 #include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
 #include "velmora/widget/daravevevidazod/toolwithworker.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
@@ -560,6 +563,51 @@ TEST(ToolboxExports, RawDataOfTheMarkedSignalsInOneFile)
     EXPECT_NE(t->statusbar->currentMessage(), "exportRawData Finished!");
 }
 
+// The windows of long signals are gathered and written behind the busy dialog: its Cancel
+// ends the export before the next file, and what it says was written is in the folder,
+// each file whole.
+TEST(ToolboxExports, ALongRawDataExportRunsBehindADialogWhoseCancelStopsIt)
+{
+    Toolbox t;
+    std::vector<float> samples(3'000'000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 100.0f + float(i % 7);
+    t->initdata(test::traceRecord(samples, 100000, {{0, 1'000'000}, {1'000'000, 2'000'000}, {2'000'000, 3'000'000}}));
+    test::TempDir dir;
+    test::answerDialog<nptbdialog::ExportRawdataDialog>([&](nptbdialog::ExportRawdataDialog &d) {
+        d.checkBox->setChecked(true);
+        d.radioButton_2->setChecked(true);
+        d.radioButton_s1->setChecked(true);
+        d.lineEdit->setText(dir.path());
+        d.comboBox->setCurrentIndex(d.comboBox->findText(".csv"));
+    });
+    QString label;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *busy = qobject_cast<QProgressDialog *>(w); busy && busy->isVisible() && label.isEmpty()) {
+                label = busy->labelText();
+                if (auto *button = busy->findChild<QPushButton *>())
+                    QTest::mouseClick(button, Qt::LeftButton);
+            }
+    });
+    cancel.start(5);
+    t->actioncontainer["actionExportRawData"]->trigger();
+    cancel.stop();
+    EXPECT_EQ(label, "Exporting the raw data...");
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_LT(files.size(), 3);
+    EXPECT_EQ(t->statusbar->currentMessage(),
+              QStringLiteral("The raw data export was stopped. %1 file(s) were written.").arg(files.size()));
+    for (const QString &f : files) {
+        EXPECT_TRUE(f.endsWith(".csv")) << f.toStdString();
+        const QByteArray text = test::readBytes(dir.file(f));
+        EXPECT_GT(text.count('\n'), 1'000'000) << f.toStdString();
+        EXPECT_TRUE(text.endsWith('\n')) << f.toStdString();
+    }
+    EXPECT_TRUE(t.dialogs->boxes.empty());
+}
+
 // The variable of a MAT file as a matrix (rows x cols, row-major).
 std::vector<double> readMat(const QString &path, const char *name, size_t *rows = nullptr, size_t *cols = nullptr)
 {
@@ -851,4 +899,5 @@ TEST(ToolboxModelFile, ACloseDuringASaveAsksAboutChangesMadeMeanwhile)
 
 } // namespace
 } // namespace velmora
+
 

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "dsp/parallel.h"
+#include "dsp/stop.h"
 #include "trace/minmaxpyramid.h"
 #include "velmora/apps/visualization/figurecatalog.h"
 #include "velmora/apps/visualization/figureentry.h"
@@ -781,7 +782,21 @@ void DaraveveVidaZod::exportRawData()
     const std::optional<Record> parm = dialog.getValue();
     if (!parm)
         return;
-    const nanoporestore::WriteReport report = signalmodel->exportRawdata(*parm);
+    // Behind a busy dialog with Cancel: the windows of long signals took seconds to
+    // gather and write (10^7 samples to a ".csv" 4.4 s) with the window frozen. A Cancel
+    // ends the export before its next file, the files written kept whole.
+    nanoporestore::WriteReport report;
+    const nanoporestore::SignalModel &model = *signalmodel;
+    const RunEnd end = runBehindDialog(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Exporting the raw data..."), true,
+                                       [&](const std::atomic<bool> &stop) {
+                                           const dsp::StopScope scope(&stop);
+                                           report = model.exportRawdata(*parm);
+                                       });
+    if (report.stopped || (end == RunEnd::Cancelled && report.written.isEmpty())) {
+        statusbar->showMessage(DaraveveVidaZodUi::translate("DaraveveVidaZod", "The raw data export was stopped. %1 file(s) were written.")
+                                   .arg(report.written.size()));
+        return;
+    }
     // An export that wrote nothing says why, not that it finished.
     if (report.written.isEmpty()) {
         statusbar->showMessage(report.message);

@@ -1869,13 +1869,23 @@ WriteReport SignalModel::exportRawdata(const Record &parm) const
     const QString sel = parm.at(QStringLiteral("sel")).toString();
     const qint64 cols = qint64(source.size());
 
-    // The rows of one signal window, in the chosen columns.
+    // Long windows take seconds to gather and write: a stop asked for on this thread
+    // (dsp/stop.h) ends the export before its next file, and a window being gathered.
+    auto stopAsked = [] {
+        const std::atomic<bool> *flag = dsp::stopFlag();
+        return flag && flag->load(std::memory_order_relaxed);
+    };
+    // The rows of one signal window, in the chosen columns; false when stopped.
     auto cut = [&](const SignalArray &s, std::vector<double> &out) {
         const Window w = window(s.startindex(), s.stopindex());
         const std::vector<double> fit = fitColumn(w.start, w.stop, 0);
-        for (qint64 k = w.start; k < w.stop; ++k)
+        for (qint64 k = w.start; k < w.stop; ++k) {
+            if ((k - w.start) % 65536 == 0 && stopAsked())
+                return false;
             for (int c : source)
                 out.push_back(c == 0 ? timeAt(k) : c == 1 ? rawdata_->at(size_t(k)) : fit[size_t(k - w.start)]);
+        }
+        return true;
     };
     auto chosen = [&](const SignalArray &s) {
         if (sel == u"radioButton_s1")
@@ -1895,8 +1905,14 @@ WriteReport SignalModel::exportRawdata(const Record &parm) const
         // One file: the windows of the chosen found, one below the other.
         std::vector<double> rows;
         for (const auto &e : entries_)
-            if (chosen(e.second))
-                cut(e.second, rows);
+            if (chosen(e.second) && !cut(e.second, rows)) {
+                report.stopped = true;
+                return report;
+            }
+        if (stopAsked()) {
+            report.stopped = true;
+            return report;
+        }
         if (rows.empty()) {
             report.message = QCoreApplication::translate("SignalModel", "Nothing was written: no signal matches the selection.");
             return report;
@@ -1910,7 +1926,10 @@ WriteReport SignalModel::exportRawdata(const Record &parm) const
         if (!chosen(e.second))
             continue;
         std::vector<double> rows;
-        cut(e.second, rows);
+        if (!cut(e.second, rows) || stopAsked()) {
+            report.stopped = true;
+            return report;
+        }
         const QString path = joinPath(folder, e.first + suffix);
         savedata(suffix, rows, qint64(rows.size()) / std::max<qint64>(cols, 1), cols, path, titles);
         report.written << path;

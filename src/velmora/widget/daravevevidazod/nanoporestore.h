@@ -110,6 +110,7 @@ struct Window {
 struct WriteReport {
     QStringList written;   // the files, in the order they were written
     QString message;       // why nothing was written, when nothing was
+    bool stopped = false;  // a stop asked for (dsp/stop.h) ended the writing before its end
 };
 
 // A fit trace of two columns held compact (the ADEPT and k-means models'): what it holds
