@@ -1075,6 +1075,72 @@ TEST(CombineWindow, ConcatenateTickedSheetsAndWarnOfOne)
     EXPECT_EQ(w.book->at(QStringLiteral("concatedSheet1_Sheet2")).data().rows(), 10);
 }
 
+// Long sheets are joined off the window's thread under a progress dialog: the sheet it
+// adds is the workbook's concatenation, undo and redo keep it, and Cancel (the button or
+// Escape) adds none.
+TEST(CombineWindow, LongSheetsAreJoinedUnderAProgressDialogThatCancels)
+{
+    const std::int64_t n = 200'000;
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("Sheet1"), test::numberSheet(n, 3));
+    book->addsheet(QStringLiteral("Sheet2"), test::numberSheet(n, 3));
+    book->updateViewsheet(QStringLiteral("Sheet1"));
+    const Record parm{{"sheetlist", Value(QStringList{"Sheet1", "Sheet2"})}, {"colindex", Value("Header")},
+                      {"ignore_index", Value(false)}, {"axis", Value(0)}, {"join", Value("outer")}, {"keys", Value()}};
+    const auto text = [](const VlmArray &s) { return s.data().to_csv() + "|" + s.htinfo().to_csv(); };
+    const QByteArray want = text(book->concatenated(parm));
+    TableWindow w(book);
+    const auto tickBoth = [](std::function<void(QProgressDialog *)> then) {
+        whenModal([then](QWidget *dialog) {
+            auto *concat = qobject_cast<ConcatTable *>(dialog);
+            ASSERT_NE(concat, nullptr);
+            tick(concat->comboBox_sheetlist, QStringLiteral("Sheet1"));
+            tick(concat->comboBox_sheetlist, QStringLiteral("Sheet2"));
+            clickOk(dialog);
+            if (then)
+                whenModal([then](QWidget *progress) {
+                    auto *d = qobject_cast<QProgressDialog *>(progress);
+                    ASSERT_NE(d, nullptr);
+                    EXPECT_EQ(d->objectName(), QStringLiteral("concatProgress"));
+                    then(d);
+                });
+        });
+    };
+    bool shown = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (auto *d = w->findChild<QProgressDialog *>(QStringLiteral("concatProgress")); d && d->isVisible()) shown = true;
+    });
+    probe.start(0);
+    tickBoth(nullptr);
+    trigger(w, "actionconcat");
+    probe.stop();
+    EXPECT_TRUE(shown);
+    const QString joined = QStringLiteral("concatedSheet1_Sheet2");
+    ASSERT_TRUE(w.book->contains(joined));
+    EXPECT_EQ(w.book->at(joined).data().rows(), 2 * n);
+    EXPECT_EQ(text(w.book->at(joined)), want);
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->datalist(), (QStringList{"Sheet1", "Sheet2"}));
+    w->undoStack->redo();
+    ASSERT_TRUE(w.book->contains(joined));
+    EXPECT_EQ(text(w.book->at(joined)), want);
+
+    const std::function<void(QProgressDialog *)> cancels[] = {
+        [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+        [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+    };
+    for (const auto &cancel : cancels) {
+        const QStringList sheets = w.book->datalist();
+        const int steps = w->undoStack->count();
+        tickBoth(cancel);
+        trigger(w, "actionconcat");
+        EXPECT_EQ(w.book->datalist(), sheets);
+        EXPECT_EQ(w->undoStack->count(), steps);
+        EXPECT_EQ(w->findChild<QProgressDialog *>(QStringLiteral("concatProgress")), nullptr);
+    }
+}
+
 TEST(CombineWindow, MergeOnAKeyColumnAndTellWhyAMergeFails)
 {
     TableWindow w(bookOf({QStringLiteral("Sheet1"), QStringLiteral("Sheet2")}, 5));

@@ -272,7 +272,15 @@ std::vector<DataFrame> sheetCopies(const VlmTbModel &book, const QStringList &sh
 
 } // namespace
 
-SheetName VlmTbModel::concattable(const Record &parm)
+SheetName VlmTbModel::concattable(const Record &parm) { return addconcatenated(parm, concatenated(parm)); }
+
+SheetName VlmTbModel::addconcatenated(const Record &parm, VlmArray sheet)
+{
+    const QStringList sheetlist = parm.at(QStringLiteral("sheetlist")).asStringList();
+    return addsheet(QStringLiteral("concated") + sheetlist.join(u'_'), std::move(sheet));
+}
+
+VlmArray VlmTbModel::concatenated(const Record &parm) const
 {
     const QStringList sheetlist = parm.at(QStringLiteral("sheetlist")).asStringList();
     std::vector<DataFrame> copies = sheetCopies(*this, sheetlist, parm.at(QStringLiteral("colindex")));
@@ -315,8 +323,7 @@ SheetName VlmTbModel::concattable(const Record &parm)
         }
         result.setColumns(Index(flat));
     }
-    VlmArray sheet(result, plainHeader(result));
-    return addsheet(QStringLiteral("concated") + sheetlist.join(u'_'), std::move(sheet));
+    return VlmArray(result, plainHeader(result));
 }
 
 SheetName VlmTbModel::mergetable(const Record &parm)

@@ -147,6 +147,10 @@ public:
     // than sheets, a join other than the two, and labels that cannot be aligned
     // (repeated labels where the frames differ). The source sheets are not changed.
     SheetName concattable(const Record &parm);
+    // The sheet concattable adds, made from the sheets without adding it (it only reads
+    // the workbook), and the adding of a sheet so made under concattable's name.
+    VlmArray concatenated(const Record &parm) const;
+    SheetName addconcatenated(const Record &parm, VlmArray sheet);
     // Joins the sheets parm["left"] and parm["right"] as pandas' merge with the record's
     // other entries as its keywords (how, on, left_on, right_on, left_index,
     // right_index, sort, indicator, suffixes: see frame::mergeOptions); key labels are

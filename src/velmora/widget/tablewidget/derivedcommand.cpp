@@ -162,12 +162,21 @@ SheetName Covcommand::derive(VlmTbModel &book)
     return added;
 }
 
-Concatcommand::Concatcommand(VlmTablePanel *table_, const Record &parm)
-    : DerivedSheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Concat"), false), contactparm(parm)
+Concatcommand::Concatcommand(VlmTablePanel *table_, const Record &parm, std::optional<VlmArray> computed)
+    : DerivedSheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Concat"), false), contactparm(parm),
+      computed_(std::move(computed))
 {
 }
 
-SheetName Concatcommand::derive(VlmTbModel &book) { return book.concattable(contactparm); }
+SheetName Concatcommand::derive(VlmTbModel &book)
+{
+    if (computed_) {
+        VlmArray sheet = std::move(*computed_);
+        computed_.reset();
+        return book.addconcatenated(contactparm, std::move(sheet));
+    }
+    return book.concattable(contactparm);
+}
 
 void Concatcommand::tellfailure() const { logging::printLine(failure()); }
 

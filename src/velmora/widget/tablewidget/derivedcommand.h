@@ -141,12 +141,17 @@ private:
 // log line).
 class Concatcommand : public DerivedSheetCommand {
 public:
-    Concatcommand(VlmTablePanel *table, const Record &parm);
+    // computed: the joined sheet worked out beforehand (off the window's thread), which
+    // serves the first redo; a later redo joins the sheets again.
+    Concatcommand(VlmTablePanel *table, const Record &parm, std::optional<VlmArray> computed = std::nullopt);
     const Record contactparm;
 
 protected:
     SheetName derive(VlmTbModel &book) override;
     void tellfailure() const override;
+
+private:
+    std::optional<VlmArray> computed_;
 };
 
 class Mergecommand : public DerivedSheetCommand {
