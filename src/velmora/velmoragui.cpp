@@ -2123,7 +2123,14 @@ void Velmora::exportGroupFolder(const char *caption, const char *pattern, const 
     const std::optional<QString> root = vlmmodel->rootitem();
     if (!root)
         throw KeyError(QStringLiteral("None"));
-    write(file, *root);
+    {
+        // Written on this thread, as the project's save is: a folder of long recordings
+        // takes seconds, during which the window handles no event; the wait cursor says
+        // so (the window froze with the arrow).
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        write(file, *root);
+    }
     if (!QFileInfo(file).isFile())
         throw IOError(QStringLiteral("%1 was not written").arg(file));
     notice(translated("Notice"), translated(message));

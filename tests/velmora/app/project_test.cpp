@@ -10,7 +10,9 @@
 #include "h5/h5.h"
 #include "velmora/fileio/fixtures.h"
 #include "velmora/utils/vlmbase/vlmdata.h"
+#include "velmora/utils/vlmbase/vlmpersistence.h"
 #include "velmora/utils/vlmbase/vlmspe.h"
+#include "velmora/widget/windowregistry.h"
 #include "zip/archive.h"
 
 #include <QApplication>
@@ -484,6 +486,55 @@ TEST(MainExports, FolderStoresWrittenAndReadBack)
     test::selectTree(*other, "Folder2", "Data");
     other->loadfile(dir.file("data.vlmdat"));
     EXPECT_EQ(test::items(*other, "Folder2", "Data").size(), 5);
+}
+
+namespace {
+
+// A figure window that writes nothing but notes the cursor shown while it is asked to.
+class CursorNotingFigure : public DocumentWidget, public VlmFigureIO {
+public:
+    using DocumentWidget::DocumentWidget;
+    std::vector<bool> waiting;
+    VlmFigureIO *figureWriter() override { return this; }
+    QString figtype() const override { return QStringLiteral("line"); }
+    void getsavefigIO(h5::File &, const h5::Group &) override
+    {
+        waiting.push_back(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    }
+    void savefig(const QString &, double, bool) override {}
+    void exportvlmfig(const QString &) override {}
+};
+
+} // namespace
+
+// A folder export is written on the window's thread, which handles no event meanwhile:
+// the wait cursor shows while it writes and goes when it is done or has failed.
+TEST(MainExports, AFolderExportShowsTheWaitCursorWhileItWrites)
+{
+    test::TempDir dir;
+    Window w;
+    test::selectTree(*w, "Folder1", "Figure");
+    auto record = std::make_shared<FigureItem>();
+    record->figtype = "line";
+    record->figDM = "2D";
+    const QString item = w->vlmmodel->addFigureItem(record, QStringLiteral("noted"));
+    auto *figure = new CursorNotingFigure(QStringLiteral("figure"), ItemPath{"Folder1", "Figure", item, std::nullopt});
+    w->windows().open(figure, figure);
+    test::selectTree(*w, "Folder1", "Figure");
+    w.dialogs->files.push_back(dir.file("figures.vlmfigz"));
+    w->actionContainer.value("actionExportFigureFolder")->trigger();
+    EXPECT_TRUE(w.dialogs->showed("Notice", "Data export succeed!"));
+    EXPECT_EQ(figure->waiting, std::vector<bool>{true});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A window that cannot write itself fails the export; the cursor goes all the same.
+    test::addPlainFigure(*w, QStringLiteral("plain"));
+    test::selectTree(*w, "Folder1", "Figure");
+    w.dialogs->clear();
+    w.dialogs->files.push_back(dir.file("again.vlmfigz"));
+    w->actionContainer.value("actionExportFigureFolder")->trigger();
+    EXPECT_FALSE(w.dialogs->showed("Notice", "Data export succeed!"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(MainExports, CheckedTablesInEachFormat)
