@@ -222,6 +222,9 @@ TEST_F(DistFigure, BarLabelFormatsWithoutANumberWriteTheirText)
         {"%d%%", true, {"5%", "0%", "2%"}},
         {"100%", false, {}},
         {"%x", false, {}},
+        // math text the parser cannot read, drawn only with the figure
+        {"$x^$", false, {}},
+        {"$%g^$", false, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.fmt);
@@ -238,6 +241,7 @@ TEST_F(DistFigure, BarLabelFormatsWithoutANumberWriteTheirText)
         for (const plot::Text *t : ax0->get_texts()) shown << t->get_text();
         EXPECT_EQ(shown, c.labels);
     }
+    EXPECT_NO_THROW(w->fig()->render_image());
 }
 
 // A record restyles the series it names; the others keep the look they have (the
@@ -384,6 +388,26 @@ TEST_F(DistFigure, APercentageFormatWithoutANumberWritesItsTextOnTheWedges)
     }
 }
 
+// A wedge label in math the parser cannot read (a value of the table) is shown as
+// typed, and the figure draws; taken as math, every drawing of it failed.
+TEST_F(DistFigure, AWedgeLabelInMathThatCannotBeDrawnIsShownAsTyped)
+{
+    auto el = std::make_shared<VlmPie>("pie0", QStringList{"$x^$", "$x^2$"}, std::vector<double>{1, 3}, ax0, Record(),
+                                       Record{{"autopct", "%1.1f%%"}});
+    ASSERT_NO_THROW(el->create());
+    w->addartist(ax0, el);
+    EXPECT_NO_THROW(w->fig()->render_image());
+    const std::vector<plot::Text *> texts = [&] {
+        std::vector<plot::Text *> out;
+        for (plot::Text *t : ax0->get_texts())
+            if (t->get_text().startsWith(u'$')) out.push_back(t);
+        return out;
+    }();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_FALSE(texts[0]->get_parse_math());
+    EXPECT_TRUE(texts[1]->get_parse_math());
+}
+
 TEST_F(DistFigure, PieOptionsThePieCannotTakeAreSaid)
 {
     const Record options{{"autopct", "%1.1f%%"}};
@@ -401,6 +425,8 @@ TEST_F(DistFigure, PieOptionsThePieCannotTakeAreSaid)
         // sizes whose single-precision sum, as the shares are formed, is 0 or infinite
         {"sizes below single precision", options, {1e-300, 1e-300}},
         {"sizes beyond single precision", options, {1e39, 1e39}},
+        // drawn only with the figure, whose every drawing it made fail
+        {"percentage format in math the parser cannot read", Record{{"autopct", "$%1.1f^$"}}, {1, 2}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

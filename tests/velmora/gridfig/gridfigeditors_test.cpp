@@ -624,6 +624,69 @@ TEST_F(GridEditors, ALogNormalisationOfValuesReachingZeroIsRefusedAndSaysWhy)
     EXPECT_EQ(el->contourset(), before);
 }
 
+// Texts the contour and its colour bar only lay out when drawn: math text the parser
+// cannot read in the label format or in a tick label format or unit is refused by name
+// when applied, the record and the drawing stay, and the figure draws on (taken, every
+// later drawing of the figure failed and the window went blank).
+TEST_F(GridEditors, LabelAndTickTextsInMathThatCannotBeDrawnAreRefused)
+{
+    const struct {
+        const char *what;
+        Edit edit;
+    } cases[] = {
+        {"label format as typed",
+         [](ContourEditer &e) {
+             e.checkBox_clabelexist->setChecked(true);
+             e.clabel_fmt->setFocus();
+             e.clabel_fmt->selectAll();
+             QTest::keyClicks(e.clabel_fmt, "$x^$");
+             QTest::keyClick(e.clabel_fmt, Qt::Key_Tab);
+         }},
+        {"label format with a number",
+         [](ContourEditer &e) {
+             e.checkBox_clabelexist->setChecked(true);
+             e.clabel_fmt->setText("$%g^$");
+         }},
+        {"tick label format",
+         [](ContourEditer &e) {
+             e.barformatter->setCurrentText("StrMethodFormatter");
+             e.barfmt->setText("${x}^$");
+         }},
+        {"tick label unit",
+         [](ContourEditer &e) {
+             e.barformatter->setCurrentText("EngFormatter");
+             e.barunit->setText("$x^$");
+         }},
+    };
+    for (const bool fill : {false, true})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (fill ? " filled" : " lines"));
+            const QString name = QStringLiteral("qc%1%2").arg(fill).arg(c.what[6]);
+            std::shared_ptr<VlmContour> el = fill ? std::make_shared<VlmContourShade>(name, rising(), ax0)
+                                                  : std::make_shared<VlmContour>(name, rising(), ax0);
+            el->create();
+            w->addartist(ax0, el);
+            const Record held = el->plotparm();
+            auto *d = openByDoubleClick(*w, "ax0", name);
+            ASSERT_TRUE(d);
+            auto *ed = qobject_cast<ContourEditer *>(d->setwidget);
+            ASSERT_TRUE(ed);
+            c.edit(*ed);
+            QTest::mouseClick(d->bt_apply, Qt::LeftButton);
+            QString said;
+            for (QMessageBox *b : d->findChildren<QMessageBox *>())
+                if (b->isVisible()) {
+                    said = b->text();
+                    b->close();
+                }
+            EXPECT_TRUE(said.contains("cannot be drawn")) << said.toStdString();
+            EXPECT_EQ(el->plotparm(), held);
+            EXPECT_NO_THROW(w->fig()->render_image());
+            d->reject();
+            w->deleteartist("ax0", name);
+        }
+}
+
 TEST_F(GridEditors, TheColourMeshOpensItsEditorAndKeepsWhatItApplies)
 {
     VlmColormesh::askInitparm() = [] {

@@ -16,6 +16,7 @@
 #include "plot/figure.h"
 #include "plot/gridspec.h"
 #include "plot/lines.h"
+#include "plot/mathtext.h"
 #include "plot/text.h"
 #include "plot/ticker.h"
 
@@ -127,12 +128,18 @@ void checkColourBarKeys(const Record &parm)
         // label a number ("{y}", "{x:d}") made every later drawing of the figure fail, so
         // the window went blank. Tried here on a number, it refuses the record instead.
         if (const auto *str = dynamic_cast<const plot::StrMethodFormatter *>(fmt.get())) {
+            QString label;
             try {
-                (void)(*str)(0.5, 0);
+                label = (*str)(0.5, 0);
             } catch (const Error &e) {
                 throw ValueError(QStringLiteral("the tick label format %1 cannot label a number: %2").arg(pyQuote(str->fmt()), errorText(e)));
             }
+            // Math text the parser cannot read ("${x}^$") failed every drawing the same way.
+            plot::require_drawable_math(label, QStringLiteral("tick label"), plot::RcParams::defaults());
         }
+        // The unit of an engineering format is written after every tick value.
+        if (dynamic_cast<const plot::EngFormatter *>(fmt.get()))
+            plot::require_drawable_math((*fmt)(0.5, 0), QStringLiteral("tick label"), plot::RcParams::defaults());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "plot/collections.h"
 #include "plot/lines.h"
 #include "plot/colors.h"
+#include "plot/mathtext.h"
 #include "plot/patches.h"
 #include "plot/text.h"
 #include "plot/ticker.h"
@@ -92,10 +93,23 @@ std::vector<plot::Annotation *> setbarlabelparm(plot::Axes *ax, plot::BarContain
     const QString fmt = format(p, QStringLiteral("fmt"));
     // A printf-style format without a conversion labels every bar with its text, braces
     // and all (the engine would read braces as a str.format field).
-    if (const std::optional<QString> literal = plot::printf_literal(fmt))
-        return ax->bar_label(bars, QStringList(qsizetype(bars->patches.size()), *literal), kw);
-    kw.insert(QStringLiteral("fmt"), fmt);
-    return ax->bar_label(bars, {}, kw);
+    std::vector<plot::Annotation *> labels;
+    if (const std::optional<QString> literal = plot::printf_literal(fmt)) {
+        labels = ax->bar_label(bars, QStringList(qsizetype(bars->patches.size()), *literal), kw);
+    } else {
+        kw.insert(QStringLiteral("fmt"), fmt);
+        labels = ax->bar_label(bars, {}, kw);
+    }
+    // The labels are laid out only when drawn: math text the parser cannot read (a
+    // format "$%g^$") made every later drawing of the figure fail, so the window went
+    // blank. Refused here, the drawing that made them is taken off again.
+    QString checked;
+    for (const plot::Annotation *a : labels)
+        if (a->get_text() != checked) {
+            checked = a->get_text();
+            plot::require_drawable_math(checked, QStringLiteral("bar label"), plot::RcParams::defaults());
+        }
+    return labels;
 }
 
 void seterrbarparm(plot::ErrorbarContainer &err, const Record &series)

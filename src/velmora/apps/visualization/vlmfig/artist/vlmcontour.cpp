@@ -12,6 +12,7 @@
 #include "plot/contour.h"
 #include "plot/figure.h"
 #include "plot/image.h"
+#include "plot/mathtext.h"
 #include "plot/rcparams.h"
 #include "plot/text.h"
 
@@ -103,6 +104,15 @@ std::vector<plot::Text *> VlmContour::makeLabels(plot::ContourSet *cs, const Rec
     } else {
         texts = cs->clabel({}, kw);
     }
+    // The labels are laid out only when drawn: math text the parser cannot read (a
+    // format "$%g^$") made every later drawing of the figure fail, so the window went
+    // blank. Refused here, the drawing that made them is taken off again.
+    QString checked;
+    for (const plot::Text *t : texts)
+        if (t->get_text() != checked) {
+            checked = t->get_text();
+            plot::require_drawable_math(checked, QStringLiteral("contour label"), plot::RcParams::defaults());
+        }
     if (clabel.contains(QStringLiteral("font"))) {
         const Record &font = clabel.at(QStringLiteral("font")).toRecord();
         for (plot::Text *t : texts) t->set_fontdict(font);

@@ -8,6 +8,7 @@
 #include "h5/h5.h"
 #include "plot/axes.h"
 #include "plot/colors.h"
+#include "plot/mathtext.h"
 #include "plot/patches.h"
 #include "plot/text.h"
 
@@ -95,6 +96,20 @@ std::vector<plot::Artist *> VlmPie::drawAll(const Record &parm)
     const std::vector<plot::Artist *> before = ax_->get_children();
     std::vector<plot::Text *> texts, autotexts;
     std::vector<plot::Wedge *> wedges = ax_->pie(sizes_, kw, &texts, &autotexts);
+    // The texts are laid out only when drawn, and math text the parser cannot read made
+    // every later drawing of the figure fail, so the window went blank: a wedge's label
+    // (a value of the table, "$x^$") is then shown as typed, a percentage format typed
+    // in the pie options ("$%1.1f^$") is refused with the parser's reason, and the
+    // drawing that made them is taken off again.
+    for (plot::Text *t : texts) {
+        try {
+            plot::require_drawable_math(t->get_text(), QStringLiteral("wedge label"), plot::RcParams::defaults());
+        } catch (const ValueError &) {
+            t->set_property(QStringLiteral("parse_math"), false);
+        }
+    }
+    for (const plot::Text *t : autotexts)
+        plot::require_drawable_math(t->get_text(), QStringLiteral("percentage label"), plot::RcParams::defaults());
     for (plot::Text *t : autotexts) t->set_color(QStringLiteral("#ffffffff"));
     if (!parm.empty()) {
         const List c = colors(part(parm, QStringLiteral("wedges")), QStringLiteral("color"), 0);
