@@ -16,8 +16,8 @@
 // with an emptied nfft field refused on OK), -psdparam.png (the spectral-density dialog
 // with its rate preset from 0.1 Hz), -manualdeleted.png and -manualcleared.png
 // (manual cutting after a deletion and after ClearAll), -nosignal.png (the alert of "Hist"
-// without signals), -superletbusy.png (the busy dialog of a
-// superlet map of the current signal).
+// without signals), -superletbusy.png and -psdbusy.png (the busy dialogs of a
+// superlet map and of a spectral density of the current signal).
 // --dark uses the dark theme.
 #include "../eventanalysis/synthetic.h"
 #include "velmora/lang/lang_resources.h"
@@ -233,6 +233,30 @@ int main(int argc, char **argv)
         });
         answer.start(1);
         w->actioncontainer[QStringLiteral("actionSuperlets")]->trigger();
+        answer.stop();
+    }
+
+    // The spectral density of the current signal with a long nfft behind its busy dialog,
+    // grabbed, then cancelled.
+    {
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible())
+                    continue;
+                if (auto *setup = qobject_cast<nptbdialog::PsdParamEditerDialog *>(top)) {
+                    setup->lineEdit_nfft->setText(QStringLiteral("16777216"));
+                    setup->checkBox_2->setChecked(false);
+                    setup->accept();
+                } else if (auto *busy = qobject_cast<QProgressDialog *>(top)) {
+                    grab(busy, out + QStringLiteral("-psdbusy.png"));
+                    answer.stop();
+                    busy->cancel();
+                }
+            }
+        });
+        answer.start(1);
+        w->actioncontainer[QStringLiteral("actionPSD")]->trigger();
         answer.stop();
     }
 
