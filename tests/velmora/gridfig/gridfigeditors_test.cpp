@@ -628,11 +628,12 @@ TEST_F(GridEditors, ALogNormalisationOfValuesReachingZeroIsRefusedAndSaysWhy)
 // cannot read in the label format or in a tick label format or unit is refused by name
 // when applied, the record and the drawing stay, and the figure draws on (taken, every
 // later drawing of the figure failed and the window went blank).
-TEST_F(GridEditors, LabelAndTickTextsInMathThatCannotBeDrawnAreRefused)
+TEST_F(GridEditors, LabelAndTickChoicesThatCannotBeDrawnAreRefused)
 {
     const struct {
         const char *what;
         Edit edit;
+        const char *said = "cannot be drawn";
     } cases[] = {
         {"label format as typed",
          [](ContourEditer &e) {
@@ -657,11 +658,13 @@ TEST_F(GridEditors, LabelAndTickTextsInMathThatCannotBeDrawnAreRefused)
              e.barformatter->setCurrentText("EngFormatter");
              e.barunit->setText("$x^$");
          }},
+        // offered by the list, with no categories to label on a colour bar
+        {"tick categories", [](ContourEditer &e) { e.barformatter->setCurrentText("StrCategoryFormatter"); }, "a colour bar has none"},
     };
     for (const bool fill : {false, true})
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.what) + (fill ? " filled" : " lines"));
-            const QString name = QStringLiteral("qc%1%2").arg(fill).arg(c.what[6]);
+            const QString name = QStringLiteral("qc%1_%2").arg(fill).arg(&c - cases);
             std::shared_ptr<VlmContour> el = fill ? std::make_shared<VlmContourShade>(name, rising(), ax0)
                                                   : std::make_shared<VlmContour>(name, rising(), ax0);
             el->create();
@@ -679,7 +682,7 @@ TEST_F(GridEditors, LabelAndTickTextsInMathThatCannotBeDrawnAreRefused)
                     said = b->text();
                     b->close();
                 }
-            EXPECT_TRUE(said.contains("cannot be drawn")) << said.toStdString();
+            EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
             EXPECT_EQ(el->plotparm(), held);
             EXPECT_NO_THROW(w->fig()->render_image());
             d->reject();

@@ -121,6 +121,11 @@ void checkColourBarKeys(const Record &parm)
     }
     if (parm.contains(key("ylocator")))
         plot::make_locator(recordkit::text(parm, key("ylocator")), parm.value(key("ylctvalue")).toRecord());
+    // The editors offer the category formatter, which labels the categories of a text
+    // axis: a colour bar has none, and the choice was refused as "KeyError:
+    // 'StrCategoryFormatter'".
+    if (parm.value(key("yfmt")).isText() && parm.at(key("yfmt")).toString() == u"StrCategoryFormatter")
+        throw ValueError(QStringLiteral("StrCategoryFormatter labels the categories of a text axis, and a colour bar has none"));
     if (parm.contains(key("yfmt"))) {
         const std::unique_ptr<plot::Formatter> fmt =
             plot::make_formatter(recordkit::text(parm, key("yfmt")), parm.value(key("yfmtvalue")).toRecord());
