@@ -1,4 +1,5 @@
 #include "plot/axes.h"
+#include "plot/stats.h"
 
 #include "core/errors.h"
 #include "core/logging.h"
@@ -2049,8 +2050,13 @@ void Axes::draw(Renderer &r)
                      [](Artist *a, Artist *b) { return a->get_zorder() < b->get_zorder(); });
     if (axison_ && frameon_)
         patch_->draw(r);
-    for (Artist *a : artists)
+    // A rendering on a thread with a stop flag (a long copy at a high resolution) stops
+    // between artists once it is set.
+    const std::atomic<bool> *stop = stats::InterruptScope::current();
+    for (Artist *a : artists) {
+        stats::check_interrupt(stop);
         a->draw(r);
+    }
 }
 
 Bbox Axes::get_tightbbox(Renderer *r)

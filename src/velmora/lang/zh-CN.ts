@@ -1079,6 +1079,10 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>正在绘制图形...</translation>
     </message>
     <message>
+        <source>Copying the figure...</source>
+        <translation>正在复制图形...</translation>
+    </message>
+    <message>
         <source>Statistical figure</source>
         <translation>统计图</translation>
     </message>

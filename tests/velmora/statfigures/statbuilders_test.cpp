@@ -847,6 +847,42 @@ TEST(Pairplot, ALongSheetIsDrawnUnderAProgressDialogWhoseCancelStopsIt)
     EXPECT_EQ(again->fg.axes.size(), 2u);
 }
 
+// The 600-dpi copy of a long sheet's figure is rendered off the window's thread; its
+// Cancel leaves the clipboard as it was, without a word (a pair grid of 10^6 rows held
+// the window for 15 s).
+TEST(Pairplot, TheBitmapCopyOfALongSheetIsCancelledInItsProgressDialog)
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    for (int c = 0; c < 3; ++c) {
+        std::vector<double> v;
+        for (int i = 0; i < 20000; ++i)
+            v.push_back(std::sin(i * (c + 1) * 0.37) + i * 1e-4);
+        cols.emplace_back(frame::Scalar(QString(QChar(u'A' + c))), frame::ColumnInput(v));
+    }
+    auto *w = new Pairplot;
+    test::StandInCloser guard(w);
+    w->drawparm = pairOptions("scatter");
+    w->_plot(vlmfig::BuilderData(VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(cols)))));
+    QGuiApplication::clipboard()->clear();
+    w->copyasbitmap();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.width(), 4500);
+    EXPECT_EQ(copied.height(), 4500);
+    QGuiApplication::clipboard()->setText("kept");
+    bool cancelled = false;
+    QTimer::singleShot(0, [&] {
+        QProgressDialog *d = drawingProgress();
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->isVisible());
+        d->findChild<QPushButton *>()->click();
+        cancelled = true;
+    });
+    EXPECT_NO_THROW(w->copyasbitmap());
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    EXPECT_NE(w->canvas, nullptr);
+}
+
 TEST(Pairplot, AGridOfFourColumnsIsCopiedAsABitmap)
 {
     // Four columns at 2.5 inches: 6000 pixels a side at 600 dpi, 144 MB, more than Qt

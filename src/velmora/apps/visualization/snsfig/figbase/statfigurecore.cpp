@@ -218,6 +218,11 @@ void Fig2DCoreSNS::drawOffThread(qint64 rows, const std::function<void()> &work)
         work();
         return;
     }
+    if (!runOffThread(tr2("Drawing the figure..."), drawingCancellable_, work)) throw vlmfig::Cancelled();
+}
+
+bool Fig2DCoreSNS::runOffThread(const QString &label, bool cancellable, const std::function<void()> &work)
+{
     std::atomic<bool> stop{false};
     std::exception_ptr failure;
     std::unique_ptr<QThread> worker(QThread::create([&] {
@@ -228,10 +233,10 @@ void Fig2DCoreSNS::drawOffThread(qint64 rows, const std::function<void()> &work)
             failure = std::current_exception();
         }
     }));
-    // The window is not on screen yet: the dialog stands over the window that asked.
-    QWidget *owner = QApplication::activeWindow() ? QApplication::activeWindow() : this;
-    QProgressDialog dialog(tr2("Drawing the figure..."), drawingCancellable_ ? tr2("Cancel") : QString(), 0, 0, owner);
-    if (!drawingCancellable_) dialog.setCancelButton(nullptr);
+    // A window not on screen yet has the dialog stand over the window that asked.
+    QWidget *owner = isVisible() ? this : QApplication::activeWindow() ? QApplication::activeWindow() : this;
+    QProgressDialog dialog(label, cancellable ? tr2("Cancel") : QString(), 0, 0, owner);
+    if (!cancellable) dialog.setCancelButton(nullptr);
     dialog.setObjectName(QStringLiteral("statdrawingprogress"));
     dialog.setWindowTitle(tr2("Statistical figure"));
     // The theme's look, as the options dialogs take it (the window asking is not shown).
@@ -250,7 +255,7 @@ void Fig2DCoreSNS::drawOffThread(qint64 rows, const std::function<void()> &work)
         stop.store(true);
         loop.quit();
     };
-    if (drawingCancellable_) {
+    if (cancellable) {
         connect(&dialog, &QProgressDialog::canceled, &loop, cancel);
         connect(&dialog, &QDialog::rejected, &loop, cancel);
     }
@@ -258,10 +263,11 @@ void Fig2DCoreSNS::drawOffThread(qint64 rows, const std::function<void()> &work)
     dialog.show();
     if (!worker->isFinished()) loop.exec();
     dialog.hide();
-    // A cancelled drawing stops at its next block of work.
+    // A cancelled run stops at its next block of work.
     worker->wait();
-    if (stop.load()) throw vlmfig::Cancelled();
+    if (stop.load()) return false;
     if (failure) std::rethrow_exception(failure);
+    return true;
 }
 
 void Fig2DCoreSNS::buildui(std::unique_ptr<plot::Figure> fig)
@@ -400,14 +406,23 @@ void Fig2DCoreSNS::copytoAi()
 
 void Fig2DCoreSNS::copyasbitmap()
 {
-    QByteArray tiff = fig_->print_to_bytes(QStringLiteral("tiff"), Record{{QStringLiteral("dpi"), 600}});
-    QBuffer buffer(&tiff);
-    QImageReader reader(&buffer, "tiff");
-    // Qt refuses to decode an image above its allocation limit (128 MB): at 600 dpi a
-    // pair grid of four columns (10 inches a side) is 144 MB, and the copy failed. The
-    // rendering is in memory already; its decoded image may be as large.
-    reader.setAllocationLimit(0);
-    const QImage image = reader.read();
+    QImage image;
+    auto render = [this, &image] {
+        QByteArray tiff = fig_->print_to_bytes(QStringLiteral("tiff"), Record{{QStringLiteral("dpi"), 600}});
+        QBuffer buffer(&tiff);
+        QImageReader reader(&buffer, "tiff");
+        // Qt refuses to decode an image above its allocation limit (128 MB): at 600 dpi a
+        // pair grid of four columns (10 inches a side) is 144 MB, and the copy failed. The
+        // rendering is in memory already; its decoded image may be as large.
+        reader.setAllocationLimit(0);
+        image = reader.read();
+    };
+    // The canvas shows its last frame meanwhile (the modal dialog keeps every input
+    // that would draw the figure again away); only the worker reads the figure.
+    if (storedsheet().rowcount() < kDrawingDialogRows)
+        render();
+    else if (!runOffThread(tr2("Copying the figure..."), true, render))
+        return;
     if (image.isNull()) throw IOError(QStringLiteral("the figure could not be rendered as an image"));
     QGuiApplication::clipboard()->setImage(image);
 }

@@ -167,12 +167,20 @@ public:
     // A figure drawn again from its file (loadfig) has no Cancel: a project opened
     // without it would lose the figure at its next save.
     void drawOffThread(qint64 rows, const std::function<void()> &work);
+    // Runs work on a worker thread under a modal progress dialog showing label, with
+    // Cancel when cancellable (Cancel or Escape set the engine's stop flag of the
+    // worker, plot::stats::InterruptScope, and wait for it); false when cancelled, an
+    // error of the work rethrown.
+    bool runOffThread(const QString &label, bool cancellable, const std::function<void()> &work);
     void connectsignal();
     void addfigction();
     void addtoolbaraction();
     void onclick(const plot::CanvasEvent &e);
     void figcustomMenu();
     void copytoAi();
+    // The 600-dpi rendering, off the GUI thread for a sheet of kDrawingDialogRows rows
+    // or more (a pair grid of 10^6 rows takes seconds); a Cancel leaves the clipboard
+    // as it was.
     void copyasbitmap();
     void autoscale();
 
