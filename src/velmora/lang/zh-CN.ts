@@ -7487,6 +7487,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在拼接工作表...</translation>
     </message>
     <message>
+        <source>Rescaling the columns...</source>
+        <translation>正在归一化各列...</translation>
+    </message>
+    <message>
         <source>Replacing the values of the columns...</source>
         <translation>正在替换各列的值...</translation>
     </message>

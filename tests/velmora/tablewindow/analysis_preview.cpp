@@ -5,8 +5,8 @@
 // writes window.png, query.png, query_operators.png (its Operator menu), statistics.png,
 // pivot.png, unpivot.png, concat.png, concat_sheets.png (the open sheet list), merge.png,
 // matrix_progress.png,
-// replace_progress.png, ols_progress.png, unpivot_progress.png and concat_progress.png
-// into <dir>.
+// replace_progress.png, ols_progress.png, unpivot_progress.png, concat_progress.png and
+// norm_progress.png into <dir>.
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
@@ -128,5 +128,7 @@ int main(int argc, char **argv)
                  "Unpivoting the sheet...", 0, 0);
     progressShot(QStringLiteral("concat_progress.png"), QStringLiteral("concatProgress"), "Concat",
                  "Joining the sheets...", 0, 0);
+    progressShot(QStringLiteral("norm_progress.png"), QStringLiteral("normProgress"), "Normalization",
+                 "Rescaling the columns...", 0, 0);
     return 0;
 }

@@ -495,7 +495,35 @@ INSTANTIATE_TEST_SUITE_P(
                          d->combox_y->setCurrentIndex(1);
                          QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
                      },
-                     [](VlmArray &s) { ASSERT_TRUE(s.olsfit({QStringLiteral("A"), QStringLiteral("B")}).ok); }}),
+                     [](VlmArray &s) { ASSERT_TRUE(s.olsfit({QStringLiteral("A"), QStringLiteral("B")}).ok); }},
+        // Both columns selected (the window reads the selection once the dialog has
+        // closed), rescaled by "Min-Max" over all their values.
+        LongStepCase{"normalisation", "actionstandard", "normProgress",
+                     [](qint64 rows) {
+                         std::vector<double> x(static_cast<size_t>(rows)), y(static_cast<size_t>(rows));
+                         for (qint64 i = 0; i < rows; ++i) {
+                             x[size_t(i)] = double(i % 977);
+                             y[size_t(i)] = std::sin(double(i));
+                         }
+                         std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+                         columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(std::move(x)));
+                         columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::move(y)));
+                         return VlmArray(frame::DataFrame::fromColumns(columns));
+                     },
+                     [](QWidget *dialog) {
+                         auto *d = qobject_cast<DataNorm *>(dialog);
+                         ASSERT_NE(d, nullptr);
+                         auto *panel = qobject_cast<VlmTablePanel *>(d->parentWidget());
+                         ASSERT_NE(panel, nullptr);
+                         panel->htview->selectAll();
+                         d->comboBox->setCurrentIndex(1);
+                         QTest::mouseClick(d->radioButton, Qt::LeftButton);
+                         QTest::mouseClick(d->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                     },
+                     [](VlmArray &s) {
+                         const QStringList ab{QStringLiteral("A"), QStringLiteral("B")};
+                         ASSERT_TRUE(s.replacedata(ab, standnorm(s.data().select({frame::Scalar("A"), frame::Scalar("B")}), QStringLiteral("Min-Max"), QStringLiteral("all"))).ok);
+                     }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The condition boxes show their items translated in the Chinese interface ("正则表达式"

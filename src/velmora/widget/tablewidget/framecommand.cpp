@@ -278,20 +278,48 @@ bool Autofillcommand::apply(VlmArray &sheet)
 }
 
 StandNormcommand::StandNormcommand(VlmTablePanel *table_, const QStringList &selectedcolumn_,
-                                   const std::pair<QString, QString> &ref_)
+                                   const std::pair<QString, QString> &ref_, std::optional<Prepared> prepared)
     : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Normalization")), selectedcolumn(selectedcolumn_), method(ref_.first),
       ref(ref_.second),
       // A copy of its own: a cell edit writes into its column in place, and a column
       // shared with the sheet took the later edits and their undos, so a redo after a
       // step that rebuilt the columns (a sort) computed from the values undone.
-      prevalve_(table_->currentsheet().data().select(labelsOf(selectedcolumn_), true))
+      prevalve_(prepared ? prepared->prevalve : table_->currentsheet().data().select(labelsOf(selectedcolumn_), true))
 {
+    if (prepared) rescaled_ = std::move(prepared->rescaled);
 }
 
 frame::NDArray StandNormcommand::getvalue() const { return standnorm(prevalve_, method, ref); }
 
+StandNormcommand::Prepared StandNormcommand::prepare(const VlmArray &sheet, const QStringList &selectedcolumn,
+                                                     const std::pair<QString, QString> &ref)
+{
+    Prepared out{sheet.data().select(labelsOf(selectedcolumn), true), {}};
+    const frame::NDArray values = standnorm(out.prevalve, ref.first, ref.second);
+    for (qsizetype i = 0; i < selectedcolumn.size(); ++i) out.rescaled.push_back(values.column(i));
+    return out;
+}
+
 bool StandNormcommand::apply(VlmArray &sheet)
 {
+    if (rescaled_) {
+        // The columns worked out when the step was made serve its first redo.
+        std::vector<frame::ColumnPtr> rescaled = std::move(*rescaled_);
+        rescaled_.reset();
+        const QStringList letters = sheet.columns();
+        for (const QString &c : selectedcolumn)
+            if (!letters.contains(c)) throw KeyError(frame::Scalar(c).repr());
+        frame::DataFrame values = sheet.data();
+        for (qsizetype i = 0; i < selectedcolumn.size(); ++i)
+            values.set(frame::Scalar(selectedcolumn[i]), frame::ColumnInput(rescaled[size_t(i)]));
+        frame::DataFrame ht = sheet.htinfo();
+        for (const QString &letter : selectedcolumn) {
+            const std::int64_t hj = ht.columnPosition(frame::Scalar(letter));
+            const std::int64_t j = values.columnPosition(frame::Scalar(letter));
+            if (hj >= 0 && j >= 0) ht.setIat(3, hj, frame::Scalar(values.columnAt(j)->dtypeName()));
+        }
+        return true;
+    }
     // Computed whole before anything is written.
     return replaceColumns(sheet, selectedcolumn, getvalue());
 }

@@ -188,19 +188,31 @@ protected:
 // "Sigmoid") and scope ref ("all", "col").
 class StandNormcommand : public SheetEditCommand {
 public:
-    StandNormcommand(VlmTablePanel *table, const QStringList &selectedcolumn, const std::pair<QString, QString> &ref);
+    // The selected columns as they are (a copy of their own) and their rescaled columns,
+    // worked out beforehand (off the window's thread); the rescaled ones serve the first
+    // redo, a later redo computes them again from the copy.
+    struct Prepared {
+        frame::DataFrame prevalve;
+        std::vector<frame::ColumnPtr> rescaled;
+    };
+    StandNormcommand(VlmTablePanel *table, const QStringList &selectedcolumn, const std::pair<QString, QString> &ref,
+                     std::optional<Prepared> prepared = std::nullopt);
     const QStringList selectedcolumn;
     const QString method, ref;
     // The rescaled values of the selected columns as they were when the command was
     // made, one column per entry of selectedcolumn; ValueError when they cannot be
     // computed.
     frame::NDArray getvalue() const;
+    // The copy and the rescaled columns of the sheet's selected columns, as the command
+    // makes them (ValueError or TypeError when they cannot be computed).
+    static Prepared prepare(const VlmArray &sheet, const QStringList &selectedcolumn, const std::pair<QString, QString> &ref);
 
 protected:
     bool apply(VlmArray &sheet) override;
 
 private:
     frame::DataFrame prevalve_;
+    std::optional<std::vector<frame::ColumnPtr>> rescaled_;
 };
 
 // "Delete rows": the rows at these positions of the whole sheet.

@@ -42,8 +42,8 @@ QString tr_(const char *text) { return QCoreApplication::translate("VlmTablePane
 // about this many cells at a time (some 50 ms each).
 constexpr qint64 kCopyAtOnceCells = qint64(1) << 20;
 constexpr qint64 kCopyPieceCells = qint64(1) << 18;
-// A text replacement over fewer cells, or a least-squares fit of fewer rows, is worked
-// out at once; a larger one on a worker under a progress dialog.
+// A text replacement or a normalisation over fewer cells, or a least-squares fit of
+// fewer rows, is worked out at once; a larger one on a worker under a progress dialog.
 constexpr qint64 kEditAtOnceCells = qint64(1) << 20;
 
 // Whether a text of the column holds a carriage return.
@@ -255,7 +255,25 @@ void VlmTablePanel::normalization()
     if (!answer) return;
     const QStringList letters = selectedLetters();
     if (letters.isEmpty()) return;
-    pushCommand(new StandNormcommand(this, letters, *answer));
+    // Many cells are rescaled off the window's thread (10^7 rows of 8 columns held it for
+    // 2.2 s), under a progress dialog whose Cancel leaves the sheet and the undo steps as
+    // they were; the step then writes the columns so made.
+    std::optional<StandNormcommand::Prepared> prepared;
+    const VlmArray &sheet = currentsheet();
+    if (sheet.data().rows() * letters.size() >= kEditAtOnceCells) {
+        bool finished = true;
+        try {
+            finished = runUnderProgress(this, {QStringLiteral("normProgress"), tr_("Normalization"), tr_("Rescaling the columns..."), 0},
+                                        [&](const std::atomic<bool> &, RunProgress &) {
+                                            prepared = StandNormcommand::prepare(sheet, letters, *answer);
+                                        });
+        } catch (const std::exception &) {
+            // Columns that cannot be rescaled go through the step itself, which tells why.
+            prepared.reset();
+        }
+        if (!finished) return;
+    }
+    pushCommand(new StandNormcommand(this, letters, *answer, std::move(prepared)));
 }
 
 void VlmTablePanel::splitColumn()
