@@ -1,8 +1,8 @@
-// bench_plot: a 10^5-point scatter and a 10^6-point line rendered to PNG at
-// 100 dpi and to SVG, with the Velmora figure engine and with matplotlib's Agg
+// bench_plot: a 10^5-point scatter, the same points each in a colour and size of
+// its own ("colored"), and a 10^6-point line rendered to PNG at 100 dpi and to SVG, with the Velmora figure engine and with matplotlib's Agg
 // (Debian's python3) in the same run; prints the times and the ratios.
 //
-//     bench_plot [repeats] [--ours-only] [--only scatter|line] [--format png|svg]
+//     bench_plot [repeats] [--ours-only] [--only scatter|colored|line] [--format png|svg]
 #include "plot/axes.h"
 #include "plot/figure.h"
 
@@ -73,12 +73,14 @@ def run(kind, fmt):
     fig, ax = plt.subplots(figsize=(6.4, 4.8), dpi=100)
     if kind == 'line':
         ax.plot(lx, ly, lw=1)
+    elif kind == 'colored':
+        ax.scatter(sx, sy, s=1 + np.arange(len(sx)) % 5, c=np.arange(len(sx)) % 1000, cmap='jet_r')
     else:
         ax.scatter(sx, sy, s=4)
     buf = io.BytesIO()
     fig.savefig(buf, format=fmt, dpi=100)
     plt.close(fig)
-for kind in ('scatter', 'line'):
+for kind in ('scatter', 'colored', 'line'):
     for fmt in ('png', 'svg'):
         times = []
         for _ in range(repeats):
@@ -112,7 +114,9 @@ int main(int argc, char **argv)
     scatterData(100000, sx, sy);
 
     std::map<QString, double> ours;
-    for (const char *kind : {"scatter", "line"}) {
+    std::vector<double> ss(sx.size()), sc(sx.size());
+    for (size_t i = 0; i < sx.size(); ++i) ss[i] = double(1 + i % 5), sc[i] = double(i % 1000);
+    for (const char *kind : {"scatter", "colored", "line"}) {
         for (const char *fmt : {"png", "svg"}) {
             if ((!only.isEmpty() && only != kind) || (!onlyFormat.isEmpty() && onlyFormat != fmt))
                 continue;
@@ -123,6 +127,8 @@ int main(int argc, char **argv)
                 Axes *ax = fig.add_subplot();
                 if (k == QLatin1String("line"))
                     ax->plot(lx, ly, {}, {{"lw", 1}});
+                else if (k == QLatin1String("colored"))
+                    ax->scatter(sx, sy, NumArray(ss), NumArray(sc), {{"cmap", "jet_r"}});
                 else
                     ax->scatter(sx, sy, 4.0);
                 bytes = size_t(fig.print_to_bytes(f, {{"dpi", 100}}).size());

@@ -998,19 +998,28 @@ void Renderer::draw_markers(const Path &marker, const GraphicsContext &gc, const
 
     if (kind_ == OutputKind::Raster && gc.hatch.isEmpty()) {
         // One sprite, blended at whole-pixel positions (as Agg places markers).
-        QString key;
-        key.reserve(64);
-        for (const Point &v : marker.vertices())
-            key += QString::number(v.x, 'g', 6) + QLatin1Char(',') + QString::number(v.y, 'g', 6) + QLatin1Char(';');
-        for (uint8_t c : marker.codes())
-            key += QChar(c + 32);
-        key += QStringLiteral("|%1|%2|%3|%4|%5|%6")
-                   .arg(doFill ? fill->rgba64() : 0)
-                   .arg(gc.color.rgba64())
-                   .arg(pen.style() == Qt::NoPen ? 0.0 : pen.widthF())
-                   .arg(int(gc.joinstyle))
-                   .arg(int(gc.capstyle))
-                   .arg(gc.antialiased);
+        // The sprite's key: the marker's vertices to single precision (about the six
+        // digits the key once wrote out as text), its codes and the drawing style, as
+        // raw bytes. Formatting the numbers as text took most of the time of a scatter
+        // whose points differ in colour or size, each point drawn on its own: 12 s for
+        // 10^6 points.
+        QByteArray key;
+        const std::vector<Point> &verts = marker.vertices();
+        const std::vector<uint8_t> &codes = marker.codes();
+        key.reserve(qsizetype(verts.size() * 2 * sizeof(float) + codes.size() + 48));
+        auto put = [&key](const auto &v) { key.append(reinterpret_cast<const char *>(&v), qsizetype(sizeof(v))); };
+        for (const Point &v : verts) {
+            put(float(v.x));
+            put(float(v.y));
+        }
+        key.append(reinterpret_cast<const char *>(codes.data()), qsizetype(codes.size()));
+        put(quint32(verts.size()));
+        put(doFill ? quint64(fill->rgba64()) : quint64(0));
+        put(quint64(gc.color.rgba64()));
+        put(pen.style() == Qt::NoPen ? 0.0 : pen.widthF());
+        put(qint32(gc.joinstyle));
+        put(qint32(gc.capstyle));
+        put(qint8(gc.antialiased));
         auto it = sprites_.find(key);
         if (it == sprites_.end()) {
             const QRectF br = mp.boundingRect();

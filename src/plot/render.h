@@ -148,7 +148,7 @@ private:
         std::vector<uint32_t> packed;   // the ink rows, each padded to a multiple of 4 pixels
         int pw = 0;                     // padded row width
     };
-    QHash<QString, Sprite> sprites_;
+    QHash<QByteArray, Sprite> sprites_;
 };
 
 // simplify_polyline() fed in blocks: feed() any number of times, then finish().
