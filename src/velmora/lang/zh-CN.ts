@@ -1859,6 +1859,14 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>原始数据导出已停止。已写入 %1 个文件。</translation>
     </message>
     <message>
+        <source>Exporting the marked stages...</source>
+        <translation>正在导出标记的阶段...</translation>
+    </message>
+    <message>
+        <source>The marked stage export was stopped. %1 file(s) were written.</source>
+        <translation>标记阶段导出已停止。已写入 %1 个文件。</translation>
+    </message>
+    <message>
         <source>Saving the model file...</source>
         <translation>正在保存模型文件...</translation>
     </message>

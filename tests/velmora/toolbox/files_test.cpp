@@ -656,6 +656,45 @@ TEST(ToolboxExports, MarkedStagesAndTwoStateFiles)
     EXPECT_DOUBLE_EQ(d0[0], t->signalmodel->timeAt(qint64(std::llround(d0[0] * 100000))));
 }
 
+// Thousands of marked stages are written behind the busy dialog (each file is flushed to
+// the disk): its Cancel ends the export before the next file, and what it says was
+// written is in the folder.
+TEST(ToolboxExports, ALongMarkedStageExportRunsBehindADialogWhoseCancelStopsIt)
+{
+    Worked t;
+    const int stages = 20000;
+    std::vector<double> time(stages + 1, 0.01), initial(stages + 1, 0.0), marker(stages + 1, 1.0);
+    time[0] = 0.01 * stages;
+    nanoporestore::SignalArray s = t->signalmodel->at("signal0");
+    s.setSignal(frame::DataFrame::fromColumns({{frame::Scalar("Time"), frame::ColumnInput(time)},
+                                               {frame::Scalar("InitialTime"), frame::ColumnInput(initial)},
+                                               {frame::Scalar("marker"), frame::ColumnInput(marker)}}));
+    test::TempDir dir;
+    t->workfolder = dir.path();
+    t.dialogs->clear();
+    QString label;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *busy = qobject_cast<QProgressDialog *>(w); busy && busy->isVisible() && label.isEmpty()) {
+                label = busy->labelText();
+                if (auto *button = busy->findChild<QPushButton *>())
+                    QTest::mouseClick(button, Qt::LeftButton);
+            }
+    });
+    cancel.start(5);
+    t->actioncontainer["actionexportmarkerSinal"]->trigger();
+    cancel.stop();
+    EXPECT_EQ(label, "Exporting the marked stages...");
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_LT(files.size(), stages);
+    EXPECT_EQ(t->statusbar->currentMessage(),
+              QStringLiteral("The marked stage export was stopped. %1 file(s) were written.").arg(files.size()));
+    for (const QString &f : files)
+        EXPECT_TRUE(f.startsWith("markersignal") && f.endsWith(".mat")) << f.toStdString();
+    EXPECT_FALSE(t.dialogs->showed("Export markersignal finished!"));
+}
+
 // Marks on a table that had no "marker" column (k-means) leave NaN in the rows not
 // marked, and such a table may carry no column at all: NaN is no mark and no column no
 // marks, for the two-state files and for the marker statistics alike.

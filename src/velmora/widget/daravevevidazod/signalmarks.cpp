@@ -237,9 +237,26 @@ void DaraveveVidaZod::exportmarkersignal()
     }
     if (workfolder.isEmpty())
         workfolder = dialogs().getExistingDirectory(nullptr, QString(), QString());
-    for (const MarkerSegment &segment : segments)
-        stepreply::writeMatrixMat(QDir(workfolder).filePath(segment.name + QStringLiteral(".mat")), "f", segment.data, 1,
-                                  segment.data.size());
+    // Behind a busy dialog with Cancel: each file is flushed to the disk, so thousands of
+    // marked stages took seconds, on a slow disk minutes, with the window frozen. A
+    // Cancel ends the export before its next file, the files written kept whole.
+    const QString folder = workfolder;
+    std::size_t written = 0;
+    const RunEnd end = runBehindDialog(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Exporting the marked stages..."), true,
+                                       [&](const std::atomic<bool> &stop) {
+                                           for (const MarkerSegment &segment : segments) {
+                                               if (stop.load())
+                                                   return;
+                                               stepreply::writeMatrixMat(QDir(folder).filePath(segment.name + QStringLiteral(".mat")),
+                                                                         "f", segment.data, 1, segment.data.size());
+                                               ++written;
+                                           }
+                                       });
+    if (end == RunEnd::Cancelled && written < segments.size()) {
+        statusbar->showMessage(DaraveveVidaZodUi::translate("DaraveveVidaZod", "The marked stage export was stopped. %1 file(s) were written.")
+                                   .arg(written));
+        return;
+    }
     notice(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Export markersignal finished!"));
 }
 
