@@ -232,6 +232,38 @@ TEST(StatisticsCatalogue, LabelsNamesAndRefusals)
     EXPECT_THROW(SimpleEval::mean(texts, 0), TypeError);
 }
 
+// A block with a text column, as a whole sheet often is: the mean, std and var leave the
+// text out as pandas does (NumPy's np.mean(df, axis) and the others on pandas 1.5),
+// labelled by the columns kept; the median and ptp, NumPy's own on the values, refuse
+// it as NumPy does.
+TEST(StatisticsCatalogue, MeanStdAndVarLeaveTextColumnsOut)
+{
+    const frame::DataFrame df = frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::ColumnInput(std::vector<double>{1, 2, 4})},
+         {frame::Scalar("B"), frame::ColumnInput(frame::Column::texts({"x", "y", "z"}))},
+         {frame::Scalar("C"), frame::ColumnInput(frame::Column::boolean(frame::Array<std::uint8_t>(std::vector<std::uint8_t>{1, 0, 1})))}});
+    const StatCase cases[] = {
+        {"mean", 0, {2.3333333333333335, 0.6666666666666666}},
+        {"std", 0, {1.247219128924647, 0.4714045207910317}},
+        {"variance", 0, {1.5555555555555554, 0.22222222222222224}},
+        {"mean", 1, {1.0, 1.0, 2.5}},
+        {"std", 1, {0.0, 1.0, 1.5}},
+        {"variance", 1, {0.0, 1.0, 2.25}},
+    };
+    for (const StatCase &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " axis " + std::to_string(*c.axis));
+        const StatValues got = run(df, c);
+        expectValues(got, c);
+        if (*c.axis == 0) {
+            ASSERT_EQ(got.labels.size(), 2u);
+            EXPECT_EQ(got.labels[0].str(), QStringLiteral("A"));
+            EXPECT_EQ(got.labels[1].str(), QStringLiteral("C"));
+        }
+    }
+    EXPECT_THROW(SimpleEval::median(df, 0), TypeError);
+    EXPECT_THROW(SimpleEval::ptp(df, 1), TypeError);
+}
+
 TEST(StatisticsDialog, RowsFollowTheChosenStatistic)
 {
     SimpleEval dialog(cleanBlock());

@@ -46,6 +46,25 @@ std::vector<std::vector<double>> numbers(const frame::DataFrame &data)
     return cols;
 }
 
+// The block without its text columns, for the mean, the standard deviation and the
+// variance: NumPy hands these to pandas' reductions, which leave such columns out (a
+// mend: a sheet with a text column, statistics asked of the whole of it, was refused
+// with "The column ... holds object values, not numbers.", where pandas gives the
+// numbers' values). A block of text columns alone is kept as it is, and refused.
+frame::DataFrame withoutTexts(const frame::DataFrame &data)
+{
+    std::vector<std::int64_t> kept;
+    for (std::int64_t j = 0; j < data.cols(); ++j) {
+        const frame::ColumnPtr c = data.columnAt(j);
+        bool text = false;
+        if (c->dtype() == frame::DType::Object)
+            for (std::int64_t i = 0; i < c->size() && !text; ++i) text = !c->isna(i) && c->at(i).isText();
+        if (!text) kept.push_back(j);
+    }
+    if (kept.empty() || std::int64_t(kept.size()) == data.cols()) return data;
+    return data.selectPositions(kept, false);
+}
+
 using Reduce = std::function<double(std::vector<double> &)>;
 
 // The reduction of every column (axis 0), every row (axis 1) or of all cells.
@@ -195,20 +214,23 @@ StatValues SimpleEval::median(const frame::DataFrame &data, StatAxis axis)
             QStringLiteral("median")};
 }
 
-StatValues SimpleEval::mean(const frame::DataFrame &data, StatAxis axis)
+StatValues SimpleEval::mean(const frame::DataFrame &block, StatAxis axis)
 {
+    const frame::DataFrame data = withoutTexts(block);
     return {reduce(data, axis, [](std::vector<double> &v) { return meanVar(v).first; }), frameLabels(data, axis),
             QStringLiteral("mean")};
 }
 
-StatValues SimpleEval::std(const frame::DataFrame &data, StatAxis axis)
+StatValues SimpleEval::std(const frame::DataFrame &block, StatAxis axis)
 {
+    const frame::DataFrame data = withoutTexts(block);
     return {reduce(data, axis, [](std::vector<double> &v) { return std::sqrt(meanVar(v).second); }),
             frameLabels(data, axis), QStringLiteral("std")};
 }
 
-StatValues SimpleEval::var(const frame::DataFrame &data, StatAxis axis)
+StatValues SimpleEval::var(const frame::DataFrame &block, StatAxis axis)
 {
+    const frame::DataFrame data = withoutTexts(block);
     return {reduce(data, axis, [](std::vector<double> &v) { return meanVar(v).second; }), frameLabels(data, axis),
             QStringLiteral("variance")};
 }
