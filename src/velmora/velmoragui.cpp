@@ -1679,7 +1679,10 @@ bool Velmora::saveproject(bool saveas)
     int shownPercent = -1;
     const auto progress = [&](qint64 written, qint64 total) {
         if (clock.elapsed() < saveProgressDelay) return;
-        const int percent = total > 0 ? int(std::min<qint64>(99, written * 100 / total)) : 0;
+        // The size expected grows as the tables and figures of each folder are written:
+        // the count never goes back.
+        const int percent =
+            std::max(shownPercent, total > 0 ? int(std::min<qint64>(99, written * 100 / total)) : 0);
         if (percent == shownPercent) return;
         shownPercent = percent;
         bar->showMessage(QStringLiteral("%1 %2%").arg(statusShown_).arg(percent));
