@@ -1020,6 +1020,10 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>新建项目</translation>
     </message>
     <message>
+        <source>No web browser could be started to show the installation page. Open this address in a browser to install the new version:</source>
+        <translation>无法启动网页浏览器来显示安装页面。请在浏览器中打开以下地址安装新版本：</translation>
+    </message>
+    <message>
         <source>No web browser could be started to show the help page. Open this address in a browser to read it:</source>
         <translation>无法启动网页浏览器来显示帮助页面。请在浏览器中打开以下地址阅读：</translation>
     </message>

@@ -1679,8 +1679,18 @@ void MainPanel::checkupdateresult(const std::optional<QString> &latest)
     const QString text = translate("Velmora", "New version {} is available!").replace(QStringLiteral("{}"), *latest);
     const auto answer = QMessageBox::information(window_, title, text, QMessageBox::Yes | QMessageBox::No);
     statusbar->pbt_update->show();
-    if (answer == QMessageBox::Yes)
-        QDesktopServices::openUrl(installationPage());
+    if (answer != QMessageBox::Yes)
+        return;
+    // A Yes that cannot start a browser says where the page is, as Help does; it did
+    // nothing the user could see.
+    const QUrl page = installationPage();
+    if (openUrl(page))
+        return;
+    qCWarning(logger).noquote() << "no web browser could be started for" << page.toString();
+    QMessageBox::warning(window_, title,
+                         translate("Velmora", "No web browser could be started to show the installation page. Open "
+                                              "this address in a browser to install the new version:")
+                             + QStringLiteral("\n\n") + page.toString());
 }
 
 void MainPanel::about()

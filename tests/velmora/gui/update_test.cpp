@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <QApplication>
+#include <QPointer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -200,6 +203,53 @@ TEST(UpdateCheck, TheUserCheckOffersTheInstallationPage)
         ASSERT_EQ(urls.opened.size(), 1);
         EXPECT_EQ(urls.opened[0], QUrl("https://install.velmora.test/get"));
     }
+}
+
+// Answers every message box that comes up, one after another, with the next button of
+// the list, recording what each showed.
+std::shared_ptr<std::vector<BoxSeen>> answerMessageBoxes(QList<QMessageBox::StandardButton> buttons)
+{
+    auto seen = std::make_shared<std::vector<BoxSeen>>();
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    auto last = std::make_shared<QPointer<QMessageBox>>();
+    QObject::connect(timer, &QTimer::timeout, [timer, seen, last, buttons] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == *last || !box->isVisible())
+            return;
+        *last = box;
+        seen->push_back({true, box->windowTitle(), box->text(), box->standardButtons()});
+        const auto button = buttons.value(int(seen->size()) - 1, QMessageBox::NoButton);
+        if (QAbstractButton *b = box->button(button))
+            b->click();
+        else
+            box->reject();
+        if (seen->size() >= size_t(buttons.size()))
+            timer->deleteLater();
+    });
+    timer->start();
+    return seen;
+}
+
+TEST(UpdateCheck, YesWithoutABrowserSaysWhereTheInstallationPageIs)
+{
+    CannedHttpServer newer(200, document("2.2.0"));
+    UpdateFixture f(newer);
+    std::vector<QUrl> tried;
+    f.p.openUrl = [&tried](const QUrl &url) {
+        tried.push_back(url);
+        return false;
+    };
+    auto boxes = answerMessageBoxes({QMessageBox::Yes, QMessageBox::Ok});
+    f.p.actionContainer.value("actioncheckupdate")->trigger();
+    ASSERT_TRUE(waitFor([&] { return boxes->size() == 2 && !f.p.updateCheckPending(); }));
+    EXPECT_EQ((*boxes)[0].text, "New version 2.2.0 is available!");
+    ASSERT_EQ(tried.size(), 1u);
+    EXPECT_EQ(tried[0], QUrl("https://install.velmora.test/get"));
+    EXPECT_EQ((*boxes)[1].title, "Updata");
+    EXPECT_TRUE((*boxes)[1].text.contains("No web browser could be started")) << (*boxes)[1].text.toStdString();
+    EXPECT_TRUE((*boxes)[1].text.contains("https://install.velmora.test/get")) << (*boxes)[1].text.toStdString();
+    EXPECT_FALSE(f.p.statusbar->pbt_update->isHidden());
 }
 
 TEST(UpdateCheck, TheUserCheckReportsLatestOrNoConnection)
