@@ -2106,8 +2106,12 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
         for (auto &[j, e] : byHue)
             est[i].emplace_back(j, std::move(e));
     }
+    // Thousands of groups (a column of distinct numbers) take long: a stop flag is
+    // looked at once a group.
+    const std::atomic<bool> *stop = stats::InterruptScope::current();
     for (size_t i = 0; i < nGroups; ++i)
         for (auto &[j, e] : est[i]) {
+            stats::check_interrupt(stop);
             std::vector<double> uniq = e.data;
             std::sort(uniq.begin(), uniq.end());
             uniq.erase(std::unique(uniq.begin(), uniq.end()), uniq.end());
@@ -2241,6 +2245,7 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
         }
     };
     for (size_t i = 0; i < nGroups; ++i) {
+        stats::check_interrupt(stop);
         for (const auto &[j, e] : est[i]) {
             if (e.support.empty())
                 continue;

@@ -1087,6 +1087,10 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>正在复制图形...</translation>
     </message>
     <message>
+        <source>Stopping...</source>
+        <translation>正在停止...</translation>
+    </message>
+    <message>
         <source>Statistical figure</source>
         <translation>统计图</translation>
     </message>

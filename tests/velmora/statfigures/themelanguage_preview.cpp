@@ -7,6 +7,7 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/DialogLineConfig.h"
 #include "velmora/apps/visualization/snsfig/ploter/statdischart.h"
 #include "velmora/apps/visualization/snsfig/ploter/statpairchart.h"
+#include "velmora/apps/visualization/snsfig/ploter/statviolinchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/kdedensity.h"
 #include "velmora/apps/visualization/specialfig/customwidget/axesassembler.h"
 #include "velmora/apps/visualization/vlmfig/ploter/piechart.h"
@@ -125,6 +126,32 @@ int main(int argc, char **argv)
             std::printf("long drawing cancelled\n");
         }
         pair->close();
+        // A violin of 30000 distinct values as groups and hue: after its Cancel the dialog
+        // stays, without Cancel, until the drawing has stopped.
+        std::vector<double> distinct;
+        for (int i = 0; i < 30000; ++i) distinct.push_back(i * 0.5);
+        VlmArray violinsheet(frame::FrameInput(frame::DataFrame::fromColumns({{frame::Scalar("A"), frame::Column::float64(distinct)}})));
+        auto *violin = new snsfig::StatViolinChart;
+        violin->closewithoutconfirm = true;
+        violin->drawparm = Record{{"x", "A"}, {"y", "A"}, {"hue", "A"}, {"bw", "scott"}, {"cut", 2.0}, {"scale", "area"},
+                                  {"scale_hue", true}, {"gridsize", 100}, {"width", 0.8}, {"inner", "box"}, {"split", false},
+                                  {"dodge", true}, {"color", Value()}, {"palette", Value()}, {"saturation", 0.75}};
+        QTimer::singleShot(300, [&prefix] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *d = qobject_cast<QProgressDialog *>(w); d && d->isVisible())
+                    if (auto *button = d->findChild<QPushButton *>()) {
+                        button->click();
+                        QTimer::singleShot(50, [d, &prefix] {
+                            if (d->isVisible()) d->grab().save(prefix + QStringLiteral("_stopping.png"));
+                        });
+                    }
+        });
+        try {
+            violin->_plot(vlmfig::BuilderData(std::move(violinsheet)));
+        } catch (const vlmfig::Cancelled &) {
+            std::printf("long violin cancelled\n");
+        }
+        violin->close();
     }
     {
         QTimer::singleShot(200, [&prefix] {

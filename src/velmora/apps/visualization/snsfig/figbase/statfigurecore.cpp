@@ -31,6 +31,7 @@
 #include <QProgressDialog>
 #include <QScrollArea>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <cmath>
@@ -250,10 +251,18 @@ bool Fig2DCoreSNS::runOffThread(const QString &label, bool cancellable, const st
     dialog.setMinimumDuration(0);
     QEventLoop loop;
     connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    // Escape rejects the dialog without its canceled signal: it cancels too.
+    // Escape rejects the dialog without its canceled signal: it cancels too. The
+    // dialog comes back without Cancel until the work reaches its next stop, the
+    // window's thread turning meanwhile (a step without one, such as the labels of
+    // thousands of groups, held the window frozen after the Cancel).
     const auto cancel = [&] {
-        stop.store(true);
-        loop.quit();
+        if (stop.exchange(true)) return;
+        QTimer::singleShot(0, &dialog, [&] {
+            if (worker->isFinished()) return;
+            dialog.setLabelText(tr2("Stopping..."));
+            dialog.setCancelButtonText(QString());
+            dialog.show();
+        });
     };
     if (cancellable) {
         connect(&dialog, &QProgressDialog::canceled, &loop, cancel);
