@@ -5,7 +5,10 @@
 //   Agg draw;
 // - the joint figure of two of those columns with densities (kind "kde": contours of
 //   the bivariate density, density curves in the margins), against seaborn's
-//   jointplot(kind="kde") and one Agg draw.
+//   jointplot(kind="kde") and one Agg draw;
+// - up to 10^4 rows, the pair figure of kind "reg" (a regression line and its
+//   bootstrap band in each of the 30 cells off the diagonal), against seaborn's
+//   pairplot(kind="reg").
 // At several sizes, best of `runs`; ratios, and the peak memory of both sides (this
 // process' high-water mark after the size, and each Python run's).
 //
@@ -105,6 +108,12 @@ int main(int argc, char **argv)
         const double joint = ours<snsfig::JointPlot>(runs, sheet, "kde");
         row("joint", n, joint, bench::peakMiB(),
             python(n, QStringLiteral("    g = sns.jointplot(data=sel, x='c0', y='c1', kind='kde')\n"), runs));
+        // Regressions with their bootstrap bands in every cell off the diagonal (drawn off
+        // the window's thread under the progress dialog); seaborn takes minutes beyond.
+        if (n <= 10000) {
+            const double reg = ours<snsfig::Pairplot>(runs, sheet, "reg");
+            row("pair reg", n, reg, bench::peakMiB(), python(n, QStringLiteral("    g = sns.pairplot(sel, kind='reg')\n"), runs));
+        }
     }
     return 0;
 }
