@@ -840,6 +840,9 @@ TEST(Pairplot, ALongSheetIsDrawnUnderAProgressDialogWhoseCancelStopsIt)
         if (QProgressDialog *d = drawingProgress()) {
             looked = true;
             EXPECT_EQ(d->findChild<QPushButton *>(), nullptr);
+            // Escape neither cancels nor takes the dialog away.
+            QTest::keyClick(d, Qt::Key_Escape);
+            QTimer::singleShot(0, d, [d] { EXPECT_TRUE(d->isVisible()); });
         }
     });
     again->loadfig(hf, hf.group("pairplot1"));

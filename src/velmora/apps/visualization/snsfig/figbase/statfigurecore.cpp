@@ -267,6 +267,14 @@ bool Fig2DCoreSNS::runOffThread(const QString &label, bool cancellable, const st
     if (cancellable) {
         connect(&dialog, &QProgressDialog::canceled, &loop, cancel);
         connect(&dialog, &QDialog::rejected, &loop, cancel);
+    } else {
+        // Without Cancel, Escape or the title bar's close would hide the dialog and let
+        // input through to the windows under it: it stays until the work is done.
+        connect(&dialog, &QDialog::rejected, &loop, [&] {
+            QTimer::singleShot(0, &dialog, [&] {
+                if (!worker->isFinished()) dialog.show();
+            });
+        });
     }
     worker->start();
     dialog.show();
