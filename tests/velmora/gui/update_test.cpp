@@ -206,11 +206,11 @@ TEST(UpdateCheck, TheUserCheckOffersTheInstallationPage)
 }
 
 // Answers every message box that comes up, one after another, with the next button of
-// the list, recording what each showed.
-std::shared_ptr<std::vector<BoxSeen>> answerMessageBoxes(QList<QMessageBox::StandardButton> buttons)
+// the list, recording what each showed; it stops with owner.
+std::shared_ptr<std::vector<BoxSeen>> answerMessageBoxes(QObject *owner, QList<QMessageBox::StandardButton> buttons)
 {
     auto seen = std::make_shared<std::vector<BoxSeen>>();
-    auto *timer = new QTimer(qApp);
+    auto *timer = new QTimer(owner);
     timer->setInterval(10);
     auto last = std::make_shared<QPointer<QMessageBox>>();
     QObject::connect(timer, &QTimer::timeout, [timer, seen, last, buttons] {
@@ -240,7 +240,7 @@ TEST(UpdateCheck, YesWithoutABrowserSaysWhereTheInstallationPageIs)
         tried.push_back(url);
         return false;
     };
-    auto boxes = answerMessageBoxes({QMessageBox::Yes, QMessageBox::Ok});
+    auto boxes = answerMessageBoxes(f.p.window(), {QMessageBox::Yes, QMessageBox::Ok});
     f.p.actionContainer.value("actioncheckupdate")->trigger();
     ASSERT_TRUE(waitFor([&] { return boxes->size() == 2 && !f.p.updateCheckPending(); }));
     EXPECT_EQ((*boxes)[0].text, "New version 2.2.0 is available!");
