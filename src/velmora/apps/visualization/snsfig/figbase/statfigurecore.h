@@ -155,7 +155,12 @@ public:
     // "figureparam" and "initdrawparm" recorded.
     // layoutRight: the right edge (figure fraction) the tight layout keeps to, so that
     // a legend the grid placed beside its axes stays clear of them.
-    void showdrawn(std::unique_ptr<plot::Figure> fig, std::optional<double> layoutRight = std::nullopt);
+    // laidOut: layoutdrawn was run on the figure already (on the drawing's worker).
+    void showdrawn(std::unique_ptr<plot::Figure> fig, std::optional<double> layoutRight = std::nullopt, bool laidOut = false);
+    // What showdrawn does to the figure before it is shown: the refusal of a figure too
+    // large to draw and the tight layout; any thread, for a figure on no canvas yet (the
+    // layout of thousands of tick labels or legend entries takes seconds).
+    void layoutdrawn(plot::Figure &fig, std::optional<double> layoutRight) const;
     // Sheets of this many rows and more are drawn off the GUI thread.
     static constexpr qint64 kDrawingDialogRows = 5000;
     // Runs work, a builder's drawing of its figure (the table, the statistics, the

@@ -166,6 +166,8 @@ void Displot::_plot(const vlmfig::BuilderData &d)
                 if (bivariate || alongY) ax->set_yscale(QStringLiteral("log"));
             }
         }
+        // The window's tight layout keeps the axes left of the hue legend.
+        layoutdrawn(*f, grid.layout_right);
     });
     // The sheet kept (and written to figure files) carries the long names.
     data.setColumns(data.names());
@@ -176,8 +178,7 @@ void Displot::_plot(const vlmfig::BuilderData &d)
                                         .arg(options.value(QStringLiteral("hue")).asString());
     fg = grid;
     axs = f->get_axes();
-    // The window's tight layout keeps the axes left of the hue legend.
-    showdrawn(std::move(f), fg.layout_right);
+    showdrawn(std::move(f), fg.layout_right, true);
 }
 
 } // namespace velmora::snsfig

@@ -57,12 +57,13 @@ void SheetGridChart::_plot(const vlmfig::BuilderData &d)
         const plot::sns::DataTable table = snsTable(data, names);
         requireChosenValues(table, options);
         grid = drawgrid(*f, table, options);
+        layoutdrawn(*f, grid.layout_right);
     });
     // The sheet kept (and written to figure files) carries the long names.
     data.setColumns(data.names());
     fg = grid;
     axs = f->get_axes();
-    showdrawn(std::move(f), fg.layout_right);
+    showdrawn(std::move(f), fg.layout_right, true);
 }
 
 Pairplot::Pairplot(const Record &figkwargs) : SheetGridChart(figkwargs, QStringLiteral("SNS_PAIR"), QStringLiteral("pairplot")) {}

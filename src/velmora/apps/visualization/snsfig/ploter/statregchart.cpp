@@ -53,9 +53,10 @@ void StatRegChart::_plot(const vlmfig::BuilderData &d)
             ax->set_xlabel(x.label());
             ax->set_ylabel(y.label());
         }
+        layoutdrawn(*pending_, std::nullopt);
     });
     layers = std::move(drawn);
-    showdrawn(std::move(pending_));
+    showdrawn(std::move(pending_), std::nullopt, true);
 }
 
 } // namespace velmora::snsfig

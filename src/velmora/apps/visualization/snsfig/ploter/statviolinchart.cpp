@@ -59,11 +59,12 @@ void StatViolinChart::_plot(const vlmfig::BuilderData &d)
         const plot::sns::DataTable table = snsTable(data, names);
         requireChosenValues(table, kw);
         drawn = plot::sns::violinplot(ax, table, kw);
+        layoutdrawn(*pending_, std::nullopt);
     });
     // The sheet kept (and written to figure files) carries the long names.
     data.setColumns(data.names());
     violins = drawn;
-    showdrawn(std::move(pending_));
+    showdrawn(std::move(pending_), std::nullopt, true);
 }
 
 } // namespace velmora::snsfig
