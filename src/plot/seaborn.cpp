@@ -3,6 +3,7 @@
 #include "plot/seaborn.h"
 
 #include "core/errors.h"
+#include "core/meminfo.h"
 #include "core/pyformat.h"
 #include "plot/cm.h"
 #include "plot/colorbar.h"
@@ -2363,8 +2364,23 @@ DataTable subset(const DataTable &data, const std::vector<bool> &keep)
     return out;
 }
 
+// Each axes of a grid holds about 100 kB before anything is drawn in it (its ticks,
+// spines and labels), twice that once drawn: a pair grid of a sheet of hundreds of
+// columns (a transposed sheet) took the machine's whole memory and was killed.
+void checkGridMemory(qsizetype rows, qsizetype cols)
+{
+    constexpr double kBytesPerAxes = 200e3;
+    const double bytes = double(rows) * double(cols) * kBytesPerAxes;
+    if (bytes <= double(std::uint64_t(1) << 30))
+        return;
+    const double available = availableMemory();
+    if (available >= 0 && bytes > available)
+        throw ValueError(QStringLiteral("Not enough memory for a grid of %1x%2 axes").arg(rows).arg(cols));
+}
+
 std::vector<Axes *> makeGrid(Figure &fig, int rows, int cols, double height, double aspect, bool sharex, bool sharey)
 {
+    checkGridMemory(rows, cols);
     fig.set_size_inches(cols * height * aspect, rows * height);
     auto gs = std::make_shared<GridSpec>(rows, cols, &fig);
     std::vector<Axes *> axes;
@@ -2799,6 +2815,7 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
         throw ValueError(QStringLiteral("No variables found for grid columns."));
     if (yv.isEmpty())
         throw ValueError(QStringLiteral("No variables found for grid rows."));
+    checkGridMemory(yv.size(), xv.size());
     // dropna leaves out the missing values of each plot's own variables, as seaborn's
     // grid does: a value missing from one column took the whole row out of every
     // plot, the other columns' histograms included. Each plot below leaves its

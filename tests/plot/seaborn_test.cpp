@@ -1484,3 +1484,41 @@ TEST(SnsViolin, DistinctNumbersAsGroupsAndHueGiveOneLinePerGroup)
         EXPECT_NEAR((l->get_xdata().front() + l->get_xdata().back()) / 2, centre, 1e-9) << i;
     }
 }
+
+// A grid whose axes the machine's memory cannot hold is refused before its first axes
+// (a pair grid of a transposed sheet of hundreds of columns took the whole memory).
+TEST(SnsFigures, AGridBeyondTheMachinesMemoryIsRefused)
+{
+    sns::DataTable wide;
+    for (int j = 0; j < 3000; ++j)
+        wide.add(QStringLiteral("c%1").arg(j), std::vector<double>{double(j), 1.0});
+    Figure f;
+    try {
+        sns::pairplot(f, wide, {});
+        ADD_FAILURE() << "a grid of 9 * 10^6 axes was made";
+    } catch (const ValueError &e) {
+        EXPECT_STREQ(e.what(), "Not enough memory for a grid of 3000x3000 axes");
+    }
+    EXPECT_TRUE(f.get_axes().empty());
+
+    sns::DataTable facets;
+    QStringList rows, cols;
+    std::vector<double> v;
+    for (int i = 0; i < 3000; ++i) {
+        rows << QStringLiteral("r%1").arg(i);
+        cols << QStringLiteral("c%1").arg(i);
+        v.push_back(i);
+    }
+    facets.add(QStringLiteral("v"), v);
+    facets.add(QStringLiteral("r"), rows);
+    facets.add(QStringLiteral("c"), cols);
+    Figure g;
+    EXPECT_THROW(sns::displot(g, facets, {{"x", "v"}, {"row", "r"}, {"col", "c"}}), ValueError);
+    EXPECT_TRUE(g.get_axes().empty());
+    // An ordinary grid is made as before.
+    sns::DataTable some;
+    for (int j = 0; j < 12; ++j)
+        some.add(QStringLiteral("c%1").arg(j), sample(60));
+    Figure h;
+    EXPECT_EQ(sns::pairplot(h, some, {}).axes.size(), 12u);
+}
