@@ -1281,6 +1281,15 @@ bool Velmora::holdsWork() const
     return holdsItems(vlmmodel->project.first().second);
 }
 
+bool Velmora::holdsTable(const std::shared_ptr<VlmTbModel> &book) const
+{
+    if (!book) return false;
+    for (const auto &[name, folder] : vlmmodel->project)
+        for (const auto &[item, held] : folder.Table)
+            if (held == book) return true;
+    return false;
+}
+
 bool Velmora::holdsItems(const ProjectFolder &folder)
 {
     for (const QString &group : VLMModel::folderstruct)
@@ -2752,9 +2761,14 @@ void Velmora::cluster()
             // Said, and kept for another Apply, where it used to go with a log line only.
             if (toolPtr) {
                 toolPtr->keepPending(sheet);
+                // A table deleted from the project cannot be opened again: the advice to
+                // open it would send the user looking for it.
                 dialogs().information(toolPtr, translated("Alert"),
-                                      translated("The result sheet %1 was not added: no table window shows its table. "
-                                                 "Open the table and press Apply again.").arg(sheet.name));
+                                      holdsTable(book.lock())
+                                          ? translated("The result sheet %1 was not added: no table window shows its table. "
+                                                       "Open the table and press Apply again.").arg(sheet.name)
+                                          : translated("The result sheet %1 was not added: its table was deleted from the "
+                                                       "project.").arg(sheet.name));
             }
             return;
         }

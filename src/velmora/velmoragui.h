@@ -317,6 +317,8 @@ public:
     // ---- new and open ----
     // Whether the project holds anything beyond the one empty folder of a new project.
     bool holdsWork() const;
+    // Whether a Table item of the project holds the workbook (false once it was deleted).
+    bool holdsTable(const std::shared_ptr<VlmTbModel> &book) const;
     // Whether the open project may be replaced. With unsaved changes in a project that
     // holds anything, asks first (Save, Discard, Cancel): Save saves and goes on only
     // when the save succeeded, Discard goes on, Cancel (or leaving the box) keeps

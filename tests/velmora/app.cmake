@@ -12,6 +12,7 @@ velmora_add_test(test_app
     ${CMAKE_CURRENT_LIST_DIR}/app/console_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/placement_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app/items_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app/journey_test.cpp
   DEPS velmora_app velmora_tabular velmora_tdms Qt6::Test)
 # The start test runs the program itself.
 add_dependencies(test_app velmora)

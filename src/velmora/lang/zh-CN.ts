@@ -720,6 +720,10 @@
         <translation>结果表 %1 未添加：没有显示其表格的表格窗口。请打开该表格后再次点击“应用”。</translation>
     </message>
     <message>
+        <source>The result sheet %1 was not added: its table was deleted from the project.</source>
+        <translation>结果表 %1 未添加：其表格已从项目中删除。</translation>
+    </message>
+    <message>
         <source>New Table</source>
         <translation>新建表格</translation>
     </message>

@@ -108,9 +108,14 @@ void Velmora::curvefitting()
                 // Said, and still not applied, where it used to go with a log line only.
                 if (fitPtr) {
                     fitPtr->resultNotTaken();
+                    // A table deleted from the project cannot be opened again: the advice
+                    // to open it would send the user looking for it.
                     dialogs().information(fitPtr, text("Alert"),
-                                          text("The result sheet %1 was not added: no table window shows its table. "
-                                               "Open the table and press Apply again.").arg(applied.sheetname));
+                                          holdsTable(book.lock())
+                                              ? text("The result sheet %1 was not added: no table window shows its table. "
+                                                     "Open the table and press Apply again.").arg(applied.sheetname)
+                                              : text("The result sheet %1 was not added: its table was deleted from the "
+                                                     "project.").arg(applied.sheetname));
                 }
                 return;
             }

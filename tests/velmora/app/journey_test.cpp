@@ -1,0 +1,409 @@
+// A scientist's day through the real windows: a table imported and edited with undo,
+// a curve fitted and applied to it, its clusters applied, a figure made from a
+// selection and one of its elements edited, the items renamed, the project saved,
+// closed and opened again; every window's data, result and edit is looked for in the
+// project opened again.
+#include "apptest.h"
+#include "tableroad.h"
+
+#include "velmora/apps/clustering/vlmclusterentry.h"
+#include "velmora/apps/curveFitting/curvefitentry.h"
+#include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/vlmtablepanel.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTimer>
+#include <QTableView>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+#include <QMessageBox>
+
+using namespace velmora;
+using velmora::test::Window;
+
+namespace {
+
+ItemPath path(const QString &group, const QString &name) { return ItemPath{"Folder1", group, name, std::nullopt}; }
+
+int rowOf(Velmora &w, const QString &name) { return int(w.vlmmodel->vieweditemnames().indexOf(name)); }
+
+std::vector<double> column(const VlmArray &sheet, int c) { return sheet.data().icolumn(c).values().toDoubles(); }
+
+} // namespace
+
+TEST(Journey, ATableFitClusterAndFigureComeBackFromTheSavedProject)
+{
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    test::TempDir dir;
+    VlmTablePanel *table = test::importAndOpenTable(*w, dir, "run.csv",
+                                                    "x,y\n0,1.1\n1,2.9\n2,5.2\n3,6.8\n4,9.1\n5,11.0\n20,40.2\n21,43.1\n");
+    ASSERT_TRUE(table);
+    const QString tableItem = table->itemPath().item;
+    const QString first = *table->workbook().currentdataindex;
+
+    // An edit and its undo and redo.
+    QTableView *view = table->tb;
+    const QModelIndex cell = view->model()->index(0, 1);
+    view->setCurrentIndex(cell);
+    view->setFocus();
+    view->edit(cell);
+    test::settle();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("1.0"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    test::settle();
+    EXPECT_EQ(column(table->workbook()[first], 1)[0], 1.0);
+    table->undoStack->undo();
+    EXPECT_EQ(column(table->workbook()[first], 1)[0], 1.1);
+    table->undoStack->redo();
+    EXPECT_EQ(column(table->workbook()[first], 1)[0], 1.0);
+
+    // A straight line fitted and applied: numpy's polyfit of the same points.
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+    w->actionContainer.value("actioncurvefit")->trigger();
+    test::settle();
+    QPointer<NonlinearFitting> fit = qobject_cast<NonlinearFitting *>(w->fitobj.data());
+    ASSERT_TRUE(fit);
+    fit->ask = [](QWidget *, const QString &, const QString &) { return true; };
+    fit->comboBox_model->setCurrentText(QStringLiteral("Linear"));
+    {
+        QSignalSpy done(fit.data(), &NonlinearFitting::fitFinished);
+        QTest::mouseClick(fit->pbt_fit, Qt::LeftButton);
+        ASSERT_TRUE(!fit->fitting() || done.wait(20000));
+    }
+    ASSERT_TRUE(fit->parms);
+    // numpy.polyfit(x, y, 1) with y[0] = 1.0
+    EXPECT_NEAR(fit->parms->value("slope"), 1.98234126984127, 1e-6);
+    EXPECT_NEAR(fit->parms->value("intercept"), 1.03611111111111, 1e-6);
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    const QString fitSheet = first + QStringLiteral("_fit0");
+    ASSERT_TRUE(table->workbook().datalist().contains(fitSheet));
+    const std::vector<double> fitted = column(table->workbook()[fitSheet], 3);
+    fit->close();
+    test::settle();
+
+    // Clusters of the first sheet applied.
+    table->workbook().currentdataindex = first;
+    table->followWorkbook(false);
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+    w->actionContainer.value("actioncluster")->trigger();
+    test::settle();
+    QPointer<Clustering> tool = w->clusterobj;
+    ASSERT_TRUE(tool);
+    tool->drawNumber = [] { return 42; };
+    {
+        QSignalSpy ended(tool.data(), &Clustering::fitEnded);
+        QTest::mouseClick(tool->pbt_fit, Qt::LeftButton);
+        ASSERT_TRUE(ended.count() || ended.wait(20000));
+    }
+    QTest::mouseClick(tool->pbt_record, Qt::LeftButton);
+    const QStringList before = table->workbook().datalist();
+    QTest::mouseClick(tool->pbt_apply, Qt::LeftButton);
+    test::settle();
+    QStringList added = table->workbook().datalist();
+    for (const QString &s : before) added.removeAll(s);
+    ASSERT_EQ(added.size(), 1);
+    const QString clusterSheet = added[0];
+    tool->ask = [](QWidget *, const QString &, const QString &) { return true; };
+    tool->close();
+    test::settle();
+
+    // A line figure of x and y, its line made thicker.
+    table->workbook().currentdataindex = first;
+    table->followWorkbook(false);
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+    test::setRole(*table, {0}, "X");
+    test::setRole(*table, {1}, "Y");
+    test::selectColumns(*table, {0, 1});
+    w->actionContainer.value("actionLineChart")->trigger();
+    test::settle();
+    ASSERT_EQ(test::figureWindows(*w).size(), 1u);
+    vlmfig::Fig2DCore *figure = test::figureWindows(*w)[0];
+    const QString figureItem = figure->itemPath().item;
+    const auto &[axname, ax] = figure->setupio().axs().front();
+    const QStringList elements = figure->setupio().ax_artistlist(axname);
+    ASSERT_FALSE(elements.isEmpty());
+    auto line = figure->setupio().getartist(axname, elements[0]);
+    Record parm = line->plotparm();
+    ASSERT_TRUE(parm.contains("linewidth")) << Value(parm).repr().toStdString();
+    parm.insert("linewidth", 4.5);
+    line->setPlotparm(parm);
+    EXPECT_EQ(line->plotparm().value("linewidth"), Value(4.5));
+
+    // Both items renamed: their windows follow.
+    test::selectTree(*w, "Folder1", "Table");
+    ASSERT_TRUE(w->vlmmodel->setData(w->vlmmodel->index(rowOf(*w, tableItem), 1), QStringLiteral("runs"), Qt::EditRole));
+    EXPECT_EQ(table->itemPath().item, "runs");
+    EXPECT_TRUE(w->windows().subWindowOf(table)->windowTitle().contains("runs"));
+    test::selectTree(*w, "Folder1", "Figure");
+    ASSERT_TRUE(w->vlmmodel->setData(w->vlmmodel->index(rowOf(*w, figureItem), 1), QStringLiteral("thick"), Qt::EditRole));
+    EXPECT_EQ(figure->itemPath().item, "thick");
+    EXPECT_TRUE(figure->windowTitle().contains("thick"));
+
+    std::vector<std::pair<QString, VlmArray>> kept;
+    for (const QString &s : table->workbook().keys()) kept.emplace_back(s, table->workbook().at(s).deepcopy());
+    const QString file = dir.file("day.vlm");
+    w.dialogs->files.push_back(file);
+    ASSERT_TRUE(w->saveproject());
+    EXPECT_FALSE(w->unsaved);
+    w.dialogs->clear();
+    EXPECT_TRUE(w->window()->close());
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+
+    Window again;
+    again->loadproject(file);
+    test::settle();
+    EXPECT_TRUE(again.dialogs->boxes().empty());
+    EXPECT_EQ(test::items(*again, "Folder1", "Table"), QStringList{"runs"});
+    EXPECT_EQ(test::items(*again, "Folder1", "Figure"), QStringList{"thick"});
+    const VlmTbModel &book = *again->vlmmodel->project.at("Folder1").Table.at("runs");
+    QStringList keptNames;
+    for (const auto &[s, sheet] : kept) keptNames << s;
+    ASSERT_EQ(book.keys(), keptNames);
+    for (const auto &[s, sheet] : kept) EXPECT_TRUE(book.at(s).data().equals(sheet.data())) << s.toStdString();
+    EXPECT_EQ(column(book.at(first), 1)[0], 1.0);
+    EXPECT_EQ(column(book.at(fitSheet), 3), fitted);
+    EXPECT_TRUE(book.keys().contains(clusterSheet));
+    EXPECT_TRUE(book.vlmlog.contains(u"## Fitting Report (col:A_B)"));
+    const auto figs = test::figureWindows(*again);
+    ASSERT_EQ(figs.size(), 1u);
+    EXPECT_EQ(figs[0]->itemPath().item, "thick");
+    const auto &[axback, axp] = figs[0]->setupio().axs().front();
+    const QStringList back = figs[0]->setupio().ax_artistlist(axback);
+    ASSERT_EQ(back, elements);
+    EXPECT_EQ(figs[0]->setupio().getartist(axback, back[0])->plotparm().value("linewidth"), Value(4.5));
+}
+
+TEST(Journey, DeletedItemsTakeTheirWindowsAndTheirToolsSaySo)
+{
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    test::TempDir dir;
+    VlmTablePanel *table = test::importAndOpenTable(*w, dir, "run.csv", "x,y\n0,1\n1,3\n2,5\n3,7.5\n");
+    ASSERT_TRUE(table);
+    const QString tableItem = table->itemPath().item;
+    w->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile(2000))});
+    test::selectTree(*w, "Folder1", "Data");
+    const QString dataItem = test::items(*w, "Folder1", "Data").value(0);
+    ASSERT_TRUE(w->openItemWindow(path("Data", dataItem)));
+    test::settle();
+    QPointer<QObject> signal = dynamic_cast<QObject *>(w->windows().window(path("Data", dataItem)));
+    ASSERT_TRUE(signal);
+
+    // A fit on the table, whose item is then deleted: its window goes, and Apply says
+    // that no window takes the result.
+    test::selectTree(*w, "Folder1", "Table");
+    test::settle();
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+    w->actionContainer.value("actioncurvefit")->trigger();
+    test::settle();
+    QPointer<NonlinearFitting> fit = qobject_cast<NonlinearFitting *>(w->fitobj.data());
+    ASSERT_TRUE(fit);
+    fit->ask = [](QWidget *, const QString &, const QString &) { return true; };
+    fit->comboBox_model->setCurrentText(QStringLiteral("Linear"));
+    {
+        QSignalSpy done(fit.data(), &NonlinearFitting::fitFinished);
+        QTest::mouseClick(fit->pbt_fit, Qt::LeftButton);
+        ASSERT_TRUE(!fit->fitting() || done.wait(20000));
+    }
+    QPointer<VlmTablePanel> tableWindow = table;
+    const QString first = *table->workbook().currentdataindex;
+    test::selectTree(*w, "Folder1", "Table");
+    w->tableWidget_PE->selectRow(rowOf(*w, tableItem));
+    w.dialogs->clear();
+    w->deletedata();
+    test::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(tableWindow);
+    EXPECT_TRUE(test::items(*w, "Folder1", "Table").isEmpty());
+    w.dialogs->clear();
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    // The table is gone for good: no advice to open it.
+    EXPECT_EQ(w.dialogs->boxes()[0].text,
+              "The result sheet " + first + "_fit0 was not added: its table was deleted from the project.");
+    EXPECT_TRUE(test::items(*w, "Folder1", "Table").isEmpty());
+    fit->close();
+
+    // The measurement deleted: its signal window goes.
+    test::selectTree(*w, "Folder1", "Data");
+    w->tableWidget_PE->selectRow(rowOf(*w, dataItem));
+    w->deletedata();
+    test::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(signal);
+    EXPECT_TRUE(w->windows().windows().empty());
+}
+
+TEST(Journey, AFitOfAFigureGivesAFigureAndATableThatComeBackFromTheSavedProject)
+{
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    test::TempDir dir;
+    VlmTablePanel *table = test::importAndOpenTable(*w, dir, "run.csv", "x,y\n0,1\n1,3.1\n2,4.9\n3,7.2\n4,9\n");
+    ASSERT_TRUE(table);
+    test::setRole(*table, {0}, "X");
+    test::setRole(*table, {1}, "Y");
+    test::selectColumns(*table, {0, 1});
+    w->actionContainer.value("actionLineChart")->trigger();
+    test::settle();
+    ASSERT_EQ(test::figureWindows(*w).size(), 1u);
+    vlmfig::Fig2DCore *figure = test::figureWindows(*w)[0];
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(figure));
+    w->actionContainer.value("actioncurvefit")->trigger();
+    test::settle();
+    QPointer<NonlinearFitting> fit = qobject_cast<NonlinearFitting *>(w->fitobj.data());
+    ASSERT_TRUE(fit);
+    fit->ask = [](QWidget *, const QString &, const QString &) { return true; };
+    fit->comboBox_model->setCurrentText(QStringLiteral("Linear"));
+    {
+        QSignalSpy done(fit.data(), &NonlinearFitting::fitFinished);
+        QTest::mouseClick(fit->pbt_fit, Qt::LeftButton);
+        ASSERT_TRUE(!fit->fitting() || done.wait(20000));
+    }
+    // numpy.polyfit(x, y, 1)
+    EXPECT_NEAR(fit->parms->value("slope"), 2.01, 1e-9);
+    EXPECT_NEAR(fit->parms->value("intercept"), 1.02, 1e-9);
+    const QStringList tablesBefore = test::items(*w, "Folder1", "Table");
+    w.dialogs->clear();
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    const QStringList figures = test::items(*w, "Folder1", "Figure");
+    const QStringList tables = test::items(*w, "Folder1", "Table");
+    EXPECT_EQ(figures.size(), 2);
+    EXPECT_EQ(tables.size(), tablesBefore.size() + 1);
+    fit->close();
+    test::settle();
+
+    w.dialogs->files.push_back(dir.file("fits.vlm"));
+    ASSERT_TRUE(w->saveproject());
+    Window again;
+    again->loadproject(dir.file("fits.vlm"));
+    test::settle();
+    EXPECT_TRUE(again.dialogs->boxes().empty());
+    EXPECT_EQ(test::items(*again, "Folder1", "Figure"), figures);
+    EXPECT_EQ(test::items(*again, "Folder1", "Table"), tables);
+    EXPECT_EQ(test::figureWindows(*again).size(), 2u);
+    EXPECT_EQ(test::figuresOf(*again), test::figuresOf(*w));
+}
+
+TEST(Journey, AnElementCopiedIntoAnotherFigureComesBackFromTheSavedProject)
+{
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    test::TempDir dir;
+    VlmTablePanel *table = test::importAndOpenTable(*w, dir, "run.csv", "x,y,z\n0,1,2\n1,3,1\n2,5,0\n3,7.5,-1\n");
+    ASSERT_TRUE(table);
+    test::setRole(*table, {0}, "X");
+    test::setRole(*table, {1, 2}, "Y");
+    test::selectColumns(*table, {0, 1});
+    w->actionContainer.value("actionLineChart")->trigger();
+    test::settle();
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+    test::selectColumns(*table, {0, 2});
+    w->actionContainer.value("actionScattering")->trigger();
+    test::settle();
+    auto figs = test::figureWindows(*w);
+    ASSERT_EQ(figs.size(), 2u) << test::figuresOf(*w);
+    vlmfig::Fig2DCore *a = figs[0], *b = figs[1];
+    const QString axa = a->setupio().axs().front().first, axb = b->setupio().axs().front().first;
+    const QString el = a->setupio().ax_artistlist(axa)[0];
+    w.dialogs->files.push_back(dir.file("c.vlm"));
+    ASSERT_TRUE(w->saveproject());
+    a->copyartist(vlmfig::TreeSelection{axa, el});
+    b->pasteartist(vlmfig::TreeSelection{axb, std::nullopt});
+    test::settle();
+    EXPECT_TRUE(w->unsaved);
+    const std::string before = test::figuresOf(*w);
+    ASSERT_TRUE(w->saveproject());
+    Window again;
+    again->loadproject(dir.file("c.vlm"));
+    test::settle();
+    EXPECT_TRUE(again.dialogs->boxes().empty());
+    EXPECT_EQ(test::figuresOf(*again), before);
+}
+
+TEST(Journey, AClusteringWhoseFolderWentSaysItsTableIsGoneAndTheOtherWindowsClose)
+{
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    test::TempDir dir;
+    VlmTablePanel *table = test::importAndOpenTable(*w, dir, "run.csv", "x,y\n0,1\n1,3\n2,5\n3,7.5\n10,20\n11,22\n");
+    ASSERT_TRUE(table);
+    test::setRole(*table, {0}, "X");
+    test::setRole(*table, {1}, "Y");
+    test::selectColumns(*table, {0, 1});
+    w->actionContainer.value("actionLineChart")->trigger();
+    test::settle();
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+    w->actionContainer.value("actioncluster")->trigger();
+    test::settle();
+    QPointer<Clustering> tool = w->clusterobj;
+    ASSERT_TRUE(tool);
+    tool->ask = [](QWidget *, const QString &, const QString &) { return true; };
+    tool->drawNumber = [] { return 42; };
+    {
+        QSignalSpy ended(tool.data(), &Clustering::fitEnded);
+        QTest::mouseClick(tool->pbt_fit, Qt::LeftButton);
+        ASSERT_TRUE(ended.count() || ended.wait(20000));
+    }
+    QTest::mouseClick(tool->pbt_record, Qt::LeftButton);
+    w->dragloadfilewntrance({test::writeFile(dir, "a.tdms", test::tdmsFile(2000))});
+    test::selectTree(*w, "Folder1", "Data");
+    ASSERT_TRUE(w->openItemWindow(path("Data", test::items(*w, "Folder1", "Data").value(0))));
+    test::settle();
+    ASSERT_EQ(w->windows().windows().size(), 3u);
+
+    // The folder deleted (the figure window asks in a box of its own).
+    w.dialogs->clear();
+    w.dialogs->buttons.push_back(QMessageBox::Yes);
+    test::selectTree(*w, "Folder1");
+    QTimer yes;
+    QObject::connect(&yes, &QTimer::timeout, [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible() && box->button(QMessageBox::Yes))
+                box->button(QMessageBox::Yes)->click();
+    });
+    yes.start(20);
+    w->actionContainer.value("actionDeleteFolder")->trigger();
+    test::settle();
+    yes.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w->windows().windows().empty());
+    EXPECT_TRUE(w->mdiMain->subWindowList().isEmpty());
+
+    // Apply, before and after a new folder is made, names the table as gone.
+    for (bool again : {false, true}) {
+        SCOPED_TRACE(again);
+        if (again) w->addnewFolder();
+        w.dialogs->clear();
+        ASSERT_TRUE(tool);
+        QTest::mouseClick(tool->pbt_apply, Qt::LeftButton);
+        test::settle();
+        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+        EXPECT_EQ(w.dialogs->boxes()[0].text,
+                  "The result sheet cluster_kmeans_42 was not added: its table was deleted from the project.");
+    }
+    tool->close();
+}
