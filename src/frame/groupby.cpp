@@ -588,6 +588,22 @@ ColumnPtr aggregate(const Column &values, const Grouping &g, Agg agg)
         [[fallthrough]];
     case Agg::Mean:
     case Agg::Std:
+        if (t == DType::Datetime && agg == Agg::Mean) {
+            // pandas takes the mean of dates as that of their nanoseconds (missing ones
+            // skipped), cut toward zero to whole nanoseconds; NaT for a group without
+            // dates (a mend: the mean of dates was refused, so a pivot of a date field
+            // by its mean made nothing).
+            const Array<i64> ns = values.ns();
+            std::vector<double> x(ns.size());
+            for (size_t i = 0; i < ns.size(); ++i) x[i] = ns[i] == NaT ? std::nan("") : double(ns[i]);
+            const ColumnPtr means = floatReduction(x, g, Agg::Mean);
+            std::vector<i64> out(k);
+            for (size_t j = 0; j < k; ++j) {
+                const double m = means->f64()[j];
+                out[j] = std::isnan(m) ? NaT : i64(std::trunc(m));
+            }
+            return Column::datetime(std::move(out));
+        }
         if (!isNumeric(t) && t != DType::Bool) noReduction(values, agg);
         // float64 values are reduced where they are.
         if (t == DType::Float64) return floatReduction(values.f64(), g, agg);

@@ -33,7 +33,8 @@ Grouping factorize(const Column &key, bool sort = true, bool dropna = true);
 // The reductions of one column per group, as pandas' groupby computes them:
 //  - Sum: missing values skipped, an empty or all-missing group sums to 0; int64 and
 //    bool give int64, floats float64;
-//  - Mean: missing values skipped, NaN for a group without values; float64;
+//  - Mean: missing values skipped, NaN for a group without values; float64 (dates: the
+//    mean of their nanoseconds cut toward zero, NaT for a group without any);
 //  - Max, Min: missing values skipped (NaN/NaT/None for a group without values); the
 //    column's type (texts compare as Python does);
 //  - Std: sample standard deviation (ddof 1), NaN below two values; float64;

@@ -170,6 +170,12 @@ TEST(Grouping, ReductionsFollowPandas)
     }
     EXPECT_EQ(strs(aggregate(*texts({"b", "a", "c", Scalar(), "d"}), g, Agg::Max)), (QStringList{"b", "c", "d"}));
     EXPECT_THROW(aggregate(*texts({"b", "a", "c", "e", "d"}), g, Agg::Mean), TypeError);
+    // The mean of dates, as pandas' groupby takes it (df.groupby("k").d.mean()): their
+    // nanoseconds cut toward zero, NaT for a group without dates.
+    const ColumnPtr dates = aggregate(*Column::datetime({1, 2, -1, -2, NaT}), g, Agg::Mean);
+    EXPECT_EQ(dates->dtype(), DType::Datetime);
+    EXPECT_EQ(dates->ns().toVector(), (std::vector<std::int64_t>{1, -1, NaT}));
+    EXPECT_THROW(aggregate(*Column::datetime({1, 2, -1, -2, NaT}), g, Agg::Std), TypeError);
     EXPECT_EQ(aggFromName("amax"), Agg::Max);
     EXPECT_EQ(aggFromName("len"), Agg::Size);
     EXPECT_THROW(aggFromName("median"), ValueError);
@@ -365,6 +371,22 @@ TEST(PivotTable, TextValueFieldsAsPandasReducesThem)
     EXPECT_TRUE(t.columnAt(2)->isna(1));
     // The mean of texts alone leaves nothing to pivot, and stays refused.
     EXPECT_THROW(pivot_table(df, S({"u"}), S({"k"}), {}, Agg::Mean), TypeError);
+}
+
+// A date field by its mean, as pandas.pivot_table(df, values=["d"], index=["k"],
+// aggfunc=np.mean) gives it: the groups' dates, the group without any dropped; beside a
+// number field the dates are left out.
+TEST(PivotTable, DateFieldsByTheirMean)
+{
+    const DataFrame df = DataFrame::fromColumns({{Scalar("k"), ColumnInput(texts({"a", "a", "b", "b", "c"}))},
+                                                 {Scalar("d"), ColumnInput(Column::datetime({1, 2, -1, -2, NaT}))},
+                                                 {Scalar("v"), ColumnInput(std::vector<double>{1, 2, 3, 4, 5})}});
+    DataFrame t = pivot_table(df, S({"d"}), S({"k"}), {}, Agg::Mean);
+    EXPECT_EQ(t.dtypes(), (QStringList{"object", "datetime64[ns]"}));
+    EXPECT_EQ(strs(t.columnAt(0)), (QStringList{"a", "b"}));
+    EXPECT_EQ(t.columnAt(1)->ns().toVector(), (std::vector<std::int64_t>{1, -1}));
+    t = pivot_table(df, S({"d", "v"}), S({"k"}), {}, Agg::Mean);
+    EXPECT_EQ(t.columns().toStringList(), (QStringList{"k", "v"}));
 }
 
 TEST(PivotTable, UnstackedColumnsWithMissingCells)
