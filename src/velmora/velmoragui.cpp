@@ -2740,6 +2740,9 @@ void Velmora::resulttableupdate(const Record &info, std::vector<std::pair<QStrin
 
 void Velmora::cluster()
 {
+    // A value still being typed into a cell goes to the sheet first: a menu or a shortcut
+    // leaves the cell's editor open, and the tool took the sheet without it.
+    finishEdits();
     DocumentWindow *doc = currentDocumentWindow();
     auto *table = doc && doc->widgettype() == u"Table" ? dynamic_cast<VlmTablePanel *>(doc) : nullptr;
     if (!table || !table->workbook().currentdataindex) return;

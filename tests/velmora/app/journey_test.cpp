@@ -407,3 +407,57 @@ TEST(Journey, AClusteringWhoseFolderWentSaysItsTableIsGoneAndTheOtherWindowsClos
     }
     tool->close();
 }
+
+TEST(Journey, AValueStillBeingTypedReachesTheFitAndTheClusteringOpenedFromTheMenu)
+{
+    // A menu or a shortcut leaves the cell's editor open: the curve-fit and clustering
+    // windows took the sheet without the value typed, which the table showed a moment
+    // later.
+    for (const char *action : {"actioncurvefit", "actioncluster"}) {
+        SCOPED_TRACE(action);
+        Window w;
+        w->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+        test::TempDir dir;
+        VlmTablePanel *table = test::importAndOpenTable(*w, dir, "run.csv", "x,y\n0,1\n1,3\n2,5\n3,7.5\n");
+        ASSERT_TRUE(table);
+        QTableView *view = table->tb;
+        const QModelIndex cell = view->model()->index(0, 1);
+        view->setCurrentIndex(cell);
+        view->setFocus();
+        view->edit(cell);
+        test::settle();
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("42"));
+        w->actionContainer.value(QLatin1String(action))->trigger();
+        test::settle();
+        EXPECT_EQ(column(table->currentsheet(), 1)[0], 42.0);
+        if (QPointer<NonlinearFitting> fit = qobject_cast<NonlinearFitting *>(w->fitobj.data())) {
+            fit->ask = [](QWidget *, const QString &, const QString &) { return true; };
+            fit->comboBox_model->setCurrentText(QStringLiteral("Linear"));
+            QSignalSpy done(fit.data(), &NonlinearFitting::fitFinished);
+            QTest::mouseClick(fit->pbt_fit, Qt::LeftButton);
+            ASSERT_TRUE(!fit->fitting() || done.wait(20000));
+            // numpy.polyfit([0, 1, 2, 3], [42, 3, 5, 7.5], 1)
+            EXPECT_NEAR(fit->parms->value("slope"), -10.15, 1e-9);
+            EXPECT_NEAR(fit->parms->value("intercept"), 29.6, 1e-9);
+            fit->close();
+        } else {
+            QPointer<Clustering> tool = w->clusterobj;
+            ASSERT_TRUE(tool);
+            tool->ask = [](QWidget *, const QString &, const QString &) { return true; };
+            tool->drawNumber = [] { return 42; };
+            QSignalSpy ended(tool.data(), &Clustering::fitEnded);
+            QTest::mouseClick(tool->pbt_fit, Qt::LeftButton);
+            ASSERT_TRUE(ended.count() || ended.wait(20000));
+            QTest::mouseClick(tool->pbt_record, Qt::LeftButton);
+            QTest::mouseClick(tool->pbt_apply, Qt::LeftButton);
+            test::settle();
+            ASSERT_TRUE(table->workbook().datalist().contains("cluster_kmeans_42"));
+            EXPECT_EQ(column(table->workbook()["cluster_kmeans_42"], 1)[0], 42.0);
+            tool->close();
+        }
+    }
+}

@@ -50,6 +50,9 @@ FigureFitData fitRecords(const vlmfig::Fig2DCore &figure)
 
 void Velmora::curvefitting()
 {
+    // A value still being typed into a cell goes to the sheet first: a menu or a shortcut
+    // leaves the cell's editor open, and the window took the sheet without it.
+    finishEdits();
     DocumentWindow *doc = currentDocumentWindow();
     if (!doc) return;
     NonlinearFitting *fit = nullptr;
