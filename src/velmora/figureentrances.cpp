@@ -10,6 +10,7 @@
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 
+#include <QItemSelectionModel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
@@ -74,6 +75,24 @@ VlmTablePanel *Velmora::activeTableWindow() const
 void Velmora::tablefigureentry(const std::optional<visualization::PlotEntry> &entry, const QString &obname,
                                const QString &figDM)
 {
+    // A value still being typed into a cell goes to the sheet first: a menu or a shortcut
+    // leaves the cell's editor open, and the figure was drawn without it. The refresh of
+    // that edit clears the columns chosen in the header table, which are chosen again.
+    if (DocumentWindow *doc = currentDocumentWindow(); doc && doc->widgettype() == u"Table") {
+        auto *table = dynamic_cast<VlmTablePanel *>(doc);
+        const std::optional<std::vector<int>> columns = table ? table->htview->selectedCols() : std::nullopt;
+        finishEdits();
+        if (columns && !columns->empty() && !table->htview->selectedCols()) {
+            QAbstractItemModel *model = table->htview->model();
+            QItemSelection chosen;
+            for (int c : *columns)
+                if (c < model->columnCount() && model->rowCount() > 0)
+                    chosen.select(model->index(0, c), model->index(model->rowCount() - 1, c));
+            table->htview->selectionModel()->select(chosen, QItemSelectionModel::Select | QItemSelectionModel::Columns);
+        }
+    } else {
+        finishEdits();
+    }
     if (!entry) {
         qCWarning(logger).noquote() << "no figure for the action" << obname;
         return;

@@ -461,3 +461,37 @@ TEST(Journey, AValueStillBeingTypedReachesTheFitAndTheClusteringOpenedFromTheMen
         }
     }
 }
+
+TEST(Journey, AValueStillBeingTypedIsDrawnByThePlotOfTheColumnsChosen)
+{
+    // A menu or a shortcut leaves the cell's editor open: the figure was drawn without
+    // the value typed; handing it over must keep the columns chosen for the plot.
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    test::TempDir dir;
+    VlmTablePanel *table = test::importAndOpenTable(*w, dir, "run.csv", "x,y\n0,1\n1,3\n2,5\n3,7.5\n");
+    ASSERT_TRUE(table);
+    test::setRole(*table, {0}, "X");
+    test::setRole(*table, {1}, "Y");
+    test::selectColumns(*table, {0, 1});
+    QTableView *view = table->tb;
+    view->edit(view->model()->index(0, 1));
+    test::settle();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("42"));
+    w->actionContainer.value("actionLineChart")->trigger();
+    test::settle();
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_EQ(column(table->currentsheet(), 1)[0], 42.0);
+    ASSERT_EQ(test::figureWindows(*w).size(), 1u);
+    const auto records = test::figureWindows(*w)[0]->getfittingdata();
+    ASSERT_EQ(records.size(), 1u);
+    const auto &columns = records.begin()->second;
+    ASSERT_EQ(columns.size(), 2u);
+    ASSERT_TRUE(columns[0].data && columns[1].data);
+    EXPECT_EQ(*columns[0].data, (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(*columns[1].data, (std::vector<double>{42, 3, 5, 7.5}));
+}
