@@ -2170,6 +2170,9 @@ void Velmora::exportFigureFolder()
 
 void Velmora::exportResult(const QString &format)
 {
+    // A value still being typed into a cell goes to the sheet first: the File menu leaves
+    // the cell's editor open, and the files were written without it.
+    finishEdits();
     const QString folder = dialogs().getExistingDirectory(nullptr, QString(), QString());
     if (folder.isEmpty())
         return;

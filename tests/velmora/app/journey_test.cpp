@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QTimer>
 #include <QTableView>
@@ -494,4 +496,35 @@ TEST(Journey, AValueStillBeingTypedIsDrawnByThePlotOfTheColumnsChosen)
     ASSERT_TRUE(columns[0].data && columns[1].data);
     EXPECT_EQ(*columns[0].data, (std::vector<double>{0, 1, 2, 3}));
     EXPECT_EQ(*columns[1].data, (std::vector<double>{42, 3, 5, 7.5}));
+}
+
+TEST(Journey, AValueStillBeingTypedReachesTheExportedFiles)
+{
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    test::TempDir dir;
+    VlmTablePanel *table = test::importAndOpenTable(*w, dir, "run.csv", "x,y\n0,1\n1,3\n");
+    ASSERT_TRUE(table);
+    const QString item = table->itemPath().item;
+    test::selectTree(*w, "Folder1", "Table");
+    w->vlmmodel->setData(w->vlmmodel->index(rowOf(*w, item), 0), Qt::Checked, Qt::CheckStateRole);
+    QTableView *view = table->tb;
+    view->setFocus();
+    view->edit(view->model()->index(0, 1));
+    test::settle();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("42"));
+    test::TempDir out;
+    w.dialogs->files.push_back(out.path());
+    w->actionContainer.value("actionToCSV")->trigger();
+    test::settle();
+    ASSERT_TRUE(w.dialogs->showed("Notice", "Result Export Success!"));
+    const QStringList files = QDir(out.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile csv(out.file(files[0]));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(csv.readAll()).contains(u"42")) << files[0].toStdString();
 }
