@@ -2118,6 +2118,9 @@ QString Velmora::exportFormat(const QString &actionName)
 void Velmora::exportGroupFolder(const char *caption, const char *pattern, const char *filter, const char *message,
                                 const std::function<void(const QString &, const QString &)> &write)
 {
+    // A value still being typed into a cell goes to the sheet first: the File menu leaves
+    // the cell's editor open, and the store was written without it.
+    finishEdits();
     // With no folder on view there is nothing to export: the user is asked for one
     // before the file dialog, which proposed "None_None..." and then ended in
     // "KeyError: None".

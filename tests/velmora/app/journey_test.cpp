@@ -527,4 +527,22 @@ TEST(Journey, AValueStillBeingTypedReachesTheExportedFiles)
     QFile csv(out.file(files[0]));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(csv.readAll()).contains(u"42")) << files[0].toStdString();
+
+    // The store of the folder's tables, read back in another window.
+    view->setFocus();
+    view->edit(view->model()->index(1, 1));
+    test::settle();
+    editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("43"));
+    w.dialogs->files.push_back(out.file("tables.vlmtbz"));
+    w->actionContainer.value("actionExportTableFolder")->trigger();
+    test::settle();
+    ASSERT_TRUE(w.dialogs->showed("Notice", "Data folder export succeed!"));
+    Window other;
+    test::selectTree(*other, "Folder1", "Table");
+    other->dragloadfilewntrance({out.file("tables.vlmtbz")});
+    const VlmTbModel &back = *other->vlmmodel->project.at("Folder1").Table.at(item);
+    EXPECT_EQ(column(back.at(back.keys()[0]), 1), (std::vector<double>{42, 43}));
 }
