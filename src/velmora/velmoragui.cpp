@@ -2240,6 +2240,9 @@ void Velmora::deletecheckeddata()
 
 void Velmora::mergeresult()
 {
+    // A value still being typed into one of the tables is part of what is merged (the
+    // menu leaves the cell's editor open).
+    finishEdits();
     if (vlmmodel->checkitemindexs().empty()) {
         notice(translated("Notice"), translated("Please set checked the Table needed merge!"));
         return;
@@ -2253,6 +2256,7 @@ void Velmora::mergeresult()
 
 void Velmora::mergedata()
 {
+    finishEdits();
     if (vlmmodel->checkitemindexs().empty())
         return;
     try {

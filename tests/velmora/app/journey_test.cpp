@@ -546,3 +546,43 @@ TEST(Journey, AValueStillBeingTypedReachesTheExportedFiles)
     const VlmTbModel &back = *other->vlmmodel->project.at("Folder1").Table.at(item);
     EXPECT_EQ(column(back.at(back.keys()[0]), 1), (std::vector<double>{42, 43}));
 }
+
+// The merge of result tables from the menu takes a value still being typed into one of
+// them (the menu leaves the cell's editor open).
+TEST(Journey, AValueStillBeingTypedReachesTheMergedResults)
+{
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    test::selectTree(*w, "Folder1", "Table");
+    for (const auto &[name, from, to] : {std::tuple{"r1", 0.0, 10.0}, std::tuple{"r2", 10.0, 20.0}}) {
+        auto book = std::make_shared<VlmTbModel>();
+        const Record attrs{{"model", "stepfit"}, {"filename", "f.tdms"}, {"comments", "events"},
+                           {"Range", Value(List{Value(from), Value(to)})}, {"fs", Value(100000)}};
+        book->addsheet(QStringLiteral("result"),
+                       VlmArray(frame::FrameInput::Rows{{frame::Scalar(from), frame::Scalar(1.0)}, {frame::Scalar(to), frame::Scalar(2.0)}},
+                                {}, Value(attrs)));
+        book->at(QStringLiteral("result")).fitdata = Value(List{Value(NumArray{from, 1.0}), Value(NumArray{to, 2.0})});
+        w->vlmmodel->addTableItem(book, QString::fromLatin1(name));
+    }
+    const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("r1"), std::nullopt};
+    w->openItemWindow(path);
+    auto *table = dynamic_cast<VlmTablePanel *>(w->windows().window(path));
+    ASSERT_TRUE(table);
+    for (const char *name : {"r1", "r2"})
+        w->vlmmodel->setData(w->vlmmodel->index(rowOf(*w, name), 0), Qt::Checked, Qt::CheckStateRole);
+    QTableView *view = table->tb;
+    view->setFocus();
+    view->edit(view->model()->index(0, 1));
+    test::settle();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("42"));
+    w->actionContainer.value("actionMergeresult")->trigger();
+    test::settle();
+    const QStringList tables = test::items(*w, "Folder1", "Table");
+    ASSERT_EQ(tables.size(), 3);
+    const VlmArray &merged = w->vlmmodel->project.at("Folder1").Table.at(tables.back())->at("result");
+    EXPECT_EQ(column(merged, 1), (std::vector<double>{42, 2, 1, 2}));
+}
