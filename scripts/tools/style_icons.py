@@ -1166,7 +1166,9 @@ def _():
 
 @icon("titleminimize", "a short bar: minimise the window (frameless title bar)")
 def _():
-    return [line(6.5, 12, 17.5, 12, "i")]
+    # On a pixel row's centre at 16, 24 and 32 px: at 12 the bar fell between two rows
+    # at the title bar's 16 px and was drawn as two pale ones.
+    return [line(6.5, 12.75, 17.5, 12.75, "i")]
 
 
 @icon("update", "an upward arrow in a circle: a newer version")

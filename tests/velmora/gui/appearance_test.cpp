@@ -15,6 +15,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,42 @@ TEST(ThemeReadability, AboutBoxTextStandsOutInEveryTheme)
         EXPECT_TRUE(sawLink);
         p.aboutDlg->close();
     }
+}
+
+TEST(ThemeReadability, TitleBarButtonsStandOutInEveryTheme)
+{
+    // The frameless title bar's minimise, maximise and close pictures, as drawn on the
+    // bar at rest and on the light grey under the pointer.
+    for (const ThemeEntry &entry : stylelist()) {
+        SCOPED_TRACE(entry.name.toStdString());
+        setSetting("General", "theme", entry.name);
+        MainPanel p(MainPanel::CallbackTable{}, framelessBase());
+        p.update_theme_event();
+        p.window()->resize(900, 600);
+        p.window()->show();
+        settle();
+        auto *bar = qobject_cast<FramelessMenuBar *>(p.menubar);
+        ASSERT_NE(bar, nullptr);
+        for (TitleBarButton *button : {bar->minimizeButton, bar->maximizeButton, bar->closeButton}) {
+            for (const bool hovered : {false, true}) {
+                SCOPED_TRACE(hovered ? "under the pointer" : "at rest");
+                QTest::mouseMove(hovered ? static_cast<QWidget *>(button) : bar->icon, QPoint(10, 10));
+                settle();
+                const QImage drawn =
+                    p.window()->grab(QRect(button->mapTo(p.window(), QPoint()), button->size())).toImage();
+                const QColor back = background(drawn);
+                if (hovered) {
+                    EXPECT_EQ(back, QColor(188, 188, 188));
+                }
+                EXPECT_GE(contrast(ink(drawn, back), back), 3.0)
+                    << back.name().toStdString() << " " << ink(drawn, back).name().toStdString();
+            }
+        }
+        // The pictures stay those of their paths.
+        EXPECT_EQ(bar->closeButton->icon().pixmap(16).toImage(),
+                  QIcon(QStringLiteral(":/icon/primary/close.svg")).pixmap(16).toImage());
+    }
+    setSetting("General", "theme", QStringLiteral("lightblue"));
 }
 
 TEST(ThemeReadability, HeaderCheckBoxMatchesTheHeaderInEveryTheme)

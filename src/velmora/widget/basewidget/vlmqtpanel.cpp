@@ -13,11 +13,14 @@
 #include <QHBoxLayout>
 #include <QHoverEvent>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -33,6 +36,33 @@ QFont chromeFont()
     QFont font;
     font.setPointSize(10);
     return font;
+}
+
+// The picture in the ink colour: its darkest colour becomes the ink, its white (the
+// paper inside an outline) becomes transparent, tones between them partly so, and
+// its own transparency stays.
+QImage inked(const QImage &picture, const QColor &ink)
+{
+    QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const auto lightness = [](QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 255000.0; };
+    double darkest = 1.0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) > 0)
+                darkest = std::min(darkest, lightness(line[x]));
+    }
+    const double span = 1.0 - darkest;
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = line[x];
+            const double paper = span > 1e-6 ? std::clamp((lightness(c) - darkest) / span, 0.0, 1.0) : 0.0;
+            const int alpha = qRound(qAlpha(c) * (1.0 - paper) * ink.alphaF());
+            line[x] = qRgba(ink.red(), ink.green(), ink.blue(), alpha);
+        }
+    }
+    return image;
 }
 
 constexpr auto kInstallPage = "https://velmora.example.org/install/";
@@ -391,6 +421,28 @@ TitleBarButton::TitleBarButton(const QString &prop, QWidget *parent, const QIcon
         setIcon(ico);
     setStyleSheet(QStringLiteral("QPushButton{border-style: none;}\n"
                                  "QPushButton:hover{border-style: none;background-color: rgb(188, 188, 188);}"));
+}
+
+void TitleBarButton::paintEvent(QPaintEvent *)
+{
+    // The window buttons' pictures have fixed paths and are drawn in dark ink for a
+    // light bar; on the dark themes they all but vanished (1.3:1 against the bar). Where
+    // the text is lighter than the button's background the picture is shown in the
+    // text colour, as the themed icons are; under the pointer the light grey hover
+    // background takes the picture as drawn. icon() stays the picture of its path.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QColor text = option.palette.color(QPalette::ButtonText);
+    const QColor background = option.palette.color(QPalette::Button);
+    if (!option.icon.isNull() && !(option.state & QStyle::State_MouseOver) && text.lightnessF() > background.lightnessF()) {
+        const qreal ratio = devicePixelRatioF();
+        const QPixmap picture = option.icon.pixmap(option.iconSize, ratio, QIcon::Normal, QIcon::Off);
+        QPixmap glyph = QPixmap::fromImage(inked(picture.toImage(), text));
+        glyph.setDevicePixelRatio(picture.devicePixelRatio());
+        option.icon = QIcon(glyph);
+    }
+    painter.drawControl(QStyle::CE_PushButton, option);
 }
 
 void TitleBarButton::window_action()

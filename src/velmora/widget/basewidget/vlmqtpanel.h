@@ -221,6 +221,8 @@ private:
 
 // One of the title bar's window buttons, 50 x 25 px, flat, borderless, light grey under
 // the pointer. Its role ("close", "min" or "max") is a dynamic property set to "true".
+// Its pictures are drawn for a light bar; on a dark bar (text lighter than the
+// background) the button shows its picture in the text colour, see paintEvent.
 class TitleBarButton : public QPushButton {
     Q_OBJECT
 public:
@@ -231,6 +233,9 @@ public slots:
     // minimised window, else minimises it; max: restores a maximised window, else
     // maximises it. Restoring goes through restoreWindow().
     void window_action();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // The menu bar that is the title bar of a frameless main window: the application icon
