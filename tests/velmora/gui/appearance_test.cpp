@@ -262,8 +262,15 @@ TEST(ThemeReadability, TitleBarButtonsStandOutInEveryTheme)
         for (TitleBarButton *button : {bar->minimizeButton, bar->maximizeButton, bar->closeButton}) {
             for (const bool hovered : {false, true}) {
                 SCOPED_TRACE(hovered ? "under the pointer" : "at rest");
-                QTest::mouseMove(hovered ? static_cast<QWidget *>(button) : bar->icon, QPoint(10, 10));
+                // A button held since an earlier window would keep the pointer's entry
+                // from reaching the button: release it first.
+                QTest::mouseRelease(bar->icon, Qt::LeftButton, {}, QPoint(5, 5));
+                for (const QPoint at : {QPoint(10, 10), QPoint(12, 12)})
+                    QTest::mouseMove(hovered ? static_cast<QWidget *>(button) : bar->icon, at);
                 settle();
+                if (!hovered) // the entry a window shown under the pointer left behind
+                    button->setAttribute(Qt::WA_UnderMouse, false);
+                ASSERT_EQ(button->underMouse(), hovered);
                 const QImage drawn =
                     p.window()->grab(QRect(button->mapTo(p.window(), QPoint()), button->size())).toImage();
                 const QColor back = background(drawn);
