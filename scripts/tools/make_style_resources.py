@@ -322,6 +322,8 @@ QPushButton:pressed, QPushButton:checked { background-color: $button_pressed; }
 QPushButton:default { border-color: $accent; }
 QPushButton:disabled { color: $disabled; background-color: $window; border-color: $border; }
 QPushButton:flat { border: none; background: transparent; padding: 2px; }
+/* the forms' small "..." choosers are narrower than the padding of a button */
+QPushButton[text="..."] { padding: 0px; }
 QPushButton:flat:hover { background: $hover; }
 QLineEdit, QAbstractSpinBox, QComboBox, QTextEdit, QPlainTextEdit, QTextBrowser {
     background-color: $input;
@@ -599,7 +601,8 @@ def write_docs():
     out = ["# Icons and themes", "",
            "Written by `scripts/tools/make_style_resources.py` from one drawing per icon",
            "(`scripts/tools/style_icons.py`); run it again after changing a drawing, a colour",
-           "or a theme, and commit what it writes.", "",
+           "or a theme, and commit what it writes (it draws the bitmaps with Pillow, Debian's",
+           "`python3-pil`, which the build does not need).", "",
            "## In code", "",
            "Link `velmora_resources`. `velmora::vlmtheme()` is the shared theme object (its",
            "`style` names the current theme; `icostyle()` and `qssfile()` follow it),",
@@ -619,7 +622,8 @@ def write_docs():
             "The main window carries the theme's style sheet, and windows inside it inherit it.",
             "Windows of their own (no parent: the nanopore toolbox, the figure windows it opens,",
             "parentless dialogs) take the current theme's sheet when they are shown and again at",
-            "every switch (`MainPanel::applyThemeToWindows`, and an application event filter for",
+            "every switch (a kept decision: every open window follows a live switch of theme, its",
+            "icons included, where only windows made after the switch would show it otherwise) (`MainPanel::applyThemeToWindows`, and an application event filter for",
             "the show); one that set a sheet of its own, not a theme's, keeps it. A window reloads",
             "its icons in the new icon style when the sheet reaches it (`QEvent::StyleChange`):",
             "figure windows, the spectrum and signal windows, the table window and the toolbox.",
@@ -643,6 +647,7 @@ def write_docs():
             "| `:/icon/primary/close.svg`, `:/icon/primary/checklist_indeterminate.svg` | a cross, a short bar | frameless title bar close and minimise buttons |",
             "| `:/blue/1.gif` | splash animation: molecules passing a pore while the current trace drops | program start |",
             "| `:/img/img47.ico`, `:/img/img47s.ico` | round run button, outlined and filled | pore-size calculator |",
+            "| `:/marker/<name>.svg` | the 38 markers of the marker combo boxes, one picture per marker name (\"point\" … \"nothing\", an empty picture), written by `scripts/tools/make_marker_icons.py` | the line setting dialog, the density-scatter editors |",
             "| `:/qss/{theme}/*.svg` | check boxes, radio buttons, arrows, branch marks, dock buttons | the style sheets |",
             "", "## Icons", "", "| Name | What it depicts | Who uses it |", "|---|---|---|"]
     for name in sorted(si.ICONS, key=str.lower):
