@@ -802,8 +802,12 @@ void Axes::autoscale_axis(bool isX, std::optional<bool> tight)
     double delta = (x1t - x0t) * margin;
     if (!std::isfinite(delta))
         delta = 0;
-    x0 = axis.scale().inverse(x0t - delta);
-    x1 = axis.scale().inverse(x1t + delta);
+    // A margin that would take an end past the largest double (data reaching near
+    // it, such as a histogram's range) leaves that end at the data: matplotlib's
+    // limit becomes infinite there and the axes cannot be drawn.
+    const double m0 = axis.scale().inverse(x0t - delta), m1 = axis.scale().inverse(x1t + delta);
+    x0 = std::isfinite(m0) || !std::isfinite(x0) ? m0 : x0;
+    x1 = std::isfinite(m1) || !std::isfinite(x1) ? m1 : x1;
     if (x0bound)
         x0 = std::max(x0, *x0bound);
     if (x1bound)

@@ -1256,16 +1256,20 @@ void MaxNLocator::set_params(const Record &kwargs)
 
 std::vector<double> MaxNLocator::raw_ticks(double vmin, double vmax) const
 {
-    if (std::isfinite(vmin) && std::isfinite(vmax) && !std::isfinite(vmax - vmin)) {
-        // Limits near the largest doubles, whose span overflows (matplotlib fails on
-        // them): the ticks of a tenth of them, times ten, those that stay finite.
+    // Limits near the largest doubles, whose span or whose round step beyond an end
+    // overflows (matplotlib fails on them): the ticks of a tenth of them, times ten,
+    // those that stay finite.
+    const bool finiteEnds = std::isfinite(vmin) && std::isfinite(vmax);
+    const auto tenth = [&] {
         std::vector<double> ticks = raw_ticks(vmin / 10, vmax / 10);
         std::vector<double> out;
         for (double t : ticks)
             if (std::isfinite(t * 10))
                 out.push_back(t * 10);
         return out;
-    }
+    };
+    if (finiteEnds && !std::isfinite(vmax - vmin))
+        return tenth();
     double nbins = nbins_;
     if (nbins_ == 0) {
         const double lo = std::max(1, minNTicks_ - 1);
@@ -1303,6 +1307,8 @@ std::vector<double> MaxNLocator::raw_ticks(double vmin, double vmax) const
         double step = steps[k];
         if (integer_ && std::floor(lvmax) - std::ceil(lvmin) >= minNTicks_ - 1) step = std::max(1.0, step);
         const double bestVmin = pyFloorDiv(lvmin, step) * step;
+        if (finiteEnds && !std::isfinite(bestVmin))
+            return tenth();
         const EdgeInteger edge(step, offset);
         const double low = edge.le(lvmin - bestVmin);
         const double high = edge.ge(lvmax - bestVmin);
@@ -1312,6 +1318,8 @@ std::vector<double> MaxNLocator::raw_ticks(double vmin, double vmax) const
             t = t * step + bestVmin;
             if (t <= lvmax && t >= lvmin) ++nticks;
         }
+        if (finiteEnds && std::any_of(ticks.begin(), ticks.end(), [](double t) { return !std::isfinite(t); }))
+            return tenth();
         if (nticks >= minNTicks_) break;
     }
     for (double &t : ticks) t += offset;

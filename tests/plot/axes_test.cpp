@@ -966,3 +966,66 @@ TEST(AxesLimits, CurvedPatchesCountWithTheExtremesOfTheirCurves)
         EXPECT_NEAR(b.height(), c.h, tol);
     }
 }
+
+// Data reaching near the largest doubles beside ordinary data: the margin beyond
+// such an end would pass the largest double (matplotlib 3.6's limits become
+// infinite there). That end is kept at the data, the figure keeps drawing.
+TEST(AxesLimits, AMarginPastTheLargestDoubleLeavesThatEndAtTheData)
+{
+    const double far = -1.79e308;
+    const struct {
+        const char *what;
+        std::function<void(Axes *)> draw;
+        bool isX, farLow = true;
+    } cases[] = {
+        {"histogram over a far range beside a line",
+         [&](Axes *a) {
+             a->hist(std::vector<double>{1, 2, 3}, 5, {{"range", List{far, 3.0}}});
+             a->plot({0, 1}, {0, 1});
+         },
+         true},
+        {"step histogram over a far range beside a line",
+         [&](Axes *a) {
+             a->hist(std::vector<double>{1, 2, 3}, 5, {{"range", List{far, 3.0}}, {"histtype", "stepfilled"}});
+             a->plot({0, 1}, {0, 1});
+         },
+         true},
+        {"sideways histogram over a far range beside a line",
+         [&](Axes *a) {
+             a->hist(std::vector<double>{1, 2, 3}, 5, {{"range", List{far, 3.0}}, {"orientation", "horizontal"}});
+             a->plot({0, 1}, {0, 1});
+         },
+         false, true},
+        {"histogram over a far range beside a line, margins set (tight)",
+         [&](Axes *a) {
+             a->hist(std::vector<double>{1, 2, 3}, 5, {{"range", List{far, 3.0}}});
+             a->plot({0, 1}, {0, 1});
+             a->margins(0.05, 0.05);
+         },
+         true},
+        {"histogram over a far range, tight",
+         [&](Axes *a) {
+             a->hist(std::vector<double>{1, 2, 3}, 5, {{"range", List{far, 3.0}}});
+             a->autoscale(true, "both", true);
+         },
+         true},
+        {"line reaching far", [&](Axes *a) { a->plot({far, 3.0}, {0, 1}); }, true},
+        {"line reaching far upwards", [&](Axes *a) { a->plot({0, 1}, {3.0, -far}); }, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Figure f;
+        Axes *ax = f.add_subplot();
+        ASSERT_NO_THROW(c.draw(ax));
+        std::pair<double, double> lim;
+        ASSERT_NO_THROW(lim = c.isX ? ax->get_xlim() : ax->get_ylim());
+        // The far end is the data's own, the near end keeps its margin.
+        const Bbox &d = ax->dataLim();
+        const bool low = c.farLow;
+        EXPECT_EQ(low ? lim.first : lim.second, c.isX ? (low ? d.x0 : d.x1) : (low ? d.y0 : d.y1));
+        EXPECT_LT(std::fabs(low ? lim.first : lim.second), 1.7e308 * 1.06);
+        const double nearEnd = low ? lim.second : lim.first;
+        EXPECT_TRUE(std::isfinite(nearEnd)) << nearEnd;
+        EXPECT_NO_THROW(f.print_to_bytes(QStringLiteral("png")));
+    }
+}
