@@ -32,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -944,6 +945,86 @@ TEST(TableWindow, JumpToTheLastRowShowsAShortLastPage)
         const QModelIndex last = w->tbmodel->index(c.pageRows - 1, 0);
         EXPECT_TRUE(w->tb->viewport()->rect().intersects(w->tb->visualRect(last))) << c.rows;
     }
+}
+
+namespace {
+
+// One notch of the mouse wheel over the cells (down for a negative delta).
+void wheelOver(QAbstractScrollArea *view, int delta)
+{
+    const QPointF at = view->viewport()->rect().center();
+    QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+}
+
+} // namespace
+
+// A page turn keeps the cell cursor on the page shown, so the keys move on from it; they
+// took the first row of the page (and with it the bar to the top, turning back a page).
+TEST(TableWindow, KeysMoveOnFromTheCellCursorAfterAPageTurn)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}, 1234));
+    QScrollBar *bar = w->verticalScrollBar;
+    w->tb->setFocus();
+    w->tb->setCurrentIndex(w->tbmodel->index(3, 1));
+
+    // Wheeled past the bottom of the first page: the next page from its top.
+    bar->setValue(bar->maximum() - 1);
+    wheelOver(w->tb, -120);
+    QApplication::processEvents();
+    ASSERT_EQ(w->tbmodel->page(), 1);
+    ASSERT_EQ(bar->value(), 0);
+    EXPECT_EQ(w->tb->currentIndex(), w->tbmodel->index(0, 1));
+
+    struct Step {
+        Qt::Key key;
+        int page, row;
+    };
+    for (const Step s : {Step{Qt::Key_Down, 1, 1}, Step{Qt::Key_Down, 1, 2}, Step{Qt::Key_Right, 1, 2},
+                         Step{Qt::Key_Up, 1, 1}, Step{Qt::Key_Up, 1, 0}}) {
+        QTest::keyClick(w->tb, s.key);
+        QApplication::processEvents();
+        EXPECT_EQ(w->tbmodel->page(), s.page) << s.key;
+        EXPECT_EQ(w->tb->currentIndex().row(), s.row) << s.key;
+    }
+    // The cursor on the first row at the top: the bar stood at 0 and the page is turned
+    // back at its next move; the cursor keeps to the rows shown, the last of the page before.
+    bar->setValue(1);
+    bar->setValue(0);
+    ASSERT_EQ(w->tbmodel->page(), 0);
+    EXPECT_EQ(w->tb->currentIndex(), w->tbmodel->index(499, 2));
+    for (const Step s : {Step{Qt::Key_Up, 0, 498}, Step{Qt::Key_PageUp, 0, -1}}) {
+        QTest::keyClick(w->tb, s.key);
+        QApplication::processEvents();
+        EXPECT_EQ(w->tbmodel->page(), s.page) << s.key;
+        if (s.row >= 0) EXPECT_EQ(w->tb->currentIndex().row(), s.row) << s.key;
+        else EXPECT_GT(w->tb->currentIndex().row(), 400) << s.key;
+        EXPECT_TRUE(w->tb->viewport()->rect().intersects(w->tb->visualRect(w->tb->currentIndex()))) << s.key;
+    }
+
+    // Page Down to the bottom of the page turns to the next one, and the keys go on there.
+    for (int i = 0; i < 40 && w->tbmodel->page() == 0; ++i) QTest::keyClick(w->tb, Qt::Key_PageDown);
+    ASSERT_EQ(w->tbmodel->page(), 1);
+    EXPECT_EQ(w->tb->currentIndex().row(), 0);
+    QTest::keyClick(w->tb, Qt::Key_Down);
+    EXPECT_EQ(w->tbmodel->page(), 1);
+    EXPECT_EQ(w->tb->currentIndex().row(), 1);
+
+    // After the jump to the last row the keys go on from it, and after the jump to the
+    // first row from that.
+    QTest::mouseClick(w->tb->floating_button_down, Qt::LeftButton);
+    w->tb->setFocus();
+    QTest::keyClick(w->tb, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(w->tbmodel->page(), 2);
+    EXPECT_EQ(w->tb->currentIndex().row(), 232);
+    QTest::mouseClick(w->tb->floating_button_up, Qt::LeftButton);
+    w->tb->setFocus();
+    QTest::keyClick(w->tb, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(w->tbmodel->page(), 0);
+    EXPECT_EQ(w->tb->currentIndex().row(), 1);
 }
 
 TEST(TableWindow, AddsEmptyAndGeneratedSheetsAndDeletesWithUndo)

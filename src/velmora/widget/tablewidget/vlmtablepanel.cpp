@@ -565,18 +565,21 @@ void VlmTablePanel::updategroup()
     // value being typed was lost. It is taken first (a cell edit step, which shows its page
     // and scroll position again, from which the page is then turned).
     if (turns) finishEdits();
+    const auto cursor = cellCursor();
     connectPaging(false);
     if (current == 0) {
         if (tbmodel->page() > 0) {
             tbmodel->currentgroup = tbmodel->page() - 1;
             resetview();
             verticalScrollBar->setValue(maxvalue);
+            keepCellCursor(cursor, false);
         }
     } else if (current == maxvalue) {
         if (tbmodel->page() < tbmodel->groups() - 1) {
             tbmodel->currentgroup = tbmodel->page() + 1;
             resetview();
             verticalScrollBar->setValue(0);
+            keepCellCursor(cursor, true);
         }
     }
     connectPaging(true);
@@ -585,16 +588,19 @@ void VlmTablePanel::updategroup()
 void VlmTablePanel::scrolltotop()
 {
     finishEdits();
+    const auto cursor = cellCursor();
     connectPaging(false);
     tbmodel->currentgroup = 0;
     verticalScrollBar->setValue(0);
     resetview();
+    keepCellCursor(cursor, true);
     connectPaging(true);
 }
 
 void VlmTablePanel::scrolltobottom()
 {
     finishEdits();
+    const auto cursor = cellCursor();
     connectPaging(false);
     tbmodel->currentgroup = std::max(tbmodel->groups() - 1, 0);
     resetview();
@@ -604,6 +610,38 @@ void VlmTablePanel::scrolltobottom()
     tb->doItemsLayout();
     connectPaging(true);
     verticalScrollBar->setValue(verticalScrollBar->maximum());
+    keepCellCursor(cursor, false);
+}
+
+std::optional<std::pair<qint64, int>> VlmTablePanel::cellCursor() const
+{
+    const QModelIndex at = tb->currentIndex();
+    if (!at.isValid()) return std::nullopt;
+    return std::make_pair(qint64(tbmodel->page()) * FrameModel::ROW_BATCH_COUNT + at.row(), at.column());
+}
+
+void VlmTablePanel::keepCellCursor(const std::optional<std::pair<qint64, int>> &cursor, bool atTop)
+{
+    // The refresh of a page turn or jump dropped the cell cursor, and the next arrow or
+    // page key started again from the first row of the page, which took the bar to the top
+    // and turned back a page. The cursor stays on its row where the page shown holds it,
+    // else on the row shown at the edge the page was entered by, so the keys move on from
+    // there; it is put without scrolling the cells.
+    const int rows = tbmodel->rowCount();
+    if (!cursor || rows == 0 || cursor->second >= tbmodel->columnCount()) return;
+    tb->doItemsLayout();
+    const qint64 first = qint64(tbmodel->page()) * FrameModel::ROW_BATCH_COUNT;
+    int row = 0;
+    if (cursor->first >= first && cursor->first < first + rows) {
+        row = int(cursor->first - first);
+    } else {
+        row = tb->rowAt(atTop ? 0 : tb->viewport()->height() - 1);
+        if (row < 0) row = atTop ? 0 : rows - 1;
+    }
+    const bool scrolls = tb->hasAutoScroll();
+    tb->setAutoScroll(false);
+    tb->selectionModel()->setCurrentIndex(tbmodel->index(row, cursor->second), QItemSelectionModel::NoUpdate);
+    tb->setAutoScroll(scrolls);
 }
 
 // A selection in one table clears the other; clearing a table (which itself signals a

@@ -314,6 +314,9 @@ private:
     void updateundotexts();
     QIcon skinIcon(const QString &name) const;
     void connectPaging(bool on);
+    // The cell cursor's sheet row and column, and the cursor put back on the page now shown.
+    std::optional<std::pair<qint64, int>> cellCursor() const;
+    void keepCellCursor(const std::optional<std::pair<qint64, int>> &cursor, bool atTop);
 
     std::shared_ptr<VlmTbModel> data_;
     std::unique_ptr<TableDialogs> dialogs_;
