@@ -1879,6 +1879,14 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>标记阶段导出已停止。已写入 %1 个文件。</translation>
     </message>
     <message>
+        <source>Exporting the result table...</source>
+        <translation>正在导出结果表...</translation>
+    </message>
+    <message>
+        <source>The result table export was stopped. No file was written.</source>
+        <translation>结果表导出已停止。未写入文件。</translation>
+    </message>
+    <message>
         <source>Saving the model file...</source>
         <translation>正在保存模型文件...</translation>
     </message>

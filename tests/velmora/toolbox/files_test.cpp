@@ -485,7 +485,7 @@ TEST(ToolboxResultTable, ToFilesAndWhatTheExportCannotWrite)
 {
     Worked t;
     test::TempDir dir;
-    for (const char *name : {"r.csv", "r.mat", "r.npy"}) {
+    for (const char *name : {"r.csv", "r.mat", "r.npy", "r.xlsx"}) {
         const QString path = dir.file(name);
         test::answerDialog<nptbdialog::ExportTableDialog>([&](nptbdialog::ExportTableDialog &d) {
             d.radioButton_2->setChecked(true);
@@ -522,6 +522,47 @@ TEST(ToolboxResultTable, ToFilesAndWhatTheExportCannotWrite)
         EXPECT_NE(t->statusbar->currentMessage(), "export Table Result Finished!");
         EXPECT_FALSE(QFileInfo::exists(c.path));
     }
+}
+
+// The table of many result rows is written behind the busy dialog: a Cancel before the
+// file takes the old one's place writes no file, and the old file stays as it was.
+TEST(ToolboxResultTable, ALongExportRunsBehindADialogWhoseCancelStopsIt)
+{
+    Worked t;
+    const size_t rows = 100000;
+    std::vector<double> baseline(rows), current(rows);
+    for (size_t i = 0; i < rows; ++i) {
+        baseline[i] = 120.0 + double(i % 11) / 8.0;
+        current[i] = 80.0 - double(i % 13) / 4.0;
+    }
+    t->signalmodel->at("signal0").setSignal(frame::DataFrame::fromColumns(
+        {{frame::Scalar("Baseline"), frame::ColumnInput(baseline)}, {frame::Scalar("Current"), frame::ColumnInput(current)}}));
+    test::TempDir dir;
+    const QString path = dir.file("r.xlsx");
+    test::writeBytes(path, "old");
+    test::answerDialog<nptbdialog::ExportTableDialog>([&](nptbdialog::ExportTableDialog &d) {
+        d.radioButton_2->setChecked(true);
+        d.saveFileName = [&](QWidget *, const QString &, const QString &, const QString &) { return path; };
+        d.getpath();
+    });
+    QString label;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *busy = qobject_cast<QProgressDialog *>(w); busy && busy->isVisible() && label.isEmpty()) {
+                label = busy->labelText();
+                if (auto *button = busy->findChild<QPushButton *>())
+                    QTest::mouseClick(button, Qt::LeftButton);
+            }
+    });
+    cancel.start(5);
+    t->actioncontainer["actionResult"]->trigger();
+    cancel.stop();
+    EXPECT_EQ(label, "Exporting the result table...");
+    EXPECT_EQ(t->statusbar->currentMessage(), "The result table export was stopped. No file was written.");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"r.xlsx"});
+    EXPECT_EQ(test::readBytes(path), "old");
+    EXPECT_TRUE(t.dialogs->boxes.empty());
 }
 
 TEST(ToolboxResultTable, TheSuffixOfAPath)

@@ -16,8 +16,9 @@
 // with an emptied nfft field refused on OK), -psdparam.png (the spectral-density dialog
 // with its rate preset from 0.1 Hz), -manualdeleted.png and -manualcleared.png
 // (manual cutting after a deletion and after ClearAll), -nosignal.png (the alert of "Hist"
-// without signals), -superletbusy.png and -psdbusy.png (the busy dialogs of a
-// superlet map and of a spectral density of the current signal).
+// without signals), -superletbusy.png, -psdbusy.png and -resultbusy.png (the busy
+// dialogs of a superlet map and of a spectral density of the current signal, and of the
+// result table to an ".xlsx").
 // --dark uses the dark theme.
 #include "../eventanalysis/synthetic.h"
 #include "velmora/lang/lang_resources.h"
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QTest>
 #include <QTranslator>
@@ -258,6 +260,43 @@ int main(int argc, char **argv)
         answer.start(1);
         w->actioncontainer[QStringLiteral("actionPSD")]->trigger();
         answer.stop();
+    }
+
+    // The result table of 10^5 rows to an ".xlsx" behind its busy dialog, grabbed, then
+    // cancelled (no file is written).
+    {
+        nanoporestore::SignalArray s = w->signalmodel->currentsignal();
+        const std::optional<frame::DataFrame> before = s.signal();
+        // The columns of a result table, so that the write outlasts the grab.
+        std::vector<double> values(100000);
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = 80.0 + double(i % 7);
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+        for (const QString &name : nanoporestore::head())
+            columns.emplace_back(frame::Scalar(name), frame::ColumnInput(values));
+        s.setSignal(frame::DataFrame::fromColumns(columns));
+        const QString path = QDir::temp().filePath(QStringLiteral("velmora-preview-result.xlsx"));
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible())
+                    continue;
+                if (auto *setup = qobject_cast<nptbdialog::ExportTableDialog *>(top)) {
+                    setup->radioButton_2->setChecked(true);
+                    setup->lineEdit->setText(path);
+                    setup->accept();
+                } else if (auto *busy = qobject_cast<QProgressDialog *>(top)) {
+                    grab(busy, out + QStringLiteral("-resultbusy.png"));
+                    answer.stop();
+                    busy->cancel();
+                }
+            }
+        });
+        answer.start(1);
+        w->actioncontainer[QStringLiteral("actionResult")]->trigger();
+        answer.stop();
+        s.setSignal(before);
+        QFile::remove(path);
     }
 
     // The other language switched in while the window is open, a run's Cancel shown.

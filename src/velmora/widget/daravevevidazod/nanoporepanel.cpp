@@ -763,7 +763,21 @@ void DaraveveVidaZod::exportTableResult()
     if (parm->at(QStringLiteral("target")).toString() == u"app") {
         tableapply();
     } else {
-        const nanoporestore::WriteReport report = signalmodel->exportTable(*parm);
+        // Behind a busy dialog with Cancel: the table of 10^5 result rows took 2.5 s to
+        // an ".xlsx" with the window frozen. A Cancel before the file takes the old one's
+        // place writes no file; one that came after counts as finished.
+        nanoporestore::WriteReport report;
+        const nanoporestore::SignalModel &model = *signalmodel;
+        const RunEnd end = runBehindDialog(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Exporting the result table..."), true,
+                                           [&](const std::atomic<bool> &stop) {
+                                               const dsp::StopScope scope(&stop);
+                                               report = model.exportTable(*parm);
+                                           });
+        if (end == RunEnd::Cancelled && report.written.isEmpty()) {
+            statusbar->showMessage(
+                DaraveveVidaZodUi::translate("DaraveveVidaZod", "The result table export was stopped. No file was written."));
+            return;
+        }
         // An export that wrote nothing says why, not that it finished.
         if (report.written.isEmpty()) {
             statusbar->showMessage(report.message);

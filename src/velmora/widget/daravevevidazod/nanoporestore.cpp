@@ -1757,7 +1757,9 @@ frame::DataFrame matrixFrame(std::span<const double> data, qint64 rows, qint64 c
     return frame::DataFrame::fromColumns(cs);
 }
 
-void writeFrame(const frame::DataFrame &t, const QString &suffix, const QString &path)
+// With dropOnStop, a stop asked for on this thread (dsp/stop.h) by the time the file is
+// written drops it: the old file stays, and dsp::Stopped is thrown.
+void writeFrame(const frame::DataFrame &t, const QString &suffix, const QString &path, bool dropOnStop = false)
 {
     AtomicFile out(path);
     if (suffix == u".csv" || suffix == u".txt") {
@@ -1772,6 +1774,8 @@ void writeFrame(const frame::DataFrame &t, const QString &suffix, const QString 
         t.to_excel(w, o);
         w.close();
     }
+    if (dropOnStop)
+        dsp::stopPoint();
     out.commit();
 }
 
@@ -1826,11 +1830,16 @@ WriteReport SignalModel::exportTable(const Record &parm) const
         report.message = QCoreApplication::translate("SignalModel", "Nothing was written: no signal has a result table.");
         return report;
     }
+    // Run behind a busy dialog: a stop asked for (dsp/stop.h) before the file takes the
+    // old one's place writes no file and throws dsp::Stopped. The writers themselves run
+    // to their end (an ".xlsx" of 10^5 rows about 2.5 s).
     const frame::DataFrame table = builtresult();
+    dsp::stopPoint();
     if (suffix == u".csv" || suffix == u".txt" || suffix == u".xlsx") {
-        writeFrame(table, suffix, path);
+        writeFrame(table, suffix, path, true);
     } else if (suffix == u".npy" || suffix == u".mat") {
         const std::vector<double> v = tableValues(table);
+        dsp::stopPoint();
         if (suffix == u".npy")
             writeBytes(path, npyOf(v, {size_t(table.rows()), size_t(table.cols())}));
         else
