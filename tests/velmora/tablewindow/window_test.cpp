@@ -1027,6 +1027,43 @@ TEST(TableWindow, KeysMoveOnFromTheCellCursorAfterAPageTurn)
     EXPECT_EQ(w->tb->currentIndex().row(), 1);
 }
 
+// The arrow and page keys go on over the page before from the first row of a page and
+// over the next from its last row; the bar alone could not take them there from a page
+// shown from its top.
+TEST(TableWindow, KeysGoOnOverThePagesBeforeAndAfter)
+{
+    TableWindow w(bookOf({QStringLiteral("A")}, 1234));
+    QScrollBar *bar = w->verticalScrollBar;
+    w->tb->setFocus();
+    QTest::keyClick(w->tb, Qt::Key_Up);   // the first row of the first page: nowhere to go
+    EXPECT_EQ(w->tbmodel->page(), 0);
+    bar->setValue(bar->maximum());
+    ASSERT_EQ(w->tbmodel->page(), 1);
+    w->tb->setCurrentIndex(w->tbmodel->index(1, 2));
+
+    struct Step {
+        Qt::Key key;
+        int page, row;
+    };
+    for (const Step s : {Step{Qt::Key_Up, 1, 0}, Step{Qt::Key_Up, 0, 499}, Step{Qt::Key_Down, 1, 0},
+                         Step{Qt::Key_Down, 1, 1}, Step{Qt::Key_Up, 1, 0}, Step{Qt::Key_PageUp, 0, 499},
+                         Step{Qt::Key_PageDown, 1, 0}, Step{Qt::Key_Up, 0, 499}, Step{Qt::Key_Up, 0, 498}}) {
+        QTest::keyClick(w->tb, s.key);
+        QApplication::processEvents();
+        EXPECT_EQ(w->tbmodel->page(), s.page) << s.key;
+        EXPECT_EQ(w->tb->currentIndex(), w->tbmodel->index(s.row, 2)) << s.key;
+        EXPECT_TRUE(w->tb->viewport()->rect().contains(w->tb->visualRect(w->tb->currentIndex()))) << s.key;
+        EXPECT_EQ(w->tb->selectionModel()->selectedIndexes(), QModelIndexList{w->tb->currentIndex()}) << s.key;
+    }
+    // The last row of the last page: nowhere to go.
+    QTest::mouseClick(w->tb->floating_button_down, Qt::LeftButton);
+    w->tb->setFocus();
+    w->tb->setCurrentIndex(w->tbmodel->index(233, 0));
+    QTest::keyClick(w->tb, Qt::Key_Down);
+    EXPECT_EQ(w->tbmodel->page(), 2);
+    EXPECT_EQ(w->tb->currentIndex().row(), 233);
+}
+
 TEST(TableWindow, AddsEmptyAndGeneratedSheetsAndDeletesWithUndo)
 {
     TableWindow w(bookOf({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
@@ -1880,6 +1917,7 @@ TEST(TableWindow, OpenWindowFollowsASwitchOfLanguage)
     EXPECT_EQ(w->tabtool->sheetinfolabel->text(), QStringLiteral("Rows: 3, Columns:3"));
     EXPECT_EQ(rowLabels(), (QStringList{"Name", "Unit", "Type", "Func"}));
 }
+
 
 } // namespace
 } // namespace velmora

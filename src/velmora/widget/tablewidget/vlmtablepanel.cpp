@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 
@@ -196,6 +197,7 @@ VlmTablePanel::VlmTablePanel(std::shared_ptr<VlmTbModel> data, const ItemPath &p
     connect(tb->floating_button_down, &QPushButton::clicked, this, &VlmTablePanel::scrolltobottom);
     connect(tb->floating_button_up, &QPushButton::clicked, this, &VlmTablePanel::scrolltotop);
     connectPaging(true);
+    tb->installEventFilter(this);
     auto showMenu = [](QMenu *menu) {
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(QCursor::pos());
@@ -228,6 +230,7 @@ VlmTablePanel::~VlmTablePanel()
     // crashed. Nothing of the window's own is called back from here on.
     for (QObject *child : findChildren<QObject *>()) QObject::disconnect(child, nullptr, this, nullptr);
     pagingLink_ = {};
+    tb->removeEventFilter(this);
     // Commands refer to the window; they go before the views they refresh, and their
     // going tells no one.
     QObject::disconnect(undoStack, nullptr, nullptr, nullptr);
@@ -611,6 +614,40 @@ void VlmTablePanel::scrolltobottom()
     connectPaging(true);
     verticalScrollBar->setValue(verticalScrollBar->maximum());
     keepCellCursor(cursor, false);
+}
+
+bool VlmTablePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tb && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && keyTurnsPage(key->key())) return true;
+    }
+    return DocumentWidget::eventFilter(watched, event);
+}
+
+bool VlmTablePanel::keyTurnsPage(int key)
+{
+    // The bar moves only within a page: on the first row of a page shown from its top (as
+    // a turn onward leaves it) Up had nowhere to go, and on the last row shown at the
+    // bottom Down neither, so the keys never left the page.
+    const bool back = key == Qt::Key_Up || key == Qt::Key_PageUp;
+    if (!back && key != Qt::Key_Down && key != Qt::Key_PageDown) return false;
+    const QModelIndex at = tb->currentIndex();
+    if (!at.isValid()) return false;
+    if (back ? at.row() != 0 || tbmodel->page() == 0
+             : at.row() != tbmodel->rowCount() - 1 || tbmodel->page() >= tbmodel->groups() - 1)
+        return false;
+    finishEdits();
+    const auto cursor = cellCursor();
+    connectPaging(false);
+    tbmodel->currentgroup = tbmodel->page() + (back ? -1 : 1);
+    resetview();
+    tb->doItemsLayout();
+    verticalScrollBar->setValue(back ? verticalScrollBar->maximum() : 0);
+    keepCellCursor(cursor, !back);
+    tb->selectionModel()->select(tb->currentIndex(), QItemSelectionModel::ClearAndSelect);
+    connectPaging(true);
+    return true;
 }
 
 std::optional<std::pair<qint64, int>> VlmTablePanel::cellCursor() const

@@ -284,6 +284,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Shows the log pane, with a width when it was dragged shut.
@@ -317,6 +318,9 @@ private:
     // The cell cursor's sheet row and column, and the cursor put back on the page now shown.
     std::optional<std::pair<qint64, int>> cellCursor() const;
     void keepCellCursor(const std::optional<std::pair<qint64, int>> &cursor, bool atTop);
+    // An arrow or page key past the first or the last row of a page goes on over the
+    // page before or after; true when it turned one.
+    bool keyTurnsPage(int key);
 
     std::shared_ptr<VlmTbModel> data_;
     std::unique_ptr<TableDialogs> dialogs_;
