@@ -64,6 +64,10 @@ void FigureCanvas::render()
 {
     if (!figure_)
         return;
+    if (held_) {
+        dirty_ = true;
+        return;
+    }
     const double dpr = devicePixelRatioF();
     try {
         if (beforeDraw_)
@@ -87,6 +91,13 @@ void FigureCanvas::draw()
     idlePending_ = false;
     render();
     update();
+}
+
+void FigureCanvas::set_drawing_held(bool held)
+{
+    held_ = held;
+    if (!held && dirty_)
+        draw_idle();
 }
 
 void FigureCanvas::draw_idle()

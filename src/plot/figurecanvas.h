@@ -56,6 +56,10 @@ public:
     void draw();
     void draw_idle();
     int draw_count() const { return drawCount_; }
+    // While held (another thread reads the figure: a rendering for a copy), the canvas
+    // draws nothing of the figure and shows its last frame; let go, it draws again if
+    // asked meanwhile.
+    void set_drawing_held(bool held);
     // Called on the GUI thread just before every draw, so the owner can bring the
     // figure up to date (a window's legends follow their elements).
     void set_before_draw(std::function<void()> cb) { beforeDraw_ = std::move(cb); }
@@ -128,6 +132,7 @@ private:
     QImage cache_;
     bool dirty_ = true;
     bool idlePending_ = false;
+    bool held_ = false;
     int drawCount_ = 0;
     std::function<void()> beforeDraw_;
     std::map<QString, std::map<int, Callback>> callbacks_;

@@ -886,6 +886,37 @@ TEST(Pairplot, TheBitmapCopyOfALongSheetIsCancelledInItsProgressDialog)
     EXPECT_NE(w->canvas, nullptr);
 }
 
+// While the copy's worker renders the figure, the canvas draws nothing of it: a redraw
+// asked for just before ran on the window's thread beside the worker's rendering of the
+// same figure, and the heap was corrupted now and then.
+TEST(Pairplot, TheCanvasWaitsForTheBitmapCopyOfALongSheet)
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    for (int c = 0; c < 3; ++c) {
+        std::vector<double> v;
+        for (int i = 0; i < 20000; ++i)
+            v.push_back(std::cos(i * (c + 1) * 0.29) + i * 1e-4);
+        cols.emplace_back(frame::Scalar(QString(QChar(u'A' + c))), frame::ColumnInput(v));
+    }
+    auto *w = new Pairplot;
+    test::StandInCloser guard(w);
+    w->drawparm = pairOptions("scatter");
+    w->_plot(vlmfig::BuilderData(VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(cols)))));
+    ASSERT_NE(w->canvas, nullptr);
+    w->canvas->draw();
+    const int before = w->canvas->draw_count();
+    w->canvas->draw_idle();   // asked for just before the copy
+    int duringCopy = -1;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(drawingProgress(), nullptr);
+        duringCopy = w->canvas->draw_count();
+    });
+    w->copyasbitmap();
+    EXPECT_EQ(duringCopy, before) << "the canvas drew the figure while the worker rendered it";
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+    QTRY_VERIFY(w->canvas->draw_count() > before);   // and draws once the copy is done
+}
+
 TEST(Pairplot, AGridOfFourColumnsIsCopiedAsABitmap)
 {
     // Four columns at 2.5 inches: 6000 pixels a side at 600 dpi, 144 MB, more than Qt

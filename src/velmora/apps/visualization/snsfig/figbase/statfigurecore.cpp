@@ -28,6 +28,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QScrollArea>
 #include <QThread>
@@ -226,6 +227,28 @@ void Fig2DCoreSNS::drawOffThread(qint64 rows, const std::function<void()> &work)
     if (!runOffThread(tr2("Drawing the figure..."), drawingCancellable_, work)) throw vlmfig::Cancelled();
 }
 
+namespace {
+
+// Holds a canvas's drawing for as long as it lives (the canvas may go meanwhile).
+class CanvasHold {
+public:
+    explicit CanvasHold(plot::FigureCanvas *canvas) : canvas_(canvas)
+    {
+        if (canvas_) canvas_->set_drawing_held(true);
+    }
+    ~CanvasHold()
+    {
+        if (canvas_) canvas_->set_drawing_held(false);
+    }
+    CanvasHold(const CanvasHold &) = delete;
+    CanvasHold &operator=(const CanvasHold &) = delete;
+
+private:
+    QPointer<plot::FigureCanvas> canvas_;
+};
+
+} // namespace
+
 bool Fig2DCoreSNS::runOffThread(const QString &label, bool cancellable, const std::function<void()> &work)
 {
     std::atomic<bool> stop{false};
@@ -280,6 +303,11 @@ bool Fig2DCoreSNS::runOffThread(const QString &label, bool cancellable, const st
             });
         });
     }
+    // The canvas draws nothing of the figure while the worker reads it: a redraw asked
+    // for before, still queued, ran on this thread beside the worker's rendering of the
+    // same figure and corrupted the heap. It shows its last frame meanwhile and draws
+    // again once the work is done.
+    const CanvasHold hold(canvas);
     worker->start();
     dialog.show();
     if (!worker->isFinished()) loop.exec();
