@@ -2763,6 +2763,11 @@ void Velmora::cluster()
     const QPointer<VlmTablePanel> source(table);
     const std::weak_ptr<VlmTbModel> book = table->workbookPtr();
     const QPointer<Clustering> toolPtr(tool);
+    // The data-source line names the table under its present name: after a rename it
+    // still showed the old one, while Apply went to the renamed table.
+    connect(table, &VlmTablePanel::itemPathChanged, tool, [tool](const ItemPath &path) {
+        tool->lineEdit_datasource->setText(QStringList{path.folder, path.group, path.item}.join(u'_'));
+    });
     connect(tool, &Clustering::applysignal, this,
             [this, source, book, toolPtr](const Record &result, const ClusterSheet &sheet) {
         // The window closed meanwhile: the table's window opened again, whatever its

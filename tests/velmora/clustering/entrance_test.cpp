@@ -315,4 +315,80 @@ TEST(ClusterEntrance, FitNamesAColumnDeletedFromTheTable)
     tool->close();
 }
 
+// The table edited while the fit runs (a cell changed, a row deleted): the figure drawn
+// when it ends shows the rows the fit read, each with its own label. Drawn beside the
+// sheet's rows of now, the labels of one group fell on points of the other.
+TEST(ClusterEntrance, TheFigureAfterAFitShowsTheRowsTheFitRead)
+{
+    const std::vector<std::pair<const char *, std::function<void(VlmTablePanel &)>>> edits{
+        {"a cell changed",
+         [](VlmTablePanel &table) {
+             const double old = table.currentsheet().data().icolumn(0).values().toDoubles()[0];
+             table.edittablevalue(CellEdit{old, 10.0, 0, 0, QStringLiteral("data")});
+         }},
+        {"a row deleted",
+         [](VlmTablePanel &table) {
+             table.tb->selectRow(0);
+             table.actioncontainer.value(QStringLiteral("actionDelRows"))->trigger();
+         }},
+    };
+    for (const auto &[name, edit] : edits) {
+        SCOPED_TRACE(name);
+        Window w;
+        test::TempDir dir;
+        VlmTablePanel *table = importAndOpen(w, dir);
+        ASSERT_TRUE(table);
+        const std::vector<double> dwell = table->currentsheet().data().icolumn(0).values().toDoubles();
+        const std::vector<double> depth = table->currentsheet().data().icolumn(1).values().toDoubles();
+        triggerCluster(w);
+        QPointer<Clustering> tool = w->clusterobj;
+        ASSERT_TRUE(tool);
+        QStringList warnings;
+        tool->warn = [&](QWidget *, const QString &, const QString &text) { warnings << text; };
+        QSignalSpy ended(tool.data(), &Clustering::fitEnded);
+        QTest::mouseClick(tool->pbt_fit, Qt::LeftButton);
+        edit(*table);
+        ASSERT_NE(table->currentsheet().data().icolumn(0).values().toDoubles(), dwell);
+        ASSERT_TRUE(ended.count() || ended.wait(20000));
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+        ASSERT_TRUE(tool->pbt_record->isEnabled());
+        const vlmfig::RoleData &shown = tool->currentdata;
+        ASSERT_EQ(shown[0].second.size(), 1u);
+        ASSERT_EQ(shown[2].second.size(), 1u);
+        const std::vector<double> x = shown[0].second[0].data().values().toDoubles();
+        const std::vector<double> labels = shown[2].second[0].data().values().toDoubles();
+        EXPECT_EQ(x, dwell);
+        EXPECT_EQ(shown[1].second[0].data().values().toDoubles(), depth);
+        ASSERT_EQ(labels.size(), x.size());
+        std::set<double> low, high;
+        for (size_t i = 0; i < x.size(); ++i) (x[i] > 5 ? high : low).insert(labels[i]);
+        EXPECT_EQ(low.size(), 1u);
+        EXPECT_EQ(high.size(), 1u);
+        tool->ask = [](QWidget *, const QString &, const QString &) { return true; };
+        tool->close();
+    }
+}
+
+// The table renamed while the window is open: the data-source line names it as it is
+// called now (it kept the old name, while Apply went to the renamed table).
+TEST(ClusterEntrance, TheDataSourceLineFollowsTheTableRenamed)
+{
+    Window w;
+    test::TempDir dir;
+    VlmTablePanel *table = importAndOpen(w, dir);
+    ASSERT_TRUE(table);
+    triggerCluster(w);
+    QPointer<Clustering> tool = w->clusterobj;
+    ASSERT_TRUE(tool);
+    const int row = int(w->vlmmodel->vieweditemnames().indexOf(table->itemPath().item));
+    ASSERT_TRUE(w->vlmmodel->setData(w->vlmmodel->index(row, 1), QStringLiteral("renamed"), Qt::EditRole));
+    ASSERT_EQ(table->itemPath().item, u"renamed");
+    EXPECT_EQ(tool->lineEdit_datasource->text(), "Folder1_Table_renamed");
+    tool->drawNumber = [] { return 3; };
+    fitAndRecord(*tool);
+    QTest::mouseClick(tool->pbt_apply, Qt::LeftButton);
+    EXPECT_TRUE(table->workbook().datalist().contains("cluster_kmeans_3"));
+    tool->close();
+}
+
 } // namespace velmora

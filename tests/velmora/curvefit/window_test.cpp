@@ -790,6 +790,8 @@ TEST(CurveFitRoad, ApplyReachesTheTableRenamedMeanwhile)
     const int row = int(w->vlmmodel->vieweditemnames().indexOf(table->itemPath().item));
     ASSERT_TRUE(w->vlmmodel->setData(w->vlmmodel->index(row, 1), QStringLiteral("renamed"), Qt::EditRole));
     ASSERT_EQ(table->itemPath().item, u"renamed");
+    // The data-source line follows the rename.
+    EXPECT_EQ(fit->lineEdit_datasource->text(), table->itemPath().folder + QStringLiteral("_Table_renamed"));
     const QStringList before = sheetNames(*table);
     QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
     test::settle();

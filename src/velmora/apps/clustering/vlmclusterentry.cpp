@@ -136,8 +136,16 @@ void Clustering::preparedata()
 void Clustering::updatedata(const std::optional<RowLabels> &labels)
 {
     vlmfig::RoleData d{{QStringLiteral("X"), {}}, {QStringLiteral("Y"), {}}, {QStringLiteral("label"), {}}};
-    if (std::optional<VlmSeriers> x = data[comboBox_xdata->currentText()]) d[0].second.push_back(*x);
-    if (std::optional<VlmSeriers> y = data[comboBox_ydata->currentText()]) d[1].second.push_back(*y);
+    if (labels && fitXs_ && fitYs_) {
+        // The labels belong to the rows the fit read: drawn beside the sheet's rows of now,
+        // a table edited while the fit ran (rows added or removed, cells changed) coloured
+        // the points of other rows.
+        d[0].second.push_back(*fitXs_);
+        d[1].second.push_back(*fitYs_);
+    } else {
+        if (std::optional<VlmSeriers> x = data[comboBox_xdata->currentText()]) d[0].second.push_back(*x);
+        if (std::optional<VlmSeriers> y = data[comboBox_ydata->currentText()]) d[1].second.push_back(*y);
+    }
     if (labels) {
         frame::ColumnInput shown = labels->column();
         if (!labels->missing.empty()) {
@@ -198,6 +206,10 @@ void Clustering::runfit()
     const frame::DataFrame values = data.data();
     fitX_ = values.select({xl});
     fitY_ = values.select({yl});
+    // Copies for the figure drawn when the fit ends: the sheet's own arrays take the
+    // table's edits made in place while the fit runs.
+    fitXs_ = xs->deepcopy();
+    fitYs_ = ys->deepcopy();
     stop_ = std::make_shared<std::atomic<bool>>(false);
     progress_ = std::make_shared<std::atomic<int>>(-1);
     if (!progressTimer_) {

@@ -76,7 +76,7 @@ public:
     // Fills the column lists and shows the first two columns.
     void preparedata();
     // The chosen columns (and labels) become currentdata and are drawn; Record waits
-    // for the next fit.
+    // for the next fit. With labels, the columns are those the latest fit read.
     void updatedata(const std::optional<RowLabels> &labels = std::nullopt);
     void runfit();
     void recordresult();
@@ -139,6 +139,7 @@ private:
     std::size_t fitRowCount_ = 0;
     QString fitMethod_;
     frame::DataFrame fitX_, fitY_;   // copies of the columns the running fit clusters
+    std::optional<VlmSeriers> fitXs_, fitYs_;   // the same with their headers, for the figure
 };
 
 } // namespace velmora

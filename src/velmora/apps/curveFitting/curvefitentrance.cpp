@@ -98,6 +98,12 @@ void Velmora::curvefitting()
     const QPointer<VlmTablePanel> source(doc->widgettype() == u"Table" ? dynamic_cast<VlmTablePanel *>(doc) : nullptr);
     const std::weak_ptr<VlmTbModel> book = source ? source->workbookPtr() : nullptr;
     const QPointer<NonlinearFitting> fitPtr(fit);
+    // The data-source line names the table under its present name: after a rename it
+    // still showed the old one, while Apply went to the renamed table.
+    if (source)
+        connect(source.data(), &VlmTablePanel::itemPathChanged, fit, [fit](const ItemPath &path) {
+            fit->lineEdit_datasource->setText(QStringList{path.folder, path.group, path.item}.join(u'_'));
+        });
     connect(fit, &NonlinearFitting::applysignal, this,
             [this, source, book, fitPtr, fromTable = !source.isNull()](const CurveFitApplied &applied) {
         VlmTablePanel *into = source.data();

@@ -418,6 +418,7 @@ void VlmTablePanel::setItemPath(const ItemPath &path)
 {
     DocumentWidget::setItemPath(path);
     sheetlistview->sheetinfo = path.itemOnly();
+    emit itemPathChanged(path);
 }
 
 void VlmTablePanel::activateWindow()

@@ -271,6 +271,8 @@ public:
 
 signals:
     void closeSignal(const velmora::ItemPath &path, const QString &title);
+    // The window's item was renamed (or moved): path is its new one.
+    void itemPathChanged(const velmora::ItemPath &path);
     // Hands the main window new sheets for the workbook item named by info (its result
     // table refresh), the sheets to be taken over by the receiver; the window itself
     // does not emit it.
