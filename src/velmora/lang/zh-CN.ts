@@ -4155,10 +4155,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>Dialog</name>
     <message>
-        <source>Method</source>
-        <translation>方法</translation>
-    </message>
-    <message>
         <source>Z-Score</source>
         <translation>Z 分数</translation>
     </message>
