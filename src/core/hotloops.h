@@ -9,8 +9,10 @@
 #endif
 
 // Tells the compiler that the loop below carries no dependence between iterations.
+// clang is left to its own analysis (the loops' pointers are restrict already): its
+// pragma warns wherever the sanitizers' instrumentation keeps the loop from vectorising.
 #if defined(__clang__)
-#define VELMORA_NO_LOOP_DEPENDENCE _Pragma("clang loop vectorize(assume_safety)")
+#define VELMORA_NO_LOOP_DEPENDENCE
 #else
 #define VELMORA_NO_LOOP_DEPENDENCE _Pragma("GCC ivdep")
 #endif
