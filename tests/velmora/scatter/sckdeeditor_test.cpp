@@ -355,7 +355,9 @@ TEST_F(DensityScatterFigure, ARefusedRecordIsSaidAndOkKeepsTheDialogOpen)
             box->close();
         }
     ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said[0].contains("The settings were not applied: ")) << said[0].toStdString();
+    // Said once, with the refusal's own kind after it (no kind in front of the sentence).
+    EXPECT_TRUE(said[0].startsWith("The settings were not applied: ")) << said[0].toStdString();
+    EXPECT_EQ(said[0].count("The settings were not applied"), 1) << said[0].toStdString();
     EXPECT_TRUE(said[0].contains("lut")) << said[0].toStdString();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(alive);

@@ -259,7 +259,7 @@ bool VlmDataArtist::setterwidget(QWidget *parent)
         // A refused record is said in the dialog, which stays open with every edit in it
         // (it was only written to the log, and the dialog closed on OK with the edits lost).
         if (!el->applyset(r, flag))
-            throw ValueError(QCoreApplication::translate("VlmDataArtist", "The settings were not applied: %1").arg(el->refusal()));
+            throw SettingsRefused(QCoreApplication::translate("VlmDataArtist", "The settings were not applied: %1").arg(el->refusal()));
         // What the element made of the record (colour limits that follow the drawing,
         // the bar's label) is what the editor shows from now on: a later OK hands that
         // over, not the limits before, which it used to put back.

@@ -268,9 +268,12 @@ figureeditwidget::ArtistParmSetter *opensetter(const QString &name, const QStrin
                          try {
                              apply(r, flag);
                          } catch (const std::exception &e) {
-                             // Said, and OK keeps the dialog open with its edits.
-                             logging::printLine(errorText(e), logging::Console::Err);
-                             dialog->refuse(errorText(e));
+                             // Said, and OK keeps the dialog open with its edits. A refusal
+                             // says its kind inside; one more in front read "ValueError: The
+                             // settings were not applied: ValueError: ...".
+                             const QString said = dynamic_cast<const SettingsRefused *>(&e) ? errorMessage(e) : errorText(e);
+                             logging::printLine(said, logging::Console::Err);
+                             dialog->refuse(said);
                          }
                      });
     dialog->show();
@@ -445,7 +448,7 @@ bool VlmRecordArtist::setterwidget(QWidget *parent)
             // in it, as for the other data elements (it was only logged, and OK closed
             // the dialog with the edits lost).
             if (!el->refusal_.isEmpty())
-                throw ValueError(QCoreApplication::translate("VlmDataArtist", "The settings were not applied: %1").arg(el->refusal_));
+                throw SettingsRefused(QCoreApplication::translate("VlmDataArtist", "The settings were not applied: %1").arg(el->refusal_));
         });
     // A dialog that could not be made (said by opensetter) leaves the reference as it was.
     if (dialog) dialog_ = dialog;

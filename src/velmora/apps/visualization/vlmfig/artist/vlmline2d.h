@@ -23,6 +23,7 @@
 // change (name, record, drawing). GUI thread only.
 #include "velmora/apps/visualization/vlmfig/base/artistobj.h"
 
+#include "core/errors.h"
 #include "core/record.h"
 
 #include <QLoggingCategory>
@@ -95,6 +96,14 @@ std::vector<std::vector<double>> readcolumns(const h5::Group &group, const QStri
 // The group's "artistinfo" record; FormatError when absent, not a record, or without a
 // text "name".
 Record readartistinfo(const h5::Group &group);
+
+// A record an element refused, thrown by the receiver handed to opensetter. Its message
+// is the whole text for the user ("The settings were not applied: " and the refusal with
+// its own kind), so the dialog shows it without a kind in front.
+class SettingsRefused : public ValueError {
+public:
+    using ValueError::ValueError;
+};
 
 // The settings dialog of an element: the editor of its kind on its record, titled
 // "<name> Parameter Setting", its parmSignal going to apply; shown without blocking.
