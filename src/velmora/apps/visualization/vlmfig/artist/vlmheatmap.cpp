@@ -36,6 +36,8 @@ class CellText;
 // would not fit its cell, the size at which every value fits (worked out again when
 // the cells' size on screen or the resolution changes).
 struct CellFont {
+    // A text taken away leaves a null in its place, so its going costs nothing whatever
+    // the order the texts go in.
     std::vector<CellText *> texts;
     double cellw = -1, cellh = -1, dpi = -1;
     void fit(plot::Renderer *r);
@@ -46,17 +48,13 @@ class CellText : public plot::Text {
 public:
     CellText(double x, double y, const QString &s, const plot::RcParams *rc, double halfw, double halfh,
              std::shared_ptr<CellFont> font)
-        : plot::Text(x, y, s, rc), halfw_(halfw), halfh_(halfh), group_(std::move(font))
+        : plot::Text(x, y, s, rc), halfw_(halfw), halfh_(halfh), group_(std::move(font)), slot_(group_->texts.size())
     {
         group_->texts.push_back(this);
     }
-    ~CellText() override
-    {
-        // Looked for from the end: the texts go last made first.
-        std::vector<CellText *> &all = group_->texts;
-        const auto it = std::find(all.rbegin(), all.rend(), this);
-        if (it != all.rend()) all.erase(std::next(it).base());
-    }
+    // A closing window's axes let their texts go first made first: each looked for and
+    // erased from the list, the values of 10^5 rows of three columns took 16 s to go.
+    ~CellText() override { group_->texts[slot_] = nullptr; }
     void draw(plot::Renderer &r) override
     {
         group_->fit(&r);
@@ -93,20 +91,24 @@ private:
     double halfw_, halfh_;
     double asked_ = -1;
     std::shared_ptr<CellFont> group_;
+    size_t slot_;   // its place in the group's list
 };
 
 void CellFont::fit(plot::Renderer *r)
 {
-    if (texts.empty() || !texts.front()->axes()) return;
-    const auto [w, h] = texts.front()->cell();
+    const auto first = std::find_if(texts.begin(), texts.end(), [](const CellText *t) { return t != nullptr; });
+    if (first == texts.end() || !(*first)->axes()) return;
+    const auto [w, h] = (*first)->cell();
     const double d = r ? r->dpi() : -1;
     if (w == cellw && h == cellh && d == dpi) return;
     cellw = w;
     cellh = h;
     dpi = d;
     double scale = 1;
-    for (CellText *t : texts) scale = std::min(scale, t->shrink(r));
-    for (CellText *t : texts) t->setsize(std::max(1.0, t->asked() * scale));
+    for (CellText *t : texts)
+        if (t) scale = std::min(scale, t->shrink(r));
+    for (CellText *t : texts)
+        if (t) t->setsize(std::max(1.0, t->asked() * scale));
 }
 
 // Half the distance to the neighbouring positions (half a unit for a single one).
