@@ -11361,6 +11361,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>VlmKDEPolygons</name>
     <message>
+        <source>The column &quot;%1&quot; cannot label its density curve: %2</source>
+        <translation>列“%1”不能作为其密度曲线的标签：%2</translation>
+    </message>
+    <message>
         <source>The column &quot;%1&quot; holds missing or infinite values: it has no density.</source>
         <translation>列“%1”含有缺失值或无穷值：没有密度。</translation>
     </message>

@@ -426,5 +426,35 @@ TEST(SheetCharts, DensityViolinAndBoxFiguresOfTheSelectedColumns)
     VlmBoxPatch::askInitparm() = nullptr;
 }
 
+// The columns' names label the density curves and stay in their record: a name in
+// math text the parser cannot read is refused by name before anything is drawn (the
+// figure read back had lost its curves); one it can read is drawn and read back.
+TEST(KdeChart, ColumnNamesMustBeLabelsTheCurvesCanCarry)
+{
+    const struct {
+        QString name;
+        bool drawn;
+    } cases[] = {{"$x^$", false}, {"$\\frac{1$ (pA)", false}, {"$\\alpha$ µ", true}, {"50% $", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        Built<KdeChart> w;
+        try {
+            w->_plot(BuilderData(sheetOf({kA, kB}, {"a", c.name})));
+            EXPECT_TRUE(c.drawn) << "drawn";
+        } catch (const ValueError &e) {
+            EXPECT_FALSE(c.drawn) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("The column \"%1\" cannot label its density curve: ").arg(c.name))) << e.what();
+            EXPECT_TRUE(w->setupio().axs().empty() || w->setupio().ax_artistlist("ax0").isEmpty());
+            continue;
+        }
+        auto el = elementAs<VlmKDEPolygons>(*w, "ax0", "kde1");
+        ASSERT_TRUE(el);
+        EXPECT_EQ(el->plotparm().at("label"), (List{"a", c.name}));
+        Built<KdeChart> back;
+        reopen(*w, back);
+        ASSERT_TRUE(elementAs<VlmKDEPolygons>(*back, "ax0", "kde1"));
+    }
+}
+
 } // namespace
 } // namespace velmora::vlmfig::test

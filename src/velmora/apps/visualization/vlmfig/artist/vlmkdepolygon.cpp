@@ -11,6 +11,9 @@
 #include "plot/axes.h"
 #include "plot/collections.h"
 #include "plot/colors.h"
+#include "plot/font.h"
+#include "plot/mathtext.h"
+#include "plot/rcparams.h"
 
 #include <QCoreApplication>
 
@@ -98,6 +101,21 @@ std::vector<plot::Artist *> VlmKDEPolygons::drawAll(const Record &parm)
     if (z_.empty()) throw ValueError(QStringLiteral("%1: the element has no columns to draw").arg(name()));
     if (size_t(names_.size()) < z_.size())
         throw ValueError(QStringLiteral("%1: %2 long names for %3 columns").arg(name()).arg(names_.size()).arg(z_.size()));
+    const bool styled = parm.contains(QStringLiteral("fc"));
+    // A first drawing labels the curves with the columns' names, which the record read
+    // back keeps: a name in math text the parser cannot read ("$x^$") was drawn, but
+    // the figure read back lost its curves and every record applied was refused.
+    if (!styled)
+        for (size_t i = 0; i < z_.size(); ++i) {
+            const QString &label = names_[int(i)];
+            if (!plot::is_math_text(label)) continue;
+            try {
+                (void)plot::layout_math(label, plot::FontProperties(), plot::RcParams::defaults(), 72);
+            } catch (const Error &e) {
+                throw ValueError(QCoreApplication::translate("VlmKDEPolygons", "The column \"%1\" cannot label its density curve: %2")
+                                     .arg(label, e.message()));
+            }
+        }
     const int num = pointCount(parm, num_ ? num_ : 200);
     const Value bw = parm.value(QStringLiteral("bw_method"), bw_.isEmpty() ? Value(QStringLiteral("scott")) : Value(bw_));
     if (!bw.isText() || (bw.toString() != u"scott" && bw.toString() != u"silverman"))
@@ -108,7 +126,6 @@ std::vector<plot::Artist *> VlmKDEPolygons::drawAll(const Record &parm)
     const Columns kde = fresh ? estimate(num, bw) : kde_;
     const double alpha = parm.contains(QStringLiteral("alpha")) ? number(parm, QStringLiteral("alpha")) : 0.5;
     if (alpha < 0 || alpha > 1) throw ValueError(QStringLiteral("'alpha' must be a number from 0 to 1"));
-    const bool styled = parm.contains(QStringLiteral("fc"));
     const size_t n = z_.size();
     List fc, ec;
     QStringList labels;
