@@ -1000,6 +1000,42 @@ TEST(InfiniteLineDialog, ADialogRunAgainAnswersWithTheStatesItWasLeftIn)
     EXPECT_EQ(span.getValue(), (Record{{"spantype", "hspan"}, {"xmin", 0.0}, {"xmax", 1.0}, {"ymin", 0.0}, {"ymax", 1.0}}));
 }
 
+// A line given by a slope cannot be drawn on a logarithmic axis: the window says so and
+// the dialog comes back with what was typed, so another kind of line can be chosen.
+TEST(InfiniteLineDialog, ALineTheAxesRefuseBringsTheDialogBackWithItsEdits)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax0");
+    ax->set_yscale("log");
+    w->canvas()->draw();
+    pointTo(*w, atData(*w, ax, 2.0, 3.0));
+
+    auto message = std::make_shared<QString>();
+    auto again = std::make_shared<Record>();
+    answerNext<InfinityLineparm>([message, again](InfinityLineparm *d) {
+        d->comboBox_linetype->setCurrentIndex(2);   // a slope line
+        d->parm_x2->setValue(2.5);
+        *message = QString();
+        const auto shown = closeNextMessage();
+        // The second time round: the slope line as typed, turned into a horizontal one.
+        answerNext<InfinityLineparm>([message, shown, again](InfinityLineparm *d2) {
+            *message = *shown;
+            *again = d2->getparm();
+            d2->comboBox_linetype->setCurrentIndex(1);
+            d2->parmpos->setValue(3.0);
+        });
+    });
+    w->actioncontainer.value("actionaddinfline")->trigger();
+
+    EXPECT_TRUE(message->contains("slope")) << message->toStdString();
+    EXPECT_EQ(*again, (Record{{"linetype", "slopeline"}, {"tansform", "axes"}, {"by", "slope"}, {"xy1", List{0.5, 0.5}},
+                              {"slope", 2.5}}));
+    const QStringList lines = w->setupio().ax_artistlist("ax0");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(w->element("ax0", lines.front())->plotparm(),
+              (Record{{"linetype", "HLine"}, {"pos", 3.0}, {"min", 0.0}, {"max", 1.0}}));
+}
+
 // The font chooser opens window-modal over a row's dialog: a switch of the interface
 // language while it is open reaches its texts, and what it shows stays.
 TEST(DialogsInAnotherLanguage, AnOpenFontChooserFollowsASwitch)

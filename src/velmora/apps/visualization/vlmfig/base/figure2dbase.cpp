@@ -1670,7 +1670,19 @@ void Fig2DCore::addfigction()
         {"actionaddinfline", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity line"),
          [this] {
              if (!targetAxes(std::nullopt)) return;
-             if (const auto r = figureeditwidget::InfinityLineparm::getValue(this)) addinfline(*r);
+             // A line the axes refuse (a slope on a logarithmic axis) is said, and the
+             // dialog comes again with what was typed: it had closed, and the edits
+             // were lost with the refusal.
+             figureeditwidget::InfinityLineparm dialog(this);
+             while (const auto r = dialog.getValue()) {
+                 try {
+                     addinfline(*r);
+                     return;
+                 } catch (const std::exception &e) {
+                     logging::printLine(errorText(e), logging::Console::Err);
+                     warn(tr2("Warning"), errorText(e));
+                 }
+             }
          },
          nullptr},
         {"actionaddinfspan", QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity span"),
