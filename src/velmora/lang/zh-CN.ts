@@ -7657,6 +7657,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The two points of the line must differ.</source>
         <translation>直线的两个点必须不同。</translation>
     </message>
+    <message>
+        <source>The file %1 exists already. Do you want to replace it?</source>
+        <translation>文件 %1 已存在。要替换它吗？</translation>
+    </message>
 </context>
 <context>
     <name>AxesEditorForm</name>

@@ -817,6 +817,63 @@ TEST(FigureSave, AFullDiskNamesTheUsersFileInEveryFormat)
     EXPECT_EQ(result->toStdString(), "");
 }
 
+// A file already there is replaced only when the user says so, from the save dialog
+// and from "export fig": both went over it without a word. "No" keeps the former file
+// (and the save dialog open with its fields); "Yes" writes the figure over it.
+TEST(FigureSave, AFileAlreadyThereIsReplacedOnlyWhenTheUserSaysSo)
+{
+    velmora::test::TempDir tmp;
+    FigureGuard w(newFigure(QStringLiteral("g")));
+    struct Case {
+        bool exportFig;
+        QMessageBox::StandardButton answer;
+        bool written;
+    };
+    for (const Case &c : {Case{false, QMessageBox::No, false}, Case{false, QMessageBox::Yes, true},
+                          Case{true, QMessageBox::No, false}, Case{true, QMessageBox::Yes, true}}) {
+        SCOPED_TRACE(std::string(c.exportFig ? "export fig " : "save ") + (c.written ? "yes" : "no"));
+        velmora::test::writeBytes(tmp.file("g.svg"), "former");
+        auto asked = std::make_shared<QString>();
+        auto *timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, asked, c] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                *asked = box->text();
+                timer->stop();
+                timer->deleteLater();
+                box->button(c.answer)->click();
+            }
+        });
+        timer->start(5);
+        FigureStore *d = nullptr;
+        if (c.exportFig) {
+            answerNext<FigureExport>([&tmp](FigureExport *e) {
+                e->path->setText(tmp.path());
+                e->figformat->setCurrentIndex(int(e->format.indexOf(".svg")));
+            });
+            EXPECT_EQ(w->exportfigure().isEmpty(), !c.written);
+        } else {
+            w->actioncontainer.value("actionsave_figure")->trigger();
+            d = w->opensavedialog();
+            d->path->setText(tmp.path());
+            d->fn->setText("g");
+            d->figformat->setCurrentIndex(int(d->format.indexOf(".svg")));
+            d->buttonBox->button(QDialogButtonBox::Ok)->click();
+            EXPECT_EQ(d->isVisible(), !c.written);
+            d->close();
+        }
+        EXPECT_EQ(*asked, "The file " + QDir::toNativeSeparators(tmp.file("g.svg")) + " exists already. Do you want to replace it?");
+        EXPECT_EQ(velmora::test::readBytes(tmp.file("g.svg")).contains("<svg"), c.written);
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"g.svg"});
+    }
+    // A new file is written without a question.
+    w->actioncontainer.value("actionsave_figure")->trigger();
+    FigureStore *d = w->opensavedialog();
+    d->fn->setText("h");
+    d->buttonBox->button(QDialogButtonBox::Ok)->click();
+    EXPECT_TRUE(velmora::test::readBytes(tmp.file("h.svg")).contains("<svg"));
+    EXPECT_FALSE(d->isVisible());
+}
+
 // ---- figure export ------------------------------------------------------------------------
 
 TEST(FigureExport, TheRecordOfTheDialog)

@@ -1834,6 +1834,10 @@ figureeditwidget::FigureStore *Fig2DCore::opensavedialog()
                         if (savedialog_->path->text().isEmpty()) throw ValueError(tr2("Please choose a folder."));
                         if (name.contains(u'/') || name.contains(u'\\'))
                             throw ValueError(tr2("A file name cannot hold a folder: %1").arg(name));
+                        if (!mayReplace(saveparm.at(QStringLiteral("fname")).asString(), savedialog_->windowTitle())) {
+                            savedialog_->refuse();   // the dialog stays open for another name
+                            return;
+                        }
                         savefigure(saveparm);
                     } catch (const std::exception &e) {
                         // Said, and the dialog stays open with what was typed.
@@ -1867,7 +1871,30 @@ QString Fig2DCore::exportfigure()
     figureeditwidget::FigureExport dialog(QDir::homePath(), this);
     const auto parm = dialog.getValue();
     if (!parm) return {};
+    // A name with a folder in it is refused below, before anything is asked.
+    const QString name = parm->at(QStringLiteral("fname")).asString();
+    if (!name.contains(u'/') && !name.contains(u'\\') && !mayReplace(exportTarget(*parm), dialog.windowTitle())) return {};
     return exportfigure(*parm);
+}
+
+QString Fig2DCore::exportTarget(const Record &saveparm) const
+{
+    QString name = saveparm.at(QStringLiteral("fname")).asString();
+    if (name.isEmpty()) name = safeFileName(windowTitle());
+    return QDir(saveparm.at(QStringLiteral("path")).asString()).filePath(name + saveparm.at(QStringLiteral("format")).asString());
+}
+
+bool Fig2DCore::mayReplace(const QString &target, const QString &title)
+{
+    // A file already there is replaced only when the user says so, as a file dialog
+    // asks: the save went over an image of the same name (another window's of the same
+    // title, say) without a word.
+    if (target.isEmpty() || !QFileInfo(target).isFile()) return true;
+    return QMessageBox::question(this, title,
+                                 tr2("The file %1 exists already. Do you want to replace it?")
+                                     .arg(QDir::toNativeSeparators(target)),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 QString Fig2DCore::exportfigure(const Record &saveparm)
@@ -1875,11 +1902,10 @@ QString Fig2DCore::exportfigure(const Record &saveparm)
     const QString folder = saveparm.at(QStringLiteral("path")).asString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) throw ValueError(tr2("The folder %1 does not exist.").arg(folder));
     QString name = saveparm.at(QStringLiteral("fname")).asString();
-    if (name.isEmpty()) name = safeFileName(windowTitle());
-    else if (name.contains(u'/') || name.contains(u'\\'))
+    if (name.contains(u'/') || name.contains(u'\\'))
         throw ValueError(tr2("A file name cannot hold a folder: %1").arg(name));
     const QString format = saveparm.at(QStringLiteral("format")).asString();
-    const QString target = QDir(folder).filePath(name + format);
+    const QString target = exportTarget(saveparm);
     if (format == u".vlmfig") return exportvlmfigAs(target);
     syncLegends();
     showUnreadableMathAsTyped(*fig_);

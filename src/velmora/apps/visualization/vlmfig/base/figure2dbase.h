@@ -327,6 +327,10 @@ private:
     plot::Axes *targetAxes(const std::optional<QString> &axobname) const;
     QString nextname(const QString &stem, const QStringList &taken) const;
     void warn(const QString &title, const QString &text);
+    // Whether target may be written: yes when no file is there, else the user's answer.
+    bool mayReplace(const QString &target, const QString &title);
+    // The file "export fig" writes for its record.
+    QString exportTarget(const Record &saveparm) const;
     void refresh();
     void resetview();
     QPointer<figureeditwidget::FigureStore> savedialog_;
