@@ -7,6 +7,7 @@
 // <prefix>_subplots.png, <prefix>_pantext.png (the screen with the text dialog that a
 // double-click opens in Pan mode) and <prefix>_notwin.png (the message of a twin asked of
 // a 3-D axes), <prefix>_polar.png (a polar axes with reference lines and spans).
+#include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
@@ -45,6 +46,8 @@ int main(int argc, char **argv)
     if (argc > 2 && QString::fromLatin1(argv[2]) == u"--chinese") {
         if (zh.load(QStringLiteral(":/lang/zh-CN.qm"))) app.installTranslator(&zh);
         else std::fprintf(stderr, "no Chinese translation\n");
+        // Qt's own texts (the OK and Cancel of the button boxes) as the program shows them.
+        lang_resources::useQtTranslation(QStringLiteral("zh_CN"));
     }
     // A further translation file to look at texts before they reach the program's own.
     QTranslator extra;
