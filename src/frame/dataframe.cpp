@@ -705,6 +705,10 @@ NDArray DataFrame::to_numpy() const
     const std::int64_t r = rows(), nc = cols();
     DType t = DType::Object;
     const std::vector<ColumnPtr> cols = interleavedColumns(*this, t);
+    // A frame without columns has float64 values, as pandas' empty block manager gives
+    // them: they were object, so the MATLAB export wrote a sheet without columns as an
+    // empty cell array where SciPy writes an empty double.
+    if (nc == 0) t = DType::Float64;
     const size_t total = size_t(r * nc);
     ColumnPtr flat;
     auto interleave = [&](auto &dst, auto get) {

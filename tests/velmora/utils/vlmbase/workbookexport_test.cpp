@@ -148,6 +148,9 @@ TEST(WorkbookExport, MatlabOneVariablePerSheet)
     book.addsheet(QStringLiteral("flags"),
                   sheetOf({{Scalar("A"), Column::boolean({1, 0, 1})}}, {QStringLiteral("ok")}));
     book.addsheet(QStringLiteral("none"), sheetOf({{Scalar("A"), std::vector<double>{}}}, {QStringLiteral("x")}));
+    // A sheet without columns: an empty double, as SciPy writes pandas' values of such a
+    // frame (it was an empty cell array).
+    book.addsheet(QStringLiteral("blank"), VlmArray(DataFrame::fromColumns({})));
     book.to_mat(path);
     const QString out = test::runPython(QStringLiteral(R"(
 import sys, numpy as np, scipy.io as sio
@@ -161,9 +164,10 @@ for k in names:
     else:
         print(k, v.dtype, v.shape, np.array2string(v, separator=",").replace("\n", ""))
 )"), {path});
-    EXPECT_EQ(out.toStdString(), std::string("['Sheet1', 'alpha', 'flags', 'none', 'zeta']\n"
+    EXPECT_EQ(out.toStdString(), std::string("['Sheet1', 'alpha', 'blank', 'flags', 'none', 'zeta']\n"
                                      "Sheet1 int64 (2, 2) [[ 1, 3], [-2, 4]]\n"
                                      "alpha (2, 2) [[['µA'], [[1.5]]], [['b'], [[nan]]]]\n"
+                                     "blank float64 (0, 0) []\n"
                                      "flags uint8 (3, 1) [[1], [0], [1]]\n"
                                      "none float64 (0, 1) []\n"
                                      "zeta float64 (3, 2) [[0.5,1. ], [nan,2. ], [2. ,3. ]]\n"));
