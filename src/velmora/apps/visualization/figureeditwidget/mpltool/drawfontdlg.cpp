@@ -148,20 +148,16 @@ MplFont::MplFont(Record &font, QWidget *parent) : QDialog(parent), font(font), o
 {
     setupUi(this);
     setWindowModality(Qt::WindowModal);
-    initView();
-    connect(listView_FN->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { pickedFrom(listView_FN, QStringLiteral("family"), lineEdit_fontname); });
-    connect(listView_FSY->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { pickedFrom(listView_FSY, QStringLiteral("style"), lineEdit_FSY); });
-    connect(listView_FW->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { pickedFrom(listView_FW, QStringLiteral("weight"), lineEdit_FW); });
-    connect(listView_FS->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { pickedFrom(listView_FS, QStringLiteral("size"), lineEdit_FS); });
+    _initView();
+    connect(listView_FN->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MplFont::getfontname);
+    connect(listView_FSY->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MplFont::getfontstyle);
+    connect(listView_FW->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MplFont::getfontweight);
+    connect(listView_FS->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MplFont::getfontsize);
     connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-void MplFont::initView()
+void MplFont::_initView()
 {
     struct Row {
         const char *key;
@@ -190,6 +186,11 @@ void MplFont::initView()
         r.edit->setText(v.isText() ? v.toString() : v.asString());
     }
 }
+
+void MplFont::getfontname() { pickedFrom(listView_FN, QStringLiteral("family"), lineEdit_fontname); }
+void MplFont::getfontstyle() { pickedFrom(listView_FSY, QStringLiteral("style"), lineEdit_FSY); }
+void MplFont::getfontweight() { pickedFrom(listView_FW, QStringLiteral("weight"), lineEdit_FW); }
+void MplFont::getfontsize() { pickedFrom(listView_FS, QStringLiteral("size"), lineEdit_FS); }
 
 void MplFont::pickedFrom(QListView *view, const QString &key, QLineEdit *edit)
 {

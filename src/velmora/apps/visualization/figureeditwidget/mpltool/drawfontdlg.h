@@ -74,7 +74,12 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void initView();
+    void _initView();
+    // The selection handlers of the four lists: each writes its list's pick into the record.
+    void getfontname();
+    void getfontstyle();
+    void getfontweight();
+    void getfontsize();
     void pickedFrom(QListView *view, const QString &key, QLineEdit *edit);
 };
 
