@@ -154,6 +154,43 @@ void expectTriples(const char *figtype, const char *prefix)
     }
 }
 
+// A selected column of texts is named as a "Z" column, the role these figures give the
+// columns of their sheet (it was called a "Y" column), before anything is asked.
+TEST(Sheet3dBuilders, AColumnOfTextsIsNamedAsAZColumn)
+{
+    registerElementKinds();
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols{
+        {frame::Scalar("A"), std::vector<double>{1, 4, 7}},
+        {frame::Scalar("B"), frame::Column::texts(QStringList{"r1", "r2", "r3"})},
+        {frame::Scalar("C"), std::vector<double>{2, 5, 8}}};
+    std::vector<std::vector<frame::Scalar>> header{{QStringLiteral("a"), QStringLiteral("lab"), QStringLiteral("b")},
+                                                   {QStringLiteral("Z"), QStringLiteral("Z"), QStringLiteral("Z")},
+                                                   {QString(), QString(), QString()},
+                                                   {QStringLiteral("float64"), QStringLiteral("object"), QStringLiteral("float64")}};
+    const BuilderData data(VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(cols)), frame::FrameInput(frame::DataFrame::fromRows(header))));
+    int asked = 0;
+    VlmColormesh::askInitparm() = [&asked] {
+        ++asked;
+        return std::optional<Record>();
+    };
+    Built<Surface3DChart> surface;
+    EXPECT_THROW(
+        try { surface->_plot(data); } catch (const ValueError &e) {
+            EXPECT_STREQ(e.what(), "The Z column \"lab\" does not hold numbers.");
+            throw;
+        },
+        ValueError);
+    Built<Wireframe3DChart> wireframe;
+    EXPECT_THROW(
+        try { wireframe->_plot(data); } catch (const ValueError &e) {
+            EXPECT_STREQ(e.what(), "The Z column \"lab\" does not hold numbers.");
+            throw;
+        },
+        ValueError);
+    EXPECT_EQ(asked, 0);
+    VlmColormesh::askInitparm() = nullptr;
+}
+
 TEST(Points3dBuilders, OneElementPerTripleOfColumns)
 {
     registerElementKinds();

@@ -6,7 +6,12 @@
 #include "sheetkit.h"
 
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/vlmfig/ploter/contourchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/framehstg.h"
+#include "velmora/apps/visualization/vlmfig/ploter/heatmapchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/imshowchart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/pcolormeshchart.h"
+#include "velmora/apps/visualization/vlmfig/ploter/sheetcharts.h"
 
 #include "core/errors.h"
 #include "plot/cm.h"
@@ -247,6 +252,43 @@ TEST(ColourMeshBuilder, ASheetBecomesOneMeshAfterTheQuestion)
     EXPECT_THROW(w->_plot(data), ValueError);
 }
 
+template <class B>
+QString refusalOf(const BuilderData &data)
+{
+    Built<B> w;
+    try {
+        w->_plot(data);
+    } catch (const ValueError &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("drawn");
+}
+
+// A selected column of texts is named by the role the figure gives its columns: the
+// grid and density figures take them as "Z" (they were called "Y" columns, a role
+// these figures do not have), the violins and boxes as "Y".
+TEST(SheetBuilders, AColumnOfTextsIsNamedByTheRoleOfTheFiguresColumns)
+{
+    registerDataElements();
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols{
+        {frame::Scalar("A"), std::vector<double>{1, 4, 7}},
+        {frame::Scalar("B"), frame::Column::texts(QStringList{"r1", "r2", "r3"})},
+        {frame::Scalar("C"), std::vector<double>{2, 5, 8}}};
+    std::vector<std::vector<frame::Scalar>> header{{QStringLiteral("a"), QStringLiteral("lab"), QStringLiteral("b")},
+                                                   {QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y")},
+                                                   {QString(), QString(), QString()},
+                                                   {QStringLiteral("float64"), QStringLiteral("object"), QStringLiteral("float64")}};
+    const BuilderData data(VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(cols)), frame::FrameInput(frame::DataFrame::fromRows(header))));
+    const QString z = QStringLiteral("The Z column \"lab\" does not hold numbers."), y = QStringLiteral("The Y column \"lab\" does not hold numbers.");
+    const std::vector<std::tuple<const char *, QString, QString>> cases{
+        {"contour lines", refusalOf<ContourChart>(data), z},    {"filled contours", refusalOf<ContourShadeChart>(data), z},
+        {"image", refusalOf<ImshowChart>(data), z},             {"colour mesh", refusalOf<PcolormeshChart>(data), z},
+        {"heat map", refusalOf<HeatmapChart>(data), z},         {"frame histogram", refusalOf<FrameHstg>(data), z},
+        {"density curves", refusalOf<KdeChart>(data), z},       {"violins", refusalOf<ViolinChart>(data), y},
+        {"boxes", refusalOf<BoxChart>(data), y}};
+    for (const auto &[what, said, expected] : cases) EXPECT_EQ(said, expected) << what;
+}
+
 TEST(ColourMeshBuilder, AFirstColumnOfTextsLabelsTheRows)
 {
     // A sheet whose first column names its rows: "First Column" takes the texts as row
@@ -292,7 +334,7 @@ TEST(ColourMeshBuilder, AFirstColumnOfTextsLabelsTheRows)
             w->_plot(data);
             ADD_FAILURE() << "texts drawn as cells";
         } catch (const ValueError &e) {
-            EXPECT_STREQ(e.what(), "The Y column \"lab\" does not hold numbers.");
+            EXPECT_STREQ(e.what(), "The Z column \"lab\" does not hold numbers.");
         }
         EXPECT_EQ(asked.count, 1);
     }

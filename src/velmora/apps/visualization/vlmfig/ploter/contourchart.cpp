@@ -18,7 +18,7 @@ std::shared_ptr<VlmContour> ContourChart::makeContour(Matrix z, plot::Axes *ax) 
 
 void ContourChart::_plot(const BuilderData &data)
 {
-    const SheetColumns s = sheetColumns(data);
+    const SheetColumns s = sheetColumns(data, false, QStringLiteral("Z"));
     plot::Axes *ax = creatax();
     const std::shared_ptr<VlmContour> el = makeContour(gridparm::rowsOf(s.values), ax);
     el->create();

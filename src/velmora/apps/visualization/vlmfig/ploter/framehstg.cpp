@@ -13,7 +13,7 @@ FrameHstg::FrameHstg(QWidget *parent) : PlotBuilder(parent)
 
 void FrameHstg::_plot(const BuilderData &data)
 {
-    const SheetColumns s = sheetColumns(data);
+    const SheetColumns s = sheetColumns(data, false, QStringLiteral("Z"));
     plot::Axes *ax = creatax();
     auto el = std::make_shared<VlmFrmeHist>(QStringLiteral("qm1"), gridparm::rowsOf(s.values), ax);
     el->create();

@@ -14,7 +14,7 @@ ImshowChart::ImshowChart(QWidget *parent) : PlotBuilder(parent)
 
 void ImshowChart::_plot(const BuilderData &data)
 {
-    const SheetColumns s = sheetColumns(data);
+    const SheetColumns s = sheetColumns(data, false, QStringLiteral("Z"));
     plot::Axes *ax = creatax();
     auto el = std::make_shared<VlmImshow>(QStringLiteral("image1"), gridparm::rowsOf(s.values), ax);
     el->create();

@@ -8,7 +8,8 @@ namespace velmora::vlmfig {
 
 MeshSheet meshSheet(const BuilderData &data, bool textLabels)
 {
-    SheetColumns s = sheetColumns(data, textLabels);
+    // The colour meshes, heat maps, surfaces and wireframes take their columns as "Z".
+    SheetColumns s = sheetColumns(data, textLabels, QStringLiteral("Z"));
     const VlmArray &sheet = std::get<VlmArray>(data);
     MeshSheet out;
     out.columns = std::move(s.values);

@@ -181,7 +181,7 @@ QStringList columnTexts(const VlmSeriers &column)
     return out;
 }
 
-SheetColumns sheetColumns(const BuilderData &data, bool firstMayBeTexts)
+SheetColumns sheetColumns(const BuilderData &data, bool firstMayBeTexts, const QString &role)
 {
     const VlmArray *sheet = std::get_if<VlmArray>(&data);
     if (!sheet || !sheet->hasData() || sheet->colcount() == 0) throw ValueError(trc("no data selected"));
@@ -202,7 +202,7 @@ SheetColumns sheetColumns(const BuilderData &data, bool firstMayBeTexts)
     for (const VlmSeriers &c : cols) cells += size_t(std::max<qint64>(0, c.shape()));
     diststats::parallelFor(cols.size(), [&](size_t i) {
         try {
-            out.values[i] = columnValues(cols[i], QStringLiteral("Y"));
+            out.values[i] = columnValues(cols[i], role);
         } catch (const ValueError &e) {
             failed[i] = QString::fromUtf8(e.what());
         }

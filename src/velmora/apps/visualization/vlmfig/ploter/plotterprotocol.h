@@ -84,8 +84,9 @@ struct SheetColumns {
 };
 // ValueError "no data selected" for anything but a sheet with columns; ValueError
 // naming a column that does not hold numbers (but for the first of two or more
-// columns when firstMayBeTexts: it may give the row labels).
-SheetColumns sheetColumns(const BuilderData &data, bool firstMayBeTexts = false);
+// columns when firstMayBeTexts: it may give the row labels), by the role the figure
+// gives its columns ("Y" or "Z").
+SheetColumns sheetColumns(const BuilderData &data, bool firstMayBeTexts = false, const QString &role = QStringLiteral("Y"));
 
 class PlotBuilder : public Fig2DCore {
     Q_OBJECT

@@ -28,7 +28,7 @@ KdeChart::KdeChart(QWidget *parent) : PlotBuilder(parent)
 
 void KdeChart::_plot(const BuilderData &data)
 {
-    SheetColumns s = sheetColumns(data);
+    SheetColumns s = sheetColumns(data, false, QStringLiteral("Z"));
     plot::Axes *ax = creatax();
     drawOne(*this, ax, std::make_shared<VlmKDEPolygons>(QStringLiteral("kde1"), ax, std::move(s.values), s.names, s.units));
     getfigureparam();
