@@ -1830,92 +1830,74 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
     // A data or figure folder file that cannot be read no longer ends the drop: the
     // files after it are read, and the failures are raised at the end (a mend: the
     // files dropped after it were left unread without a word).
-    // Every file of the drop that could not be read is named in one box at the end; a
-    // drop of several unreadable measurement or table files gave a box for each, one
-    // after another (a mend). A single failure keeps the box it has by itself.
-    std::vector<DropFailure> failures;
-    dropFailures_ = &failures;
-    const auto stopCollecting = qScopeGuard([this] { dropFailures_ = nullptr; });
-    const auto keepGoing = [&failures](const QString &path, const std::function<void()> &load) {
+    std::vector<std::exception_ptr> failed;
+    QStringList failedTexts;
+    const auto keepGoing = [&failed, &failedTexts](const QString &path, const std::function<void()> &load) {
         try {
             load();
         } catch (const std::exception &e) {
-            failures.push_back({QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), errorText(e)),
-                                [error = std::current_exception()] { std::rethrow_exception(error); }});
+            failed.push_back(std::current_exception());
+            failedTexts << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), errorText(e));
         }
     };
-    // An error that ends the drop (a project that cannot be opened) is said with the
-    // failures before it.
-    QString current;
-    try {
-        for (const QString &path : filename) {
-            current = path;
-            const QString ext = pathSuffix(path);
-            if (measurement.contains(ext)) {
-                const LoadResult answer = DataLoad(path).read();
-                info.insert(kChild, QStringLiteral("Data"));
-                fileloadCallback(answer, info, path);
-            } else if (ext == u".vlmdat") {
-                if (!selectedFolder()) {
-                    unplaced << QFileInfo(path).fileName();
-                    continue;
-                }
-                info.insert(kChild, QStringLiteral("Data"));
-                vlmmodel->updateviewfolder(info);
-                // The item table now shows the folder's Data group: the tree selects that
-                // group too, also when the file failed part-way. The rows are read against
-                // the tree's node, so with the Table node still selected, deleting the first
-                // row removed the table of that row's name, not the data item shown (a mend).
-                const QString folder = requireText(info, kRoot);
-                keepGoing(path, [&] { statusOfLoad([&] { vlmmodel->loaddatafolder(path); }); });
-                treeWidget_PE->setCurrentItem(groupNode(folder, QStringLiteral("Data")));
-            } else if (ext == u".vlm") {
-                const QMessageBox::StandardButton answer =
-                    dialogs().information(window(), translated("Load Project"), translated("Load Project will delete current data!)"),
-                                          QMessageBox::Yes | QMessageBox::No);
-                if (answer == QMessageBox::No)
-                    break;
-                loadproject(path);
-            } else if (ext == u".vlmfig" || ext == u".vlmfigz") {
-                // Figures go to the folder selected too. With none, the item view was set to
-                // the Figure group of no folder and the drop ended in "KeyError: None" before
-                // any file was read (a mend): they are named with the others.
-                if (!selectedFolder()) {
-                    unplaced << QFileInfo(path).fileName();
-                    continue;
-                }
-                if (ext == u".vlmfig")
-                    keepGoing(path, [&] { importFigures([&] { importVLMfig(path); }); });
-                else
-                    keepGoing(path, [&] { importFigures([&] { importvlmfigfolder(path); }); });
-            } else {
-                // Table files (".csv", ".txt", ".xls", ".xlsx", ".vlmtb", ".vlmtbz", ".npy",
-                // ".npz") and every other extension.
-                if (!selectedFolder()) {
-                    unplaced << QFileInfo(path).fileName();
-                    continue;
-                }
-                info.insert(kChild, QStringLiteral("Table"));
-                vlmmodel->updateviewfolder(info);
-                importResult(path);
+    for (const QString &path : filename) {
+        const QString ext = pathSuffix(path);
+        if (measurement.contains(ext)) {
+            const LoadResult answer = DataLoad(path).read();
+            info.insert(kChild, QStringLiteral("Data"));
+            fileloadCallback(answer, info, path);
+        } else if (ext == u".vlmdat") {
+            if (!selectedFolder()) {
+                unplaced << QFileInfo(path).fileName();
+                continue;
             }
+            info.insert(kChild, QStringLiteral("Data"));
+            vlmmodel->updateviewfolder(info);
+            // The item table now shows the folder's Data group: the tree selects that
+            // group too, also when the file failed part-way. The rows are read against
+            // the tree's node, so with the Table node still selected, deleting the first
+            // row removed the table of that row's name, not the data item shown (a mend).
+            const QString folder = requireText(info, kRoot);
+            keepGoing(path, [&] { statusOfLoad([&] { vlmmodel->loaddatafolder(path); }); });
+            treeWidget_PE->setCurrentItem(groupNode(folder, QStringLiteral("Data")));
+        } else if (ext == u".vlm") {
+            const QMessageBox::StandardButton answer =
+                dialogs().information(window(), translated("Load Project"), translated("Load Project will delete current data!)"),
+                                      QMessageBox::Yes | QMessageBox::No);
+            if (answer == QMessageBox::No)
+                break;
+            loadproject(path);
+        } else if (ext == u".vlmfig" || ext == u".vlmfigz") {
+            // Figures go to the folder selected too. With none, the item view was set to
+            // the Figure group of no folder and the drop ended in "KeyError: None" before
+            // any file was read (a mend): they are named with the others.
+            if (!selectedFolder()) {
+                unplaced << QFileInfo(path).fileName();
+                continue;
+            }
+            if (ext == u".vlmfig")
+                keepGoing(path, [&] { importFigures([&] { importVLMfig(path); }); });
+            else
+                keepGoing(path, [&] { importFigures([&] { importvlmfigfolder(path); }); });
+        } else {
+            // Table files (".csv", ".txt", ".xls", ".xlsx", ".vlmtb", ".vlmtbz", ".npy",
+            // ".npz") and every other extension.
+            if (!selectedFolder()) {
+                unplaced << QFileInfo(path).fileName();
+                continue;
+            }
+            info.insert(kChild, QStringLiteral("Table"));
+            vlmmodel->updateviewfolder(info);
+            importResult(path);
         }
-    } catch (const std::exception &e) {
-        failures.push_back({QStringLiteral("%1: %2").arg(QFileInfo(current).fileName(), errorText(e)),
-                            [error = std::current_exception()] { std::rethrow_exception(error); }});
     }
     tellUnplaced();
-    dropFailures_ = nullptr;
-    if (failures.empty())
+    if (failed.empty())
         return;
     showStatus("File load Failed!");
-    if (failures.size() == 1) {
-        failures.front().alone();
-        return;
-    }
-    QStringList lines;
-    for (const DropFailure &f : failures) lines << f.line;
-    throw IOError(lines.join(u'\n'));
+    if (failed.size() == 1)
+        std::rethrow_exception(failed.front());
+    throw IOError(failedTexts.join(u'\n'));
 }
 
 void Velmora::loadfile(const std::optional<QString> &filename)
@@ -1978,17 +1960,10 @@ void Velmora::fileloadCallback(const LoadResult &answer, const Record &info, con
         qCWarning(logger).noquote() << "File load Failed!" << path << answer.msg;
         showStatus("File load Failed!");
         const QString reason = QCoreApplication::translate("Velmora", answer.msg.toUtf8().constData());
-        const auto say = [this, reason, name] {
-            dialogs().information(window(), translated("Notice"),
-                                  name.isEmpty() ? reason
-                                                 : reason + QStringLiteral("\n\n")
-                                                       + translated("The file {} was not loaded.").replace(QStringLiteral("{}"), name));
-        };
-        // In a drop, said with the drop's other failures.
-        if (dropFailures_)
-            dropFailures_->push_back({QStringLiteral("%1: %2").arg(name, reason), say});
-        else
-            say();
+        dialogs().information(window(), translated("Notice"),
+                              name.isEmpty() ? reason
+                                             : reason + QStringLiteral("\n\n")
+                                                   + translated("The file {} was not loaded.").replace(QStringLiteral("{}"), name));
         return;
     }
     // A file that ended early: what it held is loaded, and the user learns what is missing.
@@ -2753,13 +2728,7 @@ void Velmora::importResult(const QString &fnload)
     if (failures.isEmpty())
         return;
     showStatus("File load Failed!");
-    const QString text = translated("These files could not be imported:") + QStringLiteral("\n\n") + failures.join(u'\n');
-    // In a drop, said with the drop's other failures.
-    if (dropFailures_) {
-        for (const QString &line : failures) dropFailures_->push_back({line, [this, text] { alert(text); }});
-        return;
-    }
-    alert(text);
+    alert(translated("These files could not be imported:") + QStringLiteral("\n\n") + failures.join(u'\n'));
 }
 
 void Velmora::resulttableupdate(const Record &info, std::vector<std::pair<QString, VlmArray>> result)

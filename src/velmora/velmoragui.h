@@ -563,14 +563,6 @@ private:
     bool geometryRestored_ = false;   // readini gave the window its stored geometry
     QString memoryFailure_;   // the last failure of a timer refresh (logged once)
     std::vector<std::pair<QString, QString>> heldNotices_;
-    // The files of a drop that could not be read, while the drop runs: one line each
-    // ("name: reason") and the box the file would have had by itself. Null outside a
-    // drop, where each failure is shown at once.
-    struct DropFailure {
-        QString line;
-        std::function<void()> alone;
-    };
-    std::vector<DropFailure> *dropFailures_ = nullptr;
     const char *statusSource_ = nullptr;   // the status text shown last, untranslated
     QString statusShown_;                  // and as it was shown
 };

@@ -297,44 +297,6 @@ TEST(MainFileEntrances, AnUnreadableFileIsReportedAndTheRestGoOn)
     EXPECT_TRUE(w.dialogs->showed("Notice", "Not supportted data file format\n\nThe file unknown.xyz was not loaded."));
 }
 
-// Several files of one drop that cannot be read are named in one box: each unreadable
-// measurement or table file had a box of its own, one after another.
-TEST(MainFileEntrances, UnreadableFilesOfOneDropAreNamedInOneBox)
-{
-    test::TempDir dir;
-    QByteArray header = "{'descr': '|O', 'fortran_order': False, 'shape': (2,), }";
-    while ((10 + header.size() + 1) % 64)
-        header += ' ';
-    header += '\n';
-    const QString objects = test::writeFile(
-        dir, "objects.npy", QByteArray("\x93NUMPY\x01\x00", 8) + char(header.size()) + char(0) + header + QByteArray(16, '\0'));
-    const QString bad1 = test::writeFile(dir, "bad1.abf", "ABF2 but nothing else");
-    const QString bad2 = test::writeFile(dir, "bad2.abf", "ABF2 but nothing else");
-    const QString badstore = test::writeFile(dir, "bad.vlmdat", "no store");
-    const QString good = test::writeFile(dir, "good.tdms", test::tdmsFile());
-    const struct {
-        const char *what;
-        QStringList files;
-        QStringList named;
-    } cases[] = {
-        {"two measurements", {bad1, good, bad2}, {"bad1.abf: ", "bad2.abf: "}},
-        {"a measurement, a table and a data folder", {bad1, objects, badstore, good}, {"bad1.abf: ", "objects.npy: ", "bad.vlmdat: "}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        Window w;
-        test::selectTree(*w, "Folder1", "Data");
-        EXPECT_FALSE(w->guard(QStringLiteral("drop"), [&] { w->dragloadfilewntrance(c.files); }));
-        const auto boxes = w.dialogs->boxes();
-        ASSERT_EQ(boxes.size(), 1u);
-        for (const QString &line : c.named)
-            EXPECT_EQ(boxes[0].text.count(line), 1) << line.toStdString() << " in " << boxes[0].text.toStdString();
-        // The readable file came in all the same.
-        EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 1);
-        EXPECT_EQ(status(w), "File load Failed!");
-    }
-}
-
 TEST(MainFileEntrances, TheStatusBarTellsHowTheLastLoadWent)
 {
     test::TempDir dir;
