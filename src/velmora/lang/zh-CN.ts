@@ -9953,6 +9953,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>paramedit</name>
     <message>
+        <source>The settings of %1 cannot be shown: %2</source>
+        <translation>无法显示 %1 的设置：%2</translation>
+    </message>
+    <message>
         <source>Figure Options</source>
         <translation>图形选项</translation>
     </message>

@@ -7,7 +7,8 @@
 // writes <prefix>_axes_<tab>.png of the axes dialog (frame, x, y, z, common),
 // <prefix>_axes2d_y.png of the y tab of a 2-D axes with a long limit, <prefix>_canvas.png
 // of the canvas setter and
-// <prefix>_options_<page>.png of the figure options (canvas, axes, line) and
+// <prefix>_options_<page>.png of the figure options (canvas, axes, line; unshown and
+// unshown_box: over a line whose record cannot be shown, and the warning saying so) and
 // <prefix>_marginal_<tab>.png of the marginal-axes editor and <prefix>_twoaxis_<tab>.png
 // of the two-axis editor.
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/axesconfig.h"
@@ -26,6 +27,7 @@
 #include "plot/gridspec.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTranslator>
 #include <QTreeWidget>
@@ -145,6 +147,28 @@ int main(int argc, char **argv)
         save(options, QString::fromLatin1(name));
     }
     options->close();
+
+    // The figure options over a line whose record its editor cannot show: the line is
+    // left out, and the warning says so once the dialog shows.
+    {
+        Record parm = w->figureoptions();
+        Record artists = parm.at(QStringLiteral("artristparm")).toRecord();
+        Record line = artists.at(QStringLiteral("line0")).toRecord();
+        Record p = line.at(QStringLiteral("parm")).toRecord();
+        p.remove(QStringLiteral("linewidth"));
+        line.insert(QStringLiteral("parm"), p);
+        artists.insert(QStringLiteral("line0"), line);
+        parm.insert(QStringLiteral("artristparm"), artists);
+        figureeditwidget::FigureParamEditer unshown(w, parm, true);
+        unshown.resize(900, 680);
+        unshown.show();
+        app.processEvents();
+        save(&unshown, QStringLiteral("options_unshown"));
+        for (QMessageBox *box : unshown.findChildren<QMessageBox *>()) {
+            save(box, QStringLiteral("options_unshown_box"));
+            box->close();
+        }
+    }
 
     // The marginal-axes editor over the settings it reads from itself.
     figureeditwidget::AxesmarginalEdit marginal{Value()};

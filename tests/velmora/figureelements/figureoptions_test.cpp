@@ -393,6 +393,62 @@ TEST_F(Figure, OpenedAgainTheAutomaticLayoutBoxShowsTheFigure)
     }
 }
 
+// A record its editor cannot show (one kept from a figure file that the drawing refused)
+// leaves that element out and is said; the other pages open and read back as ever.
+TEST_F(Figure, AnElementWhoseRecordCannotBeShownIsLeftOutAndSaid)
+{
+    const struct {
+        const char *what;
+        std::function<void(Record &)> spoil;
+        const char *said;
+    } cases[] = {
+        {"a key missing", [](Record &p) { p.remove("linewidth"); }, "KeyError: 'linewidth'"},
+        {"a width that is no number", [](Record &p) { p.insert("linewidth", "wide"); }, "'wide'"},
+    };
+    const Record good = w->figureoptions();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Record parm = good;
+        Record artists = parm.at("artristparm").toRecord();
+        Record line1 = artists.at("line1").toRecord();
+        Record p = line1.at("parm").toRecord();
+        c.spoil(p);
+        line1.insert("parm", p);
+        artists.insert("line1", line1);
+        parm.insert("artristparm", artists);
+
+        FigureParamEditer d(nullptr, parm);
+        EXPECT_EQ(tree(d.treeWidget), (QStringList{"Figure|Canvas", "  ax0|axes", "    line0|Line2d", "  ax1|axes",
+                                                   "    line0|Line2d"}));
+        EXPECT_EQ(d.artistEditor("line1"), nullptr);
+        EXPECT_EQ(d.tabWidget->count(), 1 + 2 + 2);
+        EXPECT_EQ(d.readallparm().at("artristparm").toRecord().at("line1"), Value(line1));   // back as it came
+        d.show();
+        auto *box = d.findChild<QMessageBox *>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->text().startsWith("The settings of line1 cannot be shown: ")) << box->text().toStdString();
+        EXPECT_TRUE(box->text().contains(c.said)) << box->text().toStdString();
+        box->close();
+
+        // Rebuilt with the good record the element is back; spoiled again, its page goes
+        // and the tree still switches the pages.
+        d.rebuild(good);
+        ASSERT_NE(d.artistEditor("line1"), nullptr);
+        d.rebuild(parm);
+        EXPECT_EQ(d.artistEditor("line1"), nullptr);
+        EXPECT_EQ(tree(d.treeWidget).size(), 5);
+        box = nullptr;
+        for (auto *b : d.findChildren<QMessageBox *>())
+            if (b->isVisible()) box = b;
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->text().contains("line1")) << box->text().toStdString();
+        box->close();
+        d.treeWidget->setCurrentItem(node(d.treeWidget, "ax1"));
+        EXPECT_EQ(d.tabWidget->currentWidget(), d.axesEditor("ax1"));
+        d.close();
+    }
+}
+
 TEST_F(Figure, ADictionaryTheFigureRefusesChangesNothingAndIsSaid)
 {
     FigureParamEditer *d = open();

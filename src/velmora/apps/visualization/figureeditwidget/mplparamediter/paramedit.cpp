@@ -139,16 +139,21 @@ void FigureParamEditer::buildartrist()
         const Record &rec = value.toRecord();
         const QString kind = rec.value(QStringLiteral("artristtype")).asString();
         if (!table.contains(kind)) continue;
-        ArtistEditor *editor = table.make(kind, recordAt(rec, QStringLiteral("parm")));
+        ArtistEditor *editor = nullptr;
+        try {
+            editor = table.make(kind, recordAt(rec, QStringLiteral("parm")));
+            editor->writesetting();
+        } catch (const std::exception &e) {
+            // A record its editor cannot show (one kept from a figure file that the
+            // drawing refused) leaves that element out with a word of why: it made the
+            // whole dialog fail, and no axes or canvas of the figure could be edited.
+            delete editor;
+            leaveOut(name, e);
+            continue;
+        }
         editor->setObjectName(name);
         editor->setProperty("kind", kind);
         connect(editor, &ArtistEditor::applyall, this, &FigureParamEditer::applyallartrist);
-        try {
-            editor->writesetting();
-        } catch (...) {
-            delete editor;
-            throw;
-        }
         auto *area = new QScrollArea(this);
         area->setWidget(editor);
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -268,14 +273,67 @@ void FigureParamEditer::updateaxesparm()
 void FigureParamEditer::refreshArtists()
 {
     const Record &artists = recordAt(parm, QStringLiteral("artristparm"));
-    for (const auto &[name, editor] : artristEditer) {
+    for (size_t i = 0; i < artristEditer.size();) {
+        const auto &[name, editor] = artristEditer[i];
         const Value &rec = artists.value(name);
-        if (!rec.isRecord()) continue;
-        const Record &p = recordAt(rec.toRecord(), QStringLiteral("parm"));
-        if (!refill_ && editor->settingparm() == p) continue;
-        editor->setSettingparm(p);
-        editor->writesetting();
+        try {
+            if (rec.isRecord()) {
+                const Record &p = recordAt(rec.toRecord(), QStringLiteral("parm"));
+                if (refill_ || !(editor->settingparm() == p)) {
+                    editor->setSettingparm(p);
+                    editor->writesetting();
+                }
+            }
+            ++i;
+        } catch (const std::exception &e) {
+            // Its new record cannot be shown: the page goes, as at the first build.
+            const QString gone = name;
+            tabWidget->removeTab(tabWidget->indexOf(artristqsa[i].editor));
+            artristqsa[i].editor->deleteLater();
+            artristEditer.erase(artristEditer.begin() + long(i));
+            artristqsa.erase(artristqsa.begin() + long(i));
+            leaveOut(gone, e);
+        }
     }
+}
+
+void FigureParamEditer::leaveOut(const QString &key, const std::exception &e)
+{
+    const Record &artists = recordAt(parm, QStringLiteral("artristparm"));
+    const Value &rec = artists.value(key);
+    const QString shown = rec.isRecord() ? rec.toRecord().value(QStringLiteral("artistname"), key).asString() : key;
+    const QString why = QCoreApplication::translate("paramedit", "The settings of %1 cannot be shown: %2").arg(shown, errorText(e));
+    qCWarning(logger()).noquote() << why;
+    unshown_ << why;
+    // Its node goes with its page.
+    if (QTreeWidgetItem *root = treeWidget->topLevelItem(0)) {
+        for (int a = 0; a < root->childCount(); ++a) {
+            QTreeWidgetItem *ax = root->child(a);
+            for (int c = ax->childCount() - 1; c >= 0; --c)
+                if (ax->child(c)->data(0, kKeyRole).toString() == key) delete ax->takeChild(c);
+        }
+    }
+    Record &axes = treedict[kFigure].record();
+    for (auto &[axname, elements] : axes)
+        if (elements.isRecord()) elements.record().remove(key);
+    if (isVisible()) sayUnshown();
+}
+
+void FigureParamEditer::sayUnshown()
+{
+    if (unshown_.isEmpty()) return;
+    auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("paramedit", "Warning"),
+                                unshown_.join(QLatin1Char('\n')), QMessageBox::Ok, this);
+    unshown_.clear();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void FigureParamEditer::showEvent(QShowEvent *event)
+{
+    FigureOptionsDialog::showEvent(event);
+    // What was left out while the dialog was built, said once it is on screen.
+    sayUnshown();
 }
 
 // ---- the canvas page ---------------------------------------------------------------

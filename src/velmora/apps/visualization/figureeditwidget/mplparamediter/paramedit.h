@@ -14,7 +14,8 @@
 // figure refuses changes nothing, is said, and the dialog stays open), and Cancel puts
 // back what the figure showed when the dialog was opened, Applies included.
 //
-// Elements whose kind has no editor get neither a node nor a page. Return, Enter and
+// Elements whose kind has no editor get neither a node nor a page, nor do those whose
+// record their editor cannot show (said in a warning once the dialog shows). Return, Enter and
 // Escape do nothing in the dialog, so a key never closes it by accident; the pages'
 // lists and number boxes take the mouse wheel only while they have the focus
 // (guardWheel), so scrolling a page changes none of them. GUI thread only.
@@ -91,6 +92,7 @@ protected:
     // root and the page caption anew (the pages' editors follow by themselves), every
     // edit kept.
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void construct();
@@ -100,6 +102,9 @@ private:
     void buildaxes();
     void dropGone();
     void refreshArtists();
+    // Leaves the element out (no node, no page) and keeps why for sayUnshown.
+    void leaveOut(const QString &key, const std::exception &e);
+    void sayUnshown();
     void writeRatios(QTableWidget *table, QLabel *caption, const Value &ratios);
     // Reads the pages, applies (over a window) and emits; false when refused.
     bool handOver(bool ok);
@@ -109,6 +114,7 @@ private:
     bool applied_ = false;           // an Apply reached the figure since
     bool refill_ = false;            // the pages hold edits that were cancelled
     Record canvasShown_;
+    QStringList unshown_;   // elements left out since the dialog last showed, and why
 };
 
 // Makes the figure windows open this dialog as their figure options (at start-up).
