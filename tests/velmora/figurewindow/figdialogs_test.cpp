@@ -692,6 +692,26 @@ TEST(FigureSave, TheToolbarsSaveButtonWritesTheImageAndRefusesAMissingFolder)
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"a_b.png"});
 }
 
+// The dialog the window keeps offers the figure's name as it is now: after a rename it
+// offered the former title; a name the user typed stays.
+TEST(FigureSave, TheNameOfferedFollowsARenameOfTheFigureButNotATypedName)
+{
+    FigureGuard w(newFigure(QStringLiteral("Graph1")));
+    struct Step {
+        QString title, typed, offered;
+    };
+    const Step steps[] = {{"Graph1", "", "Graph1"}, {"Current/trace", "", "Current_trace"}, {"Current/trace", "mine", "mine"},
+                          {"Other", "", "mine"}};
+    for (const Step &s : steps) {
+        w->setWindowTitle(s.title);
+        FigureStore *d = w->opensavedialog();
+        if (!s.typed.isEmpty()) d->fn->setText(s.typed);
+        d->close();
+        EXPECT_EQ(w->opensavedialog()->fn->text(), s.offered) << s.title.toStdString();
+        d->close();
+    }
+}
+
 // A WebP image holds at most 16383 pixels a side: a save past it says so, writes
 // nothing and leaves the dialog open with what was set. The writer's own message had
 // been "Cannot write webp image: Unknown error". Within the limit WebP is written.

@@ -1824,7 +1824,8 @@ figureeditwidget::FigureStore *Fig2DCore::opensavedialog()
 {
     if (!savedialog_) {
         savedialog_ = new figureeditwidget::FigureStore(this);
-        savedialog_->init(safeFileName(windowTitle()), QDir::homePath());
+        proposedName_ = safeFileName(windowTitle());
+        savedialog_->init(proposedName_, QDir::homePath());
         connect(savedialog_, &figureeditwidget::FigureStore::saveSignal, this,
                 [this](bool accepted, const Record &saveparm) {
                     if (!accepted) return;
@@ -1846,6 +1847,12 @@ figureeditwidget::FigureStore *Fig2DCore::opensavedialog()
                         warn(tr2("Warning"), errorText(e));
                     }
                 });
+    }
+    // A figure renamed since the dialog was filled gets its new name, unless the user
+    // has typed a name of their own: the dialog kept offering the former title.
+    if (const QString proposed = safeFileName(windowTitle()); savedialog_->fn->text() == proposedName_) {
+        savedialog_->fn->setText(proposed);
+        proposedName_ = proposed;
     }
     savedialog_->show();
     savedialog_->raise();

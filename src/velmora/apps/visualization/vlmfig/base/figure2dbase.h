@@ -334,6 +334,7 @@ private:
     void refresh();
     void resetview();
     QPointer<figureeditwidget::FigureStore> savedialog_;
+    QString proposedName_;   // the file name the save dialog was last given from the title
 
     std::unique_ptr<plot::Figure> fig_;
     plot::FigureCanvas *canvas_ = nullptr;
