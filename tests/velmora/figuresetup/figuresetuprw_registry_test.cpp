@@ -146,6 +146,15 @@ TEST(FigureSetupElements, DeletingTakesTheDrawingOff)
     EXPECT_EQ(g.ax(0)->get_lines().size(), lines - 1);
     EXPECT_TRUE(g.model->ax_artistlist("ax0").isEmpty());
     EXPECT_THROW(g.model->deleteartist(g.ax(0), "a"), KeyError);
+    // A deleted element's name is free again; the names still held are not.
+    auto again = std::make_shared<LineElement>(g.ax(0), "a");
+    auto b = std::make_shared<LineElement>(g.ax(0), "a");
+    EXPECT_EQ(g.model->addartist(g.ax(0), "a", again), "a");
+    EXPECT_EQ(g.model->addartist(g.ax(0), "a", b), "a0");
+    g.model->deleteartist(g.ax(0), "a");
+    auto c = std::make_shared<LineElement>(g.ax(0), "a0");
+    EXPECT_EQ(g.model->addartist(g.ax(0), "a0", c), "a1");
+    EXPECT_EQ(g.model->ax_artistlist("ax0"), (QStringList{"a0", "a1"}));
 }
 
 TEST(FigureSetupElements, DeletingAxesKeepsTheLastOne)

@@ -1160,15 +1160,13 @@ QString FigureSetupRw::addartist(plot::Axes *ax, const QString &objname, Element
 {
     if (!obj) throw ValueError(QStringLiteral("no element to register"));
     AxesEntry &e = entryOf(ax);
-    auto taken = [&](const QString &n) {
-        return std::any_of(e.elements.begin(), e.elements.end(), [&](const auto &p) { return p.first == n; });
-    };
     QString name = objname;
-    while (taken(name)) {
+    while (e.names.contains(name)) {
         name = func::nextname(name);
         obj->setName(name);
     }
     e.elements.emplace_back(name, std::move(obj));
+    e.names.insert(name);
     drawIdle();
     return name;
 }
@@ -1179,6 +1177,7 @@ void FigureSetupRw::deleteartist(plot::Axes *ax, const QString &objname)
     auto it = std::find_if(e.elements.begin(), e.elements.end(), [&](const auto &p) { return p.first == objname; });
     if (it == e.elements.end()) throw KeyError(pyQuote(objname));
     it->second->remove();
+    e.names.remove(it->first);
     e.elements.erase(it);
     drawIdle();
 }

@@ -232,6 +232,10 @@ private:
         Value gsindexing;
         std::optional<std::pair<QString, QString>> twinedax;
         std::vector<std::pair<QString, ElementPtr>> elements;
+        // The names of elements, for the free-name search: a scan of the list made a
+        // labelled scatter of 10^5 groups take minutes, each new group comparing its
+        // name with every group before it.
+        QSet<QString> names;
     };
     AxesEntry &entry(const QString &axobname);
     const AxesEntry &entry(const QString &axobname) const;
