@@ -1208,6 +1208,30 @@ TEST(BaselineTool, AWithdrawnFitInSegmentsStopsBetweenThem)
     }
 }
 
+// A fit in one go (no segments) has no step at which it could stop: withdrawn by closing
+// the window, it ends by itself in the background, and the window closes at once (it
+// froze until the fit's end: seconds for a long trace).
+TEST(BaselineTool, TheWindowClosesAtOnceDuringAFitInOneGo)
+{
+    for (const bool cancelFirst : {false, true}) {
+        SCOPED_TRACE(cancelFirst);
+        auto v = std::make_unique<Viewer>(samData({{"sweep1", {channel("Current", noisy(3'000'000), 10'000)}}}));
+        (*v)->actioncontainer.value("actionfitbaseline")->trigger();
+        auto *b = qobject_cast<BaselineAdjust *>((*v)->signaltools->dialog());
+        ASSERT_NE(b, nullptr);
+        b->comboBox_2->setCurrentText("loess");
+        b->lineEdit_segment->setText("0");
+        click(b->buttonBox, QDialogButtonBox::Apply);
+        ASSERT_TRUE((*v)->signaltools->running());
+        if (cancelFirst)
+            click(b->buttonBox, QDialogButtonBox::Cancel);
+        QElapsedTimer clock;
+        clock.start();
+        v.reset();
+        EXPECT_LT(clock.elapsed(), 1500);
+    }
+}
+
 TEST(BaselineTool, AToolOpenedWhileAWithdrawnFitRunsWaitsForIt)
 {
     ToolWindow t;

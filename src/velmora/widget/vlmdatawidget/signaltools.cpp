@@ -14,8 +14,10 @@
 #include "core/logging.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -56,7 +58,14 @@ SignalTools::~SignalTools()
     watcher_.disconnect();
     if (running_) {
         stop_->store(true);
-        watcher_.waitForFinished();
+        // A tool stops at its next step, within moments. A baseline fitted in one go has
+        // no step to stop at and ends by itself, seconds later for a long trace: it is
+        // left to end in the background (it holds only its own channel, record and flag,
+        // and its result goes nowhere), where closing the window froze until its end.
+        const QFuture<Outcome> job = watcher_.future();
+        QDeadlineTimer deadline(250);
+        while (!job.isFinished() && !deadline.hasExpired())
+            QThread::msleep(2);
     }
 }
 
