@@ -211,8 +211,23 @@ void Renderer::draw_path(const QPainterPath &qpathIn, const GraphicsContext &gc,
         return;
     }
     if (gc.hatch.isEmpty()) {
-        // Qt fills, then strokes: a long outline's fill goes in tiles, its line as before.
+        // Qt fills, then strokes: a long outline's fill goes in tiles, and so does its
+        // line where it can.
+        const bool strokeTiled = pen.style() != Qt::NoPen && can_stroke_in_tiles(qpath, pen);
         const bool tiled = doFill && fill_path_in_tiles(qpath, *fill);
+        if (strokeTiled) {
+            if (doFill && !tiled) {
+                p_.setPen(Qt::NoPen);
+                p_.setBrush(*fill);
+                p_.drawPath(qpath);
+            }
+            if (stroke_path_in_tiles(qpath, pen))
+                return;
+            p_.setPen(pen);
+            p_.setBrush(Qt::NoBrush);
+            p_.drawPath(qpath);
+            return;
+        }
         p_.setPen(pen);
         p_.setBrush(doFill && !tiled ? QBrush(*fill) : QBrush(Qt::NoBrush));
         if (!tiled || pen.style() != Qt::NoPen)
@@ -781,46 +796,115 @@ bool Renderer::draw_lines_in_strips(const std::vector<QLineF> &segs, const QPen 
 
 namespace {
 
-// The corners of the sub-paths of `path` (straight edges only) as they act on the
-// pixels of the rectangle from (x0, y0) to (x1, y1): of each run of consecutive
-// corners in one half-plane beside it (left, right, above or below) only the first
-// and the last are kept. The edge between them stays in that half-plane; beside,
-// above or below the rectangle it gives no pixel inside it anything, and on its left
-// it passes on the same cover to each row as the run did (which depends on the
-// corners' heights alone). false where the path has curves.
-bool reducedOutline(const QPainterPath &path, double x0, double y0, double x1, double y1, QPainterPath &out)
+// The corners of the sub-paths of `path` as they act on the pixels of the rectangle
+// from (x0, y0) to (x1, y1): of each run of consecutive steps in one half-plane beside
+// it (left, right, above or below) only the first step and the last corner are kept.
+// The edges between them stay in that half-plane; beside, above or below the
+// rectangle they give no pixel inside it anything, and on its left they pass on the
+// same cover to each row as the run did (which depends on the heights of its ends
+// alone). A step is an edge, or with `curves` a cubic curve, which lies in a
+// half-plane when both its control points and its end do (the curve stays within
+// their hull). false where the path has curves and `curves` is not set.
+bool reducedOutline(const QPainterPath &path, double x0, double y0, double x1, double y1, QPainterPath &out,
+                    bool curves = false)
 {
     auto side = [&](double x, double y) { return x < x0 ? 1 : x > x1 ? 2 : y < y0 ? 3 : y > y1 ? 4 : 0; };
     const int n = path.elementCount();
+    // The number of elements of the step at k (1 for an edge, 3 for a curve), 0 where
+    // none can start there.
+    auto stepLength = [&](int k) {
+        const QPainterPath::Element e = path.elementAt(k);
+        if (e.isLineTo())
+            return 1;
+        if (!curves || !e.isCurveTo() || k + 2 >= n || path.elementAt(k + 1).type != QPainterPath::CurveToDataElement
+            || path.elementAt(k + 2).type != QPainterPath::CurveToDataElement)
+            return 0;
+        return 3;
+    };
+    auto stepSide = [&](int k, int len) {
+        const QPainterPath::Element e = path.elementAt(k);
+        const int s = side(e.x, e.y);
+        for (int j = 1; j < len && s != 0; ++j) {
+            const QPainterPath::Element f = path.elementAt(k + j);
+            if (side(f.x, f.y) != s)
+                return 0;
+        }
+        return s;
+    };
     int i = 0;
     while (i < n) {
         const QPainterPath::Element start = path.elementAt(i);
-        if (!start.isMoveTo() && i == 0)
+        if (!start.isMoveTo())
+            return false;
+        out.moveTo(start.x, start.y);
+        int k = i + 1;
+        while (k < n && !path.elementAt(k).isMoveTo()) {
+            const int len = stepLength(k);
+            if (len == 0)
+                return false;
+            const QPainterPath::Element e = path.elementAt(k);
+            if (len == 1) {
+                out.lineTo(e.x, e.y);
+            } else {
+                const QPainterPath::Element c2 = path.elementAt(k + 1), end = path.elementAt(k + 2);
+                out.cubicTo(e.x, e.y, c2.x, c2.y, end.x, end.y);
+            }
+            const int s = stepSide(k, len);
+            int next = k + len, lastEnd = -1;
+            if (s != 0)
+                while (next < n && !path.elementAt(next).isMoveTo()) {
+                    const int l = stepLength(next);
+                    if (l == 0 || stepSide(next, l) != s)
+                        break;
+                    lastEnd = next + l - 1;
+                    next += l;
+                }
+            if (lastEnd >= 0) {
+                const QPainterPath::Element f = path.elementAt(lastEnd);
+                out.lineTo(f.x, f.y);
+            }
+            k = next;
+        }
+        i = k;
+    }
+    return true;
+}
+
+// The sub-paths of `path` (straight edges only) as far as their line, stroked with a
+// pen reaching less than two pixels short of the rectangle's margin, acts on the
+// pixels of the rectangle from (x0, y0) to (x1, y1) (the margin already added): of
+// each run of consecutive corners in one half-plane beside it only the first and the
+// last are kept. Every corner outside the runs keeps its edges on both sides, so its
+// stroke and joins are as before; what the stroker makes of a run lies in the run's
+// half-plane, between the same two points of the outline as before, and acts on the
+// rectangle as the run's own outline did (reducedOutline). false where the path has
+// curves.
+bool reducedPolyline(const QPainterPath &path, double x0, double y0, double x1, double y1, QPainterPath &out)
+{
+    auto side = [&](const QPainterPath::Element &e) {
+        return e.x < x0 ? 1 : e.x > x1 ? 2 : e.y < y0 ? 3 : e.y > y1 ? 4 : 0;
+    };
+    const int n = path.elementCount();
+    int i = 0;
+    while (i < n) {
+        if (!path.elementAt(i).isMoveTo())
             return false;
         int end = i + 1;   // the sub-path's elements [i, end)
         while (end < n && path.elementAt(end).isLineTo())
             ++end;
         if (end < n && !path.elementAt(end).isMoveTo())
             return false;
-        out.moveTo(start.x, start.y);
-        int k = i + 1;
-        while (k < end) {
+        const QPainterPath::Element first = path.elementAt(i);
+        out.moveTo(first.x, first.y);
+        int prevSide = side(first);
+        for (int k = i + 1; k < end; ++k) {
             const QPainterPath::Element e = path.elementAt(k);
-            const int s = side(e.x, e.y);
-            int last = k;
-            if (s != 0)
-                while (last + 1 < end) {
-                    const QPainterPath::Element f = path.elementAt(last + 1);
-                    if (side(f.x, f.y) != s)
-                        break;
-                    ++last;
-                }
+            const int s = side(e);
+            // A corner inside a run (its neighbours on the same side) is left out.
+            if (s != 0 && s == prevSide && k + 1 < end && side(path.elementAt(k + 1)) == s)
+                continue;
             out.lineTo(e.x, e.y);
-            if (last > k) {
-                const QPainterPath::Element f = path.elementAt(last);
-                out.lineTo(f.x, f.y);
-            }
-            k = last + 1;
+            prevSide = s;
         }
         i = end;
     }
@@ -829,7 +913,7 @@ bool reducedOutline(const QPainterPath &path, double x0, double y0, double x1, d
 
 } // namespace
 
-bool Renderer::fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill)
+bool Renderer::fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill, const QPen *stroke)
 {
     // A fill of a long outline on an image (an error band or a violin of 10^6
     // points): Qt's rasteriser keeps a small store of the pixels the edges cross, and
@@ -838,16 +922,24 @@ bool Renderer::fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill)
     // little larger than the tile, with the outline reduced to what acts on the copy
     // (reducedOutline). Each pixel is of one tile, and takes there the coverage and
     // blend the whole fill gives it.
+    //
+    // With `stroke` the shape filled is the outline Qt's stroker makes of the path's
+    // line with that pen (winding rule), as Qt fills it to stroke the line; each
+    // column of tiles strokes the path reduced to what acts on it (reducedPolyline)
+    // and its tiles take that column's outline.
     constexpr int kMinElements = 20000;
     if (kind_ != OutputKind::Raster || qpath.elementCount() < kMinElements || clipHasPath_ || !plain_blend())
         return false;
+    const bool curves = stroke != nullptr;
+    const double reach = stroke ? stroke_margin(*stroke) : 0.0;
     int tx = 0, ty = 0;
     QImage *img = shifted_image(tx, ty);
     if (!img)
         return false;
     const std::optional<QRectF> clipped = device_clip(tx, ty);
     const QRectF clip = clipped.value_or(QRectF());   // device pixels
-    QRect area = img->rect() & qpath.controlPointRect().translated(tx, ty).toAlignedRect().adjusted(-2, -2, 2, 2);
+    QRect area = img->rect()
+        & qpath.controlPointRect().adjusted(-reach, -reach, reach, reach).translated(tx, ty).toAlignedRect().adjusted(-2, -2, 2, 2);
     if (clipped)
         area &= clip.toAlignedRect();
     if (area.isEmpty())
@@ -862,6 +954,49 @@ bool Renderer::fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill)
     std::atomic<size_t> next{0};
     std::atomic<bool> curved{false};
     const QPainter::RenderHints hints = p_.renderHints();
+    // A very long outline (the line of a stacked area of 10^6 points, as its stroke's
+    // outline) is first reduced to what acts on each column of tiles, and each tile's
+    // from its column's: what acts on a tile acts on its column, so the tiles get the
+    // same outlines, without each walking the whole of it.
+    const int columns = (area.width() + kTile - 1) / kTile;
+    constexpr int kColumnElements = 200000;
+    std::vector<QPainterPath> columnPaths;
+    if (stroke || (columns > 1 && qpath.elementCount() >= kColumnElements)) {
+        columnPaths.resize(size_t(columns));
+        std::atomic<int> nextColumn{0};
+        auto columnWorker = [&] {
+            for (int c; (c = nextColumn.fetch_add(1)) < columns;) {
+                const int x0 = std::max(img->rect().left(), area.left() + c * kTile - kMargin);
+                const int x1 = std::min(img->rect().right(), area.left() + std::min(area.width(), (c + 1) * kTile) - 1 + kMargin);
+                const int y0 = std::max(img->rect().top(), area.top() - kMargin);
+                const int y1 = std::min(img->rect().bottom(), area.bottom() + kMargin);
+                QPainterPath &part = columnPaths[size_t(c)];
+                part.setFillRule(qpath.fillRule());
+                const double rx0 = x0 - tx - 2.0, ry0 = y0 - ty - 2.0, rx1 = x1 + 1 - tx + 2.0, ry1 = y1 + 1 - ty + 2.0;
+                if (!stroke) {
+                    if (!reducedOutline(qpath, rx0, ry0, rx1, ry1, part))
+                        curved = true;
+                    continue;
+                }
+                QPainterPath line;
+                if (!reducedPolyline(qpath, rx0 - reach, ry0 - reach, rx1 + reach, ry1 + reach, line)) {
+                    curved = true;
+                    continue;
+                }
+                part = QPainterPathStroker(*stroke).createStroke(line);
+                part.setFillRule(Qt::WindingFill);
+            }
+        };
+        const unsigned hwc = std::max(1u, std::thread::hardware_concurrency());
+        std::vector<std::thread> columnThreads;
+        for (unsigned i = 1; i < std::min<unsigned>(hwc, 4u) && int(i) < columns; ++i)
+            columnThreads.emplace_back(columnWorker);
+        columnWorker();
+        for (std::thread &t : columnThreads)
+            t.join();
+        if (curved)
+            return false;
+    }
     auto worker = [&] {
         for (size_t k; (k = next.fetch_add(1)) < tiles.size();) {
             // A copy a little larger than the tile: the rasteriser treats pixels at an
@@ -869,10 +1004,11 @@ bool Renderer::fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill)
             const QRect cr = tiles[k].adjusted(-kMargin, -kMargin, kMargin, kMargin) & img->rect();
             copies[k] = cr;
             QPainterPath part;
-            part.setFillRule(qpath.fillRule());
+            part.setFillRule(stroke ? Qt::WindingFill : qpath.fillRule());
+            const QPainterPath &from = columnPaths.empty() ? qpath : columnPaths[size_t((tiles[k].left() - area.left()) / kTile)];
             // The reach in painter coordinates, two pixels beyond the copy.
-            if (!reducedOutline(qpath, cr.left() - tx - 2.0, cr.top() - ty - 2.0, cr.right() + 1 - tx + 2.0,
-                                cr.bottom() + 1 - ty + 2.0, part)) {
+            if (!reducedOutline(from, cr.left() - tx - 2.0, cr.top() - ty - 2.0, cr.right() + 1 - tx + 2.0,
+                                cr.bottom() + 1 - ty + 2.0, part, curves)) {
                 curved = true;
                 continue;
             }
@@ -904,6 +1040,32 @@ bool Renderer::fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill)
                         size_t(t.width()) * 4);
     }
     return true;
+}
+
+bool Renderer::can_stroke_in_tiles(const QPainterPath &qpath, const QPen &pen) const
+{
+    // Only where Qt fills the pen's outline as QPainterPathStroker makes it: a solid
+    // pen wider than a pixel (a thinner one is drawn by Qt's line rasteriser, a dash
+    // pattern is cut to the device before it is stroked), of one colour,
+    // antialiased.
+    constexpr int kMinElements = 20000;
+    int tx = 0, ty = 0;
+    return kind_ == OutputKind::Raster && qpath.elementCount() >= kMinElements && pen.style() == Qt::SolidLine
+        && pen.widthF() > 1.0 && !pen.isCosmetic() && pen.brush().style() == Qt::SolidPattern
+        && p_.testRenderHint(QPainter::Antialiasing) && !clipHasPath_ && plain_blend() && shifted_image(tx, ty);
+}
+
+bool Renderer::stroke_path_in_tiles(const QPainterPath &qpath, const QPen &pen)
+{
+    // The line of a long outline (a stacked area or an error band of 10^6 points with
+    // an edge): Qt strokes it as one outline of twice its corners and more, filled as
+    // one shape, which meets the same walks of the rasteriser as a long fill (a
+    // stacked area of 10^6 points with edges 2 points wide took minutes). The outline
+    // Qt would fill is made here (the same stroker, the same corners, winding rule)
+    // and filled in tiles as a long fill is: the same pixels.
+    if (!can_stroke_in_tiles(qpath, pen))
+        return false;
+    return fill_path_in_tiles(qpath, pen.color(), &pen);
 }
 
 bool Renderer::draw_polylines(const std::vector<double> &x, const std::vector<double> &y, const std::vector<size_t> &starts,

@@ -116,7 +116,13 @@ public:
 private:
     void hatch_path(const QPainterPath &qpath, const GraphicsContext &gc);
     bool draw_lines_in_strips(const std::vector<QLineF> &segs, const QPen &pen);
-    bool fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill);
+    // The fill of a long outline in tiles; with `stroke` the fill of the outline of
+    // its line that Qt's stroker makes with that pen.
+    bool fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill, const QPen *stroke = nullptr);
+    // The line of a long outline, filled in tiles as the outline Qt's stroker makes of
+    // it, where that gives the pixels Qt's stroke does (can_stroke_in_tiles).
+    bool can_stroke_in_tiles(const QPainterPath &qpath, const QPen &pen) const;
+    bool stroke_path_in_tiles(const QPainterPath &qpath, const QPen &pen);
     // The image under the painter where painters of its strips or tiles can stand in
     // for it (ARGB32 premultiplied, the painter shifted by whole pixels only; tx, ty
     // the shift), else nullptr.

@@ -1097,7 +1097,10 @@ TEST(Render, DataNearTheLargestDoublesIsDrawnWhereItLies)
 // A fill of a long outline (an error band of many points) is painted in tiles; each
 // pixel must come out as Qt's fill of the whole outline paints it: over what the
 // image held, with the clip, the translation of the painter and the fill's alpha, for
-// outlines of several sub-paths and with the line drawn on top.
+// outlines of several sub-paths and with the line drawn on top. A line wider than a
+// pixel (the edge of a stacked area) is filled in tiles as the outline Qt's stroker
+// makes of it: the same pixels as Qt's stroke, for each join and cap, a translucent
+// line, and corners swinging far across the tiles (miter joins reaching out).
 struct LongFillCase {
     const char *name;
     int alpha;
@@ -1106,6 +1109,9 @@ struct LongFillCase {
     double linewidth;  // 0: no line
     QPoint shift;      // of the painter
     bool clip;
+    Qt::PenJoinStyle join = Qt::RoundJoin;
+    Qt::PenCapStyle cap = Qt::FlatCap;
+    int lineAlpha = 255;
     friend void PrintTo(const LongFillCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -1142,7 +1148,7 @@ TEST_P(LongFill, PaintsThePixelsOfTheWholeFill)
         for (int k = 0; k < 30; ++k)
             p.drawLine(QPointF(k * 11.5, 0), QPointF(w - k * 7.25, h));
     }
-    const QColor fill(31, 119, 180, c.alpha), edge(200, 40, 40);
+    const QColor fill(31, 119, 180, c.alpha), edge(200, 40, 40, c.lineAlpha);
     const Bbox clipBox(30.4, 25.6, 262.3, 190.2);   // the axes' box, from the bottom
     QImage whole = before;
     {
@@ -1154,8 +1160,8 @@ TEST_P(LongFill, PaintsThePixelsOfTheWholeFill)
         if (c.linewidth > 0) {
             QPen pen(edge);
             pen.setWidthF(c.linewidth);
-            pen.setCapStyle(Qt::FlatCap);
-            pen.setJoinStyle(Qt::RoundJoin);
+            pen.setCapStyle(c.cap);
+            pen.setJoinStyle(c.join);
             pen.setMiterLimit(4.0);
             p.setPen(pen);
         } else {
@@ -1172,6 +1178,8 @@ TEST_P(LongFill, PaintsThePixelsOfTheWholeFill)
         GraphicsContext gc;
         gc.linewidth = c.linewidth;
         gc.color = edge;
+        gc.joinstyle = c.join;
+        gc.capstyle = c.cap;
         if (c.clip)
             gc.clip_rect = clipBox;
         r.draw_path(path, gc, &fill);
@@ -1192,7 +1200,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LongFillCase{"shifted", 128, 3.0, 1, 0.0, {7, -5}, true},
                       LongFillCase{"smooth", 51, 0.0, 1, 0.0, {0, 0}, true},
                       LongFillCase{"two sub-paths", 90, 2.0, 2, 0.0, {0, 0}, true},
-                      LongFillCase{"with its line", 51, 1.0, 1, 1.0, {0, 0}, true}),
+                      LongFillCase{"with its line", 51, 1.0, 1, 1.0, {0, 0}, true},
+                      LongFillCase{"with a wide line", 51, 1.0, 1, 2.8, {0, 0}, true},
+                      LongFillCase{"wide line, far swings, miter", 128, 25.0, 1, 3.5, {7, -5}, true, Qt::MiterJoin},
+                      LongFillCase{"wide translucent line alone, bevel", 0, 3.0, 1, 2.0, {0, 0}, true, Qt::BevelJoin,
+                                   Qt::FlatCap, 140},
+                      LongFillCase{"wide line, two sub-paths, square cap", 90, 2.0, 2, 5.0, {-3, 4}, false, Qt::RoundJoin,
+                                   Qt::SquareCap},
+                      LongFillCase{"wide line of a smooth outline", 255, 0.0, 1, 1.6, {0, 0}, true}),
     [](const ::testing::TestParamInfo<LongFillCase> &i) {
         std::string s = i.param.name;
         for (char &ch : s)
