@@ -8520,6 +8520,21 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>ScatterNlabel</name>
+    <message>
+        <source>Drawing the labelled series...</source>
+        <translation>正在绘制各标签的散点系列...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Labelled scatter</source>
+        <translation>标签散点图</translation>
+    </message>
+</context>
+<context>
     <name>Dialog_dropdata</name>
     <message>
         <source>Dialog</source>

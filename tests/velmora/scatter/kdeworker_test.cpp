@@ -1,6 +1,7 @@
 // Density scatters of many points: the densities are computed off the GUI thread
 // behind a progress dialog whose Cancel stops them, leaving no figure behind; the
-// densities are the same as when computed directly.
+// densities are the same as when computed directly. Labelled scatters of many groups
+// are built behind such a dialog too.
 #include "../app/apptest.h"
 
 #include "velmora/apps/visualization/vlmfig/artist/kdedensity.h"
@@ -137,6 +138,63 @@ TEST(DensityWorker, CancelDrawsNothingAndLeavesNoWindowNorItem)
         EXPECT_TRUE(test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Figure")).isEmpty());
         EXPECT_EQ(figureWidgets(), before);
     }
+}
+
+// A label column whose values are all different: a series per row, built behind a
+// window-modal progress dialog whose Cancel leaves no window, box or Figure item (the
+// window was held until every series was built, minutes for 10^5 rows); fewer groups
+// are drawn without a dialog.
+TEST(LabelledSeries, ManyGroupsAreBuiltBehindAProgressDialogThatCancels)
+{
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    auto labelled = [](size_t n) {
+        const Points p = cloud(n);
+        visualization::FigureData data = roles(p);
+        std::vector<double> labels(n);
+        for (size_t i = 0; i < n; ++i) labels[i] = double(i) * 0.5;
+        std::get<vlmfig::RoleData>(data).emplace_back(
+            QStringLiteral("label"),
+            std::vector<VlmSeriers>{VlmSeriers{frame::ColumnInput(labels),
+                                               frame::ColumnInput(QStringList{QStringLiteral("lab"), QStringLiteral("label"), QString(), QString()})}});
+        return data;
+    };
+    const size_t before = figureWidgets();
+    QPointer<QProgressDialog> seen;
+    int ticks = 0;
+    bool modal = false, cancelled = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (cancelled) return;
+        for (QWidget *x : QApplication::allWidgets())
+            if (auto *d = qobject_cast<QProgressDialog *>(x); d && d->isVisible()) seen = d;
+        if (!seen || ticks < 3) return;
+        modal = seen->windowModality() == Qt::WindowModal;
+        for (QPushButton *b : seen->findChildren<QPushButton *>()) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            cancelled = true;
+        }
+    });
+    timer.start(20);
+    EXPECT_EQ(w->openfigurewindow(info(), QStringLiteral("Scatternlabel"), labelled(200000), QStringLiteral("2D")), nullptr);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    test::settle();
+    EXPECT_TRUE(!seen || !seen->isVisible());
+    EXPECT_TRUE(test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Figure")).isEmpty());
+    EXPECT_EQ(figureWidgets(), before);
+    timer.stop();
+
+    DialogShows shows;
+    auto *fig = dynamic_cast<vlmfig::Fig2DCore *>(
+        w->openfigurewindow(info(), QStringLiteral("Scatternlabel"), labelled(300), QStringLiteral("2D")));
+    ASSERT_NE(fig, nullptr);
+    EXPECT_EQ(shows.shown, 0);
+    EXPECT_EQ(fig->setupio().ax_artistlist(QStringLiteral("ax0")).size(), 300);
+    EXPECT_TRUE(fig->element(QStringLiteral("ax0"), QStringLiteral("label_149.5")));
 }
 
 TEST(DensityWorker, ManyPointsGiveTheDensitiesOfTheDirectComputation)

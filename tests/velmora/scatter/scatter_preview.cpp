@@ -5,6 +5,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterhstgconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/scatterlabelconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
+#include "velmora/apps/visualization/vlmfig/artist/kdedensity.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmellipse.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
@@ -20,6 +21,8 @@
 #include <QTabWidget>
 
 #include <QApplication>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cmath>
@@ -136,5 +139,26 @@ int main(int argc, char **argv)
     groups.show();
     QApplication::processEvents();
     groups.grab().save(prefix + QStringLiteral("_scatterlabel.png"));
+
+    // The progress dialog of a labelled scatter of many groups, taken while it is up.
+    std::vector<double> mx, my, ml;
+    for (int i = 0; i < 6000; ++i) mx.push_back(i), my.push_back(g(rng)), ml.push_back(i);
+    const RoleData many{{QStringLiteral("X"), {col(mx, "Time", "s", "X")}},
+                        {QStringLiteral("Y"), {col(my, "Current", "pA", "Y")}},
+                        {QStringLiteral("label"), {col(ml, "Cluster", "", "label")}}};
+    QTimer grabber;
+    QObject::connect(&grabber, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QProgressDialog *>(top); d && d->isVisible() && !d->wasCanceled()) {
+                d->grab().save(prefix + QStringLiteral("_labelprogress.png"));
+                d->cancel();
+            }
+    });
+    grabber.start(20);
+    auto *bulk = new ScatterNlabel;
+    try {
+        bulk->_plot(many);
+    } catch (const Cancelled &) {
+    }
     return 0;
 }

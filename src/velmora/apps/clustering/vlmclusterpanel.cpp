@@ -44,6 +44,7 @@ ClusterWidget::ClusterWidget(QWidget *parent, const Record &info_) : QDialog(par
     setWindowModality(Qt::NonModal);
     tabWidget->tabBar()->hide();
     figwidget = new vlmfig::ScatterNlabel;
+    figwidget->cancellable = false;
     figwidget->closewithoutconfirm = true;
     figwidget->info = info;
     figwidget->setWindowTitle(QStringLiteral("%1%2")

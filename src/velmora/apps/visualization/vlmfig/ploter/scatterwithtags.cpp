@@ -1,5 +1,6 @@
 #include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
 
+#include "velmora/apps/visualization/vlmfig/artist/kdedensity.h"
 #include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterchartkde.h"
@@ -9,9 +10,13 @@
 #include "frame/scalar.h"
 #include "plot/axes.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QProgressDialog>
 
+#include <climits>
+#include <memory>
 #include <unordered_map>
 
 namespace velmora::vlmfig {
@@ -86,6 +91,27 @@ void ScatterNlabel::_plot(const BuilderData &data)
     const auto [rows, cols] = setaxesgrid(this, int(pairs.size()));
     setgrid(rows, cols);
     const size_t n = std::min(pairs.size(), size_t(rows * cols));
+    // A label column of measurements (nearly every row a value of its own) gives a
+    // series per row: 10^6 rows held the window for half a minute and more without a
+    // word. Many series are built behind a progress dialog whose Cancel ends the figure.
+    size_t series = 0;
+    for (size_t i = 0; i < n; ++i) series += i < nlabels ? groups[i].values.size() : 1;
+    std::unique_ptr<QProgressDialog> progress;
+    if (cancellable && series >= kLabelDialogSeries) {
+        QWidget *owner = QApplication::activeWindow() ? QApplication::activeWindow() : this;
+        progress = std::make_unique<QProgressDialog>(
+            QCoreApplication::translate("ScatterNlabel", "Drawing the labelled series..."),
+            QCoreApplication::translate("ScatterNlabel", "Cancel"), 0, int(std::min<size_t>(series, INT_MAX)), owner);
+        progress->setWindowTitle(QCoreApplication::translate("ScatterNlabel", "Labelled scatter"));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumWidth(360);
+        progress->setAutoClose(false);
+        progress->setAutoReset(false);
+        progress->setMinimumDuration(0);
+        progress->show();
+        QCoreApplication::processEvents();
+    }
+    size_t done = 0;
     for (size_t i = 0; i < n; ++i) {
         plot::Axes *ax = cellax(QStringLiteral("ax%1").arg(i), int(i) / cols, int(i) % cols);
         const XYPair &p = pairs[i];
@@ -94,6 +120,11 @@ void ScatterNlabel::_plot(const BuilderData &data)
                                                    QStringList{p.xname, p.yname}, QStringList{p.xunit, p.yunit});
             sc->create();
             creatartist(ax, sc);
+            if (progress && ++done % 64 == 0) {
+                progress->setValue(int(std::min<size_t>(done, size_t(progress->maximum()))));
+                QCoreApplication::processEvents();
+                if (progress->wasCanceled()) throw Cancelled();
+            }
         };
         if (i < nlabels) {
             const LabelGroups &g = groups[i];
