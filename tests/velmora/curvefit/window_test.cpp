@@ -1144,6 +1144,66 @@ TEST(CurveFitRoad, AStoppedFitShowsNoResult)
     fit->close();
 }
 
+// Bounds typed into the parameter dialog of a built-in model with "Auto Parms" off are
+// what the fits start from (the Gaussian's centre, 0.5, held at or above 1), until the
+// box is checked again or another model is chosen; Cancel keeps the estimates.
+TEST(CurveFitRoad, DialogEditsOfABuiltInModelReachTheFit)
+{
+    struct Case {
+        const char *what;
+        bool ok;
+        std::function<void(NonlinearFitting &)> after;
+        bool held;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"OK", true, [](NonlinearFitting &) {}, true},
+             {"OK, then a second Fit", true, [](NonlinearFitting &f) { ASSERT_TRUE(fitNow(f)); }, true},
+             {"OK, then the columns chosen again",
+              true,
+              [](NonlinearFitting &f) {
+                  f.comboBox_ydata->setCurrentText(QStringLiteral("z"));
+                  f.comboBox_ydata->setCurrentText(QStringLiteral("y"));
+              },
+              true},
+             {"Cancel", false, [](NonlinearFitting &) {}, false},
+             {"OK, then Auto Parms checked", true, [](NonlinearFitting &f) { f.checkBox->setChecked(true); }, false},
+             {"OK, then another model and back",
+              true,
+              [](NonlinearFitting &f) {
+                  f.comboBox_model->setCurrentText(QStringLiteral("Lorentzian"));
+                  f.comboBox_model->setCurrentText(QStringLiteral("Gaussian"));
+              },
+              false}}) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        Window w;
+        NonlinearFitting *fit = openFit(w, openTable(w, dir));
+        ASSERT_NE(fit, nullptr);
+        fit->comboBox_methods->setCurrentText(QStringLiteral("leastsq"));
+        fit->checkBox->setChecked(false);
+        QTimer::singleShot(0, [ok = c.ok] {
+            auto *dlg = qobject_cast<LMFitParmsWidget *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            ASSERT_EQ(dlg->model->data(dlg->model->index(1, 0)).toString(), u"center");
+            EXPECT_TRUE(dlg->model->setData(dlg->model->index(1, 2), QStringLiteral("1"), Qt::EditRole));
+            dlg->buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        QTest::mouseClick(fit->pushButton_4, Qt::LeftButton);
+        c.after(*fit);
+        ASSERT_TRUE(fitNow(*fit));
+        ASSERT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
+        const curvefit::Parameter &center = fit->result->params[QStringLiteral("center")];
+        if (c.held) {
+            EXPECT_EQ(center.min, 1.0);
+            EXPECT_NEAR(center.value, 1.0, 1e-6);
+        } else {
+            EXPECT_EQ(center.min, -INFINITY);
+            EXPECT_NEAR(center.value, 0.5, 0.01);
+        }
+        fit->close();
+    }
+}
+
 // The parameter dialog edits the set that a running fit replaces when it ends: it does
 // not open meanwhile, by its button (whose box is off too) or by a new expression, so the
 // fit's values stay what the table and Apply give.

@@ -428,6 +428,8 @@ QString NonlinearFitting::nopointsmessage() const
 
 void NonlinearFitting::buildmodel()
 {
+    editedparms_.reset();
+    builtkind_ = modeltype;
     const auto [xAll, yAll] = updatefitdata();
     // Start values are estimated from the points that can be fitted.
     const Finite f = finitePairs(xAll, yAll);
@@ -512,7 +514,15 @@ void NonlinearFitting::runfit()
         showFailure(QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting Error!"), nopointsmessage());
         return;
     }
-    buildmodel();
+    // The system's description builds the model again at every Fit, which took the start
+    // values and bounds of the parameter dialog back to the estimates: with "Auto Parms"
+    // off, the edits of a built-in model or a sum were dropped without a word and the fit
+    // ran from the estimates. They are what such a fit starts from now; an expression's
+    // start values are asked for at every Fit, as described.
+    if (editedparms_ && !checkBox->isChecked() && editedkind_ == modeltype)
+        parms = *editedparms_;
+    else
+        buildmodel();
     // Apply goes off once the new model stands: a model that cannot be built leaves the
     // last fit and its Apply as they were.
     pbt_apply->setEnabled(false);
@@ -762,7 +772,12 @@ void NonlinearFitting::cuntomedparm()
     // while a fit runs: a new expression's start values are asked for by the next Fit.
     if (fitting()) return;
     LMFitParmsWidget dialog(*parms);
-    parms = dialog.getValue().second;
+    const auto [accepted, edited] = dialog.getValue();
+    parms = edited;
+    if (accepted && modeltype != u"customedmodel") {
+        editedparms_ = edited;
+        editedkind_ = builtkind_;   // a page shown since the last build holds that build's set
+    }
 }
 
 // ============================================================================

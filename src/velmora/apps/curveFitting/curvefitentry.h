@@ -184,6 +184,12 @@ private:
     // A fit whose result Apply has not handed over (closing asks before it goes).
     bool unapplied_ = false;
     bool mayClose();
+    // Start values and bounds confirmed with OK in the parameter dialog for a built-in
+    // model or a sum, with the model kind they belong to; the next fits start from them
+    // while "Auto Parms" stays off. A new model choice drops them.
+    std::optional<curvefit::Parameters> editedparms_;
+    QString editedkind_;
+    QString builtkind_;   // the model kind the last build made parms for
     std::shared_ptr<Job> job_;
     QFutureWatcher<void> watcher_;
     QTimer progress_;
