@@ -185,6 +185,10 @@ void Artist::set_gc_clip(GraphicsContext &gc) const
 
 Rgba Artist::rgba(const Value &c, std::optional<double> alpha) const
 {
+    // The cycle is taken from the parameters only for a colour that names an entry of
+    // it: made for every colour, its list took a fifth of the drawing of a bar chart
+    // of 3·10^5 bars.
+    if (!is_nth_color(c)) return to_rgba(c, alpha);
     return to_rgba(c, alpha, rc().color_cycle());
 }
 

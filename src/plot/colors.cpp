@@ -90,8 +90,9 @@ const QHash<QString, Rgba> &namedColors()
     return map;
 }
 
-// "C" followed by digits: an entry of the colour cycle.
-bool isNthColor(const Value &c)
+} // namespace
+
+bool is_nth_color(const Value &c)
 {
     if (!c.isText()) return false;
     const QString &s = c.toString();
@@ -100,6 +101,8 @@ bool isNthColor(const Value &c)
         if (!s[i].isDigit() || s[i].unicode() > 127) return false;
     return true;
 }
+
+namespace {
 
 QString cycleEntry(const QString &s, const QStringList &cycle)
 {
@@ -221,7 +224,7 @@ const QStringList &default_color_cycle()
 
 Rgba to_rgba(const Value &c, std::optional<double> alpha, const QStringList &cycle)
 {
-    if (isNthColor(c)) return toRgbaNoCycle(Value(cycleEntry(c.toString(), cycle)), alpha);
+    if (is_nth_color(c)) return toRgbaNoCycle(Value(cycleEntry(c.toString(), cycle)), alpha);
     return toRgbaNoCycle(c, alpha);
 }
 
@@ -295,7 +298,7 @@ QString to_hex(const Value &c, bool keep_alpha, const QStringList &cycle)
 
 bool is_color_like(const Value &c)
 {
-    if (isNthColor(c)) return true;
+    if (is_nth_color(c)) return true;
     try {
         to_rgba(c);
     } catch (const ValueError &) {

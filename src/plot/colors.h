@@ -40,6 +40,10 @@ struct Rgba {
 // The default colour cycle: the ten Tableau colours as "#rrggbb".
 const QStringList &default_color_cycle();
 
+// "C" followed by digits: an entry of the colour cycle, the one kind of colour that
+// needs the cycle.
+bool is_nth_color(const Value &c);
+
 // The colour as RGBA. A given alpha (in [0, 1]) replaces the colour's own alpha;
 // "none" is (0, 0, 0, 0) whatever the alpha. ValueError for anything that is not a
 // colour.
