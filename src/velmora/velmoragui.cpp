@@ -2424,6 +2424,10 @@ void Velmora::createSpecDataViewer(const ItemPath &path)
     // and the user is told why, where the error used to end the opening without a word.
     try {
         window->setmodel(spectrum);
+    } catch (const OpenCancelled &) {
+        // The user cancelled the copy of a large item: no window, nothing to tell.
+        delete window;
+        return;
     } catch (const Error &e) {
         delete window;
         dialogs().warning(this->window(), QCoreApplication::translate("SpecDataPanel", "Spectrum Viewer"), e.message());

@@ -2410,6 +2410,18 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <source>Extract Spectrum</source>
         <translation>提取光谱</translation>
     </message>
+    <message>
+        <source>Opening the spectrum item...</source>
+        <translation>正在打开光谱数据项...</translation>
+    </message>
+    <message>
+        <source>The opening of the spectrum item was cancelled.</source>
+        <translation>已取消打开光谱数据项。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
 </context>
 <context>
     <name>Ui_DialogExportTB</name>

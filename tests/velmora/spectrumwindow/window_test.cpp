@@ -18,8 +18,11 @@
 #include <QFormLayout>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 
@@ -968,6 +971,64 @@ TEST(SpectrumStandalone, OpensTheFileWithTheFormsTitle)
     ASSERT_EQ(window->roicheckview->checklist.size(), 1u);
     EXPECT_EQ(window->model->currentviewroi, std::optional<QString>(window->roicheckview->checklist[0].first));
     EXPECT_THROW(standaloneViewer(dir.file(QStringLiteral("missing.spe"))), Error);
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A large item's backup is copied off the GUI thread under a progress dialog with
+// Cancel (every item counts as large here): a cancelled copy opens nothing, a finished
+// one keeps a copy of its own.
+TEST(SpectrumOpening, ALargeItemIsCopiedUnderProgressAndCancelOpensNothing)
+{
+    test::TempDir dir;
+    const std::shared_ptr<VlmSpeData> item = SpeFile(test::writeFile(dir, QStringLiteral("cell.spe"), speFile())).read();
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "finished");
+        SpecDataViewer window;
+        window.longCopyBytes = 0;
+        QString label;
+        bool seen = false;
+        const auto run = window.runLong;
+        window.runLong = [&](const QString &text, qint64 frames, const auto &work) {
+            return run(text, frames, [&](const std::atomic<bool> &stop, std::atomic<qint64> &done) {
+                // The copy waits for the user where it is to be cancelled.
+                while (cancel && !stop.load()) QThread::msleep(5);
+                work(stop, done);
+            });
+        };
+        QTimer::singleShot(50, [&] {
+            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            seen = true;
+            label = dialog->labelText();
+            if (cancel)
+                for (QPushButton *b : dialog->findChildren<QPushButton *>()) QTest::mouseClick(b, Qt::LeftButton);
+        });
+        if (cancel) {
+            EXPECT_THROW(window.setmodel(item), OpenCancelled);
+            EXPECT_TRUE(seen);
+            EXPECT_EQ(label, QStringLiteral("Opening the spectrum item..."));
+            EXPECT_EQ(window.model, nullptr);
+            EXPECT_EQ(window.backupdata, nullptr);
+            EXPECT_EQ(window.framelistview->count(), 0);
+        } else {
+            window.setmodel(item);
+            ASSERT_NE(window.backupdata, nullptr);
+            EXPECT_EQ(window.framelistview->count(), kFrames);
+            for (const QString &frame : item->frames()) {
+                const VlmROI &a = (*item)[frame].regionmap().first().second;
+                const VlmROI &b = (*window.backupdata)[frame].regionmap().first().second;
+                EXPECT_FALSE(a.data().sharesStorageWith(b.data()));
+                EXPECT_EQ(a.data().toDoubleVector(), b.data().toDoubleVector());
+            }
+            settle();
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        }
+    }
 }
 
 } // namespace

@@ -235,10 +235,19 @@ void VlmSpeData::todf(const h5::Group &itemgroup, const h5::Filters &filters) co
 
 VlmSpeData VlmSpeData::deepcopy() const
 {
+    const std::atomic<bool> never{false};
+    std::atomic<qint64> done{0};
+    return deepcopy(never, done);
+}
+
+VlmSpeData VlmSpeData::deepcopy(const std::atomic<bool> &stop, std::atomic<qint64> &done) const
+{
     VlmSpeData copy(*this);
     if (wavelength_)
         copy.wavelength_ = wavelength_->copy();
     for (auto &[name, frame] : copy) {
+        if (stop.load())
+            break;
         const VlmSpeFrame source = frame;
         frame = source.deepcopy();
         // Keep the one shared vector shared within the copy.
@@ -248,6 +257,7 @@ VlmSpeData VlmSpeData::deepcopy() const
                 stored->shape() == wavelength_->shape())
                 roi.setWavelength(copy.wavelength_);
         }
+        done.fetch_add(1);
     }
     return copy;
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -144,6 +145,10 @@ public:
     // Copies everything; regions that shared the item's wavelength vector share the
     // copy's.
     VlmSpeData deepcopy() const;
+    // The same, frame by frame for a copy on another thread: done counts the frames
+    // copied; once stop is true the frames not yet copied stay shared with this item
+    // (the caller drops such a copy).
+    VlmSpeData deepcopy(const std::atomic<bool> &stop, std::atomic<qint64> &done) const;
     std::unique_ptr<VlmDataItem> clone() const override;
 
 private:

@@ -8,8 +8,14 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QSignalBlocker>
+#include <QThread>
+#include <QTimer>
+
+#include <exception>
 
 namespace velmora {
 
@@ -22,6 +28,52 @@ QString formText(const char *source, const char *disambiguation)
 
 namespace {
 QString panelText(const char *source) { return QCoreApplication::translate("SpecDataPanel", source); }
+
+// work on a thread of its own under an application-modal progress dialog with Cancel
+// (Escape cancels too); the worker is waited for before the window takes input again.
+// False when the user cancelled; what the work threw is thrown again.
+bool runUnderDialog(QWidget *parent, const QString &label, qint64 total,
+                    const std::function<void(const std::atomic<bool> &stop, std::atomic<qint64> &done)> &work)
+{
+    std::atomic<bool> cancelled{false};
+    std::atomic<qint64> done{0};
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            work(cancelled, done);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QProgressDialog dialog(label, panelText("Cancel"), 0, int(std::max<qint64>(total, 1)), parent);
+    dialog.setObjectName(QStringLiteral("specOpenProgress"));
+    dialog.setWindowTitle(panelText("Spectrum Viewer"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    const auto cancel = [&] {
+        cancelled.store(true);
+        worker->wait();
+        loop.quit();
+    };
+    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, cancel);
+    QObject::connect(&dialog, &QDialog::rejected, &loop, cancel);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &dialog, [&] { dialog.setValue(int(std::min(done.load(), total))); });
+    worker->start();
+    dialog.show();
+    tick.start(100);
+    if (!worker->isFinished()) loop.exec();
+    tick.stop();
+    worker->wait();
+    dialog.hide();
+    if (cancelled.load()) return false;
+    if (failure) std::rethrow_exception(failure);
+    return true;
+}
 } // namespace
 
 // ---- region list ------------------------------------------------------------------------
@@ -89,6 +141,10 @@ SpecDataPanel::SpecDataPanel(QWidget *parent) : QMainWindow(parent)
     }
     tag = Record{{QStringLiteral("widgettype"), QStringLiteral("SpeDataFigure")}};
     warn = [this](const QString &title, const QString &text) { QMessageBox::warning(this, title, text); };
+    runLong = [this](const QString &label, qint64 frames,
+                     const std::function<void(const std::atomic<bool> &, std::atomic<qint64> &)> &work) {
+        return runUnderDialog(this, label, frames, work);
+    };
 
     statusbar = new DataStatusbar(this);
     statusbar->setObjectName(QStringLiteral("statusbar"));
@@ -116,7 +172,23 @@ void SpecDataPanel::setmodel(std::shared_ptr<VlmSpeData> datas)
     if (datas->nframes() == 0) throw ValueError(panelText("The spectrum item holds no frame to show."));
     if (datas->rois().isEmpty())
         throw ValueError(panelText("The first frame of the spectrum item holds no region of interest."));
-    backupdata = std::make_shared<VlmSpeData>(datas->deepcopy());
+    // The backup of a large item is copied off the GUI thread, frame by frame, with
+    // progress and Cancel: the copy of 1000 frames of 1024 x 1024 pixels froze the
+    // window for 1.5 s before it showed. A cancelled copy opens nothing.
+    qint64 bytes = 0;
+    for (const auto &[name, frame] : *datas) bytes += frame.memusage();
+    std::shared_ptr<VlmSpeData> backup;
+    if (bytes <= longCopyBytes) {
+        backup = std::make_shared<VlmSpeData>(datas->deepcopy());
+    } else {
+        const VlmSpeData &source = *datas;
+        const bool finished = runLong(panelText("Opening the spectrum item..."), qint64(source.nframes()),
+                                      [&](const std::atomic<bool> &stop, std::atomic<qint64> &done) {
+                                          backup = std::make_shared<VlmSpeData>(source.deepcopy(stop, done));
+                                      });
+        if (!finished) throw OpenCancelled(panelText("The opening of the spectrum item was cancelled."));
+    }
+    backupdata = std::move(backup);
     model = std::make_unique<SpecModel>(std::move(datas));
     buildtree();
     roicheckview->setmodel(model->model->rois());

@@ -17,6 +17,7 @@
 //
 // GUI thread only.
 #include "velmora/widget/basewidget/panelbars.h"
+#include "core/errors.h"
 #include "core/record.h"
 #include "velmora/utils/vlmbase/documentwindow.h"
 #include "velmora/widget/vlmspewidget/specimageview.h"
@@ -32,6 +33,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,6 +90,13 @@ struct PanelActionRow {
     const char *source = nullptr;
 };
 
+// The user cancelled the opening of an item (its copy): nothing is shown, nothing to tell.
+class OpenCancelled : public Error {
+public:
+    using Error::Error;
+    const char *kind() const noexcept override { return "OpenCancelled"; }
+};
+
 class SpecDataPanel : public QMainWindow, public specdataviewerform::Ui_SpecDataViewer, public DocumentWindow {
     Q_OBJECT
 public:
@@ -108,7 +117,16 @@ public:
 
     // How messages reach the user (a warning box by default; tests replace it).
     std::function<void(const QString &title, const QString &text)> warn;
+    // Runs the copy of a large item off the GUI thread under a progress dialog with
+    // Cancel: work(stop, done) counts the frames copied in done and looks at stop before
+    // each frame; false when the user cancelled. Tests replace it.
+    std::function<bool(const QString &label, qint64 frames,
+                       const std::function<void(const std::atomic<bool> &stop, std::atomic<qint64> &done)> &work)>
+        runLong;
+    // Items holding more bytes than this are copied under runLong; smaller ones at once.
+    qint64 longCopyBytes = qint64(64) << 20;
 
+    // Throws OpenCancelled when the user cancels the copy of a large item.
     void setmodel(std::shared_ptr<VlmSpeData> datas);
     void buildtree();
     void updateframe(QListWidgetItem *item);

@@ -17,6 +17,8 @@ int main(int argc, char **argv)
     if (path.isEmpty()) return 0;
     try {
         velmora::standaloneViewer(path).release()->show();   // deletes itself when closed
+    } catch (const velmora::OpenCancelled &) {
+        return 0;   // the user cancelled the opening
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", velmora::errorText(e).toLocal8Bit().constData());
         return 1;
