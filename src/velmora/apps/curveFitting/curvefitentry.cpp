@@ -519,9 +519,10 @@ void NonlinearFitting::runfit()
     // off, the edits of a built-in model or a sum were dropped without a word and the fit
     // ran from the estimates. They are what such a fit starts from now; an expression's
     // start values are asked for at every Fit, as described.
-    if (editedparms_ && !checkBox->isChecked() && editedkind_ == modeltype)
+    if (editedparms_ && !checkBox->isChecked() && editedkind_ == modeltype) {
         parms = *editedparms_;
-    else
+        initplot();   // the data alone while the fit runs, as after a build
+    } else
         buildmodel();
     // Apply goes off once the new model stands: a model that cannot be built leaves the
     // last fit and its Apply as they were.
