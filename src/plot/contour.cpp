@@ -1025,6 +1025,37 @@ bool ContourSet::set_property(const QString &k, const Value &v)
     return true;
 }
 
+bool ContourSet::draw_level_in_strips(Renderer &r, const std::vector<std::vector<Point>> &segs, const Transform *t,
+                                      const GraphicsContext &gc) const
+{
+    std::vector<double> px, py;
+    std::vector<size_t> starts;
+    starts.reserve(segs.size());
+    size_t total = 0;
+    for (const auto &seg : segs)
+        total += seg.size();
+    px.reserve(total);
+    py.reserve(total);
+    const bool affine = t->is_affine();
+    const Affine2D m = affine ? t->affine() : Affine2D();
+    for (const auto &seg : segs) {
+        const size_t b = px.size();
+        starts.push_back(b);
+        for (const Point &q : seg) {
+            if (affine) {
+                px.push_back(m.a * q.x + m.c * q.y + m.e);
+                py.push_back(m.b * q.x + m.d * q.y + m.f);
+            } else {
+                px.push_back(q.x);
+                py.push_back(q.y);
+            }
+        }
+        if (!affine && px.size() > b)
+            t->transform_many(px.data() + b, py.data() + b, px.size() - b);
+    }
+    return r.draw_polylines(px, py, starts, gc);
+}
+
 void ContourSet::draw(Renderer &r)
 {
     if (!visible_ || !axes_)
@@ -1089,6 +1120,12 @@ void ContourSet::draw(Renderer &r)
         scale_dashes(d, gc.linewidth, rc());
         gc.dashes = d.pattern;
         gc.dash_offset = d.offset;
+        // A level of many lines (a noisy grid's: 10^5 short lines and more) goes to the
+        // renderer whole, which draws them in strips on several threads, each line as
+        // it is drawn alone; the points are carried to the display as draw_polyline
+        // carries them.
+        if (drawn_[k].size() >= 4096 && draw_level_in_strips(r, drawn_[k], t.get(), gc))
+            continue;
         for (const auto &seg : drawn_[k]) {
             std::vector<double> xs(seg.size()), ys(seg.size());
             for (size_t q = 0; q < seg.size(); ++q) {

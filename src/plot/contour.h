@@ -123,6 +123,9 @@ public:
 private:
     void process_levels(const Value &levels);
     void compute(const ContourGenerator &g);
+    // The lines of one level through the renderer's strips; false where it cannot.
+    bool draw_level_in_strips(Renderer &r, const std::vector<std::vector<Point>> &segs, const Transform *t,
+                              const GraphicsContext &gc) const;
     Bbox extent_ = Bbox::null();
 
     bool filled_;

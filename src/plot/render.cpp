@@ -160,6 +160,15 @@ bool snapRectilinear(QPainterPath &p, double strokePx)
     return true;
 }
 
+// The machine's processors, asked of the system once: the library reads a file of
+// the system for each ask, and a figure of many short lines (the contour lines of a
+// noisy grid, 10^5 of them) asked at every line.
+unsigned processorCount()
+{
+    static const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+    return n;
+}
+
 // floor() as an int, without the library call.
 inline int floorInt(double v)
 {
@@ -546,7 +555,7 @@ void Renderer::draw_polyline(const double *x, const double *y, size_t n, const T
     // depend on the machine, so neither does the result.
     constexpr size_t kBlock = 4096;
     constexpr size_t kChunk = size_t(1) << 17;
-    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned hw = processorCount();
     const bool affine = !t || t->is_affine();
     const Affine2D m = t && affine ? t->affine() : Affine2D();
     auto run = [&](size_t b, size_t e, std::vector<QPointF> &out, std::vector<int> &st) {
@@ -764,7 +773,7 @@ bool Renderer::draw_lines_in_strips(const std::vector<QLineF> &segs, const QPen 
     QImage *img = clipHasPath_ ? nullptr : shifted_image(tx, ty);
     if (!img)
         return false;
-    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned hw = processorCount();
     const std::optional<QRectF> clip = device_clip(tx, ty);
     QRect area = img->rect();
     if (clip)
@@ -987,7 +996,7 @@ bool Renderer::fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill,
                 part.setFillRule(Qt::WindingFill);
             }
         };
-        const unsigned hwc = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned hwc = processorCount();
         std::vector<std::thread> columnThreads;
         for (unsigned i = 1; i < std::min<unsigned>(hwc, 4u) && int(i) < columns; ++i)
             columnThreads.emplace_back(columnWorker);
@@ -1024,7 +1033,7 @@ bool Renderer::fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill,
             sp.drawPath(part);
         }
     };
-    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned hw = processorCount();
     std::vector<std::thread> threads;
     for (unsigned i = 1; i < std::min<unsigned>(hw, 4u) && i < tiles.size(); ++i)
         threads.emplace_back(worker);
@@ -1095,7 +1104,7 @@ bool Renderer::draw_polylines(const std::vector<double> &x, const std::vector<do
     }
     if (area.isEmpty())
         return false;
-    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned hw = processorCount();
     const int k = int(std::min<unsigned>({hw, 4u, unsigned(std::max(1, area.width() / 64))}));
     if (k < 2)
         return false;
@@ -1318,7 +1327,7 @@ void Renderer::draw_markers(const Path &marker, const GraphicsContext &gc, const
             // band, the markers in their order: the same image).
             const double work = double(at.size()) * double(pw) * double(ih);
             const int rows = bounds.height();
-            const int k = work > 4e5 ? int(std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()), 4u,
+            const int k = work > 4e5 ? int(std::min<unsigned>({processorCount(), 4u,
                                                                   unsigned(std::max(1, rows / 32))}))
                                      : 1;
             if (k < 2) {
