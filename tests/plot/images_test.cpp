@@ -9,6 +9,7 @@
 #include "plot/contour.h"
 #include "plot/figure.h"
 #include "plot/image.h"
+#include "plot/render.h"
 #include "plot/text.h"
 #include "plot/ticker.h"
 
@@ -20,6 +21,7 @@
 #include <array>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -327,6 +329,56 @@ TEST(Contour, Errors)
     // The failed calls added nothing and left what was there.
     EXPECT_EQ(ax->get_children(), before);
     EXPECT_NE(std::find(before.begin(), before.end(), kept), before.end());
+}
+
+TEST(Contour, ManyLinesOfALevelDrawAsEachLineAlone)
+{
+    // A noisy grid: thousands of short lines a level, which are drawn in the renderer's
+    // strips on several threads; every pixel must be what drawing the lines one by one
+    // gives, clipped to the axes.
+    const int n = 220;
+    std::vector<double> v(size_t(n) * size_t(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double s = std::sin(i * 12.9898 + j * 78.233) * 43758.5453;
+            v[size_t(i) * size_t(n) + size_t(j)] = s - std::floor(s);
+        }
+    Figure fig({{"figsize", List{4, 3}}, {"dpi", 100}});
+    Axes *ax = fig.add_subplot(1, 1, 1);
+    ax->set_axis_off();
+    ContourSet *cs = ax->contour(Grid2D(n, n, v), List{0.3, 0.6}, {{"colors", List{"red", "blue"}}, {"linewidths", 1.5}});
+    ax->set_xlim(10.5, 180.25);   // lines beyond the axes are clipped
+    ASSERT_GE(cs->allsegs()[0].size(), 4096u);
+    const QImage whole = fig.render_image();
+    cs->set_visible(false);
+    QImage single = fig.render_image();
+    {
+        QPainter p(&single);
+        Renderer r(p, single.width(), single.height(), 100, OutputKind::Raster);
+        GraphicsContext gc;
+        gc.linewidth = 1.5;
+        gc.capstyle = Qt::FlatCap;
+        gc.clip_rect = ax->bbox();
+        const std::vector<Rgba> colours = cs->tcolors();
+        for (size_t k = 0; k < cs->allsegs().size(); ++k) {
+            gc.color = colours[k].toQColor();
+            for (const auto &seg : cs->allsegs()[k]) {
+                std::vector<double> xs, ys;
+                for (const Point &q : seg) {
+                    xs.push_back(q.x);
+                    ys.push_back(q.y);
+                }
+                r.draw_polyline(xs.data(), ys.data(), xs.size(), ax->transData().get(), gc);
+            }
+        }
+    }
+    ASSERT_EQ(whole.size(), single.size());
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            differing += whole.pixel(x, y) != single.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(whole, fig.render_image());   // the lines were drawn
 }
 
 TEST(Contour, LabelsBreakTheLines)
