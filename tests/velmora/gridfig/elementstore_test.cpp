@@ -29,7 +29,11 @@
 #include "core/errors.h"
 #include "frame/dataframe.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 #include <map>
@@ -272,6 +276,52 @@ TEST_F(ElementStore, RefusedRecordKeepsTheElement)
     EXPECT_FALSE(el->loadrefusal().isEmpty());
     EXPECT_TRUE(log.contains(el->loadrefusal()));
     EXPECT_TRUE(log.contains("newparm has error, return old parm"));
+}
+
+// A stored record its editor cannot show: a double-click on the element's node says so,
+// once, and does not go on to say the element has no settings editor.
+TEST_F(ElementStore, ADoubleClickOnARecordItsEditorCannotShowSaysSoOnce)
+{
+    auto box = std::make_shared<VlmBoxPatch>("box1", kCols, ax0, QStringList{"a", "b"}, Record{},
+                                             Record{{"notch", false}, {"showmeans", true}, {"vert", true}});
+    box->create();
+    w->addartist(ax0, box);
+    const QString path = dir.file("unshown.vlmfig");
+    ASSERT_EQ(w->exportvlmfigAs(path), path);
+    {
+        h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+        const h5::Group g = hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()).group("ax0").group("box1");
+        Record info = g.attrs().readValue("artistinfo").toRecord();
+        Record bad = info.at("plotparm").toRecord();
+        bad.remove("box");
+        info.insert("plotparm", bad);
+        g.attrs().writeJson("artistinfo", info);
+    }
+    const h5::File hf = h5::File::open(path);
+    WindowGuard back(new Fig2DCore);
+    back->loadfig(hf, hf.root().group(hf.root().childNames(h5::NodeKind::Group).front()));
+    back->show();
+    QStringList said;
+    QTimer answer;   // the window's own boxes wait for an answer
+    QObject::connect(&answer, &QTimer::timeout, [&said] {
+        if (auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            said << b->text();
+            b->close();
+        }
+    });
+    answer.start(10);
+    QTreeWidgetItem *node = back->mapobjtoitem(QStringLiteral("ax0"), QStringLiteral("box1"));
+    ASSERT_NE(node, nullptr);
+    back->figtree->setCurrentItem(node);
+    emit back->figtree->itemDoubleClicked(node, 0);
+    QApplication::processEvents();
+    for (QMessageBox *b : back->findChildren<QMessageBox *>())
+        if (b->isVisible()) {
+            said << b->text();
+            b->close();
+        }
+    ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+    EXPECT_TRUE(said.front().startsWith("The settings of box1 cannot be shown: ")) << said.front().toStdString();
 }
 
 // A stored "plotparm" that is no record: most kinds are drawn as a new one and write

@@ -26,6 +26,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/pieconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/polygonconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/framehstgconfig.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
@@ -272,7 +273,9 @@ bool VlmDataArtist::setterwidget(QWidget *parent)
             }
         }
     });
-    return dialog_ != nullptr;
+    // A kind with an editor that cannot show this record has been told of by opensetter:
+    // false here had the window add that the element had no settings editor yet.
+    return dialog_ != nullptr || figureeditwidget::artristparamEditer().contains(artisttype());
 }
 
 bool VlmDataArtist::applyset(const Record &parms, bool)
@@ -552,7 +555,10 @@ void registerDataElements()
     overlays.applyline = [](plot::Line2D &line, const Record &parm) { setline2dparm(line, parm); };
     overlays.open = [](const QString &name, const QString &kind, const Record &parm, QWidget *parent,
                        std::function<void(const Record &, bool)> apply) {
-        return opensetter(name, kind, parm, parent, std::move(apply)) != nullptr;
+        // A failure to show the record is said by opensetter; only a kind without an
+        // editor leaves the window to say so.
+        return opensetter(name, kind, parm, parent, std::move(apply)) != nullptr ||
+               figureeditwidget::artristparamEditer().contains(kind);
     };
     overlays.editor = makeeditor;
 }
