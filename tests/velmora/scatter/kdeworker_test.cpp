@@ -8,6 +8,9 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
+#include "velmora/apps/visualization/vlmfig/ploter/scatterwithtags.h"
+
+#include "plot/figurecanvas.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -188,13 +191,19 @@ TEST(LabelledSeries, ManyGroupsAreBuiltBehindAProgressDialogThatCancels)
     EXPECT_EQ(figureWidgets(), before);
     timer.stop();
 
-    DialogShows shows;
-    auto *fig = dynamic_cast<vlmfig::Fig2DCore *>(
-        w->openfigurewindow(info(), QStringLiteral("Scatternlabel"), labelled(300), QStringLiteral("2D")));
-    ASSERT_NE(fig, nullptr);
-    EXPECT_EQ(shows.shown, 0);
-    EXPECT_EQ(fig->setupio().ax_artistlist(QStringLiteral("ax0")).size(), 300);
-    EXPECT_TRUE(fig->element(QStringLiteral("ax0"), QStringLiteral("label_149.5")));
+    // Left to run, the dialog counts the series, and the figure is not drawn while they
+    // are made (each draw between them drew every series made so far: 15 s for 20000).
+    for (size_t n : {300, 6000}) {
+        SCOPED_TRACE(n);
+        DialogShows shows;
+        auto *fig = dynamic_cast<vlmfig::Fig2DCore *>(
+            w->openfigurewindow(info(), QStringLiteral("Scatternlabel"), labelled(n), QStringLiteral("2D")));
+        ASSERT_NE(fig, nullptr);
+        EXPECT_EQ(shows.shown > 0, n >= vlmfig::kLabelDialogSeries);
+        EXPECT_LE(fig->canvas()->draw_count(), 3);
+        EXPECT_EQ(fig->setupio().ax_artistlist(QStringLiteral("ax0")).size(), qsizetype(n));
+        EXPECT_TRUE(fig->element(QStringLiteral("ax0"), QStringLiteral("label_149.5")));
+    }
 }
 
 TEST(DensityWorker, ManyPointsGiveTheDensitiesOfTheDirectComputation)

@@ -9,11 +9,13 @@
 #include "frame/ndarray.h"
 #include "frame/scalar.h"
 #include "plot/axes.h"
+#include "plot/figurecanvas.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QProgressDialog>
+#include <QScopeGuard>
 
 #include <climits>
 #include <memory>
@@ -109,8 +111,14 @@ void ScatterNlabel::_plot(const BuilderData &data)
         progress->setAutoReset(false);
         progress->setMinimumDuration(0);
         progress->show();
+        // The events handled between the series would draw the figure of all the series
+        // made so far, each time: the canvas waits until the last one is made.
+        canvas()->set_drawing_held(true);
         QCoreApplication::processEvents();
     }
+    const auto release = qScopeGuard([&] {
+        if (progress) canvas()->set_drawing_held(false);
+    });
     size_t done = 0;
     for (size_t i = 0; i < n; ++i) {
         plot::Axes *ax = cellax(QStringLiteral("ax%1").arg(i), int(i) / cols, int(i) % cols);
