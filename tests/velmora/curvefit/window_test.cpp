@@ -1194,8 +1194,12 @@ TEST(CurveFitRoad, DialogEditsOfABuiltInModelReachTheFit)
         ASSERT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
         const curvefit::Parameter &center = fit->result->params[QStringLiteral("center")];
         if (c.held) {
+            // lmfit's leastsq from the same start and bound: amplitude 6.058760766,
+            // sigma 0.9681457865
             EXPECT_EQ(center.min, 1.0);
             EXPECT_NEAR(center.value, 1.0, 1e-6);
+            EXPECT_NEAR(fit->result->params[QStringLiteral("amplitude")].value, 6.058760766, 1e-6);
+            EXPECT_NEAR(fit->result->params[QStringLiteral("sigma")].value, 0.9681457865, 1e-6);
         } else {
             EXPECT_EQ(center.min, -INFINITY);
             EXPECT_NEAR(center.value, 0.5, 0.01);
