@@ -1112,6 +1112,7 @@ struct LongFillCase {
     Qt::PenJoinStyle join = Qt::RoundJoin;
     Qt::PenCapStyle cap = Qt::FlatCap;
     int lineAlpha = 255;
+    bool open = false;   // the upper line alone, not closed
     friend void PrintTo(const LongFillCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -1136,6 +1137,12 @@ TEST_P(LongFill, PaintsThePixelsOfTheWholeFill)
         path.moveTo(top[0]);
         for (size_t i = 1; i < top.size(); ++i)
             path.lineTo(top[i]);
+        if (c.open) {
+            path.lineTo(top.back() + QPointF(0, 0.5));   // as many corners as an outline
+            for (size_t i = top.size(); i-- > 1;)
+                path.lineTo(top[i] + QPointF(0.25, 1.5));
+            continue;
+        }
         for (size_t i = bottom.size(); i-- > 0;)
             path.lineTo(bottom[i]);
         path.closeSubpath();
@@ -1207,7 +1214,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    Qt::FlatCap, 140},
                       LongFillCase{"wide line, two sub-paths, square cap", 90, 2.0, 2, 5.0, {-3, 4}, false, Qt::RoundJoin,
                                    Qt::SquareCap},
-                      LongFillCase{"wide line of a smooth outline", 255, 0.0, 1, 1.6, {0, 0}, true}),
+                      LongFillCase{"wide line of a smooth outline", 255, 0.0, 1, 1.6, {0, 0}, true},
+                      LongFillCase{"wide open line, square cap", 0, 20.0, 1, 2.5, {0, 0}, true, Qt::MiterJoin, Qt::SquareCap,
+                                   255, true}),
     [](const ::testing::TestParamInfo<LongFillCase> &i) {
         std::string s = i.param.name;
         for (char &ch : s)
