@@ -2,7 +2,8 @@
 // spectrum_preview <out.png> [--chinese] [--line] [--theme <name>]
 // A main window opens a spectrum item of three frames of 100 rows x 400 columns
 // (Raman-like peaks on a slope) with the background region on; the picture is the main
-// window, <out>-dialog.png the "Extract Spectrum" dialog.
+// window, <out>-dialog.png the "Extract Spectrum" dialog, <out>-opening.png the progress
+// dialog of the opening of a large item.
 #include "velmora/velmoragui.h"
 #include "velmora/widget/vlmspewidget/specdatakit.h"
 #include "velmora/widget/vlmspewidget/specdataviewer.h"
@@ -12,6 +13,10 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QTest>
 
 #include <cmath>
@@ -76,5 +81,29 @@ int main(int argc, char **argv)
     QString dialog = args[0];
     dialog.replace(QStringLiteral(".png"), QStringLiteral("-dialog.png"));
     tool.grab().save(dialog);
+
+    // The opening of a large item (every item counts as large here): the copy waits
+    // until the dialog is drawn, then the dialog is cancelled.
+    SpecDataViewer opening(w.window());
+    opening.longCopyBytes = 0;
+    const auto run = opening.runLong;
+    opening.runLong = [&](const QString &label, qint64 frames, const auto &work) {
+        return run(label, frames, [&](const std::atomic<bool> &stop, std::atomic<qint64> &done) {
+            while (!stop.load()) QThread::msleep(5);
+            work(stop, done);
+        });
+    };
+    QString progress = args[0];
+    progress.replace(QStringLiteral(".png"), QStringLiteral("-opening.png"));
+    QTimer::singleShot(300, [&] {
+        if (auto *d = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget())) {
+            d->grab().save(progress);
+            for (QPushButton *b : d->findChildren<QPushButton *>()) b->click();
+        }
+    });
+    try {
+        opening.setmodel(item);
+    } catch (const OpenCancelled &) {
+    }
     return 0;
 }
