@@ -966,76 +966,72 @@ bool Renderer::fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill,
     // A very long outline (the line of a stacked area of 10^6 points, as its stroke's
     // outline) is first reduced to what acts on each column of tiles, and each tile's
     // from its column's: what acts on a tile acts on its column, so the tiles get the
-    // same outlines, without each walking the whole of it.
+    // same outlines, without each walking the whole of it. A column's tiles are
+    // painted by the thread that made its outline, which is let go after them (a
+    // stroke's outlines of all columns at once held some 10^9 bytes more).
     const int columns = (area.width() + kTile - 1) / kTile;
     constexpr int kColumnElements = 200000;
-    std::vector<QPainterPath> columnPaths;
-    if (stroke || (columns > 1 && qpath.elementCount() >= kColumnElements)) {
-        columnPaths.resize(size_t(columns));
-        std::atomic<int> nextColumn{0};
-        auto columnWorker = [&] {
-            for (int c; (c = nextColumn.fetch_add(1)) < columns;) {
-                const int x0 = std::max(img->rect().left(), area.left() + c * kTile - kMargin);
-                const int x1 = std::min(img->rect().right(), area.left() + std::min(area.width(), (c + 1) * kTile) - 1 + kMargin);
-                const int y0 = std::max(img->rect().top(), area.top() - kMargin);
-                const int y1 = std::min(img->rect().bottom(), area.bottom() + kMargin);
-                QPainterPath &part = columnPaths[size_t(c)];
-                part.setFillRule(qpath.fillRule());
-                const double rx0 = x0 - tx - 2.0, ry0 = y0 - ty - 2.0, rx1 = x1 + 1 - tx + 2.0, ry1 = y1 + 1 - ty + 2.0;
-                if (!stroke) {
-                    if (!reducedOutline(qpath, rx0, ry0, rx1, ry1, part))
-                        curved = true;
-                    continue;
-                }
-                QPainterPath line;
-                if (!reducedPolyline(qpath, rx0 - reach, ry0 - reach, rx1 + reach, ry1 + reach, line)) {
-                    curved = true;
-                    continue;
-                }
-                part = QPainterPathStroker(*stroke).createStroke(line);
-                part.setFillRule(Qt::WindingFill);
-            }
-        };
-        const unsigned hwc = processorCount();
-        std::vector<std::thread> columnThreads;
-        for (unsigned i = 1; i < std::min<unsigned>(hwc, 4u) && int(i) < columns; ++i)
-            columnThreads.emplace_back(columnWorker);
-        columnWorker();
-        for (std::thread &t : columnThreads)
-            t.join();
-        if (curved)
+    const bool byColumns = stroke || (columns > 1 && qpath.elementCount() >= kColumnElements);
+    auto columnPath = [&](int c, QPainterPath &part) {
+        const int x0 = std::max(img->rect().left(), area.left() + c * kTile - kMargin);
+        const int x1 = std::min(img->rect().right(), area.left() + std::min(area.width(), (c + 1) * kTile) - 1 + kMargin);
+        const int y0 = std::max(img->rect().top(), area.top() - kMargin);
+        const int y1 = std::min(img->rect().bottom(), area.bottom() + kMargin);
+        part.setFillRule(qpath.fillRule());
+        const double rx0 = x0 - tx - 2.0, ry0 = y0 - ty - 2.0, rx1 = x1 + 1 - tx + 2.0, ry1 = y1 + 1 - ty + 2.0;
+        if (!stroke)
+            return reducedOutline(qpath, rx0, ry0, rx1, ry1, part);
+        QPainterPath line;
+        if (!reducedPolyline(qpath, rx0 - reach, ry0 - reach, rx1 + reach, ry1 + reach, line))
             return false;
-    }
-    auto worker = [&] {
-        for (size_t k; (k = next.fetch_add(1)) < tiles.size();) {
-            // A copy a little larger than the tile: the rasteriser treats pixels at an
-            // image's edge differently, so the tile's own stay clear of it.
-            const QRect cr = tiles[k].adjusted(-kMargin, -kMargin, kMargin, kMargin) & img->rect();
-            copies[k] = cr;
-            QPainterPath part;
-            part.setFillRule(stroke ? Qt::WindingFill : qpath.fillRule());
-            const QPainterPath &from = columnPaths.empty() ? qpath : columnPaths[size_t((tiles[k].left() - area.left()) / kTile)];
-            // The reach in painter coordinates, two pixels beyond the copy.
-            if (!reducedOutline(from, cr.left() - tx - 2.0, cr.top() - ty - 2.0, cr.right() + 1 - tx + 2.0,
-                                cr.bottom() + 1 - ty + 2.0, part, curves)) {
-                curved = true;
-                continue;
-            }
-            QImage &buf = bufs[k];
-            buf = img->copy(cr);
-            QPainter sp(&buf);
-            sp.setRenderHints(hints);
-            if (!clip.isNull())
-                sp.setClipRect(clip.translated(-cr.left(), -cr.top()));
-            sp.translate(tx - cr.left(), ty - cr.top());
-            sp.setPen(Qt::NoPen);
-            sp.setBrush(fill);
-            sp.drawPath(part);
+        part = QPainterPathStroker(*stroke).createStroke(line);
+        part.setFillRule(Qt::WindingFill);
+        return true;
+    };
+    auto paintTile = [&](size_t k, const QPainterPath &from) {
+        // A copy a little larger than the tile: the rasteriser treats pixels at an
+        // image's edge differently, so the tile's own stay clear of it.
+        const QRect cr = tiles[k].adjusted(-kMargin, -kMargin, kMargin, kMargin) & img->rect();
+        copies[k] = cr;
+        QPainterPath part;
+        part.setFillRule(stroke ? Qt::WindingFill : qpath.fillRule());
+        // The reach in painter coordinates, two pixels beyond the copy.
+        if (!reducedOutline(from, cr.left() - tx - 2.0, cr.top() - ty - 2.0, cr.right() + 1 - tx + 2.0,
+                            cr.bottom() + 1 - ty + 2.0, part, curves)) {
+            curved = true;
+            return;
         }
+        QImage &buf = bufs[k];
+        buf = img->copy(cr);
+        QPainter sp(&buf);
+        sp.setRenderHints(hints);
+        if (!clip.isNull())
+            sp.setClipRect(clip.translated(-cr.left(), -cr.top()));
+        sp.translate(tx - cr.left(), ty - cr.top());
+        sp.setPen(Qt::NoPen);
+        sp.setBrush(fill);
+        sp.drawPath(part);
+    };
+    auto worker = [&] {
+        if (byColumns) {
+            for (size_t c; (c = next.fetch_add(1)) < size_t(columns) && !curved;) {
+                QPainterPath part;
+                if (!columnPath(int(c), part)) {
+                    curved = true;
+                    return;
+                }
+                for (size_t k = c; k < tiles.size(); k += size_t(columns))
+                    paintTile(k, part);
+            }
+            return;
+        }
+        for (size_t k; (k = next.fetch_add(1)) < tiles.size();)
+            paintTile(k, qpath);
     };
     const unsigned hw = processorCount();
+    const size_t jobs = byColumns ? size_t(columns) : tiles.size();
     std::vector<std::thread> threads;
-    for (unsigned i = 1; i < std::min<unsigned>(hw, 4u) && i < tiles.size(); ++i)
+    for (unsigned i = 1; i < std::min<unsigned>(hw, 4u) && i < jobs; ++i)
         threads.emplace_back(worker);
     worker();
     for (std::thread &t : threads)
