@@ -1863,6 +1863,14 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>STFT 图已停止。</translation>
     </message>
     <message>
+        <source>Computing the histogram...</source>
+        <translation>正在计算直方图...</translation>
+    </message>
+    <message>
+        <source>The histogram was stopped.</source>
+        <translation>直方图计算已停止。</translation>
+    </message>
+    <message>
         <source>Exporting the raw data...</source>
         <translation>正在导出原始数据...</translation>
     </message>

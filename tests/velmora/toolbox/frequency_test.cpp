@@ -1331,7 +1331,7 @@ TEST(ToolboxFrequencyLaunch, ValuesTheDialogsPassOnAreRefusedByTheAnalysis)
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
 
-// A long map or plot of the current signal runs behind a busy dialog, the window painting
+// A long map or plot of the current signal (its histogram too) runs behind a busy dialog, the window painting
 // meanwhile; its Cancel stops the run, opens no window and says so.
 TEST(ToolboxFrequencyLaunch, ALongMapOrPlotRunsBehindADialogWhoseCancelStopsIt)
 {
@@ -1374,6 +1374,9 @@ TEST(ToolboxFrequencyLaunch, ALongMapOrPlotRunsBehindADialogWhoseCancelStopsIt)
              });
          },
          4000000},
+        // The all-point histogram gathers the samples of a long signal behind the dialog.
+        {"actionHistFig", "Computing the histogram...", "The histogram was stopped.", false, [](const QString &) {},
+         16000000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.action);
