@@ -143,7 +143,11 @@ SpecDataPanel::SpecDataPanel(QWidget *parent) : QMainWindow(parent)
     warn = [this](const QString &title, const QString &text) { QMessageBox::warning(this, title, text); };
     runLong = [this](const QString &label, qint64 frames,
                      const std::function<void(const std::atomic<bool> &, std::atomic<qint64> &)> &work) {
-        return runUnderDialog(this, label, frames, work);
+        // The window is not on screen yet while it takes its item: the dialog stands over
+        // the nearest window that is.
+        QWidget *owner = this;
+        while (!owner->isVisible() && owner->parentWidget()) owner = owner->parentWidget();
+        return runUnderDialog(owner, label, frames, work);
     };
 
     statusbar = new DataStatusbar(this);
