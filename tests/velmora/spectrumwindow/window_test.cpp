@@ -986,8 +986,11 @@ TEST(SpectrumOpening, ALargeItemIsCopiedUnderProgressAndCancelOpensNothing)
 {
     test::TempDir dir;
     const std::shared_ptr<VlmSpeData> item = SpeFile(test::writeFile(dir, QStringLiteral("cell.spe"), speFile())).read();
-    for (const bool cancel : {true, false}) {
-        SCOPED_TRACE(cancel ? "cancelled" : "finished");
+    // The user cancels with the button, with Escape, or lets the copy finish.
+    enum End { Button, Escape, Finish };
+    for (const End end : {Button, Escape, Finish}) {
+        SCOPED_TRACE(int(end));
+        const bool cancel = end != Finish;
         SpecDataViewer window;
         window.longCopyBytes = 0;
         QString label;
@@ -1005,8 +1008,9 @@ TEST(SpectrumOpening, ALargeItemIsCopiedUnderProgressAndCancelOpensNothing)
             if (!dialog) return;
             seen = true;
             label = dialog->labelText();
-            if (cancel)
+            if (end == Button)
                 for (QPushButton *b : dialog->findChildren<QPushButton *>()) QTest::mouseClick(b, Qt::LeftButton);
+            if (end == Escape) QTest::keyClick(dialog, Qt::Key_Escape);
         });
         if (cancel) {
             EXPECT_THROW(window.setmodel(item), OpenCancelled);
