@@ -1678,6 +1678,12 @@ frame::DataFrame readTextFile(const QString &path, const TextOptions &options)
     return detail::readTextFile(path, options, kChunkBytes, {});
 }
 
+frame::DataFrame readTextFile(const QString &path, const TextOptions &options,
+                              const std::function<void(detail::ReadStep)> &at)
+{
+    return detail::readTextFile(path, options, kChunkBytes, at);
+}
+
 namespace detail {
 
 frame::DataFrame readTextFile(const QString &path, const TextOptions &options, std::size_t chunkBytes,

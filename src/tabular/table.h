@@ -67,6 +67,10 @@ enum class ReadStep { RowsFound, NumbersRead };
 frame::DataFrame readTextFile(const QString &path, const TextOptions &options, std::size_t chunkBytes,
                               const std::function<void(ReadStep)> &at);
 } // namespace detail
+// readTextFile calling `at` at the steps of the read (a caller on another thread stops
+// the read there by throwing).
+frame::DataFrame readTextFile(const QString &path, const TextOptions &options,
+                              const std::function<void(detail::ReadStep)> &at);
 
 // One worksheet's cells, row by row: None for an empty cell, numbers, texts,
 // booleans, timestamps, and NaN for an error cell.

@@ -8,6 +8,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QAbstractTableModel>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QThread>
+
+#include <atomic>
 
 #include <climits>
 
@@ -192,12 +197,68 @@ tabular::TextOptions ImportWizard::options() const
 
 frame::DataFrame ImportWizard::table() const { return tabular::readTextFile(filepath_, options()); }
 
+// The whole file is read for the preview and again for "OK": on the window's thread a
+// CSV of 6*10^7 numbers held the window 1.4 s each time, with no word and no way out.
+// The read runs on a thread of its own; once it takes longer than progressDelay a
+// progress dialog shows, and its Cancel stops the read at its next step (the rows
+// found, the numbers read), leaving the wizard open with every option as typed.
+std::optional<frame::DataFrame> ImportWizard::readTable()
+{
+    const tabular::TextOptions o = options();   // a count that is no number is said at once
+    const QString path = filepath_;
+    struct Stopped {};
+    std::atomic<bool> stop{false};
+    std::optional<frame::DataFrame> out;
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            out = tabular::readTextFile(path, o, [&stop](tabular::detail::ReadStep) {
+                if (stop.load())
+                    throw Stopped{};
+            });
+        } catch (const Stopped &) {
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QProgressDialog dialog(tr("Reading the table..."), tr("Cancel"), 0, 0, this);
+    dialog.setObjectName(QStringLiteral("importProgress"));
+    dialog.setWindowTitle(tr("Import"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(progressDelay);   // shown once the read has taken that long
+    dialog.setValue(0);                         // starts that clock
+    const auto cancel = [&] {
+        stop.store(true);
+        loop.quit();
+    };
+    connect(&dialog, &QProgressDialog::canceled, &loop, cancel);
+    connect(&dialog, &QDialog::rejected, &loop, cancel);
+    worker->start();
+    if (!worker->isFinished())
+        loop.exec();
+    // After a Cancel the read ends at its next step; the dialog stays up meanwhile.
+    while (!worker->wait(20))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    dialog.hide();
+    if (stop.load())
+        return std::nullopt;
+    if (failure)
+        std::rethrow_exception(failure);
+    return out;
+}
+
 void ImportWizard::preview()
 {
     QAbstractItemModel *model = nullptr;
     bool failed = false;
     try {
-        model = new PreviewModel(table(), this);
+        const std::optional<frame::DataFrame> df = readTable();
+        model = df ? new PreviewModel(*df, this) : new PreviewModel(tr("The table was not read: the read was cancelled."), tr("error"), this);
+        failed = !df;
     } catch (const std::exception &e) {
         model = new PreviewModel(QString::fromUtf8(e.what()), tr("error"), this);
         failed = true;
@@ -222,7 +283,10 @@ void ImportWizard::accepted()
 {
     takePath();
     try {
-        result_ = table();
+        result_ = readTable();
+        // A cancelled read keeps the wizard open, the options as typed.
+        if (!result_)
+            return;
     } catch (...) {
         error_ = std::current_exception();
     }

@@ -33,6 +33,9 @@ public:
     tabular::TextOptions options() const;
     // The whole file read with the current options.
     frame::DataFrame table() const;
+    // The read of "Next" and "OK" runs on a thread of its own; a read that takes longer
+    // than this (ms) shows a progress dialog ("importProgress") whose Cancel stops it.
+    int progressDelay = 400;
     // Fills the preview page with the first rows of the table (or the error met).
     void preview();
     Ui_Form_imwia *form() const { return ui_.get(); }
@@ -46,6 +49,8 @@ private:
     bool takePath();   // whether the path field named another file
     void loadRawText();
     void accepted();
+    // table() off the window's thread: nothing when the user cancelled the read.
+    std::optional<frame::DataFrame> readTable();
 
     std::unique_ptr<Ui_Form_imwia> ui_;
     QString filepath_;

@@ -2794,6 +2794,22 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>错误</translation>
     </message>
     <message>
+        <source>Reading the table...</source>
+        <translation>正在读取表格……</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>The table was not read: the read was cancelled.</source>
+        <translation>未读取表格：读取已取消。</translation>
+    </message>
+    <message>
         <source>%1 must be a whole number of at least 0, not &apos;%2&apos;</source>
         <translation>%1 必须是不小于 0 的整数，而不是“%2”</translation>
     </message>
@@ -2803,6 +2819,22 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>error</source>
         <translation>错误</translation>
+    </message>
+    <message>
+        <source>Reading the table...</source>
+        <translation>正在读取表格……</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>The table was not read: the read was cancelled.</source>
+        <translation>未读取表格：读取已取消。</translation>
     </message>
     <message>
         <source>%1 must be a whole number of at least 0, not &apos;%2&apos;</source>

@@ -14,6 +14,10 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
+#include <QProgressDialog>
+#include <QPushButton>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -387,4 +391,70 @@ TEST(ImportWizard, TheTableImporterLearnsWhichFileThePathFieldRead)
         EXPECT_EQ(path, dir.file(typed ? "other.csv" : "first.csv"));
         EXPECT_EQ(table->columns().toStringList(), typed ? QStringList({"p", "q"}) : QStringList({"a"}));
     }
+}
+
+TEST(ImportWizard, ALongReadShowsItsProgressAndItsCancelKeepsTheWizardAsTyped)
+{
+    // The table is read off the window's thread: a progress dialog shows while the
+    // read takes long, and its Cancel stops it, for the preview and for "OK" alike,
+    // leaving the wizard open with the options typed. On the window's thread a CSV of
+    // 6*10^7 numbers held the window for 1.4 s at each of the two reads.
+    velmora::test::TempDir dir;
+    QFile f(dir.file("long.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray text = "junk\nt;i\n";
+    for (int i = 0; i < 1000000; ++i)
+        text += QByteArray::number(i) + ";" + QByteArray::number(i) + ".5\n";
+    f.write(text);
+    f.close();
+    ImportWizard w(nullptr, dir.file("long.csv"));
+    w.progressDelay = 0;
+    Ui_Form_imwia *ui = w.form();
+    // Cancels the progress dialog at its first showing; returns whether it showed.
+    const auto cancelProgress = [&w] {
+        auto seen = std::make_shared<bool>(false);
+        auto *poll = new QTimer(&w);
+        QObject::connect(poll, &QTimer::timeout, poll, [&w, poll, seen] {
+            for (auto *p : w.findChildren<QProgressDialog *>("importProgress"))
+                if (p->isVisible()) {
+                    *seen = true;
+                    poll->deleteLater();
+                    QTest::mouseClick(p->findChild<QPushButton *>(), Qt::LeftButton);
+                    return;
+                }
+        });
+        poll->start(1);
+        return seen;
+    };
+    struct Seen {
+        bool preview = false, ok = false, openAfterOk = false;
+        QString previewCell, skip, sep;
+    } seen;
+    QTimer::singleShot(0, &w, [&] {
+        ui->lineEdit_skiprow->setText("1");
+        ui->lineEdit_othercol->setText(";");
+        auto shown = cancelProgress();
+        ui->tabWidget->setCurrentIndex(1);   // the preview reads the table
+        seen.preview = *shown;
+        seen.previewCell = ui->tableView->model()->index(0, 0).data().toString();
+        shown = cancelProgress();
+        QTest::mouseClick(ui->pbtOK, Qt::LeftButton);
+        seen.ok = *shown;
+        seen.openAfterOk = w.isVisible();
+        seen.skip = ui->lineEdit_skiprow->text();
+        seen.sep = ui->lineEdit_othercol->text();
+        w.progressDelay = 60000;
+        QTest::mouseClick(ui->pbtOK, Qt::LeftButton);   // read to its end this time
+    });
+    const auto table = w.getValue();
+    EXPECT_TRUE(seen.preview);
+    EXPECT_EQ(seen.previewCell, "The table was not read: the read was cancelled.");
+    EXPECT_TRUE(seen.ok);
+    EXPECT_TRUE(seen.openAfterOk);
+    EXPECT_EQ(seen.skip, "1");
+    EXPECT_EQ(seen.sep, ";");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rows(), 1000000);
+    EXPECT_EQ(table->columns().toStringList(), QStringList({"t", "i"}));
+    EXPECT_EQ(table->iat(999999, 1).str(), "999999.5");
 }
