@@ -3,6 +3,8 @@
 // an unknown element kind is left out and reported; a damaged group is refused.
 #include "figfixture.h"
 
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 
 #include "h5/h5.h"
@@ -14,6 +16,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -516,4 +519,103 @@ TEST(FigureFile, TicksSetOnASharedAxisStayThroughTheFile)
     for (plot::Text *t : after->get_xticklabels()) reopened << t->get_text();
     EXPECT_EQ(reopened, shown);
     EXPECT_TRUE(shown.contains("50.0%")) << shown.join("|").toStdString();
+}
+
+// A super title the user clears in the canvas setter leaves the figure, and the figure
+// saved and reopened shows none either (the cleared title stayed, and came back from
+// the file).
+TEST(FigureFile, ASuperTitleClearedInTheCanvasSetterIsGoneAndStaysGoneAfterReopening)
+{
+    velmora::test::TempDir dir;
+    FigureGuard a(newFigure("figure1"));
+    auto openSetter = [&](Fig2DCore &w) -> figureeditwidget::CanvasParmSetter * {
+        emit w.figtree->itemDoubleClicked(w.figtree->topLevelItem(0), 0);
+        EXPECT_NE(w.canvasditer, nullptr);
+        return w.canvasditer;
+    };
+    auto shownTitle = [](Fig2DCore &w) {
+        const plot::Text *t = w.fig()->get_suptitle();
+        return t ? t->get_text() : QString();
+    };
+    {
+        auto *d = openSetter(*a);
+        ASSERT_NE(d, nullptr);
+        QTest::keyClicks(d->setwidget->suptitleedit, QStringLiteral("Both runs"));
+        d->bt_ok->click();
+    }
+    ASSERT_EQ(shownTitle(*a), "Both runs");
+    {
+        auto *d = openSetter(*a);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->setwidget->suptitleedit->text(), "Both runs");
+        d->setwidget->suptitleedit->setFocus();
+        d->setwidget->suptitleedit->selectAll();
+        QTest::keyClick(d->setwidget->suptitleedit, Qt::Key_Delete);
+        d->bt_ok->click();
+    }
+    EXPECT_EQ(shownTitle(*a), QString());
+    const QString path = dir.file("one.vlmfig");
+    a->exportvlmfigAs(path);
+    {
+        const h5::File hf = h5::File::open(path);
+        const Value sup = hf.root().group("figure1").attrs().readValue("figureparam").toRecord().value("suptitle");
+        EXPECT_TRUE(!sup.isRecord() || sup.toRecord().value("label").asString().isEmpty()) << sup.repr().toStdString();
+    }
+    FigureGuard b(reopen(path));
+    EXPECT_EQ(shownTitle(*b), QString());
+    auto *d = openSetter(*b);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->setwidget->suptitleedit->text(), QString());
+    d->bt_cancel->click();
+}
+
+// An axes record the axes refuse opens the figure without that axes' settings, says
+// so, and writes the record again as read; the other axes, their elements and settings
+// open as saved (the whole figure failed to open).
+TEST(FigureFile, AnAxesRecordTheAxesRefuseIsReportedAndTheRestOpens)
+{
+    velmora::test::TempDir dir;
+    FigureGuard a(richFigure("figure1"));
+    const QString path = dir.file("one.vlmfig");
+    a->exportvlmfigAs(path);
+    struct Case {
+        const char *what;
+        std::function<void(Record &)> damage;
+    };
+    const Case cases[] = {
+        {"a key missing", [](Record &face) { face.remove("titleColor"); }},
+        {"a value of the wrong kind", [](Record &face) { face.insert("title", 5); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString copy = dir.file("damaged.vlmfig");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(path, copy));
+        Record damaged;
+        {
+            h5::File hf = h5::File::open(copy, h5::File::Mode::ReadWrite);
+            const h5::Group g = hf.root().group("figure1/ax0");
+            Record rec = g.attrs().readValue("axesparm").toRecord();
+            Record face = rec.at("faceparm").toRecord();
+            c.damage(face);
+            rec.insert("faceparm", face);
+            damaged = rec;
+            g.attrs().writeJson("axesparm", rec);
+        }
+        QStringList problems;
+        FigureGuard b(reopen(copy, &problems));
+        ASSERT_EQ(problems.size(), 1) << problems.join("\n").toStdString();
+        EXPECT_TRUE(problems[0].startsWith("ax0: ")) << problems[0].toStdString();
+        EXPECT_EQ(b->setupio().axcount(), a->setupio().axcount());
+        EXPECT_EQ(b->setupio().ax_artistlist("ax0"), QStringList{"note0"});
+        EXPECT_EQ(b->setupio().axes("ax1")->get_title(), "right");
+        EXPECT_EQ(b->setupio().text().size(), 1u);
+        const QString again = dir.file("again.vlmfig");
+        QFile::remove(again);
+        b->exportvlmfigAs(again);
+        const h5::File hf = h5::File::open(again);
+        const QStringList groups = hf.root().childNames(h5::NodeKind::Group);
+        ASSERT_EQ(groups.size(), 1);
+        EXPECT_TRUE(hf.root().group(groups[0]).group("ax0").attrs().readValue("axesparm").toRecord().identical(damaged));
+    }
 }

@@ -1034,7 +1034,22 @@ figureeditwidget::CanvasParmSetter *Fig2DCore::opencanvassetter()
     auto *dialog = new figureeditwidget::CanvasParmSetter(parm, setupio_->isgrid(), this);
     canvasditer = dialog;
     dialog->writesetting();
-    connect(dialog, &figureeditwidget::CanvasParmSetter::parmSignal, this, [this, dialog](const Record &r) {
+    connect(dialog, &figureeditwidget::CanvasParmSetter::parmSignal, this, [this, dialog](const Record &edited) {
+        // The editor leaves out a super title or label whose text the user cleared, and
+        // the model keeps what a record leaves out: the cleared text stayed on the figure
+        // and in its file. It goes in here with an empty text, as a figure's super
+        // title set to "" is, so the figure and the saved record show none.
+        Record r = edited;
+        if (setupio_->isgrid()) {
+            const Record &stored = setupio_->figureparam();
+            for (const char *key : {"suptitle", "supxlabel", "supylabel"}) {
+                const QString k = QLatin1String(key);
+                if (r.value(k).isRecord() || !stored.value(k).isRecord()) continue;
+                Record cleared = stored.at(k).toRecord();
+                cleared.insert(QStringLiteral("label"), QString());
+                r.insert(k, cleared);
+            }
+        }
         try {
             setupio_->setFigureParam(r);
         } catch (const std::exception &e) {
@@ -1307,7 +1322,10 @@ void Fig2DCore::getsavefigIO(h5::File &hf, const h5::Group &figgroup)
         const h5::Group g = figgroup.createGroup(encodeNodeName(axname));
         const h5::Attributes ga = g.attrs();
         ga.writeText(QStringLiteral("axtype"), setupio_->axtype(ax));
-        ga.writeJson(QStringLiteral("axesparm"), setupio_->axesparmWithLimits(axname));
+        // A record the axes refused on reading goes back as read until the axes get one.
+        ga.writeJson(QStringLiteral("axesparm"), !setupio_->axesparm(axname).isRecord() && unreadaxesparm_.contains(axname)
+                                                     ? unreadaxesparm_.value(axname)
+                                                     : setupio_->axesparmWithLimits(axname));
         ga.writeJson(QStringLiteral("gsindexing"), setupio_->gsindexing(ax));
         const auto twin = setupio_->twinedax(ax);
         ga.writeJson(QStringLiteral("twinax"), twin ? Value(List{twin->first, twin->second}) : Value());
@@ -1374,6 +1392,7 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
     loadrefusals_.clear();
     unreadgroups_.clear();
     unreadtexts_ = Record();
+    unreadaxesparm_ = Record();
 
     // 1. grid
     const auto [rows, cols] = intPair(need(a, QStringLiteral("axgs"), where), QStringLiteral("axgs"));
@@ -1547,8 +1566,24 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
             }
         }
         const Value axesparm = need(g.attrs(), QStringLiteral("axesparm"), g.path());
-        if (axesparm.isRecord()) setupio_->axsetter(axesparm.toRecord(), name);
-        else if (!axesparm.isNull()) throw FormatError(QStringLiteral("%1: 'axesparm' is no record").arg(g.path()));
+        if (axesparm.isRecord()) {
+            // An axes record the axes refuse (a key missing, a value of the wrong kind)
+            // leaves that axes as drawn, without its settings, and is said among the
+            // parts the figure opened without; the record is kept as read and written
+            // again with the figure. Raised, it lost the user the whole figure.
+            try {
+                setupio_->axsetter(axesparm.toRecord(), name);
+            } catch (const std::exception &e) {
+                unreadaxesparm_.insert(name, axesparm);
+                const QString why = QStringLiteral("%1: the axes settings were not applied: %2 (kept in the figure file)")
+                                        .arg(name, errorText(e));
+                problems << why;
+                logging::printLine(why);
+                qCWarning(figlog).noquote() << why;
+            }
+        } else if (!axesparm.isNull()) {
+            throw FormatError(QStringLiteral("%1: 'axesparm' is no record").arg(g.path()));
+        }
     }
 
     // 7. figure texts
