@@ -112,6 +112,46 @@ TEST(Histogram, RangesWeightsDensitiesAndLogSpacedEdgesAreNumpys)
     }
 }
 
+// Long data are read over stretches on several threads: the extremes in the first and the
+// last stretch, counts and weighted sums as NumPy gives them (np.histogram of the same data).
+TEST(Histogram, LongDataHaveNumpysEdgesAndCounts)
+{
+    const size_t n = (size_t(1) << 20) + 17;
+    std::vector<double> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = 120 + double((i * 7919) % 13) * 0.1;
+    v.front() = 150.0;
+    v.back() = 80.0;
+    const std::vector<double> quarter(n, 0.25);
+    struct Case {
+        const char *name;
+        const std::vector<double> *weights;
+        std::vector<double> counts;
+    };
+    const Case cases[] = {
+        {"counts", nullptr, {1, 0, 0, 0, 0, 1048591, 0, 0, 0, 1}},
+        {"weights", &quarter, {0.25, 0, 0, 0, 0, 262147.75, 0, 0, 0, 0.25}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> e = binEdges(v, 10, std::nullopt, c.weights != nullptr);
+        ASSERT_EQ(e.size(), 11u);
+        EXPECT_EQ(e.front(), 80.0);
+        EXPECT_EQ(e.back(), 150.0);
+        EXPECT_EQ(binCounts(v, e, c.weights), c.counts);
+    }
+    const std::vector<double> root = binCounts(v, binEdges(v, QStringLiteral("sqrt")));
+    EXPECT_EQ(root.size(), 1025u);
+    EXPECT_EQ(*std::max_element(root.begin(), root.end()), 80661);
+    EXPECT_EQ(std::accumulate(root.begin(), root.end(), 0.0), double(n));
+    // A NaN among them leaves the edges as a single pass gives them.
+    std::vector<double> gap = v;
+    gap[n / 2] = NAN;
+    const std::vector<double> ge = binEdges(gap, 10);
+    const auto [lo, hi] = std::minmax_element(gap.begin(), gap.end());
+    EXPECT_EQ(ge.front(), *lo);
+    EXPECT_EQ(ge.back(), *hi);
+}
+
 TEST(Histogram, BinsNumpyRefusesAreRefused)
 {
     EXPECT_THROW(binEdges(kX, QStringLiteral("square")), ValueError);

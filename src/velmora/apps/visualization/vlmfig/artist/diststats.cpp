@@ -234,6 +234,45 @@ double percentile(const std::vector<double> &v, double q) { return percentiles(v
 
 namespace {
 
+// std::minmax_element's values (the first smallest, the last largest), over stretches on
+// all cores for long data: the pass over 10^8 values took 0.2 s on one. Data holding a
+// NaN, whose place decides what minmax_element gives, is read in one pass as it is.
+std::pair<double, double> minMax(const std::vector<double> &a)
+{
+    const auto serial = [&] {
+        const auto [mn, mx] = std::minmax_element(a.begin(), a.end());
+        return std::make_pair(*mn, *mx);
+    };
+    if (threadsFor(a.size()) == 1) return serial();
+    constexpr size_t kParts = 64;
+    const size_t step = (a.size() + kParts - 1) / kParts;
+    std::vector<double> lo(kParts), hi(kParts);
+    std::vector<char> used(kParts, 0), nan(kParts, 0);
+    parallelFor(kParts, [&](size_t p) {
+        const size_t from = p * step, to = std::min(a.size(), from + step);
+        if (from >= to) return;
+        double l = a[from], h = a[from];
+        bool gap = std::isnan(l);
+        for (size_t i = from + 1; i < to; ++i) {
+            const double x = a[i];
+            gap = gap || std::isnan(x);
+            if (x < l) l = x;
+            if (!(x < h)) h = x;
+        }
+        lo[p] = l;
+        hi[p] = h;
+        used[p] = 1;
+        nan[p] = gap ? 1 : 0;
+    });
+    if (std::find(nan.begin(), nan.end(), 1) != nan.end()) return serial();
+    double first = lo[0], last = hi[0];
+    for (size_t p = 1; p < kParts && used[p]; ++p) {
+        if (lo[p] < first) first = lo[p];
+        if (!(hi[p] < last)) last = hi[p];
+    }
+    return {first, last};
+}
+
 std::pair<double, double> outerEdges(const std::vector<double> &a, std::optional<std::pair<double, double>> range)
 {
     double first, last;
@@ -246,9 +285,7 @@ std::pair<double, double> outerEdges(const std::vector<double> &a, std::optional
         first = 0;
         last = 1;
     } else {
-        const auto [mn, mx] = std::minmax_element(a.begin(), a.end());
-        first = *mn;
-        last = *mx;
+        std::tie(first, last) = minMax(a);
     }
     if (first == last) {
         first -= 0.5;
@@ -272,8 +309,7 @@ double spanOver(double lo, double hi, double divisor)
 double ruleWidth(const QString &rule, const std::vector<double> &x, std::pair<double, double> edges)
 {
     const double n = double(x.size());
-    const auto [mnIt, mxIt] = std::minmax_element(x.begin(), x.end());
-    const double mn = *mnIt, mx = *mxIt;
+    const auto [mn, mx] = minMax(x);
     const auto sturges = [&] { return spanOver(mn, mx, std::log2(n) + 1.0); };
     const auto fd = [&] {
         const std::vector<double> q = percentiles(x, {75, 25});
@@ -305,6 +341,7 @@ double ruleWidth(const QString &rule, const std::vector<double> &x, std::pair<do
 }
 
 constexpr size_t kBlock = 65536;   // NumPy sums weights block by block
+constexpr size_t kCountParts = 16;  // stretches of blocks an unweighted count is kept in
 constexpr double kMaxBins = 1e7;
 
 } // namespace
@@ -398,12 +435,18 @@ std::vector<double> binCounts(const std::vector<double> &data, const std::vector
     // Data near the largest doubles: distances are taken as halves, which do not overflow.
     const bool halved = !std::isfinite(last - first);
     const double denom = halved ? halfSpan(first, last) : last - first;
+    // Weights are summed block by block, as NumPy sums them; counts of ones are whole
+    // numbers whatever the order, so they are kept per stretch of blocks, one stretch per
+    // core: a count of its own per block of 10^8 values was 1526 counts of 10^4 bins
+    // (122 MB) made and summed, 0.3 s of a histogram's 0.6 s. The counts are the same.
     const size_t blocks = (data.size() + kBlock - 1) / kBlock;
-    std::vector<std::vector<double>> part(blocks, std::vector<double>(nb, 0.0));
-    parallelFor(blocks, [&](size_t b) {
+    const size_t perPart = weights ? 1 : (blocks + kCountParts - 1) / std::max<size_t>(1, kCountParts);
+    const size_t parts = blocks == 0 ? 0 : (blocks + perPart - 1) / perPart;
+    std::vector<std::vector<double>> part(parts, std::vector<double>(nb, 0.0));
+    parallelFor(parts, [&](size_t b) {
         std::vector<double> &c = part[b];
-        const size_t end = std::min(data.size(), (b + 1) * kBlock);
-        for (size_t i = b * kBlock; i < end; ++i) {
+        const size_t end = std::min(data.size(), (b + 1) * perPart * kBlock);
+        for (size_t i = b * perPart * kBlock; i < end; ++i) {
             const double v = data[i];
             long k;
             if (lin && denom == 0) {
