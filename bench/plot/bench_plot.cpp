@@ -1,8 +1,9 @@
 // bench_plot: a 10^5-point scatter, the same points each in a colour and size of
 // its own ("colored"), and a 10^6-point line rendered to PNG at 100 dpi and to SVG, with the Velmora figure engine and with matplotlib's Agg
-// (Debian's python3) in the same run; prints the times and the ratios.
+// (Debian's python3) in the same run; prints the times and the ratios. --dpi draws at
+// another resolution on both sides (600: a figure copied as a bitmap).
 //
-//     bench_plot [repeats] [--ours-only] [--only scatter|colored|line] [--format png|svg]
+//     bench_plot [repeats] [--ours-only] [--only scatter|colored|line] [--format png|svg] [--dpi d]
 #include "plot/axes.h"
 #include "plot/figure.h"
 
@@ -65,6 +66,8 @@ import matplotlib
 matplotlib.use('Agg')
 import matplotlib.pyplot as plt
 repeats = int(sys.argv[1])
+dpi = float(sys.argv[2])
+only = sys.argv[3] if len(sys.argv) > 3 else ''
 t = np.arange(1_000_000, dtype=float)
 lx, ly = t * 1e-3, np.sin(t * 1e-4) + 0.3 * np.sin(t * 1.7) + 0.2 * np.sin(t * 0.37)
 s = np.arange(100_000, dtype=float)
@@ -78,9 +81,11 @@ def run(kind, fmt):
     else:
         ax.scatter(sx, sy, s=4)
     buf = io.BytesIO()
-    fig.savefig(buf, format=fmt, dpi=100)
+    fig.savefig(buf, format=fmt, dpi=dpi)
     plt.close(fig)
 for kind in ('scatter', 'colored', 'line'):
+    if only and only != kind:
+        continue
     for fmt in ('png', 'svg'):
         times = []
         for _ in range(repeats):
@@ -99,6 +104,7 @@ int main(int argc, char **argv)
     int repeats = 5;
     bool oursOnly = false;
     QByteArray only, onlyFormat;
+    double dpi = 100;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--ours-only")
             oursOnly = true;
@@ -106,6 +112,8 @@ int main(int argc, char **argv)
             only = argv[++i];
         else if (QByteArray(argv[i]) == "--format" && i + 1 < argc)
             onlyFormat = argv[++i];
+        else if (QByteArray(argv[i]) == "--dpi" && i + 1 < argc)
+            dpi = std::max(1.0, atof(argv[++i]));
         else
             repeats = std::max(1, atoi(argv[i]));
     }
@@ -131,7 +139,7 @@ int main(int argc, char **argv)
                     ax->scatter(sx, sy, NumArray(ss), NumArray(sc), {{"cmap", "jet_r"}});
                 else
                     ax->scatter(sx, sy, 4.0);
-                bytes = size_t(fig.print_to_bytes(f, {{"dpi", 100}}).size());
+                bytes = size_t(fig.print_to_bytes(f, {{"dpi", dpi}}).size());
             });
             ours[k + QLatin1Char(' ') + f] = ms;
             std::printf("velmora     %-7s %-3s %9.1f ms  (%zu bytes)\n", kind, fmt, ms, bytes);
@@ -142,7 +150,8 @@ int main(int argc, char **argv)
     if (oursOnly)
         return 0;
     QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kPython), QString::number(repeats)});
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kPython), QString::number(repeats), QString::number(dpi),
+                                                    QString::fromLatin1(only)});
     if (!py.waitForFinished(1800000) || py.exitCode() != 0) {
         std::fprintf(stderr, "matplotlib side failed: %s\n", py.readAllStandardError().constData());
         return 1;

@@ -678,6 +678,27 @@ void Renderer::draw_polyline(const double *x, const double *y, size_t n, const T
             return;
         segs.clear();
     }
+    // Wider long solid lines (a long line copied at 600 dpi) go in the same short runs
+    // as below, in strips: each strip draws the runs that reach into it, in their
+    // order, so every pixel gets what a single painter gives it.
+    if (raster && solid && opaque && lw > 3.0 && pts.size() > 4096) {
+        std::vector<StripRun> runs;
+        for (size_t s = 0; s < starts.size(); ++s) {
+            const int b = starts[s];
+            const int e = s + 1 < starts.size() ? starts[s + 1] : int(pts.size());
+            const int m = e - b;
+            if (m > 64) {
+                for (int i = b; i + 1 < e; i += 32)
+                    runs.push_back({i, std::min(33, e - i), false});
+            } else if (m >= 2) {
+                runs.push_back({b, m, false});
+            } else if (m == 1 && gc.capstyle != Qt::FlatCap) {
+                runs.push_back({b, 1, true});
+            }
+        }
+        if (draw_runs_in_strips(pts, runs, pen))
+            return;
+    }
     for (size_t s = 0; s < starts.size(); ++s) {
         const int b = starts[s];
         const int e = s + 1 < starts.size() ? starts[s + 1] : int(pts.size());
@@ -798,6 +819,47 @@ bool Renderer::draw_lines_in_strips(const std::vector<QLineF> &segs, const QPen 
             }
             if (gx1 >= lo && gx0 <= hi)
                 sp.drawLines(segs.data() + b, int(e - b));
+        }
+    });
+    return true;
+}
+
+bool Renderer::draw_runs_in_strips(const std::vector<QPointF> &pts, const std::vector<StripRun> &runs, const QPen &pen)
+{
+    // As draw_lines_in_strips, with runs of a polyline (each one stroke of its own)
+    // or points in place of groups of segments.
+    int tx = 0, ty = 0;
+    QImage *img = clipHasPath_ ? nullptr : shifted_image(tx, ty);
+    if (!img || runs.empty())
+        return false;
+    const std::optional<QRectF> clip = device_clip(tx, ty);
+    QRect area = img->rect();
+    if (clip)
+        area &= clip->toAlignedRect();
+    const int k = int(std::min<unsigned>({processorCount(), 4u, unsigned(std::max(1, area.width() / 64))}));
+    if (k < 2 || area.isEmpty())
+        return false;
+    std::vector<std::pair<double, double>> span(runs.size());
+    for (size_t r = 0; r < runs.size(); ++r) {
+        double lo = pts[size_t(runs[r].begin)].x(), hi = lo;
+        for (int i = runs[r].begin; i < runs[r].begin + runs[r].count; ++i) {
+            lo = std::min(lo, pts[size_t(i)].x());
+            hi = std::max(hi, pts[size_t(i)].x());
+        }
+        span[r] = {lo, hi};
+    }
+    const double pad = stroke_margin(pen);
+    paint_in_strips(*img, area, k, tx, ty, clip.value_or(QRectF()), [&](QPainter &sp, double x0, double x1) {
+        const double lo = x0 - pad, hi = x1 + pad;
+        sp.setPen(pen);
+        sp.setBrush(Qt::NoBrush);
+        for (size_t r = 0; r < runs.size(); ++r) {
+            if (span[r].second < lo || span[r].first > hi)
+                continue;
+            if (runs[r].point)
+                sp.drawPoint(pts[size_t(runs[r].begin)]);
+            else
+                sp.drawPolyline(pts.data() + runs[r].begin, runs[r].count);
         }
     });
     return true;

@@ -116,6 +116,13 @@ public:
 private:
     void hatch_path(const QPainterPath &qpath, const GraphicsContext &gc);
     bool draw_lines_in_strips(const std::vector<QLineF> &segs, const QPen &pen);
+    // Runs of a polyline's points (each drawn as one polyline) or single points, in
+    // strips as draw_lines_in_strips draws segments.
+    struct StripRun {
+        int begin, count;
+        bool point;
+    };
+    bool draw_runs_in_strips(const std::vector<QPointF> &pts, const std::vector<StripRun> &runs, const QPen &pen);
     // The fill of a long outline in tiles; with `stroke` the fill of the outline of
     // its line that Qt's stroker makes with that pen.
     bool fill_path_in_tiles(const QPainterPath &qpath, const QColor &fill, const QPen *stroke = nullptr);

@@ -1225,6 +1225,55 @@ INSTANTIATE_TEST_SUITE_P(
         return s;
     });
 
+TEST(Render, WideLongLinesInStripsPaintThePixelsOfOnePainter)
+{
+    // A long line wider than 3 pixels (a line of 10^6 points copied at 600 dpi) goes in
+    // short runs in strips on several threads; every pixel must be what one painter
+    // gives it: the same renderer with a clip path as well (the whole image), which
+    // keeps the strips away. The line has gaps, a lone point and corners far outside
+    // the clip box.
+    const int w = 420, h = 300, n = 20000;
+    std::mt19937_64 rng(3);
+    std::normal_distribution<double> g(0, 1);
+    std::vector<double> x(n), y(n);
+    for (int i = 0; i < n; ++i) {
+        x[size_t(i)] = 5.0 + 410.0 * i / n;
+        y[size_t(i)] = 150 + 100 * std::sin(i * 1e-3) + 6 * g(rng) + (i % 3000 == 7 ? 400 : 0);
+    }
+    x[5000] = kNaN;       // a gap
+    x[9000] = x[9002] = kNaN;   // a lone point between two gaps
+    for (const double lw : {4.0, 7.5})
+        for (const Qt::PenCapStyle cap : {Qt::FlatCap, Qt::RoundCap}) {
+            SCOPED_TRACE(lw);
+            auto draw = [&](bool withPath) {
+                QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::white);
+                QPainter p(&img);
+                Renderer r(p, w, h, 72, OutputKind::Raster);
+                GraphicsContext gc;
+                gc.linewidth = lw;
+                gc.color = QColor(31, 119, 180);
+                gc.capstyle = cap;
+                gc.clip_rect = Bbox(12.5, 10.25, w - 9.5, h - 14.75);
+                if (withPath) {
+                    QPainterPath all;
+                    all.addRect(QRectF(0, 0, w, h));
+                    gc.clip_path = all;
+                }
+                r.draw_polyline(x.data(), y.data(), x.size(), gc);
+                p.end();
+                return img;
+            };
+            const QImage strips = draw(false), onePainter = draw(true);
+            int differing = 0;
+            for (int yy = 0; yy < h; ++yy)
+                for (int xx = 0; xx < w; ++xx)
+                    differing += strips.pixel(xx, yy) != onePainter.pixel(xx, yy);
+            EXPECT_EQ(differing, 0);
+            EXPECT_NE(strips.pixel(w / 2, h / 2 - int(100 * std::sin(n / 2 * 1e-3))), qRgb(255, 255, 255));
+        }
+}
+
 // Many segments of one style (the stems of a stem plot) are drawn together in strips;
 // each pixel must come out as drawing them one by one paints it, stems blended over
 // those before them: the same figure with the segments split into collections too
