@@ -18,7 +18,7 @@
 // (manual cutting after a deletion and after ClearAll), -nosignal.png (the alert of "Hist"
 // without signals), -superletbusy.png, -psdbusy.png and -resultbusy.png (the busy
 // dialogs of a superlet map and of a spectral density of the current signal, and of the
-// result table to an ".xlsx").
+// result table to an ".xlsx"), -histbusy.png (the busy dialog of the long trace's "Hist").
 // --dark uses the dark theme.
 #include "../eventanalysis/synthetic.h"
 #include "velmora/lang/lang_resources.h"
@@ -468,6 +468,19 @@ int main(int argc, char **argv)
         QTest::qWait(100);
         longTrace.actioncontainer[QStringLiteral("actionplotrawdata")]->trigger();
         grab(&longTrace, out + QStringLiteral("-rawlong.png"));
+        // Its all-point histogram behind its busy dialog, grabbed, then cancelled.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *busy = qobject_cast<QProgressDialog *>(top); busy && busy->isVisible()) {
+                    grab(busy, out + QStringLiteral("-histbusy.png"));
+                    answer.stop();
+                    busy->cancel();
+                }
+        });
+        answer.start(1);
+        longTrace.actioncontainer[QStringLiteral("actionHistFig")]->trigger();
+        answer.stop();
     }
     return 0;
 }
