@@ -44,6 +44,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
+#include <QEventLoop>
+#include <QThread>
+#include <QProgressDialog>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QMdiArea>
@@ -2701,7 +2705,19 @@ void Velmora::importResult(const QString &fnload)
         DataImport importer(path, window());
         importer.version = version;
         importer.wizard = importWizard ? importWizard : DataImport::Wizard(runImportWizard);
-        const auto [book, flag] = importer.load();
+        static const QStringList offThread{".npy", ".npz", ".xls", ".xlsx"};
+        std::pair<std::shared_ptr<VlmTbModel>, Value> loaded;
+        if (offThread.contains(pathSuffix(path))) {
+            std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> read = loadOffThread(std::move(importer));
+            if (!read) {
+                nodata(path, QStringLiteral("the import was cancelled"));
+                continue;
+            }
+            loaded = std::move(*read);
+        } else {
+            loaded = importer.load();
+        }
+        const auto &[book, flag] = loaded;
         if (!book) {
             // A cancelled wizard is the user's choice: logged as any file that brought
             // no workbook, but not listed as failed.
@@ -2733,6 +2749,52 @@ void Velmora::importResult(const QString &fnload)
         return;
     showStatus("File load Failed!");
     alert(translated("These files could not be imported:") + QStringLiteral("\n\n") + failures.join(u'\n'));
+}
+
+// The array and workbook readers ran on the window's thread: 10^8 numbers of an ".npy"
+// held the window 1.6 s, with no word and no way out. They read on a thread of their
+// own (they share nothing with the window; the workbook store, read through HDF5, and
+// the wizard's text tables stay here), a progress dialog shows once the read takes
+// importProgressDelay, and its Cancel lets the read run to its end unseen and drops
+// what it brings.
+std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> Velmora::loadOffThread(DataImport importer)
+{
+    struct Run {
+        explicit Run(DataImport i) : importer(std::move(i)) {}
+        DataImport importer;
+        std::pair<std::shared_ptr<VlmTbModel>, Value> result;
+    };
+    auto run = std::make_shared<Run>(std::move(importer));
+    run->importer.parent = nullptr;
+    const QString name = QFileInfo(run->importer.filename).fileName();
+    QThread *worker = QThread::create([run] { run->result = run->importer.load(); });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    QProgressDialog dialog(translated("Reading {} ...").replace(QStringLiteral("{}"), name), translated("Cancel"), 0, 0, window());
+    dialog.setObjectName(QStringLiteral("tableImportProgress"));
+    dialog.setWindowTitle(translated("Import"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(importProgressDelay);
+    dialog.setValue(0);   // starts the clock of the minimum duration
+    bool cancelled = false;
+    const auto cancel = [&] {
+        cancelled = true;
+        loop.quit();
+    };
+    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, cancel);
+    QObject::connect(&dialog, &QDialog::rejected, &loop, cancel);
+    QPointer<QThread> watch(worker);
+    worker->start();
+    loop.exec();
+    dialog.hide();
+    if (cancelled && watch && !watch->isFinished())
+        return std::nullopt;
+    if (watch)
+        watch->wait();
+    return std::move(run->result);
 }
 
 void Velmora::resulttableupdate(const Record &info, std::vector<std::pair<QString, VlmArray>> result)

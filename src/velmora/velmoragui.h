@@ -400,6 +400,11 @@ public:
     void curvefitapply(const CurveFitApplied &applied, VlmTablePanel *source = nullptr);
     QPointer<QWidget> fitobj;   // the newest curve-fit window
 
+    // A table file read without the wizard (".npy", ".npz", ".xls", ".xlsx") is read on a
+    // thread of its own; one still being read after this many milliseconds shows a
+    // progress dialog ("tableImportProgress") whose Cancel drops it.
+    int importProgressDelay = 400;
+
     // ---- save ----
     // saveas: the "Save Project as" action (always asks). Whether the whole project
     // reached a file (false when the dialog was cancelled or a member failed).
@@ -488,6 +493,8 @@ public:
     // ---- table import ----
     // An empty path asks for files.
     void importResult(const QString &fnload = QString());
+    // importer.load() on a thread of its own: nothing when the user cancelled the read.
+    std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> loadOffThread(DataImport importer);
     // Replaces the sheets of the workbook item named by info (rootitem, childitem,
     // itemname) with result, keeping the item object.
     void resulttableupdate(const Record &info, std::vector<std::pair<QString, VlmArray>> result);

@@ -716,6 +716,14 @@
 <context>
     <name>Velmora</name>
     <message>
+        <source>Reading {} ...</source>
+        <translation>正在读取 {} ……</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
         <source>The result sheet %1 was not added: no table window shows its table. Open the table and press Apply again.</source>
         <translation>结果表 %1 未添加：没有显示其表格的表格窗口。请打开该表格后再次点击“应用”。</translation>
     </message>

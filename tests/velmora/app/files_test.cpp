@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUrl>
@@ -567,6 +568,45 @@ TEST(MainTableImport, FilesOfEveryKindInOrder)
     auto c = tableItem(w, "Folder2", names[2]);
     EXPECT_EQ(c->viewdf().data().shape().first, 3);
     EXPECT_EQ(c->viewdf().data().shape().second, 1);
+}
+
+TEST(MainTableImport, AnArrayIsReadBehindAProgressDialogWhoseCancelBringsNothingIn)
+{
+    // The array and workbook readers read on a thread of their own; on the window's
+    // thread 10^8 numbers of an ".npy" held the window for 1.6 s without a word.
+    Window w;
+    test::TempDir dir;
+    std::vector<qint64> values(5000000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = qint64(i);
+    const QString npy = test::writeFile(dir, "long.npy", test::npyFile(values));
+    w->addnewFolder();
+    test::selectTree(*w, "Folder2", "Table");
+    w->importProgressDelay = 0;
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (auto *p : w->window()->findChildren<QProgressDialog *>("tableImportProgress"))
+            if (p->isVisible() && !shown) {
+                shown = true;
+                QTest::mouseClick(p->findChild<QPushButton *>(), Qt::LeftButton);
+            }
+    });
+    poll.start(1);
+    w->importResult(npy);
+    poll.stop();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(test::items(*w, "Folder2", "Table").isEmpty());
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+
+    // Left to its end, the same read brings the table in.
+    w->importProgressDelay = 60000;
+    w->importResult(npy);
+    const QStringList names = test::items(*w, "Folder2", "Table");
+    ASSERT_EQ(names.size(), 1);
+    auto t = tableItem(w, "Folder2", names[0]);
+    EXPECT_EQ(t->viewdf().data().shape().first, 5000000);
+    EXPECT_EQ(t->viewdf().data().iat(4999999, 0).str(), "4999999");
 }
 
 TEST(MainTableImport, CancelledUnreadableAndOtherCases)
