@@ -6,9 +6,17 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QMutex>
 #include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <vector>
 
 namespace velmora::plot {
 
@@ -246,10 +254,173 @@ QPainterPath text_path(const QString &s, const QFont &font, QPointF origin)
     return t.map(p);
 }
 
+namespace {
+
+// Text that addText lays out exactly as one left-to-right line of glyphs: no
+// right-to-left or bidi-control characters, no tabs, controls or line separators.
+bool plainLeftToRight(const QString &s)
+{
+    for (const char32_t c : s.toUcs4()) {
+        switch (QChar::direction(c)) {
+        case QChar::DirR: case QChar::DirAL: case QChar::DirAN: case QChar::DirRLE:
+        case QChar::DirRLO: case QChar::DirPDF: case QChar::DirLRE: case QChar::DirLRO:
+        case QChar::DirRLI: case QChar::DirLRI: case QChar::DirFSI: case QChar::DirPDI:
+        case QChar::DirB: case QChar::DirS:
+            return false;
+        default:
+            break;
+        }
+        const QChar::Category cat = QChar::category(c);
+        if (cat == QChar::Other_Control || cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph)
+            return false;
+    }
+    return true;
+}
+
+// Ink boxes of single glyphs at the outlining size, one per font and glyph. Texts share
+// their glyphs, so a figure of 10^5 distinct labels outlines the few glyphs they are made
+// of once where each text went through FreeType's outliner (and its hinting program)
+// glyph by glyph. The glyphs' outlines are those addText draws (the same font engine
+// loads them); the font is named by text, not by its engine, as engines belong to the
+// thread that made them.
+struct GlyphInkCache {
+    QMutex mutex;
+    QHash<QString, quint32> fonts;
+    QHash<quint64, QRectF> boxes;
+};
+
+GlyphInkCache &glyphInkCache()
+{
+    static GlyphInkCache c;
+    return c;
+}
+
+// The ink box of s in `big` (origin on the baseline, y down), from the boxes of its
+// glyphs moved to where the layout places them; empty when nothing is inked. nullopt
+// where the text needs addText's own route.
+std::optional<QRectF> glyphInkRect(const QString &s, const QFont &big)
+{
+    if (big.underline() || big.overline() || big.strikeOut() || big.capitalization() != QFont::MixedCase
+        || !plainLeftToRight(s))
+        return std::nullopt;
+    QTextLayout layout(s, big);
+    layout.setCacheEnabled(true);
+    QTextOption opt = layout.textOption();
+    opt.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid() || layout.lineCount() != 1)
+        return std::nullopt;
+    const double baseline = line.ascent();
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    struct Pending {
+        quint64 key;
+        QRawFont raw;
+        quint32 glyph;
+        QPointF at;
+    };
+    std::vector<Pending> glyphs;
+    GlyphInkCache &cache = glyphInkCache();
+    {
+        QMutexLocker lock(&cache.mutex);
+        for (const QGlyphRun &run : runs) {
+            const QRawFont raw = run.rawFont();
+            if (!raw.isValid())
+                return std::nullopt;
+            const QString fontKey = big.key() + QString::number(int(big.hintingPreference())) + QLatin1Char('\x1f') + raw.familyName() + QLatin1Char('\x1f')
+                                    + raw.styleName() + QLatin1Char('\x1f')
+                                    + QString::number(raw.pixelSize(), 'g', 17) + QLatin1Char('/')
+                                    + QString::number(raw.weight()) + QLatin1Char('/')
+                                    + QString::number(int(raw.style()));
+            auto f = cache.fonts.constFind(fontKey);
+            if (f == cache.fonts.constEnd())
+                f = cache.fonts.insert(fontKey, quint32(cache.fonts.size()));
+            const QList<quint32> idx = run.glyphIndexes();
+            const QList<QPointF> pos = run.positions();
+            if (idx.size() != pos.size())
+                return std::nullopt;
+            for (qsizetype i = 0; i < idx.size(); ++i)
+                glyphs.push_back({(quint64(*f) << 32) | idx[i], raw, idx[i], QPointF(pos[i].x(), pos[i].y() - baseline)});
+        }
+    }
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool inked = false;
+    for (const Pending &g : glyphs) {
+        std::optional<QRectF> box;
+        {
+            QMutexLocker lock(&cache.mutex);
+            auto it = cache.boxes.constFind(g.key);
+            if (it != cache.boxes.constEnd())
+                box = *it;
+        }
+        if (!box) {
+            const QPainterPath p = g.raw.pathForGlyph(g.glyph);
+            // A glyph without outline (a blank) is marked by a box of negative width.
+            box = p.elementCount() > 0 ? p.boundingRect() : QRectF(0, 0, -1, -1);
+            QMutexLocker lock(&cache.mutex);
+            if (cache.boxes.size() > kTextCacheSize)
+                cache.boxes.clear();
+            cache.boxes.insert(g.key, *box);
+        }
+        if (box->width() < 0)
+            continue;
+        const double l = box->left() + g.at.x(), r = box->right() + g.at.x();
+        const double t = box->top() + g.at.y(), b = box->bottom() + g.at.y();
+        if (!inked) {
+            x0 = l, x1 = r, y0 = t, y1 = b;
+            inked = true;
+        } else {
+            x0 = std::min(x0, l), x1 = std::max(x1, r), y0 = std::min(y0, t), y1 = std::max(y1, b);
+        }
+    }
+    return inked ? QRectF(x0, y0, x1 - x0, y1 - y0) : QRectF();
+}
+
+// The outline of s at the outlining size and the factor that scales it to the font's.
+constexpr double kBigSize = 512.0;
+
+double bigScale(const QFont &font, const QFont &big)
+{
+    const double screen = QFontMetricsF(big).height();
+    const double target = QFontMetricsF(big, measuring_device()).height();
+    return (screen > 0 ? target / screen : 1.0) * font.pointSizeF() / kBigSize;
+}
+
+// The texts measured and outlined, per font.
+struct TextCaches {
+    QMutex mutex;
+    QHash<QString, QRectF> ink;
+    QHash<QString, TextExtent> extents;
+    std::atomic<bool> glyphBoxes{true};
+};
+
+TextCaches &textCaches()
+{
+    static TextCaches c;
+    return c;
+}
+
+} // namespace
+
+void reset_text_measures(bool glyph_boxes)
+{
+    TextCaches &t = textCaches();
+    GlyphInkCache &g = glyphInkCache();
+    QMutexLocker lock(&t.mutex);
+    QMutexLocker glock(&g.mutex);
+    t.ink.clear();
+    t.extents.clear();
+    g.boxes.clear();
+    g.fonts.clear();
+    t.glyphBoxes = glyph_boxes;
+}
+
 QRectF ink_rect(const QString &s, const QFont &font)
 {
-    static QMutex mutex;
-    static QHash<QString, QRectF> cache;
+    QMutex &mutex = textCaches().mutex;
+    QHash<QString, QRectF> &cache = textCaches().ink;
     const QString key = font.key() + QLatin1Char('\x1f') + s;
     {
         QMutexLocker lock(&mutex);
@@ -257,7 +428,19 @@ QRectF ink_rect(const QString &s, const QFont &font)
         if (it != cache.constEnd())
             return *it;
     }
-    const QRectF r = text_path(s, font).boundingRect();
+    QRectF r;
+    QFont big = font;
+    big.setPointSizeF(kBigSize);
+    std::optional<QRectF> g;
+    if (textCaches().glyphBoxes)
+        g = glyphInkRect(s, big);
+    if (g) {
+        const double k = bigScale(font, big);
+        const double l = g->left() * k, t = g->top() * k;
+        r = QRectF(l, t, g->right() * k - l, g->bottom() * k - t);
+    } else {
+        r = text_path(s, font).boundingRect();
+    }
     QMutexLocker lock(&mutex);
     if (cache.size() > kTextCacheSize)
         cache.clear();
@@ -284,8 +467,8 @@ TextExtent measure_text(const QString &s, const QFont &font)
         return TextExtent();
     // A text is measured once for each font (the same labels are measured again at
     // every drawing and layout).
-    static QMutex mutex;
-    static QHash<QString, TextExtent> cache;
+    QMutex &mutex = textCaches().mutex;
+    QHash<QString, TextExtent> &cache = textCaches().extents;
     const QString key = measureKey(font, s);
     {
         QMutexLocker lock(&mutex);

@@ -53,6 +53,10 @@ TextExtent measure_text(const QString &s, const QFont &font);
 // The exact ink box of a text from its glyph outlines (Qt's y axis: negative
 // above the baseline), cached. Thread-safe.
 QRectF ink_rect(const QString &s, const QFont &font);
+// Forgets every measured text and glyph box; with glyph_boxes false, texts are measured
+// from their whole outlines again, as before glyph boxes were kept (for tests that
+// compare the two).
+void reset_text_measures(bool glyph_boxes = true);
 // The outline of a text with its baseline start at origin, sized for the engine's
 // 72 dpi devices (QPainterPath::addText alone would use the screen resolution).
 QPainterPath text_path(const QString &s, const QFont &font, QPointF origin = QPointF());

@@ -14,6 +14,12 @@
 #include "core/errors.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +101,129 @@ TEST(TextExtent, AMeasureKeptForOneFontIsNeverGivenForAnother)
             EXPECT_DOUBLE_EQ(measure_text(text, f).advance, QFontMetricsF(f, measuring_device()).horizontalAdvance(text));
         }
     EXPECT_NE(measure_text(text, unkerned).advance, measure_text(text, kerned).advance);
+}
+
+namespace {
+
+// Texts of every kind the glyph boxes must measure as their whole outlines do:
+// Latin with kerning and ligatures, CJK (a fallback font), combining marks, symbols,
+// blanks, right-to-left and tabs (which keep the whole-outline route).
+const char *const kInkTexts[] = {
+    "Current (pA)", "AVATAR Wave To", "gjpqy ff fi fl", "12.34", "\xe2\x88\x92" "3.5e-7",
+    "\xc2\xb5s \xce\x94I \xcf\x83", "\xe7\x94\xb5\xe6\xb5\x81 (nA)", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+    "e\xcc\x81 a\xcc\x88", "\xe2\x88\x9a\xe2\x88\x91\xe2\x88\xab", "  lead", "trail  ", " ", "",
+    "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d 12", "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7", "tab\there",
+    "\xf0\x9f\x98\x80 x", "x\xe2\x80\x8bz", "(a)[b]{c} %_"};
+
+std::vector<QFont> inkFonts()
+{
+    std::vector<QFont> fonts;
+    for (const char *family : {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"})
+        for (double size : {7.0, 10.0, 13.89}) {
+            QFont f(QString::fromLatin1(family));
+            f.setPointSizeF(size);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            f.setKerning(true);
+            fonts.push_back(f);
+            f.setWeight(QFont::Bold);
+            f.setStyle(QFont::StyleItalic);
+            fonts.push_back(f);
+        }
+    QFont caps = fonts.front();
+    caps.setCapitalization(QFont::SmallCaps);
+    QFont under = fonts.front();
+    under.setUnderline(true);
+    fonts.push_back(caps);
+    fonts.push_back(under);
+    return fonts;
+}
+
+::testing::AssertionResult sameBox(const QRectF &a, const QRectF &b)
+{
+    // The glyph boxes are moved into place where the outline is moved before its
+    // box is taken: the two agree to the last bits of a double.
+    const double d = std::max({std::abs(a.left() - b.left()), std::abs(a.top() - b.top()),
+                               std::abs(a.right() - b.right()), std::abs(a.bottom() - b.bottom())});
+    if (d <= 1e-9)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "ink (" << a.left() << ", " << a.top() << ", " << a.width() << ", "
+                                         << a.height() << ") where the outline spans (" << b.left() << ", " << b.top()
+                                         << ", " << b.width() << ", " << b.height() << ")";
+}
+
+// A figure of the texts above, rotated, in math and in a pie's labels, drawn at 100 dpi.
+QImage inkFigure()
+{
+    Figure fig({{"figsize", List{6.4, 4.8}}, {"dpi", 100}});
+    Axes *ax = fig.add_subplot(1, 2, 1);
+    int i = 0;
+    for (const char *t : kInkTexts) {
+        const QString s = QString::fromUtf8(t);
+        ax->text(0.05, 0.05 + 0.045 * i, s, {{"rotation", 17.0 * i}, {"fontsize", 6 + i % 7}});
+        ++i;
+    }
+    ax->set_title("$\\Delta I/I_0$ \xe7\x94\xb5\xe6\xb5\x81");
+    ax->set_xlabel("$\\tau$ (ms)");
+    ax->set_ylabel("Rotated \xe6\x97\xa5\xe6\x9c\xac", {{"fontweight", "bold"}});
+    Axes *pie = fig.add_subplot(1, 2, 2);
+    List labels;
+    for (int k = 0; k < 40; ++k)
+        labels.push_back(QStringLiteral("wedge %1 \u7535").arg(k * 37));
+    pie->pie(std::vector<double>(40, 1.0), {{"labels", labels}, {"autopct", "%1.1f%%"}});
+    fig.tight_layout();
+    return fig.render_image(100);
+}
+
+} // namespace
+
+TEST(TextExtent, GlyphBoxesMeasureAsTheWholeOutline)
+{
+    // Ink boxes come from boxes kept per font and glyph: each equals the box of the
+    // text's whole outline, drawn or measured on several threads at once.
+    reset_text_measures(true);
+    const std::vector<QFont> fonts = inkFonts();
+    auto measureAll = [&fonts](int seed, std::vector<std::string> *faults) {
+        for (size_t fi = 0; fi < fonts.size(); ++fi)
+            for (const char *t : kInkTexts) {
+                const QString s = QString::fromUtf8(t) + QString::number(seed);
+                const QRectF outline = text_path(s, fonts[fi]).boundingRect();
+                for (int pass = 0; pass < 2; ++pass) {
+                    const ::testing::AssertionResult r = sameBox(ink_rect(s, fonts[fi]), outline);
+                    if (!r)
+                        faults->push_back(fonts[fi].toString().toStdString() + " \"" + s.toStdString() + "\": " +
+                                          r.message());
+                }
+            }
+    };
+    std::vector<std::string> faults[4];
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 4; ++k)
+        threads.emplace_back(measureAll, k % 2, &faults[k]);
+    for (std::thread &t : threads)
+        t.join();
+    for (const auto &f : faults)
+        for (const std::string &m : f)
+            ADD_FAILURE() << m;
+}
+
+TEST(TextExtent, FiguresDrawAsWithoutGlyphBoxes)
+{
+    // The same pixels as texts measured from their whole outlines, also with two
+    // figures drawn at once on threads of their own.
+    reset_text_measures(false);
+    const QImage reference = inkFigure();
+    ASSERT_FALSE(reference.isNull());
+    reset_text_measures(true);
+    EXPECT_TRUE(inkFigure() == reference);
+    reset_text_measures(true);
+    QImage a, b;
+    std::thread ta([&a] { a = inkFigure(); });
+    std::thread tb([&b] { b = inkFigure(); });
+    ta.join();
+    tb.join();
+    EXPECT_TRUE(a == reference);
+    EXPECT_TRUE(b == reference);
+    reset_text_measures(true);
 }
 
 TEST(TextExtent, AlignedRotatedMultilineAndBoxedTexts)
