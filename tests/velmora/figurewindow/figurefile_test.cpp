@@ -619,3 +619,35 @@ TEST(FigureFile, AnAxesRecordTheAxesRefuseIsReportedAndTheRestOpens)
         EXPECT_TRUE(hf.root().group(groups[0]).group("ax0").attrs().readValue("axesparm").toRecord().identical(damaged));
     }
 }
+
+// The same for a figure record the figure refuses: the axes and elements open, the
+// refusal is said, and the record is written again as read.
+TEST(FigureFile, AFigureRecordTheFigureRefusesIsReportedAndTheRestOpens)
+{
+    velmora::test::TempDir dir;
+    FigureGuard a(richFigure("figure1"));
+    const QString path = dir.file("one.vlmfig");
+    a->exportvlmfigAs(path);
+    Record damaged;
+    {
+        h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+        const h5::Group g = hf.root().group("figure1");
+        damaged = g.attrs().readValue("figureparam").toRecord();
+        ASSERT_FALSE(damaged.empty());
+        damaged.remove("facecolor");
+        g.attrs().writeJson("figureparam", damaged);
+    }
+    QStringList problems;
+    FigureGuard b(reopen(path, &problems));
+    ASSERT_EQ(problems.size(), 1) << problems.join("\n").toStdString();
+    EXPECT_TRUE(problems[0].contains("facecolor")) << problems[0].toStdString();
+    EXPECT_EQ(b->setupio().axcount(), a->setupio().axcount());
+    EXPECT_EQ(b->setupio().ax_artistlist("ax0"), QStringList{"note0"});
+    EXPECT_EQ(b->setupio().text().size(), 1u);
+    const QString again = dir.file("again.vlmfig");
+    b->exportvlmfigAs(again);
+    const h5::File hf = h5::File::open(again);
+    const QStringList groups = hf.root().childNames(h5::NodeKind::Group);
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_TRUE(hf.root().group(groups[0]).attrs().readValue("figureparam").toRecord().identical(damaged));
+}

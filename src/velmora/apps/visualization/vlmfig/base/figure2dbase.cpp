@@ -1297,7 +1297,7 @@ void Fig2DCore::getsavefigIO(h5::File &hf, const h5::Group &figgroup)
     // The setup model stays as it is: the axes records are written with the axes'
     // present limits (copies), and a figure record not stored yet is read for the file.
     Record figureparam = setupio_->figureparam();
-    if (figureparam.empty()) figureparam = setupio_->readFigureParam();
+    if (figureparam.empty()) figureparam = unreadfigureparam_.empty() ? setupio_->readFigureParam() : unreadfigureparam_;
     // The face records say whether a legend shows, from the entries it has now.
     syncLegends();
 
@@ -1393,6 +1393,7 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
     unreadgroups_.clear();
     unreadtexts_ = Record();
     unreadaxesparm_ = Record();
+    unreadfigureparam_ = Record();
 
     // 1. grid
     const auto [rows, cols] = intPair(need(a, QStringLiteral("axgs"), where), QStringLiteral("axgs"));
@@ -1620,7 +1621,18 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
 
     // 8. figure record last
     if (figureparam.isRecord()) {
-        if (!figureparam.toRecord().empty()) setupio_->setFigureParam(figureparam.toRecord());
+        // A figure record the figure refuses is said and kept as read, as an axes
+        // record is: the figure opens at its drawn size and layout.
+        try {
+            if (!figureparam.toRecord().empty()) setupio_->setFigureParam(figureparam.toRecord());
+        } catch (const std::exception &e) {
+            unreadfigureparam_ = figureparam.toRecord();
+            const QString why = QStringLiteral("the figure settings were not applied: %1 (kept in the figure file)")
+                                    .arg(errorText(e));
+            problems << why;
+            logging::printLine(why);
+            qCWarning(figlog).noquote() << why;
+        }
     } else if (!figureparam.isNull()) {
         throw FormatError(QStringLiteral("%1: 'figureparam' is no record").arg(where));
     }

@@ -291,6 +291,8 @@ private:
     Record unreadtexts_;
     // Axes records the axes refused on reading, by axes name.
     Record unreadaxesparm_;
+    // The figure record the figure refused on reading, until it gets one.
+    Record unreadfigureparam_;
     // The actions of the canvas menu, of the toolbar (the navigation, subplot, setup,
     // save and autoscale buttons) and of the tree menu, each in the order of its list;
     // every one is a VLMAction in actioncontainer under its object name.
