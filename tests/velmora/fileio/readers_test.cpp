@@ -25,6 +25,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <thread>
 
 using namespace velmora;
@@ -999,14 +1000,19 @@ TEST(MappedReaders, AFileCutShortWhileItIsReadDoesNotEndTheProcess)
                 std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
                 EXPECT_TRUE(QFile::resize(path, 8192));
             });
+            std::optional<std::vector<double>> got;
             try {
-                const std::vector<double> got = c.read(path);
-                EXPECT_EQ(got.size(), c.count);
-                EXPECT_EQ(size_t(std::count(got.begin(), got.end(), c.value)), got.size());
+                got = c.read(path);
             } catch (const Error &) {
                 // refused: the file was short when opened, or changed while it was read
             }
             cutter.join();
+            if (!got) continue;
+            // On a busy machine the cut can come before the reader opens the file: an
+            // xdat file, whose length gives its sample count, is then read whole as the
+            // shorter file it has become.
+            if (got->size() != c.count) EXPECT_EQ(*got, c.read(path));
+            EXPECT_EQ(size_t(std::count(got->begin(), got->end(), c.value)), got->size());
         }
     }
 }
