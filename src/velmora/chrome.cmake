@@ -17,6 +17,7 @@ velmora_add_library(velmora_chrome
     widget/basewidget/followlanguage.cpp
     widget/basewidget/messageboxtitle.cpp
     widget/basewidget/panelbars.cpp
+    widget/basewidget/progressrun.cpp
   DEPS velmora_core velmora_config Qt6::Widgets)
 # The forms' classes live in a namespace per form module (several forms are called
 # "Dialog"); their texts go through each module's formText, which keeps the form's

@@ -31,7 +31,6 @@ velmora_add_library(velmora_tablewindow
     widget/tablewidget/tabletool/concatmergepanel.cpp
     # clipboard, find and replace, auto fill, column rename, normalisation, Markov grouping,
     # least-squares columns
-    widget/tablewidget/progressrun.cpp
     widget/tablewidget/tableedits.cpp
     widget/tablewidget/tableui/seekandswap.ui
     widget/tablewidget/tabletool/seekandswappanel.cpp

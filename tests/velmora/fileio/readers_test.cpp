@@ -1011,7 +1011,9 @@ TEST(MappedReaders, AFileCutShortWhileItIsReadDoesNotEndTheProcess)
             // On a busy machine the cut can come before the reader opens the file: an
             // xdat file, whose length gives its sample count, is then read whole as the
             // shorter file it has become.
-            if (got->size() != c.count) EXPECT_EQ(*got, c.read(path));
+            if (got->size() != c.count) {
+                EXPECT_EQ(*got, c.read(path));
+            }
             EXPECT_EQ(size_t(std::count(got->begin(), got->end(), c.value)), got->size());
         }
     }

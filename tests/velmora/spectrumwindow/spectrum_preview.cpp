@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     opening.longCopyBytes = 0;
     const auto run = opening.runLong;
     opening.runLong = [&](const QString &label, qint64 frames, const auto &work) {
-        return run(label, frames, [&](const std::atomic<bool> &stop, std::atomic<qint64> &done) {
+        return run(label, frames, [&](const std::atomic<bool> &stop, std::atomic<std::int64_t> &done) {
             while (!stop.load()) QThread::msleep(5);
             work(stop, done);
         });

@@ -997,7 +997,7 @@ TEST(SpectrumOpening, ALargeItemIsCopiedUnderProgressAndCancelOpensNothing)
         bool seen = false;
         const auto run = window.runLong;
         window.runLong = [&](const QString &text, qint64 frames, const auto &work) {
-            return run(text, frames, [&](const std::atomic<bool> &stop, std::atomic<qint64> &done) {
+            return run(text, frames, [&](const std::atomic<bool> &stop, std::atomic<std::int64_t> &done) {
                 // The copy waits for the user where it is to be cancelled.
                 while (cancel && !stop.load()) QThread::msleep(5);
                 work(stop, done);

@@ -14,7 +14,7 @@
 #include "velmora/widget/tablewidget/tabletool/pivotpanel.h"
 #include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
 #include "velmora/widget/tablewidget/tabletool/unpivotpanel.h"
-#include "velmora/widget/tablewidget/progressrun.h"
+#include "velmora/widget/basewidget/progressrun.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 
 #include <QAbstractItemView>

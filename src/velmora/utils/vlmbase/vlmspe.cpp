@@ -236,11 +236,11 @@ void VlmSpeData::todf(const h5::Group &itemgroup, const h5::Filters &filters) co
 VlmSpeData VlmSpeData::deepcopy() const
 {
     const std::atomic<bool> never{false};
-    std::atomic<qint64> done{0};
+    std::atomic<std::int64_t> done{0};
     return deepcopy(never, done);
 }
 
-VlmSpeData VlmSpeData::deepcopy(const std::atomic<bool> &stop, std::atomic<qint64> &done) const
+VlmSpeData VlmSpeData::deepcopy(const std::atomic<bool> &stop, std::atomic<std::int64_t> &done) const
 {
     VlmSpeData copy(*this);
     if (wavelength_)

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -148,7 +149,7 @@ public:
     // The same, frame by frame for a copy on another thread: done counts the frames
     // copied; once stop is true the frames not yet copied stay shared with this item
     // (the caller drops such a copy).
-    VlmSpeData deepcopy(const std::atomic<bool> &stop, std::atomic<qint64> &done) const;
+    VlmSpeData deepcopy(const std::atomic<bool> &stop, std::atomic<std::int64_t> &done) const;
     std::unique_ptr<VlmDataItem> clone() const override;
 
 private:

@@ -10,7 +10,7 @@
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 #include "velmora/widget/tablewidget/framecommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
-#include "velmora/widget/tablewidget/progressrun.h"
+#include "velmora/widget/basewidget/progressrun.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
 #include "velmora/widget/tablewidget/tabletool/markovchainpanel.h"
 #include "velmora/widget/tablewidget/tabletool/normpanel.h"

@@ -6,7 +6,7 @@
 #include "core/errors.h"
 #include "velmora/widget/tablewidget/derivedcommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
-#include "velmora/widget/tablewidget/progressrun.h"
+#include "velmora/widget/basewidget/progressrun.h"
 #include "velmora/widget/tablewidget/tableui/tabletabkit.h"
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
 #include "velmora/widget/tablewidget/tabletool/formulacompute.h"

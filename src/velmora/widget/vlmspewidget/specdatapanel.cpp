@@ -2,20 +2,15 @@
 
 #include "core/errors.h"
 #include "velmora/ui/stylesheet/theme.h"
+#include "velmora/widget/basewidget/progressrun.h"
 #include "velmora/widget/windowregistry.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
-#include <QEventLoop>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QSignalBlocker>
-#include <QThread>
-#include <QTimer>
-
-#include <exception>
 
 namespace velmora {
 
@@ -28,52 +23,6 @@ QString formText(const char *source, const char *disambiguation)
 
 namespace {
 QString panelText(const char *source) { return QCoreApplication::translate("SpecDataPanel", source); }
-
-// work on a thread of its own under an application-modal progress dialog with Cancel
-// (Escape cancels too); the worker is waited for before the window takes input again.
-// False when the user cancelled; what the work threw is thrown again.
-bool runUnderDialog(QWidget *parent, const QString &label, qint64 total,
-                    const std::function<void(const std::atomic<bool> &stop, std::atomic<qint64> &done)> &work)
-{
-    std::atomic<bool> cancelled{false};
-    std::atomic<qint64> done{0};
-    std::exception_ptr failure;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        try {
-            work(cancelled, done);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
-    QProgressDialog dialog(label, panelText("Cancel"), 0, int(std::max<qint64>(total, 1)), parent);
-    dialog.setObjectName(QStringLiteral("specOpenProgress"));
-    dialog.setWindowTitle(panelText("Spectrum Viewer"));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setMinimumDuration(0);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    const auto cancel = [&] {
-        cancelled.store(true);
-        worker->wait();
-        loop.quit();
-    };
-    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, cancel);
-    QObject::connect(&dialog, &QDialog::rejected, &loop, cancel);
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &dialog, [&] { dialog.setValue(int(std::min(done.load(), total))); });
-    worker->start();
-    dialog.show();
-    tick.start(100);
-    if (!worker->isFinished()) loop.exec();
-    tick.stop();
-    worker->wait();
-    dialog.hide();
-    if (cancelled.load()) return false;
-    if (failure) std::rethrow_exception(failure);
-    return true;
-}
 } // namespace
 
 // ---- region list ------------------------------------------------------------------------
@@ -142,12 +91,13 @@ SpecDataPanel::SpecDataPanel(QWidget *parent) : QMainWindow(parent)
     tag = Record{{QStringLiteral("widgettype"), QStringLiteral("SpeDataFigure")}};
     warn = [this](const QString &title, const QString &text) { QMessageBox::warning(this, title, text); };
     runLong = [this](const QString &label, qint64 frames,
-                     const std::function<void(const std::atomic<bool> &, std::atomic<qint64> &)> &work) {
+                     const std::function<void(const std::atomic<bool> &, std::atomic<std::int64_t> &)> &work) {
         // The window is not on screen yet while it takes its item: the dialog stands over
         // the nearest window that is.
         QWidget *owner = this;
         while (!owner->isVisible() && owner->parentWidget()) owner = owner->parentWidget();
-        return runUnderDialog(owner, label, frames, work);
+        return runUnderProgress(owner, ProgressRun{QStringLiteral("specOpenProgress"), panelText("Spectrum Viewer"), label, frames},
+                                [&](const std::atomic<bool> &stop, RunProgress &progress) { work(stop, progress.done); });
     };
 
     statusbar = new DataStatusbar(this);
@@ -187,7 +137,7 @@ void SpecDataPanel::setmodel(std::shared_ptr<VlmSpeData> datas)
     } else {
         const VlmSpeData &source = *datas;
         const bool finished = runLong(panelText("Opening the spectrum item..."), qint64(source.nframes()),
-                                      [&](const std::atomic<bool> &stop, std::atomic<qint64> &done) {
+                                      [&](const std::atomic<bool> &stop, std::atomic<std::int64_t> &done) {
                                           backup = std::make_shared<VlmSpeData>(source.deepcopy(stop, done));
                                       });
         if (!finished) throw OpenCancelled(panelText("The opening of the spectrum item was cancelled."));

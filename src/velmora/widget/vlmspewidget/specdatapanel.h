@@ -34,6 +34,7 @@
 #include <QToolBar>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -121,7 +122,7 @@ public:
     // Cancel: work(stop, done) counts the frames copied in done and looks at stop before
     // each frame; false when the user cancelled. Tests replace it.
     std::function<bool(const QString &label, qint64 frames,
-                       const std::function<void(const std::atomic<bool> &stop, std::atomic<qint64> &done)> &work)>
+                       const std::function<void(const std::atomic<bool> &stop, std::atomic<std::int64_t> &done)> &work)>
         runLong;
     // Items holding more bytes than this are copied under runLong; smaller ones at once.
     qint64 longCopyBytes = qint64(64) << 20;

@@ -1,8 +1,8 @@
 #pragma once
-// Work of the table window too long for its thread (a copy of millions of cells, a
-// correlation matrix of long columns), run on a thread of its own under a modal progress
-// dialog with Cancel. The dialog is application-modal: nothing edits the sheets while the
-// work reads them.
+// Work too long for a window's thread (the table window's copy of millions of cells or
+// correlation matrix of long columns, the spectrum window's backup of a large item), run
+// on a thread of its own under a modal progress dialog with Cancel. The dialog is
+// application-modal: nothing edits what the work reads meanwhile.
 #include <QString>
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "velmora/widget/tablewidget/progressrun.h"
+#include "velmora/widget/basewidget/progressrun.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
