@@ -109,7 +109,7 @@ namespace {
 // Latin with kerning and ligatures, CJK (a fallback font), combining marks, symbols,
 // blanks, right-to-left and tabs (which keep the whole-outline route).
 const char *const kInkTexts[] = {
-    "Current (pA)", "AVATAR Wave To", "gjpqy ff fi fl", "12.34", "\xe2\x88\x92" "3.5e-7",
+    "Current (pA)", "AVATAR Wave To", "gjpqy ff fi fl", "12.34", ("\xe2\x88\x92" "3.5e-7"),
     "\xc2\xb5s \xce\x94I \xcf\x83", "\xe7\x94\xb5\xe6\xb5\x81 (nA)", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
     "e\xcc\x81 a\xcc\x88", "\xe2\x88\x9a\xe2\x88\x91\xe2\x88\xab", "  lead", "trail  ", " ", "",
     "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d 12", "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7", "tab\there",
