@@ -234,20 +234,29 @@ namespace {
 // axis, each laid out again at every drawing and layout (with room for 8192 a figure
 // of ten thousand labels outlined each of them anew every time).
 constexpr qsizetype kTextCacheSize = 1 << 17;
+
+// Texts are outlined in a large copy of their font and scaled down: exact, unhinted
+// shapes.
+constexpr double kBigSize = 512.0;
+
+// The factor that scales outlines in `big` (the font at kBigSize) to the font's size on
+// the engine's 72 dpi devices (addText lays glyphs out at the screen resolution, hence
+// the second factor).
+double bigScale(const QFont &font, const QFont &big)
+{
+    const double screen = QFontMetricsF(big).height();
+    const double target = QFontMetricsF(big, measuring_device()).height();
+    return (screen > 0 ? target / screen : 1.0) * font.pointSizeF() / kBigSize;
+}
 } // namespace
 
 QPainterPath text_path(const QString &s, const QFont &font, QPointF origin)
 {
-    // Outlines of a large copy of the font, scaled down: exact, unhinted shapes
-    // (addText lays glyphs out at the screen resolution, hence the second factor).
-    constexpr double kBig = 512.0;
     QFont big = font;
-    big.setPointSizeF(kBig);
+    big.setPointSizeF(kBigSize);
     QPainterPath p;
     p.addText(QPointF(0, 0), big, s);
-    const double screen = QFontMetricsF(big).height();
-    const double target = QFontMetricsF(big, measuring_device()).height();
-    const double k = (screen > 0 ? target / screen : 1.0) * font.pointSizeF() / kBig;
+    const double k = bigScale(font, big);
     QTransform t;
     t.translate(origin.x(), origin.y());
     t.scale(k, k);
@@ -376,16 +385,6 @@ std::optional<QRectF> glyphInkRect(const QString &s, const QFont &big)
         }
     }
     return inked ? QRectF(x0, y0, x1 - x0, y1 - y0) : QRectF();
-}
-
-// The outline of s at the outlining size and the factor that scales it to the font's.
-constexpr double kBigSize = 512.0;
-
-double bigScale(const QFont &font, const QFont &big)
-{
-    const double screen = QFontMetricsF(big).height();
-    const double target = QFontMetricsF(big, measuring_device()).height();
-    return (screen > 0 ? target / screen : 1.0) * font.pointSizeF() / kBigSize;
 }
 
 // The texts measured and outlined, per font.
