@@ -1389,6 +1389,12 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
         return at.readValue(key);
     };
     QStringList problems;
+    // A part the figure opens without: listed for the caller, printed and logged.
+    const auto openWithout = [&problems](const QString &why) {
+        problems << why;
+        logging::printLine(why);
+        qCWarning(figlog).noquote() << why;
+    };
     loadrefusals_.clear();
     unreadgroups_.clear();
     unreadtexts_ = Record();
@@ -1561,9 +1567,7 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
                     }
                 } catch (const std::exception &) {
                 }
-                problems << why;
-                logging::printLine(why);
-                qCWarning(figlog).noquote() << why;
+                openWithout(why);
             }
         }
         const Value axesparm = need(g.attrs(), QStringLiteral("axesparm"), g.path());
@@ -1578,9 +1582,7 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
                 unreadaxesparm_.insert(name, axesparm);
                 const QString why = QStringLiteral("%1: the axes settings were not applied: %2 (kept in the figure file)")
                                         .arg(name, errorText(e));
-                problems << why;
-                logging::printLine(why);
-                qCWarning(figlog).noquote() << why;
+                openWithout(why);
             }
         } else if (!axesparm.isNull()) {
             throw FormatError(QStringLiteral("%1: 'axesparm' is no record").arg(g.path()));
@@ -1603,9 +1605,7 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
             } catch (const std::exception &e) {
                 unreadtexts_.insert(n, parm);
                 const QString why = QStringLiteral("%1 (kept in the figure file, not drawn)").arg(errorText(e));
-                problems << why;
-                logging::printLine(why);
-                qCWarning(figlog).noquote() << why;
+                openWithout(why);
             }
         }
     }
@@ -1629,9 +1629,7 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
             unreadfigureparam_ = figureparam.toRecord();
             const QString why = QStringLiteral("the figure settings were not applied: %1 (kept in the figure file)")
                                     .arg(errorText(e));
-            problems << why;
-            logging::printLine(why);
-            qCWarning(figlog).noquote() << why;
+            openWithout(why);
         }
     } else if (!figureparam.isNull()) {
         throw FormatError(QStringLiteral("%1: 'figureparam' is no record").arg(where));
