@@ -6472,6 +6472,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Colour</source>
         <translation>颜色</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not a colour: the row keeps %2.</source>
+        <translation>“%1”不是颜色：此行保留 %2。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a colour.</source>
+        <translation>“%1”不是颜色。</translation>
+    </message>
 </context>
 <context>
     <name>Linetwinxy</name>

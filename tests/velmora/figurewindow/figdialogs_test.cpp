@@ -30,6 +30,7 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QStyle>
 #include <QTabBar>
 #include <QTest>
@@ -150,6 +151,45 @@ TEST(ColourAndFontRows, ShowWhatTheyAreGivenAndTakeTypedColours)
     EXPECT_TRUE(font.lineedit->text().contains("DejaVu Sans"));
     EXPECT_THROW(font.setfont(Record{{"family", "x"}, {"style", "normal"}, {"weight", "normal"}}), KeyError);
     EXPECT_EQ(font.font().at("size").toInt(), 9);   // a refused record changes nothing
+}
+
+TEST(ColourAndFontRows, ARefusedColourIsSaidAtTheRow)
+{
+    // A text that is no colour brings the former colour back; the row says so in a tip
+    // at the field and keeps the word in the field's tool tip until a colour is taken.
+    struct Case { QString start, typed, said; };
+    for (const Case &c : {Case{"#ff000080", "no colour", "\"no colour\" is not a colour: the row keeps #ff000080."},
+                          Case{"C3", "#12345", "\"#12345\" is not a colour: the row keeps C3."},
+                          Case{"C3", "", "\"\" is not a colour: the row keeps C3."},
+                          Case{"", "blu", "\"blu\" is not a colour."}}) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ColorLayout row;
+        row.show();
+        QSignalSpy changed(&row, &ColorLayout::colorChanged);
+        row._initsetcolor(c.start);
+        row.lineedit->setText(c.typed);
+        emit row.lineedit->editingFinished();
+        EXPECT_EQ(row.color(), c.start);
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), c.said);
+        EXPECT_EQ(row.lineedit->toolTip(), c.said);
+        QToolTip::hideText();
+
+        row.lineedit->setText(QStringLiteral("tab:blue"));
+        emit row.lineedit->editingFinished();
+        EXPECT_EQ(row.color(), "tab:blue");
+        EXPECT_TRUE(row.lineedit->toolTip().isEmpty());
+        EXPECT_EQ(changed.count(), 1);
+    }
+    // A colour set by the dialog clears the word as well.
+    ColorLayout row;
+    row.lineedit->setText(QStringLiteral("nope"));
+    emit row.lineedit->editingFinished();
+    EXPECT_FALSE(row.lineedit->toolTip().isEmpty());
+    row.setColor(QStringLiteral("#000000ff"));
+    EXPECT_TRUE(row.lineedit->toolTip().isEmpty());
+    QToolTip::hideText();
 }
 
 TEST(ColourAndFontRows, TheFontRowOpensTheChooserAndKeepsItsFontOnCancel)

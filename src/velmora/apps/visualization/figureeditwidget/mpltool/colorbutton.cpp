@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace velmora::figureeditwidget {
 
@@ -44,8 +45,21 @@ ColorLayout::ColorLayout(QWidget *parent) : QWidget(parent)
     connect(lineedit, &QLineEdit::editingFinished, this, [this] {
         const bool changed = lineedit->text() != last_;
         const bool valid = qcolorOf(lineedit->text()).isValid();
-        if (valid) last_ = lineedit->text();
-        else lineedit->setText(last_);
+        if (valid) {
+            last_ = lineedit->text();
+            lineedit->setToolTip(QString());
+        } else {
+            // The former colour comes back; it came back without a word, so a mistyped
+            // colour looked taken until the figure showed the old one.
+            const QString typed = lineedit->text();
+            lineedit->setText(last_);
+            const QString why = last_.isEmpty()
+                                    ? QCoreApplication::translate("ColorLayout", "\"%1\" is not a colour.").arg(typed)
+                                    : QCoreApplication::translate("ColorLayout", "\"%1\" is not a colour: the row keeps %2.")
+                                          .arg(typed, last_);
+            lineedit->setToolTip(why);
+            QToolTip::showText(lineedit->mapToGlobal(QPoint(0, lineedit->height())), why, lineedit);
+        }
         showSwatch();
         if (changed && valid) emit colorChanged(last_);
     });
@@ -59,6 +73,7 @@ void ColorLayout::_initsetcolor(const Value &color)
     else if (!color.isNull()) text = plot::to_hex(color, true);
     last_ = text;
     lineedit->setText(text);
+    lineedit->setToolTip(QString());
     showSwatch();
 }
 

@@ -4,7 +4,7 @@
 // - ColorLayout: a line edit holding the colour as text and a swatch button that opens
 //   the colour dialog. A colour that was set reads back unchanged until the user picks
 //   or types another; a picked colour is "#rrggbbaa". A typed text that is no colour
-//   is refused (the former text comes back).
+//   is refused: the former text comes back and a tip at the row says so.
 // - Fontlayout: the font of a record ({"family", "style", "weight", "size"}) as text,
 //   with a button that opens the font chooser (drawfontdlg.h) on it.
 // GUI thread only.
