@@ -566,6 +566,15 @@ TEST(AxesEditorAxis, FieldsThatHoldNoNumberAreRefusedAndNothingIsSent)
     const std::vector<Case> cases{
         {"empty limit", [](AxesEdit &e) { e.xlimmin->clear(); }, "X limits: '' is not a number"},
         {"limit text", [](AxesEdit &e) { e.ylimmax->setText("nan"); }, "Y limits: 'nan' is not a number"},
+        // A group separator is no part of a number: "1,000" meant as one with a decimal
+        // comma was read as a thousand.
+        {"grouped limit", [](AxesEdit &e) { e.xlimmax->setText("1,000"); }, "X limits: '1,000' is not a number"},
+        {"grouped base",
+         [](AxesEdit &e) {
+             e.xmajorlocator->setCurrentText("MultipleLocator");
+             e.lineEdit_xMultipleLocatorbase->setText("2,500");
+         },
+         "X Multiple base: '2,500' is not a number"},
         {"multiple base",
          [](AxesEdit &e) {
              e.xmajorlocator->setCurrentText("MultipleLocator");
@@ -597,6 +606,16 @@ TEST(AxesEditorAxis, FieldsThatHoldNoNumberAreRefusedAndNothingIsSent)
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->text().endsWith(QString::fromLatin1(c.message))) << box->text().toStdString();
         box->close();
+    }
+    // Nor does a limit field let a group separator be typed.
+    {
+        Edited ed;
+        ed.e.xlimmax->clear();
+        QTest::keyClicks(ed.e.xlimmax, "1,000");
+        EXPECT_EQ(ed.e.xlimmax->text(), "1000");
+        QString grouped = QStringLiteral("1,000");
+        int at = 0;
+        EXPECT_NE(ed.e.ylimmin->validator()->validate(grouped, at), QValidator::Acceptable);
     }
     // An empty multiple base matters only while that locator is chosen.
     Edited ed;

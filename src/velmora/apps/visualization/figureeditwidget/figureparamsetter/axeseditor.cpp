@@ -64,12 +64,21 @@ QString numberText(const Value &v)
     return v.asString();
 }
 
+// The C locale's digits without group separators: "1,000" is no number (read as a
+// thousand, a limit typed with a decimal comma came out a thousand times too big).
+QLocale numberLocale()
+{
+    QLocale digits = QLocale::c();
+    digits.setNumberOptions(QLocale::RejectGroupSeparator);
+    return digits;
+}
+
 // The number a field spells: decimal, with an optional exponent, blanks around allowed.
 double fieldNumber(const QLineEdit *edit, const QString &what)
 {
     const QString text = edit->text().trimmed();
     bool ok = false;
-    const double v = QLocale::c().toDouble(text, &ok);
+    const double v = numberLocale().toDouble(text, &ok);
     if (!ok || !std::isfinite(v)) throw ValueError(QCoreApplication::translate("AxesEditorForm", "%1: '%2' is not a number").arg(what, edit->text()));
     return v;
 }
@@ -78,7 +87,7 @@ QDoubleValidator *numberValidator(QObject *parent, int decimals)
 {
     auto *v = new QDoubleValidator(parent);
     v->setDecimals(decimals);
-    v->setLocale(QLocale::c());
+    v->setLocale(numberLocale());
     return v;
 }
 
