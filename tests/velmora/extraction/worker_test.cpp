@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -562,6 +563,40 @@ TEST(ManualHandoff, TheManualModelIsOfferedToAReceiverAndSendsTheCutEvents)
     EXPECT_EQ(got[0].signal.at("rawdata").toArray().size(), 200000u);
     EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Start manual analysis!..Idle...");
     EXPECT_TRUE(test::takeNotices().isEmpty());
+}
+
+
+// The cut events go to the toolbox with the rate and unit of the channel they were cut
+// from, also when the user looks at another channel of the sweep before the cut ends:
+// they took the rate and unit of the channel on screen when the result arrived.
+TEST(ManualHandoff, TheCutEventsKeepTheRateAndUnitOfTheChannelTheyWereCutFrom)
+{
+    int events = 0;
+    test::Viewer v(test::samData({{"Sweep1",
+                                   {test::channel("Ch1", test::plantedTrace(200000, 5000, &events), kFs, "pA"),
+                                    test::channel("Volt", std::vector<float>(1000, 0.2f), 2000, "mV")}}}));
+    std::vector<Handoff> got;
+    QObject::connect(v.w, &SampleRecordViewer::manualSignal, v.w,
+                     [&](const Record &s, const Record &i) { got.push_back({s, i}); });
+    Record parm = ParamInput().getInput();
+    parm.insert("model", "manual");
+    parm.insert("dataspan", false);
+    parm.insert("baseLine", 120.0);
+    parm.insert("stepThrehold", 100.0);
+    parm.insert("fluctuation", 5.0);
+    v->runsignalExtraction(true, parm);
+    ASSERT_TRUE(v->signalcutting);
+    // The result is queued to this thread: the other channel is on screen before it comes.
+    v->treeWidget->setCurrentItem(v->treeWidget->topLevelItem(0)->child(1));
+    ASSERT_EQ(v->model->currentviewchannel, std::optional<QString>("Volt"));
+    ASSERT_TRUE(test::waitFor([&] { return !v->signalcutting; }));
+    settle();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].signal.at("signal").toList().size(), std::size_t(events));
+    EXPECT_EQ(got[0].signal.at("rawdata").toArray().size(), 200000u);
+    EXPECT_EQ(got[0].signal.at("fs").toDouble(), kFs);
+    EXPECT_EQ(got[0].signal.at("unit").toString(), "pA");
+    EXPECT_EQ(v->statusbar->currentMessage(), "Start manual analysis!..Idle...");
 }
 
 } // namespace

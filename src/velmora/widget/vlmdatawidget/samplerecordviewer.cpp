@@ -465,10 +465,14 @@ void SampleRecordViewer::manualcallback(bool flag, const QStringList &, const QS
     List events;
     for (const auto &[first, last] : cutter->signalindex)
         events.push_back(List{Value(first), Value(last)});
+    // The samples go with the rate and unit of the channel they were cut from, which the
+    // run kept: read from the channel on screen when the result arrives, they took those
+    // of a channel the user had switched to meanwhile (another rate put every event of the
+    // toolbox at other times).
     Record signal{{"signal", events},
                   {"rawdata", cutter->parm.value("data")},
-                  {"unit", model->viewdata().unit()},
-                  {"fs", model->fs()}};
+                  {"unit", cutter->parm.value("unit", model->viewdata().unit())},
+                  {"fs", Value(cutter->parm.value("fs", model->fs()).toDouble())}};
     emit manualSignal(signal, info.toLocator());
     statusbar->showMessage(trv("Start manual analysis!..Idle..."));
 }
