@@ -35,14 +35,15 @@ TEST(AdeptTwoStateGrad, RecoversPlantedEventsFromAStartSomeSamplesOff)
         const int n = 480;
         const std::vector<double> w = syntheticWindow(n, dt, r.b, r.a, r.mu1, r.mu2, r.tau1, r.tau2, r.noise, 9,
                                                       r.sign);
-        // the detector's start: open level and depth estimates off by a few per cent,
-        // edges 3 and 6 samples away from the planted ones
+        // the detector's start: open level and depth estimates of the window's own sign,
+        // off by a few per cent, edges 3 and 6 samples away from the planted ones
         const double estart = r.mu1 - 3.0, secondEdge = r.mu2 + 6.0;
-        const GradFit f = fit_adept2(w, dt, 0.97 * r.b, estart, n - estart - secondEdge, 0.9 * r.a, 2.0,
-                                     0.25, 0.5, 7);
+        const GradFit f = fit_adept2(w, dt, 0.97 * r.sign * r.b, estart, n - estart - secondEdge,
+                                     0.9 * r.sign * r.a, 2.0, 0.25, 0.5, 7);
         ASSERT_EQ(f.row.size(), 16u);
-        EXPECT_NEAR(f.row[0], r.b, 0.005 * r.b + 0.1 * r.noise);
-        EXPECT_NEAR(f.row[2], r.b - r.a, 0.005 * r.b + 0.2 * r.noise);
+        // the levels in the window's own sign: a window of negative current is not mirrored
+        EXPECT_NEAR(f.row[0], r.sign * r.b, 0.005 * r.b + 0.1 * r.noise);
+        EXPECT_NEAR(f.row[2], r.sign * (r.b - r.a), 0.005 * r.b + 0.2 * r.noise);
         EXPECT_NEAR(f.row[6], (r.mu2 - r.mu1) * dt * 1000, dt * 1000);
         EXPECT_NEAR(f.row[9], r.mu1 * dt * 1000 + 2.0, 0.5 * dt * 1000);
         EXPECT_NEAR(f.row[10], r.tau1 * 1000, 0.3 * r.tau1 * 1000);
@@ -56,7 +57,7 @@ TEST(AdeptTwoStateGrad, RecoversPlantedEventsFromAStartSomeSamplesOff)
         EXPECT_EQ(f.row[15], 0.0);
         EXPECT_DOUBLE_EQ(f.row[4], f.row[0] - f.row[2]);
         EXPECT_DOUBLE_EQ(f.row[5], f.row[4] / f.row[0]);
-        // the charge sums the window in its own sign against the positive open level
+        // the charge sums the window against its fitted open level
         double expect = 0.0;
         const int s2 = static_cast<int>((f.row[9] - 2.0) / 1000 / dt);
         const int s3 = static_cast<int>(((f.row[9] - 2.0) / 1000 + f.row[6] / 1000) / dt);

@@ -230,6 +230,45 @@ TEST(MultiLevel, SingleStepAdeptFitsEachEvent)
     EXPECT_EQ(e.progress, (std::vector<int>{0, 33, 66}));
 }
 
+// A trace of negative current whose events fall further (a current rise at a negative
+// voltage) is fitted as it stands: levels, depth and charge in the trace's own sign, the
+// fitted curve and the two levels drawn where the trace lies. The window was fitted as
+// its mirror image, so the table said +100 and +130 pA, a depth of -30 and a charge
+// summing the samples against the mirrored open level (7.6 times the event's own).
+TEST(MultiLevel, SingleStepAdeptFitsEventsOfANegativeTraceInTheirOwnSign)
+{
+    const std::vector<double> x = steppedTrace(6000, fs, -100.0,
+                                               {{1500.4, -30, 2e-5}, {2300.8, 30, 3e-5}, {4000.2, -45, 2e-5},
+                                                {4400.6, 45, 2e-5}},
+                                               1.0);
+    Engine e(x, "singleStepAdept2");
+    const FittedDetectorResult r =
+        singleStepAdept2(e.engine, 0.0, e.data(), -120.0, -100.0, 20.0, 100000, false, e.engine.prepareparm());
+    const EventTable &t = r.detector.table;
+    ASSERT_EQ(t.rows(), 2u);
+    const std::vector<double> depth = {30, 45}, dwell = {800.4, 400.4}, start = {1500.4, 4000.2};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(col(t, i, ColBaseline), -100.0, 0.3);
+        EXPECT_NEAR(col(t, i, ColCurrent), -100.0 - depth[i], 0.5);
+        EXPECT_NEAR(col(t, i, ColDeltaI), depth[i], 0.5);
+        EXPECT_NEAR(col(t, i, ColIOverI0), (-100.0 - depth[i]) / -100.0, 0.01);
+        EXPECT_NEAR(col(t, i, ColTime), dwell[i] / fs * 1000, 0.02);
+        EXPECT_NEAR(col(t, i, ColInitialTime), start[i] / fs * 1000, 0.01);
+        EXPECT_NEAR(col(t, i, ColCharge), depth[i] * dwell[i] / fs, 0.03 * depth[i] * dwell[i] / fs);
+    }
+    // both columns of the fit trace lie on the trace: the open level before an event,
+    // the blocked level inside it
+    ASSERT_EQ(r.detector.fitdata.shape(), (NdArray::Shape{6000, 2}));
+    const double *fit = r.detector.fitdata.data<double>();
+    for (int column : {0, 1}) {
+        SCOPED_TRACE(column);
+        EXPECT_NEAR(fit[2 * 1450 + column], -100.0, 1.0);
+        EXPECT_NEAR(fit[2 * 1900 + column], -130.0, 1.0);
+        EXPECT_NEAR(fit[2 * 4200 + column], -145.0, 1.0);
+    }
+}
+
 // The two-state fits start their second edge at the event's end also where the fit
 // window holds fewer than 100 samples before the event (the trace start; for
 // singleStepAdept2 also the previous event's end, 30 samples before) or after its

@@ -111,14 +111,17 @@ GradFit FitMode::runfit()
     // barely move the parameters, so the event was reported at its starting guess; the
     // loss lines of those steps went with them. A window with no polarity (empty, NaN or
     // of mean 0) is refused where its all-zero or NaN target would give a fit of nothing.
-    const double sign = adepttwostate::fitPolarity(data_);
+    // The window is fitted as it stands, as this fit's model has it, not multiplied by its
+    // polarity as the detectors' two-state fit is: the detector starts it from the trace's
+    // own open level and depth and sums the charge over the window's own samples, so a
+    // window of negative current came out mirrored (open level +100 pA for -100, a depth
+    // of -30 pA, a charge of both frames together, its curve drawn on the far side of 0).
+    adepttwostate::fitPolarity(data_);
     const std::size_t n = data_.size();
     adepttwostate::checkFitSize(n, 6);
-    std::vector<double> target(n), ts(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        target[i] = sign * data_[i];
+    std::vector<double> target(data_), ts(n);
+    for (std::size_t i = 0; i < n; ++i)
         ts[i] = static_cast<double>(i) * dt_;
-    }
     fit::Parameters params;
     params.add("mu1", model_.mu1);
     params.add("mu2", model_.mu2);
