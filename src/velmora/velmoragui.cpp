@@ -8,6 +8,7 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "velmora/apps/clustering/vlmclusterentry.h"
 #include "velmora/apps/curveFitting/curvefitentry.h"
+#include "velmora/apps/visualization/vlmfig/base/enginewords.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/apps/visualization/vlmfig/ploter/plotterprotocol.h"
 #include "velmora/config/configparams.h"
@@ -1568,14 +1569,14 @@ void Velmora::loadprojectFigv2(const h5::File &hf, const QString &figgroup)
     if (!problems.isEmpty()) {
         qCWarning(logger).noquote() << QStringLiteral("figure %1 opened without: %2").arg(item, problems.join(QStringLiteral("; ")));
         alert(translated("The figure {} was opened without these parts:").replace(QStringLiteral("{}"), item)
-              + QStringLiteral("\n\n") + problems.join(u'\n'));
+              + QStringLiteral("\n\n") + vlmfig::engineWords(problems.join(u'\n')));
     }
     if (!refused.isEmpty()) {
         // Kept with their stored settings (saved again as they were), drawn as new ones.
         qCWarning(logger).noquote() << QStringLiteral("figure %1: stored settings refused: %2").arg(item, refused.join(QStringLiteral("; ")));
         alert(translated("In the figure {} these elements are drawn with their first settings, as their stored settings could not be drawn; the stored settings are kept:")
                   .replace(QStringLiteral("{}"), item)
-              + QStringLiteral("\n\n") + refused.join(u'\n'));
+              + QStringLiteral("\n\n") + vlmfig::engineWords(refused.join(u'\n')));
     }
 }
 

@@ -1087,6 +1087,18 @@ The settings are read from %2. A settings file that lacks a setting the window n
 <context>
     <name>Fig2DCore</name>
     <message>
+        <source>%1 (kept in the figure file, not drawn)</source>
+        <translation>%1（保留在图形文件中，未绘制）</translation>
+    </message>
+    <message>
+        <source>%1: the axes settings were not applied: %2 (kept in the figure file)</source>
+        <translation>%1：坐标轴设置未应用：%2（保留在图形文件中）</translation>
+    </message>
+    <message>
+        <source>the figure settings were not applied: %1 (kept in the figure file)</source>
+        <translation>图形设置未应用：%1（保留在图形文件中）</translation>
+    </message>
+    <message>
         <source>Figure</source>
         <translation>图形</translation>
     </message>
@@ -6513,6 +6525,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 </context>
 <context>
     <name>VlmLine2d</name>
+    <message>
+        <source>%1: the stored settings cannot be drawn</source>
+        <translation>%1：无法按存储的设置绘制</translation>
+    </message>
     <message>
         <source>%1 Parameter Setting</source>
         <translation>%1 参数设置</translation>
@@ -15771,6 +15787,80 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>Image size of %1x%2 pixels is too large. It must be less than 2^16 in each direction.</source>
         <translation>图像尺寸 %1x%2 像素过大：每个方向必须小于 2^16 像素。</translation>
+    </message>
+</context>
+<context>
+    <name>FigureEngine</name>
+    <message>
+        <source>There are %1 color bins including extensions, but ncolors = %2; ncolors must equal or exceed the number of bins</source>
+        <translation>包括延伸在内共有 %1 个颜色区间，但 ncolors = %2；ncolors 必须大于或等于区间数</translation>
+    </message>
+    <message>
+        <source>You must provide at least 2 boundaries (1 region) but you passed in %1</source>
+        <translation>至少需要 2 个边界（1 个区间），但给出的是 %1</translation>
+    </message>
+    <message>
+        <source>boundaries must be monotonically increasing</source>
+        <translation>边界必须单调递增</translation>
+    </message>
+    <message>
+        <source>minvalue must be less than or equal to maxvalue</source>
+        <translation>最小值必须小于或等于最大值</translation>
+    </message>
+    <message>
+        <source>vmin must be less or equal to vmax</source>
+        <translation>vmin 必须小于或等于 vmax</translation>
+    </message>
+    <message>
+        <source>Invalid vmin or vmax</source>
+        <translation>vmin 或 vmax 无效</translation>
+    </message>
+    <message>
+        <source>vmin, vcenter, and vmax must be in ascending order</source>
+        <translation>vmin、vcenter 和 vmax 必须按升序排列</translation>
+    </message>
+    <message>
+        <source>vmin, vcenter, vmax must increase monotonically</source>
+        <translation>vmin、vcenter、vmax 必须单调递增</translation>
+    </message>
+    <message>
+        <source>&apos;linthresh&apos; must be positive</source>
+        <translation>'linthresh' 必须为正数</translation>
+    </message>
+    <message>
+        <source>&apos;alpha&apos; must be between 0 and 1, inclusive</source>
+        <translation>'alpha' 必须在 0 到 1 之间（含 0 和 1）</translation>
+    </message>
+    <message>
+        <source>RGBA sequence should have length 3 or 4</source>
+        <translation>RGBA 序列的长度应为 3 或 4</translation>
+    </message>
+    <message>
+        <source>RGBA values should be within 0-1 range</source>
+        <translation>RGBA 值应在 0-1 范围内</translation>
+    </message>
+    <message>
+        <source>Invalid string grayscale value %1. Value must be within 0-1 range</source>
+        <translation>无效的灰度字符串值 %1。该值必须在 0-1 范围内</translation>
+    </message>
+    <message>
+        <source>Invalid RGBA argument: %1</source>
+        <translation>无效的 RGBA 参数：%1</translation>
+    </message>
+    <message>
+        <source>%1 is not a valid color value.</source>
+        <translation>%1 不是有效的颜色值。</translation>
+    </message>
+</context>
+<context>
+    <name>VlmPattern</name>
+    <message>
+        <source>%1: &apos;plotparm&apos; is no record: %2</source>
+        <translation>%1：'plotparm' 不是记录：%2</translation>
+    </message>
+    <message>
+        <source>%1: the stored settings cannot be drawn</source>
+        <translation>%1：无法按存储的设置绘制</translation>
     </message>
 </context>
 </TS>

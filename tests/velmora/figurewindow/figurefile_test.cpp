@@ -6,6 +6,7 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
+#include "velmora/apps/visualization/vlmfig/base/enginewords.h"
 
 #include "h5/h5.h"
 #include "plot/axes.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -419,6 +421,72 @@ TEST(FigureFile, ElementRecordsAskingTheEngineTooMuchAreNotDrawnAsAsked)
     const QString fig = hf.root().childNames(h5::NodeKind::Group).front();
     for (const auto &[group, info] : cases)
         EXPECT_EQ(hf.root().group(fig + QStringLiteral("/") + group).attrs().readValue("artistinfo"), Value(info)) << group;
+}
+
+// In Chinese the parts a figure opens without are said in Chinese, the engine's refusal
+// among them; what the file holds (names, values) stays as written.
+TEST(FigureFile, PartsOpenedWithoutAreSaidInTheInterfacesLanguage)
+{
+    velmora::test::TempDir dir;
+    FigureGuard a(richFigure("figure1"));
+    const QString path = dir.file("one.vlmfig");
+    a->exportvlmfigAs(path);
+    {
+        h5::File hf = h5::File::open(path, h5::File::Mode::ReadWrite);
+        h5::Group note = hf.root().group(QStringLiteral("figure1/ax0/note0"));
+        note.attrs().writeJson("artistinfo",
+                               Record{{"objtype", "TextNote"}, {"name", "note0"},
+                                      {"plotparm", Record{{"model", "annotation"},
+                                                          {"value", Record{{"text", "x"}, {"xy", List{0.1, 0.1}},
+                                                                           {"color", "no colour"}}}}}});
+    }
+    QStringList english;
+    FigureGuard b(reopen(path, &english));
+    ASSERT_EQ(english.size(), 1) << english.join("\n").toStdString();
+    EXPECT_TRUE(english.front().endsWith("(kept in the figure file, not drawn)")) << english.front().toStdString();
+    EXPECT_TRUE(english.front().contains("Invalid RGBA argument: 'no colour'")) << english.front().toStdString();
+
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(":/lang/zh-CN.qm"));
+    QCoreApplication::installTranslator(&zh);
+    QStringList chinese;
+    {
+        FigureGuard c(reopen(path, &chinese));
+    }
+    const QString said = chinese.value(0);
+    const QString shown = engineWords(said);
+    QCoreApplication::removeTranslator(&zh);
+    ASSERT_EQ(chinese.size(), 1);
+    EXPECT_TRUE(said.endsWith(QString::fromUtf8("（保留在图形文件中，未绘制）"))) << said.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("无效的 RGBA 参数：'no colour'"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("Invalid RGBA")) << shown.toStdString();
+}
+
+// The engine's refusals, wherever they stand in a text, in Chinese with the values they
+// name; text the engine did not word, and every text without a translation, as it stands.
+TEST(FigureFile, EngineRefusalsAreSaidInChinese)
+{
+    struct Case { QString text, chinese; };
+    const Case cases[] = {
+        {"ValueError: boundaries must be monotonically increasing", "ValueError: 边界必须单调递增"},
+        {"qm1: 'norm': ValueError: You must provide at least 2 boundaries (1 region) but you passed in [1.0]",
+         "qm1: 'norm': ValueError: 至少需要 2 个边界（1 个区间），但给出的是 [1.0]"},
+        {"ValueError: There are 4 color bins including extensions, but ncolors = 3; ncolors must equal or exceed the number of bins",
+         "ValueError: 包括延伸在内共有 4 个颜色区间，但 ncolors = 3；ncolors 必须大于或等于区间数"},
+        {"The settings were not applied: ValueError: 'tab:pinkish' is not a valid color value.",
+         "The settings were not applied: ValueError: 'tab:pinkish' 不是有效的颜色值。"},
+        {"a: ValueError: Invalid vmin or vmax\nb: ValueError: vmin must be less or equal to vmax",
+         "a: ValueError: vmin 或 vmax 无效\nb: ValueError: vmin 必须小于或等于 vmax"},
+        {"ValueError: Invalid RGBA argument: 'x y'", "ValueError: 无效的 RGBA 参数：'x y'"},
+        {"KeyError: 'linewidth'", "KeyError: 'linewidth'"},
+        {"", ""},
+    };
+    for (const Case &c : cases) EXPECT_EQ(engineWords(c.text), c.text) << "no translator";
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(":/lang/zh-CN.qm"));
+    QCoreApplication::installTranslator(&zh);
+    for (const Case &c : cases) EXPECT_EQ(engineWords(c.text), c.chinese) << c.text.toStdString();
+    QCoreApplication::removeTranslator(&zh);
 }
 
 TEST(FigureFile, MarginsSetInTheSubplotDialogStayAndAreReadBack)

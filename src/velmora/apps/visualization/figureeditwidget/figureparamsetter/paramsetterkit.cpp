@@ -2,6 +2,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
+#include "velmora/apps/visualization/vlmfig/base/enginewords.h"
 #include "velmora/widget/basewidget/followlanguage.h"
 #include "velmora/widget/basewidget/wheelguard.h"
 
@@ -17,7 +18,8 @@ namespace velmora::figureeditwidget {
 
 void showWarning(QWidget *parent, const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("ArtistFoundationForm", "Warning"), text,
+    // The engine's refusals in the text are said in the interface's language.
+    auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("ArtistFoundationForm", "Warning"), vlmfig::engineWords(text),
                                 QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

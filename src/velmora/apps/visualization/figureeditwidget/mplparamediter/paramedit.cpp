@@ -4,6 +4,7 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/apps/visualization/vlmfig/base/enginewords.h"
 #include "velmora/widget/basewidget/followlanguage.h"
 #include "velmora/widget/basewidget/wheelguard.h"
 
@@ -500,7 +501,7 @@ bool FigureParamEditer::handOver(bool ok)
     } catch (const std::exception &e) {
         qCWarning(logger()).noquote() << errorText(e);
         auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("paramedit", "Warning"),
-                                    QCoreApplication::translate("paramedit", "The settings were not applied: %1").arg(errorText(e)), QMessageBox::Ok, this);
+                                    vlmfig::engineWords(QCoreApplication::translate("paramedit", "The settings were not applied: %1").arg(errorText(e))), QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
         return false;

@@ -10,6 +10,7 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
 #include "velmora/apps/visualization/vlmfig/artist/kdedensity.h"
+#include "velmora/apps/visualization/vlmfig/base/enginewords.h"
 #include "velmora/apps/visualization/vlmfig/base/figurefile.h"
 #include "velmora/config/configparams.h"
 #include "velmora/ui/stylesheet/theme.h"
@@ -354,7 +355,7 @@ std::function<void()> Fig2DCoreSNS::windowSlot(const QString &name)
                 fn();
             } catch (const std::exception &e) {
                 qCWarning(logger).noquote() << errorText(e);
-                QMessageBox::warning(this, tr2("Warning"), errorText(e));
+                QMessageBox::warning(this, tr2("Warning"), vlmfig::engineWords(errorText(e)));
             }
         };
     };

@@ -371,7 +371,7 @@ void VlmRecordArtist::takestored(const Record &stored, const QLoggingCategory &l
     try {
         check(stored);
         if (apply(stored)) return;
-        loadrefusal_ = QStringLiteral("%1: the stored settings cannot be drawn").arg(name_);
+        loadrefusal_ = QCoreApplication::translate("VlmLine2d", "%1: the stored settings cannot be drawn").arg(name_);
     } catch (const Error &e) {
         loadrefusal_ = errorText(e);
     }

@@ -8,6 +8,7 @@
 #include "plot/figure.h"
 #include "plot/lines.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 namespace velmora::vlmfig::pattern {
@@ -112,13 +113,13 @@ void VlmLine2d::load(plot::Axes *ax, const h5::Group &itemgroup)
     parm_.reset();
     if (!parm.isNull() && !parm.isRecord()) {
         unread_ = parm;
-        loadrefusal_ = QStringLiteral("%1: 'plotparm' is no record: %2").arg(name_, parm.repr());
+        loadrefusal_ = QCoreApplication::translate("VlmPattern", "%1: 'plotparm' is no record: %2").arg(name_, parm.repr());
     } else {
         const std::optional<Record> stored = parm.isRecord() ? std::optional(parm.toRecord()) : std::nullopt;
         parmsetter(stored);
         if (parm_ == stored) return;
         parm_ = stored;
-        loadrefusal_ = QStringLiteral("%1: the stored settings cannot be drawn").arg(name_);
+        loadrefusal_ = QCoreApplication::translate("VlmPattern", "%1: the stored settings cannot be drawn").arg(name_);
     }
     qCWarning(patternlog).noquote() << loadrefusal_;
     qCCritical(patternlog).noquote() << "newparm has error, return old parm";

@@ -8,6 +8,7 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figurestoring.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/inflineparam.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/infspanparam.h"
+#include "velmora/apps/visualization/vlmfig/base/enginewords.h"
 #include "velmora/apps/visualization/vlmfig/base/figurefile.h"
 #include "velmora/apps/visualization/vlmfig/base/overlaydialogs.h"
 #include "velmora/config/configparams.h"
@@ -443,7 +444,8 @@ void Fig2DCore::resizeCanvas(int width, int height)
     if (canvas_) canvas_->resize(width, height);
 }
 
-void Fig2DCore::warn(const QString &title, const QString &text) { QMessageBox::warning(this, title, text); }
+// The engine's refusals in the text are said in the interface's language.
+void Fig2DCore::warn(const QString &title, const QString &text) { QMessageBox::warning(this, title, engineWords(text)); }
 
 // ---- grid and registry -----------------------------------------------------------------
 
@@ -1562,7 +1564,7 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
                                                    [&](const auto &p) { return p.first == name; });
                             if (it == unreadgroups_.end()) it = unreadgroups_.insert(unreadgroups_.end(), {name, {}});
                             it->second.push_back(UnreadGroup{elname, kind, info});
-                            why = QStringLiteral("%1 (kept in the figure file, not drawn)").arg(why);
+                            why = tr2("%1 (kept in the figure file, not drawn)").arg(why);
                         }
                     }
                 } catch (const std::exception &) {
@@ -1580,7 +1582,7 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
                 setupio_->axsetter(axesparm.toRecord(), name);
             } catch (const std::exception &e) {
                 unreadaxesparm_.insert(name, axesparm);
-                const QString why = QStringLiteral("%1: the axes settings were not applied: %2 (kept in the figure file)")
+                const QString why = tr2("%1: the axes settings were not applied: %2 (kept in the figure file)")
                                         .arg(name, errorText(e));
                 openWithout(why);
             }
@@ -1604,7 +1606,7 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
                 setupio_->text().emplace_back(n, text);
             } catch (const std::exception &e) {
                 unreadtexts_.insert(n, parm);
-                const QString why = QStringLiteral("%1 (kept in the figure file, not drawn)").arg(errorText(e));
+                const QString why = tr2("%1 (kept in the figure file, not drawn)").arg(errorText(e));
                 openWithout(why);
             }
         }
@@ -1627,7 +1629,7 @@ QStringList Fig2DCore::loadfig(const h5::File &hf, const h5::Group &figgroup)
             if (!figureparam.toRecord().empty()) setupio_->setFigureParam(figureparam.toRecord());
         } catch (const std::exception &e) {
             unreadfigureparam_ = figureparam.toRecord();
-            const QString why = QStringLiteral("the figure settings were not applied: %1 (kept in the figure file)")
+            const QString why = tr2("the figure settings were not applied: %1 (kept in the figure file)")
                                     .arg(errorText(e));
             openWithout(why);
         }
