@@ -3188,6 +3188,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>要分析的信号只有 %1 个采样点，少于 Savitzky-Golay 的窗口长度 %2：请选择更长的范围或更短的窗口。</translation>
     </message>
     <message>
+        <source>The low-pass cutoff of %1 Hz is not below half the sampling rate of %2 Hz: choose a lower cutoff or switch the low-pass filter off.</source>
+        <translation>低通截止频率 %1 Hz 不低于采样率 %2 Hz 的一半：请选择更低的截止频率或关闭低通滤波。</translation>
+    </message>
+    <message>
         <source>the pre-processing record &apos;prepareParm&apos; must be a mapping, not %1</source>
         <translation>预处理记录“prepareParm”必须是映射，而不是 %1</translation>
     </message>

@@ -141,6 +141,45 @@ TEST(Predenoise, RefusesBadRecordsAndSettings)
     EXPECT_THROW(PrepareOptions::fromRecord(record(false, false, false), &fs), TypeError);
 }
 
+// A cutoff at or above half the sampling rate is refused with both rates named, where
+// the user read the filter design's own "critical frequencies must be 0 < Wn < 1".
+TEST(Predenoise, ACutoffNotBelowHalfTheRateIsRefusedWithBothRates)
+{
+    const auto x = referenceTrace(64);
+    struct Case {
+        const char *cutoff;
+        qint64 fs;
+        const char *message;   // empty: the filter runs
+    };
+    const Case cases[] = {
+        {"5k Hz", 10000, "The low-pass cutoff of 5000 Hz is not below half the sampling rate of 10000 Hz: choose a "
+                         "lower cutoff or switch the low-pass filter off."},
+        {"3k Hz", 6000, "The low-pass cutoff of 3000 Hz is not below half the sampling rate of 6000 Hz: choose a "
+                        "lower cutoff or switch the low-pass filter off."},
+        {"1k Hz", 1500, "The low-pass cutoff of 1000 Hz is not below half the sampling rate of 1500 Hz: choose a "
+                        "lower cutoff or switch the low-pass filter off."},
+        {"3k Hz", 6001, ""},
+        {"5k Hz", 100000, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cutoff);
+        SCOPED_TRACE(c.fs);
+        try {
+            const std::vector<double> y = predenoise(x, record(false, true, false, c.cutoff, Value(c.fs)));
+            EXPECT_STREQ(c.message, "");
+            EXPECT_EQ(y.size(), x.size());
+        } catch (const ValueError &e) {
+            EXPECT_EQ(e.message().toStdString(), c.message);
+        }
+    }
+    try {
+        butter_lowpass_filter(x, 5000, 10000);
+        ADD_FAILURE() << "a cutoff at half the rate was taken";
+    } catch (const ValueError &e) {
+        EXPECT_TRUE(e.message().startsWith("The low-pass cutoff of 5000 Hz")) << e.message().toStdString();
+    }
+}
+
 namespace {
 
 // The stages as whole-trace transforms, to which the block-wise stages must be equal

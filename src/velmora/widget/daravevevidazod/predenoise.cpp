@@ -9,6 +9,8 @@
 #include "velmora/widget/daravevevidazod/arguments.h"
 #include "velmora/widget/daravevevidazod/runstop.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -375,6 +377,16 @@ dsp::Sos lowpassDesign(qint64 cutoff, qint64 fs, qint64 order)
     if (order < 1 || order > 1000)
         throw ValueError(QStringLiteral("The low-pass filter order must be between 1 and 1000, not %1").arg(order));
     const double nyq = 0.5 * double(fs);
+    // The design refuses such a cutoff in its own words ("critical frequencies must be
+    // 0 < Wn < 1"), which left the user to work out that the chosen cutoff is too high for
+    // the recording's rate (the 5k Hz choice at 10 kHz, for one).
+    if (fs > 0 && double(cutoff) >= nyq)
+        throw ValueError(QCoreApplication::translate("SignalExtraction",
+                                                     "The low-pass cutoff of %1 Hz is not below half the sampling "
+                                                     "rate of %2 Hz: choose a lower cutoff or switch the low-pass "
+                                                     "filter off.")
+                             .arg(cutoff)
+                             .arg(fs));
     dsp::IirDesign d;
     d.order = int(order);
     d.wn = {double(cutoff) / nyq};
