@@ -423,6 +423,52 @@ TEST(FigureSetupAxesRecord, FixedTicksThinnedByNbinsKeepTheirLabels)
     }
 }
 
+// Named ticks too many for their axis are drawn with every k-th name (the others blank
+// so that none run together); the record keeps every name, so the same record applied
+// again, here or on a wide figure, shows all the names that fit there. A blank drawn
+// went into the record before and stood as that tick's name from then on.
+TEST(FigureSetupAxesRecord, NamesOfCrowdedFixedTicksAreAllRecorded)
+{
+    std::vector<double> ticks;
+    QStringList names;
+    List stored;
+    for (int i = 0; i < 60; ++i) {
+        ticks.push_back(i);
+        names << QStringLiteral("sample%1").arg(i);
+        stored.push_back(names.back());
+    }
+    auto drawNames = [&](plot::Figure &fig) {
+        plot::Axes *ax = fig.add_subplot();
+        ax->plot(ticks, ticks);
+        ax->set_xticks(ticks, names);
+        ax->set_yticks({0.0, 30.0, 60.0}, QStringList{"low", "mid", "high"});
+        return ax;
+    };
+    plot::Figure narrow(Record{{"figsize", List{3.0, 2.0}}});
+    FigureSetupRw mn(&narrow);
+    plot::Axes *a = drawNames(narrow);
+    mn.addaxs(a, "ax0");
+    (void)narrow.render_image(100);
+    ASSERT_GT(tickLabels(a).count(QString()), 0) << "the names should be crowded here";
+    const Record first = mn.get_axparm(a);
+    EXPECT_EQ(part(first, "xaxisparm").at("xticks").toRecord().at("labels"), Value(stored));
+    EXPECT_EQ(part(first, "yaxisparm").at("yticks").toRecord().at("labels"), Value(List{"low", "mid", "high"}));
+
+    // Applied again where they were drawn: every name stays in the record.
+    mn.setaxparm(a, viaJson(first));
+    (void)narrow.render_image(100);
+    EXPECT_TRUE(mn.get_axparm(a).identical(first));
+
+    // Applied to a figure wide enough for all of them: all are drawn.
+    plot::Figure wide(Record{{"figsize", List{100.0, 2.0}}});
+    FigureSetupRw mw(&wide);
+    plot::Axes *b = drawNames(wide);
+    mw.addaxs(b, "ax0");
+    mw.axsetter(viaJson(first), "ax0");
+    (void)wide.render_image(100);
+    EXPECT_EQ(tickLabels(b), names);
+}
+
 TEST(FigureSetupAxesRecord, FaceAspectAndGridColour)
 {
     GridFigure g(1, 1);

@@ -386,11 +386,16 @@ Record readAxis(Axes *ax, const AxisSide &side)
         // All the fixed positions, those outside the view too (get_zticks keeps the view's).
         for (double t : side.isZ() ? a->get_majorticklocs() : side.isX ? ax->get_xticks() : ax->get_yticks())
             ticks.push_back(t);
-        // One label per tick: the first side's, whatever side shows labels, so that
-        // the labels fit the ticks when they are set again.
+        // One label per tick, whatever side shows labels, so that the labels fit the
+        // ticks when they are set again. Each is the formatter's label of its tick, not
+        // the text drawn: labels that would run together are drawn blank, and a blank
+        // read here went back as that tick's label for good (a bar chart of many
+        // categories kept every k-th name after an OK of the axes dialog or a
+        // reopening, however wide its window was made).
         QStringList labels;
-        a->get_ticklabels();   // brings the labels up to date
-        for (const plot::Tick *t : a->get_major_ticks()) labels << t->label1->get_text();
+        const std::vector<double> locs = a->get_majorticklocs();
+        const QStringList texts = a->get_major_formatter()->format_ticks(locs);
+        for (size_t i = 0; i < locs.size(); ++i) labels << texts.value(qsizetype(i));
         rec.insert(side.s("@ticks"), Record{{QStringLiteral("ticks"), ticks}, {QStringLiteral("labels"), labels}});
     }
     const plot::Formatter *fmt = a->get_major_formatter();
