@@ -732,6 +732,10 @@
         <translation>结果表 %1 未添加：其表格已从项目中删除。</translation>
     </message>
     <message>
+        <source>The fit result was not added: the folder of its figure was deleted. Select the folder that is to hold it and press Apply again.</source>
+        <translation>拟合结果未添加：其图形所在的文件夹已被删除。请先选择用于存放它的文件夹，再按“应用”。</translation>
+    </message>
+    <message>
         <source>New Table</source>
         <translation>新建表格</translation>
     </message>

@@ -308,6 +308,80 @@ TEST(Journey, AFitOfAFigureGivesAFigureAndATableThatComeBackFromTheSavedProject)
     EXPECT_EQ(test::figuresOf(*again), test::figuresOf(*w));
 }
 
+TEST(Journey, AFitOfAFigureWhoseFolderWentIsKeptUntilAFolderIsSelected)
+{
+    // The figure's folder deleted while its fit stays open, with no folder on view
+    // afterwards: as the only folder, and beside another folder the tree does not select.
+    for (const bool otherFolder : {false, true}) {
+        SCOPED_TRACE(otherFolder ? "another folder left" : "no folder left");
+        Window w;
+        w->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+        test::TempDir dir;
+        VlmTablePanel *table = test::importAndOpenTable(*w, dir, "run.csv", "x,y\n0,1\n1,3.1\n2,4.9\n3,7.2\n4,9\n");
+        ASSERT_TRUE(table);
+        test::setRole(*table, {0}, "X");
+        test::setRole(*table, {1}, "Y");
+        test::selectColumns(*table, {0, 1});
+        w->actionContainer.value("actionLineChart")->trigger();
+        test::settle();
+        ASSERT_EQ(test::figureWindows(*w).size(), 1u);
+        vlmfig::Fig2DCore *figure = test::figureWindows(*w)[0];
+        figure->closewithoutconfirm = true;
+        w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(figure));
+        w->actionContainer.value("actioncurvefit")->trigger();
+        test::settle();
+        QPointer<NonlinearFitting> fit = qobject_cast<NonlinearFitting *>(w->fitobj.data());
+        ASSERT_TRUE(fit);
+        int closeQuestions = 0;
+        fit->ask = [&closeQuestions](QWidget *, const QString &, const QString &) { ++closeQuestions; return false; };
+        fit->comboBox_model->setCurrentText(QStringLiteral("Linear"));
+        {
+            QSignalSpy done(fit.data(), &NonlinearFitting::fitFinished);
+            QTest::mouseClick(fit->pbt_fit, Qt::LeftButton);
+            ASSERT_TRUE(!fit->fitting() || done.wait(20000));
+        }
+        if (otherFolder) w->actionContainer.value("actionNewFolder")->trigger();
+        test::selectTree(*w, "Folder1");
+        w.dialogs->buttons.push_back(QMessageBox::Yes);
+        w->actionContainer.value("actionDeleteFolder")->trigger();
+        test::settle();
+        ASSERT_FALSE(test::folders(*w).contains("Folder1"));
+        // A click beside the tree's nodes: no folder on view.
+        if (otherFolder) test::selectTree(*w, test::folders(*w).value(0));
+        test::clearTree(*w);
+        test::settle();
+        ASSERT_FALSE(w->vlmmodel->rootitem());
+
+        w.dialogs->clear();
+        QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+        test::settle();
+        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+        EXPECT_EQ(w.dialogs->boxes()[0].title, "Notice");
+        EXPECT_EQ(w.dialogs->boxes()[0].text,
+                  "The fit result was not added: the folder of its figure was deleted. "
+                  "Select the folder that is to hold it and press Apply again.");
+        EXPECT_TRUE(test::figureWindows(*w).empty());
+        // Still not applied: closing the window asks before the result goes.
+        EXPECT_FALSE(fit->close());
+        EXPECT_EQ(closeQuestions, 1);
+
+        // A folder selected, Apply again: the figure and the table are filed there.
+        if (!otherFolder) w->actionContainer.value("actionNewFolder")->trigger();
+        const QString into = test::folders(*w).value(0);
+        test::selectTree(*w, into, "Table");
+        w.dialogs->clear();
+        QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+        test::settle();
+        EXPECT_TRUE(w.dialogs->boxes().empty());
+        EXPECT_EQ(test::items(*w, into, "Figure").size(), 1);
+        EXPECT_EQ(test::items(*w, into, "Table").size(), 1);
+        EXPECT_EQ(test::figureWindows(*w).size(), 1u);
+        EXPECT_TRUE(fit->close());
+        EXPECT_EQ(closeQuestions, 1);
+    }
+}
+
 TEST(Journey, AnElementCopiedIntoAnotherFigureComesBackFromTheSavedProject)
 {
     Window w;

@@ -129,6 +129,23 @@ void Velmora::curvefitting()
                 return;
             }
         }
+        // The fit of a figure is filed in the folder on view, else in its figure's folder.
+        // With neither (the figure's folder deleted, no folder selected) the model had no
+        // folder to take it: the drawn figure and the table were lost in "KeyError: None"
+        // and the window took its result for applied. It is kept for another Apply.
+        if (!fromTable && !folderOnView()
+            && !vlmmodel->project.contains(applied.info.value(QStringLiteral("rootitem")).asString())) {
+            qCWarning(logger).noquote() << "the curve-fit result of the figure"
+                                        << applied.info.value(QStringLiteral("itemname")).asString()
+                                        << "was not added: its folder is gone and no folder is selected";
+            if (fitPtr) {
+                fitPtr->resultNotTaken();
+                dialogs().information(fitPtr, text("Notice"),
+                                      text("The fit result was not added: the folder of its figure was deleted. "
+                                           "Select the folder that is to hold it and press Apply again."));
+            }
+            return;
+        }
         guard(QStringLiteral("curvefitapply"), [this, &applied, into] { curvefitapply(applied, into); });
     });
     fit->show();
