@@ -672,6 +672,34 @@ TEST(SampleWindow, TheRecordingsRateIsCorrectedAndResetUndoesIt)
     EXPECT_THROW(v->setsamplingrate(0), ValueError);
 }
 
+// A rate the field cannot show as it is (more decimals than it holds, or beyond its
+// range) stays the recording's rate when OK is pressed on the field as shown: it became
+// the rounded rate, every channel's, with the project marked as edited.
+TEST(SampleWindow, OkOnTheRateAsShownKeepsARateTheFieldRounds)
+{
+    for (const double rate : {1e6 / 30, 0.0004, 2.5e12}) {
+        SCOPED_TRACE(rate);
+        Viewer v(samData({{"sweep1", {channel("Current", ramp(1000), rate)}}}));
+        QSignalSpy edited(v.w, &SampleRecordPanel::edited);
+        test::whenModal([](QDialog *d) {
+            QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(v->ratebutton, Qt::LeftButton);
+        test::waitTrace(*v.w);
+        EXPECT_EQ(v->model->fs(), rate);
+        EXPECT_EQ(edited.count(), 0);
+        // A value typed into the field is taken as typed.
+        test::whenModal([](QDialog *d) {
+            d->findChild<QDoubleSpinBox *>("doubleSpinBox_rate")->setValue(25000.125);
+            QTest::mouseClick(d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(v->ratebutton, Qt::LeftButton);
+        test::waitTrace(*v.w);
+        EXPECT_EQ(v->model->fs(), 25000.125);
+        EXPECT_EQ(edited.count(), 1);
+    }
+}
+
 TEST(SampleWindow, CloseReportsTheItemOnce)
 {
     auto *w = new SampleRecordViewer(ItemPath{"F", "Data", "D1", std::nullopt});

@@ -877,6 +877,8 @@ SampleRateDialog::SampleRateDialog(double rate, QWidget *parent)
 {
     setupUi(this);
     doubleSpinBox_rate->setValue(rate);
+    rate_ = rate;
+    shown_ = doubleSpinBox_rate->value();
     retranslateButtons();
 }
 
@@ -884,6 +886,11 @@ std::optional<double> SampleRateDialog::getValue()
 {
     if (exec() != QDialog::Accepted)
         return std::nullopt;
+    // The field holds three decimals: a rate of more (33333.333... Hz, a sample every 30 us)
+    // is shown rounded, and OK on the value as shown gave every channel the rounded rate,
+    // a change of the recording the user never made. The rate as shown is the rate kept.
+    if (doubleSpinBox_rate->value() == shown_)
+        return rate_;
     return doubleSpinBox_rate->value();
 }
 

@@ -312,6 +312,10 @@ protected:
 
 private:
     void retranslateButtons();
+
+    // The rate the dialog opened with, and the value its field shows for it (rounded to
+    // the field's decimals, or held within its range).
+    double rate_ = 0, shown_ = 0;
 };
 
 } // namespace velmora
