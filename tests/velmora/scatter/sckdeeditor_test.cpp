@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QTranslator>
 
 #include <algorithm>
 #include <functional>
@@ -374,6 +375,50 @@ TEST_F(DensityScatterFigure, ARefusedRecordIsSaidAndOkKeepsTheDialogOpen)
     EXPECT_EQ(el->plotparm().at("cmap").toRecord().at("lut"), Value(2));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
+}
+
+// Boundaries out of order are refused by the normalisation when the record is applied
+// (matplotlib builds the norm and fails at its first use, or maps every value to one
+// end for boundaries that fall); in Chinese the refusal is said in Chinese.
+TEST_F(DensityScatterFigure, BoundariesOutOfOrderAreRefusedInTheInterfacesLanguage)
+{
+    auto el = made("sckde1");
+    const Record before = el->plotparm();
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(":/lang/zh-CN.qm"));
+    QCoreApplication::installTranslator(&zh);
+    struct Case { const char *boundaries, *said; };
+    for (const Case &c : {Case{"3,1,2", "边界必须单调递增"}, Case{"3,2,1", "边界必须单调递增"},
+                          Case{"1", "至少需要 2 个边界（1 个区间），但给出的是 [1.0]"}}) {
+        SCOPED_TRACE(c.boundaries);
+        auto *d = openByDoubleClick(*w, "ax0", el->name());
+        ASSERT_TRUE(d);
+        auto *ed = qobject_cast<SCEditer2 *>(d->setwidget);
+        ASSERT_TRUE(ed);
+        QTimer::singleShot(0, [c] {
+            auto *chooser = qobject_cast<figureeditwidget::Uniformdrawnorm *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(chooser);
+            chooser->comboBox_normype->setCurrentText("BoundaryNorm");
+            chooser->ncolors->setValue(256);
+            chooser->normrange->setText(QString::fromLatin1(c.boundaries));
+            chooser->accept();
+        });
+        QTest::mouseClick(ed->colourmap->norm_pbt, Qt::LeftButton);
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        QStringList said;
+        for (auto *box : d->findChildren<QMessageBox *>())
+            if (box->isVisible()) {
+                said << box->text();
+                box->close();
+            }
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said[0].contains(QString::fromUtf8(c.said))) << said[0].toStdString();
+        EXPECT_FALSE(said[0].contains("boundaries")) << said[0].toStdString();
+        EXPECT_EQ(el->plotparm(), before);
+        d->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCoreApplication::removeTranslator(&zh);
 }
 
 // The element keeps its normalisation as a shared record (drawn, given a record, read
