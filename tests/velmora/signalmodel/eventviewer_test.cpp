@@ -171,6 +171,22 @@ TEST(EventViewer, ModelsDecideWhatIsShown)
     EXPECT_TRUE(broken.plotTitle().contains("cannot be shown")) << broken.plotTitle().toStdString();
     EXPECT_EQ(broken.pw->graphCount(), 2);
 
+    // multistepKmeans: an event ends after "Timesum", and after "Time" in a table without
+    // it, as the detector writes its table ("Time" holds the summed duration).
+    auto kmeans = events("multistepKmeans");
+    Cavas2DSignalview summedTime(fitData(), *kmeans);
+    press(&summedTime, Qt::Key_Right);
+    EXPECT_EQ(summedTime.plotTitle(), "signal index 1");
+    EXPECT_EQ(summedTime.eventRows(1), std::make_pair(qint64(5900), qint64(6399)));
+    kmeans = events("multistepKmeans", true, {10.0, 20.0, 4.0});
+    kmeans->setNames(QStringList{"InitialTime", "Time", "Current", "Timesum"});
+    Cavas2DSignalview timesum(fitData(), *kmeans);
+    EXPECT_EQ(timesum.eventRows(1),
+              std::make_pair(qint64(5900), qint64(std::trunc(((1100.0 + 20.0) / 1000 - 0.5) * 10000 + 100))));
+    // The merged view takes "Time" whatever the model.
+    EXPECT_EQ(timesum.eventRows(1, true),
+              std::make_pair(qint64(5900), qint64(std::trunc(((1100.0 + 30.0) / 1000 - 0.5) * 10000))));
+
     auto bare = std::make_unique<VlmArray>(frame::DataFrame());
     EXPECT_THROW(Cavas2DSignalview(fitData(), *bare), KeyError);
 }

@@ -106,8 +106,13 @@ double Cavas2DSignalview::eventValue(qint64 row, const QString &name) const
 std::pair<qint64, qint64> Cavas2DSignalview::eventRows(qint64 i, bool merged) const
 {
     const double it = eventValue(i, QStringLiteral("InitialTime"));
-    const QString durationName =
-        !merged && model.contains(QStringLiteral("multistepKmeans")) ? QStringLiteral("Timesum") : QStringLiteral("Time");
+    // The summed duration of a multistepKmeans event is its "Timesum"; the detector's own
+    // table names that column "Time" (the sum of its levels' durations) and has no
+    // "Timesum", so the step of every such table failed on the missing column and none of
+    // its events could be shown. "Time" stands in for a missing "Timesum".
+    const bool summed = !merged && model.contains(QStringLiteral("multistepKmeans")) &&
+                        longname.contains(QStringLiteral("Timesum"));
+    const QString durationName = summed ? QStringLiteral("Timesum") : QStringLiteral("Time");
     const double d = eventValue(i, durationName);
     const double r0 = range[0].toDouble();
     const qint64 rows = qint64(fitdata ? fitdata->shape()[0] : 0);
