@@ -859,9 +859,11 @@ Line3DCollection *Axes3D::plot_wireframe(const std::vector<std::vector<double>> 
     Value colors = kw.take(QStringLiteral("colors"));
     if (colors.isNull())
         colors = kw.take(QStringLiteral("color"));
-    // A line collection as matplotlib's: the line colour of the rc, the colour cycle
-    // left as it was (a second wireframe is blue too, and a line after it the first colour).
-    lc->set_color(colors.isNull() ? rc().get(QStringLiteral("lines.color")) : colors);
+    // A line collection as matplotlib's: without a colour given it keeps no colour of
+    // its own and draws in the line colour of the rc, the colour cycle left as it was (a
+    // second wireframe is blue too, and a line after it the first colour); so a colour
+    // array set later maps its lines, where a colour set here had kept them blue.
+    if (!colors.isNull()) lc->set_color(colors);
     lc->set(kw);
     auto *raw = static_cast<Line3DCollection *>(add_collection(std::move(lc), false));
     auto_scale_grids(X.rows(), Y.rows(), Zg);

@@ -1244,3 +1244,33 @@ TEST(Axes3D, ALineStepsBetweenItsProjectedPointsAsMatplotlibDraws)
             EXPECT_TRUE(blueNear(im, {(path[i].x + path[i + 1].x) / 2, (path[i].y + path[i + 1].y) / 2})) << "segment " << i;
     }
 }
+
+TEST(Axes3D, AWireframeWithoutAColourIsMappedByAnArrayAsMatplotlibsIs)
+{
+    // A colour array and map given to a wireframe drawn without a colour paint its lines
+    // (matplotlib 3.6: plot_wireframe, set_array(arange(6)), set_cmap("viridis")); one
+    // drawn in a colour keeps it.
+    const std::vector<std::vector<double>> X{{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, Y{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
+    std::vector<std::vector<double>> Z = X;
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t j = 0; j < 3; ++j) Z[i][j] = X[i][j] + 2 * Y[i][j];
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    Line3DCollection *plain = ax->plot_wireframe(X, Y, Z);
+    Line3DCollection *red = ax->plot_wireframe(X, Y, Z, {{"color", "red"}});
+    for (Line3DCollection *w : {plain, red}) {
+        w->set_array({0, 1, 2, 3, 4, 5});
+        w->set_cmap(Value(QStringLiteral("viridis")));
+    }
+    FigureCanvas canvas(&fig);
+    canvas.draw();
+    const struct {
+        Line3DCollection *w;
+        QStringList colours;
+    } cases[] = {{plain, {"#440154ff", "#414487ff", "#2a788eff", "#22a884ff", "#7ad151ff", "#fde725ff"}}, {red, {"#ff0000ff"}}};
+    for (const auto &[w, colours] : cases) {
+        QStringList drawn;
+        for (const Rgba &c : w->get_edgecolors()) drawn << to_hex(c, true);
+        EXPECT_EQ(drawn, colours);
+    }
+}

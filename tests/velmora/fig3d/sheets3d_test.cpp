@@ -8,6 +8,8 @@
 #include "core/errors.h"
 #include "plot/colorbar.h"
 #include "plot/collections.h"
+#include "plot/colors.h"
+#include "plot/figurecanvas.h"
 #include "plot/text.h"
 
 #include <QDialog>
@@ -256,6 +258,13 @@ TEST_F(Sheets3d, WireframeTakesAColourRecordWithABar)
     ASSERT_TRUE(wf.parmsetter(p));
     ASSERT_TRUE(wf.colorbar());
     EXPECT_EQ(wf.wireframe()->get_cmap().name(), "jet");
+    // Each line in the colour of its mean height (its finite points) under the record's
+    // map and limits (0 to 20), as matplotlib's jet of 256 gives them: the rows, then the
+    // columns. The lines stayed blue under a bar of the map.
+    w->canvas()->draw();
+    QStringList drawn;
+    for (const plot::Rgba &c : wf.wireframe()->get_edgecolors()) drawn << plot::to_hex(c, true);
+    EXPECT_EQ(drawn, (QStringList{"#0000d6ff", "#1fffd7ff", "#b4ff43ff", "#7dff7aff", "#004cffff", "#0064ffff", "#00d4ffff"}));
     p.insert("barvis", false);
     ASSERT_TRUE(wf.parmsetter(p));
     EXPECT_FALSE(wf.colorbar());
