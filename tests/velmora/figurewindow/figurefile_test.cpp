@@ -7,6 +7,7 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "velmora/apps/visualization/vlmfig/base/enginewords.h"
+#include "velmora/config/configparams.h"
 
 #include "h5/h5.h"
 #include "plot/axes.h"
@@ -487,6 +488,55 @@ TEST(FigureFile, EngineRefusalsAreSaidInChinese)
     QCoreApplication::installTranslator(&zh);
     for (const Case &c : cases) EXPECT_EQ(engineWords(c.text), c.chinese) << c.text.toStdString();
     QCoreApplication::removeTranslator(&zh);
+}
+
+// Figures made at a resolution other than 100 dots per inch (the settings' figdpi)
+// keep their size when their record is applied (the canvas setter's OK, a paste) and
+// through their file: the canvas, sized at 100 pixels per inch, gave the figure the
+// widget's size at its own resolution, so a figure at 150 dpi came back at two thirds
+// of its size each time.
+TEST(FigureFile, AFigureAtAnotherResolutionKeepsItsSizeWhenItsRecordIsAppliedAndReopened)
+{
+    Record *settings = baseconfig().section(QStringLiteral("matplotlib"));
+    ASSERT_NE(settings, nullptr);
+    const Record saved = *settings;
+    struct Restore {
+        Record *s;
+        Record saved;
+        ~Restore() { *s = saved; }
+    } restore{settings, saved};
+    velmora::test::TempDir dir;
+    for (const int dpi : {150, 72, 100}) {
+        SCOPED_TRACE(dpi);
+        settings->insert(QStringLiteral("figdpi"), dpi);
+        FigureGuard w(newFigure());
+        ASSERT_EQ(w->fig()->get_dpi(), dpi);
+        QApplication::processEvents();
+        const auto size = w->fig()->get_size_inches();
+        Record r = w->setupio().getfigureparm(w->setupio().isgrid());
+        w->setupio().setFigureParam(r);
+        QApplication::processEvents();
+        EXPECT_NEAR(w->fig()->get_size_inches().first, size.first, 0.01);
+        EXPECT_NEAR(w->fig()->get_size_inches().second, size.second, 0.01);
+        EXPECT_NEAR(w->canvas()->width(), size.first * dpi, 1);
+
+        // A size chosen in the canvas setter, then the file read back twice.
+        r.insert("figsize", List{20.0, 15.0});
+        w->setupio().setFigureParam(r);
+        QApplication::processEvents();
+        const QString path = dir.file(QStringLiteral("dpi%1.vlmfig").arg(dpi));
+        w->exportvlmfigAs(path);
+        FigureGuard b(reopen(path));
+        QApplication::processEvents();
+        const QString again = dir.file(QStringLiteral("dpi%1b.vlmfig").arg(dpi));
+        b->exportvlmfigAs(again);
+        FigureGuard c(reopen(again));
+        QApplication::processEvents();
+        for (Fig2DCore *f : {w.w.data(), b.w.data(), c.w.data()}) {
+            EXPECT_NEAR(f->fig()->get_size_inches().first, 20.0 / 2.54, 0.01);
+            EXPECT_NEAR(f->fig()->get_size_inches().second, 15.0 / 2.54, 0.01);
+        }
+    }
 }
 
 TEST(FigureFile, MarginsSetInTheSubplotDialogStayAndAreReadBack)

@@ -1635,7 +1635,12 @@ Record FigureSetupRw::readFigureParam() const
 
 void FigureSetupRw::resizeCanvas(double widthInches, double heightInches)
 {
-    if (parent_) parent_->resizeCanvas(int(std::lround(widthInches * 100)), int(std::lround(heightInches * 100)));
+    // As many pixels per inch as the figure has dots, where the description takes 100
+    // whatever the figure's resolution: the canvas gives the figure the size of the
+    // widget at its resolution, so a figure made at another resolution than 100 (the
+    // settings' figdpi) shrank or grew at each canvas edit and at every reopening.
+    const double dpi = fig_->get_dpi();
+    if (parent_) parent_->resizeCanvas(int(std::lround(widthInches * dpi)), int(std::lround(heightInches * dpi)));
 }
 
 void FigureSetupRw::checkFigureParam(const Record &r) const

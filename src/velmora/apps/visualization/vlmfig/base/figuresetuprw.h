@@ -72,7 +72,7 @@ public:
 using ElementPtr = std::shared_ptr<FigureElement>;
 
 // What the model needs of the window that owns it: its canvas widget, resized to
-// 100 pixels per inch of figure size.
+// as many pixels per inch of figure size as the figure has dots.
 class FigureSetupOwner {
 public:
     virtual ~FigureSetupOwner();
