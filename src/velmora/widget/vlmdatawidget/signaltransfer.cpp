@@ -1035,13 +1035,17 @@ void SignalTransfer::superlesTimeFreq()
                           {QStringLiteral("basenorm"), true},  {QStringLiteral("adaptive"), true},
                           {QStringLiteral("order_max"), 30},   {QStringLiteral("order_min"), 1},
                           {QStringLiteral("c_1"), 5}};
-    std::vector<double> values = m.maskdata().toDoubleVector();
+    // The settings are checked against the number of samples before the samples are
+    // copied: a range too long for the map (above 134217 samples) was first copied as
+    // doubles on the GUI thread, 0.8 GB and most of a second for 10^8 samples, only to be
+    // refused.
     try {
-        checkSuperletSettings(fs, settings, values.size());
+        checkSuperletSettings(fs, settings, m.maskdata().size());
     } catch (const Error &e) {
         alert(trv("The superlet map cannot be computed: %1").arg(e.message()));
         return;
     }
+    std::vector<double> values = m.maskdata().toDoubleVector();
     run(Kind::TimeFreq, [values = std::move(values), fs, settings](RunState &state) mutable {
         Outcome out;
         // Cancel stops the map before its next frequency: it went on to the last one (half
