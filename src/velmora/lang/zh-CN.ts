@@ -7607,6 +7607,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在归一化各列...</translation>
     </message>
     <message>
+        <source>Converting the columns...</source>
+        <translation>正在转换各列的类型...</translation>
+    </message>
+    <message>
         <source>Replacing the values of the columns...</source>
         <translation>正在替换各列的值...</translation>
     </message>

@@ -25,6 +25,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QScopeGuard>
 #include <QTextBlock>
 #include <QSplitter>
@@ -679,6 +682,106 @@ TEST(TableWindow, TypeRowChangesTheColumnTypeWithoutCopyingTheOthers)
     EXPECT_EQ(w.book->viewdf().dtypes()[0], QStringLiteral("float64"));
     EXPECT_EQ(w.book->viewdf().data().columnAt(1), untouched);
 }
+
+// A type change of a long column, chosen in the header table's Type row or by "Set Type
+// As" over selected columns, is made on a worker under a progress dialog (a column of
+// 10^7 numbers took 13 s to become a category column with the window frozen); the
+// columns are those the sheet's own conversion gives, Cancel and Escape leave the sheet
+// and the undo steps as they were, and a short sheet shows no dialog.
+struct LongTypeCase {
+    const char *name;
+    bool typeRow;          // the Type row's choice box, else "Set Type As" over columns 0 and 2
+    const char *newtype;
+    bool cancels;          // cancelled as well (a conversion long enough to be caught under way)
+};
+
+class LongTypeChange : public ::testing::TestWithParam<LongTypeCase> {};
+
+TEST_P(LongTypeChange, RunsUnderAProgressDialogThatCancels)
+{
+    const LongTypeCase c = GetParam();
+    const QString newtype = QString::fromLatin1(c.newtype);
+    const std::vector<int> columns = c.typeRow ? std::vector<int>{1} : std::vector<int>{0, 2};
+    for (const qint64 rows : {qint64(1) << 20, qint64(1000)}) {
+        const bool large = rows >= (qint64(1) << 20);
+        TableWindow w(bookOf({QStringLiteral("A")}, rows));
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.panel.get()));
+        VlmArray &sheet = w.book->at(QStringLiteral("A"));
+        VlmArray expected = sheet.deepcopy();
+        for (int col : columns) ASSERT_TRUE(expected.updatetype(expected.mapindextocol(col), newtype).ok);
+        std::vector<frame::ColumnPtr> before;
+        for (qint64 j = 0; j < sheet.data().cols(); ++j) before.push_back(sheet.data().columnAt(j));
+        const auto change = [&] {
+            if (c.typeRow) {
+                const QModelIndex cell = w->htview->model()->index(2, columns.front());
+                w->htview->setCurrentIndex(cell);
+                w->htview->edit(cell);
+                QApplication::processEvents();
+                auto *box = w->htview->viewport()->findChild<QComboBox *>();
+                ASSERT_NE(box, nullptr) << "no type box opened";
+                box->setCurrentText(newtype);
+                QTest::keyClick(box, Qt::Key_Return);
+                QApplication::processEvents();
+            } else {
+                w->htview->clearSelection();
+                for (int col : columns) w->htview->selectionModel()->select(w->htview->model()->index(0, col), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+                w->settypeas(newtype);
+            }
+        };
+        // Seen as it is shown: a quick conversion ends before the dialog's loop runs.
+        struct ShowSpy : QObject {
+            bool shown = false;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::Show && o->objectName() == u"typeProgress" && qobject_cast<QProgressDialog *>(o)) shown = true;
+                return false;
+            }
+        } spy;
+        qApp->installEventFilter(&spy);
+        change();
+        qApp->removeEventFilter(&spy);
+        EXPECT_EQ(spy.shown, large) << rows;
+        ASSERT_EQ(w->undoStack->count(), 1) << rows;
+        for (qint64 j = 0; j < sheet.data().cols(); ++j) {
+            EXPECT_TRUE(sheet.data().columnAt(j)->equals(*expected.data().columnAt(j))) << rows << " column " << j;
+            EXPECT_EQ(sheet.dtypes()[j], expected.dtypes()[j]) << rows << " column " << j;
+        }
+        w->undoStack->undo();
+        for (qint64 j = 0; j < sheet.data().cols(); ++j) EXPECT_EQ(sheet.data().columnAt(j), before[size_t(j)]) << j;
+        w->undoStack->redo();
+        for (int col : columns) EXPECT_TRUE(sheet.data().columnAt(col)->equals(*expected.data().columnAt(col))) << col;
+        EXPECT_TRUE(w.dialogs->warnings.empty());
+        if (!large || !c.cancels) continue;
+
+        w->undoStack->undo();
+        const std::function<void(QProgressDialog *)> cancels[] = {
+            [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+            [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+        };
+        for (const auto &cancel : cancels) {
+            test::whenModal([&](QWidget *progress) {
+                auto *d = qobject_cast<QProgressDialog *>(progress);
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->objectName(), QStringLiteral("typeProgress"));
+                cancel(d);
+            });
+            change();
+            for (qint64 j = 0; j < sheet.data().cols(); ++j) EXPECT_EQ(sheet.data().columnAt(j), before[size_t(j)]) << j;
+            EXPECT_EQ(sheet.dtypes(), QStringList(3, QStringLiteral("float64")));
+            // The undone step is still there to redo: the cancelled one took nothing away.
+            EXPECT_EQ(w->undoStack->count(), 1);
+            EXPECT_EQ(w->undoStack->index(), 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, LongTypeChange,
+                         ::testing::Values(LongTypeCase{"typeRowInt", true, "int64", false},
+                                           LongTypeCase{"typeRowCategory", true, "category", true},
+                                           LongTypeCase{"setTypeAsBool", false, "bool", false},
+                                           LongTypeCase{"setTypeAsObject", false, "object", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TableWindow, SheetTabRenamesInPlaceWithUndo)
 {

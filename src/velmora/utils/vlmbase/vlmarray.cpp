@@ -737,23 +737,42 @@ QString VlmArray::yeildname(const QString &basename) const
     return candidate;
 }
 
-Done VlmArray::updatetype(const QString &columnnamne, const QString &newtype)
+VlmArray::TypeConversion VlmArray::convertedcolumn(const QString &columnnamne, const QString &newtype) const
+{
+    const Scalar letter(columnnamne);
+    const std::int64_t j = letterPosition(df().columns(), letter);
+    if (j < 0) throw KeyError(letter.repr());
+    // The conversions build a new column and never write into the one they read, so the
+    // sheet's column is read as it is (a deep copy of an object column of 10^7 texts took
+    // half a second first).
+    const frame::ColumnPtr original = df().columnAt(j);
+    try {
+        frame::ColumnPtr converted;
+        if (newtype == u"int64")
+            converted = original->astype(frame::DType::Int64);
+        else if (newtype == u"float64")
+            converted = frame::to_numeric(original, frame::Errors::Coerce, frame::Downcast::Float);
+        else if (newtype == u"datetime64")
+            converted = frame::to_datetime(original, frame::Errors::Coerce);
+        else
+            converted = original->astype(newtype);
+        // A column of its own, never the sheet's (which the step's undo puts back).
+        if (converted == original) converted = converted->copy();
+        return converted;
+    } catch (const std::exception &) {
+        return std::current_exception();
+    }
+}
+
+Done VlmArray::updatetype(const QString &columnnamne, const QString &newtype, std::optional<TypeConversion> made)
 {
     const Scalar letter(columnnamne);
     const std::int64_t j = letterPosition(df().columns(), letter);
     if (j < 0) throw KeyError(letter.repr());   // to the caller
-    const frame::Series original = df().icolumn(j).copy(true);
+    if (!made) made = convertedcolumn(columnnamne, newtype);
     try {
-        frame::ColumnPtr converted;
-        if (newtype == u"int64")
-            converted = original.values().astype(frame::DType::Int64);
-        else if (newtype == u"float64")
-            converted = frame::to_numeric(original.column(), frame::Errors::Coerce, frame::Downcast::Float);
-        else if (newtype == u"datetime64")
-            converted = frame::to_datetime(original.column(), frame::Errors::Coerce);
-        else
-            converted = original.values().astype(newtype);
-        df().setColumnAt(j, converted);
+        if (const auto *failed = std::get_if<std::exception_ptr>(&*made)) std::rethrow_exception(*failed);
+        df().setColumnAt(j, std::get<frame::ColumnPtr>(*made));
         DataFrame &h = ht();
         const std::int64_t hj = letterPosition(h.columns(), letter);
         if (hj < 0) throw KeyError(letter.repr());

@@ -21,10 +21,12 @@
 #include <QStringList>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace velmora {
@@ -328,7 +330,15 @@ public:
     void to_csv(const QString &filename, bool index = false) const;
 
     QString yeildname(const QString &basename) const;
-    Done updatetype(const QString &columnnamne, const QString &newtype);
+    // The column of this letter converted to the type name as updatetype converts it, or
+    // the error that stopped the conversion; the sheet is not changed, so that a long
+    // column may be converted off the window's thread. KeyError for a letter the sheet
+    // lacks.
+    using TypeConversion = std::variant<frame::ColumnPtr, std::exception_ptr>;
+    TypeConversion convertedcolumn(const QString &columnnamne, const QString &newtype) const;
+    // Converts the column; `made`, when given, is its conversion made beforehand by
+    // convertedcolumn on the sheet as it stands.
+    Done updatetype(const QString &columnnamne, const QString &newtype, std::optional<TypeConversion> made = std::nullopt);
     Done renamefields(const QString &index = QStringLiteral("number"), const QString &prefix = QStringLiteral("newCol"),
                       const QString &suffix = QString());
     Done columndrag(const QStringList &newcolndex);

@@ -393,25 +393,36 @@ Movecolumncommand::Movecolumncommand(VlmTablePanel *table_, const std::vector<in
 bool Movecolumncommand::apply(VlmArray &sheet) { return sheet.columndrag(newcolndex).ok; }
 
 Updatetypecommand::Updatetypecommand(VlmTablePanel *table_, int columnindex_, const QString &oldtype_,
-                                     const QString &newtype_)
+                                     const QString &newtype_, std::optional<VlmArray::TypeConversion> made)
     : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Update Type")), columnindex(columnindex_), oldtype(oldtype_), newtype(newtype_),
-      columnname(table_->currentsheet().mapindextocol(columnindex_))
+      columnname(table_->currentsheet().mapindextocol(columnindex_)), made_(std::move(made))
 {
 }
 
-bool Updatetypecommand::apply(VlmArray &sheet) { return sheet.updatetype(columnname, newtype).ok; }
+bool Updatetypecommand::apply(VlmArray &sheet)
+{
+    std::optional<VlmArray::TypeConversion> made = std::move(made_);
+    made_.reset();
+    return sheet.updatetype(columnname, newtype, std::move(made)).ok;
+}
 
 Settypeascommand::Settypeascommand(VlmTablePanel *table_, const QStringList &columnname_,
-                                   const std::vector<int> &columnindex_, const QString &newtype_)
-    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Update Type")), columnname(columnname_), columnindex(columnindex_), newtype(newtype_)
+                                   const std::vector<int> &columnindex_, const QString &newtype_,
+                                   std::optional<std::vector<VlmArray::TypeConversion>> made)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Update Type")), columnname(columnname_), columnindex(columnindex_), newtype(newtype_),
+      made_(std::move(made))
 {
 }
 
 bool Settypeascommand::apply(VlmArray &sheet)
 {
+    std::optional<std::vector<VlmArray::TypeConversion>> made = std::move(made_);
+    made_.reset();
+    if (made && made->size() != size_t(columnname.size())) made.reset();
     // Every column is tried; one that fails puts them all back.
     bool all = true;
-    for (const QString &letter : columnname) all = sheet.updatetype(letter, newtype).ok && all;
+    for (qsizetype i = 0; i < columnname.size(); ++i)
+        all = sheet.updatetype(columnname[i], newtype, made ? std::optional((*made)[size_t(i)]) : std::nullopt).ok && all;
     return all;
 }
 

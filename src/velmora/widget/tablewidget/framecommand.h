@@ -305,27 +305,37 @@ protected:
 };
 
 // "Update Type" of one column, from the header table's Type row.
+// A conversion made beforehand (off the window's thread, VlmArray::convertedcolumn)
+// serves the first redo; a later redo converts again.
 class Updatetypecommand : public SheetEditCommand {
 public:
-    Updatetypecommand(VlmTablePanel *table, int columnindex, const QString &oldtype, const QString &newtype);
+    Updatetypecommand(VlmTablePanel *table, int columnindex, const QString &oldtype, const QString &newtype,
+                      std::optional<VlmArray::TypeConversion> made = std::nullopt);
     const int columnindex;
     const QString oldtype, newtype, columnname;
 
 protected:
     bool apply(VlmArray &sheet) override;
+
+private:
+    std::optional<VlmArray::TypeConversion> made_;
 };
 
 // "Update Type" of the selected columns; all of them or none.
+// The conversions made beforehand, one per letter of columnname, serve the first redo.
 class Settypeascommand : public SheetEditCommand {
 public:
     Settypeascommand(VlmTablePanel *table, const QStringList &columnname, const std::vector<int> &columnindex,
-                     const QString &newtype);
+                     const QString &newtype, std::optional<std::vector<VlmArray::TypeConversion>> made = std::nullopt);
     const QStringList columnname;
     const std::vector<int> columnindex;
     const QString newtype;
 
 protected:
     bool apply(VlmArray &sheet) override;
+
+private:
+    std::optional<std::vector<VlmArray::TypeConversion>> made_;
 };
 
 // "Update Label": the plot role newlabel for the columns of these letters.

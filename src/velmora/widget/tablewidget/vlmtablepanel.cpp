@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/utils/vlmbase/vlmmodel.h"
+#include "velmora/widget/basewidget/progressrun.h"
 #include "velmora/widget/basewidget/vlmqtpanel.h"
 #include "velmora/widget/tablewidget/framecommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
@@ -731,9 +732,47 @@ void VlmTablePanel::columndataeval(int column, const QString &expression)
     pushCommand(new Dataevalcommand(this, assignment, shownTab(sheetlistview, workbook())));
 }
 
+namespace {
+
+// A type change of fewer cells is made at once; a larger one on a worker under a progress
+// dialog (a column of 10^7 numbers took 13 s to become a category column, one of 10^7
+// texts 7 s to become dates, with the window frozen).
+constexpr qint64 kConvertAtOnceCells = qint64(1) << 20;
+
+} // namespace
+
+std::optional<std::vector<VlmArray::TypeConversion>> VlmTablePanel::convertUnderProgress(const QStringList &letters,
+                                                                                         const QString &newtype, bool &cancelled)
+{
+    cancelled = false;
+    const VlmArray &sheet = currentsheet();
+    if (sheet.data().rows() * letters.size() < kConvertAtOnceCells) return std::nullopt;
+    std::vector<VlmArray::TypeConversion> made;
+    try {
+        cancelled = !runUnderProgress(this, {QStringLiteral("typeProgress"), tr_("Update Type"), tr_("Converting the columns..."), letters.size()},
+                                      [&](const std::atomic<bool> &stop, RunProgress &progress) {
+                                          for (const QString &letter : letters) {
+                                              if (stop) return;
+                                              made.push_back(sheet.convertedcolumn(letter, newtype));
+                                              ++progress.done;
+                                          }
+                                      });
+    } catch (const std::exception &) {
+        // A column the sheet lacks goes through the step itself, which tells why.
+        return std::nullopt;
+    }
+    if (cancelled) return std::nullopt;
+    return made;
+}
+
 void VlmTablePanel::updatetype(int column, const QString &oldtype, const QString &newtype)
 {
-    pushCommand(new Updatetypecommand(this, column, oldtype, newtype));
+    bool cancelled = false;
+    std::optional<std::vector<VlmArray::TypeConversion>> made =
+        convertUnderProgress({currentsheet().mapindextocol(column)}, newtype, cancelled);
+    if (cancelled) return;
+    pushCommand(new Updatetypecommand(this, column, oldtype, newtype,
+                                      made ? std::optional(std::move(made->front())) : std::nullopt));
 }
 
 void VlmTablePanel::editsheetname(const QString &oldname, const QString &newname)
@@ -890,7 +929,11 @@ void VlmTablePanel::settypeas(const QString &type)
 {
     const QStringList letters = selectedLetters();
     if (letters.isEmpty()) return;
-    pushCommand(new Settypeascommand(this, letters, *htview->selectedCols(), type));
+    const std::vector<int> selected = *htview->selectedCols();
+    bool cancelled = false;
+    std::optional<std::vector<VlmArray::TypeConversion>> made = convertUnderProgress(letters, type, cancelled);
+    if (cancelled) return;
+    pushCommand(new Settypeascommand(this, letters, selected, type, std::move(made)));
 }
 
 QMenu *VlmTablePanel::listviewmenu()

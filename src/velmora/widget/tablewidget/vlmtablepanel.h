@@ -289,6 +289,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The conversions of these columns of the current sheet to the type, made on a worker
+    // under a progress dialog when they are long, else nothing (the step converts them
+    // itself); `cancelled` when the user cancelled the dialog.
+    std::optional<std::vector<VlmArray::TypeConversion>> convertUnderProgress(const QStringList &letters, const QString &newtype,
+                                                                              bool &cancelled);
     // Shows the log pane, with a width when it was dragged shut.
     void showLogPane();
     // Marks the tab of the row without telling the window (the sheet shown stays).
