@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTranslator>
 
 #include <cmath>
@@ -124,5 +126,20 @@ int main(int argc, char **argv)
     v->signaltools->waitForTool();
     grab(v.w, high, prefix + "-unstable.png");
     high->reject();
+
+    // The plot's context menu over the window.
+    const QPoint at(v->pw->width() / 3, v->pw->height() / 3);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, v->pw->mapToGlobal(at));
+    QApplication::sendEvent(v->pw, &click);
+    if (auto *menu = v->findChild<QMenu *>(QStringLiteral("plotContextMenu"))) {
+        QCoreApplication::processEvents();
+        v->pw->replot();
+        QPixmap out = v->grab();
+        QPainter p(&out);
+        p.drawPixmap(v->pw->mapTo(v.w, at), menu->grab());
+        p.end();
+        out.save(prefix + "-menu.png");
+        menu->close();
+    }
     return 0;
 }

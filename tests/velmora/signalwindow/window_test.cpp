@@ -6,11 +6,13 @@
 #include "core/errors.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QMdiArea>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -698,6 +700,31 @@ TEST(SampleWindow, OkOnTheRateAsShownKeepsARateTheFieldRounds)
         EXPECT_EQ(v->model->fs(), 25000.125);
         EXPECT_EQ(edited.count(), 1);
     }
+}
+
+// A right-click on the plot offers the window's actions, in the order of the action
+// table, and an action taken there runs as from the tool bar.
+TEST(SampleWindow, ThePlotsContextMenuOffersEveryAction)
+{
+    Viewer v(twoSweeps());
+    const QPoint at = v.pixelOf(5.0);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, v->pw->mapToGlobal(at));
+    QApplication::sendEvent(v->pw, &click);
+    auto *menu = v->findChild<QMenu *>("plotContextMenu");
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    QStringList shown, table;
+    for (const QAction *a : menu->actions())
+        shown << a->objectName();
+    for (const SampleAction &row : sampleActionTable())
+        table << QString::fromLatin1(row.obname);
+    EXPECT_EQ(shown, table);
+    EXPECT_EQ(menu->actions().at(int(table.indexOf("actionreverse"))), v->actioncontainer["actionreverse"]);
+
+    const double before = v->model->viewdata().data().at(10);
+    menu->actions().at(int(table.indexOf("actionreverse")))->trigger();
+    menu->close();
+    EXPECT_EQ(v->model->viewdata().data().at(10), -before);
 }
 
 TEST(SampleWindow, CloseReportsTheItemOnce)

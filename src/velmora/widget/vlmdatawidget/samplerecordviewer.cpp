@@ -7,6 +7,7 @@
 #include "velmora/widget/windowregistry.h"
 
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QSet>
 
 // ---- event extraction ----
@@ -51,7 +52,23 @@ SampleRecordViewer::SampleRecordViewer(const ItemPath &path, QWidget *parent, co
     signaltools = new SignalTools(this);
     signaltransfer = new SignalTransfer(this);
     createtoolbaraction();
+    custommenuaction();
     followManualReceiver();
+}
+
+void SampleRecordViewer::custommenuaction()
+{
+    // A right-click on the plot showed nothing: the actions were on the tool bars only.
+    pw->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pw, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        auto *menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("plotContextMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (const SampleAction *row : actions)
+            if (QAction *a = actioncontainer.value(QString::fromLatin1(row->obname)))
+                menu->addAction(a);
+        menu->popup(pw->mapToGlobal(at));
+    });
 }
 
 void SampleRecordViewer::followManualReceiver()

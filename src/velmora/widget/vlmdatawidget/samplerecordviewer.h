@@ -50,6 +50,8 @@ public:
 
     // Negates every sample of the channel on screen and redraws.
     void signalreverse();
+    // Offers every action of the action table, in its order, in the plot's context menu.
+    void custommenuaction();
 
     // ---- DocumentWindow ----
     QString widgettype() const override { return widgettypeName(); }
