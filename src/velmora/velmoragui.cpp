@@ -48,6 +48,7 @@
 #include <QPointer>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <QProgressDialog>
 #include <QFontDatabase>
 #include <QLocale>
@@ -61,6 +62,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <atomic>
+#include <exception>
 #include <variant>
 
 #if defined(__linux__)
@@ -2185,10 +2188,24 @@ void Velmora::exportResult(const QString &format)
     if (folder.isEmpty())
         return;
     const auto before = folderSnapshot(folder);
-    const int count = vlmmodel->exportcheckedTable(format, folder);
+    // The spreadsheet, text and MATLAB files are written on a thread of their own: a
+    // table of a million rows took 4.6 s to reach an ".xlsx" file, the window frozen
+    // without a word and no way out.
+    std::vector<VLMModel::TableExportStep> steps = vlmmodel->checkedTableExportSteps(format, folder);
+    const int count = steps.empty() ? vlmmodel->exportcheckedTable(format, folder) : int(steps.size());
     if (count <= 0) {
         notice(translated("Notice"), translated("Please set checked the result needed export!"));
         return;
+    }
+    if (!steps.empty()) {
+        const size_t total = steps.size();
+        const size_t done = exportOffThread(std::move(steps));
+        if (done < total) {
+            qCInfo(logger).noquote() << QStringLiteral("Export Result cancelled after %1 of %2 tables").arg(done).arg(total);
+            notice(translated("Notice"), translated("The export was cancelled: %1 of %2 tables were written.").arg(done).arg(total));
+            showStatus("Result Export cancelled!");
+            return;
+        }
     }
     // Success is what reached the folder, not how many items were checked.
     if (writtenFiles(before, folder) == 0)
@@ -2796,6 +2813,71 @@ std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> Velmora::loadOffThr
     if (watch)
         watch->wait();
     return std::move(run->result);
+}
+
+size_t Velmora::exportOffThread(std::vector<VLMModel::TableExportStep> steps)
+{
+    struct Run {
+        std::vector<VLMModel::TableExportStep> steps;
+        std::atomic<size_t> done{0};
+        std::atomic<int> writing{-1};   // the step being written (none before the first)
+        std::atomic<bool> cancelled{false};
+        std::exception_ptr error;
+    };
+    auto run = std::make_shared<Run>();
+    run->steps = std::move(steps);
+    const size_t total = run->steps.size();
+    QThread *worker = QThread::create([run] {
+        try {
+            for (size_t k = 0; k < run->steps.size(); ++k) {
+                if (run->cancelled) return;
+                run->writing = int(k);
+                run->steps[k].write();
+                ++run->done;
+            }
+        } catch (...) {
+            run->error = std::current_exception();
+        }
+    });
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    QProgressDialog dialog(QString(), translated("Cancel"), 0, int(total), window());
+    dialog.setObjectName(QStringLiteral("tableExportProgress"));
+    dialog.setWindowTitle(translated("Export Result"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(exportProgressDelay);
+    const auto follow = [&] {
+        const int at = run->writing;
+        if (at >= 0) {
+            const QString &item = run->steps[size_t(at)].item;
+            dialog.setLabelText(run->cancelled ? translated("Cancelling after {} ...").replace(QStringLiteral("{}"), item)
+                                               : translated("Exporting {} ...").replace(QStringLiteral("{}"), item));
+        }
+        dialog.setValue(int(run->done.load()));
+    };
+    follow();   // starts the clock of the minimum duration
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, &dialog, follow);
+    ticks.start(100);
+    // The table being written is finished (its file is replaced whole or not at all);
+    // the tables after it are not written.
+    const auto cancel = [&] {
+        run->cancelled = true;
+        follow();
+    };
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, cancel);
+    QObject::connect(&dialog, &QDialog::rejected, &dialog, cancel);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    ticks.stop();
+    dialog.hide();
+    if (run->error)
+        std::rethrow_exception(run->error);
+    return run->done;
 }
 
 void Velmora::resulttableupdate(const Record &info, std::vector<std::pair<QString, VlmArray>> result)

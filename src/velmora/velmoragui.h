@@ -445,6 +445,10 @@ public:
     void exportFigureFolder();
     // format: the export format the triggering action names (".xlsx" by default).
     void exportResult(const QString &format = QStringLiteral(".xlsx"));
+    // The checked tables are written to ".xlsx", ".csv" and ".mat" on a thread of their
+    // own; an export still running after this many milliseconds shows a progress dialog
+    // ("tableExportProgress") whose Cancel stops it after the table being written.
+    int exportProgressDelay = 400;
     void exportFigure();
     // The format of an export action's object name.
     static QString exportFormat(const QString &actionName);
@@ -495,6 +499,10 @@ public:
     void importResult(const QString &fnload = QString());
     // importer.load() on a thread of its own: nothing when the user cancelled the read.
     std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> loadOffThread(DataImport importer);
+    // Runs the steps of a table export on a thread of their own, one after the other;
+    // the number of steps done (fewer when the user cancelled). The first error of a
+    // step ends the run and is raised here.
+    size_t exportOffThread(std::vector<VLMModel::TableExportStep> steps);
     // Replaces the sheets of the workbook item named by info (rootitem, childitem,
     // itemname) with result, keeping the item object.
     void resulttableupdate(const Record &info, std::vector<std::pair<QString, VlmArray>> result);

@@ -720,6 +720,22 @@
         <translation>正在读取 {} ……</translation>
     </message>
     <message>
+        <source>Exporting {} ...</source>
+        <translation>正在导出 {} ……</translation>
+    </message>
+    <message>
+        <source>Cancelling after {} ...</source>
+        <translation>{} 写完后取消……</translation>
+    </message>
+    <message>
+        <source>The export was cancelled: %1 of %2 tables were written.</source>
+        <translation>导出已取消：已写出 %2 个表格中的 %1 个。</translation>
+    </message>
+    <message>
+        <source>Result Export cancelled!</source>
+        <translation>结果导出已取消！</translation>
+    </message>
+    <message>
         <source>Import</source>
         <translation>导入</translation>
     </message>

@@ -9,6 +9,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
+#include <QApplication>
+#include <QDir>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -408,5 +413,74 @@ TEST(MainExports, ItemExportsAskForTheTargetThenSayNothingIsCheckedThenCheckTheF
         ASSERT_EQ(w.dialogs->boxes().size(), 1u);
         EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
         EXPECT_EQ(w.dialogs->boxes()[0].text, "Path not exist");
+    }
+}
+
+TEST(MainExports, CheckedTablesAreWrittenWhileTheWindowGoesOnAndACancelStopsAfterTheTableBeingWritten)
+{
+    // A table long enough to take a while in an ".xlsx" file, written first, then two
+    // small ones; Cancel pressed as soon as the window handles events again.
+    enum class Run { Whole, Cancelled };
+    for (const Run run : {Run::Whole, Run::Cancelled}) {
+        SCOPED_TRACE(run == Run::Whole ? "whole" : "cancelled");
+        Window w;
+        w->window()->show();
+        test::TempDir dir, out;
+        QString csv = QStringLiteral("a,b,c\n");
+        for (int i = 0; i < 150000; ++i) csv += QStringLiteral("%1,1.5,2.25\n").arg(i);
+        test::selectTree(*w, "Folder1", "Table");
+        w->importResult(test::writeFile(dir, "long.csv", csv.toUtf8()));
+        w->vlmmodel->addTableItem(book(), QStringLiteral("second"));
+        w->vlmmodel->addTableItem(book(), QStringLiteral("third"));
+        const QStringList names = w->vlmmodel->vieweditemnames();
+        ASSERT_EQ(names.size(), 3);
+        for (int row = 0; row < 3; ++row)
+            w->vlmmodel->setData(w->vlmmodel->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+        w->exportProgressDelay = 0;
+
+        bool handledMeanwhile = false;
+        QString label;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            handledMeanwhile = true;
+            if (run != Run::Cancelled) return;
+            // Cancel once the dialog names the table being written.
+            auto *dialog = w->window()->findChild<QProgressDialog *>(QStringLiteral("tableExportProgress"));
+            if (!dialog || dialog->labelText().isEmpty()) return;
+            label = dialog->labelText();
+            if (auto *button = dialog->findChild<QPushButton *>()) button->click();
+            user.stop();
+        });
+        user.start(5);
+        w.dialogs->clear();
+        w.dialogs->files.push_back(out.path());
+        w->actionContainer.value("actionToExcel")->trigger();
+        // The files were written while the window went on handling its events.
+        EXPECT_TRUE(handledMeanwhile);
+        QStringList written = QDir(out.path()).entryList(QDir::Files);
+        ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+        if (run == Run::Whole) {
+            QStringList expected{names[0] + ".xlsx", "second.xlsx", "third.xlsx"};
+            expected.sort();
+            written.sort();
+            EXPECT_EQ(written, expected);
+            EXPECT_EQ(w.dialogs->boxes()[0].text, "Result Export Success!");
+            EXPECT_EQ(w->window()->statusBar()->currentMessage(), "Result Export Success!");
+            // Read back: every row is there.
+            w->importResult(out.file(names[0] + ".xlsx"));
+            const QStringList now = w->vlmmodel->vieweditemnames();
+            ASSERT_EQ(now.size(), 4);
+            const VlmTbModel &back = *w->vlmmodel->project.at("Folder1").Table.at(now[3]);
+            const std::vector<double> a = back.at(back.datalist().value(0)).data().icolumn(0).values().toDoubles();
+            ASSERT_EQ(a.size(), 150000u);
+            EXPECT_EQ(a.back(), 149999.0);
+        } else {
+            EXPECT_EQ(label, "Exporting " + names[0] + " ...");
+            // The table being written is finished; the two after it are not written.
+            EXPECT_EQ(written, QStringList{names[0] + ".xlsx"});
+            EXPECT_EQ(w.dialogs->boxes()[0].title, "Notice");
+            EXPECT_EQ(w.dialogs->boxes()[0].text, "The export was cancelled: 1 of 3 tables were written.");
+            EXPECT_EQ(w->window()->statusBar()->currentMessage(), "Result Export cancelled!");
+        }
     }
 }

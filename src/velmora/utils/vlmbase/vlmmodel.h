@@ -213,6 +213,15 @@ public:
     // Exports of the checked items of the current group; each returns the number of
     // checked items.
     int exportcheckedTable(const QString &format, const QString &folder) const;
+    // The export of the checked tables as one step per item, in the same order and with
+    // the same checks as exportcheckedTable, for the formats ".xlsx", ".csv" and ".mat"
+    // (empty for any other): each step writes a copy of its workbook taken here, so the
+    // steps may run on another thread, one after the other, while the project changes.
+    struct TableExportStep {
+        QString item;
+        std::function<void()> write;
+    };
+    std::vector<TableExportStep> checkedTableExportSteps(const QString &format, const QString &folder) const;
     void exporeoneTable(const QString &itemname, const QString &format, const QString &folder) const;
     int exportcheckedfig(const Record &parm) const;
     void exportonefig(const QString &itemname, const Record &parm) const;

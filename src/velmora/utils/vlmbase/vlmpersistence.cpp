@@ -1162,6 +1162,38 @@ int VLMModel::exportcheckedTable(const QString &format, const QString &folder) c
     return int(checkitemnames().size());
 }
 
+std::vector<VLMModel::TableExportStep> VLMModel::checkedTableExportSteps(const QString &format, const QString &folder) const
+{
+    static const QStringList formats{QStringLiteral(".xlsx"), QStringLiteral(".csv"), QStringLiteral(".mat")};
+    std::vector<TableExportStep> steps;
+    if (!formats.contains(format) || checkitemnames().empty()) return steps;
+    const TableGroup &group = tableGroup(project, rootitem(), childitem(), QStringLiteral("the table export"));
+    auto exported = std::make_shared<ExportedFiles>();
+    for (const QString &name : checkitemnames()) {
+        const VlmTbModel &book = *group.at(name);
+        // The sheets as they are now: the project may change while the step runs.
+        std::vector<std::pair<QString, VlmArray>> sheets;
+        for (const QString &sheet : book.datalist()) sheets.emplace_back(sheet, book.at(sheet).deepcopy());
+        auto copy = std::make_shared<VlmTbModel>(std::move(sheets));
+        steps.push_back({name, [copy, exported, name, format, folder] {
+                             const QStringList paths = tableExportPaths(*copy, name, format, folder);
+                             for (const QString &path : paths) exported->check(name, path, false);
+                             checkFileName(name, QStringLiteral("table item name"));
+                             if (format == QLatin1String(".xlsx")) {
+                                 frame::ExcelWriter writer(QStringLiteral("%1/%2%3").arg(folder, name, format));
+                                 copy->to_excel(writer, false);
+                                 writer.close();
+                             } else if (format == QLatin1String(".csv")) {
+                                 copy->to_csv(QStringLiteral("%1/%2").arg(folder, name), false);
+                             } else {
+                                 copy->to_mat(QStringLiteral("%1/%2%3").arg(folder, name, format));
+                             }
+                             for (const QString &path : paths) exported->add(name, path);
+                         }});
+    }
+    return steps;
+}
+
 void VLMModel::exporeoneTable(const QString &itemname, const QString &format, const QString &folder) const
 {
     static const QStringList formats{QStringLiteral(".xlsx"), QStringLiteral(".csv"), QStringLiteral(".mat"),
