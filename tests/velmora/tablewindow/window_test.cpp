@@ -425,6 +425,60 @@ TEST(TableWindow, IntegerCellTakesWhatItsEditorShows)
     }
 }
 
+// A column of floats whose header type is "int64" (a paste that extends the sheet leaves
+// an int64 column's type as it was while its new cells are missing numbers) shows each
+// number as Python's int() writes it: cut toward zero, and every digit kept beyond the
+// 64-bit range, where 1e19 showed -9223372036854775808; an infinite value, which int()
+// refuses, leaves the cell undrawn (the model gives its own text, as for any value the
+// header's type does not describe) and its editor opens on 0.
+TEST(TableWindow, FloatsOfAnIntegerColumnShowAsPythonsInt)
+{
+    struct Case {
+        double value;
+        std::optional<QString> shown;   // the model's and the painted text; none: refused by int()
+        QString edited;                 // the editor's text
+    };
+    const Case cases[] = {
+        {2.7, QStringLiteral("2"), QStringLiteral("2")},
+        {-2.7, QStringLiteral("-2"), QStringLiteral("-2")},
+        {1e19, QStringLiteral("10000000000000000000"), QStringLiteral("10000000000000000000")},
+        {-1e19, QStringLiteral("-10000000000000000000"), QStringLiteral("-10000000000000000000")},
+        {9.223372036854776e18, QStringLiteral("9223372036854775808"), QStringLiteral("9223372036854775808")},
+        {-9.223372036854776e18, QStringLiteral("-9223372036854775808"), QStringLiteral("-9223372036854775808")},
+        {9.223372036854775e18, QStringLiteral("9223372036854774784"), QStringLiteral("9223372036854774784")},
+        {INFINITY, std::nullopt, QStringLiteral("0")},
+        {-INFINITY, std::nullopt, QStringLiteral("0")},
+    };
+    std::vector<double> values;
+    for (const Case &c : cases) values.push_back(c.value);
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    cols.emplace_back(frame::Scalar("A"), frame::ColumnInput(std::move(values)));
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("S"), VlmArray(frame::DataFrame::fromColumns(cols)));
+    book->viewdf().htinfo().setIat(3, 0, frame::Scalar(QStringLiteral("int64")));
+    TableWindow w(book);
+    auto *delegate = qobject_cast<EditDelegate *>(w->tb->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        const Case &c = cases[r];
+        const QModelIndex index = w->tbmodel->index(r, 0);
+        const QVariant data = index.data();
+        if (c.shown) {
+            EXPECT_EQ(data.toString(), *c.shown) << c.value;
+            EXPECT_EQ(EditDelegate::paintText(w->tbmodel->cellValue(r, 0), QStringLiteral("int64")), c.shown) << c.value;
+        } else {
+            EXPECT_EQ(data.toString(), QString::fromLatin1(c.value > 0 ? "inf" : "-inf")) << c.value;
+            EXPECT_THROW(EditDelegate::paintText(w->tbmodel->cellValue(r, 0), QStringLiteral("int64")), std::exception) << c.value;
+        }
+        QWidget *editor = delegate->createEditor(w->tb->viewport(), QStyleOptionViewItem(), index);
+        delegate->setEditorData(editor, index);
+        EXPECT_EQ(qobject_cast<QLineEdit *>(editor)->text(), c.edited) << c.value;
+        delete editor;
+    }
+    // A number within the range is still handed over as a number.
+    EXPECT_EQ(w->tbmodel->index(0, 0).data().typeId(), QMetaType::LongLong);
+}
+
 // Types text key by key, characters outside ASCII too (QTest's key clicks take Latin-1).
 void typeKeys(QWidget *widget, const QString &text)
 {

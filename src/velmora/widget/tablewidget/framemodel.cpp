@@ -91,11 +91,26 @@ QVariant FrameModel::data(const QModelIndex &index, int role) const
     const QString type = index.column() < sheet.htinfo().cols() ? sheet.htinfo().iat(3, index.column()).str() : QString();
     try {
         if (type == u"float64") return pyfixed(v.toDouble(), 4);
-        if (type == u"int64") return qlonglong(v.isFloat() ? qint64(std::trunc(v.toDouble())) : v.toInt());
+        if (type == u"int64") {
+            const frame::Scalar i = pyInt(v);
+            return i.isInt() ? QVariant(qlonglong(i.toInt())) : QVariant(i.toText());
+        }
     } catch (const Error &) {
         // A value the header's type does not describe shows its own text.
     }
     return valueText(v, type);
+}
+
+frame::Scalar pyInt(const frame::Scalar &value)
+{
+    if (!value.isFloat()) return value.toInt();
+    const double d = std::trunc(value.toDouble());
+    if (std::isnan(d)) throw ValueError(QStringLiteral("cannot convert float NaN to integer"));
+    if (std::isinf(d)) throw ValueError(QStringLiteral("cannot convert float infinity to integer"));
+    // -2^63 <= d < 2^63, both bounds exact in a double.
+    if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) return qint64(d);
+    // A double this large is an integer whose digits printf writes exactly.
+    return QString::asprintf("%.0f", d);
 }
 
 QString valueText(const frame::Scalar &value, const QString &type)

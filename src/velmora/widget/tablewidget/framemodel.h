@@ -31,6 +31,12 @@ namespace velmora {
 // as Python writes them.
 QString valueText(const frame::Scalar &value, const QString &type);
 
+// A value of an "int64" column as Python's int() gives it: a float cut toward zero, and a
+// float beyond the 64-bit range as the text of all its digits (cast, it was undefined and
+// 1e19 showed as -9223372036854775808); ints and truth values as they are. ValueError for
+// an infinite or missing float, TypeError for any other value.
+frame::Scalar pyInt(const frame::Scalar &value);
+
 class FrameModel : public QAbstractTableModel {
     Q_OBJECT
 public:

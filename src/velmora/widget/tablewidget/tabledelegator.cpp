@@ -195,7 +195,10 @@ std::optional<QString> EditDelegate::paintText(const frame::Scalar &v, const QSt
 {
     if (v.isMissing() || (v.isText() && v.toText().isEmpty())) return std::nullopt;
     if (type == u"float64") return pyfixed(v.toDouble(), 4);
-    if (type == u"int64") return QString::number(v.isFloat() ? qint64(std::trunc(v.toDouble())) : v.toInt());
+    if (type == u"int64") {
+        const frame::Scalar i = pyInt(v);   // raises for inf: the cell is left undrawn
+        return i.isInt() ? QString::number(i.toInt()) : i.toText();
+    }
     if (type == u"bool") return QString::fromLatin1(v.truthy() ? "True" : "False");
     return valueText(v, type);
 }
@@ -299,7 +302,7 @@ void EditDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
         if (type == u"int64") {
             frame::Scalar shown = qint64(0);
             if (v.isInt() || v.isBool()) shown = v.toInt();
-            else if (v.isFloat() && std::isfinite(v.toDouble())) shown = qint64(std::trunc(v.toDouble()));
+            else if (v.isFloat() && std::isfinite(v.toDouble())) shown = pyInt(v);   // a text beyond the 64-bit range
             typed->setvalue(shown);
         } else if (type == u"float64") {
             typed->setvalue(v.isNumber() || v.isBool() ? frame::Scalar(v.toDouble()) : frame::Scalar(qint64(0)));
