@@ -675,8 +675,11 @@ void FigureCanvas::apply_views(const Views &v)
     for (const View &view : v) {
         if (std::find(axs.begin(), axs.end(), view.ax) == axs.end() || viewId(view.ax) != view.id)
             continue;
-        view.ax->set_xlim(view.x.first, view.x.second, false, std::nullopt);
-        view.ax->set_ylim(view.y.first, view.y.second, false, std::nullopt);
+        // The axes sharing a limit follow, as matplotlib's _set_view has them follow: a
+        // twin added after a view has none of its own there, and kept the limits of
+        // its partner's later view, its data on a shared axis drawn against other values.
+        view.ax->set_xlim(view.x.first, view.x.second, true, std::nullopt);
+        view.ax->set_ylim(view.y.first, view.y.second, true, std::nullopt);
     }
     draw_idle();
 }

@@ -164,6 +164,53 @@ TEST(FigureNavigation, ATwinAndItsPartnerPanAndZoomTogether)
     }
 }
 
+// A twin added after a pan has no view of its own in the history before it: Back and
+// Home put its partner's earlier limits back and the twin follows on the axis they
+// share, as matplotlib's history has it (its set_xlim tells the shared axes). The twin
+// kept the later limits, so its data on the shared axis stood against other values
+// than the axis drawn showed. The twin's own axis stays where it is in those steps.
+TEST(FigureNavigation, ATwinAddedAfterAPanFollowsItsPartnerBackAndHome)
+{
+    for (const QString twin : {QStringLiteral("x"), QStringLiteral("y")}) {
+        SCOPED_TRACE(twin.toStdString());
+        const bool sharesX = twin == u"x";
+        FigureGuard w(newFigure());
+        plot::Axes *ax0 = w->setupio().axes("ax0");
+        w->canvas()->draw();
+        auto shared = [&](plot::Axes *a) { return sharesX ? a->get_xlim() : a->get_ylim(); };
+        auto own = [&](plot::Axes *a) { return sharesX ? a->get_ylim() : a->get_xlim(); };
+        const auto first = shared(ax0);
+        w->actioncontainer.value("Pan")->trigger();
+        drag(w->canvas(), atData(*w, ax0, 1, 1), atData(*w, ax0, 1.5, 3));
+        w->actioncontainer.value("Pan")->trigger();
+        const auto beforeTwin = shared(ax0);
+        ASSERT_NE(beforeTwin, first);
+
+        w->figtree->setCurrentItem(w->mapobjtoitem("ax0"));
+        const auto name = w->addtwinax(twin);
+        ASSERT_TRUE(name);
+        plot::Axes *tw = w->setupio().axes(*name);
+        w->canvas()->draw();
+        w->actioncontainer.value("Pan")->trigger();
+        drag(w->canvas(), atData(*w, ax0, 1, 1), atData(*w, ax0, 2, 5));
+        w->actioncontainer.value("Pan")->trigger();
+        ASSERT_EQ(shared(tw), shared(ax0));
+        const auto twinOwn = own(tw);
+
+        const struct {
+            const char *step;
+            std::pair<double, double> shared;
+        } steps[] = {{"Back", beforeTwin}, {"Back", first}, {"Forward", beforeTwin}, {"Home", first}};
+        for (const auto &st : steps) {
+            SCOPED_TRACE(st.step);
+            w->actioncontainer.value(st.step)->trigger();
+            EXPECT_EQ(shared(ax0), st.shared);
+            EXPECT_EQ(shared(tw), st.shared);
+            EXPECT_EQ(own(tw), twinOwn);
+        }
+    }
+}
+
 TEST(FigureNavigation, AZoomRectangleLetGoPastTheAxesStopsAtItsEdge)
 {
     // matplotlib cuts the rectangle to the axes' limits. Fractions of the limits before
