@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
 #include <csignal>
+#include <limits>
 
 #include <unistd.h>
 
@@ -159,6 +161,58 @@ TEST_F(ProjectFileTest, RoundTripKeepsEveryFolderItemAndValue)
     third.projectInit();
     third.loadproject(again);
     expectSameProject(third);
+}
+
+// A sheet of every column kind with the values that a store must keep apart: NaN and
+// infinities, the ends of the number types, None beside NaN in an object column,
+// texts beyond the BMP, empty texts, line ends and NaT, with names and units beyond ASCII.
+static std::shared_ptr<VlmTbModel> everykindbook()
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const std::int64_t lo = std::numeric_limits<std::int64_t>::min(), hi = std::numeric_limits<std::int64_t>::max();
+    auto cats = std::make_shared<frame::Categories>();
+    cats->values = {frame::Scalar(QString::fromUtf8("é")), frame::Scalar(QString()), frame::Scalar("b")};
+    VlmArray sheet(frame::FrameInput(frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::Column::float64(std::vector<double>{nan, inf, -inf, 1e308, -0.0, 5e-324})},
+         {frame::Scalar("B"), frame::Column::float32(std::vector<float>{float(nan), float(inf), 3.4e38f, -1.5f, 0.f, 1e-45f})},
+         {frame::Scalar("C"), frame::Column::int64(std::vector<std::int64_t>{lo, hi, 0, -1, 1, 9007199254740993})},
+         {frame::Scalar("D"), frame::Column::boolean(std::vector<std::uint8_t>{1, 0, 1, 1, 0, 0})},
+         {frame::Scalar("E"), frame::Column::object({frame::Scalar(), frame::Scalar(nan), frame::Scalar(QString::fromUtf8("µA ✓ 中文 😀")),
+                                                     frame::Scalar(QString()), frame::Scalar(std::int64_t(9007199254740993)), frame::Scalar(true)})},
+         {frame::Scalar("F"), frame::Column::datetime(std::vector<std::int64_t>{0, frame::NaT, 1600000000000000000, -1, 1, 2})},
+         {frame::Scalar("G"), frame::Column::category(std::vector<std::int32_t>{0, -1, 1, 2, 0, 1}, cats)},
+         {frame::Scalar("H"), frame::Column::texts(QStringList{"", "", "a\tb\nc", QString::fromUtf8("\u2028"), "x", " "})}})));
+    sheet.setNames(QStringList{QString::fromUtf8("电流"), "", "n n", "b", "o", "t", "c", "s"});
+    sheet.setUnits(QStringList{QString::fromUtf8("µA"), "", "", "", "", "", "", ""});
+    sheet.setAttrinfo(Record{{QStringLiteral("comments"), QString::fromUtf8("注释 😀")},
+                             {QStringLiteral("low"), -inf},
+                             {QStringLiteral("big"), hi},
+                             {QStringLiteral("list"), Value(List{Value(), Value(1.5), Value(QStringLiteral("x"))})}});
+    List fit;
+    fit.emplace_back(NumArray{inf, -0.0, 1e308});
+    sheet.fitdata = Value(std::move(fit));
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("Sheet1"), std::move(sheet));
+    book->addsheet(QStringLiteral("empty"), VlmArray(frame::FrameInput(frame::DataFrame::fromColumns({}))));
+    book->vlmlog = QString::fromUtf8("log 😀\n");
+    return book;
+}
+
+TEST_F(ProjectFileTest, EveryColumnKindAndNamesBeyondAsciiComeBack)
+{
+    model.addDataItem(test::samdata(QString::fromUtf8("файл.tdms")), QString::fromUtf8("данные 1"));
+    model.addTableItem(everykindbook(), QString::fromUtf8("表格"));
+    model.addfolderwithname(QString::fromUtf8("Ordner ü"));
+    show(QString::fromUtf8("Ordner ü"), QStringLiteral("Table"));
+    model.addTableItem(everykindbook(), QStringLiteral("again"));
+    ASSERT_TRUE(QDir().mkpath(file(QString::fromUtf8("ü 中"))));
+    const QString path = file(QString::fromUtf8("ü 中/proj 😀.vlm"));
+    ASSERT_TRUE(model.saveproject(path).first);
+
+    VLMModel fresh(QStringLiteral("2.4.0"));
+    fresh.projectInit(true);
+    fresh.loadproject(path);
+    expectSameProject(fresh);
 }
 
 TEST_F(ProjectFileTest, ModelOfTheRunningVersionReadsWhatItWrites)
