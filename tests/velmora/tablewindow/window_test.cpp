@@ -25,6 +25,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -38,6 +41,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <clocale>
 
 namespace velmora {
 namespace {
@@ -624,6 +629,49 @@ TEST(TableWindow, FloatWithATrailingPointIsStoredOnReturnAndOnLeavingTheCell)
         ASSERT_EQ(w->undoStack->count(), 1) << byReturn;
         w->undoStack->undo();
         EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 1, 0), 10.0);
+    }
+}
+
+// Puts the C library's numbers in a locale that writes a comma before the decimals, as
+// QApplication leaves them on a German system (it sets the process's locale from the
+// environment); one is compiled into a folder of the test's own when the system has none.
+// Empty when none can be had.
+std::optional<QString> commaDecimalLocale(const QString &folder)
+{
+    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name)) return QString::fromLatin1(name);
+    if (QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                                       folder + QStringLiteral("/de_DE.UTF-8")}) < 0)
+        return std::nullopt;
+    qputenv("LOCPATH", QFile::encodeName(folder));
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return QStringLiteral("de_DE.UTF-8");
+    return std::nullopt;
+}
+
+// What is typed into a float cell reads with a point before the decimals whatever the
+// system's locale: under a German one "1.5" was stored as 1 (the C library's reading
+// stopped at the point).
+TEST(TableWindow, FloatCellReadsAPointWhateverTheSystemLocale)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray locpath = qgetenv("LOCPATH");
+    const auto restore = qScopeGuard([&] {
+        std::setlocale(LC_NUMERIC, "C");
+        if (locpath.isNull()) qunsetenv("LOCPATH"); else qputenv("LOCPATH", locpath);
+    });
+    const std::optional<QString> locale = commaDecimalLocale(folder.path());
+    if (!locale) GTEST_SKIP() << "no locale with a decimal comma";
+    ASSERT_EQ(std::localeconv()->decimal_point, std::string(","));
+    struct Case {
+        const char *typed;
+        double stored;
+    };
+    for (const Case c : {Case{"1.5", 1.5}, Case{"-2.25e3", -2250.0}, Case{"0.1", 0.1}, Case{"12.", 12.0}, Case{".5e-2", 0.005},
+                         Case{"1.5e400", INFINITY}}) {
+        TableWindow w(bookOf({QStringLiteral("A")}));
+        typeInto(w->tb, w->tbmodel->index(1, 0), QString::fromLatin1(c.typed));
+        EXPECT_EQ(cell(*w.book, QStringLiteral("A"), 1, 0), c.stored) << c.typed << " in " << locale->toStdString();
     }
 }
 

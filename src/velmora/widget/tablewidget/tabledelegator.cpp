@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <locale.h>
+#include <stdlib.h>
 #include <limits>
 
 VELMORA_LOGGER("velmora.widget.tablewidget.tabledelegator")
@@ -42,7 +44,10 @@ double parseFloat(const QString &text)
     if (!number.match(body).hasMatch())
         throw ValueError(QStringLiteral("could not convert string to float: %1").arg(pyQuote(text)));
     const QByteArray latin = body.toLatin1();
-    return sign * std::strtod(latin.constData(), nullptr);
+    // Read in the "C" locale: QApplication gives the process the system's, and under a
+    // German one strtod stopped at the point, so "1.5" was stored as 1.
+    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+    return sign * strtod_l(latin.constData(), nullptr, cLocale);
 }
 
 // The float pattern takes "12." as unfinished, and the view commits only finished text:
