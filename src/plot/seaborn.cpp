@@ -2843,8 +2843,6 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                 if (corner && c > r)
                     continue;
                 const bool isDiag = xv[c] == yv[r];
-                if (isDiag && xv != yv)
-                    continue;
                 if (isDiag ? diagDensity : offDensity) {
                     if (catOrder.count(xv[c]))
                         refuse(QStringLiteral("x"));
@@ -2919,12 +2917,11 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
         for (int c = 0; c < nc; ++c) {
             if (corner && c > r)
                 continue;
-            // As seaborn's PairGrid: the diagonal is the diagonal of a square grid; on a
-            // grid whose rows and columns differ, a cell where a row and a column name
-            // one variable is left empty (map_offdiag skips it), where it took the
-            // diagonal's plot.
+            // As seaborn's PairGrid: every cell where a row and a column name one
+            // variable takes the diagonal's plot, on a grid whose rows and columns
+            // differ too (map_diag draws there, map_offdiag skips it); such a cell
+            // was left empty.
             const bool isDiag = xv[c] == yv[r];
-            const bool leftEmpty = isDiag && xv != yv;
             Axes *sx = colAxes[size_t(c)];
             Axes *sy = rowAxes[size_t(r)];
             Axes *ax = fig.add_subplot((*gs)(r, c), {}, sx, sy);
@@ -2937,8 +2934,7 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
             categoryAxes(ax, xv[c], yv[r]);
             const Record diagKw = subRecord(kw, "diag_kws");
             const Record plotKw = subRecord(kw, "plot_kws");
-            if (leftEmpty) {
-            } else if (isDiag && (diag == QLatin1String("None") || diag.isEmpty())) {
+            if (isDiag && (diag == QLatin1String("None") || diag.isEmpty())) {
                 // Nothing on the diagonal: the axes stays, empty, with its row's scale
                 // and the outer labels, as seaborn leaves it (hidden, the top row had no
                 // y label or values and the last column no x label).

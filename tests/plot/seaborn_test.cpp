@@ -1066,33 +1066,55 @@ TEST(SnsFigures, PairVarsOverrideTheirSides)
 }
 
 // On a grid whose rows and columns differ, a cell where a row and a column name one
-// variable stays empty, as seaborn 0.12's map_offdiag leaves it; it took the diagonal's
-// histogram. The diagonal of a square grid keeps its plot.
-TEST(SnsFigures, PairCellsOfOneVariableOffASquareGridStayEmpty)
+// variable takes the diagonal's plot on a twin of its axes, as seaborn 0.12's map_diag
+// draws it (map_offdiag skips the cell); the cell was left empty. The diagonal kind
+// "None", a text as the pair dialog hands it on, leaves it empty, as seaborn does.
+TEST(SnsFigures, PairCellsOfOneVariableOffASquareGridTakeTheDiagonalsPlot)
 {
     sns::DataTable t;
     t.add("a", std::vector<double>{1, 2, 2, 3, 3, 3, 4, 5, 9, 2.5});
     t.add("b", std::vector<double>{0.1, 5, 2, 3, 1, 3, 4, 8, 9, 2.5});
     t.add("c", std::vector<double>{3, 1, 4, 1, 5, 9, 2, 6, 5, 3});
-    const auto drawn = [](const Figure &fig, Axes *ax) {
-        size_t n = ax->get_collections().size() + ax->get_patches().size() + ax->get_lines().size();
-        for (Axes *other : fig.get_axes())   // the diagonal's plot lies on a twin of its axes
+    const auto twinOf = [](const Figure &fig, Axes *ax) -> Axes * {
+        for (Axes *other : fig.get_axes())
             if (const Bbox a = other->get_position(), b = ax->get_position(); other != ax && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1)
-                n += other->get_collections().size() + other->get_patches().size() + other->get_lines().size();
-        return n;
+                return other;
+        return nullptr;
     };
-    {
+    const auto own = [](Axes *ax) { return ax->get_collections().size() + ax->get_patches().size() + ax->get_lines().size(); };
+    struct Case {
+        const char *diag;
+        size_t bars, curves;   // on the twin of the cell (b, b)
+    };
+    // seaborn 0.12: cells [[1, 0], [1, 1]] of their own, the twin of (b, b) with 5 bars
+    // of heights 2 4 2 0 2 from 0.1 ("hist"), one filled curve ("kde"), no twin ("None").
+    for (const Case &k : {Case{"hist", 5, 0}, Case{"kde", 0, 1}, Case{"None", 0, 0}}) {
+        SCOPED_TRACE(k.diag);
         Figure fig;
-        const sns::FacetGrid g = sns::pairplot(fig, t, {{"x_vars", List{"a", "b"}}, {"y_vars", List{"b", "c"}}});
-        // seaborn: [[1, 0], [1, 1]] artists
-        EXPECT_EQ(drawn(fig, g.axes[0][0]), 1u);
-        EXPECT_EQ(drawn(fig, g.axes[0][1]), 0u);
-        EXPECT_EQ(drawn(fig, g.axes[1][0]), 1u);
-        EXPECT_EQ(drawn(fig, g.axes[1][1]), 1u);
+        const sns::FacetGrid g = sns::pairplot(fig, t, {{"x_vars", List{"a", "b"}}, {"y_vars", List{"b", "c"}}, {"diag_kind", k.diag}});
+        EXPECT_EQ(own(g.axes[0][0]), 1u);
+        EXPECT_EQ(own(g.axes[0][1]), 0u);
+        EXPECT_EQ(own(g.axes[1][0]), 1u);
+        EXPECT_EQ(own(g.axes[1][1]), 1u);
+        Axes *twin = twinOf(fig, g.axes[0][1]);
+        if (k.bars + k.curves == 0) {
+            EXPECT_EQ(twin, nullptr);
+            continue;
+        }
+        ASSERT_NE(twin, nullptr);
+        EXPECT_EQ(twin->get_collections().size(), k.curves);
+        ASSERT_EQ(twin->get_patches().size(), k.bars);
+        if (k.bars) {
+            std::vector<double> heights;
+            for (Patch *p : twin->get_patches())
+                heights.push_back(static_cast<Rectangle *>(p)->get_height());
+            EXPECT_EQ(heights, (std::vector<double>{2, 4, 2, 0, 2}));
+            EXPECT_NEAR(static_cast<Rectangle *>(twin->get_patches()[0])->get_x(), 0.1, 1e-12);
+        }
     }
     Figure fig;
     const sns::FacetGrid g = sns::pairplot(fig, t, {{"vars", List{"a", "b"}}});
-    EXPECT_GT(drawn(fig, g.axes[1][1]), 0u);
+    EXPECT_GT(own(g.axes[1][1]) + own(twinOf(fig, g.axes[1][1])), 0u);
 }
 
 // dropna leaves out what each plot misses: the histogram of a column keeps the rows
