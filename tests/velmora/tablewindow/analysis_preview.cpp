@@ -130,5 +130,7 @@ int main(int argc, char **argv)
                  "Joining the sheets...", 0, 0);
     progressShot(QStringLiteral("norm_progress.png"), QStringLiteral("normProgress"), "Normalization",
                  "Rescaling the columns...", 0, 0);
+    progressShot(QStringLiteral("type_progress.png"), QStringLiteral("typeProgress"), "Update Type",
+                 "Converting the columns...", 2, 1);
     return 0;
 }
