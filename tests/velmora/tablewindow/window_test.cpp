@@ -744,6 +744,70 @@ TEST(TableWindow, DateCellEditsKeepTheDatetimeColumn)
     }
 }
 
+// A float32 cell edits as text too (its type has no editor of its own): what is committed
+// into a float32 column is read as a number, the float32 nearest it, so the column stays
+// a float32 column and an unchanged commit stores the very value. It was stored as the
+// text, and Return on a cell left as it was made the column an object column, its other
+// numbers then shown by the texts of the doubles they widen to.
+TEST(TableWindow, Float32CellEditsKeepTheFloat32Column)
+{
+    struct Case {
+        QString typed;   // empty: committed as it opened; "\\clear": emptied
+        frame::Scalar stored;
+        QString type;
+    };
+    const Case cases[] = {
+        {QString(), frame::Scalar(double(0.1f)), QStringLiteral("float32")},   // unchanged
+        {QStringLiteral("0.25"), frame::Scalar(0.25), QStringLiteral("float32")},
+        {QStringLiteral("-1.5e-3"), frame::Scalar(double(-1.5e-3f)), QStringLiteral("float32")},
+        {QStringLiteral("nan"), frame::Scalar::nan(), QStringLiteral("float32")},
+        {QStringLiteral("-inf"), frame::Scalar(-INFINITY), QStringLiteral("float32")},
+        {QStringLiteral("\\clear"), frame::Scalar::nan(), QStringLiteral("float32")},
+        // Beyond the float32 range: kept as typed, the column widens to float64.
+        {QStringLiteral("1e39"), frame::Scalar(1e39), QStringLiteral("float64")},
+        {QStringLiteral("soon"), frame::Scalar("soon"), QStringLiteral("object")},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+        cols.emplace_back(frame::Scalar("F"), frame::ColumnInput(frame::Column::float32(std::vector<float>{0.1f, 1e20f})));
+        auto book = std::make_shared<VlmTbModel>();
+        book->addsheet(QStringLiteral("S"), VlmArray(frame::DataFrame::fromColumns(cols)));
+        TableWindow w(book);
+        const frame::ColumnPtr before = w.book->viewdf().data().columnAt(0);
+        const QModelIndex index = w->tbmodel->index(0, 0);
+        if (c.typed.isEmpty() || c.typed == u"\\clear") {
+            w->tb->edit(index);
+            QApplication::processEvents();
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->text(), QStringLiteral("0.1"));
+            if (!c.typed.isEmpty()) editor->clear();
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+        } else {
+            typeInto(w->tb, index, c.typed);
+        }
+        const std::string what = c.typed.toStdString();
+        const VlmArray &sheet = w.book->viewdf();
+        EXPECT_EQ(sheet.data().columnAt(0)->dtypeName().toStdString(), c.type.toStdString()) << what;
+        EXPECT_EQ(sheet.dtypes()[0].toStdString(), c.type.toStdString()) << what;
+        EXPECT_EQ(sheet.data().iat(0, 0).repr().toStdString(), c.stored.repr().toStdString()) << what;
+        EXPECT_EQ(sheet.data().iat(1, 0), frame::Scalar(double(1e20f))) << what;
+        if (c.type == u"float32") {
+            EXPECT_EQ(w->tbmodel->index(1, 0).data().toString(), QStringLiteral("1e+20")) << what;
+        }
+        ASSERT_EQ(w->undoStack->count(), 1) << what;
+        w->undoStack->undo();
+        EXPECT_EQ(w.book->viewdf().data().iat(0, 0), frame::Scalar(double(0.1f))) << what;
+        EXPECT_EQ(w.book->viewdf().dtypes()[0], QStringLiteral("float32")) << what;
+        if (c.type != u"float32") {
+            EXPECT_EQ(w.book->viewdf().data().columnAt(0), before) << what;
+        }
+        w->undoStack->redo();
+        EXPECT_EQ(w.book->viewdf().data().iat(0, 0).repr().toStdString(), c.stored.repr().toStdString()) << what;
+    }
+}
+
 TEST(TableWindow, HeaderCellsEditWithUndoAndRefusalsAreLogged)
 {
     TableWindow w(bookOf({QStringLiteral("A")}));

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "core/pyformat.h"
 #include "frame/datetime.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
@@ -10,6 +11,8 @@
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
 #include <QCoreApplication>
+
+#include <cmath>
 
 VELMORA_LOGGER("velmora.widget.tablewidget.framecommand")
 
@@ -95,8 +98,23 @@ namespace {
 // date parser reads is that timestamp; any other text is kept as text (the column then
 // becomes an object column). The date cells edit as texts, so every commit, an unchanged
 // one included, made the column an object column.
+//
+// A float32 column edits as text too (its type has no editor of its own): a text is read
+// as Python's float() reads it and stored as the float32 nearest it, so that the column
+// stays a float32 column and a cell committed as it opened (by its float32 text) keeps
+// its very value; the empty text is NaN; a number beyond the float32 range is kept as
+// typed (the column widens to float64); any other text is kept as text. Every commit, an
+// unchanged one too, made the column an object column.
 frame::Scalar cellFor(const frame::Column &column, const frame::Scalar &value)
 {
+    if (column.dtype() == frame::DType::Float32 && value.isText()) {
+        if (value.toText().trimmed().isEmpty()) return frame::Scalar::nan();
+        bool ok = false;
+        const double d = parsePyFloat(value.toText(), &ok);
+        if (!ok) return value;
+        const float f = float(d);
+        return std::isinf(f) && !std::isinf(d) ? frame::Scalar(d) : frame::Scalar(double(f));
+    }
     if (column.dtype() != frame::DType::Datetime || !value.isText()) return value;
     const QString text = value.toText().trimmed();
     if (text.isEmpty() || text == u"nan" || text == u"NaN" || text == u"NaT" || text == u"nat") return frame::Scalar::nat();
