@@ -13,6 +13,8 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmviolin.h"
 
+#include "plot/axes.h"
+#include "plot/axis.h"
 #include "plot/distributions.h"
 #include "plot/lines.h"
 
@@ -202,6 +204,67 @@ TEST_F(DistFigure, EventSettingsAppliedAreDrawnSavedAndReadBack)
     EXPECT_TRUE(qobject_cast<figureeditwidget::EventEditer *>(d2->setwidget)->readsetting().identical(shown));
     d2->reject();
     VlmEvent::askOrientation() = nullptr;
+}
+
+const std::vector<double> kA{2.1, 3.4, 1.9, 5.6, 4.4, 3.3, 2.8, 3.9}, kB{1, 2, 2.5, 3, 7, 4, 4.5, 5};
+
+// The violins set the x limits and take the x grid away when they are first drawn, as
+// seaborn does; settings edited afterwards leave the view the user made of the axes
+// (limits the wrong way round, a grid along x) as it is.
+TEST_F(DistFigure, ViolinSettingsLeaveTheLimitsAndGridTheUserSet)
+{
+    auto el = std::make_shared<VlmViolin>("violin0", Columns{kA, kB, kA}, ax0, Record(), QStringList{"a", "b", "c"});
+    el->create();
+    w->addartist(ax0, el);
+    EXPECT_EQ(ax0->get_xlim(), (std::pair<double, double>(-0.5, 2.5)));
+    EXPECT_FALSE(ax0->xaxis->major_tick_kw().value("gridOn").truthy());
+    ax0->set_xlim(1.5, -0.25);
+    ax0->set_ylim(-2.0, 9.0);
+    ax0->grid(true, "major", "x");
+    const auto x0 = ax0->get_xlim(), y0 = ax0->get_ylim();
+
+    auto *d = openByDoubleClick(*w, "ax0", "violin0");
+    ASSERT_TRUE(d);
+    auto *ve = qobject_cast<ViolinEditor *>(d->setwidget);
+    ASSERT_TRUE(ve);
+    ve->clinewidth->setValue(6);
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    ASSERT_DOUBLE_EQ(el->artist().cline[0]->get_linewidth(), 6);
+    EXPECT_EQ(ax0->get_xlim(), x0);
+    EXPECT_EQ(ax0->get_ylim(), y0);
+    EXPECT_TRUE(ax0->xaxis->major_tick_kw().value("gridOn").truthy());
+    // A copy drawn on other axes is a first drawing there.
+    ax1->set_xlim(5.0, 9.0);
+    auto pasted = el->copy(ax1);
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(ax1->get_xlim(), (std::pair<double, double>(-0.5, 2.5)));
+}
+
+// Boxes zoomed in to one of them: a setting edited afterwards draws them again without
+// widening the view to take in every box's tick.
+TEST_F(DistFigure, BoxSettingsLeaveTheLimitsTheUserSet)
+{
+    for (const bool vert : {true, false}) {
+        SCOPED_TRACE(vert);
+        plot::Axes *ax = vert ? ax0 : ax1;
+        auto box = std::make_shared<VlmBoxPatch>("box1", Columns{kA, kB, kA}, ax, QStringList{"a", "b", "c"}, Record(),
+                                                 Record{{"notch", false}, {"showmeans", false}, {"vert", vert}});
+        box->create();
+        w->addartist(ax, box);
+        if (vert) ax->set_xlim(1.6, 2.4);
+        else ax->set_ylim(2.4, 1.6);
+        const auto x0 = ax->get_xlim(), y0 = ax->get_ylim();
+        auto *d = openByDoubleClick(*w, vert ? "ax0" : "ax1", "box1");
+        ASSERT_TRUE(d);
+        auto *be = qobject_cast<BoxEditor *>(d->setwidget);
+        ASSERT_TRUE(be);
+        be->medians_lw->setValue(3.5);
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        ASSERT_DOUBLE_EQ(box->artist().medians.front()->get_linewidth(), 3.5);
+        EXPECT_EQ(ax->get_xlim(), x0);
+        EXPECT_EQ(ax->get_ylim(), y0);
+        EXPECT_EQ(ax->get_xticks().size(), vert ? 3u : ax->get_xticks().size());
+    }
 }
 
 } // namespace

@@ -182,6 +182,39 @@ TEST_F(Meshes, AskedOnceDrawnWithItsRecordAndKeptThroughFileAndCopies)
     EXPECT_EQ(copy->plotparm(), edited);
 }
 
+// Cells named by texts, zoomed in to one of them: a record applied afterwards draws the
+// mesh again without widening the view to take in every name; drawn anew from the file,
+// the mesh names its cells again.
+TEST_F(Meshes, ASettingEditedLeavesTheViewTheUserZoomedTo)
+{
+    for (const bool trs : {false, true}) {
+        SCOPED_TRACE(trs);
+        plot::Axes *ax = trs ? ax1 : ax0;
+        const QString axname = trs ? "ax1" : "ax0";
+        Asked asked(answer("Name", "RowIndex", trs));
+        auto el = std::make_shared<VlmColormesh>(QStringLiteral("mesh1"), sheet(), ax);
+        el->create();
+        w->addartist(ax, el);
+        if (trs) ax->set_ylim(1.4, 0.6);
+        else ax->set_xlim(0.6, 1.4);
+        const auto x0 = ax->get_xlim(), y0 = ax->get_ylim();
+        Record edited = el->plotparm();
+        edited.insert("cmap", Record{{"name", "gray"}, {"lut", 8}});
+        ASSERT_TRUE(el->parmsetter(edited));
+        EXPECT_EQ(ax->get_xlim(), x0);
+        EXPECT_EQ(ax->get_ylim(), y0);
+        QStringList names;
+        for (plot::Text *t : trs ? ax->get_yticklabels() : ax->get_xticklabels()) names << t->get_text();
+        EXPECT_EQ(names, (QStringList{"t", "p1", "p2", "p3"}));
+    }
+    std::unique_ptr<WindowGuard> back;
+    auto again = reopened<VlmColormesh>(back, "mesh1");
+    ASSERT_TRUE(again);
+    QStringList names;
+    for (plot::Text *t : again->ax()->get_xticklabels()) names << t->get_text();
+    EXPECT_EQ(names, (QStringList{"t", "p1", "p2", "p3"}));
+}
+
 // The colour bar's tick marks keep their width in the record and in a reopened figure.
 TEST_F(Meshes, TheColourBarsTickWidthIsReadAsDrawnAndKept)
 {

@@ -191,8 +191,13 @@ std::vector<plot::Artist *> VlmBoxPatch::drawAll(const Record &parm)
         auto &sticky = vert ? parts.medians[i]->sticky_x() : parts.medians[i]->sticky_y();
         sticky = {positions[i] - 0.5, positions[i] + 0.5};
     }
-    if (vert) ax_->set_xticks(positions, names_);
-    else ax_->set_yticks(positions, names_);
+    // The boxes' names are set as they are first drawn; a record applied later draws
+    // them again in place, and setting the ticks once more widened a view the user had
+    // zoomed in to a few boxes so as to take in every tick.
+    if (parts_.boxes.empty()) {
+        if (vert) ax_->set_xticks(positions, names_);
+        else ax_->set_yticks(positions, names_);
+    }
     ax_->request_autoscale_view();
     if (!parm.empty()) setboxparm(parts, parm);
     parts_ = std::move(parts);

@@ -207,8 +207,14 @@ std::vector<plot::Artist *> VlmColormesh::drawAll(const Record &given)
         qm->set_norm(gridparm::normOf(given));
         qm->set_label(given.value(QStringLiteral("legend"), QStringLiteral("qm1")).asString());
     }
-    if (along.texts) ax_->set_xticks(along.positions(), *along.texts);
-    if (across.texts) ax_->set_yticks(across.positions(), *across.texts);
+    // Text labels name the cells as the mesh is first drawn. A record applied later
+    // draws it again in place (the former drawing is still there): setting the ticks
+    // once more widened a view the user had zoomed in to a few cells to take in every
+    // label.
+    if (!drawn()) {
+        if (along.texts) ax_->set_xticks(along.positions(), *along.texts);
+        if (across.texts) ax_->set_yticks(across.positions(), *across.texts);
+    }
     Record barparm = first ? gridparm::firstrecord(lo, hi) : given;
     if (first) barparm.insert(QStringLiteral("ylabel"), QStringLiteral("Value"));
     std::vector<plot::Artist *> drawn{qm};

@@ -137,12 +137,19 @@ std::vector<plot::Artist *> VlmViolin::drawAll(const Record &parm)
                                            {QStringLiteral("linestyle"), QStringLiteral("none")},
                                            {QStringLiteral("zorder"), 3}}));
     }
-    std::vector<double> ticks;
-    for (size_t i = 0; i < n; ++i) ticks.push_back(double(i));
-    if (names_.isEmpty()) ax_->set_xticks(ticks);
-    else ax_->set_xticks(ticks, names_);
-    ax_->grid(false, QStringLiteral("major"), QStringLiteral("x"));
-    ax_->set_xlim(-0.5, double(n) - 0.5);
+    // seaborn frames the violins once, as it draws them: a tick and name under each, the
+    // x grid off, half a unit beside the outer ones. A record applied later draws the
+    // violins again where they stand, so the limits and grid the user has set since
+    // stay (they went back to these at every edit of a colour or width, and the ticks
+    // widened a zoomed view to take in every violin).
+    if (parts_.pygons.empty()) {
+        std::vector<double> ticks;
+        for (size_t i = 0; i < n; ++i) ticks.push_back(double(i));
+        if (names_.isEmpty()) ax_->set_xticks(ticks);
+        else ax_->set_xticks(ticks, names_);
+        ax_->grid(false, QStringLiteral("major"), QStringLiteral("x"));
+        ax_->set_xlim(-0.5, double(n) - 0.5);
+    }
 
     if (!parm.empty()) {
         const List fc = colors(parm, QStringLiteral("pygonfc"), n);
