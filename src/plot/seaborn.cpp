@@ -2531,6 +2531,24 @@ FacetGrid displot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
                 e.push_back(v);
             return e;
         };
+        // The bins are laid over the rows every assigned grouping has a value in, as
+        // seaborn lays them over its data without missing values: a row without a hue,
+        // row or column level is drawn nowhere, and it had stretched the bins.
+        std::vector<bool> grouped(data.rows(), true);
+        for (const Value &v : {kw.value(QStringLiteral("hue")), rowV, colV})
+            if (!v.isNull()) {
+                const QStringList levels = data.categories(v.asString());
+                for (size_t i = 0; i < grouped.size(); ++i)
+                    grouped[i] = grouped[i] && !levels.value(int(i)).isEmpty();
+            }
+        const auto groupedValues = [&](const QString &name) {
+            std::vector<double> out;
+            const std::vector<double> &all = data.numbers(name);
+            for (size_t i = 0; i < all.size(); ++i)
+                if (i < grouped.size() && grouped[i])
+                    out.push_back(all[i]);
+            return out;
+        };
         const Value yvar = kw.value(QStringLiteral("y"));
         if (!kw.value(QStringLiteral("x")).isNull() && !yvar.isNull()) {
             // A bivariate histogram has bins of its own along each axis, from the rows
@@ -2540,7 +2558,7 @@ FacetGrid displot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
             std::vector<double> bx, by;
             const bool logScale = kw.value(QStringLiteral("log_scale"), false).truthy();
             for (size_t i = 0; i < xs.size() && i < ys.size(); ++i)
-                if (std::isfinite(xs[i]) && std::isfinite(ys[i]) && (!logScale || (xs[i] > 0 && ys[i] > 0))) {
+                if (grouped[i] && std::isfinite(xs[i]) && std::isfinite(ys[i]) && (!logScale || (xs[i] > 0 && ys[i] > 0))) {
                     bx.push_back(logScale ? std::log10(xs[i]) : xs[i]);
                     by.push_back(logScale ? std::log10(ys[i]) : ys[i]);
                 }
@@ -2549,12 +2567,12 @@ FacetGrid displot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
         } else if (kw.value(QStringLiteral("log_scale"), false).truthy()) {
             // The grid's bins in the logarithms, as the facets' histograms bin them.
             std::vector<double> logs;
-            for (double v : data.numbers(xvar.asString()))
+            for (double v : groupedValues(xvar.asString()))
                 if (v > 0 && std::isfinite(v))
                     logs.push_back(std::log10(v));
             kw.insert(QStringLiteral("bins"), edgesOf(logs, 0));
         } else {
-            kw.insert(QStringLiteral("bins"), edgesOf(data.numbers(xvar.asString()), 0));
+            kw.insert(QStringLiteral("bins"), edgesOf(groupedValues(xvar.asString()), 0));
         }
     }
     // Under common_norm seaborn normalises over the data of the whole grid, so each

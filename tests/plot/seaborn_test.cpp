@@ -421,6 +421,70 @@ TEST(SnsEcdfRugReg, TheStatAxisEndsAtTheTopOfTheCurve)
     EXPECT_DOUBLE_EQ(ax->get_ylim().second, 3.0);
 }
 
+// The grid's bins are laid over the rows every assigned grouping has a value in, as
+// seaborn lays them: the rows without a hue, row or column level (x -6 and 12 here)
+// are drawn nowhere and had stretched the bins over them.
+TEST(SnsFigures, DisplotBinsLeaveOutRowsWithoutAGroup)
+{
+    sns::DataTable t;
+    t.add("x", std::vector<double>{1, 2, 2, 3, 3, 3, 4, 5, 9, 2.5, -6, 12});
+    t.add("y", std::vector<double>{0.1, 5, 2, 3, 1, 3, 4, 8, 9, 2.5, 20, -3});
+    t.add("g", QStringList{"a", "b", "a", "b", "a", "b", "a", "b", "a", "b", QString(), QString()});
+    struct Case {
+        const char *name;
+        Record kw;
+        std::vector<double> lefts;                  // seaborn 0.12, every facet
+        std::vector<std::vector<double>> heights;   // per facet, in drawing order
+    };
+    const std::vector<Case> cases{
+        {"hue", {{"x", "x"}, {"hue", "g"}, {"bins", 4}}, {1, 3, 5, 7}, {{2, 2, 1, 0, 2, 2, 0, 1}}},
+        {"col", {{"x", "x"}, {"col", "g"}, {"bins", 4}}, {1, 3, 5, 7}, {{2, 2, 0, 1}, {2, 2, 1, 0}}},
+        {"row, log", {{"x", "x"}, {"row", "g"}, {"bins", 4}, {"log_scale", true}}, {1, std::sqrt(3.0), 3, std::sqrt(27.0)},
+         {{1, 1, 2, 1}, {0, 2, 3, 0}}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Figure fig;
+        const sns::FacetGrid g = sns::displot(fig, t, k.kw);
+        std::vector<Axes *> facets;
+        for (const auto &row : g.axes)
+            for (Axes *ax : row)
+                if (ax)
+                    facets.push_back(ax);
+        ASSERT_EQ(facets.size(), k.heights.size());
+        for (size_t f = 0; f < facets.size(); ++f) {
+            std::vector<double> lefts, heights;
+            for (Patch *p : facets[f]->get_patches())
+                if (auto *r = dynamic_cast<Rectangle *>(p); r && r->get_visible()) {
+                    heights.push_back(r->get_height());
+                    if (std::none_of(lefts.begin(), lefts.end(), [r](double v) { return std::fabs(v - r->get_x()) < 1e-9; }))
+                        lefts.push_back(r->get_x());
+                }
+            std::sort(lefts.begin(), lefts.end());
+            ASSERT_EQ(lefts.size(), k.lefts.size()) << f;
+            for (size_t i = 0; i < lefts.size(); ++i)
+                EXPECT_NEAR(lefts[i], k.lefts[i], 1e-9) << f << " " << i;
+            EXPECT_EQ(heights, k.heights[f]) << f;
+        }
+    }
+    // A bivariate histogram's bins along both axes: x 1 ... 9, y 0.1 ... 9 in thirds.
+    Figure fig;
+    const sns::FacetGrid g = sns::displot(fig, t, {{"x", "x"}, {"y", "y"}, {"hue", "g"}, {"bins", 3}});
+    size_t meshes = 0;
+    for (Collection *c : g.axes[0][0]->get_collections())
+        if (auto *m = dynamic_cast<QuadMesh *>(c)) {
+            ++meshes;
+            ASSERT_EQ(m->cols(), 3);
+            ASSERT_EQ(m->rows(), 3);
+            const std::vector<Point> &pts = m->get_coordinates();
+            EXPECT_NEAR(pts.front().x, 1, 1e-12);
+            EXPECT_NEAR(pts.back().x, 9, 1e-12);
+            EXPECT_NEAR(pts.front().y, 0.1, 1e-12);
+            EXPECT_NEAR(pts.back().y, 9, 1e-12);
+        }
+    EXPECT_EQ(meshes, 2u);
+}
+
 TEST(SnsFigures, ALogScaleBinsAndEstimatesTheLogarithms)
 {
     // seaborn: displot(x="a", log_scale=True, bins=5, stat="density", kde=True) and
