@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::frame {
@@ -162,8 +163,18 @@ int Scalar::compare(const Scalar &o) const
         return a < b ? -1 : (a > b ? 1 : 0);
     }
     if (isText() && o.isText()) {
-        const int c = std::get<QString>(d_).compare(std::get<QString>(o.d_));
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        // By code point, as Python orders texts. UTF-16 units order otherwise only where a
+        // surrogate (0xD800 to 0xDFFF, half of a character beyond the first plane) meets a
+        // unit from 0xE000 up: moved above them, the surrogates give the code points' order
+        // (the units' order put U+1F600 before U+FF01, so the sort differed from pandas').
+        const QString &a = std::get<QString>(d_), &b = std::get<QString>(o.d_);
+        const qsizetype n = std::min(a.size(), b.size());
+        qsizetype i = 0;
+        while (i < n && a[i] == b[i]) ++i;
+        if (i == n) return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+        const auto key = [](char16_t u) { return u >= 0xE000 ? u - 0x800 : u >= 0xD800 ? u + 0x2000 : int(u); };
+        const int ka = key(a[i].unicode()), kb = key(b[i].unicode());
+        return ka < kb ? -1 : 1;
     }
     if (isTimestamp() && o.isTimestamp()) {
         const auto a = std::get<Timestamp>(d_).ns, b = std::get<Timestamp>(o.d_).ns;

@@ -1,4 +1,5 @@
 #include "frame/datetime.h"
+#include "frame/column.h"
 #include "frame/scalar.h"
 
 #include "core/errors.h"
@@ -22,6 +23,35 @@ TEST(Scalar, PythonEqualityAndMissing)
     for (const Scalar &m : {Scalar(), Scalar::nan(), Scalar::nat()}) EXPECT_TRUE(m.isMissing());
     for (const Scalar &m : {Scalar(0), Scalar(""), Scalar(false), Scalar::timestamp(0)}) EXPECT_FALSE(m.isMissing());
     EXPECT_EQ(Scalar(2).hash(), Scalar(2.0).hash());
+}
+
+// Texts order as Python orders them, by code point: a character beyond the first plane
+// (held as two UTF-16 units from 0xD800) comes after every character of the first plane,
+// U+E000 to U+FFFF too, where the order of the UTF-16 units put it before those.
+TEST(Scalar, TextsOrderByCodePoint)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");    // U+1F600
+    const QString bang = QString::fromUtf8("\xEF\xBC\x81");          // U+FF01
+    const QString privateUse = QString(QChar(0xE000));
+    const QString high = QString::fromUtf8("\xF4\x8F\xBF\xBF");     // U+10FFFF
+    struct Case {
+        QString a, b;
+        int order;
+    };
+    const Case cases[] = {
+        {bang, emoji, -1}, {privateUse, emoji, -1}, {emoji, high, -1}, {QString(QChar(0xD7FF)), emoji, -1},
+        {QStringLiteral("a") + emoji, QStringLiteral("a") + bang, 1}, {emoji, emoji + QStringLiteral("a"), -1},
+        {QStringLiteral("B"), QStringLiteral("a"), -1}, {QString::fromUtf8("\xC3\xA4"), QStringLiteral("b"), 1}, {emoji, emoji, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Scalar(c.a).compare(Scalar(c.b)), c.order) << c.a.toStdString() << " " << c.b.toStdString();
+        EXPECT_EQ(Scalar(c.b).compare(Scalar(c.a)), -c.order) << c.a.toStdString() << " " << c.b.toStdString();
+    }
+    // Sorted as pandas sorts them (sort_values of the same texts).
+    const ColumnPtr texts = Column::texts({QStringLiteral("b"), emoji, bang, QStringLiteral("a")});
+    std::vector<std::int64_t> want{3, 0, 2, 1};
+    EXPECT_EQ(argsortStable(*Column::object({Scalar("b"), Scalar(emoji), Scalar(bang), Scalar("a")}), true), want);
+    EXPECT_EQ(argsortStable(*texts, true), want);
 }
 
 TEST(Scalar, OrderingRefusesMixedKinds)
