@@ -1222,6 +1222,34 @@ TEST(ToolboxFrequencyLaunch, CancelSaysHowManySignalsWereWritten)
     EXPECT_TRUE(t.dialogs->boxes.empty());
 }
 
+// Closing the toolbox while a batch of long superlet maps runs drops the maps under way,
+// their files unwritten, and the window goes at once: every map begun (one per core) was
+// finished first, and the application was frozen until the last one was done (eight
+// maps of 10^5 samples: almost two minutes). Neither a file nor a stage folder is left.
+TEST(ToolboxFrequencyLaunch, ClosingDuringABatchDropsTheSignalsUnderWay)
+{
+    test::Toolbox t;
+    const int n = 4, length = 40000;
+    std::vector<std::pair<qint64, qint64>> spans;
+    for (int k = 0; k < n; ++k)
+        spans.emplace_back(1000 + (length + 1000) * k, 1000 + (length + 1000) * k + length);
+    t->initdata(test::traceRecord(test::plantedSamples((length + 1000) * n + 2000, 1500), kRate, spans));
+    test::TempDir dir;
+    test::answerDialog<nptbdialog::SuperletsparamEditerDialog>([&](nptbdialog::SuperletsparamEditerDialog &d) {
+        d.comboBox_input->setCurrentIndex(1);
+        d.lineEdit->setText(dir.path());
+    });
+    t->actioncontainer["actionSuperlets"]->trigger();
+    ASSERT_TRUE(t->batchRunning());
+    QPointer<QThread> worker = t->thread;
+    // The maps are under way once their stage folders are there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !filesIn(dir.path()).isEmpty(); }, 30000));
+    delete t.w.data();
+    EXPECT_TRUE(worker.isNull() || worker->isFinished());
+    QTest::qWait(50);
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty()) << filesIn(dir.path()).join(' ').toStdString();
+}
+
 TEST(ToolboxFrequencyLaunch, StftOfTheCurrentSignalOpensItsMap)
 {
     FrequencyToolbox t;

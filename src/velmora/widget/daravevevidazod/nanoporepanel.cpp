@@ -204,10 +204,12 @@ DaraveveVidaZod::~DaraveveVidaZod()
     linecontainer.clear();
     for (const QPointer<QWidget> &w : figures)
         delete w.data();
-    // A run still going is asked to stop and waited for; nothing of it comes back.
+    // A run still going is abandoned and waited for; nothing of it comes back. A batch
+    // of files drops the signals under way too (their files unwritten): finishing them
+    // all first froze the application for as long as they took.
     if (pt1) {
         disconnect(pt1, nullptr, this, nullptr);
-        pt1->requestStop();
+        pt1->abandon();
     }
     if (thread) {
         thread->quit();

@@ -10,6 +10,7 @@
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 
 #include "dsp/parallel.h"
+#include "dsp/stop.h"
 #include "dsp/windows.h"
 #include "plot/axes.h"
 #include "plot/colorbar.h"
@@ -686,8 +687,15 @@ void RunBatch::perSignalRun(const char *what, const std::function<void()> &check
                     return;
                 const Span &s = *chosen[i];
                 try {
+                    // Abandoned (the caller going away), the transform under way stops at
+                    // its next step and the signal's stage goes with its files: the
+                    // signals begun were all finished first, which held the closing
+                    // toolbox, and the whole application with it, until the last one
+                    // was done (eight superlet maps of 10^5 samples: almost two minutes).
+                    const dsp::StopScope abandoned(&abandonsignal);
                     StagedFiles stage(folder());
                     step(s, stage.path());
+                    dsp::stopPoint();
                     const QStringList moved = stage.commit();
                     const std::lock_guard<std::mutex> hold(lock);
                     written << moved;
@@ -695,6 +703,8 @@ void RunBatch::perSignalRun(const char *what, const std::function<void()> &check
                     // place: they run side by side and end in any order.
                     if (++done < chosen.size())
                         emit _trigger(loopProgress(qint64(done), qint64(chosen.size())));
+                } catch (const dsp::Stopped &) {
+                    // Abandoned: said by the stop's report below.
                 } catch (const std::exception &e) {
                     const std::lock_guard<std::mutex> hold(lock);
                     if (!failed.exchange(true))
@@ -850,7 +860,9 @@ void RunBatch::runsuperlets()
         },
         [&](const Span &s, const QString &stage) {
             const std::vector<double> data = samplesOf(s);
-            const SuperletMap m = superletsrun(data, fs_, p);
+            // The map stops at its next frequency once the run is abandoned (then dropped).
+            const SuperletMap m = superletsrun(data, fs_, p, &abandonsignal);
+            dsp::stopPoint();
             saveMapFigure(data, fs_, s.key, QStringLiteral("_superlets"), stage, QStringLiteral("Amp (a.u.)"),
                           [&](plot::Axes *ax) -> plot::ScalarMappable * {
                               plot::AxesImage *image = ax->imshow(

@@ -144,6 +144,14 @@ public:
 
     void requestStop() { stopsignal.store(true); }
     bool stopRequested() const { return stopsignal.load(); }
+    // A stop for a caller that goes away (the toolbox being closed): besides the stop,
+    // the per-signal runs drop the signals under way at their transform's next step,
+    // their files unwritten, so that the caller's wait for the run is short.
+    void abandon()
+    {
+        abandonsignal.store(true);
+        stopsignal.store(true);
+    }
     // The message of a stopped run.
     static QString stoppedText();
     // The problem a stopped per-signal run reports: stoppedText() and how many
@@ -172,6 +180,7 @@ public:
     void updateprogress(int progress) { emit _trigger(progress); }
 
     std::atomic<bool> stopsignal{false};
+    std::atomic<bool> abandonsignal{false};
 
 signals:
     void resultsignal(bool flag, const velmora::Record &result);
