@@ -593,11 +593,29 @@ void GaussianKDE::compute_covariance()
     cov_ = dataCov_;
     for (double &v : cov_)
         v *= factor_ * factor_;
+    // Values whose squares pass the doubles (spread about 1e154 apart and more) have no
+    // finite covariance, and values spread below about 1e-154 a covariance whose inverse
+    // overflows, which drew a flat curve at zero (or of NaN); neither holds values all
+    // equal, which the singular-matrix message had asked about.
+    const bool allEqual = std::all_of(data_.begin(), data_.end(), [](const std::vector<double> &row) {
+        return std::all_of(row.begin(), row.end(), [&row](double v) { return v == row.front(); });
+    });
+    if (!allEqual && std::any_of(cov_.begin(), cov_.end(), [](double v) { return !std::isfinite(v); }))
+        throw ValueError(QStringLiteral("The values are spread too far for a Gaussian kernel-density estimate: "
+                                        "their variance passes the largest double."));
     double det = 0;
-    if (!invertSpd(cov_, D, inv_, det))
-        throw ValueError(QStringLiteral("The data covariance matrix is singular (are all values equal?); "
-                                        "no Gaussian kernel-density estimate can be made."));
-    norm_ = std::sqrt(std::pow(2 * M_PI, double(D)) * det);
+    const bool inverted = invertSpd(cov_, D, inv_, det);
+    if (inverted && std::all_of(inv_.begin(), inv_.end(), [](double v) { return std::isfinite(v); }) && det > 0
+        && std::isfinite(det)) {
+        norm_ = std::sqrt(std::pow(2 * M_PI, double(D)) * det);
+        return;
+    }
+    // Inverted, but to an overflowing inverse or a determinant of zero: underflow.
+    if (!allEqual && (inverted || std::none_of(cov_.begin(), cov_.end(), [](double v) { return std::fabs(v) > 1e-290; })))
+        throw ValueError(QStringLiteral("The values are spread too little for a Gaussian kernel-density estimate: "
+                                        "their variance falls below the smallest double."));
+    throw ValueError(QStringLiteral("The data covariance matrix is singular (are all values equal?); "
+                                    "no Gaussian kernel-density estimate can be made."));
 }
 
 std::vector<double> GaussianKDE::evaluate(const std::vector<double> &x) const

@@ -143,6 +143,47 @@ TEST(StatsKde, OneDimensionalMatchesScipy)
     EXPECT_NEAR(stats::GaussianKDE(x).integrate_box_1d(-1.0, 2.0), 0.35332168673263814, 1e-12);
 }
 
+// Values spread too far or too little for their variance to be held in a double are
+// refused in words that say so: they had been asked whether all values were equal
+// (1e200), or drew a flat curve of zeros or NaN (1e-155, 1e-160). Within the doubles'
+// reach the estimate scales with the values (SciPy: the density of s x is the
+// density of x over s).
+TEST(StatsKde, ValuesSpreadBeyondTheDoublesAreRefusedInWords)
+{
+    const std::vector<double> x{0.0, 1.0, 1.5, 2.0, 3.5, 4.0, 7.0};
+    struct Case {
+        double scale;
+        const char *refused;   // null: drawn
+    };
+    for (const Case &c : {Case{1e200, "spread too far"}, Case{1e155, "spread too far"}, Case{1e150, nullptr},
+                          Case{1e-150, nullptr}, Case{1e-155, "spread too little"}, Case{1e-160, "spread too little"},
+                          Case{1e-300, "spread too little"}, Case{0.0, "are all values equal?"}}) {
+        SCOPED_TRACE(c.scale);
+        std::vector<double> xs;
+        for (double v : x)
+            xs.push_back(v * c.scale);
+        if (c.refused) {
+            try {
+                stats::GaussianKDE k(xs);
+                ADD_FAILURE() << "no refusal";
+            } catch (const ValueError &e) {
+                EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.refused))) << e.message().toStdString();
+            }
+            // Two dimensions alike.
+            EXPECT_THROW(stats::GaussianKDE(std::vector<std::vector<double>>{xs, std::vector<double>(xs.rbegin(), xs.rend())}), ValueError);
+            continue;
+        }
+        const stats::GaussianKDE unit(x), scaled(xs);
+        const std::vector<double> at{0.5, 2.5, 6.0};
+        std::vector<double> atScaled;
+        for (double v : at)
+            atScaled.push_back(v * c.scale);
+        const std::vector<double> d = unit.evaluate(at), ds = scaled.evaluate(atScaled);
+        for (size_t i = 0; i < at.size(); ++i)
+            EXPECT_NEAR(ds[i] * c.scale, d[i], 1e-9 * d[i]) << i;
+    }
+}
+
 // A long grid is shared out in blocks; every point must still get exactly the density
 // it gets alone, the last, short block and the block edges included.
 TEST(StatsKde, LongGridEqualsEachPointAlone)
