@@ -6,6 +6,7 @@
 #include "velmora/apps/visualization/figurecatalog.h"
 #include "velmora/apps/visualization/figureentry.h"
 #include "velmora/apps/visualization/specialfig/customdrawfigure.h"
+#include "velmora/config/configparams.h"
 
 #include "h5/h5.h"
 #include "plot/axes3d.h"
@@ -87,12 +88,45 @@ TEST(CustomGridFigure, TheLayoutsAxesWithTheirTypesPlacesAndSize)
     EXPECT_TRUE(w->info.empty());
     w->buildfig(true, fourCells(), kTypes, {2, 2}, {20, 15});
     expectFourCells(*w);
-    // 100 pixels per inch of the figure.
+    // 100 pixels per inch of the figure, at the settings' 100 dots per inch.
     EXPECT_EQ(w->canvas()->size(), QSize(787, 591));
     EXPECT_EQ(w->setupio().gsindexing(w->setupio().axs()[3].second),
               Value(Record{{"row", List{1, 2}}, {"col", List{1, 2}}}));
     // Each axes' record is stored (the z part for the 3-D one).
     for (const auto &[name, ax] : w->setupio().axs()) EXPECT_TRUE(w->setupio().axesparmWithLimits(name).isRecord()) << name.toStdString();
+}
+
+// A figure made at a resolution other than 100 dots per inch (the settings' figdpi) has
+// the size of its layout: the canvas, sized at 100 pixels per inch, gave the figure the
+// widget's size at its own resolution, so at 150 dpi the figure came out at two thirds
+// of the centimetres chosen in the wizard (at 72 dpi larger), and its record so.
+TEST(CustomGridFigure, AFigureAtAnotherResolutionHasTheSizeOfItsLayout)
+{
+    Record *settings = baseconfig().section(QStringLiteral("matplotlib"));
+    ASSERT_NE(settings, nullptr);
+    struct Restore {
+        Record *s;
+        Record saved;
+        ~Restore() { *s = saved; }
+    } restore{settings, *settings};
+    for (const int dpi : {150, 72, 100}) {
+        SCOPED_TRACE(dpi);
+        settings->insert(QStringLiteral("figdpi"), dpi);
+        auto *w = new CustomPlot;
+        const auto guard = closing(w);
+        ASSERT_EQ(w->fig()->get_dpi(), dpi);
+        w->show();
+        w->buildfig(true, fourCells(), kTypes, {2, 2}, {20, 15});
+        QApplication::processEvents();
+        EXPECT_NEAR(w->fig()->get_size_inches().first, 20 / 2.54, 0.01);
+        EXPECT_NEAR(w->fig()->get_size_inches().second, 15 / 2.54, 0.01);
+        EXPECT_NEAR(w->canvas()->width(), 20 / 2.54 * dpi, 1);
+        EXPECT_NEAR(w->canvas()->height(), 15 / 2.54 * dpi, 1);
+        const Value &size = w->setupio().figureparam().value(QStringLiteral("figsize"));
+        ASSERT_TRUE(size.isList());
+        EXPECT_NEAR(size.toList().at(0).toDouble(), 20, 0.05);
+        EXPECT_NEAR(size.toList().at(1).toDouble(), 15, 0.05);
+    }
 }
 
 TEST(CustomGridFigure, ExtentsOverlapAndEqualValuesSelectOneRowOrColumn)

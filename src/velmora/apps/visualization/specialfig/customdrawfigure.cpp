@@ -68,7 +68,12 @@ void CustomPlot::buildfig(bool, const AxesInfo &axdict, const QStringList &axtyp
     }
     const auto [width, height] = cmtoinch(figsize);
     fig()->set_size_inches(width, height);
-    canvas()->resize(int(std::lround(width * 100)), int(std::lround(height * 100)));
+    // As many pixels per inch as the figure has dots, where the description takes 100
+    // whatever the resolution: the canvas gives the figure the widget's size at the
+    // figure's resolution, so a figure made at another figdpi than 100 came out smaller
+    // (150 dpi) or larger (72 dpi) than the centimetres of its layout, and its record so.
+    const double dpi = fig()->get_dpi();
+    canvas()->resize(int(std::lround(width * dpi)), int(std::lround(height * dpi)));
     fig()->tight_layout();
     canvas()->draw_idle();
     getfigureparam();

@@ -25,8 +25,8 @@ public:
     // The axes of a layout: a grid of gridspec (rows, columns); per entry of axdict, in
     // order, an axes over its cells of the type axtype[i] ("3d" and "polar" projected,
     // any other word plain), registered under the entry's name with its type and its
-    // extent as grid index; the figure figsize centimetres, the canvas 100 pixels per
-    // inch of that. flag is not read. An extent pair of equal values is that one row or
+    // extent as grid index; the figure figsize centimetres, the canvas as many pixels
+    // per inch of that as the figure has dots (100 at the settings' default). flag is not read. An extent pair of equal values is that one row or
     // column; others are cut to the grid like slices. IndexError for an extent that
     // leaves no cell, or an entry without a type.
     void buildfig(bool flag, const AxesInfo &axdict, const QStringList &axtype, std::pair<int, int> gridspec,
