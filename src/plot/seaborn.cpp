@@ -1474,13 +1474,22 @@ KdePlot bivariateKde(Axes *ax, const DataTable &data, const Record &kw, FacetDen
         const Grid2D Z(int(k.yy.size()), int(k.xx.size()), flat);
         Record ck;
         if (fill) {
-            // Bands from a light tint up to the level's colour.
+            // The bands take seaborn's sequential map of the level's colour (light to
+            // dark in HUSL), each at its layer, the middle of its two levels, scaled
+            // from the lowest level to the highest as a filled contour's norm scales
+            // them (a tint ramp up to the colour itself was lighter than seaborn's).
+            const std::vector<Rgba> cmap = cmap_colors_from_color(colors[g]);
             List cl;
             const size_t nb = lv.size() > 1 ? lv.size() - 1 : 1;
-            for (size_t b = 0; b < nb; ++b) {
-                const double t = 0.15 + 0.85 * double(b + 1) / double(nb);
-                const Rgba c = colors[g];
-                cl.push_back(List{1 - t * (1 - c.r), 1 - t * (1 - c.g), 1 - t * (1 - c.b)});
+            std::vector<double> layers;
+            for (size_t b = 0; b < nb; ++b)
+                layers.push_back(lv.size() > 1 ? 0.5 * (lv[b] + lv[b + 1]) : lv.empty() ? 0.0 : lv[0]);
+            const double lo = lv.empty() ? 0.0 : lv.front(), hi = lv.empty() ? 0.0 : lv.back();
+            for (double layer : layers) {
+                const double t = hi > lo ? (layer - lo) / (hi - lo) : 0.0;
+                const size_t at = size_t(std::clamp(std::floor(t * double(cmap.size())), 0.0, double(cmap.size() - 1)));
+                const Rgba c = cmap[at];
+                cl.push_back(List{c.r, c.g, c.b});
             }
             ck.insert(QStringLiteral("colors"), cl);
         } else {
@@ -2767,13 +2776,18 @@ FacetGrid displot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
         // The keys as seaborn draws them: a patch for bars and filled densities, a
         // line for density curves and ECDFs (all were patches).
         const bool filledKde = kind == QLatin1String("kde") && kw.value(QStringLiteral("fill"), false).truthy();
+        // The keys of a bivariate histogram or filled density are the level's colour
+        // itself, outlined in it, as seaborn draws them (they were the half or quarter
+        // transparent keys of the one-variable bars and fills).
+        const bool bivariate = !kw.value(QStringLiteral("x")).isNull() && !kw.value(QStringLiteral("y")).isNull();
         for (size_t i = 0; i < gs.size(); ++i) {
             const Rgba c = colors[i];
             if (kind == QLatin1String("hist") || filledKde) {
                 auto p = std::make_unique<Rectangle>(Point{0, 0}, 1, 1, 0.0, &fig.rc());
-                p->set_facecolor(rgbaValue(Rgba{c.r, c.g, c.b, filledKde ? 0.25 : 0.5}));
+                p->set_facecolor(rgbaValue(Rgba{c.r, c.g, c.b, bivariate ? 1.0 : filledKde ? 0.25 : 0.5}));
                 // The bars' outline (the figure's patch edge colour), or the density's.
-                p->set_edgecolor(filledKde ? rgbaValue(Rgba{c.r, c.g, c.b, 1.0}) : fig.rc().get(QStringLiteral("patch.edgecolor")));
+                p->set_edgecolor(filledKde || bivariate ? rgbaValue(Rgba{c.r, c.g, c.b, 1.0})
+                                                        : fig.rc().get(QStringLiteral("patch.edgecolor")));
                 p->set_visible(false);
                 handles.push_back(axes[0]->add_artist(std::move(p)));
             } else {

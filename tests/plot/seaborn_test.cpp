@@ -485,6 +485,75 @@ TEST(SnsFigures, DisplotBinsLeaveOutRowsWithoutAGroup)
     EXPECT_EQ(meshes, 2u);
 }
 
+// A filled bivariate density colours its bands from seaborn's sequential map of the
+// level's colour, at each band's layer (a tint ramp up to the colour was lighter), and
+// the distribution grid's keys of a bivariate density or histogram are that colour
+// itself, outlined in it (they were the quarter or half transparent one-variable keys).
+TEST(SnsFigures, FilledBivariateDensityBandsAndKeysAreSeaborns)
+{
+    sns::DataTable t;
+    std::vector<double> x, y;
+    QStringList g;
+    for (int i = 0; i < 40; ++i) {
+        x.push_back(std::sin(i * 0.7) * 3 + (i % 7) * 0.4);
+        y.push_back(std::cos(i * 0.3) * 2 + i * 0.05);
+        g << (i % 2 ? "b" : "a");
+    }
+    t.add("x", x);
+    t.add("y", y);
+    t.add("g", g);
+    // seaborn 0.12: kdeplot(x, y, hue="g", fill=True), the nine bands of each level.
+    const std::vector<std::vector<std::array<double, 3>>> bands{
+        {{0.597272, 0.755101, 0.941937}, {0.416275, 0.694793, 0.960274}, {0.19913, 0.645115, 0.962442},
+         {0.165699, 0.596287, 0.894897}, {0.167568, 0.554794, 0.830903}, {0.182421, 0.518964, 0.771765},
+         {0.20079, 0.483268, 0.710071}, {0.221438, 0.438563, 0.630024}, {0.239321, 0.371016, 0.506098}},
+        {{0.962364, 0.673979, 0.564394}, {0.984478, 0.564722, 0.3455}, {0.970445, 0.482308, 0.04848},
+         {0.901176, 0.442858, 0.000399}, {0.837968, 0.413153, 0.038321}, {0.780749, 0.389731, 0.086923},
+         {0.721666, 0.367953, 0.125284}, {0.645159, 0.342162, 0.162207}, {0.525165, 0.304456, 0.198192}}};
+    {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        const sns::KdePlot k = sns::kdeplot(ax, t, {{"x", "x"}, {"y", "y"}, {"hue", "g"}, {"fill", true}, {"legend", false}});
+        ASSERT_EQ(k.contours.size(), 2u);
+        for (ContourSet *cs : k.contours) {
+            const std::vector<Rgba> drawn = cs->tcolors();
+            ASSERT_EQ(drawn.size(), 9u);
+            // Which level: the blue one's first band is bluer than red.
+            const auto &want = bands[drawn[0].b > drawn[0].r ? 0 : 1];
+            for (size_t b = 0; b < 9; ++b) {
+                EXPECT_NEAR(drawn[b].r, want[b][0], 2e-6) << b;
+                EXPECT_NEAR(drawn[b].g, want[b][1], 2e-6) << b;
+                EXPECT_NEAR(drawn[b].b, want[b][2], 2e-6) << b;
+            }
+        }
+    }
+    // The grid's keys: seaborn's legend handles.
+    struct Key {
+        Record kw;
+        double alpha;
+        bool outlinedInColour;
+    };
+    const Rgba blue = to_rgba(Value("#1f77b4"));
+    for (const Key &k : {Key{{{"x", "x"}, {"kind", "hist"}}, 0.5, false},
+                         Key{{{"x", "x"}, {"kind", "kde"}, {"fill", true}}, 0.25, true},
+                         Key{{{"x", "x"}, {"y", "y"}, {"kind", "hist"}}, 1.0, true},
+                         Key{{{"x", "x"}, {"y", "y"}, {"kind", "kde"}, {"fill", true}}, 1.0, true}}) {
+        SCOPED_TRACE(k.kw.value("y").isNull() ? "one variable" : "two variables");
+        Record kw = k.kw;
+        kw.insert("hue", "g");
+        Figure fig;
+        const sns::FacetGrid grid = sns::displot(fig, t, kw);
+        ASSERT_NE(grid.legend, nullptr);
+        auto *key = dynamic_cast<Rectangle *>(grid.legend->handles().at(0).artist);
+        ASSERT_NE(key, nullptr);
+        const Rgba face = key->get_facecolor(), edge = key->get_edgecolor();
+        EXPECT_NEAR(face.r, blue.r, 1e-9);
+        EXPECT_NEAR(face.a, k.alpha, 1e-12);
+        EXPECT_NEAR(edge.b, k.outlinedInColour ? blue.b : 0.0, 1e-9);
+        EXPECT_NEAR(edge.a, 1.0, 1e-12);
+    }
+}
+
 TEST(SnsFigures, ALogScaleBinsAndEstimatesTheLogarithms)
 {
     // seaborn: displot(x="a", log_scale=True, bins=5, stat="density", kde=True) and
