@@ -526,6 +526,40 @@ TEST_F(AxesSetter, AFineSymlogThresholdSurvivesAnOkOfOtherEdits)
     d->close();
 }
 
+// A percent formatter that leaves its decimals to itself ("2.0%" over a narrow range)
+// keeps them through an OK of another edit: the box's 2 went out and every label
+// turned "2.00%".
+TEST_F(AxesSetter, PercentLabelsKeepTheirDecimalsThroughAnOkOfAnotherEdit)
+{
+    w->setupio().addaxparm(ax0);
+    Record parm = w->setupio().axesparm("ax0").toRecord();
+    Record y = parm.at("yaxisparm").toRecord();
+    y.insert("yfmt", "PercentFormatter");
+    y.insert("yfmtvalue", Record{{"xmax", 100}, {"decimals", Value()}});
+    y.insert("ylim", List{0.0, 10.0});
+    parm.insert("yaxisparm", y);
+    w->setupio().axsetter(parm, "ax0");
+    const auto labels = [&] {
+        w->canvas()->draw();
+        QStringList out;
+        for (plot::Text *t : ax0->yaxis->get_majorticklabels())
+            if (t->get_visible()) out << t->get_text();
+        return out;
+    };
+    const QStringList before = labels();
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_TRUE(before.contains("2.0%")) << before.join(' ').toStdString();
+
+    AxesParmSetter *d = doubleClickAxes(*w, "ax0");
+    ASSERT_TRUE(d);
+    typeInto(d->setwidget->axtitleEdit, "share");
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    EXPECT_EQ(ax0->get_title(), "share");
+    EXPECT_EQ(labels().join(' ').toStdString(), before.join(' ').toStdString());
+    const Record fmtv = w->setupio().axesparm("ax0").toRecord().at("yaxisparm").toRecord().at("yfmtvalue").toRecord();
+    EXPECT_TRUE(fmtv.at("decimals").isNull()) << fmtv.at("decimals").repr().toStdString();
+}
+
 // The tick labels a figure hides on an inner axes of a shared axis are no field of the
 // editor: they stay hidden through an OK of the axes settings and through "Apply to all
 // axes", and the record keeps saying so.

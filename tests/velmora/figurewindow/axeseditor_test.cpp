@@ -535,6 +535,18 @@ TEST(AxesEditorAxis, LocatorsAndFormattersLoadAndReadBack)
          {{"@fmtvalue", Record{{"func", Value()}}}}},
         {"a minor kind without a count", {{"@mlocator", "MultipleLocator"}, {"@mlctvalue", Record{}}},
          [](AxesEdit &) {}, {{"@mlctvalue", Record{}}}},
+        // Decimals left to the formatter (as every percent formatter made without a
+        // count has) go back so while the box is left as it shows them; set, as set.
+        {"percent, decimals left to the formatter",
+         {{"@fmt", "PercentFormatter"}, {"@fmtvalue", Record{{"xmax", 100}, {"decimals", Value()}}}},
+         [](AxesEdit &e) { EXPECT_EQ(e.xtldecimals->value(), 2); },
+         {{"@fmtvalue", Record{{"xmax", 100}, {"decimals", Value()}}}}},
+        {"percent, decimals left to the formatter, then set",
+         {{"@fmt", "PercentFormatter"}, {"@fmtvalue", Record{{"xmax", 100}, {"decimals", Value()}}}},
+         [](AxesEdit &e) { e.xtldecimals->setValue(3); }, {{"@fmtvalue", Record{{"xmax", 100}, {"decimals", 3}}}}},
+        {"percent, one decimal", {{"@fmt", "PercentFormatter"}, {"@fmtvalue", Record{{"xmax", 1}, {"decimals", 1}}}},
+         [](AxesEdit &e) { EXPECT_EQ(e.xtldecimals->value(), 1); },
+         {{"@fmtvalue", Record{{"xmax", 1}, {"decimals", 1}}}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -531,6 +531,7 @@ void AxesEdit::writeaxis(AxisTab &t, const Record &r)
     }
     // 7. the formatter and its parameters
     const QString fmt = at("@fmt").asString();
+    t.decimalsLeftShown.reset();
     selectText(t.tformatter, at("@fmt"));
     t.tformatter->setEnabled(true);
     if (oneOf(fmt, {"StrCategoryFormatter", "FixedFormatter"})) {
@@ -544,7 +545,13 @@ void AxesEdit::writeaxis(AxisTab &t, const Record &r)
     } else if (fmt == QLatin1String("PercentFormatter")) {
         const Record &p = params("@fmtvalue");
         setInt(t.tlxmax, need(p, QStringLiteral("xmax")));
-        setInt(t.tldecimals, need(p, QStringLiteral("decimals")));
+        // Decimals left to the formatter (none, as every percent formatter made without
+        // a count has) cannot be shown by the box, which keeps its number; left as it
+        // shows them they go back as none. Read as the box's number, any OK of another
+        // edit fixed the labels at two decimals ("2.0%" became "2.00%").
+        const Value &decimals = need(p, QStringLiteral("decimals"));
+        setInt(t.tldecimals, decimals);
+        if (decimals.isNull()) t.decimalsLeftShown = t.tldecimals->value();
     } else if (fmt == QLatin1String("FuncFormatter")) {
         const Record &p = params("@fmtvalue");
         const Value &func = need(p, QStringLiteral("func"));
@@ -608,7 +615,8 @@ Record AxesEdit::readaxis(const AxisTab &t) const
         fmtv.insert(QStringLiteral("sep"), t.tlsep->text());
     } else if (fmt == QLatin1String("PercentFormatter")) {
         fmtv.insert(QStringLiteral("xmax"), t.tlxmax->value());
-        fmtv.insert(QStringLiteral("decimals"), t.tldecimals->value());
+        const bool left = t.decimalsLeftShown && *t.decimalsLeftShown == t.tldecimals->value();
+        fmtv.insert(QStringLiteral("decimals"), left ? Value() : Value(t.tldecimals->value()));
     } else if (logformatter.contains(fmt)) {
         fmtv.insert(QStringLiteral("base"), major == QLatin1String("LogLocator") ? t.logbase->value() : t.symbase->value());
     } else if (fmt == QLatin1String("FuncFormatter")) {

@@ -141,6 +141,9 @@ private:
         std::optional<Value> lognumticksKept;
         QLineEdit *tlfmt, *tlunit, *tlsep;
         QSpinBox *tlxmax, *tldecimals;
+        // A percent formatter's decimals the record leaves to the formatter (none): what
+        // the box showed when filled, read back as none while it shows that.
+        std::optional<int> decimalsLeftShown;
         QComboBox *func;
         QLineEdit *funcparm;
         Fontlayout **tlfont;
