@@ -1649,6 +1649,20 @@ void Axes::remove_children(const std::vector<Artist *> &artists)
         gone.pop_back();
 }
 
+void Axes::move_children_before(const std::vector<Artist *> &artists, const std::vector<Artist *> &anchors)
+{
+    const std::unordered_set<const Artist *> moved(artists.begin(), artists.end()), at(anchors.begin(), anchors.end());
+    auto anchor = std::find_if(children_.begin(), children_.end(),
+                               [&](const std::unique_ptr<Artist> &c) { return at.count(c.get()) && !moved.count(c.get()); });
+    if (anchor == children_.end())
+        return;
+    // The moved ones after the anchor come forward in their order; those before it stay.
+    const auto first = std::stable_partition(anchor, children_.end(),
+                                             [&](const std::unique_ptr<Artist> &c) { return moved.count(c.get()) > 0; });
+    if (first != anchor)
+        stale();
+}
+
 void Axes::remove_legend()
 {
     legend_.reset();

@@ -403,6 +403,12 @@ public:
     // Removes and deletes many children as remove_child does each, in one pass over the
     // children; an artist that is no child of this axes goes by its own remove().
     void remove_children(const std::vector<Artist *> &artists);
+    // Moves the children among artists, in their own order, to stand just before the
+    // first child among anchors (which are not moved): what is drawn in place of other
+    // artists keeps their place in the drawing order among artists of equal zorder, and
+    // in the legend. Artists that are no children of this axes are passed over; without
+    // an anchor among the children nothing moves.
+    void move_children_before(const std::vector<Artist *> &artists, const std::vector<Artist *> &anchors);
     std::vector<Artist *> get_children() const;
     std::vector<Line2D *> get_lines() const;
     std::vector<Patch *> get_patches() const;

@@ -11,6 +11,7 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/listtableeditor.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmkdepolygon.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmviolin.h"
 
 #include "plot/axes.h"
@@ -265,6 +266,43 @@ TEST_F(DistFigure, BoxSettingsLeaveTheLimitsTheUserSet)
         EXPECT_EQ(ax->get_ylim(), y0);
         EXPECT_EQ(ax->get_xticks().size(), vert ? 3u : ax->get_xticks().size());
     }
+}
+
+// An element drawn again from an edited record keeps its place among the elements of its
+// axes, as matplotlib's restyled artists do: the boxes drawn over the violins stay over
+// them, and the curves of the first density element stay first in a legend made later.
+TEST_F(DistFigure, AnEditedElementKeepsItsPlaceInTheDrawingOrder)
+{
+    auto violin = std::make_shared<VlmViolin>("violin0", Columns{kA, kB}, ax0, Record(), QStringList{"a", "b"});
+    violin->create();
+    w->addartist(ax0, violin);
+    auto box = std::make_shared<VlmBoxPatch>("box1", Columns{kA, kB}, ax0, QStringList{"a", "b"}, Record(),
+                                             Record{{"notch", false}, {"showmeans", false}, {"vert", true}});
+    box->create();
+    w->addartist(ax0, box);
+    Record recoloured = violin->plotparm();
+    recoloured.insert("pygonfc", List{"#ff0000ff", "#00ff00ff"});
+    ASSERT_TRUE(violin->parmsetter(recoloured));
+    const std::vector<plot::Artist *> children = ax0->get_children();
+    const auto at = [&](const plot::Artist *a) { return std::find(children.begin(), children.end(), a) - children.begin(); };
+    const auto firstBox = at(box->artist().boxes.front());
+    for (const auto *part : {&violin->artist().qline, &violin->artist().cline, &violin->artist().cpoint})
+        for (const plot::Line2D *l : *part) EXPECT_LT(at(l), firstBox);
+    for (const plot::PolyCollection *p : violin->artist().pygons) EXPECT_LT(at(p), firstBox);
+
+    auto first = std::make_shared<VlmKDEPolygons>("kde1", ax1, Columns{kA}, QStringList{"a"});
+    first->create();
+    w->addartist(ax1, first);
+    auto second = std::make_shared<VlmKDEPolygons>("kde2", ax1, Columns{kB}, QStringList{"b"});
+    second->create();
+    w->addartist(ax1, second);
+    Record wider = first->plotparm();
+    wider.insert("edgewidth", 3.0);
+    ASSERT_TRUE(first->parmsetter(wider));
+    std::vector<plot::Artist *> handles;
+    QStringList labels;
+    ax1->get_legend_handles_labels(handles, labels);
+    EXPECT_EQ(labels, (QStringList{"a", "b"}));
 }
 
 } // namespace

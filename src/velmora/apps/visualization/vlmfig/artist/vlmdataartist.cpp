@@ -67,6 +67,15 @@ plot::Artist *VlmDataArtist::draw(const Record &parm)
         made = drawAll(parm);
     }
     if (made.empty()) throw ValueError(QStringLiteral("%1: nothing was drawn").arg(name()));
+    // A drawing made in place of a former one takes its place among the axes' children,
+    // as matplotlib's artists keep theirs when they are restyled: drawn last, an edited
+    // element went over the elements of equal zorder added after it (the boxes over the
+    // violins they stood in, one set of curves over another) and to the end of the legend.
+    if (ax_ && (drawn() || !extras_.empty())) {
+        std::vector<plot::Artist *> former = extras_;
+        if (drawn()) former.insert(former.begin(), drawn());
+        ax_->move_children_before(made, former);
+    }
     firstLabel_ = made.front()->get_label();
     takeoff(extras_);
     extras_.assign(made.begin() + 1, made.end());
