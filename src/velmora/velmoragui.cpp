@@ -63,6 +63,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <limits>
 #include <exception>
 #include <variant>
 
@@ -2226,9 +2227,43 @@ void Velmora::exportFigure()
         return;
     }
     const auto before = folderSnapshot(path);
-    const int count = vlmmodel->exportcheckedfig(*parm);
+    // Each figure is drawn into its file on this thread (the figure windows draw here):
+    // five figures of 200000 points took 14 s at 300 dpi, the window frozen without a
+    // word. Between figures a progress dialog, shown once the export takes
+    // exportProgressDelay, names the next one, and its Cancel stops the export there.
+    QProgressDialog progress(QString(), translated("Cancel"), 0, 1, window());
+    progress.setObjectName(QStringLiteral("figureExportProgress"));
+    progress.setWindowTitle(translated("Export Figure"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(exportProgressDelay);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    int started = 0;
+    const int count = vlmmodel->exportcheckedfig(*parm, [&](const QString &item, int index, int total) {
+        progress.setMaximum(total);
+        progress.setLabelText(translated("Exporting {} ...").replace(QStringLiteral("{}"), item));
+        progress.setValue(index);
+        // Until the dialog is shown nothing blocks the window: the user's clicks and keys
+        // wait for the end of the export, as they would in a frozen window.
+        QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        if (progress.wasCanceled())
+            return false;
+        started = index + 1;
+        return true;
+    });
+    progress.hide();
+    restoreCursor.dismiss();
+    QApplication::restoreOverrideCursor();
     if (count <= 0) {
         notice(translated("Notice"), translated("Please set checked the figure needed export!"));
+        return;
+    }
+    if (started < count) {
+        qCInfo(logger).noquote() << QStringLiteral("Export Figure cancelled after %1 of %2 figures").arg(started).arg(count);
+        notice(translated("Notice"), translated("The export was cancelled: %1 of %2 figures were written.").arg(started).arg(count));
+        showStatus("Figure Export cancelled!");
         return;
     }
     if (writtenFiles(before, path) == 0)
@@ -2840,14 +2875,19 @@ size_t Velmora::exportOffThread(std::vector<VLMModel::TableExportStep> steps)
         }
     });
     QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    bool finished = false;
+    QObject::connect(worker, &QThread::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
     QProgressDialog dialog(QString(), translated("Cancel"), 0, int(total), window());
     dialog.setObjectName(QStringLiteral("tableExportProgress"));
     dialog.setWindowTitle(translated("Export Result"));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
-    dialog.setMinimumDuration(exportProgressDelay);
+    // Shown below once the export takes exportProgressDelay, never by itself.
+    dialog.setMinimumDuration(std::numeric_limits<int>::max());
     const auto follow = [&] {
         const int at = run->writing;
         if (at >= 0) {
@@ -2870,7 +2910,17 @@ size_t Velmora::exportOffThread(std::vector<VLMModel::TableExportStep> steps)
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, cancel);
     QObject::connect(&dialog, &QDialog::rejected, &dialog, cancel);
     worker->start();
-    loop.exec();
+    // Until the dialog is shown nothing blocks the window: the user's clicks and keys
+    // wait for the end of the export (a New Project or a close in the middle of it
+    // would pull the window from under the export); the modal dialog blocks them after.
+    QTimer::singleShot(exportProgressDelay, &loop, [&] {
+        if (finished) return;
+        dialog.show();
+        loop.quit();
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!finished)
+        loop.exec();
     worker->wait();
     delete worker;
     ticks.stop();

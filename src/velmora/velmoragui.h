@@ -447,7 +447,10 @@ public:
     void exportResult(const QString &format = QStringLiteral(".xlsx"));
     // The checked tables are written to ".xlsx", ".csv" and ".mat" on a thread of their
     // own; an export still running after this many milliseconds shows a progress dialog
-    // ("tableExportProgress") whose Cancel stops it after the table being written.
+    // ("tableExportProgress") whose Cancel stops it after the table being written. The
+    // checked figures are drawn into their files here, one after the other; between two
+    // of them a progress dialog ("figureExportProgress") shows once the export takes
+    // this long, and its Cancel stops the export before the next figure.
     int exportProgressDelay = 400;
     void exportFigure();
     // The format of an export action's object name.

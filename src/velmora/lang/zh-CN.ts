@@ -736,6 +736,18 @@
         <translation>结果导出已取消！</translation>
     </message>
     <message>
+        <source>The export was cancelled: %1 of %2 figures were written.</source>
+        <translation>导出已取消：已写出 %2 个图形中的 %1 个。</translation>
+    </message>
+    <message>
+        <source>Figure Export cancelled!</source>
+        <translation>图形导出已取消！</translation>
+    </message>
+    <message>
+        <source>Export Figure</source>
+        <translation>导出图形</translation>
+    </message>
+    <message>
         <source>Import</source>
         <translation>导入</translation>
     </message>

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -157,6 +158,54 @@ TEST(MainFigureExport, TheFileMenuWritesTheCheckedFiguresThroughTheExportDialog)
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{item + ".png"});
     EXPECT_TRUE(w.dialogs->showed("Notice", "Result Export Success!"));
     EXPECT_EQ(w->window()->statusBar()->currentMessage(), "Figure Export Success!");
+}
+
+TEST(MainFigureExport, ACancelBetweenTheCheckedFiguresStopsTheExportThere)
+{
+    Window w;
+    w->window()->show();
+    test::TempDir out;
+    test::selectTree(*w, "Folder1", "Figure");
+    QStringList names;
+    for (const char *name : {"p1", "p2", "p3"}) {
+        names << w->vlmmodel->addFigureItem(std::make_shared<FigureItem>(), QString::fromLatin1(name));
+        ASSERT_TRUE(w->openItemWindow(ItemPath{"Folder1", "Figure", names.last(), std::nullopt}));
+    }
+    for (int row = 0; row < 3; ++row)
+        check(*w, row);
+    w->exportProgressDelay = 0;
+    const Record parm{{"path", out.path()}, {"fname", ""}, {"format", ".png"}, {"dpi", 50}, {"transparent", false}};
+
+    // The user presses Cancel while the dialog names the second figure.
+    QString label;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto *dialog = w->window()->findChild<QProgressDialog *>(QStringLiteral("figureExportProgress"));
+        if (!dialog || !dialog->labelText().contains(names[1])) return;
+        label = dialog->labelText();
+        if (auto *button = dialog->findChild<QPushButton *>()) button->click();
+        user.stop();
+    });
+    user.start(0);
+    w.dialogs->figureExports.push_back(parm);
+    w->actionContainer.value("actionExportFigure")->trigger();
+    user.stop();
+    EXPECT_EQ(label, "Exporting " + names[1] + " ...");
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{names[0] + ".png"});
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].text, "The export was cancelled: 1 of 3 figures were written.");
+    EXPECT_EQ(w->window()->statusBar()->currentMessage(), "Figure Export cancelled!");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Not cancelled: every figure, as before.
+    w.dialogs->clear();
+    w.dialogs->figureExports.push_back(parm);
+    w->actionContainer.value("actionExportFigure")->trigger();
+    QStringList expected;
+    for (const QString &n : names) expected << n + ".png";
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), expected);
+    EXPECT_TRUE(w.dialogs->showed("Notice", "Result Export Success!"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // ---- window states ----

@@ -223,8 +223,13 @@ public:
     };
     std::vector<TableExportStep> checkedTableExportSteps(const QString &format, const QString &folder) const;
     void exporeoneTable(const QString &itemname, const QString &format, const QString &folder) const;
-    int exportcheckedfig(const Record &parm) const;
+    // beforeEach(item, index, total) is asked before each figure is written; false stops
+    // the export there (the figures before it stay written).
+    int exportcheckedfig(const Record &parm,
+                         const std::function<bool(const QString &item, int index, int total)> &beforeEach = {}) const;
     void exportonefig(const QString &itemname, const Record &parm) const;
+    void exportonefig(const std::optional<QString> &root, const std::optional<QString> &group, const QString &itemname,
+                      const Record &parm) const;
 
     // Merges of the checked items of the current group into one new item.
     std::pair<bool, bool> checkmergestatus() const;

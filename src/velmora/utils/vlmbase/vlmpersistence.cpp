@@ -1215,7 +1215,8 @@ void VLMModel::exporeoneTable(const QString &itemname, const QString &format, co
     }
 }
 
-int VLMModel::exportcheckedfig(const Record &parm) const
+int VLMModel::exportcheckedfig(const Record &parm,
+                               const std::function<bool(const QString &item, int index, int total)> &beforeEach) const
 {
     // One name for every figure ("fname") writes them all to one file, the last one
     // kept, as asked; two names that are one file of the folder are refused.
@@ -1223,16 +1224,28 @@ int VLMModel::exportcheckedfig(const Record &parm) const
     const QString fname = parm.at(QStringLiteral("fname")).asString();
     const QString format = parm.at(QStringLiteral("format")).asString();
     const QDir target(parm.at(QStringLiteral("path")).asString());
-    for (const QString &name : checkitemnames()) {
+    // The group of the start: a result filed while the dialog between two figures is up
+    // (a toolbox's Apply) turns the view to its Table group.
+    const QStringList names = checkitemnames();
+    const std::optional<QString> root = rootitem(), group = childitem();
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const QString &name = names[k];
+        if (beforeEach && !beforeEach(name, int(k), int(names.size()))) break;
         const QString path = target.filePath((fname.isEmpty() ? name : fname) + format);
         exported.check(name, path, true);
-        exportonefig(name, parm);
+        exportonefig(root, group, name, parm);
         exported.add(name, path);
     }
-    return int(checkitemnames().size());
+    return int(names.size());
 }
 
 void VLMModel::exportonefig(const QString &itemname, const Record &parm) const
+{
+    exportonefig(rootitem(), childitem(), itemname, parm);
+}
+
+void VLMModel::exportonefig(const std::optional<QString> &root, const std::optional<QString> &group,
+                            const QString &itemname, const Record &parm) const
 {
     const QString fname = parm.at(QStringLiteral("fname")).asString();
     const QString base = fname.isEmpty() ? itemname : fname;
@@ -1241,7 +1254,6 @@ void VLMModel::exportonefig(const QString &itemname, const Record &parm) const
     checkFileName(base, QStringLiteral("figure file name"));
     const QString format = parm.at(QStringLiteral("format")).asString();
     const QString path = QDir(parm.at(QStringLiteral("path")).asString()).filePath(base + format);
-    const std::optional<QString> root = rootitem(), group = childitem();
     if (!root || !group) throw KeyError("None");
     const ProjectFolder &folder = project.at(*root);
     if (*group != kFigure) {
