@@ -2644,9 +2644,11 @@ FacetGrid displot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
             gridVmax = top;
     }
     // The histogram's curves of a facet span the data of the whole grid (cut 0), as
-    // seaborn's common grid does (each spanned its own facet's values).
+    // seaborn's common grid does (each spanned its own facet's values); along y as
+    // along x (a histogram of y alone kept each facet's own span).
     Group gridData;
-    if (wholeWeight > 0 && kind == QLatin1String("hist") && kw.value(QStringLiteral("y")).isNull()) {
+    if (wholeWeight > 0 && kind == QLatin1String("hist")
+        && (kw.value(QStringLiteral("x")).isNull() || kw.value(QStringLiteral("y")).isNull())) {
         const std::vector<double> &xv = data.numbers(xvar.asString());
         const Value wV = kw.value(QStringLiteral("weights"));
         for (size_t i = 0; i < rowWeight.size(); ++i)

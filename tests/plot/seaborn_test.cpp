@@ -554,6 +554,37 @@ TEST(SnsFigures, FilledBivariateDensityBandsAndKeysAreSeaborns)
     }
 }
 
+// The histogram's curves of every facet span the values of the whole grid, along y as
+// along x (seaborn 0.12: 0.5 to 9 in both facets, with these densities); a histogram of
+// y alone laid each facet's curve over its own values only.
+TEST(SnsFigures, DisplotFacetCurvesSpanTheGridAlongEitherAxis)
+{
+    sns::DataTable t;
+    t.add("v", std::vector<double>{1, 2, 2, 3, 3, 3, 4, 5, 9, 2.5, 0.5, 4.5});
+    t.add("g", QStringList{"a", "a", "a", "a", "a", "a", "b", "b", "b", "b", "b", "b"});
+    const std::array<std::array<double, 3>, 2> density{{{1.106173013871499, 0.03602321169534539, 4.346689147904745e-24},
+                                                        {0.8632454678684399, 1.551308857725222, 0.5357925457861463}}};
+    for (const char *axis : {"x", "y"}) {
+        SCOPED_TRACE(axis);
+        const bool alongX = QLatin1String(axis) == QLatin1String("x");
+        Figure fig;
+        const sns::FacetGrid g = sns::displot(fig, t, {{axis, "v"}, {"col", "g"}, {"kde", true}, {"bins", 4}});
+        for (int f = 0; f < 2; ++f) {
+            Axes *ax = g.axes[0][size_t(f)];
+            ASSERT_EQ(ax->get_lines().size(), 1u) << f;
+            const Line2D *l = ax->get_lines()[0];
+            const std::vector<double> &at = alongX ? l->get_xdata() : l->get_ydata();
+            const std::vector<double> &d = alongX ? l->get_ydata() : l->get_xdata();
+            ASSERT_EQ(at.size(), 200u);
+            EXPECT_NEAR(at.front(), 0.5, 1e-12) << f;
+            EXPECT_NEAR(at.back(), 9.0, 1e-12) << f;
+            EXPECT_NEAR(d[0], density[size_t(f)][0], 1e-9 * density[size_t(f)][0]) << f;
+            EXPECT_NEAR(d[100], density[size_t(f)][1], 1e-9 * density[size_t(f)][1]) << f;
+            EXPECT_NEAR(d[199], density[size_t(f)][2], 1e-6 * density[size_t(f)][2] + 1e-30) << f;
+        }
+    }
+}
+
 TEST(SnsFigures, ALogScaleBinsAndEstimatesTheLogarithms)
 {
     // seaborn: displot(x="a", log_scale=True, bins=5, stat="density", kde=True) and
