@@ -1453,6 +1453,10 @@ The settings are read from %2. A settings file that lacks a setting the window n
 <context>
     <name>SampleRecordPanel</name>
     <message>
+        <source>The channel changed while the work went on; nothing was changed by it.</source>
+        <translation>处理期间通道已被更改；本次处理未作任何更改。</translation>
+    </message>
+    <message>
         <source>Reset</source>
         <translation>重置</translation>
     </message>
@@ -5089,6 +5093,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>SignalTools</name>
     <message>
+        <source>Subtracting the trend...</source>
+        <translation>正在减去趋势...</translation>
+    </message>
+    <message>
+        <source>Dropping the ranges...</source>
+        <translation>正在删除所选范围...</translation>
+    </message>
+    <message>
         <source>The cursor range holds no samples: nothing was computed or written.</source>
         <translation>光标范围内没有样本：未计算也未写入任何内容。</translation>
     </message>
@@ -8599,6 +8611,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
 </context>
 <context>
     <name>SampleRecordViewer</name>
+    <message>
+        <source>Reversing the sign of the samples...</source>
+        <translation>正在反转样本的符号...</translation>
+    </message>
+    <message>
+        <source>Making the table of the cursor range...</source>
+        <translation>正在生成光标范围的表格...</translation>
+    </message>
     <message>
         <source>The window is still working on the last request: cancel it or wait for its result.</source>
         <translation>窗口仍在处理上一个请求：请取消或等待其结果。</translation>

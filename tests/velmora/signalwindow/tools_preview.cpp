@@ -3,7 +3,8 @@
 // writes <out-prefix>-denoise.png, -filter.png, -baseline.png, -drop.png, -detrend.png,
 // -question.png (another tool asked for while the denoise dialog is open) and -nan.png (a
 // filter result that would spread a NaN sample over the trace) and -unstable.png (a
-// band-stop of an order that double precision cannot compute).
+// band-stop of an order that double precision cannot compute) and -editprogress.png (the
+// progress dialog of a detrend over a long channel).
 #include "signalwin.h"
 
 #include "previewstart.h"
@@ -46,6 +47,32 @@ void grab(SampleRecordViewer *w, QWidget *dialog, const QString &file)
     p.end();
     out.save(file);
 }
+
+// Draws the edit's progress dialog beside the window the moment it is shown.
+struct EditProgressGrab : QObject {
+    EditProgressGrab(SampleRecordViewer *w, QString file) : w_(w), file_(std::move(file)) { qApp->installEventFilter(this); }
+    ~EditProgressGrab() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("editProgress") && !done_) {
+            done_ = true;
+            auto *d = static_cast<QWidget *>(o);
+            d->adjustSize();
+            const QPixmap win = w_->grab(), dia = d->grab();
+            QPixmap out(win.width() + dia.width() + 10, std::max(win.height(), dia.height()));
+            out.fill(Qt::gray);
+            QPainter p(&out);
+            p.drawPixmap(0, 0, win);
+            p.drawPixmap(win.width() + 10, 0, dia);
+            p.end();
+            out.save(file_);
+        }
+        return false;
+    }
+    SampleRecordViewer *w_;
+    QString file_;
+    bool done_ = false;
+};
 
 } // namespace
 
@@ -140,6 +167,17 @@ int main(int argc, char **argv)
         p.end();
         out.save(prefix + "-menu.png");
         menu->close();
+    }
+
+    // The progress dialog of a detrend over a long channel, drawn as it is shown.
+    {
+        std::vector<float> longer(size_t(SampleRecordPanel::kLongEditSamples) + 1);
+        for (size_t i = 0; i < longer.size(); ++i)
+            longer[i] = float(100 + 10 * std::sin(double(i) * 1e-5) + double((i * 7919) % 13));
+        test::Viewer l(test::samData({{"sweep1", {test::channel("Current", std::move(longer), 1000)}}}));
+        EditProgressGrab at(l.w, prefix + "-editprogress.png");
+        l->actioncontainer.value("actionDetrend")->trigger();
+        qobject_cast<QDialog *>(l->signaltools->detrendDialog())->accept();
     }
     return 0;
 }

@@ -12,6 +12,8 @@
 #include "velmora/apps/signalfrequency/filter.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/signaltools.h"
+#include "velmora/widget/vlmdatawidget/signaltransfer.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -27,6 +29,8 @@
 #include <QLocale>
 #include <QValidator>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -1438,6 +1442,170 @@ TEST(Detrend, AnAddedVertexSplitsTheTrendAndCancelKeepsTheData)
     box->reject();
     EXPECT_EQ(samplesOf(t.ch()), t.original);
     EXPECT_EQ(t.v->signaltools->trendline(), nullptr);
+}
+
+// ---- edits of long channels under the progress dialog -------------------------------------
+
+// Runs `act` on the edit's progress dialog as it is shown, before its work can end.
+struct OnEditProgress : QObject {
+    explicit OnEditProgress(std::function<void(QProgressDialog *)> act) : act_(std::move(act))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~OnEditProgress() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == "editProgress")
+            if (auto *d = qobject_cast<QProgressDialog *>(o)) {
+                ++shown;
+                label = d->labelText();
+                title = d->windowTitle();
+                if (act_)
+                    act_(d);
+            }
+        return false;
+    }
+    std::function<void(QProgressDialog *)> act_;
+    int shown = 0;
+    QString label, title;
+};
+
+enum class Answer { Finish, Cancel, CloseWindow };
+
+struct LongEdit {
+    const char *what;
+    const char *title, *label;
+    // Starts the edit in the window; what the channel "Current" holds afterwards when
+    // the edit is made (the samples as they were otherwise).
+    std::function<void(Viewer &)> start;
+    std::function<std::vector<double>(const std::vector<double> &before, Viewer &)> made;
+    bool edits = true;   // "to Table" sends a workbook and leaves the channel
+};
+
+TEST(LongEdits, RunUnderAProgressDialogWhoseCancelOrACloseLeavesEverything)
+{
+    // One sample more: the cursor on the last sample's time leaves it out of the range.
+    const qint64 n = SampleRecordPanel::kLongEditSamples + 1;
+    const double fs = 1000;
+    std::vector<QPointF> trend;   // the detrend's vertices as the window drew them
+    const LongEdit edits[] = {
+        {"reverse", "Reverse", "Reversing the sign of the samples...",
+         [](Viewer &v) { v->actioncontainer.value("actionreverse")->trigger(); },
+         [](const std::vector<double> &x, Viewer &) {
+             std::vector<double> y(x.size());
+             std::transform(x.begin(), x.end(), y.begin(), [](double s) { return double(-float(s)); });
+             return y;
+         }},
+        {"detrend", "Detrend", "Subtracting the trend...",
+         [&](Viewer &v) {
+             v->actioncontainer.value("actionDetrend")->trigger();
+             trend = v->signaltools->trendVertices();
+             qobject_cast<QDialog *>(v->signaltools->detrendDialog())->accept();
+         },
+         [&](const std::vector<double> &x, Viewer &) {
+             testing::internal::CaptureStdout();
+             std::vector<double> y = SignalTools::trendOf(trend, fs, x.size());
+             testing::internal::GetCapturedStdout();
+             for (size_t k = 0; k < y.size(); ++k)
+                 y[k] = x[k] - y[k];
+             return y;
+         }},
+        {"dropdata", "dropdata", "Dropping the ranges...",
+         [](Viewer &v) {
+             v->actioncontainer.value("actiondropdata")->trigger();
+             QTest::mouseClick(v->signaltools->dropDialog()->pushButton, Qt::LeftButton);
+             v->signaltools->setDeleteRegion(0, 1.0, 2.5);
+             click(v->signaltools->dropDialog()->buttonBox, QDialogButtonBox::Ok);
+         },
+         [](const std::vector<double> &x, Viewer &) {
+             std::vector<double> y(x.begin(), x.begin() + 1000);
+             y.insert(y.end(), x.begin() + 2500, x.end());
+             return y;
+         }},
+        {"to Table", "to Table", "Making the table of the cursor range...",
+         [](Viewer &v) { v->actioncontainer.value("actiontranstotb")->trigger(); },
+         [](const std::vector<double> &x, Viewer &) { return x; }, false},
+    };
+    for (const LongEdit &e : edits)
+        for (const Answer answer : {Answer::Finish, Answer::Cancel, Answer::CloseWindow}) {
+            SCOPED_TRACE(std::string(e.what) + " answered " + std::to_string(int(answer)));
+            std::vector<float> voltage = noisy(size_t(n));
+            for (float &s : voltage)
+                s *= 2;
+            Viewer v(samData({{"sweep1", {channel("Current", noisy(size_t(n)), fs), channel("Voltage", voltage, fs, "mV")}}}));
+            v->cv1->setPos(0);
+            v->cv2->setPos(1e9);
+            const std::vector<double> before = samplesOf((*v.data)["sweep1"]["Current"]);
+            const std::vector<double> voltsBefore = samplesOf((*v.data)["sweep1"]["Voltage"]);
+            QSignalSpy edited(v.w, &SampleRecordPanel::edited);
+            QSignalSpy sent(v->signaltransfer, &SignalTransfer::transdatasignal);
+            QPointer<SampleRecordViewer> window(v.w);
+            OnEditProgress progress([&](QProgressDialog *d) {
+                if (answer == Answer::Cancel)
+                    QMetaObject::invokeMethod(d, "canceled");
+                else if (answer == Answer::CloseWindow)
+                    window->close();
+            });
+            e.start(v);
+            EXPECT_EQ(progress.shown, 1);
+            EXPECT_EQ(progress.title, QString(e.title));
+            EXPECT_EQ(progress.label, QString(e.label));
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            const std::vector<double> now = samplesOf((*v.data)["sweep1"]["Current"]);
+            if (answer == Answer::Finish) {
+                EXPECT_TRUE(now == e.made(before, v));
+                EXPECT_EQ(edited.count(), e.edits ? 1 : 0);
+                if (!e.edits) {
+                    ASSERT_EQ(sent.count(), 1);
+                    const auto book = sent[0][1].value<std::shared_ptr<VlmTbModel>>();
+                    const frame::DataFrame values = book->at("result").data();
+                    ASSERT_EQ(values.rows(), n - 1);
+                    EXPECT_EQ(values.iat(n - 2, 1).toDouble(), before[size_t(n - 2)]);
+                    EXPECT_EQ(values.iat(n - 2, 0).toDouble(), double(n - 2) / fs);
+                }
+                if (std::string(e.what) == "dropdata")
+                    EXPECT_EQ(samplesOf((*v.data)["sweep1"]["Voltage"]).size(), now.size());
+                ASSERT_TRUE(window);
+                continue;
+            }
+            // Nothing changed: samples, the unsaved mark, the backup Reset goes back to.
+            EXPECT_TRUE(now == before);
+            EXPECT_TRUE(samplesOf((*v.data)["sweep1"]["Voltage"]) == voltsBefore);
+            EXPECT_EQ(edited.count(), 0);
+            EXPECT_EQ(sent.count(), 0);
+            if (answer == Answer::Cancel) {
+                ASSERT_TRUE(window);
+                EXPECT_TRUE(samplesOf((*window->backup())["sweep1"]["Current"]) == before);
+                EXPECT_FALSE(window->signaltools->deleting_mode());
+                EXPECT_EQ(window->signaltools->trendline(), nullptr);
+                continue;
+            }
+            // Closed during the work: the window closes once the work has stopped.
+            QTest::qWait(20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(window);
+            if (!window)
+                v.w = nullptr;
+        }
+}
+
+TEST(LongEdits, AnEditWrittenByAnotherRunMeanwhileIsNotUndone)
+{
+    const qint64 n = SampleRecordPanel::kLongEditSamples;
+    Viewer v(samData({{"sweep1", {channel("Current", noisy(size_t(n)), 1000)}}}));
+    QSignalSpy edited(v.w, &SampleRecordPanel::edited);
+    // An expression's run ends while the reversal's work goes on: its result is written
+    // then, and the reversal, made of the samples before it, writes nothing.
+    v->signaltransfer->applyExpression(Record{{"index", false}, {"expr", "Current * 0 + 3"}});
+    ASSERT_TRUE(v->signaltransfer->running());
+    OnEditProgress progress([&](QProgressDialog *) { v->signaltransfer->waitForRun(); });
+    v->actioncontainer.value("actionreverse")->trigger();
+    EXPECT_EQ(progress.shown, 1);
+    const NdArray &now = (*v.data)["sweep1"]["Current"].data();
+    EXPECT_EQ(now.at(0), 3);
+    EXPECT_EQ(now.at(size_t(n - 1)), 3);
+    EXPECT_EQ(edited.count(), 1);
+    EXPECT_EQ(v->statusbar->currentMessage(), "The channel changed while the work went on; nothing was changed by it.");
 }
 
 } // namespace

@@ -72,8 +72,11 @@ std::vector<double> SampleRecordModel::masktime() const
     // The times of the channel's time axis (numpy's linspace from 0 to (n - 1) / fs),
     // made for the range only.
     const auto [a, b] = maskRange();
-    const double rate = fs();
-    const qint64 n = viewdata().size();
+    return rangeTimes(a, b, viewdata().size(), fs());
+}
+
+std::vector<double> SampleRecordModel::rangeTimes(qint64 a, qint64 b, qint64 n, double rate)
+{
     std::vector<double> t;
     t.reserve(size_t(b - a));
     const double step = n < 2 ? 0.0 : (double(n - 1) / rate) / double(n - 1);

@@ -50,9 +50,14 @@ public:
     VlmChannel &viewdata() const;
     VlmDataSweep &viewsweep() const;
     double fs() const;
+    // The mask's samples [a, b), kept within the channel on screen.
+    std::pair<qint64, qint64> maskRange() const;
     // The samples of the mask (a view sharing the channel's samples) and their times.
     NdArray maskdata() const;
     std::vector<double> masktime() const;
+    // The times of samples [a, b) of a channel of n samples at `rate`, as masktime() gives
+    // them (for a thread that does not read the model).
+    static std::vector<double> rangeTimes(qint64 a, qint64 b, qint64 n, double rate);
     QStringList sweeps() const { return model->sweeps(); }
     const Record &fileinfo() const { return model->fileinfo(); }
     // "key : value" per entry of the file information, joined by "\n".
@@ -60,9 +65,6 @@ public:
 
 signals:
     void viewchanged(bool changed);
-
-private:
-    std::pair<qint64, qint64> maskRange() const;
 };
 
 } // namespace velmora

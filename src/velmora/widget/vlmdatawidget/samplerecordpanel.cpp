@@ -5,9 +5,11 @@
 #include "core/pyformat.h"
 #include "velmora/ui/stylesheet/theme.h"
 
+#include "velmora/widget/basewidget/progressrun.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QToolButton>
 #include <QCoreApplication>
@@ -296,6 +298,52 @@ std::shared_ptr<trace::MinMaxPyramid> SampleRecordPanel::traceOf(const QString &
 }
 
 void SampleRecordPanel::prepareEdit() { dropTraces(); }
+
+bool SampleRecordPanel::runEdit(qint64 samples, const QString &title, const QString &label,
+                                const std::function<void(const std::function<bool()> &stopped)> &work)
+{
+    if (samples < kLongEditSamples) {
+        work([] { return false; });
+        return true;
+    }
+    editRunning_ = true;
+    stopEdit_.store(false);
+    const quint64 edits = editcount_;
+    QPointer<SampleRecordPanel> self(this);
+    bool finished = false;
+    try {
+        finished = runUnderProgress(this, {QStringLiteral("editProgress"), title, label, 0},
+                                    [&](const std::atomic<bool> &stop, RunProgress &) {
+                                        // The dialog's Cancel, or a close of the window.
+                                        work([&] { return stop.load() || stopEdit_.load(); });
+                                    });
+    } catch (...) {
+        editRunning_ = false;
+        throw;
+    }
+    editRunning_ = false;
+    if (closeAfterEdit_) {
+        // Closed while the work went: the work was stopped, and the window closes now.
+        closeAfterEdit_ = false;
+        QMetaObject::invokeMethod(this, [self] {
+            if (!self) return;
+            for (QWidget *p = self->parentWidget(); p; p = p->parentWidget())
+                if (auto *sub = qobject_cast<QMdiSubWindow *>(p)) {
+                    sub->close();
+                    return;
+                }
+            self->close();
+        }, Qt::QueuedConnection);
+        return false;
+    }
+    if (finished && editcount_ != edits) {
+        // A tool's or a transfer's run that ended meanwhile wrote the channel: this work
+        // read the samples before, and writing its result would undo that edit.
+        statusbar->showMessage(tr_("The channel changed while the work went on; nothing was changed by it."));
+        return false;
+    }
+    return finished;
+}
 
 void SampleRecordPanel::dropTraces()
 {
@@ -707,6 +755,14 @@ void SampleRecordPanel::reset()
 
 void SampleRecordPanel::closeEvent(QCloseEvent *event)
 {
+    if (editRunning_) {
+        // An edit's work reads the channel on its thread: it is stopped first, and the
+        // window closes once it has.
+        closeAfterEdit_ = true;
+        stopEdit_.store(true);
+        event->ignore();
+        return;
+    }
     viewpause();
     traceTimer_.stop();
     dropTraces();

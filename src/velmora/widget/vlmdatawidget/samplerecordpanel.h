@@ -50,6 +50,7 @@ class QToolButton;
 #include <QTimer>
 #include <QToolBar>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -203,6 +204,15 @@ public:
     void dropTraces();
     // Before an edit of the item's samples: no pyramid reads the samples any more.
     void prepareEdit();
+    // An edit's long work: over kLongEditSamples samples or more it runs on a thread of
+    // its own under a modal progress dialog with Cancel (10^8 samples held the window for
+    // 0.5 to 1.3 s), below that here at once. The work asks `stopped` between its steps
+    // and changes nothing the window shows: the caller puts its result in place when the
+    // answer is true. False: cancelled, or the window was asked to close meanwhile (it
+    // closes once the work has stopped); the result is to be dropped.
+    static constexpr qint64 kLongEditSamples = qint64(1) << 22;
+    bool runEdit(qint64 samples, const QString &title, const QString &label,
+                 const std::function<void(const std::function<bool()> &stopped)> &work);
 
     // How many edits the window has made to the item's samples (edited() counts them),
     // so that a result computed from the samples can tell that they changed since.
@@ -235,6 +245,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool editRunning_ = false;
+    bool closeAfterEdit_ = false;
+    std::atomic<bool> stopEdit_{false};
     void onTraceProgress();
     void finishTrace();
     QString valuetext(qint64 index) const;

@@ -21,25 +21,34 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
 
 namespace {
 
-// The negated samples in a new array of the same element type.
-NdArray negated(const NdArray &a)
+// The negated samples in a new array of the same element type; empty when stopped.
+NdArray negated(const NdArray &a, const std::function<bool()> &stopped)
 {
     NdArray out = a.copy();
+    bool whole = true;
     visitDType(out.dtype(), [&](auto *tag) {
         using T = std::remove_pointer_t<decltype(tag)>;
         if constexpr (!std::is_same_v<T, bool>) {
             T *p = out.template mutableData<T>();
-            for (size_t i = 0, n = out.size(); i < n; ++i)
-                p[i] = T(-p[i]);
+            constexpr size_t step = size_t(1) << 20;
+            for (size_t i = 0, n = out.size(); i < n && whole; i += step) {
+                if (stopped()) {
+                    whole = false;
+                    break;
+                }
+                for (size_t k = i, e = std::min(n, i + step); k < e; ++k)
+                    p[k] = T(-p[k]);
+            }
         }
     });
-    return out;
+    return whole ? out : NdArray();
 }
 
 } // namespace
@@ -165,8 +174,14 @@ void SampleRecordViewer::signalreverse()
     if (!model || !model->currentviewchannel)
         return;
     VlmChannel &ch = model->viewdata();
+    const NdArray samples = ch.data();   // shared, read on the work's thread
+    NdArray out;
+    if (!runEdit(qint64(samples.size()), QCoreApplication::translate("SampleRecordPanel", "Reverse"),
+                 QCoreApplication::translate("SampleRecordViewer", "Reversing the sign of the samples..."),
+                 [&](const std::function<bool()> &stopped) { out = negated(samples, stopped); }))
+        return;
     prepareEdit();
-    ch.setData(negated(ch.data()));
+    ch.setData(std::move(out));
     updateplot();
     emit edited();
 }

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <type_traits>
 #include <exception>
+#include <functional>
 #include <utility>
 
 VELMORA_LOGGER("velmora.widget.vlmdatawidget.signaltools")
@@ -601,8 +602,19 @@ void SignalTools::apply_deletion()
             return;
         }
     }
+    // Cut from a copy of the sweep that shares its samples; the sweep takes it once every
+    // channel is cut, so a Cancel leaves the sweep as it was.
+    VlmDataSweep cut = sweep;
+    qint64 samples = 0;
+    for (const auto &[name, ch] : sweep.channelmap())
+        samples += ch.size();
+    if (!w_->runEdit(samples, QCoreApplication::translate("SampleRecordPanel", "dropdata"), QCoreApplication::translate("SignalTools", "Dropping the ranges..."),
+                     [&](const std::function<bool()> &) { cut.dropmanydata(index); })) {
+        exit_delete_mode();
+        return;
+    }
     w_->prepareEdit();
-    sweep.dropmanydata(index);
+    sweep = std::move(cut);
     exit_delete_mode();
     emit w_->edited();
 }
@@ -658,7 +670,10 @@ void SignalTools::redrawTrend()
     w_->pw->replot(QCustomPlot::rpQueuedReplot);
 }
 
-std::pair<double, double> SignalTools::getlineequation(const QPointF &a, const QPointF &b)
+namespace {
+
+// The line through two vertices, y = m x + c.
+std::pair<double, double> lineThrough(const QPointF &a, const QPointF &b)
 {
     const double x0 = a.x(), x1 = b.x(), y0 = a.y(), y1 = b.y();
     double m, c;
@@ -671,24 +686,54 @@ std::pair<double, double> SignalTools::getlineequation(const QPointF &a, const Q
         m = k * x0;
         c = k;
     }
-    logging::printLine(QStringLiteral("Line Solution is y = %1x + %2").arg(formatPyFloat(m), formatPyFloat(c)));
     return {m, c};
+}
+
+void printLine(const std::pair<double, double> &line)
+{
+    logging::printLine(QStringLiteral("Line Solution is y = %1x + %2").arg(formatPyFloat(line.first), formatPyFloat(line.second)));
+}
+
+// The piecewise-linear trend at the samples' times, handed to `at` sample by sample with
+// its time; the lines of the segments reached, in their order. Stops between blocks
+// of samples once `stopped` says so (the lines then are not whole).
+template <class At>
+std::vector<std::pair<double, double>> walkTrend(const std::vector<QPointF> &v, double fs, size_t count, At at,
+                                                 const std::function<bool()> &stopped = {})
+{
+    std::vector<std::pair<double, double>> lines{lineThrough(v[0], v[1])};
+    size_t seg = 0;
+    auto [m, c] = lines.back();
+    constexpr size_t block = size_t(1) << 20;
+    for (size_t k = 0; k < count; ++k) {
+        if (stopped && k % block == 0 && stopped())
+            return lines;
+        const double t = double(k) / fs;
+        // A sample on an inner vertex belongs to the segment on its left.
+        while (seg + 2 < v.size() && t > v[seg + 1].x()) {
+            ++seg;
+            lines.push_back(lineThrough(v[seg], v[seg + 1]));
+            std::tie(m, c) = lines.back();
+        }
+        at(k, m * t + c);
+    }
+    return lines;
+}
+
+} // namespace
+
+std::pair<double, double> SignalTools::getlineequation(const QPointF &a, const QPointF &b)
+{
+    const auto line = lineThrough(a, b);
+    printLine(line);
+    return line;
 }
 
 std::vector<double> SignalTools::trendOf(const std::vector<QPointF> &v, double fs, size_t count)
 {
     std::vector<double> trend(count);
-    size_t seg = 0;
-    auto [m, c] = getlineequation(v[0], v[1]);
-    for (size_t k = 0; k < count; ++k) {
-        const double t = double(k) / fs;
-        // A sample on an inner vertex belongs to the segment on its left.
-        while (seg + 2 < v.size() && t > v[seg + 1].x()) {
-            ++seg;
-            std::tie(m, c) = getlineequation(v[seg], v[seg + 1]);
-        }
-        trend[k] = m * t + c;
-    }
+    for (const auto &line : walkTrend(v, fs, count, [&](size_t k, double y) { trend[k] = y; }))
+        printLine(line);
     return trend;
 }
 
@@ -707,12 +752,22 @@ void SignalTools::applydetrend(bool confirmed)
     const auto [t0, t1] = traceSpan();
     v.front().setX(t0);
     v.back().setX(t1);
-    w_->prepareEdit();
     VlmChannel &ch = w_->model->viewdata();
-    std::vector<double> out = trendOf(v, ch.fs(), ch.data().size());
-    const NdArray &a = ch.data();
-    for (size_t k = 0; k < out.size(); ++k)
-        out[k] = a.at(k) - out[k];
+    const NdArray a = ch.data();   // shared, read on the work's thread
+    const double fs = ch.fs();
+    std::vector<double> out;
+    std::vector<std::pair<double, double>> lines;
+    bool whole = false;
+    // The channel changes only once the whole trend is subtracted: a Cancel leaves it.
+    if (!w_->runEdit(qint64(a.size()), QCoreApplication::translate("SampleRecordPanel", "Detrend"), QCoreApplication::translate("SignalTools", "Subtracting the trend..."), [&](const std::function<bool()> &stopped) {
+            out.resize(a.size());
+            lines = walkTrend(v, fs, a.size(), [&](size_t k, double y) { out[k] = a.at(k) - y; }, stopped);
+            whole = !stopped();
+        }) || !whole)
+        return;
+    for (const auto &line : lines)
+        printLine(line);
+    w_->prepareEdit();
     ch.setData(NdArray::fromVector(std::move(out)));
     w_->updateplot();
     emit w_->edited();

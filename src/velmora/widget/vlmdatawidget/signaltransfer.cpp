@@ -716,7 +716,23 @@ void SignalTransfer::transtotable()
     if (!ready())
         return;
     const SampleRecordModel &m = *w_->model;
-    emit transdatasignal(w_->info.toLocator(), transferWorkbook(m.masktime(), m.maskdata(), m.viewdata().unit()));
+    // The sheet of a long range is made on a thread of its own (5 * 10^7 rows held the
+    // window for a second); a Cancel sends nothing.
+    const NdArray samples = m.maskdata();   // shares the samples
+    const QString unit = m.viewdata().unit();
+    const auto [a, b] = m.maskRange();
+    const qint64 n = m.viewdata().size();
+    const double rate = m.fs();
+    std::shared_ptr<VlmTbModel> book;
+    if (!w_->runEdit(qint64(samples.size()), QCoreApplication::translate("SampleRecordPanel", "to Table"),
+                     trv("Making the table of the cursor range..."), [&](const std::function<bool()> &stopped) {
+                         std::vector<double> times = SampleRecordModel::rangeTimes(a, b, n, rate);
+                         if (stopped())
+                             return;
+                         book = transferWorkbook(times, samples, unit);
+                     }) || !book)
+        return;
+    emit transdatasignal(w_->info.toLocator(), std::move(book));
 }
 
 void SignalTransfer::writeColumnsMat(const QString &path, const char *name, const std::vector<double> &first,
