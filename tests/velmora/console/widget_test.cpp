@@ -496,6 +496,57 @@ TEST(ConsoleWidget, CtrlCInterruptsALoopWhileOtherInputWaits)
     EXPECT_EQ(otherClicks, 1) << "input flows again once the statement ended";
 }
 
+// A statement that takes a while: what the user types meanwhile is neither lost nor
+// mixed into the running statement; it goes in at the next prompt, a typed Return
+// running its line there, and Backspace and Escape act as they would at the prompt.
+TEST(ConsoleWidget, WhatIsTypedWhileAStatementRunsGoesInAtTheNextPrompt)
+{
+    struct Case {
+        const char *name;
+        std::function<void(QWidget *)> typing;
+        QString ranNext;   // the statement run from the typing ("" for none)
+        QString input;     // what stands at the prompt afterwards
+    };
+    const std::vector<Case> cases = {
+        {"text", [](QWidget *w) { QTest::keyClicks(w, "print(6 * 7)"); }, "", "print(6 * 7)"},
+        {"a line and the start of another",
+         [](QWidget *w) {
+             QTest::keyClicks(w, "x = 6 * 7");
+             QTest::keyClick(w, Qt::Key_Return);
+             QTest::keyClicks(w, "print(x)");
+         },
+         "x = 6 * 7", "print(x)"},
+        {"backspace",
+         [](QWidget *w) {
+             QTest::keyClicks(w, "abcd");
+             QTest::keyClick(w, Qt::Key_Backspace);
+         },
+         "", "abc"},
+        {"escape", [](QWidget *w) {
+             QTest::keyClicks(w, "abcd");
+             QTest::keyClick(w, Qt::Key_Escape);
+             QTest::keyClicks(w, "y");
+         },
+         "", "y"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ConsoleWidget c;
+        c.show();
+        QTimer::singleShot(300, [&] { k.typing(c.control()); });
+        type(c, "import time; time.sleep(1)");
+        for (int i = 0; i < 100 && c.control()->input() != k.input; ++i)
+            QTest::qWait(20);
+        EXPECT_TRUE(after(c, "In [1]: ").startsWith("import time; time.sleep(1)\n")) << shown(c).toStdString();
+        EXPECT_EQ(c.control()->input(), k.input) << shown(c).toStdString();
+        const QString prompt = k.ranNext.isEmpty() ? QStringLiteral("In [2]: ") : QStringLiteral("In [3]: ");
+        EXPECT_TRUE(shown(c).endsWith(prompt + k.input)) << shown(c).toStdString();
+        if (!k.ranNext.isEmpty()) {
+            EXPECT_TRUE(shown(c).contains("In [2]: " + k.ranNext + "\n")) << shown(c).toStdString();
+        }
+    }
+}
+
 TEST(ConsoleWidget, PyplotFiguresAreShownAsPictures)
 {
     ConsoleWidget c;

@@ -385,6 +385,28 @@ void ConsoleDisplay::showPrompt(const QString &prompt, const QTextCharFormat &fo
     setCurrentCharFormat(inputFormat);
     trimRecord();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    // What was typed while the statement ran goes in at the new prompt, once this one
+    // is in place (a typed Return runs its statement from there).
+    if (!typedAhead_.isEmpty())
+        QMetaObject::invokeMethod(this, &ConsoleDisplay::replayTypedAhead, Qt::QueuedConnection);
+}
+
+void ConsoleDisplay::keepTypedAhead(const QKeyEvent &event)
+{
+    // Moving about and copying in the record are no input for the next prompt.
+    if (isNavigation(event.key()) || event.matches(QKeySequence::Copy) || event.matches(QKeySequence::SelectAll))
+        return;
+    if (typedAhead_.size() < kTypedAheadLimit)
+        typedAhead_.append({event.key(), event.modifiers(), event.text()});
+}
+
+void ConsoleDisplay::replayTypedAhead()
+{
+    while (editable() && !typedAhead_.isEmpty()) {
+        const TypedKey k = typedAhead_.takeFirst();
+        QKeyEvent event(QEvent::KeyPress, k.key, k.modifiers, k.text);
+        keyPressEvent(&event);
+    }
 }
 
 void ConsoleDisplay::closePrompt()

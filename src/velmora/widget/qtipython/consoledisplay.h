@@ -15,6 +15,7 @@
 // - While no prompt is shown (code runs, or the kernel is shut down) nothing can be
 //   edited.
 #include <QImage>
+#include <QKeyEvent>
 #include <QStringList>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -70,6 +71,10 @@ public:
     QTextCharFormat inputFormat;
 
     QStringList history() const { return history_; }
+    // A key typed while a statement runs (the console takes no input then): it goes in
+    // at the next prompt, as a terminal keeps what is typed ahead. Keys that move about
+    // or copy are not kept.
+    void keepTypedAhead(const QKeyEvent &event);
     // The pictures the record holds now.
     int picturesHeld() const;
 
@@ -114,6 +119,9 @@ private:
     static void collapseCarriageReturns(QString &text);
     bool onFirstInputLine() const;
     bool onLastInputLine() const;
+    // Puts the keys typed while a statement ran into the input, in order; stops when one
+    // of them starts a statement (the rest wait for its prompt).
+    void replayTypedAhead();
 
     class Document;
     Document *document_ = nullptr;   // the text area's document, holding the record's pictures
@@ -126,6 +134,13 @@ private:
     QStringList history_;
     int historyAt_ = 0;
     QString unsent_;            // the input typed before stepping into the history
+    struct TypedKey {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+    static constexpr qsizetype kTypedAheadLimit = 100000;
+    QList<TypedKey> typedAhead_;   // keys typed while a statement runs
     QTextCursor cutNote_;       // selects the note of the last line cut while it goes on
     qint64 cutLeft_ = 0;        // the characters of that line left out
     bool overwrite_ = false;    // output ended in a carriage return: its next line replaces the last

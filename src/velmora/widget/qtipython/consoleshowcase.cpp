@@ -124,6 +124,9 @@ public:
             const auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier && inConsole(watched))
                 console_->stop_execution();
+            else if (watched == console_->control())
+                // Kept for the next prompt: what the user types meanwhile was lost.
+                console_->control()->keepTypedAhead(*key);
             return true;
         }
         case QEvent::MouseButtonPress:
