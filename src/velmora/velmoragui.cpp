@@ -2903,8 +2903,12 @@ size_t Velmora::exportOffThread(std::vector<VLMModel::TableExportStep> steps)
     ticks.start(100);
     // The table being written is finished (its file is replaced whole or not at all);
     // the tables after it are not written.
+    // The dialog stays up, saying so, until that table is written: the window is not
+    // given back in the middle of it.
     const auto cancel = [&] {
         run->cancelled = true;
+        if (!finished)
+            dialog.show();
         follow();
     };
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, cancel);

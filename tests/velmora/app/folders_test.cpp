@@ -439,7 +439,7 @@ TEST(MainExports, CheckedTablesAreWrittenWhileTheWindowGoesOnAndACancelStopsAfte
         w->exportProgressDelay = 0;
 
         bool handledMeanwhile = false;
-        QString label;
+        QString label, afterCancel;
         QTimer user;
         QObject::connect(&user, &QTimer::timeout, [&] {
             handledMeanwhile = true;
@@ -449,6 +449,8 @@ TEST(MainExports, CheckedTablesAreWrittenWhileTheWindowGoesOnAndACancelStopsAfte
             if (!dialog || dialog->labelText().isEmpty()) return;
             label = dialog->labelText();
             if (auto *button = dialog->findChild<QPushButton *>()) button->click();
+            // It stays up until the table being written is done, and says so.
+            afterCancel = dialog->isVisible() ? dialog->labelText() : QString();
             user.stop();
         });
         user.start(5);
@@ -476,6 +478,7 @@ TEST(MainExports, CheckedTablesAreWrittenWhileTheWindowGoesOnAndACancelStopsAfte
             EXPECT_EQ(a.back(), 149999.0);
         } else {
             EXPECT_EQ(label, "Exporting " + names[0] + " ...");
+            EXPECT_EQ(afterCancel, "Cancelling after " + names[0] + " ...");
             // The table being written is finished; the two after it are not written.
             EXPECT_EQ(written, QStringList{names[0] + ".xlsx"});
             EXPECT_EQ(w.dialogs->boxes()[0].title, "Notice");
