@@ -1411,6 +1411,14 @@ void Velmora::loadproject(const QString &fnload)
     if (path.isEmpty())
         return;   // cancelled: the message stays
 
+    // As a save, the open runs on this thread (the figure windows read themselves back),
+    // so no event is handled until it ends: the status bar is painted at once and the
+    // wait cursor shows until the project is on screen, where a big file held the window
+    // with the status of the step before and no sign that anything was happening.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restoreCursor = std::optional(qScopeGuard([] { QApplication::restoreOverrideCursor(); }));
+    window()->statusBar()->repaint();
+
     // The whole file is read aside first: a file that is damaged, truncated or no
     // project raises here and the open project stays as it was.
     std::unique_ptr<ProjectFile> file;
@@ -1487,6 +1495,7 @@ void Velmora::loadproject(const QString &fnload)
     unsaved = true;
     updatewindowTitle();
     showStatus("Project loaded incompletely!");
+    restoreCursor.reset();   // the box that follows waits for the user
     QString text = translated("The project {} could not be read completely:").replace(QStringLiteral("{}"), path)
                    + QStringLiteral("\n\n") + failures.join(u'\n') + QStringLiteral("\n\n");
     if (!file->unlistedfolders.isEmpty())

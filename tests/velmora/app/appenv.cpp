@@ -40,11 +40,18 @@ void settle()
 
 // ---- dialogs ----
 
+namespace {
+bool underWaitCursor()
+{
+    return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+} // namespace
+
 QMessageBox::StandardButton ScriptedDialogs::information(QWidget *, const QString &title, const QString &text,
                                                          QMessageBox::StandardButtons buttons,
                                                          QMessageBox::StandardButton defaultButton)
 {
-    asked.push_back({QStringLiteral("information"), title, text, QString(), buttons, defaultButton});
+    asked.push_back({QStringLiteral("information"), title, text, QString(), buttons, defaultButton, underWaitCursor()});
     if (this->buttons.empty())
         return QMessageBox::Ok;
     const QMessageBox::StandardButton b = this->buttons.front();
@@ -54,7 +61,7 @@ QMessageBox::StandardButton ScriptedDialogs::information(QWidget *, const QStrin
 
 QMessageBox::StandardButton ScriptedDialogs::warning(QWidget *, const QString &title, const QString &text)
 {
-    asked.push_back({QStringLiteral("warning"), title, text, QString(), QMessageBox::Ok});
+    asked.push_back({QStringLiteral("warning"), title, text, QString(), QMessageBox::Ok, QMessageBox::NoButton, underWaitCursor()});
     return QMessageBox::Ok;
 }
 

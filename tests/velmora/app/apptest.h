@@ -29,6 +29,7 @@ struct Asked {
     QString filter;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    bool waitCursor = false;   // a box shown under the wait cursor
 };
 
 // Dialogs that answer from queues (a cancel when a queue is empty; Ok for boxes and

@@ -309,6 +309,42 @@ TEST(MainProjectLife, ASaveThatTakesAWhileShowsItsProgress)
     }
 }
 
+// An open runs on the window's thread too: the status bar is painted at once and the
+// wait cursor shows while the file is read, and goes before a box about what could not
+// be read.
+TEST(MainProjectLife, AnOpenShowsTheWaitCursorWhileItReads)
+{
+    test::TempDir dir;
+    const QString path = dir.file("p.vlm");
+    {
+        Window w;
+        test::selectTree(*w, "Folder1", "Data");
+        w.dialogs->files.push_back(test::writeFile(dir, "long.dat", test::rawFile(1 << 20)));
+        w->loadfile();
+        test::settle();
+        w.dialogs->clear();
+        w.dialogs->files.push_back(path);
+        ASSERT_TRUE(w->saveproject());
+    }
+    Window w;
+    w->window()->show();
+    test::settle();
+    StatusPainted seen;
+    w->window()->statusBar()->installEventFilter(&seen);
+    w->loadproject(path);
+    w->window()->statusBar()->removeEventFilter(&seen);
+    ASSERT_FALSE(seen.messages.isEmpty());
+    EXPECT_EQ(seen.messages[0], "In progress Open Project ...");
+    for (const bool waiting : seen.waiting) EXPECT_TRUE(waiting);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 1);
+
+    // A file that is no project: the cursor goes with the failure.
+    const QString broken = test::writeFile(dir, "broken.vlm", QByteArray("no project"));
+    EXPECT_ANY_THROW(w->loadproject(broken));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 namespace {
 
 // The project file saved at saved, written again at path with each folder's members
@@ -441,6 +477,8 @@ TEST(MainProjectLife, FiguresThatDoNotComeBackKeepTheProjectUnsaved)
     ASSERT_EQ(w.dialogs->boxes().size(), 1u);
     EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
     EXPECT_TRUE(w.dialogs->boxes()[0].text.contains("Folder1: "));
+    EXPECT_FALSE(w.dialogs->boxes()[0].waitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(status(w), "Project loaded incompletely!");
     // Saving asks for a file, starting beside the one opened.
     w.dialogs->clear();

@@ -171,7 +171,7 @@ TEST(FigureNavigation, ATwinAndItsPartnerPanAndZoomTogether)
 // than the axis drawn showed. The twin's own axis stays where it is in those steps.
 TEST(FigureNavigation, ATwinAddedAfterAPanFollowsItsPartnerBackAndHome)
 {
-    for (const QString twin : {QStringLiteral("x"), QStringLiteral("y")}) {
+    for (const QString &twin : {QStringLiteral("x"), QStringLiteral("y")}) {
         SCOPED_TRACE(twin.toStdString());
         const bool sharesX = twin == u"x";
         FigureGuard w(newFigure());

@@ -1563,8 +1563,9 @@ TEST(LongEdits, RunUnderAProgressDialogWhoseCancelOrACloseLeavesEverything)
                     EXPECT_EQ(values.iat(n - 2, 1).toDouble(), before[size_t(n - 2)]);
                     EXPECT_EQ(values.iat(n - 2, 0).toDouble(), double(n - 2) / fs);
                 }
-                if (std::string(e.what) == "dropdata")
+                if (std::string(e.what) == "dropdata") {
                     EXPECT_EQ(samplesOf((*v.data)["sweep1"]["Voltage"]).size(), now.size());
+                }
                 ASSERT_TRUE(window);
                 continue;
             }
