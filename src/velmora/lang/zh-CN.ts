@@ -7651,6 +7651,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在转换各列的类型...</translation>
     </message>
     <message>
+        <source>Pasting the rows...</source>
+        <translation>正在粘贴各行...</translation>
+    </message>
+    <message>
         <source>Replacing the values of the columns...</source>
         <translation>正在替换各列的值...</translation>
     </message>

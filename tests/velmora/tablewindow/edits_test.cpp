@@ -526,6 +526,88 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A long clipboard text (2^23 characters or more) is read and pasted on a worker under a
+// progress dialog (10^7 rows held the window for 3 s); the sheet is the one the sheet's
+// own paste of the block gives, Cancel and Escape leave the sheet and the undo steps as
+// they were, and a short text shows no dialog. Pasted at the second column: floats into
+// float64 column B, integers into column C, a block one row longer than the sheet.
+TEST(TableEdits, LongPasteRunsUnderAProgressDialogThatCancels)
+{
+    for (const qint64 rows : {qint64(700000), qint64(1000)}) {
+        QString text;
+        for (qint64 r = 0; r <= rows; ++r) text += QString::number(double(r) + 0.5, 'f', 1) + u'\t' + QString::number(r) + u'\n';
+        const bool large = text.size() >= (qsizetype(1) << 23);
+        ASSERT_EQ(large, rows > 1000);
+        EditWindow e(bookWith(test::numberSheet(rows, 3)));
+        VlmArray expected = e.sheet().deepcopy();
+        {
+            std::vector<double> b;
+            std::vector<std::int64_t> c;
+            for (qint64 r = 0; r <= rows; ++r) {
+                b.push_back(double(r) + 0.5);
+                c.push_back(r);
+            }
+            std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+            cols.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::move(b)));
+            cols.emplace_back(frame::Scalar("C"), frame::ColumnInput(frame::Column::int64(std::move(c))));
+            ASSERT_TRUE(expected.pastedata(frame::DataFrame::fromColumns(cols, frame::Index::range(0, rows + 1)), true).ok);
+        }
+        std::vector<frame::ColumnPtr> before;
+        for (qint64 j = 0; j < 3; ++j) before.push_back(e.sheet().data().columnAt(j));
+        const QStringList typesBefore = e.sheet().dtypes();
+        const auto paste = [&] {
+            QApplication::clipboard()->setText(text);
+            e.selectCells({{0, 1}});
+            e.trigger("actionPastedata");
+        };
+        const auto same = [&](const VlmArray &want) {
+            ASSERT_EQ(e.sheet().data().rows(), want.data().rows());
+            for (qint64 j = 0; j < 3; ++j) EXPECT_TRUE(e.sheet().data().columnAt(j)->equals(*want.data().columnAt(j))) << j;
+            EXPECT_EQ(e.sheet().dtypes(), want.dtypes());
+        };
+        struct ShowSpy : QObject {
+            bool shown = false;
+            bool eventFilter(QObject *o, QEvent *ev) override
+            {
+                if (ev->type() == QEvent::Show && o->objectName() == u"pasteProgress" && qobject_cast<QProgressDialog *>(o)) shown = true;
+                return false;
+            }
+        } spy;
+        qApp->installEventFilter(&spy);
+        paste();
+        qApp->removeEventFilter(&spy);
+        EXPECT_EQ(spy.shown, large) << rows;
+        ASSERT_EQ(e->undoStack->count(), 1) << rows;
+        same(expected);
+        e->undoStack->undo();
+        for (qint64 j = 0; j < 3; ++j) EXPECT_EQ(e.sheet().data().columnAt(j), before[size_t(j)]) << j;
+        EXPECT_EQ(e.sheet().data().rows(), rows);
+        e->undoStack->redo();
+        same(expected);
+        if (!large) continue;
+
+        e->undoStack->undo();
+        const std::function<void(QProgressDialog *)> cancels[] = {
+            [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+            [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+        };
+        for (const auto &cancel : cancels) {
+            test::whenModal([&](QWidget *progress) {
+                auto *d = qobject_cast<QProgressDialog *>(progress);
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->objectName(), QStringLiteral("pasteProgress"));
+                cancel(d);
+            });
+            paste();
+            for (qint64 j = 0; j < 3; ++j) EXPECT_EQ(e.sheet().data().columnAt(j), before[size_t(j)]) << j;
+            EXPECT_EQ(e.sheet().dtypes(), typesBefore);
+            // The undone step is still there to redo: the cancelled one took nothing away.
+            EXPECT_EQ(e->undoStack->count(), 1);
+            EXPECT_EQ(e->undoStack->index(), 0);
+        }
+    }
+}
+
 // The condition boxes show their items translated in the Chinese interface ("正则表达式"
 // for "regex"); the request names the condition as the sheet operation knows it, so each
 // condition replaces what it replaces in English.

@@ -1077,8 +1077,22 @@ DataFrame VlmArray::byNames() const
 
 // ---- paste, update and split --------------------------------------------------------
 
-Done VlmArray::pastedata(const DataFrame &newdf, bool combine)
+Done VlmArray::pastedata(const DataFrame &newdf, bool combine) { return pastedata(pasted(newdf, combine)); }
+
+Done VlmArray::pastedata(Pasted made)
 {
+    // Everything is computed: put it in place. Done on copies, so that a block the frame
+    // cannot combine leaves no header column without values behind.
+    if (made.combined) setData(made.values);
+    else df().assignFrom(made.values);
+    ht().assignFrom(made.header);
+    return {true, std::nullopt};
+}
+
+VlmArray::Pasted VlmArray::pasted(const DataFrame &newdf, bool combine) const
+{
+    // The frames' own handles; the operations below put new columns in place of those they
+    // change (a cell write copies its column first), so the sheet's are only read.
     DataFrame values = df().copy(false);
     DataFrame header = ht().copy(true);
     const DataFrame &block = newdf;
@@ -1124,12 +1138,7 @@ Done VlmArray::pastedata(const DataFrame &newdf, bool combine)
     }
     if (combine) values = frame::combine_first(values, block);
     frame::update(values, block);
-    // Everything is computed: put it in place. Done on copies, so that a block the frame
-    // cannot combine leaves no header column without values behind.
-    if (combine) setData(values);
-    else df().assignFrom(values);
-    ht().assignFrom(header);
-    return {true, std::nullopt};
+    return {std::move(values), std::move(header), combine};
 }
 
 void VlmArray::updatedata(const DataFrame &, const Value &) const {}

@@ -358,6 +358,16 @@ public:
     // ValueError, with nothing changed, for a block that names columns the sheet lacks
     // when combine is false.
     Done pastedata(const frame::DataFrame &newdf, bool combine);
+    // The values frame and header table such a paste gives, worked out without changing
+    // the sheet (so that a long block may be pasted off the window's thread); the errors
+    // of pastedata. pastedata with `made` puts them in place as they are.
+    struct Pasted {
+        frame::DataFrame values;
+        frame::DataFrame header;
+        bool combined = false;
+    };
+    Pasted pasted(const frame::DataFrame &newdf, bool combine) const;
+    Done pastedata(Pasted made);
     // Takes a frame and a parameter and changes nothing.
     void updatedata(const frame::DataFrame &newdf, const Value &parm) const;
     // Splits the text column at `colindex` at `expr` (one character literally, longer

@@ -259,12 +259,19 @@ bool Dataevalcommand::apply(VlmArray &sheet) { return sheet.dataeval(Value(exper
 
 QString Dataevalcommand::refusal() const { return QCoreApplication::translate("VlmTablePanel", "The expression %1 cannot be evaluated on sheet %2.").arg(exper, sheetname); }
 
-Pastecommand::Pastecommand(VlmTablePanel *table_, const frame::DataFrame &newdf_, bool combine_)
-    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "paste")), newdf(newdf_), combine(combine_)
+Pastecommand::Pastecommand(VlmTablePanel *table_, const frame::DataFrame &newdf_, bool combine_,
+                           std::optional<VlmArray::Pasted> made)
+    : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "paste")), newdf(newdf_), combine(combine_), made_(std::move(made))
 {
 }
 
-bool Pastecommand::apply(VlmArray &sheet) { return sheet.pastedata(newdf, combine).ok; }
+bool Pastecommand::apply(VlmArray &sheet)
+{
+    // Kept past the first redo, the frames made beforehand would hold a second copy of
+    // the changed columns once the step is undone.
+    if (std::optional<VlmArray::Pasted> made = std::exchange(made_, std::nullopt)) return sheet.pastedata(std::move(*made)).ok;
+    return sheet.pastedata(newdf, combine).ok;
+}
 
 SeekAndSwapcommand::SeekAndSwapcommand(VlmTablePanel *table_, const Record &parm_, std::optional<std::vector<frame::ColumnPtr>> columns)
     : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Delete rows")), columns_(std::move(columns)), parm(parm_)

@@ -145,14 +145,20 @@ protected:
 
 // "paste": a block labelled with the sheet's column letters and row numbers; with
 // combine the rows and columns it reaches past the sheet are added.
+// `made`: the paste worked out beforehand (off the window's thread, VlmArray::pasted),
+// which serves the first redo; a later redo pastes again.
 class Pastecommand : public SheetEditCommand {
 public:
-    Pastecommand(VlmTablePanel *table, const frame::DataFrame &newdf, bool combine = false);
+    Pastecommand(VlmTablePanel *table, const frame::DataFrame &newdf, bool combine = false,
+                 std::optional<VlmArray::Pasted> made = std::nullopt);
     const frame::DataFrame newdf;
     const bool combine;
 
 protected:
     bool apply(VlmArray &sheet) override;
+
+private:
+    std::optional<VlmArray::Pasted> made_;
 };
 
 // Find and replace, one request of the dialog (its undo text is "Delete rows").

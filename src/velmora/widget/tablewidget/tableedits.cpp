@@ -45,6 +45,9 @@ constexpr qint64 kCopyPieceCells = qint64(1) << 18;
 // A text replacement or a normalisation over fewer cells, or a least-squares fit of
 // fewer rows, is worked out at once; a larger one on a worker under a progress dialog.
 constexpr qint64 kEditAtOnceCells = qint64(1) << 20;
+// A clipboard text shorter than this is read and pasted at once; a longer one on a
+// worker under a progress dialog (some 2^20 cells of a few characters).
+constexpr qsizetype kPasteAtOnceCharacters = qsizetype(1) << 23;
 
 // Whether a text of the column holds a carriage return.
 bool holdsCarriageReturn(const frame::Column &c)
@@ -164,30 +167,68 @@ void VlmTablePanel::pastedata()
         col = rect->second.front();
     }
     const QString text = QApplication::clipboard()->text();
-    frame::DataFrame read;
-    try {
+    const int rowsOnView = tbmodel->rowCount();
+    const int columnsOnView = tbmodel->columnCount();
+    // The block, labelled by the cells it covers, and whether it extends the sheet.
+    const auto blockOf = [&](const QString &clip) {
         tabular::TextOptions options;
         options.columnSeparator = tabular::TextOptions::ColumnSeparator::Tab;
         options.header = std::nullopt;
         options.comment.clear();
-        read = tabular::parseText(text, options);
+        const frame::DataFrame read = tabular::parseText(clip, options);
         if (read.rows() == 0 || read.cols() == 0) throw ValueError(QStringLiteral("No columns to parse from clipboard"));
-    } catch (const std::exception &e) {
+        // The block's labels name the cells it covers: column letters and sheet rows.
+        const qint64 m = read.rows();
+        const qint64 n = read.cols();
+        const QStringList letters = iter_all_strings(col + n).toList();
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+        for (qint64 j = 0; j < n; ++j) columns.emplace_back(frame::Scalar(letters.at(col + j)), frame::ColumnInput(read.columnAt(j)));
+        // A block reaching past the rows on view or past the last column extends the
+        // sheet to hold it.
+        const bool combine = pageRow + m > rowsOnView || col + n > columnsOnView;
+        return std::make_pair(frame::DataFrame::fromColumns(columns, frame::Index::range(row, row + m)), combine);
+    };
+    const auto unreadable = [](const std::exception &e) {
         // Text that is no table: its error goes to the error stream, nothing changes.
         logging::printLine(QStringLiteral("Traceback (most recent call last):\n") + errorText(e), logging::Console::Err);
+    };
+    // A long block is read and pasted off the window's thread (10^7 rows held it for
+    // 3 s), under a progress dialog whose Cancel leaves the sheet and the undo steps as
+    // they were; the step then puts in the sheet so made.
+    if (text.size() >= kPasteAtOnceCharacters) {
+        std::optional<std::pair<frame::DataFrame, bool>> block;
+        std::optional<VlmArray::Pasted> made;
+        const VlmArray &sheet = currentsheet();
+        bool finished = true;
+        try {
+            finished = runUnderProgress(this, {QStringLiteral("pasteProgress"), tr_("paste"), tr_("Pasting the rows..."), 2},
+                                        [&](const std::atomic<bool> &stop, RunProgress &progress) {
+                                            block = blockOf(text);
+                                            ++progress.done;
+                                            if (stop) return;
+                                            try {
+                                                made = sheet.pasted(block->first, block->second);
+                                            } catch (const std::exception &) {
+                                                // A block the sheet refuses goes through the step, which tells why.
+                                            }
+                                            ++progress.done;
+                                        });
+        } catch (const std::exception &e) {
+            unreadable(e);
+            return;
+        }
+        if (!finished || !block) return;
+        pushCommand(new Pastecommand(this, block->first, block->second, std::move(made)));
         return;
     }
-    // The block's labels name the cells it covers: column letters and sheet rows.
-    const qint64 m = read.rows();
-    const qint64 n = read.cols();
-    const QStringList letters = iter_all_strings(col + n).toList();
-    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
-    for (qint64 j = 0; j < n; ++j) columns.emplace_back(frame::Scalar(letters.at(col + j)), frame::ColumnInput(read.columnAt(j)));
-    const frame::DataFrame block = frame::DataFrame::fromColumns(columns, frame::Index::range(row, row + m));
-    // A block reaching past the rows on view or past the last column extends the sheet
-    // to hold it.
-    const bool combine = pageRow + m > tbmodel->rowCount() || col + n > tbmodel->columnCount();
-    pushCommand(new Pastecommand(this, block, combine));
+    std::pair<frame::DataFrame, bool> block;
+    try {
+        block = blockOf(text);
+    } catch (const std::exception &e) {
+        unreadable(e);
+        return;
+    }
+    pushCommand(new Pastecommand(this, block.first, block.second));
 }
 
 void VlmTablePanel::seekandswap()
