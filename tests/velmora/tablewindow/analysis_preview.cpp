@@ -132,5 +132,7 @@ int main(int argc, char **argv)
                  "Rescaling the columns...", 0, 0);
     progressShot(QStringLiteral("type_progress.png"), QStringLiteral("typeProgress"), "Update Type",
                  "Converting the columns...", 2, 1);
+    progressShot(QStringLiteral("paste_progress.png"), QStringLiteral("pasteProgress"), "paste",
+                 "Pasting the rows...", 2, 1);
     return 0;
 }
