@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 namespace velmora::test {
 
 QByteArray readBytes(const QString &path)
@@ -22,6 +24,18 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     EXPECT_EQ(f.write(bytes), bytes.size()) << path.toStdString();
+}
+
+std::optional<QString> commaDecimalLocale(const QString &folder)
+{
+    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name)) return QString::fromLatin1(name);
+    if (QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                                       folder + QStringLiteral("/de_DE.UTF-8")}) < 0)
+        return std::nullopt;
+    qputenv("LOCPATH", QFile::encodeName(folder));
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return QStringLiteral("de_DE.UTF-8");
+    return std::nullopt;
 }
 
 QByteArray withoutZipRecords(QByteArray bytes, const QStringList &names)

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace velmora::test {
 
 // A fresh temporary folder per test, removed afterwards; tests that run in parallel
@@ -34,6 +36,12 @@ QString systemPython();
 // Runs a Python snippet with arguments; returns its standard output. Fails the
 // running test (ADD_FAILURE) and returns an empty text when the script fails.
 QString runPython(const QString &script, const QStringList &args = {}, int timeoutMs = 120000);
+
+// Puts the C library's numbers in a locale that writes a comma before the decimals, as
+// QApplication leaves them on a German system (it sets the process's locale from the
+// environment); one is compiled into a folder of the test's own (LOCPATH) when the
+// system has none. Gives its name, or nothing when none can be had.
+std::optional<QString> commaDecimalLocale(const QString &folder);
 
 // Every line written to the loggers while the object lives.
 class LogCapture {

@@ -24,6 +24,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <clocale>
 #include <csignal>
 #include <memory>
 #include <thread>
@@ -256,6 +257,12 @@ int run(int argc, char **argv)
     std::unique_ptr<QApplication> owned;
     if (!QApplication::instance())
         owned = std::make_unique<QApplication>(argc, argv);
+    // QApplication sets the process's locale from the environment, numbers included: on
+    // a German system the C library then wrote and read "1,5", so tick labels, printed
+    // reports and numbers read from files came out with commas or cut at the point. The
+    // program's numbers are the C locale's (Qt's own texts keep the user's language).
+    // Set before any thread of ours starts.
+    std::setlocale(LC_NUMERIC, "C");
     // The first image read without a format loads every image format plugin and its
     // libraries (the menu bar's and the status bar's icons are such reads): about a
     // twentieth of a start, now on a thread of its own beside the window's

@@ -25,9 +25,13 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -413,4 +417,43 @@ TEST(ProgramStart, AMainWindowThatCannotBeBuiltIsSaidInABox)
     EXPECT_TRUE(seen[0].contains("Velmora cannot start: KeyError: 'theme'\n\nThe settings are read from " +
                                  QDir::toNativeSeparators(baseconfig().filename())))
         << seen[0].toStdString();
+}
+
+// The start leaves the C library's numbers in the C locale whatever the system's: on a
+// German one QApplication set them from the environment, and tick labels, printed
+// reports and numbers read from files came out with a decimal comma or were cut at the
+// point ("1.5" read as 1).
+TEST(ProgramStart, NumbersAreWrittenAndReadWithAPointWhateverTheSystemLocale)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray locpath = qgetenv("LOCPATH");
+    Record *general = baseconfig().section("General");
+    ASSERT_NE(general, nullptr);
+    const Value theme = general->value("theme");
+    const auto restore = qScopeGuard([&] {
+        std::setlocale(LC_NUMERIC, "C");
+        if (locpath.isNull()) qunsetenv("LOCPATH"); else qputenv("LOCPATH", locpath);
+        general->insert("theme", theme);
+    });
+    if (!test::commaDecimalLocale(folder.path())) GTEST_SKIP() << "no locale with a decimal comma";
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
+    // A start that ends early (no theme: the main window cannot be built) has set the
+    // numbers by then.
+    general->remove("theme");
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) box->done(QMessageBox::Ok);
+    });
+    closer.start(20);
+    char name[] = "velmora";
+    char *argv[] = {name, nullptr};
+    int argc = 1;
+    EXPECT_EQ(run(argc, argv), 1);
+    closer.stop();
+    EXPECT_EQ(std::string(std::localeconv()->decimal_point), ".");
+    char written[32];
+    std::snprintf(written, sizeof written, "%g", 1.5);
+    EXPECT_STREQ(written, "1.5");
+    EXPECT_EQ(std::strtod("1.5", nullptr), 1.5);
 }

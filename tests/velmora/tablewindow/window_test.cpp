@@ -632,22 +632,6 @@ TEST(TableWindow, FloatWithATrailingPointIsStoredOnReturnAndOnLeavingTheCell)
     }
 }
 
-// Puts the C library's numbers in a locale that writes a comma before the decimals, as
-// QApplication leaves them on a German system (it sets the process's locale from the
-// environment); one is compiled into a folder of the test's own when the system has none.
-// Empty when none can be had.
-std::optional<QString> commaDecimalLocale(const QString &folder)
-{
-    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name)) return QString::fromLatin1(name);
-    if (QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                                                       folder + QStringLiteral("/de_DE.UTF-8")}) < 0)
-        return std::nullopt;
-    qputenv("LOCPATH", QFile::encodeName(folder));
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return QStringLiteral("de_DE.UTF-8");
-    return std::nullopt;
-}
-
 // What is typed into a float cell reads with a point before the decimals whatever the
 // system's locale: under a German one "1.5" was stored as 1 (the C library's reading
 // stopped at the point).
@@ -660,7 +644,7 @@ TEST(TableWindow, FloatCellReadsAPointWhateverTheSystemLocale)
         std::setlocale(LC_NUMERIC, "C");
         if (locpath.isNull()) qunsetenv("LOCPATH"); else qputenv("LOCPATH", locpath);
     });
-    const std::optional<QString> locale = commaDecimalLocale(folder.path());
+    const std::optional<QString> locale = test::commaDecimalLocale(folder.path());
     if (!locale) GTEST_SKIP() << "no locale with a decimal comma";
     ASSERT_EQ(std::localeconv()->decimal_point, std::string(","));
     struct Case {
