@@ -542,12 +542,16 @@ TEST(ClusterTool, ASpectralFitShowsHowFarItHasComeAndBreakStopsIt)
     // has come beside "fitting...", in the window's language.
     Tool t(sheet(8000));
     t.choose("SpectralClustering");
+    // Twenty clusters, so the run lasts beyond the window's first look at its progress
+    // (with eight, 8000 rows could end before it on a quiet machine).
+    t->SPEC_ncluster->setValue(20);
     QSignalSpy ended(t.w.data(), &Clustering::fitEnded);
     QTest::mouseClick(t->pbt_fit, Qt::LeftButton);
     ASSERT_TRUE(t->fitting());
     const QRegularExpression shown(QStringLiteral("^fitting\\.\\.\\. (\\d+)%$"));
     QTRY_VERIFY_WITH_TIMEOUT(shown.match(t->labelmsg->text()).hasMatch() || !ended.isEmpty(), 20000);
-    ASSERT_TRUE(ended.isEmpty()) << "the fit ended before it showed how far it had come";
+    ASSERT_TRUE(ended.isEmpty()) << "the fit ended before it showed how far it had come: "
+                                 << t.log().join(u'\n').toStdString() << " / " << t->labelmsg->text().toStdString();
     const int percent = shown.match(t->labelmsg->text()).captured(1).toInt();
     EXPECT_GE(percent, 0);
     EXPECT_LE(percent, 100);
