@@ -7,6 +7,7 @@
 
 #include "core/matfile.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
+#include "velmora/widget/vlmdatawidget/samplerecordsignalview.h"
 
 #include "testutil.h"
 
@@ -22,6 +23,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <qcustomplot.h>
 
 #include <cmath>
 #include <functional>
@@ -122,6 +125,47 @@ TEST(ExtractionRun, TheCursorRangeIsAnalysedFromTheFirstCursorsTime)
     // Event times count from the start of the recording: the first is at 520 ms.
     EXPECT_NEAR(test::cell(sheet, 0, "InitialTime"), 520.0, 0.1);
     test::takeNotices();
+}
+
+TEST(ExtractionRun, TheEventViewerShowsTheEventsOfACursorRangeWhereTheyLie)
+{
+    // Samples 50000 .. 100000 (0.5 s to 1 s): the events at 52000, 57000, ... lie 2000,
+    // 7000, ... rows into the range. faradayStep's table gives its event times from the
+    // range's first sample, the others from the recording's start; the viewer shows each
+    // event over its own rows either way.
+    for (const char *model : {"singleStepOriginal", "faradayStep"}) {
+        SCOPED_TRACE(model);
+        ExtractionWindow w;
+        w.viewer->cv1->setPos(0.5);
+        w.viewer->cv2->setPos(1.0);
+        w.run(model, false);
+        test::takeNotices();
+        ASSERT_EQ(w.runs.size(), 1u);
+        const VlmArray &sheet = w.lastSheet();
+        ASSERT_EQ(sheet.rowcount(), 10);
+        Cavas2DSignalview viewer(sheet.fitdata.toMatrix(), sheet);
+        viewer.show();
+        viewer._initplot();
+        for (qint64 i : {0, 3}) {
+            SCOPED_TRACE(i);
+            if (i == 0)
+                QTest::keyClick(&viewer, Qt::Key_Return);
+            else
+                for (int k = 0; k < 3; ++k)
+                    QTest::keyClick(&viewer, Qt::Key_Right);
+            ASSERT_EQ(viewer.plotTitle(), QString("signal index %1").arg(i));
+            const auto [start, end] = viewer.eventRows(i);
+            EXPECT_NEAR(double(start), 2000 + 5000 * i - 100, 15);
+            EXPECT_NEAR(double(end), 2300 + 5000 * i + 100, 15);
+            // What is drawn: the event's stretch of the recording, its 80 pA level in it.
+            ASSERT_GE(viewer.pw->graphCount(), 1);
+            QCPGraphDataContainer &drawn = *viewer.pw->graph(0)->data();
+            ASSERT_GT(drawn.size(), 300);
+            EXPECT_NEAR(drawn.constBegin()->key, (52000.0 + 5000 * i - 100) * 1000 / kFs, 0.2);
+            bool found = false;
+            EXPECT_NEAR(drawn.valueRange(found).lower, 80, 5);
+        }
+    }
 }
 
 TEST(ExtractionRun, TheDialogOpensAsItWasLeftAndACancelForgetsIt)

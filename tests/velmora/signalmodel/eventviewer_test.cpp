@@ -43,10 +43,11 @@ NdArray fitData()
 }
 
 // An event table of three events (the last one ends at the range's end).
-std::unique_ptr<VlmArray> events(const QString &model, bool withFs = true, std::vector<double> stage = {})
+std::unique_ptr<VlmArray> events(const QString &model, bool withFs = true, std::vector<double> stage = {},
+                                 std::vector<double> starts = {700.0, 1100.0, 1495.0})
 {
     std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols{
-        {frame::Scalar("A"), frame::ColumnInput(std::vector<double>{700.0, 1100.0, 1495.0})},
+        {frame::Scalar("A"), frame::ColumnInput(std::move(starts))},
         {frame::Scalar("B"), frame::ColumnInput(std::vector<double>{50.0, 30.0, 5.0})},
         {frame::Scalar("C"), frame::ColumnInput(std::vector<double>{60.0, 61.5, 62.25})}};
     QStringList names{"InitialTime", "Time", "Current"};
@@ -189,6 +190,41 @@ TEST(EventViewer, ModelsDecideWhatIsShown)
 
     auto bare = std::make_unique<VlmArray>(frame::DataFrame());
     EXPECT_THROW(Cavas2DSignalview(fitData(), *bare), KeyError);
+}
+
+TEST(EventViewer, EachModelsEventsOfARangeAreShownWhereTheyLie)
+{
+    // The range starts at 0.5 s and its first event at row 2000. faradayStep gives
+    // its event times from the range's first sample, every other model from the
+    // recording's start: the same events, drawn over the same rows.
+    struct Case { const char *model; double offset; };
+    for (const Case &c : {Case{"singleStepOriginal", 0.0}, Case{"extremejump", 0.0}, Case{"faradayStep", -500.0}}) {
+        SCOPED_TRACE(c.model);
+        auto sheet = events(c.model, true, {}, {700.0 + c.offset, 1100.0 + c.offset, 1495.0 + c.offset});
+        Cavas2DSignalview w(fitData(), *sheet);
+        w.show();
+        w._initplot();
+        press(&w, Qt::Key_Return);
+        EXPECT_EQ(w.plotTitle(), "signal index 0");
+        // Rows 1900 .. 2600, give or take the truncation of a time a hair off its row.
+        const auto [start, end] = w.eventRows(0);
+        EXPECT_NEAR(double(start), 1900, 1);
+        EXPECT_NEAR(double(end), 2600, 1);
+        // The drawn window: from 100 samples before the event, at its time in the
+        // recording, and the event's level in it.
+        ASSERT_GE(w.pw->graphCount(), 1);
+        QCPGraphDataContainer &drawn = *w.pw->graph(0)->data();
+        ASSERT_EQ(drawn.size(), end - start);
+        EXPECT_NEAR(drawn.constBegin()->key, 500.0 + 190.0, 0.15);
+        bool found = false;
+        const QCPRange level = drawn.valueRange(found);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(level.lower, 60.0);
+        EXPECT_EQ(level.upper, 100.0);
+        // The merged view lays the event from the same row, without the margin after it.
+        EXPECT_EQ(w.eventRows(0, true).first, start);
+        EXPECT_NEAR(double(w.eventRows(0, true).second), 2500, 1);
+    }
 }
 
 TEST(EventViewer, CloseReportsAndReleasesTheData)

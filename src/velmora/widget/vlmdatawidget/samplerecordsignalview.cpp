@@ -114,7 +114,14 @@ std::pair<qint64, qint64> Cavas2DSignalview::eventRows(qint64 i, bool merged) co
                         longname.contains(QStringLiteral("Timesum"));
     const QString durationName = summed ? QStringLiteral("Timesum") : QStringLiteral("Time");
     const double d = eventValue(i, durationName);
-    const double r0 = range[0].toDouble();
+    // The rows count from the range's start. faradayStep's event times count from the
+    // range's first sample too (its detector is run without the range's start, and its
+    // table keeps those times), where every other model's count from the recording's
+    // start. Read as the others, each of its events over a cursor range was looked for
+    // range-start seconds too early, so the window showed nothing or another stretch of
+    // the trace. The range's start is added to its times here, and taken off again for
+    // the row: they give the row as they stand.
+    const double r0 = model == u"faradayStep" ? 0.0 : range[0].toDouble();
     const qint64 rows = qint64(fitdata ? fitdata->shape()[0] : 0);
     const double margin = merged ? 0 : 100;
     // A start before the range's first row is clamped to it; an end past the last row too.
