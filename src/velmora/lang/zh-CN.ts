@@ -8612,6 +8612,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The settings of the axes %1 cannot be shown: %2</source>
         <translation>无法显示坐标轴 %1 的设置：%2</translation>
     </message>
+    <message>
+        <source>The %1 axis has automatic ticks, so &quot;FixedLocator&quot; has no tick positions to keep for it. Choose another locator for the %1 axis; nothing was applied.</source>
+        <translation>%1 轴的刻度是自动的，因此“FixedLocator”没有可沿用的刻度位置。请为 %1 轴选择其他定位器；未应用任何设置。</translation>
+    </message>
 </context>
 <context>
     <name>SampleRecordViewer</name>

@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QWheelEvent>
 
@@ -289,6 +290,63 @@ TEST_F(AxesSetter, ARefusedOkKeepsTheDialogOpenWithItsEdits)
     EXPECT_EQ(ax0->get_title(), "Current");
     EXPECT_EQ(ax0->get_yscale(), "log");
     EXPECT_EQ(ax0->get_ylim(), (std::pair<double, double>{0.5, 10}));
+}
+
+// "FixedLocator" chosen for an axis whose ticks are automatic hands over no tick
+// positions: OK and Apply say so in words and apply nothing, and the dialog stays open
+// with every edit; another locator is then taken with the edits.
+TEST_F(AxesSetter, FixedTicksChosenForAnAutomaticAxisAreRefusedInWords)
+{
+    struct Case {
+        const char *axis;
+        QComboBox *AxesEdit::*locator;
+        bool ok;             // OK, else Apply
+        bool chinese;        // said with the Chinese translation installed
+        const char *starts;  // what the box begins with (%1: the axis)
+    };
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    for (const Case &c : {Case{"x", &AxesEdit::xmajorlocator, true, false, "The %1 axis has automatic ticks"},
+                          Case{"y", &AxesEdit::ymajorlocator, false, false, "The %1 axis has automatic ticks"},
+                          Case{"x", &AxesEdit::xmajorlocator, true, true, "%1 轴的刻度是自动的"}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.axis, c.starts).toStdString());
+        struct Language {
+            QTranslator *tr;
+            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
+            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
+        } language(c.chinese ? &zh : nullptr);
+        AxesParmSetter *d = doubleClickAxes(*w, "ax0");
+        ASSERT_TRUE(d);
+        QPointer<AxesParmSetter> alive(d);
+        QSignalSpy spy(d, &AxesParmSetter::parmSignal);
+        const Record before = w->setupio().axesparm("ax0").toRecord();
+        AxesEdit *e = d->setwidget;
+        const QString title = QStringLiteral("Fixed %1").arg(c.axis);
+        e->axtitleEdit->setText(title);
+        (e->*c.locator)->setCurrentText("FixedLocator");
+        QTest::mouseClick(c.ok ? d->bt_ok : d->bt_apply, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(spy.count(), 1);
+        EXPECT_TRUE(d->isVisible());
+        const QStringList said = saidIn(d);
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said.front().startsWith(QString::fromUtf8(c.starts).arg(c.axis))) << said.front().toStdString();
+        EXPECT_FALSE(said.front().contains("KeyError")) << said.front().toStdString();
+        EXPECT_EQ(e->axtitleEdit->text(), title);
+        EXPECT_EQ((e->*c.locator)->currentText(), "FixedLocator");
+        EXPECT_NE(ax0->get_title(), title);
+        EXPECT_EQ(w->setupio().axesparm("ax0").toRecord(), before);
+
+        (e->*c.locator)->setCurrentText("AutoLocator");
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(ax0->get_title(), title);
+        EXPECT_EQ(w->setupio().axesparm("ax0").toRecord().at(QStringLiteral("%1axisparm").arg(c.axis)).toRecord().at(
+                      QStringLiteral("%1locator").arg(c.axis)),
+                  Value("AutoLocator"));
+    }
 }
 
 // A title or axis label in math text the parser cannot read is refused with its reason

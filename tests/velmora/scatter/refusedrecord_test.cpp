@@ -104,6 +104,15 @@ std::vector<RefusedCase> cases()
          "plotparm", setting("nstd", "two")},
         {"InfLine", [](Fig2DCore &w) { return w.addinfline(Record{{"linetype", "VLine"}, {"pos", 1.5}, {"min", 0.0}, {"max", 1.0}}, "ax0"); },
          "lineparm", setting("linewidth", "wide"), true},
+        // A colour text the engine does not know (a word, not "none").
+        {"InfLine-color",
+         [](Fig2DCore &w) { return w.addinfline(Record{{"linetype", "HLine"}, {"pos", 2.5}, {"min", 0.0}, {"max", 1.0}}, "ax0"); },
+         "lineparm", setting("linecolor", "no colour"), true},
+        {"InfLine-edgecolor",
+         [](Fig2DCore &w) {
+             return w.addinfline(Record{{"linetype", "slopeline"}, {"by", "slope"}, {"xy1", List{0.0, 1.0}}, {"slope", 0.5}}, "ax0");
+         },
+         "lineparm", setting("markeredgecolor", "no colour"), true},
         {"InfSpan",
          [](Fig2DCore &w) {
              return w.addinfspan(Record{{"spantype", "vspan"}, {"xmin", 1.0}, {"xmax", 2.0}, {"ymin", 0.0}, {"ymax", 1.0}}, "ax0");

@@ -241,6 +241,31 @@ Record withEditorParts(Record stored, const Record &parts)
     return stored;
 }
 
+// The axis of the editor's parts that asks for fixed ticks without tick positions, or
+// empty. The editor hands fixed positions over only from an axis that has them, so
+// "FixedLocator" chosen for an axis with automatic ticks comes without them, and the
+// model refused the record with a bare missing key ("xaxisparm has no key 'xticks'").
+// The dialog says it in words instead, before anything is applied.
+QString axisWithoutFixedTicks(const Record &parts)
+{
+    for (const char *letter : {"x", "y", "z"}) {
+        const QString l = QLatin1String(letter);
+        const Value &axis = parts.value(l + QStringLiteral("axisparm"));
+        if (!axis.isRecord()) continue;
+        const Record &r = axis.toRecord();
+        if (r.value(l + QStringLiteral("locator")).asString() == u"FixedLocator" && !r.contains(l + QStringLiteral("ticks")))
+            return l;
+    }
+    return {};
+}
+
+QString noFixedTicksText(const QString &axis)
+{
+    return tr2("The %1 axis has automatic ticks, so \"FixedLocator\" has no tick positions to keep for it. "
+               "Choose another locator for the %1 axis; nothing was applied.")
+        .arg(axis);
+}
+
 } // namespace
 
 // ---- node names -------------------------------------------------------------------
@@ -1082,6 +1107,10 @@ figureeditwidget::AxesParmSetter *Fig2DCore::openaxessetter(const QString &axobn
     // "Apply to all axes" of the editor: its parts go to every axes that has them (left
     // unconnected, the button would do nothing when pressed).
     connect(dialog->setwidget, &figureeditwidget::AxesEdit::applyall, this, [this](const QString &, const Record &parts) {
+        if (const QString axis = axisWithoutFixedTicks(parts); !axis.isEmpty()) {
+            warn(tr2("Warning"), noFixedTicksText(axis));
+            return;
+        }
         try {
             Record parm = figureoptions();
             Record axes = parm.at(QStringLiteral("axesparm")).toRecord();
@@ -1100,6 +1129,10 @@ figureeditwidget::AxesParmSetter *Fig2DCore::openaxessetter(const QString &axobn
     connect(dialog, &figureeditwidget::AxesParmSetter::parmSignal, this, [this, dialog](const Record &r, const QString &name) {
         try {
             // The editor gives the parts it shows; the rest of the stored record (its kind) stays.
+            if (const QString axis = axisWithoutFixedTicks(r); !axis.isEmpty()) {
+                dialog->refuse(noFixedTicksText(axis));
+                return;
+            }
             requireDrawableTexts(r, fig()->rc());
             const Value &stored = setupio_->axesparm(name);
             setupio_->axsetter(withEditorParts(stored.isRecord() ? stored.toRecord() : Record{}, r), name);
