@@ -187,6 +187,18 @@ int writtenFiles(const QHash<QString, std::pair<qint64, qint64>> &before, const 
     return n;
 }
 
+// A progress dialog over the main window for work its thread waits on: window-modal,
+// kept on screen until closed, shown once the work takes minimumDuration.
+void setUpWaitProgress(QProgressDialog &dialog, const QString &objectName, const QString &title, int minimumDuration)
+{
+    dialog.setObjectName(objectName);
+    dialog.setWindowTitle(title);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(minimumDuration);
+}
+
 } // namespace
 
 // ============================================================================
@@ -2241,12 +2253,7 @@ void Velmora::exportFigure()
     // word. Between figures a progress dialog, shown once the export takes
     // exportProgressDelay, names the next one, and its Cancel stops the export there.
     QProgressDialog progress(QString(), translated("Cancel"), 0, 1, window());
-    progress.setObjectName(QStringLiteral("figureExportProgress"));
-    progress.setWindowTitle(translated("Export Figure"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setMinimumDuration(exportProgressDelay);
+    setUpWaitProgress(progress, QStringLiteral("figureExportProgress"), translated("Export Figure"), exportProgressDelay);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     int started = 0;
@@ -2834,12 +2841,7 @@ std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> Velmora::loadOffThr
     QEventLoop loop;
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     QProgressDialog dialog(translated("Reading {} ...").replace(QStringLiteral("{}"), name), translated("Cancel"), 0, 0, window());
-    dialog.setObjectName(QStringLiteral("tableImportProgress"));
-    dialog.setWindowTitle(translated("Import"));
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    dialog.setMinimumDuration(importProgressDelay);
+    setUpWaitProgress(dialog, QStringLiteral("tableImportProgress"), translated("Import"), importProgressDelay);
     dialog.setValue(0);   // starts the clock of the minimum duration
     bool cancelled = false;
     const auto cancel = [&] {
@@ -2890,13 +2892,8 @@ size_t Velmora::exportOffThread(std::vector<VLMModel::TableExportStep> steps)
         loop.quit();
     });
     QProgressDialog dialog(QString(), translated("Cancel"), 0, int(total), window());
-    dialog.setObjectName(QStringLiteral("tableExportProgress"));
-    dialog.setWindowTitle(translated("Export Result"));
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
     // Shown below once the export takes exportProgressDelay, never by itself.
-    dialog.setMinimumDuration(std::numeric_limits<int>::max());
+    setUpWaitProgress(dialog, QStringLiteral("tableExportProgress"), translated("Export Result"), std::numeric_limits<int>::max());
     const auto follow = [&] {
         const int at = run->writing;
         if (at >= 0) {

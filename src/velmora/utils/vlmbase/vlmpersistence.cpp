@@ -1140,6 +1140,21 @@ QStringList tableExportPaths(const VlmTbModel &book, const QString &itemname, co
     return paths;
 }
 
+// Writes a workbook as an ".xlsx", ".csv" (a file per sheet) or ".mat" file named after
+// its item.
+void writeTableExport(const VlmTbModel &book, const QString &itemname, const QString &format, const QString &folder)
+{
+    if (format == QLatin1String(".xlsx")) {
+        frame::ExcelWriter writer(QStringLiteral("%1/%2%3").arg(folder, itemname, format));
+        book.to_excel(writer, false);
+        writer.close();
+    } else if (format == QLatin1String(".csv")) {
+        book.to_csv(QStringLiteral("%1/%2").arg(folder, itemname), false);
+    } else {
+        book.to_mat(QStringLiteral("%1/%2%3").arg(folder, itemname, format));
+    }
+}
+
 } // namespace
 
 int VLMModel::exportcheckedTable(const QString &format, const QString &folder) const
@@ -1179,15 +1194,7 @@ std::vector<VLMModel::TableExportStep> VLMModel::checkedTableExportSteps(const Q
                              const QStringList paths = tableExportPaths(*copy, name, format, folder);
                              for (const QString &path : paths) exported->check(name, path, false);
                              checkFileName(name, QStringLiteral("table item name"));
-                             if (format == QLatin1String(".xlsx")) {
-                                 frame::ExcelWriter writer(QStringLiteral("%1/%2%3").arg(folder, name, format));
-                                 copy->to_excel(writer, false);
-                                 writer.close();
-                             } else if (format == QLatin1String(".csv")) {
-                                 copy->to_csv(QStringLiteral("%1/%2").arg(folder, name), false);
-                             } else {
-                                 copy->to_mat(QStringLiteral("%1/%2%3").arg(folder, name, format));
-                             }
+                             writeTableExport(*copy, name, format, folder);
                              for (const QString &path : paths) exported->add(name, path);
                          }});
     }
@@ -1202,17 +1209,10 @@ void VLMModel::exporeoneTable(const QString &itemname, const QString &format, co
     const TableGroup &group = tableGroup(project, rootitem(), childitem(), QStringLiteral("the table export"));
     const std::shared_ptr<VlmTbModel> &book = group.at(itemname);
     checkFileName(itemname, QStringLiteral("table item name"));
-    if (format == QLatin1String(".xlsx")) {
-        frame::ExcelWriter writer(QStringLiteral("%1/%2%3").arg(folder, itemname, format));
-        book->to_excel(writer, false);
-        writer.close();
-    } else if (format == QLatin1String(".csv")) {
-        book->to_csv(QStringLiteral("%1/%2").arg(folder, itemname), false);
-    } else if (format == QLatin1String(".mat")) {
-        book->to_mat(QStringLiteral("%1/%2%3").arg(folder, itemname, format));
-    } else {
+    if (format == QLatin1String(".vlmtb"))
         savevlmtable(QStringLiteral("%1/%2%3").arg(folder, itemname, format), *rootitem(), *childitem(), itemname);
-    }
+    else
+        writeTableExport(*book, itemname, format, folder);
 }
 
 int VLMModel::exportcheckedfig(const Record &parm,
