@@ -280,8 +280,20 @@ TEST(TdmsReader, CollisionsAndFailures)
     const QByteArray block = tw::stringBlock({"a"});
     texts.objects.push_back({tdms::objectPath("g", "t"), tw::Index{tdms::DataType::String, 1, std::uint64_t(block.size())}, false, {inc(1)}});
     texts.raw = block;
+    // Cut short inside the first segment's metadata, the file has no group to read
+    // either, and says where it ended.
+    tw::Segment oneChannel;
+    oneChannel.objects.push_back(tdmsChannel("g", "c", {inc(1e-3)}, 1));
+    oneChannel.raw = tw::values<double>({1});
+    const QByteArray whole = oneChannel.build();
     const std::vector<Case> cases = {
         {"no groups", noGroups.build(), "Not data exist in this file!"},
+        {"cut inside the first metadata", whole.left(40),
+         QStringLiteral("Not data exist in this file! The file ended early: it holds 40 of the %1 bytes its last segment announces.")
+             .arg(whole.size())},
+        {"cut inside the lead-in", whole.left(10),
+         "Not data exist in this file! The file ended early: it stops after 10 bytes, inside its last segment."},
+        {"empty", QByteArray(), "Not data exist in this file!"},
         {"no rate", noRate.build(), "'wf_increment'"},
         {"zero increment", zeroRate.build(), "float division by zero"},
         {"texts", texts.build(), "channel 't' of group 'g' holds texts, not samples"},

@@ -48,7 +48,9 @@ std::shared_ptr<VlmSpeData> readSpe(const QString &filename, std::span<const std
     // "invalid literal for int() with base 10: ''".
     const bool version3 = pyround(from_bytes(bytes, "f", 1992).toDouble(), 1) >= 3;
     const QByteArrayView whole(reinterpret_cast<const char *>(start), size);
-    const qsizetype footerAt = whole.lastIndexOf("<SpeFormat");
+    // Only a version 3 file has a footer: searched for in a version 2 file, whose bytes
+    // hold none, the search went over every sample and took half of a large file's read.
+    const qsizetype footerAt = version3 ? whole.lastIndexOf("<SpeFormat") : -1;
     if (version3 && footerAt < 0)
         throw ValueError(QCoreApplication::translate("DataLoad", "the SPE 3 file has no XML footer after its frames "
                                                                  "(it may have been cut short)"));
@@ -72,7 +74,7 @@ std::shared_ptr<VlmSpeData> readSpe(const QString &filename, std::span<const std
     // A version 3 footer follows the frames: they end where it begins.
     qint64 end = size;
     if (h.Frame.isText()) {
-        const qsizetype at = QByteArrayView(reinterpret_cast<const char *>(start), size).lastIndexOf("<SpeFormat");
+        const qsizetype at = footerAt >= 0 ? footerAt : whole.lastIndexOf("<SpeFormat");
         if (at >= 0)
             end = at;
     }

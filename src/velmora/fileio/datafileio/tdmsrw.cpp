@@ -61,6 +61,19 @@ bool holdsComplexValues(const tdms::Channel &ch)
 }
 } // namespace
 
+namespace {
+// Where a file that ended early stops.
+QString endedEarlyText(const tdms::File &file)
+{
+    const QString bytes = QString::number(file.fileSize);
+    return file.announcedSize > file.fileSize
+               ? QCoreApplication::translate("DataLoad", "The file ended early: it holds %1 of the %2 bytes its last segment announces.")
+                     .arg(bytes, QString::number(file.announcedSize))
+               : QCoreApplication::translate("DataLoad", "The file ended early: it stops after %1 bytes, inside its last segment.")
+                     .arg(bytes);
+}
+} // namespace
+
 QString incompleteFileText(const tdms::File &file)
 {
     if (file.complete)
@@ -76,12 +89,7 @@ QString incompleteFileText(const tdms::File &file)
         }
     if (most == 0)
         fewest = 0;
-    const QString bytes = QString::number(file.fileSize);
-    QString text = file.announcedSize > file.fileSize
-                       ? QCoreApplication::translate("DataLoad", "The file ended early: it holds %1 of the %2 bytes its last segment announces.")
-                             .arg(bytes, QString::number(file.announcedSize))
-                       : QCoreApplication::translate("DataLoad", "The file ended early: it stops after %1 bytes, inside its last segment.")
-                             .arg(bytes);
+    QString text = endedEarlyText(file);
     text += u' ';
     text += fewest == most
                 ? QCoreApplication::translate("DataLoad", "%1 samples per channel were read.").arg(most)
@@ -101,8 +109,14 @@ std::shared_ptr<VlmSamData> Tdms_io::read(QString *shortfall) const
         // Worded as the readers that map their files word it.
         throw IOError(QCoreApplication::translate("DataLoad", "%1 changed while it was read").arg(*filename));
     }
-    if (file.groups.empty())
+    if (file.groups.empty()) {
+        // A file cut short inside its first segment's metadata holds no group that can
+        // be read either; it says so beside the words of an empty file, which alone
+        // read as if the file had been written without data.
+        if (!file.complete)
+            throw IOError(QStringLiteral("Not data exist in this file! ") + endedEarlyText(file));
         throw IOError(QStringLiteral("Not data exist in this file!"));
+    }
     // Channels of texts or of complex values have no samples a channel's one row of
     // numbers can hold: each is left out and named, as a channel whose scales cannot be
     // applied, and the file's other channels load. A channel of texts used to refuse the
