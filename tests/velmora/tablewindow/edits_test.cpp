@@ -565,14 +565,7 @@ TEST(TableEdits, LongPasteRunsUnderAProgressDialogThatCancels)
             for (qint64 j = 0; j < 3; ++j) EXPECT_TRUE(e.sheet().data().columnAt(j)->equals(*want.data().columnAt(j))) << j;
             EXPECT_EQ(e.sheet().dtypes(), want.dtypes());
         };
-        struct ShowSpy : QObject {
-            bool shown = false;
-            bool eventFilter(QObject *o, QEvent *ev) override
-            {
-                if (ev->type() == QEvent::Show && o->objectName() == u"pasteProgress" && qobject_cast<QProgressDialog *>(o)) shown = true;
-                return false;
-            }
-        } spy;
+        test::ShowSpy spy(QStringLiteral("pasteProgress"));
         qApp->installEventFilter(&spy);
         paste();
         qApp->removeEventFilter(&spy);
@@ -582,7 +575,13 @@ TEST(TableEdits, LongPasteRunsUnderAProgressDialogThatCancels)
         e->undoStack->undo();
         for (qint64 j = 0; j < 3; ++j) EXPECT_EQ(e.sheet().data().columnAt(j), before[size_t(j)]) << j;
         EXPECT_EQ(e.sheet().data().rows(), rows);
+        // A redo pastes again, a long block on a worker under the dialog as at first (it
+        // pasted on the window's thread, the window frozen without a word).
+        test::ShowSpy again(QStringLiteral("pasteProgress"));
+        qApp->installEventFilter(&again);
         e->undoStack->redo();
+        qApp->removeEventFilter(&again);
+        EXPECT_EQ(again.shown, large) << rows;
         same(expected);
         if (!large) continue;
 
@@ -605,6 +604,23 @@ TEST(TableEdits, LongPasteRunsUnderAProgressDialogThatCancels)
             EXPECT_EQ(e->undoStack->count(), 1);
             EXPECT_EQ(e->undoStack->index(), 0);
         }
+        // A cancelled redo changes nothing and leaves the step to redo.
+        for (const auto &cancel : cancels) {
+            test::whenModal([&](QWidget *progress) {
+                auto *d = qobject_cast<QProgressDialog *>(progress);
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->objectName(), QStringLiteral("pasteProgress"));
+                cancel(d);
+            });
+            e->undoStack->redo();
+            QApplication::processEvents();
+            for (qint64 j = 0; j < 3; ++j) EXPECT_EQ(e.sheet().data().columnAt(j), before[size_t(j)]) << j;
+            EXPECT_EQ(e.sheet().dtypes(), typesBefore);
+            EXPECT_EQ(e->undoStack->count(), 1);
+            EXPECT_EQ(e->undoStack->index(), 0);
+        }
+        e->undoStack->redo();
+        same(expected);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -88,6 +89,12 @@ void whenModal(std::function<void(QWidget *)> drive)
         drive(w);
     });
     timer->start();
+}
+
+bool ShowSpy::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::Show && o->objectName() == name && qobject_cast<QProgressDialog *>(o)) shown = true;
+    return false;
 }
 
 void acceptExpression(const QString &text)

@@ -72,6 +72,16 @@ private:
     QSignalSpy spy_;
 };
 
+// Notes whether a progress dialog of this object name is shown while the spy is
+// installed as the application's event filter: a quick run ends before the dialog's
+// loop runs, and only its Show event tells it came up.
+struct ShowSpy : QObject {
+    explicit ShowSpy(const QString &dialogName) : name(dialogName) {}
+    bool eventFilter(QObject *o, QEvent *e) override;
+    QString name;
+    bool shown = false;
+};
+
 // Runs `drive` on the next modal dialog as soon as it is shown.
 void whenModal(std::function<void(QWidget *)> drive);
 // Types `text` into the next expression dialog (query or eval) and accepts it.

@@ -879,15 +879,7 @@ TEST_P(LongTypeChange, RunsUnderAProgressDialogThatCancels)
                 w->settypeas(newtype);
             }
         };
-        // Seen as it is shown: a quick conversion ends before the dialog's loop runs.
-        struct ShowSpy : QObject {
-            bool shown = false;
-            bool eventFilter(QObject *o, QEvent *e) override
-            {
-                if (e->type() == QEvent::Show && o->objectName() == u"typeProgress" && qobject_cast<QProgressDialog *>(o)) shown = true;
-                return false;
-            }
-        } spy;
+        test::ShowSpy spy(QStringLiteral("typeProgress"));
         qApp->installEventFilter(&spy);
         change();
         qApp->removeEventFilter(&spy);
@@ -899,7 +891,13 @@ TEST_P(LongTypeChange, RunsUnderAProgressDialogThatCancels)
         }
         w->undoStack->undo();
         for (qint64 j = 0; j < sheet.data().cols(); ++j) EXPECT_EQ(sheet.data().columnAt(j), before[size_t(j)]) << j;
+        // A redo converts again, a long column on a worker under the dialog as at first
+        // (it converted on the window's thread, the window frozen without a word).
+        test::ShowSpy again(QStringLiteral("typeProgress"));
+        qApp->installEventFilter(&again);
         w->undoStack->redo();
+        qApp->removeEventFilter(&again);
+        EXPECT_EQ(again.shown, large) << rows;
         for (int col : columns) EXPECT_TRUE(sheet.data().columnAt(col)->equals(*expected.data().columnAt(col))) << col;
         EXPECT_TRUE(w.dialogs->warnings.empty());
         if (!large || !c.cancels) continue;
@@ -923,6 +921,25 @@ TEST_P(LongTypeChange, RunsUnderAProgressDialogThatCancels)
             EXPECT_EQ(w->undoStack->count(), 1);
             EXPECT_EQ(w->undoStack->index(), 0);
         }
+        // A cancelled redo changes nothing and leaves the step to redo.
+        for (const auto &cancel : cancels) {
+            test::whenModal([&](QWidget *progress) {
+                auto *d = qobject_cast<QProgressDialog *>(progress);
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->objectName(), QStringLiteral("typeProgress"));
+                cancel(d);
+            });
+            w->undoStack->redo();
+            QApplication::processEvents();
+            for (qint64 j = 0; j < sheet.data().cols(); ++j) EXPECT_EQ(sheet.data().columnAt(j), before[size_t(j)]) << j;
+            EXPECT_EQ(sheet.dtypes(), QStringList(3, QStringLiteral("float64")));
+            EXPECT_EQ(w->undoStack->count(), 1);
+            EXPECT_EQ(w->undoStack->index(), 0);
+            EXPECT_TRUE(w->redoAction->isEnabled());
+        }
+        w->undoStack->redo();
+        for (int col : columns) EXPECT_TRUE(sheet.data().columnAt(col)->equals(*expected.data().columnAt(col))) << col;
+        EXPECT_EQ(w->undoStack->index(), 1);
     }
 }
 

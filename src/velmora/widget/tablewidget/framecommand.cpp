@@ -64,6 +64,26 @@ void SheetCommand::redo()
     }
 }
 
+void SheetCommand::cancelRedo()
+{
+    QUndoStack *stack = table->undoStack;
+    const int at = stack->index();
+    // Run by the stack, the command stands at the stack's index, which the stack moves
+    // past it once redo returns; a first run outside the stack is simply not pushed.
+    if (at < stack->count() && stack->command(at) == this) {
+        const QUndoCommand *self = this;
+        QMetaObject::invokeMethod(
+            stack,
+            [stack, at, self] {
+                // Undoing a redo that changed nothing puts nothing back; it only moves
+                // the stack's index.
+                if (stack->index() == at + 1 && stack->command(at) == self) stack->undo();
+            },
+            Qt::QueuedConnection);
+    }
+    throw NothingDone{};
+}
+
 void SheetCommand::tellfailure() const { qCWarning(logger).noquote() << text() << "failed:" << failure_; }
 
 void SheetCommand::undo()
@@ -269,7 +289,13 @@ bool Pastecommand::apply(VlmArray &sheet)
 {
     // Kept past the first redo, the frames made beforehand would hold a second copy of
     // the changed columns once the step is undone.
-    if (std::optional<VlmArray::Pasted> made = std::exchange(made_, std::nullopt)) return sheet.pastedata(std::move(*made)).ok;
+    std::optional<VlmArray::Pasted> made = std::exchange(made_, std::nullopt);
+    if (!made) {
+        bool cancelled = false;
+        made = table->pastedUnderProgress(sheet, newdf, combine, cancelled);
+        if (cancelled) cancelRedo();
+    }
+    if (made) return sheet.pastedata(std::move(*made)).ok;
     return sheet.pastedata(newdf, combine).ok;
 }
 
@@ -428,6 +454,12 @@ bool Updatetypecommand::apply(VlmArray &sheet)
 {
     std::optional<VlmArray::TypeConversion> made = std::move(made_);
     made_.reset();
+    if (!made) {
+        bool cancelled = false;
+        std::optional<std::vector<VlmArray::TypeConversion>> again = table->convertUnderProgress(sheet, {columnname}, newtype, cancelled);
+        if (cancelled) cancelRedo();
+        if (again && again->size() == 1) made = std::move(again->front());
+    }
     return sheet.updatetype(columnname, newtype, std::move(made)).ok;
 }
 
@@ -443,6 +475,11 @@ bool Settypeascommand::apply(VlmArray &sheet)
 {
     std::optional<std::vector<VlmArray::TypeConversion>> made = std::move(made_);
     made_.reset();
+    if (!made) {
+        bool cancelled = false;
+        made = table->convertUnderProgress(sheet, columnname, newtype, cancelled);
+        if (cancelled) cancelRedo();
+    }
     if (made && made->size() != size_t(columnname.size())) made.reset();
     // Every column is tried; one that fails puts them all back.
     bool all = true;

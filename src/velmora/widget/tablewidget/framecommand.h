@@ -51,6 +51,10 @@ protected:
     // Thrown by doRedo when the command has nothing to do (a cancelled dialog): flag
     // stays false and, unlike a failure, nothing is written to the error output.
     struct NothingDone {};
+    // For a redo whose long work the user cancelled under its progress dialog: nothing
+    // has changed, and a redo the undo stack ran steps back once it has finished, so
+    // that the step is still there to redo. Throws NothingDone.
+    [[noreturn]] void cancelRedo();
     // The name of the window's current sheet (empty when it shows none).
     QString currentSheetname() const;
     // The tab position of the current sheet (-1 when it shows none).
@@ -146,7 +150,8 @@ protected:
 // "paste": a block labelled with the sheet's column letters and row numbers; with
 // combine the rows and columns it reaches past the sheet are added.
 // `made`: the paste worked out beforehand (off the window's thread, VlmArray::pasted),
-// which serves the first redo; a later redo pastes again.
+// which serves the first redo; a later redo pastes again, a long block off the window's
+// thread too.
 class Pastecommand : public SheetEditCommand {
 public:
     Pastecommand(VlmTablePanel *table, const frame::DataFrame &newdf, bool combine = false,
@@ -312,7 +317,8 @@ protected:
 
 // "Update Type" of one column, from the header table's Type row.
 // A conversion made beforehand (off the window's thread, VlmArray::convertedcolumn)
-// serves the first redo; a later redo converts again.
+// serves the first redo; a later redo converts again, a long column off the window's
+// thread too.
 class Updatetypecommand : public SheetEditCommand {
 public:
     Updatetypecommand(VlmTablePanel *table, int columnindex, const QString &oldtype, const QString &newtype,
@@ -328,7 +334,8 @@ private:
 };
 
 // "Update Type" of the selected columns; all of them or none.
-// The conversions made beforehand, one per letter of columnname, serve the first redo.
+// The conversions made beforehand, one per letter of columnname, serve the first redo;
+// a later redo converts again, long columns off the window's thread too.
 class Settypeascommand : public SheetEditCommand {
 public:
     Settypeascommand(VlmTablePanel *table, const QStringList &columnname, const std::vector<int> &columnindex,

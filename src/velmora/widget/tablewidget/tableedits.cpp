@@ -231,6 +231,27 @@ void VlmTablePanel::pastedata()
     pushCommand(new Pastecommand(this, block.first, block.second));
 }
 
+std::optional<VlmArray::Pasted> VlmTablePanel::pastedUnderProgress(const VlmArray &sheet, const frame::DataFrame &block, bool combine,
+                                                                   bool &cancelled)
+{
+    cancelled = false;
+    // A block of the size a long clipboard text gives is pasted on a worker, as its first
+    // run was: a redo of 10^7 pasted rows held the window for seconds without a word.
+    if (block.rows() * block.cols() < kEditAtOnceCells) return std::nullopt;
+    std::optional<VlmArray::Pasted> made;
+    cancelled = !runUnderProgress(this, {QStringLiteral("pasteProgress"), tr_("paste"), tr_("Pasting the rows..."), 1},
+                                  [&](const std::atomic<bool> &, RunProgress &progress) {
+                                      try {
+                                          made = sheet.pasted(block, combine);
+                                      } catch (const std::exception &) {
+                                          // A block the sheet refuses goes through the step, which tells why.
+                                      }
+                                      ++progress.done;
+                                  });
+    if (cancelled) made.reset();
+    return made;
+}
+
 void VlmTablePanel::seekandswap()
 {
     VlmArray &sheet = currentsheet();

@@ -741,11 +741,10 @@ constexpr qint64 kConvertAtOnceCells = qint64(1) << 20;
 
 } // namespace
 
-std::optional<std::vector<VlmArray::TypeConversion>> VlmTablePanel::convertUnderProgress(const QStringList &letters,
+std::optional<std::vector<VlmArray::TypeConversion>> VlmTablePanel::convertUnderProgress(const VlmArray &sheet, const QStringList &letters,
                                                                                          const QString &newtype, bool &cancelled)
 {
     cancelled = false;
-    const VlmArray &sheet = currentsheet();
     if (sheet.data().rows() * letters.size() < kConvertAtOnceCells) return std::nullopt;
     std::vector<VlmArray::TypeConversion> made;
     try {
@@ -769,7 +768,7 @@ void VlmTablePanel::updatetype(int column, const QString &oldtype, const QString
 {
     bool cancelled = false;
     std::optional<std::vector<VlmArray::TypeConversion>> made =
-        convertUnderProgress({currentsheet().mapindextocol(column)}, newtype, cancelled);
+        convertUnderProgress(currentsheet(), {currentsheet().mapindextocol(column)}, newtype, cancelled);
     if (cancelled) return;
     pushCommand(new Updatetypecommand(this, column, oldtype, newtype,
                                       made ? std::optional(std::move(made->front())) : std::nullopt));
@@ -931,7 +930,7 @@ void VlmTablePanel::settypeas(const QString &type)
     if (letters.isEmpty()) return;
     const std::vector<int> selected = *htview->selectedCols();
     bool cancelled = false;
-    std::optional<std::vector<VlmArray::TypeConversion>> made = convertUnderProgress(letters, type, cancelled);
+    std::optional<std::vector<VlmArray::TypeConversion>> made = convertUnderProgress(currentsheet(), letters, type, cancelled);
     if (cancelled) return;
     pushCommand(new Settypeascommand(this, letters, selected, type, std::move(made)));
 }

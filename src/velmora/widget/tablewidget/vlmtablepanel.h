@@ -116,6 +116,18 @@ public:
     const std::shared_ptr<VlmTbModel> &workbookPtr() const { return data_; }
     VlmArray &currentsheet();
 
+    // The conversions of these columns of the sheet to the type, made on a worker under a
+    // progress dialog when they are long, else nothing (the step converts them itself);
+    // `cancelled` when the user cancelled the dialog. The steps use it for their first
+    // run and for a later redo alike.
+    std::optional<std::vector<VlmArray::TypeConversion>> convertUnderProgress(const VlmArray &sheet, const QStringList &letters,
+                                                                              const QString &newtype, bool &cancelled);
+    // The paste of a block into the sheet (VlmArray::pasted), worked out on a worker under a
+    // progress dialog when the block is long, else nothing (the step pastes it itself);
+    // `cancelled` as above. For a later redo of a paste: its first run reads and pastes
+    // the clipboard's text under one dialog.
+    std::optional<VlmArray::Pasted> pastedUnderProgress(const VlmArray &sheet, const frame::DataFrame &block, bool combine,
+                                                        bool &cancelled);
     TableDialogs &dialogs() { return *dialogs_; }
     void setDialogs(std::unique_ptr<TableDialogs> dialogs);
 
@@ -289,11 +301,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The conversions of these columns of the current sheet to the type, made on a worker
-    // under a progress dialog when they are long, else nothing (the step converts them
-    // itself); `cancelled` when the user cancelled the dialog.
-    std::optional<std::vector<VlmArray::TypeConversion>> convertUnderProgress(const QStringList &letters, const QString &newtype,
-                                                                              bool &cancelled);
     // Shows the log pane, with a width when it was dragged shut.
     void showLogPane();
     // Marks the tab of the row without telling the window (the sheet shown stays).
