@@ -195,7 +195,7 @@ TEST_F(DistFigure, ViolinsAndDensityCurvesOfASpreadBeyondTheDoublesSaySo)
         {"of 1e200", {1e200, 2e200, 3e200, 5e200}, "spread too far or too little"},
         {"near the largest doubles", {1.7e308, -1.7e308, 0, 1}, "spread too far or too little"},
         {"below 1e-300", {1e-310, 2e-310, 3e-310, 5e-310}, "spread too far or too little"},
-        {"equal", {3, 3, 3}, nullptr},
+        {"equal", {3, 3, 3}, nullptr},   // a line for the violin (below), refused by the curve
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,10 +210,70 @@ TEST_F(DistFigure, ViolinsAndDensityCurvesOfASpreadBeyondTheDoublesSaySo)
             }
         };
         ax0->cla();
-        said([&] { std::make_shared<VlmViolin>("violin0", Columns{kX, c.x}, ax0, Record(), QStringList{"a", "gone"})->create(); },
-             "holds one value only");
+        if (c.said)
+            said([&] { std::make_shared<VlmViolin>("violin0", Columns{kX, c.x}, ax0, Record(), QStringList{"a", "gone"})->create(); },
+                 c.said);
         said([&] { std::make_shared<VlmKDEPolygons>("kde1", ax0, Columns{kX, c.x}, QStringList{"a", "gone"})->create(); },
              "it needs at least two different values");
+    }
+}
+
+// A column of one value, however often it stands there, is marked as seaborn marks it:
+// a line at the value as wide as a violin, in the outline's gray, beside the violins of
+// the other columns (the figure was refused). Numbers from reference_stats.py.
+TEST_F(DistFigure, ViolinsOfOneValueAreSeabornsLineAtTheValue)
+{
+    struct Case {
+        const char *what;
+        Columns z;
+        std::vector<std::pair<double, double>> marks;   // (centre, value) of each line
+        std::pair<double, double> ylim;
+        const char *gray;
+    };
+    const Case cases[] = {
+        {"beside a violin", Columns{{1, 2, 3, 4, 5}, {3, 3, 3, 3, 3}, {NaN, NaN, NaN, NaN, 7}}, {{1, 3}, {2, 7}},
+         {-1.721149992891561, 7.7211499928915615}, "#3d3d3d"},
+        {"alone", Columns{{3, 3, 3, 3, 3}}, {{0, 3}}, {2.835, 3.165}, "#3f3f3f"},
+        {"one row", Columns{{7}}, {{0, 7}}, {6.615, 7.385}, "#3f3f3f"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList names;
+        for (size_t i = 0; i < c.z.size(); ++i) names << QStringLiteral("c%1").arg(i);
+        auto el = std::make_shared<VlmViolin>("violin0", c.z, ax0, Record(), names);
+        ASSERT_NO_THROW(el->create());
+        w->addartist(ax0, el);
+        const ViolinParts &parts = el->artist();
+        ASSERT_EQ(parts.qline.size(), c.z.size());
+        for (const auto &[at, value] : c.marks) {
+            const plot::Line2D *mark = parts.qline[size_t(at)];
+            EXPECT_EQ(mark->get_xdata(), (std::vector<double>{at - 0.4, at + 0.4}));
+            EXPECT_EQ(mark->get_ydata(), (std::vector<double>{value, value}));
+            EXPECT_EQ(plot::to_hex(plot::to_rgba(mark->get_color())), QString::fromLatin1(c.gray));
+            EXPECT_DOUBLE_EQ(mark->get_linewidth(), 1.5);
+            // Neither a body nor a box of its own.
+            EXPECT_TRUE(parts.pygons[size_t(at)]->get_paths().empty() || parts.pygons[size_t(at)]->get_paths()[0].vertices().empty());
+            EXPECT_TRUE(parts.cline[size_t(at)]->get_ydata().empty());
+        }
+        EXPECT_EQ(ax0->get_xlim(), (std::pair<double, double>(-0.5, double(c.z.size()) - 0.5)));
+        EXPECT_NEAR(ax0->get_ylim().first, c.ylim.first, 1e-12);
+        EXPECT_NEAR(ax0->get_ylim().second, c.ylim.second, 1e-12);
+        EXPECT_EQ(el->plotparm().at("pygonfc").toList().size(), c.z.size());
+        EXPECT_NO_THROW(w->fig()->render_image(40));
+
+        // Restyled, written and read back: the line takes the whisker's look.
+        Record q = el->plotparm();
+        q.insert("qlinecolor", "#ff0000ff");
+        ASSERT_TRUE(el->parmsetter(q));
+        EXPECT_EQ(plot::to_hex(plot::to_rgba(el->artist().qline[size_t(c.marks[0].first)]->get_color())), "#ff0000");
+        std::unique_ptr<WindowGuard> back;
+        auto loaded = reopened<VlmViolin>(back, "violin0");
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->plotparm(), q);
+        EXPECT_EQ(loaded->artist().qline[size_t(c.marks[0].first)]->get_ydata(),
+                  (std::vector<double>{c.marks[0].second, c.marks[0].second}));
+        w->deleteartist("ax0", "violin0");
+        ax0->cla();
     }
 }
 

@@ -59,3 +59,11 @@ show("violin body first", verts[0]); show("violin body 60", verts[60])
 print("violin lines", [(l.get_linewidth(), to_hex(l.get_color())) for l in ax.lines[:2]])
 show("violin whisker", ax.lines[0].get_ydata()); show("violin box", ax.lines[1].get_ydata())
 print("xlim", ax.get_xlim())
+
+# A column of one value is a line at the value (dists_test: ViolinsOfOneValue...).
+for df in [pd.DataFrame({"A": [1.0, 2, 3, 4, 5], "B": [3.0] * 5, "C": [np.nan] * 4 + [7.0]}),
+           pd.DataFrame({"B": [3.0] * 5}), pd.DataFrame({"C": [7.0]})]:
+    fig, ax = plt.subplots()
+    sns.violinplot(data=df, inner="box", ax=ax)
+    print("one value", ax.get_xlim(), ax.get_ylim(),
+          [(l.get_xdata().tolist(), l.get_ydata().tolist(), l.get_linewidth(), to_hex(l.get_color())) for l in ax.lines[-2:]])

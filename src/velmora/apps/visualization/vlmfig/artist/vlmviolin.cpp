@@ -25,8 +25,17 @@ using namespace recordkit;
 
 ViolinStats violinstats(const std::vector<double> &values, int gridsize, double cut)
 {
+    if (values.empty()) throw ValueError(QStringLiteral("no values: they have no density"));
     const auto [mn, mx] = std::minmax_element(values.begin(), values.end());
-    if (values.size() < 2 || *mn == *mx) throw ValueError(QStringLiteral("the values are all equal: they have no density"));
+    if (*mn == *mx) {
+        // One value, however often: seaborn marks it with a line across the violin's
+        // place, its support the value alone and its density 1.
+        ViolinStats s;
+        s.support = {*mn};
+        s.density = {1.0};
+        s.q25 = s.q50 = s.q75 = s.h1 = s.h2 = *mn;
+        return s;
+    }
     const diststats::Kde1d kde(values, QStringLiteral("scott"));
     const double bw = kde.factor() * diststats::stddev(values, 1);
     ViolinStats s;
@@ -101,7 +110,8 @@ std::vector<plot::Artist *> VlmViolin::drawAll(const Record &parm)
     const QString gray = plot::to_hex(plot::Rgba{lum, lum, lum, 1.0});
     const double lw = ax_->rc().number(QStringLiteral("lines.linewidth"));
     double maxd = 0;
-    for (const ViolinStats &s : st) maxd = std::max(maxd, *std::max_element(s.density.begin(), s.density.end()));
+    for (const ViolinStats &s : st)
+        if (s.support.size() > 1) maxd = std::max(maxd, *std::max_element(s.density.begin(), s.density.end()));
     ViolinParts parts;
     std::vector<plot::Artist *> made;
     const auto line = [&](double c, std::vector<double> ys, double width, const Record &extra) {
@@ -114,6 +124,32 @@ std::vector<plot::Artist *> VlmViolin::drawAll(const Record &parm)
     for (size_t i = 0; i < n; ++i) {
         const ViolinStats &s = st[i];
         const double c = double(i);
+        if (s.support.size() == 1) {
+            // A column of one value has no density: seaborn draws a line at the value,
+            // as wide as the widest violin, in the outline's gray (where the whole
+            // figure was refused). The body and the box stay as parts without points,
+            // so every column keeps its parts and the record its entries.
+            const plot::Rgba &fc = palette[i];
+            plot::PolyCollection *body = ax_->fill_betweenx(
+                std::vector<double>{}, std::vector<double>{}, std::vector<double>{},
+                Record{{QStringLiteral("facecolor"), List{fc.r, fc.g, fc.b, fc.a}}, {QStringLiteral("edgecolor"), gray},
+                       {QStringLiteral("linewidth"), lw}});
+            made.push_back(body);
+            parts.pygons.push_back(body);
+            plot::Line2D *mark = ax_->plot(std::vector<double>{c - 0.4, c + 0.4}, std::vector<double>{s.q50, s.q50}, QString(),
+                                           Record{{QStringLiteral("linewidth"), lw}, {QStringLiteral("color"), gray}});
+            made.push_back(mark);
+            parts.qline.push_back(mark);
+            parts.cline.push_back(line(c, {}, lw * 3, {}));
+            parts.cpoint.push_back(line(c, {}, 0.0,
+                                        Record{{QStringLiteral("marker"), QStringLiteral("o")},
+                                               {QStringLiteral("markersize"), lw * 2},
+                                               {QStringLiteral("markerfacecolor"), QStringLiteral("white")},
+                                               {QStringLiteral("markeredgecolor"), gray},
+                                               {QStringLiteral("linestyle"), QStringLiteral("none")},
+                                               {QStringLiteral("zorder"), 3}}));
+            continue;
+        }
         std::vector<double> lo(s.density.size()), hi(s.density.size());
         for (size_t k = 0; k < s.density.size(); ++k) {
             const double d = s.density[k] / maxd * 0.4;

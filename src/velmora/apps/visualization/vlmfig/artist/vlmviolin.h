@@ -36,8 +36,8 @@ struct ViolinStats {
     std::vector<double> support, density;
     double q25 = 0, q50 = 0, q75 = 0, h1 = 0, h2 = 0;
 };
-// seaborn's estimate of one column of finite values (ValueError for fewer than two
-// distinct values).
+// seaborn's estimate of one column of finite values (ValueError for none). A column of
+// one value has the value alone as support and the density 1, as seaborn's.
 ViolinStats violinstats(const std::vector<double> &values, int gridsize = 100, double cut = 2);
 
 class VlmViolin : public VlmDataArtist {
