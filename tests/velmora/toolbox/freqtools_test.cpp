@@ -321,6 +321,12 @@ TEST(PoreSizeCalculator, DiameterAndRelativeCurrent)
         {"a ratio ending in a zero", 833.46, 3972.94, 7.56, 54.52, 18.27, "96.18", "0.980"},
         {"an analyte that leaves the current whole", 416.16, 4138.92, 9.1, 22.98, 12.83, "444.08", "1.000"},
         {"no thickness", 100, 10, 0, 10.5, 0, "9.52", "0"},
+        // Diameters a hair off a half hundredth round as Python's round does, from the
+        // binary value: 0.925 is 0.92500000000000004, 1.075 is 1.07499999999999996.
+        {"a diameter a hair above a tie", 100, 0.37, 0, 4, 0, "0.93", "0"},
+        {"a diameter a hair below a tie", 100, 0.43, 0, 4, 0, "1.07", "0"},
+        {"diameters of exact ties", 100, 0.05, 0, 4, 0, "0.12", "0"},
+        {"diameters of exact ties (up)", 100, 0.15, 0, 4, 0, "0.38", "0"},
         {"no current", 100, 0, 3.7, 10.5, 0, "0", "0"},
         // Without a thickness the one solution is G / sigma, here the diameter 0 (0.00), as
         // sympy solves it; with a thickness no current has no solution (0).

@@ -12,11 +12,15 @@ namespace velmora {
 
 namespace {
 
-// Rounds to the given decimals, a tie to the even digit.
+// Rounds to the given decimals as Python's round does: from the number's binary value,
+// an exact tie to the even digit. Scaling first rounds the product, which made ties of
+// values just off them: a diameter of 0.925 (0.92500000000000004) showed 0.92 and one
+// of 1.075 (1.07499999999999996) 1.08, where round gives 0.93 and 1.07.
 double rounded(double v, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
-    return std::nearbyint(v * scale) / scale;
+    if (!std::isfinite(v))
+        return v;
+    return formatPyFixed(v, decimals).toDouble();
 }
 
 } // namespace
