@@ -1873,9 +1873,13 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
     for (const QString &path : filename) {
         const QString ext = pathSuffix(path);
         if (measurement.contains(ext)) {
-            const LoadResult answer = DataLoad(path).read();
+            const std::optional<LoadResult> answer = loadMeasurementOffThread(path, PureData_io::defaultFs);
+            if (!answer) {
+                qCInfo(logger).noquote() << QStringLiteral("%1 not loaded: the read was cancelled").arg(path);
+                continue;
+            }
             info.insert(kChild, QStringLiteral("Data"));
-            fileloadCallback(answer, info, path);
+            fileloadCallback(*answer, info, path);
         } else if (ext == u".vlmdat") {
             if (!selectedFolder()) {
                 unplaced << QFileInfo(path).fileName();
@@ -1966,8 +1970,12 @@ void Velmora::loadfile(const std::optional<QString> &filename)
         rate = rawSamplingRate = *given;
         qCInfo(logger).noquote() << QStringLiteral("raw samples of %1 are read at %2 Hz").arg(path).arg(rate);
     }
-    const LoadResult answer = DataLoad(path, rate).read();
-    fileloadCallback(answer, info, path);
+    const std::optional<LoadResult> answer = loadMeasurementOffThread(path, rate);
+    if (!answer) {
+        qCInfo(logger).noquote() << QStringLiteral("%1 not loaded: the read was cancelled").arg(path);
+        return;
+    }
+    fileloadCallback(*answer, info, path);
 }
 
 void Velmora::statusOfLoad(const std::function<void()> &load)
@@ -2820,28 +2828,27 @@ void Velmora::importResult(const QString &fnload)
     alert(translated("These files could not be imported:") + QStringLiteral("\n\n") + failures.join(u'\n'));
 }
 
-// The array and workbook readers ran on the window's thread: 10^8 numbers of an ".npy"
-// held the window 1.6 s, with no word and no way out. They read on a thread of their
-// own (they share nothing with the window; the workbook store, read through HDF5, and
-// the wizard's text tables stay here), a progress dialog shows once the read takes
-// importProgressDelay, and its Cancel lets the read run to its end unseen and drops
-// what it brings.
-std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> Velmora::loadOffThread(DataImport importer)
+// A read of a file that shares nothing with the window, on a thread of its own: a
+// progress dialog ("Reading <file> ...", objectName) shows once the read takes delay ms,
+// and its Cancel lets the read run to its end unseen (its result dropped): nothing is
+// given back then. A read still going when the program quits ends with it.
+template <class Result>
+std::optional<Result> Velmora::readOffThread(const QString &path, const QString &objectName, int delay,
+                                             std::function<Result()> read)
 {
     struct Run {
-        explicit Run(DataImport i) : importer(std::move(i)) {}
-        DataImport importer;
-        std::pair<std::shared_ptr<VlmTbModel>, Value> result;
+        std::function<Result()> read;
+        Result result;
     };
-    auto run = std::make_shared<Run>(std::move(importer));
-    run->importer.parent = nullptr;
-    const QString name = QFileInfo(run->importer.filename).fileName();
-    QThread *worker = QThread::create([run] { run->result = run->importer.load(); });
+    auto run = std::make_shared<Run>();
+    run->read = std::move(read);
+    const QString name = QFileInfo(path).fileName();
+    QThread *worker = QThread::create([run] { run->result = run->read(); });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     QEventLoop loop;
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     QProgressDialog dialog(translated("Reading {} ...").replace(QStringLiteral("{}"), name), translated("Cancel"), 0, 0, window());
-    setUpWaitProgress(dialog, QStringLiteral("tableImportProgress"), translated("Import"), importProgressDelay);
+    setUpWaitProgress(dialog, objectName, translated("Import"), delay);
     dialog.setValue(0);   // starts the clock of the minimum duration
     bool cancelled = false;
     const auto cancel = [&] {
@@ -2859,6 +2866,28 @@ std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> Velmora::loadOffThr
     if (watch)
         watch->wait();
     return std::move(run->result);
+}
+
+// The array and workbook readers ran on the window's thread: 10^8 numbers of an ".npy"
+// held the window 1.6 s, with no word and no way out. They read on a thread of their
+// own (they share nothing with the window; the workbook store, read through HDF5, and
+// the wizard's text tables stay here).
+std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> Velmora::loadOffThread(DataImport importer)
+{
+    importer.parent = nullptr;
+    const QString path = importer.filename;
+    auto shared = std::make_shared<DataImport>(std::move(importer));
+    return readOffThread<std::pair<std::shared_ptr<VlmTbModel>, Value>>(path, QStringLiteral("tableImportProgress"),
+                                                                         importProgressDelay, [shared] { return shared->load(); });
+}
+
+// The measurement readers ran on the window's thread: an SPE file of some gigabytes,
+// or an xdat or ABF recording as large, held the window for seconds with no word and
+// no way out. The readers share nothing with the window.
+std::optional<LoadResult> Velmora::loadMeasurementOffThread(const QString &path, qint64 rate)
+{
+    return readOffThread<LoadResult>(path, QStringLiteral("measurementLoadProgress"), importProgressDelay,
+                                     [path, rate] { return DataLoad(path, rate).read(); });
 }
 
 size_t Velmora::exportOffThread(std::vector<VLMModel::TableExportStep> steps)

@@ -400,9 +400,10 @@ public:
     void curvefitapply(const CurveFitApplied &applied, VlmTablePanel *source = nullptr);
     QPointer<QWidget> fitobj;   // the newest curve-fit window
 
-    // A table file read without the wizard (".npy", ".npz", ".xls", ".xlsx") is read on a
-    // thread of its own; one still being read after this many milliseconds shows a
-    // progress dialog ("tableImportProgress") whose Cancel drops it.
+    // A table file read without the wizard (".npy", ".npz", ".xls", ".xlsx"), and every
+    // measurement file, is read on a thread of its own; one still being read after this
+    // many milliseconds shows a progress dialog ("tableImportProgress",
+    // "measurementLoadProgress") whose Cancel drops it.
     int importProgressDelay = 400;
 
     // ---- save ----
@@ -502,6 +503,13 @@ public:
     void importResult(const QString &fnload = QString());
     // importer.load() on a thread of its own: nothing when the user cancelled the read.
     std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> loadOffThread(DataImport importer);
+    // DataLoad(path, rate).read() on a thread of its own, behind the progress dialog
+    // "measurementLoadProgress" once it takes importProgressDelay: nothing when the user
+    // cancelled the read.
+    std::optional<LoadResult> loadMeasurementOffThread(const QString &path, qint64 rate);
+    template <class Result>
+    std::optional<Result> readOffThread(const QString &path, const QString &objectName, int delay,
+                                        std::function<Result()> read);
     // Runs the steps of a table export on a thread of their own, one after the other;
     // the number of steps done (fewer when the user cancelled). The first error of a
     // step ends the run and is raised here.

@@ -137,6 +137,55 @@ TEST(MainFileEntrances, ContentOfMeasurementFilesArrives)
     EXPECT_EQ(sweep["Voltage"].size(), 8);
 }
 
+TEST(MainFileEntrances, AMeasurementFileIsReadBehindAProgressDialogWhoseCancelBringsNothingIn)
+{
+    // The measurement readers read on a thread of their own; on the window's thread an
+    // SPE file of some gigabytes held the window for seconds without a word.
+    Window w;
+    test::TempDir dir;
+    fixtures::Spe spe;
+    spe.width = 1340;
+    spe.height = 100;
+    spe.frames = 200;
+    spe.data = QByteArray(qsizetype(spe.width) * spe.height * spe.frames * 2, '\x01');
+    const QString path = test::writeFile(dir, "kinetics.spe", spe.build());
+    w->importProgressDelay = 0;
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (auto *p : w->window()->findChildren<QProgressDialog *>("measurementLoadProgress"))
+            if (p->isVisible() && !shown) {
+                shown = true;
+                EXPECT_EQ(p->labelText(), "Reading kinetics.spe ...");
+                QTest::mouseClick(p->findChild<QPushButton *>(), Qt::LeftButton);
+            }
+    });
+    const std::vector<std::pair<const char *, std::function<void()>>> roads = {
+        {"the dialog", [&] { w->loadfile(path); }},
+        {"a drop", [&] { w->dragloadfilewntrance({path}); }},
+    };
+    for (const auto &[road, load] : roads) {
+        SCOPED_TRACE(road);
+        shown = false;
+        poll.start(1);
+        load();
+        poll.stop();
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(test::items(*w, "Folder1", "Data").isEmpty());
+        EXPECT_TRUE(w.dialogs->boxes().empty());
+    }
+
+    // Left to its end, the same read brings the frames in.
+    w->importProgressDelay = 60000;
+    w->loadfile(path);
+    const QStringList names = test::items(*w, "Folder1", "Data");
+    ASSERT_EQ(names.size(), 1);
+    auto data = std::dynamic_pointer_cast<VlmSpeData>(dataItem(w, "Folder1", names[0]));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->keys().size(), 200);
+    EXPECT_EQ(status(w), "File load success!");
+}
+
 TEST(MainFileEntrances, WithoutASelectedFolderEachFileGetsANewOne)
 {
     Window w;
