@@ -8616,6 +8616,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The %1 axis has automatic ticks, so &quot;FixedLocator&quot; has no tick positions to keep for it. Choose another locator for the %1 axis; nothing was applied.</source>
         <translation>%1 轴的刻度是自动的，因此“FixedLocator”没有可沿用的刻度位置。请为 %1 轴选择其他定位器；未应用任何设置。</translation>
     </message>
+    <message>
+        <source>The %1 axis&apos;s major ticks need a count of at least 1: &quot;%2&quot; cannot place ticks with 0. Set a count of 1 or more; nothing was applied.</source>
+        <translation>%1 轴的主刻度数至少为 1：“%2”无法以 0 放置刻度。请设为 1 或更大；未应用任何设置。</translation>
+    </message>
 </context>
 <context>
     <name>SampleRecordViewer</name>

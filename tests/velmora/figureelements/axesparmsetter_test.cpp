@@ -18,6 +18,7 @@
 #include "plot/figurecanvas.h"
 #include "plot/text.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -346,6 +347,83 @@ TEST_F(AxesSetter, FixedTicksChosenForAnAutomaticAxisAreRefusedInWords)
         EXPECT_EQ(w->setupio().axesparm("ax0").toRecord().at(QStringLiteral("%1axisparm").arg(c.axis)).toRecord().at(
                       QStringLiteral("%1locator").arg(c.axis)),
                   Value("AutoLocator"));
+    }
+}
+
+// A major tick count of 0 where the locator needs at least one (MaxNLocator's intervals
+// on the y tab, whose box goes down to 0; LogLocator's ticks) is refused in words, in
+// English and Chinese, by OK, Apply and "Apply to all axes": nothing is applied and the
+// dialog keeps its edits. A count of 1 is then taken, with the minor count at its 0.
+TEST_F(AxesSetter, AZeroTickCountIsRefusedInWords)
+{
+    enum class Press { Ok, Apply, ApplyAll };
+    struct Case {
+        const char *axis;
+        QComboBox *AxesEdit::*locator;
+        const char *kind;
+        QSpinBox *AxesEdit::*count;
+        Press press;
+        bool chinese;
+        const char *starts;              // %1: the axis
+    };
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    const char *majorEn = "The %1 axis's major ticks need a count of at least 1";
+    int round = 0;
+    for (const Case &c : {Case{"y", &AxesEdit::ymajorlocator, "MaxNLocator", &AxesEdit::spinBox_ymaxlocator_nbins, Press::Ok, false, majorEn},
+                          Case{"y", &AxesEdit::ymajorlocator, "MaxNLocator", &AxesEdit::spinBox_ymaxlocator_nbins, Press::Apply, true, "%1 轴的主刻度数至少为 1"},
+                          Case{"y", &AxesEdit::ymajorlocator, "MaxNLocator", &AxesEdit::spinBox_ymaxlocator_nbins, Press::ApplyAll, false, majorEn},
+                          Case{"y", &AxesEdit::ymajorlocator, "LogLocator", &AxesEdit::spinbox_yloglocator_numticks, Press::Ok, false, majorEn}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.axis, c.kind, c.starts).toStdString());
+        struct Language {
+            QTranslator *tr;
+            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
+            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
+        } language(c.chinese ? &zh : nullptr);
+        AxesParmSetter *d = doubleClickAxes(*w, "ax0");
+        ASSERT_TRUE(d);
+        QPointer<AxesParmSetter> alive(d);
+        const Record before = w->setupio().axesparm("ax0").toRecord();
+        AxesEdit *e = d->setwidget;
+        const QString title = QStringLiteral("Zero %1 %2").arg(c.axis).arg(++round);
+        e->axtitleEdit->setText(title);
+        (e->*c.locator)->setCurrentText(c.kind);
+        QSpinBox *count = e->*c.count;
+        count->setFocus();
+        count->selectAll();
+        QTest::keyClicks(count, "0");
+        ASSERT_EQ(count->value(), 0);
+        QPushButton *button = c.press == Press::Ok ? d->bt_ok : c.press == Press::Apply ? d->bt_apply : e->applyaxset;
+        // The window's own warning waits for its answer: it is read and closed from a timer.
+        QStringList said;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                said << m->text();
+                m->close();
+            }
+        });
+        closer.start(20);
+        QTest::mouseClick(button, Qt::LeftButton);
+        closer.stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(alive);
+        EXPECT_TRUE(d->isVisible());
+        said << saidIn(d);
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said.front().startsWith(QString::fromUtf8(c.starts).arg(c.axis))) << said.front().toStdString();
+        EXPECT_FALSE(said.front().contains("Error")) << said.front().toStdString();
+        EXPECT_EQ(e->axtitleEdit->text(), title);
+        EXPECT_EQ(count->value(), 0);
+        EXPECT_NE(ax0->get_title(), title);
+        EXPECT_EQ(w->setupio().axesparm("ax0").toRecord(), before);
+
+        count->setValue(1);
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(alive) << (alive ? saidIn(d).join("|").toStdString() : std::string());
+        EXPECT_EQ(ax0->get_title(), title);
+        if (alive) d->close();
     }
 }
 

@@ -473,6 +473,53 @@ TEST_F(Figure, ADictionaryTheFigureRefusesChangesNothingAndIsSaid)
     d->close();
 }
 
+// What no axis can take is said in words that name the axes, where the figure's refusal
+// named a record path: fixed ticks chosen for automatic ticks, a major tick count of 0.
+// OK and Apply then change nothing and the dialog keeps its edits.
+TEST_F(Figure, AxesPartsNoAxisCanTakeAreRefusedInWords)
+{
+    struct Case {
+        const char *what;
+        std::function<void(AxesEdit *)> edit;
+        bool ok;
+        const char *starts;
+    };
+    const std::vector<Case> cases{
+        {"fixed ticks", [](AxesEdit *e) { e->xmajorlocator->setCurrentText("FixedLocator"); }, true,
+         "ax1: The x axis has automatic ticks"},
+        {"zero intervals", [](AxesEdit *e) {
+             e->ymajorlocator->setCurrentText("MaxNLocator");
+             e->spinBox_ymaxlocator_nbins->setValue(0);
+         }, false, "ax1: The y axis's major ticks need a count of at least 1"},
+        {"zero log ticks", [](AxesEdit *e) {
+             e->ymajorlocator->setCurrentText("LogLocator");
+             e->spinbox_yloglocator_numticks->setValue(0);
+         }, true, "ax1: The y axis's major ticks need a count of at least 1"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FigureParamEditer *d = open();
+        ASSERT_NE(d, nullptr);
+        const Record before = w->figureoptions();
+        QSignalSpy spy(d, &FigureParamEditer::parmSignal);
+        d->axesEditor("ax0")->axtitleEdit->setText("never");
+        c.edit(d->axesEditor("ax1"));
+        (c.ok ? d->bt_ok : d->bt_apply)->click();
+        EXPECT_EQ(spy.count(), 0);
+        EXPECT_TRUE(d->isVisible());
+        QMessageBox *box = nullptr;
+        for (auto *b : d->findChildren<QMessageBox *>())
+            if (b->isVisible()) box = b;
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->text().startsWith(c.starts)) << box->text().toStdString();
+        EXPECT_FALSE(box->text().contains("Error")) << box->text().toStdString();
+        box->close();
+        EXPECT_EQ(d->axesEditor("ax0")->axtitleEdit->text(), "never");
+        EXPECT_EQ(ax0->get_title(), "");
+        EXPECT_EQ(w->figureoptions(), before);
+        d->bt_cancel->click();
+    }
+}
+
 TEST_F(Figure, TheSingleAxesDialogAppliesToAllAxes)
 {
     w->expandall();

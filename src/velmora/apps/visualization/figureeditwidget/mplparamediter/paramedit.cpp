@@ -492,6 +492,17 @@ bool FigureParamEditer::handOver(bool ok)
 {
     try {
         const Record edited = readallparm();
+        // What no axis can take (fixed ticks without positions, a tick count of 0) is
+        // said in words, naming the axes, where the figure's refusal named a record path.
+        for (const auto &[name, editor] : axEditer) {
+            const QString why = vlmfig::Fig2DCore::axesPartsRefusal(recordAt(recordAt(edited, QStringLiteral("axesparm")), name));
+            if (why.isEmpty()) continue;
+            auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("paramedit", "Warning"),
+                                        QStringLiteral("%1: %2").arg(name, why), QMessageBox::Ok, this);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+            return false;
+        }
         if (window_) {
             window_->applyfigureoptions(edited);
             applied_ = true;

@@ -266,7 +266,41 @@ QString noFixedTicksText(const QString &axis)
         .arg(axis);
 }
 
+// The words for a major tick count of 0 where the locator needs at least one, or empty:
+// MaxNLocator's intervals (the y and z tabs' box goes down to 0) and LogLocator's ticks.
+// The model refused such a count with its record path ("yaxisparm['ylctvalue']['nbins']:
+// 0 is outside 1 to 1000"), and matplotlib cannot place ticks with it (a division by
+// zero); the dialog says it in words. The minor count is not looked at: no axis takes
+// the minor locator of the editor, and choosing MaxNLocator puts it at 0.
+QString zeroTickCountText(const Record &parts)
+{
+    for (const char *letter : {"x", "y", "z"}) {
+        const QString l = QLatin1String(letter);
+        const Value &axis = parts.value(l + QStringLiteral("axisparm"));
+        if (!axis.isRecord()) continue;
+        const Record &r = axis.toRecord();
+        const QString kind = r.value(l + QStringLiteral("locator")).asString();
+        const Value &params = r.value(l + QStringLiteral("lctvalue"));
+        const QString key = kind == u"MaxNLocator" ? QStringLiteral("nbins")
+                            : kind == u"LogLocator" ? QStringLiteral("numticks")
+                                                    : QString();
+        if (key.isEmpty() || !params.isRecord()) continue;
+        const Value &count = params.toRecord().value(key);
+        if (!count.isNumber() || count.toDouble() != 0) continue;
+        return tr2("The %1 axis's major ticks need a count of at least 1: \"%2\" cannot place ticks with 0. "
+                   "Set a count of 1 or more; nothing was applied.")
+            .arg(l, kind);
+    }
+    return {};
+}
+
 } // namespace
+
+QString Fig2DCore::axesPartsRefusal(const Record &parts)
+{
+    if (const QString axis = axisWithoutFixedTicks(parts); !axis.isEmpty()) return noFixedTicksText(axis);
+    return zeroTickCountText(parts);
+}
 
 // ---- node names -------------------------------------------------------------------
 
@@ -1107,8 +1141,8 @@ figureeditwidget::AxesParmSetter *Fig2DCore::openaxessetter(const QString &axobn
     // "Apply to all axes" of the editor: its parts go to every axes that has them (left
     // unconnected, the button would do nothing when pressed).
     connect(dialog->setwidget, &figureeditwidget::AxesEdit::applyall, this, [this](const QString &, const Record &parts) {
-        if (const QString axis = axisWithoutFixedTicks(parts); !axis.isEmpty()) {
-            warn(tr2("Warning"), noFixedTicksText(axis));
+        if (const QString why = axesPartsRefusal(parts); !why.isEmpty()) {
+            warn(tr2("Warning"), why);
             return;
         }
         try {
@@ -1129,8 +1163,8 @@ figureeditwidget::AxesParmSetter *Fig2DCore::openaxessetter(const QString &axobn
     connect(dialog, &figureeditwidget::AxesParmSetter::parmSignal, this, [this, dialog](const Record &r, const QString &name) {
         try {
             // The editor gives the parts it shows; the rest of the stored record (its kind) stays.
-            if (const QString axis = axisWithoutFixedTicks(r); !axis.isEmpty()) {
-                dialog->refuse(noFixedTicksText(axis));
+            if (const QString why = axesPartsRefusal(r); !why.isEmpty()) {
+                dialog->refuse(why);
                 return;
             }
             requireDrawableTexts(r, fig()->rc());

@@ -224,6 +224,9 @@ public:
     // its limits brought up to date), shown; OK and Apply hand its record to the setup
     // model, and a record the model refuses is said and changes nothing.
     figureeditwidget::AxesParmSetter *openaxessetter(const QString &axobname);
+    // What an axes editor's parts ask that no axis can take, in words, or empty: fixed
+    // ticks for an axis without tick positions, a tick count of 0 where one is needed.
+    static QString axesPartsRefusal(const Record &parts);
     QPointer<figureeditwidget::AxesParmSetter> axediter;
 
     // ---- figure options
