@@ -4615,6 +4615,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>列 %1 包含 %2 类型的值，不是数字。</translation>
     </message>
     <message>
+        <source>numpy boolean subtract, the `-` operator, is not supported, use the bitwise_xor, the `^` operator, or the logical_xor function instead.</source>
+        <translation>不支持 numpy 布尔值减法（`-` 运算符），请改用 bitwise_xor、`^` 运算符或 logical_xor 函数。</translation>
+    </message>
+    <message>
         <source>could not convert string to float: &apos;%1&apos;</source>
         <translation>无法将字符串转换为浮点数：“%1”</translation>
     </message>

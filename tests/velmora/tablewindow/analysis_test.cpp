@@ -264,6 +264,35 @@ TEST(StatisticsCatalogue, MeanStdAndVarLeaveTextColumnsOut)
     EXPECT_THROW(SimpleEval::ptp(df, 1), TypeError);
 }
 
+// Truth values: NumPy refuses the peak-to-peak value and the percentiles of a block of
+// truth values alone (they gave 1 or 0); beside a number column the block is one of
+// objects, whose arithmetic takes them as 1 and 0; the median and the mean take them so.
+TEST(StatisticsCatalogue, TruthValuesAloneHaveNoPeakToPeakValueNorPercentile)
+{
+    const auto truths = [](std::vector<std::uint8_t> v) { return frame::ColumnInput(frame::Column::boolean(frame::Array<std::uint8_t>(std::move(v)))); };
+    const frame::DataFrame alone = frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), truths({1, 0, 1})}, {frame::Scalar("B"), truths({0, 0, 1})}});
+    for (const StatAxis axis : {StatAxis(0), StatAxis(1), StatAxis()}) {
+        EXPECT_THROW(SimpleEval::ptp(alone, axis), TypeError);
+        EXPECT_THROW(SimpleEval::percentile(alone, QStringLiteral("50"), axis), TypeError);
+    }
+    const frame::DataFrame mixed = frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), truths({1, 0, 1})}, {frame::Scalar("B"), frame::ColumnInput(std::vector<double>{1, 2, 5})}});
+    // np.ptp(df.to_numpy(), axis), np.median(bools, 0), np.mean(bools, 0)
+    const std::pair<StatValues, std::vector<double>> cases[] = {
+        {SimpleEval::ptp(mixed, 0), {1.0, 4.0}},
+        {SimpleEval::ptp(mixed, 1), {0.0, 2.0, 4.0}},
+        {SimpleEval::ptp(mixed, std::nullopt), {5.0}},
+        {SimpleEval::median(alone, 0), {1.0, 0.0}},
+        {SimpleEval::mean(alone, 0), {2.0 / 3.0, 1.0 / 3.0}},
+    };
+    for (const auto &[got, want] : cases) {
+        SCOPED_TRACE(got.name.toStdString());
+        ASSERT_EQ(got.values.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) EXPECT_DOUBLE_EQ(got.values[i], want[i]) << i;
+    }
+}
+
 TEST(StatisticsDialog, RowsFollowTheChosenStatistic)
 {
     SimpleEval dialog(cleanBlock());

@@ -155,6 +155,21 @@ std::vector<frame::Scalar> frameLabels(const frame::DataFrame &data, StatAxis ax
     return labels;
 }
 
+// NumPy subtracts the largest and the smallest value for the peak-to-peak value and the
+// neighbouring order statistics for a percentile, which it refuses on a block of truth
+// values alone (a mend: such a block gave 1 or 0 where NumPy gives no value). Beside a
+// column of numbers the block is one of objects to NumPy, whose arithmetic takes the
+// truth values as 1 and 0, as the reductions here do.
+void refuseTruthValuesAlone(const frame::DataFrame &data)
+{
+    if (data.cols() == 0) return;
+    for (std::int64_t j = 0; j < data.cols(); ++j)
+        if (data.columnAt(j)->dtype() != frame::DType::Bool) return;
+    throw TypeError(QCoreApplication::translate("VlmTablePanel",
+                                                "numpy boolean subtract, the `-` operator, is not supported, use the "
+                                                "bitwise_xor, the `^` operator, or the logical_xor function instead."));
+}
+
 StatAxis axisOf(const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) return std::nullopt;
@@ -188,6 +203,7 @@ const std::vector<StatEntry> &SimpleEval::formuladict()
 
 StatValues SimpleEval::ptp(const frame::DataFrame &data, StatAxis axis)
 {
+    refuseTruthValuesAlone(data);
     return {reduce(data, axis,
                    [](std::vector<double> &v) {
                        if (v.empty() || anyNaN(v)) return kNaN;
@@ -204,6 +220,7 @@ StatValues SimpleEval::percentile(const frame::DataFrame &data, const QString &q
     if (!ok) throw ValueError(QCoreApplication::translate("VlmTablePanel", "could not convert string to float: '%1'").arg(q));
     if (!(qv >= 0.0 && qv <= 100.0))
         throw ValueError(QCoreApplication::translate("VlmTablePanel", "Percentiles must be in the range [0, 100]"));
+    refuseTruthValuesAlone(data);
     return {reduce(data, axis, [qv](std::vector<double> &v) { return linearPercentile(v, qv); }), {},
             QStringLiteral("percentile_%1").arg(q)};
 }
