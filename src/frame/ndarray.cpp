@@ -63,19 +63,22 @@ NDArray NDArray::textRows(const std::vector<std::vector<Scalar>> &rows, int widt
         if (std::int64_t(row.size()) != c)
             throw ValueError("setting an array element with a sequence. The requested array has an inhomogeneous shape after 1 dimensions.");
         for (const Scalar &v : row) {
-            QString s = v.str();
-            // Cut to `width` code points (a surrogate pair is one).
-            qsizetype units = 0;
-            int points = 0;
-            while (units < s.size() && points < width) {
-                units += (s[units].isHighSurrogate() && units + 1 < s.size()) ? 2 : 1;
-                ++points;
-            }
-            s.truncate(units);
-            flat.emplace_back(std::move(s));
+            flat.emplace_back(cutText(v.str(), width));
         }
     }
     return NDArray({r, c}, Column::object(std::move(flat)));
+}
+
+QString NDArray::cutText(QString s, int width)
+{
+    qsizetype units = 0;
+    int points = 0;
+    while (units < s.size() && points < width) {
+        units += (s[units].isHighSurrogate() && units + 1 < s.size()) ? 2 : 1;
+        ++points;
+    }
+    s.truncate(units);
+    return s;
 }
 
 Scalar NDArray::at(std::int64_t r, std::int64_t c) const

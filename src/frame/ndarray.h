@@ -26,6 +26,9 @@ public:
     // A fixed-width text array (NumPy "U<width>"): each entry becomes its str() cut to
     // `width` characters (code points), as np.array(rows, dtype="U20") does.
     static NDArray textRows(const std::vector<std::vector<Scalar>> &rows, int width);
+    // A text cut to its first `width` characters (code points: a surrogate pair is one),
+    // as one entry of a NumPy "U<width>" array holds it.
+    static QString cutText(QString s, int width);
 
     int ndim() const { return int(shape_.size()); }
     const std::vector<std::int64_t> &shape() const { return shape_; }

@@ -367,6 +367,23 @@ TEST(ClusterTool, FitsOnEveryMethodPageAndLogsEachRun)
     EXPECT_EQ(t->fitcounts, 9);
 }
 
+// Names and units are cut to 20 characters, a character beyond U+FFFF counted as one:
+// a cut of 20 UTF-16 units kept ten of them, or half of the tenth.
+TEST(ClusterTool, RecordCutsNamesToTwentyCharactersBeyondTheFirstPlaneToo)
+{
+    const QString tau = QString::fromUcs4(U"\U0001D70F");   // MATHEMATICAL ITALIC SMALL TAU
+    VlmArray data = sheet();
+    data.setNames(QStringList{tau.repeated(15), QStringLiteral("d") + tau.repeated(24), "tag"});
+    data.setUnits(QStringList{tau + QStringLiteral("s"), QStringLiteral("pA") + tau.repeated(19), ""});
+    Tool t(data);
+    ASSERT_TRUE(t.fit());
+    QTest::mouseClick(t->pbt_record, Qt::LeftButton);
+    ASSERT_TRUE(t->record);
+    const VlmArray &one = *t->record->sheet;
+    EXPECT_EQ(one.names(), (QStringList{tau.repeated(15), QStringLiteral("d") + tau.repeated(19), "label"}));
+    EXPECT_EQ(one.units(), (QStringList{tau + QStringLiteral("s"), QStringLiteral("pA") + tau.repeated(18), ""}));
+}
+
 TEST(ClusterTool, RecordsFitsSideBySideAndAppliesThemOnce)
 {
     Tool t;

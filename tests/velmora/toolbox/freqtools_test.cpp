@@ -61,6 +61,11 @@ TEST(FreqAnalysis, ColumnPairsHeaderAndRoles)
         {"spectrum", {"pA"}, withScaling(kParm, "spectrum"), "$pA^2$"},
         {"a unit of 14 characters is cut", {"abcdefghijklmn"}, kParm, "$abcdefghijklmn^2/Hz"},
         {"a unit of 13 characters fits", {"abcdefghijklm"}, kParm, "$abcdefghijklm^2/Hz$"},
+        // A character beyond U+FFFF is one of the 20 (a cut of UTF-16 units halved it).
+        {"a unit of 13 characters beyond the first plane fits", {QString::fromUcs4(U"\U0001D70F").repeated(13)}, kParm,
+         "$" + QString::fromUcs4(U"\U0001D70F").repeated(13) + "^2/Hz$"},
+        {"a unit of 14 such characters is cut", {QString::fromUcs4(U"\U0001D70F").repeated(14)}, kParm,
+         "$" + QString::fromUcs4(U"\U0001D70F").repeated(14) + "^2/Hz"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

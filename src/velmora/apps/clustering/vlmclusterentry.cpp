@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
+#include "frame/ndarray.h"
 #include "frame/reshape.h"
 #include "velmora/apps/clustering/vlmcluster.h"
 
@@ -25,14 +26,15 @@ QString text(const char *source) { return QCoreApplication::translate("Clusterin
 const QStringList kHeaderRows{"Name", "Label", "Unit", "dtype"};
 
 // The header of a block of columns: Name, Label, Unit and dtype rows, each text cut to
-// its first 20 characters.
+// its first 20 characters (code points: a character beyond U+FFFF is one, where a cut of
+// 20 UTF-16 units kept fewer and could halve such a character).
 frame::DataFrame blockHeader(const QStringList &names, const QStringList &units, const QStringList &dtypes)
 {
     std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
     const QStringList letters = iter_all_strings(names.size()).toList();
+    const auto cut = [](const QString &s) { return frame::NDArray::cutText(s, 20); };
     for (qsizetype c = 0; c < names.size(); ++c)
-        columns.emplace_back(letters[c], QStringList{names[c].left(20), QStringLiteral("None"), units[c].left(20),
-                                                     dtypes[c].left(20)});
+        columns.emplace_back(letters[c], QStringList{cut(names[c]), QStringLiteral("None"), cut(units[c]), cut(dtypes[c])});
     return frame::DataFrame::fromColumns(columns, frame::Index(kHeaderRows));
 }
 

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "dsp/spectral.h"
 #include "frame/dataframe.h"
+#include "frame/ndarray.h"
 #include "velmora/widget/daravevevidazod/nanoporestore.h"
 #include "velmora/widget/toolwidget/psdparam.h"
 
@@ -97,7 +98,7 @@ FreqResult FreqAnalysis::psd(const Record &parm) const
         const QString rows[4][2] = {{"Frequency", "PSD"}, {"X", "Y"}, {"Hz", unit}, {"float64", "float64"}};
         for (int r = 0; r < 4; ++r)
             for (const QString &entry : rows[r])
-                header[size_t(r)].push_back(frame::Scalar(entry.left(20)));
+                header[size_t(r)].push_back(frame::Scalar(frame::NDArray::cutText(entry, 20)));   // 20 code points
     }
     // One row per frequency bin, the columns side by side (lettered by the sheet).
     const size_t bins = columns.empty() ? 0 : columns.front().size();
