@@ -8573,6 +8573,13 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>Superlets</name>
+    <message>
+        <source>The signal holds samples that are not numbers (NaN or infinite); it has no superlet map.</source>
+        <translation>信号中含有非数值的采样点（NaN 或无穷大），无法生成超小波时频图。</translation>
+    </message>
+</context>
+<context>
     <name>velmora::listchooser::Dialog</name>
     <message>
         <source>Dialog</source>

@@ -903,6 +903,35 @@ TEST(ToolboxSuperletBatch, BadSettingsComputeNothing)
     }
 }
 
+// One sample that is no number spreads through every frequency's transform: the map of
+// such a signal is NaN throughout. The batch wrote it as an empty figure and said it had
+// finished; the current signal's map said only that its image held no finite value.
+TEST(ToolboxSuperletBatch, SignalsWhoseSamplesAreNotNumbersSayWhy)
+{
+    for (const float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+        std::vector<float> samples = test::plantedSamples(6000, 3000);
+        samples[2150] = bad;
+        const auto model = nanoporestore::initdata(test::traceRecord(samples, kRate, {{2100, 2400}}));
+        test::TempDir dir;
+        const RunSeen seen = runBatch(model, superletRecord(dir.path(), true, true), &RunBatch::runsuperlets);
+        EXPECT_TRUE(seen.problem.startsWith("signal0: ")) << seen.problem.toStdString();
+        EXPECT_TRUE(seen.problem.contains("not numbers")) << seen.problem.toStdString();
+        EXPECT_TRUE(filesIn(dir.path()).isEmpty()) << bad;
+    }
+    std::vector<float> samples = test::plantedSamples(12000, 3000);
+    samples[3000] = std::nanf("");
+    test::Toolbox t;
+    t->initdata(test::traceRecord(samples, kRate, {{2500, 3500}}));
+    test::answerDialog<nptbdialog::SuperletsparamEditerDialog>([&](nptbdialog::SuperletsparamEditerDialog &d) {
+        d.lineEdit_ds->setText("10");
+        d.lineEdit_endfs->setText("2000");
+    });
+    t->actioncontainer["actionSuperlets"]->trigger();
+    EXPECT_TRUE(t->linecontainer.isEmpty());
+    ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+    EXPECT_TRUE(t.dialogs->boxes[0].text.contains("not numbers")) << t.dialogs->boxes[0].text.toStdString();
+}
+
 // ---- the stand-alone STFT program ------------------------------------------------------------
 
 TEST(ToolboxStftProgram, WritesTheAnalysedSignalsOfAModelFile)

@@ -3,7 +3,10 @@
 #include "core/errors.h"
 #include "dsp/superlet.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+
+#include <cmath>
 
 namespace velmora {
 
@@ -52,6 +55,14 @@ SuperletMap superletsrun(std::span<const double> data, double f, const Record &s
 SuperletMap superletsrun(std::span<const double> data, double f, const Record &s, const std::atomic<bool> *stop)
 {
     checkSuperletSettings(f, s, data.size());
+    // A sample that is no number spreads through every frequency's transform (the
+    // responses are taken in the frequency domain), so the map was NaN throughout: a batch
+    // wrote it as an empty figure and said it had finished, a window said only that the
+    // map's image held no finite value.
+    for (double v : data)
+        if (!std::isfinite(v))
+            throw ValueError(QCoreApplication::translate(
+                "Superlets", "The signal holds samples that are not numbers (NaN or infinite); it has no superlet map."));
     const qint64 ds = whole(s, "ds");
     const double endfs = double(whole(s, "endfs"));
     SuperletMap out;
