@@ -1011,6 +1011,37 @@ TEST(UnpivotWindow, IdAndValueFieldsMakeALongSheet)
 // The unpivot of a long sheet is worked out off the window's thread under a progress
 // dialog: the sheet it adds is the one worked out at once, undo and redo keep it, and
 // Cancel (the button or Escape) adds none; a short sheet shows no dialog.
+// The redo of an undone step that made a long sheet: Cancel and Escape of its progress
+// dialog leave the workbook (its sheets) and the step to redo; then a redo under the
+// dialog makes the sheet.
+void redoUnderProgress(TableWindow &w, const char *progress, const QStringList &sheets)
+{
+    const std::function<void(QProgressDialog *)> cancels[] = {
+        [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+        [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+    };
+    const int at = w->undoStack->index();
+    for (const auto &cancel : cancels) {
+        whenModal([&](QWidget *dialog) {
+            auto *d = qobject_cast<QProgressDialog *>(dialog);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->objectName(), QString::fromLatin1(progress));
+            cancel(d);
+        });
+        w->undoStack->redo();
+        QApplication::processEvents();
+        EXPECT_EQ(w.book->datalist(), sheets);
+        EXPECT_EQ(w->undoStack->index(), at);
+        EXPECT_TRUE(w->redoAction->isEnabled());
+    }
+    test::ShowSpy spy{QString::fromLatin1(progress)};
+    qApp->installEventFilter(&spy);
+    w->undoStack->redo();
+    qApp->removeEventFilter(&spy);
+    EXPECT_TRUE(spy.shown);
+    EXPECT_EQ(w->undoStack->index(), at + 1);
+}
+
 TEST(UnpivotWindow, ALongSheetIsUnpivotedUnderAProgressDialogThatCancels)
 {
     const std::int64_t n = 400'000;
@@ -1051,7 +1082,9 @@ TEST(UnpivotWindow, ALongSheetIsUnpivotedUnderAProgressDialogThatCancels)
     EXPECT_EQ(*w.book->currentdataindex, QStringLiteral("Sheet1_unpivot"));
     w->undoStack->undo();
     EXPECT_EQ(w.book->datalist(), QStringList{"Sheet1"});
-    w->undoStack->redo();
+    // A redo unpivots again under the dialog, as at first (it froze the window); its
+    // Cancel or Escape adds nothing and leaves the step to redo.
+    redoUnderProgress(w, "unpivotProgress", QStringList{"Sheet1"});
     ASSERT_TRUE(w.book->contains(QStringLiteral("Sheet1_unpivot")));
     EXPECT_EQ(text(w.book->at(QStringLiteral("Sheet1_unpivot"))), made);
 
@@ -1183,7 +1216,7 @@ TEST(CombineWindow, LongSheetsAreJoinedUnderAProgressDialogThatCancels)
     EXPECT_EQ(text(w.book->at(joined)), want);
     w->undoStack->undo();
     EXPECT_EQ(w.book->datalist(), (QStringList{"Sheet1", "Sheet2"}));
-    w->undoStack->redo();
+    redoUnderProgress(w, "concatProgress", QStringList{"Sheet1", "Sheet2"});
     ASSERT_TRUE(w.book->contains(joined));
     EXPECT_EQ(text(w.book->at(joined)), want);
 

@@ -420,7 +420,13 @@ TEST_P(LongStep, RunsUnderAProgressDialogThatCancelsAndAShortSheetShowsNone)
         EXPECT_EQ(e->undoStack->count(), 1);
         e->undoStack->undo();
         EXPECT_TRUE(sheetText(e.sheet()) == before);
+        // A redo works again, a long sheet on a worker under the dialog as at first (it
+        // worked on the window's thread, the window frozen without a word).
+        test::ShowSpy again(QString::fromLatin1(c.progress));
+        qApp->installEventFilter(&again);
         e->undoStack->redo();
+        qApp->removeEventFilter(&again);
+        EXPECT_EQ(again.shown, large) << rows;
         EXPECT_TRUE(sheetText(e.sheet()) == want);
         EXPECT_TRUE(e.dialogs->warnings.empty());
         if (!large) continue;
@@ -446,6 +452,20 @@ TEST_P(LongStep, RunsUnderAProgressDialogThatCancelsAndAShortSheetShowsNone)
             EXPECT_EQ(e->undoStack->count(), 1);
             EXPECT_EQ(e->undoStack->index(), 0);
             EXPECT_EQ(e->findChild<QProgressDialog *>(QString::fromLatin1(c.progress)), nullptr);
+        }
+        // A cancelled redo changes nothing and leaves the step to redo.
+        for (const auto &cancel : cancels) {
+            whenModal([&](QWidget *progress) {
+                auto *d = qobject_cast<QProgressDialog *>(progress);
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->objectName(), QString::fromLatin1(c.progress));
+                cancel(d);
+            });
+            e->undoStack->redo();
+            QApplication::processEvents();
+            EXPECT_TRUE(sheetText(e.sheet()) == before);
+            EXPECT_EQ(e->undoStack->count(), 1);
+            EXPECT_EQ(e->undoStack->index(), 0);
         }
         e->undoStack->redo();
         EXPECT_TRUE(sheetText(e.sheet()) == want);

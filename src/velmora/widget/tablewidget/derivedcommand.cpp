@@ -135,6 +135,23 @@ SheetName UnPivotcommand::derive(VlmTbModel &book)
     }
     computed_.reset();
     const UnpivotInfo &info = unpivotinfo;
+    // A long sheet is unpivoted on a worker, as at first.
+    if (book.currentdataindex) {
+        const VlmArray &sheet = book.at(*book.currentdataindex);
+        const qint64 cells = sheet.data().rows() * std::max<qint64>(sheet.data().cols(), 1);
+        if (cells >= (qint64(1) << 20)) {
+            SheetResult<VlmArray> result;
+            try {
+                workUnderProgress(cells, "unpivotProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "UnPivot"),
+                                  QT_TRANSLATE_NOOP("VlmTablePanel", "Unpivoting the sheet..."), [&] { result = unpivot(sheet, info); });
+            } catch (const std::exception &) {
+                // A sheet that cannot be unpivoted goes through the workbook, which tells why.
+                result = {};
+            }
+            if (result.ok && result.payload)
+                return book.addsheet(*book.currentdataindex + QStringLiteral("_unpivot"), std::move(*result.payload));
+        }
+    }
     return book.unpivottable(fields(info.id_vars), fields(info.value_vars));
 }
 
@@ -174,6 +191,21 @@ SheetName Concatcommand::derive(VlmTbModel &book)
         VlmArray sheet = std::move(*computed_);
         computed_.reset();
         return book.addconcatenated(contactparm, std::move(sheet));
+    }
+    // Long sheets are joined on a worker, as at first.
+    qint64 cells = 0;
+    for (const QString &name : contactparm.value(QStringLiteral("sheetlist")).asStringList())
+        if (book.contains(name)) cells += book.at(name).data().rows() * std::max<qint64>(book.at(name).data().cols(), 1);
+    if (cells >= (qint64(1) << 20)) {
+        std::optional<VlmArray> joined;
+        try {
+            workUnderProgress(cells, "concatProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "Concat"),
+                              QT_TRANSLATE_NOOP("VlmTablePanel", "Joining the sheets..."), [&] { joined = book.concatenated(contactparm); });
+        } catch (const std::exception &) {
+            // Sheets that cannot be joined go through the workbook, which tells why.
+            joined.reset();
+        }
+        if (joined) return book.addconcatenated(contactparm, std::move(*joined));
     }
     return book.concattable(contactparm);
 }

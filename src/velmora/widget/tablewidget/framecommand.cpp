@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "core/pyformat.h"
 #include "frame/datetime.h"
+#include "velmora/widget/basewidget/progressrun.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
 #include "velmora/widget/tablewidget/tabletool/normpanel.h"
@@ -47,6 +48,7 @@ void SheetCommand::redo()
         skipRedo_ = false;
         return;
     }
+    redoCancelled_ = false;
     try {
         doRedo();
         flag = true;
@@ -66,6 +68,7 @@ void SheetCommand::redo()
 
 void SheetCommand::cancelRedo()
 {
+    redoCancelled_ = true;
     QUndoStack *stack = table->undoStack;
     const int at = stack->index();
     // Run by the stack, the command stands at the stack's index, which the stack moves
@@ -84,10 +87,27 @@ void SheetCommand::cancelRedo()
     throw NothingDone{};
 }
 
+void SheetCommand::workUnderProgress(qint64 cells, const char *objectName, const char *title, const char *label,
+                                     const std::function<void()> &work)
+{
+    // The size from which the window's steps work on a worker.
+    constexpr qint64 kAtOnceCells = qint64(1) << 20;
+    if (cells < kAtOnceCells) {
+        work();
+        return;
+    }
+    const bool finished =
+        runUnderProgress(table, {QString::fromLatin1(objectName), QCoreApplication::translate("VlmTablePanel", title),
+                                 QCoreApplication::translate("VlmTablePanel", label), 0},
+                         [&](const std::atomic<bool> &, RunProgress &) { work(); });
+    if (!finished) cancelRedo();
+}
+
 void SheetCommand::tellfailure() const { qCWarning(logger).noquote() << text() << "failed:" << failure_; }
 
 void SheetCommand::undo()
 {
+    if (std::exchange(redoCancelled_, false)) return;
     try {
         doUndo();
         if (undoSetsFlag) flag = true;
@@ -247,6 +267,7 @@ void SheetEditCommand::doUndo()
 
 namespace {
 
+
 // Writes whole columns and the type names of the columns written into the header's
 // type row (VlmArray::replacedata leaves the header as it was).
 bool replaceColumns(VlmArray &sheet, const QStringList &letters, const frame::NDArray &values)
@@ -308,7 +329,18 @@ bool SeekAndSwapcommand::apply(VlmArray &sheet)
 {
     // The columns made beforehand serve the first redo only: kept past it, they would
     // hold a second copy of the columns once the step is undone.
-    const std::optional<std::vector<frame::ColumnPtr>> columns = std::exchange(columns_, std::nullopt);
+    std::optional<std::vector<frame::ColumnPtr>> columns = std::exchange(columns_, std::nullopt);
+    if (!columns) {
+        const qint64 cells = sheet.data().rows() * std::max<qint64>(parm.value(QStringLiteral("cols")).asStringList().size(), 1);
+        try {
+            workUnderProgress(cells, "replaceProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "Find and Replace"),
+                              QT_TRANSLATE_NOOP("VlmTablePanel", "Replacing the values of the columns..."),
+                              [&] { columns = sheet.seekandswapcolumns(parm); });
+        } catch (const std::exception &) {
+            // A request the pass refuses goes through the step itself, which tells why.
+            columns.reset();
+        }
+    }
     return sheet.seekandswap(parm, columns ? &*columns : nullptr);
 }
 
@@ -372,7 +404,10 @@ bool StandNormcommand::apply(VlmArray &sheet)
         return true;
     }
     // Computed whole before anything is written.
-    return replaceColumns(sheet, selectedcolumn, getvalue());
+    std::optional<frame::NDArray> values;
+    workUnderProgress(prevalve_.rows() * prevalve_.cols(), "normProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "Normalization"),
+                      QT_TRANSLATE_NOOP("VlmTablePanel", "Rescaling the columns..."), [&] { values = getvalue(); });
+    return replaceColumns(sheet, selectedcolumn, *values);
 }
 
 DeleteRowscommand::DeleteRowscommand(VlmTablePanel *table_, const std::vector<qint64> &existrows_)
@@ -534,7 +569,18 @@ bool SMOLScommand::apply(VlmArray &sheet)
 {
     // The line fitted beforehand serves the first redo only (kept, it would hold its
     // columns of fitted values and bands beside the sheet's for the life of the step).
-    const std::optional<frame::OlsFit> given = std::exchange(fit_, std::nullopt);
+    std::optional<frame::OlsFit> given = std::exchange(fit_, std::nullopt);
+    // A long sheet is fitted on a worker, as at first; a short one by olsfit itself.
+    if (!given && sheet.data().rows() >= (qint64(1) << 20)) {
+        try {
+            workUnderProgress(sheet.data().rows(), "olsProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "OLSFit"),
+                              QT_TRANSLATE_NOOP("VlmTablePanel", "Fitting the least-squares line..."),
+                              [&] { given = sheet.olsline(column); });
+        } catch (const std::exception &) {
+            // Columns the fit refuses go through the step itself, which tells why.
+            given.reset();
+        }
+    }
     const SheetResult<OlsFitResult> fit = sheet.olsfit(column, given ? &*given : nullptr);
     // The fit report goes into the analysis log on every redo; undo leaves it there.
     if (fit.ok && fit.payload) table->updatelog(fit.payload->report);

@@ -52,9 +52,17 @@ protected:
     // stays false and, unlike a failure, nothing is written to the error output.
     struct NothingDone {};
     // For a redo whose long work the user cancelled under its progress dialog: nothing
-    // has changed, and a redo the undo stack ran steps back once it has finished, so
-    // that the step is still there to redo. Throws NothingDone.
+    // has changed, and a redo the undo stack ran steps back once it has finished (an
+    // undo that puts nothing back), so that the step is still there to redo. Throws
+    // NothingDone.
     [[noreturn]] void cancelRedo();
+    // The work of a later redo, done as the step's first run does it: at once, or from
+    // 2^20 cells on on a worker under the progress dialog of that run (its object name,
+    // title and label, texts of the context "VlmTablePanel"), where the redo froze the
+    // window without a word. A cancelled dialog cancels the redo (cancelRedo); what the
+    // work throws is thrown again.
+    void workUnderProgress(qint64 cells, const char *objectName, const char *title, const char *label,
+                           const std::function<void()> &work);
     // The name of the window's current sheet (empty when it shows none).
     QString currentSheetname() const;
     // The tab position of the current sheet (-1 when it shows none).
@@ -72,6 +80,8 @@ protected:
 private:
     QString failure_;
     bool skipRedo_ = false;
+    // The last redo was cancelled: the undo the stack runs to step back puts nothing back.
+    bool redoCancelled_ = false;
 };
 
 // "Edit Cell": one value of the values frame ("data") or of the header table ("info").
