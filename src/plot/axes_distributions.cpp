@@ -547,6 +547,10 @@ std::vector<Annotation *> Axes::bar_label(BarContainer *container, const QString
         throw ValueError(QStringLiteral("'%1' is not a valid value for label_type; supported values are 'edge', 'center'")
                              .arg(labelType));
     const bool vertical = container->orientation != QLatin1String("horizontal");
+    // On an inverted value axis the labels stand beyond the bars' ends all the same, as
+    // matplotlib places them (they went inside the bars, over their ends).
+    const std::pair<double, double> ylim = get_ylim(), xlim = get_xlim();
+    const bool yInverted = ylim.first > ylim.second, xInverted = xlim.first > xlim.second;
     std::vector<std::vector<Point>> errs;
     if (container->errorbar && !container->errorbar->barlinecols.empty() && container->errorbar->barlinecols[0])
         errs = container->errorbar->barlinecols[0]->get_segments();
@@ -578,15 +582,19 @@ std::vector<Annotation *> Axes::bar_label(BarContainer *container, const QString
         }
         const double value = labelType == QLatin1String("center") ? sign(dat) * length : extrema;
         Point xy = labelType == QLatin1String("center") ? Point{xc, yc} : (vertical ? Point{xc, endpt} : Point{endpt, yc});
-        const Point xytext = vertical ? Point{0, sign(dat) * padding} : Point{sign(dat) * padding, 0};
+        const double direction = (vertical ? yInverted : xInverted) ? -1.0 : 1.0;
+        const Point xytext = vertical ? Point{0, direction * sign(dat) * padding} : Point{direction * sign(dat) * padding, 0};
         QString ha, va;
+        // Past the end away from the base: below a bar on an inverted axis (a NaN
+        // height takes the side of a negative one on it, of a positive one otherwise).
+        const bool towardsLow = (vertical ? yInverted : xInverted) ? dat > 0 : dat < 0;
         if (labelType == QLatin1String("center")) {
             ha = va = QStringLiteral("center");
         } else if (vertical) {
             ha = QStringLiteral("center");
-            va = dat < 0 ? QStringLiteral("top") : QStringLiteral("bottom");
+            va = towardsLow ? QStringLiteral("top") : QStringLiteral("bottom");
         } else {
-            ha = dat < 0 ? QStringLiteral("right") : QStringLiteral("left");
+            ha = towardsLow ? QStringLiteral("right") : QStringLiteral("left");
             va = QStringLiteral("center");
         }
         QString lbl;

@@ -76,6 +76,17 @@ def box():
     fig.canvas.draw()
     print("bar_label", [(a.get_text(), a.xy, a.get_ha(), a.get_va(), a.xyann) for a in t])
     print("bar_label center", [(a.get_text(), a.xy) for a in t2])
+    for vertical in (True, False):
+        fig, ax = plt.subplots()
+        if vertical:
+            bc = ax.bar([0, 1, 2], [3.25, -1.5, 2.0])
+            ax.invert_yaxis()
+        else:
+            bc = ax.barh([0, 1, 2], [3.25, -1.5, 2.0])
+            ax.invert_xaxis()
+        t = ax.bar_label(bc, padding=3)
+        print("bar_label inverted", "vertical" if vertical else "horizontal",
+              [(a.get_text(), a.xy, a.get_ha(), a.get_va(), a.xyann) for a in t])
 
 
 def violin():

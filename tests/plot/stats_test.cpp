@@ -503,6 +503,45 @@ TEST(BarLabel, EdgeAndCenterLabelsMatchMatplotlib)
     EXPECT_THROW(ax->bar_label(bc, {}, {{"fmt", "100%"}}), ValueError);
 }
 
+// On an inverted value axis the edge labels still stand beyond the bars' ends, away
+// from the base (matplotlib 3.6's bar_label, stats_reference.py).
+TEST(BarLabel, EdgeLabelsOnAnInvertedValueAxisStandBeyondTheBars)
+{
+    struct Want {
+        const char *text;
+        double x, y, offset;
+        const char *ha, *va;
+    };
+    const struct {
+        bool vertical;
+        Want want[3];
+    } cases[] = {
+        {true, {{"3.25", 0.0, 3.25, -3, "center", "top"}, {"-1.5", 1.0, -1.5, 3, "center", "bottom"}, {"2", 2.0, 2.0, -3, "center", "top"}}},
+        {false, {{"3.25", 3.25, 0.0, -3, "right", "center"}, {"-1.5", -1.5, 1.0, 3, "left", "center"}, {"2", 2.0, 2.0, -3, "right", "center"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.vertical ? "vertical" : "horizontal");
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        BarContainer *bc = c.vertical ? ax->bar({0, 1, 2}, {3.25, -1.5, 2.0}) : ax->barh({0, 1, 2}, {3.25, -1.5, 2.0});
+        if (c.vertical) ax->invert_yaxis();
+        else ax->invert_xaxis();
+        const auto t = ax->bar_label(bc, {}, {{"padding", 3}});
+        ASSERT_EQ(t.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const Want &w = c.want[i];
+            EXPECT_EQ(t[i]->get_text(), QString::fromLatin1(w.text));
+            EXPECT_DOUBLE_EQ(t[i]->get_xy().x, w.x);
+            EXPECT_DOUBLE_EQ(t[i]->get_xy().y, w.y);
+            EXPECT_EQ(c.vertical ? t[i]->get_xyann().y : t[i]->get_xyann().x, w.offset);
+            EXPECT_EQ(c.vertical ? t[i]->get_xyann().x : t[i]->get_xyann().y, 0.0);
+            EXPECT_EQ(t[i]->get_ha(), QString::fromLatin1(w.ha));
+            EXPECT_EQ(t[i]->get_va(), QString::fromLatin1(w.va));
+        }
+    }
+}
+
 TEST(Pie, ShadowsLieDarkBehindTheWedges)
 {
     Figure fig({{"figsize", List{4, 4}}, {"dpi", 100}});
