@@ -8631,6 +8631,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The %1 axis&apos;s major ticks need a count of at least 1: &quot;%2&quot; cannot place ticks with 0. Set a count of 1 or more; nothing was applied.</source>
         <translation>%1 轴的主刻度数至少为 1：“%2”无法以 0 放置刻度。请设为 1 或更大；未应用任何设置。</translation>
     </message>
+    <message>
+        <source>The bottom edge of the axes (%1) must lie below the top edge (%2): &quot;bottom&quot; and &quot;top&quot; are positions measured from the bottom of the figure, from 0 to 1. Nothing was applied.</source>
+        <translation>坐标区的下边缘（%1）必须低于上边缘（%2）：“下”和“上”是从图形底部量起的位置，取值 0 到 1。未应用任何设置。</translation>
+    </message>
+    <message>
+        <source>The left edge of the axes (%1) must lie left of the right edge (%2): &quot;left&quot; and &quot;right&quot; are positions measured from the left of the figure, from 0 to 1. Nothing was applied.</source>
+        <translation>坐标区的左边缘（%1）必须在右边缘（%2）的左侧：“左”和“右”是从图形左侧量起的位置，取值 0 到 1。未应用任何设置。</translation>
+    </message>
 </context>
 <context>
     <name>SampleRecordViewer</name>

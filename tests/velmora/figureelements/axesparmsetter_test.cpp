@@ -10,6 +10,7 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/axeseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
+#include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
 #include "velmora/apps/visualization/vlmfig/artist/linekinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 
@@ -19,6 +20,7 @@
 #include "plot/text.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -485,6 +487,75 @@ TEST_F(AxesSetter, ARefusedCanvasOkKeepsTheDialogOpenWithItsEdits)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(d);
     EXPECT_EQ(w->setupio().figureparam().at("suptitle").toRecord().at("label"), Value("Run 4"));
+}
+
+// Margins whose edges cross (a top below the bottom, a right edge at or left of the
+// left one: "top" typed as the size of the margin) are refused in words that say what
+// the fields mean, in English and Chinese, by the canvas dialog and the figure options;
+// nothing is applied and the edits stay. Mended edges are then taken.
+TEST_F(AxesSetter, CrossedMarginsAreRefusedInWords)
+{
+    struct Case {
+        double left, right, bottom, top;
+        bool options;     // the figure options, else the canvas dialog
+        bool chinese;
+        const char *starts;
+    };
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    for (const Case &c : {Case{0.1, 0.9, 0.2, 0.1, false, false, "The bottom edge of the axes (0.2) must lie below the top edge (0.1)"},
+                          Case{0.5, 0.5, 0.1, 0.9, false, true, "坐标区的左边缘（0.5）必须在右边缘（0.5）的左侧"},
+                          Case{0.1, 0.9, 0.9, 0.9, true, false, "The bottom edge of the axes (0.9) must lie below the top edge (0.9)"},
+                          Case{0.8, 0.2, 0.1, 0.9, true, true, "坐标区的左边缘（0.8）必须在右边缘（0.2）的左侧"}}) {
+        SCOPED_TRACE(c.starts);
+        struct Language {
+            QTranslator *tr;
+            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
+            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
+        } language(c.chinese ? &zh : nullptr);
+        const plot::SubplotParams drawn = w->fig()->subplotpars();
+        QDialog *d = nullptr;
+        QPushButton *ok = nullptr;
+        QDoubleSpinBox *left, *right, *bottom, *top;
+        QCheckBox *autolayout;
+        if (c.options) {
+            w->actioncontainer.value("actionSetup")->trigger();
+            auto *o = qobject_cast<figureeditwidget::FigureParamEditer *>(w->parmsetdialog.data());
+            ASSERT_TRUE(o);
+            d = o, ok = o->bt_ok, left = o->sub_left, right = o->sub_right, bottom = o->sub_bottom, top = o->sub_top;
+            autolayout = o->checkBox;
+        } else {
+            w->opencanvassetter();
+            auto *s = w->canvasditer.data();
+            ASSERT_TRUE(s);
+            d = s, ok = s->bt_ok, left = s->setwidget->sub_left, right = s->setwidget->sub_right;
+            bottom = s->setwidget->sub_bottom, top = s->setwidget->sub_top, autolayout = s->setwidget->checkBox_2;
+        }
+        QPointer<QDialog> alive(d);
+        const Record before = w->setupio().figureparam();   // stored as the dialog opens
+        autolayout->setChecked(false);
+        left->setValue(c.left), right->setValue(c.right), bottom->setValue(c.bottom), top->setValue(c.top);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(alive);
+        EXPECT_TRUE(d->isVisible());
+        const QStringList said = saidIn(d);
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said.front().startsWith(QString::fromUtf8(c.starts))) << said.front().toStdString();
+        EXPECT_FALSE(said.front().contains("Error")) << said.front().toStdString();
+        EXPECT_TRUE(w->setupio().figureparam() == before);
+        EXPECT_EQ(w->fig()->subplotpars().top, drawn.top);
+        EXPECT_EQ(w->fig()->subplotpars().right, drawn.right);
+        EXPECT_EQ(top->value(), c.top);
+        EXPECT_EQ(left->value(), c.left);
+
+        left->setValue(0.2), right->setValue(0.8), bottom->setValue(0.25), top->setValue(0.75);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!alive || !d->isVisible());
+        EXPECT_EQ(w->fig()->subplotpars().top, 0.75);
+        EXPECT_EQ(w->fig()->subplotpars().left, 0.2);
+    }
 }
 
 // Enter in a field of any setter dialog applies what was typed and closes the dialog,

@@ -492,13 +492,18 @@ bool FigureParamEditer::handOver(bool ok)
 {
     try {
         const Record edited = readallparm();
-        // What no axis can take (fixed ticks without positions, a tick count of 0) is
-        // said in words, naming the axes, where the figure's refusal named a record path.
+        // Crossed margins and what no axis can take (fixed ticks without positions, a
+        // tick count of 0) are said in words, naming the axes, where the figure's
+        // refusal named a record path.
+        QString why = vlmfig::Fig2DCore::canvasRefusal(recordAt(edited, QStringLiteral("figureparam")));
         for (const auto &[name, editor] : axEditer) {
-            const QString why = vlmfig::Fig2DCore::axesPartsRefusal(recordAt(recordAt(edited, QStringLiteral("axesparm")), name));
-            if (why.isEmpty()) continue;
-            auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("paramedit", "Warning"),
-                                        QStringLiteral("%1: %2").arg(name, why), QMessageBox::Ok, this);
+            if (!why.isEmpty()) break;
+            why = vlmfig::Fig2DCore::axesPartsRefusal(recordAt(recordAt(edited, QStringLiteral("axesparm")), name));
+            if (!why.isEmpty()) why = QStringLiteral("%1: %2").arg(name, why);
+        }
+        if (!why.isEmpty()) {
+            auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("paramedit", "Warning"), why,
+                                        QMessageBox::Ok, this);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->open();
             return false;

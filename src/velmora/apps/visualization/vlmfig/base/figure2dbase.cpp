@@ -296,6 +296,25 @@ QString zeroTickCountText(const Record &parts)
 
 } // namespace
 
+QString Fig2DCore::canvasRefusal(const Record &figureparam)
+{
+    // Edges that cross were refused by the model with their record path ("ValueError:
+    // figureparam['bottom']: bottom must be less than top"), in English whatever the
+    // interface's language; a top typed as the size of the top margin (0.1) is the usual
+    // way to meet it, so the words say what the fields mean.
+    const Value &l = figureparam.value(QStringLiteral("left")), &r = figureparam.value(QStringLiteral("right"));
+    const Value &b = figureparam.value(QStringLiteral("bottom")), &t = figureparam.value(QStringLiteral("top"));
+    if (b.isNumber() && t.isNumber() && !(b.toDouble() < t.toDouble()))
+        return tr2("The bottom edge of the axes (%1) must lie below the top edge (%2): \"bottom\" and \"top\" are "
+                   "positions measured from the bottom of the figure, from 0 to 1. Nothing was applied.")
+            .arg(formatPyFloat(b.toDouble()), formatPyFloat(t.toDouble()));
+    if (l.isNumber() && r.isNumber() && !(l.toDouble() < r.toDouble()))
+        return tr2("The left edge of the axes (%1) must lie left of the right edge (%2): \"left\" and \"right\" are "
+                   "positions measured from the left of the figure, from 0 to 1. Nothing was applied.")
+            .arg(formatPyFloat(l.toDouble()), formatPyFloat(r.toDouble()));
+    return {};
+}
+
 QString Fig2DCore::axesPartsRefusal(const Record &parts)
 {
     if (const QString axis = axisWithoutFixedTicks(parts); !axis.isEmpty()) return noFixedTicksText(axis);
@@ -1110,6 +1129,10 @@ figureeditwidget::CanvasParmSetter *Fig2DCore::opencanvassetter()
                 cleared.insert(QStringLiteral("label"), QString());
                 r.insert(k, cleared);
             }
+        }
+        if (const QString why = canvasRefusal(r); !why.isEmpty()) {
+            dialog->refuse(why);
+            return;
         }
         try {
             setupio_->setFigureParam(r);

@@ -227,6 +227,8 @@ public:
     // What an axes editor's parts ask that no axis can take, in words, or empty: fixed
     // ticks for an axis without tick positions, a tick count of 0 where one is needed.
     static QString axesPartsRefusal(const Record &parts);
+    // The canvas record's margins in words when their edges cross, or empty.
+    static QString canvasRefusal(const Record &figureparam);
     QPointer<figureeditwidget::AxesParmSetter> axediter;
 
     // ---- figure options
