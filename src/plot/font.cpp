@@ -1,4 +1,5 @@
 #include "plot/font.h"
+#include "plot/fontmeasure.h"
 
 #include "core/errors.h"
 #include "plot/rcparams.h"
@@ -451,24 +452,34 @@ namespace {
 
 // What tells two fonts' measures apart: the font's own key, its size to the last digit
 // (the key rounds it) and its kerning and hinting, which the key leaves out.
-QString measureKey(const QFont &font, const QString &s)
+QString fontMeasureKey(const QFont &font)
 {
     return font.key() + QLatin1Char('/') + QString::number(font.pointSizeF(), 'g', 17) +
            QLatin1Char(font.kerning() ? 'k' : '-') + QString::number(int(font.hintingPreference())) +
-           QLatin1Char('\x1f') + s;
+           QLatin1Char('\x1f');
 }
 
 } // namespace
+
+MeasureFont::MeasureFont(const QFont &f) : font(f), key(fontMeasureKey(f)) {}
 
 TextExtent measure_text(const QString &s, const QFont &font)
 {
     if (s.isEmpty())
         return TextExtent();
+    return measure_text(s, MeasureFont(font));
+}
+
+TextExtent measure_text(const QString &s, const MeasureFont &measure)
+{
+    if (s.isEmpty())
+        return TextExtent();
+    const QFont &font = measure.font;
     // A text is measured once for each font (the same labels are measured again at
     // every drawing and layout).
     QMutex &mutex = textCaches().mutex;
     QHash<QString, TextExtent> &cache = textCaches().extents;
-    const QString key = measureKey(font, s);
+    const QString key = measure.key + s;
     {
         QMutexLocker lock(&mutex);
         auto it = cache.constFind(key);

@@ -4,12 +4,15 @@
 #include "core/pyformat.h"
 #include "plot/axes.h"
 #include "plot/figure.h"
+#include "plot/fontmeasure.h"
 #include "plot/rcparams.h"
 #include "plot/render.h"
 
 #include <QFontMetricsF>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace velmora::plot {
 
@@ -23,13 +26,17 @@ double roundPx(double v)
 
 } // namespace
 
-LineMetrics text_line_metrics(const QString &line, const FontProperties &fp, const RcParams &rc, double dpi,
-                              bool parse_math)
+namespace {
+
+// The metrics of one line; a plain line is measured in the font that `font` makes
+// (once for all the lines of a text: the font's family is looked up in the rc lists and
+// its key written for each font made).
+LineMetrics line_metrics(const QString &line, const FontProperties &fp, const RcParams &rc, double dpi,
+                         bool parse_math, const std::function<const MeasureFont &()> &font)
 {
     LineMetrics m;
     if (line.isEmpty())
         return m;
-    const double px = fp.size * dpi / 72.0;
     if (parse_math && is_math_text(line)) {
         m.math = true;
         m.layout = layout_math(line, fp, rc, dpi);
@@ -45,14 +52,35 @@ LineMetrics text_line_metrics(const QString &line, const FontProperties &fp, con
         m.h = (span - L.depth) + m.d;
         return m;
     }
-    const QFont f = fp.qfont(rc, px);
-    const TextExtent e = measure_text(line, f);
+    const TextExtent e = measure_text(line, font());
     const double top = roundPx(std::max(0.0, e.height - e.descent));
     const double bottom = roundPx(e.descent);
     m.w = e.advance;
     m.h = top + bottom;
     m.d = bottom;
     return m;
+}
+
+// Makes the font of fp at dpi when first asked and keeps it.
+struct LazyMeasureFont {
+    const FontProperties &fp;
+    const RcParams &rc;
+    double dpi;
+    std::optional<MeasureFont> made;
+    const MeasureFont &operator()()
+    {
+        if (!made) made.emplace(fp.qfont(rc, fp.size * dpi / 72.0));
+        return *made;
+    }
+};
+
+} // namespace
+
+LineMetrics text_line_metrics(const QString &line, const FontProperties &fp, const RcParams &rc, double dpi,
+                              bool parse_math)
+{
+    LazyMeasureFont font{fp, rc, dpi, std::nullopt};
+    return line_metrics(line, fp, rc, dpi, parse_math, std::ref(font));
 }
 
 // ---------------------------------------------------------------------------
@@ -273,13 +301,15 @@ const Text::Layout &Text::layout(double dpi) const
         return cache_;
     Layout L;
     const QStringList lines = text_.split(QLatin1Char('\n'));
-    const LineMetrics lp = text_line_metrics(QStringLiteral("lp"), font_, rc(), dpi, false);
+    // The lines and the "lp" they are set against share one font.
+    LazyMeasureFont font{font_, rc(), dpi, std::nullopt};
+    const LineMetrics lp = line_metrics(QStringLiteral("lp"), font_, rc(), dpi, false, std::ref(font));
     const double min_dy = (lp.h - lp.d) * linespacing_;
     std::vector<double> ws, hs, xs, ys;
     std::vector<LineMetrics> ms;
     double thisy = 0, baseline = 0, d = 0;
     for (int i = 0; i < lines.size(); ++i) {
-        LineMetrics m = text_line_metrics(lines[i], font_, rc(), dpi, parse_math_);
+        LineMetrics m = line_metrics(lines[i], font_, rc(), dpi, parse_math_, std::ref(font));
         double h = std::max(m.h, lp.h);
         d = std::max(m.d, lp.d);
         ws.push_back(m.w);

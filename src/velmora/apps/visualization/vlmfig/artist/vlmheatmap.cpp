@@ -79,9 +79,11 @@ public:
         if (!(box.width() > 0) || !(box.height() > 0)) return 1;
         return std::min({1.0, 0.9 * cellw / box.width(), 0.8 * cellh / box.height()});
     }
-    // Set without marking the figure stale: fitting is part of drawing.
+    // Set without marking the figure stale: fitting is part of drawing. The layout kept
+    // for the size it has stays (the tight layout has just made it).
     void setsize(double size)
     {
+        if (size == font_.size) return;
         font_.size = size;
         cacheDpi_ = -1;
     }
