@@ -489,6 +489,66 @@ TEST_F(AxesSetter, ARefusedCanvasOkKeepsTheDialogOpenWithItsEdits)
     EXPECT_EQ(w->setupio().figureparam().at("suptitle").toRecord().at("label"), Value("Run 4"));
 }
 
+// A symmetrical-log axis whose linear range is 0 ("SymmetricalLogLocator" chosen alone
+// keeps its box at 0.00) is refused in words, in English and Chinese. Nothing is
+// applied, the edits stay; the range put right is then taken.
+TEST_F(AxesSetter, ASymlogRangeOfZeroIsRefusedInWords)
+{
+    struct Case {
+        const char *kind;
+        bool y;
+        bool chinese;
+        const char *starts;
+        std::function<void(AxesEdit *)> mend;
+        const char *scale;
+    };
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    const std::vector<Case> cases{
+        {"SymmetricalLogLocator", true, false,
+         "The y axis's \"SymmetricalLogLocator\" needs a linear range around 0 (linthresh) larger than 0, not 0.0.",
+         [](AxesEdit *e) { e->spinbox_ysymloglocator_linthresh->setValue(0.5); }, "symlog"},
+        {"SymmetricalLogLocator", false, true, "x 轴的“SymmetricalLogLocator”需要大于 0 的 0 附近线性范围（linthresh），而不是 0.0。",
+         [](AxesEdit *e) { e->spinbox_xsymloglocator_linthresh->setValue(1); }, "symlog"}};
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.starts);
+        struct Language {
+            QTranslator *tr;
+            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
+            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
+        } language(c.chinese ? &zh : nullptr);
+        AxesParmSetter *d = doubleClickAxes(*w, "ax0");
+        ASSERT_TRUE(d);
+        QPointer<AxesParmSetter> alive(d);
+        const Record before = w->setupio().axesparm("ax0").toRecord();
+        AxesEdit *e = d->setwidget;
+        const QString title = QStringLiteral("Log %1").arg(++round);
+        e->axtitleEdit->setText(title);
+        (c.y ? e->ymajorlocator : e->xmajorlocator)->setCurrentText(c.kind);
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(alive);
+        EXPECT_TRUE(d->isVisible());
+        const QStringList said = saidIn(d);
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said.front().startsWith(QString::fromUtf8(c.starts))) << said.front().toStdString();
+        EXPECT_FALSE(said.front().contains("Error")) << said.front().toStdString();
+        EXPECT_EQ(e->axtitleEdit->text(), title);
+        EXPECT_EQ((c.y ? e->ymajorlocator : e->xmajorlocator)->currentText(), c.kind);
+        EXPECT_EQ(w->setupio().axesparm("ax0").toRecord(), before);
+        EXPECT_NE(ax0->get_title(), title);
+
+        c.mend(e);
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(alive) << (alive ? saidIn(d).join("|").toStdString() : std::string());
+        EXPECT_EQ(ax0->get_title(), title);
+        EXPECT_EQ(c.y ? ax0->get_yscale() : ax0->get_xscale(), c.scale);
+        if (alive) d->close();
+    }
+}
+
 // Margins whose edges cross (a top below the bottom, a right edge at or left of the
 // left one: "top" typed as the size of the margin) are refused in words that say what
 // the fields mean, in English and Chinese, by the canvas dialog and the figure options;

@@ -294,6 +294,29 @@ QString zeroTickCountText(const Record &parts)
     return {};
 }
 
+// The words for a symmetrical-log axis whose linear range (linthresh) is 0 or less, or
+// empty: its box starts at 0.00, so choosing "SymmetricalLogLocator" alone met this, and
+// the model refused it with its record path ("yaxisparm['ylctvalue']['linthresh']: must
+// be positive").
+QString symlogRangeText(const Record &parts)
+{
+    for (const char *letter : {"x", "y", "z"}) {
+        const QString l = QLatin1String(letter);
+        const Value &axis = parts.value(l + QStringLiteral("axisparm"));
+        if (!axis.isRecord()) continue;
+        const Record &r = axis.toRecord();
+        if (r.value(l + QStringLiteral("locator")).asString() == u"SymmetricalLogLocator") {
+            const Value &params = r.value(l + QStringLiteral("lctvalue"));
+            const Value &linthresh = params.isRecord() ? params.toRecord().value(QStringLiteral("linthresh")) : Value();
+            if (linthresh.isNumber() && !(linthresh.toDouble() > 0))
+                return tr2("The %1 axis's \"SymmetricalLogLocator\" needs a linear range around 0 (linthresh) larger "
+                           "than 0, not %2. Set the linear range; nothing was applied.")
+                    .arg(l, formatPyFloat(linthresh.toDouble()));
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QString Fig2DCore::canvasRefusal(const Record &figureparam)
@@ -318,7 +341,8 @@ QString Fig2DCore::canvasRefusal(const Record &figureparam)
 QString Fig2DCore::axesPartsRefusal(const Record &parts)
 {
     if (const QString axis = axisWithoutFixedTicks(parts); !axis.isEmpty()) return noFixedTicksText(axis);
-    return zeroTickCountText(parts);
+    if (const QString why = zeroTickCountText(parts); !why.isEmpty()) return why;
+    return symlogRangeText(parts);
 }
 
 // ---- node names -------------------------------------------------------------------

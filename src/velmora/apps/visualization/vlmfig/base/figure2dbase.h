@@ -225,7 +225,8 @@ public:
     // model, and a record the model refuses is said and changes nothing.
     figureeditwidget::AxesParmSetter *openaxessetter(const QString &axobname);
     // What an axes editor's parts ask that no axis can take, in words, or empty: fixed
-    // ticks for an axis without tick positions, a tick count of 0 where one is needed.
+    // ticks for an axis without tick positions, a tick count of 0 where one is needed,
+    // a symmetrical-log linear range of 0.
     static QString axesPartsRefusal(const Record &parts);
     // The canvas record's margins in words when their edges cross, or empty.
     static QString canvasRefusal(const Record &figureparam);
