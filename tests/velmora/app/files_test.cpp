@@ -146,7 +146,7 @@ TEST(MainFileEntrances, AMeasurementFileIsReadBehindAProgressDialogWhoseCancelBr
     fixtures::Spe spe;
     spe.width = 1340;
     spe.height = 100;
-    spe.frames = 200;
+    spe.frames = 300;
     spe.data = QByteArray(qsizetype(spe.width) * spe.height * spe.frames * 2, '\x01');
     const QString path = test::writeFile(dir, "kinetics.spe", spe.build());
     w->importProgressDelay = 0;
@@ -182,7 +182,7 @@ TEST(MainFileEntrances, AMeasurementFileIsReadBehindAProgressDialogWhoseCancelBr
     ASSERT_EQ(names.size(), 1);
     auto data = std::dynamic_pointer_cast<VlmSpeData>(dataItem(w, "Folder1", names[0]));
     ASSERT_TRUE(data);
-    EXPECT_EQ(data->keys().size(), 200);
+    EXPECT_EQ(data->keys().size(), 300);
     EXPECT_EQ(status(w), "File load success!");
 }
 
