@@ -1795,6 +1795,10 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>还没有信号带有结果表：请先分析数据，或确认某个信号的台阶。</translation>
     </message>
     <message>
+        <source>The summary figure draws the columns &quot;Current&quot; and &quot;Time&quot; of the result tables, and the tables of %1 have no &quot;%2&quot;: nothing was drawn.</source>
+        <translation>汇总图绘制结果表的“Current”和“Time”两列，而 %1 的结果表没有“%2”列：未绘制任何内容。</translation>
+    </message>
+    <message>
         <source>export Table Result Finished!</source>
         <translation>结果表导出完成！</translation>
     </message>

@@ -481,6 +481,25 @@ TEST(ToolboxResultTable, SummaryFigureWithoutResultsSaysSo)
     EXPECT_TRUE(t.dialogs->boxes[0].text.startsWith("No signal has a result table yet")) << t.dialogs->boxes[0].text.toStdString();
 }
 
+// The summary draws the events' "Current" against their "Time": the tables of k-means
+// name their levels "Current0", "Current1", ..., and the figure was refused with the
+// bare "'Current'".
+TEST(ToolboxResultTable, SummaryFigureOfTablesWithoutItsColumnsSaysWhy)
+{
+    Toolbox t;
+    std::vector<std::pair<qint64, qint64>> events;
+    t->initdata(test::traceRecord(test::plantedSamples(16000, 5000, &events), 100000, events));
+    t->signalmodel->setFitmode("multistepKmeans");
+    for (const QString &key : t->signalmodel->datalist())
+        t->signalmodel->at(key).setSignal(frame::DataFrame::fromColumns(
+            {{"baseline", std::vector<double>{120}}, {"Current0", std::vector<double>{80}}, {"Time", std::vector<double>{3}}}));
+    t->actioncontainer["actionInfoFig"]->trigger();
+    EXPECT_TRUE(t->linecontainer.empty());
+    ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+    const QString text = t.dialogs->boxes[0].text;
+    EXPECT_TRUE(text.contains("\"Current\"") && text.contains("multistepKmeans")) << text.toStdString();
+}
+
 TEST(ToolboxResultTable, ToFilesAndWhatTheExportCannotWrite)
 {
     Worked t;

@@ -722,6 +722,14 @@ void DaraveveVidaZod::buildstaticsFigure()
     if (!signalmodel || signalmodel->size() == 0)
         return;
     const frame::DataFrame table = builtresult();
+    // The summary draws the events' "Current" against their "Time"; the tables of
+    // k-means name their levels "Current0", "Current1", ..., and the figure was refused
+    // with the bare "'Current'".
+    for (const char *column : {"Current", "Time"})
+        if (!table.contains(frame::Scalar(column)))
+            throw ValueError(DaraveveVidaZodUi::translate("DaraveveVidaZod",
+                                                          "The summary figure draws the columns \"Current\" and \"Time\" of the result tables, and the tables of %1 have no \"%2\": nothing was drawn.")
+                                 .arg(signalmodel->fitmode(), QLatin1String(column)));
     // A drawing that fails leaves no window.
     auto window = std::make_unique<specialfig::VerovudaVuvo>();
     window->plotTable(table);
