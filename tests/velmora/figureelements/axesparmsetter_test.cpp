@@ -490,9 +490,9 @@ TEST_F(AxesSetter, ARefusedCanvasOkKeepsTheDialogOpenWithItsEdits)
 }
 
 // A symmetrical-log axis whose linear range is 0 ("SymmetricalLogLocator" chosen alone
-// keeps its box at 0.00) is refused in words, in English and Chinese. Nothing is
-// applied, the edits stay; the range put right is then taken.
-TEST_F(AxesSetter, ASymlogRangeOfZeroIsRefusedInWords)
+// keeps its box at 0.00), or a log base of 1 or 0, is refused in words, in English and
+// Chinese. Nothing is applied, the edits stay; the range or base put right is taken.
+TEST_F(AxesSetter, ASymlogRangeOfZeroOrALogBaseOfOneIsRefusedInWords)
 {
     struct Case {
         const char *kind;
@@ -509,7 +509,9 @@ TEST_F(AxesSetter, ASymlogRangeOfZeroIsRefusedInWords)
          "The y axis's \"SymmetricalLogLocator\" needs a linear range around 0 (linthresh) larger than 0, not 0.0.",
          [](AxesEdit *e) { e->spinbox_ysymloglocator_linthresh->setValue(0.5); }, "symlog"},
         {"SymmetricalLogLocator", false, true, "x 轴的“SymmetricalLogLocator”需要大于 0 的 0 附近线性范围（linthresh），而不是 0.0。",
-         [](AxesEdit *e) { e->spinbox_xsymloglocator_linthresh->setValue(1); }, "symlog"}};
+         [](AxesEdit *e) { e->spinbox_xsymloglocator_linthresh->setValue(1); }, "symlog"},
+        {"LogLocator", true, false, "The y axis's \"LogLocator\" needs a base larger than 1, not 1.", nullptr, "log"},
+        {"SymmetricalLogLocator", true, true, "y 轴的“SymmetricalLogLocator”需要大于 1 的底数，而不是 0。", nullptr, "symlog"}};
     int round = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.starts);
@@ -526,6 +528,13 @@ TEST_F(AxesSetter, ASymlogRangeOfZeroIsRefusedInWords)
         const QString title = QStringLiteral("Log %1").arg(++round);
         e->axtitleEdit->setText(title);
         (c.y ? e->ymajorlocator : e->xmajorlocator)->setCurrentText(c.kind);
+        // The base cases: a base of 1 or 0 typed, the linear range set.
+        QSpinBox *base = c.kind == QLatin1String("LogLocator") ? e->spinbox_yloglocator_base : e->spinbox_ysymloglocator_base;
+        const int baseWas = base->value();
+        if (!c.mend) {
+            base->setValue(c.chinese ? 0 : 1);
+            e->spinbox_ysymloglocator_linthresh->setValue(0.5);
+        }
         QTest::mouseClick(d->bt_ok, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(alive);
@@ -539,7 +548,8 @@ TEST_F(AxesSetter, ASymlogRangeOfZeroIsRefusedInWords)
         EXPECT_EQ(w->setupio().axesparm("ax0").toRecord(), before);
         EXPECT_NE(ax0->get_title(), title);
 
-        c.mend(e);
+        if (c.mend) c.mend(e);
+        else base->setValue(baseWas);
         QTest::mouseClick(d->bt_ok, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(alive) << (alive ? saidIn(d).join("|").toStdString() : std::string());

@@ -294,10 +294,11 @@ QString zeroTickCountText(const Record &parts)
     return {};
 }
 
-// The words for a symmetrical-log axis whose linear range (linthresh) is 0 or less, or
-// empty: its box starts at 0.00, so choosing "SymmetricalLogLocator" alone met this, and
-// the model refused it with its record path ("yaxisparm['ylctvalue']['linthresh']: must
-// be positive").
+// The words for a log or symmetrical-log axis whose base is 1 or less (the base boxes
+// go down to 0), or for a symmetrical-log axis whose linear range (linthresh) is 0 or
+// less (its box starts at 0.00, so choosing "SymmetricalLogLocator" alone met this), or
+// empty. The model refused them with their record path ("yaxisparm['ylctvalue']
+// ['linthresh']: must be positive").
 QString symlogRangeText(const Record &parts)
 {
     for (const char *letter : {"x", "y", "z"}) {
@@ -305,14 +306,20 @@ QString symlogRangeText(const Record &parts)
         const Value &axis = parts.value(l + QStringLiteral("axisparm"));
         if (!axis.isRecord()) continue;
         const Record &r = axis.toRecord();
-        if (r.value(l + QStringLiteral("locator")).asString() == u"SymmetricalLogLocator") {
-            const Value &params = r.value(l + QStringLiteral("lctvalue"));
-            const Value &linthresh = params.isRecord() ? params.toRecord().value(QStringLiteral("linthresh")) : Value();
-            if (linthresh.isNumber() && !(linthresh.toDouble() > 0))
-                return tr2("The %1 axis's \"SymmetricalLogLocator\" needs a linear range around 0 (linthresh) larger "
-                           "than 0, not %2. Set the linear range; nothing was applied.")
-                    .arg(l, formatPyFloat(linthresh.toDouble()));
-        }
+        const QString kind = r.value(l + QStringLiteral("locator")).asString();
+        if (kind != u"LogLocator" && kind != u"SymmetricalLogLocator") continue;
+        const Value &params = r.value(l + QStringLiteral("lctvalue"));
+        const Record none;
+        const Record &p = params.isRecord() ? params.toRecord() : none;
+        const Value &base = p.value(QStringLiteral("base"));
+        if (base.isNumber() && !(base.toDouble() > 1))
+            return tr2("The %1 axis's \"%2\" needs a base larger than 1, not %3. Set the base; nothing was applied.")
+                .arg(l, kind, base.isInt() ? QString::number(base.toInt()) : formatPyFloat(base.toDouble()));
+        const Value &linthresh = p.value(QStringLiteral("linthresh"));
+        if (kind == u"SymmetricalLogLocator" && linthresh.isNumber() && !(linthresh.toDouble() > 0))
+            return tr2("The %1 axis's \"SymmetricalLogLocator\" needs a linear range around 0 (linthresh) larger "
+                       "than 0, not %2. Set the linear range; nothing was applied.")
+                .arg(l, formatPyFloat(linthresh.toDouble()));
     }
     return {};
 }
