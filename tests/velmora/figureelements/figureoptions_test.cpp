@@ -475,8 +475,8 @@ TEST_F(Figure, ADictionaryTheFigureRefusesChangesNothingAndIsSaid)
 
 // What no axis can take is said in words that name the axes, where the figure's refusal
 // named a record path: fixed ticks chosen for automatic ticks, a major tick count of 0,
-// a symmetrical-log linear range of 0.
-// OK and Apply then change nothing and the dialog keeps its edits.
+// a symmetrical-log linear range of 0, a percent of 0. OK and Apply then change nothing
+// and the dialog keeps its edits.
 TEST_F(Figure, AxesPartsNoAxisCanTakeAreRefusedInWords)
 {
     struct Case {
@@ -497,7 +497,11 @@ TEST_F(Figure, AxesPartsNoAxisCanTakeAreRefusedInWords)
              e->spinbox_yloglocator_numticks->setValue(0);
          }, true, "ax1: The y axis's major ticks need a count of at least 1"},
         {"symlog range of 0", [](AxesEdit *e) { e->xmajorlocator->setCurrentText("SymmetricalLogLocator"); }, false,
-         "ax1: The x axis's \"SymmetricalLogLocator\" needs a linear range around 0 (linthresh) larger than 0"}};
+         "ax1: The x axis's \"SymmetricalLogLocator\" needs a linear range around 0 (linthresh) larger than 0"},
+        {"percent of 0", [](AxesEdit *e) {
+             e->ytformatter->setCurrentText("PercentFormatter");
+             e->ytlxmax->setValue(0);
+         }, true, "ax1: The y axis's \"PercentFormatter\" needs a value other than 0 to stand for 100 %."}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         FigureParamEditer *d = open();

@@ -324,6 +324,27 @@ QString symlogRangeText(const Record &parts)
     return {};
 }
 
+// The words for "PercentFormatter" with 0 as the value that is 100 % (its box goes down
+// to 0), or empty; the model refused it with its record path
+// ("xaxisparm['xfmtvalue']['xmax']: must not be 0").
+QString percentOfZeroText(const Record &parts)
+{
+    for (const char *letter : {"x", "y", "z"}) {
+        const QString l = QLatin1String(letter);
+        const Value &axis = parts.value(l + QStringLiteral("axisparm"));
+        if (!axis.isRecord()) continue;
+        const Record &r = axis.toRecord();
+        if (r.value(l + QStringLiteral("fmt")).asString() != u"PercentFormatter") continue;
+        const Value &params = r.value(l + QStringLiteral("fmtvalue"));
+        const Value &xmax = params.isRecord() ? params.toRecord().value(QStringLiteral("xmax")) : Value();
+        if (xmax.isNumber() && xmax.toDouble() == 0)
+            return tr2("The %1 axis's \"PercentFormatter\" needs a value other than 0 to stand for 100 %. "
+                       "Set it; nothing was applied.")
+                .arg(l);
+    }
+    return {};
+}
+
 } // namespace
 
 QString Fig2DCore::canvasRefusal(const Record &figureparam)
@@ -349,7 +370,8 @@ QString Fig2DCore::axesPartsRefusal(const Record &parts)
 {
     if (const QString axis = axisWithoutFixedTicks(parts); !axis.isEmpty()) return noFixedTicksText(axis);
     if (const QString why = zeroTickCountText(parts); !why.isEmpty()) return why;
-    return symlogRangeText(parts);
+    if (const QString why = symlogRangeText(parts); !why.isEmpty()) return why;
+    return percentOfZeroText(parts);
 }
 
 // ---- node names -------------------------------------------------------------------

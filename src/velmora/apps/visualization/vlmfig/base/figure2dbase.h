@@ -226,7 +226,7 @@ public:
     figureeditwidget::AxesParmSetter *openaxessetter(const QString &axobname);
     // What an axes editor's parts ask that no axis can take, in words, or empty: fixed
     // ticks for an axis without tick positions, a tick count of 0 where one is needed,
-    // a symmetrical-log linear range of 0.
+    // a symmetrical-log linear range of 0 or a log base of 1, a percent of 0.
     static QString axesPartsRefusal(const Record &parts);
     // The canvas record's margins in words when their edges cross, or empty.
     static QString canvasRefusal(const Record &figureparam);
