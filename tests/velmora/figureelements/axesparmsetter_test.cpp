@@ -626,6 +626,19 @@ TEST_F(AxesSetter, CrossedMarginsAreRefusedInWords)
         EXPECT_EQ(w->fig()->subplotpars().top, 0.75);
         EXPECT_EQ(w->fig()->subplotpars().left, 0.2);
     }
+
+    // Laid out automatically, the figure takes no margins: crossed ones are no reason to
+    // refuse the record.
+    w->opencanvassetter();
+    QPointer<figureeditwidget::CanvasParmSetter> s = w->canvasditer;
+    ASSERT_TRUE(s);
+    s->setwidget->checkBox_2->setChecked(true);
+    s->setwidget->sub_bottom->setValue(0.6);
+    s->setwidget->sub_top->setValue(0.4);
+    QTest::mouseClick(s->bt_ok, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(s);
+    EXPECT_TRUE(w->fig()->get_tight_layout());
 }
 
 // Enter in a field of any setter dialog applies what was typed and closes the dialog,

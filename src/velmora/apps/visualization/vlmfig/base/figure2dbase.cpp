@@ -353,6 +353,9 @@ QString Fig2DCore::canvasRefusal(const Record &figureparam)
     // figureparam['bottom']: bottom must be less than top"), in English whatever the
     // interface's language; a top typed as the size of the top margin (0.1) is the usual
     // way to meet it, so the words say what the fields mean.
+    // Laid out automatically, the figure takes no margins from the record, and the model
+    // checks none.
+    if (figureparam.value(QStringLiteral("autolayout")).truthy()) return {};
     const Value &l = figureparam.value(QStringLiteral("left")), &r = figureparam.value(QStringLiteral("right"));
     const Value &b = figureparam.value(QStringLiteral("bottom")), &t = figureparam.value(QStringLiteral("top"));
     if (b.isNumber() && t.isNumber() && !(b.toDouble() < t.toDouble()))
