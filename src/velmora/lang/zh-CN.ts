@@ -7655,6 +7655,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在归一化各列...</translation>
     </message>
     <message>
+        <source>Sorting the rows...</source>
+        <translation>正在排序各行...</translation>
+    </message>
+    <message>
+        <source>Splitting the column...</source>
+        <translation>正在拆分该列...</translation>
+    </message>
+    <message>
         <source>Converting the columns...</source>
         <translation>正在转换各列的类型...</translation>
     </message>

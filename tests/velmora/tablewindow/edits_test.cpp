@@ -546,6 +546,112 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Steps without a dialog of their own, sorting a sheet and splitting a column of 2^20
+// rows or more, run under a progress dialog, their first run and their redos alike (a
+// sort by 10^7 texts held the window for 4.5 s, a split of them at a pattern for 6 s);
+// the sheet is the one the sheet's own step gives, Cancel and Escape leave the sheet and
+// the undo steps as they were, and a short sheet shows no dialog. Column A holds texts
+// "k<i % 1000>-<i % 7>", column B numbers.
+struct QuietStepCase {
+    const char *name;
+    const char *progress;
+    std::function<void(EditWindow &)> run;      // selects and triggers the step
+    std::function<void(VlmArray &)> expect;     // the step on a copy of the sheet
+};
+
+class QuietLongStep : public ::testing::TestWithParam<QuietStepCase> {};
+
+TEST_P(QuietLongStep, RunsUnderAProgressDialogThatCancels)
+{
+    const QuietStepCase &c = GetParam();
+    const QString progress = QString::fromLatin1(c.progress);
+    for (const qint64 rows : {qint64(1) << 20, qint64(1000)}) {
+        const bool large = rows >= (qint64(1) << 20);
+        QStringList texts;
+        std::vector<double> numbers;
+        texts.reserve(rows);
+        for (qint64 i = 0; i < rows; ++i) {
+            texts << QStringLiteral("k%1-%2").arg((i * 7919) % 1000).arg(i % 7);
+            numbers.push_back(double(i));
+        }
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+        columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(texts));
+        columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::move(numbers)));
+        EditWindow e(bookWith(VlmArray(frame::DataFrame::fromColumns(columns))));
+        VlmArray expected = e.sheet().deepcopy();
+        c.expect(expected);
+        const QString before = sheetText(e.sheet()), want = sheetText(expected);
+
+        test::ShowSpy first(progress);
+        qApp->installEventFilter(&first);
+        c.run(e);
+        qApp->removeEventFilter(&first);
+        EXPECT_EQ(first.shown, large) << rows;
+        EXPECT_TRUE(sheetText(e.sheet()) == want) << rows;
+        ASSERT_EQ(e->undoStack->count(), 1);
+        e->undoStack->undo();
+        EXPECT_TRUE(sheetText(e.sheet()) == before);
+        test::ShowSpy again(progress);
+        qApp->installEventFilter(&again);
+        e->undoStack->redo();
+        qApp->removeEventFilter(&again);
+        EXPECT_EQ(again.shown, large) << rows;
+        EXPECT_TRUE(sheetText(e.sheet()) == want);
+        if (!large) continue;
+
+        const std::function<void(QProgressDialog *)> cancels[] = {
+            [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+            [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+        };
+        const auto cancelNext = [&](const std::function<void(QProgressDialog *)> &cancel) {
+            whenModal([&](QWidget *dialog) {
+                auto *d = qobject_cast<QProgressDialog *>(dialog);
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->objectName(), progress);
+                cancel(d);
+            });
+        };
+        e->undoStack->undo();
+        for (const auto &cancel : cancels) {
+            // Cancelled at once, the step leaves no undo step; the undone one is still there.
+            cancelNext(cancel);
+            c.run(e);
+            QApplication::processEvents();
+            EXPECT_TRUE(sheetText(e.sheet()) == before);
+            EXPECT_EQ(e->undoStack->count(), 1);
+            EXPECT_EQ(e->undoStack->index(), 0);
+            // Cancelled on redo, it stays to redo.
+            cancelNext(cancel);
+            e->undoStack->redo();
+            QApplication::processEvents();
+            EXPECT_TRUE(sheetText(e.sheet()) == before);
+            EXPECT_EQ(e->undoStack->count(), 1);
+            EXPECT_EQ(e->undoStack->index(), 0);
+        }
+        e->undoStack->redo();
+        EXPECT_TRUE(sheetText(e.sheet()) == want);
+        EXPECT_TRUE(e.dialogs->warnings.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, QuietLongStep,
+    ::testing::Values(
+        QuietStepCase{"sortByText", "sortProgress",
+                      [](EditWindow &e) {
+                          e->htview->selectColumn(0);
+                          e.trigger("actionDescending");
+                      },
+                      [](VlmArray &s) { ASSERT_TRUE(s.sort(QStringList{QStringLiteral("A")}, false).ok); }},
+        QuietStepCase{"splitAtAPattern", "splitProgress",
+                      [](EditWindow &e) {
+                          e->htview->selectColumn(0);
+                          e.dialogs->texts.push_back(QStringLiteral("[-]"));
+                          e.trigger("actionSplitCol");
+                      },
+                      [](VlmArray &s) { ASSERT_TRUE(s.splitcolumn(0, QStringLiteral("[-]")).ok); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // A long clipboard text (2^23 characters or more) is read and pasted on a worker under a
 // progress dialog (10^7 rows held the window for 3 s); the sheet is the one the sheet's
 // own paste of the block gives, Cancel and Escape leave the sheet and the undo steps as

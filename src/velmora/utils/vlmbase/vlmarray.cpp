@@ -854,6 +854,17 @@ Done VlmArray::sort(const QStringList &column, bool order)
 
 Done VlmArray::sort(const QString &column, bool order) { return sort(QStringList{column}, order); }
 
+Done VlmArray::sort(const QStringList &column, bool order, const Runner &runner)
+{
+    if (!runner) return sort(column, order);
+    DataFrame sorted;
+    const std::vector<Scalar> by = toScalars(column);
+    const DataFrame &values = df();
+    runner([&] { sorted = values.sort_values(by, order); });
+    df().assignFrom(sorted);
+    return resetindex();
+}
+
 Done VlmArray::removeRows(const std::vector<Scalar> &existrows)
 {
     df().drop(existrows, frame::Axis::Rows, frame::inplace);
@@ -1143,7 +1154,9 @@ VlmArray::Pasted VlmArray::pasted(const DataFrame &newdf, bool combine) const
 
 void VlmArray::updatedata(const DataFrame &, const Value &) const {}
 
-SheetResult<std::vector<int>> VlmArray::splitcolumn(int colindex, const QString &expr)
+SheetResult<std::vector<int>> VlmArray::splitcolumn(int colindex, const QString &expr) { return splitcolumn(colindex, expr, Runner()); }
+
+SheetResult<std::vector<int>> VlmArray::splitcolumn(int colindex, const QString &expr, const Runner &runner)
 {
     const QString name = mapindextoname(colindex);
     const QString letter = mapindextocol(colindex);
@@ -1152,7 +1165,10 @@ SheetResult<std::vector<int>> VlmArray::splitcolumn(int colindex, const QString 
     const int at = colindex < 0 ? colindex + int(colcount()) : colindex;
     DataFrame pieces;
     try {
-        pieces = frame::str_split(df()[Scalar(letter)], expr);
+        const frame::Series source = df()[Scalar(letter)];
+        const auto cut = [&] { pieces = frame::str_split(source, expr); };
+        if (runner) runner(cut);
+        else cut();
     } catch (const std::exception &e) {
         qCCritical(logger).noquote() << errorText(e);
         return {false, std::nullopt};

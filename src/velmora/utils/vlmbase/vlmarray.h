@@ -346,6 +346,12 @@ public:
     Done replacedata(const QStringList &columns, const frame::NDArray &data);
     Done sort(const QStringList &column, bool order);
     Done sort(const QString &column, bool order);
+    // Runs the long part of a step given to it, on a worker under a progress dialog (the
+    // table window's); it reads the sheet and changes nothing.
+    using Runner = std::function<void(const std::function<void()> &work)>;
+    // sort with the sorted rows worked out through `runner` (which may throw, the sheet
+    // unchanged), then put in place.
+    Done sort(const QStringList &column, bool order, const Runner &runner);
     Done removeRows(const std::vector<frame::Scalar> &existrows);
     Done deletenanrows();
     Done removeColumns(const std::vector<int> &columnindex);
@@ -374,6 +380,9 @@ public:
     // texts as a regular expression) into new columns right after it; (True, their
     // positions), or (False, None) when nothing splits (the failure logged).
     SheetResult<std::vector<int>> splitcolumn(int colindex, const QString &expr);
+    // splitcolumn with the pieces cut through `runner`; a failure of the cut is told as
+    // splitcolumn tells it, what else the runner throws passes on, the sheet unchanged.
+    SheetResult<std::vector<int>> splitcolumn(int colindex, const QString &expr, const Runner &runner);
 
     // ---- evaluation and query -----------------------------------------------------
     // Runs the assignment(s) of `exper` on the values frame and keeps the header table

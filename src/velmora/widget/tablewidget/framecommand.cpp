@@ -437,7 +437,19 @@ Sortbycolumncommand::Sortbycolumncommand(VlmTablePanel *table_, const QStringLis
     undoSetsFlag = true;
 }
 
-bool Sortbycolumncommand::apply(VlmArray &sheet) { return sheet.sort(by, order).ok; }
+bool Sortbycolumncommand::apply(VlmArray &sheet)
+{
+    // A long sheet is sorted on a worker under a progress dialog, its first run and its
+    // redos alike (10^7 rows sorted by a text column held the window for 4.5 s).
+    const qint64 cells = sheet.data().rows() * std::max<qint64>(sheet.data().cols(), 1);
+    return sheet
+        .sort(by, order,
+              [&](const std::function<void()> &work) {
+                  workUnderProgress(cells, "sortProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "Sort by column"),
+                                    QT_TRANSLATE_NOOP("VlmTablePanel", "Sorting the rows..."), work);
+              })
+        .ok;
+}
 
 Transcopecommand::Transcopecommand(VlmTablePanel *table_) : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "transpose"), Scroll::None) {}
 
@@ -460,7 +472,19 @@ SplitColumncommand::SplitColumncommand(VlmTablePanel *table_, int columnindex_, 
 {
 }
 
-bool SplitColumncommand::apply(VlmArray &sheet) { return sheet.splitcolumn(columnindex, expr).ok; }
+bool SplitColumncommand::apply(VlmArray &sheet)
+{
+    // A long column is cut on a worker under a progress dialog, its first run and its
+    // redos alike (10^7 texts cut at a pattern held the window for 6 s).
+    const qint64 cells = sheet.data().rows();
+    return sheet
+        .splitcolumn(columnindex, expr,
+                     [&](const std::function<void()> &work) {
+                         workUnderProgress(cells, "splitProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "Split"),
+                                           QT_TRANSLATE_NOOP("VlmTablePanel", "Splitting the column..."), work);
+                     })
+        .ok;
+}
 
 DeleteColumnscommand::DeleteColumnscommand(VlmTablePanel *table_, const std::vector<int> &columns_)
     : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Delete columns")), columns(columns_)
