@@ -1302,6 +1302,10 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <source>The settings of the element %1 were refused.</source>
         <translation>元素 %1 的设置被拒绝。</translation>
     </message>
+    <message>
+        <source>The settings of the element %1 were refused: %2</source>
+        <translation>元素 %1 的设置被拒绝：%2</translation>
+    </message>
 </context>
 <context>
     <name>DaraveveVidaZodUi</name>

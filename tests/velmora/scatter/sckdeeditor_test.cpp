@@ -505,6 +505,51 @@ TEST_F(DensityScatterFigure, AppliedToAllReachesTheOtherDensityScattersOfTheFigu
     EXPECT_TRUE(two->barlocatorBase->isEnabled());
 }
 
+// A density scatter's record that the figure options hand over and the drawing refuses
+// is said with the drawing's reason, as its own settings dialog says it; the options stay
+// open and nothing changes (the reason went to the log only, and the box said no more
+// than that the settings were refused).
+TEST_F(DensityScatterFigure, ARecordTheFigureOptionsHandOverAndTheDrawingRefusesSaysWhy)
+{
+    const struct {
+        const char *what;
+        std::function<void(SCEditer2 &)> edit;
+        const char *said;
+    } cases[] = {
+        {"colour limits the wrong way round",
+         [](SCEditer2 &e) {
+             e.colourmap->clim_min->setValue(5);
+             e.colourmap->clim_max->setValue(-5);
+         },
+         "minvalue must be less than or equal to maxvalue"},
+        {"a bar label that cannot be drawn", [](SCEditer2 &e) { e.baryl->setText("$x^$"); }, "cannot be drawn"},
+        {"a locator the bar cannot use", [](SCEditer2 &e) { e.barlocator->setCurrentText("SymmetricalLogLocator"); },
+         "linthresh"},
+    };
+    auto el = made("sckde1");
+    const Record held = el->plotparm();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        figureeditwidget::FigureParamEditer d(&*w);
+        d.show();
+        auto *e = qobject_cast<SCEditer2 *>(d.artistEditor("sckde1"));
+        ASSERT_TRUE(e);
+        c.edit(*e);
+        QTest::mouseClick(d.bt_ok, Qt::LeftButton);
+        QString said;
+        for (QMessageBox *b : d.findChildren<QMessageBox *>())
+            if (b->isVisible()) {
+                said = b->text();
+                b->close();
+            }
+        EXPECT_TRUE(said.contains("sckde1")) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(el->plotparm(), held);
+        d.reject();
+    }
+}
+
 TEST_F(DensityScatterFigure, ALogNormalisationOfDensitiesFromZeroIsRefusedAndSaysWhy)
 {
     auto el = made("sckde1");

@@ -46,7 +46,7 @@ public:
     // Applies, redraws and keeps newparm; false (logged, nothing changed) when the
     // drawing cannot take it: refusal() then says why.
     bool parmsetter(const Record &newparm);
-    QString refusal() const { return refusal_; }
+    QString refusal() const override { return refusal_; }
     // After load: why the stored record was refused (the element kept it and was drawn
     // as a new one), or empty.
     QString loadrefusal() const override;

@@ -123,8 +123,12 @@ public:
     // The held record; empty while there is none.
     Record plotparm() const override { return parm_.value_or(Record()); }
     const std::optional<Record> &heldparm() const { return parm_; }
-    // The same as the kind's parmsetter.
-    void setPlotparm(const Record &parm) override { restyle(parm); }
+    // The same as the kind's parmsetter; refusal() then says why it was refused.
+    void setPlotparm(const Record &parm) override
+    {
+        refusal_.clear();
+        restyle(parm);
+    }
 
     // ---- editing hooks
     // The settings dialog over parent (titled "<name> Parameter Setting"), wired to
@@ -144,7 +148,7 @@ public:
     // new one, holding the stored record), or empty.
     QString loadrefusal() const override { return loadrefusal_; }
     // Why the last record handed to applyset was refused, or empty.
-    QString refusal() const { return refusal_; }
+    QString refusal() const override { return refusal_; }
 
     QString xname() const { return longnames_.value(0); }
     QString yname() const { return longnames_.value(1); }

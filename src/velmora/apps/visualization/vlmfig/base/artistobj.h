@@ -115,6 +115,9 @@ public:
     // After load: why the element's stored record could not be drawn (the element was
     // kept, drawn as a new one, with the stored record as its own), or empty.
     virtual QString loadrefusal() const { return storedrefusal_; }
+    // Why the last record handed over was refused, or empty: the kinds that refuse a
+    // record without raising (they log it and keep their own) say it here.
+    virtual QString refusal() const { return QString(); }
 
 protected:
     // Draws the record on the axes (or figure); returns the object drawn.

@@ -1353,10 +1353,14 @@ void Fig2DCore::applyfigureoptions(const Record &parm)
             if (!el || !newparm.isRecord() || newparm.toRecord() == el->plotparm()) continue;
             const Record oldparm = el->plotparm();
             el->setPlotparm(newparm.toRecord());
-            // A kind that refuses a record keeps its own (the reason is in the log); one
-            // that takes it may hold it adjusted (colour limits that follow the drawing).
-            if (el->plotparm() != newparm.toRecord() && el->plotparm() == oldparm)
-                throw ValueError(tr2("The settings of the element %1 were refused.").arg(name));
+            // A kind that refuses a record keeps its own and says why in refusal() (the
+            // box said only that the settings were refused, the reason went to the log);
+            // one that takes it may hold it adjusted (colour limits that follow the drawing).
+            if (el->plotparm() != newparm.toRecord() && el->plotparm() == oldparm) {
+                const QString why = el->refusal();
+                throw ValueError(why.isEmpty() ? tr2("The settings of the element %1 were refused.").arg(name)
+                                               : tr2("The settings of the element %1 were refused: %2").arg(name, why));
+            }
             undo.push_back([el, oldparm] { el->setPlotparm(oldparm); });
         }
     } catch (...) {
