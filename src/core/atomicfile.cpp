@@ -39,6 +39,17 @@ QString finalPath(const QString &path)
     throw IOError(QStringLiteral("cannot write \"%1\": %2").arg(to, qt_error_string(error)));
 }
 
+// A device, pipe or socket under the target's name is refused: the rename put a regular
+// file in its place and the save was reported done, so that a file chosen as
+// "/dev/null" or "/dev/full" (run as root) lost the system's device, and a pipe its
+// reader. A folder is left to the rename, which refuses it.
+bool isSpecialFile(const struct stat &st) { return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode); }
+
+[[noreturn]] void notRegular(const QString &to)
+{
+    throw IOError(QStringLiteral("cannot write \"%1\": it is not a regular file").arg(to));
+}
+
 } // namespace
 
 QByteArray workNameStem(const QByteArray &fileName)
@@ -70,7 +81,13 @@ void replaceFile(const QString &from, const QString &to)
         failed(source, to, errno);
     // The new file keeps the permissions of the one it replaces.
     struct stat st;
-    if (::stat(target.constData(), &st) == 0 && S_ISREG(st.st_mode))
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (exists && isSpecialFile(st)) {
+        ::close(fd);
+        ::unlink(source.constData());
+        notRegular(to);
+    }
+    if (exists && S_ISREG(st.st_mode))
         ::fchmod(fd, st.st_mode & 07777);
     // On the disk before it takes the old file's place, so that a crash of the machine
     // leaves the old file or the whole new one, never an empty one under the old name.
@@ -131,6 +148,9 @@ void writeFileAtomically(const QString &target, QByteArrayView bytes)
 AtomicFile::AtomicFile(const QString &target) : target_(target)
 {
     const QFileInfo real(finalPath(target));
+    struct stat st;
+    if (::stat(QFile::encodeName(real.filePath()).constData(), &st) == 0 && isSpecialFile(st))
+        notRegular(target);
     const QDir folder = real.absoluteDir();
     const QString stem = QStringLiteral(".%1.%2.")
                              .arg(QFile::decodeName(workNameStem(QFile::encodeName(real.fileName()))))

@@ -22,7 +22,7 @@ public:
     // as workNameStem gives it) in the
     // folder of target (of the file it leads to, when target is a symbolic link), so
     // that the rename stays within one file system. IOError when the folder takes no
-    // new file.
+    // new file, or when target is a device, pipe or socket.
     explicit AtomicFile(const QString &target);
     ~AtomicFile();
     AtomicFile(const AtomicFile &) = delete;
@@ -49,8 +49,8 @@ private:
 // (both in one file system): from's bytes are flushed to the disk first, it takes the
 // permission bits of the file it replaces (a read-only target is replaced as well,
 // and stays read-only), and the folder is synced after the rename. A symbolic link
-// to is replaced where it points. IOError when it cannot (to is a folder, the folder
-// refuses the rename): from is removed and to is left as it was.
+// to is replaced where it points. IOError when it cannot (to is a folder, a device, a
+// pipe or a socket, the folder refuses the rename): from is removed and to is left as it was.
 void replaceFile(const QString &from, const QString &to);
 
 // Replaces target by a file of the given bytes through an AtomicFile. IOError (with

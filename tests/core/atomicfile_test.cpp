@@ -25,6 +25,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -256,6 +257,65 @@ TEST(AtomicFile, ReadOnlyTargetsAndLinksAreReplaced)
     }
     EXPECT_TRUE(QFileInfo(dir.file("link.mat")).isSymLink());
     EXPECT_EQ(test::readBytes(real), "new");
+}
+
+// A device, pipe or socket under the target's name stays as it is: the save says the
+// target is no regular file and leaves no working file, where the rename put a regular
+// file in the place of a pipe or of a device such as /dev/full and reported success.
+TEST(AtomicFile, ADevicePipeOrSocketIsNotReplaced)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> write;
+    };
+    const Case writers[] = {
+        {"writeFileAtomically", [](const QString &t) { writeFileAtomically(t, "new"); }},
+        {"AtomicFile", [](const QString &t) {
+             AtomicFile out(t);
+             test::writeBytes(out.path(), "new");
+             out.commit();
+         }},
+        {"replaceFile", [](const QString &t) {
+             const QString part = QFileInfo(t).absolutePath() + QStringLiteral("/made.part");
+             test::writeBytes(part, "new");
+             replaceFile(part, t);
+         }},
+    };
+    struct Special {
+        const char *name;
+        std::function<bool(const QByteArray &)> make;
+        mode_t kind;
+    };
+    const Special specials[] = {
+        {"pipe", [](const QByteArray &p) { return ::mkfifo(p.constData(), 0666) == 0; }, S_IFIFO},
+        // A device can be made by root only; elsewhere the case is left out.
+        {"device", [](const QByteArray &p) { return ::mknod(p.constData(), S_IFCHR | 0666, makedev(1, 7)) == 0; },
+         S_IFCHR},
+    };
+    for (const Special &sp : specials)
+        for (const Case &c : writers) {
+            SCOPED_TRACE(std::string(sp.name) + " / " + c.name);
+            test::TempDir dir;
+            const QString target = dir.file(QStringLiteral("out put é.csv"));
+            const QByteArray local = QFile::encodeName(target);
+            if (!sp.make(local)) {
+                EXPECT_STRNE(sp.name, "pipe");
+                continue;
+            }
+            const ino_t before = inodeOf(target);
+            try {
+                c.write(target);
+                ADD_FAILURE() << "no error";
+            } catch (const IOError &e) {
+                EXPECT_TRUE(e.message().contains(target)) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QStringLiteral("not a regular file"))) << e.message().toStdString();
+            }
+            struct stat st;
+            ASSERT_EQ(::lstat(local.constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & S_IFMT, sp.kind);
+            EXPECT_EQ(inodeOf(target), before);
+            EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("out put é.csv")});
+        }
 }
 
 // ---- a writer killed while it saves ---------------------------------------------------------
