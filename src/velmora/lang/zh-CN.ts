@@ -8660,6 +8660,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>%1 轴的“PercentFormatter”需要一个不为 0 的值来表示 100 %。请设置该值；未应用任何设置。</translation>
     </message>
     <message>
+        <source>The height ratios of the grid&apos;s rows must each be larger than 0, not %1. Nothing was applied.</source>
+        <translation>网格各行的高度比例都必须大于 0，而不是 %1。未应用任何设置。</translation>
+    </message>
+    <message>
+        <source>The width ratios of the grid&apos;s columns must each be larger than 0, not %1. Nothing was applied.</source>
+        <translation>网格各列的宽度比例都必须大于 0，而不是 %1。未应用任何设置。</translation>
+    </message>
+    <message>
         <source>The bottom edge of the axes (%1) must lie below the top edge (%2): &quot;bottom&quot; and &quot;top&quot; are positions measured from the bottom of the figure, from 0 to 1. Nothing was applied.</source>
         <translation>坐标区的下边缘（%1）必须低于上边缘（%2）：“下”和“上”是从图形底部量起的位置，取值 0 到 1。未应用任何设置。</translation>
     </message>

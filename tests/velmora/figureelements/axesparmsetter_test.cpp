@@ -33,6 +33,7 @@
 #include <QSpinBox>
 #include <QSpontaneKeyEvent>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -639,6 +640,49 @@ TEST_F(AxesSetter, CrossedMarginsAreRefusedInWords)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(s);
     EXPECT_TRUE(w->fig()->get_tight_layout());
+
+    // A column's width ratio of 0, typed into its cell, is refused in words as well, by
+    // the canvas dialog and, in Chinese, by the figure options.
+    for (const bool options : {false, true}) {
+        SCOPED_TRACE(options ? "options" : "canvas");
+        struct Language {
+            QTranslator *tr;
+            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
+            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
+        } language(options ? &zh : nullptr);
+        QDialog *d = nullptr;
+        QPushButton *ok = nullptr;
+        QTableWidget *widths = nullptr;
+        if (options) {
+            w->actioncontainer.value("actionSetup")->trigger();
+            auto *o = qobject_cast<figureeditwidget::FigureParamEditer *>(w->parmsetdialog.data());
+            ASSERT_TRUE(o);
+            d = o, ok = o->bt_ok, widths = o->wtb;
+        } else {
+            w->opencanvassetter();
+            ASSERT_TRUE(w->canvasditer);
+            d = w->canvasditer, ok = w->canvasditer->bt_ok, widths = w->canvasditer->setwidget->wtb;
+        }
+        ASSERT_FALSE(widths->isHidden());
+        const Record before = w->setupio().figureparam();
+        widths->item(0, 1)->setText("0");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QPointer<QDialog> alive(d);
+        ASSERT_TRUE(alive);
+        EXPECT_TRUE(d->isVisible());
+        const QStringList said = saidIn(d);
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_TRUE(said.front().startsWith(options ? QString::fromUtf8("网格各列的宽度比例都必须大于 0，而不是 0.0。")
+                                                    : QStringLiteral("The width ratios of the grid's columns must each be larger than 0, not 0.")))
+            << said.front().toStdString();
+        EXPECT_TRUE(w->setupio().figureparam() == before);
+        widths->item(0, 1)->setText("2");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!alive || !d->isVisible());
+        EXPECT_EQ(w->setupio().figureparam().at("width_ratios").toList().at(1).toDouble(), 2);
+    }
 }
 
 // Enter in a field of any setter dialog applies what was typed and closes the dialog,

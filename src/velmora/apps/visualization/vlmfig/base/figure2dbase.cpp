@@ -347,12 +347,29 @@ QString percentOfZeroText(const Record &parts)
 
 } // namespace
 
+// The words of the ratio refusals, for the translation (tr2 looks them up).
+[[maybe_unused]] const char *const kRatioTexts[] = {
+    QT_TRANSLATE_NOOP("Fig2DCore", "The height ratios of the grid's rows must each be larger than 0, not %1. Nothing was applied."),
+    QT_TRANSLATE_NOOP("Fig2DCore", "The width ratios of the grid's columns must each be larger than 0, not %1. Nothing was applied.")};
+
 QString Fig2DCore::canvasRefusal(const Record &figureparam)
 {
     // Edges that cross were refused by the model with their record path ("ValueError:
     // figureparam['bottom']: bottom must be less than top"), in English whatever the
     // interface's language; a top typed as the size of the top margin (0.1) is the usual
     // way to meet it, so the words say what the fields mean.
+    // A grid's height or width ratio of 0 or less (the ratio cells go down to 0) was
+    // refused as "figureparam['width_ratios']: ratios must be positive".
+    for (const auto &[key, text] : {std::pair{"height_ratios", "The height ratios of the grid's rows must each be larger "
+                                                               "than 0, not %1. Nothing was applied."},
+                                    std::pair{"width_ratios", "The width ratios of the grid's columns must each be larger "
+                                                              "than 0, not %1. Nothing was applied."}}) {
+        const Value &ratios = figureparam.value(QLatin1String(key));
+        if (!ratios.isList()) continue;
+        for (const Value &v : ratios.toList())
+            if (v.isNumber() && !(v.toDouble() > 0))
+                return tr2(text).arg(v.isInt() ? QString::number(v.toInt()) : formatPyFloat(v.toDouble()));
+    }
     // Laid out automatically, the figure takes no margins from the record, and the model
     // checks none.
     if (figureparam.value(QStringLiteral("autolayout")).truthy()) return {};
