@@ -260,6 +260,8 @@ TEST_F(DistFigure, ViolinsOfOneValueAreSeabornsLineAtTheValue)
         EXPECT_NEAR(ax0->get_ylim().second, c.ylim.second, 1e-12);
         EXPECT_EQ(el->plotparm().at("pygonfc").toList().size(), c.z.size());
         EXPECT_NO_THROW(w->fig()->render_image(40));
+        for (const char *format : {"svg", "pdf", "eps"})
+            EXPECT_NO_THROW(w->fig()->savefig(dir.file(QStringLiteral("one.%1").arg(QLatin1String(format))))) << format;
 
         // Restyled, written and read back: the line takes the whisker's look.
         Record q = el->plotparm();
