@@ -5,8 +5,9 @@
 // writes window.png, query.png, query_operators.png (its Operator menu), statistics.png,
 // pivot.png, unpivot.png, concat.png, concat_sheets.png (the open sheet list), merge.png,
 // matrix_progress.png,
-// replace_progress.png, ols_progress.png, unpivot_progress.png, concat_progress.png and
-// norm_progress.png into <dir>.
+// replace_progress.png, ols_progress.png, unpivot_progress.png, concat_progress.png,
+// norm_progress.png, type_progress.png, paste_progress.png, sort_progress.png and
+// split_progress.png into <dir>.
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
@@ -134,5 +135,9 @@ int main(int argc, char **argv)
                  "Converting the columns...", 2, 1);
     progressShot(QStringLiteral("paste_progress.png"), QStringLiteral("pasteProgress"), "paste",
                  "Pasting the rows...", 2, 1);
+    progressShot(QStringLiteral("sort_progress.png"), QStringLiteral("sortProgress"), "Sort by column",
+                 "Sorting the rows...", 0, 0);
+    progressShot(QStringLiteral("split_progress.png"), QStringLiteral("splitProgress"), "Split",
+                 "Splitting the column...", 0, 0);
     return 0;
 }
