@@ -7663,6 +7663,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在排序各行...</translation>
     </message>
     <message>
+        <source>Describing the columns...</source>
+        <translation>正在统计各列...</translation>
+    </message>
+    <message>
         <source>Splitting the column...</source>
         <translation>正在拆分该列...</translation>
     </message>

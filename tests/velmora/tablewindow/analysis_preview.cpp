@@ -6,8 +6,8 @@
 // pivot.png, unpivot.png, concat.png, concat_sheets.png (the open sheet list), merge.png,
 // matrix_progress.png,
 // replace_progress.png, ols_progress.png, unpivot_progress.png, concat_progress.png,
-// norm_progress.png, type_progress.png, paste_progress.png, sort_progress.png and
-// split_progress.png into <dir>.
+// norm_progress.png, type_progress.png, paste_progress.png, sort_progress.png,
+// split_progress.png and describe_progress.png into <dir>.
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
@@ -139,5 +139,7 @@ int main(int argc, char **argv)
                  "Sorting the rows...", 0, 0);
     progressShot(QStringLiteral("split_progress.png"), QStringLiteral("splitProgress"), "Split",
                  "Splitting the column...", 0, 0);
+    progressShot(QStringLiteral("describe_progress.png"), QStringLiteral("describeProgress"), "Des",
+                 "Describing the columns...", 0, 0);
     return 0;
 }

@@ -821,6 +821,41 @@ TEST(DescribeWindow, HeadingThenTableOfAllRows)
     EXPECT_EQ(w->undoStack->count(), 0);
 }
 
+// A sheet of 2^20 cells or more is described on a worker under a progress dialog (10^7
+// rows of 8 columns held the window for 2.3 s); the log gets the table a short run
+// gives, and Cancel or Escape logs nothing.
+TEST(DescribeWindow, ALongSheetIsDescribedUnderAProgressDialogThatCancels)
+{
+    // Long enough that the dialog is caught under way.
+    const std::int64_t n = 2'000'000;
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("Sheet1"), test::numberSheet(n, 3));
+    const QString want = toMarkdown(describe(book->viewdf().data()));
+    TableWindow w(book);
+    test::ShowSpy spy(QStringLiteral("describeProgress"));
+    qApp->installEventFilter(&spy);
+    trigger(w, "actiondestribe");
+    qApp->removeEventFilter(&spy);
+    EXPECT_TRUE(spy.shown);
+    EXPECT_TRUE(w.book->vlmlog.contains(want));
+    const std::function<void(QProgressDialog *)> cancels[] = {
+        [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+        [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+    };
+    for (const auto &cancel : cancels) {
+        const QString before = w.book->vlmlog;
+        whenModal([&](QWidget *dialog) {
+            auto *d = qobject_cast<QProgressDialog *>(dialog);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->objectName(), QStringLiteral("describeProgress"));
+            cancel(d);
+        });
+        trigger(w, "actiondestribe");
+        EXPECT_EQ(w.book->vlmlog, before);
+    }
+    EXPECT_EQ(w->undoStack->count(), 0);
+}
+
 TEST(DerivedSheets, ValueCountsCovarianceAndCorrelationFromTheSelection)
 {
     TableWindow w(bookOf({QStringLiteral("Sheet1")}, 5));
