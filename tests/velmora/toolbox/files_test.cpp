@@ -395,6 +395,39 @@ TEST(ToolboxResultTable, AMarkedKmeansTableKeepsTheUnitsOfItsHeader)
     EXPECT_EQ(book->at("result").data().cols(), names.size() + 1);
 }
 
+// A column beyond the header takes its name cut at 20 characters: a name of characters
+// beyond U+FFFF (two UTF-16 units each) kept only 10 of them, or half of one.
+TEST(ToolboxResultTable, ANameBeyondTheHeaderIsCutAtTwentyCharacters)
+{
+    Worked t;
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        QString name, cut;
+    };
+    const std::vector<Case> cases{{smile.repeated(25), smile.repeated(20)},
+                                  {QString("a") + smile.repeated(20), QString("a") + smile.repeated(19)},
+                                  {QString("x").repeated(25), QString("x").repeated(20)},
+                                  {QString::fromUtf8("é") + smile, QString::fromUtf8("é") + smile}};
+    std::shared_ptr<VlmTbModel> book;
+    QObject::connect(t.w, &DaraveveVidaZodUi::applytable,
+                     [&](std::shared_ptr<VlmTbModel> b, const QString &, const Record &) { book = b; });
+    const QString key = t->signalmodel->keyAt(0);
+    const frame::DataFrame original = *t->signalmodel->at(key).signal();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        frame::DataFrame table = original;
+        table.set(frame::Scalar(c.name), frame::ColumnInput(std::vector<double>(size_t(table.rows()), 1.0)));
+        t->signalmodel->at(key).setSignal(table);
+        t->tableapply();
+        ASSERT_TRUE(book);
+        const frame::DataFrame &h = book->at("result").htinfo();
+        ASSERT_EQ(h.rows(), 4);
+        ASSERT_EQ(h.cols(), table.cols());
+        EXPECT_EQ(h.iat(0, h.cols() - 1).toText(), c.cut);
+        EXPECT_EQ(h.iat(1, h.cols() - 1).toText(), "None");
+    }
+}
+
 TEST(ToolboxResultTable, SummaryFigureOfEverySignalsEvents)
 {
     Worked t;

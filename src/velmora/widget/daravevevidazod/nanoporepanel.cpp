@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "dsp/parallel.h"
 #include "dsp/stop.h"
+#include "frame/ndarray.h"
 #include "trace/minmaxpyramid.h"
 #include "velmora/apps/visualization/figurecatalog.h"
 #include "velmora/apps/visualization/figureentry.h"
@@ -701,8 +702,9 @@ void DaraveveVidaZod::tableapply()
                 cols.emplace_back(header->columns().at(j), frame::ColumnInput(header->columnAt(j)));
             for (qint64 j = header->cols(); j < table.cols(); ++j)
                 cols.emplace_back(frame::Scalar(letters[j]),
-                                  frame::ColumnInput(QStringList{table.columns().at(j).toText().left(20), QStringLiteral("None"),
-                                                                 QString(), types.value(j).left(20)}));
+                                  frame::ColumnInput(QStringList{frame::NDArray::cutText(table.columns().at(j).toText(), 20),
+                                                                 QStringLiteral("None"), QString(),
+                                                                 frame::NDArray::cutText(types.value(j), 20)}));   // 20 code points
             header = frame::DataFrame::fromColumns(cols);
         }
     }

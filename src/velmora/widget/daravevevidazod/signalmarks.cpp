@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "frame/expr.h"
+#include "frame/ndarray.h"
 #include "plot/axes.h"
 #include "plot/figure.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
@@ -387,8 +388,8 @@ std::unique_ptr<VlmArray> DaraveveVidaZod::createstaticssheet() const
     std::vector<std::pair<frame::Scalar, frame::ColumnInput>> header;
     for (qsizetype j = 0; j < 8; ++j)
         header.emplace_back(frame::Scalar(letters[j]),
-                            frame::ColumnInput(QStringList{names[j].left(20), QStringLiteral("None"), units[j],
-                                                           types.value(j).left(20)}));
+                            frame::ColumnInput(QStringList{frame::NDArray::cutText(names[j], 20), QStringLiteral("None"), units[j],
+                                                           frame::NDArray::cutText(types.value(j), 20)}));   // 20 code points
     auto sheet = std::make_unique<VlmArray>(values, frame::DataFrame::fromColumns(header));
     sheet->setAttrinfo(Record{{QStringLiteral("model"), QStringLiteral("customed")},
                               {QStringLiteral("fs"), fs()},
