@@ -24,10 +24,10 @@ const std::optional<double> kNone;
 
 // The reference data: x on an even grid, the model at known parameters plus a ripple
 // from a 32-bit linear congruential sequence (the same in the script).
-std::vector<double> ripple(size_t n)
+std::vector<double> ripple(size_t n, std::uint64_t seed = 12345)
 {
     std::vector<double> out(n);
-    std::uint64_t state = 12345;
+    std::uint64_t state = seed;
     for (size_t i = 0; i < n; ++i) {
         state = (1103515245ULL * state + 12345ULL) % (1ULL << 32);
         out[i] = double(state) / 4294967296.0 - 0.5;
@@ -1427,6 +1427,69 @@ TEST(CurveMethods, GradientMethodsConvergeWhereTheirSearchStalled)
             const ModelResult r = fitCase(QString::fromLatin1(name), QString::fromLatin1(method));
             EXPECT_TRUE(r.success) << r.message.toStdString();
             EXPECT_LE(r.chisqr, best.chisqr * (1 + 1e-5));
+        }
+    }
+}
+
+// Typed formulas between bounds, from start values a user types: NLopt's first step (the
+// gradient's whole length) carried a bounded parameter round its sine many times, and the
+// search stalled there short of the optimum (a power law's a and b, a Gaussian on an
+// offset, a decay), saying "The local search failed (FAILURE)." where lmfit's converge.
+// Each now ends at the optimum the least-squares method finds from the true values.
+TEST(CurveMethods, GradientMethodsConvergeWhereABoundedParameterWentRoundItsSine)
+{
+    struct Bound {
+        const char *name;
+        double start, min, max;
+    };
+    struct Typed {
+        const char *expr;
+        double x0, x1;
+        size_t n;
+        std::vector<double> truth;   // in the order of the bounds
+        double size;
+        std::uint64_t seed;
+        std::vector<Bound> bounds;
+    };
+    const std::vector<Typed> cases{
+        {"a*x**b", 0.5, 5, 60, {1.5, 1.7}, 0.05, 777, {{"a", 1, 0, 10}, {"b", 1, 0, 5}}},
+        {"a*x**b", 0.5, 5, 60, {1.5, 1.7}, 0.05, 4242, {{"a", 1, 0, 10}, {"b", 1, 0, 5}}},
+        {"a*x**b", 0.1, 10, 80, {3.0, -0.8}, 0.02, 12345, {{"a", 1, 0, 20}, {"b", 1, -5, 5}}},
+        {"a*exp(-x/t)+c", 0, 5, 60, {3.0, 1.2, 0.5}, 0.02, 777, {{"a", 1, 0, 10}, {"t", 0.5, 0.01, 10}, {"c", 0, -5, 5}}},
+        {"gaussian(x, amp, cen, sig)+off", 0, 20, 150, {12.0, 8.0, 2.5, 1.0}, 0.3, 99,
+         {{"amp", 10, -100, 100}, {"cen", 2, -10, 10}, {"sig", 0.3, 0.01, 20}, {"off", -1, -5, 5}}},
+    };
+    for (const Typed &c : cases) {
+        const ModelPtr m = std::make_shared<ExpressionModel>(QString::fromLatin1(c.expr));
+        const std::vector<double> x = linspace(c.x0, c.x1, c.n);
+        Parameters start = m->make_params(), truth;
+        for (size_t i = 0; i < c.bounds.size(); ++i) {
+            Parameter &p = start[QString::fromLatin1(c.bounds[i].name)];
+            p.value = c.bounds[i].start;
+            p.min = c.bounds[i].min;
+            p.max = c.bounds[i].max;
+        }
+        truth = start;
+        for (size_t i = 0; i < c.bounds.size(); ++i) truth[QString::fromLatin1(c.bounds[i].name)].value = c.truth[i];
+        std::vector<double> y = m->eval(truth, x);
+        const std::vector<double> r = ripple(c.n, c.seed);
+        for (size_t i = 0; i < c.n; ++i) y[i] += c.size * r[i];
+        FitOptions o;
+        o.max_nfev = 50000;
+        const ModelResult best = fit(m, y, truth, x, o);
+        ASSERT_TRUE(best.success) << c.expr;
+        for (const char *method : {"lbfgsb", "bfgs", "cg"}) {
+            SCOPED_TRACE(std::string(c.expr) + " seed " + std::to_string(c.seed) + " " + method);
+            o.method = QString::fromLatin1(method);
+            const ModelResult got = fit(m, y, start, x, o);
+            EXPECT_TRUE(got.success) << got.message.toStdString();
+            EXPECT_EQ(got.message, QStringLiteral("Optimization terminated successfully."));
+            EXPECT_LE(got.chisqr, best.chisqr * (1 + 1e-6));
+            for (size_t i = 0; i < c.bounds.size(); ++i) {
+                const QString name = QString::fromLatin1(c.bounds[i].name);
+                EXPECT_NEAR(got.params[name].value, best.params[name].value, 1e-3 * std::max(1.0, std::abs(best.params[name].value)))
+                    << c.bounds[i].name;
+            }
         }
     }
 }

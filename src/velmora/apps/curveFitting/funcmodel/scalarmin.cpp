@@ -160,6 +160,8 @@ struct NloptData {
     // The factor the gradient methods see the sum of squares and its gradient times
     // (localSearch).
     double scale = 1.0;
+    // Central differences in place of SciPy's forward ones (localSearch, at a stall).
+    bool central = false;
 };
 
 // The penalty with SciPy's forward-difference gradient (step sqrt(eps) * max(1, |x|)).
@@ -181,7 +183,21 @@ double nloptObjective(unsigned n, const double *x, double *grad, void *data)
             if (d->calls == 1 && std::isfinite(f0) && f0 > 0) d->scale = 1.0 / f0;
             return std::min(d->scale * f0, kCobylaCeiling);
         }
-        if (grad) {
+        if (grad && d->central) {
+            // SciPy's three-point step, cbrt(eps) * max(1, |x|).
+            std::vector<double> xh(x, x + n);
+            for (unsigned i = 0; i < n; ++i) {
+                const double h = std::cbrt(kEps) * std::max(1.0, std::abs(x[i]));
+                xh[i] = x[i] + h;
+                const double up = xh[i];
+                d->calls += 2;
+                const double fu = d->obj->penalty(xh.data(), d->transform);
+                xh[i] = x[i] - h;
+                const double fd = d->obj->penalty(xh.data(), d->transform);
+                grad[i] = d->scale * ((fu - fd) / (up - xh[i]));
+                xh[i] = x[i];
+            }
+        } else if (grad) {
             std::vector<double> xh(x, x + n);
             for (unsigned i = 0; i < n; ++i) {
                 const double sign = x[i] >= 0 ? 1.0 : -1.0;
@@ -213,11 +229,12 @@ struct LocalResult {
 
 LocalResult nloptLocal(Objective &obj, nlopt_algorithm algorithm, std::vector<double> x, bool transform,
                        const std::vector<double> *lb = nullptr, const std::vector<double> *ub = nullptr,
-                       double scale = 1.0)
+                       double scale = 1.0, bool central = false)
 {
     const unsigned n = unsigned(x.size());
     NloptData data{&obj, transform};
     data.scale = scale;
+    data.central = central;
     nlopt_opt opt = nlopt_create(algorithm, n);
     data.opt = opt;
     data.cobyla = algorithm == NLOPT_LN_COBYLA;
@@ -311,8 +328,9 @@ bool stationary(Objective &obj, const std::vector<double> &x, double f0, double 
 // loosens its test of a small gradient (NLOPT_SUCCESS): a search that ends on that test
 // while scaled is taken up again at the scale of 1, and its end counts only there. A
 // search that finds no lower point at any scale has converged where the gradient's
-// central differences show no descent either (stationary); otherwise it keeps its
-// failure.
+// central differences show no descent either (stationary); otherwise it is taken up once
+// more with central differences from its values brought back to the sine's first turn
+// (below), and keeps its failure where that ends stalled as well.
 LocalResult localSearch(Objective &obj, nlopt_algorithm algorithm, const std::vector<double> &x0)
 {
     LocalResult r = nloptLocal(obj, algorithm, x0, true);
@@ -321,47 +339,83 @@ LocalResult localSearch(Objective &obj, nlopt_algorithm algorithm, const std::ve
         return rc == NLOPT_FTOL_REACHED || rc == NLOPT_XTOL_REACHED || rc == NLOPT_ROUNDOFF_LIMITED ||
                rc == NLOPT_STOPVAL_REACHED || (rc == NLOPT_SUCCESS && level == 0);
     };
-    int level = 0;   // r ended at the scale 1e-2 to this power
-    long calls = r.calls;
-    bool stalled = false;   // no lower point at any scale
-    for (int k = 0; k < 40 && !r.aborted && !trusted(r.rc, level); ++k) {
-        if (r.rc != NLOPT_FAILURE && r.rc != NLOPT_SUCCESS) break;   // the evaluation limit, a NaN: as it ends
-        const int to = r.rc == NLOPT_FAILURE ? level + 1 : 0;
-        if (to > 4) {
-            stalled = true;
-            break;
+    struct Ladder {
+        int level = 0;          // r ended at the scale 1e-2 to this power
+        bool stalled = false;   // no lower point at any scale
+    };
+    // The search taken up again at smaller scales while NLopt gives up.
+    const auto ladder = [&](LocalResult &r, bool central) {
+        Ladder l;
+        long calls = r.calls;
+        for (int k = 0; k < 40 && !r.aborted && !trusted(r.rc, l.level); ++k) {
+            if (r.rc != NLOPT_FAILURE && r.rc != NLOPT_SUCCESS) break;   // the evaluation limit, a NaN: as it ends
+            const int to = r.rc == NLOPT_FAILURE ? l.level + 1 : 0;
+            if (to > 4) {
+                l.stalled = true;
+                break;
+            }
+            LocalResult next = nloptLocal(obj, algorithm, r.x, true, nullptr, nullptr, std::pow(1e-2, to), central);
+            calls += next.calls;
+            if (next.aborted || next.f < r.f) {
+                r = std::move(next);
+                l.level = r.rc == NLOPT_FAILURE ? to - 1 : to;   // after a lower point, the same scale again
+            } else if (next.rc == NLOPT_FAILURE) {
+                l.level = to;
+            } else if (trusted(next.rc, to)) {
+                r.rc = next.rc;   // converged where it stood
+                l.level = to;
+            } else {
+                l.stalled = true;   // the gradient is small only scaled
+                break;
+            }
         }
-        LocalResult next = nloptLocal(obj, algorithm, r.x, true, nullptr, nullptr, std::pow(1e-2, to));
-        calls += next.calls;
-        if (next.aborted || next.f < r.f) {
-            r = std::move(next);
-            level = r.rc == NLOPT_FAILURE ? to - 1 : to;   // after a lower point, the same scale again
-        } else if (next.rc == NLOPT_FAILURE) {
-            level = to;
-        } else if (trusted(next.rc, to)) {
-            r.rc = next.rc;   // converged where it stood
-            level = to;
-        } else {
-            stalled = true;   // the gradient is small only scaled
-            break;
-        }
-    }
-    r.calls = calls;
-    if (stalled && !r.aborted) {
+        r.calls = calls;
+        return l;
+    };
+    // Whether the search has converged where it stalled (stationary), with the calls spent.
+    const auto settle = [&](LocalResult &r, Ladder &l) {
         const long before = obj.nfev;
         try {
             std::vector<double> start = x0;
             if (stationary(obj, r.x, r.f, obj.penalty(start.data(), true))) {
                 r.rc = NLOPT_ROUNDOFF_LIMITED;
-                level = 0;
+                l = Ladder{};
             }
         } catch (const AbortFit &) {
             r.aborted = true;
         }
         r.calls += obj.nfev - before;
+    };
+    Ladder l = ladder(r, false);
+    if (l.stalled && !r.aborted) settle(r, l);
+    // Still stalled: NLopt's first step, the gradient's whole length, had carried a
+    // parameter bounded on both sides round its sine many times (an internal value of 150
+    // where SciPy's first step, of length about 1, stays within the first turn). There every
+    // difference step, scaled by the value, is a hundred times as long, the forward
+    // differences lose the descent in a long valley (a power law's a and b) and the search
+    // stalled short of the optimum, reported as "The local search failed (FAILURE)." where
+    // lmfit's converge. Such values are brought back to the first turn (the same
+    // parameter values) and the search taken up again there with central differences,
+    // accurate where the forward ones are not; it ends as a success only on the same tests.
+    if (l.stalled && !r.aborted) {
+        std::vector<double> w = r.x;
+        for (size_t k = 0; k < w.size(); ++k) {
+            const Parameter &p = obj.params.items()[size_t(obj.varIdx[k])];
+            if (std::isfinite(p.min) && std::isfinite(p.max)) w[k] = std::asin(std::sin(w[k]));
+        }
+        LocalResult c = nloptLocal(obj, algorithm, w, true, nullptr, nullptr, 1.0, true);
+        const Ladder lc = ladder(c, true);
+        if (c.aborted || c.f <= r.f || trusted(c.rc, lc.level)) {
+            c.calls += r.calls;
+            r = std::move(c);
+            l = lc;
+        } else {
+            r.calls += c.calls;
+        }
+        if (l.stalled && !r.aborted) settle(r, l);
     }
     if (!r.aborted && (r.rc == NLOPT_FAILURE || trusted(r.rc, 0))) {
-        r.ok = trusted(r.rc, level);
+        r.ok = trusted(r.rc, l.level);
         r.message = r.ok ? QStringLiteral("Optimization terminated successfully.")
                          : QStringLiteral("The local search failed (FAILURE).");
     }
