@@ -8593,6 +8593,13 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>VlmFilter</name>
+    <message>
+        <source>order %1 is too high for these band edges: choose a lower order</source>
+        <translation>阶数 %1 对这些频带边界过高：请选择较低的阶数</translation>
+    </message>
+</context>
+<context>
     <name>Superlets</name>
     <message>
         <source>The signal holds samples that are not numbers (NaN or infinite); it has no superlet map.</source>

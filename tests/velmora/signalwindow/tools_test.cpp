@@ -14,6 +14,7 @@
 #include "velmora/widget/vlmdatawidget/signaltools.h"
 #include "velmora/widget/vlmdatawidget/signaltransfer.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/lang/lang_resources.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -746,6 +747,39 @@ TEST(FilterTool, AResultSpreadingNaNOverTheTraceIsNotWritten)
     EXPECT_EQ(edited.count(), 1);
     const std::vector<double> now = samplesOf(v->model->viewdata());
     EXPECT_TRUE(std::all_of(now.begin(), now.end(), [](double x) { return std::isfinite(x); }));
+}
+
+// A band-stop of an order double precision cannot compute is refused with its order, in
+// the words of the interface's language: the refusal stands on the dialog's message line.
+TEST(FilterTool, AnOrderTooHighIsRefusedInTheInterfaceLanguage)
+{
+    Viewer v(samData({{"sweep1", {channel("Current", noisy(20'000), 1000)}}}));
+    lang_resources::qInitResources();
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QString::fromLatin1(lang_resources::kChineseTranslation)));
+    struct Case {
+        bool chinese;
+        const char *words;
+    };
+    for (const Case &c : {Case{false, "order 50 is too high for these band edges"}, Case{true, "阶数 50 对这些频带边界过高"}}) {
+        SCOPED_TRACE(c.chinese ? "Chinese" : "English");
+        if (c.chinese)
+            QCoreApplication::installTranslator(&chinese);
+        v->actioncontainer.value("actiondfilter")->trigger();
+        auto *f = qobject_cast<DataFilter *>(v->signaltools->dialog());
+        ASSERT_NE(f, nullptr);
+        f->buttonGroup->button(3)->setChecked(true);   // band-stop
+        f->spinBox_low->setValue(10);
+        f->spinBox_high->setValue(100);
+        f->spinBox_order->setValue(50);
+        click(f->buttonBox, QDialogButtonBox::Apply);
+        v->signaltools->waitForTool();
+        EXPECT_EQ(v->signaltools->previewCurve(), nullptr);
+        EXPECT_TRUE(f->messageLabel->text().contains(QString::fromUtf8(c.words))) << f->messageLabel->text().toStdString();
+        EXPECT_EQ(f->messageLabel->text().contains("too high"), !c.chinese) << f->messageLabel->text().toStdString();
+        click(f->buttonBox, QDialogButtonBox::Cancel);
+        QCoreApplication::removeTranslator(&chinese);
+    }
 }
 
 TEST(BaselineDialog, OpensOnTheFirstMethodWithHiddenTabBars)

@@ -4,6 +4,8 @@
 #include "dsp/iir.h"
 #include "dsp/lfilter.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace velmora {
@@ -51,7 +53,9 @@ void checkMagnitude(std::span<const T> samples, const std::vector<double> &out, 
     const double rmsIn = nin ? std::sqrt(in2 / double(nin)) : 0, rmsOut = nout ? std::sqrt(out2 / double(nout)) : 0;
     constexpr double limit = 100;
     if (rmsOut > limit * rmsIn || std::isinf(rmsOut))
-        throw ValueError(QStringLiteral("order %1 is too high for these band edges: choose a lower order")
+        // Said in the language of the interface: the filter dialog shows it beside its fields.
+        throw ValueError(QCoreApplication::translate(
+                             "VlmFilter", "order %1 is too high for these band edges: choose a lower order")
                              .arg(order));
 }
 
