@@ -10,6 +10,7 @@
 #include "velmora/apps/visualization/figureeditwidget/artistsetter/pcmconfig.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
+#include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmheatmap.h"
@@ -687,6 +688,57 @@ TEST_F(GridEditors, LabelAndTickChoicesThatCannotBeDrawnAreRefused)
             EXPECT_NO_THROW(w->fig()->render_image());
             d->reject();
             w->deleteartist("ax0", name);
+        }
+}
+
+// The figure options hand every page over at once: a record the drawing refuses is said
+// with the name of the element that refused it and the drawing's reason, and nothing
+// changes (the reason alone, "minvalue must be less than or equal to maxvalue", did not
+// tell which of the figure's elements it came from).
+TEST_F(GridEditors, ARecordTheFigureOptionsHandOverAndTheDrawingRefusesNamesTheElement)
+{
+    const struct {
+        const char *what;
+        std::function<void(ContourEditer &)> edit;
+        const char *said;
+    } cases[] = {
+        {"colour limits the wrong way round",
+         [](ContourEditer &e) {
+             e.colourmap->clim_min->setValue(5);
+             e.colourmap->clim_max->setValue(-5);
+         },
+         "minvalue must be less than or equal to maxvalue"},
+        {"a locator the bar cannot use", [](ContourEditer &e) { e.barlocator->setCurrentText("SymmetricalLogLocator"); },
+         "linthresh"},
+    };
+    std::shared_ptr<VlmContour> lines = std::make_shared<VlmContour>(QStringLiteral("qcs1"), rising(), ax0);
+    std::shared_ptr<VlmContour> filled = std::make_shared<VlmContourShade>(QStringLiteral("qcs2"), rising(), ax1);
+    for (const auto &[el, ax] : {std::pair{lines, ax0}, std::pair{filled, ax1}}) {
+        el->create();
+        w->addartist(ax, el);
+    }
+    for (const QString name : {"qcs1", "qcs2"})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(name.toStdString() + ": " + c.what);
+            const Record held[] = {lines->plotparm(), filled->plotparm()};
+            figureeditwidget::FigureParamEditer d(&*w);
+            d.show();
+            auto *e = qobject_cast<ContourEditer *>(d.artistEditor(name));
+            ASSERT_TRUE(e);
+            c.edit(*e);
+            QTest::mouseClick(d.bt_ok, Qt::LeftButton);
+            QString said;
+            for (QMessageBox *b : d.findChildren<QMessageBox *>())
+                if (b->isVisible()) {
+                    said = b->text();
+                    b->close();
+                }
+            EXPECT_TRUE(said.contains(name)) << said.toStdString();
+            EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(lines->plotparm(), held[0]);
+            EXPECT_EQ(filled->plotparm(), held[1]);
+            d.reject();
         }
 }
 

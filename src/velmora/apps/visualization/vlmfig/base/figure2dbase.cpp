@@ -1369,7 +1369,14 @@ void Fig2DCore::applyfigureoptions(const Record &parm)
             const Value &newparm = rec.value(QStringLiteral("parm"));
             if (!el || !newparm.isRecord() || newparm.toRecord() == el->plotparm()) continue;
             const Record oldparm = el->plotparm();
-            el->setPlotparm(newparm.toRecord());
+            try {
+                el->setPlotparm(newparm.toRecord());
+            } catch (const Error &e) {
+                // Said with the element's name: among the pages of the figure options the
+                // drawing's words alone ("minvalue must be less than or equal to maxvalue")
+                // did not tell which element refused them.
+                throw ValueError(tr2("The settings of the element %1 were refused: %2").arg(name, errorText(e)));
+            }
             // A kind that refuses a record keeps its own and says why in refusal() (the
             // box said only that the settings were refused, the reason went to the log);
             // one that takes it may hold it adjusted (colour limits that follow the drawing).
