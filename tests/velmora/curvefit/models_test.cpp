@@ -1494,6 +1494,51 @@ TEST(CurveMethods, GradientMethodsConvergeWhereABoundedParameterWentRoundItsSine
     }
 }
 
+// A typed power law from a = b = 1, free or bounded below: NLopt's first step (the
+// gradient's whole length) took b past 1000, where x**b is infinite, and the fit ended
+// with "The model function generated NaN values..." where lmfit's converge. It now begins
+// again with shorter first steps and ends at the least-squares optimum.
+TEST(CurveMethods, GradientMethodsBeginAgainWhereTheirFirstStepLeftTheModelNotFinite)
+{
+    struct PowerCase {
+        double x0, x1;
+        size_t n;
+        double a, b, size;
+        std::uint64_t seed;
+        double min;   // of both parameters
+    };
+    const std::vector<PowerCase> cases{{0.5, 5, 60, 1.5, 1.7, 0.05, 12345, -kInf}, {0.5, 5, 60, 1.5, 1.7, 0.05, 777, -kInf},
+                                       {0.5, 5, 60, 1.5, 1.7, 0.05, 4242, 0.0},    {0.1, 10, 80, 3.0, -0.8, 0.02, 12345, -kInf}};
+    const ModelPtr m = std::make_shared<ExpressionModel>(QStringLiteral("a*x**b"));
+    for (const PowerCase &c : cases) {
+        const std::vector<double> x = linspace(c.x0, c.x1, c.n);
+        Parameters start = m->make_params();
+        for (const char *name : {"a", "b"}) {
+            start[QString::fromLatin1(name)].value = 1;
+            start[QString::fromLatin1(name)].min = c.min;
+        }
+        Parameters truth = start;
+        truth[QStringLiteral("a")].value = c.a;
+        truth[QStringLiteral("b")].value = c.b;
+        std::vector<double> y = m->eval(truth, x);
+        const std::vector<double> r = ripple(c.n, c.seed);
+        for (size_t i = 0; i < c.n; ++i) y[i] += c.size * r[i];
+        FitOptions o;
+        o.max_nfev = 50000;
+        const ModelResult best = fit(m, y, truth, x, o);
+        ASSERT_TRUE(best.success);
+        for (const char *method : {"lbfgsb", "bfgs", "cg", "tnc"}) {
+            SCOPED_TRACE("seed " + std::to_string(c.seed) + " " + method);
+            o.method = QString::fromLatin1(method);
+            ModelResult got;
+            ASSERT_NO_THROW(got = fit(m, y, start, x, o));
+            EXPECT_TRUE(got.success) << got.message.toStdString();
+            EXPECT_LE(got.chisqr, best.chisqr * (1 + 1e-6));
+            EXPECT_NEAR(got.params[QStringLiteral("b")].value, best.params[QStringLiteral("b")].value, 1e-4);
+        }
+    }
+}
+
 // A scalar method cut off by the evaluation limit is aborted, as lmfit's: no success,
 // lmfit's message, and one evaluation past the limit counted (lmfit's count). COBYLA
 // stopped at NLopt's own limit and reported a success; the gradient methods counted

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -162,6 +163,9 @@ struct NloptData {
     double scale = 1.0;
     // Central differences in place of SciPy's forward ones (localSearch, at a stall).
     bool central = false;
+    // An error of the model (its values not finite), held while NLopt is stopped and
+    // thrown again once it has returned.
+    std::exception_ptr error = nullptr;
 };
 
 // The penalty with SciPy's forward-difference gradient (step sqrt(eps) * max(1, |x|)).
@@ -170,7 +174,7 @@ double nloptObjective(unsigned n, const double *x, double *grad, void *data)
     auto *d = static_cast<NloptData *>(data);
     // NLopt may call once more before it heeds the stop: nothing is evaluated then, and
     // nothing counted (the report's count of evaluations went past the limit).
-    if (d->aborted) return HUGE_VAL;
+    if (d->aborted || d->error) return HUGE_VAL;
     try {
         ++d->calls;
         const double f0 = d->obj->penalty(x, d->transform);
@@ -212,6 +216,10 @@ double nloptObjective(unsigned n, const double *x, double *grad, void *data)
         return std::isnan(f0) ? HUGE_VAL : d->scale * f0;
     } catch (const AbortFit &) {
         d->aborted = true;
+        nlopt_force_stop(d->opt);
+        return HUGE_VAL;
+    } catch (const ValueError &) {
+        d->error = std::current_exception();
         nlopt_force_stop(d->opt);
         return HUGE_VAL;
     }
@@ -257,6 +265,7 @@ LocalResult nloptLocal(Objective &obj, nlopt_algorithm algorithm, std::vector<do
     double f = kInf;
     const nlopt_result rc = nlopt_optimize(opt, x.data(), &f);
     nlopt_destroy(opt);
+    if (data.error) std::rethrow_exception(data.error);
     LocalResult r;
     r.x = std::move(x);
     r.f = f / data.scale;
@@ -333,8 +342,31 @@ bool stationary(Objective &obj, const std::vector<double> &x, double f0, double 
 // (below), and keeps its failure where that ends stalled as well.
 LocalResult localSearch(Objective &obj, nlopt_algorithm algorithm, const std::vector<double> &x0)
 {
-    LocalResult r = nloptLocal(obj, algorithm, x0, true);
-    if (algorithm == NLOPT_LN_COBYLA) return r;
+    if (algorithm == NLOPT_LN_COBYLA) return nloptLocal(obj, algorithm, x0, true);
+    // NLopt's first step, the gradient's whole length, can carry the model to where its
+    // values are not finite (a typed a*x**b from a = b = 1: b near 1000 and x**b infinite),
+    // and the fit ended with "The model function generated NaN values..." where lmfit's,
+    // whose first step has a length of about 1, converges. Such a search is begun again
+    // from the start with the sum of squares scaled by 1e-2 (a first step a hundredth as
+    // long), down to 1e-8; the first error stands where every scale meets one.
+    const long nfev0 = obj.nfev;
+    int level0 = 0;   // the scale the first search ran at, 1e-2 to this power
+    LocalResult r;
+    try {
+        r = nloptLocal(obj, algorithm, x0, true);
+    } catch (const ValueError &) {
+        const std::exception_ptr first = std::current_exception();
+        for (level0 = 1;; ++level0) {
+            if (level0 > 4) std::rethrow_exception(first);
+            const long spent = obj.nfev - nfev0;
+            try {
+                r = nloptLocal(obj, algorithm, x0, true, nullptr, nullptr, std::pow(1e-2, level0));
+                r.calls += spent;
+                break;
+            } catch (const ValueError &) {
+            }
+        }
+    }
     const auto trusted = [](nlopt_result rc, int level) {
         return rc == NLOPT_FTOL_REACHED || rc == NLOPT_XTOL_REACHED || rc == NLOPT_ROUNDOFF_LIMITED ||
                rc == NLOPT_STOPVAL_REACHED || (rc == NLOPT_SUCCESS && level == 0);
@@ -344,8 +376,9 @@ LocalResult localSearch(Objective &obj, nlopt_algorithm algorithm, const std::ve
         bool stalled = false;   // no lower point at any scale
     };
     // The search taken up again at smaller scales while NLopt gives up.
-    const auto ladder = [&](LocalResult &r, bool central) {
+    const auto ladder = [&](LocalResult &r, bool central, int level = 0) {
         Ladder l;
+        l.level = level;
         long calls = r.calls;
         for (int k = 0; k < 40 && !r.aborted && !trusted(r.rc, l.level); ++k) {
             if (r.rc != NLOPT_FAILURE && r.rc != NLOPT_SUCCESS) break;   // the evaluation limit, a NaN: as it ends
@@ -386,7 +419,7 @@ LocalResult localSearch(Objective &obj, nlopt_algorithm algorithm, const std::ve
         }
         r.calls += obj.nfev - before;
     };
-    Ladder l = ladder(r, false);
+    Ladder l = ladder(r, false, level0);
     if (l.stalled && !r.aborted) settle(r, l);
     // Still stalled: NLopt's first step, the gradient's whole length, had carried a
     // parameter bounded on both sides round its sine many times (an internal value of 150
@@ -403,16 +436,21 @@ LocalResult localSearch(Objective &obj, nlopt_algorithm algorithm, const std::ve
             const Parameter &p = obj.params.items()[size_t(obj.varIdx[k])];
             if (std::isfinite(p.min) && std::isfinite(p.max)) w[k] = std::asin(std::sin(w[k]));
         }
-        LocalResult c = nloptLocal(obj, algorithm, w, true, nullptr, nullptr, 1.0, true);
-        const Ladder lc = ladder(c, true);
-        if (c.aborted || c.f <= r.f || trusted(c.rc, lc.level)) {
-            c.calls += r.calls;
-            r = std::move(c);
-            l = lc;
-        } else {
-            r.calls += c.calls;
+        const long before = obj.nfev;
+        try {
+            LocalResult c = nloptLocal(obj, algorithm, w, true, nullptr, nullptr, 1.0, true);
+            const Ladder lc = ladder(c, true);
+            if (c.aborted || c.f <= r.f || trusted(c.rc, lc.level)) {
+                c.calls += r.calls;
+                r = std::move(c);
+                l = lc;
+            } else {
+                r.calls += c.calls;
+            }
+            if (l.stalled && !r.aborted) settle(r, l);
+        } catch (const ValueError &) {
+            r.calls += obj.nfev - before;   // the model not finite on the way: the stall stands
         }
-        if (l.stalled && !r.aborted) settle(r, l);
     }
     if (!r.aborted && (r.rc == NLOPT_FAILURE || trusted(r.rc, 0))) {
         r.ok = trusted(r.rc, l.level);
