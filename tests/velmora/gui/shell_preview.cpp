@@ -55,6 +55,7 @@ int main(int argc, char **argv)
         velmora::lang_resources::qInitResources();
         if (translator.load(QString::fromLatin1(velmora::lang_resources::kChineseTranslation)))
             QCoreApplication::installTranslator(&translator);
+        velmora::lang_resources::useQtTranslation(QStringLiteral("zh_CN"));   // the buttons Qt names itself, as the program has them
         panel.retranslateUi(panel.window());
         panel.resetText();
     }

@@ -36,6 +36,7 @@ int main(int argc, char **argv)
         lang_resources::qInitResources();
         if (translator.load(QString::fromLatin1(lang_resources::kChineseTranslation)))
             QCoreApplication::installTranslator(&translator);
+        lang_resources::useQtTranslation(QStringLiteral("zh_CN"));   // the buttons Qt names itself, as the program has them
     }
     if (const qsizetype t = args.indexOf(QStringLiteral("--theme")); t >= 0 && t + 1 < args.size()) {
         vlmtheme().style = args.at(t + 1);

@@ -64,8 +64,10 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStringLiteral("Fusion"));
     QTranslator translator;
     lang_resources::qInitResources();
-    if (chinese && translator.load(QString::fromLatin1(lang_resources::kChineseTranslation)))
+    if (chinese && translator.load(QString::fromLatin1(lang_resources::kChineseTranslation))) {
         QCoreApplication::installTranslator(&translator);
+        lang_resources::useQtTranslation(QStringLiteral("zh_CN"));   // the buttons Qt names itself, as the program has them
+    }
 
     auto book = std::make_shared<VlmTbModel>();
     std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
