@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -343,6 +344,36 @@ TEST(CurveFitParameters, DialogTakesWhatIsTypedAndCancelUndoes)
         const auto [accepted, set] = dlg.getValue();
         EXPECT_FALSE(accepted);
         EXPECT_EQ(set.value(QStringLiteral("a")), 1.0);   // the edit is dropped
+    }
+}
+
+// Each parameter's name is shown whole in its column, and the four columns fill the view's
+// width.
+TEST(CurveFitParameters, DialogShowsEveryNameWholeAcrossTheWidth)
+{
+    const QStringList sets[] = {{"a", "b"},
+                                {"comp1_amplitude", "comp1_center", "comp2_amplitude", "comp2_sigma"},
+                                {"baseline_offset_of_the_second_level", "k"}};
+    for (const QStringList &names : sets) {
+        SCOPED_TRACE(names.join(' ').toStdString());
+        curvefit::Parameters p;
+        for (const QString &name : names)
+            p.add(name, 1.0);
+        LMFitParmsWidget dlg(p);
+        dlg.show();
+        QApplication::processEvents();
+        const QHeaderView *header = dlg.view->horizontalHeader();
+        const QFontMetrics metrics(dlg.view->font());
+        for (int row = 0; row < names.size(); ++row)
+            EXPECT_GE(dlg.view->visualRect(dlg.model->index(row, 0)).width(), metrics.horizontalAdvance(names[row]) + 6)
+                << names[row].toStdString();
+        int total = 0;
+        for (int c = 0; c < dlg.model->columnCount(); ++c) {
+            EXPECT_GE(header->sectionSize(c), 30) << c;
+            total += header->sectionSize(c);
+        }
+        EXPECT_EQ(total, dlg.view->viewport()->width());
+        dlg.close();
     }
 }
 

@@ -23,7 +23,11 @@ LMFitParmsWidget::LMFitParmsWidget(curvefit::Parameters &parms) : QDialog(nullpt
     model->setParent(this);
     view->setModel(model);
     view->resizeColumnsToContents();
+    // The names keep the width of their contents (four equal stretched columns cut
+    // "comp1_amplitude" to "comp1_amplitu…" in a dialog of 500 pixels); the three number
+    // columns share the rest of the view's width.
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 }
 
 std::pair<bool, curvefit::Parameters> LMFitParmsWidget::getValue()
