@@ -1110,20 +1110,6 @@ void MainPanel::removeallsubwindows()
 // Log page
 // ============================================================================
 
-namespace {
-
-// Appends text as a paragraph of its own, as it stands (no markup is read from it).
-void appendPlain(QTextEdit *page, const QString &text)
-{
-    QTextCursor cursor(page->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!page->document()->isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(text);
-}
-
-} // namespace
-
 QString MainPanel::logfilePath()
 {
     return logfile.isEmpty() ? logging::logFilePath() : logfile;
@@ -1136,13 +1122,14 @@ void MainPanel::updatelog(int tabnum)
     const QString path = logfilePath();
     if (path.isEmpty())
         return;
-    logtextBrowser->clear();
-    appendPlain(logtextBrowser, path);
+    // The path, then the file's text as a paragraph of its own, as it stands (no markup
+    // is read from it). The page is built in one go: appended line by line, a long log
+    // held the window for seconds (every paragraph laid out as it came).
+    QString text = path;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    // The log is written as UTF-8.
-    appendPlain(logtextBrowser, QString::fromUtf8(file.readAll()));
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        text += QLatin1Char('\n') + QString::fromUtf8(file.readAll());   // the log is written as UTF-8
+    logtextBrowser->setPlainText(text);
 }
 
 // ============================================================================

@@ -7,6 +7,9 @@
 #include "velmora/lang/lang_resources.h"
 
 #include <QCloseEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QDir>
 #include <QDockWidget>
 #include <QMdiArea>
@@ -421,6 +424,48 @@ TEST(MainPanel, ShowsWhatAUserSeesAtStart)
             EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
     // The document area fills the middle, between the project dock and the right edge.
     EXPECT_GT(panel.mdiMain->width(), w->width() / 2);
+}
+
+// The Log page holds the file's path as its first line, then the whole file as it
+// stands, line for line: long files, blank lines, Windows line ends, non-Latin text, an
+// empty file, and a click that replaces what an earlier click showed.
+TEST(MainPanel, LogPageShowsThePathThenTheWholeFileLineForLine)
+{
+    TempDir dir;
+    QByteArray many;
+    for (int i = 0; i < 3000; ++i)
+        many += "2027-01-01 12:00:00 - INFO - line " + QByteArray::number(i) + (i % 7 ? "" : " \xe9\x9d\x99\xe6\x80\x81") + "\n";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString shown;   // the file's text as the page shows it, after the path
+    } cases[] = {
+        {"many", many, QString::fromUtf8(many)},
+        {"blank lines", "a\n\n\nb\n\n", "a\n\n\nb\n\n"},
+        {"crlf", "one\r\ntwo\r\n", "one\ntwo\n"},
+        {"no final line end", "only", "only"},
+        {"empty", "", ""},
+        {"markup", "<b>not bold</b> &amp;\n", "<b>not bold</b> &amp;\n"},
+    };
+    MainPanel panel({}, standardBase());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.logfile = dir.file(QStringLiteral("run %1.log").arg(QString::fromLatin1(c.name)));
+        writeBytes(panel.logfile, c.bytes);
+        panel.updatelog(1);
+        const QTextDocument *page = panel.logtextBrowser->document();
+        EXPECT_EQ(page->toPlainText(), panel.logfile + "\n" + c.shown);
+        EXPECT_EQ(page->firstBlock().text(), panel.logfile);
+        EXPECT_EQ(page->blockCount(), 2 + c.shown.count(QLatin1Char('\n')));
+        EXPECT_EQ(page->toHtml().contains("<b>"), false);
+        EXPECT_TRUE(panel.logtextBrowser->isReadOnly());
+    }
+    // The other tab leaves the page as it is; a file that cannot be read shows its path.
+    panel.updatelog(0);
+    EXPECT_EQ(panel.logtextBrowser->document()->firstBlock().text(), panel.logfile);
+    panel.logfile = dir.file("missing.log");
+    panel.updatelog(1);
+    EXPECT_EQ(panel.logtextBrowser->document()->toPlainText(), panel.logfile);
 }
 
 } // namespace
