@@ -7667,6 +7667,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在统计各列...</translation>
     </message>
     <message>
+        <source>Merging the sheets...</source>
+        <translation>正在合并工作表...</translation>
+    </message>
+    <message>
         <source>Splitting the column...</source>
         <translation>正在拆分该列...</translation>
     </message>

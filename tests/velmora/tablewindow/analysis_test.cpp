@@ -1270,6 +1270,71 @@ TEST(CombineWindow, LongSheetsAreJoinedUnderAProgressDialogThatCancels)
     }
 }
 
+// Long sheets (2^20 cells or more together) are merged on a worker under a progress
+// dialog (two sheets of 5 * 10^6 rows held the window for 1 to 2.2 s), the first run and
+// a later redo alike; the sheet is the workbook's own merge, and Cancel or Escape adds no
+// sheet and no step (on redo, leaves the step to redo).
+TEST(CombineWindow, LongSheetsAreMergedUnderAProgressDialogThatCancels)
+{
+    // Long enough that the dialog is caught under way.
+    const std::int64_t n = 1'000'000;
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("Sheet1"), test::numberSheet(n, 3));
+    book->addsheet(QStringLiteral("Sheet2"), test::numberSheet(n, 3));
+    book->updateViewsheet(QStringLiteral("Sheet1"));
+    const Record parm{{"left", Value("Sheet1")}, {"right", Value("Sheet2")}, {"colindex", Value("Header")}, {"how", Value("inner")},
+                      {"on", Value(QStringList{"A"})}, {"left_on", Value()}, {"right_on", Value()}, {"left_index", Value(false)},
+                      {"right_index", Value(false)}, {"sort", Value(false)}, {"indicator", Value(false)},
+                      {"suffixes", Value(QStringList{"Sheet1", "Sheet2"})}};
+    const auto text = [](const VlmArray &s) { return s.data().to_csv() + "|" + s.htinfo().to_csv(); };
+    const QByteArray want = text(book->merged(parm));
+    TableWindow w(book);
+    const auto fill = [](std::function<void(QProgressDialog *)> then) {
+        whenModal([then](QWidget *dialog) {
+            auto *merge = qobject_cast<MergeTable *>(dialog);
+            ASSERT_NE(merge, nullptr);
+            merge->comboBox_right->setCurrentIndex(1);
+            tick(merge->combox_on, QStringLiteral("None"));
+            tick(merge->combox_on, QStringLiteral("A"));
+            clickOk(dialog);
+            if (then)
+                whenModal([then](QWidget *progress) {
+                    auto *d = qobject_cast<QProgressDialog *>(progress);
+                    ASSERT_NE(d, nullptr);
+                    EXPECT_EQ(d->objectName(), QStringLiteral("mergeProgress"));
+                    then(d);
+                });
+        });
+    };
+    test::ShowSpy spy(QStringLiteral("mergeProgress"));
+    qApp->installEventFilter(&spy);
+    fill(nullptr);
+    trigger(w, "actionmergetable");
+    qApp->removeEventFilter(&spy);
+    EXPECT_TRUE(spy.shown);
+    const QString joined = QStringLiteral("mergeded_Sheet1_Sheet2");
+    ASSERT_TRUE(w.book->contains(joined));
+    EXPECT_EQ(text(w.book->at(joined)), want);
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->datalist(), (QStringList{"Sheet1", "Sheet2"}));
+    redoUnderProgress(w, "mergeProgress", QStringList{"Sheet1", "Sheet2"});
+    ASSERT_TRUE(w.book->contains(joined));
+    EXPECT_EQ(text(w.book->at(joined)), want);
+
+    const std::function<void(QProgressDialog *)> cancels[] = {
+        [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+        [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+    };
+    for (const auto &cancel : cancels) {
+        const QStringList sheets = w.book->datalist();
+        const int steps = w->undoStack->count();
+        fill(cancel);
+        trigger(w, "actionmergetable");
+        EXPECT_EQ(w.book->datalist(), sheets);
+        EXPECT_EQ(w->undoStack->count(), steps);
+    }
+}
+
 TEST(CombineWindow, MergeOnAKeyColumnAndTellWhyAMergeFails)
 {
     TableWindow w(bookOf({QStringLiteral("Sheet1"), QStringLiteral("Sheet2")}, 5));

@@ -326,7 +326,16 @@ VlmArray VlmTbModel::concatenated(const Record &parm) const
     return VlmArray(result, plainHeader(result));
 }
 
-SheetName VlmTbModel::mergetable(const Record &parm)
+SheetName VlmTbModel::mergetable(const Record &parm) { return addmerged(parm, merged(parm)); }
+
+SheetName VlmTbModel::addmerged(const Record &parm, VlmArray sheet)
+{
+    const QString left = parm.at(QStringLiteral("left")).asString();
+    const QString right = parm.at(QStringLiteral("right")).asString();
+    return addsheet(QStringLiteral("mergeded_%1_%2").arg(left, right), std::move(sheet));
+}
+
+VlmArray VlmTbModel::merged(const Record &parm) const
 {
     const QString left = parm.at(QStringLiteral("left")).asString();
     const QString right = parm.at(QStringLiteral("right")).asString();
@@ -338,8 +347,7 @@ SheetName VlmTbModel::mergetable(const Record &parm)
         if (key != QLatin1String("left") && key != QLatin1String("right") && key != QLatin1String("colindex"))
             kwargs.insert(key, value);
     const DataFrame result = frame::merge(copies[0], copies[1], frame::mergeOptions(kwargs));
-    VlmArray sheet(result, plainHeader(result));
-    return addsheet(QStringLiteral("mergeded_%1_%2").arg(left, right), std::move(sheet));
+    return VlmArray(result, plainHeader(result));
 }
 
 // ---- the frame encoding ----------------------------------------------------------------

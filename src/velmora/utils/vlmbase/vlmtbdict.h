@@ -158,6 +158,10 @@ public:
     // "mergeded_<left>_<right>", gets a plain header. KeyError for a missing key or
     // sheet; the merge's own errors pass on. The source sheets are not changed.
     SheetName mergetable(const Record &parm);
+    // The sheet mergetable adds, made from the two sheets without adding it (it only
+    // reads the workbook), and the adding of a sheet so made under mergetable's name.
+    VlmArray merged(const Record &parm) const;
+    SheetName addmerged(const Record &parm, VlmArray sheet);
 
     // ---- stores ----
     // Writes the ".vlmtb" file (replacing any file at the path) and returns the path.

@@ -212,12 +212,44 @@ SheetName Concatcommand::derive(VlmTbModel &book)
 
 void Concatcommand::tellfailure() const { logging::printLine(failure()); }
 
-Mergecommand::Mergecommand(VlmTablePanel *table_, const Record &parm)
-    : DerivedSheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Merge"), false), mergeparm(parm)
+Mergecommand::Mergecommand(VlmTablePanel *table_, const Record &parm, std::optional<VlmArray> computed)
+    : DerivedSheetCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Merge"), false), mergeparm(parm),
+      computed_(std::move(computed))
 {
 }
 
-SheetName Mergecommand::derive(VlmTbModel &book) { return book.mergetable(mergeparm); }
+qint64 mergedCells(const VlmTbModel &book, const Record &parm)
+{
+    qint64 cells = 0;
+    for (const char *side : {"left", "right"}) {
+        const QString name = parm.value(QString::fromLatin1(side)).isText() ? parm.value(QString::fromLatin1(side)).toString() : QString();
+        if (book.contains(name)) cells += book.at(name).data().rows() * std::max<qint64>(book.at(name).data().cols(), 1);
+    }
+    return cells;
+}
+
+SheetName Mergecommand::derive(VlmTbModel &book)
+{
+    if (computed_) {
+        VlmArray sheet = std::move(*computed_);
+        computed_.reset();
+        return book.addmerged(mergeparm, std::move(sheet));
+    }
+    // Long sheets are joined on a worker, as at first.
+    const qint64 cells = mergedCells(book, mergeparm);
+    if (cells >= (qint64(1) << 20)) {
+        std::optional<VlmArray> joined;
+        try {
+            workUnderProgress(cells, "mergeProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "Merge"),
+                              QT_TRANSLATE_NOOP("VlmTablePanel", "Merging the sheets..."), [&] { joined = book.merged(mergeparm); });
+        } catch (const std::exception &) {
+            // Sheets that cannot be joined go through the workbook, which tells why.
+            joined.reset();
+        }
+        if (joined) return book.addmerged(mergeparm, std::move(*joined));
+    }
+    return book.mergetable(mergeparm);
+}
 
 void Mergecommand::tellfailure() const { logging::printLine(failure()); }
 

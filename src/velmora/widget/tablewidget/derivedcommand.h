@@ -48,6 +48,8 @@ private:
 
 // The current sheet's name (ValueError when the window shows none).
 QString currentSheetName(VlmTablePanel *table);
+// The cells of the two sheets a merge record names (those the workbook holds).
+qint64 mergedCells(const VlmTbModel &book, const Record &parm);
 
 // "Date query": the rows of the current sheet where `exper` holds.
 class DataLookupcommand : public DerivedSheetCommand {
@@ -156,12 +158,18 @@ private:
 
 class Mergecommand : public DerivedSheetCommand {
 public:
-    Mergecommand(VlmTablePanel *table, const Record &parm);
+    // computed: the joined sheet worked out beforehand (off the window's thread), which
+    // serves the first redo; a later redo joins the sheets again, long ones off the
+    // window's thread too.
+    Mergecommand(VlmTablePanel *table, const Record &parm, std::optional<VlmArray> computed = std::nullopt);
     const Record mergeparm;
 
 protected:
     SheetName derive(VlmTbModel &book) override;
     void tellfailure() const override;
+
+private:
+    std::optional<VlmArray> computed_;
 };
 
 } // namespace velmora

@@ -168,7 +168,22 @@ void VlmTablePanel::mergetable()
     MergeTable dialog(this, book.datalist(), colinfo, windowIcon());
     const std::optional<Record> parm = dialog.getValue();
     if (!parm) return;
-    pushCommand(new Mergecommand(this, *parm));
+    // Long sheets are joined off the window's thread (two sheets of 5 * 10^6 rows held
+    // the window for 1 to 2.2 s), under a progress dialog whose Cancel leaves the
+    // workbook and the undo steps as they were; the step then adds the sheet so made.
+    std::optional<VlmArray> computed;
+    if (mergedCells(book, *parm) >= kMatrixAtOnceCells) {
+        bool finished = true;
+        try {
+            finished = runUnderProgress(this, {QStringLiteral("mergeProgress"), tr_("Merge"), tr_("Merging the sheets..."), 0},
+                                        [&](const std::atomic<bool> &, RunProgress &) { computed = book.merged(*parm); });
+        } catch (const std::exception &) {
+            // Sheets that cannot be joined go through the step itself, which tells why.
+            computed.reset();
+        }
+        if (!finished) return;
+    }
+    pushCommand(new Mergecommand(this, *parm, std::move(computed)));
 }
 
 void VlmTablePanel::simplestatics()
