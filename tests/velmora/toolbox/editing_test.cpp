@@ -817,6 +817,117 @@ TEST(ToolboxEditing, TheNoteOfAnEmptyStageGoesOnceItsLineIsMovedBack)
     EXPECT_NEAR(test::cellOf(table, 0, "Time"), 3.0, 1e-9);
 }
 
+// The numbers of a confirmation follow their definitions (numpy's mean and population
+// std, SciPy's argrelmax / argrelmin for the spread), whatever the samples' type, the
+// order of the marks, a baseline window cut short by the window's start, a point marked
+// twice and a fit trace of two columns; only the event's fit rows change.
+TEST(ToolboxEditing, ConfirmedNumbersFollowTheirDefinitions)
+{
+    auto meanOf = [](const std::vector<double> &v) {
+        double s = 0;
+        for (double x : v)
+            s += x;
+        return s / double(v.size());
+    };
+    auto pstdOf = [&meanOf](const std::vector<double> &v) {
+        const double m = meanOf(v);
+        double s = 0;
+        for (double x : v)
+            s += (x - m) * (x - m);
+        return std::sqrt(s / double(v.size()));
+    };
+    auto rowsOf = [](const std::vector<double> &x, qint64 a, qint64 b) {
+        return std::vector<double>(x.begin() + a, x.begin() + b + 1);
+    };
+    auto spreadOf = [&pstdOf](const std::vector<double> &d) {
+        std::vector<double> picked{d.back()};
+        for (size_t j = 1; j + 1 < d.size(); ++j)
+            if ((d[j] > d[j - 1] && d[j] > d[j + 1]) || (d[j] < d[j - 1] && d[j] < d[j + 1]))
+                picked.push_back(d[j]);
+        return pstdOf(picked);
+    };
+    const struct {
+        const char *name;
+        std::vector<int> marks;
+        DType dtype;
+        bool twoColumns;
+    } cases[] = {
+        {"two marks", {200, 500}, DType::Float64, false},
+        {"four marks", {200, 300, 400, 500}, DType::Float64, false},
+        {"right to left", {500, 400, 300, 200}, DType::Float64, false},
+        {"baseline cut short", {40, 250, 520}, DType::Float64, false},
+        {"a point marked twice", {300, 300, 450}, DType::Float64, false},
+        {"float32 samples", {200, 300, 400, 500}, DType::Float32, false},
+        {"int16 samples", {60, 210, 480}, DType::Int16, false},
+        {"two-column fit", {200, 350, 500}, DType::Float64, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Planted t(16000, true);
+        DaraveveVidaZod &w = *t.w;
+        nanoporestore::SignalModel &m = *w.signalmodel;
+        if (c.dtype != m.rawdata()->dtype())
+            m.setRawdata(m.rawdata()->astype(c.dtype));
+        if (c.twoColumns) {
+            const qint64 n = qint64(m.rawdata()->size());
+            std::vector<double> fit;
+            for (qint64 k = 0; k < n; ++k) {
+                fit.push_back(100.0 + double(k % 5));
+                fit.push_back(double(k % 3));
+            }
+            m.setFitdata(NdArray::fromVector(std::move(fit), {size_t(n), 2}));
+        }
+        w.updateplot();
+        const std::vector<double> x = m.currentrawdata().toDoubleVector();
+        std::vector<std::vector<double>> fitBefore;
+        const nanoporestore::Window win = m.currentWindow();
+        for (std::size_t col = 0; col < m.fitColumnCount(); ++col)
+            fitBefore.push_back(m.fitColumn(0, qint64(m.rawdata()->size()), col));
+        for (int row : c.marks)
+            w.pointdbclicked(row);
+        w.generatesteps();
+        ASSERT_TRUE(m.currentTable());
+        const frame::DataFrame table = *m.currentTable();
+
+        std::vector<qint64> P(c.marks.begin(), c.marks.end());
+        std::sort(P.begin(), P.end());
+        P.erase(std::unique(P.begin(), P.end()), P.end());
+        const size_t n = P.size();
+        const std::vector<double> base = rowsOf(x, std::max<qint64>(0, P[0] - 100), P[0]);
+        const double b = meanOf(base);
+        const std::vector<double> event = rowsOf(x, P[0], P[n - 1]);
+        double charge = 0;
+        for (double v : event)
+            charge += b - v;
+        std::vector<std::vector<double>> stretches{event};
+        if (c.marks.size() >= 3)
+            for (size_t i = 0; i + 1 < n; ++i)
+                stretches.push_back(rowsOf(x, P[i], P[i + 1]));
+        ASSERT_EQ(table.rows(), qint64(stretches.size()));
+        for (size_t r = 0; r < stretches.size(); ++r) {
+            SCOPED_TRACE(r);
+            const qint64 a = r ? P[r - 1] : P[0], z = r ? P[r] : P[n - 1];
+            EXPECT_DOUBLE_EQ(test::cellOf(table, qint64(r), "Baseline"), b);
+            EXPECT_DOUBLE_EQ(test::cellOf(table, qint64(r), "Baseline_std"), pstdOf(base));
+            EXPECT_DOUBLE_EQ(test::cellOf(table, qint64(r), "Current"), meanOf(stretches[r]));
+            EXPECT_DOUBLE_EQ(test::cellOf(table, qint64(r), "std"), spreadOf(stretches[r]));
+            EXPECT_DOUBLE_EQ(test::cellOf(table, qint64(r), "Time"), double(z - a) / 100000 * 1000);
+            EXPECT_DOUBLE_EQ(test::cellOf(table, qint64(r), "Charge"), r ? -1.0 : charge / 100000);
+            EXPECT_DOUBLE_EQ(test::cellOf(table, qint64(r), "InitialTime"), m.timeAt(win.start + P[0]) * 1000);
+        }
+        // The event's rows hold its level, then each stage's in turn; every other row of
+        // every column is as it was.
+        for (std::size_t col = 0; col < m.fitColumnCount(); ++col) {
+            std::vector<double> expected = fitBefore[col];
+            for (size_t r = 0; r < stretches.size(); ++r) {
+                const qint64 a = r ? P[r - 1] : P[0], z = r ? P[r] : P[n - 1];
+                std::fill(expected.begin() + win.start + a, expected.begin() + win.start + z + 1, meanOf(stretches[r]));
+            }
+            EXPECT_EQ(m.fitColumn(0, qint64(m.rawdata()->size()), col), expected) << col;
+        }
+    }
+}
+
 TEST(ToolboxEditing, DoubleClickedPointsThenConfirm)
 {
     Planted t(16000, true);

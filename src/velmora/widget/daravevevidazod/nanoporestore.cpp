@@ -372,6 +372,17 @@ void SignalModel::setCurrentfitdata(std::span<const double> values, std::size_t 
     writeInto(writableFitdata(), w.start, w.stop, values, column);
 }
 
+void SignalModel::setFitRows(qint64 start, qint64 stop, double value, std::size_t column)
+{
+    if (!fitdata())
+        throw TypeError(QStringLiteral("the model holds no fit trace"));
+    NdArray &fit = writableFitdata();
+    const qint64 n = qint64(fit.ndim() ? fit.shape()[0] : 0);
+    start = std::clamp<qint64>(start, 0, n);
+    stop = std::clamp<qint64>(stop, start, n);
+    writeInto(fit, start, stop, std::span<const double>(&value, 1), column);
+}
+
 std::array<qint64, 2> SignalModel::sliceindex() const
 {
     const SignalArray s = currentsignal();

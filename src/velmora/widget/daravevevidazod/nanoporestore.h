@@ -260,6 +260,9 @@ public:
     // current window, into its column `column` when it has two; ValueError for another
     // length (the fit trace is unchanged).
     void setCurrentfitdata(std::span<const double> values, std::size_t column = 0);
+    // Sets fit rows [start, stop) (clamped to the trace) of column `column` to value, as
+    // setCurrentfitdata does over the window.
+    void setFitRows(qint64 start, qint64 stop, double value, std::size_t column = 0);
     std::array<qint64, 2> sliceindex() const;
     NdArray getrawdata(qint64 s_index, qint64 end_index) const;
     std::vector<double> getrawtime(qint64 s_index, qint64 end_index) const;

@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <numeric>
+#include <span>
 
 namespace velmora {
 
@@ -51,7 +52,7 @@ const std::vector<QColor> &tableauColors()
     return colors;
 }
 
-double mean(const std::vector<double> &v)
+double mean(std::span<const double> v)
 {
     if (v.empty())
         return std::numeric_limits<double>::quiet_NaN();
@@ -59,7 +60,7 @@ double mean(const std::vector<double> &v)
 }
 
 // Population standard deviation (divisor n); NaN for no values.
-double pstd(const std::vector<double> &v)
+double pstd(std::span<const double> v)
 {
     if (v.empty())
         return std::numeric_limits<double>::quiet_NaN();
@@ -766,22 +767,41 @@ void DaraveveVidaZod::updatetimeline(const QString &name, double value)
 
 void DaraveveVidaZod::autostep(bool) {}
 
-std::pair<double, double> DaraveveVidaZod::findstep(const std::vector<double> &data)
+namespace {
+
+// The level and spread of a stretch of samples, read in place (the stretches of a confirmed
+// event were copied out of a copy of the whole window first).
+std::pair<double, double> measureStretch(std::span<const double> data)
 {
     const size_t n = data.size();
     if (n == 0)
         throw IndexError(QStringLiteral("index -1 is out of bounds for axis 0 with size 0"));
-    std::vector<double> picked;
-    // The last sample first, then the strict local maxima and minima in position order.
-    picked.push_back(data[n - 1]);
-    for (size_t j = 1; j + 1 < n; ++j) {
-        const bool maximum = data[j] > data[j - 1] && data[j] > data[j + 1];
-        const bool minimum = data[j] < data[j - 1] && data[j] < data[j + 1];
-        if (maximum || minimum)
-            picked.push_back(data[j]);
-    }
-    return {mean(data), pstd(picked)};
+    // The picked samples: the last one first, then the strict local maxima and minima in
+    // position order. Their population standard deviation is summed in that order in two
+    // passes over the stretch (mean, then squares), the sums of pstd over a vector of them
+    // without the vector, which for a noisy stretch held nearly the whole stretch again.
+    auto extreme = [&data](size_t j) {
+        return (data[j] > data[j - 1] && data[j] > data[j + 1]) || (data[j] < data[j - 1] && data[j] < data[j + 1]);
+    };
+    double sum = 0.0 + data[n - 1];
+    size_t count = 1;
+    for (size_t j = 1; j + 1 < n; ++j)
+        if (extreme(j)) {
+            sum += data[j];
+            ++count;
+        }
+    const double m = sum / double(count);
+    double squares = 0;
+    squares += (data[n - 1] - m) * (data[n - 1] - m);
+    for (size_t j = 1; j + 1 < n; ++j)
+        if (extreme(j))
+            squares += (data[j] - m) * (data[j] - m);
+    return {mean(data), std::sqrt(squares / double(count))};
 }
+
+} // namespace
+
+std::pair<double, double> DaraveveVidaZod::findstep(const std::vector<double> &data) { return measureStretch(data); }
 
 void DaraveveVidaZod::generatesteps()
 {
@@ -801,13 +821,23 @@ void DaraveveVidaZod::generatesteps()
     std::sort(P.begin(), P.end());
     P.erase(std::unique(P.begin(), P.end()), P.end());
     const qint64 n = qint64(P.size());
-    const std::vector<double> x = m.currentrawdata().toDoubleVector();
+    const nanoporestore::Window w = m.currentWindow();
+    // Only the rows from the baseline window to the last boundary are read, once; every
+    // stretch is a view of them.
+    const qint64 first = std::max<qint64>(0, P[0] - 100);
+    const NdArray samples = m.rawdata()->slice(w.start + first, w.start + P[size_t(n - 1)] + 1);
+    // Samples of float64 are read in place, others as doubles.
+    std::vector<double> converted;
+    const bool inPlace = samples.ndim() == 1 && samples.dtype() == DType::Float64;
+    if (!inPlace)
+        converted = samples.toDoubleVector();
+    const std::span<const double> x = inPlace ? samples.span<double>() : std::span<const double>(converted);
     const double rate = fs();
-    auto stretch = [&x](qint64 a, qint64 b) { return std::vector<double>(x.begin() + a, x.begin() + b + 1); };
+    auto stretch = [x, first](qint64 a, qint64 b) { return x.subspan(size_t(a - first), size_t(b - a + 1)); };
     // The 101 samples ending with the first boundary, as far as the shown rows reach.
-    const std::vector<double> base = stretch(std::max<qint64>(0, P[0] - 100), P[0]);
+    const std::span<const double> base = stretch(first, P[0]);
     const double b = mean(base), sb = pstd(base);
-    const std::vector<double> event = stretch(P[0], P[size_t(n - 1)]);
+    const std::span<const double> event = stretch(P[0], P[size_t(n - 1)]);
     double charge = 0;
     for (double v : event)
         charge += b - v;
@@ -816,7 +846,11 @@ void DaraveveVidaZod::generatesteps()
     charge /= rate;
     std::pair<double, double> level;
     try {
-        level = findstep(event);
+        level = measureStretch(event);
+        // Samples read in place from a mapped file that changed meanwhile are refused,
+        // as a copy of them is.
+        if (inPlace)
+            samples.checkSource();
     } catch (const std::exception &e) {
         qCWarning(logger).noquote() << (dynamic_cast<const Error *>(&e) ? static_cast<const Error &>(e).message()
                                                                          : QString::fromUtf8(e.what()));
@@ -824,8 +858,7 @@ void DaraveveVidaZod::generatesteps()
     }
     StepState before = captureSteps();
     // The start of the event is the earliest boundary, wherever the marking began.
-    const double initialTime = m.currentrawtime()[size_t(P[0])] * 1000;
-    const nanoporestore::Window w = m.currentWindow();
+    const double initialTime = m.timeAt(w.start + P[0]) * 1000;
     // The fit rows written, in order: the event, then each stage.
     std::vector<std::tuple<qint64, qint64, double>> levels{{P[0], P[size_t(n - 1)], level.first}};
     std::vector<std::vector<double>> rows;
@@ -836,7 +869,7 @@ void DaraveveVidaZod::generatesteps()
     row(level.first, level.second, double(P[size_t(n - 1)] - P[0]) / rate * 1000, charge, -1);
     if (temppoint.size() >= 3)
         for (qint64 i = 0; i + 1 < n; ++i) {
-            const auto [li, si] = findstep(stretch(P[size_t(i)], P[size_t(i + 1)]));
+            const auto [li, si] = measureStretch(stretch(P[size_t(i)], P[size_t(i + 1)]));
             levels.emplace_back(P[size_t(i)], P[size_t(i + 1)], li);
             row(li, si, double(P[size_t(i + 1)] - P[size_t(i)]) / rate * 1000, -1, double(i));
         }
@@ -852,12 +885,10 @@ void DaraveveVidaZod::generatesteps()
     // Every column of the rows takes the levels: a fit trace of two columns (left by an
     // ADEPT or k-means analysis before a cutting run) used to keep the analysis's levels,
     // drawn as the confirmed signal's fit curve.
-    for (std::size_t c = 0; c < m.fitColumnCount(); ++c) {
-        std::vector<double> fit = m.fitColumn(w.start, w.stop, c);
+    // Only the rows of the event are written (the whole window was read and written back).
+    for (std::size_t c = 0; c < m.fitColumnCount(); ++c)
         for (const auto &[a, b, value] : levels)
-            std::fill(fit.begin() + a, fit.begin() + b + 1, value);
-        signalmodel->setCurrentfitdata(fit, c);
-    }
+            signalmodel->setFitRows(w.start + a, w.start + b + 1, value, c);
     tbmodel->updatedata(signal.signal());
     updatestatus();
     listView->viewport()->update();
