@@ -4225,6 +4225,13 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>ArtistEditor</name>
+    <message>
+        <source>The colour bar&apos;s ticks need a count of at least 1: &quot;%1&quot; cannot place ticks with 0. Set a count of 1 or more; nothing was applied.</source>
+        <translation>色条的刻度数至少为 1：“%1”无法以 0 放置刻度。请设为 1 或更大；未应用任何设置。</translation>
+    </message>
+</context>
+<context>
     <name>ArtistFoundationForm</name>
     <message>
         <source>Form</source>

@@ -10,6 +10,9 @@
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/drawnorm.h"
 #include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcolormesh.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmcontour.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmhist2d.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
 
 #include "core/errors.h"
@@ -23,7 +26,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QSignalBlocker>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTimer>
 #include <QTranslator>
 
@@ -548,6 +554,141 @@ TEST_F(DensityScatterFigure, ARecordTheFigureOptionsHandOverAndTheDrawingRefuses
         EXPECT_EQ(el->plotparm(), held);
         d.reject();
     }
+}
+
+// A colour-bar tick count of 0 where the locator needs one (MaxNLocator's intervals,
+// LogLocator's ticks; the box goes down to 0) is refused in words, in the interface's
+// language, before anything is applied, from the element's dialog (OK and Apply), its
+// "Applied to all" and the figure options, for each of the four colour-bar editors; the
+// dialog keeps its edits and the element its record. Other counts and LinearLocator's 0
+// (no ticks) are taken.
+TEST_F(DensityScatterFigure, AColourBarTickCountOf0IsRefusedInWordsBeforeAnythingIsApplied)
+{
+    std::vector<VlmArtistPtr> els;
+    const auto add = [&](auto el) {
+        el->create();
+        w->addartist(ax0, el);
+        els.push_back(el);
+    };
+    els.push_back(made("sckde1"));
+    VlmColormesh::askInitparm() = [] {
+        return std::optional<Record>(Record{{"xlabel", "None"}, {"ylabel", "RowIndex"}, {"annot", false}, {"fmt", ".2g"}, {"trs", false}});
+    };
+    MeshSheet sheet;
+    sheet.columns = {{0, 10, 20}, {1, 5, 6}, {2, 7, 3}};
+    sheet.letters = QStringList{"A", "B", "C"};
+    sheet.names = QStringList{"t", "p1", "p2"};
+    sheet.rows.values = {0, 1, 2};
+    add(std::make_shared<VlmColormesh>(QStringLiteral("mesh1"), sheet, ax0));
+    VlmColormesh::askInitparm() = nullptr;
+    Matrix z(5, std::vector<double>(6));
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 6; ++c) z[r][c] = 1 + r * r + 0.5 * c;
+    add(std::make_shared<VlmContour>(QStringLiteral("qcs1"), z, ax0));
+    add(std::make_shared<VlmHist2d>(QStringLiteral("histmesh1"), std::vector<double>{0, 0.5, 1, 1, 2},
+                                              std::vector<double>{0, 1, 1, 2, 2}, ax0));
+    const auto said = [](QWidget *over) {
+        QStringList out;
+        for (QMessageBox *b : over->findChildren<QMessageBox *>())
+            if (b->isVisible()) {
+                out << b->text();
+                b->close();
+            }
+        return out;
+    };
+    const auto edit = [](QWidget *editor, const QString &locator, int count) {
+        auto *box = editor->findChild<QComboBox *>("barlocator");
+        auto *num = editor->findChild<QSpinBox *>("barlocatorNum");
+        EXPECT_TRUE(box && num);
+        if (!box || !num) return;
+        box->setCurrentText(locator);
+        num->setFocus();
+        num->selectAll();
+        QTest::keyClicks(num, QString::number(count));
+        QTest::keyClick(num, Qt::Key_Tab);
+        EXPECT_EQ(num->value(), count);
+    };
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(":/lang/zh-CN.qm"));
+    const struct {
+        const char *locator;
+        int count;
+        bool chinese;
+        const char *words;   // empty: taken
+    } cases[] = {
+        {"MaxNLocator", 0, false, "The colour bar's ticks need a count of at least 1: \"MaxNLocator\" cannot place ticks with 0"},
+        {"LogLocator", 0, false, "The colour bar's ticks need a count of at least 1: \"LogLocator\" cannot place ticks with 0"},
+        {"MaxNLocator", 0, true, "色条的刻度数至少为 1：“MaxNLocator”无法以 0 放置刻度"},
+        {"MaxNLocator", 1, false, ""},
+        {"LogLocator", 3, false, ""},
+        {"LinearLocator", 0, false, ""},
+    };
+    for (const auto &el : els)
+        for (const auto &c : cases) {
+            SCOPED_TRACE(el->name().toStdString() + ": " + c.locator + " " + std::to_string(c.count) + (c.chinese ? " zh" : ""));
+            if (c.chinese) QCoreApplication::installTranslator(&zh);
+            const Record held = el->plotparm();
+            // The element's own dialog: Apply, then OK.
+            auto *d = openByDoubleClick(*w, "ax0", el->name());
+            ASSERT_TRUE(d);
+            QPointer<figureeditwidget::ArtistParmSetter> alive(d);
+            edit(d->setwidget, c.locator, c.count);
+            auto *legend = d->setwidget->findChild<QLineEdit *>(el->name() == "sckde1"      ? "sclabeledit"
+                                                                 : el->name() == "histmesh1" ? "hist2dlabeledit"
+                                                                                             : "pcmlabeledit");
+            ASSERT_TRUE(legend);
+            legend->setText("edited");
+            for (QPushButton *button : {d->bt_apply, d->bt_ok}) {
+                if (!alive) break;
+                QTest::mouseClick(button, Qt::LeftButton);
+                const QStringList s = said(d);
+                if (*c.words) {
+                    ASSERT_EQ(s.size(), 1);
+                    EXPECT_TRUE(s[0].contains(QString::fromUtf8(c.words))) << s[0].toStdString();
+                    EXPECT_FALSE(s[0].contains("nbins") || s[0].contains("numticks")) << s[0].toStdString();
+                    EXPECT_TRUE(d->isVisible());
+                    EXPECT_EQ(legend->text(), "edited");
+                    EXPECT_EQ(d->setwidget->findChild<QSpinBox *>("barlocatorNum")->value(), c.count);
+                    EXPECT_EQ(el->plotparm(), held);
+                } else {
+                    EXPECT_TRUE(s.isEmpty()) << s.join('|').toStdString();
+                    EXPECT_EQ(el->plotparm().at("ylocator"), Value(c.locator));
+                }
+            }
+            if (alive) d->reject();
+            if (*c.words) {
+                // "Applied to all" of the editors that have it hands nothing on.
+                d = openByDoubleClick(*w, "ax0", el->name());
+                ASSERT_TRUE(d);
+                edit(d->setwidget, c.locator, c.count);
+                if (auto *all = d->setwidget->findChild<QPushButton *>("pbt_applytoall")) {
+                    QSignalSpy spy(d->setwidget, &figureeditwidget::ArtistEditor::applyall);
+                    QTest::mouseClick(all, Qt::LeftButton);
+                    const QStringList s = said(d->setwidget);
+                    ASSERT_EQ(s.size(), 1);
+                    EXPECT_TRUE(s[0].contains(QString::fromUtf8(c.words))) << s[0].toStdString();
+                    EXPECT_EQ(spy.count(), 0);
+                }
+                d->reject();
+                // The figure options name the element.
+                figureeditwidget::FigureParamEditer o(&*w);
+                o.show();
+                QWidget *e = o.artistEditor(el->name());
+                ASSERT_TRUE(e);
+                edit(e, c.locator, c.count);
+                QTest::mouseClick(o.bt_ok, Qt::LeftButton);
+                const QStringList s = said(&o);
+                ASSERT_EQ(s.size(), 1);
+                EXPECT_TRUE(s[0].startsWith(el->name() + ": ")) << s[0].toStdString();
+                EXPECT_TRUE(s[0].contains(QString::fromUtf8(c.words))) << s[0].toStdString();
+                EXPECT_TRUE(o.isVisible());
+                EXPECT_EQ(el->plotparm(), held);
+                o.reject();
+            }
+            EXPECT_NO_THROW(w->fig()->render_image());
+            if (c.chinese) QCoreApplication::removeTranslator(&zh);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
 }
 
 TEST_F(DensityScatterFigure, ALogNormalisationOfDensitiesFromZeroIsRefusedAndSaysWhy)

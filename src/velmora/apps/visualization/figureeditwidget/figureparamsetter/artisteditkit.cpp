@@ -10,9 +10,25 @@
 #include "core/errors.h"
 #include "core/pyformat.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 
 namespace velmora::figureeditwidget {
+
+QString colourBarTickCountRefusal(const Record &parm)
+{
+    const QString kind = parm.value(QStringLiteral("ylocator")).asString();
+    const Value &params = parm.value(QStringLiteral("ylctvalue"));
+    const QString key = kind == u"MaxNLocator" ? QStringLiteral("nbins")
+                        : kind == u"LogLocator" ? QStringLiteral("numticks")
+                                                : QString();
+    if (key.isEmpty() || !params.isRecord()) return {};
+    const Value &count = params.toRecord().value(key);
+    if (!count.isNumber() || count.toDouble() != 0) return {};
+    return QCoreApplication::translate("ArtistEditor", "The colour bar's ticks need a count of at least 1: \"%1\" cannot "
+                                                       "place ticks with 0. Set a count of 1 or more; nothing was applied.")
+        .arg(kind);
+}
 
 void ArtistEditor::applytoall()
 {
@@ -24,6 +40,10 @@ void ArtistEditor::applytoall()
         parm = readsetting();
     } catch (const std::exception &e) {
         showWarning(this, errorText(e));
+        return;
+    }
+    if (const QString why = colourBarTickCountRefusal(parm); !why.isEmpty()) {
+        showWarning(this, why);
         return;
     }
     emit applyall(objectName(), parm);

@@ -144,6 +144,12 @@ private:
     std::map<QString, Maker> makers_;   // by editor class
 };
 
+// The words for a colour-bar record whose tick count is 0 where its locator needs at
+// least one ("MaxNLocator"'s "nbins", "LogLocator"'s "numticks"), or empty. The editors'
+// count box goes down to 0, and the drawing refused such a record by its key ("nbins
+// must be at least 1"); the dialogs say it in words before anything is applied.
+QString colourBarTickCountRefusal(const Record &parm);
+
 const ArtistEditorTable &artristparamEditer();
 // Makes the editor class of a layer above this one known (GUI thread, at start-up),
 // by its class name or by one of the kinds it edits.

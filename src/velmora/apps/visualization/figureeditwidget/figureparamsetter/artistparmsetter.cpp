@@ -25,7 +25,15 @@ Record ArtistParmSetter::readsetting() const { return setwidget->readsetting(); 
 
 bool ArtistParmSetter::emitRead(bool flag)
 {
-    return handOver([this] { return readsetting(); }, [this, flag](const Record &r) { emit parmSignal(r, flag); });
+    return handOver([this] { return readsetting(); },
+                    [this, flag](const Record &r) {
+                        // A colour-bar tick count of 0 is said in words, the edits kept.
+                        if (const QString why = colourBarTickCountRefusal(r); !why.isEmpty()) {
+                            refuse(why);
+                            return;
+                        }
+                        emit parmSignal(r, flag);
+                    });
 }
 
 void ArtistParmSetter::accept()

@@ -501,6 +501,12 @@ bool FigureParamEditer::handOver(bool ok)
             why = vlmfig::Fig2DCore::axesPartsRefusal(recordAt(recordAt(edited, QStringLiteral("axesparm")), name));
             if (!why.isEmpty()) why = QStringLiteral("%1: %2").arg(name, why);
         }
+        // A colour-bar tick count of 0 is said in words too, naming the element.
+        for (const auto &[name, editor] : artristEditer) {
+            if (!why.isEmpty()) break;
+            why = colourBarTickCountRefusal(editor->readsetting());
+            if (!why.isEmpty()) why = QStringLiteral("%1: %2").arg(name, why);
+        }
         if (!why.isEmpty()) {
             auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("paramedit", "Warning"), why,
                                         QMessageBox::Ok, this);
