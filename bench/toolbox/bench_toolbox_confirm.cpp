@@ -2,8 +2,9 @@
 // unextracted signal spanning a whole trace (default 2 x 10^7 samples of float64, 4 marks
 // spread over the signal), pressed as the user does, with the longest time the window's
 // thread went without handling its events (a 10 ms timer's largest gap) beside the whole
-// time until the table is shown. A fingerprint of the confirmed table shows that a change
-// for speed leaves the numbers as they were. Run with QT_QPA_PLATFORM=offscreen.
+// time until the table is shown (the wait of the replot that follows is in the former). A
+// fingerprint of the confirmed table shows that a change for speed leaves the numbers as
+// they were. Run with QT_QPA_PLATFORM=offscreen.
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 
 #include <QApplication>
@@ -71,6 +72,11 @@ int main(int argc, char **argv)
         while (!w.signalmodel->currentsignal().signal() && clock.elapsed() < 60000)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         const qint64 whole = clock.elapsed();
+        // The queued replot of the redrawn view follows: its wait counts too.
+        QElapsedTimer after;
+        after.start();
+        while (after.elapsed() < 300)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
         longest = std::max(longest, gap.elapsed());
         tick.stop();
         const std::optional<frame::DataFrame> table = w.signalmodel->currentTable();
