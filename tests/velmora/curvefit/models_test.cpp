@@ -1706,3 +1706,72 @@ TEST(CurveMethods, AResultAtTheEdgeOfTheModelsDomainIsASuccess)
     EXPECT_FALSE(fitted.errorbars);
     for (double v : fitted.eval_uncertainty()) ASSERT_EQ(v, 0.0);
 }
+
+// A fit depends on its model, data, start values and method alone: the same fit run again
+// after other fits in the same process gives the same values bit for bit. The truncated
+// Newton method read memory it had not written (NLopt's preconditioner), so a bounded
+// power law that converged alone ended elsewhere, or failed, after other fits.
+TEST(CurveMethods, AFitGivesTheSameResultWhateverRanBefore)
+{
+    struct Repeat {
+        const char *expr;
+        double alo, ahi, blo, bhi;   // both start at 1
+        std::uint64_t seed;
+    };
+    const std::vector<Repeat> cases{{"a*x**b", 0, 10, 0, 5, 777},
+                                    {"a*x**b", 0, 10, 0, 5, 4242},
+                                    {"a*x**b", 0, 20, -5, 5, 12345},
+                                    {"a*x**b", -kInf, kInf, -kInf, kInf, 12345},
+                                    {"a*exp(-x/b)", 0, 10, 0.01, 10, 99}};
+    const std::vector<double> x = linspace(0.5, 5, 60);
+    const auto dataFor = [&](const ModelPtr &m, const Parameters &start, std::uint64_t seed) {
+        Parameters truth = start;
+        truth[QStringLiteral("a")].value = 1.5;
+        truth[QStringLiteral("b")].value = 1.7;
+        std::vector<double> y = m->eval(truth, x);
+        const std::vector<double> r = ripple(x.size(), seed);
+        for (size_t i = 0; i < y.size(); ++i) y[i] += 0.05 * r[i];
+        return y;
+    };
+    for (const char *method : {"tnc", "lbfgsb", "slsqp", "cobyla", "nelder", "leastsq"}) {
+        FitOptions o;
+        o.max_nfev = 50000;
+        o.method = QString::fromLatin1(method);
+        for (const Repeat &c : cases) {
+            SCOPED_TRACE(std::string(c.expr) + " seed " + std::to_string(c.seed) + " " + method);
+            const ModelPtr m = std::make_shared<ExpressionModel>(QString::fromLatin1(c.expr));
+            Parameters start = m->make_params();
+            for (const auto &[name, lo, hi] : {std::tuple{"a", c.alo, c.ahi}, std::tuple{"b", c.blo, c.bhi}}) {
+                Parameter &p = start[QString::fromLatin1(name)];
+                p.value = 1;
+                p.min = lo;
+                p.max = hi;
+            }
+            const std::vector<double> y = dataFor(m, start, c.seed);
+            const ModelResult first = fit(m, y, start, x, o);
+            if (o.method == u"tnc") {
+                EXPECT_TRUE(first.success) << first.message.toStdString();
+            }
+            for (int round = 0; round < 8; ++round) {
+                // The same fit again at once, then after other fits: other data, models and
+                // methods.
+                if (round >= 4)
+                    for (const char *other : {"tnc", "lbfgsb", "least_squares"})
+                        for (const Repeat &d : cases) {
+                            const ModelPtr om = std::make_shared<ExpressionModel>(QString::fromLatin1(d.expr));
+                            FitOptions oo = o;
+                            oo.method = QString::fromLatin1(other);
+                            (void)fit(om, dataFor(om, start, d.seed + 1), start, x, oo);
+                        }
+                const ModelResult again = fit(m, y, start, x, o);
+                EXPECT_EQ(again.success, first.success) << again.message.toStdString();
+                EXPECT_EQ(again.message, first.message);
+                EXPECT_EQ(again.nfev, first.nfev);
+                for (const char *name : {"a", "b"})
+                    EXPECT_EQ(again.params[QString::fromLatin1(name)].value, first.params[QString::fromLatin1(name)].value)
+                        << name << " in round " << round;
+                EXPECT_EQ(again.chisqr, first.chisqr);
+            }
+        }
+    }
+}

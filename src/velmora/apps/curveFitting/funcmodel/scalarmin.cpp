@@ -476,7 +476,12 @@ nlopt_algorithm localAlgorithm(const QString &method)
 {
     if (method == u"cobyla") return NLOPT_LN_COBYLA;
     if (method == u"slsqp") return NLOPT_LD_SLSQP;
-    if (method == u"tnc") return NLOPT_LD_TNEWTON_PRECOND_RESTART;
+    // The truncated Newton with restarts, without NLopt's preconditioner: that one (its
+    // limited-memory BFGS pairs) reads slots of its work array it has not written, so a
+    // fit's steps hung on what earlier fits had left in the freed memory, and the same fit
+    // of the same data ended differently, and at times failed, after other fits in the
+    // same window. Without it every fit runs from the same state.
+    if (method == u"tnc") return NLOPT_LD_TNEWTON_RESTART;
     return NLOPT_LD_LBFGS;   // lbfgsb, bfgs, cg, trust-constr
 }
 
