@@ -241,6 +241,19 @@ Record withEditorParts(Record stored, const Record &parts)
     return stored;
 }
 
+// The first text `check` gives for the x, y and z axis records among an editor's parts
+// (each with its letter), or empty.
+QString firstAxisText(const Record &parts, const std::function<QString(const QString &l, const Record &r)> &check)
+{
+    for (const char *letter : {"x", "y", "z"}) {
+        const QString l = QLatin1String(letter);
+        const Value &axis = parts.value(l + QStringLiteral("axisparm"));
+        if (!axis.isRecord()) continue;
+        if (QString text = check(l, axis.toRecord()); !text.isEmpty()) return text;
+    }
+    return {};
+}
+
 // The axis of the editor's parts that asks for fixed ticks without tick positions, or
 // empty. The editor hands fixed positions over only from an axis that has them, so
 // "FixedLocator" chosen for an axis with automatic ticks comes without them, and the
@@ -248,15 +261,11 @@ Record withEditorParts(Record stored, const Record &parts)
 // The dialog says it in words instead, before anything is applied.
 QString axisWithoutFixedTicks(const Record &parts)
 {
-    for (const char *letter : {"x", "y", "z"}) {
-        const QString l = QLatin1String(letter);
-        const Value &axis = parts.value(l + QStringLiteral("axisparm"));
-        if (!axis.isRecord()) continue;
-        const Record &r = axis.toRecord();
-        if (r.value(l + QStringLiteral("locator")).asString() == u"FixedLocator" && !r.contains(l + QStringLiteral("ticks")))
-            return l;
-    }
-    return {};
+    return firstAxisText(parts, [](const QString &l, const Record &r) {
+        return r.value(l + QStringLiteral("locator")).asString() == u"FixedLocator" && !r.contains(l + QStringLiteral("ticks"))
+                   ? l
+                   : QString();
+    });
 }
 
 QString noFixedTicksText(const QString &axis)
@@ -274,24 +283,19 @@ QString noFixedTicksText(const QString &axis)
 // the minor locator of the editor, and choosing MaxNLocator puts it at 0.
 QString zeroTickCountText(const Record &parts)
 {
-    for (const char *letter : {"x", "y", "z"}) {
-        const QString l = QLatin1String(letter);
-        const Value &axis = parts.value(l + QStringLiteral("axisparm"));
-        if (!axis.isRecord()) continue;
-        const Record &r = axis.toRecord();
+    return firstAxisText(parts, [](const QString &l, const Record &r) {
         const QString kind = r.value(l + QStringLiteral("locator")).asString();
         const Value &params = r.value(l + QStringLiteral("lctvalue"));
         const QString key = kind == u"MaxNLocator" ? QStringLiteral("nbins")
                             : kind == u"LogLocator" ? QStringLiteral("numticks")
                                                     : QString();
-        if (key.isEmpty() || !params.isRecord()) continue;
+        if (key.isEmpty() || !params.isRecord()) return QString();
         const Value &count = params.toRecord().value(key);
-        if (!count.isNumber() || count.toDouble() != 0) continue;
+        if (!count.isNumber() || count.toDouble() != 0) return QString();
         return tr2("The %1 axis's major ticks need a count of at least 1: \"%2\" cannot place ticks with 0. "
                    "Set a count of 1 or more; nothing was applied.")
             .arg(l, kind);
-    }
-    return {};
+    });
 }
 
 // The words for a log or symmetrical-log axis whose base is 1 or less (the base boxes
@@ -301,13 +305,9 @@ QString zeroTickCountText(const Record &parts)
 // ['linthresh']: must be positive").
 QString symlogRangeText(const Record &parts)
 {
-    for (const char *letter : {"x", "y", "z"}) {
-        const QString l = QLatin1String(letter);
-        const Value &axis = parts.value(l + QStringLiteral("axisparm"));
-        if (!axis.isRecord()) continue;
-        const Record &r = axis.toRecord();
+    return firstAxisText(parts, [](const QString &l, const Record &r) {
         const QString kind = r.value(l + QStringLiteral("locator")).asString();
-        if (kind != u"LogLocator" && kind != u"SymmetricalLogLocator") continue;
+        if (kind != u"LogLocator" && kind != u"SymmetricalLogLocator") return QString();
         const Value &params = r.value(l + QStringLiteral("lctvalue"));
         const Record none;
         const Record &p = params.isRecord() ? params.toRecord() : none;
@@ -320,8 +320,8 @@ QString symlogRangeText(const Record &parts)
             return tr2("The %1 axis's \"SymmetricalLogLocator\" needs a linear range around 0 (linthresh) larger "
                        "than 0, not %2. Set the linear range; nothing was applied.")
                 .arg(l, formatPyFloat(linthresh.toDouble()));
-    }
-    return {};
+        return QString();
+    });
 }
 
 // The words for "PercentFormatter" with 0 as the value that is 100 % (its box goes down
@@ -329,20 +329,16 @@ QString symlogRangeText(const Record &parts)
 // ("xaxisparm['xfmtvalue']['xmax']: must not be 0").
 QString percentOfZeroText(const Record &parts)
 {
-    for (const char *letter : {"x", "y", "z"}) {
-        const QString l = QLatin1String(letter);
-        const Value &axis = parts.value(l + QStringLiteral("axisparm"));
-        if (!axis.isRecord()) continue;
-        const Record &r = axis.toRecord();
-        if (r.value(l + QStringLiteral("fmt")).asString() != u"PercentFormatter") continue;
+    return firstAxisText(parts, [](const QString &l, const Record &r) {
+        if (r.value(l + QStringLiteral("fmt")).asString() != u"PercentFormatter") return QString();
         const Value &params = r.value(l + QStringLiteral("fmtvalue"));
         const Value &xmax = params.isRecord() ? params.toRecord().value(QStringLiteral("xmax")) : Value();
         if (xmax.isNumber() && xmax.toDouble() == 0)
             return tr2("The %1 axis's \"PercentFormatter\" needs a value other than 0 to stand for 100 %. "
                        "Set it; nothing was applied.")
                 .arg(l);
-    }
-    return {};
+        return QString();
+    });
 }
 
 } // namespace
