@@ -121,6 +121,13 @@ std::vector<plot::Artist *> VlmViolin::drawAll(const Record &parm)
         made.push_back(l);
         return l;
     };
+    // The white point at the median.
+    const Record medianStyle{{QStringLiteral("marker"), QStringLiteral("o")},
+                             {QStringLiteral("markersize"), lw * 2},
+                             {QStringLiteral("markerfacecolor"), QStringLiteral("white")},
+                             {QStringLiteral("markeredgecolor"), gray},
+                             {QStringLiteral("linestyle"), QStringLiteral("none")},
+                             {QStringLiteral("zorder"), 3}};
     for (size_t i = 0; i < n; ++i) {
         const ViolinStats &s = st[i];
         const double c = double(i);
@@ -141,13 +148,7 @@ std::vector<plot::Artist *> VlmViolin::drawAll(const Record &parm)
             made.push_back(mark);
             parts.qline.push_back(mark);
             parts.cline.push_back(line(c, {}, lw * 3, {}));
-            parts.cpoint.push_back(line(c, {}, 0.0,
-                                        Record{{QStringLiteral("marker"), QStringLiteral("o")},
-                                               {QStringLiteral("markersize"), lw * 2},
-                                               {QStringLiteral("markerfacecolor"), QStringLiteral("white")},
-                                               {QStringLiteral("markeredgecolor"), gray},
-                                               {QStringLiteral("linestyle"), QStringLiteral("none")},
-                                               {QStringLiteral("zorder"), 3}}));
+            parts.cpoint.push_back(line(c, {}, 0.0, medianStyle));
             continue;
         }
         std::vector<double> lo(s.density.size()), hi(s.density.size());
@@ -165,13 +166,7 @@ std::vector<plot::Artist *> VlmViolin::drawAll(const Record &parm)
         parts.pygons.push_back(body);
         parts.qline.push_back(line(c, {s.h1, s.h2}, lw, {}));
         parts.cline.push_back(line(c, {s.q25, s.q75}, lw * 3, {}));
-        parts.cpoint.push_back(line(c, {s.q50}, 0.0,
-                                    Record{{QStringLiteral("marker"), QStringLiteral("o")},
-                                           {QStringLiteral("markersize"), lw * 2},
-                                           {QStringLiteral("markerfacecolor"), QStringLiteral("white")},
-                                           {QStringLiteral("markeredgecolor"), gray},
-                                           {QStringLiteral("linestyle"), QStringLiteral("none")},
-                                           {QStringLiteral("zorder"), 3}}));
+        parts.cpoint.push_back(line(c, {s.q50}, 0.0, medianStyle));
     }
     // seaborn frames the violins once, as it draws them: a tick and name under each, the
     // x grid off, half a unit beside the outer ones. A record applied later draws the
