@@ -1,5 +1,4 @@
 #include "plot/font.h"
-#include "plot/fontmeasure.h"
 
 #include "core/errors.h"
 #include "plot/rcparams.h"

@@ -50,6 +50,16 @@ struct TextExtent {
     double width = 0, height = 0, descent = 0, advance = 0, left_bearing = 0;
 };
 TextExtent measure_text(const QString &s, const QFont &font);
+// Measuring several texts in one font: the font and the part of the measure cache's
+// key that it alone gives, made once (Qt writes its key out anew at each ask, and the
+// font's family is looked up in the rc lists for each font made).
+struct MeasureFont {
+    explicit MeasureFont(const QFont &f);
+    QFont font;
+    QString key;
+};
+// measure_text(s, m.font), with the key made once.
+TextExtent measure_text(const QString &s, const MeasureFont &font);
 // The exact ink box of a text from its glyph outlines (Qt's y axis: negative
 // above the baseline), cached. Thread-safe.
 QRectF ink_rect(const QString &s, const QFont &font);

@@ -4,7 +4,6 @@
 #include "core/pyformat.h"
 #include "plot/axes.h"
 #include "plot/figure.h"
-#include "plot/fontmeasure.h"
 #include "plot/rcparams.h"
 #include "plot/render.h"
 
