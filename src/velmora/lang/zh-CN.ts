@@ -16000,6 +16000,26 @@ p, li { white-space: pre-wrap; }
         <source>%1 is not a valid color value.</source>
         <translation>%1 不是有效的颜色值。</translation>
     </message>
+    <message>
+        <source>the base of %1 must be above 0 and other than 1, not %2</source>
+        <translation>%1 的底数必须大于 0 且不等于 1，而不是 %2</translation>
+    </message>
+    <message>
+        <source>the xmax (100%) of PercentFormatter cannot be 0</source>
+        <translation>PercentFormatter 的 xmax（100%）不能为 0</translation>
+    </message>
+    <message>
+        <source>StrCategoryFormatter labels the categories of a text axis, and a colour bar has none</source>
+        <translation>StrCategoryFormatter 用于标注文本轴的类别，而色条没有类别</translation>
+    </message>
+    <message>
+        <source>the colour bar must leave room for the axes (0 &lt; fraction, 0 &lt;= pad, fraction + pad &lt; 1, 0 &lt; aspect &lt;= 1000)</source>
+        <translation>色条必须为坐标轴留出空间（0 &lt; fraction，0 &lt;= pad，fraction + pad &lt; 1，0 &lt; aspect &lt;= 1000）</translation>
+    </message>
+    <message>
+        <source>the tick label format %1 cannot label a number: %2</source>
+        <translation>刻度标签格式 %1 无法标注数字：%2</translation>
+    </message>
 </context>
 <context>
     <name>VlmPattern</name>

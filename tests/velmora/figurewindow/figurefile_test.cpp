@@ -479,6 +479,12 @@ TEST(FigureFile, EngineRefusalsAreSaidInChinese)
         {"a: ValueError: Invalid vmin or vmax\nb: ValueError: vmin must be less or equal to vmax",
          "a: ValueError: vmin 或 vmax 无效\nb: ValueError: vmin 必须小于或等于 vmax"},
         {"ValueError: Invalid RGBA argument: 'x y'", "ValueError: 无效的 RGBA 参数：'x y'"},
+        // The colour bar's own refusals, as its editors show them.
+        {"The settings were not applied: ValueError: the base of LogLocator must be above 0 and other than 1, not 1",
+         "The settings were not applied: ValueError: LogLocator 的底数必须大于 0 且不等于 1，而不是 1"},
+        {"ValueError: the xmax (100%) of PercentFormatter cannot be 0", "ValueError: PercentFormatter 的 xmax（100%）不能为 0"},
+        {"ValueError: the tick label format '{y}' cannot label a number: KeyError: 'y'",
+         "ValueError: 刻度标签格式 '{y}' 无法标注数字：KeyError: 'y'"},
         {"KeyError: 'linewidth'", "KeyError: 'linewidth'"},
         {"", ""},
     };

@@ -10,7 +10,8 @@ namespace velmora::vlmfig {
 namespace {
 
 // The refusals a user meets through the figure windows' settings: colour
-// normalisations, colours and their transparency.
+// normalisations, colours and their transparency, and the colour bar's place, ticks
+// and tick labels as its editors hand them over.
 const char *const kMessages[] = {
     QT_TRANSLATE_NOOP("FigureEngine", "There are %1 color bins including extensions, but ncolors = %2; ncolors must equal or exceed the number of bins"),
     QT_TRANSLATE_NOOP("FigureEngine", "You must provide at least 2 boundaries (1 region) but you passed in %1"),
@@ -27,6 +28,11 @@ const char *const kMessages[] = {
     QT_TRANSLATE_NOOP("FigureEngine", "Invalid string grayscale value %1. Value must be within 0-1 range"),
     QT_TRANSLATE_NOOP("FigureEngine", "Invalid RGBA argument: %1"),
     QT_TRANSLATE_NOOP("FigureEngine", "%1 is not a valid color value."),
+    QT_TRANSLATE_NOOP("FigureEngine", "the base of %1 must be above 0 and other than 1, not %2"),
+    QT_TRANSLATE_NOOP("FigureEngine", "the xmax (100%) of PercentFormatter cannot be 0"),
+    QT_TRANSLATE_NOOP("FigureEngine", "StrCategoryFormatter labels the categories of a text axis, and a colour bar has none"),
+    QT_TRANSLATE_NOOP("FigureEngine", "the colour bar must leave room for the axes (0 < fraction, 0 <= pad, fraction + pad < 1, 0 < aspect <= 1000)"),
+    QT_TRANSLATE_NOOP("FigureEngine", "the tick label format %1 cannot label a number: %2"),
 };
 
 struct Pattern {
