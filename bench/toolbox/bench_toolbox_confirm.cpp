@@ -7,6 +7,8 @@
 // they were. Run with QT_QPA_PLATFORM=offscreen.
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 
+#include "toolboxrecord.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -24,18 +26,6 @@ public:
     void information(QWidget *, const QString &, const QString &) override {}
 };
 
-Record wholeSignal(qint64 samples)
-{
-    NumArray trace(static_cast<size_t>(samples));
-    for (qint64 i = 0; i < samples; ++i)
-        trace[size_t(i)] = 120.0 + double((i * 7919) % 13) * 0.1 - (i % 10000 < 300 ? 40.0 : 0.0);
-    Record record{{"fs", 100000.0}, {"filename", "bench"}, {"unit", "pA"},
-                  {"attrinfo", Record{{"filename", "bench.dat"}, {"comments", ""}, {"Range", List{Value(0), Value(-1)}}}}};
-    record.insert(QStringLiteral("rawdata"), Value(std::move(trace)));
-    record.insert(QStringLiteral("signal"), Value(List{List{Value(200), Value(samples - 200)}}));
-    return record;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -46,7 +36,7 @@ int main(int argc, char **argv)
     const int marks = args.size() > 1 ? std::max(2, args[1].toInt()) : 4;
     DaraveveVidaZod w(nullptr, Record{{"rootitem", "Folder1"}});
     w.setDialogs(std::make_unique<QuietDialogs>());
-    w.initdata(wholeSignal(samples));
+    w.initdata(bench::wholeSignalRecord(samples));
     w.show();
     QApplication::processEvents();
     for (int run = 0; run < 3; ++run) {

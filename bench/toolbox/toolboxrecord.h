@@ -25,4 +25,18 @@ inline Record makeRecord(qint64 samples, qint64 events)
     return record;
 }
 
+// One unextracted signal over the whole trace, [200, samples - 200), on a level with
+// small steps and a dip of 300 samples every 10^4.
+inline Record wholeSignalRecord(qint64 samples)
+{
+    NumArray trace(static_cast<size_t>(samples));
+    for (qint64 i = 0; i < samples; ++i)
+        trace[size_t(i)] = 120.0 + double((i * 7919) % 13) * 0.1 - (i % 10000 < 300 ? 40.0 : 0.0);
+    Record record{{"fs", 100000.0}, {"filename", "bench"}, {"unit", "pA"},
+                  {"attrinfo", Record{{"filename", "bench.dat"}, {"comments", ""}, {"Range", List{Value(0), Value(-1)}}}}};
+    record.insert(QStringLiteral("rawdata"), Value(std::move(trace)));
+    record.insert(QStringLiteral("signal"), Value(List{List{Value(200), Value(samples - 200)}}));
+    return record;
+}
+
 } // namespace velmora::bench
