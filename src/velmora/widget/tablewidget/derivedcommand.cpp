@@ -138,8 +138,8 @@ SheetName UnPivotcommand::derive(VlmTbModel &book)
     // A long sheet is unpivoted on a worker, as at first.
     if (book.currentdataindex) {
         const VlmArray &sheet = book.at(*book.currentdataindex);
-        const qint64 cells = sheet.data().rows() * std::max<qint64>(sheet.data().cols(), 1);
-        if (cells >= (qint64(1) << 20)) {
+        const qint64 cells = sheetCells(sheet);
+        if (cells >= kAtOnceCells) {
             SheetResult<VlmArray> result;
             try {
                 workUnderProgress(cells, "unpivotProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "UnPivot"),
@@ -195,8 +195,8 @@ SheetName Concatcommand::derive(VlmTbModel &book)
     // Long sheets are joined on a worker, as at first.
     qint64 cells = 0;
     for (const QString &name : contactparm.value(QStringLiteral("sheetlist")).asStringList())
-        if (book.contains(name)) cells += book.at(name).data().rows() * std::max<qint64>(book.at(name).data().cols(), 1);
-    if (cells >= (qint64(1) << 20)) {
+        if (book.contains(name)) cells += sheetCells(book.at(name));
+    if (cells >= kAtOnceCells) {
         std::optional<VlmArray> joined;
         try {
             workUnderProgress(cells, "concatProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "Concat"),
@@ -223,7 +223,7 @@ qint64 mergedCells(const VlmTbModel &book, const Record &parm)
     qint64 cells = 0;
     for (const char *side : {"left", "right"}) {
         const QString name = parm.value(QString::fromLatin1(side)).isText() ? parm.value(QString::fromLatin1(side)).toString() : QString();
-        if (book.contains(name)) cells += book.at(name).data().rows() * std::max<qint64>(book.at(name).data().cols(), 1);
+        if (book.contains(name)) cells += sheetCells(book.at(name));
     }
     return cells;
 }
@@ -237,7 +237,7 @@ SheetName Mergecommand::derive(VlmTbModel &book)
     }
     // Long sheets are joined on a worker, as at first.
     const qint64 cells = mergedCells(book, mergeparm);
-    if (cells >= (qint64(1) << 20)) {
+    if (cells >= kAtOnceCells) {
         std::optional<VlmArray> joined;
         try {
             workUnderProgress(cells, "mergeProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "Merge"),

@@ -90,8 +90,6 @@ void SheetCommand::cancelRedo()
 void SheetCommand::workUnderProgress(qint64 cells, const char *objectName, const char *title, const char *label,
                                      const std::function<void()> &work)
 {
-    // The size from which the window's steps work on a worker.
-    constexpr qint64 kAtOnceCells = qint64(1) << 20;
     if (cells < kAtOnceCells) {
         work();
         return;
@@ -267,7 +265,6 @@ void SheetEditCommand::doUndo()
 
 namespace {
 
-
 // Writes whole columns and the type names of the columns written into the header's
 // type row (VlmArray::replacedata leaves the header as it was).
 bool replaceColumns(VlmArray &sheet, const QStringList &letters, const frame::NDArray &values)
@@ -441,7 +438,7 @@ bool Sortbycolumncommand::apply(VlmArray &sheet)
 {
     // A long sheet is sorted on a worker under a progress dialog, its first run and its
     // redos alike (10^7 rows sorted by a text column held the window for 4.5 s).
-    const qint64 cells = sheet.data().rows() * std::max<qint64>(sheet.data().cols(), 1);
+    const qint64 cells = sheetCells(sheet);
     return sheet
         .sort(by, order,
               [&](const std::function<void()> &work) {
@@ -595,7 +592,7 @@ bool SMOLScommand::apply(VlmArray &sheet)
     // columns of fitted values and bands beside the sheet's for the life of the step).
     std::optional<frame::OlsFit> given = std::exchange(fit_, std::nullopt);
     // A long sheet is fitted on a worker, as at first; a short one by olsfit itself.
-    if (!given && sheet.data().rows() >= (qint64(1) << 20)) {
+    if (!given && sheet.data().rows() >= kAtOnceCells) {
         try {
             workUnderProgress(sheet.data().rows(), "olsProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "OLSFit"),
                               QT_TRANSLATE_NOOP("VlmTablePanel", "Fitting the least-squares line..."),

@@ -24,12 +24,17 @@
 
 #include <QUndoCommand>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
 namespace velmora {
 
 class VlmTablePanel;
+
+// A sheet's size in cells, as the steps weigh their work (a sheet without columns
+// counts its rows).
+inline qint64 sheetCells(const VlmArray &sheet) { return sheet.data().rows() * std::max<qint64>(sheet.data().cols(), 1); }
 
 class SheetCommand : public QUndoCommand {
 public:
@@ -56,6 +61,8 @@ protected:
     // undo that puts nothing back), so that the step is still there to redo. Throws
     // NothingDone.
     [[noreturn]] void cancelRedo();
+    // The size in cells from which the window's steps work on a worker (sheetCells).
+    static constexpr qint64 kAtOnceCells = qint64(1) << 20;
     // The work of a later redo, done as the step's first run does it: at once, or from
     // 2^20 cells on on a worker under the progress dialog of that run (its object name,
     // title and label, texts of the context "VlmTablePanel"), where the redo froze the
