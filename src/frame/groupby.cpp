@@ -653,6 +653,24 @@ ColumnPtr aggregate(const Column &values, const Grouping &g, Agg agg)
             ColumnPtr out = Column::float64(std::move(best));
             return t == DType::Float32 ? out->astype(DType::Float32) : out;
         }
+        if (t == DType::Category) {
+            // As pandas reduces a categorical: in the order of its categories, into the
+            // same categories, and only when that order is one; the values' own order
+            // gave the maximum of ("z" before "x") as "z" and an object column.
+            const CategoricalStorage &cs = values.cat();
+            if (!cs.categories->ordered)
+                throw TypeError(QStringLiteral("Categorical is not ordered for operation %1\nyou can use .as_ordered() "
+                                               "to change the Categorical to an ordered one")
+                                    .arg(QLatin1String(aggName(agg))));
+            std::vector<std::int32_t> best(k, -1);
+            for (size_t i = 0; i < g.codes.size(); ++i) {
+                const std::int32_t c = g.codes[i], code = cs.codes[i];
+                if (c < 0 || code < 0) continue;
+                std::int32_t &b = best[size_t(c)];
+                if (b < 0 || (wantMax ? code > b : code < b)) b = code;
+            }
+            return Column::category(Array<std::int32_t>(std::move(best)), cs.categories);
+        }
         // Objects (and category values): Python's ordering, missing values skipped.
         std::vector<Scalar> best(k, Scalar::nan());
         std::vector<std::uint8_t> found(k, 0);

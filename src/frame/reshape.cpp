@@ -454,6 +454,19 @@ DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, co
                 source.erase(source.begin() + std::ptrdiff_t(v));
                 valueLabels.erase(valueLabels.begin() + std::ptrdiff_t(v));
             }
+    // An unordered category has no maximum or minimum; pandas leaves such a field out of
+    // the table beside others (it gave the largest category by its text, as an object
+    // column). A table of such fields alone is refused with pandas' reason, where pandas
+    // would give the keys alone.
+    const auto unorderedCategory = [](const ColumnPtr &c) {
+        return c->dtype() == DType::Category && !c->cat().categories->ordered;
+    };
+    if ((aggfunc == Agg::Max || aggfunc == Agg::Min) && !std::all_of(source.begin(), source.end(), unorderedCategory))
+        for (size_t v = source.size(); v-- > 0;)
+            if (unorderedCategory(source[v])) {
+                source.erase(source.begin() + std::ptrdiff_t(v));
+                valueLabels.erase(valueLabels.begin() + std::ptrdiff_t(v));
+            }
     std::vector<char> joinedTexts(source.size(), 0);
     for (size_t v = 0; v < source.size(); ++v) {
         const ColumnPtr &s = source[v];

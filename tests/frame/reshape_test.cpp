@@ -389,6 +389,55 @@ TEST(PivotTable, DateFieldsByTheirMean)
     EXPECT_EQ(t.columns().toStringList(), (QStringList{"k", "v"}));
 }
 
+// The maximum and minimum of a category field as pandas 1.5 takes them
+// (pandas.pivot_table(df, values=..., index=["k"], columns=..., aggfunc=np.max / np.min)
+// over categories ["z", "x", "y"]): an ordered one by the order of its categories, into a
+// category column; an unordered one has none, and is left out beside other fields.
+TEST(PivotTable, CategoryFieldsByTheirMaximumAndMinimum)
+{
+    struct Case { bool ordered; Agg agg; std::vector<Scalar> values, columns; QStringList labels, dtypes, cells; };
+    const Case cases[] = {
+        {true, Agg::Max, S({"c", "v"}), {}, {"k", "c", "v"}, {"object", "category", "float64"}, {"x", "y", "nan"}},
+        {true, Agg::Min, S({"c"}), {}, {"k", "c"}, {"object", "category"}, {"z", "x"}},
+        {true, Agg::Max, S({"c"}), S({"g"}), {"k", "c", "c"}, {"object", "category", "category"}, {"x", "y"}},
+        {false, Agg::Max, S({"c", "v"}), {}, {"k", "v"}, {"object", "float64"}, {}},
+        {false, Agg::Min, S({"v", "c"}), S({"g"}), {"k", "v", "v"}, {"object", "float64", "float64"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.ordered).arg(QLatin1String(aggName(c.agg))).arg(c.columns.size()).toStdString());
+        auto cats = std::make_shared<Categories>();
+        cats->values = S({"z", "x", "y"});
+        cats->ordered = c.ordered;
+        const DataFrame df = DataFrame::fromColumns(
+            {{Scalar("k"), ColumnInput(texts({"a", "a", "b", "b", "c"}))},
+             {Scalar("g"), ColumnInput(texts({"p", "q", "p", "q", "p"}))},
+             {Scalar("c"), ColumnInput(Column::category(std::vector<std::int32_t>{1, 0, 2, 1, -1}, cats))},
+             {Scalar("v"), ColumnInput(std::vector<double>{1, 2, 3, 4, 5})}});
+        const DataFrame t = pivot_table(df, c.values, S({"k"}), c.columns, c.agg);
+        QStringList labels;
+        for (std::int64_t j = 0; j < t.cols(); ++j) labels << t.columns().tupleAt(j).front().str();
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(t.dtypes(), c.dtypes);
+        if (!c.cells.isEmpty()) {
+            EXPECT_EQ(strs(t.columnAt(1)), c.cells);
+            EXPECT_EQ(t.columnAt(1)->cat().categories->values, cats->values);
+        }
+    }
+    // Unordered category fields alone are refused with pandas' reason.
+    auto cats = std::make_shared<Categories>();
+    cats->values = S({"z", "x"});
+    const DataFrame df = DataFrame::fromColumns({{Scalar("k"), ColumnInput(texts({"a", "b"}))},
+                                                 {Scalar("c"), ColumnInput(Column::category(std::vector<std::int32_t>{1, 0}, cats))}});
+    for (Agg agg : {Agg::Max, Agg::Min})
+        try {
+            pivot_table(df, S({"c"}), S({"k"}), {}, agg);
+            ADD_FAILURE() << "an unordered category has no " << aggName(agg);
+        } catch (const TypeError &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                QStringLiteral("Categorical is not ordered for operation %1\n").arg(QLatin1String(aggName(agg)))));
+        }
+}
+
 TEST(PivotTable, UnstackedColumnsWithMissingCells)
 {
     const DataFrame t = pivot_table(pivotSample(), S({"voltage", "current"}), S({"label"}), S({"state"}), Agg::Mean);
