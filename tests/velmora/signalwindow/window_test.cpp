@@ -568,6 +568,43 @@ TEST(SampleWindow, ReverseChangesTheItemAndResetWritesTheBackupBackIntoIt)
     EXPECT_FALSE((*data)["sweep1"]["Current"].data().sharesStorageWith((*v->backup())["sweep1"]["Current"].data()));
 }
 
+// A channel of whole numbers is negated exactly: in its own type where every negative
+// fits, as float64 where one does not (an unsigned channel's counts, a signed one's
+// smallest value), so no sample wraps round. Reversing twice gives the values back.
+TEST(SampleWindow, ReverseOfWholeNumbersNeverWrapsRound)
+{
+    const struct {
+        const char *name;
+        NdArray samples;
+        DType reversed;
+        std::vector<double> expected;
+    } cases[] = {
+        {"int16 without its smallest value", NdArray::fromVector(std::vector<qint16>{-32767, -1, 0, 5, 32767}), DType::Int16,
+         {32767, 1, 0, -5, -32767}},
+        {"int16 with its smallest value", NdArray::fromVector(std::vector<qint16>{-32768, -1, 0, 5, 32767}), DType::Float64,
+         {32768, 1, 0, -5, -32767}},
+        {"uint16 counts", NdArray::fromVector(std::vector<quint16>{0, 1, 1000, 65535, 7}), DType::Float64,
+         {0, -1, -1000, -65535, -7}},
+        {"uint8 of zeros", NdArray::fromVector(std::vector<quint8>{0, 0, 0}), DType::UInt8, {0, 0, 0}},
+        {"int64 with its smallest value", NdArray::fromVector(std::vector<std::int64_t>{std::numeric_limits<std::int64_t>::min(), 3}),
+         DType::Float64, {9223372036854775808.0, -3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = samData({{"s1", {VlmChannel(c.samples, Record{{"channelname", "Current"}, {"unit", "pA"}, {"fs", 1000.0}})}}});
+        Viewer v(data);
+        const std::vector<double> original = c.samples.toDoubleVector();
+        v->actioncontainer["actionreverse"]->trigger();
+        test::waitTrace(*v.w);
+        const NdArray &out = (*data)["s1"]["Current"].data();
+        EXPECT_EQ(out.dtype(), c.reversed);
+        EXPECT_EQ(out.toDoubleVector(), c.expected);
+        v->actioncontainer["actionreverse"]->trigger();
+        test::waitTrace(*v.w);
+        EXPECT_EQ((*data)["s1"]["Current"].data().toDoubleVector(), original);
+    }
+}
+
 // The same bytes: NaN and the sign of zero count.
 bool sameBytes(const NdArray &a, const NdArray &b)
 {
