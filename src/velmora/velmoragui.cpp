@@ -3007,7 +3007,22 @@ void Velmora::cluster()
         tool->lineEdit_datasource->setText(QStringList{path.folder, path.group, path.item}.join(u'_'));
     });
     connect(tool, &Clustering::applysignal, this,
-            [this, source, book, toolPtr](const Record &result, const ClusterSheet &sheet) {
+            [this, source, book, toolPtr, opened = projectGeneration_](const Record &result, const ClusterSheet &sheet) {
+        // Its table went with the project it was opened in (New Project, Open Project,
+        // DeleteAllFolder): said so, and the sheet kept, where the box said that the
+        // table was deleted from the project now open.
+        if (opened != projectGeneration_) {
+            qCWarning(logger).noquote() << "the clustering result" << sheet.name
+                                        << "was not added: its project was replaced or emptied";
+            if (toolPtr) {
+                toolPtr->keepPending(sheet);
+                dialogs().information(toolPtr, translated("Alert"),
+                                      translated("The result sheet %1 was not added: its table went with its project, "
+                                                 "which was replaced or emptied since (New Project, Open Project, "
+                                                 "DeleteAllFolder).").arg(sheet.name));
+            }
+            return;
+        }
         // The window closed meanwhile: the table's window opened again, whatever its
         // name, never a window that took the old name since (the result went there).
         VlmTablePanel *into = source ? source.data() : tableWindowOf(windows(), book.lock());

@@ -764,6 +764,14 @@
         <translation>拟合结果未添加：其图形所在的文件夹已被删除。请先选择用于存放它的文件夹，再按“应用”。</translation>
     </message>
     <message>
+        <source>The result sheet %1 was not added: its table went with its project, which was replaced or emptied since (New Project, Open Project, DeleteAllFolder).</source>
+        <translation>结果表 %1 未添加：其表格已随所属项目一同关闭，此后该项目已被替换或清空（新建项目、打开项目、删除所有文件夹）。</translation>
+    </message>
+    <message>
+        <source>The fit result was not added: the figure it came from went with its project, which was replaced or emptied since (New Project, Open Project, DeleteAllFolder).</source>
+        <translation>拟合结果未添加：其来源图形已随所属项目一同关闭，此后该项目已被替换或清空（新建项目、打开项目、删除所有文件夹）。</translation>
+    </message>
+    <message>
         <source>New Table</source>
         <translation>新建表格</translation>
     </message>

@@ -660,3 +660,133 @@ TEST(Journey, AValueStillBeingTypedReachesTheMergedResults)
     const VlmArray &merged = w->vlmmodel->project.at("Folder1").Table.at(tables.back())->at("result");
     EXPECT_EQ(column(merged, 1), (std::vector<double>{42, 2, 1, 2}));
 }
+
+TEST(Journey, AResultNotAppliedWhenItsProjectWasReplacedIsRefusedWithWordsAndKept)
+{
+    // A curve fit of a table, a curve fit of a figure and a clustering of a table, each
+    // with a result not yet applied, when the project is replaced by New Project or by
+    // Open Project of the same file (the same folder, table and figure names again, the
+    // table opened again).
+    enum class Source { TableFit, FigureFit, Clustering };
+    struct Case {
+        Source source;
+        const char *replace;   // "new" or "open"
+    };
+    for (const Case &c : {Case{Source::TableFit, "new"}, Case{Source::TableFit, "open"},
+                          Case{Source::FigureFit, "new"}, Case{Source::FigureFit, "open"},
+                          Case{Source::Clustering, "new"}, Case{Source::Clustering, "open"}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.source)).arg(c.replace).toStdString());
+        Window w;
+        w->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+        test::TempDir dir;
+        VlmTablePanel *table = test::importAndOpenTable(*w, dir, "run.csv", "x,y\n0,1\n1,3.1\n2,4.9\n3,7.2\n10,20\n11,22\n");
+        ASSERT_TRUE(table);
+        const QString tableItem = table->itemPath().item;
+        const QString first = *table->workbook().currentdataindex;
+        DocumentWindow *on = table;
+        if (c.source == Source::FigureFit) {
+            test::setRole(*table, {0}, "X");
+            test::setRole(*table, {1}, "Y");
+            test::selectColumns(*table, {0, 1});
+            w->actionContainer.value("actionLineChart")->trigger();
+            test::settle();
+            ASSERT_EQ(test::figureWindows(*w).size(), 1u);
+            on = test::figureWindows(*w)[0];
+            test::figureWindows(*w)[0]->closewithoutconfirm = true;
+        }
+        w.dialogs->files.push_back(dir.file("p.vlm"));
+        ASSERT_TRUE(w->saveproject());
+        const QStringList figures = test::items(*w, "Folder1", "Figure");
+        const QStringList tables = test::items(*w, "Folder1", "Table");
+
+        int closeQuestions = 0;
+        auto asked = [&closeQuestions](QWidget *, const QString &, const QString &) { ++closeQuestions; return false; };
+        w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(on));
+        QPointer<NonlinearFitting> fit;
+        QPointer<Clustering> tool;
+        QPushButton *apply = nullptr;
+        if (c.source == Source::Clustering) {
+            w->actionContainer.value("actioncluster")->trigger();
+            test::settle();
+            tool = w->clusterobj;
+            ASSERT_TRUE(tool);
+            tool->ask = asked;
+            tool->drawNumber = [] { return 42; };
+            QSignalSpy ended(tool.data(), &Clustering::fitEnded);
+            QTest::mouseClick(tool->pbt_fit, Qt::LeftButton);
+            ASSERT_TRUE(ended.count() || ended.wait(20000));
+            QTest::mouseClick(tool->pbt_record, Qt::LeftButton);
+            apply = tool->pbt_apply;
+        } else {
+            w->actionContainer.value("actioncurvefit")->trigger();
+            test::settle();
+            fit = qobject_cast<NonlinearFitting *>(w->fitobj.data());
+            ASSERT_TRUE(fit);
+            fit->ask = asked;
+            fit->comboBox_model->setCurrentText(QStringLiteral("Linear"));
+            QSignalSpy done(fit.data(), &NonlinearFitting::fitFinished);
+            QTest::mouseClick(fit->pbt_fit, Qt::LeftButton);
+            ASSERT_TRUE(!fit->fitting() || done.wait(20000));
+            apply = fit->pbt_apply;
+        }
+
+        w.dialogs->clear();
+        if (QByteArray(c.replace) == "new") {
+            w->actionContainer.value("actionnewpj")->trigger();
+        } else {
+            w.dialogs->files.push_back(dir.file("p.vlm"));
+            w->actionContainer.value("actionopenpj")->trigger();
+            test::settle();
+            // The table of the same name opened again in the project now open.
+            test::selectTree(*w, "Folder1", "Table");
+            ASSERT_TRUE(w->openItemWindow(path("Table", tableItem)));
+        }
+        test::settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(c.source == Source::Clustering ? bool(tool) : bool(fit));
+        const std::string before = test::figuresOf(*w);
+        auto *reopened = dynamic_cast<VlmTablePanel *>(w->windows().window(path("Table", tableItem)));
+        const QStringList sheets = reopened ? reopened->workbook().datalist() : QStringList();
+        const bool unsavedBefore = w->unsaved;
+
+        w.dialogs->clear();
+        QTest::mouseClick(apply, Qt::LeftButton);
+        test::settle();
+        EXPECT_EQ(w.dialogs->boxes().size(), 1u);
+        EXPECT_EQ(w.dialogs->boxes().empty() ? std::string() : w.dialogs->boxes()[0].text.toStdString(),
+                  (c.source == Source::FigureFit
+                      ? QStringLiteral("The fit result was not added: the figure it came from went with its project, "
+                                       "which was replaced or emptied since (New Project, Open Project, DeleteAllFolder).")
+                      : QStringLiteral("The result sheet %1 was not added: its table went with its project, which was "
+                                       "replaced or emptied since (New Project, Open Project, DeleteAllFolder).")
+                            .arg(c.source == Source::Clustering ? QStringLiteral("cluster_kmeans_42")
+                                                                : first + QStringLiteral("_fit0")))
+                      .toStdString());
+        // Nothing went into the project now open.
+        EXPECT_EQ(test::figuresOf(*w), before);
+        EXPECT_EQ(w->unsaved, unsavedBefore);
+        if (QByteArray(c.replace) == "open") {
+            EXPECT_EQ(test::items(*w, "Folder1", "Figure"), figures);
+            EXPECT_EQ(test::items(*w, "Folder1", "Table"), tables);
+            ASSERT_TRUE(reopened);
+            EXPECT_EQ(reopened->workbook().datalist(), sheets);
+        } else {
+            EXPECT_TRUE(test::items(*w, "Folder1", "Figure").isEmpty());
+            EXPECT_TRUE(test::items(*w, "Folder1", "Table").isEmpty());
+        }
+        // The result is still not applied: closing its window asks before it goes.
+        closeQuestions = 0;
+        if (fit) {
+            EXPECT_FALSE(fit->close());
+        }
+        if (tool) {
+            EXPECT_FALSE(tool->close());
+        }
+        EXPECT_EQ(closeQuestions, 1);
+        if (fit) fit->ask = [](QWidget *, const QString &, const QString &) { return true; };
+        if (tool) tool->ask = [](QWidget *, const QString &, const QString &) { return true; };
+        if (fit) fit->close();
+        if (tool) tool->close();
+    }
+}

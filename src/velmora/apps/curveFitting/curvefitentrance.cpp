@@ -105,7 +105,26 @@ void Velmora::curvefitting()
             fit->lineEdit_datasource->setText(QStringList{path.folder, path.group, path.item}.join(u'_'));
         });
     connect(fit, &NonlinearFitting::applysignal, this,
-            [this, source, book, fitPtr, fromTable = !source.isNull()](const CurveFitApplied &applied) {
+            [this, source, book, fitPtr, fromTable = !source.isNull(), opened = projectGeneration_](const CurveFitApplied &applied) {
+        // The window outlives the project it was opened in. Its table or figure went
+        // with that project (New Project, Open Project, DeleteAllFolder): the result of a
+        // figure was filed into the project now open without a word, into a folder of
+        // the same name, and the window took it for applied. It is kept, and said.
+        if (opened != projectGeneration_) {
+            qCWarning(logger).noquote() << "the curve-fit result was not added: its project was replaced or emptied";
+            if (fitPtr) {
+                fitPtr->resultNotTaken();
+                dialogs().information(fitPtr, text("Alert"),
+                                      fromTable
+                                          ? text("The result sheet %1 was not added: its table went with its project, which "
+                                                 "was replaced or emptied since (New Project, Open Project, DeleteAllFolder).")
+                                                .arg(applied.sheetname)
+                                          : text("The fit result was not added: the figure it came from went with its "
+                                                 "project, which was replaced or emptied since (New Project, Open Project, "
+                                                 "DeleteAllFolder)."));
+            }
+            return;
+        }
         VlmTablePanel *into = source.data();
         if (fromTable && !into) {
             // The window closed meanwhile: the table's window opened again, whatever its
