@@ -1443,6 +1443,44 @@ TEST(Detrend, TheLineAsCreatedZeroesBothEnds)
     EXPECT_EQ(edited.count(), 1);
 }
 
+// An end sample that is NaN or infinite gives the line's end the value of the nearest
+// finite sample: the trend stays a line, and OK keeps every finite sample finite (a
+// NaN end made the trend NaN and OK turned the whole channel into NaN).
+TEST(Detrend, AnEndSampleThatIsNoNumberTakesTheNearestFiniteOne)
+{
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char *name;
+        std::vector<float> samples;
+        double first, last;   // the vertices' values
+    } cases[] = {
+        {"NaN first", {nan, 2, 3, 4, 5}, 2, 5},
+        {"NaN last", {1, 2, 3, 4, nan}, 1, 4},
+        {"infinite ends", {-inf, nan, 3, 4, 5, inf}, 3, 5},
+        {"nothing finite", {nan, nan, nan}, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Viewer v(samData({{"sweep1", {channel("Current", c.samples, 1)}}}));
+        v->actioncontainer.value("actionDetrend")->trigger();
+        const std::vector<QPointF> ends = v->signaltools->trendVertices();
+        ASSERT_EQ(ends.size(), 2u);
+        EXPECT_EQ(ends.front().y(), c.first);
+        EXPECT_EQ(ends.back().y(), c.last);
+        testing::internal::CaptureStdout();
+        qobject_cast<QDialog *>(v->signaltools->detrendDialog())->accept();
+        testing::internal::GetCapturedStdout();
+        const std::vector<double> out = samplesOf(v->model->viewdata());
+        ASSERT_EQ(out.size(), c.samples.size());
+        const double m = (c.last - c.first) / double(c.samples.size() - 1);
+        for (size_t k = 0; k < out.size(); ++k)
+            if (std::isfinite(c.samples[k]))
+                EXPECT_NEAR(out[k], c.samples[k] - (c.first + m * double(k)), 1e-9) << k;
+            else
+                EXPECT_FALSE(std::isfinite(out[k])) << k;
+    }
+}
+
 TEST(Detrend, AnAddedVertexSplitsTheTrendAndCancelKeepsTheData)
 {
     ToolWindow t;

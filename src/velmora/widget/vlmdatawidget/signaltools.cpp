@@ -646,7 +646,21 @@ void SignalTools::datadetrend()
         return;
     }
     const auto [t0, t1] = traceSpan();
-    vertices_ = {QPointF(t0, ch.data().at(0)), QPointF(t1, ch.data().at(ch.data().size() - 1))};
+    // The line starts at the first sample and ends at the last; an end sample that is
+    // NaN or infinite gives its vertex the value of the nearest finite sample (0 when
+    // there is none): at a NaN sample the whole trend was NaN, no line was drawn and OK
+    // turned every sample into NaN.
+    const NdArray &samples = ch.data();
+    const size_t n = samples.size();
+    auto finiteFrom = [&](bool fromStart) {
+        for (size_t k = 0; k < n; ++k) {
+            const double y = samples.at(fromStart ? k : n - 1 - k);
+            if (std::isfinite(y))
+                return y;
+        }
+        return 0.0;
+    };
+    vertices_ = {QPointF(t0, finiteFrom(true)), QPointF(t1, finiteFrom(false))};
     trendline_ = w_->pw->addGraph();
     trendline_->setPen(QPen(QColor(Qt::red), 3));
     trendline_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QColor(Qt::red), QColor(Qt::white), 9));
