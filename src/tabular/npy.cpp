@@ -303,7 +303,10 @@ float halfToFloat(std::uint16_t h)
 
 // Element i of the stored order, element `at(i)` gives the stored position of the
 // i-th element in row-major order.
-ColumnPtr convert(const Descr &d, const std::byte *data, std::size_t n, const std::vector<std::size_t> &order)
+// changed: the number of values that a column of doubles could not hold exactly (only
+// unsigned 64-bit integers beyond the int64 range make one).
+ColumnPtr convert(const Descr &d, const std::byte *data, std::size_t n, const std::vector<std::size_t> &order,
+                  std::size_t &changed)
 {
     auto src = [&](std::size_t i) { return data + (order.empty() ? i : order[i]) * std::size_t(d.size); };
     switch (d.kind) {
@@ -338,10 +341,16 @@ ColumnPtr convert(const Descr &d, const std::byte *data, std::size_t n, const st
             fits = fits && u[i] <= std::uint64_t(std::numeric_limits<std::int64_t>::max());
         }
         // The frame has no unsigned 64-bit column: int64 holds the values exactly when
-        // all are below 2^63; otherwise they become the nearest doubles.
+        // all are below 2^63; otherwise they become the nearest doubles, and those that
+        // the doubles cannot hold (above 2^53, NumPy keeps them exact) are counted so
+        // that the reader's caller can say so.
         if (fits)
             return Column::int64(std::vector<std::int64_t>(u.begin(), u.end()));
-        return Column::float64(std::vector<double>(u.begin(), u.end()));
+        std::vector<double> v(u.begin(), u.end());
+        for (std::size_t i = 0; i < n; ++i)
+            if (v[i] >= 18446744073709551616.0 || std::uint64_t(v[i]) != u[i])
+                ++changed;
+        return Column::float64(std::move(v));
     }
     case Kind::Float: {
         if (d.size == 8) {
@@ -514,7 +523,7 @@ NpyArray decode(std::span<const std::byte> b)
     NpyArray out;
     out.dtypeName = h.descr.name;
     out.shape = h.shape;
-    out.values = frame::NDArray(h.shape, convert(h.descr, b.data() + h.dataOffset, n, order));
+    out.values = frame::NDArray(h.shape, convert(h.descr, b.data() + h.dataOffset, n, order, out.changedValues));
     return out;
 }
 

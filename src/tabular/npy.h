@@ -10,8 +10,9 @@
 // float32, float64, fixed-width texts ("U" and "S") and datetime64 of any unit, in
 // either byte order and either memory layout. They arrive in the frame library's
 // types: float16 and float32 as float32, integers as int64 (uint64 values beyond the
-// int64 range as float64), texts as object texts, datetime64 as datetime64[ns]; the
-// NumPy type name of the stored array is kept beside them.
+// int64 range as float64, `changedValues` counting those that became another number),
+// texts as object texts, datetime64 as datetime64[ns]; the NumPy type name of the
+// stored array is kept beside them.
 //
 // Sizes are checked against the bytes present before anything is allocated (so are
 // the dimensions of an array without elements: none may exceed them); for a
@@ -35,6 +36,9 @@ struct NpyArray {
     QString dtypeName;                  // NumPy's name of the stored type ("float64", "int32", "str160", ...)
     std::vector<std::int64_t> shape;    // () for a 0-d array
     frame::NDArray values;              // the elements in row-major order, shape as above
+    // uint64 values beyond the int64 range make every value a double: the number of
+    // values that are not the stored ones (those above 2^53 that no double holds).
+    std::size_t changedValues = 0;
 };
 
 // IOError when the file cannot be read, ValueError when its content is not a valid

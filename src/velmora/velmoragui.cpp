@@ -2748,6 +2748,7 @@ void Velmora::importResult(const QString &fnload)
     // the end: the importer only prints and logs its errors, so a file that failed would
     // otherwise bring nothing in without a word to the user.
     QStringList failures;
+    QStringList changed;
     bool added = false;
     auto nodata = [](const QString &path, const QString &reason) {
         qCWarning(logger).noquote() << QStringLiteral("None data is tried to imported!");
@@ -2784,8 +2785,9 @@ void Velmora::importResult(const QString &fnload)
         importer.wizard = importWizard ? importWizard : DataImport::Wizard(runImportWizard);
         static const QStringList offThread{".npy", ".npz", ".xls", ".xlsx"};
         std::pair<std::shared_ptr<VlmTbModel>, Value> loaded;
+        QString warning;
         if (offThread.contains(pathSuffix(path))) {
-            std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> read = loadOffThread(std::move(importer));
+            std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> read = loadOffThread(std::move(importer), warning);
             if (!read) {
                 nodata(path, QStringLiteral("the import was cancelled"));
                 continue;
@@ -2793,6 +2795,7 @@ void Velmora::importResult(const QString &fnload)
             loaded = std::move(*read);
         } else {
             loaded = importer.load();
+            warning = importer.warning;
         }
         const auto &[book, flag] = loaded;
         if (!book) {
@@ -2816,12 +2819,21 @@ void Velmora::importResult(const QString &fnload)
                                                     QStringLiteral("Table")));
             showStatus("File load success!");
             added = true;
+            if (!warning.isEmpty()) {
+                qCWarning(logger).noquote() << QStringLiteral("File imported with changed values: %1: %2").arg(path, warning);
+                changed << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), warning);
+            }
         }
     }
     // The drop showed the Table group of the folder before the import; with nothing
     // added the item table goes back to what the tree shows.
     if (!added)
         updateItemsView();
+    // A table whose values are not all those of its file is kept, and the user learns
+    // which and why (unsigned 64-bit integers that a sheet holds only as doubles).
+    if (!changed.isEmpty())
+        notice(translated("Notice"),
+               translated("These files were imported with values changed:") + QStringLiteral("\n\n") + changed.join(u'\n'));
     if (failures.isEmpty())
         return;
     showStatus("File load Failed!");
@@ -2872,13 +2884,17 @@ std::optional<Result> Velmora::readOffThread(const QString &path, const QString 
 // held the window 1.6 s, with no word and no way out. They read on a thread of their
 // own (they share nothing with the window; the workbook store, read through HDF5, and
 // the wizard's text tables stay here).
-std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> Velmora::loadOffThread(DataImport importer)
+std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> Velmora::loadOffThread(DataImport importer, QString &warning)
 {
     importer.parent = nullptr;
     const QString path = importer.filename;
     auto shared = std::make_shared<DataImport>(std::move(importer));
-    return readOffThread<std::pair<std::shared_ptr<VlmTbModel>, Value>>(path, QStringLiteral("tableImportProgress"),
-                                                                         importProgressDelay, [shared] { return shared->load(); });
+    auto read = readOffThread<std::pair<std::shared_ptr<VlmTbModel>, Value>>(
+        path, QStringLiteral("tableImportProgress"), importProgressDelay, [shared] { return shared->load(); });
+    // Given back only when the read has ended (a cancelled one is still running).
+    if (read)
+        warning = shared->warning;
+    return read;
 }
 
 // The measurement readers ran on the window's thread: an SPE file of some gigabytes,

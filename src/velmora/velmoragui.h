@@ -502,7 +502,7 @@ public:
     // An empty path asks for files.
     void importResult(const QString &fnload = QString());
     // importer.load() on a thread of its own: nothing when the user cancelled the read.
-    std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> loadOffThread(DataImport importer);
+    std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> loadOffThread(DataImport importer, QString &warning);
     // DataLoad(path, rate).read() on a thread of its own, behind the progress dialog
     // "measurementLoadProgress" once it takes importProgressDelay: nothing when the user
     // cancelled the read.

@@ -621,6 +621,40 @@ TEST(Npy, TypesOrdersAndLayouts)
     }
 }
 
+// uint64 values: int64 while all are below 2^63, else the nearest doubles, those that
+// change counted (NumPy keeps them exact; reference values from NumPy's astype(float64)).
+TEST(Npy, UnsignedValuesBeyondInt64BecomeDoublesAndTheChangedOnesAreCounted)
+{
+    const std::uint64_t top = ~std::uint64_t(0), half = std::uint64_t(1) << 63, exact = std::uint64_t(1) << 53;
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QString frameType;
+        QStringList values;
+        std::size_t changed;
+    };
+    const std::vector<Case> cases = {
+        {"below 2^63", npy("<u8", "(2,)", raw<std::uint64_t>({5, half - 1})), "int64", {"5", "9223372036854775807"}, 0},
+        {"beyond, some changed", npy("<u8", "(4,)", raw<std::uint64_t>({top, half, exact + 1, 5})), "float64",
+         {"1.8446744073709552e+19", "9.223372036854776e+18", "9007199254740992.0", "5.0"}, 2},
+        {"beyond, big-endian", npy(">u8", "(2, 1)", raw<std::uint64_t>({top, 7}, true)), "float64",
+         {"1.8446744073709552e+19", "7.0"}, 1},
+        {"beyond, every one a double", npy("<u8", "(2,)", raw<std::uint64_t>({half, top - 2047})), "float64",
+         {"9.223372036854776e+18", "1.844674407370955e+19"}, 0},
+        {"uint32 never", npy("<u4", "(1,)", raw<std::uint32_t>({4294967295u})), "int64", {"4294967295"}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const NpyArray a = readNpyBytes(c.bytes);
+        EXPECT_EQ(a.values.dtypeName(), c.frameType);
+        QStringList got;
+        for (std::int64_t i = 0; i < a.values.size(); ++i)
+            got << a.values.at(i).repr();
+        EXPECT_EQ(got, c.values);
+        EXPECT_EQ(a.changedValues, c.changed);
+    }
+}
+
 TEST(Npy, RefusedArrays)
 {
     const std::vector<std::pair<const char *, QByteArray>> cases = {

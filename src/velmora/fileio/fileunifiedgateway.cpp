@@ -126,6 +126,7 @@ DataImport::DataImport(QString name, QWidget *p)
 
 std::pair<std::shared_ptr<VlmTbModel>, Value> DataImport::load()
 {
+    warning.clear();
     try {
         const QString s = filesuffix;
         if (s == QLatin1String(".xls") || s == QLatin1String(".xlsx")) {
@@ -268,10 +269,27 @@ frame::DataFrame arrayFrame(const tabular::NpyArray &a)
 }
 } // namespace
 
+// A sheet has no unsigned 64-bit column: an array holding such values of 2^63 and more
+// arrives as doubles, and values above 2^53 are then other numbers than NumPy reads.
+// The import goes on (the values are the nearest doubles), and the user is told how
+// many changed, where they changed without a word while the sheet's dtype row still
+// said "uint64".
+static QString changedValuesNote(std::size_t changed)
+{
+    return QCoreApplication::translate("DataImport",
+                                       "the array holds unsigned 64-bit integers of 2^63 and more, which no integer "
+                                       "column of a sheet holds (its integers are int64): the values were read as "
+                                       "float64 numbers, and %1 of them are the nearest float64 numbers, not the "
+                                       "stored values")
+        .arg(changed);
+}
+
 std::shared_ptr<VlmTbModel> DataImport::readnpy()
 {
     const tabular::NpyArray a = tabular::readNpy(filename);
     buildsheet(arrayFrame(a), filename, QStringLiteral("Sheet1"), a.dtypeName);
+    if (a.changedValues)
+        warning = changedValuesNote(a.changedValues);
     return data;
 }
 
@@ -282,8 +300,13 @@ std::shared_ptr<VlmTbModel> DataImport::readnpz()
     for (const auto &m : members)
         names << pyQuote(m.first);
     logging::printLine(QLatin1Char('[') + names.join(QStringLiteral(", ")) + QLatin1Char(']'));
-    for (const auto &[name, array] : members)
+    QStringList notes;
+    for (const auto &[name, array] : members) {
         buildsheet(arrayFrame(array), filename, name, array.dtypeName);
+        if (array.changedValues)
+            notes << pyQuote(name) + QStringLiteral(": ") + changedValuesNote(array.changedValues);
+    }
+    warning = notes.join(u'\n');
     return data;
 }
 

@@ -85,6 +85,10 @@ public:
     // The wizard that load() runs for text tables; the main window hands in
     // ImportWizard. Without one a text table is an error.
     Wizard wizard;
+    // After a load that succeeded: what of the file the workbook does not hold as it
+    // stands there (an array of unsigned 64-bit integers that became other numbers),
+    // for the user to be told. Empty when the workbook holds the file's values.
+    QString warning;
 
 private:
     void buildsheet(frame::DataFrame frame, const QString &comments, const QString &sheetname,

@@ -1112,6 +1112,10 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>以下文件未能导入：</translation>
     </message>
     <message>
+        <source>These files were imported with values changed:</source>
+        <translation>以下文件已导入，但部分数值有改变：</translation>
+    </message>
+    <message>
         <source>Velmora keeps no list of recent projects. Open a project file with Open Project (Ctrl+O) or drop it on the folder tree.</source>
         <translation>Velmora 不保存最近的项目列表。请用“打开项目”（Ctrl+O）打开项目文件，或将其拖放到文件夹树上。</translation>
     </message>
@@ -2962,6 +2966,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 </context>
 <context>
     <name>DataImport</name>
+    <message>
+        <source>the array holds unsigned 64-bit integers of 2^63 and more, which no integer column of a sheet holds (its integers are int64): the values were read as float64 numbers, and %1 of them are the nearest float64 numbers, not the stored values</source>
+        <translation>该数组含有 2^63 及以上的无符号 64 位整数，而表格的整数列（int64）无法容纳：数值已按 float64 读入，其中 %1 个是最接近的 float64 数值，而非存储的原值</translation>
+    </message>
     <message>
         <source>The file is not text, so the text import cannot read it. A raw sample recording (.dat) or another measurement file is read with &quot;ImportFile&quot;: select &quot;Data&quot; in the Project Explorer and open the context menu of the item list below it.</source>
         <translation>该文件不是文本，文本导入无法读取。原始采样记录（.dat）或其他测量文件请用“导入文件”读取：在项目浏览器中选中“数据”，再在其下方的条目列表中打开右键菜单。</translation>

@@ -658,6 +658,28 @@ TEST(MainTableImport, AnArrayIsReadBehindAProgressDialogWhoseCancelBringsNothing
     EXPECT_EQ(t->viewdf().data().iat(4999999, 0).str(), "4999999");
 }
 
+TEST(MainTableImport, AnArrayWhoseValuesChangedIsImportedAndTheUserIsTold)
+{
+    // uint64 values beyond the int64 range are read as the nearest doubles: the table
+    // comes in, and a notice names the file and how many values are not the stored
+    // ones (the bytes of -1 are 2^64 - 1, which becomes 2^64).
+    Window w;
+    test::TempDir dir;
+    QByteArray bytes = test::npyFile({-1, 5});
+    bytes.replace("'<i8'", "'<u8'");
+    const QString npy = test::writeFile(dir, "counts.npy", bytes);
+    const QString plain = test::writeFile(dir, "plain.npy", test::npyFile({-1, 5}));
+    w.dialogs->fileLists.push_back({npy, plain});
+    w->importResult();
+    ASSERT_EQ(test::items(*w, "Folder1", "Table").size(), 2);
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "Notice");
+    const QString text = w.dialogs->boxes()[0].text;
+    EXPECT_TRUE(text.startsWith("These files were imported with values changed:\n\ncounts.npy: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("1 of them")) << text.toStdString();
+    EXPECT_FALSE(text.contains("plain.npy"));
+}
+
 TEST(MainTableImport, CancelledUnreadableAndOtherCases)
 {
     Window w;

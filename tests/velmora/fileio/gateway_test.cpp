@@ -418,6 +418,37 @@ TEST(DataImport, NumPyArraysAndArchives)
     EXPECT_TRUE(f5.isText());
 }
 
+// A sheet holds uint64 values of 2^63 and more only as doubles: the table is kept and
+// the warning says how many values are not the stored ones; values a double holds
+// exactly, and every other array, bring no warning.
+TEST(DataImport, UnsignedValuesThatBecameOtherNumbersAreNamedInTheWarning)
+{
+    velmora::test::TempDir dir;
+    const std::vector<std::uint64_t> big = {~std::uint64_t(0), std::uint64_t(1) << 63, (std::uint64_t(1) << 53) + 1};
+    const QByteArray changed = npy("<u8", "(3,)", QByteArray(reinterpret_cast<const char *>(big.data()), 24));
+    const std::vector<std::uint64_t> fine = {std::uint64_t(1) << 63, 3};
+    const QByteArray kept = npy("<u8", "(2,)", QByteArray(reinterpret_cast<const char *>(fine.data()), 16));
+
+    DataImport one(write(dir, "u.npy", changed));
+    const auto [b1, f1] = one.load();
+    ASSERT_TRUE(b1) << f1.repr().toStdString();
+    const VlmArray &s = book(b1).at("Sheet1");
+    EXPECT_EQ(s.data().dtypeAt(0), frame::DType::Float64);
+    EXPECT_EQ(s.data().iat(0, 0).toDouble(), 18446744073709551616.0);
+    EXPECT_TRUE(one.warning.contains("unsigned 64-bit integers")) << one.warning.toStdString();
+    EXPECT_TRUE(one.warning.contains(" 2 of them")) << one.warning.toStdString();
+
+    DataImport exact(write(dir, "k.npy", kept));
+    ASSERT_TRUE(exact.load().first);
+    EXPECT_EQ(exact.warning, QString());
+
+    DataImport arch(write(dir, "a.npz", makeZip({{"ok.npy", kept}, {"big.npy", changed}})));
+    ASSERT_TRUE(arch.load().first);
+    EXPECT_TRUE(arch.warning.startsWith("'big': ")) << arch.warning.toStdString();
+    EXPECT_FALSE(arch.warning.contains("'ok'"));
+    EXPECT_TRUE(arch.warning.contains(" 2 of them"));
+}
+
 TEST(DataImport, WorkbookStoreWrittenByTheWorkbook)
 {
     velmora::test::TempDir dir;
