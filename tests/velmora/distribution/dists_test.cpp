@@ -720,6 +720,49 @@ TEST_F(DistFigure, AHistogramsValueAxisFollowsDensityInItsDialog)
     EXPECT_EQ(ax0->get_ylabel(), "Events");
 }
 
+// Bars turned to the other orientation in the dialog take the names of the two axes
+// with them, Density ticked off at once or not, and turned back they return; names of
+// the user's own stay where they are.
+TEST_F(DistFigure, AHistogramsAxisNamesFollowItsOrientationInItsDialog)
+{
+    struct Case {
+        const char *what;
+        bool untickDensity;
+        QString ownX;   // a name the user gave the x axis first
+        QString x, y;   // the names after turning the bars horizontal
+    };
+    const std::vector<Case> cases{
+        {"turned", false, {}, "Density", "Depth/pA"},
+        {"turned and counted", true, {}, "Counts", "Depth/pA"},
+        {"a name of the user's own", false, "Current", "Current", "Density"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowGuard fig{emptyFigure("dist")};
+        plot::Axes *ax = fig->setupio().axes("ax0");
+        auto hist = std::make_shared<VlmHistPatch>("hist0", std::vector<double>{1, 2, 2, 3, 3, 3}, ax, "Depth", "pA");
+        hist->create();
+        fig->addartist(ax, hist);
+        if (!c.ownX.isEmpty()) ax->set_xlabel(c.ownX);
+        const auto turn = [&](const QString &orientation, bool untick) {
+            auto *d = openByDoubleClick(*fig, "ax0", "hist0");
+            ASSERT_TRUE(d);
+            auto *he = qobject_cast<figureeditwidget::HistoEditor *>(d->setwidget);
+            ASSERT_TRUE(he);
+            he->comboBox_fs->setCurrentIndex(orientation == "horizontal" ? 1 : 0);
+            if (untick) QTest::mouseClick(he->density, Qt::LeftButton, {}, QPoint(5, he->density->height() / 2));
+            d->accept();
+        };
+        turn("horizontal", c.untickDensity);
+        ASSERT_EQ(hist->plotparm().at("orientation"), Value("horizontal"));
+        EXPECT_EQ(ax->get_xlabel(), c.x);
+        EXPECT_EQ(ax->get_ylabel(), c.y);
+        turn("vertical", false);
+        EXPECT_EQ(ax->get_xlabel(), c.ownX.isEmpty() ? "Depth/pA" : c.ownX);
+        EXPECT_EQ(ax->get_ylabel(), c.untickDensity ? "Counts" : "Density");
+    }
+}
+
 // The value axis spans the bars drawn, counts or densities, however often Density is
 // ticked off and on, also in the figure read back; limits the user set stay.
 TEST_F(DistFigure, AHistogramsValueLimitsFollowWhatIsDrawnUnlessTheUserSetThem)

@@ -167,6 +167,7 @@ void VlmHistPatch::setPlotparm(const Record &parm)
 {
     if (recordkit::same(Value(parm), Value(plotparm()))) return;   // nothing differs: nothing is drawn again
     const QString before = acrossLabel(plotparm());
+    const bool wasHorizontal = plotparm().value(QStringLiteral("orientation")).asString() == u"horizontal";
     VlmDataArtist::setPlotparm(parm);
     if (!parm.contains(QStringLiteral("range"))) keep(withRange(parm));
     // The limits that follow the data (not set by the user) span the bars drawn now:
@@ -179,8 +180,21 @@ void VlmHistPatch::setPlotparm(const Record &parm)
     // The value axis names what the bars show, "Density" or "Counts", as long as it
     // still holds the name the element gave it (a label of the user's own stays).
     const QString after = acrossLabel(parm);
-    if (ax_ && after != before) {
-        const bool horizontal = parm.value(QStringLiteral("orientation")).asString() == u"horizontal";
+    const bool horizontal = parm.value(QStringLiteral("orientation")).asString() == u"horizontal";
+    bool turned = false;
+    if (ax_ && horizontal != wasHorizontal) {
+        // Bars turned the other way: the names the element gave the two axes go with
+        // them (left, horizontal bars stood along an axis named "Density" and measured
+        // along one named after the column). Names of the user's own stay.
+        const QString along = wasHorizontal ? ax_->get_ylabel() : ax_->get_xlabel();
+        const QString across = wasHorizontal ? ax_->get_xlabel() : ax_->get_ylabel();
+        if (along == ylabel() && across == before) {
+            ax_->set_xlabel(horizontal ? after : along);
+            ax_->set_ylabel(horizontal ? along : after);
+            turned = true;
+        }
+    }
+    if (ax_ && !turned && after != before) {
         if (horizontal && ax_->get_xlabel() == before) ax_->set_xlabel(after);
         if (!horizontal && ax_->get_ylabel() == before) ax_->set_ylabel(after);
     }
