@@ -2301,9 +2301,12 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
     std::vector<double> ticks;
     for (size_t i = 0; i < nGroups; ++i)
         ticks.push_back(double(i));
-    const bool labelled = std::any_of(groupNames.begin(), groupNames.end(), [](const QString &s) { return !s.isEmpty(); });
+    // Every group's tick carries its name, an empty one for the violin of a single
+    // variable, as seaborn labels them (left to the number formatter, that violin's tick
+    // read "0").
+    const std::optional<QStringList> tickNames = groupNames.size() == qsizetype(nGroups) ? std::optional<QStringList>(groupNames) : std::nullopt;
     if (vert) {
-        ax->set_xticks(ticks, labelled ? std::optional<QStringList>(groupNames) : std::nullopt);
+        ax->set_xticks(ticks, tickNames);
         ax->set_xlim(-0.5, double(nGroups) - 0.5);
         ax->xaxis->grid(false, QStringLiteral("major"), {});
         if (!groupName.isEmpty())
@@ -2311,7 +2314,7 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
         if (!valueName.isEmpty())
             ax->set_ylabel(valueName);
     } else {
-        ax->set_yticks(ticks, labelled ? std::optional<QStringList>(groupNames) : std::nullopt);
+        ax->set_yticks(ticks, tickNames);
         ax->set_ylim(double(nGroups) - 0.5, -0.5);
         ax->yaxis->grid(false, QStringLiteral("major"), {});
         if (!groupName.isEmpty())

@@ -1085,6 +1085,36 @@ TEST(SnsViolin, SplitBoxOfACategoryWithOneLevel)
 
 // A grid of no points (the violin dialog lets 0 through) is refused with the errors
 // seaborn's NumPy gives, where the program had crashed; a grid of one point is drawn.
+// The category axis labels every violin's tick by its group, and the violin of a single
+// variable by an empty name, as seaborn's does: its tick read "0" under the violin.
+TEST(SnsViolin, EachTickIsLabelledByItsGroupAndASingleVariableByNone)
+{
+    sns::DataTable t;
+    t.add("v", std::vector<double>{1, 2, 3, 4, 5, 6, 2, 3});
+    t.add("w", std::vector<double>{2, 2, 3, 5, 1, 6, 4, 3});
+    t.add("g", QStringList{"电流", "β", "电流", "β", "电流", "β", "电流", "β"});
+    const struct {
+        Record kw;
+        bool alongX;   // the categories stand along the x axis
+        QStringList labels;
+    } cases[] = {
+        {{{"y", "v"}}, true, {""}},
+        {{{"x", "v"}}, false, {""}},
+        {{{"x", "g"}, {"y", "v"}}, true, {"电流", "β"}},
+        {{{"x", "v"}, {"y", "g"}}, false, {"电流", "β"}},
+        {{}, true, {"v", "w"}},
+    };
+    for (const auto &c : cases) {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        sns::violinplot(ax, t, c.kw);
+        QStringList labels;
+        for (Text *l : c.alongX ? ax->get_xticklabels() : ax->get_yticklabels())
+            labels << l->get_text();
+        EXPECT_EQ(labels, c.labels) << c.kw.keys().join(u',').toStdString();
+    }
+}
+
 TEST(SnsViolin, AGridOfNoPointsIsRefusedInWords)
 {
     sns::DataTable t;
