@@ -303,6 +303,32 @@ TEST(ExtremeJump, AnEventWithoutALevelStillCountsForTheNextGap)
     EXPECT_NEAR(col(t, 0, ColTimediff), col(t, 0, ColInitialTime) - spikeStart - spikeTime, 1e-9);
 }
 
+// An infinite sample, before the events, between them or at either sign, leaves the
+// events where they are: they come out as they do with an ordinary sample there (the
+// spread of the jumps was not a number, which no jump exceeds, and the run found nothing).
+TEST(ExtremeJump, AnInfiniteSampleLeavesTheOtherEventsAsTheyAre)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> x = steppedTrace(
+        12000, fs, 100.0,
+        {{2000.5, -40, sharp}, {2600.5, 40, sharp}, {6000.5, -25, sharp}, {6400.5, 25, sharp}}, 0.5);
+    Engine plain(x, "extremejump");
+    const EventTable want = extremejump(plain.engine, 0.0, plain.data(), 3, 100000, false).detector.table;
+    ASSERT_EQ(want.rows(), 2u);
+    for (const auto &[at, value] : std::vector<std::pair<std::size_t, double>>{
+             {1200, inf}, {1200, -inf}, {4000, inf}, {9000, -inf}}) {
+        SCOPED_TRACE(testing::Message() << at << " " << value);
+        std::vector<double> y = x;
+        y[at] = value;
+        Engine e(y, "extremejump");
+        const EventTable t = extremejump(e.engine, 0.0, e.data(), 3, 100000, false).detector.table;
+        ASSERT_EQ(t.rows(), want.rows());
+        for (std::size_t i = 0; i < t.rows(); ++i)
+            for (StandardColumn c : {ColBaseline, ColCurrent, ColTime, ColInitialTime})
+                EXPECT_NEAR(col(t, i, c), col(want, i, c), 1e-9) << i << " " << c;
+    }
+}
+
 TEST(StageDetectors, EngineRunsEachModelByName)
 {
     const std::vector<double> x = steppedTrace(

@@ -429,26 +429,36 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
     const std::size_t M = P.size();
     ClippedSamples cur(data), around(data);   // read only: this detector clips nothing
     // The jumps between neighbouring extremes, D[k] = V(k + 1) - V(k), and their
-    // deviation, summed in the order pstd() sums them.
+    // deviation, summed in the order pstd() sums them. Only the finite jumps count: an
+    // infinite sample is an extreme, its jumps are infinite and their spread (taken over
+    // every jump) is not a number, which no jump exceeds, so one such sample anywhere
+    // left the whole trace without an event. Without one, every jump counts as before.
     const auto D = [&](std::size_t k) { return V(k + 1) - V(k); };
     const std::size_t jumps = M > 0 ? M - 1 : 0;
     double deviation = std::nan("");
-    if (jumps > 0) {
-        double sum = 0.0;
-        for (std::size_t k = 0; k < jumps; ++k)
+    double sum = 0.0;
+    std::size_t finite = 0;
+    for (std::size_t k = 0; k < jumps; ++k)
+        if (std::isfinite(D(k))) {
             sum += D(k);
-        const double m = sum / double(jumps);
+            ++finite;
+        }
+    if (finite > 0) {
+        const double m = sum / double(finite);
         double squares = 0.0;
         for (std::size_t k = 0; k < jumps; ++k)
-            squares += (D(k) - m) * (D(k) - m);
-        deviation = std::sqrt(squares / double(jumps));
+            if (std::isfinite(D(k)))
+                squares += (D(k) - m) * (D(k) - m);
+        deviation = std::sqrt(squares / double(finite));
     }
     const double sigma = double(nsigma) * deviation;
     // Upward events are not looked for: no jump, an empty table and the trace as its
-    // fit; the engine's notes say why the run found nothing.
+    // fit; the engine's notes say why the run found nothing. A drop from an infinite
+    // sample starts no event: its baseline would be infinite and its end scan, below an
+    // infinite threshold, would take the rest of the trace (every later event with it).
     std::vector<std::size_t> t1;
     for (std::size_t k = 0; k < jumps && !is_up; ++k)
-        if (std::abs(D(k)) > sigma && D(k) < 0)
+        if (std::abs(D(k)) > sigma && D(k) < 0 && std::isfinite(D(k)))
             t1.push_back(k);
 
     std::vector<LevelPaint> paints;
