@@ -711,6 +711,28 @@ TEST(SampleWindow, TheRecordingsRateIsCorrectedAndResetUndoesIt)
     EXPECT_THROW(v->setsamplingrate(0), ValueError);
 }
 
+// The slider spans the recording in whole seconds: a corrected rate shortens or lengthens
+// it, and Reset gives it the span of the restored recording back (it kept the corrected
+// span, so the second half of the restored trace was beyond its reach).
+TEST(SampleWindow, TheSliderFollowsACorrectedRateAndItsReset)
+{
+    Viewer v(samData({{"sweep1", {channel("Current", ramp(10'000), 1000)}}}));
+    EXPECT_EQ(v->slider->maximum(), 9);
+    for (const double rate : {2000.0, 250.0}) {
+        SCOPED_TRACE(rate);
+        v->setsamplingrate(rate);
+        test::waitTrace(*v.w);
+        EXPECT_EQ(v->slider->maximum(), int(9999 / rate));
+        v->actioncontainer["actionreset"]->trigger();
+        test::waitTrace(*v.w);
+        EXPECT_EQ(v->slider->maximum(), 9);
+        v->pw->setXRange(0, 1);
+        v->slider->setValue(7);
+        v->slider_changed(7);
+        EXPECT_NEAR(v->xaxisrange().first, 7.1, 1e-9);
+    }
+}
+
 // A rate the field cannot show as it is (more decimals than it holds, or beyond its
 // range) stays the recording's rate when OK is pressed on the field as shown: it became
 // the rounded rate, every channel's, with the project marked as edited.

@@ -748,6 +748,11 @@ void SampleRecordPanel::reset()
         // view (which stops at the last sample) could neither show nor drag it.
         if (cv1 && cv2)
             updatecurosebound();
+        // The slider spans the restored channel again, as when the item was bound: after
+        // a corrected rate it kept the corrected span, and the rest of the restored
+        // recording was out of its reach.
+        const VlmChannel &ch = model->viewdata();
+        slider->setRange(0, int(std::min(lastTime(ch), double(std::numeric_limits<int>::max()))));
         updateplot();
     }
     emit edited();
