@@ -500,6 +500,34 @@ TEST(ConsoleKernel, PandasDataComesBackAsAFrameColumnByColumn)
     EXPECT_TRUE(k.run(QStringLiteral("take({'a': [1, 2], 'b': [3]})")).contains(QStringLiteral("ValueError: All arrays must be of the same length")));
 }
 
+// uint64 values of 2^63 and more are taken as the nearest doubles; when some are other
+// numbers than those given (above 2^53), the console says how many, each time; values
+// that doubles hold exactly say nothing. (Reference: NumPy's astype(float64).)
+TEST(ConsoleKernel, UnsignedValuesThatBecomeOtherNumbersAreNamedEachTime)
+{
+    Kernel k;
+    frame::DataFrame got;
+    ConsoleNamespace ns;
+    ns.setFunction(QStringLiteral("take"), ConsoleFunction{{QStringLiteral("data")}, 1, [&](const ConsoleArguments &a) {
+                                                               got = a.frame(0);
+                                                               return ConsoleValue();
+                                                           }});
+    k.kernel.push(ns);
+    k.run(QStringLiteral("import numpy as np"));
+    const QString big = QStringLiteral("take({'u': np.array([2**64 - 1, 2**53 + 1, 2**63, 5], dtype=np.uint64)})");
+    for (int time = 0; time < 2; ++time) {
+        const QString shown = k.run(big);
+        EXPECT_TRUE(shown.contains(QStringLiteral("column 'u' holds unsigned 64-bit integers of 2^63 and more"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral(", and 2 of them are the nearest float64 numbers"))) << shown.toStdString();
+    }
+    EXPECT_EQ(got.dtypes(), QStringList{QStringLiteral("float64")});
+    EXPECT_EQ(got.iat(0, 0).toDouble(), 18446744073709551616.0);
+    EXPECT_EQ(got.iat(1, 0).toDouble(), 9007199254740992.0);
+    EXPECT_EQ(k.run(QStringLiteral("take({'u': np.array([2**63, 2**64 - 2048, 1], dtype=np.uint64)})")), QString());
+    EXPECT_EQ(k.run(QStringLiteral("take({'u': np.array([2**63 - 1, 3], dtype=np.uint64)})")), QString());
+    EXPECT_EQ(got.dtypes(), QStringList{QStringLiteral("int64")});
+}
+
 TEST(ConsoleKernel, FunctionsTakePythonsArgumentsAndRaiseTheirErrorsKinds)
 {
     Kernel k;

@@ -212,7 +212,20 @@ def column_parts(series):
         return (np.dtype(target).name, np.ascontiguousarray(values, dtype=target))
     if kind in "iu":
         if kind == "u" and dtype.itemsize == 8 and values.size and values.max() > np.uint64(np.iinfo(np.int64).max):
-            return ("float64", np.ascontiguousarray(values, dtype=np.float64))
+            # No column of the program holds these exactly (its integers are int64):
+            # the nearest doubles are taken, and the user is told when some of them
+            # are other numbers (those above 2^53), as pandas itself keeps uint64.
+            floats = np.ascontiguousarray(values, dtype=np.float64)
+            top = floats >= 2.0 ** 64
+            changed = int(np.count_nonzero(top)) + int(np.count_nonzero(floats[~top].astype(np.uint64) != values[~top]))
+            # (Written out each time: a warning of the warnings module is shown once
+            # for its place in this module, so the next table would say nothing.)
+            if changed:
+                print(_host.tr("ConsoleKernel", "column {} holds unsigned 64-bit integers of 2^63 and more, "
+                               "which no column of a table holds (its integers are int64): they were taken "
+                               "as float64 numbers, and {} of them are the nearest float64 numbers, not the "
+                               "values given").format(repr(series.name), changed), file=sys.stderr)
+            return ("float64", floats)
         return ("int64", np.ascontiguousarray(values, dtype=np.int64))
     if kind == "b":
         return ("bool", np.ascontiguousarray(values, dtype=np.uint8))
