@@ -7,7 +7,10 @@
 //     changes of one column, column formulas), as resident memory added;
 //  4. log: appends to an analysis log of N entries, the last ones timed;
 //  5. long texts: scroll steps with repaint over a page of 500 rows x 4 text columns
-//     of 2*10^5 characters each (sequences, say).
+//     of 2*10^5 characters each (sequences, say);
+//  6. copy: the whole of R rows x 8 text columns copied to the clipboard, its time and
+//     the longest the window's event loop waits meanwhile (the block is written on a
+//     worker under a progress dialog).
 //
 //     QT_QPA_PLATFORM=offscreen bench_tablewindow [rows]
 #include "velmora/utils/vlmbase/vlmarray.h"
@@ -17,8 +20,12 @@
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -208,6 +215,41 @@ int main(int argc, char **argv)
         for (double v : ms) sum += v;
         std::printf("scroll step over 4 text columns of 2*10^5 characters: mean %.1f ms, worst %.1f ms\n",
                     sum / double(ms.size()), *std::max_element(ms.begin(), ms.end()));
+    }
+
+    // ---- 6. copy ----
+    {
+        frame::ColumnPtr texts;
+        {
+            QStringList t;
+            t.reserve(rows);
+            for (qint64 r = 0; r < rows; ++r) t << QStringLiteral("run %1").arg(r % 100000);
+            texts = frame::Column::texts(t);
+        }
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+        for (int c = 0; c < 8; ++c) columns.emplace_back(frame::Scalar(QStringLiteral("T%1").arg(c)), frame::ColumnInput(texts));
+        auto book = std::make_shared<VlmTbModel>();
+        book->addsheet(QStringLiteral("Runs"), VlmArray(frame::DataFrame::fromColumns(columns)));
+        VlmTablePanel panel(book, path);
+        panel.show();
+        paint(&panel);
+        panel.htview->selectAll();
+        QElapsedTimer clock;
+        qint64 last = 0, held = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            held = std::max(held, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        tick.start(0);
+        clock.start();
+        panel.actioncontainer.value(QStringLiteral("actionCopydata"))->trigger();
+        const qint64 total = clock.elapsed();
+        held = std::max(held, total - last);
+        std::printf("copy of %lld rows x 8 text columns (%lld characters): %.2f s, the window held %lld ms at most\n",
+                    (long long)rows, (long long)QApplication::clipboard()->text().size(), double(total) / 1000.0,
+                    (long long)held);
+        QApplication::clipboard()->clear();
     }
     return 0;
 }

@@ -249,6 +249,33 @@ TEST(TableEdits, TextWithACarriageReturnPastesBackAsOneCell)
     }
 }
 
+// A carriage return in the last row of a block large enough for the worker still ends its
+// lines in "\r\n", so it pastes back as one cell; the texts are looked through on the
+// worker, under the dialog, as the rows are written.
+TEST(TableEdits, ALargeCopyOfTextsWithACarriageReturnQuotesItToo)
+{
+    for (const qint64 rows : {qint64(1000), qint64(1) << 19}) {
+        SCOPED_TRACE(rows);
+        QStringList texts;
+        for (qint64 r = 0; r < rows; ++r) texts << QStringLiteral("t%1").arg(r);
+        texts.back() = QStringLiteral("last\rrow");
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+        columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(std::vector<double>(size_t(rows), 0.5)));
+        columns.emplace_back(frame::Scalar("B"), frame::ColumnInput(texts));
+        EditWindow e(bookWith(VlmArray(frame::DataFrame::fromColumns(columns))));
+        e->htview->selectAll();
+        test::ShowSpy spy(QStringLiteral("copyProgress"));
+        qApp->installEventFilter(&spy);
+        e.trigger("actionCopydata");
+        qApp->removeEventFilter(&spy);
+        EXPECT_EQ(spy.shown, rows * 2 >= (qint64(1) << 20));
+        const QString text = QApplication::clipboard()->text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("0.5\tt0\r\n0.5\tt1\r\n")));
+        EXPECT_TRUE(text.endsWith(QStringLiteral("0.5\t\"last\rrow\"\r\n")));
+        EXPECT_EQ(text.count(QStringLiteral("\r\n")), rows);
+    }
+}
+
 // ---- all or nothing ---------------------------------------------------------------------
 
 // An edit that changes values, header and attributes, then fails.

@@ -104,13 +104,16 @@ void VlmTablePanel::copydata()
     // does; a text holding a lone carriage return went out bare, and the paste took it
     // for a line end: one column came back with the text split over two rows, a wider
     // block not at all. Lines end in "\r\n" for such a block, so the text is quoted.
-    for (std::int64_t j = 0; j < block.cols(); ++j)
-        if (holdsCarriageReturn(*block.columnAt(j))) {
-            options.lineTerminator = QStringLiteral("\r\n");
-            break;
-        }
+    // The columns are looked through side by side.
+    const auto lineEnds = [&block, &options] {
+        std::vector<char> holds(static_cast<size_t>(block.cols()), 0);
+        frame::detail::forEachColumn(block.cols(), block.rows(),
+                                     [&](std::int64_t j) { holds[size_t(j)] = holdsCarriageReturn(*block.columnAt(j)); });
+        if (std::find(holds.begin(), holds.end(), 1) != holds.end()) options.lineTerminator = QStringLiteral("\r\n");
+    };
     const qint64 rows = block.rows();
     if (rows * std::max<qint64>(block.cols(), 1) < kCopyAtOnceCells) {
+        lineEnds();
         QApplication::clipboard()->setText(QString::fromUtf8(block.to_csv(options)));
         return;
     }
@@ -132,6 +135,9 @@ void VlmTablePanel::copydata()
     const bool copied = runUnderProgress(
         this, {QStringLiteral("copyProgress"), tr_("CopyData"), tr_("Copying the rows to the clipboard..."), rows},
         [&](const std::atomic<bool> &stop, RunProgress &progress) {
+            // On the worker too: reading every text of 10^7 rows of 8 text columns held
+            // the window for 0.6 s before the dialog came up.
+            lineEnds();
             for (qint64 r = 0; r < rows && !stop.load(); r += pieceRows * helpers) {
                 std::vector<QString> pieces(static_cast<size_t>(std::min<qint64>(helpers, (rows - r + pieceRows - 1) / pieceRows)));
                 frame::detail::forEachColumn(std::int64_t(pieces.size()), pieceRows * std::max<qint64>(block.cols(), 1),
