@@ -661,20 +661,21 @@ TEST(Journey, AValueStillBeingTypedReachesTheMergedResults)
     EXPECT_EQ(column(merged, 1), (std::vector<double>{42, 2, 1, 2}));
 }
 
-TEST(Journey, AResultNotAppliedWhenItsProjectWasReplacedIsRefusedWithWordsAndKept)
+TEST(Journey, AResultNotAppliedWhenItsProjectWasReplacedOrEmptiedIsRefusedWithWordsAndKept)
 {
     // A curve fit of a table, a curve fit of a figure and a clustering of a table, each
-    // with a result not yet applied, when the project is replaced by New Project or by
+    // with a result not yet applied, when the project is replaced by New Project, by
     // Open Project of the same file (the same folder, table and figure names again, the
-    // table opened again).
+    // table opened again) or emptied by DeleteAllFolder.
     enum class Source { TableFit, FigureFit, Clustering };
     struct Case {
         Source source;
-        const char *replace;   // "new" or "open"
+        const char *replace;   // "new", "open" or "deleteall"
     };
-    for (const Case &c : {Case{Source::TableFit, "new"}, Case{Source::TableFit, "open"},
-                          Case{Source::FigureFit, "new"}, Case{Source::FigureFit, "open"},
-                          Case{Source::Clustering, "new"}, Case{Source::Clustering, "open"}}) {
+    for (const Case &c : {Case{Source::TableFit, "new"}, Case{Source::TableFit, "open"}, Case{Source::TableFit, "deleteall"},
+                          Case{Source::FigureFit, "new"}, Case{Source::FigureFit, "open"}, Case{Source::FigureFit, "deleteall"},
+                          Case{Source::Clustering, "new"}, Case{Source::Clustering, "open"},
+                          Case{Source::Clustering, "deleteall"}}) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.source)).arg(c.replace).toStdString());
         Window w;
         w->window()->show();
@@ -734,6 +735,9 @@ TEST(Journey, AResultNotAppliedWhenItsProjectWasReplacedIsRefusedWithWordsAndKep
         w.dialogs->clear();
         if (QByteArray(c.replace) == "new") {
             w->actionContainer.value("actionnewpj")->trigger();
+        } else if (QByteArray(c.replace) == "deleteall") {
+            w.dialogs->buttons.push_back(QMessageBox::Yes);
+            w->actionContainer.value("actionDeleteAllFolder")->trigger();
         } else {
             w.dialogs->files.push_back(dir.file("p.vlm"));
             w->actionContainer.value("actionopenpj")->trigger();
