@@ -711,6 +711,22 @@ TEST(SampleWindow, TheRecordingsRateIsCorrectedAndResetUndoesIt)
     EXPECT_THROW(v->setsamplingrate(0), ValueError);
 }
 
+// An item without channels shows an empty plot without cursors: the cursor actions do
+// nothing there (they reached for the cursors that were never made and ended the
+// program), and the window closes as usual.
+TEST(SampleWindow, TheCursorActionsOfAWindowWithoutChannelsDoNothing)
+{
+    for (auto data : {samData({}), samData({{"sweep1", {}}})}) {
+        Viewer v(data);
+        ASSERT_EQ(v->cv1, nullptr);
+        for (const char *name : {"actionextendcursors", "actionbringcursors", "actionbringcursor1", "actionbringcursor2",
+                                 "actionautoscale", "actionreverse"})
+            v->actioncontainer[name]->trigger();
+        EXPECT_EQ(v->cv1, nullptr);
+        EXPECT_FALSE(v->model->currentviewchannel);
+    }
+}
+
 // The slider spans the recording in whole seconds: a corrected rate shortens or lengthens
 // it, and Reset gives it the span of the restored recording back (it kept the corrected
 // span, so the second half of the restored trace was beyond its reach).

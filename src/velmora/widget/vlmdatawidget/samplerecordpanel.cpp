@@ -505,21 +505,34 @@ void SampleRecordPanel::updatecurosebound()
     cv2->setBounds(0, t1);
 }
 
+// The cursor actions do nothing in a window without cursors (an item without channels).
 void SampleRecordPanel::bringcursors()
 {
+    if (!cv1 || !cv2)
+        return;
     cv1->setPos(xaxisrange().first + viewdx() / 3);
     cv2->setPos(xaxisrange().first + viewdx() / 3 * 2);
 }
 
 void SampleRecordPanel::extendcursor()
 {
+    if (!cv1 || !cv2)
+        return;
     cv1->setPos(xaxisrange().first);
     cv2->setPos(xaxisrange().second);
 }
 
-void SampleRecordPanel::bringcursor1() { cv1->setPos(xaxisrange().first + viewdx() / 2); }
+void SampleRecordPanel::bringcursor1()
+{
+    if (cv1)
+        cv1->setPos(xaxisrange().first + viewdx() / 2);
+}
 
-void SampleRecordPanel::bringcursor2() { cv2->setPos(xaxisrange().first + viewdx() / 2); }
+void SampleRecordPanel::bringcursor2()
+{
+    if (cv2)
+        cv2->setPos(xaxisrange().first + viewdx() / 2);
+}
 
 QString SampleRecordPanel::levelText(const TraceLine *line) const
 {
