@@ -2920,6 +2920,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>VLMModel</name>
     <message>
+        <source>%1 was written by PyTables or pandas (its lists and records are Python pickles), which this program does not read: only stores written by this program are read</source>
+        <translation>%1 由 PyTables 或 pandas 写入（其中的列表和字典是 Python pickle），本程序无法读取：只能读取本程序写入的存储文件</translation>
+    </message>
+    <message>
         <source>Name</source>
         <translation>名称</translation>
     </message>

@@ -350,3 +350,103 @@ TEST_F(PersistTest, FigureFolderZipForm)
     EXPECT_TRUE(model.saveonefigfolder(QStringLiteral("Folder2"), named).isEmpty());
     EXPECT_TRUE(zip::Reader(named).names().isEmpty());
 }
+
+// ---- stores of the same layout written through PyTables ------------------------------------
+
+// The three stores as PyTables and pandas write them (lists and records pickled), alone
+// and as the members of a project file: each reader says what the file is, where it
+// said that an attribute "holds no JSON value". A store of the program's own that
+// carries PyTables' mark on its root still reads.
+TEST_F(PersistTest, StoresWrittenByPyTablesAreRefusedInThoseWords)
+{
+    // The program's own data store, marked on its root as PyTables marks its files.
+    model.addDataItem(test::samdata(QStringLiteral("own.tdms")), QStringLiteral("own"));
+    model.savedatafolder(file(QStringLiteral("own.vlmdat")), QStringLiteral("Folder1"));
+    {
+        h5::File store = h5::File::open(file(QStringLiteral("own.vlmdat")), h5::File::Mode::ReadWrite);
+        store.attrs().writeText(QStringLiteral("PYTABLES_FORMAT_VERSION"), QStringLiteral("2.1"));
+        store.close();
+    }
+    const QString out = test::runPython(QStringLiteral(R"PY(
+import io, json, os, sys, warnings, zipfile
+import numpy as np, pandas as pd, tables
+warnings.simplefilter("ignore")
+os.chdir(sys.argv[1])
+f = tables.open_file("Data.vlmdat", "w")
+f.root._v_attrs.datalist = ["Data1"]
+g = f.create_group("/", "Data1", filters=tables.Filters(complib="blosc", complevel=9))
+g._v_attrs.fileinfo = {"filename": "a.tdms"}
+g._v_attrs.vlmtype = "sampleData"
+g._v_attrs.sweeplist = ["sweep0"]
+s = f.create_group(g, "sweep0")
+s._v_attrs.channellist = ["Current"]
+f.create_array(s, "Current", np.arange(4, dtype=np.float32))
+s._v_attrs.Current = {"channelname": "Current", "unit": "pA", "fs": 1000.0}
+f.close()
+st = pd.HDFStore("Table.vlmtbz", "w", complevel=9, complib="blosc:blosclz")
+st.put("book/Sheet1/df", pd.DataFrame({"A": [1.0, 2.0]}))
+st.get_storer("book/Sheet1/df").attrs.metadata = {"model": "customized"}
+st.root._v_attrs.version = "2.4.0"
+st.root._v_attrs.tablelist = ["book"]
+st.root.book._v_attrs.vlmlog = ""
+st.root.book._v_attrs.sheetlist = ["Sheet1"]
+st.close()
+st = pd.HDFStore("Figure.vlmfigz", "w", complevel=9, complib="blosc:blosclz")
+st.root._v_attrs.version = "2.4.0"
+st.root._v_attrs.figurelist = ["hist"]
+st.close()
+folder = io.BytesIO()
+with zipfile.ZipFile(folder, "w", zipfile.ZIP_STORED) as z:
+    for m in ["Data.vlmdat", "Table.vlmtbz", "Figure.vlmfigz"]:
+        z.write(m)
+with zipfile.ZipFile("old.vlm", "w", zipfile.ZIP_STORED) as z:
+    z.comment = json.dumps({"version": "2.4.0", "software": "Velmora", "Author": "a", "Developer": "d"}, indent=2).encode()
+    z.writestr("Folder1.vlmfd", folder.getvalue())
+    # A folder whose data store is the program's own, its table store pandas'.
+    own = io.BytesIO()
+    with zipfile.ZipFile(own, "w", zipfile.ZIP_STORED) as y:
+        y.write("own.vlmdat", "Data.vlmdat")
+        y.write("Table.vlmtbz")
+        y.write("Figure.vlmfigz")
+    z.writestr("Folder2.vlmfd", own.getvalue())
+print("written")
+)PY"),
+                                        {dir.path()});
+    ASSERT_EQ(out.trimmed(), QStringLiteral("written"));
+    const QString words = QStringLiteral(" was written by PyTables or pandas (its lists and records are Python pickles), "
+                                         "which this program does not read: only stores written by this program are read");
+    const auto refusal = [&](const std::function<void()> &read) {
+        try {
+            read();
+        } catch (const FormatError &e) {
+            return e.message();
+        }
+        return QStringLiteral("no error");
+    };
+    model.addfolder();
+    show(QStringLiteral("Folder2"), QStringLiteral("Data"));
+    EXPECT_EQ(refusal([&] { model.loaddatafolder(file(QStringLiteral("Data.vlmdat"))); }), file(QStringLiteral("Data.vlmdat")) + words);
+    show(QStringLiteral("Folder2"), QStringLiteral("Table"));
+    EXPECT_EQ(refusal([&] { model.loadtablefolder(file(QStringLiteral("Table.vlmtbz"))); }), file(QStringLiteral("Table.vlmtbz")) + words);
+    EXPECT_EQ(refusal([&] { (void)figurestorenames(h5::File::open(file(QStringLiteral("Figure.vlmfigz")))); }),
+              file(QStringLiteral("Figure.vlmfigz")) + words);
+    EXPECT_TRUE(model.project[QStringLiteral("Folder2")].Data.empty());
+    EXPECT_TRUE(model.project[QStringLiteral("Folder2")].Table.empty());
+
+    // The own store with the mark reads as ever.
+    show(QStringLiteral("Folder2"), QStringLiteral("Data"));
+    model.loaddatafolder(file(QStringLiteral("own.vlmdat")));
+    EXPECT_EQ(model.project[QStringLiteral("Folder2")].Data.keys(), QStringList{QStringLiteral("own")});
+
+    // In a project file: each folder fails at its first such member, with those words.
+    VLMModel back(QStringLiteral("2.4.0"));
+    back.projectInit(true);
+    const std::unique_ptr<ProjectFile> opened = back.loadproject(file(QStringLiteral("old.vlm")));
+    ASSERT_EQ(opened->failedfolders.size(), 2u);
+    const QString inside = file(QStringLiteral("old.vlm"));
+    EXPECT_EQ(opened->failedfolders[0].member, QStringLiteral("Data.vlmdat"));
+    EXPECT_EQ(opened->failedfolders[0].message, inside + QStringLiteral("/Folder1.vlmfd/Data.vlmdat") + words);
+    EXPECT_EQ(opened->failedfolders[1].member, QStringLiteral("Table.vlmtbz"));
+    EXPECT_EQ(opened->failedfolders[1].message, inside + QStringLiteral("/Folder2.vlmfd/Table.vlmtbz") + words);
+    EXPECT_EQ(back.project[QStringLiteral("Folder2")].Data.keys(), QStringList{QStringLiteral("own")});
+}

@@ -15,6 +15,8 @@
 #include "velmora/apps/signalfrequency/filter.h"
 #include "velmora/utils/vlmbase/vlmspe.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -818,10 +820,37 @@ DataItemList loaddatafolder(const QString &path, qint64 version, std::vector<Lef
     return items;
 }
 
+static void readdatafolder(const h5::Group &root, const QString &path, qint64 version, std::vector<LeftOutItem> *leftOut,
+                           DataItemList &items);
+
+void readOwnStore(const h5::Group &root, const QString &path, const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (const FormatError &) {
+        // A store of the same layout written through PyTables (as by pandas) holds its
+        // lists and records as pickles: the reader met one of them and said that an
+        // attribute "holds no JSON value", which told the user nothing of the file.
+        if (!root.attrs().contains(QStringLiteral("PYTABLES_FORMAT_VERSION")))
+            throw;
+        throw FormatError(QCoreApplication::translate("VLMModel",
+                                                      "%1 was written by PyTables or pandas (its lists and records are "
+                                                      "Python pickles), which this program does not read: only stores "
+                                                      "written by this program are read")
+                              .arg(path));
+    }
+}
+
 void loaddatafolder(const QString &path, qint64 version, std::vector<LeftOutItem> *leftOut, DataItemList &items)
 {
     const h5::File file = h5::File::open(path);
     const h5::Group root = file.root();
+    readOwnStore(root, path, [&] { readdatafolder(root, path, version, leftOut, items); });
+}
+
+static void readdatafolder(const h5::Group &root, const QString &path, qint64 version, std::vector<LeftOutItem> *leftOut,
+                           DataItemList &items)
+{
     QStringList order;
     if (version >= kListedStoreVersion) {
         try {

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -284,5 +285,12 @@ DataItemList loaddatafolder(const QString &path, qint64 version = kListedStoreVe
 void loaddatafolder(const QString &path, qint64 version, std::vector<LeftOutItem> *leftOut, DataItemList &into);
 // One sampled-signal item from its group.
 std::shared_ptr<VlmSamData> loadsampdataitem(const h5::Group &itemgroup, qint64 version = kListedStoreVersion);
+
+// Runs read over a store of the program's (data, table or figure store) whose root is
+// root. A FormatError of a store that PyTables wrote (pandas' HDF5 store is one: its
+// root carries "PYTABLES_FORMAT_VERSION"), whose lists and records are Python pickles
+// that this program does not read, is raised as a FormatError saying so, naming the
+// store path; every other error passes as it is.
+void readOwnStore(const h5::Group &root, const QString &path, const std::function<void()> &read);
 
 } // namespace velmora

@@ -623,10 +623,18 @@ zip::ArchiveView checkedFolder(const zip::ArchiveView &project, const zip::Archi
 
 // The workbooks of a table folder store, in its order, appended to books as each is
 // read.
+void readtablebooks(const h5::Group &root, const QString &fileobj, TableBooks &books);
+
 void readtablebooks(const QString &fileobj, TableBooks &books)
 {
     h5::File store = h5::File::open(fileobj);
     const h5::Group root = store.root();
+    readOwnStore(root, fileobj, [&] { readtablebooks(root, fileobj, books); });
+    store.close();
+}
+
+void readtablebooks(const h5::Group &root, const QString &fileobj, TableBooks &books)
+{
     const QStringList names = root.attrs().contains(QStringLiteral("tablelist"))
                                   ? root.attrs().readTexts(QStringLiteral("tablelist"))
                                   : root.childNames(h5::NodeKind::Group);
@@ -648,7 +656,6 @@ void readtablebooks(const QString &fileobj, TableBooks &books)
         }
         books.emplace_back(name, std::move(book));
     }
-    store.close();
 }
 
 // Checks and reads the folder archive of entry k, its members in the order Data,
@@ -1030,9 +1037,15 @@ QString VLMModel::savevlmtable(const QString &fileobj, const QString &rootitem, 
 QStringList figurestorenames(const h5::File &store)
 {
     const h5::Group root = store.root();
-    if (!root.attrs().contains(QStringLiteral("figurelist"))) return root.childNames(h5::NodeKind::Group);
-    const QStringList names = root.attrs().readTexts(QStringLiteral("figurelist"));
-    for (const QString &name : names) checkNodeName(name, QStringLiteral("figure"), store.path());
+    QStringList names;
+    readOwnStore(root, store.path(), [&] {
+        if (!root.attrs().contains(QStringLiteral("figurelist"))) {
+            names = root.childNames(h5::NodeKind::Group);
+            return;
+        }
+        names = root.attrs().readTexts(QStringLiteral("figurelist"));
+        for (const QString &name : names) checkNodeName(name, QStringLiteral("figure"), store.path());
+    });
     return names;
 }
 
