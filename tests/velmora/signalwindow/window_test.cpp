@@ -505,6 +505,27 @@ TEST(SampleWindow, LevelLinesStandAtTheMeanAndTwoThirdsOfIt)
     EXPECT_EQ(v->baselinecurose->bounds(), std::make_pair(1.0, 3.0));
 }
 
+// A level line that stays where it was on another channel still names that channel's
+// unit (it kept the unit of the channel shown before).
+TEST(SampleWindow, LevelLinesNameTheUnitOfTheChannelShownAlsoWhereTheyStay)
+{
+    Viewer v(samData({{"s", {channel("Current", {0, 0, 0, 0}, 100), channel("Voltage", {0, 0, 0, 0}, 100, "mV"),
+                             channel("Aux", {3, 3}, 100, "V")}}}));
+    EXPECT_EQ(v->baselinecurose->labelText(), "baseline 0.00pA");
+    const struct {
+        int channel;
+        const char *baseline, *threshold;
+    } cases[] = {{1, "baseline 0.00 mV", "threshold 0.00 mV"}, {0, "baseline 0.00 pA", "threshold 0.00 pA"},
+                 {2, "baseline 3.00 V", "threshold 3.00 V"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.channel);
+        v->treeWidget->setCurrentItem(v->treeWidget->topLevelItem(0)->child(c.channel));
+        test::waitTrace(*v.w);
+        EXPECT_EQ(v->baselinecurose->labelText(), c.baseline);
+        EXPECT_EQ(v->levelcurose->labelText(), c.threshold);
+    }
+}
+
 TEST(SampleWindow, PlaybackMovesTheViewAndStopsAtTheEndWithAStatusMessage)
 {
     Viewer v(twoSweeps());

@@ -595,6 +595,12 @@ void SampleRecordPanel::guessbaselineandsignal()
     levelcurose->setBounds(lo, hi);
     baselinecurose->setPos(b);
     levelcurose->setPos(level);
+    // A line already at its new level does not move and so was not relabelled: its label
+    // kept the unit of the channel shown before (a channel in mV read "pA"). Both read in
+    // the form of a moved line, as after every other placement here.
+    levelMoved_[0] = levelMoved_[1] = true;
+    baselinecurose->setLabelText(levelText(baselinecurose));
+    levelcurose->setLabelText(levelText(levelcurose));
 }
 
 // ---- housekeeping --------------------------------------------------------------------
