@@ -7,7 +7,7 @@
 //     changes of one column, column formulas), as resident memory added;
 //  4. log: appends to an analysis log of N entries, the last ones timed;
 //  5. long texts: scroll steps with repaint over a page of 500 rows x 4 text columns
-//     of 2*10^5 characters each (sequences, say);
+//     of 2*10^5 characters each (sequences, say), and the tool tip of one of them;
 //  6. copy: the whole of R rows x 8 text columns copied to the clipboard, its time and
 //     the longest the window's event loop waits meanwhile (the block is written on a
 //     worker under a progress dialog).
@@ -24,8 +24,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <chrono>
@@ -215,6 +217,14 @@ int main(int argc, char **argv)
         for (double v : ms) sum += v;
         std::printf("scroll step over 4 text columns of 2*10^5 characters: mean %.1f ms, worst %.1f ms\n",
                     sum / double(ms.size()), *std::max_element(ms.begin(), ms.end()));
+        // The tool tip of such a cell, shown as the mouse rests on it.
+        const QRect cell = panel.tb->visualRect(panel.tbmodel->index(panel.tbmodel->rowCount() / 2, 1));
+        const auto a = Clock::now();
+        QHelpEvent hover(QEvent::ToolTip, cell.center(), panel.tb->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(panel.tb->viewport(), &hover);
+        QApplication::processEvents();
+        std::printf("tool tip of a cell of 2*10^5 characters: %.1f ms\n", seconds(a, Clock::now()) * 1000);
+        QToolTip::hideText();
     }
 
     // ---- 6. copy ----

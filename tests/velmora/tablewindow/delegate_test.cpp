@@ -1,11 +1,16 @@
 // The typed cell editors, the painting texts of the data cells and the new-sheet dialog.
 #include "tablefixture.h"
+#include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/tabledelegator.h"
+#include "velmora/widget/tablewidget/vlmtableviews.h"
 #include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QHelpEvent>
+#include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 #include <cmath>
 #include <limits>
@@ -156,6 +161,49 @@ TEST(EditDelegate, LongTextsPaintAsTheirWholeText)
             for (bool wrap : {true, false})
                 EXPECT_EQ(painter.draw(fitted, cell, wrap), painter.draw(text, cell, wrap)) << text.left(20).toStdString() << " " << cell.width() << " " << wrap;
         }
+}
+
+// A tool tip gets what a screen can show of a long text: each line cut to as many
+// characters as the screen is pixels wide, no more lines than it is pixels high, a
+// character outside the first plane kept whole; a text that fits is shown whole. Over a
+// cell of such a text in the window, the tip shows the cut text.
+TEST(EditDelegate, ToolTipsOfLongTextsShowWhatTheScreenCanShow)
+{
+    auto repeat = [](const QString &piece, int n) {
+        QString s;
+        for (int i = 0; i < n; ++i) s += piece;
+        return s;
+    };
+    const QSize screen(400, 300);
+    struct Case { QString text; QStringList lines; };
+    const Case cases[] = {
+        {repeat(QStringLiteral("ACGT"), 250000), {repeat(QStringLiteral("ACGT"), 100)}},
+        {repeat(QStringLiteral("read\n"), 3000), repeat(QStringLiteral("read\n"), 300).chopped(1).split(u'\n')},
+        {QStringLiteral("first\n") + repeat(QStringLiteral("ab"), 1000) + QStringLiteral("\nlast"),
+         {QStringLiteral("first"), repeat(QStringLiteral("ab"), 200), QStringLiteral("last")}},
+        {QStringLiteral("x") + repeat(QString::fromUtf8("\xf0\x9d\x9f\x8f"), 1000), {QStringLiteral("x") + repeat(QString::fromUtf8("\xf0\x9d\x9f\x8f"), 199)}},
+        {QStringLiteral("short\ntext"), {QStringLiteral("short"), QStringLiteral("text")}},
+        {QString(), {QString()}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.left(12).toStdString());
+        EXPECT_EQ(EditDelegate::tipText(c.text, screen).split(u'\n'), c.lines);
+    }
+
+    const QString read = repeat(QStringLiteral("ACGT"), 250000);
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(QStringList{read, QStringLiteral("short")}));
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("S"), VlmArray(frame::DataFrame::fromColumns(columns)));
+    test::TableWindow w(book);
+    const QSize shown = w->tb->screen()->geometry().size();
+    for (int row : {0, 1}) {
+        const QRect cell = w->tb->visualRect(w->tbmodel->index(row, 0));
+        QHelpEvent hover(QEvent::ToolTip, cell.center(), w->tb->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(w->tb->viewport(), &hover);
+        EXPECT_EQ(QToolTip::text(), row == 0 ? read.left(shown.width()) : QStringLiteral("short")) << row;
+        QToolTip::hideText();
+    }
 }
 
 TEST(SynthesizeData, BuildsTheChosenSheet)

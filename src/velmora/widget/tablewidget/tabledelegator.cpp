@@ -6,10 +6,14 @@
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QIntValidator>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -231,6 +235,50 @@ QString EditDelegate::fittedText(const QString &text, const QSize &cell)
         start = end + 1;
     }
     return out;
+}
+
+QString EditDelegate::tipText(const QString &text, const QSize &screen)
+{
+    // A glyph is at least a pixel wide and a line at least a pixel high: nothing cut here
+    // could be seen on the screen.
+    const qsizetype width = std::max(screen.width(), 1), height = std::max(screen.height(), 1);
+    if (text.size() <= std::min(width, height)) return text;
+    QString out;
+    qsizetype start = 0;
+    for (qsizetype lines = 1;; ++lines) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\n' && text[end] != QChar::LineSeparator) ++end;
+        qsizetype keep = std::min(end - start, width);
+        // Not between the two halves of a character.
+        if (keep < end - start && keep > 0 && text[start + keep - 1].isHighSurrogate()) --keep;
+        out += QStringView(text).mid(start, keep);
+        if (end >= text.size() || lines == height) break;
+        out += text[end];
+        start = end + 1;
+    }
+    return out;
+}
+
+bool EditDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                             const QModelIndex &index)
+{
+    // A tool tip lays its text out whole: over a cell of a long text (a read of 10^6
+    // bases, say) it held the window 1.5 s at every hover, for a line millions of pixels
+    // wide. It gets what the screen can show of the text, which shows the same.
+    if (event && view && event->type() == QEvent::ToolTip && index.isValid()) {
+        const QVariant tip = index.data(Qt::ToolTipRole);
+        if (tip.typeId() == QMetaType::QString) {
+            const QString whole = tip.toString();
+            const QScreen *screen = view->screen();
+            const QString shown = tipText(whole, screen ? screen->geometry().size() : QSize());
+            if (shown.size() < whole.size()) {
+                const QRect r = view->visualRect(index);
+                QToolTip::showText(event->globalPos(), shown, view, QRect(view->mapToGlobal(r.topLeft()), r.size()));
+                return true;
+            }
+        }
+    }
+    return QItemDelegate::helpEvent(event, view, option, index);
 }
 
 void EditDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -102,6 +102,11 @@ public:
     // `text` with each line cut to what could ever fill a cell of `cell` pixels, which
     // paints the same as the whole text.
     static QString fittedText(const QString &text, const QSize &cell);
+    // `text` with each line cut to as many characters as `screen` is pixels wide and no
+    // more lines than it is pixels high: what a tool tip on that screen can show of it.
+    static QString tipText(const QString &text, const QSize &screen);
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
 signals:
     void editeredSignal(const velmora::CellEdit &edit) const;
