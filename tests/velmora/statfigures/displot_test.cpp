@@ -749,3 +749,52 @@ TEST(DisplotBuilder, ALogScaleOfATextColumnIsRefusedInWords)
         EXPECT_EQ(w->canvas, nullptr);
     }
 }
+
+// A facet per value of a column that makes a grid too large to draw is refused in words
+// before its facets are drawn: a facet per value of a numeric column of 4000 rows held
+// the window for a minute (the facets drawn on its thread) before the same refusal. A
+// grid just small enough is drawn.
+TEST(DisplotBuilder, AGridOfFacetsTooLargeToDrawIsRefusedBeforeItsFacetsAreDrawn)
+{
+    struct Case {
+        const char *facet, *kind;
+        int levels;
+        bool text;
+        const char *size;   // the grid's pixels in the refusal; null: drawn
+    };
+    for (const Case &c : {Case{"col", "hist", 4000, false, "2000000 x 500"}, Case{"row", "kde", 200, true, "500 x 100000"},
+                          Case{"col", "ecdf", 131, false, nullptr}}) {
+        SCOPED_TRACE(testing::Message() << c.facet << " " << c.kind << " " << c.levels);
+        std::vector<double> value, level;
+        QStringList named;
+        for (int i = 0; i < c.levels; ++i) {
+            value.push_back(std::sin(i * 0.7) + i * 0.01);
+            level.push_back(i * 0.5);
+            named << QStringLiteral("孔 %1").arg(i);
+        }
+        VlmArray sheet(frame::FrameInput(frame::DataFrame::fromColumns(
+            {{frame::Scalar("A"), frame::Column::float64(value)},
+             {frame::Scalar("B"), c.text ? frame::Column::texts(named) : frame::Column::float64(level)}})));
+        sheet.setNames(QStringList{QStringLiteral("current"), QStringLiteral("pore")});
+        Record options = settingOf(sheet).at("baseparm").toRecord();
+        options.insert("x", "current");
+        options.insert(c.facet, "pore");
+        options.insert("kind", c.kind);
+        auto *w = new Displot;
+        test::StandInCloser guard(w);
+        Answer answer(options);
+        if (!c.size) {
+            ASSERT_NO_THROW(w->_plot(vlmfig::BuilderData(sheet.deepcopy())));
+            EXPECT_EQ(w->axs.size(), size_t(c.levels));
+            continue;
+        }
+        try {
+            w->_plot(vlmfig::BuilderData(sheet.deepcopy()));
+            ADD_FAILURE() << "drawn";
+        } catch (const ValueError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("The figure would be %1 pixels").arg(c.size))) << e.message().toStdString();
+        }
+        EXPECT_EQ(w->canvas, nullptr);
+        EXPECT_EQ(w->drawparm, Value(options));
+    }
+}

@@ -188,17 +188,22 @@ void Fig2DCoreSNS::resizeCanvas(int, int)
 
 // ---- canvas, menus, toolbar ---------------------------------------------------------
 
+void Fig2DCoreSNS::refuseOversize(double widthInches, double heightInches, double dpi)
+{
+    const double wpx = widthInches * dpi, hpx = heightInches * dpi;
+    if (!(wpx < 65536 && hpx < 65536))
+        throw ValueError(tr2("The figure would be %1 x %2 pixels, more than the 65535 a side a figure can be drawn with: choose smaller or fewer facets.")
+                             .arg(std::floor(std::min(wpx, 1e18)), 0, 'f', 0)
+                             .arg(std::floor(std::min(hpx, 1e18)), 0, 'f', 0));
+}
+
 void Fig2DCoreSNS::layoutdrawn(plot::Figure &f, std::optional<double> layoutRight) const
 {
     // No figure of 65536 pixels a side or more can be drawn (matplotlib's limit, the
     // engine's too): facets grown large in the pair dialog, or one per value of a
     // numeric column, showed an empty window of millions of pixels and said nothing.
     const auto [width, height] = f.get_size_inches();
-    const double wpx = width * f.get_dpi(), hpx = height * f.get_dpi();
-    if (!(wpx < 65536 && hpx < 65536))
-        throw ValueError(tr2("The figure would be %1 x %2 pixels, more than the 65535 a side a figure can be drawn with: choose smaller or fewer facets.")
-                             .arg(std::floor(std::min(wpx, 1e18)), 0, 'f', 0)
-                             .arg(std::floor(std::min(hpx, 1e18)), 0, 'f', 0));
+    refuseOversize(width, height, f.get_dpi());
     // A grid with its legend beside the axes is laid out left of it (a plain tight
     // layout, as matplotlib's, spreads the axes under the legend). The layout reads
     // nothing of the canvas, so it is the same before the figure is put on one.

@@ -161,6 +161,10 @@ public:
     // large to draw and the tight layout; any thread, for a figure on no canvas yet (the
     // layout of thousands of tick labels or legend entries takes seconds).
     void layoutdrawn(plot::Figure &fig, std::optional<double> layoutRight) const;
+    // Refuses in words a figure of widthInches x heightInches at dpi that reaches 65536
+    // pixels a side, which cannot be drawn (layoutdrawn's refusal, for a builder that
+    // knows its grid's size before it draws the facets).
+    static void refuseOversize(double widthInches, double heightInches, double dpi);
     // Sheets of this many rows and more are drawn off the GUI thread.
     static constexpr qint64 kDrawingDialogRows = 5000;
     // Runs work, a builder's drawing of its figure (the table, the statistics, the

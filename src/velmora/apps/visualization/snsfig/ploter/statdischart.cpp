@@ -9,6 +9,7 @@
 #include "plot/figurecanvas.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,42 @@ void requireChosenValues(const plot::sns::DataTable &table, const Record &option
             check(v);
     }
 }
+
+namespace {
+
+// The size in inches, without a legend, of the grid of facets the options ask for:
+// a facet per distinct value of the row and col columns, height and aspect as the
+// engine takes them. A lower bound of the drawn figure.
+std::pair<double, double> facetGridInches(const plot::sns::DataTable &table, const Record &kw)
+{
+    const auto levels = [&table](const Value &v) -> qsizetype {
+        if (!v.isText() || !table.contains(v.toString())) return 1;
+        const QString name = v.toString();
+        if (table.is_numeric(name)) {
+            std::vector<double> values;
+            for (double d : table.numbers(name))
+                if (std::isfinite(d)) values.push_back(d);
+            std::sort(values.begin(), values.end());
+            return std::max<qsizetype>(1, std::unique(values.begin(), values.end()) - values.begin());
+        }
+        QSet<QString> texts;
+        for (const QString &t : table.categories(name))
+            if (!t.isEmpty()) texts.insert(t);
+        return std::max<qsizetype>(1, texts.size());
+    };
+    const qsizetype nrow = levels(kw.value(QStringLiteral("row"))), nfacetCols = levels(kw.value(QStringLiteral("col")));
+    qsizetype rows = nrow, cols = nfacetCols;
+    const int wrap = kw.value(QStringLiteral("col_wrap")).isNumber() ? kw.value(QStringLiteral("col_wrap")).asInt(0) : 0;
+    if (wrap > 0 && kw.value(QStringLiteral("row")).isNull() && !kw.value(QStringLiteral("col")).isNull()) {
+        cols = std::min<qsizetype>(wrap, nfacetCols);
+        rows = (nfacetCols + cols - 1) / cols;
+    }
+    const double height = kw.value(QStringLiteral("height")).isNumber() ? kw.value(QStringLiteral("height")).toDouble() : 5.0;
+    const double aspect = kw.value(QStringLiteral("aspect")).isNumber() ? kw.value(QStringLiteral("aspect")).toDouble() : 1.0;
+    return {double(cols) * height * aspect, double(rows) * height};
+}
+
+} // namespace
 
 List columnLists(const VlmArray &sheet)
 {
@@ -158,6 +195,11 @@ void Displot::_plot(const vlmfig::BuilderData &d)
             for (const QString &level : table.categories(hue.asString()))
                 if (level.isEmpty()) ++missing;
         }
+        // A grid that cannot be drawn is refused before its facets are drawn: a facet per
+        // value of a numeric column of 4000 rows held the window for a minute before the
+        // refusal of its figure of 2 million pixels.
+        const auto [gridWidth, gridHeight] = facetGridInches(table, kw);
+        refuseOversize(gridWidth, gridHeight, f->get_dpi());
         grid = plot::sns::displot(*f, table, kw);
         if (logScale) {
             const bool alongY = kw.value(QStringLiteral("x")).isNull();
