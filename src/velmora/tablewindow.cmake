@@ -59,6 +59,14 @@ add_executable(velmora_table widget/tablewidget/tablewindowmain.cpp)
 target_link_libraries(velmora_table PRIVATE velmora_tablewindow)
 set_target_properties(velmora_table PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
 
+# The models' modules on their own: a plain view over a frame of random numbers
+# (Testmodel), and one checkable row under a select-all header (ItemModel).
+foreach(_module framemodel itemtablestore)
+  add_executable(velmora_${_module} widget/tablewidget/${_module}main.cpp)
+  target_link_libraries(velmora_${_module} PRIVATE velmora_tablewindow)
+  set_target_properties(velmora_${_module} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+endforeach()
+
 # The concatenate and merge dialogs on their own, each printing the record it gives.
 foreach(_dialog concattable mergetable)
   add_executable(velmora_${_dialog} widget/tablewidget/tabletool/concatmergemain.cpp)

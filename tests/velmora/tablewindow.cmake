@@ -72,8 +72,10 @@ velmora_add_test(test_tablesheets
     ${CMAKE_CURRENT_LIST_DIR}/config/configenv.cpp
   DEPS velmora_tablewindow velmora_datasets Qt6::Test)
 target_include_directories(test_tablesheets PRIVATE ${CMAKE_CURRENT_LIST_DIR}/config)
-target_compile_definitions(test_tablesheets PRIVATE VELMORA_TABLE_PROGRAM="$<TARGET_FILE:velmora_table>")
-add_dependencies(test_tablesheets velmora_table)
+target_compile_definitions(test_tablesheets PRIVATE VELMORA_TABLE_PROGRAM="$<TARGET_FILE:velmora_table>"
+  VELMORA_FRAMEMODEL_PROGRAM="$<TARGET_FILE:velmora_framemodel>"
+  VELMORA_ITEMTABLESTORE_PROGRAM="$<TARGET_FILE:velmora_itemtablestore>")
+add_dependencies(test_tablesheets velmora_table velmora_framemodel velmora_itemtablestore)
 
 # Renders the new-sheet dialog's pages and a sample workbook's window:
 # velmora_tablesheets_preview <dir> [--chinese] [--theme <name>]

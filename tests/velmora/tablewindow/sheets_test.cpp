@@ -391,6 +391,21 @@ TEST(StandAloneStart, ShowsTheSampleWorkbookOfTestXlsx)
     program.waitForFinished(5000);
 }
 
+// The models' modules started on their own show their views (a frame of random numbers
+// through Testmodel; a checkable row under the select-all header) until ended.
+TEST(StandAloneStart, TheModelsModulesShowTheirViews)
+{
+    for (const char *path : {VELMORA_FRAMEMODEL_PROGRAM, VELMORA_ITEMTABLESTORE_PROGRAM}) {
+        SCOPED_TRACE(path);
+        QProcess program;
+        program.start(QString::fromUtf8(path), QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        EXPECT_FALSE(program.waitForFinished(2000)) << program.readAllStandardError().toStdString();
+        program.kill();
+        program.waitForFinished(5000);
+    }
+}
+
 // ---- pivot on numeric column keys -------------------------------------------------------
 
 void dragItem(QListWidget *from, const QString &text, QListWidget *to)
