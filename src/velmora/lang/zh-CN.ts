@@ -13164,6 +13164,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>ConsoleKernel</name>
     <message>
+        <source>column {} holds integers beyond the int64 range, which no column of a table holds: they were taken as float64 numbers, and {} of them are the nearest float64 numbers, not the values given</source>
+        <translation>列 {} 含有超出 int64 范围的整数，表格的列无法容纳：这些数值已按 float64 读入，其中 {} 个是最接近的 float64 数值，而非给出的原值</translation>
+    </message>
+    <message>
         <source>column {} holds unsigned 64-bit integers of 2^63 and more, which no column of a table holds (its integers are int64): they were taken as float64 numbers, and {} of them are the nearest float64 numbers, not the values given</source>
         <translation>列 {} 含有 2^63 及以上的无符号 64 位整数，而表格的列无法容纳（其整数为 int64）：这些数值已按 float64 读入，其中 {} 个是最接近的 float64 数值，而非给出的原值</translation>
     </message>

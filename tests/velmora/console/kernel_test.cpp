@@ -500,10 +500,11 @@ TEST(ConsoleKernel, PandasDataComesBackAsAFrameColumnByColumn)
     EXPECT_TRUE(k.run(QStringLiteral("take({'a': [1, 2], 'b': [3]})")).contains(QStringLiteral("ValueError: All arrays must be of the same length")));
 }
 
-// uint64 values of 2^63 and more are taken as the nearest doubles; when some are other
-// numbers than those given (above 2^53), the console says how many, each time; values
-// that doubles hold exactly say nothing. (Reference: NumPy's astype(float64).)
-TEST(ConsoleKernel, UnsignedValuesThatBecomeOtherNumbersAreNamedEachTime)
+// uint64 values of 2^63 and more (and integer cells beyond int64) are taken as the
+// nearest doubles; when some are other numbers than those given (above 2^53), the
+// console says how many, each time; values that doubles hold exactly say nothing.
+// (Reference: NumPy's astype(float64).)
+TEST(ConsoleKernel, IntegersBeyondInt64ThatBecomeOtherNumbersAreNamedEachTime)
 {
     Kernel k;
     frame::DataFrame got;
@@ -526,6 +527,24 @@ TEST(ConsoleKernel, UnsignedValuesThatBecomeOtherNumbersAreNamedEachTime)
     EXPECT_EQ(k.run(QStringLiteral("take({'u': np.array([2**63, 2**64 - 2048, 1], dtype=np.uint64)})")), QString());
     EXPECT_EQ(k.run(QStringLiteral("take({'u': np.array([2**63 - 1, 3], dtype=np.uint64)})")), QString());
     EXPECT_EQ(got.dtypes(), QStringList{QStringLiteral("int64")});
+
+    // Integers beyond int64 among the cells of an object column or of pandas' nullable
+    // UInt64 are told the same way.
+    k.run(QStringLiteral("import pandas as pd"));
+    const std::pair<const char *, const char *> cells[] = {
+        {"take({'o': [2**70 + 1, 'x', -2**64 - 1, 3]})", "column 'o' holds integers beyond the int64 range, which no column of a table holds: they were taken as float64 numbers, and 2 of them"},
+        {"take({'n': pd.array([2**64 - 1, None], dtype='UInt64')})", "column 'n' holds integers beyond the int64 range, which no column of a table holds: they were taken as float64 numbers, and 1 of them"},
+        {"take({'o': [2**70, 'x', 2**63 - 1]})", ""},
+    };
+    for (const auto &[statement, said] : cells) {
+        const QString shown = k.run(QString::fromUtf8(statement));
+        if (!*said)
+            EXPECT_EQ(shown, QString()) << statement;
+        else
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(said))) << statement << ": " << shown.toStdString();
+    }
+    EXPECT_EQ(got.iat(0, 0).toDouble(), 1180591620717411303424.0);
+    EXPECT_EQ(got.iat(2, 0).toInt(), 9223372036854775807);
 }
 
 TEST(ConsoleKernel, FunctionsTakePythonsArgumentsAndRaiseTheirErrorsKinds)

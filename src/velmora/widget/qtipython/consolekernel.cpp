@@ -36,6 +36,7 @@ struct ConsoleKernel::State {
 [[maybe_unused]] constexpr const char *kShellMessages[] = {
     QT_TRANSLATE_NOOP("ConsoleKernel", "The console reads no input: give the values in the statement."),
     QT_TRANSLATE_NOOP("ConsoleKernel", "{} cannot be loaded in the console: Velmora's windows run on Qt, and pyplot draws into the console."),
+    QT_TRANSLATE_NOOP("ConsoleKernel", "column {} holds integers beyond the int64 range, which no column of a table holds: they were taken as float64 numbers, and {} of them are the nearest float64 numbers, not the values given"),
     QT_TRANSLATE_NOOP("ConsoleKernel", "column {} holds unsigned 64-bit integers of 2^63 and more, which no column of a table holds (its integers are int64): they were taken as float64 numbers, and {} of them are the nearest float64 numbers, not the values given"),
 };
 

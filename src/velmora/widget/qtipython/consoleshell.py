@@ -190,6 +190,23 @@ def plain_labels(index):
     return ("labels", [plain(v) for v in index])
 
 
+def plain_cells(values, name):
+    """The cells as plain() makes them. Integers beyond the int64 range become the
+    nearest doubles: when some of those are other numbers than the ones given, the
+    column says how many (pandas keeps such integers as they are)."""
+    import numpy as np
+    cells = [plain(v) for v in values]
+    changed = 0
+    for v, c in zip(values, cells):
+        if type(c) is float and isinstance(v, (int, np.integer)) and not isinstance(v, (bool, np.bool_)) and int(v) != c:
+            changed += 1
+    if changed:
+        print(_host.tr("ConsoleKernel", "column {} holds integers beyond the int64 range, which no column of a "
+                       "table holds: they were taken as float64 numbers, and {} of them are the nearest float64 "
+                       "numbers, not the values given").format(repr(name), changed), file=sys.stderr)
+    return cells
+
+
 def column_parts(series):
     """(type, values) of one column: a contiguous numpy array of the type, or a list of
     plain cells ("object"; "infer" lets the program choose the type)."""
@@ -204,7 +221,7 @@ def column_parts(series):
         dtype = series.dtype
     if not isinstance(dtype, np.dtype):
         # pandas' own types (nullable numbers, texts): by their cells.
-        return ("infer", [plain(v) for v in series.astype(object)])
+        return ("infer", plain_cells(list(series.astype(object)), series.name))
     values = series.to_numpy()
     kind = dtype.kind
     if kind == "f":
@@ -231,7 +248,7 @@ def column_parts(series):
         return ("bool", np.ascontiguousarray(values, dtype=np.uint8))
     if kind == "M":
         return ("datetime64[ns]", np.ascontiguousarray(values.astype("datetime64[ns]").view(np.int64)))
-    return ("object", [plain(v) for v in values])
+    return ("object", plain_cells(values, series.name))
 
 
 def frame_parts(data):
