@@ -718,6 +718,11 @@ TEST(SampleWindow, TheRecordingsRateIsCorrectedAndResetUndoesIt)
     EXPECT_EQ(item["sweep2"]["Current"].fs(), 10'000);
     EXPECT_EQ(item["sweep1"]["Aux"].fs(), 1000);   // sampled at a rate of its own
     EXPECT_EQ(v->ratebutton->text(), "Sampling rate: 10000 Hz");
+    // The tree's tool tips show the channels' rates as they are now.
+    auto tip = [&](int sweep, int channel) { return v->treeWidget->topLevelItem(sweep)->child(channel)->toolTip(0); };
+    EXPECT_TRUE(tip(0, 0).contains("fs : 10000.0")) << tip(0, 0).toStdString();
+    EXPECT_TRUE(tip(1, 0).contains("fs : 10000.0")) << tip(1, 0).toStdString();
+    EXPECT_TRUE(tip(0, 2).contains("fs : 1000.0")) << tip(0, 2).toStdString();
     EXPECT_EQ(v->model->mask, mask);               // the cursors keep their samples
     EXPECT_DOUBLE_EQ(v->cv1->value(), 0.2);
     EXPECT_DOUBLE_EQ(v->model->masktime().front(), 0.2);
@@ -728,6 +733,7 @@ TEST(SampleWindow, TheRecordingsRateIsCorrectedAndResetUndoesIt)
     test::waitTrace(*v.w);
     EXPECT_EQ(item["sweep1"]["Current"].fs(), 500'000);
     EXPECT_EQ(v->ratebutton->text(), "Sampling rate: 500000 Hz");
+    EXPECT_TRUE(tip(0, 0).contains("fs : 500000.0")) << tip(0, 0).toStdString();
     EXPECT_DOUBLE_EQ(v->cv2->bounds().second, 9999 / 500'000.0);
     EXPECT_THROW(v->setsamplingrate(0), ValueError);
 }

@@ -432,6 +432,21 @@ void SampleRecordPanel::buildtree()
         treeWidget->setCurrentItem(first);
 }
 
+void SampleRecordPanel::refreshChannelTips()
+{
+    for (int i = 0; i < treeWidget->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *node = treeWidget->topLevelItem(i);
+        if (!model->model->contains(node->text(0)))
+            continue;
+        const VlmDataSweep &sweep = (*model->model)[node->text(0)];
+        for (int k = 0; k < node->childCount(); ++k) {
+            QTreeWidgetItem *leaf = node->child(k);
+            if (sweep.channelmap().contains(leaf->text(0)))
+                leaf->setToolTip(0, sweep[leaf->text(0)].info_totext());
+        }
+    }
+}
+
 std::pair<std::optional<QString>, std::optional<QString>> SampleRecordPanel::getcurrentTreeSelected() const
 {
     const QTreeWidgetItem *item = treeWidget->currentItem();
@@ -648,6 +663,8 @@ void SampleRecordPanel::setsamplingrate(double rate)
         cv2->setPos(t2);
     }
     updateplot();
+    // The entries' tool tips show each channel's rate: they kept the old one.
+    refreshChannelTips();
     statusbar->showMessage(tr_("Sampling rate set to %1 Hz.").arg(QString::number(rate, 'g', 15)));
     emit edited();
 }

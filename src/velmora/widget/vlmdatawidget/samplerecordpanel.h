@@ -258,6 +258,8 @@ private:
     void drawExtensionButtons();
     void showIdle();
     void showRate();
+    // The channel entries' tool tips, from the channels' information as it is now.
+    void refreshChannelTips();
 
     QHash<QPair<QString, QString>, std::shared_ptr<trace::MinMaxPyramid>> traces_;
     std::shared_ptr<VlmSamData> backupdata_;
