@@ -1854,6 +1854,30 @@ std::vector<LineCollection *> rugplot(Axes *ax, const DataTable &data, const Rec
 {
     const double height = kw.value(QStringLiteral("height"), 0.025).asDouble(0.025);
     const bool expand = kw.value(QStringLiteral("expand_margins"), true).truthy();
+    // With x and y both given the rugs mark the points of the pair, the rows holding
+    // both values, as seaborn's do (a row missing its y had its x marked too).
+    const Value xV = kw.value(QStringLiteral("x")), yV = kw.value(QStringLiteral("y"));
+    DataTable paired;
+    const bool pair = !xV.isNull() && !yV.isNull() && xV.asString() != yV.asString() && data.contains(xV.asString())
+                      && data.contains(yV.asString()) && data.is_numeric(xV.asString()) && data.is_numeric(yV.asString());
+    if (pair) {
+        const std::vector<double> &xs = data.numbers(xV.asString()), &ys = data.numbers(yV.asString());
+        for (const QString &c : data.columns()) {
+            if (c != xV.asString() && c != yV.asString()) {
+                if (data.is_numeric(c))
+                    paired.add(c, data.numbers(c), data.is_float(c));
+                else
+                    paired.add(c, data.categories(c));
+                continue;
+            }
+            const std::vector<double> &own = c == xV.asString() ? xs : ys, &other = c == xV.asString() ? ys : xs;
+            std::vector<double> kept(own.size());
+            for (size_t i = 0; i < own.size(); ++i)
+                kept[i] = i < other.size() && std::isfinite(other[i]) ? own[i] : kNaN;
+            paired.add(c, std::move(kept), data.is_float(c));
+        }
+    }
+    const DataTable &rows = pair ? paired : data;
     std::vector<LineCollection *> out;
     for (const char *axisName : {"x", "y"}) {
         const Value v = kw.value(QLatin1String(axisName));
@@ -1862,7 +1886,7 @@ std::vector<LineCollection *> rugplot(Axes *ax, const DataTable &data, const Rec
         const bool isX = QByteArray(axisName) == "x";
         QString hueName;
         std::vector<Group> groups =
-            groupsOf(data, v.asString(), kw.value(QStringLiteral("hue")), kw.value(QStringLiteral("hue_order")), Value(), &hueName);
+            groupsOf(rows, v.asString(), kw.value(QStringLiteral("hue")), kw.value(QStringLiteral("hue_order")), Value(), &hueName);
         const std::vector<Rgba> colors = levelColors(ax, groups, kw, !hueName.isEmpty());
         if (expand) {
             // Room for the rug inside the axes: the margin on the other axis grows

@@ -649,6 +649,35 @@ TEST(SnsFigures, ALogScaleBinsAndEstimatesTheLogarithms)
     EXPECT_NEAR(bx->get_ylim().second, 1412.537544622754, 1e-6);
 }
 
+// The rugs of x and y together mark the rows holding both values, as seaborn's do: a
+// row missing its y had its x marked, beside the points of the pair. A rug of x
+// alone keeps every finite x.
+TEST(SnsEcdfRugReg, RugsOfAPairMarkTheRowsHoldingBoth)
+{
+    const double nan = std::nan("");
+    sns::DataTable t;
+    t.add("x", std::vector<double>{1, 2, nan, 4, 5, 6}, true);
+    t.add("y", std::vector<double>{3, nan, 1, 2, INFINITY, 7}, true);
+    t.add("g", QStringList{"电流", "β", "电流", "β", "电流", "β"});
+    const struct {
+        Record kw;
+        std::vector<size_t> segments;   // per rug, in drawing order
+    } cases[] = {
+        {{{"x", "x"}, {"y", "y"}}, {3, 3}},
+        {{{"x", "x"}, {"y", "y"}, {"hue", "g"}}, {1, 2, 1, 2}},
+        {{{"x", "x"}}, {5}},
+        {{{"y", "y"}}, {4}},
+        {{{"x", "x"}, {"y", "x"}}, {5, 5}},
+    };
+    for (const auto &c : cases) {
+        Figure fig;
+        std::vector<size_t> got;
+        for (const LineCollection *lc : sns::rugplot(fig.add_subplot(), t, c.kw))
+            got.push_back(lc->get_segments().size());
+        EXPECT_EQ(got, c.segments) << c.kw.repr().toStdString();
+    }
+}
+
 TEST(SnsEcdfRugReg, LinesRugsAndBands)
 {
     Figure fig;
