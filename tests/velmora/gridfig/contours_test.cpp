@@ -217,6 +217,58 @@ TEST_F(Contours, MatricesThatCannotBeDrawnAreNamed)
     EXPECT_THROW(VlmContour().create(), ValueError);
 }
 
+// The colour bar of contours ticks the levels drawn, whatever record drew them: a
+// record read back from the first drawing names the fixed places of that drawing's
+// levels, which a logarithmic normalisation or another figure's values do not share.
+// The levels and ticks are matplotlib 3.6's (contour(z, norm=LogNorm()) and colorbar).
+TEST_F(Contours, TheColourBarTicksTheLevelsOfTheRecordApplied)
+{
+    const auto rising = [](double scale) {
+        Matrix z(5, std::vector<double>(6));
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 6; ++c) z[r][c] = scale * (0.2 + r * r + 0.5 * c);
+        return z;
+    };
+    WindowGuard other{emptyFigure("other")};
+    plot::Axes *bx = other->setupio().axes("ax0");
+    for (bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "filled" : "lines");
+        const auto make = [&](const QString &name, Matrix z, plot::Axes *ax) {
+            std::shared_ptr<VlmContour> el = filled ? std::make_shared<VlmContourShade>(name, std::move(z), ax)
+                                                    : std::make_shared<VlmContour>(name, std::move(z), ax);
+            el->create();
+            return el;
+        };
+        auto el = make(QStringLiteral("log%1").arg(filled), rising(1), ax0);
+        w->addartist(ax0, el);
+        EXPECT_EQ(el->colorbar()->get_ticks(), (std::vector<double>{0, 2.5, 5, 7.5, 10, 12.5, 15, 17.5, 20}));
+        Record p = el->plotparm();
+        ASSERT_EQ(p.at("ylocator"), "FixedLocator");
+        p.insert("norm", Record{{"normtype", "LogNorm"}, {"value", Record{}}});
+        ASSERT_TRUE(el->parmsetter(p));
+        const std::vector<double> logLevels{0.1, 1, 10, 100};
+        EXPECT_EQ(el->contourset()->levels(), logLevels);
+        EXPECT_EQ(el->colorbar()->get_ticks(), logLevels);
+        std::unique_ptr<WindowGuard> back;
+        auto again = reopened<VlmContour>(back, el->name());
+        ASSERT_TRUE(again && again->colorbar());
+        EXPECT_EQ(again->colorbar()->get_ticks(), logLevels);
+
+        // The first record of contours of values a hundred times larger, given to these.
+        auto big = make(QStringLiteral("big%1").arg(filled), rising(100), bx);
+        other->addartist(bx, big);
+        const std::vector<double> bigTicks = big->colorbar()->get_ticks();
+        auto small = make(QStringLiteral("small%1").arg(filled), rising(1), ax1);
+        w->addartist(ax1, small);
+        ASSERT_TRUE(big->parmsetter(small->plotparm()));
+        EXPECT_EQ(big->colorbar()->get_ticks(), bigTicks);
+        EXPECT_EQ(big->colorbar()->get_ticks(), big->contourset()->levels());
+        other->deleteartist(QStringLiteral("ax0"), big->name());
+        w->deleteartist(QStringLiteral("ax1"), small->name());
+        w->deleteartist(QStringLiteral("ax0"), el->name());
+    }
+}
+
 TEST_F(Contours, FigureFileAndCopiesKeepDataRecordAndColourBar)
 {
     forBothKinds(*this, [&](const std::shared_ptr<VlmContour> &el, bool filled) {

@@ -408,9 +408,13 @@ void setcolorbarparm(plot::Colorbar *bar, const Record &parm)
     const plot::Locator *loc = axis->get_major_locator();
     // "AutoLocator" is the bar's own choice: a bar of contour levels (or of a boundary
     // normalisation) keeps its ticks at those boundaries. The editors offer no fixed
-    // locator, so every Apply turned a contour bar's ticks into steps of 0.2.
-    const bool ownFixed = loc && loc->class_name() == u"FixedLocator"
-                          && parm.value(key("ylocator")).asString() == u"AutoLocator";
+    // locator, so every Apply turned a contour bar's ticks into steps of 0.2. A fixed
+    // locator in a record is only ever the one read back from a bar of levels, so it
+    // stands for the bar's own too: its places are the levels of the drawing it was
+    // read from, and a logarithmic normalisation (other levels) or a record pasted from
+    // a contour figure of other values put the ticks at levels that were not drawn.
+    const QString asked = parm.value(key("ylocator")).asString();
+    const bool ownFixed = loc && loc->class_name() == u"FixedLocator" && (asked == u"AutoLocator" || asked == u"FixedLocator");
     if (parm.contains(key("ylocator")) && !ownFixed
         && !(loc && loc->class_name() == parm.at(key("ylocator")).toString()
              && recordkit::same(Value(loc->params()), Value(parm.value(key("ylctvalue")).toRecord()))))
