@@ -4,6 +4,7 @@
 #include "frame/parallel.h"
 
 #include <algorithm>
+#include <exception>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -454,20 +455,14 @@ DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, co
                 source.erase(source.begin() + std::ptrdiff_t(v));
                 valueLabels.erase(valueLabels.begin() + std::ptrdiff_t(v));
             }
-    // An unordered category has no maximum or minimum; pandas leaves such a field out of
-    // the table beside others (it gave the largest category by its text, as an object
-    // column). A table of such fields alone is refused with pandas' reason, where pandas
-    // would give the keys alone.
-    const auto unorderedCategory = [](const ColumnPtr &c) {
-        return c->dtype() == DType::Category && !c->cat().categories->ordered;
-    };
-    if ((aggfunc == Agg::Max || aggfunc == Agg::Min) && !std::all_of(source.begin(), source.end(), unorderedCategory))
-        for (size_t v = source.size(); v-- > 0;)
-            if (unorderedCategory(source[v])) {
-                source.erase(source.begin() + std::ptrdiff_t(v));
-                valueLabels.erase(valueLabels.begin() + std::ptrdiff_t(v));
-            }
+    // A field without a maximum or minimum (an unordered category, texts beside numbers
+    // in an object column) pandas leaves out of the table beside others: the whole pivot
+    // was refused, and an unordered category gave its largest category by the text, as
+    // an object column. A table of such fields alone is refused with the first one's
+    // reason, where pandas would give the keys alone.
     std::vector<char> joinedTexts(source.size(), 0);
+    std::exception_ptr firstFailure;
+    std::vector<char> failed(source.size(), 0);
     for (size_t v = 0; v < source.size(); ++v) {
         const ColumnPtr &s = source[v];
         if (!anyNumeric && aggfunc == Agg::Sum)
@@ -476,7 +471,24 @@ DataFrame pivot_table(const DataFrame &df, const std::vector<Scalar> &values, co
                 joinedTexts[v] = 1;
                 continue;
             }
-        agged.push_back(aggregate(*(anyNumeric ? s : objectNumbers(s, aggfunc)), g, aggfunc));
+        try {
+            agged.push_back(aggregate(*(anyNumeric ? s : objectNumbers(s, aggfunc)), g, aggfunc));
+        } catch (const TypeError &) {
+            if (aggfunc != Agg::Max && aggfunc != Agg::Min) throw;
+            if (!firstFailure) firstFailure = std::current_exception();
+            failed[v] = 1;
+            agged.push_back(nullptr);
+        }
+    }
+    if (firstFailure) {
+        if (std::all_of(failed.begin(), failed.end(), [](char f) { return f != 0; })) std::rethrow_exception(firstFailure);
+        for (size_t v = source.size(); v-- > 0;)
+            if (failed[v]) {
+                source.erase(source.begin() + std::ptrdiff_t(v));
+                valueLabels.erase(valueLabels.begin() + std::ptrdiff_t(v));
+                agged.erase(agged.begin() + std::ptrdiff_t(v));
+                joinedTexts.erase(joinedTexts.begin() + std::ptrdiff_t(v));
+            }
     }
     // The aggregates of object fields take the type pandas infers for them (truth values
     // alone bool, whole numbers alone int64, numbers float64), over all groups, before

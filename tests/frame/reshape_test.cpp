@@ -438,6 +438,23 @@ TEST(PivotTable, CategoryFieldsByTheirMaximumAndMinimum)
         }
 }
 
+// An object field of numbers and texts has no maximum or minimum: pandas 1.5 leaves it
+// out beside other fields (pandas.pivot_table(df, values=["o", "v"], index=["k"],
+// aggfunc=np.max) holds "k" and "v" alone); alone it is refused with Python's reason.
+TEST(PivotTable, MixedObjectFieldsAreLeftOutOfTheMaximumAndMinimum)
+{
+    const DataFrame df = DataFrame::fromColumns({{Scalar("k"), ColumnInput(texts({"a", "a", "b"}))},
+                                                 {Scalar("o"), ColumnInput(texts({1, "x", 2}))},
+                                                 {Scalar("v"), ColumnInput(std::vector<double>{1, 2, 3})}});
+    for (const auto &[agg, want] : {std::pair{Agg::Max, std::vector<double>{2, 3}}, std::pair{Agg::Min, std::vector<double>{1, 3}}}) {
+        SCOPED_TRACE(aggName(agg));
+        const DataFrame t = pivot_table(df, S({"o", "v"}), S({"k"}), {}, agg);
+        EXPECT_EQ(t.columns().toStringList(), (QStringList{"k", "v"}));
+        expectDoubles(t.columnAt(1), want);
+        EXPECT_THROW(pivot_table(df, S({"o"}), S({"k"}), {}, agg), TypeError);
+    }
+}
+
 TEST(PivotTable, UnstackedColumnsWithMissingCells)
 {
     const DataFrame t = pivot_table(pivotSample(), S({"voltage", "current"}), S({"label"}), S({"state"}), Agg::Mean);
