@@ -903,6 +903,27 @@ TEST(ToolboxSuperletBatch, BadSettingsComputeNothing)
     }
 }
 
+// Superlet maps go side by side only as many as their memory allows: a map of the
+// dialog's 1000 frequencies over 10^5 samples takes some 4 GB with its figure and file,
+// and a batch of such signals, one per core, ran out of memory and the program was killed.
+TEST(ToolboxSuperletBatch, LargeMapsGoSideBySideOnlyAsTheirMemoryAllows)
+{
+    struct Case {
+        double each, budget;
+        int cores, want;
+    };
+    const Case cases[] = {{1e6, 6e9, 15, 15}, {1e9, 6e9, 15, 6}, {4e9, 6e9, 15, 1}, {8e9, 6e9, 15, 1},
+                          {0, 6e9, 8, 8},     {1e9, 6e9, 4, 4},  {1e9, 6e9, 0, 1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(toolwithworker::signalsSideBySide(c.each, c.budget, c.cores), c.want)
+            << c.each << " " << c.budget << " " << c.cores;
+    // The working memory counts the map several times over (its figure and its file):
+    // one map of 1000 x 4 x 10^4 cells (320 MB) was seen to peak at 1.43 GB.
+    EXPECT_GE(toolwithworker::superletBytes(40000, 1000), 1.43e9);
+    EXPECT_LT(toolwithworker::superletBytes(40000, 1000), 3e9);
+    EXPECT_EQ(toolwithworker::superletBytes(0, 1000), 0);
+}
+
 // One sample that is no number spreads through every frequency's transform: the map of
 // such a signal is NaN throughout. The batch wrote it as an empty figure and said it had
 // finished; the current signal's map said only that its image held no finite value.

@@ -355,6 +355,21 @@ bool signalSelected(qint64 input, const std::optional<frame::DataFrame> &table)
 
 int loopProgress(qint64 i, qint64 n) { return n > 0 ? int(std::trunc(double(i) / double(n) * 100.0)) : 0; }
 
+int signalsSideBySide(double each, double budget, int cores)
+{
+    const int most = std::max(cores, 1);
+    if (!(each > 0))
+        return most;
+    return int(std::clamp(std::floor(budget / each), 1.0, double(most)));
+}
+
+double superletBytes(qint64 n, qint64 ds)
+{
+    // Measured: a map of 1000 frequencies over 4 x 10^4 samples (320 MB) peaked at
+    // 1.43 GB above the run's own memory.
+    return double(std::max<qint64>(n, 0)) * double(std::max<qint64>(ds, 0)) * 5 * sizeof(double);
+}
+
 // ---- the stand-alone STFT program ------------------------------------------------------------
 
 LoadedModel loadmodel(const QString &savefilename)
@@ -656,7 +671,7 @@ std::vector<double> RunBatch::samplesOf(const Span &s) const
 }
 
 void RunBatch::perSignalRun(const char *what, const std::function<void()> &check,
-                            const std::function<void(const Span &, const QString &stage)> &step, bool parallel)
+                            const std::function<void(const Span &, const QString &stage)> &step, int threads)
 {
     QStringList written;
     QString problem;
@@ -715,7 +730,7 @@ void RunBatch::perSignalRun(const char *what, const std::function<void()> &check
         // The tasks draw figures, so they run on Qt's threads (whose per-thread font and
         // paint state Qt sets up and tears down), as many as the machine has cores.
         QThreadPool pool;
-        pool.setMaxThreadCount(parallel ? QThread::idealThreadCount() : 1);
+        pool.setMaxThreadCount(threads > 0 ? threads : QThread::idealThreadCount());
         for (size_t i = 0; i < chosen.size(); ++i)
             pool.start([&body, i] { body(i, i + 1); });
         pool.waitForDone();
@@ -841,7 +856,7 @@ void RunBatch::runRecurrencePlot()
                 SignalModel::savearrays(suffix, QDir(stage).filePath(s.key + suffix),
                                         {{"img", values, {size_t(side), size_t(side)}, img}});
         },
-        parallel);
+        parallel ? 0 : 1);
 }
 
 void RunBatch::runsuperlets()
@@ -849,6 +864,21 @@ void RunBatch::runsuperlets()
     const Record &p = parm.at(QStringLiteral("superletsparm")).toRecord();
     const QString suffix = parm.at(QStringLiteral("suffix")).toString();
     const bool tofile = parm.at(QStringLiteral("tofile")).toBool();
+    // Side by side only as many as their maps fit in memory together: each map of the
+    // dialog's 1000 frequencies over a signal of 10^5 samples takes some 4 GB with its
+    // figure and file, and a batch of such signals, one per core, ran out of memory and
+    // the program was killed. The transform of one map already uses every core.
+    double most = 0;
+    qint64 ds = 0;
+    try {
+        ds = p.value(QStringLiteral("ds"), 0).toInt();
+    } catch (const std::exception &) {
+        // Refused, naming the setting, by the run's check.
+    }
+    for (const Span &s : spans_)
+        if (s.selected)
+            most = std::max(most, superletBytes(qint64(samplesOf(s).size()), ds));
+    const int threads = signalsSideBySide(most, nanoporestore::SignalModel::rcplotLimit(), QThread::idealThreadCount());
     perSignalRun(
         "superlet run",
         [&] {
@@ -881,7 +911,8 @@ void RunBatch::runsuperlets()
                                                        {{"extent", m.extent, {4}},
                                                         {"amp", m.amp, {m.freqs.size(), m.columns}},
                                                         {"rawdata", data, {data.size()}}});
-        });
+        },
+        threads);
 }
 
 // ---- the thread-pool STFT tasks -------------------------------------------------------------

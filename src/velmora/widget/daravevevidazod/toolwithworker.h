@@ -133,6 +133,14 @@ bool signalSelected(qint64 input, const std::optional<frame::DataFrame> &table);
 // The progress after signal i of n: the integer part of i / n * 100.
 int loopProgress(qint64 i, qint64 n);
 
+// How many signals of a per-signal run go side by side: as many as the cores (cores),
+// but no more than the memory a run may use (budget) holds of the largest signal's
+// working memory (each), and always one.
+int signalsSideBySide(double each, double budget, int cores);
+// The working memory of one signal's superlet map of n samples at ds frequencies: the
+// map and what its figure and data file make of it, some five doubles a cell.
+double superletBytes(qint64 n, qint64 ds);
+
 class RunBatch : public QObject {
     Q_OBJECT
 public:
@@ -216,9 +224,10 @@ private:
     void guardedRun(BatchOutcome::Kind kind, const char *what, bool report,
                     const std::function<void(BatchOutcome &)> &body);
     // A per-signal run: check() throws for a record that cannot be used; step(span,
-    // stage) writes one signal's files into the folder stage.
+    // stage) writes one signal's files into the folder stage; threads signals at a time
+    // (0: as many as the cores).
     void perSignalRun(const char *what, const std::function<void()> &check,
-                      const std::function<void(const Span &, const QString &stage)> &step, bool parallel = true);
+                      const std::function<void(const Span &, const QString &stage)> &step, int threads = 0);
     // The samples of a signal's range widened by the margin, within the trace.
     std::vector<double> samplesOf(const Span &s) const;
     QString folder() const;
