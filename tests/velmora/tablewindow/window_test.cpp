@@ -31,7 +31,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTextBlock>
 #include <QSplitter>
@@ -2192,43 +2191,3 @@ TEST(TableWindow, OpenWindowFollowsASwitchOfLanguage)
 
 } // namespace
 } // namespace velmora
-namespace velmora { namespace {
-TEST(ZZProbe, BigEdits)
-{
-    const qint64 n = 10'000'000;
-    frame::ColumnPtr texts;
-    {
-        QStringList t;
-        t.reserve(n);
-        for (qint64 i = 0; i < n; ++i) t << QStringLiteral("run %1").arg(i % 100000);
-        texts = frame::Column::texts(t);
-    }
-    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
-    cols.emplace_back(frame::Scalar("A"), frame::ColumnInput(std::vector<double>(size_t(n), 0.5)));
-    cols.emplace_back(frame::Scalar("B"), frame::ColumnInput(texts));
-    cols.emplace_back(frame::Scalar("C"), frame::ColumnInput(std::vector<std::int64_t>(size_t(n), 7)));
-    auto book = std::make_shared<VlmTbModel>();
-    book->addsheet(QStringLiteral("S"), VlmArray(frame::DataFrame::fromColumns(cols)));
-    TableWindow w(book);
-    struct Case { int col; frame::Scalar oldv, newv; const char *what; };
-    const Case cases[] = {
-        {1, frame::Scalar("run 3"), frame::Scalar("changed"), "text into text"},
-        {1, frame::Scalar("run 3"), frame::Scalar("changed again"), "text into text 2"},
-        {0, 0.5, frame::Scalar("word"), "text into float64"},
-        {2, qint64(7), 2.5, "float into int64"},
-    };
-    for (const Case &c : cases) {
-        QElapsedTimer clock;
-        clock.start();
-        w->edittablevalue(CellEdit{c.oldv, c.newv, 3, c.col, QStringLiteral("data")});
-        const qint64 t1 = clock.elapsed();
-        clock.restart();
-        w->undoStack->undo();
-        const qint64 t2 = clock.elapsed();
-        clock.restart();
-        w->undoStack->redo();
-        std::fprintf(stderr, "%s: edit %lld ms, undo %lld ms, redo %lld ms; type %s, cell %s\n", c.what, t1, t2, clock.elapsed(),
-                     qPrintable(w.book->viewdf().dtypes()[c.col]), qPrintable(w.book->viewdf().data().iat(3, c.col).repr()));
-    }
-}
-}}
