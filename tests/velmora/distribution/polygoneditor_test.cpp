@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -112,6 +113,82 @@ TEST(PieEditor, AWedgeColourListOfManyRowsScrollsWithEveryRowAtItsHeight)
         EXPECT_FALSE(last->visibleRegion().isEmpty());
         EXPECT_EQ(ed.readsetting().at("wedges").toRecord().at("color"), Value(colours));
     }
+}
+
+// A pie of thousands of wedges: its rows are there when scrolled to, one under the other
+// at the right place, typed into and read back with the others, and Tab walks them in
+// order; the list then shrinks and grows again.
+TEST(PieEditor, ALongWedgeColourListShowsEveryRowWhereItIsScrolledTo)
+{
+    const int n = 20000;
+    List colours;
+    for (int i = 0; i < n; ++i) colours.push_back(QStringLiteral("#%1ff").arg(i * 37 % 0xffffff, 6, 16, QLatin1Char('0')));
+    Record r = pieRecord();
+    r["wedges"].record().insert("color", colours);
+    PieEditor ed(r);
+    ed.writesetting();
+    ed.resize(420, 480);
+    ed.show();
+    QApplication::processEvents();
+    ASSERT_EQ(ed.wedgecolor->count(), n);
+    EXPECT_EQ(ed.readsetting().at("wedges").toRecord().at("color"), Value(colours));
+
+    QScrollArea *area = ed.wedgecolor->scrollArea();
+    QScrollBar *bar = area->verticalScrollBar();
+    const int step = ed.wedgecolor->row(1)->y() - ed.wedgecolor->row(0)->y();
+    ASSERT_GT(step, ed.wedgecolor->row(0)->height() - 1);
+    for (const double at : {0.5, 1.0}) {
+        SCOPED_TRACE(at);
+        bar->setValue(int(bar->maximum() * at));
+        QApplication::processEvents();
+        // The row at the middle of the view.
+        const int i = std::min(n - 1, (bar->value() + area->viewport()->height() / 2) / step);
+        ColorLayout *row = ed.wedgecolor->row(i);
+        EXPECT_FALSE(row->visibleRegion().isEmpty()) << i;
+        EXPECT_EQ(row->y(), i * step);
+        EXPECT_EQ(row->color(), colours[size_t(i)].toString());
+        EXPECT_EQ(row->width(), area->viewport()->width());
+    }
+    ColorLayout *last = ed.wedgecolor->row(n - 1);
+    EXPECT_FALSE(last->visibleRegion().isEmpty());
+    EXPECT_EQ(last->geometry().bottom(), area->widget()->height() - 1);
+
+    // Typed into, far down the list.
+    ColorLayout *typed = ed.wedgecolor->row(n - 3);
+    typed->lineedit->selectAll();
+    QTest::keyClicks(typed->lineedit, "red");
+    QTest::keyClick(typed->lineedit, Qt::Key_Return);
+    List expected = colours;
+    expected[size_t(n - 3)] = "red";
+    EXPECT_EQ(ed.readsetting().at("wedges").toRecord().at("color"), Value(expected));
+
+    // Tab from a row's swatch to the next row, also where the next row was made first.
+    const auto nextTab = [](QWidget *w) {
+        do w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus));
+        return w;
+    };
+    ColorLayout *a = ed.wedgecolor->row(n / 3 + 1), *b = ed.wedgecolor->row(n / 3);
+    EXPECT_EQ(nextTab(b->lineedit), b->button);
+    EXPECT_EQ(nextTab(b->button), a->lineedit);
+    EXPECT_EQ(nextTab(a->lineedit), a->button);
+    EXPECT_EQ(nextTab(ed.wedgecolor->row(n - 4)->button), typed->lineedit);
+
+    ed.wedgecolor->setColors(List{"#00ff00ff", "#0000ff80"});
+    QApplication::processEvents();
+    EXPECT_EQ(ed.wedgecolor->colors(), (List{"#00ff00ff", "#0000ff80"}));
+    EXPECT_EQ(bar->maximum(), 0);
+    ed.wedgecolor->setColors(colours);
+    QApplication::processEvents();
+    EXPECT_EQ(ed.wedgecolor->colors(), colours);
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_FALSE(ed.wedgecolor->row(0)->visibleRegion().isEmpty() && ed.wedgecolor->row(n - 1)->visibleRegion().isEmpty());
+
+    // A colour no row can show leaves the list as it was.
+    List bad = colours;
+    bad[5] = List{1, 2};
+    EXPECT_ANY_THROW(ed.wedgecolor->setColors(bad));
+    EXPECT_EQ(ed.wedgecolor->colors(), colours);
 }
 
 Record polygonRecord(const Value &width = 1.5)

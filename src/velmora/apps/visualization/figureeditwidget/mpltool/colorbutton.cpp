@@ -66,11 +66,16 @@ ColorLayout::ColorLayout(QWidget *parent) : QWidget(parent)
     _initsetcolor(QStringLiteral("#000000ff"));
 }
 
+QString ColorLayout::textOf(const Value &color)
+{
+    if (color.isText()) return color.toString();
+    if (!color.isNull()) return plot::to_hex(color, true);
+    return QString();
+}
+
 void ColorLayout::_initsetcolor(const Value &color)
 {
-    QString text;
-    if (color.isText()) text = color.toString();
-    else if (!color.isNull()) text = plot::to_hex(color, true);
+    const QString text = textOf(color);
     last_ = text;
     lineedit->setText(text);
     lineedit->setToolTip(QString());

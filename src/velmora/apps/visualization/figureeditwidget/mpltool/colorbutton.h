@@ -25,6 +25,8 @@ public:
     // Shows a colour as a record holds it (a text, or an RGBA list).
     void _initsetcolor(const Value &color);
     void setColor(const Value &color) { _initsetcolor(color); }
+    // The text a row shows for a colour as a record holds it.
+    static QString textOf(const Value &color);
     // The colour shown, as text.
     QString color() const;
 

@@ -6,12 +6,12 @@
 #include "core/record.h"
 
 #include <QFormLayout>
+#include <QStringList>
 #include <QWidget>
 
 #include <vector>
 
 class QScrollArea;
-class QVBoxLayout;
 
 namespace velmora::figureeditwidget {
 
@@ -35,7 +35,8 @@ public:
     // The colours shown, as text, in order.
     List colors() const;
     int count() const { return int(rows_.size()); }
-    ColorLayout *row(int i) const { return rows_.at(size_t(i)); }
+    // The row of entry i, made now if it was not yet.
+    ColorLayout *row(int i) const;
     // The rows scroll in here: a long list keeps every row at its own height and
     // shows at most kShownRows of them at once.
     QScrollArea *scrollArea() const { return scroll_; }
@@ -43,11 +44,21 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The rows are made as they come into view (and a screen on either side), each
+    // placed at its own place in the list: a pie of 20,000 wedges took seconds to make
+    // its rows before its editor showed. An entry without a row yet is held as text.
+    ColorLayout *makeRow(size_t i) const;
+    void placeRows() const;
+    int pitch() const;
+
     QScrollArea *scroll_;
     QWidget *inner_;
-    QVBoxLayout *box_;
-    std::vector<ColorLayout *> rows_;
+    mutable std::vector<ColorLayout *> rows_;   // nullptr: not made yet
+    QStringList texts_;                         // each entry as its row shows it
 };
 
 // The colour-list row of the element editors under the name they know it by: one
