@@ -370,6 +370,38 @@ TEST(WindowExpression, AFractionIntoWholeNumberSamplesMakesThemFloat)
     EXPECT_EQ(a.at(20), 20);
 }
 
+// Whole numbers beyond the range of a whole-number channel make it float64 as fractions
+// do; whole numbers it holds leave its type (they were cast into it: 200 * 1000 became
+// 3392 in an int16 channel, 300 - 40000 became 25836).
+TEST(WindowExpression, WholeNumbersBeyondTheChannelsTypeMakeItFloat)
+{
+    const struct {
+        const char *expr;
+        DType type;
+        double at10, at20;
+    } cases[] = {
+        {"Current * 10000", DType::Float64, 100000, 20},
+        {"Current - 40000", DType::Float64, -39990, 20},
+        {"Current * 2", DType::Int16, 20, 20},
+        {"Current + 32748", DType::Int16, 32758, 20},   // 19 + 32748 = 32767 still fits
+        {"Current + 32749", DType::Float64, 32759, 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expr);
+        auto data = samData({{"S", {channel("Current", ramp(100), 100)}}});
+        auto &ch = (*data)["S"]["Current"];
+        ch.setData(ch.data().astype(DType::Int16));
+        Viewer v(data);
+        v->cv1->setPos(0.1);
+        v->cv2->setPos(0.2);
+        evaluate(v, c.expr, true);
+        const NdArray &a = (*v.data)["S"]["Current"].data();
+        EXPECT_EQ(a.dtype(), c.type);
+        EXPECT_EQ(a.at(10), c.at10);
+        EXPECT_EQ(a.at(20), c.at20);   // beyond the cursor range
+    }
+}
+
 // A channel with the whole record a reader gives (offset and filter included).
 VlmChannel recorded(const QString &name, std::vector<float> samples, double fs)
 {

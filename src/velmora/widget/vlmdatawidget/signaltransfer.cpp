@@ -38,6 +38,8 @@
 #include <cstring>
 #include <exception>
 #include <atomic>
+#include <limits>
+#include <type_traits>
 #include <mutex>
 
 namespace velmora {
@@ -208,6 +210,23 @@ void writeRange(NdArray &a, qint64 start, qint64 n, const NdArray &values)
         for (qint64 i = 0; i < n; ++i)
             p[i] = static_cast<T>(values.at(single ? 0 : size_t(i)));
     });
+}
+
+// Whether every value lies within the range of the whole-number type t.
+bool fitsWholeType(DType t, const NdArray &values)
+{
+    bool fits = true;
+    visitDType(t, [&](auto *tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+            const double lo = double(std::numeric_limits<T>::lowest()), hi = double(std::numeric_limits<T>::max());
+            for (size_t i = 0, n = values.size(); i < n && fits; ++i) {
+                const double v = values.at(i);
+                fits = v >= lo && v <= hi;
+            }
+        }
+    });
+    return fits;
 }
 
 } // namespace
@@ -599,8 +618,11 @@ void SignalTransfer::applyExpression(const Record &answer)
             // The new samples are a copy with the range written; the channel's own stay
             // untouched until the window takes the copy.
             const NdArray &now = sweep[name].data();
-            // Whole-number samples that would take fractions become float64 first.
-            NdArray a = !isFloat(now.dtype()) && isFloat(result.dtype()) ? now.astype(DType::Float64) : now.copy();
+            // Whole-number samples that would take fractions become float64 first; so do
+            // those that would take whole numbers beyond their type's range (cast into it,
+            // 200 * 1000 became 3392 in an int16 channel).
+            const bool widen = !isFloat(now.dtype()) && (isFloat(result.dtype()) || !fitsWholeType(now.dtype(), result));
+            NdArray a = widen ? now.astype(DType::Float64) : now.copy();
             writeRange(a, range->first, n, result);
             out.samples = std::move(a);
         } else {
