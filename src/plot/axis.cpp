@@ -2,7 +2,9 @@
 
 #include "core/errors.h"
 #include "plot/axes.h"
+#include "plot/axes3d.h"
 #include "plot/figure.h"
+#include "plot/polar.h"
 #include "plot/rcparams.h"
 #include "plot/render.h"
 
@@ -337,6 +339,25 @@ Value Axis::rc(const QString &key) const
 {
     const RcParams &r = ax_->rc();
     return r.contains(key) ? r.get(key) : Value();
+}
+
+std::optional<double> Axis::pixel_step(double value) const
+{
+    // The angle and radius of a polar axes and the axes of a 3-D view do not run
+    // straight across the screen: their formatters keep the tiny part of the view.
+    if (!ax_ || dynamic_cast<const PolarAxes *>(ax_) || dynamic_cast<const Axes3D *>(ax_))
+        return std::nullopt;
+    const TransformPtr trf = isX_ ? ax_->get_xaxis_transform() : ax_->get_yaxis_transform();
+    const Point at = trf->transform(isX_ ? Point{value, 0.0} : Point{0.0, value});
+    const TransformPtr back = trf->inverted();
+    double step = 0.0;
+    for (double d : {-1.0, 1.0}) {
+        const Point n = back->transform(isX_ ? Point{at.x + d, at.y} : Point{at.x, at.y + d});
+        step = std::max(step, std::abs((isX_ ? n.x : n.y) - value));
+    }
+    if (!std::isfinite(step))
+        return std::nullopt;
+    return step;
 }
 
 std::pair<double, double> Axis::get_view_interval() const

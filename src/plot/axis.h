@@ -64,6 +64,7 @@ public:
     std::vector<double> get_majorticklocs() const override;
     ScaleInfo get_scale() const override { return scale_->info(); }
     Value rc(const QString &key) const override;
+    std::optional<double> pixel_step(double value) const override;
     using Artist::rc;
 
     std::vector<double> get_minorticklocs() const;

@@ -9,6 +9,7 @@
 #include "core/record.h"
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,16 @@ public:
     // The figure's rc parameter `key` ("axes.formatter.limits", ...); a null Value
     // when the key is not set, so the caller falls back to matplotlib's default.
     virtual Value rc(const QString &key) const = 0;
+
+    // How far the value moves on this axis, at most, when the point drawn for it moves
+    // one pixel either way along the axis as it is drawn now (what a pointer there can
+    // tell apart); none where the axis does not run straight across the screen, or
+    // serves no drawn axes (a formatter of its own then takes a tiny part of the view).
+    virtual std::optional<double> pixel_step(double value) const
+    {
+        (void)value;
+        return std::nullopt;
+    }
 };
 
 // A plain-data AxisInfo for tests and stand-alone use.

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QRubberBand>
 #include <QStyle>
 #include <QTimer>
@@ -400,8 +401,11 @@ void FigureCanvas::mouseMoveEvent(QMouseEvent *e)
         }
         lastInAxes_ = me.inaxes;
     }
+    // Without the padding a log axis's short form ends in, as matplotlib's toolbar
+    // strips it: a right-aligned readout stood away from its edge.
     if (me.inaxes && me.xdata)
-        emit coordinatesChanged(me.inaxes->format_coord(*me.xdata, *me.ydata));
+        emit coordinatesChanged(
+            me.inaxes->format_coord(*me.xdata, *me.ydata).remove(QRegularExpression(QStringLiteral("\\s+$"))));
     else
         emit coordinatesChanged(QString());
 

@@ -1981,8 +1981,11 @@ QString ScalarFormatter::format_data(double value) const
 QString ScalarFormatter::format_data_short(double value) const
 {
     if (std::isnan(value)) return {};
+    // As many digits as one pixel of the drawn axis resolves, as matplotlib takes
+    // them; a formatter serving no drawn axis takes a ten-thousandth of the view.
+    const std::optional<double> step = axis().pixel_step(value);
     const auto [a, b] = axis().get_view_interval();
-    double delta = std::abs(b - a) / 1e4;
+    double delta = step ? *step : std::abs(b - a) / 1e4;
     if (delta == 0) delta = std::abs(std::nextafter(std::abs(value), kInf) - std::abs(value));
     int digits = 0;
     if (std::isfinite(value)) {

@@ -166,6 +166,36 @@ TEST(AxesLimits, SharedAndTwinAxesFollowEachOther)
     EXPECT_EQ(tw->get_subplotspec(), ax->get_subplotspec());
 }
 
+// The pointer's coordinates, as the toolbar shows them, carry as many digits as one
+// pixel of the axis resolves, as matplotlib 3.6's format_coord gives them: the view
+// divided into 10^4 steps gave two or three digits more than the pointer can tell.
+TEST(AxesLimits, PointerCoordinatesCarryTheDigitsOnePixelResolves)
+{
+    struct Case {
+        double x0, x1, y0, y1;
+        bool twin;   // the y limits and the point on a twin of the axes
+        double x, y;
+        const char16_t *shown;
+    };
+    const Case cases[] = {
+        {0, 10, 0, 1, false, 3.3333333333, 0.123456789, u"x=3.33 y=0.123"},
+        {-0.35, 7.35, -5003.15, 105000.15, false, 1.9408123, 40000.5, u"x=1.94 y=4.00e+04"},
+        {0, 1, 1, 0, false, 0.5, 0.25, u"x=0.500 y=0.250"},   // inverted y
+        {1e6, 1e6 + 1, -2, 2, false, 1e6 + 0.123456, 1.5, u"x=1000000.123 y=1.50"},
+        {0, 1, 0, 1, false, 0.0, 0.0, u"x=0.000 y=0.000"},
+        {-3, -1, 0, 1, false, -2.123456, 0.5, u"x=\u22122.123 y=0.500"},
+        {-0.35, 7.35, 0.10635, 0.47265, true, 1.9408123, 0.2524433, u"x=1.94 y=0.2524"},
+    };
+    for (const Case &c : cases) {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        Axes *shown = c.twin ? ax->twinx() : ax;
+        ax->set_xlim(c.x0, c.x1);
+        shown->set_ylim(c.y0, c.y1);
+        EXPECT_EQ(shown->format_coord(c.x, c.y).toStdString(), u(c.shown).toStdString()) << c.x0 << " " << c.x1 << " " << c.y0 << " " << c.y1;
+    }
+}
+
 // The axes sharing an axis are found in the figure's order through every change: the
 // newest axes joining a group, an older one taking up sharing, an axes
 // deleted from the middle of a chain (its followers go on with its own), and twins.

@@ -1,11 +1,15 @@
 // The toolbar's navigation driven with the mouse: pan and zoom at the ends of what a
-// double holds, on linear and log axes, and the view history after an axes is gone.
+// double holds, on linear and log axes, and the view history after an axes is gone;
+// the pointer's coordinates the toolbar reads out.
 #include "figfixture.h"
+
+#include "velmora/apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 
 #include "plot/axes3d.h"
 #include "plot/colorbar.h"
 #include "plot/image.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -361,5 +365,46 @@ TEST(FigureNavigation, BackAfterHomeReturnsToTheViewsBeforeItAsInMatplotlib)
     for (const auto &s : steps) {
         w->actioncontainer.value(s.step)->trigger();
         EXPECT_EQ(ax->get_xlim(), s.x) << s.step;
+    }
+}
+
+TEST(FigureNavigation, ThePointersCoordinatesReadAsMatplotlibsToolbarShowsThem)
+{
+    // A twin over a linear axes beside a log-log axes. The readout carries the digits
+    // one pixel resolves and no padding at its end; the texts are matplotlib 3.6's
+    // for axes of the same place and limits. The twin, drawn over its partner, is
+    // the one whose y the readout shows.
+    auto *w0 = new Fig2DCore;
+    w0->setWindowTitle("coordinates");
+    w0->setgrid(1, 2);
+    plot::Axes *a = w0->addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
+    plot::Axes *b = w0->addsubplot(QStringLiteral("ax1"), 0, 1, 1, 2);
+    w0->resize(900, 600);
+    w0->show();
+    FigureGuard w(w0);
+    a->plot({0.001, 2.5, 7}, {-3, 40, 1e5}, {}, {});
+    b->plot({1, 1000}, {0.5, 2e6}, {}, {});
+    b->set_xscale("log");
+    b->set_yscale("log");
+    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
+    plot::Axes *twin = w->setupio().axes(*w->addtwinax("x"));
+    twin->plot({0, 7}, {0.123, 0.456}, {}, {});
+    w->canvas()->draw();
+    QLabel *readout = w->toolbar()->findChild<QLabel *>();
+    ASSERT_TRUE(readout);
+    struct Case {
+        plot::Axes *ax;
+        double fx, fy;   // the place in the axes' box, as fractions
+        const char *shown;
+    };
+    const Case cases[] = {
+        {a, 0.3, 0.4, "x=1.94 y=0.252"},
+        {b, 0.3, 0.4, "x=6.82863      y=184.21"},
+        {b, 0.77, 0.91, "x=241.543      y=968140"},
+    };
+    for (const Case &c : cases) {
+        const plot::Bbox box = c.ax->bbox();
+        pointTo(*w, at(*w, box.xmin() + box.width() * c.fx, box.ymin() + box.height() * c.fy));
+        EXPECT_EQ(readout->text().toStdString(), c.shown);
     }
 }
