@@ -309,6 +309,17 @@ TEST(ToolboxModelFile, RefusedOrDamagedFilesChangeNothingOpen)
              h5::File f = h5::File::create(p);
              f.root().createGroup("rawdata").attrs().writeText("version", "3.1.0");
          }, "cannot be read", "Alert"},
+        // A signal of the older layout named with a path: its files were written outside
+        // the folder chosen for them (the number that ends the name let it through).
+        {"pathname", [](const QString &p) {
+             auto m = nanoporestore::initdata(test::traceRecord(test::plantedSamples(6000, 3000), 10000, {{2100, 2400}}));
+             auto r = std::make_shared<nanoporestore::SignalRecord>();
+             r->name = 7;
+             r->startindex = 3000;
+             r->stopindex = 3500;
+             m->set("../../7", nanoporestore::SignalArray(r));
+             m->savemodel(p);
+         }, "the signal record '../../7' is named with a path, not a name", "Alert"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1507,6 +1507,11 @@ void SignalModel::loadmodelv1(const h5::File &hf)
     std::vector<std::pair<QString, SignalArray>> found;
     const qint64 n = datasize();
     for (const auto &[num, key] : order) {
+        // A signal's name is part of the names of the files written for it (the
+        // frequency batches, the exports): a name holding a path ("../../7", which the
+        // name's number lets through) wrote them outside the folder the user chose.
+        if (key.contains(u'/') || key.contains(u'\\') || key.contains(QChar(0)))
+            throw FormatError(QStringLiteral("the signal record %1 is named with a path, not a name").arg(pyQuote(key)));
         std::shared_ptr<SignalRecord> r = decodeRecord(sig.attrs().readValue(key), key);
         // As in the current layout: a signal outside the trace (a damaged or foreign
         // file) was shown and exported as a window of other samples without a word.
