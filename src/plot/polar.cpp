@@ -156,6 +156,40 @@ bool PolarAxes::isinstance(const QString &name) const
     return name == QLatin1String("PolarAxes") || Axes::isinstance(name);
 }
 
+QString PolarAxes::format_coord(double theta, double r) const
+{
+    // How far the angle and the radius move within one pixel of the point.
+    const Point at = transData()->transform(Point{theta, r});
+    const TransformPtr back = transData()->inverted();
+    double dt = 0.0, dr = 0.0;
+    for (double i : {-1.0, 0.0, 1.0})
+        for (double j : {-1.0, 0.0, 1.0}) {
+            const Point p = back->transform(Point{at.x + i, at.y + j});
+            const double turn = p.x - theta + M_PI;
+            dt = std::max(dt, std::abs(turn - 2 * M_PI * std::floor(turn / (2 * M_PI)) - M_PI));
+            dr = std::max(dr, std::abs(p.y - r));
+        }
+    if (theta < 0) theta += 2 * M_PI;
+    // Decimals after the point for the angle (no exponent for an angle), significant
+    // digits for the radius, as matplotlib's format_data_short counts them.
+    auto fixed = [](double value, double delta) {
+        const int prec = delta > 0 && std::isfinite(delta) ? std::max(0, -int(std::floor(std::log10(delta)))) : 0;
+        return QString::asprintf("%.*f", prec, value);
+    };
+    auto significant = [](double value, double delta) {
+        if (!(delta > 0)) delta = std::abs(std::nextafter(std::abs(value), INFINITY) - std::abs(value));
+        int prec = 0;
+        if (std::isfinite(value) && std::isfinite(delta)) {
+            const int before = value != 0 ? int(std::floor(std::log10(std::abs(value)))) + 1 : 1;
+            prec = std::max(0, before - int(std::floor(std::log10(delta))));
+        }
+        return QString::asprintf("%#.*g", prec, value);
+    };
+    const double half = theta / M_PI, dhalf = dt / M_PI;
+    return QStringLiteral("\u03b8=%1\u03c0 (%2\u00b0), r=%3")
+        .arg(fixed(half, dhalf), fixed(half * 180, dhalf * 180), significant(r, dr));
+}
+
 void PolarAxes::initPolar()
 {
     transData_ = compose(std::make_shared<PolarToAxes>(this, [this]() { return viewLim_; }), transAxes_);

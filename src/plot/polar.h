@@ -23,6 +23,9 @@ public:
     PolarAxes(Figure *fig, std::shared_ptr<SubplotSpec> spec, const Record &kwargs = {});
     QString class_name() const override { return QStringLiteral("PolarAxes"); }
     bool isinstance(const QString &name) const override;
+    // The pointer's place as matplotlib's polar axes read it: "θ=0.250π (45.0°),
+    // r=0.515", each number with the digits one pixel around the point resolves.
+    QString format_coord(double theta, double r) const override;
 
     void set_theta_offset(double radians);
     double get_theta_offset() const { return offset_; }

@@ -436,3 +436,30 @@ TEST(PolarAxes, RadialTicksBeyondTheDataWidenTheLimits)
     EXPECT_EQ(ax->r_ticks(&labels), (std::vector<double>{6, 8, 12}));
     EXPECT_EQ(labels, (QStringList{"6", "8", "12"}));
 }
+
+// The pointer over polar axes reads as matplotlib 3.6's polar axes read it: the angle
+// in half turns and degrees from the zero direction, the radius, each with the digits
+// one pixel around the point resolves.
+TEST(PolarAxes, ThePointersPlaceReadsAsAngleAndRadius)
+{
+    struct Case {
+        const char *zero;
+        int direction;
+        double r0, r1, theta, r;
+        const char16_t *shown;
+    };
+    const Case cases[] = {
+        {"E", 1, 0, 1, 0.7853981, 0.5151, u"\u03b8=0.250\u03c0 (45.0\u00b0), r=0.515"},
+        {"N", -1, 0, 1, 2.5, 0.25, u"\u03b8=0.796\u03c0 (143\u00b0), r=0.250"},
+        {"E", 1, 0, 10, -1.0, 7.777, u"\u03b8=1.682\u03c0 (302.7\u00b0), r=7.78"},   // a negative angle
+        {"E", 1, 0, 1000, 3.14159, 123.456, u"\u03b8=1.00\u03c0 (180\u00b0), r=123."},
+        {"W", 1, 2, 3, 5.5, 2.5, u"\u03b8=1.751\u03c0 (315.1\u00b0), r=2.500"},
+    };
+    for (const Case &c : cases) {
+        Figure fig;
+        PolarAxes *ax = polarAxes(fig, c.zero, c.direction);
+        ax->set_rlim(c.r0, c.r1);
+        EXPECT_EQ(ax->format_coord(c.theta, c.r).toStdString(), QString::fromUtf16(c.shown).toStdString())
+            << c.zero << " " << c.theta << " " << c.r;
+    }
+}
