@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace velmora {
 namespace {
@@ -428,6 +429,44 @@ TEST(RunBatchCutting, CutSignalsReplaceTheListAndKeepTheOldFit)
     EXPECT_EQ(spans[0].size(), events.size());
     EXPECT_EQ(spans[1], spans[0]);
     EXPECT_EQ(spans[2].size(), spans[0].size());
+}
+
+// A sample that is no number is spread by the cutting's pre-processing over its
+// neighbourhood, and most of the trace's events were not cut under a plain "Finished":
+// the outcome says where such samples lie, as the event analysis does.
+TEST(RunBatchCutting, SamplesThatAreNoNumbersAreSaidInTheOutcome)
+{
+    struct Case {
+        const char *name;
+        float value;
+        qint64 at;   // -1: a clean trace
+        QStringList notes;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"clean", 0, -1, {}},
+        {"NaN in the baseline", nan, 4000, {"The trace holds 1 sample(s) that are not finite (NaN or infinite), at sample 4000 (40 ms)."}},
+        {"infinity in an event", inf, 7100, {"The trace holds 1 sample(s) that are not finite (NaN or infinite), at sample 7100 (71 ms)."}},
+        // Nothing is cut at all here: said beside it.
+        {"minus infinity", -inf, 12345, {"The trace holds 1 sample(s) that are not finite (NaN or infinite), at sample 12345 (123.45 ms).",
+                                         "No falling event was found to cut."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> x = test::plantedSamples(40000, 5000);
+        if (c.at >= 0)
+            x[size_t(c.at)] = c.value;
+        for (DType dtype : {DType::Float32, DType::Float64}) {
+            auto model = nanoporestore::initdata(test::traceRecord(x, 100000, {}));
+            model->setRawdata(model->rawdata()->astype(dtype));
+            RunBatch run(model, analysisRecord("cutsignal"));
+            Emitted e = watch(run);
+            run.runcutsignal();
+            ASSERT_TRUE(e.outcome && e.reported);
+            EXPECT_TRUE(e.reported->first) << e.reported->second.toStdString();
+            EXPECT_EQ(e.outcome->notes.join('|').toStdString(), c.notes.join('|').toStdString());
+        }
+    }
 }
 
 TEST(RunBatchIdms, EverySignalAnalysedAFailingOneKeepsItsTable)

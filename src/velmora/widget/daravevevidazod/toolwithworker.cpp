@@ -593,6 +593,12 @@ void RunBatch::runcutsignal()
             result.signallist.emplace_back(QStringLiteral("signal%1").arg(i), newSignal(first, last, i, std::nullopt));
             ++i;
         }
+        // A sample that is no number is spread by the pre-processing over its
+        // neighbourhood, and the events about it are not cut: the run said "Finished"
+        // alone over a list that missed most of the trace's events. Said as the event
+        // analysis says it.
+        if (const stepreply::TraceScan scan = stepreply::scanTrace(data); scan.nonFinite > 0)
+            result.notes << stepreply::nonFiniteSamplesText(scan, fs_, 0.0);
         if (!cut.message.isEmpty())
             result.notes << cut.message;
         result.flag = cut.ok;
