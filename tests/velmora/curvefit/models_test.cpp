@@ -1431,6 +1431,50 @@ TEST(CurveMethods, GradientMethodsConvergeWhereTheirSearchStalled)
     }
 }
 
+// Parameters that are nearly interchangeable (an exponential growth's amplitude and time
+// constant, a double hyperbola's two terms), from the model's own start values, free or
+// bounded below 10 units (or ten times the value) under the start: the search stalled in
+// their long valley a millionth of the sum above its floor, nearer than lmfit's own run
+// ends, and the fit said "The local search failed (FAILURE)." where lmfit's converge.
+// Each now ends as a success at the least-squares optimum.
+TEST(CurveMethods, GradientMethodsConvergeInTheValleyOfInterchangeableParameters)
+{
+    struct Valley {
+        const char *name;
+        bool boundedBelow;
+        std::vector<const char *> methods;
+    };
+    const std::vector<Valley> cases{
+        {"ExpGrow2", false, {"lbfgsb", "bfgs", "cg", "trust-constr"}},
+        {"ExpGrow1", true, {"lbfgsb", "bfgs", "cg", "trust-constr"}},
+        {"Dhyperbl", true, {"lbfgsb", "trust-constr"}},
+    };
+    for (const Valley &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        const Data d = dataOf(caseOf(name));
+        const ModelPtr m = modelOf(name);
+        Parameters p = m->guess(d.y, d.x);
+        if (name.startsWith(u"ExpGrow")) p[QStringLiteral("x0")].vary = false;
+        if (c.boundedBelow)
+            for (const QString &n : m->param_names()) {
+                Parameter &q = p[n];
+                q.min = std::max(q.min, q.value - 10 * std::max(1.0, std::abs(q.value)));
+            }
+        FitOptions o;
+        o.max_nfev = 50000;
+        const ModelResult best = fit(m, d.y, p, d.x, o);
+        ASSERT_TRUE(best.success) << c.name;
+        for (const char *method : c.methods) {
+            SCOPED_TRACE(std::string(c.name) + (c.boundedBelow ? " bounded below " : " free ") + method);
+            o.method = QString::fromLatin1(method);
+            const ModelResult got = fit(m, d.y, p, d.x, o);
+            EXPECT_TRUE(got.success) << got.message.toStdString();
+            EXPECT_EQ(got.message, QStringLiteral("Optimization terminated successfully."));
+            EXPECT_LE(got.chisqr, best.chisqr * (1 + 1e-5));
+        }
+    }
+}
+
 // Typed formulas between bounds, from start values a user types: NLopt's first step (the
 // gradient's whole length) carried a bounded parameter round its sine many times, and the
 // search stalled there short of the optimum (a power law's a and b, a Gaussian on an

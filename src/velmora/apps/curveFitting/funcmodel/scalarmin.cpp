@@ -290,6 +290,44 @@ LocalResult nloptLocal(Objective &obj, nlopt_algorithm algorithm, std::vector<do
     return r;
 }
 
+// The decrease of the sum of squares a Gauss-Newton step from the residuals r would
+// bring, with the Jacobian jac (m rows, column k at k * m): the square of r's projection on
+// the Jacobian's columns, by Householder reflections. A column whose part independent of
+// the columns before it is below 1e-6 of its length (two parameters of the same effect, to
+// the accuracy of its differences) adds no direction: its differences would project noise.
+double gaussNewtonDecrease(std::vector<double> jac, std::vector<double> r, size_t m, size_t n)
+{
+    size_t p = 0;   // directions taken
+    for (size_t k = 0; k < n && p < m; ++k) {
+        double *col = jac.data() + k * m;
+        double whole = 0, rest = 0;
+        for (size_t i = 0; i < m; ++i) whole += col[i] * col[i];
+        for (size_t i = p; i < m; ++i) rest += col[i] * col[i];
+        whole = std::sqrt(whole);
+        rest = std::sqrt(rest);
+        if (!(rest > 1e-6 * whole)) continue;
+        // v = col[p..] + sign(col[p]) |col[p..]| e_p, reflecting col[p..] onto e_p.
+        const double alpha = col[p] >= 0 ? -rest : rest;
+        std::vector<double> v(col + p, col + m);
+        v[0] -= alpha;
+        double vv = 0;
+        for (double e : v) vv += e * e;
+        if (!(vv > 0)) continue;
+        const auto reflect = [&](double *w) {
+            double d = 0;
+            for (size_t i = 0; i < v.size(); ++i) d += v[i] * w[p + i];
+            const double f = 2 * d / vv;
+            for (size_t i = 0; i < v.size(); ++i) w[p + i] -= f * v[i];
+        };
+        for (size_t j = k + 1; j < n; ++j) reflect(jac.data() + j * m);
+        reflect(r.data());
+        ++p;
+    }
+    double decrease = 0;
+    for (size_t i = 0; i < p; ++i) decrease += r[i] * r[i];
+    return decrease;
+}
+
 // Whether x is a minimum of the sum of squares as far as its gradient can tell: central
 // differences over 1e-4 of each parameter (internal, at least 1e-4) give each
 // parameter's slope and curvature, and the decrease a Newton step along each parameter
@@ -297,21 +335,40 @@ LocalResult nloptLocal(Objective &obj, nlopt_algorithm algorithm, std::vector<do
 // reduction of 2.2e-9), or below 1e-15 of the sum at the start (an exact fit, whose sum is
 // rounding's). A slope within the rounding of the two sums is none, and so is a Newton
 // step within the rounding of the parameter (at least 1). A parameter along which the
-// sum is not convex, where it has a slope, is not at its minimum. Throws AbortFit as the objective does.
-bool stationary(Objective &obj, const std::vector<double> &x, double f0, double fstart)
+// sum is not convex, where it has a slope, is not at its minimum.
+// Where parameters are nearly interchangeable (an exponential growth's amplitude and time
+// constant) the search stalls in their long valley a millionth of the sum above its floor,
+// nearer than lmfit's own run ends (SciPy's L-BFGS-B stops a hundred times as far up there),
+// and that test said no. The same differences give the residuals' Jacobian, and x counts as
+// a minimum too where the Gauss-Newton step from it, along every parameter at once, would
+// lower the sum by less than 1e-3 of the reduced chi-square: the optimum is then nearer than
+// a thirtieth of a standard error in every direction (gaussNewton; the search's last test,
+// after every way of taking it up again). Throws AbortFit as the objective does.
+bool stationary(Objective &obj, const std::vector<double> &x, double f0, double fstart, bool gaussNewton)
 {
     if (!std::isfinite(f0)) return false;
-    std::vector<double> xh = x;
+    const size_t n = x.size(), m = obj.m;
+    std::vector<double> xh = x, rup(m), rdown(m), jac(n * m);
+    const auto sumsq = [](const std::vector<double> &r) {
+        double s = 0;
+        for (double e : r) s += e * e;
+        return s;
+    };
     double gain = 0;
-    for (size_t i = 0; i < x.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const double h = 1e-4 * std::max(1.0, std::abs(x[i]));
         xh[i] = x[i] + h;
-        const double up = obj.penalty(xh.data(), true);
+        const double hi = xh[i];
+        obj.residual(xh.data(), true, rup.data());
+        const double up = sumsq(rup);
         xh[i] = x[i] - h;
-        const double down = obj.penalty(xh.data(), true);
+        const double lo = xh[i];
+        obj.residual(xh.data(), true, rdown.data());
+        const double down = sumsq(rdown);
         xh[i] = x[i];
         if (!std::isfinite(up) || !std::isfinite(down)) return false;
         if (up < f0 || down < f0) return false;   // a lower point one step away
+        for (size_t k = 0; k < m; ++k) jac[i * m + k] = (rup[k] - rdown[k]) / (hi - lo);
         // A difference within the rounding of the two sums shows no slope.
         if (std::abs(up - down) <= 8 * kEps * std::max(up, down)) continue;
         const double slope = (up - down) / (2 * h), curvature = (up - 2 * f0 + down) / (h * h);
@@ -320,7 +377,12 @@ bool stationary(Objective &obj, const std::vector<double> &x, double f0, double 
         if (std::abs(slope / curvature) <= 4 * kEps * std::max(1.0, std::abs(x[i]))) continue;
         gain += slope * slope / (2 * curvature);
     }
-    return gain <= 1e-9 * f0 || gain <= 1e-15 * fstart;
+    if (gain <= 1e-9 * f0 || gain <= 1e-15 * fstart) return true;
+    if (!gaussNewton) return false;
+    std::vector<double> r0(m);
+    obj.residual(x.data(), true, r0.data());
+    const double decrease = gaussNewtonDecrease(jac, r0, m, n);
+    return decrease <= 1e-3 * f0 / double(std::max<size_t>(1, m - std::min(m, n)));
 }
 
 // A gradient method's search with restarts where NLopt gives up. Its first step from
@@ -406,11 +468,11 @@ LocalResult localSearch(Objective &obj, nlopt_algorithm algorithm, const std::ve
         return l;
     };
     // Whether the search has converged where it stalled (stationary), with the calls spent.
-    const auto settle = [&](LocalResult &r, Ladder &l) {
+    const auto settle = [&](LocalResult &r, Ladder &l, bool last) {
         const long before = obj.nfev;
         try {
             std::vector<double> start = x0;
-            if (stationary(obj, r.x, r.f, obj.penalty(start.data(), true))) {
+            if (stationary(obj, r.x, r.f, obj.penalty(start.data(), true), last)) {
                 r.rc = NLOPT_ROUNDOFF_LIMITED;
                 l = Ladder{};
             }
@@ -420,7 +482,7 @@ LocalResult localSearch(Objective &obj, nlopt_algorithm algorithm, const std::ve
         r.calls += obj.nfev - before;
     };
     Ladder l = ladder(r, false, level0);
-    if (l.stalled && !r.aborted) settle(r, l);
+    if (l.stalled && !r.aborted) settle(r, l, false);
     // Still stalled: NLopt's first step, the gradient's whole length, had carried a
     // parameter bounded on both sides round its sine many times (an internal value of 150
     // where SciPy's first step, of length about 1, stays within the first turn). There every
@@ -447,7 +509,7 @@ LocalResult localSearch(Objective &obj, nlopt_algorithm algorithm, const std::ve
             } else {
                 r.calls += c.calls;
             }
-            if (l.stalled && !r.aborted) settle(r, l);
+            if (l.stalled && !r.aborted) settle(r, l, true);
         } catch (const ValueError &) {
             r.calls += obj.nfev - before;   // the model not finite on the way: the stall stands
         }
