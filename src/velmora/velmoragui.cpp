@@ -1750,6 +1750,11 @@ bool Velmora::saveproject(bool saveas)
         qCWarning(logger).noquote() << QStringLiteral("Save project %1 incomplete: %2").arg(target, report);
         updatesavestatus(true);
     }
+    // The model's report keeps its English key "save project finished!" (callers and
+    // stored logs compare it); the notice shows it in the interface language, as it shows
+    // "save project failed!", which read in Chinese while a save that went well did not.
+    if (flag && report == u"save project finished!")
+        report = QCoreApplication::translate("VLMModel", "save project finished!");
     notice(translated("Notice"), report);
     return flag;
 }

@@ -2960,6 +2960,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>项目保存失败！</translation>
     </message>
     <message>
+        <source>save project finished!</source>
+        <translation>项目保存完成！</translation>
+    </message>
+    <message>
         <source>the project was not saved: %1 is left as it was</source>
         <translation>项目未保存：%1 保持原样</translation>
     </message>

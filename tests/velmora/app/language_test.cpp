@@ -218,6 +218,24 @@ TEST(ChineseWindow, ALiveSwitchRetranslatesTheStatusBarOfTheRunningWindow)
     w->_toEnglish();
 }
 
+TEST(ChineseWindow, ASaveThatWentWellSaysSoInChinese)
+{
+    Window w;
+    w->_toChinese();
+    test::TempDir dir;
+    test::selectTree(*w, "Folder1", "Table");
+    w->importResult(test::writeFile(dir, "t.csv", "a,b\n1,2\n"));
+    w.dialogs->clear();
+    w.dialogs->files.push_back(dir.file("p.vlm"));
+    ASSERT_TRUE(w->saveproject());
+    const std::vector<test::Asked> boxes = w.dialogs->boxes();
+    w->_toEnglish();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, zh("提示"));
+    EXPECT_EQ(boxes[0].text, zh("项目保存完成！"));
+    EXPECT_EQ(w->window()->statusBar()->currentMessage(), "Project saving finished");
+}
+
 TEST(ChineseWindow, FoldersAddedInChineseShowTheirNumber)
 {
     Window w;
