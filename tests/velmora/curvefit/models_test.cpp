@@ -1475,6 +1475,56 @@ TEST(CurveMethods, GradientMethodsConvergeInTheValleyOfInterchangeableParameters
     }
 }
 
+// SLSQP at the optimum, where the forward differences' rounding moved the sum of squares by
+// 1e-13 of itself each step: it went on without end and the fit's evaluation limit ended it,
+// "Fit aborted: number of function evaluations > 50000", where lmfit's converges (a typed
+// power law with both parameters between 0 and 10 from a = b = 1; the window's line bounded
+// 10 below its start). Each now ends as a success at the least-squares optimum.
+TEST(CurveMethods, SlsqpEndsWhereItNoLongerMakesProgress)
+{
+    struct Stall {
+        const char *what;
+        ModelPtr model;
+        std::vector<double> x, y;
+        Parameters start;
+    };
+    std::vector<Stall> cases;
+    {
+        const ModelPtr m = std::make_shared<ExpressionModel>(QStringLiteral("a*x**b"));
+        const std::vector<double> x = linspace(0.5, 5, 60), r = ripple(60, 777);
+        Parameters p = m->make_params();
+        for (const char *name : {"a", "b"}) {
+            Parameter &q = p[QString::fromLatin1(name)];
+            q.value = 1;
+            q.min = 0;
+            q.max = 10;
+        }
+        std::vector<double> y(x.size());
+        for (size_t i = 0; i < x.size(); ++i) y[i] = 1.5 * std::pow(x[i], 1.7) + 0.05 * r[i];
+        cases.push_back({"a*x**b", m, x, y, p});
+    }
+    {
+        const Data d = dataOf(caseOf(QStringLiteral("Linear")));
+        const ModelPtr m = modelOf(QStringLiteral("Linear"));
+        Parameters p = m->guess(d.y, d.x);
+        for (const QString &n : m->param_names()) p[n].min = p[n].value - 10 * std::max(1.0, std::abs(p[n].value));
+        cases.push_back({"Linear bounded below", m, d.x, d.y, p});
+    }
+    for (const Stall &c : cases) {
+        SCOPED_TRACE(c.what);
+        FitOptions o;
+        o.max_nfev = 50000;
+        const ModelResult best = fit(c.model, c.y, c.start, c.x, o);
+        ASSERT_TRUE(best.success);
+        o.method = QStringLiteral("slsqp");
+        const ModelResult got = fit(c.model, c.y, c.start, c.x, o);
+        EXPECT_TRUE(got.success) << got.message.toStdString();
+        EXPECT_EQ(got.message, QStringLiteral("Optimization terminated successfully."));
+        EXPECT_LE(got.chisqr, best.chisqr * (1 + 1e-6));
+        EXPECT_LT(got.nfev, 5000);
+    }
+}
+
 // Typed formulas between bounds, from start values a user types: NLopt's first step (the
 // gradient's whole length) carried a bounded parameter round its sine many times, and the
 // search stalled there short of the optimum (a power law's a and b, a Gaussian on an

@@ -166,6 +166,16 @@ struct NloptData {
     // An error of the model (its values not finite), held while NLopt is stopped and
     // thrown again once it has returned.
     std::exception_ptr error = nullptr;
+    // SLSQP: NLopt's went on without end at the optimum of a power law between bounds,
+    // its steps from the forward differences' rounding moving the sum of squares by 1e-13
+    // of itself each time, above NLopt's relative test and below any progress, until the
+    // fit's evaluation limit ended it as aborted where lmfit's converges. Such a search is
+    // stopped as stalled (NLOPT_FAILURE, for localSearch to take up or settle) when
+    // 100 (n + 1) evaluations lower the least sum seen by less than 1e-12 of it.
+    bool watchStall = false;
+    bool stalled = false;
+    double least = HUGE_VAL, mark = HUGE_VAL;
+    long markCalls = 0;
 };
 
 // The penalty with SciPy's forward-difference gradient (step sqrt(eps) * max(1, |x|)).
@@ -213,6 +223,17 @@ double nloptObjective(unsigned n, const double *x, double *grad, void *data)
                 xh[i] = x[i];
             }
         }
+        if (d->watchStall) {
+            if (f0 < d->least) d->least = f0;
+            if (d->calls - d->markCalls >= 100 * long(n + 1)) {
+                if (std::isfinite(d->mark) && !(d->least < d->mark * (1 - 1e-12))) {
+                    d->stalled = true;
+                    nlopt_force_stop(d->opt);
+                }
+                d->mark = d->least;
+                d->markCalls = d->calls;
+            }
+        }
         return std::isnan(f0) ? HUGE_VAL : d->scale * f0;
     } catch (const AbortFit &) {
         d->aborted = true;
@@ -246,6 +267,7 @@ LocalResult nloptLocal(Objective &obj, nlopt_algorithm algorithm, std::vector<do
     nlopt_opt opt = nlopt_create(algorithm, n);
     data.opt = opt;
     data.cobyla = algorithm == NLOPT_LN_COBYLA;
+    data.watchStall = algorithm == NLOPT_LD_SLSQP;
     nlopt_set_min_objective(opt, nloptObjective, &data);
     if (lb) nlopt_set_lower_bounds(opt, lb->data());
     if (ub) nlopt_set_upper_bounds(opt, ub->data());
@@ -263,7 +285,8 @@ LocalResult nloptLocal(Objective &obj, nlopt_algorithm algorithm, std::vector<do
         nlopt_set_initial_step(opt, step.data());
     }
     double f = kInf;
-    const nlopt_result rc = nlopt_optimize(opt, x.data(), &f);
+    nlopt_result rc = nlopt_optimize(opt, x.data(), &f);
+    if (data.stalled && rc == NLOPT_FORCED_STOP) rc = NLOPT_FAILURE;
     nlopt_destroy(opt);
     if (data.error) std::rethrow_exception(data.error);
     LocalResult r;
