@@ -960,5 +960,62 @@ TEST_F(DistFigure, WeightedHistogramsAreNumpys)
     }
 }
 
+// A figure set-up pasted onto a figure of more columns: a record the element's drawing
+// refuses (a colour list one short) is logged and the element keeps its own, and the
+// paste goes on with the axes and the figure, where it stopped at the element.
+TEST_F(DistFigure, APastedSetupAnElementRefusesLeavesItAndPastesTheRest)
+{
+    const Columns two{{1, 2, 3, 4, 2.5}, {3, 4, 5, 6, 1}}, three{{1, 2, 3, 4, 2.5}, {3, 4, 5, 6, 1}, {7, 8, 9, 7.5, 6}};
+    const QStringList n2{"a", "b"}, n3{"a", "b", "c"};
+    using Make = std::function<std::shared_ptr<VlmDataArtist>(const Columns &, const QStringList &, plot::Axes *)>;
+    const std::pair<const char *, Make> kinds[] = {
+        {"violins", [](const Columns &z, const QStringList &n, plot::Axes *ax) {
+             auto el = std::make_shared<VlmViolin>("violin0", z, ax, Record{}, n);
+             el->create();
+             return std::shared_ptr<VlmDataArtist>(el);
+         }},
+        {"event rows", [](const Columns &z, const QStringList &, plot::Axes *ax) {
+             VlmEvent::askOrientation() = [] { return std::optional<QString>("vertical"); };
+             auto el = std::make_shared<VlmEvent>("ev1", z, ax);
+             el->create();
+             VlmEvent::askOrientation() = nullptr;
+             return std::shared_ptr<VlmDataArtist>(el);
+         }},
+        {"density curves", [](const Columns &z, const QStringList &n, plot::Axes *ax) {
+             auto el = std::make_shared<VlmKDEPolygons>("kde1", ax, z, n);
+             el->create();
+             return std::shared_ptr<VlmDataArtist>(el);
+         }},
+    };
+    for (const auto &[what, make] : kinds) {
+        SCOPED_TRACE(what);
+        WindowGuard from{emptyFigure("from")}, to{emptyFigure("to")};
+        plot::Axes *src = from->setupio().axes("ax0"), *dst = to->setupio().axes("ax0");
+        auto mine = make(two, n2, src);
+        from->addartist(src, mine);
+        auto theirs = make(three, n3, dst);
+        to->addartist(dst, theirs);
+        for (Fig2DCore *f : {&*from, &*to})
+            for (const char *ax : {"ax0", "ax1"}) f->setupio().get_axparm(f->setupio().axes(ax));
+        Record axes = from->setupio().axesparm("ax0").toRecord();
+        axes["faceparm"].record().insert("title", "pasted");
+        from->setupio().axsetter(axes, "ax0");
+        Record fig = from->setupio().getfigureparm();
+        fig.insert("facecolor", "#ff000080");
+        from->setupio().setFigureParam(fig);
+        to->setupio().getfigureparm();
+        const Record before = theirs->plotparm();
+
+        LogLines log;
+        from->copysetup();
+        ASSERT_NO_THROW(EXPECT_TRUE(to->pastesetup()));
+        EXPECT_EQ(theirs->plotparm(), before);
+        EXPECT_TRUE(theirs->refusal().contains("3 are needed")) << theirs->refusal().toStdString();
+        EXPECT_TRUE(log.contains("newparm has error, return old parm"));
+        EXPECT_EQ(dst->get_title(), "pasted");
+        EXPECT_EQ(plot::to_hex(to->fig()->get_facecolor(), true), "#ff000080");
+    }
+}
+
 } // namespace
 } // namespace velmora::vlmfig::test

@@ -53,6 +53,12 @@ public:
     // The figure's registry and paste reach these; the drawn objects keep their own
     // legend labels (the window tags them with the element's name besides).
     void setPlotparm(const Record &parm) override;
+    // A paste of a figure set-up hands the record to parmsetter: one the drawing refuses
+    // (bars, boxes or violins of another count, a colour list too short) is logged and
+    // the element keeps its own, and the paste goes on with the other elements, the axes
+    // and the figure, where it stopped at the element with a warning and left them as
+    // they were.
+    void setSetupparm(const Record &parm) override { parmsetter(parm); }
     void setName(const QString &name) override;
     void plot();
     void place(plot::Axes *ax, plot::Figure *fig, const QString &name, const Record &parm);
