@@ -903,9 +903,10 @@ TEST(ToolboxSuperletBatch, BadSettingsComputeNothing)
     }
 }
 
-// Superlet maps go side by side only as many as their memory allows: a map of the
-// dialog's 1000 frequencies over 10^5 samples takes some 4 GB with its figure and file,
-// and a batch of such signals, one per core, ran out of memory and the program was killed.
+// Superlet maps and spectral densities go side by side only as many as their memory
+// allows: a map of the dialog's 1000 frequencies over 10^5 samples takes some 4 GB with
+// its figure and file, and a batch of such signals, one per core, ran out of memory and
+// the program was killed.
 TEST(ToolboxSuperletBatch, LargeMapsGoSideBySideOnlyAsTheirMemoryAllows)
 {
     struct Case {
@@ -922,6 +923,12 @@ TEST(ToolboxSuperletBatch, LargeMapsGoSideBySideOnlyAsTheirMemoryAllows)
     EXPECT_GE(toolwithworker::superletBytes(40000, 1000), 1.43e9);
     EXPECT_LT(toolwithworker::superletBytes(40000, 1000), 3e9);
     EXPECT_EQ(toolwithworker::superletBytes(0, 1000), 0);
+    // So do spectral densities, by the longer of the window and the transform: an nfft
+    // of 10^7 was seen to peak at 230 MB, and one of 10^8 (a few digits too many) takes
+    // some 2.4 GB a signal.
+    EXPECT_GE(toolwithworker::psdBytes(3000, 10000000), 2.3e8);
+    EXPECT_LT(toolwithworker::psdBytes(3000, 10000000), 5e8);
+    EXPECT_EQ(toolwithworker::psdBytes(10000000, 256), toolwithworker::psdBytes(3000, 10000000));
 }
 
 // One sample that is no number spreads through every frequency's transform: the map of

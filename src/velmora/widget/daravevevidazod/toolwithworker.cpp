@@ -370,6 +370,12 @@ double superletBytes(qint64 n, qint64 ds)
     return double(std::max<qint64>(n, 0)) * double(std::max<qint64>(ds, 0)) * 5 * sizeof(double);
 }
 
+double psdBytes(qint64 n, qint64 nfft)
+{
+    // Measured: a transform of 10^7 points peaked at 230 MB above the run's own memory.
+    return double(std::max<qint64>(std::max(n, nfft), 0)) * 24;
+}
+
 // ---- the stand-alone STFT program ------------------------------------------------------------
 
 LoadedModel loadmodel(const QString &savefilename)
@@ -760,6 +766,20 @@ void RunBatch::runpsd()
     const QString suffix = parm.at(QStringLiteral("suffix")).toString();
     const bool tofile = parm.at(QStringLiteral("tofile")).toBool();
     const bool tofigure = parm.at(QStringLiteral("tofigure")).toBool();
+    // Side by side only as many as their transforms fit in memory together: an nfft of
+    // 10^8 (a few digits too many in its field) takes some 2.4 GB a signal, and a batch of
+    // signals, one per core, ran out of memory and the program was killed.
+    qint64 nfft = 0;
+    try {
+        nfft = p.value(QStringLiteral("nfft"), 0).toInt();
+    } catch (const std::exception &) {
+        // Refused, naming the field, by the run's check.
+    }
+    double most = 0;
+    for (const Span &s : spans_)
+        if (s.selected)
+            most = std::max(most, psdBytes(s.stopindex - s.startindex + 2 * baseindex_, nfft));
+    const int threads = signalsSideBySide(most, nanoporestore::SignalModel::rcplotLimit(), QThread::idealThreadCount());
     perSignalRun(
         "PSD run",
         [&] {
@@ -798,7 +818,8 @@ void RunBatch::runpsd()
                     time[i] = double(start + qint64(i)) / fs_;
                 nanoporestore::SignalModel::linechartpsd(sp.f, sp.pxx, time, data, s.key, unit_, stage);
             }
-        });
+        },
+        threads);
 }
 
 void RunBatch::runstft()

@@ -140,6 +140,9 @@ int signalsSideBySide(double each, double budget, int cores);
 // The working memory of one signal's superlet map of n samples at ds frequencies: the
 // map and what its figure and data file make of it, some five doubles a cell.
 double superletBytes(qint64 n, qint64 ds);
+// The working memory of one signal's spectral density of n samples with a transform of
+// nfft points: its transform buffers and table, some 24 bytes a point.
+double psdBytes(qint64 n, qint64 nfft);
 
 class RunBatch : public QObject {
     Q_OBJECT
