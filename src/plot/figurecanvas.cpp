@@ -5,6 +5,7 @@
 #include "core/logging.h"
 #include "plot/axes.h"
 #include "plot/figure.h"
+#include "plot/image.h"
 #include "plot/legend.h"
 #include "plot/polar.h"
 #include "plot/text.h"
@@ -384,6 +385,24 @@ bool finiteLimits(std::pair<double, double> x, std::pair<double, double> y)
 
 } // namespace
 
+namespace {
+
+// What the image drawn on top under the pointer holds there (the last drawn of those
+// of the highest z-order, as matplotlib's toolbar picks it), or empty.
+QString imageValueAt(Axes *ax, const CanvasEvent &me)
+{
+    AxesImage *top = nullptr;
+    const MouseEventInfo at{me.x, me.y};
+    for (Artist *a : ax->get_children()) {
+        auto *im = dynamic_cast<AxesImage *>(a);
+        if (im && im->get_visible() && im->contains(at) && (!top || im->get_zorder() >= top->get_zorder()))
+            top = im;
+    }
+    return top ? top->format_cursor_data(*me.xdata, *me.ydata) : QString();
+}
+
+} // namespace
+
 void FigureCanvas::mouseMoveEvent(QMouseEvent *e)
 {
     const CanvasEvent me = mouse_event(QStringLiteral("motion_notify_event"), e->position(), 0);
@@ -402,11 +421,15 @@ void FigureCanvas::mouseMoveEvent(QMouseEvent *e)
         lastInAxes_ = me.inaxes;
     }
     // Without the padding a log axis's short form ends in, as matplotlib's toolbar
-    // strips it: a right-aligned readout stood away from its edge.
-    if (me.inaxes && me.xdata)
-        emit coordinatesChanged(
-            me.inaxes->format_coord(*me.xdata, *me.ydata).remove(QRegularExpression(QStringLiteral("\\s+$"))));
-    else
+    // strips it: a right-aligned readout stood away from its edge. Over an image the
+    // value under the pointer follows on a line of its own.
+    if (me.inaxes && me.xdata) {
+        QString shown = me.inaxes->format_coord(*me.xdata, *me.ydata).remove(QRegularExpression(QStringLiteral("\\s+$")));
+        const QString value = imageValueAt(me.inaxes, me);
+        if (!value.isEmpty())
+            shown += QLatin1Char('\n') + value;
+        emit coordinatesChanged(shown);
+    } else
         emit coordinatesChanged(QString());
 
     if (dragArtist_ && (e->buttons() & Qt::LeftButton)) {

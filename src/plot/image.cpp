@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -76,6 +77,21 @@ std::pair<double, double> Grid2D::finite_range() const
 // AxesImage
 
 namespace {
+
+// printf's text of a number, rounded as C (and Python) round it: Qt's own printf
+// rounds a tie such as 7.25 to two digits up, where the C library gives 7.2.
+QString cText(const char *format, int precision, double value)
+{
+    char buf[512];
+    std::snprintf(buf, sizeof buf, format, precision, value);
+    return QString::fromLatin1(buf);
+}
+QString cText(const char *format, double value)
+{
+    char buf[512];
+    std::snprintf(buf, sizeof buf, format, value);
+    return QString::fromLatin1(buf);
+}
 
 // The magnification of a picture embedded in vector output over box (output units):
 // the renderer's (the dpi asked over 72), lowered where the part of the picture on the
@@ -303,6 +319,60 @@ double AxesImage::get_cursor_data(double x, double y) const
     if (c < 0 || c >= A_.cols || r < 0 || r >= A_.rows)
         return kNaN;
     return A_(r, c);
+}
+
+QString AxesImage::format_cursor_data(double x, double y)
+{
+    if (A_.empty())
+        return {};
+    const std::vector<double> e = get_extent();
+    const double u = (x - e[0]) / (e[1] - e[0]), v = (y - e[2]) / (e[3] - e[2]);
+    const double fr = origin_ == QLatin1String("upper") ? (1 - v) * A_.rows : v * A_.rows;
+    if (!std::isfinite(u) || !std::isfinite(fr))
+        return {};
+    const int c = int(std::floor(u * A_.cols)), r = int(std::floor(fr));
+    if (c < 0 || c >= A_.cols || r < 0 || r >= A_.rows)
+        return {};
+    if (A_.channels != 1) {
+        // A colour: each channel with three significant digits.
+        QStringList parts;
+        for (int ch = 0; ch < A_.channels; ++ch)
+            parts << cText("%.3g", A_.at(r, c, ch));
+        return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    const double value = A_(r, c);
+    if (std::isnan(value))
+        return QStringLiteral("[]");
+    // As many digits as tell the value from the edges of its step of the colour map.
+    Normalize &norm = get_norm();
+    const double normed = norm(value);
+    int digits = 3;
+    if (std::isfinite(normed)) {
+        double delta = 0.0;
+        if (const auto *bn = dynamic_cast<const BoundaryNorm *>(&norm)) {
+            // Not invertible: the widest of the bins about the nearest boundary.
+            const std::vector<double> &b = bn->boundaries();
+            size_t cur = 0;
+            for (size_t i = 1; i < b.size(); ++i)
+                if (std::abs(b[i] - value) < std::abs(b[cur] - value))
+                    cur = i;
+            for (size_t i = cur > 0 ? cur - 1 : 0; i + 1 < b.size() && i <= cur; ++i)
+                delta = std::max(delta, b[i + 1] - b[i]);
+        } else {
+            const int n = get_cmap().N();
+            const double step = std::trunc(normed * n);
+            for (double k : {0.0, 1.0})
+                delta = std::max(delta, std::abs(norm.inverse((step + k) / n) - value));
+        }
+        if (!(delta > 0))
+            delta = std::abs(std::nextafter(std::abs(value), INFINITY) - std::abs(value));
+        digits = 0;
+        if (std::isfinite(value) && std::isfinite(delta)) {
+            const int before = value != 0 ? int(std::floor(std::log10(std::abs(value)))) + 1 : 1;
+            digits = std::max(0, before - int(std::floor(std::log10(delta))));
+        }
+    }
+    return QLatin1Char('[') + cText("%#.*g", digits, value) + QLatin1Char(']');
 }
 
 namespace {

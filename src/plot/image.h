@@ -76,6 +76,11 @@ public:
     Value get_property(const QString &name) const override;
     // The value (first channel) of the cell under a data point, NaN outside.
     double get_cursor_data(double x, double y) const;
+    // What the pointer at a data point over the image reads, as matplotlib's toolbar
+    // adds it below the coordinates: "[0.500]", the value with the digits a step of
+    // the colour map resolves ("[]" for a missing one), or "[0.5, 0.2, 0.1]" for a
+    // colour; empty outside the image.
+    QString format_cursor_data(double x, double y);
 
     // The image as drawn over a box of display pixels (x0, y0 lower left, w x h
     // pixels), through display-to-data transform inv. Exposed for the tests.

@@ -1325,3 +1325,56 @@ TEST(Colorbars, ANormGivenAfterTheValuesIsScaledFromThemWhenTheBarIsMade)
         }
     }
 }
+
+// What the pointer over an image reads below its coordinates, as matplotlib 3.6's
+// format_cursor_data gives it: the value with the digits a step of the colour map
+// resolves ("[]" for a missing one), a colour channel by channel, nothing outside.
+TEST(Image, TheValueUnderThePointerReadsAsInMatplotlib)
+{
+    const double nan = std::nan("");
+    const Grid2D A{{0.1, 0.2, 0.3}, {1.5, nan, 123.456}, {-2.0, 0.0, 7.25}};
+    Grid2D shifted = A;
+    for (double &v : shifted.data) v = std::abs(v) + 0.01;
+    const std::vector<std::pair<double, double>> points = {{0, 0}, {1, 1}, {2, 1}, {0, 2}, {2, 2}, {1, 0}};
+    struct Case {
+        const char *what;
+        const Grid2D *data;
+        std::function<std::unique_ptr<Normalize>()> norm;   // none: the default
+        std::vector<const char *> shown;
+    };
+    const Case cases[] = {
+        {"linear", &A, nullptr, {"[0.1]", "[]", "[123.5]", "[-2.0]", "[7.2]", "[0.2]"}},
+        {"log", &shifted, [] { return std::make_unique<LogNorm>(); }, {"[0.110]", "[]", "[123.]", "[2.01]", "[7.3]", "[0.210]"}},
+        {"bins", &A, [] { return std::make_unique<BoundaryNorm>(std::vector<double>{-3, 0, 1, 10, 200}, 256); },
+         {"[0.1]", "[]", "[1.e+02]", "[-2.]", "[7.]", "[0.2]"}},
+    };
+    for (const Case &c : cases) {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        AxesImage *im = ax->imshow(*c.data);
+        if (c.norm) im->set_norm(c.norm());
+        fig.render_image();
+        for (size_t i = 0; i < points.size(); ++i)
+            EXPECT_EQ(im->format_cursor_data(points[i].first, points[i].second).toStdString(), c.shown[i])
+                << c.what << " at " << points[i].first << ", " << points[i].second;
+    }
+    // Placed by an extent with the origin below; outside the image nothing is read.
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    AxesImage *im = ax->imshow(A, {{"extent", List{10, 20, 0, 5}}, {"origin", "lower"}});
+    fig.render_image();
+    EXPECT_EQ(im->format_cursor_data(11, 0.5), QStringLiteral("[0.1]"));
+    EXPECT_EQ(im->format_cursor_data(19, 4.5), QStringLiteral("[7.2]"));
+    EXPECT_EQ(im->format_cursor_data(15, 2.5), QStringLiteral("[]"));
+    EXPECT_EQ(im->format_cursor_data(21, 2.5), QString());
+    // A colour, channel by channel.
+    Grid2D rgb(2, 2, std::vector<double>(12, 0.0), 3);
+    for (int ch = 0; ch < 3; ++ch) {
+        rgb.data[size_t(ch)] = std::vector<double>{1, 0.5, 0.25}[size_t(ch)];
+        rgb.data[size_t(9 + ch)] = std::vector<double>{0.123456, 0.9, 0}[size_t(ch)];
+    }
+    AxesImage *colour = fig.add_subplot(2, 1, 2)->imshow(rgb);
+    fig.render_image();
+    EXPECT_EQ(colour->format_cursor_data(0, 0), QStringLiteral("[1, 0.5, 0.25]"));
+    EXPECT_EQ(colour->format_cursor_data(1, 1), QStringLiteral("[0.123, 0.9, 0]"));
+}

@@ -408,3 +408,30 @@ TEST(FigureNavigation, ThePointersCoordinatesReadAsMatplotlibsToolbarShowsThem)
         EXPECT_EQ(readout->text().toStdString(), c.shown);
     }
 }
+
+TEST(FigureNavigation, OverAnImageTheReadoutAddsTheValueUnderThePointer)
+{
+    // As matplotlib's toolbar: the value on a line below the coordinates, with the
+    // digits a step of the colour map resolves; "[]" over a missing value; beside
+    // the image the coordinates alone.
+    FigureGuard w(newFigure());
+    plot::Axes *ax = w->setupio().axes("ax1");
+    const double nan = std::nan("");
+    ax->imshow(plot::Grid2D{{0.1, 0.2, 0.3}, {1.5, nan, 123.456}, {-2.0, 0.0, 7.25}});
+    ax->set_xlim(-0.5, 4.5);
+    w->canvas()->draw();
+    QLabel *readout = w->toolbar()->findChild<QLabel *>();
+    ASSERT_TRUE(readout);
+    struct Case {
+        double x, y;
+        const char *value;   // the second line, none for a readout of one line
+    };
+    const Case cases[] = {{2, 1, "[123.5]"}, {1, 1, "[]"}, {0, 2, "[-2.0]"}, {4, 1, nullptr}};
+    for (const Case &c : cases) {
+        pointTo(*w, atData(*w, ax, c.x, c.y));
+        const QStringList lines = readout->text().split(u'\n');
+        ASSERT_EQ(lines.size(), c.value ? 2 : 1) << readout->text().toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("x="))) << lines[0].toStdString();
+        if (c.value) EXPECT_EQ(lines[1].toStdString(), c.value);
+    }
+}
