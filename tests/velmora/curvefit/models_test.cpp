@@ -1549,6 +1549,9 @@ TEST(CurveMethods, GradientMethodsConvergeWhereABoundedParameterWentRoundItsSine
         {"a*x**b", 0.5, 5, 60, {1.5, 1.7}, 0.05, 777, {{"a", 1, 0, 10}, {"b", 1, 0, 5}}},
         {"a*x**b", 0.5, 5, 60, {1.5, 1.7}, 0.05, 4242, {{"a", 1, 0, 10}, {"b", 1, 0, 5}}},
         {"a*x**b", 0.1, 10, 80, {3.0, -0.8}, 0.02, 12345, {{"a", 1, 0, 20}, {"b", 1, -5, 5}}},
+        // A small gradient met only at a scaled search, then a stall at the scale of 1: this
+        // was reported as a success 0.8% of the chi-square above the optimum.
+        {"a*x**b", 0.5, 5, 60, {1.5, 1.7}, 0.05, 4242, {{"a", 1, 0, 10}, {"b", 1, 0, 10}}},
         {"a*exp(-x/t)+c", 0, 5, 60, {3.0, 1.2, 0.5}, 0.02, 777, {{"a", 1, 0, 10}, {"t", 0.5, 0.01, 10}, {"c", 0, -5, 5}}},
         {"gaussian(x, amp, cen, sig)+off", 0, 20, 150, {12.0, 8.0, 2.5, 1.0}, 0.3, 99,
          {{"amp", 10, -100, 100}, {"cen", 2, -10, 10}, {"sig", 0.3, 0.01, 20}, {"off", -1, -5, 5}}},

@@ -460,6 +460,7 @@ LocalResult localSearch(Objective &obj, nlopt_algorithm algorithm, const std::ve
         int level = 0;          // r ended at the scale 1e-2 to this power
         bool stalled = false;   // no lower point at any scale
     };
+    bool scaledSuccess = false;   // a small gradient met while scaled, before a stall at the scale of 1
     // The search taken up again at smaller scales while NLopt gives up.
     const auto ladder = [&](LocalResult &r, bool central, int level = 0) {
         Ladder l;
@@ -478,6 +479,13 @@ LocalResult localSearch(Objective &obj, nlopt_algorithm algorithm, const std::ve
                 r = std::move(next);
                 l.level = r.rc == NLOPT_FAILURE ? to - 1 : to;   // after a lower point, the same scale again
             } else if (next.rc == NLOPT_FAILURE) {
+                // A small gradient found only while scaled, where the search at the scale of 1
+                // stalls, is no convergence yet: r stands as that stall, taken up as one. (It
+                // kept its scaled NLOPT_SUCCESS, which the level of 1 then trusted: a bounded
+                // a*x**b reported success 0.8% of the chi-square above the optimum.) Where
+                // nothing below finds the search converged, it ends as it did before.
+                if (r.rc == NLOPT_SUCCESS) scaledSuccess = true;
+                r.rc = NLOPT_FAILURE;
                 l.level = to;
             } else if (trusted(next.rc, to)) {
                 r.rc = next.rc;   // converged where it stood
@@ -538,7 +546,7 @@ LocalResult localSearch(Objective &obj, nlopt_algorithm algorithm, const std::ve
         }
     }
     if (!r.aborted && (r.rc == NLOPT_FAILURE || trusted(r.rc, 0))) {
-        r.ok = trusted(r.rc, l.level);
+        r.ok = trusted(r.rc, l.level) || (r.rc == NLOPT_FAILURE && scaledSuccess);
         r.message = r.ok ? QStringLiteral("Optimization terminated successfully.")
                          : QStringLiteral("The local search failed (FAILURE).");
     }
