@@ -421,7 +421,7 @@ TEST(Describe, MeanAndStdOfLongColumnsAsPandasToTheLastBit)
 // Whole tables as pandas 1.5's describe().to_markdown() writes them: a column whose
 // numbers take exponents, aligned on the "e" where there is no point; object values
 // counted by Python's equality (1 and 1.0 one value); a text with a line break over
-// two lines of the table.
+// two lines of the table; dates among texts with their first and last date.
 TEST(Describe, TablesAsPandasToMarkdownWritesThem)
 {
     struct Case { const char *what; frame::DataFrame df; const char *want; };
@@ -434,6 +434,24 @@ TEST(Describe, TablesAsPandasToMarkdownWritesThem)
                                                    {frame::Scalar("B"), frame::Column::object({"x\ny", "x\ny", "z", frame::Scalar()})}}),
          "|        |   A | B   |\n|:-------|----:|:----|\n| count  |   4 | 3   |\n| unique |   3 | 2   |\n"
          "| top    |   1 | x   |\n|        |     | y   |\n| freq   |   2 | 2   |"},
+        // Dates among texts end in their first and last date, missing for the texts.
+        {"dates", frame::DataFrame::fromColumns({{frame::Scalar("A"), frame::ColumnInput(QStringList{"x", "y", "x", "z"})},
+                                                 {frame::Scalar("B"), frame::Column::datetime(frame::Array<std::int64_t>{0, 1000, 0, 5})}}),
+         "|        | A   | B                          |\n|:-------|:----|:---------------------------|\n"
+         "| count  | 4   | 4                          |\n| unique | 3   | 3                          |\n"
+         "| top    | x   | 1970-01-01 00:00:00        |\n| freq   | 2   | 2                          |\n"
+         "| first  | nan | 1970-01-01 00:00:00        |\n| last   | nan | 1970-01-01 00:00:00.000001 |"},
+        {"dates alone", frame::DataFrame::fromColumns({{frame::Scalar("A"),
+                                                        frame::Column::datetime(frame::Array<std::int64_t>{86400000000000, 172800000000000,
+                                                                                                            86400000000000, frame::NaT})}}),
+         "|        | A                   |\n|:-------|:--------------------|\n| count  | 3                   |\n"
+         "| unique | 2                   |\n| top    | 1970-01-02 00:00:00 |\n| freq   | 2                   |\n"
+         "| first  | 1970-01-02 00:00:00 |\n| last   | 1970-01-03 00:00:00 |"},
+        // A date column without a date has no span to tell.
+        {"no dates", frame::DataFrame::fromColumns({{frame::Scalar("A"), frame::Column::datetime(frame::Array<std::int64_t>{frame::NaT, frame::NaT})},
+                                                    {frame::Scalar("B"), frame::ColumnInput(QStringList{"a", "b"})}}),
+         "|        |   A | B   |\n|:-------|----:|:----|\n| count  |   0 | 2   |\n| unique |   0 | 2   |\n"
+         "| top    | nan | a   |\n| freq   | nan | 1   |"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

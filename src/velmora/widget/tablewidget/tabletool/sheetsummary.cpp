@@ -13,6 +13,7 @@
 #include <cmath>
 #include <unordered_map>
 #include <limits>
+#include <optional>
 
 namespace velmora {
 
@@ -96,6 +97,30 @@ LabelledTable describe(const frame::DataFrame &df)
         out.rows[1].push_back(frame::Scalar(std::int64_t(order.size())));
         out.rows[2].push_back(order.empty() ? frame::Scalar::nan() : top);
         out.rows[3].push_back(order.empty() ? frame::Scalar::nan() : frame::Scalar(freq));
+    }
+    // A date column with a value is also told by its first and last date, as pandas 1.5
+    // describes dates among texts (the rows "first" and "last", missing for the other
+    // columns); they were left out, so a time log's summary lacked its span.
+    std::vector<frame::Scalar> first, last;
+    bool dated = false;
+    for (std::int64_t j = 0; j < df.cols(); ++j) {
+        const frame::ColumnPtr c = df.columnAt(j);
+        std::optional<std::int64_t> lo, hi;
+        if (c->dtype() == frame::DType::Datetime)
+            for (const std::int64_t t : c->ns())
+                if (t != frame::NaT) {
+                    lo = lo ? std::min(*lo, t) : t;
+                    hi = hi ? std::max(*hi, t) : t;
+                }
+        dated = dated || lo.has_value();
+        first.push_back(lo ? frame::Scalar::timestamp(*lo) : frame::Scalar::nan());
+        last.push_back(hi ? frame::Scalar::timestamp(*hi) : frame::Scalar::nan());
+    }
+    if (dated) {
+        out.rowlabels.push_back(QStringLiteral("first"));
+        out.rowlabels.push_back(QStringLiteral("last"));
+        out.rows.push_back(std::move(first));
+        out.rows.push_back(std::move(last));
     }
     return out;
 }

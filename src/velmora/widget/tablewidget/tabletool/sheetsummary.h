@@ -20,7 +20,8 @@ struct LabelledTable {
 
 // describe(): with numeric columns (float, int; not bool) the rows count, mean, std
 // (divisor n - 1), min, 25%, 50%, 75% and max of each, missing cells left out;
-// without any, count, unique, top and freq of every column. ValueError "Cannot
+// without any, count, unique, top and freq of every column, and first and last where
+// a date column holds a date (missing for the other columns). ValueError "Cannot
 // describe a DataFrame without columns".
 LabelledTable describe(const frame::DataFrame &df);
 
