@@ -1362,9 +1362,19 @@ bool Velmora::maybeSave(const QString &title)
     return saveproject();
 }
 
+bool Velmora::maySignalRunsStop(bool quitting)
+{
+    // The windows' close handlers would ask too, but the project goes on to be cleared
+    // after a window kept open: the question comes before anything is closed.
+    for (SampleRecordViewer *viewer : window()->findChildren<SampleRecordViewer *>())
+        if (!viewer->mayStopRun(quitting))
+            return false;
+    return true;
+}
+
 void Velmora::newProject()
 {
-    if (maybeSave(translated("New Project")))
+    if (maybeSave(translated("New Project")) && maySignalRunsStop(false))
         projectclear();
 }
 
@@ -1375,6 +1385,8 @@ void Velmora::deleteAllFolders()
                          translated("DeleteAllFolder removes every folder of the project with all its data, tables "
                                     "and figures. This cannot be undone."),
                          translated("Yes empties the project; No keeps it.")))
+        return;
+    if (!maySignalRunsStop(false))
         return;
     projectclear();
 }
@@ -1443,6 +1455,9 @@ void Velmora::loadproject(const QString &fnload)
 
     const std::optional<QString> lastfolder =
         file->folders.empty() ? std::nullopt : std::optional<QString>(file->folders.keys().last());
+    // A run of a sampled-signal window is lost with its window: asked first.
+    if (!maySignalRunsStop(false))
+        return;   // kept: the message stays, as for a cancelled file dialog
     try {
         initLoadproject();
         vlmmodel->applyproject(*file);
@@ -2707,6 +2722,12 @@ void Velmora::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
+    // So does a sampled-signal window whose event run is still going (a mend: the run
+    // went with the program without a question).
+    if (!maySignalRunsStop(true)) {
+        event->ignore();
+        return;
+    }
     for (Clustering *tool : window()->findChildren<Clustering *>())
         if (asksToKeep(tool)) {
             event->ignore();

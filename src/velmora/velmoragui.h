@@ -324,6 +324,9 @@ public:
     // when the save succeeded, Discard goes on, Cancel (or leaving the box) keeps
     // everything.
     bool maybeSave(const QString &title);
+    // Each sampled-signal window whose run the closing of its window (quitting: the end
+    // of the program) would lose asks first; false once one is kept (docs/extraction.md).
+    bool maySignalRunsStop(bool quitting);
     // Hands an edit still open in an editor (a table cell being typed in) to its window,
     // so that the project holds it before it is saved, replaced or closed.
     void finishEdits();

@@ -6401,6 +6401,26 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>SampleRecordViewer</name>
     <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>A signal extraction is still going on: closing stops it, and its results are lost.</source>
+        <translation>信号提取仍在运行：关闭会停止它，其结果将丢失。</translation>
+    </message>
+    <message>
+        <source>A signal cutting is still going on: closing stops it, and its results are lost.</source>
+        <translation>信号切割仍在运行：关闭会停止它，其结果将丢失。</translation>
+    </message>
+    <message>
+        <source>A signal cutting is still going on: closing stops it before its next file; the files written stay.</source>
+        <translation>信号切割仍在运行：关闭会在写下一个文件之前停止它；已写入的文件保留。</translation>
+    </message>
+    <message>
+        <source>Yes stops the run and closes the window; No keeps it open.</source>
+        <translation>“是”停止运行并关闭窗口；“否”保持窗口打开。</translation>
+    </message>
+    <message>
         <source>The cursor range holds no sample: nothing was computed.</source>
         <translation>光标范围内没有采样点：未进行计算。</translation>
     </message>

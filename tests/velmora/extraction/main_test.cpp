@@ -14,6 +14,9 @@
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 
 #include <QAction>
+#include <QTest>
+#include <QMessageBox>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -162,6 +165,100 @@ TEST(ExtractionInMain, AResultWhoseFolderWasDeletedMeanwhileIsStoredElsewhereAnd
         else
             EXPECT_EQ(boxes[0].text, QString("The folder %1 is gone: the result run_1__101010 was stored in the Table group of the folder %2.")
                                          .arg(from, into));
+    }
+}
+
+// New Project, Open Project and the end of the program close the sampled-signal windows:
+// one whose event extraction is still going on asks first, as the toolbox asks when the
+// program ends under its run. No keeps the project, the window and its run; Yes stops
+// the run, nothing of it comes back, and the road goes on. The run went without a
+// question, its result lost.
+TEST(ExtractionInMain, NewOpenAndQuitAskBeforeAWindowsRunIsStopped)
+{
+    test::TempDir dir;
+    const QString project = dir.file("other.vlm");
+    {
+        Window other;
+        other->actionContainer.value("actionNewTable")->trigger();
+        other.dialogs->files.push_back(project);
+        other->actionContainer.value("actionSave")->trigger();
+        ASSERT_TRUE(QFileInfo::exists(project));
+    }
+    enum Road { New, Open, Quit };
+    struct Case {
+        const char *name;
+        Road road;
+        bool yes;
+    };
+    const Case cases[] = {
+        {"New Project, kept", New, false},   {"New Project, stopped", New, true},
+        {"Open Project, kept", Open, false}, {"Open Project, stopped", Open, true},
+        {"quit, kept", Quit, false},         {"quit, stopped", Quit, true},
+    };
+    const std::vector<float> samples = test::plantedTrace(8000000, 200);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        const auto [data, opened] = test::openRecording(w, dir, samples);
+        ASSERT_TRUE(opened);
+        QPointer<SampleRecordViewer> v = opened;
+        Record parm = ParamInput().getInput();
+        parm.insert("model", "multistepsvlm");
+        parm.insert("dataspan", false);
+        parm.insert("baseLine", 120.0);
+        parm.insert("stepThrehold", 100.0);
+        parm.insert("fluctuation", 5.0);
+        v->runsignalExtraction(true, parm);
+        QPointer<WorkerExtraction> worker = v->signalextraction;
+        ASSERT_TRUE(worker);
+        QString asked;
+        test::whenModal([&](QDialog *d) {
+            auto *box = qobject_cast<QMessageBox *>(d);
+            if (!box) return d->reject();
+            asked = box->text();
+            QTest::mouseClick(box->button(c.yes ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+        });
+        w.dialogs->clear();
+        // The project's own question: its changes are dropped (quitting: Ok).
+        w.dialogs->buttons.push_back(c.road == Quit ? QMessageBox::Ok : QMessageBox::Discard);
+        if (c.road == Open)
+            w.dialogs->files.push_back(project);
+        if (c.road == New)
+            w->actionContainer.value("actionnewpj")->trigger();
+        else if (c.road == Open)
+            w->actionContainer.value("actionopenpj")->trigger();
+        else
+            w->window()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(asked.startsWith("A signal extraction is still going on")) << asked.toStdString();
+        if (!c.yes) {
+            ASSERT_TRUE(v);
+            EXPECT_TRUE(v->isVisible());
+            ASSERT_TRUE(worker);
+            EXPECT_TRUE(worker->isRunning());
+            EXPECT_FALSE(worker->cancelRequested());
+            EXPECT_EQ(test::items(*w, "Folder1", "Data"), QStringList{data});
+            EXPECT_TRUE(w.exits.empty());
+            v->cancelExtraction();
+            ASSERT_TRUE(test::waitFor([&] { return !worker; }));
+            continue;
+        }
+        ASSERT_TRUE(test::waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !worker || worker->isFinished();
+        }, 5000));
+        test::settle();
+        if (c.road == Quit) {
+            EXPECT_EQ(w.exits, std::vector<int>{1});
+        } else {
+            EXPECT_FALSE(v);
+            EXPECT_TRUE(test::items(*w, "Folder1", "Data").isEmpty());
+        }
+        // Nothing of the stopped run came back.
+        for (const QString &folder : test::folders(*w))
+            for (const QString &table : test::items(*w, folder, "Table"))
+                EXPECT_FALSE(table.startsWith("Rof")) << table.toStdString();
+        EXPECT_TRUE(test::takeNotices().isEmpty());
     }
 }
 

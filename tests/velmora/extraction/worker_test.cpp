@@ -410,11 +410,108 @@ TEST(ExtractionRun, ClosingTheWindowDuringARunLeavesTheWorkerToEndOnItsOwn)
         w.viewer->openParmDialog();
         worker = w.viewer->signalextraction;
         ASSERT_TRUE(worker);
+        // The close asks first (below); agreed to, the window goes at once.
+        test::whenModal([](QDialog *d) {
+            if (auto *box = qobject_cast<QMessageBox *>(d))
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
     }
     ASSERT_TRUE(test::waitFor([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return !worker;
     }));
+}
+
+// Closing the window while an extraction or a "manual" cut goes on asks first, as the
+// toolbox does when it is closed under a run: No keeps the window and its run going, Yes
+// stops the run and closes the window with nothing handed on. The run went without a
+// question. A cut into files goes on after the window and is not asked about.
+TEST(ExtractionRun, ClosingTheWindowDuringARunAsksFirst)
+{
+    struct Case {
+        const char *name;
+        const char *model;
+        bool yes;
+        const char *text;   // how the question begins; empty: no question
+    };
+    const Case cases[] = {
+        {"extraction, kept", "multistepsvlm", false, "A signal extraction is still going on"},
+        {"extraction, stopped", "multistepsvlm", true, "A signal extraction is still going on"},
+        {"manual cut, kept", "manual", false, "A signal cutting is still going on: closing stops it, and its"},
+        {"manual cut, stopped", "manual", true, "A signal cutting is still going on: closing stops it, and its"},
+        {"cut into files", "cutsignal", true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExtractionWindow w(8000000, 200);
+        test::TempDir dir;
+        w.viewer->chooseCutFolder = [&] { return dir.file("events"); };
+        bool manualArrived = false;
+        QObject::connect(w.viewer.w, &SampleRecordViewer::manualSignal, w.viewer.w, [&] { manualArrived = true; });
+        Record parm = ParamInput().getInput();
+        parm.insert("model", c.model);
+        parm.insert("dataspan", false);
+        parm.insert("baseLine", 120.0);
+        parm.insert("stepThrehold", 100.0);
+        parm.insert("fluctuation", 5.0);
+        w.viewer->runsignalExtraction(true, parm);
+        const bool cut = QString(c.model) != "multistepsvlm";
+        QPointer<QThread> worker = cut ? static_cast<QThread *>(w.viewer->signalcutting.data())
+                                       : static_cast<QThread *>(w.viewer->signalextraction.data());
+        ASSERT_TRUE(worker);
+        ASSERT_TRUE(worker->isRunning());
+        QString asked;
+        test::whenModal([&](QDialog *d) {
+            auto *box = qobject_cast<QMessageBox *>(d);
+            if (!box) return d->reject();
+            asked = box->text();
+            QTest::mouseClick(box->button(c.yes ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+        });
+        QPointer<SampleRecordViewer> window = w.viewer.w;
+        const bool closed = window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool asks = *c.text != 0;
+        if (asks) {
+            EXPECT_TRUE(asked.startsWith(c.text)) << asked.toStdString();
+            EXPECT_TRUE(asked.endsWith("Yes stops the run and closes the window; No keeps it open."));
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+            // The answer waiting for a question takes this one instead.
+            QDialog probe;
+            probe.exec();
+        }
+        EXPECT_EQ(closed, c.yes);
+        if (!c.yes) {
+            // Kept: the window and its run are as they were; the run is stopped here.
+            ASSERT_TRUE(window);
+            EXPECT_TRUE(window->isVisible());
+            ASSERT_TRUE(worker);
+            EXPECT_TRUE(worker->isRunning());
+            EXPECT_EQ(window->statusbar->currentMessage(), "In progress ...");
+            window->cancelExtraction();
+            ASSERT_TRUE(test::waitFor([&] { return !worker; }));
+            settle();
+            EXPECT_TRUE(w.runs.empty());
+            continue;
+        }
+        EXPECT_FALSE(window);
+        w.viewer.w = nullptr;
+        if (!asks) {
+            // The cut goes on to write its files; stopped here not to outlive the test.
+            ASSERT_TRUE(worker);
+            EXPECT_FALSE(qobject_cast<WorkerCutsignal *>(worker.data())->cancelRequested());
+            qobject_cast<WorkerCutsignal *>(worker.data())->cancel();
+        }
+        // Stopped: the run ends within moments and nothing of it comes back.
+        ASSERT_TRUE(test::waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !worker;
+        }, 5000));
+        settle();
+        EXPECT_TRUE(w.runs.empty());
+        EXPECT_FALSE(manualArrived);
+        EXPECT_TRUE(test::takeNotices().isEmpty());
+    }
 }
 
 // Runs one after the other while the window edits its channel between and during them:

@@ -10,16 +10,20 @@
 // ".dat" file. --analysis runs an analysis action of the window ("actionallhist",
 // "actionIVcurve", "actionPSD", "actionsuperfreq") over the middle half of the trace
 // (the I-V curve on the file with its sweep taken twice, its dialog accepted) and takes
-// the picture with the figure window it made on top.
+// the picture with the figure window it made on top. --close-running starts an event
+// extraction over the whole trace, closes the window under it and takes the picture of
+// the question that close asks (answered Yes then).
 #include "velmora/velmoragui.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 #include "velmora/widget/vlmdatawidget/signaltransfer.h"
+#include "velmora/widget/toolwidget/paraminput.h"
 
 #include <QApplication>
 #include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -129,6 +133,33 @@ int main(int argc, char **argv)
             v->actioncontainer.value(action)->trigger();
             v->signaltransfer->waitForRun();
             break;
+        }
+    }
+    if (args.contains(u"--close-running")) {
+        for (DocumentWindow *doc : w.windows().windows()) {
+            auto *v = dynamic_cast<SampleRecordViewer *>(doc);
+            if (!v || !v->model) continue;
+            Record parm = ParamInput().getInput();
+            parm.insert("model", "multistepsvlm");
+            parm.insert("dataspan", false);
+            parm.insert("baseLine", 120.0);
+            parm.insert("stepThrehold", 100.0);
+            parm.insert("fluctuation", 5.0);
+            v->runsignalExtraction(true, parm);
+            QTimer answer;
+            answer.setInterval(50);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible()) return;
+                answer.stop();
+                QTest::qWait(300);
+                box->grab().save(out);
+                box->button(QMessageBox::Yes)->click();
+            });
+            answer.start();
+            w.windows().subWindowOf(doc)->close();
+            QTest::qWait(500);
+            return 0;
         }
     }
     QTest::qWait(1200);

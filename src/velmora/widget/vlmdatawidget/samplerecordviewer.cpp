@@ -6,6 +6,7 @@
 #include "velmora/widget/vlmdatawidget/signaltransfer.h"
 #include "velmora/widget/windowregistry.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSet>
@@ -15,6 +16,7 @@
 #include "core/pyformat.h"
 #include "velmora/widget/daravevevidazod/signalextraction.h"
 #include "velmora/widget/toolwidget/paraminput.h"
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMetaMethod>
@@ -540,6 +542,66 @@ void SampleRecordViewer::setItemPath(const ItemPath &path)
 
 void SampleRecordViewer::activateWindow() { raiseWindow(this); }
 
-void SampleRecordViewer::closeWindow(bool) { closeWindowNow(this); }
+void SampleRecordViewer::closeWindow(bool)
+{
+    // The item or the project goes: the run goes with the window without a question here
+    // (New, Open and the program's end ask before, mayStopRun).
+    QPointer<SampleRecordViewer> self(this);
+    closingByProject_ = true;
+    closeWindowNow(this);
+    if (self)
+        closingByProject_ = false;
+}
+
+bool SampleRecordViewer::runLostByClose(bool quitting) const
+{
+    if (signalextraction && !signalextraction->cancelRequested())
+        return true;
+    return signalcutting && !signalcutting->cancelRequested() && (quitting || !signalcutting->savesignal);
+}
+
+bool SampleRecordViewer::mayStopRun(bool quitting)
+{
+    if (!runLostByClose(quitting))
+        return true;
+    // As the toolbox asks when it is closed under a run: the window's close dropped the
+    // run without a word, its result lost.
+    QString text;
+    if (signalextraction && !signalextraction->cancelRequested())
+        text = trv("A signal extraction is still going on: closing stops it, and its results are lost.");
+    else if (signalcutting->savesignal)
+        text = trv("A signal cutting is still going on: closing stops it before its next file; the files written "
+                   "stay.");
+    else
+        text = trv("A signal cutting is still going on: closing stops it, and its results are lost.");
+    text += QStringLiteral("\n\n") + trv("Yes stops the run and closes the window; No keeps it open.");
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    QMessageBox box(QMessageBox::Question, trv("Close"), text, QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("closeRunQuestion"));
+    box.setDefaultButton(QMessageBox::No);
+    QPointer<SampleRecordViewer> self(this);
+    const int answer = box.exec();
+    if (!self || answer != QMessageBox::Yes)
+        return false;
+    // Stopped as Cancel stops it: the run ends within moments and reports nothing but
+    // its end, and the program waits for that when it quits.
+    if (signalextraction)
+        signalextraction->cancel();
+    if (signalcutting && (quitting || !signalcutting->savesignal))
+        signalcutting->cancel();
+    statusbar->showMessage(trv("Cancelling the signal extraction ..."));
+    return true;
+}
+
+void SampleRecordViewer::closeEvent(QCloseEvent *event)
+{
+    if (!closingByProject_ && !mayStopRun()) {
+        event->ignore();
+        return;
+    }
+    SampleRecordPanel::closeEvent(event);
+}
 
 } // namespace velmora

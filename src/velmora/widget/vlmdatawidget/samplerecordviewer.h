@@ -101,6 +101,13 @@ public:
     void transtomanual();
     void manualcallback(bool flag, const QStringList &written, const QString &msg);
     bool manualReceived() const;
+    // Whether closing the window (quitting: ending the program) would lose a run still
+    // going: an extraction, a "manual" cut, and when quitting a cut into files too (a
+    // window's close leaves that one to go on).
+    bool runLostByClose(bool quitting = false) const;
+    // Asks first while such a run goes on ("closeRunQuestion"): No keeps the window and
+    // its run, false; Yes stops the run (nothing of it comes back), true.
+    bool mayStopRun(bool quitting = false);
 
 signals:
     // (result name, workbook, project folder of the item shown), on the GUI thread.
@@ -113,8 +120,12 @@ protected:
     void retranslate() override;
     void connectNotify(const QMetaMethod &signal) override;
     void disconnectNotify(const QMetaMethod &signal) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Set while the project closes the window (its item or the project goes): the caller
+    // asked already where a run would be lost.
+    bool closingByProject_ = false;
     // Enables "daravevevidazod " exactly while something receives manualSignal.
     void followManualReceiver();
     void showCancelButton();
