@@ -129,6 +129,9 @@ std::vector<plot::Artist *> VlmEvent::drawAll(const Record &given)
     const List colors = recordkit::colors(parm, QStringLiteral("colors"), n);
     const std::vector<double> offsets = numbers(parm, QStringLiteral("lineoffsets"), n);
     const std::vector<double> lengths = numbers(parm, QStringLiteral("linelengths"), n);
+    // Kept: a negative length is refused in words, where the description takes any
+    // number. It draws the lines of its magnitude, and eventplot then frames the rows
+    // from the wrong side (offset - length and offset + length swap), cutting them off.
     for (double l : lengths)
         if (l < 0 || l > 1e12) throw ValueError(QStringLiteral("'linelengths' must be numbers of 0 or more"));
     std::vector<plot::EventCollection *> rows =
