@@ -5,6 +5,7 @@
 #include "plot/axes.h"
 #include "plot/collections.h"
 #include "plot/figure.h"
+#include "plot/image.h"
 #include "plot/lines.h"
 #include "plot/patches.h"
 #include "plot/rcparams.h"
@@ -913,12 +914,22 @@ bool Legend::contains(const MouseEventInfo &e)
 // ---------------------------------------------------------------------------
 // Axes and figure entry points
 
+// Whether a child can stand in a legend: matplotlib's handlers take lines, patches and
+// the line, path and polygon collections; a colour mesh (QuadMesh) has none, so a
+// labelled colour mesh or heat map is never an entry (it was one, a swatch of no
+// colour of the mesh's own).
+static bool hasLegendHandler(const Artist *a)
+{
+    return dynamic_cast<const Line2D *>(a) || dynamic_cast<const Patch *>(a)
+           || (dynamic_cast<const Collection *>(a) && !dynamic_cast<const QuadMesh *>(a));
+}
+
 void Axes::get_legend_handles_labels(std::vector<Artist *> &handles, QStringList &labels) const
 {
     handles.clear();
     labels.clear();
     for (const auto &c : children_) {
-        if (!(dynamic_cast<Line2D *>(c.get()) || dynamic_cast<Patch *>(c.get()) || dynamic_cast<Collection *>(c.get())))
+        if (!hasLegendHandler(c.get()))
             continue;
         const QString l = c->get_label();
         if (l.isEmpty() || l.startsWith(QLatin1Char('_')))
@@ -936,7 +947,7 @@ static std::vector<LegendHandle> collectHandles(const std::vector<std::unique_pt
 {
     std::vector<LegendHandle> out;
     for (const auto &c : children) {
-        if (!(dynamic_cast<Line2D *>(c.get()) || dynamic_cast<Patch *>(c.get()) || dynamic_cast<Collection *>(c.get())))
+        if (!hasLegendHandler(c.get()))
             continue;
         const QString l = c->get_label();
         if (l.isEmpty() || l.startsWith(QLatin1Char('_')))

@@ -224,6 +224,28 @@ TEST(LegendLayout, LocationCodesBestAndAnchors)
     EXPECT_EQ(lg->get_texts()[0]->get_text(), "two");
 }
 
+// A labelled colour mesh has no legend handler in matplotlib 3.6, so it is no entry:
+// get_legend_handles_labels() of a mesh, a band and a line gives ['band', 'line'].
+TEST(LegendLayout, AColourMeshIsNoEntry)
+{
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    ax->pcolormesh({0, 1, 2}, {0, 1}, Grid2D(std::vector<std::vector<double>>{{0, 1, 2}, {3, 4, 5}}), {{"label", "qm1"}});
+    ax->fill_between({0, 1}, Value(List{0.0, 1.0}), 0.0, {{"label", "band"}});
+    ax->plot({0, 1}, {1, 0}, {}, {{"label", "line"}});
+    std::vector<Artist *> handles;
+    QStringList labels;
+    ax->get_legend_handles_labels(handles, labels);
+    EXPECT_EQ(labels, (QStringList{"band", "line"}));
+    ax->legend_entries(labels);
+    EXPECT_EQ(labels, (QStringList{"band", "line"}));
+    Legend *lg = ax->legend();
+    ASSERT_TRUE(lg);
+    QStringList shown;
+    for (Text *t : lg->get_texts()) shown << t->get_text();
+    EXPECT_EQ(shown, (QStringList{"band", "line"}));
+}
+
 TEST(LegendLayout, EntriesAreMadeAgainInPlaceKeepingTheSettings)
 {
     Figure fig;
