@@ -1,6 +1,6 @@
-// bench_toolbox_confirm [samples] [marks]: "Confirm" of points marked by hand on one
+// bench_toolbox_confirm [samples] [marks] [span]: "Confirm" of points marked by hand on one
 // unextracted signal spanning a whole trace (default 2 x 10^7 samples of float64, 4 marks
-// spread over the signal), pressed as the user does, with the longest time the window's
+// spread over the signal, or over the fraction span of it from its start), pressed as the user does, with the longest time the window's
 // thread went without handling its events (a 10 ms timer's largest gap) beside the whole
 // time until the table is shown (the wait of the replot that follows is in the former). A
 // fingerprint of the confirmed table shows that a change for speed leaves the numbers as
@@ -34,6 +34,7 @@ int main(int argc, char **argv)
     const QStringList args = QApplication::arguments().mid(1);
     const qint64 samples = args.size() > 0 ? args[0].toLongLong() : 20'000'000;
     const int marks = args.size() > 1 ? std::max(2, args[1].toInt()) : 4;
+    const double span = args.size() > 2 ? std::clamp(args[2].toDouble(), 0.0, 1.0) : 1.0;
     DaraveveVidaZod w(nullptr, Record{{"rootitem", "Folder1"}});
     w.setDialogs(std::make_unique<QuietDialogs>());
     w.initdata(bench::wholeSignalRecord(samples));
@@ -44,9 +45,9 @@ int main(int argc, char **argv)
             w.signalmodel->currentsignal().setSignal(std::nullopt);
             w.updateplot();
         }
-        const int count = w.scatteritem->dataCount();
+        const qint64 count = qint64(double(w.scatteritem->dataCount()) * span);
         for (int k = 0; k < marks; ++k)
-            w.pointdbclicked(int(150 + (qint64(count) - 300) * k / (marks - 1)));
+            w.pointdbclicked(int(150 + (count - 300) * k / (marks - 1)));
         QApplication::processEvents();
         QElapsedTimer clock, gap;
         qint64 longest = 0;
@@ -75,9 +76,9 @@ int main(int argc, char **argv)
             for (const char *name : {"Baseline", "Baseline_std", "Current", "std", "Charge", "Time"})
                 for (qint64 r = 0; r < table->rows(); ++r)
                     sum += table->iat(r, table->columnPosition(frame::Scalar(QString::fromLatin1(name)))).toDouble() * double(r + 1);
-        std::printf("Confirm of %d marks over %lld samples: %6lld ms until the table is shown, the window's thread held at "
+        std::printf("Confirm of %d marks over %g of %lld samples: %6lld ms until the table is shown, the window's thread held at "
                     "most %6lld ms; %lld rows, fingerprint %.12g\n",
-                    marks, static_cast<long long>(samples), static_cast<long long>(whole), static_cast<long long>(longest),
+                    marks, span, static_cast<long long>(samples), static_cast<long long>(whole), static_cast<long long>(longest),
                     static_cast<long long>(table ? table->rows() : 0), sum);
     }
     return 0;

@@ -448,6 +448,50 @@ TEST(ToolboxEditing, ConfirmedPointsGiveTheTableTheFitAndTheLines)
     EXPECT_TRUE(w.undoStack.canUndo());
 }
 
+// A signal of many blocks of rows: its points and fit curve pair each sample and fit value
+// with its own time, and the undo of a confirmation puts back the rows it wrote, the rest
+// of the window as it was.
+TEST(ToolboxEditing, ALongSignalIsDrawnSampleBySampleAndItsConfirmationUndoes)
+{
+    Toolbox t;
+    DaraveveVidaZod &w = *t.w;
+    const std::vector<float> samples = test::plantedSamples(200001, 5000);
+    w.initdata(test::traceRecord(samples, 100000, {{300, 199700}}));
+    const nanoporestore::Window win = w.signalmodel->currentWindow();
+    ASSERT_GT(win.stop - win.start, 3 * 65536);
+    const NdArray raw = w.signalmodel->currentrawdata();
+    const auto expectPairs = [&](const QCPGraph *g, const std::vector<double> &values) {
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(qint64(g->dataCount()), win.stop - win.start);
+        ASSERT_EQ(values.size(), size_t(win.stop - win.start));
+        for (int i = 0; i < g->dataCount(); ++i) {
+            const auto p = g->data()->at(i);
+            ASSERT_EQ(p->key, w.signalmodel->timeAt(win.start + i)) << i;
+            ASSERT_EQ(p->value, values[size_t(i)]) << i;
+        }
+    };
+    expectPairs(w.scatteritem, raw.toDoubleVector());
+    const std::vector<double> fitBefore = w.signalmodel->currentfitdata().toDoubleVector();
+    w.pbt_editermode->click();
+    w.pointdbclicked(70000);
+    w.pointdbclicked(140000);
+    w.generatesteps();
+    ASSERT_TRUE(w.signalmodel->currentTable());
+    const std::vector<double> fitAfter = w.signalmodel->currentfitdata().toDoubleVector();
+    EXPECT_NE(fitAfter, fitBefore);
+    expectPairs(w.scatteritem, raw.toDoubleVector());
+    expectPairs(w.fitplotitem, fitAfter);
+    const double level = test::cellOf(*w.signalmodel->currentTable(), 0, "Current");
+    for (size_t i = 0; i < fitAfter.size(); ++i)
+        ASSERT_EQ(fitAfter[i], i >= 70000 && i <= 140000 ? level : fitBefore[i]) << i;
+    w.undoStack.undo();
+    EXPECT_FALSE(w.signalmodel->currentTable());
+    EXPECT_EQ(w.signalmodel->currentfitdata().toDoubleVector(), fitBefore);
+    w.undoStack.redo();
+    EXPECT_EQ(w.signalmodel->currentfitdata().toDoubleVector(), fitAfter);
+    expectPairs(w.fitplotitem, fitAfter);
+}
+
 TEST(ToolboxEditing, DraggingAStepLineRewritesTableAndFitAndUndoes)
 {
     Edited t;

@@ -257,11 +257,16 @@ void ToolboxPlot::showTrace(std::shared_ptr<trace::MinMaxPyramid> pyramid, doubl
 QCPGraph *ToolboxPlot::addPoints(const std::vector<double> &x, const std::vector<double> &y, const QColor &color,
                                  double size)
 {
+    return addPoints(graphData(x, y), color, size);
+}
+
+QCPGraph *ToolboxPlot::addPoints(QVector<QCPGraphData> data, const QColor &color, double size)
+{
     QCPGraph *g = addGraph();
     g->setLineStyle(QCPGraph::lsNone);
     g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, QPen(color), QBrush(color), size));
     g->setAdaptiveSampling(true);
-    g->data()->set(graphData(x, y), true);
+    g->data()->set(data, true);
     pointGroups_.push_back(g);
     if (!points_)
         points_ = g;
@@ -330,13 +335,18 @@ int ToolboxPlot::markedCount() const { return marked_ ? marked_->dataCount() : 0
 
 QCPGraph *ToolboxPlot::addCurve(const std::vector<double> &x, const std::vector<double> &y, const QPen &pen)
 {
+    return addCurve(graphData(x, y), pen);
+}
+
+QCPGraph *ToolboxPlot::addCurve(QVector<QCPGraphData> data, const QPen &pen)
+{
     // Thinned to the screen with NaN samples taken for gaps: the library's own sampling
     // took a pixel column whose first sample was NaN for a gap whole, so a spike beside a
     // NaN sample vanished from the curve.
     QCPGraph *g = GapSampledGraph::add(this);
     g->setPen(pen);
     g->setAdaptiveSampling(true);
-    g->data()->set(graphData(x, y), true);
+    g->data()->set(data, true);
     curves_.push_back(g);
     replot(rpQueuedReplot);
     return g;

@@ -87,6 +87,8 @@ public:
     // One group of points (symbol "o", the colour as outline and fill). The first group
     // is the one that pickable points and marks refer to (indexes into its samples).
     QCPGraph *addPoints(const std::vector<double> &x, const std::vector<double> &y, const QColor &color, double size);
+    // The same with the points paired already, sorted by key (no copy of them is made).
+    QCPGraph *addPoints(QVector<QCPGraphData> data, const QColor &color, double size);
     QCPGraph *points() const { return points_; }
     const std::vector<QCPGraph *> &pointGroups() const { return pointGroups_; }
     // Highlight under the pointer and double-clicks on the first group.
@@ -103,6 +105,7 @@ public:
 
     // ---- curves ---------------------------------------------------------------------
     QCPGraph *addCurve(const std::vector<double> &x, const std::vector<double> &y, const QPen &pen);
+    QCPGraph *addCurve(QVector<QCPGraphData> data, const QPen &pen);
     static void setCurveData(QCPGraph *curve, const std::vector<double> &x, const std::vector<double> &y);
     // A curve of the whole record at rate fs, drawn from its pyramid.
     QCPGraph *addPyramidCurve(std::shared_ptr<trace::MinMaxPyramid> pyramid, double fs, const QPen &pen);

@@ -180,6 +180,37 @@ void DaraveveVidaZod::clearplot()
     unplacedLines.clear();
 }
 
+namespace {
+
+// The values read by read(a, b) for the samples [start, stop) of the trace, each paired
+// with its time, read a block at a time: the window's times and values were copied out
+// whole first and then paired, which for a signal of 2 x 10^7 samples made 480 MB of
+// vectors (and their page faults) beside the 320 MB of its points. The pairs are the
+// same: as many as the shorter of the times and the values gives.
+template <class Read>
+QVector<QCPGraphData> pairedWithTime(const nanoporestore::SignalModel &m, qint64 start, qint64 stop, Read read)
+{
+    QVector<QCPGraphData> data;
+    if (stop <= start)
+        return data;
+    data.reserve(qsizetype(stop - start));
+    constexpr qint64 block = qint64(1) << 16;
+    for (qint64 a = start; a < stop; a += block) {
+        const qint64 b = std::min(stop, a + block);
+        const std::vector<double> t = m.rawtime(a, b);
+        const std::vector<double> v = read(a, b);
+        const std::size_t n = std::min(t.size(), v.size());
+        for (std::size_t i = 0; i < n; ++i)
+            data.append(QCPGraphData(t[i], v[i]));
+        // Past the end of the times or of the values there are no pairs.
+        if (qint64(n) < b - a)
+            break;
+    }
+    return data;
+}
+
+} // namespace
+
 void DaraveveVidaZod::updateplot()
 {
     const nanoporestore::SignalModel &m = model();
@@ -191,14 +222,22 @@ void DaraveveVidaZod::updateplot()
     if (!hasCurrentSignal())
         return;
     const nanoporestore::Window w = m.currentWindow();
-    const std::vector<double> t = m.rawtime(w.start, w.stop);
-    const std::vector<double> y = m.rawdata()->slice(w.start, w.stop).toDoubleVector();
     const QString &mode = m.fitmode();
+    // The window's times and samples, paired a block at a time.
+    const auto samples = [&m](qint64 a, qint64 b) { return m.rawdata()->slice(a, b).toDoubleVector(); };
+    const auto fitValues = [&m](std::size_t column) {
+        return [&m, column](qint64 a, qint64 b) { return m.fitColumn(a, b, column); };
+    };
+    // The first and last time of the window, as the times read whole held them.
+    const qint64 timeStart = std::clamp<qint64>(w.start, 0, m.rawtimeSize());
+    const qint64 timeStop = std::clamp<qint64>(w.stop, timeStart, m.rawtimeSize());
 
     // The fit trace's columns are read for the window alone: a compact one of two columns
     // is never made whole for it.
     const std::size_t fitColumns = m.fitColumnCount();
     if (mode == u"multistepKmeans" && fitColumns == 2) {
+        const std::vector<double> t = m.rawtime(w.start, w.stop);
+        const std::vector<double> y = samples(w.start, w.stop);
         // One colour per cluster label, in ascending order of the labels.
         const std::vector<double> labels = m.fitColumn(w.start, w.stop, 1);
         std::map<double, std::pair<std::vector<double>, std::vector<double>>> groups;
@@ -213,12 +252,13 @@ void DaraveveVidaZod::updateplot()
             pw->addPoints(g.first, g.second, tableauColors()[i++ % tableauColors().size()], 2);
         scatteritem = pw->points();
     } else {
-        scatteritem = pw->addPoints(t, y, kPointColor, 2);
+        scatteritem = pw->addPoints(pairedWithTime(m, w.start, w.stop, samples), kPointColor, 2);
     }
     pw->autorange();
-    if (!t.empty()) {
-        pw->setXLimits(t.front(), t.back());
-        pw->setXRange(t.front(), t.back());
+    if (timeStart < timeStop) {
+        const double first = m.timeAt(timeStart), last = m.timeAt(timeStop - 1);
+        pw->setXLimits(first, last);
+        pw->setXRange(first, last);
     }
     pw->setAxisLabels(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Current"), m.unit, DaraveveVidaZodUi::translate("DaraveveVidaZod", "Time"), QStringLiteral("s"));
 
@@ -234,10 +274,10 @@ void DaraveveVidaZod::updateplot()
     static const QStringList curveModes{"singleStepOriginal", "singleStepReduced", "multistepsvlm", "manual",
                                         "faradayStep",        "extremejump",       "IDMS"};
     if (curveModes.contains(mode) && fitColumns) {
-        fitplotitem = pw->addCurve(t, m.fitColumn(w.start, w.stop, 0), fitPen);
+        fitplotitem = pw->addCurve(pairedWithTime(m, w.start, w.stop, fitValues(0)), fitPen);
     } else if (mode == u"singleStepAdept2" && fitColumns) {
-        fitplotitem = pw->addCurve(t, m.fitColumn(w.start, w.stop, 0), fitPen);
-        pw->addCurve(t, m.fitColumn(w.start, w.stop, fitColumns == 2 ? 1 : 0), secondPen);
+        fitplotitem = pw->addCurve(pairedWithTime(m, w.start, w.stop, fitValues(0)), fitPen);
+        pw->addCurve(pairedWithTime(m, w.start, w.stop, fitValues(fitColumns == 2 ? 1 : 0)), secondPen);
     }
     statusbar->showMessage(DaraveveVidaZodUi::translate("DaraveveVidaZod", "Signal%1,extracted!").arg(*m.currentindex()));
     if (editermode() && !notEditable(mode))
