@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 namespace velmora {
 namespace {
@@ -584,6 +585,66 @@ TEST(CutSignal, TheEventsAreWrittenToTheChosenFolderAndTheBoxSaysWhat)
     parm.insert("stepThrehold", 100.0);
     parm.insert("is_up", true);
     cutLogging("Rising events are not cut", "Rising events are not cut: only falling events are cut out of a trace.");
+}
+
+// A sample that is no number is spread by the cutting's pre-processing over its
+// neighbourhood and the events about it are not cut: the cut said "Success" alone (the
+// hand-over to the toolbox nothing) over a list that missed them. The outcome says
+// where such samples lie, at their time in the trace, as the extraction does.
+TEST(CutSignal, SamplesThatAreNoNumbersAreSaidInTheOutcome)
+{
+    struct Case {
+        const char *name;
+        float value;
+        qint64 at;   // -1: a clean trace
+        bool inCursor;
+        QString note;
+    };
+    const Case cases[] = {
+        {"clean", 0, -1, false, {}},
+        {"NaN in the baseline", std::nanf(""), 4000, false,
+         "The trace holds 1 sample(s) that are not finite (NaN or infinite), at sample 4000 (40 ms)."},
+        {"infinity in an event", INFINITY, 7100, false,
+         "The trace holds 1 sample(s) that are not finite (NaN or infinite), at sample 7100 (71 ms)."},
+        // Counted from the first cursor, timed in the trace.
+        {"minus infinity in the cursor range", -INFINITY, 60000, true,
+         "The trace holds 1 sample(s) that are not finite (NaN or infinite), at sample 10000 (600 ms)."},
+    };
+    for (const Case &c : cases) {
+        for (const char *road : {"cutsignal", "manual"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + road);
+            std::vector<float> trace = test::plantedTrace(200000, 5000);
+            if (c.at >= 0)
+                trace[size_t(c.at)] = c.value;
+            test::Viewer viewer(test::samData({{"Sweep1", {test::channel("Ch1", trace, kFs)}}}));
+            test::TempDir dir;
+            viewer->chooseCutFolder = [&] { return dir.file("events"); };
+            int handedOver = 0;
+            QObject::connect(viewer.w, &SampleRecordViewer::manualSignal, viewer.w,
+                             [&](const Record &, const Record &) { ++handedOver; });
+            viewer->cv1->setPos(0.5);
+            viewer->cv2->setPos(1.5);
+            test::answerParamDialog([&](ParamInput &d) {
+                test::chooseModel(d, road);
+                d.doubleSpinBox_baseline->setValue(120);
+                d.doubleSpinBox_Threhold->setValue(100);
+                d.doubleSpinBox_fluctuation->setValue(5);
+                (c.inCursor ? d.radioButton_incursor : d.radioButton_fulltrace)->setChecked(true);
+            });
+            viewer->openParmDialog();
+            ASSERT_TRUE(test::waitFor([&] { return !viewer->signalcutting; }));
+            settle();
+            const QStringList notices = test::takeNotices();
+            if (std::string_view(road) == "cutsignal") {
+                EXPECT_EQ(notices, QStringList{"Notice: Success" + (c.note.isEmpty() ? QString() : "\n" + c.note)});
+                EXPECT_EQ(viewer->statusbar->currentMessage(), "Signal Cutting finished!..Idle...");
+            } else {
+                EXPECT_EQ(handedOver, 1);
+                EXPECT_EQ(notices, c.note.isEmpty() ? QStringList{} : QStringList{"Notice: " + c.note});
+                EXPECT_EQ(viewer->statusbar->currentMessage(), "Start manual analysis!..Idle...");
+            }
+        }
+    }
 }
 
 // A recording whose rate is not a whole number of hertz (an ABF file sampled every

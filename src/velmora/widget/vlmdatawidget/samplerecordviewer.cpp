@@ -532,6 +532,10 @@ void SampleRecordViewer::manualcallback(bool flag, const QStringList &, const QS
                   {"fs", Value(cutter->parm.value("fs", model->fs()).toDouble())}};
     emit manualSignal(signal, info.toLocator());
     statusbar->showMessage(trv("Start manual analysis!..Idle..."));
+    // The events about samples that are no numbers are not cut: the hand-over went on
+    // without a word over a list that missed them.
+    if (!cutter->nonFiniteNote.isEmpty())
+        showNotice(trv("Notice"), cutter->nonFiniteNote);
 }
 
 void SampleRecordViewer::setItemPath(const ItemPath &path)

@@ -364,6 +364,14 @@ void WorkerCutsignal::run()
         // A cut that gave nothing says why (no falling event, rising events) instead
         // of "Success", which read as if events had been written.
         message = r.message.isEmpty() ? QCoreApplication::translate("SampleRecordViewer", "Success") : r.message;
+        // A sample that is no number is spread by the pre-processing over its
+        // neighbourhood, and the events about it are not cut: the box said "Success"
+        // alone over files that missed them. Said as the extraction says it.
+        if (const stepreply::TraceScan scan = stepreply::scanTrace(parm.at("data").toArray()); scan.nonFinite > 0) {
+            nonFiniteNote = stepreply::nonFiniteSamplesText(scan, fs, parm.at("initialTime").toDouble());
+            message += u'\n' + nonFiniteNote;
+            qCInfo(logger).noquote() << "cutsignal:" << nonFiniteNote;
+        }
         // What the cut gave goes to the log (the window's Log page).
         if (!r.message.isEmpty())
             qCInfo(logger).noquote() << "cutsignal:" << r.message;

@@ -98,6 +98,9 @@ public:
     // Without files: [first sample, last sample] of each cut event; the samples stay
     // under parm["data"]. Written before _triger, read after it.
     std::vector<std::pair<qint64, qint64>> signalindex;
+    // Where the cut samples hold values that are no numbers (they keep the events about
+    // them from being cut); empty for a trace of finite samples. Written before _triger.
+    QString nonFiniteNote;
 
 signals:
     void _triger(bool ok, const QStringList &written, const QString &message);
