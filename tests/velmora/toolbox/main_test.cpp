@@ -5,11 +5,20 @@
 #include "../extraction/extractionfixture.h"
 #include "../extraction/mainroad.h"
 #include "toolboxfixture.h"
+#include "../signalwindow/signalwin.h"
 
 #include "velmora/widget/daravevevidazod/nptbdialog/toolwindows.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
+#include "velmora/widget/vlmdatawidget/signaltransfer.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
@@ -283,6 +292,101 @@ TEST(ToolboxFromTheMainWindow, AResultWhoseFolderWasDeletedAndMadeAgainIsSaidWhe
                                       "of the folder Folder1.")
                             : QString("The folder Folder2 is gone: the result run_101010 was stored in the Table group of "
                                       "the folder Folder1."));
+    }
+}
+
+// A scientist's sitting through the toolbox: the trace conditioned in its window (scaled
+// by an expression), its cursor range handed to a toolbox, its events analysed there and
+// the result table handed to the project; the toolbox's work saved as a model file, the
+// toolbox closed, the file loaded into an empty toolbox from the menu and its table handed
+// again; the project saved and opened again. Each table holds the events of the
+// conditioned trace, the same in every hand-off and after the reopening.
+TEST(ToolboxFromTheMainWindow, AConditionedTraceAnalysedSavedAndReloadedHandsTheSameTableBack)
+{
+    test::Window w;
+    test::TempDir dir;
+    int events = 0;
+    const test::OpenedRecording rec = test::openRecording(w, dir, test::plantedTrace(200000, 5000, &events));
+    ASSERT_NE(rec.window, nullptr);
+    SampleRecordViewer *v = rec.window;
+    test::whenModal([](QDialog *d) {
+        auto *eval = static_cast<DataEvalDia *>(d);
+        eval->lineEdit_expr->setText("Current * 2");
+        eval->radioButton_fulltrace->setChecked(true);
+        QTest::mouseClick(eval->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    v->actioncontainer["actioneval"]->trigger();
+    v->signaltransfer->waitForRun();
+    v->cv1->setPos(0.0);
+    v->cv2->setPos(200000 / v->model->fs());
+    v->actioncontainer["actiontomanul"]->trigger();
+    ASSERT_EQ(w->nptbContain.size(), 1);
+    DaraveveVidaZod *first = toolboxAt(w, 0);
+    ASSERT_NE(first, nullptr);
+    auto recorded = std::make_unique<test::RecordingDialogs>();
+    test::RecordingDialogs *dialogs = recorded.get();
+    first->setDialogs(std::move(recorded));
+    test::answerParamDialog([](ParamInput &d) {
+        test::chooseModel(d, "singleStepOriginal");
+        d.doubleSpinBox_baseline->setValue(240);
+        d.doubleSpinBox_Threhold->setValue(200);
+        d.doubleSpinBox_fluctuation->setValue(10);
+    });
+    first->actioncontainer["actionSigExtraction"]->trigger();
+    ASSERT_TRUE(test::waitForBatch(*first));
+    auto handOff = [&](DaraveveVidaZod &toolbox) {
+        const QStringList before = test::items(*w, "Folder1", "Table");
+        test::answerDialog<nptbdialog::ExportTableDialog>(nullptr);
+        toolbox.actioncontainer["actionResult"]->trigger();
+        QStringList added = test::items(*w, "Folder1", "Table");
+        for (const QString &name : before)
+            added.removeOne(name);
+        EXPECT_EQ(added.size(), 1);
+        return added.value(0);
+    };
+    const QString analysed = handOff(*first);
+    ASSERT_FALSE(analysed.isEmpty());
+    dialogs->files.push_back(dir.file("events.vlmmd"));
+    first->actioncontainer["actionsavemodel"]->trigger();
+    EXPECT_TRUE(dialogs->showed("Model save finished!"));
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(w->nptbContain.size(), 0);
+
+    w->openmanualsignalanalysiswidgetV2();
+    ASSERT_EQ(w->nptbContain.size(), 1);
+    DaraveveVidaZod *second = toolboxAt(w, 0);
+    auto secondRecorded = std::make_unique<test::RecordingDialogs>();
+    test::RecordingDialogs *secondDialogs = secondRecorded.get();
+    second->setDialogs(std::move(secondRecorded));
+    secondDialogs->files.push_back(dir.file("events.vlmmd"));
+    second->actioncontainer["actionloadmodel"]->trigger();
+    EXPECT_TRUE(secondDialogs->showed("Model Load succeed!"));
+    const QString reloaded = handOff(*second);
+    ASSERT_FALSE(reloaded.isEmpty());
+
+    auto sheet = [](test::Window &win, const QString &name) -> const VlmArray & {
+        return win->vlmmodel->project.at("Folder1").Table.at(name)->at("result");
+    };
+    // One row per planted event of the doubled trace: a 240 pA baseline, 80 pA deep.
+    const VlmArray &result = sheet(w, analysed);
+    ASSERT_EQ(result.rowcount(), events);
+    for (qint64 r = 0; r < result.rowcount(); ++r) {
+        EXPECT_NEAR(test::cell(result, r, "Baseline"), 240.0, 1.0) << r;
+        EXPECT_NEAR(test::cell(result, r, "DeltaI"), 80.0, 1.0) << r;
+    }
+    EXPECT_TRUE(sheet(w, reloaded).data().equals(result.data()));
+    EXPECT_TRUE(sheet(w, reloaded).htinfo().equals(result.htinfo()));
+
+    w.dialogs->files.push_back(dir.file("sitting.vlm"));
+    ASSERT_TRUE(w->saveproject());
+    test::Window again;
+    again->loadproject(dir.file("sitting.vlm"));
+    EXPECT_TRUE(again.dialogs->boxes().empty());
+    for (const QString &name : {analysed, reloaded}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(sheet(again, name).data().equals(result.data()));
+        EXPECT_TRUE(sheet(again, name).htinfo().equals(result.htinfo()));
     }
 }
 
