@@ -421,7 +421,8 @@ TEST(Describe, MeanAndStdOfLongColumnsAsPandasToTheLastBit)
 // Whole tables as pandas 1.5's describe().to_markdown() writes them: a column whose
 // numbers take exponents, aligned on the "e" where there is no point; object values
 // counted by Python's equality (1 and 1.0 one value); a text with a line break over
-// two lines of the table; dates among texts with their first and last date.
+// two lines of the table; dates among texts with their first and last date; a
+// category column counted in category order.
 TEST(Describe, TablesAsPandasToMarkdownWritesThem)
 {
     struct Case { const char *what; frame::DataFrame df; const char *want; };
@@ -447,6 +448,16 @@ TEST(Describe, TablesAsPandasToMarkdownWritesThem)
          "|        | A                   |\n|:-------|:--------------------|\n| count  | 3                   |\n"
          "| unique | 2                   |\n| top    | 1970-01-02 00:00:00 |\n| freq   | 2                   |\n"
          "| first  | 1970-01-02 00:00:00 |\n| last   | 1970-01-03 00:00:00 |"},
+        // A category column's top among equally frequent values is the first category
+        // (a before b), its unused categories not counted.
+        {"categories",
+         frame::DataFrame::fromColumns(
+             {{frame::Scalar("A"), frame::Column::category(frame::Array<std::int32_t>{1, 0, 2, 0, 1, -1},
+                                                          std::make_shared<const frame::Categories>(
+                                                              frame::Categories{{frame::Scalar("a"), frame::Scalar("b"), frame::Scalar("c"), frame::Scalar("d")}}))},
+              {frame::Scalar("B"), frame::ColumnInput(QStringList{"x", "y", "x", "z", "y", "y"})}}),
+         "|        | A   | B   |\n|:-------|:----|:----|\n| count  | 5   | 6   |\n| unique | 3   | 3   |\n"
+         "| top    | a   | y   |\n| freq   | 2   | 3   |"},
         // A date column without a date has no span to tell.
         {"no dates", frame::DataFrame::fromColumns({{frame::Scalar("A"), frame::Column::datetime(frame::Array<std::int64_t>{frame::NaT, frame::NaT})},
                                                     {frame::Scalar("B"), frame::ColumnInput(QStringList{"a", "b"})}}),

@@ -69,6 +69,33 @@ LabelledTable describe(const frame::DataFrame &df)
     for (std::int64_t j = 0; j < df.cols(); ++j) {
         out.columns.push_back(df.columns().at(j));
         const frame::ColumnPtr c = df.columnAt(j);
+        if (c->dtype() == frame::DType::Category) {
+            // A category column is counted per category, as pandas counts it: among
+            // equally frequent values the top is the one first in category order (the
+            // first seen stood for them, so the categories b, a, a, b gave "b" for "a").
+            const frame::CategoricalStorage &cat = c->cat();
+            std::vector<std::int64_t> perCategory(cat.categories->values.size(), 0);
+            std::int64_t count = 0;
+            for (const std::int32_t code : cat.codes)
+                if (code >= 0) {
+                    ++perCategory[size_t(code)];
+                    ++count;
+                }
+            std::int64_t unique = 0, freq = 0;
+            frame::Scalar top;
+            for (size_t k = 0; k < perCategory.size(); ++k) {
+                if (perCategory[k] > 0) ++unique;
+                if (perCategory[k] > freq) {
+                    freq = perCategory[k];
+                    top = cat.categories->values[k];
+                }
+            }
+            out.rows[0].push_back(frame::Scalar(count));
+            out.rows[1].push_back(frame::Scalar(unique));
+            out.rows[2].push_back(unique == 0 ? frame::Scalar::nan() : top);
+            out.rows[3].push_back(unique == 0 ? frame::Scalar::nan() : frame::Scalar(freq));
+            continue;
+        }
         // Values are told apart as pandas' value_counts tells them: by Python's equality
         // (True, 1 and 1.0 are one value, the first seen standing for it). Counted by
         // their texts, True and 1 were two values, so unique, top and freq differed.
