@@ -6,6 +6,7 @@
 #include "plot/largebuffer.h"
 #include "plot/rcparams.h"
 #include "plot/render.h"
+#include "plot/ticker.h"
 
 #include <QPainterPath>
 
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -77,21 +77,6 @@ std::pair<double, double> Grid2D::finite_range() const
 // AxesImage
 
 namespace {
-
-// printf's text of a number, rounded as C (and Python) round it: Qt's own printf
-// rounds a tie such as 7.25 to two digits up, where the C library gives 7.2.
-QString cText(const char *format, int precision, double value)
-{
-    char buf[512];
-    std::snprintf(buf, sizeof buf, format, precision, value);
-    return QString::fromLatin1(buf);
-}
-QString cText(const char *format, double value)
-{
-    char buf[512];
-    std::snprintf(buf, sizeof buf, format, value);
-    return QString::fromLatin1(buf);
-}
 
 // The magnification of a picture embedded in vector output over box (output units):
 // the renderer's (the dpi asked over 72), lowered where the part of the picture on the
@@ -337,7 +322,7 @@ QString AxesImage::format_cursor_data(double x, double y)
         // A colour: each channel with three significant digits.
         QStringList parts;
         for (int ch = 0; ch < A_.channels; ++ch)
-            parts << cText("%.3g", A_.at(r, c, ch));
+            parts << python_percent(QStringLiteral("%.3g"), A_.at(r, c, ch));
         return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
     }
     const double value = A_(r, c);
@@ -372,7 +357,7 @@ QString AxesImage::format_cursor_data(double x, double y)
             digits = std::max(0, before - int(std::floor(std::log10(delta))));
         }
     }
-    return QLatin1Char('[') + cText("%#.*g", digits, value) + QLatin1Char(']');
+    return QLatin1Char('[') + python_percent(QStringLiteral("%#.%1g").arg(digits), value) + QLatin1Char(']');
 }
 
 namespace {

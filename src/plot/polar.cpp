@@ -11,20 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace velmora::plot {
 
 namespace {
-
-// printf's text of a number, rounded as C (and Python) round it: Qt's own printf
-// rounds a tie such as 7.25 to two digits up, where the C library gives 7.2.
-QString cText(const char *format, int precision, double value)
-{
-    char buf[512];
-    std::snprintf(buf, sizeof buf, format, precision, value);
-    return QString::fromLatin1(buf);
-}
 
 constexpr double kRadToDeg = 180.0 / M_PI;
 constexpr double kDegToRad = M_PI / 180.0;
@@ -184,7 +174,7 @@ QString PolarAxes::format_coord(double theta, double r) const
     // digits for the radius, as matplotlib's format_data_short counts them.
     auto fixed = [](double value, double delta) {
         const int prec = delta > 0 && std::isfinite(delta) ? std::max(0, -int(std::floor(std::log10(delta)))) : 0;
-        return cText("%.*f", prec, value);
+        return python_percent(QStringLiteral("%.%1f").arg(prec), value);
     };
     auto significant = [](double value, double delta) {
         if (!(delta > 0)) delta = std::abs(std::nextafter(std::abs(value), INFINITY) - std::abs(value));
@@ -193,7 +183,7 @@ QString PolarAxes::format_coord(double theta, double r) const
             const int before = value != 0 ? int(std::floor(std::log10(std::abs(value)))) + 1 : 1;
             prec = std::max(0, before - int(std::floor(std::log10(delta))));
         }
-        return cText("%#.*g", prec, value);
+        return python_percent(QStringLiteral("%#.%1g").arg(prec), value);
     };
     const double half = theta / M_PI, dhalf = dt / M_PI;
     return QStringLiteral("\u03b8=%1\u03c0 (%2\u00b0), r=%3")

@@ -2578,4 +2578,9 @@ std::optional<QString> printf_literal(const QString &fmt)
     return out;
 }
 
+QString python_percent(const QString &pattern, double value)
+{
+    return percentFormat(pattern, value);
+}
+
 } // namespace velmora::plot

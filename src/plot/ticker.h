@@ -547,4 +547,9 @@ std::unique_ptr<Formatter> make_formatter(const QString &name, const Record &par
 void register_locator(const QString &name, LocatorFactory factory);
 void register_formatter(const QString &name, FormatterFactory factory);
 
+// A number written by a printf pattern ("%#.3g", "%.2f") as Python's % operator writes
+// it, which the readouts of the pointer follow: the C library's %#g writes 99.95 to
+// two digits as "1.e+02", Python "1.0e+02". Minus signs stay ASCII.
+QString python_percent(const QString &pattern, double value);
+
 } // namespace velmora::plot

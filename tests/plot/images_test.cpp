@@ -1367,6 +1367,11 @@ TEST(Image, TheValueUnderThePointerReadsAsInMatplotlib)
     EXPECT_EQ(im->format_cursor_data(19, 4.5), QStringLiteral("[7.2]"));
     EXPECT_EQ(im->format_cursor_data(15, 2.5), QStringLiteral("[]"));
     EXPECT_EQ(im->format_cursor_data(21, 2.5), QString());
+    // Rounded into the next power of ten, the value keeps its digits as Python's %#g
+    // writes them, where the C library's drops one ("1.e+02").
+    AxesImage *carry = fig.add_subplot(2, 1, 1)->imshow(Grid2D{{0, 99.95, 1000}});
+    fig.render_image();
+    EXPECT_EQ(carry->format_cursor_data(1, 0), QStringLiteral("[1.0e+02]"));
     // A colour, channel by channel.
     Grid2D rgb(2, 2, std::vector<double>(12, 0.0), 3);
     for (int ch = 0; ch < 3; ++ch) {

@@ -454,6 +454,7 @@ TEST(PolarAxes, ThePointersPlaceReadsAsAngleAndRadius)
         {"E", 1, 0, 10, -1.0, 7.777, u"\u03b8=1.682\u03c0 (302.7\u00b0), r=7.78"},   // a negative angle
         {"E", 1, 0, 1000, 3.14159, 123.456, u"\u03b8=1.00\u03c0 (180\u00b0), r=123."},
         {"W", 1, 2, 3, 5.5, 2.5, u"\u03b8=1.751\u03c0 (315.1\u00b0), r=2.500"},
+        {"E", 1, 0, 1000, 0.5, 99.95, u"\u03b8=0.16\u03c0 (29\u00b0), r=1.0e+02"},   // rounded into the next power of ten
     };
     for (const Case &c : cases) {
         Figure fig;

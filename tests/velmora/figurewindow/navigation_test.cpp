@@ -432,6 +432,8 @@ TEST(FigureNavigation, OverAnImageTheReadoutAddsTheValueUnderThePointer)
         const QStringList lines = readout->text().split(u'\n');
         ASSERT_EQ(lines.size(), c.value ? 2 : 1) << readout->text().toStdString();
         EXPECT_TRUE(lines[0].startsWith(QStringLiteral("x="))) << lines[0].toStdString();
-        if (c.value) EXPECT_EQ(lines[1].toStdString(), c.value);
+        if (c.value) {
+            EXPECT_EQ(lines[1].toStdString(), c.value);
+        }
     }
 }
