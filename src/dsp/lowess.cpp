@@ -142,8 +142,10 @@ LowessResult lowessCore(std::span<const double> endog, std::span<const double> e
     if (!(delta >= 0.0))
         throw ValueError("delta must be nonnegative");
     std::vector<std::size_t> idx;
+    // Infinite pairs are left out as NaN ones are, as statsmodels drops every pair that
+    // is not finite: one infinite sample of a trace denoised made most of it infinite.
     for (std::size_t i = 0; i < endog.size(); ++i)
-        if (!std::isnan(endog[i]) && !std::isnan(exog[i]))
+        if (std::isfinite(endog[i]) && std::isfinite(exog[i]))
             idx.push_back(i);
     std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) { return exog[a] < exog[b]; });
     const std::size_t n = idx.size();

@@ -15,8 +15,8 @@ struct LowessResult {
 };
 
 // Fitted values for endog (dependent) against exog (independent), one per input
-// sample in input order (statsmodels' return_sorted=False). Pairs with a NaN are
-// left out of the fits and get NaN. ValueError when the lengths differ or frac is
+// sample in input order (statsmodels' return_sorted=False). Pairs with a NaN or an
+// infinity are left out of the fits and get NaN. ValueError when the lengths differ or frac is
 // not positive.
 std::vector<double> lowess(std::span<const double> endog, std::span<const double> exog,
                            double frac = 2.0 / 3.0, int it = 3, double delta = 0.0);

@@ -55,6 +55,57 @@ TEST(Lowess, DegenerateInputs)
     EXPECT_TRUE(lowess(std::vector<double>{}, std::vector<double>{}).empty());
 }
 
+// A pair that is not finite is left out of every fit and answered with NaN, as
+// statsmodels drops it: an infinite sample spread into most of the fitted trace.
+TEST(Lowess, PairsThatAreNotFiniteAreLeftOutAsStatsmodelsDropsThem)
+{
+    std::vector<double> x(20), y(20);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = double(i) / 100.0;
+        y[i] = std::sin(x[i] * 30) + x[i];
+    }
+    const double nan = std::nan("");
+    // statsmodels' lowess(y, x, frac=0.5, return_sorted=False) with y[7] left out.
+    const std::vector<double> without7{
+        0.1238544480471035,   0.32058760256366337,   0.509027200596831,   0.6888764475262017, 0.8543949169645846,
+        0.8924155000761509,   0.8559313522537196,    nan,                 0.6306321297716673, 0.4498493273733679,
+        0.22574351582842242,  -0.022819510955243785, -0.27838376524279557, -0.4893040195997309, -0.6442918336830685,
+        -0.7273850191650745,  -0.6934718733161926,   -0.6456971932768691, -0.589997369886151, -0.523412131183637};
+    // ... and with x[12] left out.
+    const std::vector<double> without12{
+        0.10783102195994679, 0.31350807350407417,   0.5102131748777095,   0.6995731646552527, 0.8773423342476778,
+        0.9471133224145305,  0.9359136771770385,    0.8458418697381832,   0.6564732304708443, 0.46164785625631033,
+        0.22684978203744355, -0.013941096815345267, nan,                  -0.43966766506029226, -0.6006023153166301,
+        -0.7000085721260328, -0.6796040701898647,   -0.644854647203471,   -0.6011447599970442, -0.5477889008149176};
+    struct Case {
+        const char *name;
+        bool inX;
+        std::size_t at;
+        double value;
+        const std::vector<double> &want;
+    };
+    const Case cases[] = {
+        {"NaN sample", false, 7, nan, without7},
+        {"infinite sample", false, 7, INFINITY, without7},
+        {"minus infinite sample", false, 7, -INFINITY, without7},
+        {"infinite time", true, 12, -INFINITY, without12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> xx = x, yy = y;
+        (c.inX ? xx : yy)[c.at] = c.value;
+        const std::vector<double> got = lowess(yy, xx, 0.5);
+        ASSERT_EQ(got.size(), c.want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            if (std::isnan(c.want[i]))
+                EXPECT_TRUE(std::isnan(got[i])) << i;
+            else
+                EXPECT_NEAR(got[i], c.want[i], 1e-12) << i;
+        }
+        EXPECT_EQ(lowess_sorted(yy, xx, 0.5).x.size(), 19u);
+    }
+}
+
 // Cases statsmodels 0.13 answers (values printed by it): x values that tie or nearly
 // tie within a neighbourhood, where the weighted variance of x is floored at 1e-12, and
 // a median absolute residual of 0, where the points fitted exactly keep weight 1.
