@@ -749,6 +749,33 @@ TEST(FilterTool, AResultSpreadingNaNOverTheTraceIsNotWritten)
     EXPECT_TRUE(std::all_of(now.begin(), now.end(), [](double x) { return std::isfinite(x); }));
 }
 
+// LOWESS leaves out a sample that is not finite, as statsmodels does, and answers it with
+// NaN: an infinite sample was fitted, its infinity spread over most of the trace at this
+// fraction, and Apply was refused as a result spreading NaN.
+TEST(FilterTool, LowessLeavesOutASampleThatIsNotFinite)
+{
+    for (const float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(bad);
+        std::vector<float> samples = noisy(2'000);
+        samples[700] = bad;
+        Viewer v(samData({{"sweep1", {channel("Current", samples, 1000)}}}));
+        QSignalSpy edited(v.w, &SampleRecordPanel::edited);
+        v->actioncontainer.value("actiondenoise")->trigger();
+        auto *d = qobject_cast<Denoise *>(v->signaltools->dialog());
+        ASSERT_NE(d, nullptr);
+        d->comboBox_method->setCurrentText("lowess");
+        d->lowessfrac->setValue(50);
+        click(d->buttonBox, QDialogButtonBox::Ok);
+        v->signaltools->waitForTool();
+        EXPECT_EQ(edited.count(), 1) << d->messageLabel->text().toStdString();
+        const std::vector<double> now = samplesOf(v->model->viewdata());
+        ASSERT_EQ(now.size(), samples.size());
+        EXPECT_TRUE(std::isnan(now[700]));
+        EXPECT_EQ(std::count_if(now.begin(), now.end(), [](double x) { return std::isfinite(x); }), 1'999);
+    }
+}
+
 // A band-stop of an order double precision cannot compute is refused with its order, in
 // the words of the interface's language: the refusal stands on the dialog's message line.
 TEST(FilterTool, AnOrderTooHighIsRefusedInTheInterfaceLanguage)
