@@ -10993,6 +10993,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>工作表中已没有列 %1。</translation>
     </message>
     <message>
+        <source>Column %1 of the sheet is another column now (&quot;%2&quot;, listed as &quot;%3&quot;): columns were deleted or inserted before it. Open Cluster again to choose among the sheet&apos;s columns.</source>
+        <translation>工作表的列 %1 现在是另一列（“%2”，列出时为“%3”）：其前面有列被删除或插入。请重新打开聚类工具，从工作表现有的列中选择。</translation>
+    </message>
+    <message>
         <source>Choose the X and Y columns and a method, set the method's parameters and press Fit. Record keeps the columns and the labels of the latest fit in a result sheet, several fits side by side; Apply adds that sheet to the table window's workbook. Rows with a missing value are left out and get no label.</source>
         <translation>选择 X 列、Y 列和一种方法，设置该方法的参数后按“拟合”。“记录”把最近一次拟合的两列和标签存入结果工作表，多次拟合并排存放；“应用”把该工作表加入表格窗口的工作簿。含缺失值的行不参与拟合，也没有标签。</translation>
     </message>

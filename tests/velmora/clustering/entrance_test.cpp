@@ -391,4 +391,56 @@ TEST(ClusterEntrance, TheDataSourceLineFollowsTheTableRenamed)
     tool->close();
 }
 
+// The table letters its columns anew when one is inserted or deleted. A fit on a letter
+// that now names another column is refused, and Record heads the fit's columns with their
+// own names: taken at the lists' positions when pressed, another column's name went over
+// the values the fit read.
+TEST(ClusterEntrance, ColumnsInsertedOrDeletedInTheTableMoveNoLabelToAnotherColumn)
+{
+    for (const bool beforeFit : {true, false}) {
+        SCOPED_TRACE(beforeFit ? "column A deleted before the fit" : "a column inserted between the fit and Record");
+        Window w;
+        test::TempDir dir;
+        VlmTablePanel *table = importAndOpen(w, dir);
+        ASSERT_TRUE(table);
+        triggerCluster(w);
+        QPointer<Clustering> tool = w->clusterobj;
+        ASSERT_TRUE(tool);
+        QStringList warnings;
+        tool->warn = [&](QWidget *, const QString &, const QString &text) { warnings << text; };
+        QHeaderView *header = table->htview->horizontalHeader();
+        const auto selectFirstColumn = [&] {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        };
+        if (beforeFit) {
+            table->insertColumn();
+            selectFirstColumn();
+            table->deleteColumns();
+            ASSERT_EQ(table->currentsheet().names().value(0), u"depth");
+            QSignalSpy ended(tool.data(), &Clustering::fitEnded);
+            QTest::mouseClick(tool->pbt_fit, Qt::LeftButton);
+            EXPECT_EQ(ended.count(), 0);
+            ASSERT_EQ(warnings.size(), 1);
+            EXPECT_TRUE(warnings[0].startsWith(u"Column A of the sheet is another column now (\"depth\", listed as \"dwell\")"))
+                << warnings[0].toStdString();
+            EXPECT_FALSE(tool->pbt_record->isEnabled());
+        } else {
+            QSignalSpy ended(tool.data(), &Clustering::fitEnded);
+            QTest::mouseClick(tool->pbt_fit, Qt::LeftButton);
+            ASSERT_TRUE(ended.count() || ended.wait(20000));
+            selectFirstColumn();
+            table->insertColumn();
+            ASSERT_EQ(table->currentsheet().names().value(1), u"dwell");
+            QTest::mouseClick(tool->pbt_record, Qt::LeftButton);
+            ASSERT_TRUE(tool->record);
+            EXPECT_EQ(tool->record->sheet->names(), (QStringList{"dwell", "depth", "label"}));
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+            tool->record.reset();
+        }
+        tool->fitresult.reset();
+        tool->close();
+    }
+}
+
 } // namespace velmora

@@ -127,6 +127,7 @@ void Clustering::log(const QString &line) { textBrowser->append(line); }
 void Clustering::preparedata()
 {
     const QStringList columns = data.columns();
+    listedNames_ = data.names();
     comboBox_xdata->addItems(columns);
     comboBox_ydata->addItems(columns);
     comboBox_xdata->setCurrentIndex(0);
@@ -182,6 +183,17 @@ void Clustering::runfit()
     for (const QString &letter : {xl, yl})
         if (!data.data().contains(letter)) throw KeyError(text("The sheet has no column %1 any more.").arg(letter));
     if (!xs || !ys) throw ValueError(text("Choose an X and a Y column of the sheet first."));
+    // The table letters its columns anew when one is deleted or inserted: the letter
+    // chosen may then name another column, which the fit took without a word. A column
+    // renamed in its place is still the one chosen.
+    const QStringList letters = data.columns(), names = data.names(), units = data.units();
+    for (const auto &[letter, listedAt] : {std::pair{xl, comboBox_xdata->currentIndex()}, {yl, comboBox_ydata->currentIndex()}}) {
+        const QString listed = listedNames_.value(listedAt), now = names.value(letters.indexOf(letter));
+        if (now != listed && (letters.size() != listedNames_.size() || names.contains(listed) || listedNames_.contains(now)))
+            throw ValueError(text("Column %1 of the sheet is another column now (\"%2\", listed as \"%3\"): columns were "
+                                  "deleted or inserted before it. Open Cluster again to choose among the sheet's columns.")
+                                 .arg(letter, now, listed));
+    }
     const std::vector<double> x = vlmfig::columnValues(*xs, QStringLiteral("X"));
     const std::vector<double> y = vlmfig::columnValues(*ys, QStringLiteral("Y"));
     const QString method = comboBox_model->currentText();
@@ -206,6 +218,8 @@ void Clustering::runfit()
     // them from the sheet when the fit is recorded, which paired the labels with other
     // rows once the table had been sorted, or rows deleted, after the fit.
     const frame::DataFrame values = data.data();
+    fitNames_ = {names.value(letters.indexOf(xl)), names.value(letters.indexOf(yl))};
+    fitUnits_ = {units.value(letters.indexOf(xl)), units.value(letters.indexOf(yl))};
     fitX_ = values.select({xl});
     fitY_ = values.select({yl});
     // Copies for the figure drawn when the fit ends: the sheet's own arrays take the
@@ -287,7 +301,7 @@ void Clustering::finishFit()
             labels.values[fitRows_[i]] = outcome.labels[i];
             if (!labels.missing.empty()) labels.missing[fitRows_[i]] = 0;
         }
-        fitresult = FitResult{false, labels, fitMethod_, fitX_, fitY_};
+        fitresult = FitResult{false, labels, fitMethod_, fitX_, fitY_, fitNames_, fitUnits_};
         bool drawn = false;
         guard([&] {
             updatedata(labels);
@@ -323,10 +337,12 @@ void Clustering::recordresult()
         if (!values.contains(letter)) throw KeyError(text("The sheet has no column %1 any more.").arg(letter));
     const frame::DataFrame labels = frame::DataFrame::fromColumns({{QStringLiteral("label"), fitresult->data.column()}});
     const frame::DataFrame block = sideBySide({fitresult->x, fitresult->y, labels});
-    const QStringList names = data.names(), units = data.units();
-    const int xi = comboBox_xdata->currentIndex(), yi = comboBox_ydata->currentIndex();
-    const frame::DataFrame header = blockHeader({names.value(xi), names.value(yi), QStringLiteral("label")},
-                                                {units.value(xi), units.value(yi), QString()}, block.dtypes());
+    // The names and units of the columns the fit read, beside their values: taken at the
+    // lists' positions when Record is pressed, a column deleted or inserted in the table
+    // since the fit put another column's name over them.
+    const QStringList &names = fitresult->names, &units = fitresult->units;
+    const frame::DataFrame header = blockHeader({names.value(0), names.value(1), QStringLiteral("label")},
+                                                {units.value(0), units.value(1), QString()}, block.dtypes());
     if (!record) {
         auto sheet = std::make_shared<VlmArray>(block, header);
         sheet->setAttrinfo(resultAttributes());

@@ -70,6 +70,8 @@ public:
         QString method;
         // The X and Y columns as the fit took them (copies), which its labels belong to.
         frame::DataFrame x, y;
+        // Their names and units then, for the header Record writes beside them.
+        QStringList names, units;
     };
     std::optional<FitResult> fitresult;
 
@@ -138,6 +140,8 @@ private:
     std::vector<std::size_t> fitRows_;   // the rows the running fit clusters
     std::size_t fitRowCount_ = 0;
     QString fitMethod_;
+    QStringList listedNames_;   // the names of the columns as the window listed them
+    QStringList fitNames_, fitUnits_;   // the running fit's X and Y names and units
     frame::DataFrame fitX_, fitY_;   // copies of the columns the running fit clusters
     std::optional<VlmSeriers> fitXs_, fitYs_;   // the same with their headers, for the figure
 };
