@@ -422,8 +422,9 @@ void FigureCanvas::mouseMoveEvent(QMouseEvent *e)
     }
     // Without the padding a log axis's short form ends in, as matplotlib's toolbar
     // strips it: a right-aligned readout stood away from its edge. Over an image the
-    // value under the pointer follows on a line of its own.
-    if (me.inaxes && me.xdata) {
+    // value under the pointer follows on a line of its own. Axes that do not navigate
+    // (a colour bar's) read nothing, as in matplotlib.
+    if (me.inaxes && me.inaxes->get_navigate() && me.xdata) {
         QString shown = me.inaxes->format_coord(*me.xdata, *me.ydata).remove(QRegularExpression(QStringLiteral("\\s+$")));
         const QString value = imageValueAt(me.inaxes, me);
         if (!value.isEmpty())

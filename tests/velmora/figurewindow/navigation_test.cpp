@@ -413,7 +413,7 @@ TEST(FigureNavigation, OverAnImageTheReadoutAddsTheValueUnderThePointer)
 {
     // As matplotlib's toolbar: the value on a line below the coordinates, with the
     // digits a step of the colour map resolves; "[]" over a missing value; beside
-    // the image the coordinates alone.
+    // the image the coordinates alone; over its colour bar nothing.
     FigureGuard w(newFigure());
     plot::Axes *ax = w->setupio().axes("ax1");
     const double nan = std::nan("");
@@ -436,4 +436,10 @@ TEST(FigureNavigation, OverAnImageTheReadoutAddsTheValueUnderThePointer)
             EXPECT_EQ(lines[1].toStdString(), c.value);
         }
     }
+    // Over the image's colour bar, whose axes do not navigate, nothing is read out.
+    plot::Axes *bar = w->fig()->colorbar(ax->get_images().front(), ax)->ax();
+    w->canvas()->draw();
+    const plot::Bbox b = bar->bbox();
+    pointTo(*w, at(*w, (b.xmin() + b.xmax()) / 2, (b.ymin() + b.ymax()) / 2));
+    EXPECT_EQ(readout->text(), QString());
 }
