@@ -8734,6 +8734,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>网格各列的宽度比例都必须大于 0，而不是 %1。未应用任何设置。</translation>
     </message>
     <message>
+        <source>The width and the height of the figure must each be larger than 0 cm, not %1 cm by %2 cm. Nothing was applied.</source>
+        <translation>图形的宽度和高度都必须大于 0 cm，而不是 %1 cm × %2 cm。未应用任何设置。</translation>
+    </message>
+    <message>
         <source>The bottom edge of the axes (%1) must lie below the top edge (%2): &quot;bottom&quot; and &quot;top&quot; are positions measured from the bottom of the figure, from 0 to 1. Nothing was applied.</source>
         <translation>坐标区的下边缘（%1）必须低于上边缘（%2）：“下”和“上”是从图形底部量起的位置，取值 0 到 1。未应用任何设置。</translation>
     </message>

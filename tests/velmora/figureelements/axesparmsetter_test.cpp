@@ -481,7 +481,8 @@ TEST_F(AxesSetter, ARefusedCanvasOkKeepsTheDialogOpenWithItsEdits)
     EXPECT_TRUE(d->isVisible());
     const QStringList said = saidIn(d);
     ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said.front().contains("figsize")) << said.front().toStdString();
+    EXPECT_TRUE(said.front().startsWith("The width and the height of the figure must each be larger than 0 cm"))
+        << said.front().toStdString();
     EXPECT_EQ(d->setwidget->suptitleedit->text(), "Run 4");
     d->setwidget->figwidth->setValue(12);
     QTest::mouseClick(d->bt_ok, Qt::LeftButton);
@@ -682,6 +683,69 @@ TEST_F(AxesSetter, CrossedMarginsAreRefusedInWords)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(!alive || !d->isVisible());
         EXPECT_EQ(w->setupio().figureparam().at("width_ratios").toList().at(1).toDouble(), 2);
+    }
+}
+
+// A figure width or height of 0 (the size boxes go down to 0.00) is refused in words,
+// in English and Chinese, by the canvas dialog and the figure options; nothing is
+// applied, the edits stay, and a mended size is then taken.
+TEST_F(AxesSetter, AFigureSizeOfZeroIsRefusedInWords)
+{
+    struct Case {
+        double width, height;
+        bool options;   // the figure options, else the canvas dialog
+        bool chinese;
+        const char *said;
+    };
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    for (const Case &c : {Case{0, 10, false, false, "The width and the height of the figure must each be larger than 0 cm, not 0.0 cm by 10.0 cm. Nothing was applied."},
+                          Case{12.5, 0, false, true, "图形的宽度和高度都必须大于 0 cm，而不是 12.5 cm × 0.0 cm。未应用任何设置。"},
+                          Case{0, 0, true, false, "The width and the height of the figure must each be larger than 0 cm, not 0.0 cm by 0.0 cm. Nothing was applied."},
+                          Case{8, 0, true, true, "图形的宽度和高度都必须大于 0 cm，而不是 8.0 cm × 0.0 cm。未应用任何设置。"}}) {
+        SCOPED_TRACE(c.said);
+        struct Language {
+            QTranslator *tr;
+            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
+            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
+        } language(c.chinese ? &zh : nullptr);
+        QDialog *d = nullptr;
+        QPushButton *ok = nullptr, *apply = nullptr;
+        QDoubleSpinBox *width, *height;
+        if (c.options) {
+            w->actioncontainer.value("actionSetup")->trigger();
+            auto *o = qobject_cast<figureeditwidget::FigureParamEditer *>(w->parmsetdialog.data());
+            ASSERT_TRUE(o);
+            d = o, ok = o->bt_ok, apply = o->bt_apply, width = o->figwidth, height = o->figheight;
+        } else {
+            w->opencanvassetter();
+            auto *s = w->canvasditer.data();
+            ASSERT_TRUE(s);
+            d = s, ok = s->bt_ok, apply = s->bt_apply, width = s->setwidget->figwidth, height = s->setwidget->figheight;
+        }
+        QPointer<QDialog> alive(d);
+        const Record before = w->setupio().figureparam();
+        const double inches = w->fig()->get_size_inches().first;
+        width->setValue(c.width), height->setValue(c.height);
+        for (QPushButton *button : {apply, ok}) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(alive);
+            EXPECT_TRUE(d->isVisible());
+            const QStringList said = saidIn(d);
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_EQ(said.front(), QString::fromUtf8(c.said)) << said.front().toStdString();
+            EXPECT_TRUE(w->setupio().figureparam() == before);
+            EXPECT_EQ(w->fig()->get_size_inches().first, inches);
+            EXPECT_EQ(width->value(), c.width);
+            EXPECT_EQ(height->value(), c.height);
+        }
+        width->setValue(12.7), height->setValue(10.16);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!alive || !d->isVisible());
+        EXPECT_NEAR(w->fig()->get_size_inches().first, 5, 1e-9);
+        EXPECT_NEAR(w->fig()->get_size_inches().second, 4, 1e-9);
     }
 }
 

@@ -354,6 +354,18 @@ QString Fig2DCore::canvasRefusal(const Record &figureparam)
     // figureparam['bottom']: bottom must be less than top"), in English whatever the
     // interface's language; a top typed as the size of the top margin (0.1) is the usual
     // way to meet it, so the words say what the fields mean.
+    // A width or height of 0 (the size boxes go down to 0.00) was refused by the model
+    // as "figureparam['figsize']: each side goes from above 0 to 500 cm", in English
+    // whatever the interface's language. matplotlib takes the size and then fails to
+    // draw the figure.
+    const Value &size = figureparam.value(QStringLiteral("figsize"));
+    if (size.isList() && size.toList().size() == 2 && size.toList()[0].isNumber() && size.toList()[1].isNumber()) {
+        const double width = size.toList()[0].toDouble(), height = size.toList()[1].toDouble();
+        if (!(width > 0 && height > 0))
+            return tr2("The width and the height of the figure must each be larger than 0 cm, not %1 cm by %2 cm. "
+                       "Nothing was applied.")
+                .arg(formatPyFloat(width), formatPyFloat(height));
+    }
     // A grid's height or width ratio of 0 or less (the ratio cells go down to 0) was
     // refused as "figureparam['width_ratios']: ratios must be positive".
     for (const auto &[key, text] : {std::pair{"height_ratios", "The height ratios of the grid's rows must each be larger "
