@@ -397,8 +397,11 @@ TEST(ClusterEntrance, TheDataSourceLineFollowsTheTableRenamed)
 // the values the fit read.
 TEST(ClusterEntrance, ColumnsInsertedOrDeletedInTheTableMoveNoLabelToAnotherColumn)
 {
-    for (const bool beforeFit : {true, false}) {
-        SCOPED_TRACE(beforeFit ? "column A deleted before the fit" : "a column inserted between the fit and Record");
+    for (const int edit : {0, 1, 2}) {
+        SCOPED_TRACE(edit == 0 ? "column A deleted before the fit"
+                     : edit == 1 ? "a column inserted between the fit and Record"
+                                 : "columns renamed before the fit and between it and Record");
+        const bool beforeFit = edit == 0;
         Window w;
         test::TempDir dir;
         VlmTablePanel *table = importAndOpen(w, dir);
@@ -425,6 +428,18 @@ TEST(ClusterEntrance, ColumnsInsertedOrDeletedInTheTableMoveNoLabelToAnotherColu
             EXPECT_TRUE(warnings[0].startsWith(u"Column A of the sheet is another column now (\"depth\", listed as \"dwell\")"))
                 << warnings[0].toStdString();
             EXPECT_FALSE(tool->pbt_record->isEnabled());
+        } else if (edit == 2) {
+            // A column renamed in its place is still the one chosen, and Record gives it
+            // its name of now.
+            tool->data.setNames(QStringList{"dwell time", "depth"});
+            QSignalSpy ended(tool.data(), &Clustering::fitEnded);
+            QTest::mouseClick(tool->pbt_fit, Qt::LeftButton);
+            ASSERT_TRUE(ended.count() || ended.wait(20000)) << warnings.join(u'\n').toStdString();
+            tool->data.setNames(QStringList{"dwell time", "depth at peak"});
+            QTest::mouseClick(tool->pbt_record, Qt::LeftButton);
+            ASSERT_TRUE(tool->record);
+            EXPECT_EQ(tool->record->sheet->names(), (QStringList{"dwell time", "depth at peak", "label"}));
+            tool->record.reset();
         } else {
             QSignalSpy ended(tool.data(), &Clustering::fitEnded);
             QTest::mouseClick(tool->pbt_fit, Qt::LeftButton);

@@ -220,6 +220,7 @@ void Clustering::runfit()
     const frame::DataFrame values = data.data();
     fitNames_ = {names.value(letters.indexOf(xl)), names.value(letters.indexOf(yl))};
     fitUnits_ = {units.value(letters.indexOf(xl)), units.value(letters.indexOf(yl))};
+    fitSheetNames_ = names;
     fitX_ = values.select({xl});
     fitY_ = values.select({yl});
     // Copies for the figure drawn when the fit ends: the sheet's own arrays take the
@@ -301,7 +302,7 @@ void Clustering::finishFit()
             labels.values[fitRows_[i]] = outcome.labels[i];
             if (!labels.missing.empty()) labels.missing[fitRows_[i]] = 0;
         }
-        fitresult = FitResult{false, labels, fitMethod_, fitX_, fitY_, fitNames_, fitUnits_};
+        fitresult = FitResult{false, labels, fitMethod_, fitX_, fitY_, fitNames_, fitUnits_, fitSheetNames_};
         bool drawn = false;
         guard([&] {
             updatedata(labels);
@@ -339,8 +340,20 @@ void Clustering::recordresult()
     const frame::DataFrame block = sideBySide({fitresult->x, fitresult->y, labels});
     // The names and units of the columns the fit read, beside their values: taken at the
     // lists' positions when Record is pressed, a column deleted or inserted in the table
-    // since the fit put another column's name over them.
-    const QStringList &names = fitresult->names, &units = fitresult->units;
+    // since the fit put another column's name over them. The column still at its letter
+    // (its name unchanged, or renamed in its place) gives its name and unit of now.
+    QStringList names = fitresult->names, units = fitresult->units;
+    const QStringList letters = data.columns(), namesNow = data.names(), unitsNow = data.units();
+    const QStringList &namesThen = fitresult->sheetNames;
+    for (int c = 0; c < 2; ++c) {
+        const qsizetype at = letters.indexOf(c == 0 ? xl : yl);
+        const QString now = namesNow.value(at);
+        const bool renamed = letters.size() == namesThen.size() && !namesNow.contains(names[c]) && !namesThen.contains(now);
+        if (now == names[c] || renamed) {
+            names[c] = now;
+            units[c] = unitsNow.value(at);
+        }
+    }
     const frame::DataFrame header = blockHeader({names.value(0), names.value(1), QStringLiteral("label")},
                                                 {units.value(0), units.value(1), QString()}, block.dtypes());
     if (!record) {

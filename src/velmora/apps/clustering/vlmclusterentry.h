@@ -70,8 +70,9 @@ public:
         QString method;
         // The X and Y columns as the fit took them (copies), which its labels belong to.
         frame::DataFrame x, y;
-        // Their names and units then, for the header Record writes beside them.
-        QStringList names, units;
+        // Their names and units then, and the names of all the sheet's columns then, for
+        // the header Record writes beside them.
+        QStringList names, units, sheetNames;
     };
     std::optional<FitResult> fitresult;
 
@@ -141,7 +142,7 @@ private:
     std::size_t fitRowCount_ = 0;
     QString fitMethod_;
     QStringList listedNames_;   // the names of the columns as the window listed them
-    QStringList fitNames_, fitUnits_;   // the running fit's X and Y names and units
+    QStringList fitNames_, fitUnits_, fitSheetNames_;   // the running fit's X and Y names and units, the sheet's names
     frame::DataFrame fitX_, fitY_;   // copies of the columns the running fit clusters
     std::optional<VlmSeriers> fitXs_, fitYs_;   // the same with their headers, for the figure
 };
