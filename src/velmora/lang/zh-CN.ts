@@ -8738,6 +8738,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>图形的宽度和高度都必须大于 0 cm，而不是 %1 cm × %2 cm。未应用任何设置。</translation>
     </message>
     <message>
+        <source>The face colour %1 is not a colour: give a name (&quot;white&quot;), a hex code (&quot;#ffffff&quot;) or a grey level from 0 to 1 (&quot;0.5&quot;). Nothing was applied.</source>
+        <translation>背景色 %1 不是颜色：请给出颜色名（“white”）、十六进制代码（“#ffffff”）或 0 到 1 之间的灰度（“0.5”）。未应用任何设置。</translation>
+    </message>
+    <message>
         <source>The bottom edge of the axes (%1) must lie below the top edge (%2): &quot;bottom&quot; and &quot;top&quot; are positions measured from the bottom of the figure, from 0 to 1. Nothing was applied.</source>
         <translation>坐标区的下边缘（%1）必须低于上边缘（%2）：“下”和“上”是从图形底部量起的位置，取值 0 到 1。未应用任何设置。</translation>
     </message>

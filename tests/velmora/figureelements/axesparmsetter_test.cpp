@@ -11,6 +11,7 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/canvaseditor.h"
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
+#include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "velmora/apps/visualization/vlmfig/artist/linekinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmline2d.h"
 
@@ -746,6 +747,64 @@ TEST_F(AxesSetter, AFigureSizeOfZeroIsRefusedInWords)
         EXPECT_TRUE(!alive || !d->isVisible());
         EXPECT_NEAR(w->fig()->get_size_inches().first, 5, 1e-9);
         EXPECT_NEAR(w->fig()->get_size_inches().second, 4, 1e-9);
+    }
+}
+
+// A face colour typed as no colour (or the field emptied) is refused in words, in
+// English and Chinese, by the canvas dialog and the figure options; nothing is applied
+// and the text stays. A grey level, as matplotlib takes it, is then applied.
+TEST_F(AxesSetter, AFaceColourThatIsNoColourIsRefusedInWords)
+{
+    struct Case {
+        const char *typed;
+        bool options;   // the figure options, else the canvas dialog
+        bool chinese;
+        const char *said;
+    };
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    for (const Case &c : {Case{"notacolour", false, false, "The face colour 'notacolour' is not a colour: give a name (\"white\"), a hex code (\"#ffffff\") or a grey level from 0 to 1 (\"0.5\"). Nothing was applied."},
+                          Case{"", false, true, "背景色 '' 不是颜色：请给出颜色名（“white”）、十六进制代码（“#ffffff”）或 0 到 1 之间的灰度（“0.5”）。未应用任何设置。"},
+                          Case{"#12345", true, false, "The face colour '#12345' is not a colour: give a name (\"white\"), a hex code (\"#ffffff\") or a grey level from 0 to 1 (\"0.5\"). Nothing was applied."},
+                          Case{"白色", true, true, "背景色 '白色' 不是颜色：请给出颜色名（“white”）、十六进制代码（“#ffffff”）或 0 到 1 之间的灰度（“0.5”）。未应用任何设置。"}}) {
+        SCOPED_TRACE(c.said);
+        struct Language {
+            QTranslator *tr;
+            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
+            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
+        } language(c.chinese ? &zh : nullptr);
+        QDialog *d = nullptr;
+        QPushButton *ok = nullptr;
+        QLineEdit *colour = nullptr;
+        if (c.options) {
+            w->actioncontainer.value("actionSetup")->trigger();
+            auto *o = qobject_cast<figureeditwidget::FigureParamEditer *>(w->parmsetdialog.data());
+            ASSERT_TRUE(o);
+            d = o, ok = o->bt_ok, colour = o->figfc->lineedit;
+        } else {
+            w->opencanvassetter();
+            auto *s = w->canvasditer.data();
+            ASSERT_TRUE(s);
+            d = s, ok = s->bt_ok, colour = s->setwidget->figfc->lineedit;
+        }
+        QPointer<QDialog> alive(d);
+        const Record before = w->setupio().figureparam();
+        colour->setText(QString::fromUtf8(c.typed));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(alive);
+        EXPECT_TRUE(d->isVisible());
+        const QStringList said = saidIn(d);
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_EQ(said.front(), QString::fromUtf8(c.said)) << said.front().toStdString();
+        EXPECT_TRUE(w->setupio().figureparam() == before);
+        EXPECT_EQ(colour->text(), QString::fromUtf8(c.typed));
+        colour->setText("0.5");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!alive || !d->isVisible());
+        const plot::Rgba fc = w->fig()->get_facecolor();
+        EXPECT_EQ(std::vector<double>({fc.r, fc.g, fc.b, fc.a}), std::vector<double>({0.5, 0.5, 0.5, 1}));
     }
 }
 

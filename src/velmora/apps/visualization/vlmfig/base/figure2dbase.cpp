@@ -21,6 +21,7 @@
 #include "core/pyformat.h"
 #include "h5/h5.h"
 #include "plot/axes3d.h"
+#include "plot/colors.h"
 #include "plot/figure.h"
 #include "plot/figurecanvas.h"
 #include "plot/gridspec.h"
@@ -365,6 +366,19 @@ QString Fig2DCore::canvasRefusal(const Record &figureparam)
             return tr2("The width and the height of the figure must each be larger than 0 cm, not %1 cm by %2 cm. "
                        "Nothing was applied.")
                 .arg(formatPyFloat(width), formatPyFloat(height));
+    }
+    // A face colour typed as no colour (a slip, or the field emptied) was refused as
+    // "ValueError: figureparam['facecolor']: 'notacolour' is not a colour", in English
+    // whatever the interface's language.
+    if (figureparam.contains(QStringLiteral("facecolor"))) {
+        const Value &fc = figureparam.at(QStringLiteral("facecolor"));
+        try {
+            plot::to_rgba(fc);
+        } catch (const Error &) {
+            return tr2("The face colour %1 is not a colour: give a name (\"white\"), a hex code (\"#ffffff\") or a grey "
+                       "level from 0 to 1 (\"0.5\"). Nothing was applied.")
+                .arg(fc.repr());
+        }
     }
     // A grid's height or width ratio of 0 or less (the ratio cells go down to 0) was
     // refused as "figureparam['width_ratios']: ratios must be positive".
