@@ -8738,6 +8738,18 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>图形的宽度和高度都必须大于 0 cm，而不是 %1 cm × %2 cm。未应用任何设置。</translation>
     </message>
     <message>
+        <source>The colour %1 of the super title is not a colour: give a name (&quot;white&quot;), a hex code (&quot;#ffffff&quot;) or a grey level from 0 to 1 (&quot;0.5&quot;). Nothing was applied.</source>
+        <translation>总标题的颜色 %1 不是颜色：请给出颜色名（“white”）、十六进制代码（“#ffffff”）或 0 到 1 之间的灰度（“0.5”）。未应用任何设置。</translation>
+    </message>
+    <message>
+        <source>The colour %1 of the super x label is not a colour: give a name (&quot;white&quot;), a hex code (&quot;#ffffff&quot;) or a grey level from 0 to 1 (&quot;0.5&quot;). Nothing was applied.</source>
+        <translation>总 X 标签的颜色 %1 不是颜色：请给出颜色名（“white”）、十六进制代码（“#ffffff”）或 0 到 1 之间的灰度（“0.5”）。未应用任何设置。</translation>
+    </message>
+    <message>
+        <source>The colour %1 of the super y label is not a colour: give a name (&quot;white&quot;), a hex code (&quot;#ffffff&quot;) or a grey level from 0 to 1 (&quot;0.5&quot;). Nothing was applied.</source>
+        <translation>总 Y 标签的颜色 %1 不是颜色：请给出颜色名（“white”）、十六进制代码（“#ffffff”）或 0 到 1 之间的灰度（“0.5”）。未应用任何设置。</translation>
+    </message>
+    <message>
         <source>The face colour %1 is not a colour: give a name (&quot;white&quot;), a hex code (&quot;#ffffff&quot;) or a grey level from 0 to 1 (&quot;0.5&quot;). Nothing was applied.</source>
         <translation>背景色 %1 不是颜色：请给出颜色名（“white”）、十六进制代码（“#ffffff”）或 0 到 1 之间的灰度（“0.5”）。未应用任何设置。</translation>
     </message>

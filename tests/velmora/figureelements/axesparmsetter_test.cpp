@@ -808,6 +808,53 @@ TEST_F(AxesSetter, AFaceColourThatIsNoColourIsRefusedInWords)
     }
 }
 
+// The colour of a super title or label typed as no colour is refused in words as well,
+// in English and Chinese; nothing is applied and the texts stay.
+TEST_F(AxesSetter, ASuperTextColourThatIsNoColourIsRefusedInWords)
+{
+    struct Case {
+        int column;   // super title, super x label, super y label
+        bool chinese;
+        const char *said;
+    };
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    for (const Case &c : {Case{0, false, "The colour 'blu' of the super title is not a colour: give a name (\"white\"), a hex code (\"#ffffff\") or a grey level from 0 to 1 (\"0.5\"). Nothing was applied."},
+                          Case{1, true, "总 X 标签的颜色 'blu' 不是颜色：请给出颜色名（“white”）、十六进制代码（“#ffffff”）或 0 到 1 之间的灰度（“0.5”）。未应用任何设置。"},
+                          Case{2, false, "The colour 'blu' of the super y label is not a colour: give a name (\"white\"), a hex code (\"#ffffff\") or a grey level from 0 to 1 (\"0.5\"). Nothing was applied."}}) {
+        SCOPED_TRACE(c.said);
+        struct Language {
+            QTranslator *tr;
+            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
+            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
+        } language(c.chinese ? &zh : nullptr);
+        w->opencanvassetter();
+        QPointer<figureeditwidget::CanvasParmSetter> d = w->canvasditer;
+        ASSERT_TRUE(d);
+        figureeditwidget::CanvasParamEditer *e = d->setwidget;
+        QLineEdit *text = c.column == 0 ? e->suptitleedit : c.column == 1 ? e->supxedit : e->supyedit;
+        QLineEdit *colour = (c.column == 0 ? e->suptitlecolor : c.column == 1 ? e->supxcolor : e->supycolor)->lineedit;
+        const Record before = w->setupio().figureparam();
+        text->setText("Run 4");
+        colour->setText("blu");
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(d->isVisible());
+        const QStringList said = saidIn(d);
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_EQ(said.front(), QString::fromUtf8(c.said)) << said.front().toStdString();
+        EXPECT_TRUE(w->setupio().figureparam() == before);
+        EXPECT_EQ(colour->text(), "blu");
+        colour->setText("0.25");
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!d || !d->isVisible());
+        const char *key = c.column == 0 ? "suptitle" : c.column == 1 ? "supxlabel" : "supylabel";
+        EXPECT_EQ(w->setupio().figureparam().at(key).toRecord().at("color"), Value("0.25"));
+    }
+}
+
 // Enter in a field of any setter dialog applies what was typed and closes the dialog,
 // as OK does; it never cancels.
 TEST_F(AxesSetter, EnterInAFieldAppliesTheEditsAndClosesTheDialog)

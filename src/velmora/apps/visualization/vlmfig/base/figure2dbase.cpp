@@ -344,8 +344,12 @@ QString percentOfZeroText(const Record &parts)
 
 } // namespace
 
-// The words of the ratio refusals, for the translation (tr2 looks them up).
+// The words of the ratio and super-text colour refusals, for the translation (tr2
+// looks them up).
 [[maybe_unused]] const char *const kRatioTexts[] = {
+    QT_TRANSLATE_NOOP("Fig2DCore", "The colour %1 of the super title is not a colour: give a name (\"white\"), a hex code (\"#ffffff\") or a grey level from 0 to 1 (\"0.5\"). Nothing was applied."),
+    QT_TRANSLATE_NOOP("Fig2DCore", "The colour %1 of the super x label is not a colour: give a name (\"white\"), a hex code (\"#ffffff\") or a grey level from 0 to 1 (\"0.5\"). Nothing was applied."),
+    QT_TRANSLATE_NOOP("Fig2DCore", "The colour %1 of the super y label is not a colour: give a name (\"white\"), a hex code (\"#ffffff\") or a grey level from 0 to 1 (\"0.5\"). Nothing was applied."),
     QT_TRANSLATE_NOOP("Fig2DCore", "The height ratios of the grid's rows must each be larger than 0, not %1. Nothing was applied."),
     QT_TRANSLATE_NOOP("Fig2DCore", "The width ratios of the grid's columns must each be larger than 0, not %1. Nothing was applied.")};
 
@@ -378,6 +382,24 @@ QString Fig2DCore::canvasRefusal(const Record &figureparam)
             return tr2("The face colour %1 is not a colour: give a name (\"white\"), a hex code (\"#ffffff\") or a grey "
                        "level from 0 to 1 (\"0.5\"). Nothing was applied.")
                 .arg(fc.repr());
+        }
+    }
+    // The same for the colour of a super title or label ("figureparam['suptitle']
+    // ['color']: ... is not a colour").
+    for (const auto &[key, text] :
+         {std::pair{"suptitle", "The colour %1 of the super title is not a colour: give a name (\"white\"), a hex code "
+                                "(\"#ffffff\") or a grey level from 0 to 1 (\"0.5\"). Nothing was applied."},
+          std::pair{"supxlabel", "The colour %1 of the super x label is not a colour: give a name (\"white\"), a hex code "
+                                 "(\"#ffffff\") or a grey level from 0 to 1 (\"0.5\"). Nothing was applied."},
+          std::pair{"supylabel", "The colour %1 of the super y label is not a colour: give a name (\"white\"), a hex code "
+                                 "(\"#ffffff\") or a grey level from 0 to 1 (\"0.5\"). Nothing was applied."}}) {
+        const Value &part = figureparam.value(QLatin1String(key));
+        if (!part.isRecord() || !part.toRecord().contains(QStringLiteral("color"))) continue;
+        const Value &colour = part.toRecord().at(QStringLiteral("color"));
+        try {
+            plot::to_rgba(colour);
+        } catch (const Error &) {
+            return tr2(text).arg(colour.repr());
         }
     }
     // A grid's height or width ratio of 0 or less (the ratio cells go down to 0) was
