@@ -555,7 +555,13 @@ std::vector<std::pair<QString, NpyArray>> readArchive(zip_t *z)
         QString name = entry;
         if (name.endsWith(QLatin1String(".npy")))
             name.chop(4);
-        out.emplace_back(name, decode(bytesOf(bytes)));
+        // The member is named: "the file is not a NumPy array" alone spoke of the
+        // archive, which is one, and left the user to guess which of its members is not.
+        try {
+            out.emplace_back(name, decode(bytesOf(bytes)));
+        } catch (const ValueError &e) {
+            throw ValueError(QStringLiteral("archive member %1: %2").arg(entry, e.message()));
+        }
     }
     return out;
 }

@@ -697,6 +697,20 @@ TEST(Npz, MembersInOrderStoredOrDeflated)
     EXPECT_THROW(readNpzBuffer("not a zip"), ValueError);
     EXPECT_THROW(readNpzBuffer(makeZip({{"a.npy", "plain text"}})), ValueError);
     EXPECT_THROW(readNpzBuffer(makeZip({{"o.npy", npy("|O", "(1,)", QByteArray(8, '\0'))}})), ValueError);
+    // A refused member is named beside the reason.
+    const std::pair<const char *, QByteArray> refused[] = {
+        {"archive member note.txt: the file is not a NumPy array (no magic text)", "hello"},
+        {"archive member dir/o.npy: data type '|O' not understood", npy("|O", "(1,)", QByteArray(8, '\0'))},
+    };
+    for (const auto &[message, bytes] : refused) {
+        const QString entry = QString::fromLatin1(message).section(u' ', 2, 2).chopped(1);
+        try {
+            readNpzBuffer(makeZip({{"x.npy", npy("<f8", "(1,)", raw<double>({1}))}, {entry, bytes}}));
+            ADD_FAILURE() << message;
+        } catch (const ValueError &e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(message));
+        }
+    }
     velmora::test::TempDir dir;
     QFile f(dir.file("a.npz"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
