@@ -6409,6 +6409,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>信号提取仍在运行：关闭会停止它，其结果将丢失。</translation>
     </message>
     <message>
+        <source>A computation of this window is still going on: closing stops it, and its result is lost.</source>
+        <translation>此窗口的计算仍在运行：关闭会停止它，其结果将丢失。</translation>
+    </message>
+    <message>
         <source>A signal cutting is still going on: closing stops it, and its results are lost.</source>
         <translation>信号切割仍在运行：关闭会停止它，其结果将丢失。</translation>
     </message>

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -73,6 +74,13 @@ Viewer::Viewer(std::shared_ptr<VlmSamData> d, QSize size) : data(std::move(d))
 Viewer::~Viewer()
 {
     if (w) {
+        // A run the close would lose is stopped: the question answered Yes.
+        if (w->runLostByClose())
+            whenModal([](QDialog *d) {
+                auto *box = qobject_cast<QMessageBox *>(d);
+                if (!box) return d->reject();
+                box->button(QMessageBox::Yes)->click();
+            });
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -908,6 +908,60 @@ TEST(BaselineDialog, EveryKeywordIsKnownToItsMethod)
     EXPECT_EQ(methods, 49);
 }
 
+// An Apply over a long trace takes seconds (LOWESS far longer): closing the window under
+// it asks. No keeps the window and the run, whose samples are written as ever; Yes stops
+// the run at its next step and nothing is written.
+TEST(DenoiseTool, ClosingTheWindowDuringAnApplyAsksFirst)
+{
+    struct Case {
+        const char *name;
+        bool yes;
+        size_t samples;
+        int frac;
+    };
+    const Case cases[] = {{"kept", false, 20'000, 1}, {"stopped", true, 300'000, 100}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto v = std::make_unique<Viewer>(samData({{"sweep1", {channel("Current", noisy(c.samples), 10'000)}}}));
+        const std::vector<double> before = samplesOf((*v->data)["sweep1"]["Current"]);
+        QSignalSpy edited(v->w, &SampleRecordPanel::edited);
+        (*v)->actioncontainer.value("actiondenoise")->trigger();
+        auto *d = qobject_cast<Denoise *>((*v)->signaltools->dialog());
+        ASSERT_NE(d, nullptr);
+        d->comboBox_method->setCurrentText("lowess");
+        d->lowessfrac->setValue(c.frac);
+        click(d->buttonBox, QDialogButtonBox::Ok);
+        ASSERT_TRUE((*v)->signaltools->running());
+        QString asked;
+        whenModal([&](QDialog *dlg) {
+            auto *box = qobject_cast<QMessageBox *>(dlg);
+            if (!box) return dlg->reject();
+            asked = box->text();
+            QTest::mouseClick(box->button(c.yes ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+        });
+        QPointer<SampleRecordViewer> window(v->w);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(window->close(), c.yes);
+        EXPECT_TRUE(asked.startsWith("A computation of this window is still going on")) << asked.toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (c.yes) {
+            EXPECT_FALSE(window);
+            EXPECT_LT(clock.elapsed(), 5000);
+            v->w = nullptr;
+            EXPECT_EQ(samplesOf((*v->data)["sweep1"]["Current"]), before);
+            EXPECT_EQ(edited.count(), 0);
+            continue;
+        }
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        (*v)->signaltools->waitForTool();
+        EXPECT_NE(samplesOf((*v->data)["sweep1"]["Current"]), before);
+        EXPECT_EQ(edited.count(), 1);
+        EXPECT_FALSE(window->runLostByClose());
+    }
+}
+
 TEST(BaselineDialog, AnEmptySegmentIsNamedAndCancelStillCloses)
 {
     auto *d = new BaselineAdjust;

@@ -1394,13 +1394,55 @@ TEST(TransferRuns, AWindowClosedDuringARunLeavesTheItemAndTheFilesAsTheyWere)
         QSignalSpy edited(t.v.w, &SampleRecordPanel::edited);
         run.start(t.v);
         ASSERT_TRUE(t.v->signaltransfer->running()) << run.name;
-        t.v->close();
+        QString asked;
+        whenModal([&](QDialog *d) {
+            auto *box = qobject_cast<QMessageBox *>(d);
+            if (!box) return d->reject();
+            asked = box->text();
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        EXPECT_TRUE(t.v->close()) << run.name;
+        EXPECT_TRUE(asked.startsWith("A computation of this window is still going on")) << asked.toStdString();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         t.v.w = nullptr;
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         t.expectUntouched(run.name);
         EXPECT_EQ(edited.count(), 0) << run.name;
+    }
+}
+
+// A run takes seconds over a long recording: closing the window under it asks, and No
+// keeps the window and the run, whose result is written as ever.
+TEST(TransferRuns, ClosingTheWindowDuringARunAsksAndNoKeepsTheRun)
+{
+    for (const TransferRun &run : runs()) {
+        test::TempDir dir;
+        RunWindow t(dir);
+        run.start(t.v);
+        SignalTransfer *tr = t.v->signaltransfer;
+        ASSERT_TRUE(tr->running()) << run.name;
+        QString asked;
+        whenModal([&](QDialog *d) {
+            auto *box = qobject_cast<QMessageBox *>(d);
+            if (!box) return d->reject();
+            asked = box->text();
+            EXPECT_EQ(box->windowTitle(), "Close");
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        QPointer<SampleRecordViewer> window(t.v.w);
+        EXPECT_FALSE(window->close()) << run.name;
+        EXPECT_EQ(asked.toStdString(), "A computation of this window is still going on: closing stops it, and its "
+                                       "result is lost.\n\nYes stops the run and closes the window; No keeps it open.");
+        ASSERT_TRUE(window) << run.name;
+        EXPECT_TRUE(window->isVisible()) << run.name;
+        EXPECT_TRUE(tr->running()) << run.name;
+        EXPECT_TRUE(tr->cancelButton()->isEnabled()) << run.name;
+        tr->waitForRun();
+        EXPECT_TRUE(run.written(t.v, t.file)) << run.name;
+        // Once the run is over the window closes without a question.
+        EXPECT_FALSE(window->runLostByClose());
     }
 }
 

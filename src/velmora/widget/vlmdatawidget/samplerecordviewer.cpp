@@ -561,7 +561,11 @@ bool SampleRecordViewer::runLostByClose(bool quitting) const
 {
     if (signalextraction && !signalextraction->cancelRequested())
         return true;
-    return signalcutting && !signalcutting->cancelRequested() && (quitting || !signalcutting->savesignal);
+    if (signalcutting && !signalcutting->cancelRequested() && (quitting || !signalcutting->savesignal))
+        return true;
+    // So are a transfer's run and a tool's Apply: they take seconds over a long recording
+    // (a spectrum or a sound of 10^8 samples 7 to 9 s, a LOWESS denoise far longer).
+    return (signaltransfer && signaltransfer->runWanted()) || (signaltools && signaltools->applyRunning());
 }
 
 bool SampleRecordViewer::mayStopRun(bool quitting)
@@ -570,14 +574,19 @@ bool SampleRecordViewer::mayStopRun(bool quitting)
         return true;
     // As the toolbox asks when it is closed under a run: the window's close dropped the
     // run without a word, its result lost.
+    const bool extracting = signalextraction && !signalextraction->cancelRequested();
+    const bool cutting =
+        signalcutting && !signalcutting->cancelRequested() && (quitting || !signalcutting->savesignal);
     QString text;
-    if (signalextraction && !signalextraction->cancelRequested())
+    if (extracting)
         text = trv("A signal extraction is still going on: closing stops it, and its results are lost.");
-    else if (signalcutting->savesignal)
+    else if (cutting && signalcutting->savesignal)
         text = trv("A signal cutting is still going on: closing stops it before its next file; the files written "
                    "stay.");
-    else
+    else if (cutting)
         text = trv("A signal cutting is still going on: closing stops it, and its results are lost.");
+    else
+        text = trv("A computation of this window is still going on: closing stops it, and its result is lost.");
     text += QStringLiteral("\n\n") + trv("Yes stops the run and closes the window; No keeps it open.");
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         if (QMdiArea *area = sub->mdiArea())
@@ -595,7 +604,12 @@ bool SampleRecordViewer::mayStopRun(bool quitting)
         signalextraction->cancel();
     if (signalcutting && (quitting || !signalcutting->savesignal))
         signalcutting->cancel();
-    statusbar->showMessage(trv("Cancelling the signal extraction ..."));
+    if (signaltransfer)
+        signaltransfer->cancel();
+    if (signaltools && signaltools->applyRunning())
+        signaltools->stopRun();
+    if (extracting || cutting)
+        statusbar->showMessage(trv("Cancelling the signal extraction ..."));
     return true;
 }
 

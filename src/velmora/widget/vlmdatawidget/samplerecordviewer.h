@@ -103,7 +103,7 @@ public:
     bool manualReceived() const;
     // Whether closing the window (quitting: ending the program) would lose a run still
     // going: an extraction, a "manual" cut, and when quitting a cut into files too (a
-    // window's close leaves that one to go on).
+    // window's close leaves that one to go on); a transfer's run, a tool's Apply.
     bool runLostByClose(bool quitting = false) const;
     // Asks first while such a run goes on ("closeRunQuestion"): No keeps the window and
     // its run, false; Yes stops the run (nothing of it comes back), true.

@@ -301,6 +301,14 @@ void SignalTools::start(int code, const Record &record)
     }));
 }
 
+void SignalTools::stopRun()
+{
+    if (!running_)
+        return;
+    dropResult_ = true;
+    stop_->store(true);
+}
+
 void SignalTools::waitForTool()
 {
     if (!running_)

@@ -107,6 +107,11 @@ public:
     ToolDialog *dialog() const { return dialog_; }
     QCPGraph *previewCurve() const { return preview_; }
     bool running() const { return running_; }
+    // An Apply is running whose result is still to be written (not withdrawn).
+    bool applyRunning() const { return running_ && !dropResult_ && jobCode_ == 1; }
+    // Withdraws the running job as Cancel does: it stops at its next step, nothing is
+    // written.
+    void stopRun();
     // Waits for a running tool and delivers its result (tests).
     void waitForTool();
 

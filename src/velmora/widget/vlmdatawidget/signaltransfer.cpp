@@ -366,6 +366,11 @@ void SignalTransfer::cancel()
     w_->statusbar->showMessage(trv("Cancelling…"));
 }
 
+bool SignalTransfer::runWanted() const
+{
+    return running_ && state_ && !state_->isCancelled();
+}
+
 void SignalTransfer::waitForRun()
 {
     if (!running_)

@@ -120,6 +120,8 @@ public:
     bool running() const { return running_; }
     // Drops the running run: its result is thrown away when it ends.
     void cancel();
+    // A run is going whose result is still wanted (not cancelled).
+    bool runWanted() const;
     // The status bar's Cancel button of the runs (made with the first run).
     QToolButton *cancelButton() const { return cancelButton_; }
     // Waits for the running run and delivers its result (tests, benchmarks).
