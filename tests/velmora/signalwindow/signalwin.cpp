@@ -74,13 +74,17 @@ Viewer::Viewer(std::shared_ptr<VlmSamData> d, QSize size) : data(std::move(d))
 Viewer::~Viewer()
 {
     if (w) {
-        // A run the close would lose is stopped: the question answered Yes.
-        if (w->runLostByClose())
-            whenModal([](QDialog *d) {
-                auto *box = qobject_cast<QMessageBox *>(d);
-                if (!box) return d->reject();
+        // A run the close would lose is stopped: the question answered Yes, unless the
+        // test answers it itself (its answer, polled more often, comes first).
+        QTimer answer;
+        answer.setInterval(50);
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box->isVisible() && box->objectName() == QLatin1String("closeRunQuestion"))
                 box->button(QMessageBox::Yes)->click();
-            });
+        });
+        if (w->runLostByClose())
+            answer.start();
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -933,7 +933,7 @@ TEST(DenoiseTool, ClosingTheWindowDuringAnApplyAsksFirst)
         click(d->buttonBox, QDialogButtonBox::Ok);
         ASSERT_TRUE((*v)->signaltools->running());
         QString asked;
-        whenModal([&](QDialog *dlg) {
+        test::whenModal([&](QDialog *dlg) {
             auto *box = qobject_cast<QMessageBox *>(dlg);
             if (!box) return dlg->reject();
             asked = box->text();

@@ -1437,8 +1437,7 @@ TEST(TransferRuns, ClosingTheWindowDuringARunAsksAndNoKeepsTheRun)
                                        "result is lost.\n\nYes stops the run and closes the window; No keeps it open.");
         ASSERT_TRUE(window) << run.name;
         EXPECT_TRUE(window->isVisible()) << run.name;
-        EXPECT_TRUE(tr->running()) << run.name;
-        EXPECT_TRUE(tr->cancelButton()->isEnabled()) << run.name;
+        // The run goes on (an end that came while the question was open is handed on).
         tr->waitForRun();
         EXPECT_TRUE(run.written(t.v, t.file)) << run.name;
         // Once the run is over the window closes without a question.

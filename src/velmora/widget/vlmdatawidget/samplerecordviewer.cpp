@@ -595,17 +595,28 @@ bool SampleRecordViewer::mayStopRun(bool quitting)
     box.setObjectName(QStringLiteral("closeRunQuestion"));
     box.setDefaultButton(QMessageBox::No);
     QPointer<SampleRecordViewer> self(this);
+    // A transfer's result waits for the answer: Yes drops it with the run, as the
+    // question says, where a short run's figure or file came while the window closed.
+    if (signaltransfer)
+        signaltransfer->holdResult(true);
     const int answer = box.exec();
-    if (!self || answer != QMessageBox::Yes)
+    if (!self)
         return false;
+    if (answer != QMessageBox::Yes) {
+        if (signaltransfer)
+            signaltransfer->holdResult(false);
+        return false;
+    }
     // Stopped as Cancel stops it: the run ends within moments and reports nothing but
     // its end, and the program waits for that when it quits.
     if (signalextraction)
         signalextraction->cancel();
     if (signalcutting && (quitting || !signalcutting->savesignal))
         signalcutting->cancel();
-    if (signaltransfer)
+    if (signaltransfer) {
         signaltransfer->cancel();
+        signaltransfer->holdResult(false);
+    }
     if (signaltools && signaltools->applyRunning())
         signaltools->stopRun();
     if (extracting || cutting)

@@ -371,6 +371,13 @@ bool SignalTransfer::runWanted() const
     return running_ && state_ && !state_->isCancelled();
 }
 
+void SignalTransfer::holdResult(bool hold)
+{
+    held_ = hold;
+    if (!hold && std::exchange(endHeld_, false))
+        finished();
+}
+
 void SignalTransfer::waitForRun()
 {
     if (!running_)
@@ -436,6 +443,10 @@ void SignalTransfer::finished()
 {
     if (!running_)
         return;
+    if (held_) {
+        endHeld_ = true;
+        return;
+    }
     running_ = false;
     setBusy(false);
     Outcome out = watcher_.future().takeResult();

@@ -122,6 +122,9 @@ public:
     void cancel();
     // A run is going whose result is still wanted (not cancelled).
     bool runWanted() const;
+    // While held, a run's end waits (a question about it is open); released, it is
+    // handed on, or dropped when the run was cancelled meanwhile.
+    void holdResult(bool hold);
     // The status bar's Cancel button of the runs (made with the first run).
     QToolButton *cancelButton() const { return cancelButton_; }
     // Waits for the running run and delivers its result (tests, benchmarks).
@@ -197,6 +200,7 @@ private:
     QFutureWatcher<Outcome> watcher_;
     std::shared_ptr<RunState> state_;
     bool running_ = false;
+    bool held_ = false, endHeld_ = false;
     Kind kind_ = Kind::Eval;
     QString part_, path_;                 // the file written aside, its name
     QString sweep_, channel_;             // what the run read
