@@ -8754,6 +8754,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>总 Y 标签的颜色 %1 不是颜色：请给出颜色名（“white”）、十六进制代码（“#ffffff”）或 0 到 1 之间的灰度（“0.5”）。未应用任何设置。</translation>
     </message>
     <message>
+        <source>The colour %1 is not a colour: give a name (&quot;white&quot;), a hex code (&quot;#ffffff&quot;) or a grey level from 0 to 1 (&quot;0.5&quot;). Nothing was applied.</source>
+        <translation>颜色 %1 不是颜色：请给出颜色名（“white”）、十六进制代码（“#ffffff”）或 0 到 1 之间的灰度（“0.5”）。未应用任何设置。</translation>
+    </message>
+    <message>
         <source>The face colour %1 is not a colour: give a name (&quot;white&quot;), a hex code (&quot;#ffffff&quot;) or a grey level from 0 to 1 (&quot;0.5&quot;). Nothing was applied.</source>
         <translation>背景色 %1 不是颜色：请给出颜色名（“white”）、十六进制代码（“#ffffff”）或 0 到 1 之间的灰度（“0.5”）。未应用任何设置。</translation>
     </message>

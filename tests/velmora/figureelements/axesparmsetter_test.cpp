@@ -855,6 +855,57 @@ TEST_F(AxesSetter, ASuperTextColourThatIsNoColourIsRefusedInWords)
     }
 }
 
+// A colour of the axes dialog typed as no colour (title, face, spine, axis label, tick)
+// is refused in words, in English and Chinese; nothing is applied and the text stays.
+// A grey level is then applied.
+TEST_F(AxesSetter, AnAxesColourThatIsNoColourIsRefusedInWords)
+{
+    struct Case {
+        const char *row;
+        std::function<figureeditwidget::ColorLayout *(AxesEdit *)> colour;
+        bool chinese;
+        const char *said;
+    };
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    const char *english = "The colour 'blu' is not a colour: give a name (\"white\"), a hex code (\"#ffffff\") or a grey level from 0 to 1 (\"0.5\"). Nothing was applied.";
+    const char *chinese = "颜色 'blu' 不是颜色：请给出颜色名（“white”）、十六进制代码（“#ffffff”）或 0 到 1 之间的灰度（“0.5”）。未应用任何设置。";
+    const std::vector<Case> cases{{"title", [](AxesEdit *e) { return e->titlecolor; }, false, english},
+                                  {"face", [](AxesEdit *e) { return e->axfc; }, true, chinese},
+                                  {"spine", [](AxesEdit *e) { return e->splinecolor; }, false, english},
+                                  {"x label", [](AxesEdit *e) { return e->xlcolor; }, true, chinese},
+                                  {"x ticks", [](AxesEdit *e) { return e->xtcolor; }, false, english}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        struct Language {
+            QTranslator *tr;
+            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
+            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
+        } language(c.chinese ? &zh : nullptr);
+        QPointer<AxesParmSetter> d = doubleClickAxes(*w, "ax0");
+        ASSERT_TRUE(d);
+        QLineEdit *colour = c.colour(d->setwidget)->lineedit;
+        const Value before = w->setupio().axesparm("ax0");
+        colour->setText("blu");
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(d->isVisible());
+        const QStringList said = saidIn(d);
+        ASSERT_EQ(said.size(), 1);
+        EXPECT_EQ(said.front(), QString::fromUtf8(c.said)) << said.front().toStdString();
+        EXPECT_TRUE(w->setupio().axesparm("ax0") == before);
+        EXPECT_EQ(colour->text(), "blu");
+        colour->setText("0.5");
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!d || !d->isVisible());
+        EXPECT_FALSE(w->setupio().axesparm("ax0") == before);
+        if (d) d->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // Enter in a field of any setter dialog applies what was typed and closes the dialog,
 // as OK does; it never cancels.
 TEST_F(AxesSetter, EnterInAFieldAppliesTheEditsAndClosesTheDialog)

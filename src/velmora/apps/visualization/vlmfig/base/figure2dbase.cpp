@@ -432,6 +432,32 @@ QString Fig2DCore::canvasRefusal(const Record &figureparam)
 
 QString Fig2DCore::axesPartsRefusal(const Record &parts)
 {
+    // A colour typed as no colour (a title, face, spine, legend, grid, axis label, tick
+    // or tick label colour) was refused by the model with its record path ("ValueError:
+    // faceparm['titleColor']: 'blu' is not a colour"), in English whatever the
+    // interface's language.
+    for (const auto &[part, record] : parts) {
+        if (!record.isRecord()) continue;
+        const Record &r = record.toRecord();
+        for (const auto &[key, value] : r) {
+            // The legend's and the grid's colours count only while they are shown, as
+            // the model reads them.
+            if ((key == u"lgcolor" && !r.value(QStringLiteral("lengedShow")).truthy())
+                || (key == u"gridlc" && !r.value(QStringLiteral("gridshow")).truthy()))
+                continue;
+            const bool colour = key == u"titleColor" || key == u"axfc" || key == u"lgcolor" || key == u"gridlc"
+                || key == u"topcolor" || key == u"bottomcolor" || key == u"leftcolor" || key == u"rightcolor"
+                || key.startsWith(QLatin1String("fontcolor_")) || key.startsWith(QLatin1String("color_"));
+            if (!colour) continue;
+            try {
+                plot::to_rgba(value);
+            } catch (const Error &) {
+                return tr2("The colour %1 is not a colour: give a name (\"white\"), a hex code (\"#ffffff\") or a grey "
+                           "level from 0 to 1 (\"0.5\"). Nothing was applied.")
+                    .arg(value.repr());
+            }
+        }
+    }
     if (const QString axis = axisWithoutFixedTicks(parts); !axis.isEmpty()) return noFixedTicksText(axis);
     if (const QString why = zeroTickCountText(parts); !why.isEmpty()) return why;
     if (const QString why = symlogRangeText(parts); !why.isEmpty()) return why;
