@@ -3,7 +3,10 @@
 // 256), chosen in its set-up dialog as a user does with no file written, timed until its
 // time-frequency window has painted itself, with the longest time the window's thread
 // went without handling its events (a 10 ms timer's largest gap) meanwhile. Run with
-// QT_QPA_PLATFORM=offscreen; one run a process (run it again for a second figure).
+// QT_QPA_PLATFORM=offscreen. One run a process keeps the figures alike; a second run
+// in the same toolbox opens its map as the first (with the first window open, closed or
+// for another signal), but closing a map's window asks "Delete the current figure!"
+// first, which a repeated run here would have to answer.
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/frequencydialogs.h"
 
@@ -56,7 +59,7 @@ int main(int argc, char **argv)
     w.show();
     QApplication::processEvents();
     {
-        const int before = int(w.linecontainer.size());
+        const QStringList before = w.linecontainer.keys();
         // The set-up dialog answered: the current signal, no file.
         QTimer answer;
         answer.setInterval(5);
@@ -85,9 +88,14 @@ int main(int argc, char **argv)
             w.actioncontainer["actionSTFT"]->trigger();
             opened = clock.elapsed();
         });
-        while (opened < 0 || int(w.linecontainer.size()) == before)
+        // The map's window is the one added (the windows are kept by name, in no order).
+        QWidget *chart = nullptr;
+        while (opened < 0 || !chart) {
             QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QWidget *chart = w.linecontainer.begin().value();
+            for (const QString &key : w.linecontainer.keys())
+                if (!before.contains(key))
+                    chart = w.linecontainer.value(key);
+        }
         for (QWidget *c : chart->findChildren<QWidget *>())
             c->installEventFilter(&painted);
         chart->installEventFilter(&painted);
