@@ -12,7 +12,8 @@
 // (the I-V curve on the file with its sweep taken twice, its dialog accepted) and takes
 // the picture with the figure window it made on top. --close-running starts an event
 // extraction over the whole trace, closes the window under it and takes the picture of
-// the question that close asks (answered Yes then).
+// the question that close asks (answered Yes then); --close-computing does the same
+// under an expression's run.
 #include "velmora/velmoragui.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 #include "velmora/widget/vlmdatawidget/signaltransfer.h"
@@ -135,7 +136,7 @@ int main(int argc, char **argv)
             break;
         }
     }
-    if (args.contains(u"--close-running")) {
+    if (args.contains(u"--close-running") || args.contains(u"--close-computing")) {
         for (DocumentWindow *doc : w.windows().windows()) {
             auto *v = dynamic_cast<SampleRecordViewer *>(doc);
             if (!v || !v->model) continue;
@@ -145,7 +146,11 @@ int main(int argc, char **argv)
             parm.insert("baseLine", 120.0);
             parm.insert("stepThrehold", 100.0);
             parm.insert("fluctuation", 5.0);
-            v->runsignalExtraction(true, parm);
+            if (args.contains(u"--close-computing"))
+                v->signaltransfer->applyExpression(
+                    Record{{"index", false}, {"expr", *v->model->currentviewchannel + QStringLiteral(" * 2")}});
+            else
+                v->runsignalExtraction(true, parm);
             QTimer answer;
             answer.setInterval(50);
             QObject::connect(&answer, &QTimer::timeout, [&] {
