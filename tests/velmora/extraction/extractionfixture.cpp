@@ -29,6 +29,17 @@ std::vector<float> plantedTrace(int n, int spacing, int *events)
     return std::vector<float>(t.samples.begin(), t.samples.end());
 }
 
+Record plantedSettings(const QString &model)
+{
+    Record parm = ParamInput().getInput();
+    parm.insert("model", model);
+    parm.insert("dataspan", false);
+    parm.insert("baseLine", 120.0);
+    parm.insert("stepThrehold", 100.0);
+    parm.insert("fluctuation", 5.0);
+    return parm;
+}
+
 void answerParamDialog(std::function<void(ParamInput &)> fill, bool ok)
 {
     answerDialog<ParamInput>(std::move(fill), ok);

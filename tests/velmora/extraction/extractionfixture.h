@@ -20,6 +20,9 @@ namespace velmora::test {
 // n samples at 120 pA with 1 pA noise, a falling event of 300 samples and 40 pA every
 // `spacing` samples from sample 2000; `events` gets their number.
 std::vector<float> plantedTrace(int n, int spacing, int *events = nullptr);
+// The dialog's settings with `model`, over the cursor range, that find the events of a
+// planted trace: baseline 120 pA, threshold 100 pA, fluctuation 5.
+Record plantedSettings(const QString &model);
 
 // The next modal dialog of type D (with a buttonBox) that opens: fill runs on it, then
 // OK (or Cancel) is clicked. ok false clicks Cancel. The answer is found by polling, so

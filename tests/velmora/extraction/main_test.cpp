@@ -202,12 +202,7 @@ TEST(ExtractionInMain, NewOpenAndQuitAskBeforeAWindowsRunIsStopped)
         const auto [data, opened] = test::openRecording(w, dir, samples);
         ASSERT_TRUE(opened);
         QPointer<SampleRecordViewer> v = opened;
-        Record parm = ParamInput().getInput();
-        parm.insert("model", "multistepsvlm");
-        parm.insert("dataspan", false);
-        parm.insert("baseLine", 120.0);
-        parm.insert("stepThrehold", 100.0);
-        parm.insert("fluctuation", 5.0);
+        Record parm = test::plantedSettings("multistepsvlm");
         v->runsignalExtraction(true, parm);
         QPointer<WorkerExtraction> worker = v->signalextraction;
         ASSERT_TRUE(worker);

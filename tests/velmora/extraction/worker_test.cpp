@@ -449,12 +449,7 @@ TEST(ExtractionRun, ClosingTheWindowDuringARunAsksFirst)
         w.viewer->chooseCutFolder = [&] { return dir.file("events"); };
         bool manualArrived = false;
         QObject::connect(w.viewer.w, &SampleRecordViewer::manualSignal, w.viewer.w, [&] { manualArrived = true; });
-        Record parm = ParamInput().getInput();
-        parm.insert("model", c.model);
-        parm.insert("dataspan", false);
-        parm.insert("baseLine", 120.0);
-        parm.insert("stepThrehold", 100.0);
-        parm.insert("fluctuation", 5.0);
+        Record parm = test::plantedSettings(c.model);
         w.viewer->runsignalExtraction(true, parm);
         const bool cut = QString(c.model) != "multistepsvlm";
         QPointer<QThread> worker = cut ? static_cast<QThread *>(w.viewer->signalcutting.data())
@@ -548,12 +543,7 @@ TEST(CutSignal, TheEventsAreWrittenToTheChosenFolderAndTheBoxSaysWhat)
         ++asked;
         return answer;
     };
-    Record parm = ParamInput().getInput();
-    parm.insert("model", "cutsignal");
-    parm.insert("dataspan", false);
-    parm.insert("baseLine", 120.0);
-    parm.insert("stepThrehold", 100.0);
-    parm.insert("fluctuation", 5.0);
+    Record parm = test::plantedSettings("cutsignal");
 
     // No folder chosen: nothing starts, the record is kept.
     w.viewer->runsignalExtraction(true, parm);
@@ -655,12 +645,7 @@ TEST(CutSignal, ARateThatIsNotAWholeNumberIsCutAsAnyOther)
     ExtractionWindow w(200000, 5000, 100000.0 / 3);
     test::TempDir dir;
     w.viewer->chooseCutFolder = [&] { return dir.file("events"); };
-    Record parm = ParamInput().getInput();
-    parm.insert("model", "cutsignal");
-    parm.insert("dataspan", false);
-    parm.insert("baseLine", 120.0);
-    parm.insert("stepThrehold", 100.0);
-    parm.insert("fluctuation", 5.0);
+    Record parm = test::plantedSettings("cutsignal");
     w.viewer->runsignalExtraction(true, parm);
     ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalcutting; }));
     settle();
@@ -679,12 +664,7 @@ TEST(CutSignal, ALongCutIsCancelledBetweenItsFilesAndKeepsThoseWritten)
     test::TempDir dir;
     const QString folder = dir.file("events");
     w.viewer->chooseCutFolder = [&] { return folder; };
-    Record parm = ParamInput().getInput();
-    parm.insert("model", "cutsignal");
-    parm.insert("dataspan", false);
-    parm.insert("baseLine", 120.0);
-    parm.insert("stepThrehold", 100.0);
-    parm.insert("fluctuation", 5.0);
+    Record parm = test::plantedSettings("cutsignal");
     test::LogCapture log;
     w.viewer->runsignalExtraction(true, parm);
     auto *cancel = w.viewer->statusbar->findChild<QToolButton *>("cancelbutton");
@@ -780,12 +760,7 @@ TEST(ManualHandoff, TheCutEventsKeepTheRateAndUnitOfTheChannelTheyWereCutFrom)
     std::vector<Handoff> got;
     QObject::connect(v.w, &SampleRecordViewer::manualSignal, v.w,
                      [&](const Record &s, const Record &i) { got.push_back({s, i}); });
-    Record parm = ParamInput().getInput();
-    parm.insert("model", "manual");
-    parm.insert("dataspan", false);
-    parm.insert("baseLine", 120.0);
-    parm.insert("stepThrehold", 100.0);
-    parm.insert("fluctuation", 5.0);
+    Record parm = test::plantedSettings("manual");
     v->runsignalExtraction(true, parm);
     ASSERT_TRUE(v->signalcutting);
     // The result is queued to this thread: the other channel is on screen before it comes.

@@ -95,6 +95,15 @@ void turnWheel(QWidget *w, int steps)
     qApp->notify(w, &wheel);   // sendEvent would make it a synthetic one, which goes no further
 }
 
+// Puts a translator in place for one case (none: English) and takes it out after.
+struct Language {
+    QTranslator *tr;
+    explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
+    ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
+    Language(const Language &) = delete;
+    Language &operator=(const Language &) = delete;
+};
+
 struct AxesSetter : ::testing::Test {
     void SetUp() override
     {
@@ -315,11 +324,7 @@ TEST_F(AxesSetter, FixedTicksChosenForAnAutomaticAxisAreRefusedInWords)
                           Case{"y", &AxesEdit::ymajorlocator, false, false, "The %1 axis has automatic ticks"},
                           Case{"x", &AxesEdit::xmajorlocator, true, true, "%1 轴的刻度是自动的"}}) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.axis, c.starts).toStdString());
-        struct Language {
-            QTranslator *tr;
-            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
-            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
-        } language(c.chinese ? &zh : nullptr);
+        const Language language(c.chinese ? &zh : nullptr);
         AxesParmSetter *d = doubleClickAxes(*w, "ax0");
         ASSERT_TRUE(d);
         QPointer<AxesParmSetter> alive(d);
@@ -379,11 +384,7 @@ TEST_F(AxesSetter, AZeroTickCountIsRefusedInWords)
                           Case{"y", &AxesEdit::ymajorlocator, "MaxNLocator", &AxesEdit::spinBox_ymaxlocator_nbins, Press::ApplyAll, false, majorEn},
                           Case{"y", &AxesEdit::ymajorlocator, "LogLocator", &AxesEdit::spinbox_yloglocator_numticks, Press::Ok, false, majorEn}}) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.axis, c.kind, c.starts).toStdString());
-        struct Language {
-            QTranslator *tr;
-            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
-            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
-        } language(c.chinese ? &zh : nullptr);
+        const Language language(c.chinese ? &zh : nullptr);
         AxesParmSetter *d = doubleClickAxes(*w, "ax0");
         ASSERT_TRUE(d);
         QPointer<AxesParmSetter> alive(d);
@@ -518,11 +519,7 @@ TEST_F(AxesSetter, ASymlogRangeOfZeroOrALogBaseOfOneIsRefusedInWords)
     int round = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.starts);
-        struct Language {
-            QTranslator *tr;
-            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
-            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
-        } language(c.chinese ? &zh : nullptr);
+        const Language language(c.chinese ? &zh : nullptr);
         AxesParmSetter *d = doubleClickAxes(*w, "ax0");
         ASSERT_TRUE(d);
         QPointer<AxesParmSetter> alive(d);
@@ -581,11 +578,7 @@ TEST_F(AxesSetter, CrossedMarginsAreRefusedInWords)
                           Case{0.1, 0.9, 0.9, 0.9, true, false, "The bottom edge of the axes (0.9) must lie below the top edge (0.9)"},
                           Case{0.8, 0.2, 0.1, 0.9, true, true, "坐标区的左边缘（0.8）必须在右边缘（0.2）的左侧"}}) {
         SCOPED_TRACE(c.starts);
-        struct Language {
-            QTranslator *tr;
-            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
-            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
-        } language(c.chinese ? &zh : nullptr);
+        const Language language(c.chinese ? &zh : nullptr);
         const plot::SubplotParams drawn = w->fig()->subplotpars();
         QDialog *d = nullptr;
         QPushButton *ok = nullptr;
@@ -647,11 +640,7 @@ TEST_F(AxesSetter, CrossedMarginsAreRefusedInWords)
     // the canvas dialog and, in Chinese, by the figure options.
     for (const bool options : {false, true}) {
         SCOPED_TRACE(options ? "options" : "canvas");
-        struct Language {
-            QTranslator *tr;
-            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
-            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
-        } language(options ? &zh : nullptr);
+        const Language language(options ? &zh : nullptr);
         QDialog *d = nullptr;
         QPushButton *ok = nullptr;
         QTableWidget *widths = nullptr;
@@ -705,11 +694,7 @@ TEST_F(AxesSetter, AFigureSizeOfZeroIsRefusedInWords)
                           Case{0, 0, true, false, "The width and the height of the figure must each be larger than 0 cm, not 0.0 cm by 0.0 cm. Nothing was applied."},
                           Case{8, 0, true, true, "图形的宽度和高度都必须大于 0 cm，而不是 8.0 cm × 0.0 cm。未应用任何设置。"}}) {
         SCOPED_TRACE(c.said);
-        struct Language {
-            QTranslator *tr;
-            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
-            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
-        } language(c.chinese ? &zh : nullptr);
+        const Language language(c.chinese ? &zh : nullptr);
         QDialog *d = nullptr;
         QPushButton *ok = nullptr, *apply = nullptr;
         QDoubleSpinBox *width, *height;
@@ -768,11 +753,7 @@ TEST_F(AxesSetter, AFaceColourThatIsNoColourIsRefusedInWords)
                           Case{"#12345", true, false, "The face colour '#12345' is not a colour: give a name (\"white\"), a hex code (\"#ffffff\") or a grey level from 0 to 1 (\"0.5\"). Nothing was applied."},
                           Case{"白色", true, true, "背景色 '白色' 不是颜色：请给出颜色名（“white”）、十六进制代码（“#ffffff”）或 0 到 1 之间的灰度（“0.5”）。未应用任何设置。"}}) {
         SCOPED_TRACE(c.said);
-        struct Language {
-            QTranslator *tr;
-            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
-            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
-        } language(c.chinese ? &zh : nullptr);
+        const Language language(c.chinese ? &zh : nullptr);
         QDialog *d = nullptr;
         QPushButton *ok = nullptr;
         QLineEdit *colour = nullptr;
@@ -823,11 +804,7 @@ TEST_F(AxesSetter, ASuperTextColourThatIsNoColourIsRefusedInWords)
                           Case{1, true, "总 X 标签的颜色 'blu' 不是颜色：请给出颜色名（“white”）、十六进制代码（“#ffffff”）或 0 到 1 之间的灰度（“0.5”）。未应用任何设置。"},
                           Case{2, false, "The colour 'blu' of the super y label is not a colour: give a name (\"white\"), a hex code (\"#ffffff\") or a grey level from 0 to 1 (\"0.5\"). Nothing was applied."}}) {
         SCOPED_TRACE(c.said);
-        struct Language {
-            QTranslator *tr;
-            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
-            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
-        } language(c.chinese ? &zh : nullptr);
+        const Language language(c.chinese ? &zh : nullptr);
         w->opencanvassetter();
         QPointer<figureeditwidget::CanvasParmSetter> d = w->canvasditer;
         ASSERT_TRUE(d);
@@ -877,11 +854,7 @@ TEST_F(AxesSetter, AnAxesColourThatIsNoColourIsRefusedInWords)
                                   {"x ticks", [](AxesEdit *e) { return e->xtcolor; }, false, english}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row);
-        struct Language {
-            QTranslator *tr;
-            explicit Language(QTranslator *t) : tr(t) { if (tr) QCoreApplication::installTranslator(tr); }
-            ~Language() { if (tr) QCoreApplication::removeTranslator(tr); }
-        } language(c.chinese ? &zh : nullptr);
+        const Language language(c.chinese ? &zh : nullptr);
         QPointer<AxesParmSetter> d = doubleClickAxes(*w, "ax0");
         ASSERT_TRUE(d);
         QLineEdit *colour = c.colour(d->setwidget)->lineedit;
