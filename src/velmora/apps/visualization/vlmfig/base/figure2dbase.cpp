@@ -342,6 +342,17 @@ QString percentOfZeroText(const Record &parts)
     });
 }
 
+// Whether the engine takes v for a colour, as the model checks it.
+bool takenForColour(const Value &v)
+{
+    try {
+        plot::to_rgba(v);
+        return true;
+    } catch (const Error &) {
+        return false;
+    }
+}
+
 } // namespace
 
 // The words of the ratio and super-text colour refusals, for the translation (tr2
@@ -376,13 +387,10 @@ QString Fig2DCore::canvasRefusal(const Record &figureparam)
     // whatever the interface's language.
     if (figureparam.contains(QStringLiteral("facecolor"))) {
         const Value &fc = figureparam.at(QStringLiteral("facecolor"));
-        try {
-            plot::to_rgba(fc);
-        } catch (const Error &) {
+        if (!takenForColour(fc))
             return tr2("The face colour %1 is not a colour: give a name (\"white\"), a hex code (\"#ffffff\") or a grey "
                        "level from 0 to 1 (\"0.5\"). Nothing was applied.")
                 .arg(fc.repr());
-        }
     }
     // The same for the colour of a super title or label ("figureparam['suptitle']
     // ['color']: ... is not a colour").
@@ -396,11 +404,7 @@ QString Fig2DCore::canvasRefusal(const Record &figureparam)
         const Value &part = figureparam.value(QLatin1String(key));
         if (!part.isRecord() || !part.toRecord().contains(QStringLiteral("color"))) continue;
         const Value &colour = part.toRecord().at(QStringLiteral("color"));
-        try {
-            plot::to_rgba(colour);
-        } catch (const Error &) {
-            return tr2(text).arg(colour.repr());
-        }
+        if (!takenForColour(colour)) return tr2(text).arg(colour.repr());
     }
     // A grid's height or width ratio of 0 or less (the ratio cells go down to 0) was
     // refused as "figureparam['width_ratios']: ratios must be positive".
@@ -448,14 +452,10 @@ QString Fig2DCore::axesPartsRefusal(const Record &parts)
             const bool colour = key == u"titleColor" || key == u"axfc" || key == u"lgcolor" || key == u"gridlc"
                 || key == u"topcolor" || key == u"bottomcolor" || key == u"leftcolor" || key == u"rightcolor"
                 || key.startsWith(QLatin1String("fontcolor_")) || key.startsWith(QLatin1String("color_"));
-            if (!colour) continue;
-            try {
-                plot::to_rgba(value);
-            } catch (const Error &) {
+            if (colour && !takenForColour(value))
                 return tr2("The colour %1 is not a colour: give a name (\"white\"), a hex code (\"#ffffff\") or a grey "
                            "level from 0 to 1 (\"0.5\"). Nothing was applied.")
                     .arg(value.repr());
-            }
         }
     }
     if (const QString axis = axisWithoutFixedTicks(parts); !axis.isEmpty()) return noFixedTicksText(axis);
