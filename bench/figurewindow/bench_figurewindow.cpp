@@ -4,6 +4,8 @@
 // events handled per redraw and the frame rate the view keeps up with.
 //
 //     bench_figurewindow [points] [moves] [event rate in Hz]
+#include "randomwalk.h"
+
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 
 #include "plot/axes.h"
@@ -72,15 +74,7 @@ int main(int argc, char **argv)
     auto *w = new vlmfig::Fig2DCore;
     w->setgrid(1, 1);
     plot::Axes *ax = w->addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
-    std::vector<double> x(static_cast<size_t>(points)), y(static_cast<size_t>(points));
-    std::mt19937 gen(7);
-    std::normal_distribution<double> noise(0, 1);
-    double v = 0;
-    for (int i = 0; i < points; ++i) {
-        x[size_t(i)] = i * 1e-5;
-        v += noise(gen);
-        y[size_t(i)] = v;
-    }
+    const auto [x, y] = bench::randomWalk(points);
     ax->plot(x, y, {}, {});
     w->resize(1000, 700);
     w->show();

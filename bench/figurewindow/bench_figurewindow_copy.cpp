@@ -5,6 +5,8 @@
 //     bench_figurewindow_copy [points] [width px] [height px] [markers]
 //
 // With "markers" the points are drawn as round markers with no line.
+#include "randomwalk.h"
+
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 
 #include "plot/axes.h"
@@ -37,15 +39,7 @@ int main(int argc, char **argv)
     auto *w = new vlmfig::Fig2DCore;
     w->setgrid(1, 1);
     plot::Axes *ax = w->addsubplot(QStringLiteral("ax0"), 0, 1, 0, 1);
-    std::vector<double> x(static_cast<size_t>(points)), y(static_cast<size_t>(points));
-    std::mt19937 gen(7);
-    std::normal_distribution<double> noise(0, 1);
-    double v = 0;
-    for (int i = 0; i < points; ++i) {
-        x[size_t(i)] = i * 1e-5;
-        v += noise(gen);
-        y[size_t(i)] = v;
-    }
+    const auto [x, y] = bench::randomWalk(points);
     if (markers)
         ax->plot(x, y, {}, Record{{QStringLiteral("linestyle"), QStringLiteral("none")}, {QStringLiteral("marker"), QStringLiteral("o")}});
     else
