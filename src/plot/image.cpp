@@ -349,13 +349,7 @@ QString AxesImage::format_cursor_data(double x, double y)
             for (double k : {0.0, 1.0})
                 delta = std::max(delta, std::abs(norm.inverse((step + k) / n) - value));
         }
-        if (!(delta > 0))
-            delta = std::abs(std::nextafter(std::abs(value), INFINITY) - std::abs(value));
-        digits = 0;
-        if (std::isfinite(value) && std::isfinite(delta)) {
-            const int before = value != 0 ? int(std::floor(std::log10(std::abs(value)))) + 1 : 1;
-            digits = std::max(0, before - int(std::floor(std::log10(delta))));
-        }
+        digits = g_sig_digits(value, delta);
     }
     return QLatin1Char('[') + python_percent(QStringLiteral("%#.%1g").arg(digits), value) + QLatin1Char(']');
 }

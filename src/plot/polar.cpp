@@ -177,13 +177,7 @@ QString PolarAxes::format_coord(double theta, double r) const
         return python_percent(QStringLiteral("%.%1f").arg(prec), value);
     };
     auto significant = [](double value, double delta) {
-        if (!(delta > 0)) delta = std::abs(std::nextafter(std::abs(value), INFINITY) - std::abs(value));
-        int prec = 0;
-        if (std::isfinite(value) && std::isfinite(delta)) {
-            const int before = value != 0 ? int(std::floor(std::log10(std::abs(value)))) + 1 : 1;
-            prec = std::max(0, before - int(std::floor(std::log10(delta))));
-        }
-        return python_percent(QStringLiteral("%#.%1g").arg(prec), value);
+        return python_percent(QStringLiteral("%#.%1g").arg(g_sig_digits(value, delta)), value);
     };
     const double half = theta / M_PI, dhalf = dt / M_PI;
     return QStringLiteral("\u03b8=%1\u03c0 (%2\u00b0), r=%3")

@@ -1985,14 +1985,8 @@ QString ScalarFormatter::format_data_short(double value) const
     // them; a formatter serving no drawn axis takes a ten-thousandth of the view.
     const std::optional<double> step = axis().pixel_step(value);
     const auto [a, b] = axis().get_view_interval();
-    double delta = step ? *step : std::abs(b - a) / 1e4;
-    if (delta == 0) delta = std::abs(std::nextafter(std::abs(value), kInf) - std::abs(value));
-    int digits = 0;
-    if (std::isfinite(value)) {
-        const int before = value != 0 ? int(std::floor(std::log10(std::abs(value)))) + 1 : 1;
-        digits = std::max(0, before - int(std::floor(std::log10(delta))));
-    }
-    return formatNumber(QStringLiteral("%-#.") + QString::number(digits) + QStringLiteral("g"), value);
+    const double delta = step ? *step : std::abs(b - a) / 1e4;
+    return formatNumber(QStringLiteral("%-#.") + QString::number(g_sig_digits(value, delta)) + QStringLiteral("g"), value);
 }
 
 QString ScalarFormatter::get_offset() const
@@ -2581,6 +2575,14 @@ std::optional<QString> printf_literal(const QString &fmt)
 QString python_percent(const QString &pattern, double value)
 {
     return percentFormat(pattern, value);
+}
+
+int g_sig_digits(double value, double delta)
+{
+    if (!(delta > 0)) delta = std::abs(std::nextafter(std::abs(value), kInf) - std::abs(value));
+    if (!std::isfinite(value) || !std::isfinite(delta)) return 0;
+    const int before = value != 0 ? int(std::floor(std::log10(std::abs(value)))) + 1 : 1;
+    return std::max(0, before - int(std::floor(std::log10(delta))));
 }
 
 } // namespace velmora::plot

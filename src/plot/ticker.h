@@ -551,5 +551,9 @@ void register_formatter(const QString &name, FormatterFactory factory);
 // it, which the readouts of the pointer follow: the C library's %#g writes 99.95 to
 // two digits as "1.e+02", Python "1.0e+02". Minus signs stay ASCII.
 QString python_percent(const QString &pattern, double value);
+// The significant digits ("%#.Ng") that tell value from its neighbours delta away, as
+// matplotlib counts them for a readout (0 for a value that is not finite); a delta of
+// 0 or no number stands for the spacing of doubles at value.
+int g_sig_digits(double value, double delta);
 
 } // namespace velmora::plot
