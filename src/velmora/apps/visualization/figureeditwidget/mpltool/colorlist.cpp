@@ -42,11 +42,6 @@ ColorList::ColorList(QWidget *parent) : QWidget(parent)
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeRows(); });
 }
 
-int ColorList::pitch() const
-{
-    return rows_.empty() ? 0 : row(0)->sizeHint().height() + kSpacing;
-}
-
 ColorLayout *ColorList::makeRow(size_t i) const
 {
     auto *made = new ColorLayout(inner_);

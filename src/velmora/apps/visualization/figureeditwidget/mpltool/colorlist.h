@@ -53,7 +53,6 @@ private:
     // its rows before its editor showed. An entry without a row yet is held as text.
     ColorLayout *makeRow(size_t i) const;
     void placeRows() const;
-    int pitch() const;
 
     QScrollArea *scroll_;
     QWidget *inner_;
