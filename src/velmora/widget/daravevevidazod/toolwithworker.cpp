@@ -674,11 +674,16 @@ void RunBatch::runidms()
 
 QString RunBatch::folder() const { return parm.at(QStringLiteral("folder")).toString(); }
 
-std::vector<double> RunBatch::samplesOf(const Span &s) const
+std::pair<qint64, qint64> RunBatch::samplesRange(const Span &s) const
 {
     const qint64 length = qint64(trace_.size());
     const qint64 a = std::clamp<qint64>(s.startindex - baseindex_, 0, length);
-    const qint64 b = std::clamp<qint64>(s.stopindex + baseindex_, a, length);
+    return {a, std::clamp<qint64>(s.stopindex + baseindex_, a, length)};
+}
+
+std::vector<double> RunBatch::samplesOf(const Span &s) const
+{
+    const auto [a, b] = samplesRange(s);
     return trace_.slice(a, b).toDoubleVector();
 }
 
@@ -903,8 +908,10 @@ void RunBatch::runsuperlets()
         // Refused, naming the setting, by the run's check.
     }
     for (const Span &s : spans_)
-        if (s.selected)
-            most = std::max(most, superletBytes(qint64(samplesOf(s).size()), ds));
+        if (s.selected) {
+            const auto [a, b] = samplesRange(s);
+            most = std::max(most, superletBytes(b - a, ds));
+        }
     const int threads = signalsSideBySide(most, nanoporestore::SignalModel::rcplotLimit(), QThread::idealThreadCount());
     perSignalRun(
         "superlet run",

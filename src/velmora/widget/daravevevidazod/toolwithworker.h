@@ -51,6 +51,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace velmora::toolwithworker {
@@ -233,6 +234,8 @@ private:
                       const std::function<void(const Span &, const QString &stage)> &step, int threads = 0);
     // The samples of a signal's range widened by the margin, within the trace.
     std::vector<double> samplesOf(const Span &s) const;
+    // Where those samples lie in the trace, [first, second).
+    std::pair<qint64, qint64> samplesRange(const Span &s) const;
     QString folder() const;
 };
 
