@@ -557,11 +557,19 @@ void SampleRecordViewer::closeWindow(bool)
         closingByProject_ = false;
 }
 
+bool SampleRecordViewer::extractionLostByClose() const
+{
+    return signalextraction && !signalextraction->cancelRequested();
+}
+
+bool SampleRecordViewer::cuttingLostByClose(bool quitting) const
+{
+    return signalcutting && !signalcutting->cancelRequested() && (quitting || !signalcutting->savesignal);
+}
+
 bool SampleRecordViewer::runLostByClose(bool quitting) const
 {
-    if (signalextraction && !signalextraction->cancelRequested())
-        return true;
-    if (signalcutting && !signalcutting->cancelRequested() && (quitting || !signalcutting->savesignal))
+    if (extractionLostByClose() || cuttingLostByClose(quitting))
         return true;
     // So are a transfer's run and a tool's Apply: they take seconds over a long recording
     // (a spectrum or a sound of 10^8 samples 7 to 9 s, a LOWESS denoise far longer).
@@ -574,9 +582,8 @@ bool SampleRecordViewer::mayStopRun(bool quitting)
         return true;
     // As the toolbox asks when it is closed under a run: the window's close dropped the
     // run without a word, its result lost.
-    const bool extracting = signalextraction && !signalextraction->cancelRequested();
-    const bool cutting =
-        signalcutting && !signalcutting->cancelRequested() && (quitting || !signalcutting->savesignal);
+    const bool extracting = extractionLostByClose();
+    const bool cutting = cuttingLostByClose(quitting);
     QString text;
     if (extracting)
         text = trv("A signal extraction is still going on: closing stops it, and its results are lost.");

@@ -126,6 +126,9 @@ private:
     // Set while the project closes the window (its item or the project goes): the caller
     // asked already where a run would be lost.
     bool closingByProject_ = false;
+    // The parts of runLostByClose: an extraction, a cut (into files only when quitting).
+    bool extractionLostByClose() const;
+    bool cuttingLostByClose(bool quitting) const;
     // Enables "daravevevidazod " exactly while something receives manualSignal.
     void followManualReceiver();
     void showCancelButton();
