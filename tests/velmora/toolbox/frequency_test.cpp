@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -27,8 +28,13 @@
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
+#include <QUrl>
+#include <QWhatsThis>
 
 #include <matio.h>
+
+#include <functional>
+#include <memory>
 
 namespace velmora {
 namespace {
@@ -414,6 +420,45 @@ TEST(ToolboxFrequencyDialogs, SuperletRecordAsTheDialogOpens)
     EXPECT_EQ(p.at("order_max").toInt(), 30);
     EXPECT_EQ(p.at("order_min").toInt(), 1);
     EXPECT_EQ(p.at("c_1").toInt(), 5);
+}
+
+// Records the addresses handed to the desktop services.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// Each set-up dialog carries the title bar's help button, whose What's-This mode opens the
+// periodogram's reference page once; other events open nothing.
+TEST(ToolboxFrequencyDialogs, TheHelpButtonsWhatsThisModeOpensThePeriodogramPage)
+{
+    UrlCatcher urls;
+    // One dialog at a time, as the toolbox opens them: the mode is told to every window.
+    const std::function<std::unique_ptr<QDialog>()> dialogs[] = {
+        [] { return std::make_unique<PsdParamEditerDialog>(); },
+        [] { return std::make_unique<STFTparamEditerDialog>(); },
+        [] { return std::make_unique<nptbdialog::SuperletsparamEditerDialog>(); },
+        [] { return std::make_unique<nptbdialog::RCplotparamEditerDialog>(); }};
+    for (const auto &make : dialogs) {
+        const std::unique_ptr<QDialog> d = make();
+        SCOPED_TRACE(d->windowTitle().toStdString());
+        EXPECT_TRUE(d->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+        EXPECT_EQ(d->windowType(), Qt::Dialog);
+        urls.urls.clear();
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        QWhatsThis::enterWhatsThisMode();
+        QWhatsThis::leaveWhatsThisMode();
+        QEvent other(QEvent::WhatsThisClicked);
+        QCoreApplication::sendEvent(d.get(), &other);
+        ASSERT_EQ(urls.urls.size(), 1);
+        EXPECT_TRUE(urls.urls[0].toString().endsWith("scipy.signal.periodogram.html")) << urls.urls[0].toString().toStdString();
+    }
 }
 
 // ---- the PSD batch ----------------------------------------------------------------------------
@@ -1595,4 +1640,4 @@ INSTANTIATE_TEST_SUITE_P(Toolbox, ToolboxGoingDuringAMap,
 } // namespace
 } // namespace velmora
 
-
+#include "frequency_test.moc"

@@ -84,6 +84,10 @@ void FrequencySetupDialog::setup(const Controls &c, const QString &title, const 
 {
     c_ = c;
     setWindowModality(Qt::NonModal);
+    // The title bar's help button is what enters What's-This mode, which opens the
+    // periodogram's page (event() below); Qt 6 no longer gives a dialog one of its own,
+    // so without it the page could not be reached.
+    setWindowFlag(Qt::WindowContextHelpButtonHint, true);
     setWindowTitle(title);
     // The title is whole in the title bar beside its icon and buttons: at the forms' fixed
     // width of 300 pixels "Recurrence Plot Analysis Setup" was elided. A wider title widens
