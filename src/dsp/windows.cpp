@@ -357,9 +357,11 @@ std::vector<double> get_window(std::string_view name, std::size_t nx, bool fftbi
 
 const std::vector<std::string> &window_names()
 {
+    // In the order of scipy.signal.windows' public list, which the choice lists follow:
+    // "cosine" comes before "hann" there.
     static const std::vector<std::string> names{"boxcar", "triang", "parzen", "bohman", "blackman", "nuttall",
                                                 "blackmanharris", "flattop", "bartlett", "barthann", "hamming",
-                                                "hann", "cosine", "exponential", "tukey", "taylor", "lanczos"};
+                                                "cosine", "hann", "exponential", "tukey", "taylor", "lanczos"};
     return names;
 }
 

@@ -46,6 +46,12 @@ TEST(Windows, NamedWindowsMatchScipy)
         {"lanczos", {&ref::kWin_lanczos_8, &ref::kWin_lanczos_7sym}},
     };
     ASSERT_EQ(cases.size(), window_names().size());
+    // The names of scipy.signal.windows.__all__ (SciPy 1.10) that need no parameter and are
+    // built here, in that list's order: the choice lists show them so.
+    EXPECT_EQ(window_names(), (std::vector<std::string>{"boxcar", "triang", "parzen", "bohman", "blackman", "nuttall",
+                                                         "blackmanharris", "flattop", "bartlett", "barthann", "hamming",
+                                                         "cosine", "hann", "exponential", "tukey", "taylor",
+                                                         "lanczos"}));
     for (const std::string &name : window_names()) {
         SCOPED_TRACE(name);
         const auto &c = cases.at(name);

@@ -144,6 +144,13 @@ TEST(ToolboxFrequencyDialogs, PsdDefaultsAndItsRecord)
     EXPECT_EQ(d.windowTitle(), "PSD Analysis Setup");
     EXPECT_EQ(d.lineEdit->text(), dir.path());
     EXPECT_EQ(d.comboBox_window->currentText(), "hanning");
+    // SciPy's window names in its order, "hanning" beside "hann" for the preset.
+    QStringList windows;
+    for (int i = 0; i < d.comboBox_window->count(); ++i)
+        windows << d.comboBox_window->itemText(i);
+    EXPECT_EQ(windows, (QStringList{"boxcar", "triang", "parzen", "bohman", "blackman", "nuttall", "blackmanharris",
+                                    "flattop", "bartlett", "barthann", "hamming", "cosine", "hann", "hanning",
+                                    "exponential", "tukey", "taylor", "lanczos"}));
     EXPECT_EQ(d.size(), QSize(300, 380));
     const Record r = d.getparm();
     EXPECT_EQ(r.keys(), (QStringList{"input", "tofigure", "tofile", "folder", "suffix", "psdparam"}));
