@@ -445,9 +445,9 @@ MainPanel::CallbackTable Velmora::controllerSlots(Velmora *self)
         slot("cluster", [self] { self->cluster(); }),
         slot("importVLMfig", [self] { self->importVLMfig(); }),
         slot("importvlmfigfolder", [self] { self->importvlmfigfolder(); }),
-        slot("deletedata", [self] { self->deletedata(); }),
-        slot("deletecheckeddata", [self] { self->deletecheckeddata(); }),
-        slot("deletealldata", [self] { self->deletealldata(); }),
+        slot("deletedata", [self] { self->deleteItemsAsked(ItemDeletion::Current); }),
+        slot("deletecheckeddata", [self] { self->deleteItemsAsked(ItemDeletion::Checked); }),
+        slot("deletealldata", [self] { self->deleteItemsAsked(ItemDeletion::All); }),
         slot("deleteFolder", [self] { self->deleteFolderAsked(); }),
         slot("exporttablefolder", [self] { self->exporttablefolder(); }),
         slot("exportFigureFolder", [self] { self->exportFigureFolder(); }),
@@ -2337,6 +2337,64 @@ void Velmora::deletecheckeddata()
 {
     const Record info = getcurrentTreeSelected();
     vlmmodel->dropcheckedItem(requireText(info, kRoot), requireText(info, kChild));
+}
+
+void Velmora::deleteItemsAsked(ItemDeletion which)
+{
+    // The items go with their data, tables or figures and cannot be brought back: the
+    // entries of the item table's menu delete once the user confirmed, as DeleteFolder
+    // and DeleteAllFolder ask (a mend: a recording or a result table went at one click,
+    // all of a group's items with "DeleteAll", without a word). Nothing to delete
+    // asks nothing.
+    const Record info = getcurrentTreeSelected();
+    const Value folder = info.value(kRoot);
+    const Value group = info.value(kChild);
+    QStringList names;
+    const auto nameAt = [this](int row) -> std::optional<QString> {
+        if (row < 0 || size_t(row) >= vlmmodel->viewitem.size() || vlmmodel->viewitem[size_t(row)].empty())
+            return std::nullopt;
+        return vlmmodel->viewitem[size_t(row)].at(0).toString();
+    };
+    if (folder.isText() && group.isText()) {
+        switch (which) {
+        case ItemDeletion::Current:
+            if (const std::optional<QString> name = nameAt(tableWidget_PE->currentRow())) names << *name;
+            break;
+        case ItemDeletion::Checked:
+            for (const int row : vlmmodel->checkitemindexs())
+                if (const std::optional<QString> name = nameAt(row)) names << *name;
+            break;
+        case ItemDeletion::All:
+            for (int row = 0; size_t(row) < vlmmodel->viewitem.size(); ++row)
+                if (const std::optional<QString> name = nameAt(row)) names << *name;
+            break;
+        }
+    }
+    if (names.isEmpty() && which == ItemDeletion::Current)
+        return;   // no row picked: nothing to remove
+    if (!names.isEmpty()) {
+        // The box is titled as the entry the user picked.
+        static const char *const entries[] = {"actionDeleteCurrent", "actionDeleteChecked", "actionDeleteAll"};
+        const QAction *entry = actionContainer.value(QString::fromLatin1(entries[int(which)]));
+        // The folder and group as the tree shows them (group names in the interface's language).
+        const QTreeWidgetItem *node = treeWidget_PE->currentItem();
+        const QString where = node && node->parent() ? node->parent()->text(0) + u'/' + node->text(0)
+                                                     : folder.toString() + u'/' + group.toString();
+        const QString what =
+            names.size() == 1
+                ? translated("The item %1 of %2 goes with all it holds. This cannot be undone.").arg(names.first(), where)
+                : translated("The %1 items of %2 go with all they hold: %3. This cannot be undone.")
+                      .arg(names.size())
+                      .arg(where, names.join(QStringLiteral(", ")));
+        if (!confirmDeletion(entry ? entry->text() : translated("Delete items"), what,
+                             translated("Yes deletes them; No keeps them.")))
+            return;
+    }
+    switch (which) {
+    case ItemDeletion::Current: deletedata(); break;
+    case ItemDeletion::Checked: deletecheckeddata(); break;
+    case ItemDeletion::All: deletealldata(); break;
+    }
 }
 
 void Velmora::mergeresult()

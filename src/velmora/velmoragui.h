@@ -464,6 +464,10 @@ public:
     void deletedata();
     void deletealldata();
     void deletecheckeddata();
+    // "DeleteCurrent", "DeleteChecked" and "DeleteAll": the deletion once the user
+    // confirmed, when it would remove any item.
+    enum class ItemDeletion { Current, Checked, All };
+    void deleteItemsAsked(ItemDeletion which);
     void mergeresult();
     void mergedata();
 

@@ -1060,6 +1060,22 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>“是”将删除文件夹；“否”将保留文件夹。</translation>
     </message>
     <message>
+        <source>The item %1 of %2 goes with all it holds. This cannot be undone.</source>
+        <translation>%2 中的项目 %1 将连同其全部内容一起删除。此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>The %1 items of %2 go with all they hold: %3. This cannot be undone.</source>
+        <translation>%2 中的 %1 个项目将连同其全部内容一起删除：%3。此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Delete items</source>
+        <translation>删除项目</translation>
+    </message>
+    <message>
+        <source>Yes deletes them; No keeps them.</source>
+        <translation>“是”将删除它们；“否”将保留它们。</translation>
+    </message>
+    <message>
         <source>File loaded incompletely!</source>
         <translation>文件未完整加载！</translation>
     </message>

@@ -287,6 +287,68 @@ TEST(MainDeletion, SelectedCheckedAndAll)
     EXPECT_TRUE(w.dialogs->boxes().empty());
 }
 
+TEST(MainDeletion, TheItemTableMenuAsksBeforeItemsGo)
+{
+    // The menu's entries took a recording or a result table, all of a group's with
+    // DeleteAll, at one click without a question.
+    struct Case {
+        const char *what;
+        const char *action;
+        QMessageBox::StandardButton answer;
+        QStringList left;        // the Table items after the answer
+        const char *names;       // a word the question holds
+    };
+    const QStringList all{"Table1", "Table2", "Table3"};
+    const Case cases[] = {
+        {"current, no", "actionDeleteCurrent", QMessageBox::No, all, "Table2"},
+        {"current, box left", "actionDeleteCurrent", QMessageBox::Escape, all, "Table2"},
+        {"current, yes", "actionDeleteCurrent", QMessageBox::Yes, {"Table1", "Table3"}, "Table2"},
+        {"checked, no", "actionDeleteChecked", QMessageBox::No, all, "Table1, Table3"},
+        {"checked, yes", "actionDeleteChecked", QMessageBox::Yes, {"Table2"}, "Table1, Table3"},
+        {"all, no", "actionDeleteAll", QMessageBox::No, all, "Table1, Table2, Table3"},
+        {"all, yes", "actionDeleteAll", QMessageBox::Yes, {}, "Table1, Table2, Table3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        test::selectTree(*w, "Folder1", "Table");
+        for (int i = 0; i < 3; ++i)
+            w->vlmmodel->addnewTable();
+        w->vlmmodel->setData(w->vlmmodel->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        w->vlmmodel->setData(w->vlmmodel->index(2, 0), Qt::Checked, Qt::CheckStateRole);
+        w->tableWidget_PE->selectRow(1);
+        w.dialogs->clear();
+        w.dialogs->buttons.push_back(c.answer);
+        QAction *entry = nullptr;
+        for (QAction *a : w->buildTableMenu()->actions())
+            if (a->objectName() == QLatin1String(c.action)) entry = a;
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        test::settle();
+        const auto boxes = w.dialogs->boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, entry->text());
+        EXPECT_TRUE(boxes[0].text.contains("Folder1/Table")) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains(c.names)) << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(boxes[0].defaultButton, QMessageBox::No);
+        EXPECT_EQ(test::items(*w, "Folder1", "Table"), c.left);
+    }
+    // Nothing to delete asks nothing.
+    Window w;
+    test::selectTree(*w, "Folder1", "Table");
+    w.dialogs->clear();
+    for (const char *name : {"actionDeleteCurrent", "actionDeleteChecked", "actionDeleteAll"})
+        w->actionContainer.value(QString::fromLatin1(name))->trigger();
+    w->vlmmodel->addnewTable();
+    w->tableWidget_PE->clearSelection();
+    w->tableWidget_PE->setCurrentIndex(QModelIndex());
+    w->actionContainer.value("actionDeleteCurrent")->trigger();
+    w->actionContainer.value("actionDeleteChecked")->trigger();
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList{"Table1"});
+}
+
 TEST(MainMerges, NothingChecked)
 {
     Window w;

@@ -320,9 +320,11 @@ TEST(HuntItems, ANewFolderKeepsTheNodeWhoseItemsAreOnView)
     EXPECT_TRUE(tableNode->isSelected());
 
     w->tableWidget_PE->selectRow(rowOf(*w, first.item));
+    w.dialogs->buttons.push_back(QMessageBox::Yes);   // the question before the item goes
     w->actionContainer.value("actionDeleteCurrent")->trigger();
     test::settle();
-    EXPECT_TRUE(w.dialogs->boxes().empty());
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    EXPECT_TRUE(w.dialogs->boxes()[0].text.contains(first.item));
     EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
     EXPECT_FALSE(test::items(*w, "Folder1", "Table").contains(first.item));
 }
