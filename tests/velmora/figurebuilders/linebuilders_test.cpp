@@ -563,6 +563,44 @@ TEST(TimeFreqChart, MapUnderItsTraceOnOneTimeAxis)
     }
 }
 
+TEST(TimeFreqChart, AMapHandedOverDrawsAsTheSameMapGiven)
+{
+    TimeFreqData d;
+    d.ampls = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    d.extent = {0, 0.3, 10, 100};
+    d.y = {0.5, -0.5, 1, 0, 2};
+    d.fs = 10;
+    for (const bool noSamples : {false, true}) {
+        SCOPED_TRACE(noSamples);
+        if (noSamples) d.y.clear();
+        Built<TimeFreqChart> given, handed;
+        given->_plot(d);
+        TimeFreqData moved = d;
+        handed->plotMap(std::move(moved));
+        ASSERT_EQ(axesNames(*handed), axesNames(*given));
+        EXPECT_EQ(handed->setupio().ax_artistlist("ax0"), given->setupio().ax_artistlist("ax0"));
+        EXPECT_EQ(handed->setupio().ax_artistlist("ax1"), given->setupio().ax_artistlist("ax1"));
+        EXPECT_EQ(lineData(line(handed->setupio().axes("ax0"), "line0")), lineData(line(given->setupio().axes("ax0"), "line0")));
+        auto a = elementAs<VlmImshow>(*given, "ax1", "image1"), b = elementAs<VlmImshow>(*handed, "ax1", "image1");
+        ASSERT_TRUE(a && b && a->image() && b->image());
+        EXPECT_EQ(b->zdata(), a->zdata());
+        EXPECT_EQ(b->image()->get_extent(), a->image()->get_extent());
+        EXPECT_EQ(b->image()->get_data().data, a->image()->get_data().data);
+        for (const char *ax : {"ax0", "ax1"}) {
+            EXPECT_EQ(handed->setupio().axes(ax)->get_xlim(), given->setupio().axes(ax)->get_xlim()) << ax;
+            EXPECT_EQ(handed->setupio().axes(ax)->get_ylim(), given->setupio().axes(ax)->get_ylim()) << ax;
+            EXPECT_EQ(handed->setupio().axes(ax)->get_xlabel(), given->setupio().axes(ax)->get_xlabel()) << ax;
+        }
+        EXPECT_EQ(handed->setupio().axesparm("ax1"), given->setupio().axesparm("ax1"));
+    }
+    for (double fs : {0.0, -5.0, NaN}) {
+        Built<TimeFreqChart> z;
+        d.fs = fs;
+        EXPECT_THROW(z->plotMap(d), ValueError);
+        EXPECT_EQ(z->setupio().axcount(), 0);
+    }
+}
+
 } // namespace
 } // namespace velmora::vlmfig::test
 

@@ -241,7 +241,7 @@ void DaraveveVidaZod::addtimefreqplot(std::vector<std::vector<double>> ampls, co
     const QString itemname = signalmodel->currentindex().value_or(QString()) + QStringLiteral("_timefreq");
     item.insert(QStringLiteral("itemname"), itemname);
     window->info = item;
-    window->_plot(map);
+    window->plotMap(std::move(map));
     const QString name = itemname + QString::number(visualization::figureNumber(window.get()));
     vlmfig::Fig2DCore *shown = window.release();
     connect(shown, &vlmfig::Fig2DCore::closeSignal, this, [this](const Record &, const QString &title) { deletefig(title); });

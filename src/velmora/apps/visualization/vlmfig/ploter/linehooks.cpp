@@ -25,6 +25,14 @@ VlmArtistPtr makeLine(const QString &name, const XYPair &pair, plot::Axes *ax)
     return made<VlmLine2d>(name, pair, ax, false);
 }
 
+VlmArtistPtr makeLine(const QString &name, XYPair &&pair, plot::Axes *ax)
+{
+    auto e = std::make_shared<VlmLine2d>(name, makeXYData(std::move(pair.x), std::move(pair.y)), ax,
+                                         QStringList{pair.xname, pair.yname}, QStringList{pair.xunit, pair.yunit});
+    e->create();
+    return e;
+}
+
 VlmArtistPtr makeBandLine(const QString &name, const XYPair &pair, plot::Axes *ax)
 {
     return made<VlmLine2dfill>(name, pair, ax, true);

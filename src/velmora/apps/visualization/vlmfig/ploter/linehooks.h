@@ -8,6 +8,8 @@
 namespace velmora::vlmfig {
 
 VlmArtistPtr makeLine(const QString &name, const XYPair &pair, plot::Axes *ax);
+// The same line, keeping the pair's columns where a copy of them would be thrown away.
+VlmArtistPtr makeLine(const QString &name, XYPair &&pair, plot::Axes *ax);
 VlmArtistPtr makeBandLine(const QString &name, const XYPair &pair, plot::Axes *ax);
 VlmArtistPtr makeStem(const QString &name, const XYPair &pair, plot::Axes *ax, const QString &linefmt);
 

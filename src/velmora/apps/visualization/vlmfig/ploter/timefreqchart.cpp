@@ -22,9 +22,21 @@ void TimeFreqChart::_plot(const BuilderData &data)
 {
     const TimeFreqData *tf = std::get_if<TimeFreqData>(&data);
     if (!tf) throw ValueError(QCoreApplication::translate("PlotBuilder", "No time-frequency map to draw."));
-    if (!(std::isfinite(tf->fs) && tf->fs > 0))
+    // Refused before the map is copied.
+    requireRate(tf->fs);
+    plotMap(*tf);
+}
+
+void TimeFreqChart::requireRate(double fs)
+{
+    if (!(std::isfinite(fs) && fs > 0))
         throw ValueError(QCoreApplication::translate("PlotBuilder", "The sampling rate must be a positive number of hertz, not %1.")
-                             .arg(tf->fs));
+                             .arg(fs));
+}
+
+void TimeFreqChart::plotMap(TimeFreqData map)
+{
+    requireRate(map.fs);
     setupio().setGridspec(fig()->add_gridspec(2, 1, Record{{QStringLiteral("height_ratios"), List{1, 3}}}));
     plot::Axes *lower = fig()->add_subplot((*setupio().gridspecs())(1, 0));
     plot::Axes *upper = fig()->add_subplot((*setupio().gridspecs())(0, 0), {}, lower, nullptr);
@@ -34,15 +46,15 @@ void TimeFreqChart::_plot(const BuilderData &data)
            Record{{QStringLiteral("row"), List{1, 1}}, {QStringLiteral("col"), List{0, 0}}});
 
     XYPair trace;
-    trace.y = tf->y;
-    trace.x.resize(tf->y.size());
-    for (size_t i = 0; i < trace.x.size(); ++i) trace.x[i] = double(i) / tf->fs;
+    trace.y = std::move(map.y);
+    trace.x.resize(trace.y.size());
+    for (size_t i = 0; i < trace.x.size(); ++i) trace.x[i] = double(i) / map.fs;
     trace.xname = QStringLiteral("time");
     trace.xunit = QStringLiteral("s");
     trace.yname = QStringLiteral("signal (a.u.)");
-    creatartist(upper, makeLine(QStringLiteral("line0"), trace, upper));
+    creatartist(upper, makeLine(QStringLiteral("line0"), std::move(trace), upper));
 
-    auto image = std::make_shared<VlmImshow>(QStringLiteral("image1"), tf->ampls, lower, Record(), tf->extent);
+    auto image = std::make_shared<VlmImshow>(QStringLiteral("image1"), std::move(map.ampls), lower, Record(), map.extent);
     image->create();
     creatartist(lower, image);
     lower->set_xlabel(QStringLiteral("time (s)"));

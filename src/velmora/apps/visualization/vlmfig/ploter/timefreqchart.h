@@ -14,6 +14,14 @@ public:
     // data: a TimeFreqData; ValueError for anything else, and for a sampling rate that is
     // not a positive number, before anything is drawn.
     void _plot(const BuilderData &data) override;
+    // The same figure from a map the caller hands over: its samples and amplitudes go
+    // into the figure's elements as they are (a map of 10^7 samples was copied twice
+    // more on the window's thread).
+    void plotMap(TimeFreqData map);
+
+private:
+    // ValueError for a sampling rate that is not a positive number.
+    static void requireRate(double fs);
 
 };
 
