@@ -709,7 +709,10 @@ TEST(ManualHandoff, TheCursorRangeGoesOverWithNoEventMarked)
     ASSERT_EQ(got.size(), 1u);
     const Record &s = got[0].signal;
     EXPECT_EQ(s.at("signal"), Value(List{}));
-    EXPECT_EQ(s.at("rawdata").toArray().size(), 50000u);
+    EXPECT_EQ(s.keys(), (QStringList{"signal", "rawdata", "unit", "fs", "attrinfo", "filename"}));
+    // The samples between the cursors, as the channel holds them.
+    const std::vector<float> trace = test::plantedTrace(200000, 5000);
+    EXPECT_EQ(s.at("rawdata").toArray(), std::vector<double>(trace.begin() + 25000, trace.begin() + 75000));
     EXPECT_EQ(s.at("unit").toString(), "pA");
     EXPECT_EQ(s.at("fs").toDouble(), kFs);
     EXPECT_EQ(s.at("filename").toString(), "Data1_Sweep1_Ch1");
@@ -742,7 +745,9 @@ TEST(ManualHandoff, TheManualModelIsOfferedToAReceiverAndSendsTheCutEvents)
     settle();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].signal.at("signal").toList().size(), std::size_t(w.events));
-    EXPECT_EQ(got[0].signal.at("rawdata").toArray().size(), 200000u);
+    EXPECT_EQ(got[0].signal.keys(), (QStringList{"signal", "rawdata", "unit", "fs"}));
+    const std::vector<float> trace = test::plantedTrace(200000, 5000);
+    EXPECT_EQ(got[0].signal.at("rawdata").toArray(), std::vector<double>(trace.begin(), trace.end()));
     EXPECT_EQ(w.viewer->statusbar->currentMessage(), "Start manual analysis!..Idle...");
     EXPECT_TRUE(test::takeNotices().isEmpty());
 }

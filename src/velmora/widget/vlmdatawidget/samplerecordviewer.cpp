@@ -494,12 +494,15 @@ void SampleRecordViewer::transtomanual()
                                         formatPyFixed(cv2->value(), 3))},
                   {"Range", List{Value(cv1->value()), Value(cv2->value())}}};
     Record signal{{"signal", List{}},
-                  {"rawdata", ownSamples(model->maskdata())},
+                  {"rawdata", Value()},
                   {"unit", model->viewdata().unit()},
                   {"fs", model->fs()},
                   {"attrinfo", source},
                   {"filename", QStringLiteral("%1_%2_%3").arg(info.item, currentview.first.value_or(QString()),
                                                               currentview.second.value_or(QString()))}};
+    // Moved in: an entry of a braced list is copied, which held the window for a copy of
+    // every sample of the range more (0.15 s for 5·10^7).
+    signal.insert(QStringLiteral("rawdata"), Value(ownSamples(model->maskdata())));
     emit manualSignal(signal, info.toLocator());
 }
 
@@ -527,9 +530,12 @@ void SampleRecordViewer::manualcallback(bool flag, const QStringList &, const QS
     // of a channel the user had switched to meanwhile (another rate put every event of the
     // toolbox at other times).
     Record signal{{"signal", events},
-                  {"rawdata", cutter->parm.value("data")},
+                  {"rawdata", Value()},
                   {"unit", cutter->parm.value("unit", model->viewdata().unit())},
                   {"fs", Value(cutter->parm.value("fs", model->fs()).toDouble())}};
+    // The run's samples are moved over (nothing reads them once its result is in): read
+    // out and listed in a braced list, they were copied twice on the window's thread.
+    signal.insert(QStringLiteral("rawdata"), cutter->parm.take(QStringLiteral("data")));
     emit manualSignal(signal, info.toLocator());
     statusbar->showMessage(trv("Start manual analysis!..Idle..."));
     // The events about samples that are no numbers are not cut: the hand-over went on
