@@ -1434,6 +1434,12 @@ void Velmora::loadproject(const QString &fnload)
                                          QStringLiteral("Velmora Project File (*.vlm)"));
     if (path.isEmpty())
         return;   // cancelled: the message stays
+    // The project keeps the file's folder as its home: a path relative to the working
+    // folder (a command line's "velmora p.vlm") is made whole now, as the working folder
+    // may change (the console's folder button moves it). The home was the empty text,
+    // the title showed "/p.vlm" and Save wrote "p.vlm" into whatever folder was then the
+    // working one, leaving the file opened as it was (a mend).
+    path = QFileInfo(path).absoluteFilePath();
 
     // As a save, the open runs on this thread (the figure windows read themselves back),
     // so no event is handled until it ends: the status bar is painted at once and the
@@ -1718,6 +1724,7 @@ bool Velmora::saveproject(bool saveas)
                                            QStringLiteral("Velmora Project File (*.vlm)"));
     if (target.isEmpty())
         return false;
+    target = QFileInfo(target).absoluteFilePath();   // the home, as for an open
     showStatus("Project saving ......");
     // The save runs on this thread (figure windows write themselves, and nothing may
     // change the project meanwhile), so no event is handled until it ends: the status

@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
 
@@ -677,6 +678,38 @@ TEST(MainMerges, ResultTablesAndMeasurements)
 }
 
 // ---- the program ----
+
+TEST(MainProjectLife, AProjectOpenedByARelativePathIsSavedBackToItsFile)
+{
+    // "velmora p.vlm" in the project's folder: the home was the empty text, the title
+    // read "/p.vlm", and once the working folder had moved (the console's folder
+    // button moves it) Save wrote p.vlm there, leaving the file opened as it was.
+    test::TempDir dir;
+    test::TempDir elsewhere;
+    {
+        Window w;
+        test::selectTree(*w, "Folder1", "Table");
+        w->vlmmodel->addnewTable();
+        w.dialogs->files.push_back(dir.file("p.vlm"));
+        ASSERT_TRUE(w->saveproject());
+    }
+    const QString cwd = QDir::currentPath();
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(cwd); });
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    Window w;
+    w->loadproject(QStringLiteral("p.vlm"));
+    const QString folder = QFileInfo(dir.path()).absoluteFilePath();
+    EXPECT_EQ(w->defaultsPath, folder);
+    EXPECT_EQ(w->window()->windowTitle(), QStringLiteral("Velmora    %1/p.vlm").arg(folder));
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    test::selectTree(*w, "Folder1", "Table");
+    w->vlmmodel->addnewTable();
+    ASSERT_TRUE(w->saveproject());
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.file("p.vlm")));
+    Window again;
+    again->loadproject(dir.file("p.vlm"));
+    EXPECT_EQ(test::items(*again, "Folder1", "Table").size(), 2);
+}
 
 TEST(MainProgram, StartsWithTheProjectOfItsCommandLine)
 {
