@@ -906,9 +906,12 @@ TEST(FigureSave, AFileAlreadyThereIsReplacedOnlyWhenTheUserSaysSo)
         timer->start(5);
         FigureStore *d = nullptr;
         if (c.exportFig) {
-            answerNext<FigureExport>([&tmp](FigureExport *e) {
+            answerNext<FigureExport>([&tmp, c](FigureExport *e) {
                 e->path->setText(tmp.path());
                 e->figformat->setCurrentIndex(int(e->format.indexOf(".svg")));
+                // After "No" the dialog comes again for another name: here it is cancelled.
+                if (!c.written)
+                    answerNext<FigureExport>([](FigureExport *again) { EXPECT_EQ(again->getfigformat(), ".svg"); }, false);
             });
             EXPECT_EQ(w->exportfigure().isEmpty(), !c.written);
         } else {
@@ -992,6 +995,93 @@ TEST(FigureExport, ExportFigWritesTheImageOrTheFigureFileInTheChosenFolder)
                      ValueError);
     }
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"Graph_1.svg", "saved.vlmfig"}));
+}
+
+TEST(FigureExport, ARefusedExportBringsTheDialogBackWithWhatWasChosen)
+{
+    velmora::test::TempDir tmp;
+    FigureGuard w(newFigure(QStringLiteral("g")));
+    velmora::test::writeBytes(tmp.file("kept.svg"), "former");
+    // Each modal window in turn: the export dialog, what the window says, the dialog again.
+    struct Step {
+        std::function<bool(QWidget *)> act;   // false: not this window yet
+    };
+    auto shown = std::make_shared<QStringList>();
+    auto onDialog = [](std::function<void(FigureExport *)> f) {
+        return Step{[f](QWidget *m) {
+            auto *d = qobject_cast<FigureExport *>(m);
+            if (!d) return false;
+            f(d);
+            return true;
+        }};
+    };
+    auto onBox = [shown](QMessageBox::StandardButton answer) {
+        return Step{[shown, answer](QWidget *m) {
+            auto *box = qobject_cast<QMessageBox *>(m);
+            if (!box) return false;
+            *shown << box->text();
+            box->button(answer)->click();
+            return true;
+        }};
+    };
+    auto chosen = [](FigureExport *d) {
+        return QStringList{d->path->text(), d->lineEdit->text(), d->getfigformat(), QString::number(d->dpi->value()),
+                           d->alpha->isChecked() ? "transparent" : "opaque"};
+    };
+    const QString folder = tmp.path();
+    auto seen = std::make_shared<std::vector<QStringList>>();
+    const std::vector<Step> steps{
+        onDialog([folder](FigureExport *d) {
+            d->path->setText(folder);
+            d->checkBox->setChecked(false);
+            d->lineEdit->setText("sub/fig");
+            d->figformat->setCurrentIndex(int(d->format.indexOf(".svg")));
+            d->dpi->setValue(150);
+            d->alpha->setChecked(false);
+            d->accept();
+        }),
+        onBox(QMessageBox::Ok),
+        // A name with a folder in it: said, and the dialog comes again as it was left.
+        onDialog([seen, chosen](FigureExport *d) {
+            seen->push_back(chosen(d));
+            d->lineEdit->setText("kept");
+            d->accept();
+        }),
+        // The file is there: "No" keeps it and the dialog comes again for another name.
+        onBox(QMessageBox::No),
+        onDialog([seen, chosen](FigureExport *d) {
+            seen->push_back(chosen(d));
+            d->lineEdit->setText("fresh");
+            d->accept();
+        }),
+    };
+    auto next = std::make_shared<size_t>(0);
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, next, tries, steps] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (*next < steps.size() && modal && steps[*next].act(modal)) {
+            ++*next;
+            *tries = 0;
+        } else if (++*tries > 400 && modal) {
+            if (auto *d = qobject_cast<QDialog *>(modal)) d->reject();
+        }
+        if (*next == steps.size()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(5);
+    EXPECT_EQ(w->exportfigure(), tmp.file("fresh.svg"));
+    EXPECT_EQ(*next, steps.size());
+    ASSERT_EQ(seen->size(), 2u);
+    EXPECT_EQ((*seen)[0], (QStringList{folder, "sub/fig", ".svg", "150", "opaque"}));
+    EXPECT_EQ((*seen)[1], (QStringList{folder, "kept", ".svg", "150", "opaque"}));
+    ASSERT_EQ(shown->size(), 2);
+    EXPECT_TRUE((*shown)[0].contains("A file name cannot hold a folder: sub/fig"));
+    EXPECT_TRUE((*shown)[1].startsWith("The file "));
+    EXPECT_EQ(velmora::test::readBytes(tmp.file("kept.svg")), "former");
+    EXPECT_TRUE(velmora::test::readBytes(tmp.file("fresh.svg")).contains("<svg"));
 }
 
 // ---- infinite line and span dialogs -----------------------------------------------------------

@@ -2167,12 +2167,23 @@ QString Fig2DCore::savefigure(const Record &saveparm)
 QString Fig2DCore::exportfigure()
 {
     figureeditwidget::FigureExport dialog(QDir::homePath(), this);
-    const auto parm = dialog.getValue();
-    if (!parm) return {};
-    // A name with a folder in it is refused below, before anything is asked.
-    const QString name = parm->at(QStringLiteral("fname")).asString();
-    if (!name.contains(u'/') && !name.contains(u'\\') && !mayReplace(exportTarget(*parm), dialog.windowTitle())) return {};
-    return exportfigure(*parm);
+    // An export that is refused (a name with a folder in it, a folder that is gone, a
+    // write that fails) or a file the user keeps brings the dialog back with what was
+    // chosen, as the save dialog stays open: it had closed, and the folder, name, format
+    // and resolution had to be chosen again. Cancel ends it.
+    while (const auto parm = dialog.getValue()) {
+        // A name with a folder in it is refused below, before anything is asked.
+        const QString name = parm->at(QStringLiteral("fname")).asString();
+        if (!name.contains(u'/') && !name.contains(u'\\') && !mayReplace(exportTarget(*parm), dialog.windowTitle()))
+            continue;
+        try {
+            return exportfigure(*parm);
+        } catch (const std::exception &e) {
+            logging::printLine(errorText(e), logging::Console::Err);
+            warn(tr2("Warning"), errorText(e));
+        }
+    }
+    return {};
 }
 
 QString Fig2DCore::exportTarget(const Record &saveparm) const
