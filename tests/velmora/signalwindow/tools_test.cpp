@@ -962,7 +962,10 @@ TEST(DenoiseTool, ClosingTheWindowDuringAnApplyAsksFirst)
     }
 }
 
-TEST(BaselineDialog, AnEmptySegmentIsNamedAndCancelStillCloses)
+// An empty segment field gives no record: every button, Escape and the close button name
+// it and report nothing, the dialog staying open until a number is typed (Cancel closed it,
+// its report carrying no record). Another tool asked for still takes its place.
+TEST(BaselineDialog, AnEmptySegmentIsNamedAndEveryButtonWaitsForANumber)
 {
     auto *d = new BaselineAdjust;
     d->show();
@@ -970,15 +973,38 @@ TEST(BaselineDialog, AnEmptySegmentIsNamedAndCancelStillCloses)
     d->lineEdit_segment->clear();
     click(d->buttonBox, QDialogButtonBox::Apply);
     click(d->buttonBox, QDialogButtonBox::Ok);
+    click(d->buttonBox, QDialogButtonBox::Cancel);
+    QTest::keyClick(d, Qt::Key_Escape);
+    d->close();
     EXPECT_EQ(reports.count(), 0);
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(d->messageLabel->isVisible());
+    EXPECT_EQ(d->messageLabel->text(), "The samples per segment must be a whole number of at least 0.");
+
     QSignalSpy gone(d, &QObject::destroyed);
+    QTest::keyClicks(d->lineEdit_segment, "0");
     click(d->buttonBox, QDialogButtonBox::Cancel);
     ASSERT_EQ(reports.count(), 1);
     EXPECT_EQ(reports[0][0].toInt(), 0);
+    const auto record = reports[0][1].value<std::optional<Record>>();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->at("segment"), Value(0));
+    EXPECT_EQ(record->at("func").toString(), "poly");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(gone.count(), 1);
+
+    ToolWindow t;
+    t.v->actioncontainer.value("actionfitbaseline")->trigger();
+    QPointer<BaselineAdjust> b = qobject_cast<BaselineAdjust *>(t.v->signaltools->dialog());
+    ASSERT_NE(b, nullptr);
+    b->lineEdit_segment->clear();
+    t.v->actioncontainer.value("actiondfilter")->trigger();
+    QMessageBox *question = t.v->findChild<QMessageBox *>("closeToolQuestion");
+    ASSERT_NE(question, nullptr);
+    QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(b.isNull() || !b->isVisible());
+    EXPECT_NE(qobject_cast<DataFilter *>(t.v->signaltools->dialog()), nullptr);
 }
 
 // What the segment field takes while typing is the number the record carries: a length

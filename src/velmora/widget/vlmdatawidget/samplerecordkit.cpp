@@ -133,6 +133,15 @@ void ToolDialog::accept()
 
 void ToolDialog::reject()
 {
+    if (const QString why = cancelRefusal(); !why.isEmpty()) {
+        showMessage(why, true);
+        return;
+    }
+    withdraw();
+}
+
+void ToolDialog::withdraw()
+{
     held_ = false;
     emit applysignal(0, cancelRecord());
     QDialog::reject();
@@ -609,10 +618,25 @@ std::optional<Record> BaselineAdjust::record() const
     return r;
 }
 
+QString BaselineAdjust::cancelRefusal() const
+{
+    // The cancel report carries the whole record, which an empty segment field cannot
+    // give: Cancel, Escape and the close button wait, as Apply and Preview do, until a
+    // number is typed.
+    if (!record())
+        return segmentRefusal();
+    return {};
+}
+
+QString BaselineAdjust::segmentRefusal()
+{
+    return tr("The samples per segment must be a whole number of at least 0.");
+}
+
 QString BaselineAdjust::check(const Record &record) const
 {
     if (!this->record())
-        return tr("The samples per segment must be a whole number of at least 0.");
+        return segmentRefusal();
     const QString family = record.at(QStringLiteral("method")).toString();
     const QString method = record.at(QStringLiteral("func")).toString();
     if (family == u"smooth" && method == u"swima") {

@@ -67,6 +67,9 @@ public:
     virtual QString check(const Record &record) const { Q_UNUSED(record); return {}; }
     // What a cancel reports besides code 0.
     virtual std::optional<Record> cancelRecord() const { return std::nullopt; }
+    // Why Cancel, Escape or the close button cannot report now (the dialog then stays
+    // open and names it), or an empty text when they can.
+    virtual QString cancelRefusal() const { return {}; }
 
     QDialogButtonBox *buttonBox = nullptr;
     QLabel *messageLabel = nullptr;
@@ -82,6 +85,9 @@ public:
     void fail(const QString &text);
     // A message line under the parameters (empty hides it).
     void showMessage(const QString &text, bool error = false);
+    // Reports code 0 and closes whatever the fields hold: the window withdraws the
+    // dialog for another tool.
+    void withdraw();
 
 public slots:
     void accept() override;
@@ -187,6 +193,8 @@ public:
     void updatetabwidget();
 
     std::optional<Record> cancelRecord() const override { return record(); }
+    QString cancelRefusal() const override;
+    static QString segmentRefusal();
 
 protected:
     void retranslate() override;

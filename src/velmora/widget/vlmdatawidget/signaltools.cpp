@@ -165,8 +165,9 @@ void SignalTools::openBaseline()
 void SignalTools::openDialog(ToolDialog *dialog, Compute compute, bool baseline)
 {
     if (dialog_ && dialog_->isVisible()) {
-        // One tool at a time: the open one withdraws its preview first.
-        dialog_->reject();
+        // One tool at a time: the open one withdraws its preview first, whatever its
+        // fields hold (a cancel of its own may have to wait for them).
+        dialog_->withdraw();
     }
     kept_.reset();
     compute_ = std::move(compute);
