@@ -1035,5 +1035,44 @@ TEST(SpectrumOpening, ALargeItemIsCopiedUnderProgressAndCancelOpensNothing)
     }
 }
 
+// An item whose frame holds many regions, as a sensor of many tracks gives.
+std::shared_ptr<VlmSpeData> manyRegionItem(int n)
+{
+    auto item = std::make_shared<VlmSpeData>();
+    item->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("tracks.spe")}});
+    RegionMap regions;
+    for (int k = 0; k < n; ++k) {
+        Record info{{QStringLiteral("x"), 0}, {QStringLiteral("width"), 4}, {QStringLiteral("xBinning"), 1}};
+        VlmROI roi(NdArray::fromVector(std::vector<double>(6 * 4, double(k)), {6, 4}), info);
+        roi.setWavelength(NdArray::fromVector(std::vector<double>{600, 601, 602, 603}));
+        regions.insert(QStringLiteral("track%1").arg(k), std::move(roi));
+    }
+    item->insert(QStringLiteral("frame0"), VlmSpeFrame(std::move(regions), QStringLiteral("frame0")));
+    return item;
+}
+
+// Forty regions fit a window of ordinary height: the list scrolls, its buttons stand one
+// under the other, and the last one can be reached and chosen.
+TEST_F(SpectrumWindowTest, ManyRegionsScrollAndTheLastCanBeChosen)
+{
+    open(manyRegionItem(40), QStringLiteral("tracks"));
+    ASSERT_NE(viewer, nullptr);
+    win->windows().subWindowOf(viewer)->resize(1000, 600);
+    settle();
+    EXPECT_LE(viewer->minimumSizeHint().height(), 500);
+    const auto &buttons = viewer->roicheckview->checklist;
+    ASSERT_EQ(buttons.size(), 40u);
+    for (size_t i = 1; i < buttons.size(); ++i)
+        EXPECT_GE(buttons[i].second->y() - buttons[i - 1].second->y(), 25) << i;
+    QRadioButton *last = buttons.back().second;
+    viewer->roiscroll->ensureWidgetVisible(last);
+    settle();
+    const QRect shown(last->mapTo(viewer->roiscroll->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(viewer->roiscroll->viewport()->rect().contains(shown)) << shown.y();
+    QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(8, last->height() / 2));
+    EXPECT_EQ(viewer->model->currentviewroi.value_or(QString()), "track39");
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
 } // namespace
 } // namespace velmora

@@ -107,8 +107,16 @@ SpecDataPanel::SpecDataPanel(QWidget *parent) : QMainWindow(parent)
 
     roicheckview = new ROICheckview(this);
     connect(roicheckview, &ROICheckview::updatesignal, this, [this](const QString &roi) { updateroi(roi); });
-    verticalLayout_roiview->addWidget(roicheckview);
-    verticalLayout_roiview->addStretch(1);
+    // The list stands in a scroll area, its buttons packed at the top: the regions of a
+    // sensor of many tracks (forty and more) made the window taller than the document
+    // area, drawn over one another, the last ones out of reach.
+    roicheckview->layout()->setAlignment(Qt::AlignTop);
+    roiscroll = new QScrollArea(this);
+    roiscroll->setObjectName(QStringLiteral("roiscroll"));
+    roiscroll->setFrameShape(QFrame::NoFrame);
+    roiscroll->setWidgetResizable(true);
+    roiscroll->setWidget(roicheckview);
+    verticalLayout_roiview->addWidget(roiscroll, 1);
 
     createtoolbaraction();
 

@@ -30,6 +30,7 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -110,6 +111,8 @@ public:
     Record info;
     DataStatusbar *statusbar = nullptr;
     ROICheckview *roicheckview = nullptr;
+    // Holds the region list, which scrolls when its regions outgrow the pane.
+    QScrollArea *roiscroll = nullptr;
     std::vector<PanelActionRow> actions;
     std::map<QString, QAction *> actioncontainer;
     Imageview *imv = nullptr;
