@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -35,24 +36,36 @@ double readFrequency(const Record &parm, const QString &key)
 // band edges close together (a band-stop of order 50, say), whose sections amplify far
 // beyond what double precision carries. Such a result (values of 1e8 to 1e40 from
 // samples of 100) was written into the channel as a filtered trace.
+// The root mean square of the finite values, scaled by their largest magnitude before
+// they are squared: samples beyond 1e154 squared overflowed to infinity (below 1e-162
+// they vanished to 0), and every filter of such a trace was refused as a result far
+// larger than its samples.
+template <class T>
+double finiteRms(std::span<const T> values)
+{
+    double peak = 0;
+    for (const T v : values)
+        if (std::isfinite(double(v)))
+            peak = std::max(peak, std::abs(double(v)));
+    if (peak == 0)
+        return 0;
+    double sum = 0;
+    size_t n = 0;
+    for (const T v : values)
+        if (std::isfinite(double(v))) {
+            const double r = double(v) / peak;
+            sum += r * r;
+            ++n;
+        }
+    return peak * std::sqrt(sum / double(n));
+}
+
 template <class T>
 void checkMagnitude(std::span<const T> samples, const std::vector<double> &out, int order)
 {
-    double in2 = 0, out2 = 0;
-    size_t nin = 0, nout = 0;
-    for (const T v : samples)
-        if (std::isfinite(double(v))) {
-            in2 += double(v) * double(v);
-            ++nin;
-        }
-    for (const double v : out)
-        if (std::isfinite(v)) {
-            out2 += v * v;
-            ++nout;
-        }
-    const double rmsIn = nin ? std::sqrt(in2 / double(nin)) : 0, rmsOut = nout ? std::sqrt(out2 / double(nout)) : 0;
+    const double rmsIn = finiteRms(samples), rmsOut = finiteRms(std::span<const double>(out));
     constexpr double limit = 100;
-    if (rmsOut > limit * rmsIn || std::isinf(rmsOut))
+    if (rmsOut > limit * rmsIn)
         // Said in the language of the interface: the filter dialog shows it beside its fields.
         throw ValueError(QCoreApplication::translate(
                              "VlmFilter", "order %1 is too high for these band edges: choose a lower order")

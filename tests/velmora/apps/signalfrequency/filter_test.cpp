@@ -110,6 +110,25 @@ TEST(VlmFilter, RefusesAResultFarLargerThanTheSamples)
     }
 }
 
+// The filter is linear: samples of any magnitude a double holds are filtered as the same
+// trace at unit scale, times the scale. Beyond 1e154 (below 1e-162) the check against
+// results far larger than the samples squared them out of range and refused every filter.
+TEST(VlmFilter, SamplesOfAnyMagnitudeAreFilteredAsAtUnitScale)
+{
+    const std::vector<double> x = trace(3000);
+    const Record r = record("butter", "odd", "bandpass", 50.0, 200.0, 4);
+    const std::vector<double> unit = VlmFilter(x, r, 1000.0).run();
+    for (const double scale : {1e300, 1e200, 1e-200, 1e-300}) {
+        SCOPED_TRACE(scale);
+        std::vector<double> scaled(x.size());
+        std::transform(x.begin(), x.end(), scaled.begin(), [scale](double v) { return v * scale; });
+        const std::vector<double> y = VlmFilter(scaled, r, 1000.0).run();
+        ASSERT_EQ(y.size(), unit.size());
+        for (std::size_t i = 0; i < y.size(); i += 29)
+            EXPECT_NEAR(y[i] / scale, unit[i], 1e-9);
+    }
+}
+
 TEST(VlmFilter, RefusesWhatItCannotDesign)
 {
     const std::vector<double> x = trace(1000);
