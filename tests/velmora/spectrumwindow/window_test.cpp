@@ -1071,6 +1071,13 @@ TEST_F(SpectrumWindowTest, ManyRegionsScrollAndTheLastCanBeChosen)
     EXPECT_TRUE(viewer->roiscroll->viewport()->rect().contains(shown)) << shown.y();
     QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(8, last->height() / 2));
     EXPECT_EQ(viewer->model->currentviewroi.value_or(QString()), "track39");
+    // The arrow keys walk the regions, the chosen one kept in view.
+    for (int k = 0; k < 20; ++k) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    settle();
+    EXPECT_EQ(viewer->model->currentviewroi.value_or(QString()), "track19");
+    QRadioButton *chosen = buttons[19].second;
+    EXPECT_TRUE(viewer->roiscroll->viewport()->rect().contains(
+        QRect(chosen->mapTo(viewer->roiscroll->viewport(), QPoint(0, 0)), chosen->size())));
     EXPECT_TRUE(warnings.isEmpty());
 }
 

@@ -106,7 +106,13 @@ SpecDataPanel::SpecDataPanel(QWidget *parent) : QMainWindow(parent)
     statusbar->progressbar->hide();
 
     roicheckview = new ROICheckview(this);
-    connect(roicheckview, &ROICheckview::updatesignal, this, [this](const QString &roi) { updateroi(roi); });
+    connect(roicheckview, &ROICheckview::updatesignal, this, [this](const QString &roi) {
+        updateroi(roi);
+        // The arrow keys walk the regions past the list's visible part: the chosen one is
+        // scrolled into view.
+        for (const auto &[name, button] : roicheckview->checklist)
+            if (button->isChecked() && roiscroll) roiscroll->ensureWidgetVisible(button);
+    });
     // The list stands in a scroll area, its buttons packed at the top: the regions of a
     // sensor of many tracks (forty and more) made the window taller than the document
     // area, drawn over one another, the last ones out of reach.
