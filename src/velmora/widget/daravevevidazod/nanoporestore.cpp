@@ -681,7 +681,9 @@ std::vector<double> arrayFitColumn(const NdArray &fit, qint64 a, qint64 b, std::
             out[i] = p[i * cols + c];
         return out;
     }
-    const std::vector<double> flat = rows.toDoubleVector();
+    // Not const: a column of its own is handed back as it is (a constant one was copied
+    // once more, the undo of a hand edit over a long window paying for it twice).
+    std::vector<double> flat = rows.toDoubleVector();
     if (fit.ndim() < 2)
         return flat;
     std::vector<double> out;
