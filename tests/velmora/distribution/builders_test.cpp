@@ -25,7 +25,14 @@
 #include "plot/axes.h"
 #include "plot/patches.h"
 
+#include "velmora/ui/stylesheet/theme.h"
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QInputDialog>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -294,6 +301,53 @@ TEST(PieChart, AsksTheOptionsOnceAndLabelsEveryPieWithItsX)
     }
     EXPECT_EQ(asked, 0);
     PieChart::askOptions() = nullptr;
+}
+
+// The column question is asked by a figure window not on screen yet: it takes the
+// theme itself (it stayed light in the dark themes), and the number typed into it lays
+// out the grid.
+TEST(HistoChart, TheColumnQuestionTakesTheThemeAndLaysOutTheGridTyped)
+{
+    registerDataElements();
+    const QString saved = vlmtheme().style;
+    for (const char *theme : {"dark", "lightblue"}) {
+        SCOPED_TRACE(theme);
+        vlmtheme().style = QString::fromLatin1(theme);
+        PlotBuilder::askGridColumns() = PlotBuilder::gridColumnsDialog;
+        QString title;
+        QColor seen;
+        int offered = 0;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!d) return;
+            answer.stop();
+            title = d->windowTitle();
+            offered = d->intMaximum();
+            const QImage image = d->grab().toImage();
+            seen = image.pixelColor(2, image.height() - 3);   // the dialog's own face, below its buttons
+            auto *box = d->findChild<QSpinBox *>();
+            if (!box) {
+                ADD_FAILURE() << "no number box";
+                d->reject();
+                return;
+            }
+            box->selectAll();
+            QTest::keyClicks(box, "3");
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        answer.start();
+        Built<HistoChart> w;
+        w->_plot(RoleData{{"Y", {col(kA, "a", "pA"), col(kB, "b", "pA"), col(kA, "c", "pA")}}});
+        PlotBuilder::askGridColumns() = nullptr;
+        EXPECT_EQ(title, "Set columns");
+        EXPECT_EQ(offered, 3);
+        EXPECT_EQ(seen.lightnessF() < 0.3, QByteArrayView(theme) == "dark") << seen.name().toStdString();
+        EXPECT_EQ(w->setupio().gridspecs()->get_geometry(), std::make_pair(1, 3));
+        EXPECT_EQ(axesNames(*w), (QStringList{"ax0", "ax1", "ax2"}));
+    }
+    vlmtheme().style = saved;
 }
 
 TEST(GetPieInitParm, GivesTheOptionsItShows)

@@ -3,6 +3,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/diststats.h"
 #include "velmora/apps/visualization/vlmfig/artist/linekinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
+#include "velmora/ui/stylesheet/theme.h"
 
 #include "core/errors.h"
 #include "core/pyformat.h"
@@ -220,16 +221,28 @@ SheetColumns sheetColumns(const BuilderData &data, bool firstMayBeTexts, const Q
     return out;
 }
 
+std::optional<int> PlotBuilder::gridColumnsDialog(QWidget *parent, int count)
+{
+    // The toolkit's integer question, with the theme's style sheet on itself: the figure
+    // window that asks is not on screen yet, so no theme reached the question and it
+    // stayed light in the dark themes.
+    QInputDialog dialog(parent);
+    dialog.setStyleSheet(vlmtheme().readstyle());
+    dialog.setWindowTitle(trc("Set columns"));
+    dialog.setLabelText(trc("Enter colum num:"));
+    dialog.setInputMode(QInputDialog::IntInput);
+    // No minimum of its own: the toolkit's; a count the grid cannot take fails the
+    // figure when the grid is laid out.
+    dialog.setIntRange(-2147483647, count);
+    dialog.setIntValue(2);
+    dialog.setIntStep(1);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.intValue();
+}
+
 PlotBuilder::ColumnsAsk &PlotBuilder::askGridColumns()
 {
-    static ColumnsAsk ask = [](QWidget *parent, int count) -> std::optional<int> {
-        bool ok = false;
-        // No minimum of its own: the toolkit's; a count the grid cannot take fails the
-        // figure when the grid is laid out.
-        const int n = QInputDialog::getInt(parent, trc("Set columns"), trc("Enter colum num:"), 2, -2147483647, count, 1, &ok);
-        if (!ok) return std::nullopt;
-        return n;
-    };
+    static ColumnsAsk ask = gridColumnsDialog;
     return ask;
 }
 

@@ -116,6 +116,8 @@ public:
     // default shows an integer dialog over the window; tests replace it.
     using ColumnsAsk = std::function<std::optional<int>(QWidget *parent, int count)>;
     static ColumnsAsk &askGridColumns();
+    // The default question: the integer dialog over `parent`, in the theme's style.
+    static std::optional<int> gridColumnsDialog(QWidget *parent, int count);
     // (rows, columns) of a grid for count axes: asked when there is more than one; a
     // cancelled question gives 2 columns. 0 columns give one axes for all when
     // zeroIsOne, else fail; fewer fail as a grid of no rows does (ValueError).
