@@ -361,6 +361,48 @@ TEST_F(DistFigure, ThePieDrawsAsMatplotlibAndItsRecordRollsBackWhole)
     EXPECT_EQ(plot::to_hex(loaded->wedges()[0]->get_facecolor(), true), "#000000ff");
 }
 
+// The pie frames its axes when it is first drawn; a record applied later (a colour, a
+// font, one refused and rolled back) leaves the limits, ticks, frame and aspect the user
+// gave the axes since, where every such edit put the pie's own framing back.
+TEST_F(DistFigure, APieRestyledLeavesTheViewOfItsAxesAsTheUserSetIt)
+{
+    auto el = std::make_shared<VlmPie>("pie0", QStringList{"a", "b", "c"}, std::vector<double>{1, 2, 3}, ax0, Record(),
+                                       Record{{"autopct", "%1.1f%%"}});
+    el->create();
+    w->addartist(ax0, el);
+    EXPECT_EQ(ax0->get_xlim(), (std::pair<double, double>{-1.25, 1.25}));
+    EXPECT_FALSE(ax0->get_frame_on());
+    ax0->set_xlim(-3, 2);
+    ax0->set_ylim(-2, 3);
+    ax0->set_frame_on(true);
+    ax0->set_xticks({-2, 0, 2});
+    ax0->set_aspect(Value("auto"));
+    const auto expectView = [&] {
+        EXPECT_EQ(ax0->get_xlim(), (std::pair<double, double>{-3, 2}));
+        EXPECT_EQ(ax0->get_ylim(), (std::pair<double, double>{-2, 3}));
+        EXPECT_TRUE(ax0->get_frame_on());
+        EXPECT_EQ(ax0->get_xticks(), (std::vector<double>{-2, 0, 2}));
+        EXPECT_EQ(ax0->get_aspect(), Value("auto"));
+    };
+    Record red = el->plotparm();
+    red["wedges"].record()["color"] = List{"#ff0000ff"};
+    red["texts"].record()["fontsize"] = 14.0;
+    ASSERT_TRUE(el->parmsetter(red));
+    EXPECT_EQ(plot::to_hex(el->wedges()[0]->get_facecolor(), true), "#ff0000ff");
+    EXPECT_DOUBLE_EQ(el->texts()[2]->get_fontsize(), 14.0);
+    expectView();
+    Record bad = red;
+    bad["texts"].record().remove("color");
+    LogLines log;
+    EXPECT_FALSE(el->parmsetter(bad));
+    expectView();
+    // A copy is a first drawing on its axes: it frames them as the pie does.
+    auto copied = el->copy(QStringLiteral("pie0"), ax1);
+    EXPECT_EQ(ax1->get_xlim(), (std::pair<double, double>{-1.25, 1.25}));
+    EXPECT_FALSE(ax1->get_frame_on());
+    expectView();
+}
+
 // The percentage field of the pie options cleared, or holding a text without a number:
 // the pie is drawn with that text on each wedge, as matplotlib draws it, and keeps it
 // through the figure file.

@@ -94,6 +94,22 @@ std::vector<plot::Artist *> VlmPie::drawAll(const Record &parm)
     QStringList current;
     for (const plot::Wedge *wg : wedges_) current << plot::to_hex(wg->get_facecolor(), true);
     if (current.size() == int(sizes_.size())) kw.insert(QStringLiteral("colors"), current);
+    // Only the first drawing frames the pie (limits of 1.25 radii, no ticks, no frame,
+    // equal aspect). A record applied later draws the wedges again where they stand and
+    // leaves the axes as the user has set them since, as restyling the wedges leaves
+    // them: every edit of a colour or font put the limits, ticks and frame back.
+    const bool redraw = !wedges_.empty();
+    if (redraw) kw.insert(QStringLiteral("frame"), true);
+    struct KeepAspect {
+        plot::Axes *ax;
+        bool on;
+        Value aspect;
+        QString adjustable;
+        ~KeepAspect()
+        {
+            if (on) ax->set_aspect(aspect, adjustable);
+        }
+    } keepAspect{ax_, redraw, ax_->get_aspect(), ax_->get_adjustable()};
     const std::vector<plot::Artist *> before = ax_->get_children();
     std::vector<plot::Text *> texts, autotexts;
     std::vector<plot::Wedge *> wedges = ax_->pie(sizes_, kw, &texts, &autotexts);
