@@ -72,7 +72,10 @@
 #endif
 #if defined(Q_OS_UNIX)
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <QTimeZone>
 #endif
 
 VELMORA_LOGGER("velmora.velmoragui")
@@ -162,6 +165,25 @@ FolderTree folderTree(const Record &folders)
         tree << node;
     }
     return tree;
+}
+
+// What tells one state of a file from another: its size, modification time and (on
+// systems that have it) its file number, which a file put in place by a rename
+// changes. Empty when there is no file.
+QByteArray fileStamp(const QString &path)
+{
+#if defined(Q_OS_UNIX)
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QByteArray();
+    return QByteArray::number(qint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':'
+           + QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+           + QByteArray::number(qint64(st.st_mtim.tv_nsec));
+#else
+    const QFileInfo info(path);
+    if (!info.exists()) return QByteArray();
+    return QByteArray::number(info.size()) + ':'
+           + QByteArray::number(info.lastModified(QTimeZone::UTC).toMSecsSinceEpoch());
+#endif
 }
 
 // A folder listing: name -> (size, modification time in ms), to tell which files an
@@ -1409,6 +1431,7 @@ void Velmora::projectclear()
     ++projectGeneration_;
     defaultsPath = getdefaultspath();
     isnamed = false;
+    projectFileStamp_.reset();
     unsaved = true;
     projectname = QStringLiteral("untitled.vlm");
     updatewindowTitle();
@@ -1452,6 +1475,7 @@ void Velmora::loadproject(const QString &fnload)
     // The whole file is read aside first: a file that is damaged, truncated or no
     // project raises here and the open project stays as it was.
     std::unique_ptr<ProjectFile> file;
+    const QByteArray openedStamp = fileStamp(path);   // before the read: a file replaced meanwhile is another one
     try {
         file = ProjectFile::read(path, vlmmodel->version);
     } catch (...) {
@@ -1513,6 +1537,7 @@ void Velmora::loadproject(const QString &fnload)
     if (failures.isEmpty()) {
         projectname = filename;
         isnamed = true;
+        projectFileStamp_ = openedStamp;
         updatewindowTitle();
         unsaved = false;
         // fileversion() raises for a comment without a version: the project stays
@@ -1725,6 +1750,24 @@ bool Velmora::saveproject(bool saveas)
     if (target.isEmpty())
         return false;
     target = QFileInfo(target).absoluteFilePath();   // the home, as for an open
+    // Two windows (of this program or two of its runs) may hold the same project: a
+    // save in place replaced a file that another one had saved since, and what that
+    // one saved was lost without a word (a mend). Replacing it is now asked first; a
+    // file deleted since is written anew, and Save Project as asks in its dialog.
+    if (isnamed && !saveas && projectFileStamp_) {
+        const QByteArray now = fileStamp(target);
+        if (!now.isEmpty() && now != *projectFileStamp_) {
+            const QMessageBox::StandardButton answer = dialogs().information(
+                window(), translated("Save Project"),
+                translated("%1 was changed on the disk after this window opened or saved it, by another program or "
+                           "another Velmora window.\n\nSave replaces it with the project shown here, and what was "
+                           "saved there is lost; Cancel keeps the file as it is (Save Project as can keep both).")
+                    .arg(target),
+                QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+            if (answer != QMessageBox::Save)
+                return false;
+        }
+    }
     showStatus("Project saving ......");
     // The save runs on this thread (figure windows write themselves, and nothing may
     // change the project meanwhile), so no event is handled until it ends: the status
@@ -1763,6 +1806,9 @@ bool Velmora::saveproject(bool saveas)
     defaultsPath = folder;
     projectname = name;
     isnamed = true;
+    // The file now in place: this save's, or (when a member failed and nothing was
+    // written) the one the user chose to replace.
+    projectFileStamp_ = fileStamp(target);
     updatewindowTitle();
     qCInfo(logger).noquote() << QStringLiteral("Save project %1").arg(target);
     if (flag) {

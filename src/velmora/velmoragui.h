@@ -594,6 +594,10 @@ private:
     bool rebuildingTree_ = false;
     int projectGeneration_ = 0;   // counts the projects replaced or emptied (projectclear)
     bool geometryRestored_ = false;   // readini gave the window its stored geometry
+    // The project file as this window last read or wrote it (empty for an unnamed
+    // project): a save in place first asks when the file on the disk is another one
+    // since, written by another program or another window of this program.
+    std::optional<QByteArray> projectFileStamp_;
     QString memoryFailure_;   // the last failure of a timer refresh (logged once)
     std::vector<std::pair<QString, QString>> heldNotices_;
     const char *statusSource_ = nullptr;   // the status text shown last, untranslated

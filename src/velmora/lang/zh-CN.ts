@@ -1076,6 +1076,14 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>“是”将删除它们；“否”将保留它们。</translation>
     </message>
     <message>
+        <source>%1 was changed on the disk after this window opened or saved it, by another program or another Velmora window.
+
+Save replaces it with the project shown here, and what was saved there is lost; Cancel keeps the file as it is (Save Project as can keep both).</source>
+        <translation>%1 在本窗口打开或保存之后已在磁盘上被其他程序或另一个 Velmora 窗口更改。
+
+“保存”将用此处显示的项目替换该文件，其中已保存的内容将丢失；“取消”将保留该文件不变（“项目另存为”可同时保留两者）。</translation>
+    </message>
+    <message>
         <source>File loaded incompletely!</source>
         <translation>文件未完整加载！</translation>
     </message>

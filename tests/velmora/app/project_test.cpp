@@ -711,6 +711,77 @@ TEST(MainProjectLife, AProjectOpenedByARelativePathIsSavedBackToItsFile)
     EXPECT_EQ(test::items(*again, "Folder1", "Table").size(), 2);
 }
 
+TEST(MainProjectLife, ASaveOverAFileAnotherWindowSavedSinceAsksFirst)
+{
+    // Two windows (or two runs of the program) with the same project: the second save
+    // replaced what the first had saved, without a word.
+    test::TempDir dir;
+    const QString path = dir.file("shared.vlm");
+    {
+        Window w;
+        w.dialogs->files.push_back(path);
+        ASSERT_TRUE(w->saveproject());
+    }
+    const auto tablesInFile = [&] {
+        Window reader;
+        reader->loadproject(path);
+        return test::items(*reader, "Folder1", "Table").size();
+    };
+    const auto addTable = [](Window &w) {
+        test::selectTree(*w, "Folder1", "Table");
+        w->vlmmodel->addnewTable();
+    };
+    Window first;
+    first->loadproject(path);
+    {   // its own saves, one after the other, ask nothing
+        addTable(first);
+        ASSERT_TRUE(first->saveproject());
+        addTable(first);
+        ASSERT_TRUE(first->saveproject());
+        EXPECT_TRUE(first.dialogs->boxes().size() == 2u) << "the two save reports only";
+        first.dialogs->clear();
+    }
+    Window second;
+    second->loadproject(path);
+    for (int i = 0; i < 3; ++i) addTable(second);
+    ASSERT_TRUE(second->saveproject());   // 5 tables in the file
+    ASSERT_EQ(tablesInFile(), 5);
+
+    addTable(first);   // 3 tables here
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Escape}) {
+        first.dialogs->clear();
+        first.dialogs->buttons.push_back(answer);
+        EXPECT_FALSE(first->saveproject());
+        const auto boxes = first.dialogs->boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "Save Project");
+        EXPECT_TRUE(boxes[0].text.contains(path)) << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes[0].buttons, QMessageBox::Save | QMessageBox::Cancel);
+        EXPECT_EQ(boxes[0].defaultButton, QMessageBox::Cancel);
+        EXPECT_TRUE(first->unsaved);
+        EXPECT_EQ(tablesInFile(), 5);
+    }
+    first.dialogs->clear();
+    first.dialogs->buttons.push_back(QMessageBox::Save);
+    EXPECT_TRUE(first->saveproject());
+    EXPECT_EQ(tablesInFile(), 3);
+    EXPECT_FALSE(first->unsaved);
+
+    // A file deleted since is written anew without a question; so is one saved as.
+    first.dialogs->clear();
+    ASSERT_TRUE(QFile::remove(path));
+    addTable(first);
+    EXPECT_TRUE(first->saveproject());
+    EXPECT_EQ(tablesInFile(), 4);
+    const QString other = dir.file("other.vlm");
+    first.dialogs->files.push_back(other);
+    EXPECT_TRUE(first->saveproject(true));
+    addTable(first);
+    EXPECT_TRUE(first->saveproject());
+    for (const test::Asked &box : first.dialogs->boxes())
+        EXPECT_NE(box.title, "Save Project") << box.text.toStdString();
+}
+
 TEST(MainProgram, StartsWithTheProjectOfItsCommandLine)
 {
     test::TempDir dir;
