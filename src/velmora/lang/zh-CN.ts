@@ -4278,6 +4278,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The colour bar&apos;s ticks need a count of at least 1: &quot;%1&quot; cannot place ticks with 0. Set a count of 1 or more; nothing was applied.</source>
         <translation>色条的刻度数至少为 1：“%1”无法以 0 放置刻度。请设为 1 或更大；未应用任何设置。</translation>
     </message>
+    <message>
+        <source>The colour bar&apos;s ticks cannot be placed by &quot;SymmetricalLogLocator&quot;: it needs a linear range around 0 (linthresh), which the colour bar&apos;s settings do not hold. Choose another locator; nothing was applied.</source>
+        <translation>色条的刻度无法由“SymmetricalLogLocator”放置：它需要 0 附近的线性范围（linthresh），而色条的设置中没有此项。请选择其他定位器；未应用任何设置。</translation>
+    </message>
 </context>
 <context>
     <name>ArtistFoundationForm</name>

@@ -619,6 +619,10 @@ TEST_F(DensityScatterFigure, AColourBarTickCountOf0IsRefusedInWordsBeforeAnythin
         {"MaxNLocator", 0, false, "The colour bar's ticks need a count of at least 1: \"MaxNLocator\" cannot place ticks with 0"},
         {"LogLocator", 0, false, "The colour bar's ticks need a count of at least 1: \"LogLocator\" cannot place ticks with 0"},
         {"MaxNLocator", 0, true, "色条的刻度数至少为 1：“MaxNLocator”无法以 0 放置刻度"},
+        // A symmetric log locator needs a linear range the colour-bar settings never
+        // hold: said in words, where the drawing's refusal spoke of a "transform".
+        {"SymmetricalLogLocator", 3, false, "The colour bar's ticks cannot be placed by \"SymmetricalLogLocator\": it needs a linear range around 0 (linthresh)"},
+        {"SymmetricalLogLocator", 4, true, "色条的刻度无法由“SymmetricalLogLocator”放置"},
         {"MaxNLocator", 1, false, ""},
         {"LogLocator", 3, false, ""},
         {"LinearLocator", 0, false, ""},

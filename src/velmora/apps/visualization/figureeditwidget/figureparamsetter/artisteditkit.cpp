@@ -19,6 +19,14 @@ QString colourBarTickCountRefusal(const Record &parm)
 {
     const QString kind = parm.value(QStringLiteral("ylocator")).asString();
     const Value &params = parm.value(QStringLiteral("ylctvalue"));
+    // The editors give a symmetric log locator its count and base only: without the
+    // linear range around 0 it cannot be made, and the drawing refused every such
+    // record in words of its own ("Either transform, or both linthresh and base, must
+    // be provided.").
+    if (kind == u"SymmetricalLogLocator" && (!params.isRecord() || !params.toRecord().contains(QStringLiteral("linthresh"))))
+        return QCoreApplication::translate("ArtistEditor", "The colour bar's ticks cannot be placed by \"SymmetricalLogLocator\": it needs a "
+                                                           "linear range around 0 (linthresh), which the colour bar's settings do not "
+                                                           "hold. Choose another locator; nothing was applied.");
     const QString key = kind == u"MaxNLocator" ? QStringLiteral("nbins")
                         : kind == u"LogLocator" ? QStringLiteral("numticks")
                                                 : QString();

@@ -147,7 +147,9 @@ private:
 // The words for a colour-bar record whose tick count is 0 where its locator needs at
 // least one ("MaxNLocator"'s "nbins", "LogLocator"'s "numticks"), or empty. The editors'
 // count box goes down to 0, and the drawing refused such a record by its key ("nbins
-// must be at least 1"); the dialogs say it in words before anything is applied.
+// must be at least 1"); the dialogs say it in words before anything is applied. So is
+// a "SymmetricalLogLocator" without the linear range ("linthresh") that the colour-bar
+// settings never hold.
 QString colourBarTickCountRefusal(const Record &parm);
 
 const ArtistEditorTable &artristparamEditer();
