@@ -4,11 +4,13 @@
 
 #include "velmora/apps/visualization/figureeditwidget/mpltool/listtableeditor.h"
 
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace velmora;
 using namespace velmora::figureeditwidget;
@@ -130,6 +132,34 @@ TEST(ValueRow, EscapeInACellDropsWhatWasTypedThere)
     // The next edit of the cell is taken as before.
     typeInto(w, 2, "4.5");
     EXPECT_TRUE(w.datalist() == (List{1, 2, 4.5}));
+}
+
+// Enter ends the edit of a cell, as it does in a table of Qt's own: the dialog that
+// holds the row (the pie's set-up dialog, an element editor) stays open for the next
+// cell. The row rebuilt on the edit had let Enter through to the dialog's OK, so the
+// first value confirmed drew the pie.
+TEST(ValueRow, EnterInACellEndsTheEditAndLeavesTheDialogOpen)
+{
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *w = new ListTableEditor;
+    layout->addWidget(w);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    w->setDatalist(List{0, 0, 0});
+    auto open = std::make_shared<std::vector<bool>>();
+    whenModal<QDialog>([w, open](QDialog *d) {
+        for (const auto &[column, text] : {std::pair{1, "0.3"}, std::pair{2, "0.1"}, std::pair{2, "0.1"}}) {
+            typeInto(*w, column, QString::fromLatin1(text));
+            open->push_back(d->isVisible());
+        }
+        press(d, true);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(*open, (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(w->datalist() == (List{0, 0.3, 0.1}));
 }
 
 namespace {

@@ -36,6 +36,17 @@ public:
         locale().toDouble(text.trimmed(), &grouped);
         return grouped ? state : QValidator::Intermediate;
     }
+
+protected:
+    // Enter ends the edit of the cell and goes no further, as in a table of Qt's own:
+    // the row rebuilt on the finished edit had let the key through to the dialog holding
+    // the row, whose OK it pressed (the pie set-up dialog drew the pie at the first
+    // value confirmed).
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QDoubleSpinBox::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) event->accept();
+    }
 };
 
 } // namespace
