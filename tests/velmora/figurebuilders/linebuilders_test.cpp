@@ -22,8 +22,13 @@
 #include "plot/lines.h"
 #include "plot/patches.h"
 #include "plot/text.h"
+#include "velmora/ui/stylesheet/theme.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <tuple>
@@ -408,6 +413,45 @@ TEST(Linetwinxy, TheSecondAxesSharesTheChosenAxis)
         EXPECT_EQ(second->get_ylabel(), "c");
         EXPECT_EQ(first->get_ylabel(), "a");
     }
+}
+
+// The twin question is asked over a figure window not on screen yet: it takes the
+// theme itself (it stayed light in the dark themes), and the axis picked in it is the
+// answer.
+TEST(Linetwinxy, TheTwinQuestionTakesTheThemeAndAnswersTheAxisPicked)
+{
+    const QString saved = vlmtheme().style;
+    for (const char *theme : {"dark", "lightblue"}) {
+        SCOPED_TRACE(theme);
+        vlmtheme().style = QString::fromLatin1(theme);
+        QWidget window;   // the figure window that asks, not shown
+        QString title;
+        QColor seen;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!d) return;
+            answer.stop();
+            title = d->windowTitle();
+            const QImage image = d->grab().toImage();
+            seen = image.pixelColor(2, image.height() - 3);   // the dialog's own face, below its buttons
+            auto *list = d->findChild<QComboBox *>();
+            if (!list) {
+                ADD_FAILURE() << "no list";
+                d->reject();
+                return;
+            }
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        answer.start();
+        const std::optional<QString> picked = Linetwinxy::askTwin()(&window);
+        EXPECT_EQ(picked, std::optional<QString>(QStringLiteral("y")));
+        EXPECT_EQ(title, "Set twin x or y");
+        EXPECT_EQ(seen.lightnessF() < 0.3, QByteArrayView(theme) == "dark") << seen.name().toStdString();
+    }
+    vlmtheme().style = saved;
 }
 
 TEST(Linetwinxy, TheLinesOfTheSecondScaleGoOnInTheColourCycle)

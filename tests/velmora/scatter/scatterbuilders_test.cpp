@@ -20,7 +20,13 @@
 #include "plot/lines.h"
 #include "plot/patches.h"
 #include "plot/text.h"
+#include "velmora/ui/stylesheet/theme.h"
 
+#include <QApplication>
+#include <QInputDialog>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -152,6 +158,49 @@ struct Answer {
 const std::vector<double> kx{0.0, 1.0, 2.0, 3.0, 0.5, 1.5, 2.5, 1.2, 0.8, 3.5};
 const std::vector<double> ky{1.0, 3.0, 2.0, 5.0, 1.5, 2.5, 2.2, 2.8, 1.1, 4.0};
 const std::vector<double> ky2{4, 1, 3, 2, 5, 0.5, 2.5, 1.5, 3.5, 0.2};
+
+// The column question is asked over a figure window not on screen yet: it takes the
+// theme itself (it stayed light in the dark themes), and the number typed into it is
+// the answer.
+TEST(Scatteringkde, TheColumnQuestionTakesTheThemeAndAnswersTheNumberTyped)
+{
+    const QString saved = vlmtheme().style;
+    for (const char *theme : {"dark", "lightblue"}) {
+        SCOPED_TRACE(theme);
+        vlmtheme().style = QString::fromLatin1(theme);
+        QWidget window;   // the figure window that asks, not shown
+        QString title;
+        QColor seen;
+        int offered = 0;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!d) return;
+            answer.stop();
+            title = d->windowTitle();
+            offered = d->intMaximum();
+            const QImage image = d->grab().toImage();
+            seen = image.pixelColor(2, image.height() - 3);   // the dialog's own face, below its buttons
+            auto *box = d->findChild<QSpinBox *>();
+            if (!box) {
+                ADD_FAILURE() << "no number box";
+                d->reject();
+                return;
+            }
+            box->selectAll();
+            QTest::keyClicks(box, "3");
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        answer.start();
+        const std::optional<int> typed = askColumns()(&window, 4);
+        EXPECT_EQ(typed, std::optional<int>(3));
+        EXPECT_EQ(title, "Set columns");
+        EXPECT_EQ(offered, 4);
+        EXPECT_EQ(seen.lightnessF() < 0.3, QByteArrayView(theme) == "dark") << seen.name().toStdString();
+    }
+    vlmtheme().style = saved;
+}
 
 TEST(Scatteringkde, OneAxesPerPairOnTheChosenGrid)
 {

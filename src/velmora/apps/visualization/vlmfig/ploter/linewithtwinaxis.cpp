@@ -1,6 +1,7 @@
 #include "velmora/apps/visualization/vlmfig/ploter/linewithtwinaxis.h"
 
 #include "velmora/apps/visualization/vlmfig/ploter/linehooks.h"
+#include "velmora/ui/stylesheet/theme.h"
 
 #include "plot/axes.h"
 
@@ -13,12 +14,18 @@ namespace {
 
 std::optional<QString> dialogTwin(QWidget *parent)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getItem(parent, QCoreApplication::translate("Linetwinxy", "Set twin x or y"),
-                                               QCoreApplication::translate("Linetwinxy", "twin:"),
-                                               {QStringLiteral("x"), QStringLiteral("y")}, 0, true, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    // The toolkit's list question, with the theme's style sheet on itself: the figure
+    // window that asks is not on screen yet, so the question stayed light in the dark
+    // themes.
+    QInputDialog dialog(parent);
+    dialog.setStyleSheet(vlmtheme().readstyle());
+    dialog.setWindowTitle(QCoreApplication::translate("Linetwinxy", "Set twin x or y"));
+    dialog.setLabelText(QCoreApplication::translate("Linetwinxy", "twin:"));
+    dialog.setComboBoxItems({QStringLiteral("x"), QStringLiteral("y")});
+    dialog.setTextValue(QStringLiteral("x"));
+    dialog.setComboBoxEditable(true);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
 }
 
 // A twin axes has a colour cycle of its own: it goes on from where its partner's
