@@ -195,6 +195,35 @@ TEST_F(SpectrumWindowTest, OpensOnTheFirstRegionOfTheFirstFrame)
     EXPECT_EQ(win->windows().windows().size(), 1u);
 }
 
+// A level line dragged past the other takes the other's place as the other end of the
+// levels, which stays where it is; it jumped to the mouse's last place at every move, so
+// the two lines ran after the mouse and the levels closed up.
+TEST_F(SpectrumWindowTest, ALevelLineDraggedPastTheOtherLeavesTheOtherInPlace)
+{
+    ASSERT_NE(viewer, nullptr);
+    LevelPanel *panel = viewer->imv->histochart;
+    auto at = [panel](double level) { return QPoint(panel->width() / 2, int(std::lround(panel->yAxis->coordToPixel(level)))); };
+    auto level = [panel](QPoint p) { return panel->yAxis->pixelToCoord(p.y()); };
+    ASSERT_EQ(panel->levels(), QCPRange(0, 22));
+    // The low line up past the high one, and on.
+    QTest::mousePress(panel, Qt::LeftButton, {}, at(0));
+    const QPoint past = at(22) - QPoint(0, 20), further = at(22) - QPoint(0, 40);
+    QTest::mouseMove(panel, at(10));
+    QTest::mouseMove(panel, past);
+    QTest::mouseMove(panel, further);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, further);
+    EXPECT_NEAR(panel->levels().lower, 22, 1e-9);
+    EXPECT_NEAR(panel->levels().upper, level(further), 1e-9);
+    // The high line (now at the mouse's last place) down past the low one at 22.
+    const double top = panel->levels().upper;
+    QTest::mousePress(panel, Qt::LeftButton, {}, at(top));
+    QTest::mouseMove(panel, at(5));
+    QTest::mouseMove(panel, at(3));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, at(3));
+    EXPECT_NEAR(panel->levels().lower, level(at(3)), 1e-9);
+    EXPECT_NEAR(panel->levels().upper, 22, 1e-9);
+}
+
 TEST_F(SpectrumWindowTest, FramesRegionsAndTheCrosshair)
 {
     ASSERT_NE(viewer, nullptr);

@@ -280,6 +280,17 @@ void LevelPanel::mouseMoveEvent(QMouseEvent *event)
     }
     const double v = yAxis->pixelToCoord(event->position().y());
     QCPRange r = levels();
+    // A line dragged past the other becomes the other end of the levels, and the other
+    // line stays where it is: the colour scale keeps its levels ordered, so the dragged
+    // end, written as it was, turned the other line into the mouse's last place and the
+    // two lines ran after the mouse.
+    if (dragging_ == 1 && v > r.upper) {
+        r.lower = r.upper;
+        dragging_ = 2;
+    } else if (dragging_ == 2 && v < r.lower) {
+        r.upper = r.lower;
+        dragging_ = 1;
+    }
     if (dragging_ == 1) r.lower = v;
     else r.upper = v;
     setLevels(r.lower, r.upper);
