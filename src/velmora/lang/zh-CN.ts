@@ -6684,6 +6684,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>PlotBuilder</name>
     <message>
+        <source>The figure cannot be laid out on %1 grid columns: a grid needs at least one column.</source>
+        <translation>图形无法按 %1 个网格列排布：网格至少需要一列。</translation>
+    </message>
+    <message>
         <source>one X and Y must be selected at least!</source>
         <translation>至少要选择一个 X 列和一个 Y 列！</translation>
     </message>

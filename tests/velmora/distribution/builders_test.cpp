@@ -193,8 +193,8 @@ TEST(HistoChartWeighted, WithoutItsWeightsRoleTheFigureFails)
 }
 
 // The column question takes what the toolkit's number box takes: no column at all puts
-// every histogram in one axes and fails a pie figure; fewer fail the figure, as a grid
-// of no rows does.
+// every histogram in one axes and fails a pie figure; fewer fail the figure: either is
+// said in words, not as the "division by zero" of a grid without columns.
 TEST(GridQuestion, CountsBelowOneFailOrGiveOneAxes)
 {
     registerDataElements();
@@ -220,7 +220,13 @@ TEST(GridQuestion, CountsBelowOneFailOrGiveOneAxes)
         GridAnswer answer(c.answer);
         QPointer<PlotBuilder> w = c.make();
         if (c.axes < 0) {
-            EXPECT_THROW(c.draw(*w), ValueError);
+            try {
+                c.draw(*w);
+                ADD_FAILURE() << "laid out";
+            } catch (const ValueError &e) {
+                EXPECT_EQ(e.message(), QStringLiteral("The figure cannot be laid out on %1 grid columns: a grid needs at "
+                                                      "least one column.").arg(c.answer));
+            }
         } else {
             c.draw(*w);
             EXPECT_EQ(axesNames(*w).size(), c.axes);

@@ -258,10 +258,12 @@ std::pair<int, int> PlotBuilder::gridshape(int count, bool zeroIsOne)
 
 std::pair<int, int> PlotBuilder::gridrows(int count, int cols, bool zeroIsOne)
 {
-    if (cols == 0) {
-        if (zeroIsOne) return {1, 1};
-        throw ValueError(QStringLiteral("division by zero"));
-    }
+    if (cols == 0 && zeroIsOne) return {1, 1};
+    // A count of columns the grid cannot take (0 where it does not stand for one axes, or
+    // below 0) fails the figure in words in the interface language, where it failed with
+    // "division by zero" or "Number of rows must be a positive integer, not -3".
+    if (cols <= 0 && count > 0)
+        throw ValueError(trc("The figure cannot be laid out on %1 grid columns: a grid needs at least one column.").arg(cols));
     // The rows are the count over the columns, taken up to the next whole number.
     const int rows = int(std::ceil(double(count) / double(cols)));
     if (rows <= 0) throw ValueError(QStringLiteral("Number of rows must be a positive integer, not %1").arg(rows));
