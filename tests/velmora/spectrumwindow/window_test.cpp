@@ -276,6 +276,27 @@ TEST_F(SpectrumWindowTest, DragTheRegionAndItsCorner)
     EXPECT_EQ(viewer->imv->roi->state().size, QSizeF(20, 6));
 }
 
+// The move handle in the middle of the top edge stands half a pixel off the grid on a
+// rectangle of odd width; dragged, the rectangle still lands on whole pixels and reads as
+// many columns as it is wide (it went to x + 0.5 and read a column more).
+TEST_F(SpectrumWindowTest, TheMoveHandleKeepsARectangleOfOddWidthOnWholePixels)
+{
+    ASSERT_NE(viewer, nullptr);
+    drag({40, 10}, {7, 10});   // the bottom-right corner: columns 0..6
+    ASSERT_EQ(viewer->imv->roi->state(), (RoiState{QPointF(0, 0), QSizeF(7, 10), 0}));
+    const QPointF handle = viewer->imv->roi->handlePos(4);
+    ASSERT_EQ(handle, QPointF(3.5, 0));
+    drag(handle, {13.6, 0.2});
+    const RoiState moved = viewer->imv->roi->state();
+    EXPECT_EQ(moved.pos.x(), std::round(moved.pos.x())) << moved.pos.x();
+    EXPECT_EQ(moved.pos.y(), 0);
+    EXPECT_EQ(moved.size, QSizeF(7, 10));
+    EXPECT_EQ(viewer->imv->lineDataitem->data()->size(), 7);
+    // Not beyond the image's edge either.
+    drag(viewer->imv->roi->handlePos(4), {60, 0});
+    EXPECT_LE(viewer->imv->roi->state().pos.x() + 7, 40);
+}
+
 TEST_F(SpectrumWindowTest, DragTheLinesEndToTiltIt)
 {
     ASSERT_NE(viewer, nullptr);

@@ -170,7 +170,15 @@ void ImagePlot::mouseMoveEvent(QMouseEvent *event)
     const QPointF p = toImage(event->position());
     const bool snap = dragged_->kind() == RegionOfInterest::Kind::Rect;
     auto snapped = [snap](QPointF q) { return snap ? QPointF(std::round(q.x()), std::round(q.y())) : q; };
-    if (handle_ >= 0) {
+    if (handle_ >= 0 && snap && dragged_->handles()[size_t(handle_)].kind == HandleKind::Translate) {
+        // The move handle sits mid-edge, half a pixel off the grid on a rectangle of odd
+        // width: the pointer snapped to whole pixels put the rectangle there, and its
+        // readout took a column more. The rectangle snaps, as in a drag by its body.
+        if (dragged_->checkPointMove(handle_, snapped(p))) {
+            const QPointF target = snapped(startState_.pos + (p - start_));
+            dragged_->translate(target - dragged_->state().pos);
+        }
+    } else if (handle_ >= 0) {
         dragged_->moveHandle(handle_, snapped(p));
     } else {
         const QPointF target = snapped(startState_.pos + (p - start_));
