@@ -70,6 +70,18 @@ void click(QDialogButtonBox *box, QDialogButtonBox::StandardButton which)
     QTest::mouseClick(box->button(which), Qt::LeftButton);
 }
 
+// What the preview curve draws at sample i of the channel: the view is brought close
+// enough for the curve to hold the samples themselves (NaN when it has no point there).
+double previewAt(SampleRecordViewer *w, size_t i, double fs)
+{
+    w->pw->xAxis->setRange((double(i) - 20) / fs, (double(i) + 20) / fs);
+    const QCPGraph *curve = w->signaltools->previewCurve();
+    const auto it = curve->data()->findBegin(double(i) / fs, false);
+    if (it == curve->data()->constEnd() || std::abs(it->key - double(i) / fs) > 1e-9 / fs)
+        return std::numeric_limits<double>::quiet_NaN();
+    return it->value;
+}
+
 TEST(DenoiseDialog, OpensWithTheWaveletDefaultsAndNoTabBar)
 {
     Denoise d;
@@ -200,8 +212,16 @@ TEST(DenoiseTool, PreviewDrawsWithdrawRestores)
     QCPGraph *curve = t.v->signaltools->previewCurve();
     ASSERT_NE(curve, nullptr);
     const std::vector<double> expect = dsp::medfilt(t.ch().data().span<float>(), 9);
-    ASSERT_EQ(curve->data()->size(), int(expect.size()));
-    EXPECT_EQ(curve->data()->at(123)->value, expect[123]);
+    // Over the whole trace the curve is the envelope of the result at the plot's pixel
+    // columns (two points a column), its extremes the result's own; close up, the samples.
+    EXPECT_LE(curve->data()->size(), 2 * t.v->pw->axisRect()->width() + 4);
+    bool found = false;
+    const QCPRange drawn = curve->data()->valueRange(found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(drawn.lower, *std::min_element(expect.begin(), expect.end()));
+    EXPECT_EQ(drawn.upper, *std::max_element(expect.begin(), expect.end()));
+    EXPECT_EQ(previewAt(t.v.w, 123, 1000), expect[123]);
+    EXPECT_EQ(previewAt(t.v.w, 19'999, 1000), expect[19'999]);
     EXPECT_EQ(curve->pen().color(), QColor(Qt::red));
     EXPECT_EQ(samplesOf(t.ch()), t.original);
     EXPECT_TRUE(d->isVisible());
@@ -211,6 +231,55 @@ TEST(DenoiseTool, PreviewDrawsWithdrawRestores)
     EXPECT_EQ(t.v->pw->graphCount(), 1);
     EXPECT_EQ(samplesOf(t.ch()), t.original);
     EXPECT_EQ(edited.count(), 0);
+}
+
+// A preview of a long trace is drawn as the trace is, from a min/max pyramid of the
+// result: the envelope of what is in view at the plot's pixel columns, drawn anew as the
+// view moves, and the samples themselves close up, the cursor range's at their own times.
+// Handed whole to the plot, 3·10^7 samples held the window for a second and every redraw
+// after it for a tenth.
+TEST(DenoiseTool, APreviewIsDrawnAsTheEnvelopeOfWhatIsInView)
+{
+    const double fs = 10'000;
+    Viewer v(samData({{"sweep1", {channel("Current", noisy(2'000'000), fs)}}}));
+    v->cv1->setPos(50.0);
+    v->cv2->setPos(150.0);
+    const std::vector<double> whole = dsp::medfilt(v->model->viewdata().data().span<float>(), 5);
+    const std::vector<double> range =
+        dsp::medfilt(v->model->viewdata().data().span<float>().subspan(500'000, 1'000'000), 5);
+    for (const bool inRange : {false, true}) {
+        SCOPED_TRACE(inRange);
+        v->actioncontainer.value("actiondenoise")->trigger();
+        auto *d = qobject_cast<Denoise *>(v->signaltools->dialog());
+        ASSERT_NE(d, nullptr);
+        d->comboBox_method->setCurrentText("medfilt");
+        d->spinBox_kernelsize->setValue(5);
+        (inRange ? d->radioButton : d->radioButton_2)->setChecked(true);
+        v->pw->xAxis->setRange(0, 200);
+        click(d->buttonBox, QDialogButtonBox::Apply);
+        v->signaltools->waitForTool();
+        const QCPGraph *curve = v->signaltools->previewCurve();
+        ASSERT_NE(curve, nullptr);
+        const int columns = v->pw->axisRect()->width();
+        EXPECT_LE(curve->data()->size(), 2 * columns + 4);
+        const std::vector<double> &expect = inRange ? range : whole;
+        const size_t first = inRange ? 500'000 : 0;
+        bool found = false;
+        const QCPRange drawn = curve->data()->valueRange(found);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(drawn.lower, *std::min_element(expect.begin(), expect.end()));
+        EXPECT_EQ(drawn.upper, *std::max_element(expect.begin(), expect.end()));
+        EXPECT_NEAR(curve->data()->constBegin()->key, double(first) / fs, 0.5);
+        // Panned and zoomed, the curve follows the view.
+        v->pw->xAxis->setRange(120, 121);
+        EXPECT_LE(curve->data()->size(), 2 * columns + 4);
+        EXPECT_GE(curve->data()->constBegin()->key, 119.9);
+        EXPECT_LE((curve->data()->constEnd() - 1)->key, 121.1);
+        for (const size_t i : {first + 1'000, size_t(1'200'000), first + expect.size() - 1})
+            EXPECT_EQ(previewAt(v.w, i, fs), expect[i - first]) << i;
+        click(d->buttonBox, QDialogButtonBox::Cancel);
+        EXPECT_EQ(v->signaltools->previewCurve(), nullptr);
+    }
 }
 
 TEST(DenoiseTool, ApplyAfterPreviewWritesTheKeptLibraryResult)
@@ -686,7 +755,7 @@ TEST(FilterTool, PreviewThenApplyGiveTheFilterResult)
     t.v->signaltools->waitForTool();
     const std::vector<double> expect = VlmFilter(t.ch().data().span<float>(), d->getValue(), 1000).run();
     ASSERT_NE(t.v->signaltools->previewCurve(), nullptr);
-    EXPECT_EQ(t.v->signaltools->previewCurve()->data()->at(500)->value, expect[500]);
+    EXPECT_EQ(previewAt(t.v.w, 500, 1000), expect[500]);
     EXPECT_EQ(samplesOf(t.ch()), t.original);
     click(d->buttonBox, QDialogButtonBox::Ok);
     EXPECT_EQ(samplesOf(t.ch()), expect);
@@ -1279,7 +1348,7 @@ TEST(BaselineTool, PreviewThenSubtractOrKeep)
         QCPGraph *curve = t.v->signaltools->previewCurve();
         ASSERT_NE(curve, nullptr);
         EXPECT_EQ(curve->pen().width(), 5);
-        EXPECT_EQ(curve->data()->at(777)->value, base[777]);
+        EXPECT_EQ(previewAt(t.v.w, 777, 1000), base[777]);
         EXPECT_EQ(samplesOf(t.ch()), t.original);
 
         // Only the output choice changed: the previewed baseline is applied at once.

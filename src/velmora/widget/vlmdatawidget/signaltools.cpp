@@ -12,6 +12,7 @@
 #include "velmora/utils/vlmbase/waitDlg.h"
 
 #include "core/logging.h"
+#include "trace/minmaxpyramid.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -39,6 +40,22 @@ qint64 nonFiniteCount(const std::vector<double> &v)
     return std::count_if(v.begin(), v.end(), [](double x) { return !std::isfinite(x); });
 }
 
+// A preview's samples as the pyramid reads them, in place.
+class PreviewBlocks : public trace::SampleBlocks {
+public:
+    explicit PreviewBlocks(std::shared_ptr<const std::vector<double>> samples) : samples_(std::move(samples)) {}
+    size_t size() const override { return samples_->size(); }
+    Reader reader() const override
+    {
+        return [samples = samples_](size_t first, size_t count, double *out) {
+            std::copy_n(samples->data() + first, count, out);
+        };
+    }
+
+private:
+    std::shared_ptr<const std::vector<double>> samples_;
+};
+
 } // namespace
 
 SignalTools::SignalTools(SampleRecordPanel *window)
@@ -49,6 +66,13 @@ SignalTools::SignalTools(SampleRecordPanel *window)
     // A preview is kept only for what it was computed from.
     connect(w_, &SampleRecordPanel::rangeChanged, this, &SignalTools::dropStalePreview);
     connect(w_, &SampleRecordPanel::edited, this, &SignalTools::dropStalePreview);
+    // The preview curve is the envelope of what is in view, drawn anew as the view moves
+    // or the plot takes another width.
+    connect(w_->pw->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this, [this] { refreshPreview(); });
+    connect(w_->pw, &QCustomPlot::afterLayout, this, [this] {
+        if (preview_ && previewPyramid_ && preview_->data()->size() > 0 && previewColumns_ != w_->pw->axisRect()->width())
+            QMetaObject::invokeMethod(this, [this] { refreshPreview(); }, Qt::QueuedConnection);
+    });
 }
 
 SignalTools::~SignalTools()
@@ -227,7 +251,9 @@ void SignalTools::report(int code, const std::optional<Record> &reported)
         removePreview();
         dropStalePreview();
         if (kept_ && kept_->record == *record) {
-            std::vector<double> samples = std::move(kept_->samples);
+            // The curve, and with it the pyramid reading them, went just now: the kept
+            // samples are this one's alone and move into the channel.
+            std::vector<double> samples = kept_->samples.use_count() == 1 ? std::move(*kept_->samples) : *kept_->samples;
             kept_.reset();
             write(*record, std::move(samples));
             return;
@@ -276,13 +302,22 @@ void SignalTools::start(int code, const Record &record)
     if (code == 1 && dialog_)
         dialog_->hold();
     setBusy(true);
-    watcher_.setFuture(QtConcurrent::run([compute = compute_, channel, record, sec = job_.section, stop = stop_]() {
+    watcher_.setFuture(QtConcurrent::run([compute = compute_, channel, record, sec = job_.section, stop = stop_,
+                                          preview = code == -1]() {
         Outcome out;
         const dsp::StopScope scope(stop.get());
         try {
             out.samples = compute(channel, record, sec);
             out.ok = true;
             out.nonFinite = nonFiniteCount(out.samples);
+            if (preview) {
+                // Handed whole to the plot, a preview of 10^7 samples and more held the
+                // window for a second and more (and every redraw after it for a tenth):
+                // the curve takes the envelope of its visible samples instead.
+                out.previewSamples = std::make_shared<std::vector<double>>(std::move(out.samples));
+                out.pyramid = std::make_shared<trace::MinMaxPyramid>(std::make_shared<PreviewBlocks>(out.previewSamples));
+                out.pyramid->buildNow();
+            }
             const NdArray &a = channel.data();
             const bool inSection = record.at(QStringLiteral("index")).truthy() && sec;
             const qint64 n = qint64(a.size());
@@ -363,8 +398,8 @@ void SignalTools::finished()
         return;
     }
     if (jobCode_ == -1) {
-        showPreview(jobRecord_, out.samples, from.section);
-        kept_.emplace(Kept{jobRecord_, std::move(out.samples), from});
+        showPreview(jobRecord_, std::move(out.pyramid), from.section);
+        kept_.emplace(Kept{jobRecord_, std::move(out.previewSamples), from});
         return;
     }
     if (write(jobRecord_, std::move(out.samples)) && dialog_)
@@ -400,25 +435,42 @@ void SignalTools::setBusy(bool busy)
         dialog_->setBusy(true);
 }
 
-void SignalTools::showPreview(const Record &record, const std::vector<double> &samples, const Section &from)
+void SignalTools::showPreview(const Record &record, std::shared_ptr<trace::MinMaxPyramid> pyramid, const Section &from)
 {
     const VlmChannel &ch = w_->model->viewdata();
-    const double fs = ch.fs();
-    const qint64 first = record.at(QStringLiteral("index")).truthy() && from ? from->first : 0;
-    QVector<double> t(qsizetype(samples.size())), y(samples.begin(), samples.end());
-    for (qsizetype i = 0; i < t.size(); ++i)
-        t[i] = double(first + i) / fs;
+    previewFs_ = ch.fs() > 0 ? ch.fs() : 1;
+    previewFirst_ = record.at(QStringLiteral("index")).truthy() && from ? from->first : 0;
+    previewPyramid_ = std::move(pyramid);
     if (!preview_) {
         preview_ = w_->pw->addGraph();
         preview_->setPen(QPen(Qt::red, baseline_ ? 5 : 1));
         preview_->setName(QStringLiteral("preview"));
+        // The envelope's points as they are: the plot's own sampling would take a pixel
+        // whose first point is NaN for a gap and drop the rest of it (as for the trace).
+        preview_->setAdaptiveSampling(false);
     }
-    preview_->setData(t, y, true);
+    refreshPreview();
+}
+
+void SignalTools::refreshPreview()
+{
+    if (!preview_ || !previewPyramid_)
+        return;
+    const QCPRange r = w_->pw->xAxis->range();
+    previewColumns_ = w_->pw->axisRect()->width();
+    const double first = r.lower * previewFs_ - double(previewFirst_), last = r.upper * previewFs_ - double(previewFirst_);
+    std::vector<double> pos, val;
+    previewPyramid_->envelope(std::max(first, 0.0), std::max(last, 0.0), std::max(1, previewColumns_), pos, val);
+    QVector<QCPGraphData> points(qsizetype(pos.size()));
+    for (size_t i = 0; i < pos.size(); ++i)
+        points[qsizetype(i)] = QCPGraphData((double(previewFirst_) + pos[i]) / previewFs_, val[i]);
+    preview_->data()->set(points, true);
     w_->pw->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void SignalTools::removePreview()
 {
+    previewPyramid_.reset();
     if (!preview_)
         return;
     w_->pw->removeGraph(preview_);

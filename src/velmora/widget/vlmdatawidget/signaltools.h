@@ -3,7 +3,8 @@
 // the window, its previews drawn over the trace, withdrawn or written into the channel.
 //
 // - Preview (-1) computes the tool over the cursor range or the whole channel and draws
-//   the result as a red curve; the channel is not touched. The record and result are
+//   the result as a red curve (the envelope of its visible samples, from a min/max
+//   pyramid of the result); the channel is not touched. The record and result are
 //   kept, so an apply with an equal record writes the kept result without computing
 //   again; any other apply computes anew. A kept preview belongs to the channel, its
 //   samples and the cursor range it was computed from: when any of them changes
@@ -52,6 +53,9 @@
 #include <vector>
 
 class QCPGraph;
+namespace velmora::trace {
+class MinMaxPyramid;
+}
 class QCPItemRect;
 class QCPItemStraightLine;
 class QMessageBox;
@@ -140,6 +144,10 @@ private:
     struct Outcome {
         bool ok = false;
         std::vector<double> samples;
+        // A preview's samples (moved out of samples) and their min/max pyramid, built on
+        // the worker: the curve draws the envelope of its visible part, as the trace does.
+        std::shared_ptr<std::vector<double>> previewSamples;
+        std::shared_ptr<trace::MinMaxPyramid> pyramid;
         QString error;
         // Samples that are not finite in the result and in the samples it replaces.
         qint64 nonFinite = 0, nonFiniteBefore = 0;
@@ -154,7 +162,7 @@ private:
     };
     struct Kept {
         Record record;
-        std::vector<double> samples;
+        std::shared_ptr<std::vector<double>> samples;
         Source from;
     };
 
@@ -166,7 +174,9 @@ private:
     void openDialog(ToolDialog *dialog, Compute compute, bool baseline = false);
     void start(int code, const Record &record);
     void finished();
-    void showPreview(const Record &record, const std::vector<double> &samples, const Section &from);
+    void showPreview(const Record &record, std::shared_ptr<trace::MinMaxPyramid> pyramid, const Section &from);
+    // Draws the envelope of the preview's visible samples at the plot's pixel columns.
+    void refreshPreview();
     // Writes samples into the channel; false (nothing written, the dialog told why) when
     // they are not as many as the samples they replace.
     bool write(const Record &record, std::vector<double> samples);
@@ -191,6 +201,10 @@ private:
     bool plotDisabled_ = false;  // the running job (a baseline fit) disabled the plot
     bool applyremove_ = true;    // a baseline is subtracted (else it replaces the samples)
     QCPGraph *preview_ = nullptr;
+    std::shared_ptr<trace::MinMaxPyramid> previewPyramid_;
+    qint64 previewFirst_ = 0;    // the channel's sample of the preview's first sample
+    double previewFs_ = 1;
+    int previewColumns_ = 0;     // the plot's pixel columns when the curve was drawn
     std::optional<Kept> kept_;
 
     bool deleting_ = false;
