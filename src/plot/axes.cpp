@@ -1911,12 +1911,15 @@ void Axes::sharey(Axes *other)
 std::vector<Axes *> Axes::twinned_siblings() const
 {
     Axes *self = const_cast<Axes *>(this);
+    // No axes is twinned to one that never took part in a twinning, and it is twinned to
+    // none: every draw and layout of a grid of thousands of axes asked each of them for
+    // its siblings by a pass over all of them (a pair figure of 80 columns spent seconds).
+    if (!hasTwins_ || !figure_)
+        return {self};
     Axes *root = self;
     while (root->twinOf_)
         root = root->twinOf_;
     std::vector<Axes *> out;
-    if (!figure_)
-        return {self};
     for (Axes *a : figure_->get_axes()) {
         Axes *r = a;
         while (r->twinOf_)
@@ -1933,6 +1936,7 @@ Axes *Axes::twinx()
         set_adjustable(QStringLiteral("datalim"));
     Axes *tw = spec_ ? figure_->add_subplot(spec_, Record{}) : figure_->add_axes(originalPosition_, Record{});
     tw->twinOf_ = this;
+    tw->hasTwins_ = hasTwins_ = true;
     tw->set_adjustable(adjustable_);
     tw->sharex(this);
     tw->yaxis->set_ticks_position(QStringLiteral("right"));
@@ -1953,6 +1957,7 @@ Axes *Axes::twiny()
         set_adjustable(QStringLiteral("datalim"));
     Axes *tw = spec_ ? figure_->add_subplot(spec_, Record{}) : figure_->add_axes(originalPosition_, Record{});
     tw->twinOf_ = this;
+    tw->hasTwins_ = hasTwins_ = true;
     tw->set_adjustable(adjustable_);
     tw->sharey(this);
     tw->xaxis->set_ticks_position(QStringLiteral("top"));

@@ -534,6 +534,9 @@ private:
     int patchCycleIndex_ = 0;
     Axes *sharex_ = nullptr, *sharey_ = nullptr;
     Axes *twinOf_ = nullptr;
+    // Made a twin of (twinx, twiny) or made as one; once set, it stays. An axes without it
+    // is its own only twinned sibling, found without a pass over the figure's axes.
+    bool hasTwins_ = false;
 };
 
 } // namespace velmora::plot

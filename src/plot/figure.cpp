@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 VELMORA_LOGGER("velmora.plot.figure")
@@ -366,21 +367,21 @@ bool Figure::tight_layout(double pad, std::optional<double> h_pad, std::optional
         std::vector<Axes *> axes;
     };
     std::vector<Group> groups;
+    // The group of each cell (its grid and its first and last place, as SubplotSpec's ==
+    // tells cells apart), in the order of their first axes: each axes used to be compared
+    // with every group before it, which a grid of thousands of cells took seconds over.
+    std::map<std::tuple<const GridSpec *, int, int>, size_t> groupOf;
     for (Axes *a : axs) {
         auto ss = a->get_subplotspec();
         // Nested grids count by their top-level cell.
         std::shared_ptr<SubplotSpec> top = ss;
         while (top->get_gridspec()->parent())
             top = top->get_gridspec()->parent();
-        bool found = false;
-        for (Group &g : groups)
-            if (*g.ss == *top) {
-                g.axes.push_back(a);
-                found = true;
-                break;
-            }
-        if (!found)
+        const auto [at, added] = groupOf.try_emplace({top->get_gridspec().get(), top->num1(), top->num2()}, groups.size());
+        if (added)
             groups.push_back({top, {a}});
+        else
+            groups[at->second].axes.push_back(a);
     }
     int maxRows = 0, maxCols = 0;
     for (const Group &g : groups) {

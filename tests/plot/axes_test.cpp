@@ -166,6 +166,30 @@ TEST(AxesLimits, SharedAndTwinAxesFollowEachOther)
     EXPECT_EQ(tw->get_subplotspec(), ax->get_subplotspec());
 }
 
+// The twinned siblings of an axes: itself and every axes twinned to it or to what it is
+// a twin of, in the figure's order; an axes of no twinning has only itself.
+TEST(AxesLimits, TwinnedSiblingsAreTheAxesOfOneTwinning)
+{
+    Figure fig;
+    const std::vector<Axes *> axs = fig.subplots(2, 2, false, false);
+    Axes *tw = axs[1]->twinx();
+    Axes *twtw = tw->twiny();
+    Axes *other = axs[3]->twiny();
+    const std::vector<Axes *> group{axs[1], tw, twtw};
+    for (Axes *a : group)
+        EXPECT_EQ(a->twinned_siblings(), group);
+    for (Axes *a : {axs[0], axs[2]})
+        EXPECT_EQ(a->twinned_siblings(), std::vector<Axes *>{a});
+    EXPECT_EQ(axs[3]->twinned_siblings(), (std::vector<Axes *>{axs[3], other}));
+    EXPECT_EQ(other->twinned_siblings(), (std::vector<Axes *>{axs[3], other}));
+    // Its twin gone, an axes is left with itself (and the twin's own twin with itself).
+    fig.delaxes(tw);
+    EXPECT_EQ(axs[1]->twinned_siblings(), std::vector<Axes *>{axs[1]});
+    EXPECT_EQ(twtw->twinned_siblings(), std::vector<Axes *>{twtw});
+    Axes *loose = fig.add_subplot(2, 2, 1);
+    EXPECT_EQ(loose->twinned_siblings(), std::vector<Axes *>{loose});
+}
+
 // The pointer's coordinates, as the toolbar shows them, carry as many digits as one
 // pixel of the axis resolves, as matplotlib 3.6's format_coord gives them: the view
 // divided into 10^4 steps gave two or three digits more than the pointer can tell.
