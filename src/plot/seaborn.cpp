@@ -2976,6 +2976,8 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
     Axes *firstDiag = nullptr;
     for (int r = 0; r < nr; ++r)
         for (int c = 0; c < nc; ++c) {
+            // A grid of thousands of cells takes seconds: a stop asked for ends it here.
+            stats::check_interrupt();
             if (corner && c > r)
                 continue;
             // As seaborn's PairGrid: every cell where a row and a column name one

@@ -850,6 +850,67 @@ TEST(Pairplot, ALongSheetIsDrawnUnderAProgressDialogWhoseCancelStopsIt)
     EXPECT_EQ(again->fg.axes.size(), 2u);
 }
 
+// A grid of many axes is drawn off the window's thread too, whatever its rows: a pair
+// grid of 80 columns of a short sheet held the window for seconds. Its Cancel ends the
+// drawing as cancelled, with no figure; a grid of few axes is drawn at once.
+TEST(Pairplot, AGridOfManyAxesIsDrawnUnderAProgressDialogWhoseCancelStopsIt)
+{
+    const auto wideSheet = [](int columns) {
+        std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+        for (int c = 0; c < columns; ++c) {
+            std::vector<double> v;
+            for (int i = 0; i < 30; ++i)
+                v.push_back(std::sin(i * (c + 1) * 0.37) + c);
+            cols.emplace_back(frame::Scalar(QStringLiteral("C%1").arg(c)), frame::ColumnInput(v));
+        }
+        return VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(cols)));
+    };
+    struct Case {
+        const char *name;
+        int columns;
+        Value vars;
+        bool underDialog;
+        std::size_t side;
+    };
+    const Case cases[] = {
+        {"21 columns", 21, Value(), true, 21},
+        {"6 columns", 6, Value(), false, 6},
+        {"21 columns, 3 of them chosen", 21, Value(List{"C0", "C4", "C9"}), false, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *w = new Pairplot;
+        test::StandInCloser guard(w);
+        Record options = pairOptions("scatter");
+        options.insert("vars", c.vars);
+        w->drawparm = options;
+        bool shown = false;
+        QTimer::singleShot(0, [&] { shown = drawingProgress() != nullptr; });
+        w->_plot(vlmfig::BuilderData(wideSheet(c.columns)));
+        QApplication::processEvents();
+        EXPECT_EQ(shown, c.underDialog);
+        ASSERT_EQ(w->fg.axes.size(), c.side);
+        EXPECT_EQ(w->fg.axes.front().size(), c.side);
+        EXPECT_EQ(drawingProgress(), nullptr);
+    }
+    auto *w = new Pairplot;
+    test::StandInCloser guard(w);
+    w->drawparm = pairOptions("scatter");
+    bool cancelled = false;
+    QTimer::singleShot(0, [&] {
+        QProgressDialog *d = drawingProgress();
+        ASSERT_NE(d, nullptr);
+        auto *button = d->findChild<QPushButton *>();
+        ASSERT_NE(button, nullptr);
+        button->click();
+        cancelled = true;
+    });
+    EXPECT_THROW(w->_plot(vlmfig::BuilderData(wideSheet(40))), vlmfig::Cancelled);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(w->canvas, nullptr);
+    EXPECT_EQ(drawingProgress(), nullptr);
+}
+
 // The 600-dpi copy of a long sheet's figure is rendered off the window's thread; its
 // Cancel leaves the clipboard as it was, without a word (a pair grid of 10^6 rows held
 // the window for 15 s).

@@ -222,11 +222,12 @@ void Fig2DCoreSNS::showdrawn(std::unique_ptr<plot::Figure> f, std::optional<doub
     addparm(QStringLiteral("initdrawparm"), drawparm);
 }
 
-void Fig2DCoreSNS::drawOffThread(qint64 rows, const std::function<void()> &work)
+void Fig2DCoreSNS::drawOffThread(qint64 rows, const std::function<void()> &work, qint64 axes)
 {
     // A pair grid of regressions or densities of 10^5 rows took tens of seconds, a
-    // density curve of 10^6 values seconds, all on the GUI thread without a word.
-    if (rows < kDrawingDialogRows) {
+    // density curve of 10^6 values seconds, all on the GUI thread without a word; a pair
+    // grid of 80 columns of a short sheet 4 s.
+    if (rows < kDrawingDialogRows && axes < kDrawingDialogAxes) {
         work();
         return;
     }

@@ -167,6 +167,9 @@ public:
     static void refuseOversize(double widthInches, double heightInches, double dpi);
     // Sheets of this many rows and more are drawn off the GUI thread.
     static constexpr qint64 kDrawingDialogRows = 5000;
+    // So are grids of this many axes and more (a pair grid of 20 x 20 columns), whatever
+    // their rows: the axes of a grid of 80 x 80 took seconds to make and lay out.
+    static constexpr qint64 kDrawingDialogAxes = 400;
     // Runs work, a builder's drawing of its figure (the table, the statistics, the
     // artists of a figure no canvas shows yet; nothing of a widget), inline for fewer
     // than kDrawingDialogRows rows, else on a worker thread while the window waits
@@ -175,7 +178,8 @@ public:
     // block and throws vlmfig::Cancelled; an error of the work is rethrown here.
     // A figure drawn again from its file (loadfig) has no Cancel: a project opened
     // without it would lose the figure at its next save.
-    void drawOffThread(qint64 rows, const std::function<void()> &work);
+    // axes: how many axes the drawing makes, where a builder knows it beforehand.
+    void drawOffThread(qint64 rows, const std::function<void()> &work, qint64 axes = 1);
     // Runs work on a worker thread under a modal progress dialog showing label, with
     // Cancel when cancellable (Cancel or Escape set the engine's stop flag of the
     // worker, plot::stats::InterruptScope, and wait for it); false when cancelled, an

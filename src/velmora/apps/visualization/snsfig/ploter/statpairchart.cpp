@@ -52,13 +52,17 @@ void SheetGridChart::_plot(const vlmfig::BuilderData &d)
     const Record options = drawparm.toRecord();
     std::unique_ptr<plot::Figure> f = newfigure();
     plot::sns::FacetGrid grid;
-    // The table, the statistics and the artists: off the GUI thread for a long sheet.
-    drawOffThread(data.rowcount(), [&] {
-        const plot::sns::DataTable table = snsTable(data, names);
-        requireChosenValues(table, options);
-        grid = drawgrid(*f, table, options);
-        layoutdrawn(*f, grid.layout_right);
-    });
+    // The table, the statistics and the artists: off the GUI thread for a long sheet or
+    // a grid of many axes.
+    drawOffThread(
+        data.rowcount(),
+        [&] {
+            const plot::sns::DataTable table = snsTable(data, names);
+            requireChosenValues(table, options);
+            grid = drawgrid(*f, table, options);
+            layoutdrawn(*f, grid.layout_right);
+        },
+        gridAxes(options, names.size()));
     // The sheet kept (and written to figure files) carries the long names.
     data.setColumns(data.names());
     fg = grid;
@@ -66,11 +70,24 @@ void SheetGridChart::_plot(const vlmfig::BuilderData &d)
     showdrawn(std::move(f), fg.layout_right, true);
 }
 
+qint64 SheetGridChart::gridAxes(const Record &, qint64) const { return 1; }
+
 Pairplot::Pairplot(const Record &figkwargs) : SheetGridChart(figkwargs, QStringLiteral("SNS_PAIR"), QStringLiteral("pairplot")) {}
 
 plot::sns::FacetGrid Pairplot::drawgrid(plot::Figure &fig, const plot::sns::DataTable &table, const Record &options)
 {
     return plot::sns::pairplot(fig, table, options);
+}
+
+qint64 Pairplot::gridAxes(const Record &options, qint64 columns) const
+{
+    const Value vars = options.value(QStringLiteral("vars"));
+    const auto side = [&](const char *key) -> qint64 {
+        const Value v = vars.isNull() ? options.value(QLatin1String(key)) : vars;
+        if (v.isList()) return qint64(v.toList().size());
+        return v.isText() ? 1 : columns;
+    };
+    return side("x_vars") * side("y_vars");
 }
 
 } // namespace velmora::snsfig

@@ -37,6 +37,9 @@ protected:
     SheetGridChart(const Record &figkwargs, const QString &figtype, const QString &figlabel);
     // Draws the grid on a new figure from the sheet's table and the options.
     virtual plot::sns::FacetGrid drawgrid(plot::Figure &fig, const plot::sns::DataTable &table, const Record &options) = 0;
+    // How many axes the grid takes at most, from the options and the sheet's columns
+    // (whether it is drawn off the GUI thread); 1 unless a grid says otherwise.
+    virtual qint64 gridAxes(const Record &options, qint64 columns) const;
     const VlmArray &storedsheet() const override { return data; }
 };
 
@@ -47,6 +50,9 @@ public:
 
 protected:
     plot::sns::FacetGrid drawgrid(plot::Figure &fig, const plot::sns::DataTable &table, const Record &options) override;
+    // One axes a cell: x_vars by y_vars ("vars" for both when given), a side not given
+    // counting every column.
+    qint64 gridAxes(const Record &options, qint64 columns) const override;
 };
 
 } // namespace velmora::snsfig
