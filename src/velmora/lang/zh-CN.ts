@@ -7008,7 +7008,7 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
     <message>
         <source>Savgol_filter</source>
-        <translation>Savitzky-Golay 滤波</translation>
+        <translation>Savgol 滤波</translation>
     </message>
     <message>
         <source>LowPass Filter</source>
@@ -7107,7 +7107,7 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
     <message>
         <source>Savgol_filter</source>
-        <translation>Savitzky-Golay 滤波</translation>
+        <translation>Savgol 滤波</translation>
     </message>
     <message>
         <source>LowPass Filter</source>

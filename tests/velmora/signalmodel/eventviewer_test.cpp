@@ -1,6 +1,7 @@
 // The event viewer stepped with the keyboard, and the second analysis-parameter form.
 #include "velmora/widget/vlmdatawidget/samplerecordsignalview.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/paramfetch.h"
+#include "velmora/lang/lang_resources.h"
 
 #include "core/errors.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
@@ -315,6 +316,35 @@ TEST(SecondParameterForm, BuildsThreeGroupsAndTheButtons)
     d.show();
     QTest::mouseClick(ui.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+// At the form's own width, in English and in Chinese, every switch and caption shows its
+// whole text: the preprocessing switches are at most 120 pixels wide, so a translation
+// longer than that was cut ("Savitzky-Golay 滤" in Chinese).
+TEST(SecondParameterForm, TextsAreWholeInEveryLanguage)
+{
+    lang_resources::qInitResources();
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QString::fromLatin1(lang_resources::kChineseTranslation)));
+    for (bool zh : {false, true}) {
+        SCOPED_TRACE(zh ? "zh-CN" : "en");
+        if (zh)
+            QCoreApplication::installTranslator(&chinese);
+        {
+            QDialog d;
+            paramfetch::Ui_Dialog ui;
+            ui.setupUi(&d);
+            d.show();
+            QTest::qWait(20);
+            for (QCheckBox *box : d.findChildren<QCheckBox *>())
+                EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()) + 20, box->width())
+                    << box->objectName().toStdString() << " " << box->text().toStdString();
+            for (QLabel *label : d.findChildren<QLabel *>())
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                    << label->objectName().toStdString() << " " << label->text().toStdString();
+        }
+        QCoreApplication::removeTranslator(&chinese);
+    }
 }
 
 // Marks every text with the context it was looked up in.
