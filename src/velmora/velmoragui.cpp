@@ -2134,7 +2134,13 @@ void Velmora::deleteFolderAsked()
     // before it empties the project (a mend: its data, tables and figures went at one
     // click without a word). An empty folder goes at once.
     const Value folder = getcurrentTreeSelected().value(kRoot);
-    if (!folder.isNull() && vlmmodel->project.contains(folder.toString()) &&
+    // No folder selected (as right after a folder was deleted, when the tree selects no
+    // node): the entry says what it needs, where it said "KeyError: None".
+    if (folder.isNull()) {
+        notice(translated("Notice"), translated("Select the folder to delete first."));
+        return;
+    }
+    if (vlmmodel->project.contains(folder.toString()) &&
         holdsItems(vlmmodel->project.at(folder.toString())) &&
         !confirmDeletion(translated("Delete folder"),
                          translated("DeleteFolder removes the folder %1 with all its data, tables and figures. This "
@@ -2423,8 +2429,9 @@ void Velmora::deleteItemsAsked(ItemDeletion which)
             break;
         }
     }
-    if (names.isEmpty() && which == ItemDeletion::Current)
-        return;   // no row picked: nothing to remove
+    // No row picked, or no group whose items are on view: nothing to remove.
+    if ((names.isEmpty() && which == ItemDeletion::Current) || !folder.isText() || !group.isText())
+        return;
     if (!names.isEmpty()) {
         // The box is titled as the entry the user picked.
         static const char *const entries[] = {"actionDeleteCurrent", "actionDeleteChecked", "actionDeleteAll"};

@@ -1076,6 +1076,10 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>“是”将删除它们；“否”将保留它们。</translation>
     </message>
     <message>
+        <source>Select the folder to delete first.</source>
+        <translation>请先选择要删除的文件夹。</translation>
+    </message>
+    <message>
         <source>%1 was changed on the disk after this window opened or saved it, by another program or another Velmora window.
 
 Save replaces it with the project shown here, and what was saved there is lost; Cancel keeps the file as it is (Save Project as can keep both).</source>

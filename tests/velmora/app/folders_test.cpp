@@ -71,14 +71,15 @@ TEST(MainFolders, NewAndDeleted)
     EXPECT_EQ(test::folders(*w), QStringList({"Folder1"}));
     EXPECT_TRUE(log.contains("Delete Folder2"));
 
-    // Nothing selected: the model refuses before changing anything; the action reports.
+    // Nothing selected: the model refuses before changing anything; the action says
+    // what it needs.
     test::clearTree(*w);
     EXPECT_THROW(w->deleteFolder(), KeyError);
     w->actionContainer.value("actionDeleteFolder")->trigger();
     EXPECT_EQ(test::folders(*w), QStringList({"Folder1"}));
     ASSERT_EQ(w.dialogs->boxes().size(), 1u);
-    EXPECT_EQ(w.dialogs->boxes()[0].title, "Alert");
-    EXPECT_EQ(w.dialogs->boxes()[0].kind, "warning");
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "Notice");
+    EXPECT_EQ(w.dialogs->boxes()[0].text, "Select the folder to delete first.");
 
     w->actionContainer.value("actionNewFolder")->trigger();
     EXPECT_EQ(test::folders(*w), QStringList({"Folder1", "Folder3"}));
@@ -345,6 +346,9 @@ TEST(MainDeletion, TheItemTableMenuAsksBeforeItemsGo)
     w->tableWidget_PE->setCurrentIndex(QModelIndex());
     w->actionContainer.value("actionDeleteCurrent")->trigger();
     w->actionContainer.value("actionDeleteChecked")->trigger();
+    test::clearTree(*w);   // no group on view: nothing to remove either
+    for (const char *name : {"actionDeleteCurrent", "actionDeleteChecked", "actionDeleteAll"})
+        w->actionContainer.value(QString::fromLatin1(name))->trigger();
     EXPECT_TRUE(w.dialogs->boxes().empty());
     EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList{"Table1"});
 }

@@ -255,6 +255,15 @@ TEST(MainUnsavedWork, DeleteFolderAsksBeforeAFolderGoesWithItsItems)
     treeMenuEntry(w, "actionDeleteFolder")->trigger();
     EXPECT_TRUE(w.dialogs->boxes().empty());
     EXPECT_EQ(test::folders(*w), QStringList{"Folder1"});
+    // Right after, the tree selects no node: the entry says what it needs (it said
+    // "KeyError: None").
+    ASSERT_EQ(w->treeWidget_PE->currentItem(), nullptr);
+    treeMenuEntry(w, "actionDeleteFolder")->trigger();
+    const auto boxes = w.dialogs->boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Notice");
+    EXPECT_EQ(boxes[0].text, "Select the folder to delete first.");
+    EXPECT_EQ(test::folders(*w), QStringList{"Folder1"});
 }
 
 // ---- failures that say so ----
