@@ -10266,10 +10266,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>拟合错误！</translation>
     </message>
     <message>
-        <source>The fit needs at least as many points as free parameters: %1 points for %2 parameters.</source>
-        <translation>拟合所需的数据点不能少于自由参数个数：%1 个点，%2 个参数。</translation>
-    </message>
-    <message>
         <source>The fit was stopped before it converged.</source>
         <translation>拟合在收敛前被停止。</translation>
     </message>

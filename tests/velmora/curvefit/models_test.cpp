@@ -1872,3 +1872,60 @@ TEST(CurveMethods, AFitGivesTheSameResultWhateverRanBefore)
         }
     }
 }
+
+// Fewer points than varied parameters: leastsq refuses them as SciPy's MINPACK does,
+// the other methods fit them and leave no uncertainties (the band is 0), as lmfit's do.
+// Literals from lmfit 1.1: a Gaussian through two points from amplitude 1, center 0.5,
+// sigma 1. Before, every method refused them.
+TEST(CurveMethods, FewerPointsThanParametersFitAsInLmfit)
+{
+    const ModelPtr m = modelFactory(QStringLiteral("Gaussian"))({});
+    const std::vector<double> x{0, 1}, y{1, 2};
+    auto start = [&] {
+        Parameters p = m->guess(y, x);
+        p[QStringLiteral("amplitude")].setValue(1);
+        p[QStringLiteral("center")].setValue(0.5);
+        p[QStringLiteral("sigma")].setValue(1);
+        p.update_constraints();
+        return p;
+    };
+    FitOptions opt;
+    opt.max_nfev = 50000;
+    opt.method = QStringLiteral("leastsq");
+    try {
+        (void)fit(m, y, start(), x, opt);
+        ADD_FAILURE() << "leastsq fitted";
+    } catch (const TypeError &e) {
+        EXPECT_EQ(e.message(), u"Improper input: func input vector length N=3 must not exceed func output vector length M=2");
+    }
+    struct Want {
+        const char *method;
+        double amplitude, center, sigma, chisqr, aic;
+    };
+    const std::vector<Want> wants{
+        {"least_squares", 3.138747955900865, 0.6264621226177025, 0.4271373034714813, 1.62040664079939e-16, -68.10366307575941},
+        {"nelder", 3.4268350267418244, 0.79242755932365, 0.6495254835134352, 6.078428545236943e-13, -51.64401437973244},
+    };
+    for (const Want &w : wants) {
+        SCOPED_TRACE(w.method);
+        opt.method = QString::fromLatin1(w.method);
+        const ModelResult r = fit(m, y, start(), x, opt);
+        ASSERT_TRUE(r.success) << r.message.toStdString();
+        EXPECT_EQ(r.nfree, -1);
+        EXPECT_EQ(r.residual.size(), 2u);
+        EXPECT_NEAR(r.params.value(QStringLiteral("amplitude")), w.amplitude, 1e-6 * w.amplitude);
+        EXPECT_NEAR(r.params.value(QStringLiteral("center")), w.center, 1e-6);
+        EXPECT_NEAR(r.params.value(QStringLiteral("sigma")), w.sigma, 1e-6);
+        // The chi-squares are rounding's (lmfit's w.chisqr): the statistics by lmfit's
+        // formulas, the reduced one over max(1, nfree).
+        EXPECT_LT(r.chisqr, 1e3 * w.chisqr);
+        EXPECT_EQ(r.redchi, r.chisqr);
+        EXPECT_NEAR(r.aic, 2 * std::log(r.chisqr / 2) + 2 * 3, 1e-9);
+        EXPECT_NEAR(r.bic, 2 * std::log(r.chisqr / 2) + std::log(2.0) * 3, 1e-9);
+        EXPECT_NEAR(w.aic, 2 * std::log(w.chisqr / 2) + 2 * 3, 1e-9);
+        EXPECT_FALSE(r.errorbars);
+        EXPECT_FALSE(r.params[QStringLiteral("amplitude")].stderror.has_value());
+        EXPECT_EQ(r.eval_uncertainty(), (std::vector<double>{0.0, 0.0}));
+        EXPECT_TRUE(r.fit_report().contains(u"# data points      = 2\n")) << r.fit_report().toStdString();
+    }
+}

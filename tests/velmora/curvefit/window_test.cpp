@@ -482,7 +482,8 @@ TEST(CurveFitRoad, BadInputIsRefusedWithAMessage)
 {
     test::TempDir dir;
     Window w;
-    NonlinearFitting *fit = openFit(w, openTable(w, dir));
+    VlmTablePanel *table = openTable(w, dir);
+    NonlinearFitting *fit = openFit(w, table);
     ASSERT_NE(fit, nullptr);
     QTest::mouseClick(fit->pbt3, Qt::LeftButton);
     fit->lineEdit_func->setText(QStringLiteral("__import__('os').system('x')"));
@@ -522,14 +523,34 @@ TEST(CurveFitRoad, BadInputIsRefusedWithAMessage)
     EXPECT_EQ(fit->labelmsg->text(), u"Model Error!");
     EXPECT_EQ(fit->textBrowser->toPlainText(), u"Choose the two models of the sum first.");
 
-    // A range holding two points for a three-parameter Gaussian.
+    // A range holding two points for a three-parameter Gaussian: leastsq refuses them
+    // with SciPy's words, least_squares fits them without uncertainties, as lmfit's do,
+    // and its sheet has a row for each parameter (more rows than points).
     QTest::mouseClick(fit->pbt1, Qt::LeftButton);
     fit->checkBox_setrange->setChecked(true);
     fit->rangeFrom->setValue(0.0);
     fit->RangeTo->setValue(0.1);
+    fit->comboBox_methods->setCurrentText(QStringLiteral("leastsq"));
     ASSERT_TRUE(fitNow(*fit));
     EXPECT_EQ(fit->labelmsg->text(), u"Fitting Error!");
-    EXPECT_TRUE(fit->textBrowser->toPlainText().contains(u"at least as many points as free parameters"));
+    EXPECT_TRUE(fit->textBrowser->toPlainText().contains(u"must not exceed func output vector length M=2"))
+        << fit->textBrowser->toPlainText().toStdString();
+    EXPECT_FALSE(fit->pbt_apply->isEnabled());
+    fit->comboBox_methods->setCurrentText(QStringLiteral("least_squares"));
+    ASSERT_TRUE(fitNow(*fit));
+    EXPECT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
+    EXPECT_EQ(fit->result->ndata, 2);
+    EXPECT_TRUE(fit->textBrowser->toPlainText().contains(u"uncertainties could not be estimated"));
+    ASSERT_TRUE(fit->pbt_apply->isEnabled());
+    const QStringList before = sheetNames(*table);
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    const QStringList after = sheetNames(*table);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const VlmArray &result = table->workbook()[after.last()];
+    EXPECT_EQ(result.getcolitem(QStringLiteral("C")).shape(), 2);
+    EXPECT_EQ(result.getcolitem(QStringLiteral("F")).shape(), 6);   // 5 parameters and rsquared
+    EXPECT_EQ(result.getcolitem(QStringLiteral("E")).shape(), 2);   // a band of 0
     fit->close();
 }
 

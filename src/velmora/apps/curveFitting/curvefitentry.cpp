@@ -532,15 +532,6 @@ void NonlinearFitting::runfit()
     leftout = f.dropped;
     if (leftout > 0)
         qCInfo(logger).noquote() << QStringLiteral("%1 points with NaN or infinite values were left out of the fit").arg(leftout);
-    int free = 0;
-    for (const Parameter &p : parms->items()) free += p.vary && !p.isDerived();
-    if (f.x.size() < size_t(free)) {
-        showFailure(QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting Error!"),
-                    text("The fit needs at least as many points as free parameters: %1 points for %2 parameters.")
-                        .arg(f.x.size())
-                        .arg(free));
-        return;
-    }
     auto job = std::make_shared<Job>();
     job->model = fitmodel;
     job->x = std::move(f.x);

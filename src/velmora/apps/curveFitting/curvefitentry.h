@@ -8,7 +8,8 @@
 // parameter table) and the Markdown report to the main window through applysignal.
 //
 // - Data points whose x or y is NaN or infinite are left out of every fit and counted
-//   in the results; fewer points than free parameters are refused with a message.
+//   in the results; fewer points than free parameters fit as in lmfit (leastsq refuses
+//   them, the other methods leave no uncertainties).
 // - A fit runs on a worker thread: the status line counts its evaluations, the Fit
 //   button becomes "Stop" and stops it where it stands, closing the window stops it
 //   too. A fit that does not converge says so and shows no result (Apply stays off).

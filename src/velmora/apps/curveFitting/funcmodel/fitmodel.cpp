@@ -854,7 +854,10 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
 
     const HugeLongVector<double> &data = r.data;
     const HugeLongVector<double> &xs = r.x;
-    auto residual = [&model, &data, &xs, &memo](const Parameters &p, std::span<double> out) {
+    auto residual = [&model, &data, &xs, &memo](const Parameters &p, std::span<double> whole) {
+        // Fewer points than varied parameters: the rows past the data are zeros (below).
+        if (whole.size() > data.size()) std::fill(whole.begin() + std::ptrdiff_t(data.size()), whole.end(), 0.0);
+        const std::span<double> out = whole.first(data.size());
         if (model->nanPolicy() != NanPolicy::Raise) {
             model->evalResidual(p, xs, data.data(), out, &memo);
             return;
@@ -869,12 +872,26 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
     long maxNfev = options.max_nfev;
     detail::Objective obj(params, residual, y.size(), 0, options.cancel, options.progress);
     if (obj.nvar() == 0) throw ValueError("nothing to fit: no parameter is varied");
-    if (y.size() < obj.nvar())
-        throw ValueError(QStringLiteral("the fit needs at least as many data points (%1) as varied parameters (%2)")
-                             .arg(y.size()).arg(obj.nvar()));
+    if (y.empty()) throw ValueError("nothing to fit: no data point");
+    // Fewer points than varied parameters fit as in lmfit: MINPACK refuses them with
+    // SciPy's words, the other methods minimise all the same (SciPy's least_squares
+    // takes such a Jacobian as it is) and leave no uncertainties. The trust-region step
+    // works on the Jacobian's square triangle: rows of zeros, in the residual and in the
+    // Jacobian alike, fill it to a square, which changes neither the sum of squares, its
+    // gradient nor any step (the singular values they add are 0).
+    const bool underdetermined = y.size() < obj.nvar();
+    if (underdetermined && options.method == u"leastsq")
+        throw TypeError(QStringLiteral("Improper input: func input vector length N=%1 must not exceed func output "
+                                       "vector length M=%2")
+                            .arg(obj.nvar())
+                            .arg(y.size()));
+    if (underdetermined) {
+        obj.points = obj.m;
+        obj.m = obj.nvar();
+    }
     obj.maxNfev = maxNfev > 0 ? maxNfev : 2000 * long(obj.nvar() + 1);
     obj.probing = &probing;
-    if (model->nanPolicy() != NanPolicy::Raise && model->plansDifferences())
+    if (!underdetermined && model->nanPolicy() != NanPolicy::Raise && model->plansDifferences())
         obj.planner = [&model, &data, &xs, &memo](const Parameters &p, const double *f0, double s) {
             return model->planDifference(p, xs, data.data(), f0, s, &memo);
         };
@@ -891,8 +908,10 @@ ModelResult fit(const ModelPtr &model, std::span<const double> y, const Paramete
 
     const long methodCount = options.method == u"leastsq" ? obj.nfev : (out.nfev >= 0 ? out.nfev : obj.nfev);
     obj.setParams(out.x.data(), out.transformed);
-    r.residual.resize(y.size());
+    r.residual.resize(obj.m);
     obj.residualAtParams(r.residual.data());
+    r.residual.resize(y.size());
+    if (underdetermined) out.covar.clear();   // JᵀJ is singular: lmfit's inv fails
     r.params = obj.params;
     r.var_names = obj.varNames;
     r.nfev = methodCount;

@@ -914,7 +914,10 @@ std::pair<Vec, double> selectStep(const Vec &x, const Mat &R_h, const Vec &diag_
 TrfResult trf(Problem &pb, Vec x, Vec &f, long maxNfev, TrfStorage &store)
 {
     const double ftol = 1e-8, xtol = 1e-8, gtol = 1e-8;
-    const Eigen::Index m = pb.J.rows(), n = pb.J.cols();
+    const Eigen::Index n = pb.J.cols();
+    // The rows of data, not the zeros that pad fewer points to a square: SciPy's
+    // Gauss-Newton step needs m >= n.
+    const Eigen::Index m = pb.obj.points ? Eigen::Index(pb.obj.points) : pb.J.rows();
     const Bounds &b = pb.bounds;
     long nfev = 1;
     double cost = 0.5 * f.dot(f);

@@ -69,6 +69,9 @@ public:
     std::vector<double> initInternal;   // their start values in the internal space
     std::vector<double> initExternal;
     size_t m = 0;
+    // The data's points where fewer than the varied parameters: m then counts rows of
+    // zeros past them, which fill the Jacobian to a square (0 where there are none).
+    size_t points = 0;
     long nfev = 0;
     long maxNfev = 0;
     bool aborted = false;
