@@ -11750,6 +11750,13 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>VlmStackPg</name>
+    <message>
+        <source>The column &quot;%1&quot; cannot label its stacked area: %2</source>
+        <translation>列“%1”不能作为其堆积面积的标签：%2</translation>
+    </message>
+</context>
+<context>
     <name>VlmPie</name>
     <message>
         <source>The pie options need a percentage format (autopct).</source>

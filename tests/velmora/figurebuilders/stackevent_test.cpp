@@ -134,6 +134,29 @@ TEST(StackChart, RefusesSelectionsItCannotStack)
     Built<StackChart> w;
     EXPECT_THROW(w->_plot(RoleData{{"X", x(1)}, {"Y", {col({1, 2}, "a"), col({1, 2, 3}, "b")}}}), ValueError);
     EXPECT_EQ(w->setupio().axcount(), 0);
+
+    // A column named in math text the parser cannot read would label an area whose every
+    // record is refused (its settings dialog's, the figure file's): it is named before
+    // anything is drawn. Math it can read labels its area.
+    {
+        Built<StackChart> bad;
+        try {
+            bad->_plot(RoleData{{"X", x(1)}, {"Y", {col({1, 2}, "$x^2$"), col({1, 2}, "$x^$")}}});
+            ADD_FAILURE() << "drew";
+        } catch (const ValueError &e) {
+            EXPECT_TRUE(e.message().startsWith("The column \"$x^$\" cannot label its stacked area: ")) << e.message().toStdString();
+        }
+        for (const auto &[name, ax] : bad->setupio().axs()) {
+            EXPECT_TRUE(bad->setupio().ax_artistlist(name).isEmpty());
+            for (plot::Artist *a : ax->get_children()) EXPECT_FALSE(dynamic_cast<plot::PolyCollection *>(a));
+        }
+        Built<StackChart> good;
+        good->_plot(RoleData{{"X", x(1)}, {"Y", {col({1, 2}, "$x^2$"), col({1, 2}, "b")}}});
+        auto el = elementAs<VlmStackPg>(*good, "ax0", "stack0");
+        ASSERT_TRUE(el);
+        EXPECT_EQ(el->plotparm().at("label"), (List{"$x^2$", "b"}));
+        EXPECT_TRUE(el->parmsetter(el->plotparm()));
+    }
 }
 
 struct OrientationAnswer {

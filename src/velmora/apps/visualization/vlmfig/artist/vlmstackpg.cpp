@@ -7,6 +7,9 @@
 #include "plot/axes.h"
 #include "plot/collections.h"
 #include "plot/colors.h"
+#include "plot/font.h"
+#include "plot/mathtext.h"
+#include "plot/rcparams.h"
 
 #include "velmora/apps/visualization/vlmfig/artist/recordkit.h"
 #include "core/logging.h"
@@ -28,6 +31,21 @@ const QLoggingCategory &VlmStackPg::log() const { return logger(); }
 
 void VlmStackPg::create()
 {
+    // A new stack labels its areas with the columns' names, which the record read back
+    // keeps: a name in math text the parser cannot read ("$x^$") was drawn, but every
+    // record applied to the areas (their settings dialog's) was refused for that label,
+    // and the figure read back drew them with their first settings and a warning. Such
+    // a name is refused before anything is drawn; a figure file is read as it was.
+    for (qsizetype i = 0; i < names_.size() && size_t(i) < y_.size(); ++i) {
+        const QString &label = names_[i];
+        if (!plot::is_math_text(label)) continue;
+        try {
+            (void)plot::layout_math(label, plot::FontProperties(), plot::RcParams::defaults(), 72);
+        } catch (const Error &e) {
+            throw ValueError(QCoreApplication::translate("VlmStackPg", "The column \"%1\" cannot label its stacked area: %2")
+                                 .arg(label, e.message()));
+        }
+    }
     plot();
     keep(paramfetchter());
 }
