@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/pyformat.h"
+#include "dsp/parallel.h"
 #include "h5/h5.h"
 #include "velmora/_version.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/figureexport.h"
@@ -882,6 +883,31 @@ void Velmora::fileResultTable(const QString &uuid, std::shared_ptr<VlmTbModel> r
 
 // ---- nanopore toolbox ----
 
+namespace {
+
+// The toolbox's own copy of the record handed over, its samples copied on all cores into
+// pages made ready there: copied in one pass on the window's thread, faulting in each
+// page as it went, 5·10^7 samples held the window 0.25 to 0.3 s.
+Record toolboxCopy(const Record &given)
+{
+    Record out;
+    for (const auto &[key, value] : given) {
+        if (key != u"rawdata" || !value.isArray()) {
+            out.insert(key, value);
+            continue;
+        }
+        const NumArray &from = value.toArray();
+        NumArray copy = dsp::newArray(from.size());
+        dsp::parallelFor(from.size(), std::size_t(1) << 18, [&](std::size_t a, std::size_t b) {
+            std::copy(from.begin() + std::ptrdiff_t(a), from.begin() + std::ptrdiff_t(b), copy.begin() + std::ptrdiff_t(a));
+        });
+        out.insert(key, Value(std::move(copy)));
+    }
+    return out;
+}
+
+} // namespace
+
 void Velmora::openToolbox(const std::optional<Record> &info, const Record *signalinfo)
 {
     if (nptbContain.size() >= kToolboxLimit) {
@@ -892,7 +918,7 @@ void Velmora::openToolbox(const std::optional<Record> &info, const Record *signa
     auto *toolbox = new DaraveveVidaZod(nullptr, info);
     if (signalinfo) {
         try {
-            toolbox->initdata(*signalinfo);
+            toolbox->initdata(toolboxCopy(*signalinfo));
         } catch (...) {
             delete toolbox;
             throw;

@@ -80,6 +80,41 @@ TEST(ToolboxFromTheMainWindow, ACursorRangeOpensAToolboxWhoseResultComesBackAsAT
     EXPECT_EQ(w->nptbContain.size(), 0);
 }
 
+// The toolbox takes the record handed over as it stands (its own copy: the record stays
+// with the window that sent it), long or short, and one it cannot take is refused as
+// before with no toolbox left open.
+TEST(ToolboxFromTheMainWindow, TheToolboxTakesTheRecordAsHandedOver)
+{
+    test::Window w;
+    for (const int n : {3000, 1200000}) {
+        SCOPED_TRACE(n);
+        std::vector<std::pair<qint64, qint64>> spans;
+        const std::vector<float> samples = test::plantedSamples(n, 1000, &spans);
+        const Record record = test::traceRecord(samples, 100000, spans);
+        w->nanoporeanalysis(record, Record{{"rootitem", "Folder1"}});
+        ASSERT_EQ(w->nptbContain.size(), 1);
+        DaraveveVidaZod *toolbox = toolboxAt(w, 0);
+        ASSERT_NE(toolbox, nullptr);
+        const nanoporestore::SignalModel &m = *toolbox->signalmodel;
+        ASSERT_TRUE(m.rawdata());
+        EXPECT_EQ(m.rawdata()->toDoubleVector(), std::vector<double>(samples.begin(), samples.end()));
+        EXPECT_EQ(record.at("rawdata").toArray(), std::vector<double>(samples.begin(), samples.end()));
+        EXPECT_EQ(m.fs(), std::optional<double>(100000));
+        EXPECT_EQ(m.unit, "pA");
+        EXPECT_EQ(m.size(), qsizetype(spans.size()));
+        EXPECT_EQ(m.attrinfo.value("comments").asString(), "a.tdms_Sweep1_Ch1_Range0.000-1.000 s");
+        EXPECT_EQ(toolbox->windowTitle(), "Daraveve Vidazod    trace1");
+        toolbox->setDialogs(std::make_unique<test::RecordingDialogs>());
+        EXPECT_TRUE(toolbox->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(w->nptbContain.size(), 0);
+    }
+    Record bad = test::traceRecord(std::vector<float>(100, 1.f), 1000);
+    bad.insert("rawdata", Value("not samples"));
+    EXPECT_THROW(w->nanoporeanalysis(bad, Record{{"rootitem", "Folder1"}}), TypeError);
+    EXPECT_EQ(w->nptbContain.size(), 0);
+}
+
 // A closed toolbox lets go of all it held: the window, its signal model (the trace and
 // its fit), the figure windows it opened, its console's names and its undo steps.
 TEST(ToolboxFromTheMainWindow, ClosingAToolboxFreesItsModelAndItsFigures)
