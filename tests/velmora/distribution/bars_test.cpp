@@ -19,9 +19,11 @@
 #include "plot/lines.h"
 #include "plot/patches.h"
 #include "plot/text.h"
+#include "velmora/lang/lang_resources.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTranslator>
 
 namespace velmora::vlmfig::test {
 namespace {
@@ -477,6 +479,27 @@ TEST_F(DistFigure, PieOptionsThePieCannotTakeAreSaid)
         EXPECT_THROW(el->create(), ValueError);
         EXPECT_EQ(ax1->get_children().size(), children);
     }
+}
+
+// A column named in math the parser cannot read is refused by a new stack in the
+// language of the interface, and nothing stays on the axes.
+TEST_F(DistFigure, AStackRefusesAnUnreadableColumnNameInTheInterfacesLanguage)
+{
+    lang_resources::qInitResources();
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QString::fromLatin1(lang_resources::kChineseTranslation)));
+    QCoreApplication::installTranslator(&chinese);
+    const size_t children = ax0->get_children().size();
+    auto el = std::make_shared<VlmStackPg>("stack0", std::vector<double>{0, 1, 2}, Columns{{1, 2, 3}, {2, 1, 0}}, ax0,
+                                           QStringList{"a", "$x^$"});
+    try {
+        el->create();
+        ADD_FAILURE() << "drawn";
+    } catch (const ValueError &e) {
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("列“$x^$”不能作为其堆积面积的标签："))) << e.message().toStdString();
+    }
+    QCoreApplication::removeTranslator(&chinese);
+    EXPECT_EQ(ax0->get_children().size(), children);
 }
 
 TEST_F(DistFigure, StackedAreasReadTheirRecordAndTakeLongerListsButNotShorterOnes)
