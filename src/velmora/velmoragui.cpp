@@ -75,8 +75,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#else
-#include <QTimeZone>
 #endif
 
 VELMORA_LOGGER("velmora.velmoragui")
@@ -182,8 +180,7 @@ QByteArray fileStamp(const QString &path)
 #else
     const QFileInfo info(path);
     if (!info.exists()) return QByteArray();
-    return QByteArray::number(info.size()) + ':'
-           + QByteArray::number(info.lastModified(QTimeZone::UTC).toMSecsSinceEpoch());
+    return QByteArray::number(info.size()) + ':' + QByteArray::number(info.lastModified().toMSecsSinceEpoch());
 #endif
 }
 

@@ -436,8 +436,10 @@ Writer::Writer(const QString &path) : d_(std::make_unique<Impl>())
     for (int attempt = 0; attempt < 64 && d_->fd < 0; ++attempt) {
         d_->work = stem + QByteArray::number(QRandomGenerator::system()->generate(), 36) + kWorkSuffix;
         d_->fd = ::open(d_->work.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The file is written aside first: the folder, not the file, refused it (the
+        // message named the file as if it could not be made, also when it was there).
         if (d_->fd < 0 && errno != EEXIST)
-            throw IOError(QStringLiteral("cannot create %1: %2").arg(path, systemError(errno)));
+            throw IOError(QStringLiteral("cannot write %1: its folder takes no new file: %2").arg(path, systemError(errno)));
     }
     if (d_->fd < 0) throw IOError(QStringLiteral("cannot create %1: no free name for the working file").arg(path));
     // Held until the file is renamed into place or removed; best effort (a file

@@ -108,6 +108,33 @@ TEST(Zip, AnAbandonedWriteLeavesThePreviousFileUntouched)
     EXPECT_THROW(zip::Writer(dir.file("no/such/folder/x.vlm")).commit(), IOError);
 }
 
+TEST(Zip, AFolderThatTakesNoNewFileIsNamedAsTheCause)
+{
+    // The archive is written aside first: when the folder refuses that file, the
+    // message said "cannot create <file>", also of a file that was there.
+    test::TempDir dir;
+    const QString missing = dir.file("no/such/folder/x.vlm");
+    try {
+        zip::Writer w(missing);
+        ADD_FAILURE() << "no error";
+    } catch (const IOError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("cannot write %1: its folder takes no new file: ").arg(missing)))
+            << e.message().toStdString();
+    }
+    if (::geteuid() == 0) return;   // a folder's permissions do not hold for root
+    const QString path = makeArchive(dir, "kept.vlm");
+    const QByteArray before = test::readBytes(path);
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    try {
+        zip::Writer w(path);
+        ADD_FAILURE() << "no error";
+    } catch (const IOError &e) {
+        EXPECT_TRUE(e.message().contains("its folder takes no new file")) << e.message().toStdString();
+    }
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(test::readBytes(path), before);
+}
+
 TEST(Zip, DamagedArchivesRaiseAndNeverCrash)
 {
     test::TempDir dir;
