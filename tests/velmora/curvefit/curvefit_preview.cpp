@@ -9,6 +9,7 @@
 // a fit of a constant y (R² undefined); <prefix>-chisqr.png leastsq on data near 1e300
 // (a chi-square of inf); <prefix>-step.png least_squares on data near 1e150 (a step
 // that is not finite); <prefix>-tiny.png an exponential near 1e-300 (an R² of -inf);
+// <prefix>-fewpoints.png a Gaussian through two points (no uncertainties);
 // <prefix>-opened.png a window opened on a sheet whose second column holds no number;
 // <prefix>-text.png one whose second column holds texts. --dark gives the window the dark theme's style sheet, as the
 // main window passes it on.
@@ -180,6 +181,17 @@ int main(int argc, char **argv)
         app.processEvents();
         fit->grab().save(args[0] + QString::fromLatin1(name));
     }
+
+    // A Gaussian through the two points of a fit range: no uncertainties.
+    fit->comboBox_ydata->setCurrentIndex(1);
+    fit->comboBox_model->setCurrentText(QStringLiteral("Gaussian"));
+    fit->checkBox_setrange->setChecked(true);
+    fit->rangeFrom->setValue(0.0);
+    fit->RangeTo->setValue(0.1);
+    fit->runfit();
+    if (fit->fitting()) loop.exec();
+    app.processEvents();
+    fit->grab().save(args[0] + QStringLiteral("-fewpoints.png"));
     fit->close();
 
     // A sheet whose second column holds no number: the window opens and says why.
