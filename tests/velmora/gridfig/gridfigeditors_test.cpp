@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace velmora::vlmfig::test {
 namespace {
@@ -796,6 +797,106 @@ TEST_F(GridEditors, TheColourMeshOpensItsEditorAndKeepsWhatItApplies)
     EXPECT_FALSE(mesh->colorbar());
 }
 
+
+// What a contour set is drawn in: its normalisation's limits and the colour of each level.
+struct Colours {
+    double vmin, vmax;
+    std::vector<plot::Rgba> levels;
+    bool operator==(const Colours &) const = default;
+    friend void PrintTo(const Colours &c, std::ostream *os)
+    {
+        *os << "limits " << c.vmin << " to " << c.vmax;
+        if (!c.levels.empty())
+            *os << ", lowest level " << plot::to_hex(c.levels.front(), true).toStdString() << ", highest "
+                << plot::to_hex(c.levels.back(), true).toStdString();
+    }
+};
+
+Colours coloursOf(VlmContour &el)
+{
+    plot::ContourSet *cs = el.contourset();
+    if (!cs) return {NaN, NaN, {}};
+    return {cs->get_norm().vmin().value_or(NaN), cs->get_norm().vmax().value_or(NaN), cs->tcolors()};
+}
+
+// matplotlib 3.6 colours a first drawing over its levels' range (1 to 8 for values 1 to
+// 7.5), while the record keeps the values' extremes as its limits. The record applied
+// as it stands (a figure read back, a copy, an OK or Apply without change) draws in the
+// colours of the first drawing; limits the user sets are drawn as set.
+TEST_F(GridEditors, ContoursKeepTheColoursOfTheirFirstDrawing)
+{
+    Matrix rising(4, std::vector<double>(5));
+    for (int i = 0; i < 20; ++i) rising[i / 5][i % 5] = 1 + 6.5 * i / 19;
+    const Matrix constant(4, std::vector<double>(5, 3.0));
+    const struct {
+        const char *what;
+        bool filled;
+        Matrix z;
+        double lo, hi;   // the record's limits: the values' extremes
+        // What matplotlib 3.6's contour/contourf draw: the limits and the levels' colours.
+        std::optional<std::pair<double, double>> drawn;
+        QStringList colours;
+    } cases[] = {
+        {"lines", false, rising, 1, 7.5, std::pair(1.0, 8.0),
+         {"#000080ff", "#0010ffff", "#00a4ffff", "#40ffb7ff", "#b7ff40ff", "#ffb900ff", "#ff3000ff", "#800000ff"}},
+        {"filled", true, rising, 1, 7.5, std::pair(1.0, 8.0),
+         {"#0000d1ff", "#0058ffff", "#06ecf1ff", "#7dff7aff", "#f1fc06ff", "#ff7300ff", "#d10000ff"}},
+        {"filled, one value", true, constant, 3, 3, std::nullopt, {"#0080ffff", "#ff9400ff"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<VlmContour> el = c.filled ? std::make_shared<VlmContourShade>(QStringLiteral("qscf1"), c.z, ax0)
+                                                  : std::make_shared<VlmContour>(QStringLiteral("qcs1"), c.z, ax0);
+        el->create();
+        w->addartist(ax0, el);
+        const Colours first = coloursOf(*el);
+        if (c.drawn) {
+            EXPECT_EQ(first.vmin, c.drawn->first);
+            EXPECT_EQ(first.vmax, c.drawn->second);
+        } else {
+            EXPECT_LT(first.vmin, first.vmax);   // one value is widened by a hair
+        }
+        QStringList colours;
+        for (const plot::Rgba &rgba : first.levels) colours << plot::to_hex(rgba, true);
+        EXPECT_EQ(colours, c.colours);
+        const Record norm{{"normtype", "Normalize"}, {"value", Record{{"vmax", c.hi}, {"vmin", c.lo}}}};
+        EXPECT_EQ(el->plotparm().at("norm"), norm);
+
+        EXPECT_TRUE(el->parmsetter(el->plotparm()));
+        EXPECT_EQ(coloursOf(*el), first) << "the record applied again";
+        for (const bool ok : {false, true}) {
+            auto *d = openByDoubleClick(*w, "ax0", el->name());
+            ASSERT_TRUE(d);
+            QTest::mouseClick(ok ? d->bt_ok : d->bt_apply, Qt::LeftButton);
+            if (!ok) d->reject();
+            EXPECT_EQ(coloursOf(*el), first) << (ok ? "OK" : "Apply") << " without change";
+        }
+        auto copy = std::dynamic_pointer_cast<VlmContour>(el->copy(ax1));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(coloursOf(*copy), first) << "copied";
+        copy->remove();
+        {
+            std::unique_ptr<WindowGuard> back;
+            auto again = reopened<VlmContour>(back, el->name());
+            ASSERT_TRUE(again);
+            EXPECT_EQ(coloursOf(*again), first) << "reopened";
+            EXPECT_EQ(again->plotparm().at("norm"), norm);
+        }
+        // Limits of the user's own are drawn as set, also when read back.
+        Record p = el->plotparm();
+        p.insert("norm", Record{{"normtype", "Normalize"}, {"value", Record{{"vmax", c.hi + 2}, {"vmin", c.lo - 1}}}});
+        ASSERT_TRUE(el->parmsetter(p));
+        EXPECT_EQ(coloursOf(*el).vmin, c.lo - 1);
+        EXPECT_EQ(coloursOf(*el).vmax, c.hi + 2);
+        {
+            std::unique_ptr<WindowGuard> back;
+            auto again = reopened<VlmContour>(back, el->name());
+            ASSERT_TRUE(again);
+            EXPECT_EQ(coloursOf(*again), coloursOf(*el)) << "reopened with the user's limits";
+        }
+        w->deleteartist(QStringLiteral("ax0"), el->name());
+    }
+}
 } // namespace
 // The contour editor's load chooses the stored formatter from the formatters of the
 // stored locator also when that locator was shown already; the colour-mesh editor

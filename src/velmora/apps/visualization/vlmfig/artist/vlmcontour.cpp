@@ -37,6 +37,17 @@ Record firstLabels()
                   {QStringLiteral("color"), QStringLiteral("#000000ff")}};
 }
 
+// Whether a normalisation's limits are those the first record writes: a "Normalize"
+// from the smallest to the largest finite value of the matrix.
+bool automaticLimits(const Record &norm, double lo, double hi)
+{
+    if (norm.value(QStringLiteral("normtype")).toString() != u"Normalize") return false;
+    const Value value = norm.value(QStringLiteral("value"));
+    if (!value.isRecord()) return false;
+    const Value vmin = value.toRecord().value(QStringLiteral("vmin")), vmax = value.toRecord().value(QStringLiteral("vmax"));
+    return vmin.isNumber() && vmax.isNumber() && vmin.toDouble() == lo && vmax.toDouble() == hi;
+}
+
 } // namespace
 
 VlmContour::VlmContour(QString name, Matrix z, plot::Axes *ax, Record plotparm)
@@ -165,6 +176,18 @@ std::vector<plot::Artist *> VlmContour::drawAll(const Record &given)
     if (!first) {
         const Record &norm = recordkit::part(given, QStringLiteral("norm"));
         Record n = norm.at(QStringLiteral("value")).toRecord();
+        // The record's first limits are the values' extremes, as its description has
+        // them, while the first drawing (matplotlib's contour and contourf) scales its
+        // colours to the range of the levels (1 to 8 for values 1 to 7.5). Applied as
+        // limits, they re-coloured the contours at every reopen, copy and unchanged
+        // OK or Apply (a filled contour of one value turned all the lowest colour).
+        // Limits that are still the values' extremes therefore leave the scaling to
+        // the levels, as drawn first; records written so before read the same way,
+        // and any other limits are drawn as set.
+        if (automaticLimits(norm, lo, hi)) {
+            n.remove(QStringLiteral("vmin"));
+            n.remove(QStringLiteral("vmax"));
+        }
         n.insert(QStringLiteral("class"), norm.at(QStringLiteral("normtype")));
         kw.insert(QStringLiteral("norm"), n);
         kw.insert(QStringLiteral("alpha"), given.at(QStringLiteral("alpha")));

@@ -7,7 +7,8 @@
 // covers them. The levels are the engine's (matplotlib's MaxNLocator choice).
 //
 // Record (made on the first drawing): the colour-mapped settings of gridparm.h (the
-// first drawing's norm limits are the matrix' smallest and largest finite values),
+// first drawing's norm limits are the matrix' smallest and largest finite values; a
+// "Normalize" still holding them is drawn scaled to the levels' range, as first drawn),
 // then
 //   clineparm  {linewidth, linestyle}  (lines only; the filled record has none)
 //   clabelparm {fmt, font {family, style, weight, size}, color} or null for no labels.
