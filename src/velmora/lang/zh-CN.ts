@@ -7668,7 +7668,7 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
     <message>
         <source>va</source>
-        <translation>竖直对齐</translation>
+        <translation>竖直</translation>
     </message>
     <message>
         <source>top</source>
@@ -7680,7 +7680,7 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
     <message>
         <source>ha</source>
-        <translation>水平对齐</translation>
+        <translation>水平</translation>
     </message>
     <message>
         <source>Arrow</source>

@@ -431,6 +431,33 @@ TEST(TextDialog, TheFormHoldsItsRowsAsLaidOut)
     EXPECT_TRUE(form.label_14->isVisible());
 }
 
+// The captions of the text dialog show whole in English and in Chinese: those of the
+// vertical and horizontal alignment are 25 pixels wide, so "竖直对齐" and "水平对齐" were
+// cut to their first half.
+TEST(TextDialog, CaptionsAreWholeInEveryLanguage)
+{
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(":/lang/zh-CN.qm"));
+    for (bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "zh-CN" : "en");
+        if (chinese)
+            QCoreApplication::installTranslator(&zh);
+        {
+            Record parm = newText(0.5, 0.5);
+            MpltextEditer d(parm);
+            d.show();
+            QTest::qWait(20);
+            for (QLabel *label : d.findChildren<QLabel *>()) {
+                if (!label->isVisible() || label->text().isEmpty())
+                    continue;
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                    << label->objectName().toStdString() << " " << label->text().toStdString();
+            }
+        }
+        QCoreApplication::removeTranslator(&zh);
+    }
+}
+
 TEST(TextDialog, ANewTextStartsFromTheDefaultsAtTheClickAndSwitchesPages)
 {
     Record parm = newText(0.43215, 0.75);
