@@ -117,12 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
         return n.toStdString();
     });
 
-// A builder that takes column names as they are (the stack chart labels its axes and
-// legend entries with them): the window draws them as typed, and so does its file.
+// A builder that takes column names as they are (the stack chart labels its x axis with
+// the X column's name): the window draws it as typed, and so does its file. The names
+// of the Y columns label the areas themselves and are refused before drawing when they
+// do not parse (stackevent_test.cpp).
 TEST(UnreadableMath, ColumnNamesOfABuilderDrawAsTyped)
 {
     Built<StackChart> w;
-    w->_plot(RoleData{{"X", {xcol({0, 1, 2}, kXLabel)}}, {"Y", {col({1, 2, 3}, kTitle), col({2, 2, 1}, "b")}}});
+    w->_plot(RoleData{{"X", {xcol({0, 1, 2}, kXLabel)}}, {"Y", {col({1, 2, 3}, "a"), col({2, 2, 1}, "b")}}});
     plot::Axes *ax = w->setupio().axes(QStringLiteral("ax0"));
     ax->legend();
     expectDraws(*w);
@@ -131,7 +133,7 @@ TEST(UnreadableMath, ColumnNamesOfABuilderDrawAsTyped)
     ASSERT_NE(ax->get_legend(), nullptr);
     const std::vector<plot::Text *> texts = ax->get_legend()->get_texts();
     ASSERT_EQ(texts.size(), 2u);
-    expectAsTyped(texts[0], kTitle);
+    EXPECT_EQ(texts[0]->get_text(), QStringLiteral("a"));
     EXPECT_EQ(texts[1]->get_text(), QStringLiteral("b"));
 
     Built<StackChart> back;
