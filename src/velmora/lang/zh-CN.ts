@@ -7384,6 +7384,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The samples of %1 have no sampling rate: select a range of at least two samples.</source>
         <translation>%1 的采样点没有采样率：请选择至少两个采样点的范围。</translation>
     </message>
+    <message>
+        <source>PSD</source>
+        <translation>功率谱密度</translation>
+    </message>
+    <message>
+        <source>Computing the power spectral density...</source>
+        <translation>正在计算功率谱密度...</translation>
+    </message>
 </context>
 <context>
     <name>figurecatalog</name>

@@ -20,6 +20,11 @@
 #include "plot/axes.h"
 #include "plot/figure.h"
 #include "plot/lines.h"
+#include "dsp/spectral.h"
+
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 
 #include <QApplication>
 #include <QSet>
@@ -540,6 +545,15 @@ TEST(FigureEntrance, AFailedDrawingLeavesNoWindowAndAnswersTheMessage)
              return FigureData{roles};
          },
          QStringLiteral("The Y column \"current\" holds no finite value to plot."), true},
+        // Float samples (a recording's) are judged as they lie, infinities as NaN.
+        {"a float Y of NaN and infinities", "LineChart1ax",
+         [] {
+             RoleData roles = xy({0, 1, 2}, {});
+             roles[1].second = {VlmSeriers(frame::ColumnInput(frame::Column::float32({NAN, INFINITY, -INFINITY})),
+                                           frame::ColumnInput(QStringList{"current", "Y", "pA", ""}))};
+             return FigureData{roles};
+         },
+         QStringLiteral("The Y column \"current\" holds no finite value to plot."), true},
     };
     for (const Case &c : cases) {
         Visual2D entrance(Record{}, QString::fromLatin1(c.figtype), QStringLiteral("default"), table);
@@ -555,6 +569,100 @@ TEST(FigureEntrance, AFailedDrawingLeavesNoWindowAndAnswersTheMessage)
     // A type without its builder and one that is no key build nothing.
     EXPECT_THROW(Visual2D(Record{}, QStringLiteral("Event"), QStringLiteral("default"), table), FigureNotAvailable);
     EXPECT_THROW(Visual2D(Record{}, QStringLiteral("Nothing"), QStringLiteral("default"), table), KeyError);
+}
+
+// A column of numbers with one finite value, whatever its place and type, is drawn.
+TEST(FigureEntrance, AColumnWithOneFiniteValueIsDrawn)
+{
+    const BuilderTable table = testTable();
+    const std::vector<std::pair<const char *, frame::ColumnPtr>> columns{
+        {"float, finite last", frame::Column::float32({NAN, INFINITY, 2.5f})},
+        {"double, finite first", frame::Column::float64({1.0, NAN, -INFINITY})},
+    };
+    for (const auto &[what, column] : columns) {
+        RoleData roles = xy({0, 1, 2}, {});
+        roles[1].second = {VlmSeriers(frame::ColumnInput(column))};
+        Visual2D entrance(Record{}, QStringLiteral("LineChart1ax"), QStringLiteral("default"), table);
+        entrance.loaddata(FigureData{roles});
+        const DrawResult r = entrance.draw();
+        EXPECT_TRUE(r.ok) << what << ": " << r.error.toStdString();
+        delete r.window;
+    }
+}
+
+// The spectrum of a long recording is worked out under a progress dialog: the figure
+// is the one a short range gives (SciPy's Welch densities of the same samples), and its
+// Cancel leaves no window and no message.
+TEST(FigureEntrance, ALongSpectrumIsWorkedOutUnderAProgressDialogWithCancel)
+{
+    const size_t n = size_t(1) << 22;
+    const double fs = 1e5;
+    std::vector<double> t(n), y(n);
+    for (size_t i = 0; i < n; ++i) {
+        t[i] = double(i) / fs;
+        y[i] = 3.0 + std::sin(2 * M_PI * 1562.5 * t[i]) + 0.01 * double(i % 7);
+    }
+    const dsp::Spectrum ref = dsp::welch(std::span<const double>(y.data(), n), fs);
+    const auto data = [&] {
+        RoleData roles;
+        roles.emplace_back(QStringLiteral("X"), std::vector<VlmSeriers>{VlmSeriers(frame::ColumnInput(t))});
+        roles.emplace_back(QStringLiteral("Y"),
+                           std::vector<VlmSeriers>{VlmSeriers(frame::ColumnInput(y),
+                                                              frame::ColumnInput(QStringList{"Current", "Y", "pA", "float64"}))});
+        return FigureData{roles};
+    };
+    // Looks for the dialog while the spectrum is worked out, and cancels it when asked.
+    const auto watch = [](bool cancel, bool *seen) {
+        auto *poll = new QTimer;
+        poll->setInterval(1);
+        QObject::connect(poll, &QTimer::timeout, poll, [=] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *d = qobject_cast<QProgressDialog *>(w);
+                if (!d || d->objectName() != u"psdProgress" || !d->isVisible()) continue;
+                *seen = true;
+                if (cancel)
+                    if (auto *button = d->findChild<QPushButton *>()) button->click();
+                poll->deleteLater();
+                return;
+            }
+        });
+        poll->start();
+        return QPointer<QTimer>(poll);
+    };
+    {
+        bool seen = false;
+        const QPointer<QTimer> poll = watch(false, &seen);
+        Visual2D entrance(Record{}, QStringLiteral("psdplot"), QStringLiteral("default"), figattrsnew());
+        entrance.loaddata(data());
+        const DrawResult r = entrance.draw();
+        delete poll.data();
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(seen);
+        auto *fig = dynamic_cast<vlmfig::Fig2DCore *>(r.window);
+        ASSERT_NE(fig, nullptr);
+        const auto line = std::dynamic_pointer_cast<vlmfig::VlmLine2d>(fig->element(QStringLiteral("ax0"), QStringLiteral("line0")));
+        ASSERT_TRUE(line && line->artist());
+        const std::vector<double> &f = line->artist()->get_xdata();
+        const std::vector<double> &p = line->artist()->get_ydata();
+        EXPECT_EQ(f, std::vector<double>(ref.f.begin() + 1, ref.f.end()));
+        EXPECT_EQ(p, std::vector<double>(ref.pxx.begin() + 1, ref.pxx.end()));
+        delete r.window;
+    }
+    {
+        bool seen = false;
+        const QPointer<QTimer> poll = watch(true, &seen);
+        Visual2D entrance(Record{}, QStringLiteral("psdplot"), QStringLiteral("default"), figattrsnew());
+        QPointer<vlmfig::FigureDocument> window = entrance.figobj();
+        entrance.loaddata(data());
+        const DrawResult r = entrance.draw();
+        delete poll.data();
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.isEmpty());
+        EXPECT_EQ(r.window, nullptr);
+        QTRY_VERIFY(window.isNull());
+    }
 }
 
 // Every builder that reads roles, whatever its family, answers a record that lacks one

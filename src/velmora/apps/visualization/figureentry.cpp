@@ -56,14 +56,22 @@ QString columnTitle(const VlmSeriers &column)
 }
 
 // Whether a column of numbers holds none that can be drawn; columns of other kinds
-// (texts, categories) are the builders' to judge.
-template <class Values>
-bool noFiniteValue(const Values &values)
+// (texts, categories) are the builders' to judge. The values are read where they lie,
+// up to the first finite one: copied whole into doubles first, two columns of 3 x 10^7
+// rows held the window 0.4 s and took 480 MB before their figure was begun.
+bool noFiniteValue(const frame::Column &values)
 {
-    if (values.dtype() != frame::DType::Float64 && values.dtype() != frame::DType::Float32) return false;
-    const std::vector<double> v = values.toDoubles();
-    return std::none_of(v.begin(), v.end(), [](double d) { return std::isfinite(d); });
+    const auto noneFinite = [](const auto &a) {
+        return std::none_of(a.begin(), a.end(), [](auto d) { return std::isfinite(d); });
+    };
+    switch (values.dtype()) {
+    case frame::DType::Float64: return noneFinite(values.f64());
+    case frame::DType::Float32: return noneFinite(values.f32());
+    default: return false;
+    }
 }
+
+bool noFiniteValue(const frame::NDArray &values) { return noFiniteValue(values.flat()); }
 
 // The roles a figure type takes from the selected columns (none: not from roles).
 std::optional<QStringList> rolesOf(const QString &figtype)
