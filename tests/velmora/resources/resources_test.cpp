@@ -222,6 +222,28 @@ TEST(StyleSheets, SmallChooserButtonsShowTheirWholeText)
     }
 }
 
+// A flat checkable button (the curve-fit window's model kinds) shows whether it is
+// checked under every theme: the flat buttons' transparent background hid it.
+TEST(StyleSheets, FlatCheckedButtonsShowTheirState)
+{
+    for (const ThemeEntry &t : stylelist()) {
+        QWidget w;
+        w.setStyleSheet(readAll(t.qssfile));
+        auto *button = new QPushButton(QStringLiteral("Multi Model"), &w);
+        button->setFlat(true);
+        button->setCheckable(true);
+        button->setGeometry(0, 0, 120, 30);
+        w.resize(140, 40);
+        w.show();
+        QCoreApplication::processEvents();
+        const QColor off = button->grab().toImage().pixelColor(4, 4);
+        button->setChecked(true);
+        QCoreApplication::processEvents();
+        const QColor on = button->grab().toImage().pixelColor(4, 4);
+        EXPECT_NE(on, off) << t.name.toStdString();
+    }
+}
+
 TEST(AppImages, IconsAndSplashLoad)
 {
     QImageReader ico(":/blue/velmora.ico");
