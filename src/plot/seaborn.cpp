@@ -1763,6 +1763,132 @@ std::vector<double> gridDensity(const std::vector<double> &x, const std::vector<
     return out;
 }
 
+// The probability that a standard bivariate normal of correlation r lies above h and
+// above k (Genz's BVNU, after Drezner and Wesolowsky), which SciPy's box integral of a
+// two-dimensional kernel density sums over its kernels.
+double bvnu(double h, double k, double r)
+{
+    static const double w[3][10] = {
+        {0.1713244923791705, 0.3607615730481384, 0.4679139345726904},
+        {0.04717533638651177, 0.1069393259953183, 0.1600783285433464, 0.2031674267230659, 0.2334925365383547,
+         0.2491470458134029},
+        {0.01761400713915212, 0.04060142980038694, 0.06267204833410906, 0.08327674157670475, 0.1019301198172404,
+         0.1181945319615184, 0.1316886384491766, 0.1420961093183821, 0.1491729864726037, 0.1527533871307259}};
+    static const double x[3][10] = {
+        {-0.9324695142031522, -0.6612093864662647, -0.2386191860831970},
+        {-0.9815606342467191, -0.9041172563704750, -0.7699026741943050, -0.5873179542866171, -0.3678314989981802,
+         -0.1252334085114692},
+        {-0.9931285991850949, -0.9639719272779138, -0.9122344282513259, -0.8391169718222188, -0.7463319064601508,
+         -0.6360536807265150, -0.5108670019508271, -0.3737060887154196, -0.2277858511416451, -0.07652652113349733}};
+    const auto phi = [](double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); };
+    const double twopi = 2 * M_PI;
+    int ng, lg;
+    if (std::fabs(r) < 0.3) {
+        ng = 0;
+        lg = 3;
+    } else if (std::fabs(r) < 0.75) {
+        ng = 1;
+        lg = 6;
+    } else {
+        ng = 2;
+        lg = 10;
+    }
+    double hk = h * k, bvn = 0;
+    if (std::fabs(r) < 0.925) {
+        const double hs = (h * h + k * k) / 2, asr = std::asin(r);
+        for (int i = 0; i < lg; ++i) {
+            double sn = std::sin(asr * (x[ng][i] + 1) / 2);
+            bvn += w[ng][i] * std::exp((sn * hk - hs) / (1 - sn * sn));
+            sn = std::sin(asr * (-x[ng][i] + 1) / 2);
+            bvn += w[ng][i] * std::exp((sn * hk - hs) / (1 - sn * sn));
+        }
+        return bvn * asr / (2 * twopi) + phi(-h) * phi(-k);
+    }
+    if (r < 0) {
+        k = -k;
+        hk = -hk;
+    }
+    if (std::fabs(r) < 1) {
+        const double as = (1 - r) * (1 + r);
+        double a = std::sqrt(as);
+        const double bs = (h - k) * (h - k);
+        const double c = (4 - hk) / 8, d = (12 - hk) / 16;
+        bvn = a * std::exp(-(bs / as + hk) / 2) * (1 - c * (bs - as) * (1 - d * bs / 5) / 3 + c * d * as * as / 5);
+        if (hk > -160) {
+            const double b = std::sqrt(bs);
+            bvn -= std::exp(-hk / 2) * std::sqrt(twopi) * phi(-b / a) * b * (1 - c * bs * (1 - d * bs / 5) / 3);
+        }
+        a /= 2;
+        for (int i = 0; i < lg; ++i) {
+            for (double is : {-1.0, 1.0}) {
+                double xs = a * (is * x[ng][i] + 1);
+                xs *= xs;
+                const double rs = std::sqrt(1 - xs);
+                bvn += a * w[ng][i]
+                       * (std::exp(-bs / (2 * xs) - hk / (1 + rs)) / rs - std::exp(-(bs / xs + hk) / 2) * (1 + c * xs * (1 + d * xs)));
+            }
+        }
+        bvn = -bvn / twopi;
+    }
+    if (r > 0) return bvn + phi(-std::max(h, k));
+    bvn = -bvn;
+    if (k > h) bvn += phi(k) - phi(h);
+    return bvn;
+}
+
+// The kernel density's mass from the grid's lowest corner up to each grid point, as
+// SciPy's integrate_box gives it (rows along y, as the density grid): the cumulative
+// surface of a bivariate density. Each kernel's mass of a box is the sum of four upper
+// tail integrals; a tail more than 9 kernel widths out (below 1e-19) is taken as 0 or
+// as the whole, so only the points near a kernel work out a bivariate integral.
+std::vector<double> gridCumulative(const std::vector<double> &x, const std::vector<double> &y, const std::vector<double> &cov,
+                                   const std::vector<double> &xx, const std::vector<double> &yy)
+{
+    constexpr double far = 9.0;
+    const size_t nx = xx.size(), ny = yy.size(), n = x.size();
+    const double sx = std::sqrt(cov[0]), sy = std::sqrt(cov[3]);
+    const double r = cov[1] / (sx * sy);
+    std::vector<double> out(nx * ny, 0.0);
+    // The pool's threads stop on the caller's flag; the caller throws.
+    const std::atomic<bool> *stop = stats::InterruptScope::current();
+    const unsigned threads = std::max(1u, std::min(8u, std::min(std::thread::hardware_concurrency(), unsigned(ny / 8 + 1))));
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            std::vector<double> u1(nx), right(nx);
+            for (size_t p = 0; p < n; ++p) {
+                if (p % 64 == 0 && stats::interrupted(stop)) return;
+                const double l1 = (xx.front() - x[p]) / sx, l2 = (yy.front() - y[p]) / sy;
+                const double whole = bvnu(l1, l2, r);
+                // The first column whose point is not far below the kernel, and the upper
+                // tails beyond each column (none past far above it).
+                size_t first = nx;
+                for (size_t c = 0; c < nx; ++c) {
+                    u1[c] = (xx[c] - x[p]) / sx;
+                    if (u1[c] >= -far && first == nx) first = c;
+                    right[c] = u1[c] >= -far && u1[c] <= far ? bvnu(u1[c], l2, r) : 0.0;
+                }
+                for (size_t row = t; row < ny; row += threads) {
+                    const double u2 = (yy[row] - y[p]) / sy;
+                    if (u2 < -far) continue;
+                    double *line = out.data() + row * nx;
+                    const double top = bvnu(l1, u2, r);
+                    for (size_t c = first; c < nx; ++c) {
+                        const double both = u2 <= far && u1[c] <= far ? bvnu(u1[c], u2, r) : 0.0;
+                        line[c] += whole - right[c] - top + both;
+                    }
+                }
+            }
+            for (size_t row = t; row < ny; row += threads)
+                for (size_t c = 0; c < nx; ++c)
+                    out[row * nx + c] /= double(n);
+        });
+    for (std::thread &th : pool)
+        th.join();
+    stats::check_interrupt(stop);
+    return out;
+}
+
 } // namespace
 
 Kde2d kde2d(const std::vector<double> &xIn, const std::vector<double> &yIn, const Record &kw)
@@ -1785,7 +1911,14 @@ Kde2d kde2d(const std::vector<double> &xIn, const std::vector<double> &yIn, cons
     };
     out.xx = support(x, std::sqrt(cov[0]));
     out.yy = support(y, std::sqrt(cov[3]));
-    const std::vector<double> d = gridDensity(x, y, cov, out.xx, out.yy);
+    // cumulative: the mass below and left of each point, as seaborn's estimate gives it
+    // (the check box of the density figure was left unread for two variables, and the
+    // plain density drawn). seaborn fills its grid with x along the rows and draws it
+    // with y along them, which shows the surface mirrored about the diagonal of the
+    // grid; here each point holds its own mass.
+    const std::vector<double> d = kw.value(QStringLiteral("cumulative"), false).truthy()
+                                      ? gridCumulative(x, y, cov, out.xx, out.yy)
+                                      : gridDensity(x, y, cov, out.xx, out.yy);
     for (size_t r = 0; r < n; ++r)
         out.density.emplace_back(d.begin() + long(r * n), d.begin() + long((r + 1) * n));
     return out;

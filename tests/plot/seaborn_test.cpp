@@ -127,6 +127,46 @@ TEST(SnsKde, HueLevelsShareTheNormalisation)
     EXPECT_THROW(sns::kdeplot(fig.add_subplot(2, 1, 2), t, {{"x", "nope"}}), KeyError);
 }
 
+TEST(SnsKde, ACumulativeBivariateEstimateIsTheMassBelowEachGridPoint)
+{
+    // SciPy's gaussian_kde.integrate_box from the grid's lowest corner to each point of
+    // seaborn's support (gridsize 4), rows along y; one set for each way the bivariate
+    // normal integral is worked out (correlation below 0.3, below 0.925, beyond).
+    struct Case {
+        const char *name;
+        std::vector<double> x, y;
+        std::vector<std::vector<double>> mass;
+    };
+    const std::vector<Case> cases{
+        {"flat", {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, {2.0, 5.0, 1.0, 4.0, 6.0, 2.0},
+         {{0, 0, 0, 0}, {0, 0.044392342482992404, 0.16917052696068643, 0.19572677819860074},
+          {0, 0.1569943727199056, 0.70390036818169854, 0.83765244051090582},
+          {0, 0.16930010165556381, 0.82975843514550784, 0.99900758860190231}}},
+        {"loose", {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, {3.0, 1.0, 4.0, 1.0, 5.0, 9.0},
+         {{0, 0, 0, 0}, {0, 0.095492727511676465, 0.26103145902056879, 0.26281875305918312},
+          {0, 0.16898900325818339, 0.80460162068825736, 0.88909908037947549},
+          {0, 0.1689980340282376, 0.82969453574572405, 0.99887831343908218}}},
+        {"rising", {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, {0.5, 1.2, 2.6, 2.1, 4.4, 4.0, 6.9},
+         {{0, 0, 0, 0}, {0, 0.15707852753044063, 0.22356751748637782, 0.22356751748652245},
+          {0, 0.17000139024038216, 0.81780393503527971, 0.88134226410090555},
+          {0, 0.17000139024038216, 0.82933939940928381, 0.99937296571391598}}},
+        {"falling", {1.0, 2.0, 2.0, 3.0, 3.0, 3.0, 4.0, 5.0}, {9.0, 8.0, 8.0, 7.0, 6.0, 6.0, 5.0, 4.0},
+         {{0, 0, 0, 0}, {0, 2.7755575615628914e-17, 0.025931381555926222, 0.15047944007183212},
+          {0, 0.014630631874902312, 0.68300080675893349, 0.8184525158613789},
+          {0, 0.16858387438843256, 0.86409491251523574, 0.99954662161768104}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const sns::Kde2d k = sns::kde2d(c.x, c.y, {{"gridsize", 4}, {"cumulative", true}});
+        ASSERT_EQ(k.density.size(), 4u);
+        for (size_t r = 0; r < 4; ++r)
+            for (size_t col = 0; col < 4; ++col)
+                EXPECT_NEAR(k.density[r][col], c.mass[r][col], 1e-12) << r << "," << col;
+        // The plain estimate is a density, not a mass.
+        EXPECT_NE(sns::kde2d(c.x, c.y, {{"gridsize", 4}}).density, k.density);
+    }
+}
+
 TEST(SnsHist, EveryStatMatchesSeaborn)
 {
     struct Case {

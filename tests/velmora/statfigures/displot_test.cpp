@@ -484,6 +484,35 @@ TEST(DisplotBuilder, DensityLevelsOfEqualValuesAreLeftOutAsSeabornLeavesThem)
     }
 }
 
+TEST(DisplotBuilder, ACumulativeDensityOfTwoColumnsFillsTowardsTheirHighEnds)
+{
+    // Kind "kde" with x and y and "Cumulative" ticked: the filled surface is the mass
+    // below and left of each point, darkest at the high end of both columns, where the
+    // plain density of two falling columns leaves the corner empty.
+    for (const bool cumulative : {false, true}) {
+        SCOPED_TRACE(cumulative);
+        Record options = settingOf(threeColumnSheet()).at("baseparm").toRecord();
+        options.insert("x", "current");
+        options.insert("y", "B");
+        options.insert("kind", "kde");
+        options.insert("cumulative", cumulative);
+        options.insert("fill", true);
+        auto *w = new Displot;
+        test::StandInCloser guard(w);
+        Answer answer(options);
+        ASSERT_NO_THROW(w->_plot(vlmfig::BuilderData(threeColumnSheet())));
+        ASSERT_EQ(w->axs.size(), 1u);
+        plot::Axes *ax = w->axs[0];
+        const QImage image = ax->get_figure()->render_image();
+        const plot::Point corner = ax->transAxes()->transform(plot::Point{0.95, 0.95});
+        const QColor shown = image.pixelColor(int(corner.x), image.height() - 1 - int(corner.y));
+        if (cumulative)
+            EXPECT_LT(shown.lightness(), 160) << shown.name().toStdString();
+        else
+            EXPECT_EQ(shown, QColor(Qt::white)) << shown.name().toStdString();
+    }
+}
+
 TEST(DisplotBuilder, NeitherXNorYDrawsEachColumnWithItsLegendAsSeaborn)
 {
     // The wide form: each numeric column a level of its own, named in the legend (it
