@@ -3,6 +3,7 @@
 velmora_add_test(test_figurebuilders
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/figurebuilders/builderfixture.h
+    ${CMAKE_CURRENT_LIST_DIR}/figurebuilders/questionfixture.h
     ${CMAKE_CURRENT_LIST_DIR}/figurebuilders/stackevent_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figurebuilders/linebuilders_test.cpp
   DEPS velmora_figurebuilders Qt6::Test)

@@ -2,6 +2,7 @@
 // questions asked once, the messages of selections they cannot draw, and every figure
 // written to a figure file and read back into a fresh builder.
 #include "builderfixture.h"
+#include "questionfixture.h"
 #include "distfixture.h"
 #include "sheetkit.h"
 
@@ -315,45 +316,18 @@ TEST(PieChart, AsksTheOptionsOnceAndLabelsEveryPieWithItsX)
 TEST(HistoChart, TheColumnQuestionTakesTheThemeAndLaysOutTheGridTyped)
 {
     registerDataElements();
-    const QString saved = vlmtheme().style;
-    for (const char *theme : {"dark", "lightblue"}) {
-        SCOPED_TRACE(theme);
-        vlmtheme().style = QString::fromLatin1(theme);
+    inDarkAndLightThemes([](bool dark) {
         PlotBuilder::askGridColumns() = PlotBuilder::gridColumnsDialog;
-        QString title;
-        QColor seen;
-        int offered = 0;
-        QTimer answer;
-        answer.setInterval(10);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-            if (!d) return;
-            answer.stop();
-            title = d->windowTitle();
-            offered = d->intMaximum();
-            const QImage image = d->grab().toImage();
-            seen = image.pixelColor(2, image.height() - 3);   // the dialog's own face, below its buttons
-            auto *box = d->findChild<QSpinBox *>();
-            if (!box) {
-                ADD_FAILURE() << "no number box";
-                d->reject();
-                return;
-            }
-            box->selectAll();
-            QTest::keyClicks(box, "3");
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        answer.start();
+        InputQuestion question([](QInputDialog *d) { typeNumber(d, "3"); });
         Built<HistoChart> w;
         w->_plot(RoleData{{"Y", {col(kA, "a", "pA"), col(kB, "b", "pA"), col(kA, "c", "pA")}}});
         PlotBuilder::askGridColumns() = nullptr;
-        EXPECT_EQ(title, "Set columns");
-        EXPECT_EQ(offered, 3);
-        EXPECT_EQ(seen.lightnessF() < 0.3, QByteArrayView(theme) == "dark") << seen.name().toStdString();
+        EXPECT_EQ(question.title, "Set columns");
+        EXPECT_EQ(question.offered, 3);
+        EXPECT_EQ(question.faceIsDark(), dark) << question.face.name().toStdString();
         EXPECT_EQ(w->setupio().gridspecs()->get_geometry(), std::make_pair(1, 3));
         EXPECT_EQ(axesNames(*w), (QStringList{"ax0", "ax1", "ax2"}));
-    }
-    vlmtheme().style = saved;
+    });
 }
 
 TEST(GetPieInitParm, GivesTheOptionsItShows)

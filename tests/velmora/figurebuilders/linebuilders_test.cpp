@@ -1,6 +1,7 @@
 // The line builders drawn from real columns: axes, element names, drawn data and the
 // messages of selections they cannot draw.
 #include "builderfixture.h"
+#include "questionfixture.h"
 
 #include "velmora/apps/visualization/vlmfig/artist/vlmhistpatch.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmimshow.h"
@@ -420,38 +421,14 @@ TEST(Linetwinxy, TheSecondAxesSharesTheChosenAxis)
 // answer.
 TEST(Linetwinxy, TheTwinQuestionTakesTheThemeAndAnswersTheAxisPicked)
 {
-    const QString saved = vlmtheme().style;
-    for (const char *theme : {"dark", "lightblue"}) {
-        SCOPED_TRACE(theme);
-        vlmtheme().style = QString::fromLatin1(theme);
+    inDarkAndLightThemes([](bool dark) {
         QWidget window;   // the figure window that asks, not shown
-        QString title;
-        QColor seen;
-        QTimer answer;
-        answer.setInterval(10);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-            if (!d) return;
-            answer.stop();
-            title = d->windowTitle();
-            const QImage image = d->grab().toImage();
-            seen = image.pixelColor(2, image.height() - 3);   // the dialog's own face, below its buttons
-            auto *list = d->findChild<QComboBox *>();
-            if (!list) {
-                ADD_FAILURE() << "no list";
-                d->reject();
-                return;
-            }
-            QTest::keyClick(list, Qt::Key_Down);
-            QTest::keyClick(list, Qt::Key_Return);
-        });
-        answer.start();
+        InputQuestion question(pickNextItem);
         const std::optional<QString> picked = Linetwinxy::askTwin()(&window);
         EXPECT_EQ(picked, std::optional<QString>(QStringLiteral("y")));
-        EXPECT_EQ(title, "Set twin x or y");
-        EXPECT_EQ(seen.lightnessF() < 0.3, QByteArrayView(theme) == "dark") << seen.name().toStdString();
-    }
-    vlmtheme().style = saved;
+        EXPECT_EQ(question.title, "Set twin x or y");
+        EXPECT_EQ(question.faceIsDark(), dark) << question.face.name().toStdString();
+    });
 }
 
 TEST(Linetwinxy, TheLinesOfTheSecondScaleGoOnInTheColourCycle)

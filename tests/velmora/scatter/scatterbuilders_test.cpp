@@ -2,6 +2,7 @@
 // messages of selections they cannot draw, and every figure written to a figure file
 // and read back into a fresh builder.
 #include "builderfixture.h"
+#include "questionfixture.h"
 
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatter.h"
 #include "velmora/apps/visualization/vlmfig/ploter/scatterchart.h"
@@ -164,42 +165,15 @@ const std::vector<double> ky2{4, 1, 3, 2, 5, 0.5, 2.5, 1.5, 3.5, 0.2};
 // the answer.
 TEST(Scatteringkde, TheColumnQuestionTakesTheThemeAndAnswersTheNumberTyped)
 {
-    const QString saved = vlmtheme().style;
-    for (const char *theme : {"dark", "lightblue"}) {
-        SCOPED_TRACE(theme);
-        vlmtheme().style = QString::fromLatin1(theme);
+    inDarkAndLightThemes([](bool dark) {
         QWidget window;   // the figure window that asks, not shown
-        QString title;
-        QColor seen;
-        int offered = 0;
-        QTimer answer;
-        answer.setInterval(10);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-            if (!d) return;
-            answer.stop();
-            title = d->windowTitle();
-            offered = d->intMaximum();
-            const QImage image = d->grab().toImage();
-            seen = image.pixelColor(2, image.height() - 3);   // the dialog's own face, below its buttons
-            auto *box = d->findChild<QSpinBox *>();
-            if (!box) {
-                ADD_FAILURE() << "no number box";
-                d->reject();
-                return;
-            }
-            box->selectAll();
-            QTest::keyClicks(box, "3");
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        answer.start();
+        InputQuestion question([](QInputDialog *d) { typeNumber(d, "3"); });
         const std::optional<int> typed = askColumns()(&window, 4);
         EXPECT_EQ(typed, std::optional<int>(3));
-        EXPECT_EQ(title, "Set columns");
-        EXPECT_EQ(offered, 4);
-        EXPECT_EQ(seen.lightnessF() < 0.3, QByteArrayView(theme) == "dark") << seen.name().toStdString();
-    }
-    vlmtheme().style = saved;
+        EXPECT_EQ(question.title, "Set columns");
+        EXPECT_EQ(question.offered, 4);
+        EXPECT_EQ(question.faceIsDark(), dark) << question.face.name().toStdString();
+    });
 }
 
 TEST(Scatteringkde, OneAxesPerPairOnTheChosenGrid)
