@@ -389,3 +389,40 @@ TEST(EngineStop, AStopAskedForInsideAFitEndsTheRunThere)
     // Outside a run nothing stops.
     EXPECT_FALSE(stopRequested());
 }
+
+TEST(RunNotes, AnEventLeftOutAtTheTraceEndIsNotToldAsMeasured)
+{
+    // The second event is still under way when the trace ends: extremejump finds no
+    // extreme back near the baseline to end its level; a sample that is not a number
+    // inside it leaves the ADEPT fits without a result, a level of 0 the clustering.
+    const std::vector<double> atEnd = test::plantEvents(4000, {{1000, 500, 40}, {3500, 500, 40}}, 100.0, 0.5).samples;
+    std::vector<double> nanAtEnd = atEnd;
+    nanAtEnd[3700] = kNaN;
+    // k-means finds no levels where a level is exactly 0
+    const std::vector<double> toZeroAtEnd =
+        test::plantEvents(4000, {{1000, 500, 40}, {3500, 500, 100}}, 100.0, 0.0).samples;
+    struct Case {
+        const char *model;
+        std::vector<double> data;
+    };
+    const std::vector<Case> cases = {
+        {"extremejump", atEnd},
+        {"multistepsadept", nanAtEnd},
+        {"singleStepAdept2", nanAtEnd},
+        {"multistepKmeans", toZeroAtEnd},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        ModelRun r(c.model, c.data);
+        const AnalysisResult a = r.run();
+        EXPECT_EQ(a.events, 1);
+        EXPECT_TRUE(anyContains(a.notes, "1 event(s) left out")) << a.notes.join("|").toStdString();
+        EXPECT_FALSE(anyContains(a.notes, "still under way")) << a.notes.join("|").toStdString();
+        EXPECT_EQ(a.skipped.runsToTraceEnd, 0);
+    }
+    // An event under way at the end that gives its row is still told so.
+    ModelRun kept("multistepsadept", atEnd);
+    const AnalysisResult a = kept.run();
+    EXPECT_EQ(a.events, 2);
+    EXPECT_TRUE(anyContains(a.notes, "1 event(s) still under way at the end of the trace")) << a.notes.join("|").toStdString();
+}

@@ -103,8 +103,12 @@ std::optional<FittedDetectorResult> multistepsKmeans(SignalExtraction &engine, d
         }
         const std::optional<ClusterLevels> clusters = signal_cluster(rows, fs, n_cluster, kernel_size, fluctuation);
         if (!clusters) {
-            if (kept)
+            if (kept) {
                 ++out.fits.noRecord;
+                // Left out, so not measured up to the trace end either (keepEvent counted it so).
+                if (w.ranToEnd)
+                    --out.detector.skipped.runsToTraceEnd;
+            }
             continue;
         }
         // the levels of the event by their clusters, numbered from the highest down

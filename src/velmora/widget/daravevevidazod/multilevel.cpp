@@ -482,6 +482,9 @@ std::optional<FittedDetectorResult> multistepAdept(SignalExtraction &engine, dou
             }
         } catch (const Error &err) {
             ++out.fits.failed;
+            // Left out, so not measured up to the trace end either (keepEvent counted it so).
+            if (w.ranToEnd)
+                --out.detector.skipped.runsToTraceEnd;
             // The message goes to standard output; for a multi-state fit the log line
             // before it (on standard error) says where it failed.
             if (!K.empty())
@@ -594,6 +597,9 @@ FittedDetectorResult singleStepAdept2(SignalExtraction &engine, double initialTi
                                                 w.temp_base_std, double(progressindex));
         } catch (const Error &err) {
             ++out.fits.failed;
+            // Left out, so not measured up to the trace end either (keepEvent counted it so).
+            if (w.ranToEnd)
+                --out.detector.skipped.runsToTraceEnd;
             qCCritical(logger).noquote() << err.message();
             continue;
         }

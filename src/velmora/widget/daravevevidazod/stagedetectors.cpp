@@ -495,10 +495,8 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
                 break;
             }
         }
-        if (!stopped) {
+        if (!stopped)
             j = M - 1;
-            ++out.detector.skipped.runsToTraceEnd;
-        }
         const qint64 e = P[j];
         end_point = e;
         const double signal_time = double(e - p) / dfs;
@@ -533,6 +531,10 @@ FittedDetectorResult extremejump(SignalExtraction &engine, double initialTime, S
         row[ColTimediff] = first ? 0.0 : row[ColInitialTime] - prevInitial - prevTime;
         row[ColSignalLabel] = double(i);
         out.detector.table.appendRow(row);
+        // Counted with its row: an event left out above is no event measured up to the
+        // trace end, and the run's notes said both of it.
+        if (!stopped)
+            ++out.detector.skipped.runsToTraceEnd;
         prevInitial = row[ColInitialTime];
         prevTime = row[ColTime];
         first = false;
