@@ -5,6 +5,7 @@
 // opened; then the
 // toolbox is closed. Prints the resident size before the opening, with the toolbox open
 // and after it closed, beside the trace's size.
+#include "../windowsupport.h"
 #include "../benchsupport.h"
 #include "toolboxrecord.h"
 #include "velmora/velmoragui.h"
@@ -28,14 +29,6 @@ public:
     bool question(QWidget *, const QString &, const QString &) override { return true; }
 };
 
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -46,7 +39,7 @@ int main(int argc, char **argv)
     Velmora w;
     w.endProgram = [](int) {};
     w.holdNotices(true);
-    settle(200);
+    bench::settle(200);
     const double before = bench::residentMiB();
     {
         const Record record = bench::makeRecord(samples, events);
@@ -59,14 +52,14 @@ int main(int argc, char **argv)
     auto *toolbox = qobject_cast<DaraveveVidaZod *>(w.nptbContain.values().front().data());
     toolbox->setDialogs(std::make_unique<QuietDialogs>());
     toolbox->actioncontainer["actionplotrawdata"]->trigger();
-    settle(1000);   // the pyramid is built meanwhile
+    bench::settle(1000);   // the pyramid is built meanwhile
     toolbox->actioncontainer["actionHistFig"]->trigger();
     toolbox->actioncontainer["actionShowIPY"]->trigger();   // the console, with the toolbox's names
-    settle(200);
+    bench::settle(200);
     const double open = bench::residentMiB();
     toolbox->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle(500);
+    bench::settle(500);
     const double closed = bench::residentMiB();
     const double traceMiB = double(samples) * sizeof(double) / (1024.0 * 1024.0);
     std::printf("%lld samples (trace %.0f MiB as float64): resident before %.0f MiB, open %.0f MiB (+%.2f x the trace), "

@@ -4,6 +4,7 @@
 // until the toolbox has painted itself, with the longest time the window's thread went
 // without handling its events (a 10 ms timer's largest gap) meanwhile. Run with
 // QT_QPA_PLATFORM=offscreen.
+#include "../windowsupport.h"
 #include "velmora/utils/vlmbase/vlmdata.h"
 #include "velmora/velmoragui.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
@@ -23,18 +24,6 @@ using namespace velmora;
 
 namespace {
 
-// Counts the paints of a window.
-class PaintCount : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 std::shared_ptr<VlmSamData> recording(size_t n)
 {
     std::vector<float> v(n);
@@ -49,14 +38,6 @@ std::shared_ptr<VlmSamData> recording(size_t n)
     auto data = std::make_shared<VlmSamData>(std::move(entries));
     data->fileinfo() = Record{{"filename", "a.raw"}, {"fileformat", "raw"}};
     return data;
-}
-
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 } // namespace
@@ -78,7 +59,7 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
     viewer.cv1->setPos(0);
     viewer.cv2->setPos(1e9);
-    settle(200);
+    bench::settle(200);
     QElapsedTimer clock, gap;
     qint64 longest = 0, handed = -1;
     QTimer tick;
@@ -100,10 +81,10 @@ int main(int argc, char **argv)
         return 1;
     }
     QWidget *toolbox = w.nptbContain.values().front().data();
-    PaintCount painted;
+    bench::PaintCount painted;
     toolbox->installEventFilter(&painted);
     toolbox->repaint();
-    settle(300);
+    bench::settle(300);
     const qint64 whole = clock.elapsed() - 300;
     longest = std::max(longest, gap.elapsed() > 300 ? gap.elapsed() : 0);
     tick.stop();

@@ -7,6 +7,7 @@
 // in the same toolbox opens its map as the first (with the first window open, closed or
 // for another signal), but closing a map's window asks "Delete the current figure!"
 // first, which a repeated run here would have to answer.
+#include "../windowsupport.h"
 #include "velmora/widget/daravevevidazod/nanoporepanel.h"
 #include "velmora/widget/daravevevidazod/nptbdialog/frequencydialogs.h"
 
@@ -31,18 +32,6 @@ namespace {
 class QuietDialogs : public ToolboxDialogs {
 public:
     void information(QWidget *, const QString &, const QString &) override {}
-};
-
-// Counts the paints of a window.
-class PaintCount : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
 };
 
 } // namespace
@@ -80,7 +69,7 @@ int main(int argc, char **argv)
             longest = std::max(longest, gap.elapsed());
             gap.restart();
         });
-        PaintCount painted;
+        bench::PaintCount painted;
         QTimer::singleShot(0, [&] {
             tick.start(10);
             clock.start();
