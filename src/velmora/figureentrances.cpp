@@ -6,8 +6,10 @@
 #include "core/logging.h"
 #include "velmora/apps/visualization/figureentry.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
+#include "velmora/widget/basewidget/progressrun.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
+#include "velmora/widget/vlmdatawidget/samplerecordmodel.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 
 #include <QItemSelectionModel>
@@ -148,6 +150,58 @@ void Velmora::all3dfigureentry(const QString &obname)
     tablefigureentry(visualization::fig3Dpool().get(obname), obname, QStringLiteral("3D"));
 }
 
+namespace {
+
+// What the frequency figure reads of a signal window, taken on the window's thread: the
+// samples share the channel's storage, so a later edit of the channel leaves them be.
+struct FrequencyInput {
+    NdArray samples;
+    qint64 first = 0, count = 0;
+    double fs = 0;
+    QString name, unit;
+};
+
+FrequencyInput frequencyInput(const SampleRecordViewer &signal)
+{
+    if (!signal.model) throw ValueError(text("Select samples between the cursors of a signal window first."));
+    const VlmChannel &channel = signal.model->viewdata();
+    FrequencyInput in;
+    in.samples = signal.model->maskdata();
+    in.first = signal.model->maskRange().first;
+    in.count = qint64(channel.size());
+    in.fs = signal.model->fs();
+    in.name = channel.chname();
+    in.unit = channel.unit();
+    return in;
+}
+
+// The samples and their times as the figure's columns; any thread.
+visualization::FigureData frequencyColumns(const FrequencyInput &in)
+{
+    std::vector<double> samples = in.samples.toDoubleVector();
+    std::vector<double> times =
+        SampleRecordModel::rangeTimes(in.first, in.first + qint64(samples.size()), in.count, in.fs);
+    // Header entries: long name, role, unit, type. The samples alone do not tell their
+    // rate, which a spectrum needs for its frequencies: their times go with them as "X".
+    // Both move into their columns: copied, a range of 3 x 10^7 samples took 0.94 GB
+    // (eight times its float samples) where it takes half that.
+    const VlmSeriers t{frame::ColumnInput(std::move(times)),
+                       frame::ColumnInput(QStringList{QStringLiteral("time"), QStringLiteral("X"), QStringLiteral("s"),
+                                                      QStringLiteral("float64")})};
+    const VlmSeriers y{frame::ColumnInput(std::move(samples)),
+                       frame::ColumnInput(QStringList{in.name, QStringLiteral("Y"), in.unit, QStringLiteral("float64")})};
+    vlmfig::RoleData roles;
+    roles.emplace_back(QStringLiteral("X"), std::vector<VlmSeriers>{t});
+    roles.emplace_back(QStringLiteral("Y"), std::vector<VlmSeriers>{y});
+    return roles;
+}
+
+// From this many samples on the columns are made on a thread of their own under a
+// progress dialog with Cancel: 10^8 float samples held the window 1.2 s without a word.
+constexpr qint64 kLongFrequencySamples = qint64(1) << 22;
+
+} // namespace
+
 void Velmora::freqfigureentry(const QString &obname)
 {
     // Only a raw-data window in front feeds the action; anything else, or none, makes it
@@ -159,7 +213,15 @@ void Velmora::freqfigureentry(const QString &obname)
     info.insert(kChild, QStringLiteral("Figure"));
     visualization::FigureData data;
     try {
-        data = frequencydata(*signal);
+        const FrequencyInput in = frequencyInput(*signal);
+        if (qint64(in.samples.size()) < kLongFrequencySamples) {
+            data = frequencyColumns(in);
+        } else if (!runUnderProgress(window(),
+                                     {QStringLiteral("frequencyProgress"), text("PSD"),
+                                      text("Computing the power spectral density..."), 0},
+                                     [&](const std::atomic<bool> &, RunProgress &) { data = frequencyColumns(in); })) {
+            return;   // cancelled: no figure, nothing to say
+        }
     } catch (const std::exception &e) {
         // Samples that cannot be taken end the action without a box.
         printFailure(e);
@@ -177,24 +239,7 @@ void Velmora::freqfigureentry(const QString &obname)
 
 visualization::FigureData Velmora::frequencydata(const SampleRecordViewer &signal)
 {
-    if (!signal.model) throw ValueError(text("Select samples between the cursors of a signal window first."));
-    const VlmChannel &channel = signal.model->viewdata();
-    std::vector<double> samples = signal.model->maskdata().toDoubleVector();
-    std::vector<double> times = signal.model->masktime();
-    // Header entries: long name, role, unit, type. The samples alone do not tell their
-    // rate, which a spectrum needs for its frequencies: their times go with them as "X".
-    // Both move into their columns: copied, a range of 3 x 10^7 samples took 0.94 GB
-    // (eight times its float samples) where it takes half that.
-    const VlmSeriers t{frame::ColumnInput(std::move(times)),
-                       frame::ColumnInput(QStringList{QStringLiteral("time"), QStringLiteral("X"), QStringLiteral("s"),
-                                                      QStringLiteral("float64")})};
-    const VlmSeriers y{frame::ColumnInput(std::move(samples)),
-                       frame::ColumnInput(QStringList{channel.chname(), QStringLiteral("Y"), channel.unit(),
-                                                      QStringLiteral("float64")})};
-    vlmfig::RoleData roles;
-    roles.emplace_back(QStringLiteral("X"), std::vector<VlmSeriers>{t});
-    roles.emplace_back(QStringLiteral("Y"), std::vector<VlmSeriers>{y});
-    return roles;
+    return frequencyColumns(frequencyInput(signal));
 }
 
 vlmfig::FigureDocument *Velmora::openfigurewindow(const Record &info, const QString &figtype,

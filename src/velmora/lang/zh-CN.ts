@@ -716,6 +716,14 @@
 <context>
     <name>Velmora</name>
     <message>
+        <source>PSD</source>
+        <translation>功率谱密度</translation>
+    </message>
+    <message>
+        <source>Computing the power spectral density...</source>
+        <translation>正在计算功率谱密度...</translation>
+    </message>
+    <message>
         <source>Reading {} ...</source>
         <translation>正在读取 {} ……</translation>
     </message>

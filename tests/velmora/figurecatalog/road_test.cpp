@@ -35,6 +35,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -657,6 +660,72 @@ TEST(FrequencyFigure, TheSamplesOfASignalWindowAsTheirPowerSpectrum)
     ASSERT_TRUE(part && part->artist());
     ASSERT_EQ(part->artist()->get_xdata().size(), 100u);
     EXPECT_DOUBLE_EQ(part->artist()->get_xdata().front(), 500.0);
+}
+
+// A long range is made into the figure's columns under a progress dialog, and its
+// spectrum under another: the figure is the one the samples give, and a Cancel of
+// either leaves no figure and no box.
+TEST(FrequencyFigure, ALongRangeIsWorkedOutUnderProgressDialogsWithCancel)
+{
+    test::TempDir dir;
+    Window w;
+    const int n = 1 << 22;
+    test::selectTree(*w, QStringLiteral("Folder1"), QStringLiteral("Data"));
+    w->loadfile(test::writeFile(dir, QStringLiteral("sine.tdms"), sineFile(n)));
+    const QStringList data = test::items(*w, QStringLiteral("Folder1"), QStringLiteral("Data"));
+    ASSERT_EQ(data.size(), 1);
+    const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Data"), data[0], std::nullopt};
+    ASSERT_TRUE(w->openItemWindow(path));
+    DocumentWindow *signal = w->windows().window(path);
+    ASSERT_NE(signal, nullptr);
+    auto *viewer = dynamic_cast<SampleRecordViewer *>(signal);
+    ASSERT_TRUE(viewer && viewer->model);
+    viewer->model->updatemask(0.0, 1e9);   // every sample
+    // Notes the progress dialogs shown, and cancels the one named.
+    QStringList shown;
+    QString cancel;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *d = qobject_cast<QProgressDialog *>(top);
+            if (!d || !d->isVisible() || shown.contains(d->objectName())) continue;
+            shown << d->objectName();
+            if (d->objectName() == cancel)
+                if (auto *button = d->findChild<QPushButton *>()) button->click();
+        }
+    });
+    poll.start();
+    const auto draw = [&](const QString &cancelled) {
+        shown.clear();
+        cancel = cancelled;
+        w.dialogs->clear();
+        w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(signal));
+        w->actionContainer.value(QStringLiteral("actiondrawpsd"))->trigger();
+        test::settle();
+    };
+
+    draw(QString());
+    EXPECT_EQ(shown, (QStringList{"frequencyProgress", "psdProgress"}));
+    ASSERT_TRUE(w.dialogs->boxes().empty()) << w.dialogs->boxes()[0].text.toStdString();
+    std::vector<vlmfig::Fig2DCore *> figs = figureWindows(*w);
+    ASSERT_EQ(figs.size(), 1u);
+    const auto line = std::dynamic_pointer_cast<vlmfig::VlmLine2d>(figs[0]->element(QStringLiteral("ax0"), QStringLiteral("line0")));
+    ASSERT_TRUE(line && line->artist());
+    const std::vector<double> &f = line->artist()->get_xdata();
+    const std::vector<double> &p = line->artist()->get_ydata();
+    ASSERT_EQ(f.size(), 128u);
+    EXPECT_DOUBLE_EQ(f[size_t(std::max_element(p.begin(), p.end()) - p.begin())], 1562.5);
+    const QStringList items = test::items(*w, "Folder1", "Figure");
+
+    for (const char *which : {"frequencyProgress", "psdProgress"}) {
+        SCOPED_TRACE(which);
+        draw(QString::fromLatin1(which));
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(which)));
+        EXPECT_TRUE(w.dialogs->boxes().empty());
+        EXPECT_EQ(figureWindows(*w).size(), 1u);
+        EXPECT_EQ(test::items(*w, "Folder1", "Figure"), items);
+    }
 }
 
 } // namespace
