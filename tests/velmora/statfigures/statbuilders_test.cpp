@@ -787,6 +787,29 @@ QProgressDialog *drawingProgress()
     return nullptr;
 }
 
+// Draws `sheet` on `w` as a pair grid of `kind`, pressing the progress dialog's Cancel
+// as soon as the drawing shows it: the drawing ends as cancelled, with no figure and no
+// dialog left.
+void expectCancelEndsTheDrawing(const char *kind, VlmArray sheet)
+{
+    auto *w = new Pairplot;
+    test::StandInCloser guard(w);
+    w->drawparm = pairOptions(kind);
+    bool cancelled = false;
+    QTimer::singleShot(0, [&] {
+        QProgressDialog *d = drawingProgress();
+        ASSERT_NE(d, nullptr);
+        auto *button = d->findChild<QPushButton *>();
+        ASSERT_NE(button, nullptr);
+        button->click();
+        cancelled = true;
+    });
+    EXPECT_THROW(w->_plot(vlmfig::BuilderData(std::move(sheet))), vlmfig::Cancelled);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(w->canvas, nullptr);
+    EXPECT_EQ(drawingProgress(), nullptr);
+}
+
 } // namespace
 
 // A long sheet is drawn off the window's thread under a progress dialog; its Cancel
@@ -795,24 +818,7 @@ QProgressDialog *drawingProgress()
 // again from its file, the figure has no Cancel, which would lose it from the project.
 TEST(Pairplot, ALongSheetIsDrawnUnderAProgressDialogWhoseCancelStopsIt)
 {
-    {
-        auto *w = new Pairplot;
-        test::StandInCloser guard(w);
-        w->drawparm = pairOptions("reg");
-        bool cancelled = false;
-        QTimer::singleShot(0, [&] {
-            QProgressDialog *d = drawingProgress();
-            ASSERT_NE(d, nullptr);
-            auto *button = d->findChild<QPushButton *>();
-            ASSERT_NE(button, nullptr);
-            button->click();
-            cancelled = true;
-        });
-        EXPECT_THROW(w->_plot(vlmfig::BuilderData(longSheet(20000))), vlmfig::Cancelled);
-        EXPECT_TRUE(cancelled);
-        EXPECT_EQ(w->canvas, nullptr);
-        EXPECT_EQ(drawingProgress(), nullptr);
-    }
+    expectCancelEndsTheDrawing("reg", longSheet(20000));
     QTemporaryDir dir;
     const QString path = dir.filePath("pair.vlmfig");
     const int rows = int(Fig2DCoreSNS::kDrawingDialogRows);
@@ -893,22 +899,7 @@ TEST(Pairplot, AGridOfManyAxesIsDrawnUnderAProgressDialogWhoseCancelStopsIt)
         EXPECT_EQ(w->fg.axes.front().size(), c.side);
         EXPECT_EQ(drawingProgress(), nullptr);
     }
-    auto *w = new Pairplot;
-    test::StandInCloser guard(w);
-    w->drawparm = pairOptions("scatter");
-    bool cancelled = false;
-    QTimer::singleShot(0, [&] {
-        QProgressDialog *d = drawingProgress();
-        ASSERT_NE(d, nullptr);
-        auto *button = d->findChild<QPushButton *>();
-        ASSERT_NE(button, nullptr);
-        button->click();
-        cancelled = true;
-    });
-    EXPECT_THROW(w->_plot(vlmfig::BuilderData(wideSheet(40))), vlmfig::Cancelled);
-    EXPECT_TRUE(cancelled);
-    EXPECT_EQ(w->canvas, nullptr);
-    EXPECT_EQ(drawingProgress(), nullptr);
+    expectCancelEndsTheDrawing("scatter", wideSheet(40));
 }
 
 // The 600-dpi copy of a long sheet's figure is rendered off the window's thread; its
