@@ -1379,6 +1379,29 @@ TEST(ToolboxFrequencyLaunch, StftOfTheCurrentSignalOpensItsMap)
     t->actioncontainer["actionSTFT"]->trigger();
     EXPECT_EQ(t->linecontainer.size(), 2);
     EXPECT_TRUE(t.dialogs->boxes.empty());
+    // Segments of one sample give one frequency (0 Hz), drawn as a band about it: over
+    // the extent of its first to its last frequency it had no height and showed nothing.
+    test::answerDialog<STFTparamEditerDialog>([&](STFTparamEditerDialog &d) {
+        d.checkBox_2->setChecked(false);
+        d.lineEdit_nperseg->setText("1");
+        d.comboBox_detrend->setCurrentIndex(2);   // a segment of one sample detrended is 0
+    });
+    t->actioncontainer["actionSTFT"]->trigger();
+    ASSERT_EQ(t->linecontainer.size(), 3);
+    EXPECT_TRUE(t.dialogs->boxes.empty());
+    for (const QPointer<QWidget> &w : t->linecontainer.values()) {
+        auto *fig = qobject_cast<vlmfig::Fig2DCore *>(w.data());
+        ASSERT_NE(fig, nullptr);
+        auto image = std::dynamic_pointer_cast<vlmfig::VlmImshow>(fig->element("ax1", "image1"));
+        ASSERT_NE(image, nullptr);
+        ASSERT_TRUE(image->extent());
+        const auto &e = *image->extent();
+        EXPECT_GT(e[3] - e[2], 0) << fig->windowTitle().toStdString();
+        if (image->zdata().size() == 1) {
+            EXPECT_DOUBLE_EQ(e[2], -kRate / 2);
+            EXPECT_DOUBLE_EQ(e[3], kRate / 2);
+        }
+    }
 }
 
 TEST(ToolboxFrequencyLaunch, RecurrencePlotOfTheCurrentSignalAndOfAllSignals)

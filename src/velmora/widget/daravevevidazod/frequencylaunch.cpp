@@ -200,7 +200,17 @@ void DaraveveVidaZod::addstftplot(const QString &, const NdArray &data, const st
     std::vector<std::vector<double>> rows;
     for (size_t r = 0; r < f.size(); ++r)
         rows.emplace_back(amp.begin() + qsizetype(r * segments), amp.begin() + qsizetype((r + 1) * segments));
-    addtimefreqplot(std::move(rows), {0.0, double(data.size()) / fs(), f.front(), f.back()});
+    std::array<double, 4> extent{0.0, double(data.size()) / fs(), f.front(), f.back()};
+    // Segments of one sample give one frequency (0 Hz), which spans no height from its
+    // first to its last frequency, and the map was drawn as nothing: its row is a band of
+    // the frequencies' spacing (fs for a segment of one sample) about it, as the superlet
+    // map of one frequency is.
+    if (f.size() == 1) {
+        const double half = fs() / 2;
+        extent[2] = f.front() - half;
+        extent[3] = f.front() + half;
+    }
+    addtimefreqplot(std::move(rows), extent);
 }
 
 void DaraveveVidaZod::superletsanalysis()
