@@ -283,6 +283,28 @@ TEST(PieChart, AsksTheOptionsOnceAndLabelsEveryPieWithItsX)
         EXPECT_EQ(pie->xdata(), (QStringList{"q", "s", "t"}));
         EXPECT_EQ(pie->ydata(), (std::vector<double>{2, 4, 5}));
     }
+    // The explode entries follow the wedges of their rows: a later column that leaves a
+    // wedge out pulls out the same row's wedge, not the next one (entries were taken by
+    // position, so the pulled-out wedge moved up onto its neighbour).
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        PieChart::askOptions() = [&](QWidget *, int d) -> std::optional<Record> {
+            dim = d;
+            return Record{{"explode", List{0.0, 0.0, 0.3, 0.0}}, {"autopct", "%1.0f%%"}};
+        };
+        Built<PieChart> pulled;
+        pulled->_plot(RoleData{{"X", {textcol({"p", "q", "r", "s"}, "kind")}},
+                               {"Y", {col({1, 2, 3, 4}, "a"), col({inf, 2, 3, 4}, "b"), col({1, 2, 3, NaN}, "c")}}});
+        EXPECT_EQ(dim, 4);
+        const std::vector<std::pair<QString, List>> expected{
+            {"pie0", List{0.0, 0.0, 0.3, 0.0}}, {"pie1", List{0.0, 0.3, 0.0}}, {"pie2", List{0.0, 0.0, 0.3}}};
+        for (size_t i = 0; i < expected.size(); ++i) {
+            auto pie = elementAs<VlmPie>(*pulled, QStringLiteral("ax%1").arg(i), expected[i].first);
+            ASSERT_TRUE(pie) << i;
+            EXPECT_EQ(pie->initparm().at("explode"), Value(expected[i].second)) << i;
+        }
+        PieChart::askOptions() = nullptr;
+    }
 
     PieChart::askOptions() = [](QWidget *, int) { return std::optional<Record>(); };
     Built<PieChart> cancelled;

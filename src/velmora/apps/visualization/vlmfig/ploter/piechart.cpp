@@ -53,16 +53,24 @@ std::optional<Record> GetPieInitParm::getValue()
 
 namespace {
 
-// The options as one pie of `wedges` wedges takes them. The dialog offers one explode
-// entry per wedge of the first pie; a pie of another count of wedges takes the entries
-// wedge by wedge, its wedges past the list not pulled out (0) and entries past its
-// last wedge dropped, so Y columns of differing lengths each draw.
-Record optionsFor(const Record &options, size_t wedges)
+// The options as one pie takes them, `rows` the table rows of its wedges. The dialog
+// offers one explode entry per wedge of the first pie (its wedges at `firstRows`); a pie
+// takes the entry of the first pie's wedge on its own wedge's row, a row the first pie
+// has no wedge on not pulled out (0), so Y columns of differing lengths each draw, and a
+// wedge left out as no number in one column does not move the others' entries onto
+// the wrong wedges.
+Record optionsFor(const Record &options, const std::vector<size_t> &firstRows, const std::vector<size_t> &rows)
 {
     const Value explode = options.value(QStringLiteral("explode"));
-    if (!explode.isList() || explode.toList().size() == wedges) return options;
-    List sized = explode.toList();
-    sized.resize(wedges, Value(0));
+    if (!explode.isList() || rows == firstRows) return options;
+    const List &entries = explode.toList();
+    List sized;
+    sized.reserve(rows.size());
+    size_t j = 0;
+    for (const size_t row : rows) {
+        while (j < firstRows.size() && firstRows[j] < row) ++j;
+        sized.push_back(j < firstRows.size() && j < entries.size() && firstRows[j] == row ? entries[j] : Value(0));
+    }
     Record out = options;
     out.insert(QStringLiteral("explode"), sized);
     return out;
@@ -94,11 +102,12 @@ void PieChart::_plot(const BuilderData &data)
     struct Pie {
         QStringList labels;
         std::vector<double> sizes;
+        std::vector<size_t> rows;   // the table row of each wedge kept
     };
     std::vector<Pie> pies;
     for (size_t i = 0; i < ys->size(); ++i) {
         const VlmSeriers &x = i < xs->size() ? (*xs)[i] : xs->back();
-        Pie p{columnTexts(x), columnValues((*ys)[i], QStringLiteral("Y"))};
+        Pie p{columnTexts(x), columnValues((*ys)[i], QStringLiteral("Y")), {}};
         if (p.labels.size() != int(p.sizes.size()))
             throw ValueError(QCoreApplication::translate("PlotBuilder", "The X column has %1 values but the Y column \"%2\" has %3.")
                                  .arg(p.labels.size())
@@ -111,6 +120,7 @@ void PieChart::_plot(const BuilderData &data)
             if (std::isfinite(p.sizes[k])) {
                 p.sizes[to] = p.sizes[k];
                 p.labels[qsizetype(to)] = p.labels[qsizetype(k)];
+                p.rows.push_back(k);
                 ++to;
             }
         p.sizes.resize(to);
@@ -127,7 +137,7 @@ void PieChart::_plot(const BuilderData &data)
     for (size_t i = 0; i < pies.size() && i < axs.size(); ++i) {
         plot::Axes *ax = axs[i].second;
         auto el = std::make_shared<VlmPie>(QStringLiteral("pie%1").arg(i), pies[i].labels, pies[i].sizes, ax, Record(),
-                                           optionsFor(*options, pies[i].sizes.size()));
+                                           optionsFor(*options, pies.front().rows, pies[i].rows));
         el->create();
         creatartist(ax, el);
         setupio().addaxparm(ax, std::nullopt, AxParmParts{false, true, false, false, false});
