@@ -8,6 +8,7 @@
 #include "velmora/fileio/datafileio/speio.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/widget/vlmspewidget/specdatakit.h"
+#include "velmora/widget/vlmspewidget/specdatapanel.h"
 #include "velmora/widget/vlmspewidget/specdataviewer.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -1133,3 +1135,26 @@ TEST_F(SpectrumWindowTest, ManyRegionsScrollAndTheLastCanBeChosen)
 
 } // namespace
 } // namespace velmora
+
+// A region name holding "&" shows in its button as it is: a lone "&" made the letter
+// after it a keyboard shortcut and was itself not drawn ("A&B" showed "AB", underlined).
+TEST(RegionList, NamesWithAmpersandsShowAsTheyAre)
+{
+    const QStringList names{QStringLiteral("A&B"), QStringLiteral("R&&D"), QStringLiteral("end&"), QStringLiteral("plain")};
+    velmora::ROICheckview list;
+    QStringList reported;
+    QObject::connect(&list, &velmora::ROICheckview::updatesignal, [&](const QString &name) { reported << name; });
+    list.setmodel(names);
+    ASSERT_EQ(list.checklist.size(), size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QRadioButton *button = list.checklist[size_t(i)].second;
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_EQ(button->objectName(), names[i]);
+        EXPECT_TRUE(button->shortcut().isEmpty());
+        // Doubled ampersands are drawn as one: the label reads the name.
+        EXPECT_EQ(QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&")), names[i]);
+    }
+    EXPECT_EQ(reported, QStringList{QStringLiteral("A&B")});
+    list.checklist[1].second->click();
+    EXPECT_EQ(list.currentroi(), QStringLiteral("R&&D"));
+}

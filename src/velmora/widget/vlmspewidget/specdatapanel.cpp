@@ -40,7 +40,9 @@ void ROICheckview::setmodel(const QStringList &roilist)
     checklist.clear();
     for (const QString &name : roilist) {
         auto *button = new QRadioButton(this);
-        button->setText(name);
+        // The name shows as it is: a lone "&" made the next letter a keyboard shortcut
+        // and vanished from the label, so it is doubled for the button.
+        button->setText(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
         button->setObjectName(name);
         button->setFixedHeight(25);
         checklist.emplace_back(name, button);
