@@ -77,6 +77,19 @@ TEST(NormChooser, OpensTheFieldsOfTheRecordsKindFilledFromIt)
     Uniformdrawnorm bounds(norm("BoundaryNorm", Record{{"ncolors", 3}, {"boundaries", List{0.0, 0.5, 1, 1e-05}}}));
     EXPECT_EQ(bounds.normrange->text(), u"0.0,0.5,1,1e-05");
     EXPECT_EQ(bounds.ncolors->value(), 3);
+    // A count outside the box's range shows held to it, also one beyond the int range
+    // (it wrapped around and showed 1), and is read back as shown.
+    struct Count {
+        Value stored;
+        int shown;
+    };
+    for (const Count &c : {Count{Value(qint64(1e12)), 256}, Count{Value(1e12), 256}, Count{Value(qint64(4294967297LL)), 256},
+                           Count{Value(qint64(-1e12)), 1}, Count{Value(0), 1}, Count{Value(300), 256}}) {
+        SCOPED_TRACE(c.stored.repr().toStdString());
+        Uniformdrawnorm held(norm("BoundaryNorm", Record{{"ncolors", c.stored}, {"boundaries", List{0.0, 1.0}}}));
+        EXPECT_EQ(held.ncolors->value(), c.shown);
+        EXPECT_EQ(held.getparm()->at("value").toRecord().at("ncolors"), Value(c.shown));
+    }
 }
 
 // Limits of any size are shown as they are and can be typed: a small lower limit, one

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::figureeditwidget {
@@ -100,7 +101,9 @@ void Uniformdrawnorm::initui()
         normrange->setEnabled(true);
         normrange->setText(texts.join(u','));
         ncolors->setEnabled(true);
-        ncolors->setValue(int(param("ncolors").toInt()));
+        // Held to the box's range before it is narrowed to an int: a count beyond the
+        // int range (1e12) wrapped around and showed the minimum, 1, not the maximum.
+        ncolors->setValue(int(std::clamp<qint64>(param("ncolors").toInt(), ncolors->minimum(), ncolors->maximum())));
     }
 }
 
