@@ -10,6 +10,7 @@
 #include "velmora/apps/curveFitting/curvefitentry.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/widget/tablewidget/derivedcommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/vlmtablepanel.h"
 #include "velmora/widget/tablewidget/vlmtableviews.h"
@@ -28,6 +29,7 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <QMessageBox>
 
 using namespace velmora;
@@ -793,4 +795,171 @@ TEST(Journey, AResultNotAppliedWhenItsProjectWasReplacedOrEmptiedIsRefusedWithWo
         if (fit) fit->close();
         if (tool) tool->close();
     }
+}
+
+namespace {
+
+// What the day below leaves in the project opened again.
+struct TableDay {
+    std::vector<std::pair<QString, QString>> sheets;   // name, text of the data and the header
+    double slope = 0, intercept = 0;
+    Value linewidth;
+    QString log;
+};
+
+// A table day in the table window, the tools and a figure: a column sorted (undone and
+// redone), a pivot of it, a line fitted, clusters applied, a line figure of a selection
+// with its line made thicker, the project saved, closed and opened again. With
+// `switched`, the interface turns Chinese and dark once the table is open and back to
+// English and light before the save.
+TableDay tableDay(bool switched)
+{
+    TableDay out;
+    Window w;
+    w->window()->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    test::TempDir dir;
+    VlmTablePanel *table = test::importAndOpenTable(
+        *w, dir, "day.csv", "x,y,g\n0,1.1,a\n1,2.9,b\n2,5.2,a\n3,6.8,b\n4,9.1,a\n5,11.0,b\n20,40.2,a\n21,43.1,b\n");
+    EXPECT_TRUE(table);
+    if (!table) return out;
+    const QString first = *table->workbook().currentdataindex;
+    const QList<QAction *> themes = w->menuContainer.value(QStringLiteral("menuAppearance"))->actions();
+    if (switched) {
+        w->actionContainer.value("actionChinese")->trigger();
+        themes.at(2)->trigger();
+        test::settle();
+    }
+    auto activate = [&] {
+        table->workbook().currentdataindex = first;
+        table->followWorkbook(false);
+        w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+    };
+
+    test::selectColumns(*table, {1});
+    table->sortbycolumn(false);
+    table->undoStack->undo();
+    table->undoStack->redo();
+    table->pushCommand(new Pivotcommand(table, PivotInfo{{QStringLiteral("g")}, {}, {QStringLiteral("y")}, QStringLiteral("sum")}));
+    test::settle();
+
+    activate();
+    w->actionContainer.value("actioncurvefit")->trigger();
+    test::settle();
+    QPointer<NonlinearFitting> fit = qobject_cast<NonlinearFitting *>(w->fitobj.data());
+    EXPECT_TRUE(fit);
+    if (!fit) return out;
+    fit->ask = [](QWidget *, const QString &, const QString &) { return true; };
+    fit->comboBox_model->setCurrentText(QStringLiteral("Linear"));
+    {
+        QSignalSpy done(fit.data(), &NonlinearFitting::fitFinished);
+        QTest::mouseClick(fit->pbt_fit, Qt::LeftButton);
+        EXPECT_TRUE(!fit->fitting() || done.wait(20000));
+    }
+    EXPECT_TRUE(fit->parms);
+    if (!fit->parms) return out;
+    out.slope = fit->parms->value("slope");
+    out.intercept = fit->parms->value("intercept");
+    QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+    test::settle();
+    fit->close();
+    test::settle();
+
+    activate();
+    w->actionContainer.value("actioncluster")->trigger();
+    test::settle();
+    QPointer<Clustering> tool = w->clusterobj;
+    EXPECT_TRUE(tool);
+    if (!tool) return out;
+    tool->drawNumber = [] { return 42; };
+    {
+        QSignalSpy ended(tool.data(), &Clustering::fitEnded);
+        QTest::mouseClick(tool->pbt_fit, Qt::LeftButton);
+        EXPECT_TRUE(ended.count() || ended.wait(20000));
+    }
+    QTest::mouseClick(tool->pbt_record, Qt::LeftButton);
+    QTest::mouseClick(tool->pbt_apply, Qt::LeftButton);
+    test::settle();
+    tool->ask = [](QWidget *, const QString &, const QString &) { return true; };
+    tool->close();
+    test::settle();
+
+    activate();
+    test::setRole(*table, {0}, "X");
+    test::setRole(*table, {1}, "Y");
+    test::selectColumns(*table, {0, 1});
+    w->actionContainer.value("actionLineChart")->trigger();
+    test::settle();
+    const auto figures = test::figureWindows(*w);
+    EXPECT_EQ(figures.size(), 1u);
+    if (figures.size() != 1) return out;
+    const QString axname = figures[0]->setupio().axs().front().first;
+    auto line = figures[0]->setupio().getartist(axname, figures[0]->setupio().ax_artistlist(axname).value(0));
+    Record parm = line->plotparm();
+    parm.insert("linewidth", 4.5);
+    line->setPlotparm(parm);
+
+    if (switched) {
+        w->actionContainer.value("actionEnglish")->trigger();
+        themes.at(0)->trigger();
+        test::settle();
+    }
+    const QString file = dir.file("day.vlm");
+    w.dialogs->files.push_back(file);
+    EXPECT_TRUE(w->saveproject());
+    EXPECT_TRUE(w->window()->close());
+
+    Window again;
+    again->loadproject(file);
+    test::settle();
+    EXPECT_TRUE(again.dialogs->boxes().empty());
+    const QString item = test::items(*again, "Folder1", "Table").value(0);
+    const VlmTbModel &book = *again->vlmmodel->project.at("Folder1").Table.at(item);
+    for (const QString &s : book.keys()) {
+        const VlmArray &sheet = book.at(s);
+        QString text = sheet.htinfo().toString();
+        if (!s.startsWith(u"cluster_")) {
+            out.sheets.emplace_back(s, sheet.data().toString() + u'\n' + text);
+            continue;
+        }
+        // k-means draws its seeds afresh each time: the clusters may be numbered
+        // otherwise, the rows they gather are the same.
+        const int last = int(sheet.data().cols()) - 1;
+        for (int c = 0; c < last; ++c)
+            for (double v : column(sheet, c)) text += u' ' + QString::number(v);
+        const std::vector<double> labels = column(sheet, last);
+        for (size_t r = 0; r < labels.size(); ++r)
+            text += u' ' + QString::number(std::find(labels.begin(), labels.end(), labels[r]) - labels.begin());
+        out.sheets.emplace_back(s, text);
+    }
+    out.log = book.vlmlog;
+    const auto back = test::figureWindows(*again);
+    EXPECT_EQ(back.size(), 1u);
+    if (back.size() == 1) {
+        const QString ax = back[0]->setupio().axs().front().first;
+        out.linewidth = back[0]->setupio().getartist(ax, back[0]->setupio().ax_artistlist(ax).value(0))->plotparm().value("linewidth");
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Journey, ALanguageAndThemeSwitchedMidwayLeaveTheTablesTheFitAndTheFigureAsTheyWere)
+{
+    const TableDay plain = tableDay(false);
+    const TableDay switched = tableDay(true);
+    // numpy.polyfit(x, y, 1) of the points (the sort leaves them as they are)
+    EXPECT_NEAR(plain.slope, 1.98095238095238, 1e-6);
+    EXPECT_NEAR(plain.intercept, 1.05833333333333, 1e-6);
+    EXPECT_EQ(plain.linewidth, Value(4.5));
+    ASSERT_FALSE(plain.sheets.empty());
+    ASSERT_EQ(switched.sheets.size(), plain.sheets.size());
+    for (size_t i = 0; i < plain.sheets.size(); ++i) {
+        EXPECT_EQ(switched.sheets[i].first, plain.sheets[i].first);
+        EXPECT_EQ(switched.sheets[i].second.toStdString(), plain.sheets[i].second.toStdString());
+    }
+    EXPECT_EQ(switched.slope, plain.slope);
+    EXPECT_EQ(switched.intercept, plain.intercept);
+    EXPECT_EQ(switched.linewidth, plain.linewidth);
+    EXPECT_EQ(switched.log, plain.log);
 }

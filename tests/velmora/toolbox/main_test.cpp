@@ -12,12 +12,15 @@
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
 #include "velmora/widget/vlmdatawidget/signaltransfer.h"
+#include "velmora/widget/vlmdatawidget/signaltools.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QMessageBox>
 
@@ -336,6 +339,100 @@ TEST(ToolboxFromTheMainWindow, AResultWhoseFolderWasDeletedAndMadeAgainIsSaidWhe
 // toolbox closed, the file loaded into an empty toolbox from the menu and its table handed
 // again; the project saved and opened again. Each table holds the events of the
 // conditioned trace, the same in every hand-off and after the reopening.
+// A sitting whose language and theme are switched while the trace's window and its
+// toolbox are open: the trace median-filtered and a stretch of it dropped in its
+// window, the language and the theme switched, the cursor range handed to a toolbox and
+// analysed there, the language and theme switched back before the table is handed to
+// the project and the project saved and opened again. The samples and the event table
+// are those of the same sitting without a switch.
+struct Sitting {
+    std::vector<double> samples;
+    VlmArray result;
+};
+
+Sitting conditionAndAnalyse(bool switchMidway)
+{
+    test::Window w;
+    test::TempDir dir;
+    Sitting out;
+    const test::OpenedRecording rec = test::openRecording(w, dir, test::plantedTrace(60000, 5000));
+    if (!rec.window)
+        return out;
+    SampleRecordViewer *v = rec.window;
+    auto ok = [](QDialogButtonBox *box) { QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton); };
+    v->actioncontainer["actiondenoise"]->trigger();
+    auto *denoise = qobject_cast<Denoise *>(v->signaltools->dialog());
+    EXPECT_TRUE(denoise);
+    if (!denoise)
+        return out;
+    denoise->comboBox_method->setCurrentText("medfilt");
+    denoise->spinBox_kernelsize->setValue(5);
+    denoise->radioButton_2->setChecked(true);
+    ok(denoise->buttonBox);
+    v->signaltools->waitForTool();
+    QList<QAction *> themes = w->menuContainer.value(QStringLiteral("menuAppearance"))->actions();
+    if (switchMidway) {
+        w->actionContainer.value("actionChinese")->trigger();
+        themes.at(2)->trigger();
+        test::settle();
+    }
+    const double fs = v->model->fs();
+    v->actioncontainer["actiondropdata"]->trigger();
+    v->signaltools->dropDialog()->pushButton->click();
+    v->signaltools->setDeleteRegion(0, 500 / fs, 1500 / fs);
+    ok(v->signaltools->dropDialog()->buttonBox);
+    v->cv1->setPos(0.0);
+    v->cv2->setPos(59000 / fs);
+    v->actioncontainer["actiontomanul"]->trigger();
+    EXPECT_EQ(w->nptbContain.size(), 1);
+    DaraveveVidaZod *toolbox = toolboxAt(w, 0);
+    if (!toolbox)
+        return out;
+    toolbox->setDialogs(std::make_unique<test::RecordingDialogs>());
+    test::answerParamDialog([](ParamInput &d) {
+        test::chooseModel(d, "singleStepOriginal");
+        d.doubleSpinBox_baseline->setValue(120);
+        d.doubleSpinBox_Threhold->setValue(100);
+        d.doubleSpinBox_fluctuation->setValue(5);
+    });
+    toolbox->actioncontainer["actionSigExtraction"]->trigger();
+    EXPECT_TRUE(test::waitForBatch(*toolbox));
+    if (switchMidway) {
+        w->actionContainer.value("actionEnglish")->trigger();
+        themes.at(0)->trigger();
+        test::settle();
+    }
+    test::answerDialog<nptbdialog::ExportTableDialog>(nullptr);
+    toolbox->actioncontainer["actionResult"]->trigger();
+    const QString table = test::items(*w, "Folder1", "Table").value(0);
+    EXPECT_FALSE(table.isEmpty());
+    if (table.isEmpty())
+        return out;
+    w.dialogs->files.push_back(dir.file("sitting.vlm"));
+    EXPECT_TRUE(w->saveproject());
+    test::Window again;
+    again->loadproject(dir.file("sitting.vlm"));
+    EXPECT_TRUE(again.dialogs->boxes().empty());
+    const auto data = std::dynamic_pointer_cast<VlmSamData>(again->vlmmodel->project.at("Folder1").Data.at(rec.item));
+    out.samples = (*data)[data->sweeps().value(0)]["Current"].data().toDoubleVector();
+    out.result = again->vlmmodel->project.at("Folder1").Table.at(table)->at("result").deepcopy();
+    EXPECT_TRUE(w->vlmmodel->project.at("Folder1").Table.at(table)->at("result").data().equals(out.result.data()));
+    return out;
+}
+
+TEST(ToolboxFromTheMainWindow, ALanguageAndThemeSwitchMidwayLeaveTheTraceAndItsEventsAsTheyWere)
+{
+    const Sitting plain = conditionAndAnalyse(false);
+    const Sitting switched = conditionAndAnalyse(true);
+    ASSERT_EQ(plain.samples.size(), 59000u);
+    ASSERT_GT(plain.result.rowcount(), 0);
+    EXPECT_EQ(switched.samples, plain.samples);
+    EXPECT_TRUE(switched.result.data().equals(plain.result.data()));
+    EXPECT_TRUE(switched.result.htinfo().equals(plain.result.htinfo()));
+    for (qint64 r = 0; r < plain.result.rowcount(); ++r)
+        EXPECT_NEAR(test::cell(plain.result, r, "DeltaI"), 40.0, 1.0) << r;
+}
+
 TEST(ToolboxFromTheMainWindow, AConditionedTraceAnalysedSavedAndReloadedHandsTheSameTableBack)
 {
     test::Window w;
