@@ -805,6 +805,7 @@ struct TableDay {
     double slope = 0, intercept = 0;
     Value linewidth;
     QString log;
+    std::string figures;   // the figure windows' records
 };
 
 // A table day in the table window, the tools and a figure: a column sorted (undone and
@@ -812,8 +813,10 @@ struct TableDay {
 // with its line made thicker, the project saved, closed and opened again. With
 // `switched`, the interface turns Chinese and dark once the table is open and back to
 // English and light before the save.
-TableDay tableDay(bool switched)
+enum class Switch { None, AndBack, AndSavedSo };
+TableDay tableDay(Switch how)
 {
+    const bool switched = how != Switch::None;
     TableDay out;
     Window w;
     w->window()->show();
@@ -899,7 +902,7 @@ TableDay tableDay(bool switched)
     parm.insert("linewidth", 4.5);
     line->setPlotparm(parm);
 
-    if (switched) {
+    if (how == Switch::AndBack) {
         w->actionContainer.value("actionEnglish")->trigger();
         themes.at(0)->trigger();
         test::settle();
@@ -933,6 +936,11 @@ TableDay tableDay(bool switched)
         out.sheets.emplace_back(s, text);
     }
     out.log = book.vlmlog;
+    out.figures = test::figuresOf(*again);
+    if (how == Switch::AndSavedSo) {
+        again->actionContainer.value("actionEnglish")->trigger();
+        again->menuContainer.value(QStringLiteral("menuAppearance"))->actions().at(0)->trigger();
+    }
     const auto back = test::figureWindows(*again);
     EXPECT_EQ(back.size(), 1u);
     if (back.size() == 1) {
@@ -946,8 +954,10 @@ TableDay tableDay(bool switched)
 
 TEST(Journey, ALanguageAndThemeSwitchedMidwayLeaveTheTablesTheFitAndTheFigureAsTheyWere)
 {
-    const TableDay plain = tableDay(false);
-    const TableDay switched = tableDay(true);
+    const TableDay plain = tableDay(Switch::None);
+  for (Switch how : {Switch::AndBack, Switch::AndSavedSo}) {
+    SCOPED_TRACE(how == Switch::AndBack ? "switched back before the save" : "saved in Chinese and dark");
+    const TableDay switched = tableDay(how);
     // numpy.polyfit(x, y, 1) of the points (the sort leaves them as they are)
     EXPECT_NEAR(plain.slope, 1.98095238095238, 1e-6);
     EXPECT_NEAR(plain.intercept, 1.05833333333333, 1e-6);
@@ -962,4 +972,6 @@ TEST(Journey, ALanguageAndThemeSwitchedMidwayLeaveTheTablesTheFitAndTheFigureAsT
     EXPECT_EQ(switched.intercept, plain.intercept);
     EXPECT_EQ(switched.linewidth, plain.linewidth);
     EXPECT_EQ(switched.log, plain.log);
+    EXPECT_EQ(switched.figures, plain.figures);
+  }
 }
