@@ -333,18 +333,12 @@ TEST(ToolboxFromTheMainWindow, AResultWhoseFolderWasDeletedAndMadeAgainIsSaidWhe
     }
 }
 
-// A scientist's sitting through the toolbox: the trace conditioned in its window (scaled
-// by an expression), its cursor range handed to a toolbox, its events analysed there and
-// the result table handed to the project; the toolbox's work saved as a model file, the
-// toolbox closed, the file loaded into an empty toolbox from the menu and its table handed
-// again; the project saved and opened again. Each table holds the events of the
-// conditioned trace, the same in every hand-off and after the reopening.
 // A sitting whose language and theme are switched while the trace's window and its
-// toolbox are open: the trace median-filtered and a stretch of it dropped in its
-// window, the language and the theme switched, the cursor range handed to a toolbox and
-// analysed there, the language and theme switched back before the table is handed to
-// the project and the project saved and opened again. The samples and the event table
-// are those of the same sitting without a switch.
+// toolbox are open: the language and the theme switched once the trace's window is
+// open, the trace median-filtered and a stretch of it dropped there, the cursor range
+// handed to a toolbox and analysed, the language and theme switched back before the
+// table is handed to the project and the project saved and opened again. The samples
+// and the event table are those of the same sitting without a switch.
 struct Sitting {
     std::vector<double> samples;
     VlmArray result;
@@ -360,6 +354,12 @@ Sitting conditionAndAnalyse(bool switchMidway)
         return out;
     SampleRecordViewer *v = rec.window;
     auto ok = [](QDialogButtonBox *box) { QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton); };
+    QList<QAction *> themes = w->menuContainer.value(QStringLiteral("menuAppearance"))->actions();
+    if (switchMidway) {
+        w->actionContainer.value("actionChinese")->trigger();
+        themes.at(2)->trigger();
+        test::settle();
+    }
     v->actioncontainer["actiondenoise"]->trigger();
     auto *denoise = qobject_cast<Denoise *>(v->signaltools->dialog());
     EXPECT_TRUE(denoise);
@@ -370,12 +370,6 @@ Sitting conditionAndAnalyse(bool switchMidway)
     denoise->radioButton_2->setChecked(true);
     ok(denoise->buttonBox);
     v->signaltools->waitForTool();
-    QList<QAction *> themes = w->menuContainer.value(QStringLiteral("menuAppearance"))->actions();
-    if (switchMidway) {
-        w->actionContainer.value("actionChinese")->trigger();
-        themes.at(2)->trigger();
-        test::settle();
-    }
     const double fs = v->model->fs();
     v->actioncontainer["actiondropdata"]->trigger();
     v->signaltools->dropDialog()->pushButton->click();
@@ -433,6 +427,12 @@ TEST(ToolboxFromTheMainWindow, ALanguageAndThemeSwitchMidwayLeaveTheTraceAndItsE
         EXPECT_NEAR(test::cell(plain.result, r, "DeltaI"), 40.0, 1.0) << r;
 }
 
+// A scientist's sitting through the toolbox: the trace conditioned in its window (scaled
+// by an expression), its cursor range handed to a toolbox, its events analysed there and
+// the result table handed to the project; the toolbox's work saved as a model file, the
+// toolbox closed, the file loaded into an empty toolbox from the menu and its table handed
+// again; the project saved and opened again. Each table holds the events of the
+// conditioned trace, the same in every hand-off and after the reopening.
 TEST(ToolboxFromTheMainWindow, AConditionedTraceAnalysedSavedAndReloadedHandsTheSameTableBack)
 {
     test::Window w;
