@@ -1602,6 +1602,35 @@ TEST(MusicPlayerDialog, LettingGoOfTheHeldSliderSeeksWhereItWasDragged)
     p->close();
 }
 
+
+// A file named in other letters than ASCII plays as any other: the FFmpeg player took
+// its name in Latin-1 and found no such file. A file that cannot be opened is said at
+// once, where its report came before the dialog listened and Play stood enabled.
+TEST(MusicPlayerDialog, PlaysAFileOfAnyNameAndSaysWhenOneCannotBeOpened)
+{
+    test::TempDir dir;
+    for (const QString &name : {QStringLiteral("plain.wav"), QStringLiteral("a b#1.wav"), QString::fromUtf8("电流 é.wav")}) {
+        SignalTransfer::writeWav(dir.file(name), std::vector<std::int16_t>(4410, 1000));
+        MusicPlayer p(dir.file(name));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p.mediaPlayer->duration() == 100; }, 5000))
+            << name.toStdString() << ": " << p.mediaPlayer->errorString().toStdString();
+        EXPECT_EQ(p.mediaPlayer->error(), QMediaPlayer::NoError) << name.toStdString();
+        EXPECT_EQ(p.totaltime, 100) << name.toStdString();
+    }
+    QFile noise(dir.file("noise.wav"));
+    ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+    noise.write("not a sound");
+    noise.close();
+    for (const QString &name : {QStringLiteral("missing.wav"), QStringLiteral("noise.wav"), QString::fromUtf8("无.wav")}) {
+        MusicPlayer p(dir.file(name));
+        p.show();
+        QTest::qWait(100);
+        EXPECT_TRUE(p.message().startsWith("The sound cannot be played: ")) << p.message().toStdString();
+        EXPECT_FALSE(p.message().contains("audio output device")) << p.message().toStdString();
+        EXPECT_FALSE(p.btn_play->isEnabled()) << name.toStdString();
+    }
+}
+
 } // namespace
 } // namespace velmora
 

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMediaDevices>
@@ -79,7 +80,23 @@ MusicPlayer::MusicPlayer(const QString &flie, QWidget *parent)
     mediaPlayer = new QMediaPlayer;
     audiooutput = new QAudioOutput;
     mediaPlayer->setAudioOutput(audiooutput);
-    mediaPlayer->setSource(QUrl::fromLocalFile(file));
+    // A sound that cannot be played is said, not left to a silent Play button. The
+    // player reports a file it cannot open (a name that is gone, no sound in it) while
+    // the source is set, so the report is taken from then on.
+    connect(mediaPlayer, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
+        showProblem([text] { return trp("The sound cannot be played: %1").arg(text); });
+    });
+    // The FFmpeg player opens a local file under its name in Latin-1, so a name with
+    // other letters (a recording named in Chinese) was "not found" and never played:
+    // such a file is handed to it open, under its own name.
+    source_.setFileName(file);
+    bool plain = true;
+    for (const QChar c : QFileInfo(file).absoluteFilePath())
+        plain = plain && c.unicode() < 0x80;
+    if (!plain && source_.open(QIODevice::ReadOnly))
+        mediaPlayer->setSourceDevice(&source_, QUrl::fromLocalFile(file));
+    else
+        mediaPlayer->setSource(QUrl::fromLocalFile(file));
     audiooutput->setVolume(1.0f);   // full volume
     connect(btn_play, &QPushButton::clicked, this, &MusicPlayer::play);
     connect(btn_pause, &QPushButton::clicked, mediaPlayer, &QMediaPlayer::pause);
@@ -92,17 +109,13 @@ MusicPlayer::MusicPlayer(const QString &flie, QWidget *parent)
         totaltime = d;
         label_2->setText(convertMillis(totaltime));
     });
-    // A sound that cannot be played is said, not left to a silent Play button.
-    connect(mediaPlayer, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
-        showProblem([text] { return trp("The sound cannot be played: %1").arg(text); });
-    });
 
     if (!mediaPlayer->isAvailable())
         showProblem([this] {
             return trp("The sound cannot be played: Qt Multimedia has no media backend here. The file is kept "
                        "at %1.").arg(file);
         });
-    else if (QMediaDevices::audioOutputs().isEmpty())
+    else if (QMediaDevices::audioOutputs().isEmpty() && !problem_)   // a file it cannot open is said first
         showNoDevice();
 }
 

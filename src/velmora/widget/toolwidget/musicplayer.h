@@ -12,12 +12,16 @@
 //   backend cannot read) the dialog says why in its message line and the buttons that
 //   could not work are disabled; the file stays where it was written. The message
 //   follows a switch of the interface language. Play checks for a device again (the
-//   only one may have been unplugged since the dialog opened).
+//   only one may have been unplugged since the dialog opened). A file it cannot open
+//   is said before a missing device.
+// - A file whose path holds other letters than ASCII is handed to the player open (the
+//   FFmpeg player takes a path in Latin-1 and did not find it); any other by its path.
 //
 // GUI thread only.
 #include "velmora/widget/toolwidget/music.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QMediaPlayer>
 #include <QString>
 
@@ -72,6 +76,8 @@ private:
     // The problem of a computer without an audio output device.
     void showNoDevice();
     std::function<QString()> problem_;
+    // The file handed to the player open, where its name would not reach it.
+    QFile source_;
 };
 
 } // namespace velmora
