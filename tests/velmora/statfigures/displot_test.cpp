@@ -513,6 +513,44 @@ TEST(DisplotBuilder, ACumulativeDensityOfTwoColumnsFillsTowardsTheirHighEnds)
     }
 }
 
+TEST(DisplotBuilder, ACumulativeDensityOfTwoColumnsOfAFewHundredRowsIsDrawnUnderTheProgressDialog)
+{
+    // The cumulative surface integrates every kernel over every grid point: a sheet far
+    // shorter than the plain density's is already drawn off the window's thread.
+    std::vector<double> a, b;
+    for (int i = 0; i < 600; ++i) {
+        a.push_back(std::sin(i * 0.37) + i * 0.01);
+        b.push_back(std::cos(i * 0.23) - i * 0.005);
+    }
+    const auto sheet = [&] {
+        VlmArray s(frame::FrameInput(frame::DataFrame::fromColumns(
+            {{frame::Scalar("A"), frame::Column::float64(std::vector<double>(a))},
+             {frame::Scalar("B"), frame::Column::float64(std::vector<double>(b))}})));
+        s.setNames(QStringList{QStringLiteral("a"), QStringLiteral("b")});
+        return s;
+    };
+    for (const bool cumulative : {false, true}) {
+        SCOPED_TRACE(cumulative);
+        Record options = settingOf(sheet()).at("baseparm").toRecord();
+        options.insert("x", "a");
+        options.insert("y", "b");
+        options.insert("kind", "kde");
+        options.insert("cumulative", cumulative);
+        auto *w = new Displot;
+        test::StandInCloser guard(w);
+        Answer answer(options);
+        bool underDialog = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *d : QApplication::allWidgets())
+                if (d->objectName() == "statdrawingprogress") underDialog = true;
+        });
+        ASSERT_NO_THROW(w->_plot(vlmfig::BuilderData(sheet())));
+        QApplication::processEvents();
+        EXPECT_EQ(underDialog, cumulative);
+        EXPECT_EQ(w->axs.size(), 1u);
+    }
+}
+
 TEST(DisplotBuilder, NeitherXNorYDrawsEachColumnWithItsLegendAsSeaborn)
 {
     // The wide form: each numeric column a level of its own, named in the legend (it

@@ -170,7 +170,14 @@ void Displot::_plot(const vlmfig::BuilderData &d)
     plot::sns::FacetGrid grid;
     int missing = 0;
     // The table, the statistics and the artists: off the GUI thread for a long sheet.
-    drawOffThread(data.rowcount(), [&] {
+    // A cumulative density of two columns integrates every kernel over every grid point,
+    // ten times the work of the plain density (4999 rows held the window 3 s): it counts
+    // its rows tenfold.
+    const bool cumulativeSurface = options.value(QStringLiteral("kind")).asString() == u"kde"
+                                   && !options.value(QStringLiteral("x")).isNull()
+                                   && !options.value(QStringLiteral("y")).isNull()
+                                   && options.value(QStringLiteral("cumulative"), false).truthy();
+    drawOffThread(data.rowcount() * (cumulativeSurface ? 10 : 1), [&] {
         const plot::sns::DataTable table = snsTable(data, names);
         requireChosenValues(table, options);
         Record kw = options;
