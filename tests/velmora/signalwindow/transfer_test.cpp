@@ -1631,6 +1631,38 @@ TEST(MusicPlayerDialog, PlaysAFileOfAnyNameAndSaysWhenOneCannotBeOpened)
     }
 }
 
+
+// Letting go of the slider behind the playing position while the sound plays goes on
+// playing from there to the end: Qt's FFmpeg player stalled at such a position, silent,
+// its time standing still while it said it played.
+TEST(MusicPlayerDialog, ASeekBackWhilePlayingPlaysOnFromThere)
+{
+    if (QMediaDevices::audioOutputs().isEmpty())
+        GTEST_SKIP() << "no audio output device to play on";
+    test::TempDir dir;
+    SignalTransfer::writeWav(dir.file("t.wav"), std::vector<std::int16_t>(44100, 1000));
+    auto *p = new MusicPlayer(dir.file("t.wav"));
+    QPointer<MusicPlayer> guard(p);
+    p->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->totaltime == 1000; }, 5000));
+    QTest::mouseClick(p->btn_play, Qt::LeftButton);
+    for (int value : {60, 10}) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p->mediaPlayer->position() > 300; }, 5000)) << value;
+        p->slider->setSliderDown(true);
+        p->slider->setValue(value);
+        p->slider->setSliderDown(false);
+        QTest::qWait(50);
+        const qint64 from = p->mediaPlayer->position();
+        EXPECT_LT(from, value * 10 + 150) << value;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p->mediaPlayer->position() > from + 150; }, 3000))
+            << value << ": stands at " << p->mediaPlayer->position();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p->mediaPlayer->mediaStatus() == QMediaPlayer::EndOfMedia; }, 5000));
+    p->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guard);
+}
+
 } // namespace
 } // namespace velmora
 

@@ -182,7 +182,20 @@ void MusicPlayer::updatelabel()
         slider->setValue(*v);
 }
 
-void MusicPlayer::updateposition() { mediaPlayer->setPosition(positionAt(slider->value(), totaltime)); }
+void MusicPlayer::updateposition()
+{
+    const qint64 to = positionAt(slider->value(), totaltime);
+    // Qt's FFmpeg player, moved back while it plays, stalls there: the sound stops and
+    // the time stands still while it says it plays. Moved while paused it goes on from
+    // there, so a seek during play pauses around the move.
+    if (mediaPlayer->playbackState() == QMediaPlayer::PlayingState) {
+        mediaPlayer->pause();
+        mediaPlayer->setPosition(to);
+        mediaPlayer->play();
+        return;
+    }
+    mediaPlayer->setPosition(to);
+}
 
 int MusicPlayer::getCurrentMediaLength() const { return slider->maximum(); }
 

@@ -7,7 +7,8 @@
 // - "Play Data as Music", deleted on close; closing stops the sound.
 // - The slider holds the position in whole percent of the total time; with no total
 //   time known yet it stays where it is and a seek goes to 0. While its handle is held
-//   the position reports leave it where the user drags it.
+//   the position reports leave it where the user drags it. A seek while the sound plays
+//   pauses around the move (Qt's FFmpeg player stalled where it was moved).
 // - Where nothing can be played (no audio output device, no media backend, a file the
 //   backend cannot read) the dialog says why in its message line and the buttons that
 //   could not work are disabled; the file stays where it was written. The message
