@@ -2128,6 +2128,40 @@ TEST(TableWindow, CornerIconsAreDrawnWholeInEveryTheme)
     }
 }
 
+// On a narrow window the tabs keep their full width: the sheet size and the undo and redo
+// texts beside them give way, cut short with their whole text in a tool tip.
+TEST(TableWindow, ToolTabsStayReadableOnANarrowWindow)
+{
+    for (bool withLog : {false, true})
+        for (int width : {300, 500, 800}) {
+            SCOPED_TRACE(QStringLiteral("width %1, log %2").arg(width).arg(withLog).toStdString());
+            ThemedWindow w(*findTheme(QStringLiteral("dark")), width);
+            VlmTablePanel *panel = w.panel;
+            if (!withLog) panel->frame->hide();
+            panel->htview->selectColumn(0);
+            panel->setaslabel(QStringLiteral("yerr"));   // a step to undo, its text beside the tabs
+            QTest::qWait(20);
+            QApplication::processEvents();
+            QTabBar *tabs = panel->tabtool->tabBar();
+            EXPECT_GE(tabs->width(), tabs->sizeHint().width());
+            for (int i = 0; i < tabs->count(); ++i) EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << i;
+            ToolTabwidget *strip = panel->tabtool;
+            EXPECT_TRUE(strip->sheetinfolabel->text().startsWith(QStringLiteral("Rows: 30")));
+            if (strip->sheetinfolabel->width() < strip->sheetinfolabel->sizeHint().width())
+                EXPECT_EQ(strip->sheetinfolabel->toolTip(), strip->sheetinfolabel->text());
+            auto *undo = qobject_cast<QToolButton *>(strip->redotolbar->widgetForAction(panel->undoAction));
+            ASSERT_NE(undo, nullptr);
+            EXPECT_TRUE(undo->isVisible());
+            EXPECT_EQ(undo->toolTip(), panel->undoAction->text());
+            // The corners and the tabs do not overlap.
+            const QRect left = strip->cornerWidget(Qt::TopLeftCorner)->geometry();
+            const QRect right = strip->cornerWidget(Qt::TopRightCorner)->geometry();
+            const QRect bar = tabs->geometry();
+            EXPECT_LE(left.right(), bar.left());
+            EXPECT_LE(bar.right(), right.left());
+        }
+}
+
 // The log's links stand out from the preview's ground in every theme, also those of an
 // entry appended later.
 TEST(PreviewSheet, LinksStandOutInEveryTheme)

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -43,8 +44,18 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void tabInserted(int index) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Shares out the width beside the tab bar, which keeps its size hint: the sheet-size
+    // label gives up room first, then the texts of the undo and redo buttons, then the
+    // log bar (whose buttons go to its overflow menu).
+    void fitCorners();
+    void queueFit();
+    bool fitQueued_ = false;
+    bool fitting_ = false;
     // The sheet size shown, once updatelabel has run.
     std::optional<std::pair<qint64, qint64>> shownSize_;
     QPropertyAnimation *animation_;
