@@ -303,6 +303,9 @@ TEST(LineshadeError, BandsWhereErrorColumnsAreGiven)
                       {"yerr", {col({0.5, 1, 0.25}, "ea"), col({0.1, 0.1, 0.1}, "eb"), col({9, 9, 9}, "surplus")}}});
     EXPECT_EQ(w->setupio().ax_artistlist("ax0"), (QStringList{"errfill0", "errfill1"}));
     plot::Axes *ax = w->setupio().axes("ax0");
+    // The one X column reaches every line whole.
+    EXPECT_EQ(lineData(line(ax, "errfill0")), zipped({0, 1, 2}, {1, 3, 2}));
+    EXPECT_EQ(lineData(line(ax, "errfill1")), zipped({0, 1, 2}, {2, 2, 2}));
     const auto b = bands(ax);
     ASSERT_EQ(b.size(), 2u);
     XY got;

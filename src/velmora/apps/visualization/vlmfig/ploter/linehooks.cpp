@@ -18,6 +18,19 @@ VlmArtistPtr made(const QString &name, const XYPair &pair, plot::Axes *ax, bool 
     return e;
 }
 
+// The same element taking the pair's columns (the names are only read).
+template <class E, class... More>
+VlmArtistPtr madeFrom(const QString &name, XYPair &&pair, plot::Axes *ax, bool withErrors, More &&...more)
+{
+    std::optional<std::vector<double>> yerr;
+    if (withErrors) yerr = std::move(pair.yerr);
+    auto e = std::make_shared<E>(name, makeXYData(std::move(pair.x), std::move(pair.y), std::move(yerr)), ax,
+                                 QStringList{pair.xname, pair.yname}, QStringList{pair.xunit, pair.yunit},
+                                 std::forward<More>(more)...);
+    e->create();
+    return e;
+}
+
 } // namespace
 
 VlmArtistPtr makeLine(const QString &name, const XYPair &pair, plot::Axes *ax)
@@ -38,9 +51,19 @@ VlmArtistPtr makeBandLine(const QString &name, const XYPair &pair, plot::Axes *a
     return made<VlmLine2dfill>(name, pair, ax, true);
 }
 
+VlmArtistPtr makeBandLine(const QString &name, XYPair &&pair, plot::Axes *ax)
+{
+    return madeFrom<VlmLine2dfill>(name, std::move(pair), ax, true);
+}
+
 VlmArtistPtr makeStem(const QString &name, const XYPair &pair, plot::Axes *ax, const QString &linefmt)
 {
     return made<VlmStem>(name, pair, ax, false, std::nullopt, std::optional<QString>(linefmt));
+}
+
+VlmArtistPtr makeStem(const QString &name, XYPair &&pair, plot::Axes *ax, const QString &linefmt)
+{
+    return madeFrom<VlmStem>(name, std::move(pair), ax, false, std::nullopt, std::optional<QString>(linefmt));
 }
 
 } // namespace velmora::vlmfig

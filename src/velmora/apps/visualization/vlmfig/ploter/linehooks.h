@@ -8,9 +8,12 @@
 namespace velmora::vlmfig {
 
 VlmArtistPtr makeLine(const QString &name, const XYPair &pair, plot::Axes *ax);
-// The same line, keeping the pair's columns where a copy of them would be thrown away.
+// Each also takes a pair it may empty: its columns move into the element, where a copy
+// of them would be thrown away.
 VlmArtistPtr makeLine(const QString &name, XYPair &&pair, plot::Axes *ax);
 VlmArtistPtr makeBandLine(const QString &name, const XYPair &pair, plot::Axes *ax);
+VlmArtistPtr makeBandLine(const QString &name, XYPair &&pair, plot::Axes *ax);
 VlmArtistPtr makeStem(const QString &name, const XYPair &pair, plot::Axes *ax, const QString &linefmt);
+VlmArtistPtr makeStem(const QString &name, XYPair &&pair, plot::Axes *ax, const QString &linefmt);
 
 } // namespace velmora::vlmfig

@@ -12,10 +12,11 @@ LineshadeError::LineshadeError(QWidget *parent) : PlotBuilder(parent)
 
 void LineshadeError::_plot(const BuilderData &data)
 {
-    const std::vector<XYPair> pairs = xyPairs(data, true);
+    // Each pair moves into its line (every pair holds its own copy of a shared X).
+    std::vector<XYPair> pairs = xyPairs(data, true);
     plot::Axes *ax = creatax();
     for (size_t i = 0; i < pairs.size(); ++i)
-        creatartist(ax, makeBandLine(QStringLiteral("errfill%1").arg(i), pairs[i], ax));
+        creatartist(ax, makeBandLine(QStringLiteral("errfill%1").arg(i), std::move(pairs[i]), ax));
     setupio().addaxparm(ax);
     getfigureparam();
 }

@@ -69,12 +69,14 @@ void LineYoffsetplot::_plot(const BuilderData &data)
     std::vector<double> ticks;
     QStringList labels;
     for (size_t k = 0; k < pairs.size(); ++k) {
-        XYPair p = pairs[k];
+        // The pair moves into its line with its lifted column in place of its own
+        // (every pair holds its own copy of a shared X); the tick is read first.
+        XYPair p = std::move(pairs[k]);
         for (double &d : scaled[k]) d += double(k) * offset;
-        p.y = scaled[k];
-        creatartist(ax, makeLine(QStringLiteral("line%1").arg(k), p, ax));
+        p.y = std::move(scaled[k]);
         ticks.push_back(nanmean(p.y));
         labels << p.yname;
+        creatartist(ax, makeLine(QStringLiteral("line%1").arg(k), std::move(p), ax));
     }
     ax->margins(0.0, 0.05);
     ax->set_yticks(ticks, labels);

@@ -14,7 +14,8 @@ StemChart::StemChart(QWidget *parent) : PlotBuilder(parent)
 
 void StemChart::_plot(const BuilderData &data)
 {
-    const std::vector<XYPair> pairs = xyPairs(data);
+    // Each pair moves into its stems (every pair holds its own copy of a shared X).
+    std::vector<XYPair> pairs = xyPairs(data);
     plot::Axes *ax = creatax();
     // The i-th colour of the cycle, which starts again after its last colour: a format
     // string names a cycle colour by one digit only, so "C10-" and beyond were refused
@@ -23,7 +24,7 @@ void StemChart::_plot(const BuilderData &data)
     for (size_t i = 0; i < pairs.size(); ++i) {
         size_t k = cycle > 0 ? i % size_t(cycle) : i;
         if (k > 9) k = i % 10;
-        creatartist(ax, makeStem(QStringLiteral("stem%1").arg(i), pairs[i], ax, QStringLiteral("C%1-").arg(k)));
+        creatartist(ax, makeStem(QStringLiteral("stem%1").arg(i), std::move(pairs[i]), ax, QStringLiteral("C%1-").arg(k)));
     }
     setupio().addaxparm(ax);
     getfigureparam();
