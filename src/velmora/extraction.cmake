@@ -4,10 +4,12 @@ velmora_add_library(velmora_extraction
   SOURCES
     widget/toolwidget/paraminput.h
     widget/toolwidget/paraminput.cpp
+    widget/toolwidget/warningtext.h
+    widget/toolwidget/warningtext.cpp
     widget/vlmdatawidget/sampledataui/paramZipDlg.ui
     widget/vlmdatawidget/workerextraction.h
     widget/vlmdatawidget/workerextraction.cpp
-  DEPS velmora_model velmora_data velmora_eventanalysis Qt6::Widgets)
+  DEPS velmora_model velmora_data velmora_eventanalysis velmora_resources Qt6::Widgets)
 # The sampled-signal window opens the dialog and starts the worker.
 target_link_libraries(velmora_signalwindow PUBLIC velmora_extraction)
 # The dialog's form class is a base of the dialog, so its header is public.

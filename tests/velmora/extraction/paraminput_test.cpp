@@ -2,6 +2,8 @@
 // the fields each model shows and enables, and the checks before it closes.
 #include "extractionfixture.h"
 
+#include "velmora/ui/stylesheet/theme.h"
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -314,6 +316,44 @@ TEST(ParamInput, OkKeepsTheDialogOpenWhileThePolyorderIsNotBelowTheWindow)
     QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+double luminance(QColor c)
+{
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// The message of a refused OK reads in every theme the dialog is shown in, also when the
+// theme is switched while it is open: in the dark themes its fixed red stood at 2.5:1
+// against the window. The light themes keep their red.
+TEST(ParamInput, TheMessageOfARefusedOkReadsInEveryThemeAndFollowsASwitch)
+{
+    VlmTheme &theme = vlmtheme();
+    const QString before = theme.style;
+    ParamInput d;
+    d.show();
+    d.sf_wl->setValue(5);
+    d.sf_po->setValue(5);
+    QTest::mouseClick(d.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(d.label_problem->isVisible());
+    for (const ThemeEntry &entry : stylelist()) {
+        SCOPED_TRACE(entry.name.toStdString());
+        // As the main window switches a window of its own: the theme, then its sheet.
+        theme.style = entry.name;
+        d.setStyleSheet(theme.readstyle());
+        QCoreApplication::processEvents();
+        const QColor back = d.palette().color(QPalette::Window);
+        const QColor text = d.label_problem->palette().color(QPalette::WindowText);
+        if (back.lightness() < 128) {
+            const double lt = luminance(text), lb = luminance(back);
+            EXPECT_GE((std::max(lt, lb) + 0.05) / (std::min(lt, lb) + 0.05), 4.5)
+                << text.name().toStdString() << " on " << back.name().toStdString();
+        } else {
+            EXPECT_EQ(text, QColor(200, 0, 0)) << text.name().toStdString();
+        }
+    }
+    theme.style = before;
 }
 
 TEST(ParamInput, OkKeepsTheDialogOpenWhileAFieldHoldsWhatTheModelCannotTake)

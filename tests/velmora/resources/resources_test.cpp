@@ -358,3 +358,33 @@ TEST(Icons, EveryIconStandsOutFromItsThemesBackgrounds)
         }
     }
 }
+
+// Warning texts read against every theme's window: the dark themes' red reaches 4.5:1
+// (the light themes' reds gave 2:1 to 3:1 there), and the light themes keep the red
+// each window has always shown.
+TEST(Themes, WarningTextsReadAgainstEveryThemesWindow)
+{
+    const QStringList lightReds{"rgb(200, 0, 0)", "#b00020", "#c0392b", "#d62728"};
+    for (const ThemeEntry &theme : stylelist()) {
+        const QString sheet = readAll(theme.qssfile);
+        const QColor back = ruleBackground(sheet, QStringLiteral("QWidget"));
+        ASSERT_TRUE(back.isValid()) << theme.name.toStdString();
+        const bool dark = back.lightness() < 128;
+        for (const QString &red : lightReds) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(theme.name, red).toStdString());
+            const QString colour = warningTextColor(theme.name, red);
+            if (dark) {
+                ASSERT_TRUE(QColor(colour).isValid()) << colour.toStdString();
+                EXPECT_GE(contrastRatio(QColor(colour), back), 4.5) << colour.toStdString();
+            } else {
+                EXPECT_EQ(colour, red);
+            }
+        }
+    }
+    // The current theme's colour, and the default theme's for a name not in the table.
+    VlmTheme theme;
+    theme.style = QStringLiteral("dark");
+    EXPECT_EQ(theme.warningtext("#b00020"), warningTextColor("dark", "#b00020"));
+    theme.style = QStringLiteral("no such theme");
+    EXPECT_EQ(theme.warningtext("#b00020"), "#b00020");
+}

@@ -39,6 +39,16 @@ const ThemeEntry *findTheme(const QString &name)
     return nullptr;
 }
 
+QString warningTextColor(const QString &theme, const QString &lightColour)
+{
+    // The dark themes' red is their icons' danger colour: 5.5:1 against "dark"'s
+    // window, 5.8:1 against "darkblue"'s (the light themes' reds reached 2:1 to 3:1).
+    const ThemeEntry *t = findTheme(theme);
+    if (t && t->icostyle == u"white")
+        return QStringLiteral("#ff7068");
+    return lightColour;
+}
+
 const ThemeEntry &VlmTheme::current() const
 {
     const ThemeEntry *t = findTheme(style);
@@ -54,6 +64,11 @@ QString VlmTheme::readstyle() const
     QFile file(qssfile());
     if (!file.open(QIODevice::ReadOnly)) return QString();
     return QString::fromUtf8(file.readAll());
+}
+
+QString VlmTheme::warningtext(const QString &lightColour) const
+{
+    return warningTextColor(current().name, lightColour);
 }
 
 VlmTheme &vlmtheme()

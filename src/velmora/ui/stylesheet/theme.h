@@ -27,6 +27,12 @@ QStringList stylenames();
 // The entry named `name`, or null when no theme has that name.
 const ThemeEntry *findTheme(const QString &name);
 
+// The colour of warning and error texts in the theme named `theme` (a name not in
+// stylelist() falls back to the default theme). The light themes keep the red a window
+// has always shown, `lightColour`; the dark themes have one lighter red of their own,
+// which reads against their window colour where the light themes' reds did not.
+QString warningTextColor(const QString &theme, const QString &lightColour);
+
 // The shared theme object. `style` names the current theme and may be assigned any
 // text; icostyle() and qssfile() describe the theme it names. A name that is not in
 // stylelist() (an old or mistyped setting) falls back to the default theme, so the
@@ -39,6 +45,8 @@ public:
     QString qssfile() const;
     // The style sheet text of the theme (empty when its resource cannot be read).
     QString readstyle() const;
+    // The colour of warning texts in the current theme (see warningTextColor above).
+    QString warningtext(const QString &lightColour) const;
 
 private:
     const ThemeEntry &current() const;

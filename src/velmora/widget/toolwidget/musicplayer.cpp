@@ -1,4 +1,5 @@
 #include "velmora/widget/toolwidget/musicplayer.h"
+#include "velmora/widget/toolwidget/warningtext.h"
 
 #include <QAudioDevice>
 #include <QLoggingCategory>
@@ -73,7 +74,7 @@ MusicPlayer::MusicPlayer(const QString &flie, QWidget *parent)
     messageLabel = new QLabel(this);
     messageLabel->setObjectName(QStringLiteral("messageLabel"));
     messageLabel->setWordWrap(true);
-    messageLabel->setStyleSheet(QStringLiteral("color: #b00020;"));
+    setWarningText(messageLabel, QStringLiteral("#b00020"));
     messageLabel->hide();
     verticalLayout->addWidget(messageLabel);
 

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "velmora/widget/daravevevidazod/parameterrules.h"
+#include "velmora/widget/toolwidget/warningtext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,7 +103,7 @@ ParamInput::ParamInput(QWidget *parent, const std::optional<Record> &tempparm,
     label_problem = new QLabel(this);
     label_problem->setObjectName("label_problem");
     label_problem->setWordWrap(true);
-    label_problem->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
+    setWarningText(label_problem, QStringLiteral("rgb(200, 0, 0)"));
     label_problem->hide();
     verticalLayout_4->insertWidget(verticalLayout_4->indexOf(buttonBox), label_problem);
     connect(sf_po, &QSpinBox::valueChanged, label_problem, &QLabel::hide);

@@ -1,4 +1,5 @@
 #include "velmora/widget/toolwidget/psdparam.h"
+#include "velmora/widget/toolwidget/warningtext.h"
 
 #include "core/errors.h"
 #include "dsp/windows.h"
@@ -30,7 +31,7 @@ VlmPsdParam::VlmPsdParam(double fs, QWidget *parent) : QDialog(parent)
     // The form keeps its fixed height; the message takes the button box's row when shown.
     message = new QLabel(this);
     message->setObjectName(QStringLiteral("message"));
-    message->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
+    setWarningText(message, QStringLiteral("rgb(200, 0, 0)"));
     message->setWordWrap(true);
     message->hide();
     verticalLayout->insertWidget(1, message);

@@ -5,6 +5,7 @@
 #include "velmora/apps/signalfrequency/filter.h"
 #include "frame/expr.h"
 #include "velmora/config/configparams.h"
+#include "velmora/widget/toolwidget/warningtext.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -96,7 +97,7 @@ bool ToolDialog::event(QEvent *event)
 void ToolDialog::showMessage(const QString &text, bool error)
 {
     messageLabel->setText(text);
-    messageLabel->setStyleSheet(error ? QStringLiteral("color: #c0392b;") : QString());
+    setWarningText(messageLabel, error ? QStringLiteral("#c0392b") : QString());
     messageLabel->setVisible(!text.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "core/pyformat.h"
 #include "dsp/windows.h"
 #include "velmora/widget/toolwidget/paraminput.h"
+#include "velmora/widget/toolwidget/warningtext.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -113,7 +114,7 @@ void FrequencySetupDialog::setup(const Controls &c, const QString &title, const 
     label_problem = new QLabel(this);
     label_problem->setObjectName(QStringLiteral("label_problem"));
     label_problem->setWordWrap(true);
-    label_problem->setStyleSheet(QStringLiteral("color:#d62728"));
+    setWarningText(label_problem, QStringLiteral("#d62728"));
     label_problem->hide();
     if (auto *box = qobject_cast<QBoxLayout *>(layout()))
         box->insertWidget(box->count() - 1, label_problem);
