@@ -52,7 +52,7 @@ velmora_add_test(test_signaltools_main
   DEPS velmora_app velmora_signalwindow velmora_figurecatalog velmora_tabular velmora_tdms Qt6::Test)
 
 # Renders the expression, IV, range and player dialogs, for looking at them:
-# velmora_signaltransfer_preview <out-prefix> [--chinese]
+# velmora_signaltransfer_preview <out-prefix> [--chinese] [--dark]
 add_executable(velmora_signaltransfer_preview ${CMAKE_CURRENT_LIST_DIR}/signalwindow/transfer_preview.cpp)
 target_link_libraries(velmora_signaltransfer_preview PRIVATE velmora_app velmora_signalwindow)
 

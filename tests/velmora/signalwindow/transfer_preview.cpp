@@ -1,9 +1,11 @@
 // Renders the expression, IV, range, sampling-rate and player dialogs of the
 // sampled-signal window, for looking at them:
-// velmora_signaltransfer_preview <out-prefix> [--chinese]
+// velmora_signaltransfer_preview <out-prefix> [--chinese] [--dark]
 // writes <out-prefix>-eval.png, -evalfunctions.png (its function menu), -iv.png, -span.png, -rate.png, -player.png, and the
-// figures of "PSD" and "superlets" (-psd.png, -timefreq.png).
+// figures of "PSD" and "superlets" (-psd.png, -timefreq.png). --dark shows the dialogs
+// in the dark theme, as the main window gives it to windows of their own.
 #include "previewstart.h"
+#include "velmora/ui/stylesheet/theme.h"
 #include "core/ndarray.h"
 #include "velmora/apps/visualization/figurecatalog.h"
 #include "velmora/apps/visualization/vlmfig/base/figuredocument.h"
@@ -26,6 +28,10 @@ namespace {
 
 void grab(QWidget *dialog, const QString &file)
 {
+    if (QCoreApplication::arguments().contains(u"--dark")) {
+        vlmtheme().style = QStringLiteral("dark");
+        dialog->setStyleSheet(vlmtheme().readstyle());
+    }
     dialog->show();
     QCoreApplication::processEvents();
     dialog->grab().save(file);
