@@ -417,9 +417,6 @@ QWidget *HeaderviewDelegate::createEditor(QWidget *parent, const QStyleOptionVie
         auto *box = new QComboBox(parent);
         box->setEditable(false);
         box->addItems(datatype);
-        // Notes that the user chose an item (the one shown included), for a type the box
-        // does not offer (see setModelData).
-        connect(box, &QComboBox::activated, box, [box] { box->setProperty("typeChosen", true); });
         return box;
     }
     default: return nullptr;
@@ -475,10 +472,6 @@ void HeaderviewDelegate::setModelData(QWidget *editor, QAbstractItemModel *, con
                                      valueindex_.second, flag});
         return;
     case 2:
-        // A type the box does not offer ("datetime64[ns]", "float32") opens it on
-        // "object"; a box left so, with nothing chosen, changes nothing: merely opening
-        // and leaving the cell turned the dates or numbers into texts of an object column.
-        if (!datatype.contains(oldvalue_) && !editor->property("typeChosen").toBool()) return;
         if (newvalue != oldvalue_) emit updatetypesignal(c, oldvalue_, newvalue);
         return;
     case 3: emit funcsignal(c, newvalue); return;
