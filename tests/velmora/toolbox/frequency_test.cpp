@@ -1261,6 +1261,22 @@ struct FrequencyToolbox : test::Toolbox {
     }
 };
 
+// Every time-frequency map the toolbox's windows show has a height; the frequency span
+// of each map of one row is handed to `oneRow`.
+void expectMapsWithHeight(FrequencyToolbox &t, const std::function<void(double low, double high)> &oneRow)
+{
+    for (const QPointer<QWidget> &w : t->linecontainer.values()) {
+        auto *fig = qobject_cast<vlmfig::Fig2DCore *>(w.data());
+        ASSERT_NE(fig, nullptr);
+        auto image = std::dynamic_pointer_cast<vlmfig::VlmImshow>(fig->element("ax1", "image1"));
+        ASSERT_NE(image, nullptr);
+        ASSERT_TRUE(image->extent());
+        const auto &e = *image->extent();
+        EXPECT_GT(e[3] - e[2], 0) << fig->windowTitle().toStdString();
+        if (image->zdata().size() == 1) oneRow(e[2], e[3]);
+    }
+}
+
 TEST(ToolboxFrequencyLaunch, PsdOfTheCurrentSignalAndOfAllSignals)
 {
     FrequencyToolbox t;
@@ -1389,19 +1405,10 @@ TEST(ToolboxFrequencyLaunch, StftOfTheCurrentSignalOpensItsMap)
     t->actioncontainer["actionSTFT"]->trigger();
     ASSERT_EQ(t->linecontainer.size(), 3);
     EXPECT_TRUE(t.dialogs->boxes.empty());
-    for (const QPointer<QWidget> &w : t->linecontainer.values()) {
-        auto *fig = qobject_cast<vlmfig::Fig2DCore *>(w.data());
-        ASSERT_NE(fig, nullptr);
-        auto image = std::dynamic_pointer_cast<vlmfig::VlmImshow>(fig->element("ax1", "image1"));
-        ASSERT_NE(image, nullptr);
-        ASSERT_TRUE(image->extent());
-        const auto &e = *image->extent();
-        EXPECT_GT(e[3] - e[2], 0) << fig->windowTitle().toStdString();
-        if (image->zdata().size() == 1) {
-            EXPECT_DOUBLE_EQ(e[2], -kRate / 2);
-            EXPECT_DOUBLE_EQ(e[3], kRate / 2);
-        }
-    }
+    expectMapsWithHeight(t, [](double low, double high) {
+        EXPECT_DOUBLE_EQ(low, -kRate / 2);
+        EXPECT_DOUBLE_EQ(high, kRate / 2);
+    });
 }
 
 TEST(ToolboxFrequencyLaunch, RecurrencePlotOfTheCurrentSignalAndOfAllSignals)
@@ -1591,18 +1598,7 @@ TEST(ToolboxFrequencyLaunch, SuperletOfTheCurrentSignalOpensItsMap)
     });
     t->actioncontainer["actionSuperlets"]->trigger();
     ASSERT_EQ(t->linecontainer.size(), 2);
-    for (const QPointer<QWidget> &w : t->linecontainer.values()) {
-        auto *fig = qobject_cast<vlmfig::Fig2DCore *>(w.data());
-        ASSERT_NE(fig, nullptr);
-        auto image = std::dynamic_pointer_cast<vlmfig::VlmImshow>(fig->element("ax1", "image1"));
-        ASSERT_NE(image, nullptr);
-        ASSERT_TRUE(image->extent());
-        const auto &e = *image->extent();
-        EXPECT_GT(e[3] - e[2], 0) << fig->windowTitle().toStdString();
-        if (image->zdata().size() == 1) {
-            EXPECT_DOUBLE_EQ((e[2] + e[3]) / 2, 2000);
-        }
-    }
+    expectMapsWithHeight(t, [](double low, double high) { EXPECT_DOUBLE_EQ((low + high) / 2, 2000); });
     // A frequency above half the rate names endfs and opens nothing.
     test::answerDialog<nptbdialog::SuperletsparamEditerDialog>([&](nptbdialog::SuperletsparamEditerDialog &d) {
         d.lineEdit_ds->setText("10");
