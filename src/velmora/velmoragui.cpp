@@ -1385,8 +1385,21 @@ void Velmora::finishEdits()
     // commit on a focus out). New, Open and closing looked at the unsaved mark first, so
     // a value typed and not yet confirmed was dropped without a question, and Save wrote
     // the file without it.
-    if (QWidget *focus = QApplication::focusWidget())
-        focus->clearFocus();
+    // The focus then goes back where it was (to the view, when the editor closed on the
+    // commit): left nowhere, the keys of the window worked on went nowhere too, so Ctrl+Z
+    // after a Save undid nothing until the user clicked into the table again.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    std::vector<QPointer<QWidget>> chain;
+    for (QWidget *w = focus; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        chain.emplace_back(w);
+    focus->clearFocus();
+    for (const QPointer<QWidget> &w : chain)
+        if (w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 bool Velmora::maybeSave(const QString &title)

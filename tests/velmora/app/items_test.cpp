@@ -245,6 +245,81 @@ TEST(HuntItems, ACellStillBeingTypedInIsTakenBeforeNewOpenSaveAndClose)
     EXPECT_TRUE(w.exits.empty());
 }
 
+TEST(HuntItems, TheTableWindowsKeysStillActAfterASave)
+{
+    // Save took the focus off the table (to have a value still being typed taken) and
+    // left it nowhere, so Ctrl+Z and Ctrl+Shift+Z right after Ctrl+S did nothing until the
+    // table was clicked again. Edit, save, undo, save again: the file holds what was
+    // last shown, and the table opened again from it has no step to undo.
+    Window w;
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    test::TempDir dir;
+    const ItemPath t = newTable(w);
+    VlmTablePanel *panel = tableWindow(w, t);
+    ASSERT_NE(panel, nullptr);
+    QTableView *view = panel->tb;
+    const auto cell = [&] { return panel->workbook().viewdf().data().iat(0, 0).repr(); };
+    const auto keys = [&](Qt::Key key, Qt::KeyboardModifiers mods) {
+        QWidget *to = QApplication::focusWidget();
+        QTest::keyClick(to ? to : w->window(), key, mods);
+        test::settle();
+    };
+    const QModelIndex at = view->model()->index(0, 0);
+    view->setCurrentIndex(at);
+    view->setFocus();
+    view->edit(at);
+    test::settle();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("42"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    test::settle();
+    const QString typed = cell();
+    w.dialogs->files.push_back(dir.file("p.vlm"));
+
+    keys(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(w->unsaved);
+    keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(cell(), typed);
+    const QString before = cell();
+    EXPECT_TRUE(w->unsaved);
+    keys(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(w->unsaved);
+    keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(cell(), typed);
+    keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cell(), before);
+
+    // A value still being typed when Ctrl+S is pressed is saved, and Ctrl+Z takes it back.
+    view->setCurrentIndex(at);
+    view->edit(at);
+    test::settle();
+    editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("43"));
+    keys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(cell(), "43.0");
+    keys(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cell(), before);
+    keys(Qt::Key_S, Qt::ControlModifier);
+
+    w.dialogs->clear();
+    w.dialogs->files.push_back(dir.file("p.vlm"));
+    w->actionContainer.value("actionopenpj")->trigger();
+    test::settle();
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    test::selectTree(*w, "Folder1", "Table");
+    ASSERT_TRUE(w->openItemWindow(t));
+    VlmTablePanel *again = tableWindow(w, t);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->workbook().viewdf().data().iat(0, 0).repr(), before);
+    EXPECT_FALSE(again->undoAction->isEnabled());
+    EXPECT_FALSE(again->redoAction->isEnabled());
+}
+
 TEST(HuntItems, AnItemOrSheetDraggedOntoTheFolderTreeIsNoFileToOpen)
 {
     // An item row of the item table, or a sheet tab of a table window, let go over the
