@@ -478,7 +478,7 @@ private:
                 }
             }
             if (hasRaw)
-                planRawData(list, body + rawOffset, segLength - rawOffset, toc);
+                planRawData(list, body + rawOffset, segLength - rawOffset, toc, incomplete);
             if (incomplete) {
                 out_.complete = false;
                 break;
@@ -669,7 +669,7 @@ private:
             throw FormatError(QStringLiteral("TDMS channel %1 changes its DAQmx scalers").arg(ch.name));
     }
 
-    void planRawData(const std::vector<ListEntry> &list, std::uint64_t start, std::uint64_t rawBytes, std::uint32_t toc)
+    void planRawData(const std::vector<ListEntry> &list, std::uint64_t start, std::uint64_t rawBytes, std::uint32_t toc, bool cutOff)
     {
         SegmentData seg;
         seg.start = start;
@@ -725,6 +725,8 @@ private:
         seg.chunkBytes = chunk;
         seg.chunks = rawBytes / chunk;
         seg.partialBytes = rawBytes % chunk;
+        if (seg.partialBytes && !cutOff)
+            out_.partialChunk = true;
         // What the final partial chunk still holds, value by whole value.
         if (seg.partialBytes) {
             if (seg.daqmx) {

@@ -127,6 +127,10 @@ struct File {
     std::vector<RefusedChannel> refused;
     // False when the last segment was cut off (see above).
     bool complete = true;
+    // True when a segment that is whole in the file holds raw data that are no whole
+    // number of its chunks: its last chunk is read value by whole value, so a channel
+    // may hold fewer values than that segment announces.
+    bool partialChunk = false;
     // The bytes of the file, and for a cut-off file the size its last segment's
     // lead-in announced (0 when the lead-in says nothing: the writer left the
     // next-segment offset unset, or the lead-in itself is cut off).

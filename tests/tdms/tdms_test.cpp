@@ -292,6 +292,20 @@ TEST(Tdms, IncompleteFinalSegmentIsReadAsFarAsItGoes)
         EXPECT_EQ(doubles(f.groups[0].channels[0].data), std::vector<double>({1, 2, 3, 4}));
         EXPECT_EQ(doubles(f.groups[0].channels[1].data), std::vector<double>({10, 20}));
     }
+    {   // a segment whole in the file whose data stop inside a chunk: read as far as
+        // they go, the file whole but said to hold a partial chunk
+        Segment s;
+        s.newObjList = false;
+        s.metadata = false;
+        s.raw = values<double>({3, 4, 30});
+        const Segment after = first;
+        const File f = read(whole + s.build() + after.build());
+        EXPECT_TRUE(f.complete);
+        EXPECT_TRUE(f.partialChunk);
+        EXPECT_EQ(doubles(f.groups[0].channels[0].data), std::vector<double>({1, 2, 3, 4, 1, 2}));
+        EXPECT_EQ(doubles(f.groups[0].channels[1].data), std::vector<double>({10, 20, 30, 10, 20}));
+        EXPECT_FALSE(read(whole).partialChunk);
+    }
     {   // cut inside the lead-in or the metadata of the last segment: that segment goes
         Segment s;
         s.newObjList = false;

@@ -3042,6 +3042,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>每个通道读取了 %1 至 %2 个采样点。</translation>
     </message>
     <message>
+        <source>A segment of the file holds fewer values than its channels announce.</source>
+        <translation>文件中有一段所含的数值少于其通道声明的数目。</translation>
+    </message>
+    <message>
         <source>The file ended early: it holds %1 of the %2 bytes its last segment announces.</source>
         <translation>文件提前结束：其最后一段声明了 %2 字节，文件中只有 %1 字节。</translation>
     </message>

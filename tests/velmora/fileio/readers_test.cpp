@@ -310,6 +310,27 @@ TEST(TdmsReader, CollisionsAndFailures)
     EXPECT_THROW(Tdms_io(dir.file("missing.tdms")).read(), IOError);
 }
 
+TEST(TdmsReader, ASegmentWhoseDataStopInsideAChunkLoadsWithAWarning)
+{
+    velmora::test::TempDir dir;
+    tw::Segment s;
+    s.objects.push_back(tdmsChannel("g", "a", {inc(1e-3)}, 3));
+    s.objects.push_back(tdmsChannel("g", "b", {inc(1e-3)}, 3));
+    s.raw = tw::values<double>({0, 1, 2, 3});
+    const QString path = write(dir, "short.tdms", s.build());
+    QString shortfall;
+    const auto data = Tdms_io(path).read(&shortfall);
+    EXPECT_EQ(values((*data)["g"]["a"]), std::vector<double>({0, 1, 2}));
+    EXPECT_EQ(values((*data)["g"]["b"]), std::vector<double>({3}));
+    EXPECT_EQ(shortfall, "A segment of the file holds fewer values than its channels announce. 1 to 3 samples per channel were read.");
+    const LoadResult r = DataLoad(path).read();
+    EXPECT_TRUE(r.flag);
+    EXPECT_EQ(r.warning, shortfall);
+    // Whole chunks say nothing.
+    s.raw = tw::values<double>({0, 1, 2, 3, 4, 5});
+    EXPECT_EQ(DataLoad(write(dir, "whole.tdms", s.build())).read().warning, "");
+}
+
 TEST(TdmsReader, ManyChannelsWithoutUsableNamesEachKeepAKey)
 {
     // Channels named by their numbers, with identifier names among them that take a key

@@ -76,7 +76,11 @@ QString endedEarlyText(const tdms::File &file)
 
 QString incompleteFileText(const tdms::File &file)
 {
-    if (file.complete)
+    // A segment whose raw data stop inside a chunk, in a file that is whole, is read as
+    // far as its values go, as the last one of a file cut short is: that some channels
+    // then hold fewer values than the segment announces is said the same way (it was
+    // loaded as a success without a word).
+    if (file.complete && !file.partialChunk)
         return QString();
     std::uint64_t fewest = std::numeric_limits<std::uint64_t>::max(), most = 0;
     for (const tdms::Group &group : file.groups)
@@ -89,7 +93,9 @@ QString incompleteFileText(const tdms::File &file)
         }
     if (most == 0)
         fewest = 0;
-    QString text = endedEarlyText(file);
+    QString text = file.complete
+                       ? QCoreApplication::translate("DataLoad", "A segment of the file holds fewer values than its channels announce.")
+                       : endedEarlyText(file);
     text += u' ';
     text += fewest == most
                 ? QCoreApplication::translate("DataLoad", "%1 samples per channel were read.").arg(most)

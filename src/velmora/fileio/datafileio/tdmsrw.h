@@ -5,8 +5,8 @@
 // properties in the file information. Channels with NI scales (DAQmx raw data among
 // them) hold their scaled values; scales that cannot be applied fail the read.
 //
-// incompleteFileText(file) is the message for a file that ended early (empty for a
-// whole one).
+// incompleteFileText(file) is the message for a file that ended early or whose data
+// stop inside a chunk of a segment (empty for a whole one).
 #include "tdms/tdms.h"
 #include "velmora/utils/vlmbase/vlmdata.h"
 
@@ -36,8 +36,8 @@ public:
     std::optional<QString> filename;
 };
 
-// What a file cut off before its end lacks and how much of it was read; empty for a
-// complete file.
+// What a file cut off before its end, or one with a segment whose data stop inside a
+// chunk, lacks and how much of it was read; empty for a complete file.
 QString incompleteFileText(const tdms::File &file);
 
 // A name with its spaces removed when that is an identifier ("^[a-zA-Z_][a-zA-Z0-9_]*$"),
