@@ -21,22 +21,25 @@ namespace {
 }
 
 // Python's int() of a text: optional blanks and sign, decimal digits (underscores
-// between digits allowed).
+// between digits allowed). A decimal digit is one of any script, as Python takes it:
+// the full-width digits a Chinese input method types convert like 0 to 9, where they
+// used to fail the whole column's conversion.
 bool pyIntFromText(const QString &text, std::int64_t &out)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    int i = 0;
+    const std::u32string t = text.trimmed().toStdU32String();
+    if (t.empty()) return false;
+    const auto isDecimal = [](char32_t c) { return QChar::category(c) == QChar::Number_DecimalDigit; };
+    size_t i = 0;
     bool neg = false;
-    if (t[0] == u'+' || t[0] == u'-') { neg = t[0] == u'-'; ++i; }
+    if (t[0] == U'+' || t[0] == U'-') { neg = t[0] == U'-'; ++i; }
     if (i >= t.size()) return false;
     unsigned long long v = 0;
     bool lastDigit = false;
     for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c == u'_' && lastDigit && i + 1 < t.size() && t[i + 1].isDigit()) { lastDigit = false; continue; }
-        if (c < u'0' || c > u'9') return false;
-        const unsigned d = unsigned(c.unicode() - u'0');
+        const char32_t c = t[i];
+        if (c == U'_' && lastDigit && i + 1 < t.size() && isDecimal(t[i + 1])) { lastDigit = false; continue; }
+        if (!isDecimal(c)) return false;
+        const unsigned d = unsigned(QChar::digitValue(c));
         if (v > (9223372036854775808ull - d) / 10) return false;
         v = v * 10 + d;
         lastDigit = true;

@@ -44,6 +44,15 @@ TEST(Column, AstypeFollowsPandas)
     EXPECT_EQ(Column::texts({"1", " 2 ", "-3"})->astype(DType::Int64)->i64(), (std::vector<std::int64_t>{1, 2, -3}));
     EXPECT_EQ(Column::float64({1.7, -1.7})->astype(DType::Int64)->i64(), (std::vector<std::int64_t>{1, -1}));
     EXPECT_EQ(Column::boolean({1, 0})->astype(DType::Int64)->i64(), (std::vector<std::int64_t>{1, 0}));
+    // Python's int() takes the decimal digits of every script: full-width digits as a
+    // Chinese input method types them, Arabic-Indic ones, underscores between them.
+    EXPECT_EQ(Column::texts({QString::fromUtf8("\uFF11\uFF12"), QString::fromUtf8("-\u0663"), QString::fromUtf8("\uFF11_\uFF10"), "1_000"})
+                  ->astype(DType::Int64)
+                  ->i64(),
+              (std::vector<std::int64_t>{12, -3, 10, 1000}));
+    // Digits that are no decimal digits (superscripts) and doubled underscores are refused.
+    for (const char *text : {"\u00B2", "1__0", "_1", "1_", "\u2167"})
+        EXPECT_THROW(Column::texts({QString::fromUtf8(text)})->astype(DType::Int64), ValueError) << text;
     EXPECT_EQ(Column::float64({1.0, NaN, 0.0})->astype(DType::Bool)->b(), (std::vector<std::uint8_t>{1, 1, 0}));
     EXPECT_EQ(Column::object({"", "a", Scalar(), 0})->astype(DType::Bool)->b(), (std::vector<std::uint8_t>{0, 1, 0, 0}));
     const ColumnPtr f = Column::object({"1.5", Scalar(), true})->astype(DType::Float64);
