@@ -3,8 +3,10 @@
 // through undo and redo; and the all-or-nothing rule of the sheet edit commands.
 #include "tablefixture.h"
 #include "testutil.h"
+#include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/tablewidget/framecommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
+#include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
 #include "velmora/widget/tablewidget/tabletool/markovchainpanel.h"
 #include "velmora/widget/tablewidget/tabletool/normpanel.h"
@@ -983,6 +985,40 @@ std::vector<double> columnValues(const VlmArray &sheet, int col)
     std::vector<double> out;
     for (qint64 r = 0; r < sheet.rowcount(); ++r) out.push_back(sheet.data().iat(r, col).toDouble());
     return out;
+}
+
+// The forms whose button box is 25 pixels high: under every theme their OK and Cancel
+// are drawn whole inside it (the themes' buttons were 28 pixels high, so their lower
+// edge was cut off).
+TEST(TableEdits, ButtonsOfTheLowButtonBoxesAreDrawnWholeUnderEveryTheme)
+{
+    const QString before = vlmtheme().style;
+    for (const ThemeEntry &entry : stylelist()) {
+        SCOPED_TRACE(entry.name.toStdString());
+        vlmtheme().style = entry.name;
+        qApp->setStyleSheet(vlmtheme().readstyle());
+        DataPad fill;
+        RenameFields rename;
+        SeekAndSwapDialog swap(nullptr, {QStringLiteral("A")}, {QStringLiteral("float64")});
+        MergeTable merge(nullptr, {QStringLiteral("left"), QStringLiteral("right")},
+                         {{QStringLiteral("left"), {{QStringLiteral("A")}, {QStringLiteral("t")}}},
+                          {QStringLiteral("right"), {{QStringLiteral("A")}, {QStringLiteral("t")}}}});
+        for (QDialog *dialog : std::initializer_list<QDialog *>{&fill, &rename, &swap, &merge}) {
+            SCOPED_TRACE(dialog->objectName().toStdString());
+            dialog->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->minimumHeight(), 25);
+            for (QAbstractButton *button : box->buttons()) {
+                EXPECT_TRUE(box->rect().contains(button->geometry())) << button->text().toStdString();
+                EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+            }
+            dialog->hide();
+        }
+    }
+    vlmtheme().style = before;
+    qApp->setStyleSheet(QString());
 }
 
 TEST(TableEdits, AutoFillWritesTheSeriesIntoTheSelectedColumnsWithUndo)
