@@ -228,6 +228,38 @@ TEST(EventViewer, EachModelsEventsOfARangeAreShownWhereTheyLie)
     }
 }
 
+TEST(EventViewer, EventsBeyondTheTraceOrWithoutTimesGetTheirRowsCutToIt)
+{
+    // Rows of the window (10 000 rows from 0.5 s at 10 kHz) of an event whose start or
+    // duration lies outside the trace, is infinite or missing.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case { double start, duration; qint64 first, last; };
+    for (const Case &c : {Case{1100.0, inf, 5900, 10000}, Case{1100.0, 1e300, 5900, 10000},
+                          Case{-inf, 50.0, 0, 0}, Case{3000.0, 5.0, 10000, 10000},
+                          Case{-5000.0, 50.0, 0, 0}, Case{100.0, 1e6, 0, 10000},
+                          Case{nan, 30.0, 0, 0}, Case{1100.0, nan, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.start << " + " << c.duration);
+        auto sheet = std::make_unique<VlmArray>(frame::DataFrame::fromColumns(
+            {{frame::Scalar("A"), frame::ColumnInput(std::vector<double>{c.start})},
+             {frame::Scalar("B"), frame::ColumnInput(std::vector<double>{c.duration})},
+             {frame::Scalar("C"), frame::ColumnInput(std::vector<double>{61.5})}}));
+        sheet->setNames({"InitialTime", "Time", "Current"});
+        sheet->setAttrinfo(Record{{"model", Value("singleStepOriginal")},
+                                  {"Range", List{Value(0.5), Value(1.5)}}, {"fs", Value(10000.0)}});
+        Cavas2DSignalview w(fitData(), *sheet);
+        w.show();
+        w._initplot();
+        press(&w, Qt::Key_Return);
+        EXPECT_EQ(w.eventRows(0), std::make_pair(c.first, c.last));
+        EXPECT_EQ(w.plotTitle(), "signal index 0");
+        ASSERT_GE(w.pw->graphCount(), 1);
+        EXPECT_EQ(w.pw->graph(0)->dataCount(), int(c.last - c.first));
+        press(&w, Qt::Key_A);
+        EXPECT_EQ(w.pw->graphCount(), 1);
+    }
+}
+
 TEST(EventViewer, CloseReportsAndReleasesTheData)
 {
     auto sheet = events("singleStepOriginal");

@@ -125,10 +125,16 @@ std::pair<qint64, qint64> Cavas2DSignalview::eventRows(qint64 i, bool merged) co
     const qint64 rows = qint64(fitdata ? fitdata->shape()[0] : 0);
     const double margin = merged ? 0 : 100;
     // A start before the range's first row is clamped to it; an end past the last row too.
-    qint64 start = qint64(std::trunc((it / 1000 - r0) * fs - 100));
-    qint64 end = qint64(std::trunc(((it + d) / 1000 - r0) * fs + margin));
-    start = std::clamp<qint64>(start, 0, rows);
-    end = std::clamp<qint64>(end, start, rows);
+    // The clamp is taken before the rows become whole numbers: a time too large for one
+    // (an infinite duration) gave an undefined row, in practice the most negative one, so
+    // such an event showed an empty window where it runs to the last row. An event
+    // without a start or an end (NaN) has no rows to show.
+    const double first = std::trunc((it / 1000 - r0) * fs - 100);
+    const double last = std::trunc(((it + d) / 1000 - r0) * fs + margin);
+    if (std::isnan(first) || std::isnan(last))
+        return {0, 0};
+    const qint64 start = qint64(std::clamp(first, 0.0, double(rows)));
+    const qint64 end = std::max(start, qint64(std::clamp(last, 0.0, double(rows))));
     return {start, end};
 }
 
