@@ -686,6 +686,37 @@ TEST(ToolboxEditing, UndoWhileTheWholeTraceIsShownKeepsThatView)
     EXPECT_NE(w.plotDataitem, nullptr);
 }
 
+// Zoomed in on the signal shown to place a line: an undo or redo of the drag keeps that
+// view (the redraw put the whole window back), while the lines and the fit follow the
+// table the step brings back.
+TEST(ToolboxEditing, UndoAndRedoKeepTheViewZoomedToOnTheSignalShown)
+{
+    Edited t;
+    DaraveveVidaZod &w = *t.w;
+    ASSERT_TRUE(test::activate(t.w));
+    const QCPRange x(0.0195, 0.0215), y(70, 130);
+    w.pw->setXRange(x.lower, x.upper);
+    w.pw->setYRange(y.lower, y.upper);
+    w.pw->replot();
+    const frame::DataFrame before = t.table().copy();
+    const QPoint from(w.pw->axisRect()->center().x(), int(std::lround(w.pw->yAxis->coordToPixel(w.signalstepline[1]->value()))));
+    QTest::mousePress(w.pw, Qt::LeftButton, {}, from);
+    QTest::mouseMove(w.pw, from + QPoint(0, 10));
+    QTest::mouseMove(w.pw, from + QPoint(0, 20));
+    QTest::mouseRelease(w.pw, Qt::LeftButton, {}, from + QPoint(0, 20));
+    const double dragged = test::cellOf(t.table(), 0, "Current");
+    ASSERT_NE(dragged, test::cellOf(before, 0, "Current"));
+    for (const Qt::KeyboardModifiers keys : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+        test::typeKey(Qt::Key_Z, keys);
+        EXPECT_EQ(w.pw->xRange(), x);
+        EXPECT_EQ(w.pw->yRange(), y);
+        const double level = test::cellOf(t.table(), 0, "Current");
+        EXPECT_EQ(level, keys & Qt::ShiftModifier ? dragged : test::cellOf(before, 0, "Current"));
+        ASSERT_EQ(w.signalstepline.size(), 2u);
+        EXPECT_EQ(w.signalstepline[1]->value(), level);
+    }
+}
+
 // An undo of an edit of one signal while a neighbour whose window shares rows with it is
 // shown draws the neighbour's fit curve again from the fit as the undo left it: the curve
 // kept the undone levels over the shared rows.

@@ -993,8 +993,12 @@ void DaraveveVidaZod::restoreSteps(const StepState &state)
     updatestatus();
     if (signalmodel->currentindex() == state.key) {
         refreshTable();
-        if (signalView)
+        if (signalView) {
             updateplot();
+            // The view the user zoomed to stays: the redraw put the whole window back, so
+            // an undo of a slip made while zoomed in to place a line lost the place.
+            pw->holdRange(xRange, yRange);
+        }
     } else if (signalView && fitplotitem && hasCurrentSignal() && !state.fit.empty()) {
         // The signal shown beside it shares the rows their windows have in common: its fit
         // curve is drawn again from them (it kept the undone levels there), the view and
