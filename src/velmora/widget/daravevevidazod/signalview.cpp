@@ -874,7 +874,8 @@ void DaraveveVidaZod::generatesteps()
     const std::span<const double> x = inPlace ? samples.span<double>() : std::span<const double>(converted);
     const double rate = fs();
     auto stretch = [x, first](qint64 a, qint64 b) { return x.subspan(size_t(a - first), size_t(b - a + 1)); };
-    // The 101 samples ending with the first boundary, as far as the shown rows reach.
+    // The 101 samples ending with the first boundary, as far as the shown rows reach: a
+    // window reaching before row 0 read as empty gave a baseline, and a table, of NaN.
     const std::span<const double> base = stretch(first, P[0]);
     const double b = mean(base), sb = pstd(base);
     const std::span<const double> event = stretch(P[0], P[size_t(n - 1)]);
