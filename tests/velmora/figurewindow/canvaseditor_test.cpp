@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -310,6 +311,35 @@ TEST(CanvasEditorRecord, ApplyAndAcceptEmitTheRecordAndRejectOnlyCloses)
     e.accept();
     EXPECT_EQ(spy.size(), 2);
     EXPECT_FALSE(e.isVisible());
+}
+
+// The colours of the three super texts sit in narrow columns of the dialog: each shows
+// its whole text, the "#" of the start and the alpha of the end, beside its swatch, in
+// the plain style and under a style sheet that pads the fields.
+TEST(CanvasEditorSuperTexts, EachColourIsShownWhole)
+{
+    for (const QString &sheet : {QString(), QStringLiteral("QLineEdit { padding: 2px 6px; border: 1px solid gray; }")}) {
+        CanvasParmSetter d(gridRecord(), true);
+        d.setStyleSheet(sheet);
+        d.writesetting();
+        d.show();
+        QCoreApplication::processEvents();
+        for (ColorLayout *c : {d.setwidget->suptitlecolor, d.setwidget->supxcolor, d.setwidget->supycolor}) {
+            c->_initsetcolor(QStringLiteral("#dddddddd"));
+            QLineEdit *edit = c->lineedit;
+            // Where the text is cut, the field scrolls: the cursor at the end stands
+            // nearer its start than the text is wide.
+            edit->setCursorPosition(int(edit->text().size()));
+            edit->repaint();
+            const int end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+            edit->setCursorPosition(0);
+            edit->repaint();
+            const int start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+            EXPECT_GE(end - start + 1, edit->fontMetrics().horizontalAdvance(edit->text())) << qPrintable(sheet);
+            // and its swatch stands beside it, not over it
+            EXPECT_GT(c->button->geometry().left(), edit->geometry().right()) << qPrintable(sheet);
+        }
+    }
 }
 
 TEST(CanvasEditorSuperTexts, ASuperLabelTheFigureLacksIsAddedByTypingItsText)

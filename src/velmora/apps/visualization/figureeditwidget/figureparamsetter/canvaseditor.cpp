@@ -7,8 +7,12 @@
 #include "core/pyformat.h"
 
 #include <QDoubleSpinBox>
+#include <QLayout>
+#include <QLineEdit>
 #include <QEvent>
 #include <QHeaderView>
+
+#include <algorithm>
 
 namespace velmora::figureeditwidget {
 
@@ -218,7 +222,37 @@ void CanvasParamEditer::reject() { close(); }
 void CanvasParamEditer::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) retranslateForm(this, [this] { retranslateUi(this); });
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) fitColourFields();
     QWidget::changeEvent(event);
+}
+
+void CanvasParamEditer::showEvent(QShowEvent *event)
+{
+    fitColourFields();
+    QWidget::showEvent(event);
+}
+
+void CanvasParamEditer::fitColourFields()
+{
+    // The colours of the super texts sit in the narrow columns of the grid, where a
+    // colour with alpha showed as "000000ff", its "#" scrolled out of sight: each field
+    // keeps the width of the widest such text in the style it is drawn in (the frame
+    // and padding are what the field's own size hint adds to the text).
+    for (ColorLayout *c : {suptitlecolor, supxcolor, supycolor}) {
+        QLineEdit *edit = c->lineedit;
+        edit->ensurePolished();
+        const QFontMetrics fm = edit->fontMetrics();
+        int digit = 0;
+        for (const QChar ch : QStringLiteral("0123456789abcdef")) digit = std::max(digit, fm.horizontalAdvance(ch));
+        const int text = fm.horizontalAdvance(QLatin1Char('#')) + 8 * digit;
+        const int chrome = edit->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
+        edit->setMinimumWidth(text + chrome + 2);   // and the cursor
+        if (c->layout()) c->layout()->invalidate();
+    }
+    // The grid itself holds a minimum width of 80 from its form, which its layout does
+    // not override: narrower than its fields need, they were laid over one another.
+    for (QLayout *l : widget->findChildren<QLayout *>()) l->invalidate();
+    widget->setMinimumWidth(std::max(80, widget->layout()->minimumSize().width()));
 }
 
 } // namespace velmora::figureeditwidget

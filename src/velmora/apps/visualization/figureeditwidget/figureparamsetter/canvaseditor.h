@@ -64,8 +64,10 @@ protected:
     // An open editor follows a switch of the interface language; what its fields hold
     // stays.
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void fitColourFields();
     struct SuperColumn {
         const char *key;
         QLineEdit *edit;
