@@ -852,5 +852,24 @@ TEST(SampleWindow, AFileWithoutChannelsShowsAnEmptyPlot)
     v->actioncontainer["actionreverse"]->trigger();   // nothing to reverse
 }
 
+
+// Samples near the largest doubles are ranged within what the plot's axis can hold, so
+// the curve is seen: asked for a range beyond it, the axis kept its empty one from
+// before binding and the window showed no trace.
+TEST(SampleWindow, SamplesNearTheLargestDoublesAreDrawnInTheView)
+{
+    const std::vector<std::vector<double>> cases = {
+        {1e300, -1e300, 5, 1e300, -3, 0}, {-1.7e308, 1.7e308, 0, 2, -1.7e308}, {-1e300, 2, 1, 3, 0, -1e300}};
+    for (const std::vector<double> &s : cases) {
+        SCOPED_TRACE(s.front());
+        Viewer v(samData({{"s", {VlmChannel(NdArray::fromVector(s), Record{{"channelname", "V"}, {"unit", "uV"}, {"fs", 10}})}}}));
+        const QCPRange y = v->pw->yAxis->range();
+        EXPECT_LT(y.lower, 0.0);
+        EXPECT_GT(y.upper, 5.0);
+        EXPECT_GT(curvePixels(*v->pw), 0);
+        EXPECT_TRUE(std::isfinite(v->viewdy()));
+    }
+}
+
 } // namespace
 } // namespace velmora

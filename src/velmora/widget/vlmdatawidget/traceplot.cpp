@@ -253,8 +253,20 @@ void TracePlot::autoRange()
     if (pyramid_) {
         const auto [mn, mx] = pyramid_->range(0, pyramid_->size());
         if (!std::isnan(mn)) {
-            const double pad = mx > mn ? (mx - mn) * 0.02 : std::max(std::abs(mn) * 0.1, 1e-12);
-            yAxis->setRange(mn - pad, mx + pad);
+            // The pad is taken of each end on its own, since the span of samples near
+            // the largest doubles overflows. The axis holds no bound beyond
+            // QCPRange::maxRange (nor a span as wide) and keeps its old range when asked
+            // for one, which left a trace of samples of 1e300 outside the view: the range
+            // is kept within what the axis holds, so the curve is drawn up to its edges.
+            const double pad = mx > mn ? mx * 0.02 - mn * 0.02 : std::max(std::abs(mn) * 0.1, 1e-12);
+            const double reach = QCPRange::maxRange * 0.25;   // the span, too, stays below it
+            double lo = std::clamp(mn - pad, -reach, reach), hi = std::clamp(mx + pad, -reach, reach);
+            if (!(hi > lo)) {
+                // Every sample beyond the reach on one side: the edge of the reach nearest them.
+                lo = hi > 0 ? reach * 0.5 : -reach;
+                hi = hi > 0 ? reach : -reach * 0.5;
+            }
+            yAxis->setRange(lo, hi);
             if (pyramid_->ready())
                 autoRangePending_ = false;
         }
