@@ -237,7 +237,9 @@ void CanvasParamEditer::fitColourFields()
     // The colours of the super texts sit in the narrow columns of the grid, where a
     // colour with alpha showed as "000000ff", its "#" scrolled out of sight: each field
     // keeps the width of the widest such text in the style it is drawn in (the frame
-    // and padding are what the field's own size hint adds to the text).
+    // and padding are what the field's own size hint adds to the text). A change of
+    // style while the form is built comes before the pickers.
+    if (!suptitlecolor || !supxcolor || !supycolor) return;
     for (ColorLayout *c : {suptitlecolor, supxcolor, supycolor}) {
         QLineEdit *edit = c->lineedit;
         edit->ensurePolished();
