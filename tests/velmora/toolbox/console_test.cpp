@@ -221,5 +221,37 @@ TEST(ToolboxConsole, AScriptRunsInItsFolderAndIsAskedForOnlyWhenTheFieldNamesNon
     EXPECT_TRUE(t.dialogs->boxes.empty());
 }
 
+
+// Return in the path field ends the typing there, in the console's prompt it runs the
+// statement: neither confirms the boundary points picked on the plot (Return's shortcut
+// elsewhere in the window), nor says "only one boundary!" without them.
+TEST(ToolboxConsole, ReturnInThePathFieldOrThePromptIsNotConfirm)
+{
+    Toolbox t;
+    giveTrace(t);
+    DaraveveVidaZod &w = *t.w;
+    ASSERT_TRUE(test::activate(t.w));
+    w.actioncontainer["actionShowIPY"]->trigger();
+    ASSERT_NE(w.ipythonqt, nullptr);
+    for (const bool picked : {false, true}) {
+        SCOPED_TRACE(picked);
+        if (picked) {
+            w.pointdbclicked(100);
+            w.pointdbclicked(400);
+        }
+        w.lineEdit_ipcwd_2->setFocus();
+        QTest::keyClicks(w.lineEdit_ipcwd_2, "/data/a.py");
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+            test::typeKey(key);
+        EXPECT_TRUE(type(w.ipythonqt, "1+1").contains("2"));
+        EXPECT_FALSE(w.signalmodel->currentTable());
+        EXPECT_EQ(w.temppoint.size(), picked ? 2u : 0u);
+        EXPECT_TRUE(t.dialogs->boxes.empty());
+    }
+    // Elsewhere Return still confirms them.
+    w.listView->setFocus();
+    test::typeKey(Qt::Key_Return);
+    EXPECT_TRUE(w.signalmodel->currentTable());
+}
 } // namespace
 } // namespace velmora

@@ -77,6 +77,24 @@ private:
     std::function<void()> fitted_;
 };
 
+// The script path is typed in its field: Return there ends the typing, as in any text
+// field, and is not the window's shortcut of "Confirm", which confirmed the boundary
+// points picked on the plot (or said "only one boundary!") while a path was being typed.
+class OwnReturnKey : public QObject {
+public:
+    explicit OwnReturnKey(QWidget *field) : QObject(field) { field->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                !(key->modifiers() & ~Qt::KeypadModifier))
+                event->accept();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 
@@ -205,6 +223,7 @@ DaraveveVidaZodUi::DaraveveVidaZodUi(QWidget *, std::optional<Record> infoRecord
     : QMainWindow(nullptr), dialogs_(std::make_unique<ToolboxDialogs>())
 {
     setupUi(this);
+    new OwnReturnKey(lineEdit_ipcwd_2);
     skinstyle = vlmtheme().icostyle();
     setqss();
     setWindowIcon(QIcon(QStringLiteral(":/blue/nanopore_blue.svg")));
