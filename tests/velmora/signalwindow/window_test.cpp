@@ -562,6 +562,25 @@ TEST(SampleWindow, PlaybackMovesTheViewAndStopsAtTheEndWithAStatusMessage)
     EXPECT_TRUE(v->btn_start->isEnabled());
 }
 
+// Played up to the end of the recording, the view rests on its last sample and playback
+// stops there by itself: the view limits kept the view's start short of the end, and the
+// timer ran on with "Play" disabled.
+TEST(SampleWindow, PlaybackStopsOnceTheViewReachesTheLastSample)
+{
+    Viewer v(twoSweeps());
+    v->pw->setXRange(7, 9);
+    v->speed_Combox->setCurrentIndex(4);
+    testing::internal::CaptureStdout();
+    QTest::mouseClick(v->btn_start, Qt::LeftButton);
+    for (int i = 0; i < 300 && v->timer.isActive(); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "exceed the data range!\n");
+    EXPECT_FALSE(v->timer.isActive());
+    EXPECT_TRUE(v->btn_start->isEnabled());
+    EXPECT_NEAR(v->xaxisrange().second, 9.999, 1e-9);
+    EXPECT_NEAR(v->viewdx(), 2.0, 1e-9);
+}
+
 TEST(SampleWindow, ReverseChangesTheItemAndResetWritesTheBackupBackIntoIt)
 {
     auto data = twoSweeps();

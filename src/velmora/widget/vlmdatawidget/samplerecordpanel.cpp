@@ -833,7 +833,10 @@ void SampleRecordPanel::update_view_range()
         return viewpause();
     const double w = viewdx();
     const double start = xaxisrange().first + w / 10;
-    if (start > cv1->bounds().second) {
+    // A view whose right edge has reached the last sample is at the end of the data as
+    // well: the view limits hold it there, so its start never passed the bound and the
+    // timer ticked on without moving anything, "Play" disabled, until Stop was pressed.
+    if (start > cv1->bounds().second || xaxisrange().second >= cv1->bounds().second) {
         logging::printLine(QStringLiteral("exceed the data range!"));
         viewpause();
         return;
