@@ -3,6 +3,7 @@
 // channel of 10^8 samples (5 * 10^7 for "to Table"). Each is timed from the action until
 // it returns with the trace asked to be redrawn; a progress dialog answered at once
 // counts what it adds.
+#include "../recordings.h"
 #include "velmora/utils/vlmbase/vlmdata.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 #include "velmora/widget/vlmdatawidget/samplerecordviewer.h"
@@ -27,15 +28,7 @@ std::shared_ptr<VlmSamData> recording(size_t n)
     std::vector<float> v(n);
     for (size_t i = 0; i < n; ++i)
         v[i] = float(100 + 10 * std::sin(double(i) * 1e-3) + double((i * 7919) % 13));
-    ChannelMap channels;
-    channels.insert(QStringLiteral("Current"),
-                    VlmChannel(NdArray::fromVector(std::move(v)),
-                               Record{{"channelname", "Current"}, {"unit", "pA"}, {"offset", 0.0}, {"fs", 100000.0}}));
-    std::vector<std::pair<QString, VlmDataSweep>> entries;
-    entries.emplace_back(QStringLiteral("sweep1"), VlmDataSweep(std::move(channels), QStringLiteral("sweep1")));
-    auto data = std::make_shared<VlmSamData>(std::move(entries));
-    data->fileinfo() = Record{{"filename", "a.raw"}, {"fileformat", "raw"}};
-    return data;
+    return bench::oneChannelRecording(std::move(v));
 }
 
 struct Bound {

@@ -4,6 +4,7 @@
 // until the toolbox has painted itself, with the longest time the window's thread went
 // without handling its events (a 10 ms timer's largest gap) meanwhile. Run with
 // QT_QPA_PLATFORM=offscreen.
+#include "../recordings.h"
 #include "../windowsupport.h"
 #include "velmora/utils/vlmbase/vlmdata.h"
 #include "velmora/velmoragui.h"
@@ -29,15 +30,7 @@ std::shared_ptr<VlmSamData> recording(size_t n)
     std::vector<float> v(n);
     for (size_t i = 0; i < n; ++i)
         v[i] = float(120.0 + double((i * 7919) % 13) * 0.1 - (i % 10000 < 300 ? 40.0 : 0.0));
-    ChannelMap channels;
-    channels.insert(QStringLiteral("Current"),
-                    VlmChannel(NdArray::fromVector(std::move(v)),
-                               Record{{"channelname", "Current"}, {"unit", "pA"}, {"offset", 0.0}, {"fs", 100000.0}}));
-    std::vector<std::pair<QString, VlmDataSweep>> entries;
-    entries.emplace_back(QStringLiteral("sweep1"), VlmDataSweep(std::move(channels), QStringLiteral("sweep1")));
-    auto data = std::make_shared<VlmSamData>(std::move(entries));
-    data->fileinfo() = Record{{"filename", "a.raw"}, {"fileformat", "raw"}};
-    return data;
+    return bench::oneChannelRecording(std::move(v));
 }
 
 } // namespace
