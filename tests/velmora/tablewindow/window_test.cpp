@@ -2178,11 +2178,14 @@ TEST(TableWindow, ToolTabsStayReadableOnANarrowWindow)
             QApplication::processEvents();
             QTabBar *tabs = panel->tabtool->tabBar();
             EXPECT_GE(tabs->width(), tabs->sizeHint().width());
-            for (int i = 0; i < tabs->count(); ++i) EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << i;
+            for (int i = 0; i < tabs->count(); ++i) {
+                EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << i;
+            }
             ToolTabwidget *strip = panel->tabtool;
             EXPECT_TRUE(strip->sheetinfolabel->text().startsWith(QStringLiteral("Rows: 30")));
-            if (strip->sheetinfolabel->width() < strip->sheetinfolabel->sizeHint().width())
+            if (strip->sheetinfolabel->width() < strip->sheetinfolabel->sizeHint().width()) {
                 EXPECT_EQ(strip->sheetinfolabel->toolTip(), strip->sheetinfolabel->text());
+            }
             auto *undo = qobject_cast<QToolButton *>(strip->redotolbar->widgetForAction(panel->undoAction));
             ASSERT_NE(undo, nullptr);
             EXPECT_TRUE(undo->isVisible());
