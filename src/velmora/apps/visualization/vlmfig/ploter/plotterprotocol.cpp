@@ -223,17 +223,22 @@ SheetColumns sheetColumns(const BuilderData &data, bool firstMayBeTexts, const Q
 
 std::optional<int> PlotBuilder::gridColumnsDialog(QWidget *parent, int count)
 {
+    // No minimum of its own: a count the grid cannot take fails the figure when the grid
+    // is laid out.
+    return columnCountDialog(parent, trc("Set columns"), trc("Enter colum num:"), count);
+}
+
+std::optional<int> PlotBuilder::columnCountDialog(QWidget *parent, const QString &title, const QString &label, int maximum)
+{
     // The toolkit's integer question, with the theme's style sheet on itself: the figure
     // window that asks is not on screen yet, so no theme reached the question and it
     // stayed light in the dark themes.
     QInputDialog dialog(parent);
     dialog.setStyleSheet(vlmtheme().readstyle());
-    dialog.setWindowTitle(trc("Set columns"));
-    dialog.setLabelText(trc("Enter colum num:"));
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
     dialog.setInputMode(QInputDialog::IntInput);
-    // No minimum of its own: the toolkit's; a count the grid cannot take fails the
-    // figure when the grid is laid out.
-    dialog.setIntRange(-2147483647, count);
+    dialog.setIntRange(-2147483647, maximum);
     dialog.setIntValue(2);
     dialog.setIntStep(1);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

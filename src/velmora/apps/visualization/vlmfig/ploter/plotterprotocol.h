@@ -118,6 +118,9 @@ public:
     static ColumnsAsk &askGridColumns();
     // The default question: the integer dialog over `parent`, in the theme's style.
     static std::optional<int> gridColumnsDialog(QWidget *parent, int count);
+    // That integer dialog with its texts given (titled `title`, asking `label`), from no
+    // lower bound of its own to `maximum`: the number, none when cancelled.
+    static std::optional<int> columnCountDialog(QWidget *parent, const QString &title, const QString &label, int maximum);
     // (rows, columns) of a grid for count axes: asked when there is more than one; a
     // cancelled question gives 2 columns. 0 columns give one axes for all when
     // zeroIsOne, else fail; fewer fail as a grid of no rows does (ValueError).

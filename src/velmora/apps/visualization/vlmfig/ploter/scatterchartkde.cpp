@@ -2,7 +2,6 @@
 
 #include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmscatterkde.h"
-#include "velmora/ui/stylesheet/theme.h"
 
 #include "plot/figure.h"
 
@@ -25,20 +24,9 @@ namespace {
 
 std::optional<int> dialogColumns(QWidget *parent, int pairs)
 {
-    // The toolkit's integer question, with the theme's style sheet on itself: the figure
-    // window that asks is not on screen yet, so the question stayed light in the dark
-    // themes.
-    QInputDialog dialog(parent);
-    dialog.setStyleSheet(vlmtheme().readstyle());
-    dialog.setWindowTitle(QCoreApplication::translate("Scatteringkde", "Set columns"));
-    dialog.setLabelText(QCoreApplication::translate("Scatteringkde", "Enter colum num:"));
-    dialog.setInputMode(QInputDialog::IntInput);
     // No lower bound: 0 gives one axes, a negative count a grid the figure refuses.
-    dialog.setIntRange(-2147483647, pairs);
-    dialog.setIntValue(2);
-    dialog.setIntStep(1);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.intValue();
+    return PlotBuilder::columnCountDialog(parent, QCoreApplication::translate("Scatteringkde", "Set columns"),
+                                          QCoreApplication::translate("Scatteringkde", "Enter colum num:"), pairs);
 }
 
 } // namespace
