@@ -742,6 +742,12 @@ ColumnPtr Column::astype(DType t) const
         auto fromFloat = [&](auto const &v) {
             for (size_t i = 0; i < n; ++i)
                 if (!std::isfinite(v[i])) throw ValueError("Cannot convert non-finite values (NA or inf) to integer");
+            // A value beyond int64 is refused as Python's int() of such a cell is: NumPy's
+            // cast gave -9223372036854775808 for 1e20 without a word (a warning in pandas).
+            for (size_t i = 0; i < n; ++i)
+                if (!(double(v[i]) >= -9.223372036854775808e18 && double(v[i]) < 9.223372036854775808e18))
+                    throw ValueError(QStringLiteral("Cannot convert %1 to int64: it lies outside -2**63 to 2**63")
+                                         .arg(Scalar(double(v[i])).repr()));
             for (size_t i = 0; i < n; ++i) out[i] = std::int64_t(v[i]);
         };
         switch (dtype_) {

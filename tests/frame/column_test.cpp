@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace velmora;
@@ -84,10 +85,17 @@ TEST(Column, AstypeFollowsPandas)
               (std::vector<std::int32_t>{0, 1, 0, -1}));
     EXPECT_EQ(Column::object({"2020-01-02"})->astype(DType::Datetime)->ns()[0], 1577923200000000000LL);
     EXPECT_EQ(Column::datetime({5, NaT})->astype(DType::Int64)->i64()[1], NaT);
+    // The ends of int64: -2**63 is one, 2**63 is not.
+    EXPECT_EQ(Column::float64({-9223372036854775808.0, 9.2e18, -1.7})->astype(DType::Int64)->i64(),
+              (std::vector<std::int64_t>{std::numeric_limits<std::int64_t>::min(), 9200000000000000000LL, -1}));
 
     struct Bad { ColumnPtr c; QString type; const char *message; };
     const Bad bad[] = {
         {Column::float64({1, NaN}), "int64", "Cannot convert non-finite values (NA or inf) to integer"},
+        {Column::float64({1, 1e20}), "int64", "Cannot convert 1e+20 to int64: it lies outside -2**63 to 2**63"},
+        {Column::float32({-1e19f}), "int64", "Cannot convert -9.999999980506448e+18 to int64: it lies outside -2**63 to 2**63"},
+        {Column::float64({9223372036854775808.0}), "int64",
+         "Cannot convert 9.223372036854776e+18 to int64: it lies outside -2**63 to 2**63"},
         {Column::texts({"1.5"}), "int64", "invalid literal for int() with base 10: '1.5'"},
         {Column::object({"1", Scalar()}), "int64",
          "int() argument must be a string, a bytes-like object or a real number, not 'NoneType'"},

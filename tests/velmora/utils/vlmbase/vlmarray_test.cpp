@@ -723,17 +723,21 @@ TEST(ColumnTypes, UpdatetypeConversions)
 
 TEST(ColumnTypes, UpdatetypeFailuresAreReportedAndChangeNothing)
 {
-    VlmArray s = sheetOf({{1.0, NaN}, {"1.5", "2"}});
+    VlmArray s = sheetOf({{1.0, NaN}, {"1.5", "2"}, {1e20, 2.0}});
     test::LogCapture log;
     EXPECT_EQ(s.updatetype("A", "int64"), (Done{false, std::nullopt}));
     EXPECT_EQ(s.updatetype("B", "int64"), (Done{false, std::nullopt}));
     EXPECT_EQ(s.updatetype("B", "complex512"), (Done{false, std::nullopt}));
-    EXPECT_EQ(s.dtypes(), (QStringList{"float64", "object"}));
-    EXPECT_EQ(s.data().dtypes(), (QStringList{"float64", "object"}));
+    // A number beyond int64 is refused: it became -9223372036854775808.
+    EXPECT_EQ(s.updatetype("C", "int64"), (Done{false, std::nullopt}));
+    EXPECT_EQ(doubles(s, "C"), (std::vector<double>{1e20, 2.0}));
+    EXPECT_EQ(s.dtypes(), (QStringList{"float64", "object", "float64"}));
+    EXPECT_EQ(s.data().dtypes(), (QStringList{"float64", "object", "float64"}));
     EXPECT_TRUE(log.contains("[ERROR]"));
     EXPECT_TRUE(log.contains("Cannot convert non-finite values (NA or inf) to integer"));
     EXPECT_TRUE(log.contains("invalid literal for int() with base 10: '1.5'"));
     EXPECT_TRUE(log.contains("data type 'complex512' not understood"));
+    EXPECT_TRUE(log.contains("Cannot convert 1e+20 to int64: it lies outside -2**63 to 2**63"));
     const int lines = int(log.lines().size());
     EXPECT_THROW(s.updatetype("Q", "int64"), KeyError);
     EXPECT_EQ(log.lines().size(), lines);
