@@ -539,14 +539,18 @@ void FigureCanvas::mouseReleaseEvent(QMouseEvent *e)
                     }
                     const TransformPtr inv = ax->transData()->inverted();
                     const Point p0 = inv->transform(Point{x0, y0}), p1 = inv->transform(Point{x1, y1});
-                    const bool xi = ax->xaxis_inverted(), yi = ax->yaxis_inverted();
                     const bool keepX = sharedX;
                     if (navButton_ == 1) {
+                        // p0 and p1 are the data under the rectangle's left-bottom and
+                        // right-top corners, so an inverted axis already has them the
+                        // other way round: the limits go in that order and the axis
+                        // stays inverted, as matplotlib's set_xbound keeps it (swapping
+                        // them for an inverted axis turned it the right way up).
                         if (finiteLimits({p0.x, p1.x}, {p0.y, p1.y})) {
                             if (!keepX)
-                                ax->set_xlim(xi ? p1.x : p0.x, xi ? p0.x : p1.x, true, std::nullopt);
+                                ax->set_xlim(p0.x, p1.x, true, std::nullopt);
                             if (!sharedY)
-                                ax->set_ylim(yi ? p1.y : p0.y, yi ? p0.y : p1.y, true, std::nullopt);
+                                ax->set_ylim(p0.y, p1.y, true, std::nullopt);
                         }
                     } else {
                         // Zoom out: the current view shrinks into the rectangle.

@@ -443,3 +443,47 @@ TEST(FigureNavigation, OverAnImageTheReadoutAddsTheValueUnderThePointer)
     pointTo(*w, at(*w, (b.xmin() + b.xmax()) / 2, (b.ymin() + b.ymax()) / 2));
     EXPECT_EQ(readout->text(), QString());
 }
+
+// A rectangle drawn in zoom mode shows what lay under it the way round it lay: an
+// inverted axis stays inverted, as in matplotlib; the zoom turned it the right way up.
+TEST(FigureNavigation, AZoomRectangleKeepsAnInvertedAxisInverted)
+{
+    struct Case {
+        const char *what;
+        const char *xscale, *yscale;
+        bool invertX, invertY;
+    };
+    const Case cases[] = {
+        {"upright", "linear", "linear", false, false},
+        {"x inverted", "linear", "linear", true, false},
+        {"y inverted, log", "linear", "log", false, true},
+        {"both inverted, log x", "log", "linear", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FigureGuard w(newFigure());
+        plot::Axes *ax = w->setupio().axes("ax0");
+        ax->set_xscale(c.xscale);
+        ax->set_yscale(c.yscale);
+        ax->set_xlim(c.invertX ? 3.5 : 0.5, c.invertX ? 0.5 : 3.5);
+        ax->set_ylim(c.invertY ? 12 : 0.2, c.invertY ? 0.2 : 12);
+        w->canvas()->draw();
+        const plot::Bbox b = ax->bbox();
+        const QPoint from = at(*w, b.xmin() + 0.2 * b.width(), b.ymin() + 0.3 * b.height());
+        const QPoint to = at(*w, b.xmin() + 0.7 * b.width(), b.ymin() + 0.8 * b.height());
+        // The data under the rectangle's left-bottom and right-top corners.
+        const QPointF d0 = w->canvas()->to_display(from), d1 = w->canvas()->to_display(to);
+        const plot::TransformPtr inv = ax->transData()->inverted();
+        const plot::Point lb = inv->transform(plot::Point{d0.x(), d0.y()});
+        const plot::Point rt = inv->transform(plot::Point{d1.x(), d1.y()});
+        w->actioncontainer.value("Zoom")->trigger();
+        buttonDrag(w->canvas(), Qt::LeftButton, from, to);
+        w->actioncontainer.value("Zoom")->trigger();
+        EXPECT_EQ(ax->xaxis_inverted(), c.invertX);
+        EXPECT_EQ(ax->yaxis_inverted(), c.invertY);
+        EXPECT_NEAR(ax->get_xlim().first, lb.x, 1e-9 * std::abs(lb.x));
+        EXPECT_NEAR(ax->get_xlim().second, rt.x, 1e-9 * std::abs(rt.x));
+        EXPECT_NEAR(ax->get_ylim().first, lb.y, 1e-9 * std::abs(lb.y));
+        EXPECT_NEAR(ax->get_ylim().second, rt.y, 1e-9 * std::abs(rt.y));
+    }
+}
