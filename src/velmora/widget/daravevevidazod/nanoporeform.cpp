@@ -558,6 +558,8 @@ void DaraveveVidaZodUi::updateprogress(int index)
     statusbar->progressbar->setValue(index);
     if (index == 100) {
         statusbar->progressbar->hide();
+        // The text is shown in the interface's language like its title, not as it stands:
+        // a bare English word in a Chinese box (as the mode button's texts).
         dialogs().information(this, translate("DaraveveVidaZod", "Notice"), translate("DaraveveVidaZod", "finished!"));
     }
 }
