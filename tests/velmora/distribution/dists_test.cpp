@@ -722,30 +722,47 @@ TEST_F(DistFigure, AHistogramsValueAxisFollowsDensityInItsDialog)
 
 // Bars turned to the other orientation in the dialog take the names of the two axes
 // with them, Density ticked off at once or not, and turned back they return; names of
-// the user's own stay where they are.
+// the user's own stay where they are. A histogram read back from its figure file no
+// longer knows its column's name: the names go with its bars while the value axis holds
+// the name it gave it (they stayed, and horizontal bars stood along "Density").
 TEST_F(DistFigure, AHistogramsAxisNamesFollowItsOrientationInItsDialog)
 {
     struct Case {
         const char *what;
         bool untickDensity;
-        QString ownX;   // a name the user gave the x axis first
+        QString ownX, ownY;   // names the user gave the axes first
+        bool reopen;    // turned in the figure read back from the file
         QString x, y;   // the names after turning the bars horizontal
     };
     const std::vector<Case> cases{
-        {"turned", false, {}, "Density", "Depth/pA"},
-        {"turned and counted", true, {}, "Counts", "Depth/pA"},
-        {"a name of the user's own", false, "Current", "Current", "Density"},
+        {"turned", false, {}, {}, false, "Density", "Depth/pA"},
+        {"turned and counted", true, {}, {}, false, "Counts", "Depth/pA"},
+        {"a name of the user's own", false, "Current", {}, false, "Current", "Density"},
+        {"turned, read back", false, {}, {}, true, "Density", "Depth/pA"},
+        {"turned and counted, read back", true, {}, {}, true, "Counts", "Depth/pA"},
+        {"a value axis of the user's own, read back", false, {}, "Events", true, "Depth/pA", "Events"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        WindowGuard fig{emptyFigure("dist")};
-        plot::Axes *ax = fig->setupio().axes("ax0");
+        WindowGuard made{emptyFigure("dist")};
+        plot::Axes *ax = made->setupio().axes("ax0");
         auto hist = std::make_shared<VlmHistPatch>("hist0", std::vector<double>{1, 2, 2, 3, 3, 3}, ax, "Depth", "pA");
         hist->create();
-        fig->addartist(ax, hist);
+        made->addartist(ax, hist);
         if (!c.ownX.isEmpty()) ax->set_xlabel(c.ownX);
+        if (!c.ownY.isEmpty()) ax->set_ylabel(c.ownY);
+        made->setupio().addaxparm(ax);   // as the builders record it
+        std::unique_ptr<WindowGuard> back;
+        if (c.reopen) {
+            back = std::make_unique<WindowGuard>(roundTrip(*made, dir));
+            ax = (**back).setupio().axes("ax0");
+            hist = std::dynamic_pointer_cast<VlmHistPatch>((**back).element("ax0", "hist0"));
+            ASSERT_TRUE(hist);
+            ASSERT_EQ(ax->get_xlabel(), c.ownX.isEmpty() ? "Depth/pA" : c.ownX);
+        }
+        Fig2DCore &fig = c.reopen ? **back : *made;
         const auto turn = [&](const QString &orientation, bool untick) {
-            auto *d = openByDoubleClick(*fig, "ax0", "hist0");
+            auto *d = openByDoubleClick(fig, "ax0", "hist0");
             ASSERT_TRUE(d);
             auto *he = qobject_cast<figureeditwidget::HistoEditor *>(d->setwidget);
             ASSERT_TRUE(he);
@@ -759,7 +776,7 @@ TEST_F(DistFigure, AHistogramsAxisNamesFollowItsOrientationInItsDialog)
         EXPECT_EQ(ax->get_ylabel(), c.y);
         turn("vertical", false);
         EXPECT_EQ(ax->get_xlabel(), c.ownX.isEmpty() ? "Depth/pA" : c.ownX);
-        EXPECT_EQ(ax->get_ylabel(), c.untickDensity ? "Counts" : "Density");
+        EXPECT_EQ(ax->get_ylabel(), !c.ownY.isEmpty() ? c.ownY : c.untickDensity ? "Counts" : "Density");
     }
 }
 

@@ -188,7 +188,11 @@ void VlmHistPatch::setPlotparm(const Record &parm)
         // along one named after the column). Names of the user's own stay.
         const QString along = wasHorizontal ? ax_->get_ylabel() : ax_->get_xlabel();
         const QString across = wasHorizontal ? ax_->get_xlabel() : ax_->get_ylabel();
-        if (along == ylabel() && across == before) {
+        // Read back from a figure file, the element no longer knows its column's name
+        // (the file keeps none): the name along the bins goes with them while the value
+        // axis holds the element's own "Density" or "Counts" (it stayed, and turned
+        // bars stood along the value axis's name).
+        if ((along == ylabel() || !namesKnown_) && across == before) {
             ax_->set_xlabel(horizontal ? after : along);
             ax_->set_ylabel(horizontal ? along : after);
             turned = true;
@@ -252,6 +256,7 @@ void VlmHistPatch::load(plot::Axes *ax, const h5::File &, const h5::Group &group
     initcolor_ = info.value(QStringLiteral("initcolor"), initcolor_).asString();
     longname_ = names.value(0, QStringLiteral("Y"));
     unit_ = names.value(1);
+    namesKnown_ = !names.isEmpty();
     // A stored record that is none draws the histogram of a new one; one the histogram
     // cannot draw leaves it out of the figure read (keepsRefusedRecord).
     if (info.at(QStringLiteral("plotparm")).isNull()) {
@@ -267,7 +272,9 @@ void VlmHistPatch::load(plot::Axes *ax, const h5::File &, const h5::Group &group
 
 std::shared_ptr<VlmDataArtist> VlmHistPatch::clone() const
 {
-    return std::make_shared<VlmHistPatch>(name(), y_, nullptr, longname_, unit_, plotparm(), orientation_, initcolor_, weight_);
+    auto out = std::make_shared<VlmHistPatch>(name(), y_, nullptr, longname_, unit_, plotparm(), orientation_, initcolor_, weight_);
+    out->namesKnown_ = namesKnown_;
+    return out;
 }
 
 std::shared_ptr<VlmHistPatch> VlmHistPatch::copy(const QString &name, plot::Axes *ax) const

@@ -76,6 +76,9 @@ private:
     std::vector<double> bins_, heights_;
     mutable std::vector<double> finite_, finiteWeight_;
     mutable bool prepared_ = false, copied_ = false;
+    // False when read back from a figure file that kept no column name (the long name
+    // is then "Y" and the unit empty).
+    bool namesKnown_ = true;
 };
 
 } // namespace velmora::vlmfig
