@@ -479,13 +479,21 @@ void FigureCanvas::mouseMoveEvent(QMouseEvent *e)
                     const Point c = ax->transScale()->transform(
                         ax->transData()->inverted()->transform(Point{navStart_.x(), navStart_.y()}));
                     const double cx = c.x, cy = c.y;
-                    auto zoom = [](const Scale &s, std::pair<double, double> lim, double c, double d, double size) {
-                        const double alpha = std::pow(10.0, d / size);
+                    // The pointer's travel as a fraction of the axes' size; an axes of
+                    // fixed aspect (an image's, "equal") scales both ways by the mean of
+                    // the two, as matplotlib's pan does, so the aspect holds (scaled
+                    // apart, the limits lost the aspect and the box was squeezed to a
+                    // sliver to restore it).
+                    double fx = dx / bb.width(), fy = dy / bb.height();
+                    if (!(ax->get_aspect().isText() && ax->get_aspect().toString() == QLatin1String("auto")))
+                        fx = fy = 0.5 * (fx + fy);
+                    auto zoom = [](const Scale &s, std::pair<double, double> lim, double c, double f) {
+                        const double alpha = std::pow(10.0, f);
                         const double a = s.forward(lim.first), b = s.forward(lim.second);
                         return std::make_pair(s.inverse(c + (a - c) / alpha), s.inverse(c + (b - c) / alpha));
                     };
-                    nx = zoom(xs, n.x, cx, dx, bb.width());
-                    ny = zoom(ys, n.y, cy, dy, bb.height());
+                    nx = zoom(xs, n.x, cx, fx);
+                    ny = zoom(ys, n.y, cy, fy);
                 }
                 if (finiteLimits(nx, ny)) {
                     ax->set_xlim(nx.first, nx.second, true, std::nullopt);

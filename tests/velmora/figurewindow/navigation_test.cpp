@@ -487,3 +487,40 @@ TEST(FigureNavigation, AZoomRectangleKeepsAnInvertedAxisInverted)
         EXPECT_NEAR(ax->get_ylim().second, rt.y, 1e-9 * std::abs(rt.y));
     }
 }
+
+// The right button in pan mode scales the view about the press point, ten times per
+// axes size the pointer travels. An axes of fixed aspect (an image's, "equal") scales
+// both ways by the mean of the two travels, as matplotlib's does, so its aspect holds;
+// scaled apart, the limits lost the aspect and the drawing squeezed the axes' box to
+// restore it.
+TEST(FigureNavigation, TheRightButtonsPanScalesAnAxesOfFixedAspectAlikeBothWays)
+{
+    struct Case {
+        const char *what;
+        Value aspect;
+    };
+    const Case cases[] = {{"automatic aspect", QStringLiteral("auto")},
+                          {"equal aspect", QStringLiteral("equal")},
+                          {"aspect 2", 2.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FigureGuard w(newFigure());
+        plot::Axes *ax = w->setupio().axes("ax0");
+        ax->set_aspect(c.aspect);
+        w->canvas()->draw();
+        const plot::Bbox box = ax->bbox();
+        const auto x0 = ax->get_xlim(), y0 = ax->get_ylim();
+        const QPoint from = at(*w, box.xmin() + 0.3 * box.width(), box.ymin() + 0.4 * box.height());
+        const QPoint to = at(*w, box.xmin() + 0.5 * box.width(), box.ymin() + 0.2 * box.height());
+        const QPointF d0 = w->canvas()->to_display(from), d1 = w->canvas()->to_display(to);
+        double fx = (d1.x() - d0.x()) / box.width(), fy = (d1.y() - d0.y()) / box.height();
+        const bool fixed = c.aspect != Value(QStringLiteral("auto"));
+        if (fixed) fx = fy = (fx + fy) / 2;
+        w->actioncontainer.value("Pan")->trigger();
+        buttonDrag(w->canvas(), Qt::RightButton, from, to);
+        w->actioncontainer.value("Pan")->trigger();
+        const auto x1 = ax->get_xlim(), y1 = ax->get_ylim();
+        EXPECT_NEAR((x1.second - x1.first) / (x0.second - x0.first), std::pow(10.0, -fx), 1e-9);
+        EXPECT_NEAR((y1.second - y1.first) / (y0.second - y0.first), std::pow(10.0, -fy), 1e-9);
+    }
+}
