@@ -2334,15 +2334,20 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
                 d = div > 0 ? d / div : 0;
         }
     const double dwidth = hueNames.isEmpty() || !dodge || split ? width / 2 : width / (2.0 * double(nHue));
-    std::vector<double> offsets(nHue, 0.0);
-    if (!hueNames.isEmpty() && dodge && !split) {
+    // The levels' places beside the group's: dodged levels spread over the width. A
+    // split violin draws its two halves at the group's place, but the line of a level
+    // of a single observation keeps its dodged place, so that it covers that level's
+    // half only, as seaborn draws it.
+    std::vector<double> dodged(nHue, 0.0);
+    if (!hueNames.isEmpty() && dodge) {
         const double each = width / double(nHue);
         for (size_t j = 0; j < nHue; ++j)
-            offsets[j] = each * double(j);
-        const double m = std::accumulate(offsets.begin(), offsets.end(), 0.0) / double(nHue);
-        for (double &o : offsets)
+            dodged[j] = each * double(j);
+        const double m = std::accumulate(dodged.begin(), dodged.end(), 0.0) / double(nHue);
+        for (double &o : dodged)
             o -= m;
     }
+    const std::vector<double> offsets = split ? std::vector<double>(nHue, 0.0) : dodged;
     ViolinPlot res;
     res.groups = std::vector<QString>(groupNames.begin(), groupNames.end());
     res.hues = std::vector<QString>(hueNames.begin(), hueNames.end());
@@ -2420,7 +2425,8 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
             const Rgba face = colors[hueNames.isEmpty() ? i : j];
             if (e.support.size() == 1) {
                 const double dw = (split ? 0.5 : 1.0) * e.density[0] * dwidth;
-                line({center - dw, center + dw}, {e.support[0], e.support[0]}, linewidth);
+                const double at = double(i) + dodged[j];
+                line({at - dw, at + dw}, {e.support[0], e.support[0]}, linewidth);
                 continue;
             }
             std::vector<double> a(e.support.size()), b(e.support.size());

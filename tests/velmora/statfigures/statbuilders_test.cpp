@@ -261,6 +261,43 @@ TEST(StatViolinChart, SplitWithoutHueDrawsWholeViolins)
     }
 }
 
+TEST(StatViolinChart, ASingleObservationOfAHueLevelIsMarkedOnThatLevelsPlace)
+{
+    // seaborn 0.12: pore "b" holds one value (5) of kind "m"; its line stands where
+    // the level's violin would, so under split it covers the left half only.
+    std::vector<double> current{1.0, 2.0, 3.5, 2.5, 4.0, 3.0, 5.0, 6.5, 7.0};
+    VlmArray sheet(frame::FrameInput(frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::Column::float64(current)},
+         {frame::Scalar("B"), frame::Column::texts({"a", "a", "a", "a", "a", "a", "b", "b", "b"})},
+         {frame::Scalar("C"), frame::Column::texts({"m", "n", "m", "n", "m", "n", "m", "n", "n"})}})));
+    sheet.setNames(QStringList{QStringLiteral("current"), QStringLiteral("pore"), QStringLiteral("kind")});
+    struct Case {
+        bool split, dodge;
+        double from, to;
+    };
+    for (const Case &c : {Case{true, true, 0.6, 1.0}, Case{false, true, 0.6, 1.0}, Case{true, false, 0.8, 1.2},
+                          Case{false, false, 0.6, 1.4}}) {
+        SCOPED_TRACE(std::string(c.split ? "split" : "whole") + (c.dodge ? ", dodged" : ""));
+        auto *w = new StatViolinChart;
+        test::StandInCloser guard(w);
+        test::answerNextDialog<StatViolinEditor>([c](StatViolinEditor *d) {
+            d->combox_xdata->setCurrentText("pore");
+            d->combox_ydata->setCurrentText("current");
+            d->combox_hue->setCurrentText("kind");
+            d->checkBox_split_3->setChecked(c.split);
+            d->checkBox_dodge->setChecked(c.dodge);
+            clickOk(d->buttonBox);
+        });
+        w->_plot(vlmfig::BuilderData(sheet.deepcopy()));
+        std::vector<std::pair<double, double>> marks;
+        for (plot::Line2D *l : w->ax->get_lines())
+            if (l->get_ydata() == std::vector<double>{5.0, 5.0}) marks.emplace_back(l->get_xdata()[0], l->get_xdata()[1]);
+        ASSERT_EQ(marks.size(), 1u);
+        EXPECT_NEAR(marks[0].first, c.from, 1e-12);
+        EXPECT_NEAR(marks[0].second, c.to, 1e-12);
+    }
+}
+
 TEST(StatViolinChart, HueGroupsOnlyAPairOfVariablesAsInSeaborn)
 {
     // seaborn 0.12: one variable is one violin whatever the hue, and hue without x and
