@@ -4,12 +4,14 @@
 // writes <prefix>_<figtype>.png (the pies: two Y columns of differing lengths, one
 // wedge pulled out), <prefix>_boxoptions.png, <prefix>_pieoptions.png and
 // <prefix>_dialog_<kind>.png, and the warning of "Applied to all hist" over a range
-// that ends before it starts, <prefix>_applyall_refused.png.
+// that ends before it starts, <prefix>_applyall_refused.png; the event editor of three
+// and of forty rows, <prefix>_eventeditor.png and <prefix>_eventeditor40.png.
 #include "../signalwindow/previewstart.h"
 #include "sheetkit.h"
 
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artistparmsetter.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/artistparamkit.h"
+#include "velmora/apps/visualization/vlmfig/artist/vlmevchart.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbox.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 #include "velmora/apps/visualization/vlmfig/ploter/barhchart.h"
@@ -217,6 +219,10 @@ int main(int argc, char **argv)
                                                 {QStringLiteral("linelengths"), List{0.8, 0.8, 0.8}}});
     events.writesetting();
     show(&events, prefix + QStringLiteral("_eventeditor.png"));
+    // Forty event rows: the offsets and lengths scroll.
+    figureeditwidget::EventEditer manyEvents(vlmfig::VlmEvent::firstrecord(40));
+    manyEvents.writesetting();
+    show(&manyEvents, prefix + QStringLiteral("_eventeditor40.png"));
     const Record font{{QStringLiteral("family"), QStringLiteral("Times New Roman")}, {QStringLiteral("style"), QStringLiteral("normal")},
                       {QStringLiteral("weight"), QStringLiteral("normal")}, {QStringLiteral("size"), 10}};
     figureeditwidget::BarPatchEditor series(Record{

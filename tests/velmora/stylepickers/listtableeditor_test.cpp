@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -61,8 +62,43 @@ TEST(ValueRow, ShowsEachNumberInItsPlainFormInOneRow)
     w.show();
     QApplication::processEvents();
     EXPECT_LE(w.htb->visualRect(w.htb->model()->index(0, 5)).right(), w.htb->viewport()->width());
+    EXPECT_FALSE(w.htb->horizontalScrollBar()->isVisible());
     w.setDatalist(List{});
     EXPECT_EQ(w.htb->columnCount(), 0);
+}
+
+TEST(ValueRow, EveryCellOfALongRowCanBeReachedAndEdited)
+{
+    // Forty event rows or wedges: more cells than the width holds at a width that
+    // shows their numbers. The row scrolls, and the last cell is edited as any other.
+    List values;
+    for (int i = 0; i < 40; ++i) values.push_back(2 * (i + 1));
+    ListTableEditor w;
+    w.setDatalist(values);
+    w.resize(320, 50);
+    w.show();
+    QApplication::processEvents();
+    QScrollBar *bar = w.htb->horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QModelIndex last = w.htb->model()->index(0, 39);
+    const int wide = w.htb->fontMetrics().horizontalAdvance(QStringLiteral("80"));
+    EXPECT_GE(w.htb->visualRect(last).width(), wide);
+    // The row stays whole above the scroll bar.
+    EXPECT_LE(w.htb->rowHeight(0), w.htb->viewport()->height());
+    for (int i = 0; i < 100 && bar->value() < bar->maximum(); ++i) bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QApplication::processEvents();
+    const QRect cell = w.htb->visualRect(last);
+    ASSERT_TRUE(w.htb->viewport()->rect().contains(cell.center()));
+    QTest::mouseClick(w.htb->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w.htb->viewport(), Qt::LeftButton, {}, cell.center());
+    auto *box = w.htb->findChild<QDoubleSpinBox *>();
+    ASSERT_NE(box, nullptr);
+    box->selectAll();
+    QTest::keyClicks(box, "81");
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w.datalist().at(39), Value(81.0));
+    EXPECT_EQ(w.datalist().at(38), Value(78));
 }
 
 TEST(ValueRow, AFinishedEditStoresANewListWithThatEntryReplaced)

@@ -103,13 +103,16 @@ ListTableEditor::ListTableEditor(QWidget *parent) : QWidget(parent)
     htb->setFrameShape(QFrame::Panel);
     htb->setFrameShadow(QFrame::Plain);
     htb->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    htb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The row scrolls only when its cells no longer fit at a width that shows their
+    // numbers (forty event rows, a pie of many wedges); else no scroll bar, as before.
+    // Always off, the cells past the width were out of reach of the mouse.
+    htb->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     htb->setDragDropOverwriteMode(false);
     htb->setSelectionMode(QAbstractItemView::SingleSelection);
     htb->setGridStyle(Qt::SolidLine);
     htb->setRowCount(1);
     htb->horizontalHeader()->setVisible(false);
-    // Without scroll bars every cell must fit: the columns share the width.
+    // The columns share the width, down to the header's least section width.
     htb->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     htb->verticalHeader()->setVisible(false);
     deletaget = std::make_unique<listtableeditor::DoubleDelegate>();
