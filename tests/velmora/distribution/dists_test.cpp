@@ -724,7 +724,8 @@ TEST_F(DistFigure, AHistogramsValueAxisFollowsDensityInItsDialog)
 // with them, Density ticked off at once or not, and turned back they return; names of
 // the user's own stay where they are. A histogram read back from its figure file no
 // longer knows its column's name: the names go with its bars while the value axis holds
-// the name it gave it (they stayed, and horizontal bars stood along "Density").
+// the name it gave it and nothing else is drawn there (they stayed, and horizontal bars
+// stood along "Density").
 TEST_F(DistFigure, AHistogramsAxisNamesFollowItsOrientationInItsDialog)
 {
     struct Case {
@@ -732,15 +733,17 @@ TEST_F(DistFigure, AHistogramsAxisNamesFollowItsOrientationInItsDialog)
         bool untickDensity;
         QString ownX, ownY;   // names the user gave the axes first
         bool reopen;    // turned in the figure read back from the file
+        bool beside;    // a second histogram drawn on the same axes
         QString x, y;   // the names after turning the bars horizontal
     };
     const std::vector<Case> cases{
-        {"turned", false, {}, {}, false, "Density", "Depth/pA"},
-        {"turned and counted", true, {}, {}, false, "Counts", "Depth/pA"},
-        {"a name of the user's own", false, "Current", {}, false, "Current", "Density"},
-        {"turned, read back", false, {}, {}, true, "Density", "Depth/pA"},
-        {"turned and counted, read back", true, {}, {}, true, "Counts", "Depth/pA"},
-        {"a value axis of the user's own, read back", false, {}, "Events", true, "Depth/pA", "Events"},
+        {"turned", false, {}, {}, false, false, "Density", "Depth/pA"},
+        {"turned and counted", true, {}, {}, false, false, "Counts", "Depth/pA"},
+        {"a name of the user's own", false, "Current", {}, false, false, "Current", "Density"},
+        {"turned, read back", false, {}, {}, true, false, "Density", "Depth/pA"},
+        {"turned and counted, read back", true, {}, {}, true, false, "Counts", "Depth/pA"},
+        {"a value axis of the user's own, read back", false, {}, "Events", true, false, "Depth/pA", "Events"},
+        {"beside another histogram, read back", false, {}, {}, true, true, "Depth/pA", "Density"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -749,6 +752,11 @@ TEST_F(DistFigure, AHistogramsAxisNamesFollowItsOrientationInItsDialog)
         auto hist = std::make_shared<VlmHistPatch>("hist0", std::vector<double>{1, 2, 2, 3, 3, 3}, ax, "Depth", "pA");
         hist->create();
         made->addartist(ax, hist);
+        if (c.beside) {
+            auto other = std::make_shared<VlmHistPatch>("hist1", std::vector<double>{2, 4, 4, 5}, ax, "Depth", "pA");
+            other->create();
+            made->addartist(ax, other);
+        }
         if (!c.ownX.isEmpty()) ax->set_xlabel(c.ownX);
         if (!c.ownY.isEmpty()) ax->set_ylabel(c.ownY);
         made->setupio().addaxparm(ax);   // as the builders record it

@@ -156,6 +156,17 @@ std::vector<plot::Artist *> VlmHistPatch::drawAll(const Record &given)
     return out;
 }
 
+bool VlmHistPatch::aloneOnAxes() const
+{
+    for (plot::Patch *p : ax_->get_patches())
+        if (!drew(p)) return false;
+    for (plot::Line2D *l : ax_->get_lines())
+        if (!drew(l)) return false;
+    for (plot::Collection *c : ax_->get_collections())
+        if (!drew(c)) return false;
+    return true;
+}
+
 namespace {
 QString acrossLabel(const Record &parm)
 {
@@ -190,9 +201,9 @@ void VlmHistPatch::setPlotparm(const Record &parm)
         const QString across = wasHorizontal ? ax_->get_xlabel() : ax_->get_ylabel();
         // Read back from a figure file, the element no longer knows its column's name
         // (the file keeps none): the name along the bins goes with them while the value
-        // axis holds the element's own "Density" or "Counts" (it stayed, and turned
-        // bars stood along the value axis's name).
-        if ((along == ylabel() || !namesKnown_) && across == before) {
+        // axis holds the element's own "Density" or "Counts" and nothing else is drawn
+        // on the axes (it stayed, and turned bars stood along the value axis's name).
+        if ((along == ylabel() || (!namesKnown_ && aloneOnAxes())) && across == before) {
             ax_->set_xlabel(horizontal ? after : along);
             ax_->set_ylabel(horizontal ? along : after);
             turned = true;

@@ -68,6 +68,8 @@ protected:
 private:
     Record firstrecord() const;
     Record withRange(Record parm) const;
+    // Nothing but the element's own bars on its axes.
+    bool aloneOnAxes() const;
     // The finite values (and their weights), left out ones counted once in the log.
     void prepare() const;
     std::vector<double> y_;
