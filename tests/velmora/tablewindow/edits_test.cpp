@@ -2,6 +2,7 @@
 // drives them (select, trigger, fill the dialog, accept), each checked in the cells and
 // through undo and redo; and the all-or-nothing rule of the sheet edit commands.
 #include "tablefixture.h"
+#include "tabular/table.h"
 #include "testutil.h"
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/tablewidget/framecommand.h"
@@ -249,6 +250,79 @@ TEST(TableEdits, TextWithACarriageReturnPastesBackAsOneCell)
             }
         }
     }
+}
+
+// A sheet of one column: 2.5, 3.5, 4.5 ("float64"), 2.5, NaN, 4.5 ("gaps") or three dates.
+VlmArray typedSheet(const QString &type)
+{
+    tabular::TextOptions options;
+    const QString text = type == u"float64" ? QStringLiteral("A\n2.5\n3.5\n4.5\n")
+                         : type == u"gaps"  ? QStringLiteral("A\n2.5\nNaN\n4.5\n")
+                                            : QStringLiteral("A\n2024-01-02\n2024-02-03 10:00\n2024-03-04\n");
+    VlmArray sheet(tabular::parseText(text, options));
+    if (type == u"datetime64[ns]") sheet.updatetype(QStringLiteral("A"), type);
+    return sheet;
+}
+
+// Whole numbers pasted into a column of fractions, and dates into a date column, keep the
+// column's type: the clipboard's text alone made them an integer and a text column, so
+// the column became an object column, whose numbers the statistics refused and whose
+// timestamps beside texts could not be sorted. A float column with a gap still becomes
+// an object column, as it cannot be turned into integers.
+TEST(TableEdits, APasteKeepsTheColumnsTypeWhereThatTypeHoldsThePastedValues)
+{
+    struct Case {
+        const char *type, *clip, *typeAfter;
+        std::vector<const char *> cells;   // reprs of the column's cells afterwards
+    };
+    const Case cases[] = {
+        {"float64", "7\n8\n", "float64", {"7.0", "8.0", "4.5"}},
+        {"float64", "7\n\n", "float64", {"7.0", "3.5", "4.5"}},
+        // Beyond 2^53 a float64 would change the number: an object column keeps it.
+        {"float64", "9007199254740993\n", "object", {"9007199254740993", "3.5", "4.5"}},
+        {"gaps", "7\n", "object", {"7", "nan", "4.5"}},
+        {"datetime64[ns]", "2025-05-06\n\n", "datetime64[ns]",
+         {"Timestamp('2025-05-06 00:00:00')", "Timestamp('2024-02-03 10:00:00')", "Timestamp('2024-03-04 00:00:00')"}},
+        {"datetime64[ns]", "NaT\n2025-05-06 12:30\n", "datetime64[ns]",
+         {"Timestamp('2024-01-02 00:00:00')", "Timestamp('2025-05-06 12:30:00')", "Timestamp('2024-03-04 00:00:00')"}},
+        {"datetime64[ns]", "soon\n", "object", {"'soon'", "Timestamp('2024-02-03 10:00:00')", "Timestamp('2024-03-04 00:00:00')"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " <- " + c.clip);
+        EditWindow e(bookWith(typedSheet(QString::fromLatin1(c.type))));
+        const QString before = sheetText(e.sheet());
+        QApplication::clipboard()->setText(QString::fromLatin1(c.clip));
+        e.selectCells({{0, 0}});
+        e.trigger("actionPastedata");
+        ASSERT_EQ(e->undoStack->count(), 1);
+        EXPECT_EQ(e.sheet().dtypes().value(0), QString::fromLatin1(c.typeAfter));
+        EXPECT_EQ(e.sheet().htinfo().iat(3, 0).str(), QString::fromLatin1(c.typeAfter));
+        for (qint64 r = 0; r < 3; ++r) EXPECT_EQ(e.sheet().data().iat(r, 0).repr(), QString::fromLatin1(c.cells[size_t(r)])) << r;
+        e->undoStack->undo();
+        EXPECT_EQ(sheetText(e.sheet()), before);
+    }
+}
+
+// A block of numbers and dates copied and pasted back where it stood leaves the sheet as
+// it was, and its date column can still be sorted (a column of timestamps and texts
+// could not: "'<' not supported between instances of 'str' and 'Timestamp'").
+TEST(TableEdits, ABlockPastedBackWhereItStoodLeavesTheSheetAsItWas)
+{
+    tabular::TextOptions options;
+    VlmArray sheet(tabular::parseText(QStringLiteral("F,D\n2.5,2024-03-04\n3.5,2024-01-02 10:00\n4.5,\n"), options));
+    sheet.updatetype(QStringLiteral("B"), QStringLiteral("datetime64[ns]"));
+    EditWindow e(bookWith(std::move(sheet)));
+    const QString before = sheetText(e.sheet());
+    e->tb->selectionModel()->select(QItemSelection(e->tbmodel->index(0, 0), e->tbmodel->index(2, 1)), QItemSelectionModel::Select);
+    e.trigger("actionCopydata");
+    e.selectCells({{0, 0}});
+    e.trigger("actionPastedata");
+    ASSERT_EQ(e->undoStack->count(), 1);
+    EXPECT_EQ(sheetText(e.sheet()), before);
+    e->htview->selectColumn(1);
+    e.trigger("actionAscending");
+    ASSERT_EQ(e->undoStack->count(), 2);
+    EXPECT_EQ(e.sheet().data().iat(0, 1).repr(), QStringLiteral("Timestamp('2024-01-02 10:00:00')"));
 }
 
 // A carriage return in the last row of a block large enough for the worker still ends its

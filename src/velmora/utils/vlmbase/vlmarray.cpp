@@ -983,6 +983,33 @@ bool lossless(const Column &from, const Column &to)
     return to.astype(from.dtype())->equals(from);
 }
 
+// A pasted block column of texts that all read as dates (the empty field and "NaT" as
+// missing), landing on a date column, as those dates; else nothing. The clipboard's
+// reader types a column by its text alone, so dates pasted into a date column, a block
+// copied and pasted back where it stood too, made it an object column of timestamps and
+// texts, which could no longer be sorted ("'<' not supported between instances of 'str'
+// and 'Timestamp'"). A date cell takes a typed text the same way.
+ColumnPtr pastedDates(const Column &sheet, const ColumnPtr &block)
+{
+    if (sheet.dtype() != frame::DType::Datetime || block->dtype() != frame::DType::Object) return nullptr;
+    try {
+        return frame::to_datetime(block, frame::Errors::Raise);
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+// Whether a float column, which cannot become an integer column without losing its
+// fractions, holds the pasted whole numbers as they are (below 2^53). It then keeps its
+// type: made an object column, its numbers were no longer numbers to the statistics
+// ("The column A holds object values, not numbers.").
+bool holdsWholeNumbers(const Column &sheet, const Column &block)
+{
+    const frame::DType s = sheet.dtype();
+    if ((s != frame::DType::Float64 && s != frame::DType::Float32) || block.dtype() != frame::DType::Int64) return false;
+    return block.astype(s)->astype(frame::DType::Int64)->equals(block);
+}
+
 // The free-name rule of yeildname over given names and labels.
 QString freeName(const QString &basename, const QStringList &used)
 {
@@ -1106,7 +1133,9 @@ VlmArray::Pasted VlmArray::pasted(const DataFrame &newdf, bool combine) const
     // change (a cell write copies its column first), so the sheet's are only read.
     DataFrame values = df().copy(false);
     DataFrame header = ht().copy(true);
-    const DataFrame &block = newdf;
+    // A block column of dates may be read as dates (pastedDates), so the block is a
+    // handle of its own.
+    DataFrame block = newdf.copy(false);
     // The block's columns are looked up once, and the header columns it adds are put on
     // in one go: a look-up and an insertion per column made a paste of 20000 columns
     // take 15 s, one of 50000 more than a minute. The added ones go after the last, so
@@ -1117,7 +1146,7 @@ VlmArray::Pasted VlmArray::pasted(const DataFrame &newdf, bool combine) const
     std::vector<std::pair<Scalar, ColumnInput>> added;
     for (std::int64_t b = 0; b < block.cols(); ++b) {
         const Scalar &label = labels[size_t(b)];
-        const ColumnPtr bc = block.columnAt(b);
+        ColumnPtr bc = block.columnAt(b);
         const std::int64_t j = inValues[size_t(b)];
         if (j < 0) {
             if (!combine)
@@ -1127,11 +1156,21 @@ VlmArray::Pasted VlmArray::pasted(const DataFrame &newdf, bool combine) const
             continue;
         }
         const ColumnPtr sc = values.columnAt(j);
+        if (ColumnPtr dates = pastedDates(*sc, bc)) {
+            block.setColumnAt(b, dates);
+            bc = dates;
+        }
         if (sc->dtype() == bc->dtype()) continue;
         const std::int64_t hj = inHeader[size_t(b)];
         try {
             ColumnPtr converted = sc->astype(bc->dtype());
-            if (!lossless(*sc, *converted)) throw ValueError("the conversion would change values");
+            if (!lossless(*sc, *converted)) {
+                // Of the two ways open to such a column, the float column that holds
+                // both its fractions and the pasted whole numbers; the others become
+                // object columns.
+                if (holdsWholeNumbers(*sc, *bc)) continue;
+                throw ValueError("the conversion would change values");
+            }
             if (hj < 0) throw KeyError(label.repr());
             values.setColumnAt(j, converted);
             header.setIat(3, hj, Scalar(bc->dtypeName()));

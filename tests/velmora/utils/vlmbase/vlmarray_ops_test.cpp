@@ -155,8 +155,11 @@ TEST(Paste, ColumnTypesFollowTheBlock)
         {{1, 2, 3}, frame::Column::float64({0.5}), "float64", {"0.5", "2.0", "3.0"}},
         {{"x", "y", "z"}, frame::Column::float64({0.5}), "object", {"0.5", "y", "z"}},
         {{1.0, NaN, 3.0}, frame::Column::int64({5}), "object", {"5", "nan", "3.0"}},
-        // Fractions are not cut to fit an integer block: the column becomes object.
-        {{1.5, 2.0, 3.0}, frame::Column::int64({5}), "object", {"5", "2.0", "3.0"}},
+        // Fractions are not cut to fit an integer block: the float column keeps them and
+        // takes the whole numbers (it became an object column, whose numbers the
+        // statistics refused), as long as they stay the same numbers as floats.
+        {{1.5, 2.0, 3.0}, frame::Column::int64({5}), "float64", {"5.0", "2.0", "3.0"}},
+        {{1.5, 2.0, 3.0}, frame::Column::int64({(std::int64_t(1) << 53) + 1}), "object", {"9007199254740993", "2.0", "3.0"}},
         {{1.0, 2.0, 3.0}, frame::Column::int64({5}), "int64", {"5", "2", "3"}},
         // Texts are not turned into truth values either.
         {{"z", "2.5", "x"}, frame::Column::boolean({1}), "object", {"True", "2.5", "x"}},
