@@ -498,9 +498,15 @@ void PolarAxes::prepare_frame()
     unstale_viewLim();
     // The radial axis starts at 0 unless the data go below it (or the scale is
     // logarithmic, where 0 has no place: the autoscaled limits stay).
+    // Data that start at 0 start there too: the margin below them stops at 0, as
+    // matplotlib's radial axis stops it (its sticky edge at 0). The margin took the
+    // limit below 0, a ring of negative radii round the centre, labelled "0". Data
+    // all at 0 are widened round it first and keep that, as there.
     if (get_autoscaley_on() && yaxis->get_scale_name() != QLatin1String("log")) {
         const auto yl = get_ylim();
-        if (yl.first > 0 && yl.second > yl.first)
+        const double datamin = dataLim().y0, datamax = dataLim().y1;
+        const bool marginBelowZero = yl.first < 0 && std::isfinite(datamin) && datamin >= 0 && datamax > datamin;
+        if ((yl.first > 0 || marginBelowZero) && yl.second > yl.first)
             set_ylim(0.0, yl.second, false, std::nullopt);
     }
     const Bbox pos = get_position(true);

@@ -437,6 +437,42 @@ TEST(PolarAxes, RadialTicksBeyondTheDataWidenTheLimits)
     EXPECT_EQ(labels, (QStringList{"6", "8", "12"}));
 }
 
+// Autoscaled radial limits as matplotlib's: data from 0 start the axis at 0, the
+// margin stopping there (the margin took it below 0: a ring of negative radii round
+// the centre, labelled "0"); data above 0 start it at 0 too; data below 0 keep their
+// margin, and data all at 0 are widened round it.
+TEST(PolarAxes, TheRadialAxisStartsAtZeroForDataFromZeroUp)
+{
+    struct Case {
+        std::vector<double> r;
+        std::pair<double, double> ylim;   // matplotlib 3.6
+    };
+    const Case cases[] = {
+        {{0, 5, 10}, {0.0, 10.5}},
+        {{0, 5e-05, 0.0001}, {0.0, 0.000105}},
+        {{0.5, 1.5, 2.5}, {0.0, 2.6}},
+        {{100, 100.5, 101}, {0.0, 101.05}},
+        {{-3, 2, 7}, {-3.5, 7.5}},
+        {{0, 0, 0}, {-0.05500000000000001, 0.05500000000000001}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.r.back());
+        Figure fig;
+        auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+        ax->plot({0.0, 1.0, 2.0}, c.r);
+        render(fig);
+        EXPECT_NEAR(ax->get_ylim().first, c.ylim.first, 1e-12 * std::abs(c.ylim.second));
+        EXPECT_NEAR(ax->get_ylim().second, c.ylim.second, 1e-12 * std::abs(c.ylim.second));
+    }
+    // A scatter from 0 as well (matplotlib: 0 to 5.25).
+    Figure fig;
+    auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
+    ax->scatter({0.0, 1.0, 2.0}, {0.0, 4.0, 5.0});
+    render(fig);
+    EXPECT_NEAR(ax->get_ylim().first, 0.0, 1e-12);
+    EXPECT_NEAR(ax->get_ylim().second, 5.25, 1e-12);
+}
+
 // The pointer over polar axes reads as matplotlib 3.6's polar axes read it: the angle
 // in half turns and degrees from the zero direction, the radius, each with the digits
 // one pixel around the point resolves.
