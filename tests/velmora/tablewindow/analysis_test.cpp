@@ -264,6 +264,40 @@ TEST(StatisticsCatalogue, MeanStdAndVarLeaveTextColumnsOut)
     EXPECT_THROW(SimpleEval::ptp(df, 1), TypeError);
 }
 
+// An object column of numbers (a float column with a gap into which whole numbers were
+// pasted) is numbers to NumPy and pandas: alone and beside a float column every statistic
+// gives their values, where it was refused, and the mean, std and var beside a float
+// column left it out as a text. Literals: np.<statistic>(df, axis) on pandas 1.5 and
+// NumPy 1.24, A an object column.
+TEST(StatisticsCatalogue, AnObjectColumnOfNumbersCountsAsNumbers)
+{
+    const auto objects = [](std::vector<frame::Scalar> v) { return frame::ColumnInput(frame::Column::object(std::move(v))); };
+    const frame::Scalar seven(std::int64_t(7));
+    const frame::DataFrame alone = frame::DataFrame::fromColumns({{frame::Scalar("A"), objects({seven, frame::Scalar(3.5), frame::Scalar(4.5)})}});
+    const frame::DataFrame beside = frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), objects({seven, frame::Scalar(kNaN), frame::Scalar(4.5)})},
+         {frame::Scalar("B"), frame::ColumnInput(std::vector<double>{1, 2, 3})}});
+    const std::pair<const frame::DataFrame *, StatCase> cases[] = {
+        {&alone, {"mean", 0, {5.0}}},
+        {&alone, {"std", 0, {1.4719601443879744}}},
+        {&alone, {"variance", 0, {2.1666666666666665}}},
+        {&alone, {"median", 0, {4.5}}},
+        {&alone, {"ptp", 0, {3.5}}},
+        {&alone, {"percentile_37.5", 0, {4.25}}},
+        {&beside, {"mean", 0, {5.75, 2.0}}},
+        {&beside, {"std", 0, {1.25, 0.816496580927726}}},
+        {&beside, {"variance", 1, {9.0, 0.0, 0.5625}}},
+        {&beside, {"mean", 1, {4.0, 2.0, 3.75}}},
+        {&beside, {"median", 0, {kNaN, 2.0}}},
+        {&beside, {"median", 1, {4.0, kNaN, 3.75}}},
+        {&beside, {"percentile_37.5", 1, {3.25, kNaN, 3.5625}}},
+    };
+    for (const auto &[df, c] : cases) {
+        SCOPED_TRACE(std::string(c.name) + " axis " + std::to_string(*c.axis) + (df == &alone ? " alone" : " beside"));
+        expectValues(run(*df, c), c);
+    }
+}
+
 // Truth values: NumPy refuses the peak-to-peak value and the percentiles of a block of
 // truth values alone (they gave 1 or 0); beside a number column the block is one of
 // objects, whose arithmetic takes them as 1 and 0; the median and the mean take them so.

@@ -24,6 +24,23 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// Whether an object column holds numbers (truth values count as 1 and 0) and missing
+// cells only, as a float column with a gap does once whole numbers were pasted into it.
+// NumPy and pandas compute on such a column as on numbers; it was refused as holding
+// "object values, not numbers", and beside a number column the mean, std and var left it
+// out as a text column. Its missing cells are NaN as a float column's, so its
+// peak-to-peak value with one is NaN, where NumPy's comparisons of objects give 0.
+bool holdsNumbers(const frame::Column &c)
+{
+    if (c.dtype() != frame::DType::Object) return false;
+    for (std::int64_t i = 0; i < c.size(); ++i) {
+        if (c.isna(i)) continue;
+        const frame::Scalar v = c.at(i);
+        if (!v.isNumber() && !v.isBool()) return false;
+    }
+    return true;
+}
+
 // The block as numbers, one vector per column (missing cells NaN).
 std::vector<std::vector<double>> numbers(const frame::DataFrame &data)
 {
@@ -32,7 +49,7 @@ std::vector<std::vector<double>> numbers(const frame::DataFrame &data)
     for (std::int64_t j = 0; j < data.cols(); ++j) {
         const frame::ColumnPtr c = data.columnAt(j);
         const frame::DType t = c->dtype();
-        if (!frame::isNumeric(t) && t != frame::DType::Bool)
+        if (!frame::isNumeric(t) && t != frame::DType::Bool && !holdsNumbers(*c))
             throw TypeError(QCoreApplication::translate("VlmTablePanel", "The column %1 holds %2 values, not numbers.")
                                 .arg(data.columns().at(j).str(), c->dtypeName()));
         if (t == frame::DType::Float64) {
