@@ -385,6 +385,64 @@ TEST(RunBatchAnalysis, SpansAndNamesByModelFamily)
     EXPECT_EQ(table.iat(0, 0).toDouble(), 1.0);
 }
 
+// A span the table's times put outside the trace is cut to it: faradayStep's "Time" of an
+// event still under way at the trace end reaches end_num samples past it, and an ADEPT
+// fit may start an event before the first sample. Such a signal was saved into a model
+// file ("Model save finished!") that could not be opened again.
+TEST(RunBatchAnalysis, SpansAreCutToTheTrace)
+{
+    struct Case {
+        frame::DataFrame table;
+        std::vector<std::pair<qint64, qint64>> expected;
+    };
+    const std::vector<Case> cases{
+        {eventTable({0, 1}, {5.0, 35.0}, {3.0, 15.0}), {{500, 800}, {3500, 4000}}},   // past the end
+        {eventTable({0}, {-1.0}, {2.0}), {{0, 100}}},                                 // before the start
+        {eventTable({0}, {38.0}, {-0.5}), {{3800, 3800}}},                            // ending before it starts
+        {eventTable({0}, {50.0}, {1.0}), {{4000, 4000}}},                             // wholly past the end
+    };
+    for (const Case &c : cases) {
+        const auto got = toolwithworker::signalsOfResult("faradayStep", c.table, 100000, 4000);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].second.startindex(), c.expected[i].first) << i;
+            EXPECT_EQ(got[i].second.stopindex(), c.expected[i].second) << i;
+        }
+    }
+
+    // Through a run: the last event lasts to the trace end and the end window is longer
+    // than the signals' margin; the saved model opens again with the same signals.
+    std::vector<float> samples(4000, 100.0f);
+    std::fill(samples.begin() + 500, samples.begin() + 800, 70.0f);
+    std::fill(samples.begin() + 3000, samples.end(), 60.0f);
+    auto model = nanoporestore::initdata(test::traceRecord(samples, 100000, {}));
+    Record parm = analysisRecord("faradayStep");
+    parm.insert("baseLine", 100.0);
+    parm.insert("stepThrehold", 80.0);
+    parm.insert("end_num", 1000);
+    Record prepare = parm.at("prepareParm").toRecord();
+    prepare.insert("waveletChecked", false);
+    prepare.insert("savgolfilterchecked", false);
+    parm.insert("prepareParm", prepare);
+    RunBatch run(model, parm);
+    Emitted e = watch(run);
+    run.runnanoporeanalysis();
+    ASSERT_TRUE(e.outcome);
+    ASSERT_TRUE(e.outcome->flag) << e.outcome->message.toStdString();
+    e.outcome->applyTo(*model);
+    ASSERT_EQ(model->size(), 2);
+    const nanoporestore::SignalArray last = model->at(model->keyAt(1));
+    EXPECT_GT(test::cellOf(*last.signal(), 0, "Time"), 9.9);   // to 1000 samples past the end
+    EXPECT_EQ(last.stopindex(), 4000);
+    test::TempDir dir;
+    const QString path = dir.file("faraday.vlmmd");
+    model->savemodelv2(path);
+    const nanoporestore::ModelFileResult read = nanoporestore::readModelFile(path);
+    ASSERT_TRUE(read.model) << read.message.toStdString();
+    EXPECT_EQ(read.model->datalist(), model->datalist());
+    EXPECT_EQ(read.model->at(model->keyAt(1)).stopindex(), 4000);
+}
+
 TEST(RunBatchCutting, CutSignalsReplaceTheListAndKeepTheOldFit)
 {
     std::vector<std::pair<qint64, qint64>> events;

@@ -65,10 +65,22 @@ const QStringList &singleStepFamily()
 }
 
 // The first sample and the end of an event from its start and duration in ms:
-// int(InitialTime / 1000 * fs) and int((InitialTime + Time) / 1000 * fs).
-std::pair<qint64, qint64> eventSpan(double initialTime, double time, double fs)
+// int(InitialTime / 1000 * fs) and int((InitialTime + Time) / 1000 * fs), cut to the
+// trace of `samples` samples when that is known: the start to 0 .. samples, the end to
+// start .. samples. The times can lie outside the trace (faradayStep's "Time" of an event
+// still under way at the trace end reaches end_num samples past it; an ADEPT fit can
+// start an event before the first sample, or end it before its start), and such a signal
+// broke the model's rule that a signal lies in its trace: saved, its model file could not
+// be opened again. The windows of the cut signal are those of the uncut one.
+std::pair<qint64, qint64> eventSpan(double initialTime, double time, double fs, std::optional<qint64> samples)
 {
-    return {qint64(std::trunc(initialTime / 1000.0 * fs)), qint64(std::trunc((initialTime + time) / 1000.0 * fs))};
+    qint64 start = qint64(std::trunc(initialTime / 1000.0 * fs));
+    qint64 stop = qint64(std::trunc((initialTime + time) / 1000.0 * fs));
+    if (samples) {
+        start = std::clamp<qint64>(start, 0, *samples);
+        stop = std::clamp<qint64>(stop, start, *samples);
+    }
+    return {start, stop};
 }
 
 SignalArray newSignal(qint64 start, qint64 stop, qint64 name, std::optional<frame::DataFrame> table)
@@ -244,13 +256,13 @@ void writeStft(const std::vector<double> &data, double fs, const QString &key, c
 } // namespace
 
 std::vector<std::pair<QString, SignalArray>> signalsOfResult(const QString &model, const frame::DataFrame &table,
-                                                             double fs)
+                                                             double fs, std::optional<qint64> samples)
 {
     std::vector<std::pair<QString, SignalArray>> out;
     if (singleStepFamily().contains(model)) {
         for (std::int64_t r = 0; r < table.rows(); ++r) {
             const qint64 label = table.index().at(r).toInt();
-            const auto [start, stop] = eventSpan(cellAt(table, r, "InitialTime"), cellAt(table, r, "Time"), fs);
+            const auto [start, stop] = eventSpan(cellAt(table, r, "InitialTime"), cellAt(table, r, "Time"), fs, samples);
             out.emplace_back(QStringLiteral("signal%1").arg(label), newSignal(start, stop, label, rowsOf(table, {r})));
         }
     } else if (model == u"multistepsvlm") {
@@ -262,7 +274,7 @@ std::vector<std::pair<QString, SignalArray>> signalsOfResult(const QString &mode
             byLabel[table.iat(r, j).toDouble()].push_back(r);
         for (const auto &[label, rows] : byLabel) {
             const frame::DataFrame signal = rowsOf(table, rows);
-            const auto [start, stop] = eventSpan(cellAt(signal, 0, "InitialTime"), cellAt(signal, 0, "Time"), fs);
+            const auto [start, stop] = eventSpan(cellAt(signal, 0, "InitialTime"), cellAt(signal, 0, "Time"), fs, samples);
             const qint64 n = qint64(std::trunc(label));
             out.emplace_back(QStringLiteral("signal%1").arg(n), newSignal(start, stop, n, signal));
         }
@@ -567,7 +579,7 @@ void RunBatch::runnanoporeanalysis()
         else
             result.fitdata = trace_;   // read-only: the model copies it before its first write
         result.htinfo = r.header;
-        result.signallist = signalsOfResult(result.fitmode, r.result, fs_);
+        result.signallist = signalsOfResult(result.fitmode, r.result, fs_, qint64(trace_.size()));
         result.notes = r.notes;
         result.flag = true;
         result.message = QStringLiteral("Success");

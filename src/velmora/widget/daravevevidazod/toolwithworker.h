@@ -92,9 +92,12 @@ frame::DataFrame idmsHeaderTable(const QString &unit);
 // The signals of an analysis's result table: for the single-step family one per row
 // (key "signal<label>", its table that row labelled 0), for "multistepsvlm" one per
 // signal label (ascending; all its rows, labelled from 0), for other models none. A
-// span runs from int(InitialTime / 1000 * fs) to int((InitialTime + Time) / 1000 * fs).
+// span runs from int(InitialTime / 1000 * fs) to int((InitialTime + Time) / 1000 * fs),
+// cut to a trace of `samples` samples when given (start within 0 .. samples, end within
+// start .. samples).
 std::vector<std::pair<QString, nanoporestore::SignalArray>> signalsOfResult(const QString &model,
-                                                                            const frame::DataFrame &table, double fs);
+                                                                            const frame::DataFrame &table, double fs,
+                                                                            std::optional<qint64> samples = std::nullopt);
 
 // The stand-alone STFT program's reading of a model file: the signal records in the order
 // of their numbers, the rate, the whole trace and the folder of the file ("" for a path
