@@ -299,6 +299,36 @@ TEST_F(DistFigure, ApplyToAllOfARangeTheEditorRefusesIsSaidAndSendsNothing)
     d->reject();
 }
 
+// A range whose two ends are equal is counted as NumPy counts it, over a unit span round
+// them (numpy.histogram([1, 2, 2, 3, 3, 3], bins=4, range=(2, 2)) gives the edges 1.5,
+// 1.75, 2, 2.25, 2.5 and the counts 0, 0, 2, 0), and comes back as typed; the editor
+// refused it as a range that ends before it starts.
+TEST_F(DistFigure, AHistogramRangeOfEqualEndsIsCountedRoundThem)
+{
+    auto hist = std::make_shared<VlmHistPatch>("hist0", std::vector<double>{1, 2, 2, 3, 3, 3}, ax0, "Depth", "pA");
+    hist->create();
+    w->addartist(ax0, hist);
+    auto *d = openByDoubleClick(*w, "ax0", "hist0");
+    ASSERT_TRUE(d);
+    auto *he = qobject_cast<HistoEditor *>(d->setwidget);
+    ASSERT_TRUE(he);
+    he->bincheck->setChecked(false);
+    he->binnum->setValue(4);
+    he->density->setChecked(false);
+    he->binmin->setValue(2);
+    he->binmax->setValue(2);
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    for (QMessageBox *b : d->findChildren<QMessageBox *>())
+        EXPECT_FALSE(b->isVisible()) << b->text().toStdString();
+    EXPECT_EQ(hist->plotparm().at("range"), Value(List{2.0, 2.0}));
+    EXPECT_EQ(hist->bins(), (std::vector<double>{1.5, 1.75, 2.0, 2.25, 2.5}));
+    EXPECT_EQ(hist->heights(), (std::vector<double>{0, 0, 2, 0}));
+    auto *again = openByDoubleClick(*w, "ax0", "hist0");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(qobject_cast<HistoEditor *>(again->setwidget)->readsetting().at("range"), Value(List{2.0, 2.0}));
+    again->reject();
+}
+
 // A bar width that is no number, or a fill pattern that is no text, as a hand-edited
 // figure file may hold them, is refused whole: the bars keep their width and pattern
 // and the record stays the one drawn.

@@ -97,8 +97,9 @@ Record HistoEditor::readsetting() const
     if (hiAsShown) hi = shown_->rangeHi;
     const bool rangeAsShown = loAsShown && hiAsShown;
     // Said here, with the dialog left open, rather than by the histogram, which cannot
-    // count into a range that ends before it starts.
-    if (!(hi > lo)) throw ValueError(trc("The end of the range must be larger than its start."));
+    // count into a range that ends before it starts. Two equal ends are taken: the
+    // histogram counts round them, over a unit span, as NumPy does.
+    if (!(hi >= lo)) throw ValueError(trc("The end of the range must be larger than its start."));
     Value bins;
     if (bincheck->isChecked()) {
         bins = namedValue(binstg, histBinRules());
