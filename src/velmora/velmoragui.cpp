@@ -2010,6 +2010,9 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
             if (answer == QMessageBox::No)
                 break;
             loadproject(path);
+            // The files after it go where the tree of the project now open points: the
+            // folder selected before the drop went with the old project.
+            info = getcurrentTreeSelected();
         } else if (ext == u".vlmfig" || ext == u".vlmfigz") {
             // Figures go to the folder selected too. With none, the item view was set to
             // the Figure group of no folder and the drop ended in "KeyError: None" before
@@ -2124,7 +2127,12 @@ void Velmora::fileloadCallback(const LoadResult &answer, const Record &info, con
         notice(translated("Notice"), translated("The file {} was loaded incompletely:").replace(QStringLiteral("{}"), name)
                                          + QStringLiteral("\n\n") + answer.warning);
     };
-    if (const std::optional<QString> root = textOf(info, kRoot)) {
+    // The folder selected when the load began may have gone since (a project opened
+    // earlier in the same drop replaced it): the measurement is then filed as with no
+    // folder selected. It went into the model's current folder while the tree lookup
+    // of the gone folder failed ("KeyError"), which ended the drop.
+    const std::optional<QString> root = textOf(info, kRoot);
+    if (root && vlmmodel->project.contains(*root)) {
         vlmmodel->addDataItem(answer.data);
         QTreeWidgetItem *node = groupNode(*root, QStringLiteral("Data"));
         node->setExpanded(true);

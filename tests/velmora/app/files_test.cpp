@@ -554,6 +554,38 @@ TEST(MainFileEntrances, AProjectInTheListAsksFirst)
     EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);    // b.csv after it
 }
 
+// Recordings dropped after a project in the same list: the folder selected before the
+// drop went with the old project. They go where the tree of the opened project points,
+// as the tables after it do; they were filed into the opened project's last folder
+// while the drop ended in "KeyError: 'Folder2'", the files after them not read. A
+// recording whose folder went while it was read gets a new folder, as with none selected.
+TEST(MainFileEntrances, RecordingsWhoseFolderWentGoWhereTheTreeNowPoints)
+{
+    test::TempDir dir;
+    const QString project = projectFile(dir, "p.vlm", kComment, {});
+    const QString a = test::writeFile(dir, "a.tdms", test::tdmsFile(8));
+    Window w;
+    w->addnewFolder();
+    test::selectTree(*w, "Folder2", "Data");
+    w.dialogs->buttons.push_back(QMessageBox::Yes);
+    w->dragloadfilewntrance({project, a, test::writeFile(dir, "b.tdms", test::tdmsFile(12))});
+    EXPECT_EQ(w->projectname, "p.vlm");
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);   // the project's question only
+    EXPECT_EQ(w.dialogs->boxes()[0].title, "Load Project");
+    EXPECT_EQ(test::folders(*w), QStringList{"Folder1"});
+    EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 2);
+    EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder1").subtree.value("Data"));
+    EXPECT_EQ(status(w), "File load success!");
+
+    w.dialogs->clear();
+    w->fileloadCallback(DataLoad(a).read(), Record{{"rootitem", "Folder2"}, {"childitem", "Data"}}, a);
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_EQ(test::folders(*w), QStringList({"Folder1", "Folder2"}));
+    EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 2);
+    EXPECT_EQ(test::items(*w, "Folder2", "Data").size(), 1);
+    EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder2").subtree.value("Data"));
+}
+
 TEST(MainFileEntrances, DroppedFileAddressesKeepBlanksAndLetters)
 {
     Window w;
