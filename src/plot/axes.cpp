@@ -737,13 +737,18 @@ std::vector<double> Axes::sticky_edges(bool isX) const
 {
     std::vector<double> out;
     const std::vector<Axes *> sib = isX ? shared_x_siblings() : shared_y_siblings();
-    for (Axes *a : sib)
+    for (Axes *a : sib) {
         for (const auto &c : a->children_) {
             if (!c->get_visible())
                 continue;
             const auto &s = isX ? c->sticky_x() : c->sticky_y();
             out.insert(out.end(), s.begin(), s.end());
         }
+        // The axes' own axis counts among its children, as in matplotlib (a polar
+        // axes' radial axis holds 0, hidden or not).
+        const auto &s = isX ? a->xaxis->sticky_x() : a->yaxis->sticky_y();
+        out.insert(out.end(), s.begin(), s.end());
+    }
     std::sort(out.begin(), out.end());
     const Axis &axis = isX ? *xaxis : *yaxis;
     if (axis.get_scale_name() == QLatin1String("log"))

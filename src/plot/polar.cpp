@@ -193,6 +193,10 @@ void PolarAxes::initPolar()
         s->set_visible(false);
     xaxis->set_visible(false);
     yaxis->set_visible(false);
+    // The radial axis's sticky edge at 0, as matplotlib's: data from 0 up are
+    // autoscaled from 0, the margin stopping there (the margin took the limit below
+    // 0, a ring of negative radii round the centre labelled "0").
+    yaxis->sticky_y() = {0.0};
     grid(rc().flag(QStringLiteral("polaraxes.grid")));
     for (double d : thetaTicks_)
         thetaLabels_ << degreeLabel(d);
@@ -498,15 +502,10 @@ void PolarAxes::prepare_frame()
     unstale_viewLim();
     // The radial axis starts at 0 unless the data go below it (or the scale is
     // logarithmic, where 0 has no place: the autoscaled limits stay).
-    // Data that start at 0 start there too: the margin below them stops at 0, as
-    // matplotlib's radial axis stops it (its sticky edge at 0). The margin took the
-    // limit below 0, a ring of negative radii round the centre, labelled "0". Data
-    // all at 0 are widened round it first and keep that, as there.
+    // (Data from 0 are autoscaled from 0 already: the radial axis's sticky edge.)
     if (get_autoscaley_on() && yaxis->get_scale_name() != QLatin1String("log")) {
         const auto yl = get_ylim();
-        const double datamin = dataLim().y0, datamax = dataLim().y1;
-        const bool marginBelowZero = yl.first < 0 && std::isfinite(datamin) && datamin >= 0 && datamax > datamin;
-        if ((yl.first > 0 || marginBelowZero) && yl.second > yl.first)
+        if (yl.first > 0 && yl.second > yl.first)
             set_ylim(0.0, yl.second, false, std::nullopt);
     }
     const Bbox pos = get_position(true);

@@ -438,31 +438,36 @@ TEST(PolarAxes, RadialTicksBeyondTheDataWidenTheLimits)
 }
 
 // Autoscaled radial limits as matplotlib's: data from 0 start the axis at 0, the
-// margin stopping there (the margin took it below 0: a ring of negative radii round
-// the centre, labelled "0"); data above 0 start it at 0 too; data below 0 keep their
-// margin, and data all at 0 are widened round it.
+// margin stopping at the radial axis's sticky edge there (the margin took it below 0:
+// a ring of negative radii round the centre, labelled "0"); data above 0 are drawn
+// from 0 too; data below 0 keep their margin, and data all at 0 are widened round it.
 TEST(PolarAxes, TheRadialAxisStartsAtZeroForDataFromZeroUp)
 {
     struct Case {
         std::vector<double> r;
         std::pair<double, double> ylim;   // matplotlib 3.6
+        bool autoscaled;                  // so already before the first draw
     };
     const Case cases[] = {
-        {{0, 5, 10}, {0.0, 10.5}},
-        {{0, 5e-05, 0.0001}, {0.0, 0.000105}},
-        {{0.5, 1.5, 2.5}, {0.0, 2.6}},
-        {{100, 100.5, 101}, {0.0, 101.05}},
-        {{-3, 2, 7}, {-3.5, 7.5}},
-        {{0, 0, 0}, {-0.05500000000000001, 0.05500000000000001}},
+        {{0, 5, 10}, {0.0, 10.5}, true},
+        {{0, 5e-05, 0.0001}, {0.0, 0.000105}, true},
+        {{0.5, 1.5, 2.5}, {0.0, 2.6}, false},
+        {{100, 100.5, 101}, {0.0, 101.05}, false},
+        {{-3, 2, 7}, {-3.5, 7.5}, true},
+        {{0, 0, 0}, {-0.05500000000000001, 0.05500000000000001}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.r.back());
         Figure fig;
         auto *ax = dynamic_cast<PolarAxes *>(fig.add_subplot(1, 1, 1, {{"projection", "polar"}}));
         ax->plot({0.0, 1.0, 2.0}, c.r);
-        render(fig);
-        EXPECT_NEAR(ax->get_ylim().first, c.ylim.first, 1e-12 * std::abs(c.ylim.second));
-        EXPECT_NEAR(ax->get_ylim().second, c.ylim.second, 1e-12 * std::abs(c.ylim.second));
+        // As autoscaled (what the figure's records read) and as drawn.
+        for (const bool drawn : {false, true}) {
+            if (!drawn && !c.autoscaled) continue;
+            if (drawn) render(fig);
+            EXPECT_NEAR(ax->get_ylim().first, c.ylim.first, 1e-12 * std::abs(c.ylim.second)) << drawn;
+            EXPECT_NEAR(ax->get_ylim().second, c.ylim.second, 1e-12 * std::abs(c.ylim.second)) << drawn;
+        }
     }
     // A scatter from 0 as well (matplotlib: 0 to 5.25).
     Figure fig;
