@@ -141,6 +141,44 @@ TEST(Export, RawDataWindowsAndSelections)
     EXPECT_TRUE(odd.message.contains(".CSV"));
 }
 
+// One file is written in the format its name says when the name ends in one of the
+// formats written (the dialog's chooser takes run1.xlsx while its suffix list stays at
+// ".mat"): a MATLAB file named run1.xlsx was written. Other names take the suffix.
+TEST(Export, RawDataSingleFileTakesTheFormatItsNameSays)
+{
+    auto m = model();
+    struct Case {
+        const char *filename, *suffix;
+        QByteArray starts;
+    };
+    const Case cases[] = {
+        {"run1.xlsx", ".mat", "PK"},         {"R.CSV", ".npy", "Data/pA\n"}, {"r.txt", ".mat", "Data/pA\n"},
+        {"run1.npy", ".csv", "\x93NUMPY"}, {"run1.dat", ".npy", "\x93NUMPY"}, {".csv", ".npy", "\x93NUMPY"},
+        {"run1", ".csv", "Data/pA\n"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        Record p = rawParm(dir.path(), "s", "radioButton_s3", QString::fromLatin1(c.suffix), {Value(1)});
+        p.insert("filename", QString::fromLatin1(c.filename));
+        const WriteReport w = m->exportRawdata(p);
+        ASSERT_EQ(w.written, QStringList{dir.filePath(c.filename)}) << c.filename;
+        EXPECT_TRUE(velmora::test::readBytes(w.written[0]).startsWith(c.starts)) << c.filename;
+    }
+    QTemporaryDir dir;
+    Record p = rawParm(dir.path(), "s", "radioButton_s3", ".csv", {Value(1)});
+    p.insert("filename", QString("run1.mat"));
+    const WriteReport w = m->exportRawdata(p);
+    ASSERT_EQ(w.written.size(), 1);
+    mat_t *mat = Mat_Open(QFile::encodeName(w.written[0]).constData(), MAT_ACC_RDONLY);
+    ASSERT_TRUE(mat);
+    matvar_t *f = Mat_VarRead(mat, "f");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->dims[0], 1000u);
+    EXPECT_EQ(f->dims[1], 1u);
+    Mat_VarFree(f);
+    Mat_Close(mat);
+}
+
 TEST(Export, ResultTableInEachFormat)
 {
     QTemporaryDir dir;

@@ -1944,8 +1944,18 @@ WriteReport SignalModel::exportRawdata(const Record &parm) const
             report.message = QCoreApplication::translate("SignalModel", "Nothing was written: no signal matches the selection.");
             return report;
         }
-        const QString path = joinPath(folder, parm.at(QStringLiteral("filename")).toString());
-        savedata(suffix, rows, qint64(rows.size()) / std::max<qint64>(cols, 1), cols, path, titles);
+        const QString filename = parm.at(QStringLiteral("filename")).toString();
+        const QString path = joinPath(folder, filename);
+        // The file is written in the format its name says when that is one written here:
+        // the dialog's file chooser offers "run1.xlsx" (and takes "R.CSV") while its suffix
+        // list stays at ".mat", and a MATLAB file named run1.xlsx was written.
+        QString format = suffix;
+        if (const qsizetype dot = filename.lastIndexOf(u'.'); dot > 0) {
+            const QString own = filename.mid(dot).toLower();
+            if (formats.contains(own))
+                format = own;
+        }
+        savedata(format, rows, qint64(rows.size()) / std::max<qint64>(cols, 1), cols, path, titles);
         report.written << path;
         return report;
     }
