@@ -410,6 +410,27 @@ TEST(ItemModels, ResultTableCells)
     EXPECT_EQ(reset.count(), 3);
 }
 
+// The tint follows the "marker" column: a table without one (multistepKmeans' until a row
+// is marked, whose last column is "timediff") has no marked rows, whatever its last column
+// holds; once a mark adds the column at the end, its rows are tinted by it.
+TEST(ItemModels, ResultTableTintFollowsTheMarkerColumn)
+{
+    ManualTableStore store;
+    frame::DataFrame kmeans = frame::DataFrame::fromColumns(
+        {{frame::Scalar("Current0"), frame::ColumnInput(std::vector<double>{70.0, 60.0, 65.0})},
+         {frame::Scalar("InitialTime"), frame::ColumnInput(std::vector<double>{5.0, 9.0, 20.0})},
+         {frame::Scalar("timediff"), frame::ColumnInput(std::vector<double>{0.0, 1.0, 8.0})}});
+    store.updatedata(kmeans);
+    for (int row = 0; row < 3; ++row)
+        for (int role : {int(Qt::BackgroundRole), int(Qt::ForegroundRole)})
+            EXPECT_FALSE(store.data(store.index(row, 0), role).isValid()) << row;
+    kmeans.set(frame::Scalar("marker"), frame::ColumnInput(std::vector<double>{std::nan(""), std::nan(""), 1.0}));
+    store.updatedata(kmeans);
+    EXPECT_FALSE(store.data(store.index(1, 2), Qt::BackgroundRole).isValid());
+    EXPECT_EQ(store.data(store.index(2, 0), Qt::BackgroundRole).value<QColor>(), QColor("#ffe4b5ff"));
+    EXPECT_EQ(store.data(store.index(2, 3), Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+}
+
 TEST(ItemModels, SignalListShowsAnalysedSignalsBold)
 {
     auto m = model();

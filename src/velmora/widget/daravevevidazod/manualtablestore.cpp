@@ -73,7 +73,15 @@ QVariant ManualTableStore::data(const QModelIndex &index, int role) const
         return int(Qt::AlignCenter);
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
-        const frame::Scalar mark = viewdata_.iat(index.row(), viewdata_.cols() - 1);
+        // The mark is read from the "marker" column by its name (the last column of every
+        // table that has one, a mark adding it at the end): a table without it carries no
+        // marks, as the statistics, the exports and the query take it. Read from the last
+        // column, a multistepKmeans row whose "timediff" was exactly 1 ms stood tinted as
+        // marked.
+        const std::int64_t j = viewdata_.columnPosition(frame::Scalar("marker"));
+        if (j < 0)
+            return {};
+        const frame::Scalar mark = viewdata_.iat(index.row(), j);
         if ((mark.isNumber() || mark.isBool()) && mark.toDouble() == 1)
             return role == Qt::BackgroundRole ? highlightColor() : highlightTextColor();
         return {};
