@@ -1327,6 +1327,35 @@ TEST(TableEdits, NormalizationTakesTruthValuesAsNumbers)
     }
 }
 
+// An object column of numbers, a truth value among them (a float column with a gap once
+// whole numbers were pasted into it), is rescaled as pandas' arithmetic rescales it
+// ((P - P.mean()) / P.std() on pandas 1.5), where it was refused as holding no numbers.
+TEST(TableEdits, NormalizationTakesAnObjectColumnOfNumbers)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const frame::DataFrame values = frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::ColumnInput(frame::Column::object({frame::Scalar(std::int64_t(7)), frame::Scalar(nan), frame::Scalar(4.5), frame::Scalar(true)}))}});
+    struct Case {
+        const char *method;
+        std::vector<double> a;
+    };
+    const Case cases[] = {
+        {"Z-Score", {0.9401021481358626, nan, 0.1106002527218661, -1.050702400857729}},
+        {"Min-Max", {1.0, nan, 0.5833333333333334, 0.0}},
+    };
+    for (const Case &c : cases) {
+        const frame::NDArray r = standnorm(values, QString::fromLatin1(c.method), QStringLiteral("col"));
+        for (int row = 0; row < 4; ++row) {
+            if (std::isnan(c.a[size_t(row)])) EXPECT_TRUE(std::isnan(r.at(row, 0).toDouble())) << c.method << row;
+            else EXPECT_NEAR(r.at(row, 0).toDouble(), c.a[size_t(row)], 1e-12) << c.method << row;
+        }
+    }
+    // Texts are still no numbers.
+    const frame::DataFrame texts = frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::ColumnInput(frame::Column::object({frame::Scalar(std::int64_t(7)), frame::Scalar(QStringLiteral("x"))}))}});
+    EXPECT_THROW(standnorm(texts, QStringLiteral("Z-Score"), QStringLiteral("col")), TypeError);
+}
+
 TEST(TableEdits, NormalizationThroughTheDialogWithUndoAndRedo)
 {
     std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;

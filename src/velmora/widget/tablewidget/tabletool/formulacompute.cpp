@@ -24,23 +24,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Whether an object column holds numbers (truth values count as 1 and 0) and missing
-// cells only, as a float column with a gap does once whole numbers were pasted into it.
-// NumPy and pandas compute on such a column as on numbers; it was refused as holding
-// "object values, not numbers", and beside a number column the mean, std and var left it
-// out as a text column. Its missing cells are NaN as a float column's, so its
-// peak-to-peak value with one is NaN, where NumPy's comparisons of objects give 0.
-bool holdsNumbers(const frame::Column &c)
-{
-    if (c.dtype() != frame::DType::Object) return false;
-    for (std::int64_t i = 0; i < c.size(); ++i) {
-        if (c.isna(i)) continue;
-        const frame::Scalar v = c.at(i);
-        if (!v.isNumber() && !v.isBool()) return false;
-    }
-    return true;
-}
-
 // The block as numbers, one vector per column (missing cells NaN).
 std::vector<std::vector<double>> numbers(const frame::DataFrame &data)
 {
@@ -194,6 +177,21 @@ StatAxis axisOf(const QVariant &v)
 }
 
 } // namespace
+
+// An object column of numbers is numbers to every statistic: it was refused as holding
+// "object values, not numbers", and beside a number column the mean, std and var left it
+// out as a text column. Its missing cells are NaN as a float column's, so its
+// peak-to-peak value with one is NaN, where NumPy's comparisons of objects give 0.
+bool holdsNumbers(const frame::Column &c)
+{
+    if (c.dtype() != frame::DType::Object) return false;
+    for (std::int64_t i = 0; i < c.size(); ++i) {
+        if (c.isna(i)) continue;
+        const frame::Scalar v = c.at(i);
+        if (!v.isNumber() && !v.isBool()) return false;
+    }
+    return true;
+}
 
 const std::vector<StatEntry> &SimpleEval::formuladict()
 {

@@ -30,6 +30,11 @@ class QVBoxLayout;
 
 namespace velmora {
 
+// Whether an object column holds only numbers (truth values count as 1 and 0) and
+// missing cells, as a float column with a gap does once whole numbers were pasted into
+// it: NumPy's and pandas' arithmetic takes such a column as numbers.
+bool holdsNumbers(const frame::Column &c);
+
 // The axis of a reduction: 0 down the columns, 1 along the rows, none over all cells.
 using StatAxis = std::optional<int>;
 

@@ -1,6 +1,7 @@
 #include "velmora/widget/tablewidget/tabletool/normpanel.h"
 
 #include "core/errors.h"
+#include "velmora/widget/tablewidget/tabletool/formulacompute.h"
 
 #include <QCoreApplication>
 
@@ -43,7 +44,10 @@ frame::NDArray standnorm(const frame::DataFrame &values, const QString &method, 
         // Truth values count as 1 and 0, as in NumPy's arithmetic (they were refused
         // as holding no numbers). The sigmoid takes them as those numbers too, where
         // pandas' negation of a truth column is its logical not.
-        if (!frame::isNumeric(col->dtype()) && col->dtype() != frame::DType::Bool)
+        // An object column of numbers alone (pasted whole numbers leave a float column
+        // with a gap so) is rescaled as numbers, as pandas' arithmetic takes it; it was
+        // refused as holding no numbers.
+        if (!frame::isNumeric(col->dtype()) && col->dtype() != frame::DType::Bool && !holdsNumbers(*col))
             throw TypeError(QStringLiteral("column %1 holds no numbers (%2)").arg(values.columns().at(c).str(), col->dtypeName()));
         const frame::ColumnPtr f = col->astype(frame::DType::Float64);
         x[size_t(c)] = f->f64().toVector();
