@@ -351,15 +351,33 @@ TEST(MainConsole, TheTestProjectIsOpenedOnlyAfterYes)
     EXPECT_EQ(w.dialogs->boxes()[0].text, "Load Project will delete current data, please confirm!)");
     EXPECT_EQ(w.dialogs->boxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
 
-    // Yes: the project of the settings' path is opened (the test home has none: said).
+    // Yes: the built-in project of the settings' path is opened: a folder with its
+    // measured trace and its two tables, and nothing to say.
     w.dialogs->clear();
     w.dialogs->buttons.push_back(QMessageBox::Yes);
     w->actionContainer.value("actionopentestmodel")->trigger();
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u) << w.dialogs->boxes().back().text.toStdString();
+    EXPECT_EQ(w->projectname, QFileInfo(path).fileName());
+    ASSERT_EQ(test::folders(*w), QStringList{"Folder1"});
+    EXPECT_EQ(test::items(*w, "Folder1", "Data").size(), 1);
+    EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 2);
+    test::selectTree(*w, "Folder1", "Data");
+    w->tableWidget_PE->selectRow(0);
+    ASSERT_TRUE(w->openItemWindow({"Folder1", "Data", test::items(*w, "Folder1", "Data")[0], std::nullopt}));
+
+    // A path that holds no project: the box names the file.
+    Record *general = baseconfig().section("General");
+    general->insert("modelpath", QFileInfo(path).absolutePath() + "/missing.vlm");
+    w.dialogs->clear();
+    w.dialogs->buttons.push_back(QMessageBox::Yes);
+    w->actionContainer.value("actionopentestmodel")->trigger();
+    general->insert("modelpath", path);
     ASSERT_GE(w.dialogs->boxes().size(), 2u);
     bool named = false;
     for (const test::Asked &box : w.dialogs->boxes())
-        named = named || box.text.contains(QFileInfo(path).fileName());
+        named = named || box.text.contains("missing.vlm");
     EXPECT_TRUE(named);
+    w->unsaved = false;
 }
 
 TEST(MainConsole, TheConsoleSpeaksChineseInTheChineseInterface)
