@@ -178,6 +178,11 @@ void VlmTablePanel::pastedata()
     // The block, labelled by the cells it covers, and whether it extends the sheet.
     const auto blockOf = [&](const QString &clip) {
         tabular::TextOptions options;
+        // Fields are split at tabs only, whatever the lines hold. A kept choice: the
+        // clipboard reader of the data-frame library splits at runs of white space
+        // unless every one of two or more lines holds the same number of tabs, so a
+        // single copied row, or a block with a text holding a space beside rows of
+        // another width, would not paste back as copied ("x y" two cells).
         options.columnSeparator = tabular::TextOptions::ColumnSeparator::Tab;
         options.header = std::nullopt;
         options.comment.clear();
