@@ -74,7 +74,11 @@ void color(QByteArray &o, const QColor &c)
 
 void escape(QByteArray &o, const QString &s)
 {
-    const QByteArray u = s.toUtf8();
+    // Nor are the non-characters U+FFFE and U+FFFF: a label holding one (pasted from a
+    // file read in the wrong byte order) left an SVG that no viewer would open.
+    QString kept = s;
+    kept.remove(QChar(0xFFFE)).remove(QChar(0xFFFF));
+    const QByteArray u = kept.toUtf8();
     for (char ch : u) {
         switch (ch) {
         case '&': o += "&amp;"; break;

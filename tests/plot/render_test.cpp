@@ -771,6 +771,31 @@ TEST(Render, SvgPlacesMarkersClipsAndEscapesText)
     EXPECT_TRUE(svg.contains("a &lt; b &amp; c &gt; &quot;d&quot;"));
 }
 
+// Characters XML 1.0 does not allow (controls, the non-characters U+FFFE and U+FFFF)
+// are left out of texts and titles: an SVG holding one opens in no viewer.
+TEST(Render, SvgLeavesOutCharactersXmlDoesNotAllow)
+{
+    Figure fig({{"figsize", List{3, 2}}});
+    Axes *ax = fig.add_subplot();
+    ax->plot({0, 1}, {0, 1});
+    for (const QChar c : {QChar(1), QChar(0xFFFE), QChar(0xFFFF)}) {
+        SCOPED_TRACE(int(c.unicode()));
+        const QString text = QStringLiteral("a") + c + QStringLiteral("b");
+        ax->set_title(text);
+        const QByteArray svg = fig.print_to_bytes("svg", {{"metadata", Record{{"Title", text}}}});
+        QXmlStreamReader xml(svg);
+        QString title, texts;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == u"title") title = xml.readElementText();
+            else if (xml.name() == u"text") texts += xml.readElementText();
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_EQ(title, QStringLiteral("ab"));
+        EXPECT_TRUE(texts.contains(QStringLiteral("a")) && texts.endsWith(QStringLiteral("b"))) << texts.toStdString();
+    }
+}
+
 TEST(Render, VeryLongLinesStayWholeAndKeepTheirSpikes)
 {
     // Long enough for the blockwise and threaded paths: a diagonal without gaps,
