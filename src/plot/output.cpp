@@ -468,6 +468,8 @@ QImage Figure::render_image(double dpi, bool transparent, const Record &kwargs)
     if (autoTight_)
         tight_layout();
     const Bbox box = outputBox(*this, o);
+    // A size that is a whole number of pixels on paper is that number: 12 cm at 1270 dpi
+    // is 6000 pixels, where matplotlib's truncation of 5999.999... gives 5999.
     const double wpx = box.width() * d + 1e-9, hpx = box.height() * d + 1e-9;
     // matplotlib's limit for a raster figure. Beyond it (or beyond the memory at hand)
     // the image could not be made, and an empty one had been written as if saved.
