@@ -7762,6 +7762,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在逆透视工作表...</translation>
     </message>
     <message>
+        <source>Counting the values...</source>
+        <translation>正在统计各值的个数...</translation>
+    </message>
+    <message>
         <source>Joining the sheets...</source>
         <translation>正在拼接工作表...</translation>
     </message>

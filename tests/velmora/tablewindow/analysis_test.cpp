@@ -1213,6 +1213,57 @@ TEST(UnpivotWindow, ALongSheetIsUnpivotedUnderAProgressDialogThatCancels)
     EXPECT_TRUE(small.book->contains(QStringLiteral("Sheet1_unpivot")));
 }
 
+TEST(DerivedSheets, TheValuesOfALongColumnAreCountedUnderAProgressDialogThatCancels)
+{
+    const std::int64_t n = std::int64_t(1) << 20;
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("Sheet1"), test::numberSheet(n, 2));
+    const SheetResult<VlmArray> want = book->viewdf().valuecounts(1);
+    ASSERT_TRUE(want.ok);
+    TableWindow w(book);
+    const QString counts = QStringLiteral("Sheet1_colB_counts");
+    const auto text = [](const VlmArray &s) { return s.data().to_csv() + "|" + s.htinfo().to_csv(); };
+    bool shown = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (auto *d = w->findChild<QProgressDialog *>(QStringLiteral("valuecountProgress")); d && d->isVisible()) shown = true;
+    });
+    probe.start(0);
+    w->htview->selectColumn(1);
+    trigger(w, "actionValuecount");
+    probe.stop();
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(w.book->contains(counts));
+    const QByteArray made = text(w.book->at(counts));
+    EXPECT_EQ(made, text(*want.payload));
+    EXPECT_EQ(*w.book->currentdataindex, counts);
+    w->undoStack->undo();
+    EXPECT_EQ(w.book->datalist(), QStringList{"Sheet1"});
+    redoUnderProgress(w, "valuecountProgress", QStringList{"Sheet1"});
+    ASSERT_TRUE(w.book->contains(counts));
+    EXPECT_EQ(text(w.book->at(counts)), made);
+
+    const std::function<void(QProgressDialog *)> cancels[] = {
+        [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+        [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+    };
+    for (const auto &cancel : cancels) {
+        const int sheets = w.book->size(), steps = w->undoStack->count();
+        w->sheetlistview->setviewsheet(QStringLiteral("Sheet1"));
+        w->htview->selectColumn(0);
+        whenModal([cancel](QWidget *progress) {
+            auto *d = qobject_cast<QProgressDialog *>(progress);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->objectName(), QStringLiteral("valuecountProgress"));
+            cancel(d);
+        });
+        trigger(w, "actionValuecount");
+        EXPECT_EQ(w.book->size(), sheets);
+        EXPECT_EQ(w->undoStack->count(), steps);
+        EXPECT_EQ(w->findChild<QProgressDialog *>(QStringLiteral("valuecountProgress")), nullptr);
+    }
+}
+
 // The message box that comes up next, as "title: text | buttons", answered with `answer`.
 void answerBox(QString &seen, QMessageBox::StandardButton answer)
 {

@@ -210,9 +210,10 @@ SheetName VlmTbModel::datalookup(const Value &exper)
     return addderived(proposed, viewdf().datalookup(exper));
 }
 
-SheetName VlmTbModel::valuecounts(int colindex)
+SheetName VlmTbModel::valuecounts(int colindex) { return valuecounts(colindex, viewdf().valuecounts(colindex)); }
+
+SheetName VlmTbModel::valuecounts(int colindex, SheetResult<VlmArray> result)
 {
-    SheetResult<VlmArray> result = viewdf().valuecounts(colindex);
     if (!result.ok) return {false, std::nullopt};
     const QString proposed = QStringLiteral("%1_col%2_counts").arg(currentName(), viewdf().mapindextocol(colindex));
     return addderived(proposed, std::move(result));

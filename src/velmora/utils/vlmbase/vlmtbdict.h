@@ -126,6 +126,9 @@ public:
     SheetName datalookup(const Value &exper);
     // "<current>_col<letter>_counts".
     SheetName valuecounts(int colindex);
+    // The same, from the counts of the current sheet's column worked out already
+    // (VlmArray::valuecounts, on a worker for a long column).
+    SheetName valuecounts(int colindex, SheetResult<VlmArray> counted);
     // "<current>_pivot"; fields are long names.
     SheetName pivottable(const QStringList &values, const QStringList &index, const QStringList &columns,
                          frame::Agg aggfunc);

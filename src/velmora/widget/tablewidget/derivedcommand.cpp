@@ -107,7 +107,23 @@ ValueCountcommand::ValueCountcommand(VlmTablePanel *table_, int columnindex_)
 {
 }
 
-SheetName ValueCountcommand::derive(VlmTbModel &book) { return book.valuecounts(columnindex); }
+SheetName ValueCountcommand::derive(VlmTbModel &book)
+{
+    // A long column is counted on a worker under a progress dialog, its first run and its
+    // redos alike (10^7 distinct values held the window for 1.7 s); Cancel or Escape adds
+    // no sheet and leaves the undo steps as they were.
+    if (book.currentdataindex) {
+        const VlmArray &sheet = book.at(*book.currentdataindex);
+        if (sheet.data().rows() >= kAtOnceCells) {
+            SheetResult<VlmArray> counted;
+            workUnderProgress(sheet.data().rows(), "valuecountProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "Value Count"),
+                              QT_TRANSLATE_NOOP("VlmTablePanel", "Counting the values..."),
+                              [&] { counted = sheet.valuecounts(columnindex); });
+            return book.valuecounts(columnindex, std::move(counted));
+        }
+    }
+    return book.valuecounts(columnindex);
+}
 
 QString ValueCountcommand::refusal(VlmTbModel &) const { return QCoreApplication::translate("VlmTablePanel", "The values of this column cannot be counted."); }
 
