@@ -26,6 +26,7 @@
 #include "testutil.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QFontDatabase>
 #include <QMessageBox>
@@ -965,6 +966,53 @@ TEST(FigureSave, AFileAlreadyThereIsReplacedOnlyWhenTheUserSaysSo)
 }
 
 // ---- figure export ------------------------------------------------------------------------
+
+namespace {
+
+// An artist that notes the cursor shape each time it is drawn.
+class CursorProbe : public plot::Artist {
+public:
+    // The list is shared: the window may draw once more while it is being closed.
+    explicit CursorProbe(std::shared_ptr<std::vector<int>> seen) : seen_(std::move(seen)) {}
+    QString class_name() const override { return QStringLiteral("CursorProbe"); }
+    void draw(plot::Renderer &) override
+    {
+        const QCursor *c = QApplication::overrideCursor();
+        seen_->push_back(c ? int(c->shape()) : -1);
+    }
+
+private:
+    std::shared_ptr<std::vector<int>> seen_;
+};
+
+} // namespace
+
+// A figure is written under the wait cursor, from the save dialog and from "export fig"
+// in every format (an image at a high resolution takes seconds, the arrow stayed over a
+// window that did not answer), and the cursor is the arrow again after a refusal too.
+TEST(FigureSave, TheImageIsWrittenUnderTheWaitCursor)
+{
+    velmora::test::TempDir tmp;
+    FigureGuard w(newFigure());
+    auto probe = std::make_shared<std::vector<int>>();
+    std::vector<int> &seen = *probe;
+    w->fig()->add_artist(std::make_unique<CursorProbe>(probe));
+    for (const char *format : {".png", ".pdf", ".svg"}) {
+        seen.clear();
+        w->savefigure(Record{{"fname", tmp.file(QStringLiteral("s") + format)}, {"dpi", 72}, {"transparent", false}});
+        ASSERT_FALSE(seen.empty()) << format;
+        EXPECT_EQ(seen.back(), int(Qt::WaitCursor)) << format;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << format;
+        seen.clear();
+        w->exportfigure(Record{{"fname", QStringLiteral("e")}, {"path", tmp.path()}, {"dpi", 72}, {"transparent", false},
+                               {"format", QString::fromLatin1(format)}});
+        ASSERT_FALSE(seen.empty()) << format;
+        EXPECT_EQ(seen.back(), int(Qt::WaitCursor)) << format;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << format;
+    }
+    EXPECT_THROW(w->savefigure(Record{{"fname", tmp.file("x.nosuchformat")}, {"dpi", 72}, {"transparent", false}}), ValueError);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
 
 TEST(FigureExport, TheRecordOfTheDialog)
 {

@@ -2111,6 +2111,20 @@ void Fig2DCore::figcustomMenu()
 
 // ---- figure save and export dialogs ------------------------------------------------
 
+namespace {
+
+// The wait cursor while a figure is written on the window's thread: an image at a high
+// resolution takes seconds (a 6.4 x 4.8 inch PNG at 2400 dpi 2.5 s), and the arrow
+// stayed over a window that did not answer.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace
+
 figureeditwidget::FigureStore *Fig2DCore::opensavedialog()
 {
     if (!savedialog_) {
@@ -2159,6 +2173,7 @@ QString Fig2DCore::savefigure(const Record &saveparm)
     if (!info.dir().exists()) throw ValueError(tr2("The folder %1 does not exist.").arg(info.path()));
     syncLegends();
     showUnreadableMathAsTyped(*fig_);
+    const WaitCursor busy;
     figureeditwidget::writeFigureImage(*fig_, fname, info.suffix(), saveparm.at(QStringLiteral("dpi")).asDouble(),
                                        saveparm.at(QStringLiteral("transparent")).truthy());
     return fname;
@@ -2215,6 +2230,7 @@ QString Fig2DCore::exportfigure(const Record &saveparm)
         throw ValueError(tr2("A file name cannot hold a folder: %1").arg(name));
     const QString format = saveparm.at(QStringLiteral("format")).asString();
     const QString target = exportTarget(saveparm);
+    const WaitCursor busy;
     if (format == u".vlmfig") return exportvlmfigAs(target);
     syncLegends();
     showUnreadableMathAsTyped(*fig_);
