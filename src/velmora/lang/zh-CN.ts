@@ -7766,6 +7766,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在统计各值的个数...</translation>
     </message>
     <message>
+        <source>Pivoting the sheet...</source>
+        <translation>正在透视工作表...</translation>
+    </message>
+    <message>
         <source>Joining the sheets...</source>
         <translation>正在拼接工作表...</translation>
     </message>

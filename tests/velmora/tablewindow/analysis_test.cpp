@@ -1213,54 +1213,89 @@ TEST(UnpivotWindow, ALongSheetIsUnpivotedUnderAProgressDialogThatCancels)
     EXPECT_TRUE(small.book->contains(QStringLiteral("Sheet1_unpivot")));
 }
 
-TEST(DerivedSheets, TheValuesOfALongColumnAreCountedUnderAProgressDialogThatCancels)
+// Value counts and a pivot of a long sheet are worked out off the window's thread under
+// a progress dialog, the first run and a redo alike: the sheet they make is the one made
+// at once, and Cancel (the button or Escape) makes none and no step.
+TEST(DerivedSheets, ALongSheetIsCountedAndPivotedUnderAProgressDialogThatCancels)
 {
     const std::int64_t n = std::int64_t(1) << 20;
-    auto book = std::make_shared<VlmTbModel>();
-    book->addsheet(QStringLiteral("Sheet1"), test::numberSheet(n, 2));
-    const SheetResult<VlmArray> want = book->viewdf().valuecounts(1);
-    ASSERT_TRUE(want.ok);
-    TableWindow w(book);
-    const QString counts = QStringLiteral("Sheet1_colB_counts");
-    const auto text = [](const VlmArray &s) { return s.data().to_csv() + "|" + s.htinfo().to_csv(); };
-    bool shown = false;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (auto *d = w->findChild<QProgressDialog *>(QStringLiteral("valuecountProgress")); d && d->isVisible()) shown = true;
-    });
-    probe.start(0);
-    w->htview->selectColumn(1);
-    trigger(w, "actionValuecount");
-    probe.stop();
-    EXPECT_TRUE(shown);
-    ASSERT_TRUE(w.book->contains(counts));
-    const QByteArray made = text(w.book->at(counts));
-    EXPECT_EQ(made, text(*want.payload));
-    EXPECT_EQ(*w.book->currentdataindex, counts);
-    w->undoStack->undo();
-    EXPECT_EQ(w.book->datalist(), QStringList{"Sheet1"});
-    redoUnderProgress(w, "valuecountProgress", QStringList{"Sheet1"});
-    ASSERT_TRUE(w.book->contains(counts));
-    EXPECT_EQ(text(w.book->at(counts)), made);
-
-    const std::function<void(QProgressDialog *)> cancels[] = {
-        [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
-        [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+    struct Case {
+        const char *action, *progress, *sheet;
+        std::function<SheetResult<VlmArray>(const VlmArray &)> want;
+        // What the user picks before the step runs; `then` drives the progress dialog
+        // that follows (none: it is left to run).
+        std::function<void(TableWindow &, std::function<void(QWidget *)> then)> ask;
     };
-    for (const auto &cancel : cancels) {
-        const int sheets = w.book->size(), steps = w->undoStack->count();
-        w->sheetlistview->setviewsheet(QStringLiteral("Sheet1"));
-        w->htview->selectColumn(0);
-        whenModal([cancel](QWidget *progress) {
-            auto *d = qobject_cast<QProgressDialog *>(progress);
-            ASSERT_NE(d, nullptr);
-            EXPECT_EQ(d->objectName(), QStringLiteral("valuecountProgress"));
-            cancel(d);
+    const Case cases[] = {
+        {"actionValuecount", "valuecountProgress", "Sheet1_colB_counts",
+         [](const VlmArray &s) { return s.valuecounts(1); },
+         [](TableWindow &w, std::function<void(QWidget *)> then) {
+             w->htview->selectColumn(1);
+             if (then) whenModal(then);
+         }},
+        {"actionpivot", "pivotProgress", "Sheet1_pivot",
+         [](const VlmArray &s) { return s.pivottable({"b"}, {"a"}, {}, frame::Agg::Sum); },
+         [](TableWindow &, std::function<void(QWidget *)> then) {
+             whenModal([then](QWidget *dialog) {
+                 auto *pivot = qobject_cast<PivotDialog *>(dialog);
+                 ASSERT_NE(pivot, nullptr);
+                 dragItem(pivot->rawcol, QStringLiteral("a"), pivot->pivotindex);
+                 dragItem(pivot->rawcol, QStringLiteral("b"), pivot->pivotvalue);
+                 pivot->comboBox_aggfunc->setCurrentText(QStringLiteral("sum"));
+                 clickOk(dialog);
+                 if (then) whenModal(then);
+             });
+         }},
+    };
+    const auto text = [](const VlmArray &s) { return s.data().to_csv() + "|" + s.htinfo().to_csv(); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        auto book = std::make_shared<VlmTbModel>();
+        VlmArray source = test::numberSheet(n, 2);
+        source.setNames(QStringList{"a", "b"});
+        book->addsheet(QStringLiteral("Sheet1"), std::move(source));
+        const SheetResult<VlmArray> want = c.want(book->viewdf());
+        ASSERT_TRUE(want.ok);
+        TableWindow w(book);
+        const QString made = QString::fromLatin1(c.sheet), progress = QString::fromLatin1(c.progress);
+        bool shown = false;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (auto *d = w->findChild<QProgressDialog *>(progress); d && d->isVisible()) shown = true;
         });
-        trigger(w, "actionValuecount");
-        EXPECT_EQ(w.book->size(), sheets);
-        EXPECT_EQ(w->undoStack->count(), steps);
-        EXPECT_EQ(w->findChild<QProgressDialog *>(QStringLiteral("valuecountProgress")), nullptr);
+        probe.start(0);
+        c.ask(w, nullptr);
+        trigger(w, c.action);
+        probe.stop();
+        EXPECT_TRUE(shown);
+        ASSERT_TRUE(w.book->contains(made));
+        const QByteArray first = text(w.book->at(made));
+        EXPECT_EQ(first, text(*want.payload));
+        EXPECT_EQ(*w.book->currentdataindex, made);
+        w->undoStack->undo();
+        EXPECT_EQ(w.book->datalist(), QStringList{"Sheet1"});
+        redoUnderProgress(w, c.progress, QStringList{"Sheet1"});
+        ASSERT_TRUE(w.book->contains(made));
+        EXPECT_EQ(text(w.book->at(made)), first);
+
+        const std::function<void(QProgressDialog *)> cancels[] = {
+            [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+            [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+        };
+        for (const auto &cancel : cancels) {
+            const int sheets = w.book->size(), steps = w->undoStack->count();
+            w->sheetlistview->setviewsheet(QStringLiteral("Sheet1"));
+            c.ask(w, [cancel, progress](QWidget *dialog) {
+                auto *d = qobject_cast<QProgressDialog *>(dialog);
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->objectName(), progress);
+                cancel(d);
+            });
+            trigger(w, c.action);
+            EXPECT_EQ(w.book->size(), sheets);
+            EXPECT_EQ(w->undoStack->count(), steps);
+            EXPECT_EQ(w->findChild<QProgressDialog *>(progress), nullptr);
+        }
     }
 }
 

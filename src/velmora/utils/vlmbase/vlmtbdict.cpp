@@ -222,8 +222,12 @@ SheetName VlmTbModel::valuecounts(int colindex, SheetResult<VlmArray> result)
 SheetName VlmTbModel::pivottable(const QStringList &values, const QStringList &index, const QStringList &columns,
                                  frame::Agg aggfunc)
 {
-    SheetResult<VlmArray> result = viewdf().pivottable(values, index, columns, aggfunc);
-    return addderived(currentName() + QStringLiteral("_pivot"), std::move(result));
+    return pivottable(viewdf().pivottable(values, index, columns, aggfunc));
+}
+
+SheetName VlmTbModel::pivottable(SheetResult<VlmArray> made)
+{
+    return addderived(currentName() + QStringLiteral("_pivot"), std::move(made));
 }
 
 SheetName VlmTbModel::unpivottable(const std::optional<QStringList> &id_vars, const std::optional<QStringList> &value_vars,

@@ -132,6 +132,9 @@ public:
     // "<current>_pivot"; fields are long names.
     SheetName pivottable(const QStringList &values, const QStringList &index, const QStringList &columns,
                          frame::Agg aggfunc);
+    // The same, from the pivot of the current sheet worked out already
+    // (VlmArray::pivottable, on a worker for a long sheet).
+    SheetName pivottable(SheetResult<VlmArray> made);
     // "<current>_unpivot".
     SheetName unpivottable(const std::optional<QStringList> &id_vars = std::nullopt,
                            const std::optional<QStringList> &value_vars = std::nullopt,
