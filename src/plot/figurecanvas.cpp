@@ -11,6 +11,7 @@
 #include "plot/text.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QHash>
 #include <QIcon>
@@ -850,6 +851,12 @@ void NavigationToolbar::save_figure(QWidget *parent, Figure *figure)
     if (f.isEmpty())
         return;
     try {
+        // Under the wait cursor: an image at a high resolution takes seconds on the
+        // window's thread, and the arrow stayed over a window that did not answer.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            ~Restore() { QApplication::restoreOverrideCursor(); }
+        } restore;
         figure->savefig(f);
     } catch (const std::exception &e) {
         QMessageBox::critical(parent, tr("Error saving file"), errorText(e));

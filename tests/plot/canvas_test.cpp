@@ -10,6 +10,11 @@
 #include "core/errors.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -279,4 +284,61 @@ TEST(Canvas, KeysAndConnections)
     w.canvas.mpl_connect("key_press_event", [&](const CanvasEvent &) { ++after; });
     QTest::keyClick(&w.canvas, Qt::Key_C);
     EXPECT_EQ(after, 1);
+}
+
+namespace {
+
+// An artist that notes the cursor shape each time it is drawn.
+class CursorProbe : public Artist {
+public:
+    explicit CursorProbe(std::shared_ptr<std::vector<int>> seen) : seen_(std::move(seen)) {}
+    QString class_name() const override { return QStringLiteral("CursorProbe"); }
+    void draw(Renderer &) override
+    {
+        const QCursor *c = QApplication::overrideCursor();
+        seen_->push_back(c ? int(c->shape()) : -1);
+    }
+
+private:
+    std::shared_ptr<std::vector<int>> seen_;
+};
+
+} // namespace
+
+// The toolbar's Save writes the file chosen under the wait cursor (an image at a high
+// resolution takes seconds), and gives the arrow back after it, also after a failure.
+TEST(Canvas, TheToolbarsSaveWritesUnderTheWaitCursor)
+{
+    QTemporaryDir dir;
+    Figure fig({{"figsize", List{2, 2}}});
+    fig.add_subplot();
+    auto seen = std::make_shared<std::vector<int>>();
+    fig.add_artist(std::make_unique<CursorProbe>(seen));
+    for (const QString name : {QStringLiteral("a.png"), QStringLiteral("b.svg"), QStringLiteral("c.nosuchformat")}) {
+        SCOPED_TRACE(name.toStdString());
+        seen->clear();
+        const QString path = dir.filePath(name);
+        QTimer::singleShot(0, [path] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QFileDialog *>(top); d && d->isVisible()) {
+                    d->selectFile(path);
+                    static_cast<QDialog *>(d)->accept();
+                    break;
+                }
+            // The failure's message box is closed once it shows.
+            QTimer::singleShot(0, [] {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) box->close();
+            });
+        });
+        NavigationToolbar::save_figure(nullptr, &fig);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        if (name.endsWith(u"nosuchformat")) {
+            EXPECT_FALSE(QFile::exists(path));
+            continue;
+        }
+        EXPECT_TRUE(QFile::exists(path));
+        ASSERT_FALSE(seen->empty());
+        EXPECT_EQ(seen->back(), int(Qt::WaitCursor));
+    }
 }
