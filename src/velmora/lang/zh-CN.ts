@@ -7770,6 +7770,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在透视工作表...</translation>
     </message>
     <message>
+        <source>Transposing the sheet...</source>
+        <translation>正在转置工作表...</translation>
+    </message>
+    <message>
         <source>Joining the sheets...</source>
         <translation>正在拼接工作表...</translation>
     </message>

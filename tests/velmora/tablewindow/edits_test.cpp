@@ -755,6 +755,71 @@ INSTANTIATE_TEST_SUITE_P(
                       [](VlmArray &s) { ASSERT_TRUE(s.splitcolumn(0, QStringLiteral("[-]")).ok); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A transpose of a sheet of 2^20 cells or more runs under a progress dialog, its first
+// run and its redos alike (10^6 rows of 4 columns held the window for up to 2.7 s): the
+// sheet is the one the sheet's own transpose gives, undo brings the sheet back, Cancel
+// and Escape leave the sheet and the undo steps as they were, and a short sheet shows no
+// dialog.
+TEST(TableEdits, LongTransposeRunsUnderAProgressDialogThatCancels)
+{
+    for (const int side : {1 << 10, 10}) {
+        const bool large = qint64(side) * side >= (qint64(1) << 20);
+        EditWindow e(bookWith(test::numberSheet(side, side)));
+        VlmArray expected = e.sheet().deepcopy();
+        ASSERT_TRUE(expected.transcope().ok);
+        const QString before = sheetText(e.sheet()), want = sheetText(expected);
+        const QString progress = QStringLiteral("transposeProgress");
+
+        test::ShowSpy first(progress);
+        qApp->installEventFilter(&first);
+        e.trigger("actiontranscope");
+        qApp->removeEventFilter(&first);
+        EXPECT_EQ(first.shown, large) << side;
+        EXPECT_TRUE(sheetText(e.sheet()) == want) << side;
+        ASSERT_EQ(e->undoStack->count(), 1);
+        e->undoStack->undo();
+        EXPECT_TRUE(sheetText(e.sheet()) == before);
+        test::ShowSpy again(progress);
+        qApp->installEventFilter(&again);
+        e->undoStack->redo();
+        qApp->removeEventFilter(&again);
+        EXPECT_EQ(again.shown, large) << side;
+        EXPECT_TRUE(sheetText(e.sheet()) == want);
+        if (!large) continue;
+
+        const std::function<void(QProgressDialog *)> cancels[] = {
+            [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+            [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+        };
+        const auto cancelNext = [&](const std::function<void(QProgressDialog *)> &cancel) {
+            whenModal([&](QWidget *dialog) {
+                auto *d = qobject_cast<QProgressDialog *>(dialog);
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->objectName(), progress);
+                cancel(d);
+            });
+        };
+        e->undoStack->undo();
+        for (const auto &cancel : cancels) {
+            cancelNext(cancel);
+            e.trigger("actiontranscope");
+            QApplication::processEvents();
+            EXPECT_TRUE(sheetText(e.sheet()) == before);
+            EXPECT_EQ(e->undoStack->count(), 1);
+            EXPECT_EQ(e->undoStack->index(), 0);
+            cancelNext(cancel);
+            e->undoStack->redo();
+            QApplication::processEvents();
+            EXPECT_TRUE(sheetText(e.sheet()) == before);
+            EXPECT_EQ(e->undoStack->count(), 1);
+            EXPECT_EQ(e->undoStack->index(), 0);
+        }
+        e->undoStack->redo();
+        EXPECT_TRUE(sheetText(e.sheet()) == want);
+        EXPECT_TRUE(e.dialogs->warnings.empty());
+    }
+}
+
 // A long clipboard text (2^23 characters or more) is read and pasted on a worker under a
 // progress dialog (10^7 rows held the window for 3 s); the sheet is the one the sheet's
 // own paste of the block gives, Cancel and Escape leave the sheet and the undo steps as

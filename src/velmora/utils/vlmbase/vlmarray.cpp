@@ -1568,17 +1568,25 @@ frame::GroupBy VlmArray::groupby(const std::optional<QStringList> &by) const
     return frame::GroupBy(df(), toScalars(*by));
 }
 
-Done VlmArray::transcope()
+Done VlmArray::transcope(const Runner &runner)
 {
-    DataFrame t = frame::transpose(df());
-    QStringList names;
-    for (std::int64_t j = 0; j < t.cols(); ++j) names << QStringLiteral("col%1").arg(j);
-    DataFrame header = DataFrame::construct(headerSource(names, t.dtypes()), frame::DType::Object);
-    header.setIndex(Index(headerRows()));
-    const Index letters(iter_all_strings(t.cols()).toList());
-    t.setColumns(letters);
-    header.setColumns(letters);
-    t.reset_index(true, frame::inplace);
+    DataFrame t, header;
+    const DataFrame &values = df();
+    const auto work = [&] {
+        t = frame::transpose(values);
+        QStringList names;
+        for (std::int64_t j = 0; j < t.cols(); ++j) names << QStringLiteral("col%1").arg(j);
+        header = DataFrame::construct(headerSource(names, t.dtypes()), frame::DType::Object);
+        header.setIndex(Index(headerRows()));
+        const Index letters(iter_all_strings(t.cols()).toList());
+        t.setColumns(letters);
+        header.setColumns(letters);
+        t.reset_index(true, frame::inplace);
+    };
+    if (runner)
+        runner(work);
+    else
+        work();
     // Both frames are ready: put them in place together.
     setData(t);
     setHtinfo(header);

@@ -422,7 +422,9 @@ public:
     // The grouping of the rows by the columns of the letters `by` (ValueError without
     // any, KeyError for a letter the sheet lacks).
     frame::GroupBy groupby(const std::optional<QStringList> &by = std::nullopt) const;
-    Done transcope();
+    // Transposes the sheet; with a runner the transposed values and header are worked out
+    // through it (which may throw, the sheet unchanged), then put in place.
+    Done transcope(const Runner &runner = {});
 
     // ---- statistics ---------------------------------------------------------------
     // Either may be followed and stopped from another thread through `progress`

@@ -450,7 +450,18 @@ bool Sortbycolumncommand::apply(VlmArray &sheet)
 
 Transcopecommand::Transcopecommand(VlmTablePanel *table_) : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "transpose"), Scroll::None) {}
 
-bool Transcopecommand::apply(VlmArray &sheet) { return sheet.transcope().ok; }
+bool Transcopecommand::apply(VlmArray &sheet)
+{
+    // A long sheet is transposed on a worker under a progress dialog, its first run and
+    // its redos alike (10^6 rows of 4 columns held the window for 1.3 to 2.7 s).
+    const qint64 cells = sheetCells(sheet);
+    return sheet
+        .transcope([&](const std::function<void()> &work) {
+            workUnderProgress(cells, "transposeProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "transpose"),
+                              QT_TRANSLATE_NOOP("VlmTablePanel", "Transposing the sheet..."), work);
+        })
+        .ok;
+}
 
 InsertColumncommand::InsertColumncommand(VlmTablePanel *table_, int column_, const std::optional<QString> &newcolname_,
                                          const std::optional<std::vector<double>> &data_)
