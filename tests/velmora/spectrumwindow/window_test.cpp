@@ -1012,6 +1012,32 @@ TEST_F(SpectrumWindowTest, TheCrosshairLabelRoundsTiesAsPythonsFormatDoes)
     }
 }
 
+TEST_F(SpectrumWindowTest, TheCrosshairBeyondTheWavelengthTableNamesNoWavelength)
+{
+    // 40 columns over a table of 30 wavelengths (500 + c): the columns past the table
+    // have none, as an extraction gives them NaN; the crosshair named them all with the
+    // table's last wavelength, 529 nm.
+    auto item = specialItem({});
+    VlmROI &roi = (*item)[QStringLiteral("frame0")][QStringLiteral("roi0")];
+    std::vector<double> wl;
+    for (int c = 0; c < 30; ++c) wl.push_back(500 + c);
+    roi.setWavelength(NdArray::fromVector(wl));
+    open(item, QStringLiteral("short"));
+    ASSERT_NE(viewer, nullptr);
+    QCustomPlot *chart = viewer->imv->linechart;
+    chart->replot();
+    // Rows 0..9 of 10 r + c: the column mean is 45 + c.
+    const struct {
+        double column;
+        const char *label;
+    } cases[] = {{10.2, "x=510.0,y=55.0"}, {29.0, "x=529.0,y=74.0"}, {30.0, "x=nan,y=75.0"}, {35.3, "x=nan,y=80.0"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        viewer->imv->update_crosshair(QPointF(chart->xAxis->coordToPixel(c.column), 40));
+        EXPECT_EQ(viewer->imv->crosshairLabel->text().toStdString(), c.label);
+    }
+}
+
 // The stand-alone window on a file shows its first region and keeps the form's title.
 TEST(SpectrumStandalone, OpensTheFileWithTheFormsTitle)
 {

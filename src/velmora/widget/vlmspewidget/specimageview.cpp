@@ -644,7 +644,10 @@ void Imageview::update_crosshair(const QPointF &pixel)
     vertical_line->point2->setCoords(xcol, 1);
     horizontal_line->point1->setCoords(0, v);
     horizontal_line->point2->setCoords(1, v);
-    const double wl = interpolateAt(data->wavelength().toDoubleVector(), xcol);
+    // A column past the wavelength table (a region wider than its calibration) has no
+    // wavelength, as an extraction gives it NaN: the table's last one named them all.
+    const std::vector<double> table = data->wavelength().toDoubleVector();
+    const double wl = table.empty() || xcol > double(table.size() - 1) ? std::nan("") : interpolateAt(table, xcol);
     crosshairLabel->position->setCoords(xcol, 0.1);
     // "{:.1f}" as Python writes it: an exact tie goes to the even digit (a column mean of
     // 7.25 reads 7.2), where Qt's fixed form rounded it away from zero and read 7.3.
