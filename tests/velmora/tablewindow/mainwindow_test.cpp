@@ -126,6 +126,53 @@ TEST(TableItems, EventsCountFollowsRowsDeletedInTheWindow)
     EXPECT_EQ(events.data().toString(), QStringLiteral("40"));
 }
 
+// A value typed into a cell and not yet confirmed when the table's window is closed (its
+// close button, Ctrl+F4 or the Window menu's close) is stored as a cell edit first: the
+// window went with its editor and the value typed was gone without a word.
+TEST(TableItems, AValueBeingTypedIsKeptWhenTheWindowCloses)
+{
+    struct Case {
+        const char *name;
+        std::function<void(QMdiSubWindow *)> close;
+    };
+    const Case cases[] = {
+        {"closeButton", [](QMdiSubWindow *sub) { sub->close(); }},
+        {"ctrlF4", [](QMdiSubWindow *sub) { QTest::keyClick(sub, Qt::Key_F4, Qt::ControlModifier); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+        auto book = workbook({QStringLiteral("S1")});
+        w->vlmmodel->addTableItem(book, QStringLiteral("typed"));
+        test::selectTree(*w, "Folder1", "Table");
+        doubleClickRow(*w, 0);
+        const ItemPath path{QStringLiteral("Folder1"), QStringLiteral("Table"), QStringLiteral("typed"), std::nullopt};
+        auto *panel = dynamic_cast<VlmTablePanel *>(w->windows().window(path));
+        ASSERT_NE(panel, nullptr);
+        QMdiSubWindow *sub = w->windows().subWindowOf(panel);
+        ASSERT_NE(sub, nullptr);
+        QApplication::processEvents();
+
+        QAbstractItemView *cells = panel->tb;
+        const QModelIndex index = cells->model()->index(3, 1);
+        const QPoint at = cells->visualRect(index).center();
+        QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(cells->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("-2.5"));
+
+        c.close(sub);
+        QApplication::processEvents();
+        EXPECT_EQ(w->windows().window(path), nullptr);   // the window closed all the same
+        EXPECT_EQ(book->at(QStringLiteral("S1")).data().iat(3, 1).toDouble(), -2.5);
+    }
+}
+
 // The window's resetdataSignal reaches the main window's refresh of the item's sheets,
 // once however often the window was brought forward.
 TEST(TableItems, ResetDataSignalReplacesTheItemsSheets)
