@@ -9,6 +9,8 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -1135,6 +1137,183 @@ bool Renderer::stroke_path_in_tiles(const QPainterPath &qpath, const QPen &pen)
     return fill_path_in_tiles(qpath, pen.color(), &pen);
 }
 
+namespace {
+
+// Solid straight segments along a pixel axis, butt ended, snapped to whole pixels
+// (the stems of a stem plot, vlines and hlines): what Qt's stroke of such a segment
+// does to a pixel depends only on the pixel's place across the segment, the same in
+// every pixel along it, and on each channel's value alone. Those changes are learnt
+// once from Qt itself (a segment stroked across rows or columns of every channel
+// value) and then applied to the pixels a segment covers, in place of stroking it.
+// Where a segment is not one of these, or comes near the clip box or the image's
+// edge, it is stroked as before.
+struct StemBlender {
+    struct Seg {
+        int c0 = 0, c1 = 0, r0 = 0, r1 = 0;   // pixels covered, Qt coordinates, ends exclusive
+        int at = 0;                           // snapped column (vertical) or row (horizontal)
+        signed char dir = -1;                 // 0 vertical, 1 horizontal, -1 not handled
+    };
+    std::vector<Seg> segs;
+    int reach = 0;   // pixels either side of the snapped line that a stroke may change
+    // Per direction, per pixel across (2 * reach), per channel: the value after one stroke.
+    std::array<std::vector<std::array<std::array<quint8, 256>, 4>>, 2> lut;
+    std::array<std::vector<bool>, 2> identity;
+
+    bool usable(size_t j) const { return j < segs.size() && segs[j].dir >= 0; }
+    bool same(size_t a, size_t b) const
+    {
+        const Seg &s = segs[a], &t = segs[b];
+        return t.dir == s.dir && t.c0 == s.c0 && t.c1 == s.c1 && t.r0 == s.r0 && t.r1 == s.r1;
+    }
+    // Segment j drawn m times over the image buf (Qt coordinates shifted by dx, dy).
+    bool blend(size_t j, size_t m, QImage &buf, int dx, int dy) const
+    {
+        const Seg &s = segs[j];
+        // Columns beyond the image's strip belong to others (which draw them).
+        const int c0 = std::max(s.c0 + dx, 0), c1 = std::min(s.c1 + dx, buf.width()), r0 = s.r0 + dy, r1 = s.r1 + dy;
+        if (r0 < 0 || r1 > buf.height())
+            return false;
+        const auto &tab = lut[size_t(s.dir)];
+        const auto &ident = identity[size_t(s.dir)];
+        const int base = s.at - reach;   // Qt coordinate of the first pixel across
+        for (int r = r0; r < r1; ++r) {
+            auto *row = reinterpret_cast<quint32 *>(buf.scanLine(r));
+            for (int c = c0; c < c1; ++c) {
+                const size_t o = size_t(s.dir == 0 ? c - dx - base : r - dy - base);
+                if (ident[o])
+                    continue;
+                const auto &t = tab[o];
+                quint32 v = row[c];
+                for (size_t q = 0; q < m; ++q) {
+                    const quint32 w = quint32(t[0][v & 0xff]) | quint32(t[1][(v >> 8) & 0xff]) << 8
+                                      | quint32(t[2][(v >> 16) & 0xff]) << 16 | quint32(t[3][v >> 24]) << 24;
+                    if (w == v)
+                        break;
+                    v = w;
+                }
+                row[c] = v;
+            }
+        }
+        return true;
+    }
+};
+
+StemBlender stem_blender(const std::vector<double> &x, const std::vector<double> &y, const std::vector<size_t> &starts,
+                         const GraphicsContext &gc, double height, double dpi, QPainter::RenderHints hints,
+                         const QRect &inside)
+{
+    StemBlender sb;
+    const double lw = gc.linewidth * dpi / 72.0;
+    // Snapped to pixel corners (an even rounded width) the ends fall on pixel
+    // edges; odd widths put them on pixel centres, which these tables do not cover.
+    if (!gc.snap || !gc.dashes.empty() || gc.capstyle != Qt::FlatCap || !gc.antialiased || gc.clip_path
+        || !(lw > 0) || lw > 64 || int(std::lround(lw)) % 2 != 0)
+        return sb;
+    sb.reach = int(std::ceil(lw / 2)) + 1;
+    const int R = sb.reach;
+    // The clip box's pixels that are surely inside it, with a pixel to spare.
+    int cl = INT_MIN / 2, cr = INT_MAX / 2, ct = INT_MIN / 2, cb = INT_MAX / 2;
+    if (gc.clip_rect) {
+        const Bbox &b = *gc.clip_rect;
+        cl = int(std::ceil(b.xmin())) + 1;
+        cr = int(std::floor(b.xmax())) - 1;
+        ct = int(std::ceil(height - b.ymax())) + 1;
+        cb = int(std::floor(height - b.ymin())) - 1;
+    }
+    const size_t n = starts.size();
+    sb.segs.resize(n);
+    bool want[2] = {false, false};
+    for (size_t i = 0; i < n; ++i) {
+        const size_t b = starts[i], e = i + 1 < n ? starts[i + 1] : x.size();
+        if (e - b != 2)
+            continue;
+        const double xa = x[b], xb = x[b + 1], ya = height - y[b], yb = height - y[b + 1];
+        if (!std::isfinite(xa) || !std::isfinite(xb) || !std::isfinite(ya) || !std::isfinite(yb)
+            || std::max({std::fabs(xa), std::fabs(xb), std::fabs(ya), std::fabs(yb)}) > 1e6)
+            continue;
+        if (std::fabs(xb - xa) > 1e-4 && std::fabs(yb - ya) > 1e-4)
+            continue;   // slanted: not snapped
+        const double sxa = std::floor(xa + 0.5), sxb = std::floor(xb + 0.5);
+        const double sya = std::floor(ya + 0.5), syb = std::floor(yb + 0.5);
+        StemBlender::Seg s;
+        if (sxa == sxb && sya != syb) {
+            s.dir = 0;
+            s.at = int(sxa);
+            s.c0 = s.at - R;
+            s.c1 = s.at + R;
+            s.r0 = int(std::min(sya, syb));
+            s.r1 = int(std::max(sya, syb));
+        } else if (sya == syb && sxa != sxb) {
+            s.dir = 1;
+            s.at = int(sya);
+            s.r0 = s.at - R;
+            s.r1 = s.at + R;
+            s.c0 = int(std::min(sxa, sxb));
+            s.c1 = int(std::max(sxa, sxb));
+        } else {
+            continue;
+        }
+        if (s.c0 < cl || s.c1 > cr || s.r0 < ct || s.r1 > cb || s.c0 < inside.left() || s.c1 > inside.right() + 1
+            || s.r0 < inside.top() || s.r1 > inside.bottom() + 1)
+            continue;
+        sb.segs[i] = s;
+        want[s.dir] = true;
+    }
+    // One stroke across every channel value, by Qt, for each direction in use.
+    constexpr int kM = 8;
+    for (int d = 0; d < 2; ++d) {
+        if (!want[d])
+            continue;
+        const int across = 2 * R + 2 * kM, along = 256 + 2 * kM;
+        const int w = d == 0 ? across : along, h = d == 0 ? along : across;
+        QImage scratch(w, h, QImage::Format_ARGB32_Premultiplied);
+        for (int r = 0; r < h; ++r) {
+            auto *row = reinterpret_cast<quint32 *>(scratch.scanLine(r));
+            for (int c = 0; c < w; ++c) {
+                const quint32 v = quint32(std::clamp((d == 0 ? r : c) - kM, 0, 255));
+                row[c] = v * 0x01010101u;
+            }
+        }
+        {
+            QPainter sp(&scratch);
+            sp.setRenderHints(hints);
+            Renderer sr(sp, w, h, dpi, OutputKind::Raster);
+            GraphicsContext g = gc;
+            g.clip_rect.reset();
+            const double at = kM + R;
+            double px[2], py[2];
+            if (d == 0) {
+                px[0] = px[1] = at;
+                py[0] = 2;
+                py[1] = h - 2;
+            } else {
+                px[0] = 2;
+                px[1] = w - 2;
+                py[0] = py[1] = h - at;
+            }
+            sr.draw_polyline(px, py, 2, g);
+        }
+        auto &tab = sb.lut[size_t(d)];
+        auto &same = sb.identity[size_t(d)];
+        tab.assign(size_t(2 * R), {});
+        same.assign(size_t(2 * R), true);
+        for (int o = 0; o < 2 * R; ++o)
+            for (int v = 0; v < 256; ++v) {
+                const int c = d == 0 ? kM + o : kM + v, r = d == 0 ? kM + v : kM + o;
+                const quint32 p = reinterpret_cast<const quint32 *>(scratch.constScanLine(r))[c];
+                for (int ch = 0; ch < 4; ++ch) {
+                    const quint8 q = quint8(p >> (8 * ch));
+                    tab[size_t(o)][size_t(ch)][size_t(v)] = q;
+                    if (q != v)
+                        same[size_t(o)] = false;
+                }
+            }
+    }
+    return sb;
+}
+
+} // namespace
+
 bool Renderer::draw_polylines(const std::vector<double> &x, const std::vector<double> &y, const std::vector<size_t> &starts,
                               const GraphicsContext &gc, bool asPaths, const QColor *fill)
 {
@@ -1190,15 +1369,29 @@ bool Renderer::draw_polylines(const std::vector<double> &x, const std::vector<do
         span[i] = {lo, hi};
     }
     const double pad = stroke_margin(pen);
+    const StemBlender stems = asPaths ? StemBlender() : stem_blender(x, y, starts, gc, height_, dpi_, p_.renderHints(), img->rect().adjusted(1, 1, -1, -1).translated(-tx, -ty));
     paint_in_strips(*img, area, k, tx, ty, QRectF(), [&](QPainter &sp, double x0, double x1) {
         const double lo = x0 - pad, hi = x1 + pad;
         Renderer sr(sp, width_, height_, dpi_, kind_);
         sr.simplify_ = simplify_;
+        auto *buf = static_cast<QImage *>(sp.device());
+        const int dx = int(sp.worldTransform().dx()), dy = int(sp.worldTransform().dy());
         for (size_t j = 0; j < n; ++j) {
             if (span[j].second < lo || span[j].first > hi)
                 continue;
             const size_t b = starts[j], e = j + 1 < n ? starts[j + 1] : x.size();
             if (!asPaths) {
+                // Runs of the same segment blend as often as they are drawn, until
+                // another draw would change no pixel.
+                size_t m = 1;
+                if (stems.usable(j)) {
+                    while (j + m < n && stems.same(j, j + m))
+                        ++m;
+                    if (stems.blend(j, m, *buf, dx, dy)) {
+                        j += m - 1;
+                        continue;
+                    }
+                }
                 sr.draw_polyline(x.data() + b, y.data() + b, e - b, gc);
                 continue;
             }
