@@ -1199,7 +1199,7 @@ struct StemBlender {
 };
 
 StemBlender stem_blender(const std::vector<double> &x, const std::vector<double> &y, const std::vector<size_t> &starts,
-                         const GraphicsContext &gc, double height, double dpi, QPainter::RenderHints hints,
+                         const GraphicsContext &gc, bool asPaths, const QColor *fill, double height, double dpi, QPainter::RenderHints hints,
                          const QRect &inside)
 {
     StemBlender sb;
@@ -1243,7 +1243,9 @@ StemBlender stem_blender(const std::vector<double> &x, const std::vector<double>
             s.c1 = s.at + R;
             s.r0 = int(std::min(sya, syb));
             s.r1 = int(std::max(sya, syb));
-        } else if (sya == syb && sxa != sxb) {
+        } else if (sya == syb && sxa != sxb && !asPaths) {
+            // (Qt strokes a horizontal path's ends a shade differently from a
+            // polyline's, not the same in every row: such paths are stroked.)
             s.dir = 1;
             s.at = int(sya);
             s.r0 = s.at - R;
@@ -1291,7 +1293,15 @@ StemBlender stem_blender(const std::vector<double> &x, const std::vector<double>
                 px[1] = w - 2;
                 py[0] = py[1] = h - at;
             }
-            sr.draw_polyline(px, py, 2, g);
+            if (asPaths) {
+                QPainterPath qp;
+                qp.moveTo(px[0], h - py[0]);
+                qp.lineTo(px[1], h - py[1]);
+                qp.setFillRule(Qt::WindingFill);
+                sr.draw_path(qp, g, fill);
+            } else {
+                sr.draw_polyline(px, py, 2, g);
+            }
         }
         auto &tab = sb.lut[size_t(d)];
         auto &same = sb.identity[size_t(d)];
@@ -1369,7 +1379,7 @@ bool Renderer::draw_polylines(const std::vector<double> &x, const std::vector<do
         span[i] = {lo, hi};
     }
     const double pad = stroke_margin(pen);
-    const StemBlender stems = asPaths ? StemBlender() : stem_blender(x, y, starts, gc, height_, dpi_, p_.renderHints(), img->rect().adjusted(1, 1, -1, -1).translated(-tx, -ty));
+    const StemBlender stems = stem_blender(x, y, starts, gc, asPaths, fill ? &face : nullptr, height_, dpi_, p_.renderHints(), img->rect().adjusted(1, 1, -1, -1).translated(-tx, -ty));
     paint_in_strips(*img, area, k, tx, ty, QRectF(), [&](QPainter &sp, double x0, double x1) {
         const double lo = x0 - pad, hi = x1 + pad;
         Renderer sr(sp, width_, height_, dpi_, kind_);
@@ -1380,18 +1390,18 @@ bool Renderer::draw_polylines(const std::vector<double> &x, const std::vector<do
             if (span[j].second < lo || span[j].first > hi)
                 continue;
             const size_t b = starts[j], e = j + 1 < n ? starts[j + 1] : x.size();
-            if (!asPaths) {
-                // Runs of the same segment blend as often as they are drawn, until
-                // another draw would change no pixel.
+            // Runs of the same segment blend as often as they are drawn, until another
+            // draw would change no pixel.
+            if (stems.usable(j)) {
                 size_t m = 1;
-                if (stems.usable(j)) {
-                    while (j + m < n && stems.same(j, j + m))
-                        ++m;
-                    if (stems.blend(j, m, *buf, dx, dy)) {
-                        j += m - 1;
-                        continue;
-                    }
+                while (j + m < n && stems.same(j, j + m))
+                    ++m;
+                if (stems.blend(j, m, *buf, dx, dy)) {
+                    j += m - 1;
+                    continue;
                 }
+            }
+            if (!asPaths) {
                 sr.draw_polyline(x.data() + b, y.data() + b, e - b, gc);
                 continue;
             }

@@ -1354,3 +1354,102 @@ INSTANTIATE_TEST_SUITE_P(Render, ManyStems,
                                            ManyStemsCase{"translucent_wide", false, "#ff000080", 3.0},
                                            ManyStemsCase{"horizontal", true, "C2", 1.0}),
                          [](const ::testing::TestParamInfo<ManyStemsCase> &i) { return std::string(i.param.name); });
+
+// Many segments of one pen drawn together: those along a pixel axis, butt ended and
+// snapped, are blended from what Qt's stroke of one of them does across it; every
+// pixel must be what stroking them one by one with one painter gives, over a
+// coloured ground, with segments piled on one another, crossing the clip box and
+// the image's edges. Slanted and dashed segments and odd widths are stroked.
+struct SegmentSetCase {
+    const char *name;
+    int layout;          // 0 vertical, 1 horizontal, 2 mixed with slanted ones
+    double linewidth;    // points
+    double dpi;
+    QColor color;
+    bool dashed;
+    bool asPaths;        // drawn as paths of straight edges (with a face)
+    friend void PrintTo(const SegmentSetCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class SegmentSets : public ::testing::TestWithParam<SegmentSetCase> {};
+
+TEST_P(SegmentSets, PaintThePixelsOfStrokingThemOneByOne)
+{
+    const SegmentSetCase c = GetParam();
+    const int w = 420, h = 320, n = 6000;
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<double> x, y;
+    std::vector<size_t> starts;
+    for (int i = 0; i < n; ++i) {
+        starts.push_back(x.size());
+        const double at = i % 9 == 0 ? -30 + 480 * u(rng) : 20 + 380 * u(rng);   // some beyond the clip and image
+        const double a = 10 + 300 * u(rng), b = 10 + 300 * u(rng);
+        const bool vertical = c.layout == 0 || (c.layout == 2 && i % 2 == 0);
+        if (i % 4 == 1) {   // the segment before, again
+            x.push_back(x[x.size() - 2]);
+            x.push_back(x[x.size() - 2]);
+            y.push_back(y[y.size() - 2]);
+            y.push_back(y[y.size() - 2]);
+            continue;
+        }
+        if (vertical) {
+            x.insert(x.end(), {at, at + (c.layout == 2 && i % 6 == 0 ? 7.0 : 0.0)});
+            y.insert(y.end(), {a, b});
+        } else {
+            x.insert(x.end(), {a * 1.3, b * 1.3});
+            y.insert(y.end(), {at * 0.75, at * 0.75});
+        }
+    }
+    auto draw = [&](bool together) {
+        QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+        img.fill(qRgb(236, 240, 250));
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        Renderer r(p, w, h, c.dpi, OutputKind::Raster);
+        GraphicsContext gc;
+        gc.linewidth = c.linewidth;
+        gc.color = c.color;
+        gc.clip_rect = Bbox(30.3, 25.6, w - 22.2, h - 30.7);
+        if (c.dashed)
+            gc.dashes = {3.7, 1.6};
+        const QColor face(200, 30, 40, 90);
+        const QColor *fill = c.asPaths ? &face : nullptr;
+        if (together) {
+            EXPECT_TRUE(r.draw_polylines(x, y, starts, gc, c.asPaths, fill));
+        } else {
+            for (size_t i = 0; i < starts.size(); ++i) {
+                const size_t b = starts[i];
+                if (!c.asPaths) {
+                    r.draw_polyline(x.data() + b, y.data() + b, 2, gc);
+                    continue;
+                }
+                QPainterPath qp;
+                qp.moveTo(x[b], h - y[b]);
+                qp.lineTo(x[b + 1], h - y[b + 1]);
+                qp.setFillRule(Qt::WindingFill);
+                r.draw_path(qp, gc, fill);
+            }
+        }
+        p.end();
+        return img;
+    };
+    const QImage together = draw(true), oneByOne = draw(false);
+    int differing = 0;
+    for (int yy = 0; yy < h; ++yy)
+        for (int xx = 0; xx < w; ++xx)
+            differing += together.pixel(xx, yy) != oneByOne.pixel(xx, yy);
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(together, QImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Render, SegmentSets,
+    ::testing::Values(SegmentSetCase{"vertical", 0, 1.5, 100, QColor(31, 119, 180), false, false},
+                      SegmentSetCase{"vertical_paths_with_face", 0, 1.5, 100, QColor(31, 119, 180), false, true},
+                      SegmentSetCase{"horizontal_wide_translucent", 1, 6.0, 100, QColor(255, 0, 0, 128), false, false},
+                      SegmentSetCase{"mixed_with_slanted", 2, 3.0, 150, QColor(44, 160, 44), false, false},
+                      SegmentSetCase{"odd_width_stroked", 0, 1.0, 100, QColor(31, 119, 180), false, false},
+                      SegmentSetCase{"dashed_stroked", 2, 1.5, 100, QColor(148, 103, 189), true, false},
+                      SegmentSetCase{"wide_at_high_resolution", 0, 6.0, 300, QColor(255, 127, 14), false, false}),
+    [](const ::testing::TestParamInfo<SegmentSetCase> &i) { return std::string(i.param.name); });
