@@ -18,6 +18,7 @@
 
 #include "core/errors.h"
 #include "plot/axis.h"
+#include "plot/cm.h"
 #include "plot/colorbar.h"
 #include "plot/image.h"
 #include "plot/text.h"
@@ -347,6 +348,35 @@ TEST_F(DistFigure, AppliedToAllReachesTheOther2dHistogramsAtOk)
     d.accept();
     EXPECT_EQ(h1->plotparm().at("bins"), Value(List{4, 3}));
     EXPECT_EQ(h1->counts().size(), 4u);
+}
+
+// Both histogram editors show each colour map with its picture, the map drawn from its
+// start on the left to its end on the right, as the colour-mesh list does: their lists
+// showed the names alone.
+TEST(HistogramEditors, EveryColourMapShowsItsPicture)
+{
+    const Record r = histRecord(30, List{0.0, 5.0});
+    Hist2dEditor both(histRecord(kBins2d, kRange2d));
+    FrameHstgEditer one(r);
+    for (QComboBox *box : {both.comboBox_cmap, one.comboBox_cmap}) {
+        ASSERT_GT(box->count(), 0);
+        for (int i = 0; i < box->count(); ++i) EXPECT_FALSE(box->itemIcon(i).isNull()) << box->itemText(i).toStdString();
+        for (const QString &name : {QStringLiteral("jet"), QStringLiteral("viridis_r")}) {
+            SCOPED_TRACE(name.toStdString());
+            const int row = box->findText(name);
+            ASSERT_GE(row, 0);
+            const QImage strip = box->itemIcon(row).pixmap(box->iconSize()).toImage();
+            ASSERT_FALSE(strip.isNull());
+            const plot::Colormap map = plot::get_cmap(name);
+            const int y = strip.height() / 2;
+            for (const auto &[x, at] : {std::pair{1, 0.0}, std::pair{strip.width() - 2, 1.0}}) {
+                const QColor want = map(at).toQColor(), got = strip.pixelColor(x, y);
+                EXPECT_NEAR(got.red(), want.red(), 12) << x;
+                EXPECT_NEAR(got.green(), want.green(), 12) << x;
+                EXPECT_NEAR(got.blue(), want.blue(), 12) << x;
+            }
+        }
+    }
 }
 
 TEST(FrameHstgEditer, OneBinCountAndOneRangeOnTheCutDownForm)

@@ -9,7 +9,6 @@
 #include "core/logging.h"
 #include "plot/cm.h"
 
-#include <QFile>
 #include <QIcon>
 #include <QListView>
 
@@ -132,10 +131,12 @@ void HistColorbarEditor::_initcontrol()
     comboBox_cmap->setStyleSheet(QStringLiteral("QAbstractItemView::item {height: 30px;}"));
     comboBox_cmap->setView(new QListView(comboBox_cmap));
     comboBox_cmap->setMinimumHeight(25);
-    // A map without an image keeps an empty icon.
-    for (int i = 0; i < cmaps.size(); ++i)
-        if (const QString image = QStringLiteral(":/cmap/%1.svg").arg(cmaps[i]); QFile::exists(image)) comboBox_cmap->setItemIcon(i, QIcon(image));
-    comboBox_cmap->setIconSize(QSize(150, 40));
+    // Each map's picture: the resources' own, else the map drawn as a strip, as the
+    // colour-mesh and density-scatter lists show it. Without resource images every
+    // entry of these two lists showed a name only.
+    const QSize iconSize(150, 40);
+    for (int i = 0; i < cmaps.size(); ++i) comboBox_cmap->setItemIcon(i, stripOf(cmaps[i], iconSize));
+    comboBox_cmap->setIconSize(iconSize);
     locator = {"AutoLocator", "MaxNLocator", "LinearLocator", "LogLocator", "SymmetricalLogLocator", "NullLocator", "StrCategoryLocator"};
     formatter = {"NullFormatter", "StrMethodFormatter", "ScalarFormatter", "EngFormatter", "PercentFormatter", "StrCategoryFormatter"};
     logformatter = {"LogFormatterSciNotation", "LogFormatterMathtext", "LogFormatterExponent"};

@@ -45,18 +45,6 @@ const QStringList &colorbarLabelLocations()
     return names;
 }
 
-// The picture of a colour map's entry: the resources' own, or else the map drawn as a
-// strip, its start on the left.
-QIcon stripOf(const QString &name, QSize size)
-{
-    const QString picture = QStringLiteral(":/cmap/{}.svg").replace(QStringLiteral("{}"), name);
-    if (QFile::exists(picture)) return QIcon(picture);
-    const plot::Colormap map = plot::get_cmap(name);
-    QImage strip(size.width(), 1, QImage::Format_ARGB32);
-    for (int x = 0; x < size.width(); ++x) strip.setPixelColor(x, 0, map(double(x) / (size.width() - 1)).toQColor());
-    return QIcon(QPixmap::fromImage(strip.scaled(size)));
-}
-
 bool isLogLocator(const QString &name)
 {
     return name == QLatin1String("LogLocator") || name == QLatin1String("SymmetricalLogLocator");
@@ -76,6 +64,16 @@ std::pair<double, double> pairOf(const Value &v)
 }
 
 } // namespace
+
+QIcon stripOf(const QString &name, QSize size)
+{
+    const QString picture = QStringLiteral(":/cmap/{}.svg").replace(QStringLiteral("{}"), name);
+    if (QFile::exists(picture)) return QIcon(picture);
+    const plot::Colormap map = plot::get_cmap(name);
+    QImage strip(size.width(), 1, QImage::Format_ARGB32);
+    for (int x = 0; x < size.width(); ++x) strip.setPixelColor(x, 0, map(double(x) / (size.width() - 1)).toQColor());
+    return QIcon(QPixmap::fromImage(strip.scaled(size)));
+}
 
 const QStringList &ColourMapControls::locator()
 {

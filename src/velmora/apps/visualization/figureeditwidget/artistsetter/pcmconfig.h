@@ -16,6 +16,8 @@
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
 #include "ui_pcmeditor.h"
 
+#include <QIcon>
+#include <QSize>
 #include <QStringList>
 
 #include <functional>
@@ -34,6 +36,10 @@ namespace velmora::figureeditwidget {
 
 class ColorLayout;
 class Fontlayout;
+
+// The picture of a colour map's entry in a colour-map list: the resources' own, or else
+// the map drawn as a strip, its start on the left.
+QIcon stripOf(const QString &name, QSize size);
 
 // The colour-bar locator chosen in `locator`: the formatters it goes with in `formatter`
 // (the log formatters alone after a log locator), and its number and base fields enabled
