@@ -14,6 +14,8 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -214,6 +216,45 @@ TEST(OverlayKinds, ASpanDraggedMovesItsCornersAndLeavesTheAutoscaledLimits)
     EXPECT_EQ(span.plotparm().at("xmin"), Value(9.0));
     EXPECT_EQ(span.plotparm().at("xmax"), Value(11.0));
     EXPECT_EQ(f.requests, before + 1);
+}
+
+// On a logarithmic axis a dragged band keeps the width it shows (the ratio of its ends)
+// and stays centred under the pointer on the scale; halving its width in data units put
+// its lower end below zero, and the band then ran out to the edge of the axes.
+TEST(OverlayKinds, ASpanDraggedOnALogarithmicAxisKeepsTheWidthItShows)
+{
+    const struct {
+        const char *type;
+        double lo, hi, to, newlo, newhi;
+    } cases[] = {
+        {"vspan", 10.0, 100.0, 20.0, 20.0 / std::sqrt(10.0), 20.0 * std::sqrt(10.0)},
+        {"hspan", 1e-3, 1e-1, 2.0, 0.2, 20.0},
+        {"vspan", 300.0, 400.0, 1.0, 1.0 / std::sqrt(4.0 / 3.0), std::sqrt(4.0 / 3.0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("%1 %2..%3 to %4").arg(c.type).arg(c.lo).arg(c.hi).arg(c.to).toStdString());
+        CountedFigure f;
+        const bool vertical = QLatin1String(c.type) == u"vspan";
+        if (vertical) f.ax->set_xscale("log");
+        else f.ax->set_yscale("log");
+        if (vertical) f.ax->set_xlim(0.1, 1000);
+        else f.ax->set_ylim(1e-4, 100);
+        const QString lo = vertical ? "xmin" : "ymin", hi = vertical ? "xmax" : "ymax";
+        VlmInfSpan span(QStringLiteral("infspan1"), f.ax,
+                        Record{{"spantype", c.type}, {lo, c.lo}, {hi, c.hi},
+                               {vertical ? "ymin" : "xmin", 0.25}, {vertical ? "ymax" : "xmax", 0.75}});
+        span.plot();
+        span.updatepos(vertical ? plot::Point{c.to, 0.5} : plot::Point{0.5, c.to}, plot::Point{0.5, 0.5});
+        const Record r = span.plotparm();
+        EXPECT_NEAR(r.at(lo).toDouble(), c.newlo, c.newlo * 1e-12);
+        EXPECT_NEAR(r.at(hi).toDouble(), c.newhi, c.newhi * 1e-12);
+        EXPECT_EQ(r.at(vertical ? "ymin" : "xmin"), Value(0.25));
+        EXPECT_EQ(r.at(vertical ? "ymax" : "xmax"), Value(0.75));
+        const auto *poly = dynamic_cast<const plot::Polygon *>(span.drawn());
+        ASSERT_NE(poly, nullptr);
+        EXPECT_DOUBLE_EQ(vertical ? poly->get_xy()[0].x : poly->get_xy()[0].y, r.at(lo).toDouble());
+        EXPECT_DOUBLE_EQ(vertical ? poly->get_xy()[2].x : poly->get_xy()[2].y, r.at(hi).toDouble());
+    }
 }
 
 // A text or note whose math does not parse (a mistyped command, an open brace) is shown

@@ -927,9 +927,29 @@ void VlmInfSpan::updatepos(const plot::Point &d, const plot::Point &)
     const QString hi = vertical ? QStringLiteral("xmax") : QStringLiteral("ymax");
     const double width = number(parm, hi) - number(parm, lo);
     const double centre = vertical ? d.x : d.y;
-    const double newlo = centre - width / 2, newhi = centre + width / 2;
+    double newlo = centre - width / 2, newhi = centre + width / 2;
     auto *band = dynamic_cast<plot::Polygon *>(drawn());
     if (!band) return;
+    // On an axis that is not linear (a logarithmic one) the width is halved on the
+    // axis' scale, so the band keeps the width it shows and stays centred under the
+    // pointer: halved in data units, a band dragged on a logarithmic axis got a lower
+    // end below zero and ran out to the edge of the axes. A linear axis keeps the plain
+    // arithmetic above; so does a band whose ends the scale cannot map.
+    if (ax_) {
+        const plot::Scale &scale = (vertical ? ax_->xaxis : ax_->yaxis)->scale();
+        if (scale.name() != "linear") {
+            const double l = number(parm, lo), h = number(parm, hi);
+            // A logarithmic scale maps no end at or below zero (it clips it far below).
+            const bool inDomain = scale.name() != "log" || (l > 0 && h > 0 && centre > 0);
+            const double flo = scale.forward(l), fhi = scale.forward(h), fc = scale.forward(centre);
+            const double a = scale.inverse(fc - (fhi - flo) / 2), b = scale.inverse(fc + (fhi - flo) / 2);
+            if (inDomain && std::isfinite(flo) && std::isfinite(fhi) && std::isfinite(fc) && std::isfinite(a)
+                && std::isfinite(b)) {
+                newlo = a;
+                newhi = b;
+            }
+        }
+    }
     // The corners move on the band drawn: a band drawn anew at every move joined the
     // axes' data limits each time, so one dragged towards the edge of an axes whose
     // limits follow its data pushed them outwards move after move.
