@@ -11746,12 +11746,40 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The columns &quot;%1&quot; and &quot;%2&quot; have no pair of values to count.</source>
         <translation>列“%1”和“%2”没有可计数的数值对。</translation>
     </message>
+    <message>
+        <source>&apos;bins&apos; must hold two numbers of bins</source>
+        <translation>“bins”须含两个分箱数</translation>
+    </message>
+    <message>
+        <source>&apos;bins&apos; must hold whole numbers from 1 to 10000</source>
+        <translation>“bins”须为 1 到 10000 的整数</translation>
+    </message>
+    <message>
+        <source>&apos;range&apos; must hold two pairs of numbers</source>
+        <translation>“range”须含两对数值</translation>
+    </message>
+    <message>
+        <source>&apos;range&apos; must hold two pairs of finite numbers, each low before high</source>
+        <translation>“range”须含两对有限数值，每对小值在前、大值在后</translation>
+    </message>
+    <message>
+        <source>&apos;bins&apos; asks for more than 10^8 bins</source>
+        <translation>“bins”要求的分箱超过 10^8 个</translation>
+    </message>
 </context>
 <context>
     <name>VlmFrmeHist</name>
     <message>
         <source>The matrix of &quot;%1&quot; holds missing or infinite values: its histograms have no range.</source>
         <translation>“%1”的矩阵含有缺失值或无穷值：其直方图没有范围。</translation>
+    </message>
+    <message>
+        <source>&apos;range&apos; must hold two finite numbers, the lower first</source>
+        <translation>“range”须含两个有限数值，小值在前</translation>
+    </message>
+    <message>
+        <source>&apos;bins&apos; must be a whole number from 1 to 10000 (at most 10^8 cells)</source>
+        <translation>“bins”须为 1 到 10000 的整数（最多 10^8 个单元格）</translation>
     </message>
 </context>
 <context>

@@ -728,6 +728,51 @@ TEST(HistogramEditors, ANormalisationTheChooserCannotShowIsSaidAndKept)
         }
 }
 
+// Bins past the counts the histograms draw, and ranges the wrong way round, typed in
+// their editors, are refused in the words of the interface's language: in Chinese the
+// reason read in English.
+TEST_F(DistFigure, HistogramBinsAndRangesRefusedAreSaidInTheInterfacesLanguage)
+{
+    auto mesh = std::make_shared<VlmHist2d>(QStringLiteral("histmesh0"), kX, kY, ax0, Record(), QStringList{"depth", "dwell"});
+    mesh->create();
+    w->addartist(ax0, mesh);
+    auto frames = std::make_shared<VlmFrmeHist>(QStringLiteral("qm1"), Matrix{{0, 3}, {1, 3}, {2, 2}, {3, 0}}, ax1);
+    frames->create();
+    w->addartist(ax1, frames);
+    struct Case {
+        const char *what;
+        std::shared_ptr<VlmDataArtist> el;
+        Record change;
+        const char *english, *chinese;
+    };
+    const std::vector<Case> cases{
+        {"2-D bins", mesh, {{"bins", List{20000, 5}}}, "'bins' must hold whole numbers from 1 to 10000",
+         "\u201cbins\u201d\u987b\u4e3a 1 \u5230 10000 \u7684\u6574\u6570"},
+        {"2-D range", mesh, {{"range", List{List{2.0, 1.0}, List{0.0, 2.0}}}},
+         "'range' must hold two pairs of finite numbers, each low before high", "\u201crange\u201d\u987b\u542b\u4e24\u5bf9"},
+        {"frame bins", frames, {{"bins", 20000}}, "'bins' must be a whole number from 1 to 10000",
+         "\u201cbins\u201d\u987b\u4e3a 1 \u5230 10000 \u7684\u6574\u6570"},
+        {"frame range", frames, {{"range", List{3.0, 1.0}}}, "'range' must hold two finite numbers, the lower first",
+         "\u201crange\u201d\u987b\u542b\u4e24\u4e2a\u6709\u9650\u6570\u503c"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Record held = c.el->plotparm();
+        Record bad = held;
+        for (const auto &[k, v] : c.change) bad.insert(k, v);
+        EXPECT_FALSE(c.el->parmsetter(bad));
+        EXPECT_TRUE(c.el->refusal().contains(QString::fromUtf8(c.english))) << c.el->refusal().toStdString();
+        EXPECT_EQ(c.el->plotparm(), held);
+        {
+            Chinese zh;
+            ASSERT_TRUE(zh.loaded);
+            EXPECT_FALSE(c.el->parmsetter(bad));
+            EXPECT_TRUE(c.el->refusal().contains(QString::fromUtf8(c.chinese))) << c.el->refusal().toStdString();
+            EXPECT_EQ(c.el->plotparm(), held);
+        }
+    }
+}
+
 // An editor open in its dialog follows a switch of the interface language: its form's
 // captions and the placement items change words, the frame editor keeps "Min" and
 // "Max" over its one range, and the values shown and read back stay.

@@ -74,10 +74,10 @@ std::vector<plot::Artist *> VlmFrmeHist::drawAll(const Record &given)
                         : given;
     const std::vector<double> r = recordkit::numbers(parm, QStringLiteral("range"), 2);
     if (r.size() != 2 || !std::isfinite(r[0]) || !std::isfinite(r[1]) || r[0] > r[1])
-        throw ValueError(QStringLiteral("'range' must hold two finite numbers, the lower first"));
+        throw ValueError(QCoreApplication::translate("VlmFrmeHist", "'range' must hold two finite numbers, the lower first"));
     const double b = recordkit::number(parm, QStringLiteral("bins"));
     if (!(b >= 1 && b <= 10000) || b != std::floor(b) || b * double(grid.cols) > 1e8)
-        throw ValueError(QStringLiteral("'bins' must be a whole number from 1 to 10000 (at most 10^8 cells)"));
+        throw ValueError(QCoreApplication::translate("VlmFrmeHist", "'bins' must be a whole number from 1 to 10000 (at most 10^8 cells)"));
     const bool density = recordkit::flag(parm, QStringLiteral("density"));
     auto [h, edges] = preparedata({r[0], r[1]}, int(b), density);
     const auto [lo, hi] = gridparm::finiteRange(plot::Grid2D(h).data);

@@ -28,10 +28,10 @@ const QString kBins = QStringLiteral("bins"), kDensity = QStringLiteral("density
 List binsOf(const Record &parm)
 {
     const std::vector<double> b = recordkit::numbers(parm, kBins, 2);
-    if (b.size() != 2) throw ValueError(QStringLiteral("'bins' must hold two numbers of bins"));
+    if (b.size() != 2) throw ValueError(QCoreApplication::translate("VlmHist2d", "'bins' must hold two numbers of bins"));
     for (double n : b)
         if (!(n >= 1 && n <= 10000) || n != std::floor(n))
-            throw ValueError(QStringLiteral("'bins' must hold whole numbers from 1 to 10000"));
+            throw ValueError(QCoreApplication::translate("VlmHist2d", "'bins' must hold whole numbers from 1 to 10000"));
     return List{int(b[0]), int(b[1])};
 }
 
@@ -40,14 +40,14 @@ Value rangeOf(const Record &parm)
 {
     const Value &r = parm.value(kRange);
     if (r.isNull()) return r;
-    if (!r.isList() || r.toList().size() != 2) throw ValueError(QStringLiteral("'range' must hold two pairs of numbers"));
+    if (!r.isList() || r.toList().size() != 2) throw ValueError(QCoreApplication::translate("VlmHist2d", "'range' must hold two pairs of numbers"));
     for (const Value &pair : r.toList()) {
         const Record one{{kRange, pair}};
         const std::vector<double> p = recordkit::numbers(one, kRange, 2);
         // An empty span (low equal to high) is counted over low - 0.5 to high + 0.5, as
         // NumPy counts it; only a span the wrong way round is refused.
         if (p.size() != 2 || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !(p[0] <= p[1]))
-            throw ValueError(QStringLiteral("'range' must hold two pairs of finite numbers, each low before high"));
+            throw ValueError(QCoreApplication::translate("VlmHist2d", "'range' must hold two pairs of finite numbers, each low before high"));
     }
     return r;
 }
@@ -144,7 +144,7 @@ std::vector<plot::Artist *> VlmHist2d::drawAll(const Record &given)
     const bool first = given.empty();
     const Record parm = first ? Record{{kBins, List{100, 100}}, {kDensity, true}} : given;
     const List bins = binsOf(parm);
-    if (double(bins[0].toDouble()) * bins[1].toDouble() > 1e8) throw ValueError(QStringLiteral("'bins' asks for more than 10^8 bins"));
+    if (double(bins[0].toDouble()) * bins[1].toDouble() > 1e8) throw ValueError(QCoreApplication::translate("VlmHist2d", "'bins' asks for more than 10^8 bins"));
     const bool density = recordkit::flag(parm, kDensity);
     Record kw{{kDensity, density}, {QStringLiteral("cmap"), QStringLiteral("jet")}};
     // Without a range of its own, the record counts over the finite pairs' extremes,
