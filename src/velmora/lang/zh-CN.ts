@@ -9917,6 +9917,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>坐标轴构建器</translation>
     </message>
     <message>
+        <source>Going back to the grid empties it: the axes painted in it are lost. Go back?</source>
+        <translation>返回网格页会清空网格：其中绘制的坐标轴将丢失。是否返回？</translation>
+    </message>
+    <message>
         <source>Error</source>
         <translation>错误</translation>
     </message>

@@ -28,6 +28,9 @@ namespace {
 
 using Cells = WizardDriver::Cells;
 
+const QString kBackQuestion =
+    QStringLiteral("Axes Builder: Going back to the grid empties it: the axes painted in it are lost. Go back?");
+
 AxesInfo info(std::initializer_list<std::pair<const char *, AxesExtent>> entries)
 {
     AxesInfo out;
@@ -212,7 +215,7 @@ TEST(AxesWizard, CellsArePaintedWithNamesAndColoursThatStartOverWithTheGrid)
     // Back from the type page empties the grid; the type rows are built anew.
     drive.forwardTo(2);
     ASSERT_EQ(w.comboxlist.size(), 1u);
-    QTest::mouseClick(w.button(QWizard::BackButton), Qt::LeftButton);
+    EXPECT_EQ(drive.backAnswering(), (QStringList{kBackQuestion}));
     EXPECT_EQ(w.currentId(), 1);
     EXPECT_EQ(w.tableWidget->item(1, 1)->text(), "");
     EXPECT_EQ(w.formLayout->rowCount(), 0);
@@ -224,13 +227,52 @@ TEST(AxesWizard, CellsArePaintedWithNamesAndColoursThatStartOverWithTheGrid)
     EXPECT_EQ(typeLabels(w), (QStringList{"ax0", "ax1"}));
 
     // Back to the first page and on again: an empty grid of the new size.
-    QTest::mouseClick(w.button(QWizard::BackButton), Qt::LeftButton);
+    drive.backAnswering();
     QTest::mouseClick(w.button(QWizard::BackButton), Qt::LeftButton);
     EXPECT_EQ(w.currentId(), 0);
     w.spinBox_row->setValue(1);
     drive.forwardTo(1);
     EXPECT_EQ(w.tableWidget->rowCount(), 1);
     EXPECT_EQ(w.tableWidget->item(0, 0)->text(), "");
+}
+
+// Back from the type page empties the grid: with axes painted it asks first. No stays
+// on the type page with the grid, the names and the type choices as they were; Yes goes
+// back to an empty grid. With nothing painted (or after Reset) it goes back at once.
+TEST(AxesWizard, BackFromTheTypePageAsksBeforeEmptyingThePaintedGrid)
+{
+    AxesWizard w;
+    WizardDriver drive(w);
+    w.show();
+    drive.forwardTo(1);
+    drive.paint({0, 0, 0, 1});
+    drive.paint({1, 0, 1, 1});
+    drive.forwardTo(2);
+    w.comboxlist[1]->setCurrentText(QStringLiteral("polar"));
+    const std::vector<QComboBox *> choosers = w.comboxlist;
+
+    EXPECT_EQ(drive.backAnswering(QMessageBox::No), (QStringList{kBackQuestion}));
+    EXPECT_EQ(w.currentId(), 2);
+    EXPECT_EQ(w.comboxlist, choosers);
+    EXPECT_EQ(w.comboxlist[1]->currentText(), "polar");
+    EXPECT_EQ(w.tableWidget->item(1, 1)->text(), "ax1");
+    drive.forwardTo(3);
+    EXPECT_EQ(w.axtype, (QStringList{"default", "polar"}));
+    EXPECT_EQ(w.axesinfo, info({{"ax0", {{0, 1}, {0, 2}}}, {"ax1", {{1, 2}, {0, 2}}}}));
+
+    // From the preview Back asks nothing (the type page keeps the design); from the
+    // type page Yes empties the grid.
+    EXPECT_TRUE(drive.backAnswering().isEmpty());
+    EXPECT_EQ(w.currentId(), 2);
+    EXPECT_EQ(drive.backAnswering(QMessageBox::Yes), (QStringList{kBackQuestion}));
+    EXPECT_EQ(w.currentId(), 1);
+    EXPECT_EQ(w.tableWidget->item(1, 1)->text(), "");
+
+    // Nothing painted since: back without a question.
+    drive.nextAnsweringBoxes();   // the empty grid is said
+    ASSERT_EQ(w.currentId(), 2);
+    EXPECT_TRUE(drive.backAnswering().isEmpty());
+    EXPECT_EQ(w.currentId(), 1);
 }
 
 TEST(AxesWizard, BackFromThePreviewKeepsTheTypesAndTheNextPreviewShowsTheNewChoice)
@@ -299,7 +341,7 @@ TEST(AxesWizard, APreviewGoesWithTheDesignItShows)
         ASSERT_TRUE(w.previewFigure());
         EXPECT_EQ(w.verticalLayout_3->count(), 1);
         QTest::mouseClick(w.button(QWizard::BackButton), Qt::LeftButton);
-        QTest::mouseClick(w.button(QWizard::BackButton), Qt::LeftButton);
+        drive.backAnswering();
         EXPECT_EQ(w.currentId(), 1);
         drive.paint({0, 0, 0, 0});
         drive.forwardTo(3);

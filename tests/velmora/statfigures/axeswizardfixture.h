@@ -42,6 +42,23 @@ public:
         return seen;
     }
 
+    // Presses Back once; the questions asked meanwhile, as "title: text", each given
+    // this answer.
+    QStringList backAnswering(QMessageBox::StandardButton answer = QMessageBox::Yes)
+    {
+        QStringList seen;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&seen, answer] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                seen << box->windowTitle() + QStringLiteral(": ") + box->text();
+                box->button(answer)->click();
+            }
+        });
+        timer.start(5);
+        QTest::mouseClick(w_.button(QWizard::BackButton), Qt::LeftButton);
+        return seen;
+    }
+
     // Next until the page shows.
     void forwardTo(int page)
     {

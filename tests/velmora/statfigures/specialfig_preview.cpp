@@ -1,5 +1,5 @@
-// Renders the four pages of the axes wizard and a custom grid figure for looking at
-// them (under xvfb-run or the offscreen platform):
+// Renders the four pages of the axes wizard, the question of Back on its type page and
+// a custom grid figure for looking at them (under xvfb-run or the offscreen platform):
 //     specialfig_preview <out-prefix> [--chinese] [--theme <name>]
 // With a theme the pages wear its style sheet, as they do over the main window.
 #include "axeswizardfixture.h"
@@ -56,6 +56,20 @@ int main(int argc, char **argv)
     wizard.comboxlist[2]->setCurrentText(QStringLiteral("3d"));
     settle(&wizard);
     wizard.grab().save(prefix + QStringLiteral("_page2.png"));
+    // The question Back asks there over the painted grid, answered No.
+    {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                timer.stop();
+                settle(box);
+                box->grab().save(prefix + QStringLiteral("_backquestion.png"));
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        timer.start(20);
+        QTest::mouseClick(wizard.button(QWizard::BackButton), Qt::LeftButton);
+    }
     drive.forwardTo(3);
     settle(&wizard);
     wizard.grab().save(prefix + QStringLiteral("_page3.png"));

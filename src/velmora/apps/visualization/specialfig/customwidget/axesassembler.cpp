@@ -10,6 +10,7 @@
 #include "plot/figurecanvas.h"
 #include "plot/gridspec.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -57,6 +58,19 @@ AxesWizard::AxesWizard(QWidget *parent) : QWizard(parent)
     connect(pbt_set, &QPushButton::clicked, this, [this] { guarded([&] { addaxes(); }); });
     // Reset starts the grid over, as entering the grid page does.
     connect(pbt_reset, &QPushButton::clicked, this, [this] { guarded([&] { buildtable(); }); });
+    // Back from the type page enters the grid page, which empties the grid: the axes
+    // painted there went without a word. It asks first when there are any; No stays on
+    // the type page with the design as it is.
+    disconnect(button(QWizard::BackButton), SIGNAL(clicked()), this, SLOT(back()));
+    connect(button(QWizard::BackButton), &QAbstractButton::clicked, this, [this] {
+        if (currentId() == 2 && nextAxes_ > 0 &&
+            QMessageBox::question(this, QCoreApplication::translate("Wizard", "Axes Builder"),
+                                  QCoreApplication::translate("Wizard", "Going back to the grid empties it: the axes painted "
+                                                                        "in it are lost. Go back?"),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+        back();
+    });
 }
 
 AxesWizard::~AxesWizard()

@@ -8,7 +8,8 @@
 //     one design; a later axes may paint over an earlier one);
 //   2 one type chooser per axes ("default", "3d", "polar");
 //   3 a preview of the empty axes, each marked with its name.
-// Entering page 1 (forwards or back) rebuilds the grid empty and resets the design;
+// Entering page 1 (forwards or back) rebuilds the grid empty and resets the design
+// (Back from page 2 asks first when axes were painted);
 // entering page 2 reads the grid (a cell without axes is reported and the layout is
 // refused); entering page 3 makes the layout and the preview.
 //
