@@ -979,6 +979,25 @@ TEST(FigureWindow, AClickPicksOnlyOverlaysAndADataElementGoesOnlyAfterAsking)
     EXPECT_TRUE(none->isEmpty());
 }
 
+TEST(FigureWindow, DeletingTheLastAxesIsRefusedBeforeAnyQuestion)
+{
+    FigureGuard w(newFigure());
+    // Two axes: the question comes first, and Yes deletes.
+    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax1")));
+    const auto asked = answerNextBox(QMessageBox::Yes);
+    w->actioncontainer.value("actiondeleteaxes")->trigger();
+    EXPECT_EQ(*asked, "Delete the axes ax1 and all it holds?");
+    ASSERT_EQ(w->setupio().axcount(), 1);
+    // One axes left: the refusal is the first and only box, and the axes stays.
+    w->figtree->setCurrentItem(w->mapobjtoitem(QStringLiteral("ax0")));
+    const auto first = answerNextBox(QMessageBox::Ok);
+    w->actioncontainer.value("actiondeleteaxes")->trigger();
+    EXPECT_EQ(*first, "Only one ax exists, you could delete this figure directly!");
+    EXPECT_EQ(w->setupio().axcount(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST(FigureWindow, PicksTheLeftButtonsOverlayRecordsALegendMovedAndPrintsADeletedText)
 {
     FigureGuard w(newFigure());

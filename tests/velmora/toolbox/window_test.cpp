@@ -78,6 +78,21 @@ TEST(ToolboxShell, ActionsToolBarsAndTitleBeforeAnyTrace)
     EXPECT_EQ(t.dialogs->boxes[0].title, "Alert");
 }
 
+TEST(ToolboxShell, TheHistogramAndSaveSayThereIsNoTraceYet)
+{
+    const QString said = "The toolbox holds no trace yet: open one from a sampled signal or load a model file.";
+    for (const char *action : {"actionHistFig", "actionsavemodel"}) {
+        SCOPED_TRACE(action);
+        Toolbox t(std::nullopt);
+        ASSERT_FALSE(t->signalmodel);
+        t->actioncontainer[action]->trigger();
+        ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+        EXPECT_EQ(t.dialogs->boxes[0].text, said);
+        EXPECT_TRUE(t.dialogs->asked.isEmpty());
+        EXPECT_TRUE(t->linecontainer.isEmpty());
+    }
+}
+
 // The pore-size calculator opens from the last button of the analysis tool bar, one
 // window at a time, and the button follows the language.
 TEST(ToolboxShell, ThePoreSizeCalculatorOpensFromTheAnalysisToolBar)

@@ -743,8 +743,9 @@ void DaraveveVidaZod::buildstaticsFigure()
 
 void DaraveveVidaZod::allpointhist()
 {
-    if (!signalmodel)
-        return;
+    // Without a trace there are no samples: said as the other actions say it (the
+    // action did nothing visible).
+    (void)model();
     // The current signal in signal mode, the whole trace in the other modes.
     if (workmodel == u"signalmode")
         requireCurrentSignal();
@@ -1002,8 +1003,9 @@ void DaraveveVidaZod::deleteallsignal()
 
 void DaraveveVidaZod::savemodel()
 {
-    if (!signalmodel)
-        return;
+    // Without a trace there is nothing to save, and that is said as the other actions
+    // say it, before any file dialog: the action did nothing visible.
+    (void)model();
     const QString chosen = dialogs().getSaveFileName(this, translate("ManualAnalysis", "Save Model"),
                                                      savefilename.value_or(QString()), QString::fromLatin1(kModelFilter));
     savefilename = chosen;

@@ -803,23 +803,34 @@ void Fig2DCore::deleteartist(const QString &axobname, const QString &name)
     expandall();
 }
 
-void Fig2DCore::deleteaxes(const QString &axobname)
+namespace {
+
+// Twins made from this axes, and twins made from those in turn: they go with it.
+QStringList twinsMadeFrom(const FigureSetupRw &setupio, const QString &axobname)
 {
-    plot::Axes *ax = setupio_->axes(axobname);
-    // Twins made from this axes go with it, and twins made from those in turn: a twin
-    // of a twin left behind named a partner that was gone, and its figure file did
-    // not read back.
     QStringList twins;
     for (bool grew = true; grew;) {
         grew = false;
-        for (const auto &[name, other] : setupio_->axs()) {
-            const auto tw = setupio_->twinedax(other);
+        for (const auto &[name, other] : setupio.axs()) {
+            const auto tw = setupio.twinedax(other);
             if (tw && (tw->first == axobname || twins.contains(tw->first)) && !twins.contains(name)) {
                 twins << name;
                 grew = true;
             }
         }
     }
+    return twins;
+}
+
+} // namespace
+
+void Fig2DCore::deleteaxes(const QString &axobname)
+{
+    plot::Axes *ax = setupio_->axes(axobname);
+    // Twins made from this axes go with it, and twins made from those in turn: a twin
+    // of a twin left behind named a partner that was gone, and its figure file did
+    // not read back.
+    const QStringList twins = twinsMadeFrom(*setupio_, axobname);
     if (setupio_->axcount() - twins.size() < 2)
         throw ValueError(QStringLiteral("Only one ax exists, you could delete this figure directly!"));
     // The toolbar's view history forgets them, so Back and Home put no limits of
@@ -853,6 +864,12 @@ void Fig2DCore::deleteSelectedAxes()
 {
     const std::optional<QString> ax = getcurrentTreeSelected().axes();
     if (!ax) return;
+    // A deletion that would be refused is refused before the question: asking and
+    // then refusing after Yes was a plain fault.
+    if (setupio_->axcount() - twinsMadeFrom(*setupio_, *ax).size() < 2) {
+        warn(tr2("Warning"), tr2("Only one ax exists, you could delete this figure directly!"));
+        return;
+    }
     if (QMessageBox::question(this, tr2("delete Axes"), tr2("Delete the axes %1 and all it holds?").arg(*ax))
         != QMessageBox::Yes)
         return;
