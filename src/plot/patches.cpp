@@ -719,13 +719,31 @@ Path ConnectionStyle::connect(Point a, Point b) const
         return Path({a, c, b});
     }
     if (name == QLatin1String("bar")) {
-        const double dx = b.x - a.x, dy = b.y - a.y;
-        const double len = std::hypot(dx, dy);
-        if (len == 0)
+        // matplotlib's Bar: the bar stands off to the right of the way from a to b (a
+        // negative fraction to its left) by fraction of the distance plus the longer
+        // arm; with an angle, the bar runs along that angle and the end arm takes up
+        // the offset of b across it. The bar stood on the other side, and the angle
+        // and arms were not read.
+        const double dd = std::hypot(b.x - a.x, b.y - a.y);
+        if (dd == 0)
             return Path({a, b});
-        const double nx = -dy / len, ny = dx / len;
-        const double arm = fraction * len;
-        return Path({a, {a.x + arm * nx, a.y + arm * ny}, {b.x + arm * nx, b.y + arm * ny}, b});
+        Point c = b;
+        double ddx = (b.x - a.x) / dd, ddy = (b.y - a.y) / dd;
+        double armb = armB;
+        if (angle) {
+            const double theta0 = *angle * M_PI / 180;
+            const double dtheta = std::atan2(b.y - a.y, b.x - a.x) - theta0;
+            const double dl = dd * std::sin(dtheta), dL = dd * std::cos(dtheta);
+            c = {a.x + dL * std::cos(theta0), a.y + dL * std::sin(theta0)};
+            armb -= dl;
+            const double dd2 = std::hypot(c.x - a.x, c.y - a.y);
+            if (dd2 == 0)
+                return Path({a, b});
+            ddx = (c.x - a.x) / dd2;
+            ddy = (c.y - a.y) / dd2;
+        }
+        const double f = fraction * dd + std::max(armA, armb);
+        return Path({a, {a.x + f * ddy, a.y - f * ddx}, {c.x + f * ddy, c.y - f * ddx}, b});
     }
     // arc: arms then a straight run
     const Point p1{a.x + armA * std::cos(angleA * M_PI / 180), a.y + armA * std::sin(angleA * M_PI / 180)};

@@ -349,3 +349,29 @@ TEST(TextBoxStyles, ArrowBoxesAreShapedAsMatplotlibs)
     // matplotlib 3.6 has no ellipse box.
     EXPECT_THROW(BoxStyle::parse(QStringLiteral("ellipse")), ValueError);
 }
+
+// The "bar" connection as matplotlib's ConnectionStyle.Bar lays it between two display
+// points: off to the right of the way from the first point to the second by the fraction
+// of their distance plus the longer arm (a negative fraction to its left), along the
+// given angle where there is one. Corners from matplotlib 3.6.
+TEST(ConnectionStyles, ABarStandsWhereMatplotlibPutsIt)
+{
+    const struct {
+        const char *spec;
+        std::vector<Point> corners;
+    } cases[] = {
+        {"bar,fraction=0.3", {{100, 100}, {160, 70}, {260, 270}, {200, 300}}},
+        {"bar,fraction=-0.3", {{100, 100}, {40, 130}, {140, 330}, {200, 300}}},
+        {"bar,angle=180,fraction=-0.2", {{100, 100}, {100, -55.27864045}, {200, -55.27864045}, {200, 300}}},
+        {"bar,armA=10,armB=20,fraction=0.1", {{100, 100}, {137.88854382, 81.05572809}, {237.88854382, 281.05572809}, {200, 300}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.spec);
+        const Path p = ConnectionStyle::parse(QString::fromLatin1(c.spec)).connect({100, 100}, {200, 300});
+        ASSERT_EQ(p.vertices().size(), c.corners.size());
+        for (std::size_t i = 0; i < c.corners.size(); ++i) {
+            EXPECT_NEAR(p.vertices()[i].x, c.corners[i].x, 1e-6) << i;
+            EXPECT_NEAR(p.vertices()[i].y, c.corners[i].y, 1e-6) << i;
+        }
+    }
+}
