@@ -716,7 +716,14 @@ Path ConnectionStyle::connect(Point a, Point b) const
             return Path({a, b});
         const double t = ((b.x - a.x) * sb - (b.y - a.y) * cb) / det;
         const Point c{a.x + t * ca, a.y + t * sa};
-        return Path({a, c, b});
+        // The corner is rounded by rad, as matplotlib's Angle rounds it (the rounding was
+        // left out); a corner on one of the ends has nothing to round.
+        const double d1 = std::hypot(a.x - c.x, a.y - c.y), d2 = std::hypot(b.x - c.x, b.y - c.y);
+        if (rad == 0 || d1 == 0 || d2 == 0)
+            return Path({a, c, b});
+        const double f1 = rad / d1, f2 = rad / d2;
+        return Path({a, {c.x + (a.x - c.x) * f1, c.y + (a.y - c.y) * f1}, c, {c.x + (b.x - c.x) * f2, c.y + (b.y - c.y) * f2}, b},
+                    {Path::MOVETO, Path::LINETO, Path::CURVE3, Path::CURVE3, Path::LINETO});
     }
     if (name == QLatin1String("bar")) {
         // matplotlib's Bar: the bar stands off to the right of the way from a to b (a

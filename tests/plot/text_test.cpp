@@ -375,3 +375,26 @@ TEST(ConnectionStyles, ABarStandsWhereMatplotlibPutsIt)
         }
     }
 }
+
+// An "angle" connection turns at the meeting of its two directions, the corner rounded
+// by rad as matplotlib's ConnectionStyle.Angle rounds it. Corners from matplotlib 3.6.
+TEST(ConnectionStyles, AnAngleRoundsItsCornerByRad)
+{
+    const struct {
+        const char *spec;
+        std::vector<Point> corners;
+    } cases[] = {
+        {"angle,angleA=-90,angleB=180,rad=0", {{100, 100}, {100, 300}, {200, 300}}},
+        {"angle,angleA=-90,angleB=180,rad=5", {{100, 100}, {100, 295}, {100, 300}, {105, 300}, {200, 300}}},
+        {"angle,angleA=-90,angleB=10,rad=5", {{100, 100}, {100, 277.37}, {100, 282.37}, {104.92, 283.24}, {200, 300}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.spec);
+        const Path p = ConnectionStyle::parse(QString::fromLatin1(c.spec)).connect({100, 100}, {200, 300});
+        ASSERT_EQ(p.vertices().size(), c.corners.size());
+        for (std::size_t i = 0; i < c.corners.size(); ++i) {
+            EXPECT_NEAR(p.vertices()[i].x, c.corners[i].x, 0.006) << i;
+            EXPECT_NEAR(p.vertices()[i].y, c.corners[i].y, 0.006) << i;
+        }
+    }
+}
