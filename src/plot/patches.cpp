@@ -755,7 +755,44 @@ Path ConnectionStyle::connect(Point a, Point b) const
     // arc: arms then a straight run
     const Point p1{a.x + armA * std::cos(angleA * M_PI / 180), a.y + armA * std::sin(angleA * M_PI / 180)};
     const Point p2{b.x + armB * std::cos(angleB * M_PI / 180), b.y + armB * std::sin(angleB * M_PI / 180)};
-    return Path({a, p1, p2, b});
+    // Each turn is rounded by rad, laid out as matplotlib's Arc lays it (the turns were
+    // always sharp); a turn with no length to round keeps the plain polyline.
+    std::vector<Point> v{a};
+    std::vector<uint8_t> codes{Path::MOVETO};
+    std::vector<Point> rounded;
+    const auto toward = [](Point from, Point to, double d, double dd) {
+        return Point{from.x + d * (to.x - from.x) / dd, from.y + d * (to.y - from.y) / dd};
+    };
+    const auto addRounded = [&] {
+        v.insert(v.end(), rounded.begin(), rounded.end());
+        codes.insert(codes.end(), {Path::LINETO, Path::CURVE3, Path::CURVE3});
+    };
+    if (armA != 0) {
+        const double ca = std::cos(angleA * M_PI / 180), sa = std::sin(angleA * M_PI / 180);
+        rounded = {{a.x + (armA - rad) * ca, a.y + (armA - rad) * sa}, p1};
+    }
+    if (armB != 0) {
+        const Point from = rounded.empty() ? v.back() : rounded.back();
+        const double dd = std::hypot(p2.x - from.x, p2.y - from.y);
+        if (dd == 0)
+            return Path({a, p1, p2, b});
+        if (!rounded.empty()) {
+            rounded.push_back(toward(from, p2, rad, dd));
+            addRounded();
+        }
+        rounded = {toward(from, p2, dd - rad, dd), p2};
+    }
+    if (!rounded.empty()) {
+        const Point from = rounded.back();
+        const double dd = std::hypot(b.x - from.x, b.y - from.y);
+        if (dd == 0)
+            return Path({a, p1, p2, b});
+        rounded.push_back(toward(from, b, rad, dd));
+        addRounded();
+    }
+    v.push_back(b);
+    codes.push_back(Path::LINETO);
+    return Path(v, codes);
 }
 
 FancyArrowPatch::FancyArrowPatch(Point a, Point b, const QString &arrowstyle, const QString &connectionstyle,

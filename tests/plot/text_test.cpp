@@ -398,3 +398,28 @@ TEST(ConnectionStyles, AnAngleRoundsItsCornerByRad)
         }
     }
 }
+
+// An "arc" connection runs out along its arms and between their ends, each turn rounded
+// by rad as matplotlib's ConnectionStyle.Arc rounds it. Corners from matplotlib 3.6.
+TEST(ConnectionStyles, AnArcRoundsItsTurnsByRad)
+{
+    const struct {
+        const char *spec;
+        std::vector<Point> corners;
+    } cases[] = {
+        {"arc,angleA=-90,angleB=0,armA=30,armB=30,rad=0",
+         {{100, 100}, {100, 70}, {100, 70}, {100, 70}, {230, 300}, {230, 300}, {230, 300}, {200, 300}}},
+        {"arc,angleA=-90,angleB=0,armA=30,armB=30,rad=5",
+         {{100, 100}, {100, 75}, {100, 70}, {102.46, 74.35}, {227.54, 295.65}, {230, 300}, {225, 300}, {200, 300}}},
+        {"arc,angleA=-90,angleB=0,armA=0,armB=40,rad=0", {{100, 100}, {240, 300}, {240, 300}, {240, 300}, {200, 300}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.spec);
+        const Path p = ConnectionStyle::parse(QString::fromLatin1(c.spec)).connect({100, 100}, {200, 300});
+        ASSERT_EQ(p.vertices().size(), c.corners.size());
+        for (std::size_t i = 0; i < c.corners.size(); ++i) {
+            EXPECT_NEAR(p.vertices()[i].x, c.corners[i].x, 0.006) << i;
+            EXPECT_NEAR(p.vertices()[i].y, c.corners[i].y, 0.006) << i;
+        }
+    }
+}
