@@ -649,6 +649,63 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A step of a long sheet run by `run` shows the progress dialog `progress` (when `large`)
+// at its first run and at its redo and gives the sheet `want`; undo gives `before` back;
+// Cancel and Escape, at once or on redo, leave the sheet and the undo steps as they were.
+void expectStepUnderProgressDialog(EditWindow &e, const QString &progress, const std::function<void()> &run,
+                                   const QString &before, const QString &want, bool large, qint64 size)
+{
+    test::ShowSpy first(progress);
+    qApp->installEventFilter(&first);
+    run();
+    qApp->removeEventFilter(&first);
+    EXPECT_EQ(first.shown, large) << size;
+    EXPECT_TRUE(sheetText(e.sheet()) == want) << size;
+    ASSERT_EQ(e->undoStack->count(), 1);
+    e->undoStack->undo();
+    EXPECT_TRUE(sheetText(e.sheet()) == before);
+    test::ShowSpy again(progress);
+    qApp->installEventFilter(&again);
+    e->undoStack->redo();
+    qApp->removeEventFilter(&again);
+    EXPECT_EQ(again.shown, large) << size;
+    EXPECT_TRUE(sheetText(e.sheet()) == want);
+    if (!large) return;
+
+    const std::function<void(QProgressDialog *)> cancels[] = {
+        [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+        [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+    };
+    const auto cancelNext = [&](const std::function<void(QProgressDialog *)> &cancel) {
+        whenModal([&](QWidget *dialog) {
+            auto *d = qobject_cast<QProgressDialog *>(dialog);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->objectName(), progress);
+            cancel(d);
+        });
+    };
+    e->undoStack->undo();
+    for (const auto &cancel : cancels) {
+        // Cancelled at once, the step leaves no undo step; the undone one is still there.
+        cancelNext(cancel);
+        run();
+        QApplication::processEvents();
+        EXPECT_TRUE(sheetText(e.sheet()) == before);
+        EXPECT_EQ(e->undoStack->count(), 1);
+        EXPECT_EQ(e->undoStack->index(), 0);
+        // Cancelled on redo, it stays to redo.
+        cancelNext(cancel);
+        e->undoStack->redo();
+        QApplication::processEvents();
+        EXPECT_TRUE(sheetText(e.sheet()) == before);
+        EXPECT_EQ(e->undoStack->count(), 1);
+        EXPECT_EQ(e->undoStack->index(), 0);
+    }
+    e->undoStack->redo();
+    EXPECT_TRUE(sheetText(e.sheet()) == want);
+    EXPECT_TRUE(e.dialogs->warnings.empty());
+}
+
 // Steps without a dialog of their own, sorting a sheet and splitting a column of 2^20
 // rows or more, run under a progress dialog, their first run and their redos alike (a
 // sort by 10^7 texts held the window for 4.5 s, a split of them at a pattern for 6 s);
@@ -685,55 +742,7 @@ TEST_P(QuietLongStep, RunsUnderAProgressDialogThatCancels)
         c.expect(expected);
         const QString before = sheetText(e.sheet()), want = sheetText(expected);
 
-        test::ShowSpy first(progress);
-        qApp->installEventFilter(&first);
-        c.run(e);
-        qApp->removeEventFilter(&first);
-        EXPECT_EQ(first.shown, large) << rows;
-        EXPECT_TRUE(sheetText(e.sheet()) == want) << rows;
-        ASSERT_EQ(e->undoStack->count(), 1);
-        e->undoStack->undo();
-        EXPECT_TRUE(sheetText(e.sheet()) == before);
-        test::ShowSpy again(progress);
-        qApp->installEventFilter(&again);
-        e->undoStack->redo();
-        qApp->removeEventFilter(&again);
-        EXPECT_EQ(again.shown, large) << rows;
-        EXPECT_TRUE(sheetText(e.sheet()) == want);
-        if (!large) continue;
-
-        const std::function<void(QProgressDialog *)> cancels[] = {
-            [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
-            [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
-        };
-        const auto cancelNext = [&](const std::function<void(QProgressDialog *)> &cancel) {
-            whenModal([&](QWidget *dialog) {
-                auto *d = qobject_cast<QProgressDialog *>(dialog);
-                ASSERT_NE(d, nullptr);
-                EXPECT_EQ(d->objectName(), progress);
-                cancel(d);
-            });
-        };
-        e->undoStack->undo();
-        for (const auto &cancel : cancels) {
-            // Cancelled at once, the step leaves no undo step; the undone one is still there.
-            cancelNext(cancel);
-            c.run(e);
-            QApplication::processEvents();
-            EXPECT_TRUE(sheetText(e.sheet()) == before);
-            EXPECT_EQ(e->undoStack->count(), 1);
-            EXPECT_EQ(e->undoStack->index(), 0);
-            // Cancelled on redo, it stays to redo.
-            cancelNext(cancel);
-            e->undoStack->redo();
-            QApplication::processEvents();
-            EXPECT_TRUE(sheetText(e.sheet()) == before);
-            EXPECT_EQ(e->undoStack->count(), 1);
-            EXPECT_EQ(e->undoStack->index(), 0);
-        }
-        e->undoStack->redo();
-        EXPECT_TRUE(sheetText(e.sheet()) == want);
-        EXPECT_TRUE(e.dialogs->warnings.empty());
+        expectStepUnderProgressDialog(e, progress, [&] { c.run(e); }, before, want, large, rows);
     }
 }
 
@@ -770,53 +779,7 @@ TEST(TableEdits, LongTransposeRunsUnderAProgressDialogThatCancels)
         const QString before = sheetText(e.sheet()), want = sheetText(expected);
         const QString progress = QStringLiteral("transposeProgress");
 
-        test::ShowSpy first(progress);
-        qApp->installEventFilter(&first);
-        e.trigger("actiontranscope");
-        qApp->removeEventFilter(&first);
-        EXPECT_EQ(first.shown, large) << side;
-        EXPECT_TRUE(sheetText(e.sheet()) == want) << side;
-        ASSERT_EQ(e->undoStack->count(), 1);
-        e->undoStack->undo();
-        EXPECT_TRUE(sheetText(e.sheet()) == before);
-        test::ShowSpy again(progress);
-        qApp->installEventFilter(&again);
-        e->undoStack->redo();
-        qApp->removeEventFilter(&again);
-        EXPECT_EQ(again.shown, large) << side;
-        EXPECT_TRUE(sheetText(e.sheet()) == want);
-        if (!large) continue;
-
-        const std::function<void(QProgressDialog *)> cancels[] = {
-            [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
-            [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
-        };
-        const auto cancelNext = [&](const std::function<void(QProgressDialog *)> &cancel) {
-            whenModal([&](QWidget *dialog) {
-                auto *d = qobject_cast<QProgressDialog *>(dialog);
-                ASSERT_NE(d, nullptr);
-                EXPECT_EQ(d->objectName(), progress);
-                cancel(d);
-            });
-        };
-        e->undoStack->undo();
-        for (const auto &cancel : cancels) {
-            cancelNext(cancel);
-            e.trigger("actiontranscope");
-            QApplication::processEvents();
-            EXPECT_TRUE(sheetText(e.sheet()) == before);
-            EXPECT_EQ(e->undoStack->count(), 1);
-            EXPECT_EQ(e->undoStack->index(), 0);
-            cancelNext(cancel);
-            e->undoStack->redo();
-            QApplication::processEvents();
-            EXPECT_TRUE(sheetText(e.sheet()) == before);
-            EXPECT_EQ(e->undoStack->count(), 1);
-            EXPECT_EQ(e->undoStack->index(), 0);
-        }
-        e->undoStack->redo();
-        EXPECT_TRUE(sheetText(e.sheet()) == want);
-        EXPECT_TRUE(e.dialogs->warnings.empty());
+        expectStepUnderProgressDialog(e, progress, [&] { e.trigger("actiontranscope"); }, before, want, large, side);
     }
 }
 
