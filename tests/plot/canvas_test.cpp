@@ -314,7 +314,7 @@ TEST(Canvas, TheToolbarsSaveWritesUnderTheWaitCursor)
     fig.add_subplot();
     auto seen = std::make_shared<std::vector<int>>();
     fig.add_artist(std::make_unique<CursorProbe>(seen));
-    for (const QString name : {QStringLiteral("a.png"), QStringLiteral("b.svg"), QStringLiteral("c.nosuchformat")}) {
+    for (const QString &name : {QStringLiteral("a.png"), QStringLiteral("b.svg"), QStringLiteral("c.nosuchformat")}) {
         SCOPED_TRACE(name.toStdString());
         seen->clear();
         const QString path = dir.filePath(name);
