@@ -350,6 +350,21 @@ TEST(TextBoxStyles, ArrowBoxesAreShapedAsMatplotlibs)
     EXPECT_THROW(BoxStyle::parse(QStringLiteral("ellipse")), ValueError);
 }
 
+namespace {
+// The connection `spec` laid from (100, 100) to (200, 300) has these corners, each
+// within `tolerance`.
+void expectConnectionCorners(const char *spec, const std::vector<Point> &corners, double tolerance)
+{
+    SCOPED_TRACE(spec);
+    const Path p = ConnectionStyle::parse(QString::fromLatin1(spec)).connect({100, 100}, {200, 300});
+    ASSERT_EQ(p.vertices().size(), corners.size());
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        EXPECT_NEAR(p.vertices()[i].x, corners[i].x, tolerance) << i;
+        EXPECT_NEAR(p.vertices()[i].y, corners[i].y, tolerance) << i;
+    }
+}
+} // namespace
+
 // The "bar" connection as matplotlib's ConnectionStyle.Bar lays it between two display
 // points: off to the right of the way from the first point to the second by the fraction
 // of their distance plus the longer arm (a negative fraction to its left), along the
@@ -365,15 +380,7 @@ TEST(ConnectionStyles, ABarStandsWhereMatplotlibPutsIt)
         {"bar,angle=180,fraction=-0.2", {{100, 100}, {100, -55.27864045}, {200, -55.27864045}, {200, 300}}},
         {"bar,armA=10,armB=20,fraction=0.1", {{100, 100}, {137.88854382, 81.05572809}, {237.88854382, 281.05572809}, {200, 300}}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.spec);
-        const Path p = ConnectionStyle::parse(QString::fromLatin1(c.spec)).connect({100, 100}, {200, 300});
-        ASSERT_EQ(p.vertices().size(), c.corners.size());
-        for (std::size_t i = 0; i < c.corners.size(); ++i) {
-            EXPECT_NEAR(p.vertices()[i].x, c.corners[i].x, 1e-6) << i;
-            EXPECT_NEAR(p.vertices()[i].y, c.corners[i].y, 1e-6) << i;
-        }
-    }
+    for (const auto &c : cases) expectConnectionCorners(c.spec, c.corners, 1e-6);
 }
 
 // An "angle" connection turns at the meeting of its two directions, the corner rounded
@@ -388,15 +395,7 @@ TEST(ConnectionStyles, AnAngleRoundsItsCornerByRad)
         {"angle,angleA=-90,angleB=180,rad=5", {{100, 100}, {100, 295}, {100, 300}, {105, 300}, {200, 300}}},
         {"angle,angleA=-90,angleB=10,rad=5", {{100, 100}, {100, 277.37}, {100, 282.37}, {104.92, 283.24}, {200, 300}}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.spec);
-        const Path p = ConnectionStyle::parse(QString::fromLatin1(c.spec)).connect({100, 100}, {200, 300});
-        ASSERT_EQ(p.vertices().size(), c.corners.size());
-        for (std::size_t i = 0; i < c.corners.size(); ++i) {
-            EXPECT_NEAR(p.vertices()[i].x, c.corners[i].x, 0.006) << i;
-            EXPECT_NEAR(p.vertices()[i].y, c.corners[i].y, 0.006) << i;
-        }
-    }
+    for (const auto &c : cases) expectConnectionCorners(c.spec, c.corners, 0.006);
 }
 
 // An "arc" connection runs out along its arms and between their ends, each turn rounded
@@ -413,13 +412,5 @@ TEST(ConnectionStyles, AnArcRoundsItsTurnsByRad)
          {{100, 100}, {100, 75}, {100, 70}, {102.46, 74.35}, {227.54, 295.65}, {230, 300}, {225, 300}, {200, 300}}},
         {"arc,angleA=-90,angleB=0,armA=0,armB=40,rad=0", {{100, 100}, {240, 300}, {240, 300}, {240, 300}, {200, 300}}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.spec);
-        const Path p = ConnectionStyle::parse(QString::fromLatin1(c.spec)).connect({100, 100}, {200, 300});
-        ASSERT_EQ(p.vertices().size(), c.corners.size());
-        for (std::size_t i = 0; i < c.corners.size(); ++i) {
-            EXPECT_NEAR(p.vertices()[i].x, c.corners[i].x, 0.006) << i;
-            EXPECT_NEAR(p.vertices()[i].y, c.corners[i].y, 0.006) << i;
-        }
-    }
+    for (const auto &c : cases) expectConnectionCorners(c.spec, c.corners, 0.006);
 }
