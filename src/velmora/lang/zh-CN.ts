@@ -13463,7 +13463,7 @@ you could try use &quot;pip install **package&quot; to install other package. If
     </message>
     <message>
         <source>Lut</source>
-        <translation>色表</translation>
+        <translation>色阶</translation>
     </message>
     <message>
         <source>rug</source>
@@ -13646,7 +13646,7 @@ you could try use &quot;pip install **package&quot; to install other package. If
     </message>
     <message>
         <source>Lut</source>
-        <translation>色表</translation>
+        <translation>色阶</translation>
     </message>
     <message>
         <source>facet</source>
@@ -15169,7 +15169,7 @@ p, li { white-space: pre-wrap; }
     </message>
     <message>
         <source>Lut</source>
-        <translation>色数</translation>
+        <translation>色阶</translation>
     </message>
     <message>
         <source>Norm</source>
