@@ -124,6 +124,16 @@ TEST(Xdat, CodesSizesAndDates)
     b.start[2] = 5;
     EXPECT_EQ(Xdat_io(write(dir, "a.xdat", a.build())).read()->fileinfo().at("filedate"),
               Xdat_io(write(dir, "b.xdat", b.build())).read()->fileinfo().at("filedate"));
+    // A start time of stray values: the date's digits are more than 64 bits hold, and
+    // the recording still loads, its date kept as those digits.
+    Xdat stray;
+    stray.start[0] = 2147483647;
+    stray.start[1] = 2147483647;
+    stray.start[2] = 2147483647;
+    stray.samples = {1.5f, -2.0f};
+    const auto strayDigits = Xdat_io(write(dir, "digits.xdat", stray.build())).read();
+    EXPECT_EQ(strayDigits->fileinfo().at("filedate"), Value(QStringLiteral("214748364721474836472147483647")));
+    EXPECT_EQ(values((*strayDigits)["sweep0"]["Current"]), std::vector<double>({1.5}));
     for (auto [code, fs] : {std::pair{0, 1000}, {5, 500000}}) {
         Xdat x;
         x.rate = code;

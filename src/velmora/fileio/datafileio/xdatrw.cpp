@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cstring>
 
@@ -173,9 +174,16 @@ std::shared_ptr<VlmSamData> Xdat_io::read() const
     const QString dateText = QString::number(start[0].toInt()) + QString::number(start[1].toInt()) +
                              QString::number(start[2].toInt());
     bool ok = false;
-    const qint64 filedate = dateText.toLongLong(&ok);
-    if (!ok)
-        throw ValueError(QCoreApplication::translate("DataLoad", "invalid literal for int() with base 10: '%1'").arg(dateText));
+    Value filedate = dateText.toLongLong(&ok);
+    if (!ok) {
+        // Digits past what 64 bits hold (a start time of stray values in a damaged
+        // header) still name the date the file gives: they are kept as their text,
+        // where the recording was refused for its date alone.
+        static const QRegularExpression digits(QStringLiteral("^-?[0-9]+$"));
+        if (!digits.match(dateText).hasMatch())
+            throw ValueError(QCoreApplication::translate("DataLoad", "invalid literal for int() with base 10: '%1'").arg(dateText));
+        filedate = dateText;
+    }
     const QString filetime = QStringLiteral("%1:%2:%3.%4")
                                  .arg(start[3].toInt())
                                  .arg(start[4].toInt())
