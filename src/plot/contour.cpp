@@ -395,12 +395,15 @@ void ContourGenerator::cell_bands(int i, int j, const Band *bands, int nbands, b
 }
 
 void ContourGenerator::cells(double lo, double hi, bool incLo, bool lineMode, int tlo, int thi,
-                             std::vector<Emit> &out) const
+                             std::vector<Emit> &out, std::vector<uint32_t> *cellOf) const
 {
     const int ncx = cols_ - 1, ncy = rows_ - 1;
     for (int i = 0; i < ncy; ++i)
-        for (int j = 0; j < ncx; ++j)
+        for (int j = 0; j < ncx; ++j) {
             cell_band(i, j, lo, hi, incLo, lineMode, tlo, thi, out);
+            if (cellOf)
+                cellOf->resize(out.size(), uint32_t(size_t(i) * size_t(ncx) + size_t(j)));
+        }
 }
 
 namespace {
@@ -502,7 +505,8 @@ std::vector<std::vector<Point>> stitchSorted(const std::vector<E> &edges, bool k
 // start ids, each chain's or loop's first edge found by following successors, and
 // only the chains and loops are put in order. Other edge sets go to stitchSorted.
 template <class E>
-std::vector<std::vector<Point>> stitch(const std::vector<E> &edges, bool keepClosingPoint)
+std::vector<std::vector<Point>> stitch(const std::vector<E> &edges, bool keepClosingPoint,
+                                       const std::vector<uint32_t> *cellOf = nullptr)
 {
     const size_t n = edges.size();
     if (n == 0)
@@ -541,37 +545,62 @@ std::vector<std::vector<Point>> stitch(const std::vector<E> &edges, bool keepClo
     // Open chains from the edges no edge reaches (group 0, by their start id), then
     // loops from their smallest start off the spokes (group 1) or, when all their
     // starts are on spokes, their smallest start (group 2).
+    //
+    // Contour lines (given the cell of each edge) come in matplotlib's order: the edges
+    // are made cell by cell in row order, so the first edge of a chain names the cell
+    // it starts in. Open lines go by that cell, then loops by their lowest cell, each
+    // loop starting where it crosses the right side of that cell. The lines are the
+    // same either way, but the labels are placed along them from their first point and
+    // in their order, so other starts put the labels elsewhere than matplotlib does.
+    const bool linesOrder = cellOf != nullptr;
     struct First {
         int group;
-        uint64_t id;
+        uint64_t cell, id;
         uint32_t edge;
     };
     std::vector<First> firsts;
     std::vector<char> seen(n, 0);
     for (size_t k = 0; k < n; ++k)
         if (!reached[k]) {
-            firsts.push_back({0, edges[k].a, uint32_t(k)});
+            firsts.push_back({0, linesOrder ? (*cellOf)[k] : 0, edges[k].a, uint32_t(k)});
             for (uint32_t e = uint32_t(k); e != kNone && !seen[e]; e = succ[e])
                 seen[e] = 1;
         }
     for (size_t k = 0; k < n; ++k) {
         if (seen[k])
             continue;
-        First off{1, UINT64_MAX, kNone}, any{2, UINT64_MAX, kNone};
+        First off{1, 0, UINT64_MAX, kNone}, any{2, 0, UINT64_MAX, kNone};
         uint32_t e = uint32_t(k);
         do {
             seen[e] = 1;
             const uint64_t id = edges[e].a;
             if (kindOf(id) != Spoke && id < off.id)
-                off = {1, id, e};
+                off = {1, 0, id, e};
             if (id < any.id)
-                any = {2, id, e};
+                any = {2, 0, id, e};
             e = succ[e];
         } while (e != uint32_t(k));
+        if (linesOrder) {
+            // k is the loop's first edge made, in its lowest cell: the loop begins at
+            // the first crossing of a column line from there (the cell's right side;
+            // past the spokes of a saddle cell), else at that edge.
+            uint32_t from = uint32_t(k);
+            for (uint32_t q = uint32_t(k), steps = 0; steps < 8; q = succ[q], ++steps) {
+                if (kindOf(edges[q].a) == VEdge) {
+                    from = q;
+                    break;
+                }
+                if (succ[q] == uint32_t(k))
+                    break;
+            }
+            firsts.push_back({1, (*cellOf)[k], 0, from});
+            continue;
+        }
         firsts.push_back(off.edge != kNone ? off : any);
     }
-    std::sort(firsts.begin(), firsts.end(),
-              [](const First &p, const First &q) { return p.group != q.group ? p.group < q.group : p.id < q.id; });
+    std::sort(firsts.begin(), firsts.end(), [](const First &p, const First &q) {
+        return p.group != q.group ? p.group < q.group : p.cell != q.cell ? p.cell < q.cell : p.id < q.id;
+    });
     std::vector<char> used(n, 0);
     auto next = [&](size_t e) -> long {
         const uint32_t s = succ[e];
@@ -590,8 +619,9 @@ std::vector<std::vector<Point>> ContourGenerator::lines(double level) const
     std::vector<Emit> e;
     if (!std::isfinite(level))
         return {};
-    cells(level, kInf, false, true, 0, 0, e);
-    return stitch(e, true);
+    std::vector<uint32_t> cellOf;
+    cells(level, kInf, false, true, 0, 0, e, &cellOf);
+    return stitch(e, true, &cellOf);
 }
 
 std::vector<std::vector<Point>> ContourGenerator::filled(double lower, double upper, bool include_lower) const
@@ -1153,7 +1183,23 @@ std::vector<Text *> ContourSet::clabel(const std::vector<double> &which, const R
         fp.set_size(fsV, rc());
     const double fontsize = fp.size;
     const double dpi = figure_ ? figure_->get_dpi() : 100.0;
+    // A label's width is that of its text laid out as a Text, as matplotlib measures
+    // it; the ink of the glyphs is a few pixels narrower ("0.15" at 10 points: 28.8
+    // where the text is 31 wide), and the blocks of a line, the room it needs and the
+    // distance kept from other labels all follow from that width.
+    // Math the parser cannot read is measured by its ink, as before: the labels are
+    // made all the same and refused when they are drawn (or checked) with their text.
     const QFont qf = fp.qfont(rc(), fontsize * dpi / 72.0);
+    auto labelWidth = [&](const QString &s) {
+        Text probe(0, 0, s, &rc());
+        probe.set_figure(figure_);
+        probe.set_fontsize(fontsize);
+        try {
+            return probe.window_extent(dpi).width();
+        } catch (const Error &) {
+            return measure_text(s, qf).width;
+        }
+    };
     const bool inlineOn = kw.take(QStringLiteral("inline"), true).truthy();
     const double spacing = kw.take(QStringLiteral("inline_spacing"), 5.0).asDouble();
     const Value fmt = kw.take(QStringLiteral("fmt"));
@@ -1201,7 +1247,7 @@ std::vector<Text *> ContourSet::clabel(const std::vector<double> &which, const R
     for (size_t n = 0; n < idx.size(); ++n) {
         const size_t k = idx[n];
         const QString s = texts[int(n)];
-        const double lw = measure_text(s, qf).width;
+        const double lw = labelWidth(s);
         std::vector<std::vector<Point>> kept;
         for (const auto &seg : drawn_[k]) {
             std::vector<Point> d(seg.size());

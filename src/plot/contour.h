@@ -51,7 +51,9 @@ private:
     // that keeps them while the generator lives).
     ContourGenerator(const Grid2D &X, const Grid2D &Y, const Grid2D &Z, bool corner_mask, bool borrow);
     struct Emit;
-    void cells(double lo, double hi, bool incLo, bool lines, int tlo, int thi, std::vector<Emit> &out) const;
+    // The edges of every cell in row order; with cellOf, the cell of each edge too.
+    void cells(double lo, double hi, bool incLo, bool lines, int tlo, int thi, std::vector<Emit> &out,
+               std::vector<uint32_t> *cellOf = nullptr) const;
     // Masked corners of cell (i, j); with the range of its other values.
     int masked_corners(int i, int j) const;
     int cell_range(int i, int j, double &lo, double &hi) const;

@@ -10,7 +10,9 @@ colorbar: axes positions after fig.colorbar, tick positions on the long axis for
           each normalisation, extension lengths (Colorbar.*);
 image:    view limits after imshow/pcolormesh/pcolor, pixel colours of a small
           nearest-interpolated image (Image.*);
-hist:     hist2d counts and edges, hexbin cells (Hist2d.*, Hexbin.*).
+hist:     hist2d counts and edges, hexbin cells (Hist2d.*, Hexbin.*);
+labels:   the order, first points and direction of contour lines, and where clabel
+          puts the labels of two peaks (Contour.LinesRunAndAreLabelledAsMatplotlibs).
 
 The tests hold the printed numbers; run this to see where they come from.
 """
@@ -191,8 +193,31 @@ def hist():
     print('hexbin C n', len(a), 'sum', float(a.sum()))
 
 
+def labels():
+    fig, ax = plt.subplots()
+    grids = {
+        'peak': ([[0, 0, 0], [0, 1, 0], [0, 0, 0]], 0.5),
+        'pit': ([[0, 0, 0], [0, -1, 0], [0, 0, 0]], -0.5),
+        'loop below a line': ([[0] * 4, [0, 1, 0, 0], [0] * 4, [1] * 4], 0.5),
+        'lines on all sides': ([[0, 1, 0, 0], [0, 0, 0, 1], [1, 0, 0, 0], [0, 0, 1, 0]], 0.5),
+        'saddle': ([[0, 1], [1, 0]], 0.4),
+    }
+    for name, (Z, level) in grids.items():
+        cs = ax.contour(np.array(Z, float), [level])
+        print(name, [[[float(v) for v in p] for p in seg] for seg in cs.allsegs[0]])
+    c = np.arange(40)[None, :]
+    r = np.arange(30)[:, None]
+    Z = np.exp(-((c - 12) ** 2 + (r - 10) ** 2) / 40.0) + 0.6 * np.exp(-((c - 28) ** 2 + (r - 20) ** 2) / 60.0)
+    Z[14:17, 20] = np.nan
+    fig, ax = plt.subplots(figsize=(4.73, 3.93), dpi=100)
+    cs = ax.contour(Z)
+    for t in ax.clabel(cs, fmt='%g', fontsize=10, inline=False):
+        x, y = t.get_position()
+        print('label', t.get_text(), round(float(x), 3), round(float(y), 3), round(float(t.get_rotation()), 2))
+
+
 if __name__ == '__main__':
-    which = sys.argv[1:] or ['contour', 'colorbar', 'image', 'hist']
+    which = sys.argv[1:] or ['contour', 'colorbar', 'image', 'hist', 'labels']
     for w in which:
         print('#', w)
         globals()[w]()

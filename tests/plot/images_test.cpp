@@ -423,6 +423,69 @@ TEST(Contour, LabelsBreakTheLines)
 // ---------------------------------------------------------------------------
 // Colour bars
 
+// Lines come in matplotlib's order, each from matplotlib's first point and in its
+// direction (open lines by the cell they start in, then loops by their lowest cell,
+// from its right side), and clabel measures a label as its laid-out text: the labels
+// of two peaks stand where matplotlib 3.6 puts them (images_reference.py labels).
+TEST(Contour, LinesRunAndAreLabelledAsMatplotlibs)
+{
+    using Seg = std::vector<std::vector<double>>;
+    struct Case {
+        const char *name;
+        Grid2D Z;
+        double level;
+        std::vector<Seg> segs;
+    };
+    const Case cases[] = {
+        {"peak", Grid2D{{0, 0, 0}, {0, 1, 0}, {0, 0, 0}}, 0.5, {{{1, 0.5}, {1.5, 1}, {1, 1.5}, {0.5, 1}, {1, 0.5}}}},
+        {"pit", Grid2D{{0, 0, 0}, {0, -1, 0}, {0, 0, 0}}, -0.5, {{{1, 0.5}, {0.5, 1}, {1, 1.5}, {1.5, 1}, {1, 0.5}}}},
+        {"loop below a line", Grid2D{{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}}, 0.5,
+         {{{0, 2.5}, {1, 2.5}, {2, 2.5}, {3, 2.5}}, {{1, 0.5}, {1.5, 1}, {1, 1.5}, {0.5, 1}, {1, 0.5}}}},
+        {"lines on all sides", Grid2D{{0, 1, 0, 0}, {0, 0, 0, 1}, {1, 0, 0, 0}, {0, 0, 1, 0}}, 0.5,
+         {{{1.5, 0}, {1, 0.5}, {0.5, 0}}, {{0, 1.5}, {0.5, 2}, {0, 2.5}}, {{3, 1.5}, {2.5, 1}, {3, 0.5}}, {{1.5, 3}, {2, 2.5}, {2.5, 3}}}},
+        {"saddle", Grid2D{{0, 1}, {1, 0}}, 0.4, {{{0, 0.4}, {0.4, 0}}, {{1, 0.6}, {0.6, 1}}}},
+    };
+    for (const Case &c : cases) {
+        Figure fig;
+        ContourSet *cs = fig.add_subplot()->contour(c.Z, List{c.level});
+        const auto &got = cs->allsegs()[0];
+        ASSERT_EQ(got.size(), c.segs.size()) << c.name;
+        for (size_t k = 0; k < got.size(); ++k) {
+            ASSERT_EQ(got[k].size(), c.segs[k].size()) << c.name << " line " << k;
+            for (size_t q = 0; q < got[k].size(); ++q) {
+                EXPECT_NEAR(got[k][q].x, c.segs[k][q][0], 1e-12) << c.name << " line " << k << " point " << q;
+                EXPECT_NEAR(got[k][q].y, c.segs[k][q][1], 1e-12) << c.name << " line " << k << " point " << q;
+            }
+        }
+    }
+
+    Figure fig(Record{{"figsize", List{4.73, 3.93}}, {"dpi", 100}});
+    Axes *ax = fig.add_subplot();
+    Grid2D Z(30, 40, std::vector<double>(30 * 40));
+    for (int r = 0; r < 30; ++r)
+        for (int col = 0; col < 40; ++col)
+            Z(r, col) = std::exp(-((col - 12) * (col - 12) + (r - 10) * (r - 10)) / 40.0)
+                        + 0.6 * std::exp(-((col - 28) * (col - 28) + (r - 20) * (r - 20)) / 60.0);
+    for (int r = 14; r < 17; ++r)
+        Z(r, 20) = kNaN;
+    ContourSet *cs = ax->contour(Z);
+    const std::vector<Text *> labels = cs->clabel({}, {{"fmt", "%g"}, {"fontsize", 10}, {"inline", false}});
+    struct Label {
+        const char *text;
+        double x, y, rotation;
+    };
+    const Label want[] = {{"0.15", 18.903, 22.0, 70.31}, {"0.3", 11.903, 17.0, 3.31},  {"0.3", 28.0, 13.524, 1.1},
+                          {"0.45", 17.589, 12.0, 286.24}, {"0.45", 32.031, 19.0, 77.0}, {"0.6", 8.632, 7.0, 309.77},
+                          {"0.75", 13.0, 13.284, 342.68}, {"0.9", 12.0, 12.073, 1.04}};
+    ASSERT_EQ(labels.size(), std::size(want));
+    for (size_t k = 0; k < labels.size(); ++k) {
+        EXPECT_EQ(labels[k]->get_text(), QString::fromLatin1(want[k].text)) << k;
+        EXPECT_NEAR(labels[k]->get_position().x, want[k].x, 1e-3) << want[k].text << " label " << k;
+        EXPECT_NEAR(labels[k]->get_position().y, want[k].y, 1e-3) << want[k].text << " label " << k;
+        EXPECT_NEAR(labels[k]->get_rotation(), want[k].rotation, 0.1) << want[k].text << " label " << k;
+    }
+}
+
 TEST(Colorbar, PlacementMatchesMatplotlib)
 {
     Surface s;
