@@ -374,7 +374,7 @@ Path Wedge::get_path() const
     if (std::fabs((t2 - t1) - 360) <= 1e-12) {
         t1 = 0;
         t2 = 360;
-    } else {
+    } else if (t2 != t1) {
         // Angles normalised as matplotlib does: theta2 within (theta1, theta1 + 360].
         t1 = std::fmod(t1, 360.0);
         if (t1 < 0) t1 += 360;
@@ -382,6 +382,8 @@ Path Wedge::get_path() const
         if (t2 < 0) t2 += 360;
         if (t2 <= t1) t2 += 360;
     }
+    // Equal angles span nothing, as matplotlib's arc keeps a range of 0: the wedge of a
+    // pie's zero size was a whole disc over the wedges drawn before it.
     const Path arc = Path::arc(t1, t2);
     std::vector<Point> v;
     std::vector<uint8_t> c;

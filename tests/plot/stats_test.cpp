@@ -565,6 +565,31 @@ TEST(Pie, ShadowsLieDarkBehindTheWedges)
     EXPECT_LT(px.red(), 200);
 }
 
+// A wedge of no size covers nothing, as in matplotlib: the zero of {3, 1, 0, 2} was
+// drawn as a whole disc (and its shadow as a whole shadow) over the wedges before it.
+TEST(Pie, AWedgeOfNoSizeDrawsNothing)
+{
+    for (const bool shadow : {false, true}) {
+        SCOPED_TRACE(shadow ? "with shadows" : "without shadows");
+        Figure fig({{"figsize", List{4, 4}}, {"dpi", 100}});
+        Axes *ax = fig.add_subplot();
+        const auto wedges = ax->pie({3, 1, 0, 2}, {{"shadow", shadow}});
+        ASSERT_EQ(wedges.size(), 4u);
+        EXPECT_EQ(wedges[2]->theta1, wedges[2]->theta2);
+        const QImage img = QImage::fromData(fig.print_to_bytes(QStringLiteral("png")), "PNG");
+        // Halfway out along the middle of each sized wedge: its own colour.
+        for (const size_t k : {size_t(0), size_t(1), size_t(3)}) {
+            const double mid = (wedges[k]->theta1 + wedges[k]->theta2) / 2 * M_PI / 180;
+            const Point d = ax->transData()->transform(Point{0.5 * std::cos(mid), 0.5 * std::sin(mid)});
+            const QColor px = img.pixelColor(int(std::lround(d.x)), img.height() - int(std::lround(d.y)));
+            const Rgba want = wedges[k]->get_facecolor();
+            EXPECT_NEAR(px.redF(), want.r, 0.02) << "wedge " << k;
+            EXPECT_NEAR(px.greenF(), want.g, 0.02) << "wedge " << k;
+            EXPECT_NEAR(px.blueF(), want.b, 0.02) << "wedge " << k;
+        }
+    }
+}
+
 TEST(Pie, SharesAreMatplotlibsFloat32Shares)
 {
     // matplotlib divides float32 sizes by their float32 sum: 0.3 of 0.6 is one half
