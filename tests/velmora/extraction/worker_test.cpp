@@ -278,6 +278,36 @@ TEST(ExtractionRun, CancelEndsTheRunWithoutAResult)
     EXPECT_TRUE(test::takeNotices().isEmpty());
 }
 
+// Cancel is honoured up to the moment the result is taken up: a result that the
+// worker had already sent when Cancel was pressed (the window said "Cancelling ...")
+// was handed on all the same, a table added to the project, or a toolbox opened over a
+// manual cut, whose search for events has no stop of its own.
+TEST(ExtractionRun, ACancelPressedBeforeTheResultIsTakenUpDropsIt)
+{
+    for (const char *model : {"multistepsvlm", "manual"}) {
+        SCOPED_TRACE(model);
+        ExtractionWindow w;
+        int handedOver = 0;
+        QObject::connect(w.viewer.w, &SampleRecordViewer::manualSignal, w.viewer.w, [&] { ++handedOver; });
+        w.viewer->runsignalExtraction(true, test::plantedSettings(model));
+        const bool cut = QString(model) == "manual";
+        QPointer<QThread> worker = cut ? static_cast<QThread *>(w.viewer->signalcutting.data())
+                                       : static_cast<QThread *>(w.viewer->signalextraction.data());
+        ASSERT_TRUE(worker);
+        // The run has ended and sent its result, which waits in the window's queue.
+        ASSERT_TRUE(worker->wait(30000));
+        QTest::mouseClick(w.viewer->cancelbutton, Qt::LeftButton);
+        ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalcutting && !w.viewer->signalextraction; }));
+        settle();
+        EXPECT_TRUE(w.runs.empty());
+        EXPECT_EQ(handedOver, 0);
+        EXPECT_EQ(w.viewer->statusbar->currentMessage(),
+                  QString(cut ? "Signal Cutting cancelled." : "Signal extraction cancelled."));
+        EXPECT_TRUE(test::takeNotices().isEmpty());
+        EXPECT_FALSE(w.viewer->cancelbutton->isVisible());
+    }
+}
+
 TEST(ExtractionRun, AnEngineErrorIsShownAndNothingIsHandedOn)
 {
     ExtractionWindow w;

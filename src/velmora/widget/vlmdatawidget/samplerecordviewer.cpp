@@ -428,12 +428,15 @@ void SampleRecordViewer::extractionCallback(bool flag, const QString &msg, Table
 {
     if (sender() && sender() != signalextraction.data())
         return;
+    // Cancel pressed after the worker had sent its result (still queued here): the run
+    // ends as a cancelled one, as the status bar said it would.
+    const bool cancelled = signalextraction && signalextraction->cancelRequested();
     signalextraction = nullptr;
     statusbar->progressbar->hide();
     if (cancelbutton)
         cancelbutton->hide();
     auto notice = [this](const QString &title, const QString &text) { showNotice(title, text); };
-    if (flag && results) {
+    if (flag && results && !cancelled) {
         const QString uuid = QStringLiteral("Rof%1_%2").arg(windowTitle(), QTime::currentTime().toString("HHmmss"));
         const QString filename = model ? model->model->fileinfo().value("filename").asString() : QString();
         const QString comments = QStringLiteral("%1_Sweep%2_Channel%3_Range%4-%5 s")
@@ -449,8 +452,8 @@ void SampleRecordViewer::extractionCallback(bool flag, const QString &msg, Table
         notice(trv("Notice"), msg);
         statusbar->showMessage(found ? trv("Signal extraction finished!..Idle...")
                                      : trv("Signal extraction found no events!..Idle..."));
-    } else if (msg == WorkerExtraction::cancelledText()) {
-        statusbar->showMessage(msg);
+    } else if (cancelled || msg == WorkerExtraction::cancelledText()) {
+        statusbar->showMessage(WorkerExtraction::cancelledText());
     } else {
         notice(trv("Alert"), msg);
         statusbar->showMessage(trv("Signal extraction failed!..Idle..."));
@@ -514,8 +517,9 @@ void SampleRecordViewer::manualcallback(bool flag, const QStringList &, const QS
     signalcutting = nullptr;
     if (cancelbutton)
         cancelbutton->hide();
-    if (!flag && msg == WorkerCutsignal::cancelledText()) {
-        statusbar->showMessage(msg);
+    // A cancel that came after the cut had sent its events hands nothing over either.
+    if ((!flag && msg == WorkerCutsignal::cancelledText()) || (cutter && cutter->cancelRequested())) {
+        statusbar->showMessage(WorkerCutsignal::cancelledText());
         return;
     }
     if (!flag || !cutter || !model || !model->currentviewchannel) {

@@ -350,6 +350,10 @@ void WorkerCutsignal::run()
             parm.at("path").toString(), parm.at("initialTime").toDouble(), parm.at("data").toArray(),
             parm.at("stepThrehold").toDouble(), parm.at("baseLine").toDouble(), parm.at("fluctuation").toDouble(),
             fs, parm.at("is_up").toBool(), &prepare, savesignal);
+        // The search for events has no stop of its own: a cut without files that was
+        // cancelled meanwhile gives nothing (its events went on to the toolbox).
+        if (!savesignal && cancelRequested())
+            throw stepreply::RunStopped{};
         if (r.stopped) {
             qCInfo(logger).noquote() << QStringLiteral("cutsignal: cancelled, %1 event(s) written to %2")
                                             .arg(QString::number(r.written.size()), parm.at("path").toString());
