@@ -10262,6 +10262,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>NonlinearFitting</name>
     <message>
+        <source>The sheet has no column %1 any more. Open the curve-fit window again to choose among its columns.</source>
+        <translation>工作表中已没有列 %1。请重新打开曲线拟合窗口，从工作表现有的列中选择。</translation>
+    </message>
+    <message>
+        <source>Column %1 of the sheet is another column now (&quot;%2&quot;, listed as &quot;%3&quot;): columns were deleted or inserted before it. Open the curve-fit window again to choose among the sheet&apos;s columns.</source>
+        <translation>工作表的列 %1 现在是另一列（“%2”，列出时为“%3”）：其前面有列被删除或插入。请重新打开曲线拟合窗口，从工作表现有的列中选择。</translation>
+    </message>
+    <message>
         <source>The result of the last fit has not been applied. Close the window and lose it?</source>
         <translation>上次拟合的结果尚未应用。关闭窗口并丢弃它吗？</translation>
     </message>

@@ -11,7 +11,8 @@
 // that is not finite); <prefix>-tiny.png an exponential near 1e-300 (an R² of -inf);
 // <prefix>-fewpoints.png a Gaussian through two points (no uncertainties);
 // <prefix>-opened.png a window opened on a sheet whose second column holds no number;
-// <prefix>-text.png one whose second column holds texts. --dark gives the window the dark theme's style sheet, as the
+// <prefix>-text.png one whose second column holds texts; <prefix>-stale.png a Fit refused
+// since another column has come to the letter chosen. --dark gives the window the dark theme's style sheet, as the
 // main window passes it on.
 #include "velmora/apps/curveFitting/curvefitentry.h"
 #include "velmora/apps/curveFitting/lmfparamtable.h"
@@ -219,5 +220,20 @@ int main(int argc, char **argv)
     app.processEvents();
     texts->grab().save(args[0] + QStringLiteral("-text.png"));
     texts->close();
+
+    // Columns inserted in the table since they were chosen: Fit names the column that
+    // came to the letter instead of fitting it.
+    VlmArray sheet4{frame::FrameInput(frame::DataFrame::construct(frame::FrameInput(cols)))};
+    auto *stale = new NonlinearFitting(nullptr, sheet4, info, tag);
+    if (args.contains(QStringLiteral("--dark"))) stale->setStyleSheet(vlmtheme().readstyle());
+    stale->show();
+    QStringList moved = sheet4.names();
+    moved.prepend(QStringLiteral("newCol1"));
+    moved.removeLast();
+    sheet4.setNames(moved);
+    stale->runfit();
+    app.processEvents();
+    stale->grab().save(args[0] + QStringLiteral("-stale.png"));
+    stale->close();
     return 0;
 }

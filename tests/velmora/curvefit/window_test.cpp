@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <cmath>
 
@@ -1132,6 +1133,101 @@ TEST(CurveFitRoad, AResultKeepsTheColumnsItWasFittedTo)
     fit->close();
 }
 
+
+// Fit reads the chosen columns as the table holds them when it is pressed: a value
+// corrected in the table after the columns were chosen was not fitted, and Apply's
+// sheet gave the old value as the table's. A chosen column deleted, or another column
+// come to its letter, is said instead of fitted.
+TEST(CurveFitRoad, FitReadsTheColumnsAsTheTableHoldsThemNow)
+{
+    struct Case {
+        const char *name;
+        std::function<void(VlmTablePanel &, NonlinearFitting &)> edit;
+        const char *refused;   // the start of the message; null: the fit runs
+    };
+    auto selectColumn = [](VlmTablePanel &table, int c) {
+        QHeaderView *header = table.htview->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(c) + 5, header->height() / 2));
+    };
+    const std::vector<Case> cases{
+        {"a y value corrected",
+         [](VlmTablePanel &table, NonlinearFitting &) {
+             const double old = table.currentsheet().data().icolumn(1).values().toDoubles()[0];
+             table.edittablevalue(CellEdit{old, 0.25, 0, 1, QStringLiteral("data")});
+         },
+         nullptr},
+        {"the first row deleted",
+         [](VlmTablePanel &table, NonlinearFitting &) {
+             table.tb->selectRow(0);
+             table.actioncontainer.value(QStringLiteral("actionDelRows"))->trigger();
+         },
+         nullptr},
+        {"the y column renamed in its place",
+         [](VlmTablePanel &table, NonlinearFitting &) { table.currentsheet().setNames(QStringList{"x", "signal", "z"}); },
+         nullptr},
+        {"the y column deleted",
+         [selectColumn](VlmTablePanel &table, NonlinearFitting &fit) {
+             fit.comboBox_ydata->setCurrentIndex(2);
+             selectColumn(table, 2);
+             table.deleteColumns();
+         },
+         "The sheet has no column C any more."},
+        {"a column inserted before x",
+         [selectColumn](VlmTablePanel &table, NonlinearFitting &) {
+             selectColumn(table, 0);
+             table.insertColumn();
+         },
+         "Column A of the sheet is another column now"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        Window w;
+        VlmTablePanel *table = openTable(w, dir);
+        ASSERT_NE(table, nullptr);
+        NonlinearFitting *fit = openFit(w, table);
+        ASSERT_NE(fit, nullptr);
+        fit->comboBox_methods->setCurrentText(QStringLiteral("leastsq"));
+        ASSERT_TRUE(fitNow(*fit));
+        ASSERT_EQ(fit->labelmsg->text(), u"fitting success!");
+        const curvefit::ModelResult before = *fit->result;
+        c.edit(*table, *fit);
+        ASSERT_TRUE(fitNow(*fit));
+        if (c.refused) {
+            EXPECT_EQ(fit->labelmsg->text(), u"Fitting Error!");
+            EXPECT_TRUE(fit->textBrowser->toPlainText().startsWith(QString::fromLatin1(c.refused)))
+                << fit->textBrowser->toPlainText().toStdString();
+            // The last fit and its Apply stay as they were.
+            EXPECT_TRUE(fit->pbt_apply->isEnabled());
+            EXPECT_EQ(fit->result->best_fit, before.best_fit);
+        } else {
+            ASSERT_EQ(fit->labelmsg->text(), u"fitting success!") << fit->textBrowser->toPlainText().toStdString();
+            const VlmArray &sheet = table->currentsheet();
+            std::vector<double> x, y;
+            const std::vector<double> xs = sheet.data().icolumn(0).values().toDoubles();
+            const std::vector<double> ys = sheet.data().icolumn(1).values().toDoubles();
+            for (size_t i = 0; i < xs.size(); ++i)
+                if (std::isfinite(xs[i]) && std::isfinite(ys[i])) {
+                    x.push_back(xs[i]);
+                    y.push_back(ys[i]);
+                }
+            EXPECT_EQ(std::vector<double>(fit->result->x.begin(), fit->result->x.end()), x);
+            EXPECT_EQ(std::vector<double>(fit->result->data.begin(), fit->result->data.end()), y);
+            // Apply's sheet holds the values fitted.
+            const QStringList names = sheetNames(*table);
+            QTest::mouseClick(fit->pbt_apply, Qt::LeftButton);
+            test::settle();
+            ASSERT_EQ(sheetNames(*table).size(), names.size() + 1);
+            const VlmArray &result = table->workbook()[sheetNames(*table).back()];
+            const std::vector<double> applied = result.getcolitem(QStringLiteral("B"), true, false).data().values().toDoubles();
+            ASSERT_EQ(applied.size(), ys.size());
+            for (size_t i = 0; i < ys.size(); ++i)
+                EXPECT_TRUE(applied[i] == ys[i] || (std::isnan(applied[i]) && std::isnan(ys[i]))) << i;
+        }
+        fit->close();
+    }
+}
 
 // The parameter table of a result is the fit's own: choosing another model after a fit
 // (which builds that model's start values) or editing the start values in the parameter

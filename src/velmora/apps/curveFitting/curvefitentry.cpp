@@ -201,7 +201,9 @@ NonlinearFitting::NonlinearFitting(QWidget *parent, Record info_, Record tag_)
 NonlinearFitting::NonlinearFitting(QWidget *parent, const VlmArray &sheet, Record info_, Record tag_)
     : NonlinearFitting(parent, std::move(info_), std::move(tag_))
 {
-    table_ = TableSource{sheet.data(), sheet.names(), sheet.columns()};
+    table_ = TableSource{sheet.data(), sheet.names(), sheet.columns(), VlmArray()};
+    table_->sheet.setData(sheet.data());
+    table_->sheet.setHtinfo(sheet.htinfo());
     buildui();
     wire();
     applycount = 0;
@@ -505,9 +507,43 @@ void NonlinearFitting::buildmodel()
 // Fit run, report and parameter editing
 // ============================================================================
 
+QString NonlinearFitting::stalecolumns() const
+{
+    const QStringList letters = table_->sheet.columns(), names = table_->sheet.names();
+    for (const QComboBox *box : {comboBox_xdata, comboBox_ydata}) {
+        const QString letter = box->currentText();
+        const qsizetype at = letters.indexOf(letter);
+        if (at < 0)
+            return text("The sheet has no column %1 any more. Open the curve-fit window again to choose among its "
+                        "columns.")
+                .arg(letter);
+        // The table letters its columns anew when one is deleted or inserted, so the
+        // letter may name another column now. A column renamed in its place (as many
+        // columns, its old name gone, its new one not listed before) is still the one
+        // chosen.
+        const QString listed = table_->names.value(box->currentIndex()), now = names.value(at);
+        if (now != listed
+            && (letters.size() != table_->names.size() || names.contains(listed) || table_->names.contains(now)))
+            return text("Column %1 of the sheet is another column now (\"%2\", listed as \"%3\"): columns were deleted "
+                        "or inserted before it. Open the curve-fit window again to choose among the sheet's columns.")
+                .arg(letter, now, listed);
+    }
+    return {};
+}
+
 void NonlinearFitting::runfit()
 {
     if (fitting()) return;
+    // The chosen columns as the sheet holds them now. They were read when they were
+    // chosen, so a value corrected in the table (or rows deleted) since was not fitted:
+    // the fit, its report and Apply's sheet gave the old values as the table's.
+    if (datasource == u"Table") {
+        if (const QString stale = stalecolumns(); !stale.isEmpty()) {
+            showFailure(QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting Error!"), stale);
+            return;
+        }
+        updatetabledata();
+    }
     const auto [xAll, yAll] = updatefitdata();
     Finite f = finitePairs(xAll, yAll);
     if (f.x.empty()) {

@@ -179,7 +179,13 @@ private:
         frame::DataFrame data;
         QStringList names;
         QStringList columns;
+        // The sheet's values and header as they are now (shared with the sheet): a Fit
+        // reads the chosen columns from them.
+        VlmArray sheet;
     };
+    // Why the chosen columns of the sheet cannot be fitted as they are now (a column
+    // deleted, or another column at its letter); empty when they can.
+    QString stalecolumns() const;
     std::optional<TableSource> table_;
     FigureFitData figure_;
     // A fit whose result Apply has not handed over (closing asks before it goes).
