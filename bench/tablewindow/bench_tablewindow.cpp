@@ -10,7 +10,10 @@
 //     of 2*10^5 characters each (sequences, say), and the tool tip of one of them;
 //  6. copy: the whole of R rows x 8 text columns copied to the clipboard, its time and
 //     the longest the window's event loop waits meanwhile (the block is written on a
-//     worker under a progress dialog).
+//     worker under a progress dialog);
+//  7. many sheets: workbooks of 3000 and 9000 small sheets, the window opened and
+//     painted, then a new sheet, a copy, a rename, a deletion and its undo, each with
+//     the refresh of the tab strip.
 //
 //     QT_QPA_PLATFORM=offscreen bench_tablewindow [rows]
 #include "velmora/utils/vlmbase/vlmarray.h"
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 using namespace velmora;
@@ -260,6 +264,34 @@ int main(int argc, char **argv)
                     (long long)rows, (long long)QApplication::clipboard()->text().size(), double(total) / 1000.0,
                     (long long)held);
         QApplication::clipboard()->clear();
+    }
+
+    // ---- 7. many sheets ----
+    for (const int sheets : {3000, 9000}) {
+        auto book = std::make_shared<VlmTbModel>();
+        for (int i = 0; i < sheets; ++i) book->addsheet(QStringLiteral("S%1").arg(i), bigBook(3, 2)->at(QStringLiteral("Sheet1")).deepcopy());
+        book->updateViewsheet(QStringLiteral("S0"));
+        auto a = Clock::now();
+        VlmTablePanel panel(book, path);
+        panel.setDialogs(std::make_unique<QuietDialogs>());
+        panel.resize(1200, 800);
+        panel.show();
+        paint(&panel);
+        std::printf("%d sheets: open %.0f ms", sheets, seconds(a, Clock::now()) * 1000);
+        const std::vector<std::pair<const char *, std::function<void()>>> steps{
+            {"new sheet", [&] { panel.addsheet(); }},
+            {"copy", [&] { panel.sheetlistview->setselect(sheets / 2); panel.copysheet(); }},
+            {"rename", [&] { panel.editsheetname(QStringLiteral("S20"), QStringLiteral("Renamed")); }},
+            {"delete", [&] { panel.sheetlistview->setselect(10); panel.deletesheet(); }},
+            {"undo", [&] { panel.undoStack->undo(); }},
+        };
+        for (const auto &[what, step] : steps) {
+            a = Clock::now();
+            step();
+            paint(&panel);
+            std::printf(", %s %.0f ms", what, seconds(a, Clock::now()) * 1000);
+        }
+        std::printf("\n");
     }
     return 0;
 }

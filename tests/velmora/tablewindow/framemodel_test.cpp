@@ -159,6 +159,35 @@ TEST(ListModel, ShowsNamesInWorkbookOrder)
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.data(model.index(1), Qt::ToolTipRole).toString(), QStringLiteral("B"));
     EXPECT_FALSE(model.data(model.index(1), Qt::EditRole).isValid());
+    EXPECT_FALSE(model.data(model.index(2), Qt::DisplayRole).isValid());
+}
+
+// The strip reads the names where they stand in the workbook, after each change the
+// steps make: a sheet added last, one put back at its place, a rename kept in place, the
+// first and the last removed.
+TEST(ListModel, FollowsTheWorkbookAtEveryRow)
+{
+    auto book = bookOf({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    ListModel model(book.get());
+    const std::vector<std::pair<const char *, std::function<void()>>> changes{
+        {"added", [&] { book->addsheet(QStringLiteral("D"), numberSheet(2, 1)); }},
+        {"put back at 1", [&] { book->insertAt(1, QStringLiteral("E"), numberSheet(2, 1)); }},
+        {"renamed in place", [&] {
+             book->updatesheetname(QStringLiteral("B"), QStringLiteral("F"));
+             book->moveTo(QStringLiteral("F"), 2);
+         }},
+        {"first removed", [&] { book->deletesheet(QStringLiteral("A")); }},
+        {"last removed", [&] { book->deletesheet(QStringLiteral("D")); }},
+    };
+    for (const auto &[what, change] : changes) {
+        change();
+        model.reset();
+        const QStringList names = book->datalist();
+        ASSERT_EQ(model.rowCount(), names.size()) << what;
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row) shown << model.data(model.index(row), Qt::DisplayRole).toString();
+        EXPECT_EQ(shown, names) << what;
+    }
 }
 
 // ---- header table ----

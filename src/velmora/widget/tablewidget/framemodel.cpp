@@ -172,14 +172,16 @@ void FrameModel::resetview()
 
 ListModel::ListModel(VlmTbModel *model_) : QAbstractListModel(nullptr), model(model_) {}
 
-int ListModel::rowCount(const QModelIndex &) const { return int(model->datalist().size()); }
+// The strip asks for the count and for every name at each layout: the names are read
+// where they stand, not listed anew for each question (a list of all the names per
+// call made every step on a workbook of 3000 sheets take 0.3 s, of 9000 sheets 3.4 s).
+int ListModel::rowCount(const QModelIndex &) const { return model->size(); }
 
 QVariant ListModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-    const QStringList names = datalist();
-    if (!index.isValid() || index.row() < 0 || index.row() >= names.size()) return {};
-    return names[index.row()];
+    if (!index.isValid() || index.row() < 0 || index.row() >= model->size()) return {};
+    return std::next(model->begin(), index.row())->first;
 }
 
 bool ListModel::setData(const QModelIndex &index, const QVariant &value, int)
