@@ -364,12 +364,17 @@ void NonlinearFitting::lockparameters(bool locked)
 
 void NonlinearFitting::updatetabledata()
 {
+    readtablecolumns();
+    initplot();
+}
+
+void NonlinearFitting::readtablecolumns()
+{
     const QString xcol = comboBox_xdata->currentText(), ycol = comboBox_ydata->currentText();
     FitRecord record;
     record.x = {table_->names.value(comboBox_xdata->currentIndex()), numbersOf(table_->data[frame::Scalar(xcol)].values())};
     record.y = {table_->names.value(comboBox_ydata->currentIndex()), numbersOf(table_->data[frame::Scalar(ycol)].values())};
     fitdata = std::move(record);
-    initplot();
 }
 
 void NonlinearFitting::updatefigobjdata()
@@ -542,7 +547,7 @@ void NonlinearFitting::runfit()
             showFailure(QT_TRANSLATE_NOOP("NonlinearFitting", "Fitting Error!"), stale);
             return;
         }
-        updatetabledata();
+        readtablecolumns();   // drawn below, with the model built anew or the edited start values
     }
     const auto [xAll, yAll] = updatefitdata();
     Finite f = finitePairs(xAll, yAll);

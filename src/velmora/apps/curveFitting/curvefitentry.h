@@ -186,6 +186,8 @@ private:
     // Why the chosen columns of the sheet cannot be fitted as they are now (a column
     // deleted, or another column at its letter); empty when they can.
     QString stalecolumns() const;
+    // fitdata from the chosen columns of the sheet, not drawn.
+    void readtablecolumns();
     std::optional<TableSource> table_;
     FigureFitData figure_;
     // A fit whose result Apply has not handed over (closing asks before it goes).
