@@ -259,6 +259,48 @@ TEST(ToolboxFrequencyDialogs, OkKeepsOnlyAFieldThatHoldsNoWholeNumber)
     EXPECT_EQ(rc.result(), QDialog::Accepted);
 }
 
+// A group separator typed into a length field is dropped as it is typed, so "1,024"
+// stands as 1024 and OK takes it: the field's validator let the separator stand, and OK
+// then refused "1,024" as no whole number. The separator is the one of the locale.
+TEST(ToolboxFrequencyDialogs, LengthFieldsDropAGroupSeparatorAsItIsTyped)
+{
+    struct Case {
+        QLocale locale;
+        const char *typed;
+        const char *field, *group, *key;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English), "1,024", "lineEdit_nfft", "psdparam", "nfft"},
+        {QLocale(QLocale::Chinese, QLocale::China), "2,048", "lineEdit_nperseg", "stftparm", "nperseg"},
+        {QLocale(QLocale::German), "1.200", "lineEdit_ds", "superletsparm", "ds"},
+        {QLocale(QLocale::English), "-1,500", "lineEdit_endfs", "superletsparm", "endfs"},
+    };
+    const QLocale before;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLocale::setDefault(c.locale);
+        std::unique_ptr<nptbdialog::FrequencySetupDialog> d;
+        if (QLatin1String(c.group) == "psdparam")
+            d = std::make_unique<PsdParamEditerDialog>();
+        else if (QLatin1String(c.group) == "stftparm")
+            d = std::make_unique<STFTparamEditerDialog>();
+        else
+            d = std::make_unique<nptbdialog::SuperletsparamEditerDialog>();
+        auto *field = d->findChild<QLineEdit *>(QLatin1String(c.field));
+        ASSERT_NE(field, nullptr);
+        d->show();
+        field->clear();
+        field->setFocus();
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        const QString whole = QString::fromLatin1(c.typed).remove(c.locale.groupSeparator());
+        EXPECT_EQ(field->text(), whole);
+        d->accept();
+        EXPECT_EQ(d->result(), QDialog::Accepted) << d->label_problem->text().toStdString();
+        EXPECT_EQ(d->getparm().at(QLatin1String(c.group)).toRecord().at(QLatin1String(c.key)).toInt(), whole.toLongLong());
+    }
+    QLocale::setDefault(before);
+}
+
 TEST(ToolboxFrequencyDialogs, StftRecordAndTheFolderChooser)
 {
     STFTparamEditerDialog d(nullptr, "/start");

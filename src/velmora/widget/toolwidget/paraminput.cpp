@@ -44,13 +44,13 @@ bool modelTakesUpward(const QString &model)
     return model == u"singleStepOriginal" || model == u"singleStepReduced" || model == u"faradayStep";
 }
 
-void refuseGroupSeparators(QAbstractSpinBox *box)
+namespace {
+
+// Drops the group separator of `numbers`' locale from what is typed or pasted into edit.
+void dropGroupSeparators(QLineEdit *edit, QWidget *numbers)
 {
-    auto *edit = box->findChild<QLineEdit *>();
-    if (!edit)
-        return;
-    QObject::connect(edit, &QLineEdit::textEdited, box, [box, edit](const QString &text) {
-        const QString separator = box->locale().groupSeparator();
+    QObject::connect(edit, &QLineEdit::textEdited, numbers, [numbers, edit](const QString &text) {
+        const QString separator = numbers->locale().groupSeparator();
         if (separator.isEmpty() || !text.contains(separator))
             return;
         const qsizetype before = edit->cursorPosition();
@@ -59,6 +59,16 @@ void refuseGroupSeparators(QAbstractSpinBox *box)
         edit->setCursorPosition(int(before - dropped));
     });
 }
+
+} // namespace
+
+void refuseGroupSeparators(QAbstractSpinBox *box)
+{
+    if (auto *edit = box->findChild<QLineEdit *>())
+        dropGroupSeparators(edit, box);
+}
+
+void refuseGroupSeparators(QLineEdit *edit) { dropGroupSeparators(edit, edit); }
 
 namespace {
 

@@ -42,6 +42,9 @@ bool modelTakesUpward(const QString &model);
 // A spin box reads the separator and skips it, so "0,5" stood in an English field (and
 // "0.5" in a German one) while its value was 5.
 void refuseGroupSeparators(QAbstractSpinBox *box);
+// The same for a line edit of whole numbers: a QIntValidator lets "1,024" stand, which
+// no reading of a whole number takes.
+void refuseGroupSeparators(QLineEdit *edit);
 
 class ParamInput : public QDialog, public Ui_ParmDialog {
     Q_OBJECT

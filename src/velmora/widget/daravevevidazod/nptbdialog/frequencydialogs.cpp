@@ -102,8 +102,12 @@ void FrequencySetupDialog::setup(const Controls &c, const QString &title, const 
         resize(std::max(width(), wide), height());
     }
     c.folder->setText(defaultsPath);
-    for (QLineEdit *field : wholeNumbers)
+    for (QLineEdit *field : wholeNumbers) {
         field->setValidator(new QIntValidator(field));
+        // The validator lets a group separator stand ("1,024"), which the record cannot
+        // read: OK then refused the field as no whole number. It is dropped as typed.
+        refuseGroupSeparators(field);
+    }
     // The superlet orders: a group separator typed is dropped, not read as nothing.
     for (QAbstractSpinBox *box : findChildren<QAbstractSpinBox *>())
         refuseGroupSeparators(box);
