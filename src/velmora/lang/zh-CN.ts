@@ -10261,6 +10261,12 @@ li.checked::marker { content: &quot;\2612&quot;; }
 </context>
 <context>
     <name>NonlinearFitting</name>
+    <message numerus="yes">
+        <source>The sheet has %n column(s): the curve-fit window fits one column of a sheet (y) against another (x).</source>
+        <translation>
+            <numerusform>工作表只有 %n 列：曲线拟合窗口将工作表的一列（y）对另一列（x）进行拟合。</numerusform>
+        </translation>
+    </message>
     <message>
         <source>The sheet has no column %1 any more. Open the curve-fit window again to choose among its columns.</source>
         <translation>工作表中已没有列 %1。请重新打开曲线拟合窗口，从工作表现有的列中选择。</translation>

@@ -12,8 +12,10 @@
 // <prefix>-fewpoints.png a Gaussian through two points (no uncertainties);
 // <prefix>-opened.png a window opened on a sheet whose second column holds no number;
 // <prefix>-text.png one whose second column holds texts; <prefix>-stale.png a Fit refused
-// since another column has come to the letter chosen. --dark gives the window the dark theme's style sheet, as the
+// since another column has come to the letter chosen; <prefix>-onecolumn.png the box of a
+// window that cannot open on a sheet of one column. --dark gives the window the dark theme's style sheet, as the
 // main window passes it on.
+#include "core/errors.h"
 #include "velmora/apps/curveFitting/curvefitentry.h"
 #include "velmora/apps/curveFitting/lmfparamtable.h"
 #include "velmora/lang/lang_resources.h"
@@ -235,5 +237,22 @@ int main(int argc, char **argv)
     app.processEvents();
     stale->grab().save(args[0] + QStringLiteral("-stale.png"));
     stale->close();
+
+    // A sheet of one column: no window, and the main window's box says why.
+    frame::FrameInput::Mapping cols5{{frame::Scalar(QStringLiteral("time")), frame::ColumnInput(x)}};
+    const VlmArray sheet5{frame::FrameInput(frame::DataFrame::construct(frame::FrameInput(cols5)))};
+    try {
+        auto *none5 = new NonlinearFitting(nullptr, sheet5, info, tag);
+        none5->close();
+    } catch (const std::exception &e) {
+        QMessageBox box(QMessageBox::Information, QCoreApplication::translate("Velmora", "Alert"),
+                        QCoreApplication::translate("Velmora", "The curve-fit window could not open: %1")
+                            .arg(errorMessage(e)),
+                        QMessageBox::Ok);
+        if (args.contains(QStringLiteral("--dark"))) box.setStyleSheet(vlmtheme().readstyle());
+        box.show();
+        app.processEvents();
+        box.grab().save(args[0] + QStringLiteral("-onecolumn.png"));
+    }
     return 0;
 }

@@ -674,6 +674,24 @@ TEST(CurveFitRoad, TheWindowStartsOnTheFirstColumnsAndOpensOnAnyColumns)
     fit->close();
 }
 
+// A sheet of one column has no second column for y to start on: the window does not
+// open, and the box says why (it said only "''").
+TEST(CurveFitRoad, ASheetOfOneColumnSaysWhyTheWindowDoesNotOpen)
+{
+    QString csv = QStringLiteral("x\n");
+    for (int i = 0; i < 5; ++i) csv += QStringLiteral("%1\n").arg(i);
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir, csv.toUtf8());
+    ASSERT_NE(table, nullptr);
+    const size_t boxes = w.dialogs->boxes().size();
+    EXPECT_EQ(openFit(w, table), nullptr);
+    ASSERT_EQ(w.dialogs->boxes().size(), boxes + 1);
+    EXPECT_EQ(w.dialogs->boxes().back().text,
+              u"The curve-fit window could not open: The sheet has 1 column(s): the curve-fit window fits one column of "
+              u"a sheet (y) against another (x).");
+}
+
 // Columns x, a constant 2, zeros, a constant x and a Gaussian near 1e300. A fit of a
 // constant y (2, 0, or over a constant x) succeeds with an R² that is undefined and says
 // why, in the results, the table, the report of the log and lmfit's report (before: "nan"

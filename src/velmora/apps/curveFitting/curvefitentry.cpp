@@ -29,7 +29,7 @@ using namespace curvefit;
 
 namespace {
 
-QString text(const char *source) { return QCoreApplication::translate("NonlinearFitting", source); }
+QString text(const char *source, int n = -1) { return QCoreApplication::translate("NonlinearFitting", source, nullptr, n); }
 
 // The pairs whose x and y are both finite, and how many were not.
 struct Finite {
@@ -277,6 +277,12 @@ void NonlinearFitting::buildui()
     const bool enabled = tag.value(QStringLiteral("fitenabled")).asBool();
     const QString kind = enabled ? tag.value(QStringLiteral("widgettype")).asString() : QString();
     if (enabled && kind == u"Table" && table_) {
+        // y starts on the second column: a sheet without one ended the window's
+        // construction on the lookup of an empty column name, and the box said only "''".
+        if (table_->columns.size() < 2)
+            throw ValueError(text("The sheet has %n column(s): the curve-fit window fits one column of a sheet (y) against "
+                                  "another (x).",
+                                  int(table_->columns.size())));
         datasource = QStringLiteral("Table");
         comboBox_figobj->setEnabled(false);
         comboBox_xdata->setEnabled(true);
