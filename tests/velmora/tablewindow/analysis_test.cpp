@@ -523,20 +523,7 @@ TEST(Describe, QuartilesBesideInfiniteValuesAsPandas)
 
 // ---- the window, driven through its dialogs -----------------------------------------
 
-// Runs `drive` on the next modal dialog as soon as it is shown.
-void whenModal(std::function<void(QWidget *)> drive)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, drive] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        drive(w);
-    });
-    timer->start();
-}
+using test::whenModal;
 
 void clickOk(QWidget *dialog)
 {

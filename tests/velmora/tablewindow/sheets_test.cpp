@@ -45,20 +45,7 @@ using test::bookOf;
 using test::numberSheet;
 using test::TableWindow;
 
-// Runs `drive` on the modal dialog once it is shown.
-void whenModal(std::function<void(QWidget *)> drive)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, drive] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        drive(w);
-    });
-    timer->start();
-}
+using test::whenModal;
 
 void clickOk(QWidget *dialog)
 {

@@ -77,19 +77,52 @@ int TabSelections::count() const
 
 void TabSelections::clear() { spy_.clear(); }
 
-void whenModal(std::function<void(QWidget *)> drive)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, drive] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        drive(w);
-    });
-    timer->start();
-}
+namespace {
+
+// Drives the next modal dialog once. A dialog run by exec() is driven from its event
+// loop (a look every 5 ms): accepted while it is being shown, exec() would wait for ever.
+// A progress dialog is driven as it is shown: its work may end before the 5 ms are up
+// (a transpose of 2^20 cells takes 4 ms), the dialog then closed unseen by the look,
+// the cancel never came, and the drive went to the next dialog with its captures gone.
+class ModalDriver : public QObject {
+public:
+    explicit ModalDriver(std::function<void(QWidget *)> drive) : drive_(std::move(drive))
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (w && w->isVisible()) fire(w);
+        });
+        timer_.start();
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *progress = qobject_cast<QProgressDialog *>(watched); progress && progress->isModal()) fire(progress);
+        return false;
+    }
+
+private:
+    void fire(QWidget *w)
+    {
+        if (fired_) return;
+        fired_ = true;
+        timer_.stop();
+        qApp->removeEventFilter(this);
+        deleteLater();
+        drive_(w);
+    }
+
+    std::function<void(QWidget *)> drive_;
+    QTimer timer_;
+    bool fired_ = false;
+};
+
+} // namespace
+
+void whenModal(std::function<void(QWidget *)> drive) { new ModalDriver(std::move(drive)); }
 
 bool ShowSpy::eventFilter(QObject *o, QEvent *e)
 {
