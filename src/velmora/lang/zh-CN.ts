@@ -16138,6 +16138,10 @@ p, li { white-space: pre-wrap; }
         <source>Image size of %1x%2 pixels is too large. It must be less than 2^16 in each direction.</source>
         <translation>图像尺寸 %1x%2 像素过大：每个方向必须小于 2^16 像素。</translation>
     </message>
+    <message>
+        <source>Not enough memory for an image of %1x%2 pixels</source>
+        <translation>内存不足，无法生成 %1x%2 像素的图像</translation>
+    </message>
 </context>
 <context>
     <name>FigureEngine</name>

@@ -41,6 +41,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
+#include <sys/resource.h>
 #include <cstring>
 
 using namespace velmora;
@@ -830,6 +832,51 @@ TEST(FigureSave, AWebPBeyondTheFormatsSizeSaysItsLimit)
     d->buttonBox->button(QDialogButtonBox::Ok)->click();
     EXPECT_EQ(QImage(tmp.file("wide.webp")).size(), QSize(15000, 300));
     EXPECT_FALSE(d->isVisible());
+}
+
+// An image that does not fit in the memory the process may take (30000 x 30000
+// pixels, 3.6 GB, under a limit of 1 GB more than it holds) is refused, nothing is
+// written and the dialog stays open; the refusal is said in the program's language,
+// where it stood in English beside the translated size limits.
+TEST(FigureSave, AnImageBeyondTheMemorySaysSoInTheProgramsLanguage)
+{
+    velmora::test::TempDir tmp;
+    FigureGuard w(newFigure(QStringLiteral("huge")));
+    FigureStore *d = w->opensavedialog();
+    d->path->setText(tmp.path());
+    d->figformat->setCurrentIndex(int(d->format.indexOf(".png")));
+    w->fig()->set_size_inches(10, 10);
+    d->dpi->setValue(3000);
+    struct Limited {
+        Limited()
+        {
+            getrlimit(RLIMIT_AS, &before);
+            long kib = 0;
+            QFile status(QStringLiteral("/proc/self/status"));
+            if (status.open(QIODevice::ReadOnly))
+                for (const QByteArray &line : status.readAll().split('\n'))
+                    if (line.startsWith("VmSize:")) kib = line.mid(7).trimmed().split(' ').value(0).toLong();
+            rlimit now = before;
+            now.rlim_cur = rlim_t(kib) * 1024 + (rlim_t(1) << 30);
+            setrlimit(RLIMIT_AS, &now);
+        }
+        ~Limited() { setrlimit(RLIMIT_AS, &before); }
+        rlimit before{};
+    };
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "English");
+        std::optional<Translated> zh;
+        if (chinese) zh.emplace();
+        const auto message = closeNextMessage();
+        {
+            Limited limited;
+            d->buttonBox->button(QDialogButtonBox::Ok)->click();
+        }
+        EXPECT_EQ(message->toStdString(), std::string("ValueError: ") + (chinese ? "译" : "")
+                                              + "Not enough memory for an image of 30000x30000 pixels");
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 TEST(FigureSave, AFailedWriteLeavesTheFormerFile)

@@ -63,12 +63,17 @@ void saveFigureImage(plot::Figure &fig, const QString &path, const Record &kw)
             "^Image size of (\\d+)x(\\d+) pixels is too large for WebP\\. It must be at most 16383 pixels in each direction\\.$"));
         static const QRegularExpression raster(QStringLiteral(
             "^Image size of (\\d+)x(\\d+) pixels is too large\\. It must be less than 2\\^16 in each direction\\.$"));
+        // An image larger than the memory at hand is said so too.
+        static const QRegularExpression memory(QStringLiteral("^Not enough memory for an image of (\\d+)x(\\d+) pixels$"));
         const QString text = e.message();
         if (const QRegularExpressionMatch m = webp.match(text); m.hasMatch())
             throw ValueError(QCoreApplication::translate("FigureStore", "Image size of %1x%2 pixels is too large for WebP. It must be at most 16383 pixels in each direction.")
                                  .arg(m.captured(1), m.captured(2)));
         if (const QRegularExpressionMatch m = raster.match(text); m.hasMatch())
             throw ValueError(QCoreApplication::translate("FigureStore", "Image size of %1x%2 pixels is too large. It must be less than 2^16 in each direction.")
+                                 .arg(m.captured(1), m.captured(2)));
+        if (const QRegularExpressionMatch m = memory.match(text); m.hasMatch())
+            throw ValueError(QCoreApplication::translate("FigureStore", "Not enough memory for an image of %1x%2 pixels")
                                  .arg(m.captured(1), m.captured(2)));
         throw;
     }
