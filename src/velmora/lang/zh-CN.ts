@@ -10261,6 +10261,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 </context>
 <context>
     <name>NonlinearFitting</name>
+    <message>
+        <source>Columns were inserted or deleted in the sheet, and column %1 cannot be told from the others by its name. Open the curve-fit window again to choose among the sheet&apos;s columns.</source>
+        <translation>工作表中有列被插入或删除，而列 %1 无法凭名称与其他列区分。请重新打开曲线拟合窗口，从工作表现有的列中选择。</translation>
+    </message>
     <message numerus="yes">
         <source>The sheet has %n column(s): the curve-fit window fits one column of a sheet (y) against another (x).</source>
         <translation>

@@ -1197,6 +1197,14 @@ TEST(CurveFitRoad, FitReadsTheColumnsAsTheTableHoldsThemNow)
              table.insertColumn();
          },
          "Column A of the sheet is another column now"},
+        {"a column of the same name as y inserted before it",
+         [selectColumn](VlmTablePanel &table, NonlinearFitting &) {
+             table.currentsheet().setNames(QStringList{"x", "y", "y"});
+             selectColumn(table, 1);
+             table.insertColumn();
+             table.currentsheet().setNames(QStringList{"x", "y", "y", "y"});
+         },
+         "Columns were inserted or deleted in the sheet, and column B cannot be told from the others"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -533,6 +533,13 @@ QString NonlinearFitting::stalecolumns() const
         // columns, its old name gone, its new one not listed before) is still the one
         // chosen.
         const QString listed = table_->names.value(box->currentIndex()), now = names.value(at);
+        // A name that several columns share (or none has) cannot tell them apart once
+        // columns were inserted or deleted.
+        if (now == listed && letters.size() != table_->names.size()
+            && (listed.isEmpty() || table_->names.count(listed) > 1 || names.count(now) > 1))
+            return text("Columns were inserted or deleted in the sheet, and column %1 cannot be told from the others by its "
+                        "name. Open the curve-fit window again to choose among the sheet's columns.")
+                .arg(letter);
         if (now != listed
             && (letters.size() != table_->names.size() || names.contains(listed) || table_->names.contains(now)))
             return text("Column %1 of the sheet is another column now (\"%2\", listed as \"%3\"): columns were deleted "
