@@ -11055,6 +11055,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>Clustering</name>
     <message>
+        <source>Columns were inserted or deleted in the sheet, and column %1 cannot be told from the others by its name. Open Cluster again to choose among the sheet&apos;s columns.</source>
+        <translation>工作表中有列被插入或删除，而列 %1 无法凭名称与其他列区分。请重新打开聚类工具，从工作表现有的列中选择。</translation>
+    </message>
+    <message>
         <source>The recorded result sheet %1 has not been applied. Close the window and lose it?</source>
         <translation>记录的结果表 %1 尚未应用。关闭窗口并丢弃它吗？</translation>
     </message>

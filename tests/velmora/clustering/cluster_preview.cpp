@@ -1,7 +1,8 @@
 // Renders the clustering window on several method pages after a fit, and the
 // cluster-parameter dialog, for looking at them (under xvfb-run or the offscreen
 // platform), and <out-prefix>_missing.png a k-means fit of points of which two rows are
-// left out for a missing value, and <out-prefix>_unrecorded.png and _unapplied.png the
+// left out for a missing value, <out-prefix>_shared.png the box of a Fit refused where
+// columns sharing a name moved, and <out-prefix>_unrecorded.png and _unapplied.png the
 // questions of closing the window with that fit not recorded, then recorded and not
 // applied:
 //     cluster_preview <out-prefix> [--chinese] [--dark]
@@ -88,6 +89,27 @@ int main(int argc, char **argv)
     shot = prefix + QStringLiteral("_unapplied.png");
     missing->close();
     delete missing;
+    // Columns sharing a name and a column inserted before the chosen one: the box of the
+    // Fit refused.
+    VlmArray shared(frame::DataFrame::fromColumns({{"A", x}, {"B", y}}));
+    shared.setNames(QStringList{"dwell", "dwell"});
+    auto *moved = new Clustering(nullptr, shared,
+                                 Record{{"rootitem", "Folder1"}, {"childitem", "Table"}, {"itemname", "events"}});
+    if (dark) moved->setStyleSheet(vlmtheme().readstyle());
+    moved->show();
+    moved->warn = [&](QWidget *parent, const QString &title, const QString &text) {
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+        if (dark) box.setStyleSheet(vlmtheme().readstyle());
+        box.show();
+        QApplication::processEvents();
+        box.grab().save(prefix + QStringLiteral("_shared.png"));
+    };
+    VlmArray inserted(frame::DataFrame::fromColumns({{"A", x}, {"B", x}, {"C", y}}));
+    inserted.setNames(QStringList{"dwell", "dwell", "dwell"});
+    moved->data.setData(inserted.data());
+    moved->data.setHtinfo(inserted.htinfo());
+    moved->pbt_fit->click();
+    delete moved;
     Classifierpramget dialog;
     dialog.show();
     QApplication::processEvents();

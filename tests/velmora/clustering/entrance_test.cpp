@@ -315,6 +315,37 @@ TEST(ClusterEntrance, FitNamesAColumnDeletedFromTheTable)
     tool->close();
 }
 
+// Columns sharing a name: once a column is inserted before the chosen one, its name
+// cannot tell which column its letter names now, and Fit says so (it clustered whichever
+// column had come to the letter).
+TEST(ClusterEntrance, FitSaysSoWhereANameSharedByColumnsCannotTellThemApart)
+{
+    Window w;
+    test::TempDir dir;
+    VlmTablePanel *table = importAndOpen(w, dir);
+    ASSERT_TRUE(table);
+    table->currentsheet().setNames(QStringList{"dwell", "dwell"});
+    triggerCluster(w);
+    QPointer<Clustering> tool = w->clusterobj;
+    ASSERT_TRUE(tool);
+    QStringList warnings;
+    tool->warn = [&](QWidget *, const QString &, const QString &text) { warnings << text; };
+    QHeaderView *header = table->htview->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    table->insertColumn();
+    table->currentsheet().setNames(QStringList{"dwell", "dwell", "dwell"});
+    QSignalSpy ended(tool.data(), &Clustering::fitEnded);
+    QTest::mouseClick(tool->pbt_fit, Qt::LeftButton);
+    EXPECT_EQ(ended.count(), 0);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(u"Columns were inserted or deleted in the sheet, and column A cannot be told from "
+                                       u"the others by its name."))
+        << warnings[0].toStdString();
+    EXPECT_FALSE(tool->pbt_record->isEnabled());
+    tool->close();
+}
+
 // The table edited while the fit runs (a cell changed, a row deleted): the figure drawn
 // when it ends shows the rows the fit read, each with its own label. Drawn beside the
 // sheet's rows of now, the labels of one group fell on points of the other.

@@ -189,6 +189,13 @@ void Clustering::runfit()
     const QStringList letters = data.columns(), names = data.names(), units = data.units();
     for (const auto &[letter, listedAt] : {std::pair{xl, comboBox_xdata->currentIndex()}, {yl, comboBox_ydata->currentIndex()}}) {
         const QString listed = listedNames_.value(listedAt), now = names.value(letters.indexOf(letter));
+        // A name that several columns share (or none has) cannot tell them apart once
+        // columns were inserted or deleted: the fit took whichever had come to the letter.
+        if (now == listed && letters.size() != listedNames_.size()
+            && (listed.isEmpty() || listedNames_.count(listed) > 1 || names.count(now) > 1))
+            throw ValueError(text("Columns were inserted or deleted in the sheet, and column %1 cannot be told from the "
+                                  "others by its name. Open Cluster again to choose among the sheet's columns.")
+                                 .arg(letter));
         if (now != listed && (letters.size() != listedNames_.size() || names.contains(listed) || listedNames_.contains(now)))
             throw ValueError(text("Column %1 of the sheet is another column now (\"%2\", listed as \"%3\"): columns were "
                                   "deleted or inserted before it. Open Cluster again to choose among the sheet's columns.")
