@@ -228,6 +228,36 @@ TEST(CurveFitWindow, AFailedBitmapCopyIsShownNotThrown)
     fit->close();
 }
 
+// The refusal of a bitmap too large is said in the program's language, with its
+// numbers, as the figure windows' save says it.
+TEST(CurveFitWindow, AFailedBitmapCopySpeaksTheProgramsLanguage)
+{
+    test::TempDir dir;
+    Window w;
+    NonlinearFitting *fit = openFit(w, openTable(w, dir));
+    ASSERT_NE(fit, nullptr);
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&zh);
+    fit->figure->set_size_inches(1e6, 0.5);
+    fit->figcustomMenu(false);
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) return;
+        text = box->text();
+        box->accept();
+    });
+    fit->menucopytTofig->trigger();
+    QCoreApplication::removeTranslator(&zh);
+    const QString said =
+        zh.translate("FigureStore", "Image size of %1x%2 pixels is too large. It must be less than 2^16 in each direction.")
+            .arg(QStringLiteral("600000000"), QStringLiteral("300"));
+    ASSERT_FALSE(said.startsWith(u"Image size"));
+    EXPECT_TRUE(text.contains(said)) << text.toStdString();
+    fit->close();
+}
+
 // A figure whose 600 dpi bitmap is larger than Qt decodes by default (here 6000 × 6000
 // pixels, 144 MB) is still copied whole.
 TEST(CurveFitWindow, ALargeFigureIsCopiedAsABitmap)

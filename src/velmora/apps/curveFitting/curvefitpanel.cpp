@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFont>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -186,7 +188,23 @@ void CurveFitPanel::copytoAi()
 
 void CurveFitPanel::copyasbitmap()
 {
-    QByteArray tiff = figure->print_to_bytes(QStringLiteral("tiff"), Record{{QStringLiteral("dpi"), 600}});
+    QByteArray tiff;
+    try {
+        tiff = figure->print_to_bytes(QStringLiteral("tiff"), Record{{QStringLiteral("dpi"), 600}});
+    } catch (const ValueError &e) {
+        // The engine refuses an image too large in English only; the box says it in the
+        // program's language, in the words of the figure windows' save.
+        static const QRegularExpression raster(QStringLiteral(
+            "^Image size of (\\d+)x(\\d+) pixels is too large\\. It must be less than 2\\^16 in each direction\\.$"));
+        static const QRegularExpression memory(QStringLiteral("^Not enough memory for an image of (\\d+)x(\\d+) pixels$"));
+        if (const QRegularExpressionMatch m = raster.match(e.message()); m.hasMatch())
+            throw ValueError(QCoreApplication::translate("FigureStore", "Image size of %1x%2 pixels is too large. It must be less than 2^16 in each direction.")
+                                 .arg(m.captured(1), m.captured(2)));
+        if (const QRegularExpressionMatch m = memory.match(e.message()); m.hasMatch())
+            throw ValueError(QCoreApplication::translate("FigureStore", "Not enough memory for an image of %1x%2 pixels")
+                                 .arg(m.captured(1), m.captured(2)));
+        throw;
+    }
     QBuffer buffer(&tiff);
     QImageReader reader(&buffer, "tiff");
     // Qt refuses to decode an image above its allocation limit (128 MB): at 600 dpi the
