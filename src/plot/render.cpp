@@ -1145,20 +1145,30 @@ namespace {
 // every pixel along it, and on each channel's value alone. Those changes are learnt
 // once from Qt itself (a segment stroked across rows or columns of every channel
 // value) and then applied to the pixels a segment covers, in place of stroking it.
-// Where a segment is not one of these, or comes near the clip box or the image's
-// edge, it is stroked as before.
+// An odd rounded width snaps the ends to pixel centres: the pixels of the two end
+// rows (or columns) are half covered, each end learnt on its own (a short segment
+// for every channel value). Where a segment is not one of these, or comes near the
+// clip box or the image's edge, it is stroked as before.
 struct StemBlender {
     struct Seg {
         int c0 = 0, c1 = 0, r0 = 0, r1 = 0;   // pixels covered, Qt coordinates, ends exclusive
         int at = 0;                           // snapped column (vertical) or row (horizontal)
         signed char dir = -1;                 // 0 vertical, 1 horizontal, -1 not handled
     };
+    using Table = std::vector<std::array<std::array<quint8, 256>, 4>>;
     std::vector<Seg> segs;
-    int reach = 0;   // pixels either side of the snapped line that a stroke may change
-    // Per direction, per pixel across (2 * reach), per channel: the value after one stroke.
-    std::array<std::vector<std::array<std::array<quint8, 256>, 4>>, 2> lut;
-    std::array<std::vector<bool>, 2> identity;
+    int reach = 0;    // pixels either side of the snapped line that a stroke may change
+    bool odd = false; // ends on pixel centres, one more pixel across (the centre's)
+    // Per direction, per pixel across (2 * reach, one more when odd), per channel:
+    // the value after one stroke; along the segment, the middle and (odd) its two ends.
+    std::array<std::array<Table, 3>, 2> lut;
+    std::array<std::array<std::vector<bool>, 3>, 2> identity;
+    // Per table, two values a stroke leaves as they are (where strokes piled on a
+    // white or a black ground end): a pixel already at one is passed over.
+    std::array<std::array<std::vector<std::array<quint32, 2>>, 3>, 2> settled;
+    std::array<std::array<std::vector<bool>, 3>, 2> skipSettled;   // false: none found
 
+    int across() const { return 2 * reach + (odd ? 1 : 0); }
     bool usable(size_t j) const { return j < segs.size() && segs[j].dir >= 0; }
     bool same(size_t a, size_t b) const
     {
@@ -1173,30 +1183,74 @@ struct StemBlender {
         const int c0 = std::max(s.c0 + dx, 0), c1 = std::min(s.c1 + dx, buf.width()), r0 = s.r0 + dy, r1 = s.r1 + dy;
         if (r0 < 0 || r1 > buf.height())
             return false;
-        const auto &tab = lut[size_t(s.dir)];
-        const auto &ident = identity[size_t(s.dir)];
+        const size_t d = size_t(s.dir);
         const int base = s.at - reach;   // Qt coordinate of the first pixel across
+        // Which table along: 0 the middle, 1 the first pixel, 2 the last (odd widths).
+        const int a0 = d == 0 ? s.r0 : s.c0, a1 = (d == 0 ? s.r1 : s.c1) - 1;
+        auto part = [&](int along) { return !odd ? size_t(0) : along == a0 ? size_t(1) : along == a1 ? size_t(2) : size_t(0); };
+        auto apply = [m](quint32 &px, const std::array<std::array<quint8, 256>, 4> &t) {
+            quint32 v = px;
+            for (size_t q = 0; q < m; ++q) {
+                const quint32 w = quint32(t[0][v & 0xff]) | quint32(t[1][(v >> 8) & 0xff]) << 8
+                                  | quint32(t[2][(v >> 16) & 0xff]) << 16 | quint32(t[3][v >> 24]) << 24;
+                if (w == v)
+                    break;
+                v = w;
+            }
+            px = v;
+        };
+        uchar *bits = buf.bits();   // (once: scanLine() asks whether to detach on every call)
+        const qsizetype bpl = buf.bytesPerLine();
         for (int r = r0; r < r1; ++r) {
-            auto *row = reinterpret_cast<quint32 *>(buf.scanLine(r));
-            for (int c = c0; c < c1; ++c) {
-                const size_t o = size_t(s.dir == 0 ? c - dx - base : r - dy - base);
-                if (ident[o])
-                    continue;
-                const auto &t = tab[o];
-                quint32 v = row[c];
-                for (size_t q = 0; q < m; ++q) {
-                    const quint32 w = quint32(t[0][v & 0xff]) | quint32(t[1][(v >> 8) & 0xff]) << 8
-                                      | quint32(t[2][(v >> 16) & 0xff]) << 16 | quint32(t[3][v >> 24]) << 24;
-                    if (w == v)
-                        break;
-                    v = w;
+            auto *row = reinterpret_cast<quint32 *>(bits + bpl * r);
+            if (d == 0) {
+                const size_t k = part(r - dy);
+                const Table &tab = lut[0][k];
+                const std::vector<bool> &ident = identity[0][k];
+                const auto &still = settled[0][k];
+                const std::vector<bool> &skip = skipSettled[0][k];
+                for (int c = c0; c < c1; ++c) {
+                    const size_t o = size_t(c - dx - base);
+                    if (!ident[o] && (!skip[o] || (row[c] != still[o][0] && row[c] != still[o][1])))
+                        apply(row[c], tab[o]);
                 }
-                row[c] = v;
+                continue;
+            }
+            const size_t o = size_t(r - dy - base);
+            for (int c = c0; c < c1; ++c) {
+                const size_t k = part(c - dx);
+                if (!identity[1][k][o] && (!skipSettled[1][k][o] || (row[c] != settled[1][k][o][0] && row[c] != settled[1][k][o][1])))
+                    apply(row[c], lut[1][k][o]);
             }
         }
         return true;
     }
 };
+
+// One segment stroked by Qt the way the drawing would stroke it, onto scratch.
+void stroke_one(QImage &scratch, const GraphicsContext &gc, bool asPaths, const QColor *fill, double dpi, QPainter::RenderHints hints,
+                const std::vector<std::array<double, 4>> &lines)
+{
+    QPainter sp(&scratch);
+    sp.setRenderHints(hints);
+    const int h = scratch.height();
+    Renderer sr(sp, scratch.width(), h, dpi, OutputKind::Raster);
+    GraphicsContext g = gc;
+    g.clip_rect.reset();
+    for (const std::array<double, 4> &l : lines) {
+        // l: x0, y0, x1, y1 in Qt coordinates
+        double px[2] = {l[0], l[2]}, py[2] = {h - l[1], h - l[3]};
+        if (asPaths) {
+            QPainterPath qp;
+            qp.moveTo(px[0], h - py[0]);
+            qp.lineTo(px[1], h - py[1]);
+            qp.setFillRule(Qt::WindingFill);
+            sr.draw_path(qp, g, fill);
+        } else {
+            sr.draw_polyline(px, py, 2, g);
+        }
+    }
+}
 
 StemBlender stem_blender(const std::vector<double> &x, const std::vector<double> &y, const std::vector<size_t> &starts,
                          const GraphicsContext &gc, bool asPaths, const QColor *fill, double height, double dpi, QPainter::RenderHints hints,
@@ -1205,12 +1259,16 @@ StemBlender stem_blender(const std::vector<double> &x, const std::vector<double>
     StemBlender sb;
     const double lw = gc.linewidth * dpi / 72.0;
     // Snapped to pixel corners (an even rounded width) the ends fall on pixel
-    // edges; odd widths put them on pixel centres, which these tables do not cover.
+    // edges; odd widths put them on pixel centres. Pens of a pixel or less are
+    // Qt's line rasteriser's, not learnt here.
     if (!gc.snap || !gc.dashes.empty() || gc.capstyle != Qt::FlatCap || !gc.antialiased || gc.clip_path
-        || !(lw > 0) || lw > 64 || int(std::lround(lw)) % 2 != 0)
+        || !(lw > 0) || lw > 64)
+        return sb;
+    sb.odd = int(std::lround(lw)) % 2 != 0;
+    if (sb.odd && !(lw > 1.0))
         return sb;
     sb.reach = int(std::ceil(lw / 2)) + 1;
-    const int R = sb.reach;
+    const int R = sb.reach, A = sb.across();
     // The clip box's pixels that are surely inside it, with a pixel to spare.
     int cl = INT_MIN / 2, cr = INT_MAX / 2, ct = INT_MIN / 2, cb = INT_MAX / 2;
     if (gc.clip_rect) {
@@ -1235,23 +1293,25 @@ StemBlender stem_blender(const std::vector<double> &x, const std::vector<double>
             continue;   // slanted: not snapped
         const double sxa = std::floor(xa + 0.5), sxb = std::floor(xb + 0.5);
         const double sya = std::floor(ya + 0.5), syb = std::floor(yb + 0.5);
+        // An odd width's ends on pixel centres half cover the pixels they lie in.
+        const int endPx = sb.odd ? 1 : 0;
         StemBlender::Seg s;
         if (sxa == sxb && sya != syb) {
             s.dir = 0;
             s.at = int(sxa);
             s.c0 = s.at - R;
-            s.c1 = s.at + R;
+            s.c1 = s.c0 + A;
             s.r0 = int(std::min(sya, syb));
-            s.r1 = int(std::max(sya, syb));
+            s.r1 = int(std::max(sya, syb)) + endPx;
         } else if (sya == syb && sxa != sxb && !asPaths) {
             // (Qt strokes a horizontal path's ends a shade differently from a
             // polyline's, not the same in every row: such paths are stroked.)
             s.dir = 1;
             s.at = int(sya);
             s.r0 = s.at - R;
-            s.r1 = s.at + R;
+            s.r1 = s.r0 + A;
             s.c0 = int(std::min(sxa, sxb));
-            s.c1 = int(std::max(sxa, sxb));
+            s.c1 = int(std::max(sxa, sxb)) + endPx;
         } else {
             continue;
         }
@@ -1263,62 +1323,108 @@ StemBlender stem_blender(const std::vector<double> &x, const std::vector<double>
     }
     // One stroke across every channel value, by Qt, for each direction in use.
     constexpr int kM = 8;
+    auto pixel = [](const QImage &im, int d, int along, int acr) {
+        return reinterpret_cast<const quint32 *>(im.constScanLine(d == 0 ? along : acr))[d == 0 ? acr : along];
+    };
     for (int d = 0; d < 2; ++d) {
         if (!want[d])
             continue;
-        const int across = 2 * R + 2 * kM, along = 256 + 2 * kM;
-        const int w = d == 0 ? across : along, h = d == 0 ? along : across;
-        QImage scratch(w, h, QImage::Format_ARGB32_Premultiplied);
-        for (int r = 0; r < h; ++r) {
-            auto *row = reinterpret_cast<quint32 *>(scratch.scanLine(r));
-            for (int c = 0; c < w; ++c) {
-                const quint32 v = quint32(std::clamp((d == 0 ? r : c) - kM, 0, 255));
-                row[c] = v * 0x01010101u;
-            }
+        for (int k = 0; k < 3; ++k) {
+            sb.lut[size_t(d)][size_t(k)].assign(size_t(A), {});
+            sb.identity[size_t(d)][size_t(k)].assign(size_t(A), true);
         }
-        {
-            QPainter sp(&scratch);
-            sp.setRenderHints(hints);
-            Renderer sr(sp, w, h, dpi, OutputKind::Raster);
-            GraphicsContext g = gc;
-            g.clip_rect.reset();
-            const double at = kM + R;
-            double px[2], py[2];
-            if (d == 0) {
-                px[0] = px[1] = at;
-                py[0] = 2;
-                py[1] = h - 2;
-            } else {
-                px[0] = 2;
-                px[1] = w - 2;
-                py[0] = py[1] = h - at;
+        auto learn = [&](size_t k, int o, int v, quint32 p) {
+            for (int ch = 0; ch < 4; ++ch) {
+                const quint8 q = quint8(p >> (8 * ch));
+                sb.lut[size_t(d)][k][size_t(o)][size_t(ch)][size_t(v)] = q;
+                if (q != v)
+                    sb.identity[size_t(d)][k][size_t(o)] = false;
             }
-            if (asPaths) {
-                QPainterPath qp;
-                qp.moveTo(px[0], h - py[0]);
-                qp.lineTo(px[1], h - py[1]);
-                qp.setFillRule(Qt::WindingFill);
-                sr.draw_path(qp, g, fill);
-            } else {
-                sr.draw_polyline(px, py, 2, g);
+        };
+        // scratch coordinates: `along` and `across` axes, mapped to columns and rows
+        auto make = [&](int alongLen, int acrossLen, auto value) {
+            QImage im(d == 0 ? acrossLen : alongLen, d == 0 ? alongLen : acrossLen, QImage::Format_ARGB32_Premultiplied);
+            for (int r = 0; r < im.height(); ++r) {
+                auto *row = reinterpret_cast<quint32 *>(im.scanLine(r));
+                for (int c = 0; c < im.width(); ++c)
+                    row[c] = quint32(value(d == 0 ? r : c, d == 0 ? c : r)) * 0x01010101u;
             }
+            return im;
+        };
+        auto line = [&](double a0, double a1, double acr) {
+            return d == 0 ? std::array<double, 4>{acr, a0, acr, a1} : std::array<double, 4>{a0, acr, a1, acr};
+        };
+        if (!sb.odd) {
+            const int across = 2 * R + 2 * kM, along = 256 + 2 * kM;
+            QImage scratch = make(along, across, [&](int a, int) { return std::clamp(a - kM, 0, 255); });
+            // (down the column, along the row, as these tables were always taken)
+            stroke_one(scratch, gc, asPaths, fill, dpi, hints, {d == 0 ? line(along - 2, 2, kM + R) : line(2, along - 2, kM + R)});
+            for (int o = 0; o < A; ++o)
+                for (int v = 0; v < 256; ++v)
+                    learn(0, o, v, pixel(scratch, d, kM + v, kM + o));
+            continue;
         }
-        auto &tab = sb.lut[size_t(d)];
-        auto &same = sb.identity[size_t(d)];
-        tab.assign(size_t(2 * R), {});
-        same.assign(size_t(2 * R), true);
-        for (int o = 0; o < 2 * R; ++o)
-            for (int v = 0; v < 256; ++v) {
-                const int c = d == 0 ? kM + o : kM + v, r = d == 0 ? kM + v : kM + o;
-                const quint32 p = reinterpret_cast<const quint32 *>(scratch.constScanLine(r))[c];
-                for (int ch = 0; ch < 4; ++ch) {
-                    const quint8 q = quint8(p >> (8 * ch));
-                    tab[size_t(o)][size_t(ch)][size_t(v)] = q;
-                    if (q != v)
-                        same[size_t(o)] = false;
+        // Odd: a short segment for each value, side by side (each in a block of its
+        // own, wide enough that no stroke reaches the next), covering the pixels
+        // kM .. kM + 3 along: the first and last half, the two between whole.
+        const int block = A + 2, across = 256 * block + 2 * kM, along = 4 + 2 * kM;
+        auto valueAt = [&](int acr) { return std::clamp((acr - kM) / block, 0, 255); };
+        QImage scratch = make(along, across, [&](int, int acr) { return valueAt(acr); });
+        std::vector<std::array<double, 4>> lines;
+        for (int v = 0; v < 256; ++v)
+            lines.push_back(line(kM, kM + 3, kM + v * block + 1 + R));   // snapped to the pixels' centres
+        stroke_one(scratch, gc, asPaths, fill, dpi, hints, lines);
+        for (int v = 0; v < 256; ++v) {
+            const int first = kM + v * block + 1;   // the pixel at offset 0 across
+            for (int acr = kM + v * block; acr < kM + (v + 1) * block; ++acr) {
+                const int o = acr - first;
+                for (int a = 0; a < along; ++a) {
+                    const quint32 p = pixel(scratch, d, a, acr);
+                    const bool inside = o >= 0 && o < A && a >= kM && a <= kM + 3;
+                    if (!inside) {
+                        // A stroke reaching beyond the pixels it is taken to cover:
+                        // these segments are stroked.
+                        if (p != quint32(v) * 0x01010101u)
+                            return StemBlender();
+                        continue;
+                    }
+                    if (a == kM + 2 && p != pixel(scratch, d, kM + 1, acr))
+                        return StemBlender();   // not the same along the middle
+                    learn(a == kM ? 1 : a == kM + 3 ? 2 : 0, o, v, p);
                 }
             }
+        }
     }
+    // The values where strokes piled on white and on black settle: ones a stroke
+    // leaves unchanged.
+    for (size_t d = 0; d < 2; ++d)
+        for (size_t k = 0; k < 3; ++k) {
+            sb.settled[d][k].resize(sb.lut[d][k].size());
+            sb.skipSettled[d][k].assign(sb.lut[d][k].size(), true);
+            for (size_t o = 0; o < sb.lut[d][k].size(); ++o) {
+                const auto &t = sb.lut[d][k][o];
+                auto f = [&t](quint32 v) {
+                    return quint32(t[0][v & 0xff]) | quint32(t[1][(v >> 8) & 0xff]) << 8 | quint32(t[2][(v >> 16) & 0xff]) << 16
+                           | quint32(t[3][v >> 24]) << 24;
+                };
+                std::array<quint32, 2> &st = sb.settled[d][k][o];
+                bool found[2] = {false, false};
+                for (size_t g = 0; g < 2; ++g) {
+                    quint32 v = g == 0 ? 0xffffffffu : 0xff000000u;
+                    for (int q = 0; q < 1024 && !found[g]; ++q) {
+                        const quint32 w = f(v);
+                        found[g] = w == v;
+                        st[g] = v = w;
+                    }
+                }
+                // One found serves for both; with none, no pixel is passed over.
+                if (!found[0] || !found[1]) {
+                    const quint32 v = found[0] ? st[0] : st[1];
+                    st = {v, v};
+                    sb.skipSettled[d][k][o] = found[0] || found[1];
+                }
+            }
+        }
     return sb;
 }
 

@@ -1359,7 +1359,8 @@ INSTANTIATE_TEST_SUITE_P(Render, ManyStems,
 // snapped, are blended from what Qt's stroke of one of them does across it; every
 // pixel must be what stroking them one by one with one painter gives, over a
 // coloured ground, with segments piled on one another, crossing the clip box and
-// the image's edges. Slanted and dashed segments and odd widths are stroked.
+// the image's edges. Slanted and dashed segments and pens of a pixel or less are
+// stroked.
 struct SegmentSetCase {
     const char *name;
     int layout;          // 0 vertical, 1 horizontal, 2 mixed with slanted ones
@@ -1368,6 +1369,7 @@ struct SegmentSetCase {
     QColor color;
     bool dashed;
     bool asPaths;        // drawn as paths of straight edges (with a face)
+    QColor ground = QColor(236, 240, 250);
     friend void PrintTo(const SegmentSetCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -1384,7 +1386,8 @@ TEST_P(SegmentSets, PaintThePixelsOfStrokingThemOneByOne)
     for (int i = 0; i < n; ++i) {
         starts.push_back(x.size());
         const double at = i % 9 == 0 ? -30 + 480 * u(rng) : 20 + 380 * u(rng);   // some beyond the clip and image
-        const double a = 10 + 300 * u(rng), b = 10 + 300 * u(rng);
+        const double a = 10 + 300 * u(rng);
+        const double b = i % 7 == 3 ? a + (i % 3) * 0.9 - 0.6 : 10 + 300 * u(rng);   // some a pixel or two long
         const bool vertical = c.layout == 0 || (c.layout == 2 && i % 2 == 0);
         if (i % 4 == 1) {   // the segment before, again
             x.push_back(x[x.size() - 2]);
@@ -1403,7 +1406,7 @@ TEST_P(SegmentSets, PaintThePixelsOfStrokingThemOneByOne)
     }
     auto draw = [&](bool together) {
         QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-        img.fill(qRgb(236, 240, 250));
+        img.fill(c.ground);
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
         Renderer r(p, w, h, c.dpi, OutputKind::Raster);
@@ -1449,7 +1452,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SegmentSetCase{"vertical_paths_with_face", 0, 1.5, 100, QColor(31, 119, 180), false, true},
                       SegmentSetCase{"horizontal_wide_translucent", 1, 6.0, 100, QColor(255, 0, 0, 128), false, false},
                       SegmentSetCase{"mixed_with_slanted", 2, 3.0, 150, QColor(44, 160, 44), false, false},
-                      SegmentSetCase{"odd_width_stroked", 0, 1.0, 100, QColor(31, 119, 180), false, false},
+                      SegmentSetCase{"odd_width", 0, 1.0, 100, QColor(31, 119, 180), false, false},
+                      SegmentSetCase{"odd_width_paths_with_face", 0, 1.5, 150, QColor(31, 119, 180), false, true, Qt::white},
+                      SegmentSetCase{"odd_width_horizontal_translucent", 1, 2.5, 100, QColor(255, 0, 0, 128), false, false, Qt::white},
+                      SegmentSetCase{"translucent_on_black", 2, 1.5, 100, QColor(255, 200, 0, 100), false, false, Qt::black},
+                      SegmentSetCase{"odd_width_mixed", 2, 3.6, 100, QColor(44, 160, 44), false, false},
+                      SegmentSetCase{"odd_width_wide_horizontal_paths", 1, 5.0, 300, QColor(214, 39, 40), false, true},
+                      SegmentSetCase{"one_pixel_stroked", 2, 0.72, 100, QColor(31, 119, 180), false, false},
                       SegmentSetCase{"dashed_stroked", 2, 1.5, 100, QColor(148, 103, 189), true, false},
                       SegmentSetCase{"wide_at_high_resolution", 0, 6.0, 300, QColor(255, 127, 14), false, false}),
     [](const ::testing::TestParamInfo<SegmentSetCase> &i) { return std::string(i.param.name); });
