@@ -504,6 +504,25 @@ TEST(FigureWindow, ABitmapCopyLargerThanTheMemoryFreeIsRefusedInWords)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
 }
 
+TEST(FigureWindow, ABitmapCopyTooLargeIsRefusedInTheProgramsLanguage)
+{
+    FigureGuard w(newFigure());
+    w->fig()->set_size_inches(1e6, 0.5);   // 600000000 x 300 pixels at 600 dpi
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(":/lang/zh-CN.qm"));
+    QCoreApplication::installTranslator(&zh);
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    const auto text = answerNextBox(QMessageBox::Ok);
+    w->actioncontainer.value("actioncopyasbitmap")->trigger();
+    QCoreApplication::removeTranslator(&zh);
+    const QString said =
+        zh.translate("FigureStore", "Image size of %1x%2 pixels is too large. It must be less than 2^16 in each direction.")
+            .arg(QStringLiteral("600000000"), QStringLiteral("300"));
+    ASSERT_FALSE(said.startsWith(u"Image size"));
+    EXPECT_TRUE(text->contains(said)) << text->toStdString();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
 TEST(FigureWindow, ASetupCopiedIsPastedAfterItsWindowClosed)
 {
     // Nothing copied yet: "paste all setup" says so and changes nothing.

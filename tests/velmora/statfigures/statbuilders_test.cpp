@@ -1006,6 +1006,32 @@ TEST(Pairplot, TheCanvasWaitsForTheBitmapCopyOfALongSheet)
     QTRY_VERIFY(w->canvas->draw_count() > before);   // and draws once the copy is done
 }
 
+// A bitmap too large for one image is refused in the program's language, with its
+// numbers, as the save says it; the clipboard keeps what it held.
+TEST(Pairplot, ABitmapCopyTooLargeIsRefusedInTheProgramsLanguage)
+{
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
+    for (int c = 0; c < 2; ++c)
+        cols.emplace_back(frame::Scalar(QString(QChar(u'A' + c))), frame::ColumnInput(std::vector<double>{1, 2, 3, 4}));
+    auto *w = new Pairplot;
+    test::StandInCloser guard(w);
+    w->drawparm = pairOptions("scatter");
+    w->_plot(vlmfig::BuilderData(VlmArray(frame::FrameInput(frame::DataFrame::fromColumns(cols)))));
+    w->fig()->set_size_inches(1e6, 0.5);
+    QGuiApplication::clipboard()->setText("kept");
+    MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    QString said;
+    try {
+        w->copyasbitmap();
+    } catch (const ValueError &e) {
+        said = e.message();
+    }
+    QCoreApplication::removeTranslator(&marking);
+    EXPECT_EQ(said, "FigureStore|Image size of 600000000x300 pixels is too large. It must be less than 2^16 in each direction.");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+}
+
 TEST(Pairplot, AGridOfFourColumnsIsCopiedAsABitmap)
 {
     // Four columns at 2.5 inches: 6000 pixels a side at 600 dpi, 144 MB, more than Qt

@@ -53,28 +53,34 @@ void writeFigureImage(plot::Figure &fig, const QString &fname, const QString &fo
     saveFigureImage(fig, fname, kw);
 }
 
+QString imageRefusalText(const QString &text)
+{
+    // The engine says these in English only; they reach the user in a box.
+    static const QRegularExpression webp(QStringLiteral(
+        "^Image size of (\\d+)x(\\d+) pixels is too large for WebP\\. It must be at most 16383 pixels in each direction\\.$"));
+    static const QRegularExpression raster(QStringLiteral(
+        "^Image size of (\\d+)x(\\d+) pixels is too large\\. It must be less than 2\\^16 in each direction\\.$"));
+    // An image larger than the memory at hand is said so too.
+    static const QRegularExpression memory(QStringLiteral("^Not enough memory for an image of (\\d+)x(\\d+) pixels$"));
+    if (const QRegularExpressionMatch m = webp.match(text); m.hasMatch())
+        return QCoreApplication::translate("FigureStore", "Image size of %1x%2 pixels is too large for WebP. It must be at most 16383 pixels in each direction.")
+            .arg(m.captured(1), m.captured(2));
+    if (const QRegularExpressionMatch m = raster.match(text); m.hasMatch())
+        return QCoreApplication::translate("FigureStore", "Image size of %1x%2 pixels is too large. It must be less than 2^16 in each direction.")
+            .arg(m.captured(1), m.captured(2));
+    if (const QRegularExpressionMatch m = memory.match(text); m.hasMatch())
+        return QCoreApplication::translate("FigureStore", "Not enough memory for an image of %1x%2 pixels")
+            .arg(m.captured(1), m.captured(2));
+    return text;
+}
+
 void saveFigureImage(plot::Figure &fig, const QString &path, const Record &kw)
 {
     try {
         fig.savefig(path, kw);
     } catch (const ValueError &e) {
-        // The engine says these in English only; they reach the user in a box.
-        static const QRegularExpression webp(QStringLiteral(
-            "^Image size of (\\d+)x(\\d+) pixels is too large for WebP\\. It must be at most 16383 pixels in each direction\\.$"));
-        static const QRegularExpression raster(QStringLiteral(
-            "^Image size of (\\d+)x(\\d+) pixels is too large\\. It must be less than 2\\^16 in each direction\\.$"));
-        // An image larger than the memory at hand is said so too.
-        static const QRegularExpression memory(QStringLiteral("^Not enough memory for an image of (\\d+)x(\\d+) pixels$"));
-        const QString text = e.message();
-        if (const QRegularExpressionMatch m = webp.match(text); m.hasMatch())
-            throw ValueError(QCoreApplication::translate("FigureStore", "Image size of %1x%2 pixels is too large for WebP. It must be at most 16383 pixels in each direction.")
-                                 .arg(m.captured(1), m.captured(2)));
-        if (const QRegularExpressionMatch m = raster.match(text); m.hasMatch())
-            throw ValueError(QCoreApplication::translate("FigureStore", "Image size of %1x%2 pixels is too large. It must be less than 2^16 in each direction.")
-                                 .arg(m.captured(1), m.captured(2)));
-        if (const QRegularExpressionMatch m = memory.match(text); m.hasMatch())
-            throw ValueError(QCoreApplication::translate("FigureStore", "Not enough memory for an image of %1x%2 pixels")
-                                 .arg(m.captured(1), m.captured(2)));
+        const QString said = imageRefusalText(e.message());
+        if (said != e.message()) throw ValueError(said);
         throw;
     }
 }

@@ -37,6 +37,11 @@ void writeFigureImage(plot::Figure &fig, const QString &fname, const QString &fo
 // raised in the program's language, with the same numbers.
 void saveFigureImage(plot::Figure &fig, const QString &path, const Record &kw);
 
+// The engine's refusal of an image too large for its format or for the memory at hand
+// (its English words) in the program's language, with the same numbers; any other
+// message as it is.
+QString imageRefusalText(const QString &engineText);
+
 class FigureStore : public QDialog, public Ui_FigureStoreForm {
     Q_OBJECT
 public:

@@ -464,7 +464,15 @@ void Fig2DCoreSNS::copyasbitmap()
 {
     QImage image;
     auto render = [this, &image] {
-        QByteArray tiff = fig_->print_to_bytes(QStringLiteral("tiff"), Record{{QStringLiteral("dpi"), 600}});
+        QByteArray tiff;
+        try {
+            tiff = fig_->print_to_bytes(QStringLiteral("tiff"), Record{{QStringLiteral("dpi"), 600}});
+        } catch (const ValueError &e) {
+            // Said in the program's language, as the save says it.
+            const QString said = figureeditwidget::imageRefusalText(e.message());
+            if (said != e.message()) throw ValueError(said);
+            throw;
+        }
         QBuffer buffer(&tiff);
         QImageReader reader(&buffer, "tiff");
         // Qt refuses to decode an image above its allocation limit (128 MB): at 600 dpi a

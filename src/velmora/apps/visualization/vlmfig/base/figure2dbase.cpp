@@ -1519,7 +1519,16 @@ void Fig2DCore::copytoAi() const
 void Fig2DCore::copyasbitmap() const
 {
     syncLegends();
-    QApplication::clipboard()->setImage(fig_->render_image(600));
+    QImage image;
+    try {
+        image = fig_->render_image(600);
+    } catch (const ValueError &e) {
+        // Said in the program's language, as the save says it.
+        const QString said = figureeditwidget::imageRefusalText(e.message());
+        if (said != e.message()) throw ValueError(said);
+        throw;
+    }
+    QApplication::clipboard()->setImage(image);
 }
 
 void Fig2DCore::copysetup() const
