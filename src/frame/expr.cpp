@@ -3146,7 +3146,7 @@ ExprResult eval(const DataFrame &df, const QString &expr)
     return Expression::parse(expr).evaluate(df);
 }
 
-DataFrame query(const DataFrame &df, const QString &expr)
+std::vector<std::uint8_t> queryMask(const DataFrame &df, const QString &expr)
 {
     const Expression e = Expression::parse(expr);
     for (int k = 0; k < e.statementCount(); ++k)
@@ -3160,7 +3160,13 @@ DataFrame query(const DataFrame &df, const QString &expr)
         throw ExpressionError(Reason::Type,
                               QStringLiteral("the condition must give truth values, not %1 values").arg(r.column()->dtypeName()),
                               expr, -1);
-    return df.filter(r.column()->b());
+    const auto &mask = r.column()->b();
+    return std::vector<std::uint8_t>(mask.begin(), mask.end());
+}
+
+DataFrame query(const DataFrame &df, const QString &expr)
+{
+    return df.filter(queryMask(df, expr));
 }
 
 NdArray evaluate(const QString &expr, const std::vector<std::pair<QString, NdArray>> &arrays)

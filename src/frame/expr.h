@@ -184,6 +184,9 @@ ExprResult eval(const DataFrame &df, const QString &expr);
 // DataFrame.query(expr): the rows where the condition is true, with all columns and
 // their row labels, in order. The condition must give one truth value per row.
 DataFrame query(const DataFrame &df, const QString &expr);
+// The rows query() keeps, as one truth value per row position (the same checks and
+// errors): for a caller that must reach the rows themselves where labels repeat.
+std::vector<std::uint8_t> queryMask(const DataFrame &df, const QString &expr);
 
 // numexpr.evaluate(expr, local_dict=arrays), in numexpr's dialect.
 NdArray evaluate(const QString &expr, const std::vector<std::pair<QString, NdArray>> &arrays);

@@ -1297,6 +1297,31 @@ TEST(ToolboxMarks, UnmarkingAsksFirstWhenThereAreMarks)
     }
 }
 
+// A table whose row labels repeat (as a table of an older model file may) has the rows
+// the query matches marked, not the first row of each matching label.
+TEST(ToolboxMarks, AQueryMarksTheMatchingRowsWhereLabelsRepeat)
+{
+    Marked t;
+    DaraveveVidaZod &w = *t.w;
+    struct Case {
+        std::vector<std::int64_t> labels;
+        QString query;
+        std::vector<double> marks;
+    };
+    // Row 0 is the whole signal; rows 1 and 2 are its stages 0 and 1.
+    for (const Case &c : {Case{{0, 0, 1}, "stageindex == 0", {0, 1, 0}}, Case{{1, 1, 0}, "stageindex >= 0", {0, 1, 1}},
+                          Case{{5, 5, 5}, "stageindex >= 0", {0, 1, 1}}, Case{{3, 3, 2}, "Time > 0 and stageindex == 0", {0, 1, 0}}}) {
+        SCOPED_TRACE(c.query.toStdString());
+        nanoporestore::SignalArray s = w.signalmodel->at("signal0");
+        frame::DataFrame table = s.signal()->copy();
+        table.set(frame::Scalar("marker"), frame::ColumnInput(0.0));
+        table.setIndex(frame::Index(frame::Column::int64(std::vector<std::int64_t>(c.labels))));
+        s.setSignal(table);
+        w.markByQuery(c.query);
+        EXPECT_EQ(t.marks("signal0"), c.marks);
+    }
+}
+
 TEST(ToolboxMarks, AQueryMarksEveryTableAndABadOneNone)
 {
     Marked t;

@@ -152,23 +152,24 @@ void DaraveveVidaZod::markByQuery(const QString &expression)
     // The expression is parsed and evaluated by the frame library's engine, which reads
     // only the table's columns. Every table is queried before any mark is set, so a
     // query that a table refuses marks nothing.
-    std::vector<std::pair<frame::DataFrame, std::vector<frame::Scalar>>> matches;
+    //
+    // The matching rows are marked where they stand, not looked up by their row labels:
+    // a table of an older model file may repeat a label, and the lookup marked the first
+    // row of that label (one the query did not match) in place of the matching one.
+    std::vector<std::pair<frame::DataFrame, std::vector<std::uint8_t>>> matches;
     for (const nanoporestore::SignalArray &s : model().values()) {
         const std::optional<frame::DataFrame> &table = s.signal();
         if (!table)
             continue;
-        const frame::DataFrame found = frame::query(*table, expression);
-        std::vector<frame::Scalar> labels;
-        for (std::int64_t r = 0; r < found.rows(); ++r)
-            labels.push_back(found.index().at(r));
-        matches.emplace_back(*table, std::move(labels));
+        matches.emplace_back(*table, frame::queryMask(*table, expression));
     }
-    for (auto &[table, labels] : matches) {
-        if (labels.empty())
+    for (auto &[table, rows] : matches) {
+        if (std::none_of(rows.begin(), rows.end(), [](std::uint8_t m) { return m != 0; }))
             continue;
         const std::int64_t j = markerColumn(table);
-        for (const frame::Scalar &label : labels)
-            table.setIat(table.index().getLoc(label), j, frame::Scalar(1.0));
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (rows[r])
+                table.setIat(std::int64_t(r), j, frame::Scalar(1.0));
     }
     if (!matches.empty())
         ++revision_;
