@@ -352,7 +352,9 @@ TEST_F(DensityScatterFigure, ARefusedRecordIsSaidAndOkKeepsTheDialogOpen)
     QPointer<figureeditwidget::ArtistParmSetter> alive(d);
     auto *ed = qobject_cast<SCEditer2 *>(d->setwidget);
     ASSERT_TRUE(ed);
-    ed->lut->setValue(1);
+    // A bar and its pad that take the whole axes leave it no room.
+    ed->barfraction->setValue(0.5);
+    ed->barspacing->setValue(0.5);
     ed->mksize->setValue(9);
     QTest::mouseClick(d->bt_ok, Qt::LeftButton);
     QStringList said;
@@ -365,20 +367,20 @@ TEST_F(DensityScatterFigure, ARefusedRecordIsSaidAndOkKeepsTheDialogOpen)
     // Said once, with the refusal's own kind after it (no kind in front of the sentence).
     EXPECT_TRUE(said[0].startsWith("The settings were not applied: ")) << said[0].toStdString();
     EXPECT_EQ(said[0].count("The settings were not applied"), 1) << said[0].toStdString();
-    EXPECT_TRUE(said[0].contains("lut")) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains("room")) << said[0].toStdString();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(alive);
     EXPECT_TRUE(d->isVisible());
-    EXPECT_EQ(ed->lut->value(), 1);
+    EXPECT_EQ(ed->barspacing->value(), 0.5);
     EXPECT_EQ(ed->mksize->value(), 9);
     EXPECT_EQ(el->plotparm(), before);
 
-    ed->lut->setValue(2);
+    ed->barspacing->setValue(0.05);
     const Record shown = ed->readsetting();
     QTest::mouseClick(d->bt_ok, Qt::LeftButton);
     EXPECT_TRUE(d->findChildren<QMessageBox *>().isEmpty() || !d->findChildren<QMessageBox *>().first()->isVisible());
     EXPECT_EQ(el->plotparm(), shown);
-    EXPECT_EQ(el->plotparm().at("cmap").toRecord().at("lut"), Value(2));
+    EXPECT_EQ(el->plotparm().at("pad"), Value(0.05));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
 }

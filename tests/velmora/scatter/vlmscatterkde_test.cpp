@@ -267,6 +267,38 @@ TEST_F(KDEOnAxes, ARefusedRecordLeavesDrawingAndRecordAsTheyWere)
     }
 }
 
+// A colour map of one colour, the lowest count the editor's "Lut" box offers, paints
+// every point in the colour matplotlib gives such a map (get_cmap(name, 1)); a count of
+// 0 is no map and stays refused.
+TEST_F(KDEOnAxes, AColourMapOfOneColourPaintsEveryPointInIt)
+{
+    auto el = made();
+    const struct {
+        const char *map;
+        plot::Rgba colour;
+    } cases[] = {{"jet_r", {0.0, 0.0, 0.5, 1.0}}, {"viridis", {0.267004, 0.004874, 0.329415, 1.0}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.map);
+        Record r = el->plotparm();
+        r.insert("cmap", Record{{"name", c.map}, {"lut", 1}});
+        ASSERT_TRUE(el->parmsetter(r)) << el->refusal().toStdString();
+        EXPECT_EQ(el->plotparm().at("cmap"), r.at("cmap"));
+        EXPECT_EQ(el->artist()->get_cmap().N(), 1);
+        for (const plot::Rgba &got : el->artist()->to_rgba(kColor)) {
+            EXPECT_NEAR(got.r, c.colour.r, 1e-6);
+            EXPECT_NEAR(got.g, c.colour.g, 1e-6);
+            EXPECT_NEAR(got.b, c.colour.b, 1e-6);
+        }
+        ASSERT_TRUE(el->colorbar());
+        EXPECT_FALSE(fig.print_to_bytes(QStringLiteral("png")).isEmpty());   // the bar of one block draws
+    }
+    const Record held = el->plotparm();
+    Record none = held;
+    none.insert("cmap", Record{{"name", "jet_r"}, {"lut", 0}});
+    EXPECT_FALSE(el->parmsetter(none));
+    EXPECT_EQ(el->plotparm(), held);
+}
+
 TEST(DensityScatter, TheExtremePointsShowWhollyAsInThePlainScatterOfTheSameData)
 {
     plot::Figure fig, other;

@@ -84,7 +84,9 @@ plot::Colormap cmapOf(const Record &parm)
     const Record c = sub(parm, QStringLiteral("cmap"));
     const Value &name = c.at(QStringLiteral("name"));
     if (!name.isText()) throw TypeError(QStringLiteral("the colour map name must be a text, not %1").arg(name.repr()));
-    const double lut = number(c, QStringLiteral("lut"), 2, 65536);
+    // A map of one colour is one matplotlib makes (its "Lut" box starts at 1): every
+    // point takes that colour. A lut of 1 was refused, over the box's own lowest value.
+    const double lut = number(c, QStringLiteral("lut"), 1, 65536);
     return plot::get_cmap(name.toString(), int(lut));
 }
 
