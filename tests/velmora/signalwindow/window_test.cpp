@@ -610,7 +610,7 @@ TEST(SampleWindow, ReverseChangesTheItemAndResetWritesTheBackupBackIntoIt)
 
 // A channel of whole numbers is negated exactly: in its own type where every negative
 // fits, as float64 where one does not (an unsigned channel's counts, a signed one's
-// smallest value), so no sample wraps round. Reversing twice gives the values back.
+// smallest value, a bool channel's true), so no sample wraps round or stays as it was. Reversing twice gives the values back.
 TEST(SampleWindow, ReverseOfWholeNumbersNeverWrapsRound)
 {
     const struct {
@@ -628,6 +628,8 @@ TEST(SampleWindow, ReverseOfWholeNumbersNeverWrapsRound)
         {"uint8 of zeros", NdArray::fromVector(std::vector<quint8>{0, 0, 0}), DType::UInt8, {0, 0, 0}},
         {"int64 with its smallest value", NdArray::fromVector(std::vector<std::int64_t>{std::numeric_limits<std::int64_t>::min(), 3}),
          DType::Float64, {9223372036854775808.0, -3}},
+        {"bool", NdArray::fromVector(std::vector<quint8>{1, 0, 1}).astype(DType::Bool), DType::Float64, {-1, 0, -1}},
+        {"bool of false only", NdArray::fromVector(std::vector<quint8>{0, 0}).astype(DType::Bool), DType::Bool, {0, 0}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

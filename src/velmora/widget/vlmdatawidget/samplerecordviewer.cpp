@@ -33,13 +33,14 @@ namespace velmora {
 namespace {
 
 // Whether a channel of whole numbers holds a sample whose negative its type cannot hold:
-// any sample above zero of an unsigned type, the smallest value of a signed one.
+// any sample above zero of an unsigned type or of a bool channel (true, read as 1), the
+// smallest value of a signed one.
 bool negationWraps(const NdArray &a)
 {
     bool wraps = false;
     visitDType(a.dtype(), [&](auto *tag) {
         using T = std::remove_pointer_t<decltype(tag)>;
-        if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        if constexpr (std::is_integral_v<T>) {
             const T *p = a.template data<T>();
             const size_t n = a.size();
             for (size_t k = 0; k < n && !wraps; ++k)
@@ -52,8 +53,8 @@ bool negationWraps(const NdArray &a)
 // The negated samples in a new array of the same element type; empty when stopped.
 // Whole numbers whose negatives their type cannot hold become float64 first, as a
 // tool's result makes them: negated in their own type, raw counts of an unsigned
-// channel wrapped round (1 became 65535) and a signed channel's smallest value stayed
-// as it was.
+// channel wrapped round (1 became 65535), a signed channel's smallest value stayed
+// as it was, and a bool channel kept every sample while the item was marked changed.
 NdArray negated(const NdArray &a, const std::function<bool()> &stopped)
 {
     NdArray out = negationWraps(a) ? a.astype(DType::Float64) : a.copy();
