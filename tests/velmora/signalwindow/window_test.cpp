@@ -526,6 +526,33 @@ TEST(SampleWindow, LevelLinesNameTheUnitOfTheChannelShownAlsoWhereTheyStay)
     }
 }
 
+// A channel without a finite sample has no levels: the lines of the channel drawn before
+// are hidden there (they stood on it with that channel's values and unit), and show the
+// levels of the next channel that has samples.
+TEST(SampleWindow, LevelLinesHideOnAChannelWithoutAFiniteSample)
+{
+    Viewer v(samData({{"s", {channel("A", std::vector<float>(1000, 300.f), 100), channel("Empty", {}, 100),
+                             channel("Gaps", {NAN, NAN, NAN}, 100), channel("B", {-90.f, -90.f}, 100, "mV")}}}));
+    ASSERT_TRUE(v->baselinecurose);
+    EXPECT_TRUE(v->baselinecurose->isVisible());
+    const struct {
+        int channel;
+        bool shown;
+        double baseline;
+    } cases[] = {{1, false, 0}, {0, true, 300}, {2, false, 0}, {3, true, -90}, {1, false, 0}, {3, true, -90}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.channel);
+        v->treeWidget->setCurrentItem(v->treeWidget->topLevelItem(0)->child(c.channel));
+        test::waitTrace(*v.w);
+        EXPECT_EQ(v->baselinecurose->isVisible(), c.shown);
+        EXPECT_EQ(v->levelcurose->isVisible(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(v->baselinecurose->value(), c.baseline);
+            EXPECT_EQ(v->levelcurose->value(), c.baseline);
+        }
+    }
+}
+
 TEST(SampleWindow, PlaybackMovesTheViewAndStopsAtTheEndWithAStatusMessage)
 {
     Viewer v(twoSweeps());

@@ -597,14 +597,24 @@ void SampleRecordPanel::guessbaselineandsignal()
         return;
     }
     levelsPending_ = false;
-    if (std::isnan(*mean))
-        return;   // nothing but NaN: the lines stay where they are
+    if (std::isnan(*mean)) {
+        // No finite sample (an empty channel, or NaN only): there is no level to show.
+        // The lines are hidden rather than left standing, where they showed the levels
+        // and the unit of the channel drawn before as this one's.
+        if (baselinecurose) {
+            baselinecurose->setVisible(false);
+            levelcurose->setVisible(false);
+        }
+        return;
+    }
     const double b = *mean;
     const double level = b - b / 3;
     if (!baselinecurose) {
         addlevelline(b, level);
         return;
     }
+    baselinecurose->setVisible(true);
+    levelcurose->setVisible(true);
     const auto [lo, hi] = pyramid->range(0, pyramid->size());
     baselinecurose->setBounds(lo, hi);
     levelcurose->setBounds(lo, hi);

@@ -253,7 +253,8 @@ void SampleRecordViewer::openParmDialog()
         return;
     }
     std::optional<std::pair<double, double>> levels;
-    if (baselinecurose && levelcurose)
+    // Hidden lines (a channel without a finite sample) hold no level of this channel.
+    if (baselinecurose && levelcurose && baselinecurose->isVisible())
         levels = std::make_pair(baselinecurose->value(), levelcurose->value());
     QStringList offered = runnableModels();
     if (manualReceived())

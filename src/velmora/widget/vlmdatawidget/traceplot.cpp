@@ -123,6 +123,8 @@ double TraceLine::pixelDistance(const QPointF &point) const
     return std::abs(plot_->yAxis->coordToPixel(value_) - point.y());
 }
 
+bool TraceLine::isVisible() const { return line_->visible(); }
+
 void TraceLine::setVisible(bool visible)
 {
     line_->setVisible(visible);

@@ -56,6 +56,7 @@ public:
     // Distance in pixels from a point of the plot widget to the line.
     double pixelDistance(const QPointF &point) const;
     void setVisible(bool visible);
+    bool isVisible() const;
 
 signals:
     void sigPositionChanged(velmora::TraceLine *line);
