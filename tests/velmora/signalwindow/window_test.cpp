@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -550,6 +551,39 @@ TEST(SampleWindow, LevelLinesHideOnAChannelWithoutAFiniteSample)
             EXPECT_EQ(v->baselinecurose->value(), c.baseline);
             EXPECT_EQ(v->levelcurose->value(), c.baseline);
         }
+    }
+}
+
+// A channel's or a file's information with a huge value (a TDMS property of 300 KB) gives
+// a tool tip of readable width: that line is cut with "…", the other lines stay whole.
+TEST(SampleWindow, ToolTipsCutOverlongInformationLinesAndKeepTheRest)
+{
+    auto data = samData({{"s", {channel("A", {1, 2, 3}, 100)}}});
+    const QString huge(300'000, u'x');
+    (*data)["s"]["A"].info().insert("description", huge);
+    (*data)["s"]["A"].info().insert("gain", 2.5);
+    data->fileinfo().insert("comment", huge);
+    Viewer v(data);
+    const struct {
+        const char *where;
+        QString tip;
+        QStringList whole;
+        QString cut;
+    } cases[] = {
+        {"channel", v->treeWidget->topLevelItem(0)->child(0)->toolTip(0),
+         {"channelname : A", "unit : pA", "fs : 100.0", "gain : 2.5"}, "description : "},
+        {"file", v->treeWidget->toolTip(), {"filename : a.tdms", "fileformat : tdms"}, "comment : "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        const QStringList lines = c.tip.split(u'\n');
+        for (const QString &line : c.whole)
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+        const auto it = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(c.cut); });
+        ASSERT_NE(it, lines.end());
+        EXPECT_TRUE(it->endsWith(QChar(0x2026)));
+        EXPECT_TRUE(it->startsWith(c.cut + "xxxx"));
+        EXPECT_LT(QFontMetrics(QToolTip::font()).horizontalAdvance(*it), 1500);
     }
 }
 

@@ -27,6 +27,23 @@ namespace {
 
 QString tr_(const char *text) { return QCoreApplication::translate("SampleRecordPanel", text); }
 
+// The information lines as a tool tip: a line longer than a tool tip can show is cut
+// with "…" (a file's property of 300 KB made a tip two million pixels wide that took a
+// second to lay out at every hover); every other line stays whole.
+QString tipOf(const QString &lines)
+{
+    constexpr qsizetype longest = 120;
+    QStringList out = lines.split(u'\n');
+    for (QString &line : out)
+        if (line.size() > longest) {
+            qsizetype cut = longest;
+            if (line.at(cut - 1).isHighSurrogate())
+                --cut;
+            line = line.left(cut) + QChar(0x2026);
+        }
+    return out.join(u'\n');
+}
+
 QString fixed2(double v) { return pyfixed(v, 2); }
 
 // The time of the last sample: (n - 1) / fs.
@@ -407,7 +424,7 @@ void SampleRecordPanel::finishTrace()
 void SampleRecordPanel::buildtree()
 {
     treeWidget->header()->hide();
-    treeWidget->setToolTip(model->fileinfo_totext());
+    treeWidget->setToolTip(tipOf(model->fileinfo_totext()));
     treeWidget->setColumnCount(1);
     {
         const QSignalBlocker block(treeWidget);
@@ -420,7 +437,7 @@ void SampleRecordPanel::buildtree()
         const VlmDataSweep &sweep = (*model->model)[s];
         for (const QString &c : sweep.channels()) {
             auto *leaf = new QTreeWidgetItem();
-            leaf->setToolTip(0, sweep[c].info_totext());
+            leaf->setToolTip(0, tipOf(sweep[c].info_totext()));
             leaf->setText(0, c);
             node->addChild(leaf);
             if (!first)
@@ -442,7 +459,7 @@ void SampleRecordPanel::refreshChannelTips()
         for (int k = 0; k < node->childCount(); ++k) {
             QTreeWidgetItem *leaf = node->child(k);
             if (sweep.channelmap().contains(leaf->text(0)))
-                leaf->setToolTip(0, sweep[leaf->text(0)].info_totext());
+                leaf->setToolTip(0, tipOf(sweep[leaf->text(0)].info_totext()));
         }
     }
 }
