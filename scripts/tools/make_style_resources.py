@@ -44,28 +44,28 @@ MUTED = 0.55     # stroke opacity of the muted ink ("m")
 THEMES = [
     ("lightblue", "blue", dict(
         title="Light blue", window="#eef2f7", base="#ffffff", alt="#f5f8fc", text="#1e2b3a", muted="#5a6878",
-        disabled="#9aa6b2", border="#c8d2de", grid="#e1e7ee", accent="#1e78d4", accent_text="#ffffff",
+        disabled="#9aa6b2", border="#c8d2de", grid="#e1e7ee", accent="#1e78d4", accent_text="#ffffff", bar="#4896e5",
         select="#cfe3f8", select_text="#0d2a4a", hover="#e3edf8", header="#e8eef5", toolbar="#f6f8fb",
         menu="#ffffff", mdi="#d3dce7", tab="#e4eaf1", button="#f8fafc", button_hover="#e8f0fa",
         button_pressed="#cfe3f8", handle="#b8c5d3", handle_hover="#8fa2b7", input="#ffffff",
         dock_title="#e3eaf2")),
     ("lightgray", "gray", dict(
         title="Light gray", window="#efefef", base="#ffffff", alt="#f6f6f6", text="#222222", muted="#5f5f5f",
-        disabled="#a0a0a0", border="#cdcdcd", grid="#e4e4e4", accent="#138783", accent_text="#ffffff",
+        disabled="#a0a0a0", border="#cdcdcd", grid="#e4e4e4", accent="#138783", accent_text="#ffffff", bar="#169c98",
         select="#cde8e6", select_text="#0d3b39", hover="#e5eeee", header="#e8e8e8", toolbar="#f7f7f7",
         menu="#ffffff", mdi="#d6d6d6", tab="#e3e3e3", button="#fafafa", button_hover="#ecf3f3",
         button_pressed="#cde8e6", handle="#bdbdbd", handle_hover="#979797", input="#ffffff",
         dock_title="#e4e4e4")),
     ("dark", "white", dict(
         title="Dark", window="#25272b", base="#1d1f23", alt="#222529", text="#dfe3e8", muted="#9aa3ad",
-        disabled="#5f6670", border="#3b4047", grid="#30343a", accent="#5eb1ff", accent_text="#0e1a26",
+        disabled="#5f6670", border="#3b4047", grid="#30343a", accent="#5eb1ff", accent_text="#0e1a26", bar="#0061bd",
         select="#27476b", select_text="#ffffff", hover="#30353c", header="#2b2f35", toolbar="#2a2d32",
         menu="#2a2d32", mdi="#18191c", tab="#2b2f35", button="#32363c", button_hover="#3a4048",
         button_pressed="#27476b", handle="#4a515a", handle_hover="#5e6772", input="#1d1f23",
         dock_title="#2b2f35")),
     ("darkblue", "white", dict(
         title="Dark blue", window="#1a2332", base="#141c28", alt="#18212e", text="#d8e2ee", muted="#8d9db2",
-        disabled="#56637a", border="#2c3a50", grid="#243146", accent="#4fa3ff", accent_text="#0b1624",
+        disabled="#56637a", border="#2c3a50", grid="#243146", accent="#4fa3ff", accent_text="#0b1624", bar="#005cc2",
         select="#1f4a7a", select_text="#ffffff", hover="#223048", header="#1f2a3b", toolbar="#1d2738",
         menu="#1d2738", mdi="#0f151f", tab="#1f2a3b", button="#233049", button_hover="#2a3a57",
         button_pressed="#1f4a7a", handle="#36465f", handle_hover="#4a5d7b", input="#141c28",
@@ -361,7 +361,9 @@ QProgressBar {
     text-align: center;
     color: $text;
 }
-QProgressBar::chunk { background-color: $accent; border-radius: 2px; }
+/* The filled part is a shade of the accent on which the bar's text reads (4.5:1), as
+   it does on the empty part. */
+QProgressBar::chunk { background-color: $bar; border-radius: 2px; }
 QSlider::groove:horizontal { height: 4px; background: $border; border-radius: 2px; }
 QSlider::handle:horizontal { width: 12px; margin: -5px 0px; border-radius: 6px; background: $accent; }
 QSlider::groove:vertical { width: 4px; background: $border; border-radius: 2px; }

@@ -5,6 +5,7 @@
 
 #include "testutil.h"
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QHash>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QMovie>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -387,4 +389,38 @@ TEST(Themes, WarningTextsReadAgainstEveryThemesWindow)
     EXPECT_EQ(theme.warningtext("#b00020"), warningTextColor("dark", "#b00020"));
     theme.style = QStringLiteral("no such theme");
     EXPECT_EQ(theme.warningtext("#b00020"), "#b00020");
+}
+
+// A progress bar's percentage reads on its filled part as on its empty part, in every
+// theme (4.5:1): the light text of the dark themes stood on their bright blue at 1.8:1,
+// the light themes' dark text on their bars at 3.2:1 and 3.7:1.
+TEST(StyleSheets, ProgressBarTextReadsOnTheFilledAndTheEmptyPart)
+{
+    for (const ThemeEntry &t : stylelist()) {
+        for (const int value : {0, 100}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2%").arg(t.name).arg(value).toStdString());
+            QWidget w;
+            w.setStyleSheet(readAll(t.qssfile));
+            auto *bar = new QProgressBar(&w);
+            bar->setRange(0, 100);
+            bar->setValue(value);
+            bar->setGeometry(0, 0, 300, 30);
+            w.resize(300, 30);
+            w.show();
+            QCoreApplication::processEvents();
+            const QImage image = bar->grab().toImage();
+            // The bar's ground is the colour most of its inside shows; the text, the pixel
+            // that stands out most from it.
+            QHash<QRgb, int> counts;
+            for (int y = 4; y < image.height() - 4; ++y)
+                for (int x = 4; x < image.width() - 4; ++x) ++counts[image.pixel(x, y)];
+            QRgb ground = 0;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                if (it.value() > counts.value(ground)) ground = it.key();
+            double best = 1;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                best = std::max(best, contrastRatio(QColor::fromRgb(it.key()), QColor::fromRgb(ground)));
+            EXPECT_GE(best, 4.5) << QColor::fromRgb(ground).name().toStdString();
+        }
+    }
 }
