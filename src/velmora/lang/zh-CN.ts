@@ -1875,6 +1875,10 @@ Save replaces it with the project shown here, and what was saved there is lost; 
         <translation>%1 的结果表没有起始时间（“InitialTime”），IDMS 的结果表都没有：无法从迹线中截取其标记的阶段。未导出任何内容。</translation>
     </message>
     <message>
+        <source>The marked stage %2 of %1 cannot be placed on the trace: a start (&quot;InitialTime&quot;) or a length (&quot;Time&quot;) that places it is not a number. Nothing was exported.</source>
+        <translation>%1 中标记的阶段 %2 无法定位到迹线上：确定其位置的起始时间（“InitialTime”）或时长（“Time”）不是数值。未导出任何内容。</translation>
+    </message>
+    <message>
         <source>Select a signal to delete.</source>
         <translation>请先选择要删除的信号。</translation>
     </message>

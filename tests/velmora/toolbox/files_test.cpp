@@ -891,6 +891,52 @@ TEST(ToolboxExports, MarkedIdmsStagesAreRefusedSayingWhy)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
+// A marked stage is placed by its signal's "InitialTime" and the "Time" of the stages up
+// to it: where one of these is NaN the stage lies nowhere known, and the export says so
+// and writes nothing (it wrote the rest of the trace, or an empty file). A length past
+// the trace's end, however large, takes the trace to its end.
+TEST(ToolboxExports, AMarkedStageThatCannotBePlacedIsRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char *column;
+        qint64 row;
+        double value;
+        bool refused;
+    };
+    std::optional<size_t> toTheEnd;
+    for (const Case &c : {Case{"Time", 1, nan, true}, Case{"Time", 2, nan, true}, Case{"InitialTime", 2, nan, true},
+                          Case{"Time", 2, 1e9, false}, Case{"Time", 2, 1e300, false},
+                          Case{"Time", 2, std::numeric_limits<double>::infinity(), false}}) {
+        SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.row) + " " + std::to_string(c.value));
+        Worked t;
+        nanoporestore::SignalArray s = t->signalmodel->at("signal1");
+        frame::DataFrame table = s.signal()->copy();
+        table.setIat(c.row, table.columnPosition(frame::Scalar(c.column)), frame::Scalar(c.value));
+        s.setSignal(table);
+        test::TempDir dir;
+        t->workfolder = dir.path();
+        t.dialogs->clear();
+        t->actioncontainer["actionexportmarkerSinal"]->trigger();
+        ASSERT_EQ(t.dialogs->boxes.size(), 1u);
+        if (c.refused) {
+            EXPECT_EQ(t.dialogs->boxes[0].title, "Alert");
+            EXPECT_EQ(t.dialogs->boxes[0].text,
+                      "The marked stage 1 of signal1 cannot be placed on the trace: a start (\"InitialTime\") or a length "
+                      "(\"Time\") that places it is not a number. Nothing was exported.");
+            EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+            continue;
+        }
+        EXPECT_EQ(t.dialogs->boxes[0].text, "Export markersignal finished!");
+        size_t rows = 0, cols = 0;
+        readMat(dir.file("markersignal1_stage1.mat"), "f", &rows, &cols);
+        EXPECT_GT(cols, 5000u);
+        if (!toTheEnd)
+            toTheEnd = cols;
+        EXPECT_EQ(cols, *toTheEnd);
+    }
+}
+
 TEST(ToolboxMarkInfo, TheSummaryOfOneTable)
 {
     const auto table = [](std::vector<double> time, std::vector<double> marks) {

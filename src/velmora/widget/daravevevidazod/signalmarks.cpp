@@ -67,10 +67,15 @@ std::pair<qint64, qint64> samplesBetween(const nanoporestore::SignalModel &m, do
 {
     const qint64 n = qint64(m.rawdata()->size());
     const double rate = m.fs().value_or(1);
-    qint64 a = std::clamp<qint64>(qint64(std::floor(lo * rate)) - 1, 0, n);
+    // A first guess one sample short of the bound, kept to the trace before it is made a
+    // whole number (a time far past either end, or infinite, has no sample number).
+    const auto before = [&](double t, qint64 from) {
+        return qint64(std::clamp(std::floor(t * rate) - 1, double(from), double(n)));
+    };
+    qint64 a = before(lo, 0);
     while (a < n && m.timeAt(a) < lo)
         ++a;
-    qint64 b = std::clamp<qint64>(qint64(std::floor(hi * rate)) - 1, a, n);
+    qint64 b = before(hi, a);
     while (b < n && m.timeAt(b) <= hi)
         ++b;
     return {a, b};
@@ -198,11 +203,22 @@ std::vector<MarkerSegment> DaraveveVidaZod::getmarkersignal() const
                                  .arg(key));
         const std::vector<double> length = columnOf(*table, "Time");
         const std::vector<double> offset = columnOf(*table, "InitialTime");
+        // A marked stage whose start or length is no number (NaN, as a model file may
+        // hold) lies nowhere known on the trace: it was cut as the rest of the trace from
+        // its start, or as no sample, and the file written without a word.
+        const auto unknown = [&](qint64 stage) {
+            return ValueError(DaraveveVidaZodUi::translate("DaraveveVidaZod",
+                                                           "The marked stage %2 of %1 cannot be placed on the trace: a start (\"InitialTime\") or a length (\"Time\") that places it is not a number. Nothing was exported.")
+                                  .arg(key)
+                                  .arg(stage));
+        };
         if (marks.size() == 1) {
             // A single-step table has no stage rows: its one row is the event's only
             // level, and marking it marks that level (stage 0), from the event's start
             // to the end of its "Time". Read as stage rows alone, a marked single-step
             // event gave no file and the export still said it had finished.
+            if (std::isnan(offset[0]) || std::isnan(length[0]))
+                throw unknown(0);
             const auto [a, b] = samplesBetween(m, offset[0] / 1000, (offset[0] + length[0]) / 1000);
             MarkerSegment segment;
             segment.data = m.rawdata()->slice(a, b).toDoubleVector();
@@ -216,6 +232,8 @@ std::vector<MarkerSegment> DaraveveVidaZod::getmarkersignal() const
             const double after = before + length[i + 1];
             if (marks[i + 1] == 1) {
                 const double start = offset[i + 1] + before, end = offset[i + 1] + after;
+                if (std::isnan(start) || std::isnan(end))
+                    throw unknown(qint64(i));
                 const auto [a, b] = samplesBetween(m, start / 1000, end / 1000);
                 MarkerSegment segment;
                 segment.data = m.rawdata()->slice(a, b).toDoubleVector();
