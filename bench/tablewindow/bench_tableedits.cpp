@@ -17,6 +17,7 @@
 //     QT_QPA_PLATFORM=offscreen bench_tableedits [rows]
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
+#include "velmora/widget/tablewidget/framecommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
 #include "velmora/widget/tablewidget/tabletool/tabletoolpanels.h"
@@ -169,6 +170,15 @@ int main(int argc, char **argv)
                 timeOnce([&] { (void)wide.getplotdata({QStringLiteral("1DHist"), {}}); }));
     std::printf("Set Type As object over 8000 selected columns: %.3f s\n",
                 timeOnce([&] { wide.settypeas(QStringLiteral("object")); }));
+    std::printf("Normalization (Z-Score, by column) of 8000 selected columns: %.3f s\n", timeOnce([&] {
+                    wide.pushCommand(new StandNormcommand(&wide, wide.currentsheet().columns(),
+                                                          {QStringLiteral("Z-Score"), QStringLiteral("col")}));
+                }));
+    wideBook->addsheet(QStringLiteral("Wide2"), bigSheet(3, 8000));
+    const Record sideBySide{{"sheetlist", Value(QStringList{"Wide", "Wide2"})}, {"colindex", Value("Name")},
+                            {"ignore_index", Value(false)}, {"axis", Value(1)}, {"join", Value("outer")}, {"keys", Value()}};
+    std::printf("concatenation side by side of two sheets of 8000 columns: %.3f s\n",
+                timeOnce([&] { (void)wideBook->concatenated(sideBySide); }));
 
     // A wide block pasted past the sheet's last column.
     QString block;

@@ -9,6 +9,7 @@
 #include "frame/stats.h"
 #include "frame/strings.h"
 
+#include <QHash>
 #include <QTextStream>
 
 #include <algorithm>
@@ -838,11 +839,16 @@ Done VlmArray::replacedata(const QStringList &columns, const frame::NDArray &dat
     // A letter the sheet lacks is refused before anything is written: the frame would
     // append it as a new column without a header column, and the sheet's two frames
     // would no longer match.
-    const QStringList letters = this->columns();
+    // The columns are found by a table of the letters made once: a search of the
+    // letters for each column made a fill or a rescaling of 8000 columns take 0.5 s.
+    const Index &labels = df().columns();
+    QHash<QString, std::int64_t> position;
+    for (std::int64_t j = labels.size(); j-- > 0;)
+        if (const Scalar label = labels.at(j); label.isText()) position.insert(label.str(), j);
     for (const QString &c : columns)
-        if (!letters.contains(c)) throw KeyError(Scalar(c).repr());
+        if (!position.contains(c)) throw KeyError(Scalar(c).repr());
     for (qsizetype i = 0; i < columns.size(); ++i)
-        df().set(Scalar(columns[i]), ColumnInput(data.column(i)));
+        df().setColumnAt(position.value(columns[i]), data.column(i));
     return {true, std::nullopt};
 }
 

@@ -253,12 +253,15 @@ namespace {
 // units, the type names; texts of at most 20 characters.
 NDArray plainHeader(const DataFrame &df)
 {
+    // The type names listed once: listed anew for each column, the side-by-side join of
+    // two sheets of 4000 columns each took 2.5 s.
+    const QStringList dtypes = df.dtypes();
     std::vector<Scalar> names, labels, units, types;
     for (std::int64_t j = 0; j < df.cols(); ++j) {
         names.emplace_back(df.columns().at(j).str());
         labels.emplace_back(QStringLiteral("None"));
         units.emplace_back(QString());
-        types.emplace_back(df.dtypes().at(j));
+        types.emplace_back(dtypes.at(j));
     }
     return NDArray::textRows({names, labels, units, types}, 20);
 }

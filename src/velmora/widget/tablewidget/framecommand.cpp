@@ -12,6 +12,7 @@
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <cmath>
 
@@ -267,15 +268,35 @@ namespace {
 
 // Writes whole columns and the type names of the columns written into the header's
 // type row (VlmArray::replacedata leaves the header as it was).
+// The position of each text label of a frame's columns (the first, as a look-up by
+// label gives it).
+QHash<QString, std::int64_t> positionsOf(const frame::DataFrame &frame)
+{
+    const frame::Index &labels = frame.columns();
+    QHash<QString, std::int64_t> position;
+    for (std::int64_t j = labels.size(); j-- > 0;)
+        if (const frame::Scalar label = labels.at(j); label.isText()) position.insert(label.str(), j);
+    return position;
+}
+
+// The Type row of the header follows the new columns of these letters. The positions
+// are looked up in tables made once: two searches per column made a rescaling of 8000
+// columns take 0.8 s more.
+void retype(VlmArray &sheet, const QStringList &letters)
+{
+    frame::DataFrame ht = sheet.htinfo();
+    const frame::DataFrame values = sheet.data();
+    const QHash<QString, std::int64_t> inHeader = positionsOf(ht), inValues = positionsOf(values);
+    for (const QString &letter : letters) {
+        const std::int64_t hj = inHeader.value(letter, -1), j = inValues.value(letter, -1);
+        if (hj >= 0 && j >= 0) ht.setIat(3, hj, frame::Scalar(values.columnAt(j)->dtypeName()));
+    }
+}
+
 bool replaceColumns(VlmArray &sheet, const QStringList &letters, const frame::NDArray &values)
 {
     if (!sheet.replacedata(letters, values).ok) return false;
-    frame::DataFrame ht = sheet.htinfo();
-    for (const QString &letter : letters) {
-        const std::int64_t hj = ht.columnPosition(frame::Scalar(letter));
-        const std::int64_t j = sheet.data().columnPosition(frame::Scalar(letter));
-        if (hj >= 0 && j >= 0) ht.setIat(3, hj, frame::Scalar(sheet.data().columnAt(j)->dtypeName()));
-    }
+    retype(sheet, letters);
     return true;
 }
 
@@ -386,18 +407,13 @@ bool StandNormcommand::apply(VlmArray &sheet)
         // The columns worked out when the step was made serve its first redo.
         std::vector<frame::ColumnPtr> rescaled = std::move(*rescaled_);
         rescaled_.reset();
-        const QStringList letters = sheet.columns();
-        for (const QString &c : selectedcolumn)
-            if (!letters.contains(c)) throw KeyError(frame::Scalar(c).repr());
         frame::DataFrame values = sheet.data();
+        const QHash<QString, std::int64_t> position = positionsOf(values);
+        for (const QString &c : selectedcolumn)
+            if (!position.contains(c)) throw KeyError(frame::Scalar(c).repr());
         for (qsizetype i = 0; i < selectedcolumn.size(); ++i)
-            values.set(frame::Scalar(selectedcolumn[i]), frame::ColumnInput(rescaled[size_t(i)]));
-        frame::DataFrame ht = sheet.htinfo();
-        for (const QString &letter : selectedcolumn) {
-            const std::int64_t hj = ht.columnPosition(frame::Scalar(letter));
-            const std::int64_t j = values.columnPosition(frame::Scalar(letter));
-            if (hj >= 0 && j >= 0) ht.setIat(3, hj, frame::Scalar(values.columnAt(j)->dtypeName()));
-        }
+            values.setColumnAt(position.value(selectedcolumn[i]), rescaled[size_t(i)]);
+        retype(sheet, selectedcolumn);
         return true;
     }
     // Computed whole before anything is written.
