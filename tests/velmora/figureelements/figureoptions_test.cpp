@@ -219,6 +219,45 @@ TEST(FigureOptionsCanvas, RatioTablesAndTheRecordReadBack)
     box->close();
 }
 
+// The size and the margins of a figure laid out by the engine hold more decimals than
+// the boxes show: an OK without an edit gives them back as they were (the rounded ones
+// moved the axes and resized the figure), a box edited or a value it clamped gives
+// what the box holds.
+TEST(FigureOptionsCanvas, SizeAndMarginsComeBackAsHeldUntilEdited)
+{
+    Record held = canvasRecord();
+    held.insert("figsize", List{11.9888, 10.0076});
+    held.insert("top", 0.9481810490693741);
+    held.insert("left", 0.11148628766478341);
+    held.insert("wspace", 0.2767299435631619);
+    const Record parm{{"figureparam", held}, {"axesparm", Record{}}, {"artristparm", Record{}}};
+    const struct {
+        const char *what;
+        std::function<void(FigureParamEditer &)> edit;
+        Value figsize, top, left;
+    } cases[] = {
+        {"nothing edited", [](FigureParamEditer &) {}, List{11.9888, 10.0076}, 0.9481810490693741, 0.11148628766478341},
+        {"top edited", [](FigureParamEditer &d) { d.sub_top->setValue(0.9); }, List{11.9888, 10.0076}, 0.9, 0.11148628766478341},
+        {"stepped away and back", [](FigureParamEditer &d) { d.sub_left->stepUp(); d.sub_left->stepDown(); d.figwidth->setValue(12.5); },
+         List{12.5, 10.0076}, 0.9481810490693741, 0.11148628766478341},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FigureParamEditer d(nullptr, parm);
+        c.edit(d);
+        const Record back = d.readfigsetting();
+        EXPECT_EQ(back.at("figsize"), c.figsize);
+        EXPECT_EQ(back.at("top"), c.top);
+        EXPECT_EQ(back.at("left"), c.left);
+        EXPECT_EQ(back.at("wspace"), Value(0.2767299435631619));
+    }
+    // A width beyond the box's range comes back as the box holds it.
+    Record wide = held;
+    wide.insert("figsize", List{812.25, 10.0076});
+    FigureParamEditer d(nullptr, Record{{"figureparam", wide}, {"axesparm", Record{}}, {"artristparm", Record{}}});
+    EXPECT_EQ(d.readfigsetting().at("figsize"), (List{500.0, 10.0076}));
+}
+
 TEST_F(Figure, ApplyToAllReachesTheEditorsOfTheKindAndNoOther)
 {
     FigureParamEditer d(nullptr, w->figureoptions());

@@ -232,6 +232,28 @@ TEST(CanvasEditorRecord, AFigureWithoutAGridShowsAndReturnsOnlyTheNineCanvasKeys
                                                    "right", "hspace", "wspace"}));
 }
 
+// Size and margins of more decimals than the boxes show come back as held while the
+// boxes show them; an edited box gives what it holds.
+TEST(CanvasEditorRecord, SizeAndMarginsComeBackAsHeldUntilEdited)
+{
+    Record given = gridRecord();
+    given.insert("figsize", List{11.9888, 10.0076});
+    given.insert("bottom", 0.14452904681331077);
+    given.insert("hspace", 0.2767299435631619);
+    CanvasParamEditer e(given, false);
+    e.writesetting();
+    Record back = e.readsetting();
+    EXPECT_EQ(back.at("figsize"), (List{11.9888, 10.0076}));
+    EXPECT_EQ(back.at("bottom"), Value(0.14452904681331077));
+    EXPECT_EQ(back.at("hspace"), Value(0.2767299435631619));
+    e.sub_bottom->setValue(0.2);
+    e.figheight->setValue(8);
+    back = e.readsetting();
+    EXPECT_EQ(back.at("figsize"), (List{11.9888, 8.0}));
+    EXPECT_EQ(back.at("bottom"), Value(0.2));
+    EXPECT_EQ(back.at("hspace"), Value(0.2767299435631619));
+}
+
 TEST(CanvasEditorRecord, AMissingKeyOrANonNumberIsNamed)
 {
     const struct {

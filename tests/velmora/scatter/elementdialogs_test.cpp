@@ -8,6 +8,7 @@
 
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
 #include "velmora/apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "velmora/apps/visualization/figureeditwidget/mplparamediter/paramedit.h"
 #include "velmora/apps/visualization/vlmfig/artist/linekinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/scatterkinds.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmbarpatch.h"
@@ -193,7 +194,9 @@ TEST_F(ElementDialogs, EveryFieldChangedAndCancelledLeavesTheElementAsItWas)
         a->canvas()->draw();
         QCoreApplication::processEvents();
         const QImage before = picture(*a);
+        const QImage big = a->fig()->render_image(120);
         const Record held = el->plotparm();
+        const Record optsBefore = a->figureoptions();
         auto *d = openByDoubleClick(*a, "ax0", name);
         ASSERT_TRUE(d);
         figureeditwidget::ArtistEditor *ed = d->setwidget;
@@ -311,6 +314,52 @@ TEST_P(ElementDialogsAtLimits, FieldsAtTheirLimitsAreDrawnAsShownOrRefusedWithTh
         c->lineedit->setText(was);
     }
     if (open) d->reject();
+}
+
+// OK and Apply pressed with nothing edited, in the element's own dialog and in the
+// figure options, leave the figure as it was: its size and margins as held (the
+// options once gave them back rounded to the boxes' decimals, which moved the axes and
+// resized the figure) and its picture. Density curves take their transparency back
+// from the first face colour's eight bits, and contour labels are laid out anew on the
+// axes as drawn, so their pictures may differ by a shade or an angle.
+TEST_F(ElementDialogs, OkAndApplyWithoutEditsLeaveTheFigureAsItWas)
+{
+    for (const auto &[what, make] : kinds()) {
+        SCOPED_TRACE(what);
+        const bool samePicture = !QByteArray(what).contains("density curves") && !QByteArray(what).contains("contour");
+        WindowGuard a(emptyFigure(QString::fromLatin1(what)));
+        plot::Axes *ax = a->setupio().axes("ax0");
+        std::shared_ptr<VlmArtist> el = make(ax, false);
+        const QString name = a->addartist(ax, el);
+        a->canvas()->draw();
+        QCoreApplication::processEvents();
+        const QImage before = picture(*a);
+        const Record canvas = a->figureoptions().at("figureparam").toRecord();
+        const auto unchanged = [&](const char *step) {
+            SCOPED_TRACE(step);
+            EXPECT_EQ(a->figureoptions().at("figureparam").toRecord(), canvas);
+            a->canvas()->draw();
+            QCoreApplication::processEvents();
+            if (samePicture) {
+                EXPECT_TRUE(picture(*a) == before);
+            }
+        };
+        auto *d = openByDoubleClick(*a, "ax0", name);
+        ASSERT_TRUE(d);
+        QTest::mouseClick(d->bt_apply, Qt::LeftButton);
+        unchanged("element dialog Apply");
+        QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+        unchanged("element dialog OK");
+        for (bool ok : {false, true}) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            a->actioncontainer.value("actionSetup")->trigger();
+            auto *options = qobject_cast<figureeditwidget::FigureParamEditer *>(a->parmsetdialog.data());
+            ASSERT_TRUE(options);
+            (ok ? options->bt_ok : options->bt_apply)->click();
+            unchanged(ok ? "figure options OK" : "figure options Apply");
+            if (!ok) options->reject();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, ElementDialogsAtLimits,

@@ -136,16 +136,16 @@ void CanvasParamEditer::writeRatios(QTableWidget *table, QLabel *caption, const 
 void CanvasParamEditer::writesetting()
 {
     const auto [width, height] = pairOf(need(settingparm_, "figsize"), "figsize");
-    figwidth->setValue(width);
-    figheight->setValue(height);
+    numbers_.show(figwidth, width);
+    numbers_.show(figheight, height);
     figfc->setColor(need(settingparm_, "facecolor"));
     if (need(settingparm_, "autolayout").truthy()) checkBox_2->setChecked(true);
-    sub_top->setValue(numberOf(need(settingparm_, "top"), "top"));
-    sub_bottom->setValue(numberOf(need(settingparm_, "bottom"), "bottom"));
-    sub_left->setValue(numberOf(need(settingparm_, "left"), "left"));
-    sub_right->setValue(numberOf(need(settingparm_, "right"), "right"));
-    sub_hspace->setValue(numberOf(need(settingparm_, "hspace"), "hspace"));
-    sub_wspace->setValue(numberOf(need(settingparm_, "wspace"), "wspace"));
+    numbers_.show(sub_top, numberOf(need(settingparm_, "top"), "top"));
+    numbers_.show(sub_bottom, numberOf(need(settingparm_, "bottom"), "bottom"));
+    numbers_.show(sub_left, numberOf(need(settingparm_, "left"), "left"));
+    numbers_.show(sub_right, numberOf(need(settingparm_, "right"), "right"));
+    numbers_.show(sub_hspace, numberOf(need(settingparm_, "hspace"), "hspace"));
+    numbers_.show(sub_wspace, numberOf(need(settingparm_, "wspace"), "wspace"));
     writeRatios(htb, label_19, settingparm_.value(QStringLiteral("height_ratios")));
     writeRatios(wtb, nullptr, settingparm_.value(QStringLiteral("width_ratios")));
     widget->setVisible(isgrid_);
@@ -176,15 +176,15 @@ void CanvasParamEditer::writesetting()
 Record CanvasParamEditer::readsetting() const
 {
     Record r;
-    r.insert(QStringLiteral("figsize"), List{figwidth->value(), figheight->value()});
+    r.insert(QStringLiteral("figsize"), List{numbers_.read(figwidth), numbers_.read(figheight)});
     r.insert(QStringLiteral("facecolor"), figfc->lineedit->text());
     r.insert(QStringLiteral("autolayout"), checkBox_2->isChecked());
-    r.insert(QStringLiteral("top"), sub_top->value());
-    r.insert(QStringLiteral("bottom"), sub_bottom->value());
-    r.insert(QStringLiteral("left"), sub_left->value());
-    r.insert(QStringLiteral("right"), sub_right->value());
-    r.insert(QStringLiteral("hspace"), sub_hspace->value());
-    r.insert(QStringLiteral("wspace"), sub_wspace->value());
+    r.insert(QStringLiteral("top"), numbers_.read(sub_top));
+    r.insert(QStringLiteral("bottom"), numbers_.read(sub_bottom));
+    r.insert(QStringLiteral("left"), numbers_.read(sub_left));
+    r.insert(QStringLiteral("right"), numbers_.read(sub_right));
+    r.insert(QStringLiteral("hspace"), numbers_.read(sub_hspace));
+    r.insert(QStringLiteral("wspace"), numbers_.read(sub_wspace));
     if (!isgrid_) return r;
     auto ratios = [](const QTableWidget *t) {
         if (t->isHidden()) return List{1};

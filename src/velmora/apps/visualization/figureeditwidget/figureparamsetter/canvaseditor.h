@@ -8,6 +8,8 @@
 // face-colour row and one font row and one colour row per super text in the places the
 // form leaves free. It reads the record it is given and never changes it; readsetting
 // returns a new record. A super text the figure lacks is added by typing its text.
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/editorcontrols.h"
+
 #include "core/record.h"
 
 #include "ui_figureparam.h"
@@ -80,6 +82,7 @@ private:
     void writeRatios(QTableWidget *table, QLabel *caption, const Value &ratios);
     Record settingparm_;
     bool isgrid_;
+    HeldNumbers numbers_;   // the size and margins as the figure holds them
 };
 
 } // namespace velmora::figureeditwidget

@@ -4,6 +4,9 @@
 #include "core/pyformat.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
+
+#include <cmath>
 
 namespace velmora::figureeditwidget {
 
@@ -37,6 +40,20 @@ bool oneOf(const QString &s, std::initializer_list<const char *> names)
     for (const char *n : names)
         if (s == QLatin1String(n)) return true;
     return false;
+}
+
+void HeldNumbers::show(QDoubleSpinBox *box, double v)
+{
+    box->setValue(v);
+    // Only what the box rounded: a value it clamped to its range comes back clamped.
+    if (std::abs(box->value() - v) <= 0.5001 * std::pow(10.0, -box->decimals())) held_[box] = {box->value(), v};
+    else held_.erase(box);
+}
+
+double HeldNumbers::read(const QDoubleSpinBox *box) const
+{
+    const auto it = held_.find(box);
+    return it != held_.end() && box->value() == it->second.first ? it->second.second : box->value();
 }
 
 } // namespace velmora::figureeditwidget

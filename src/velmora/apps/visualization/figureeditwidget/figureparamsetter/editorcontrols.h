@@ -9,8 +9,11 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <map>
+#include <utility>
 
 class QComboBox;
+class QDoubleSpinBox;
 
 namespace velmora::figureeditwidget {
 
@@ -24,6 +27,19 @@ void selectText(QComboBox *box, const Value &v);
 // TypeError naming the key for a value that is no number.
 double numberOf(const Value &v, const QString &key);
 bool oneOf(const QString &s, std::initializer_list<const char *> names);
+
+// Numbers shown in boxes of fewer decimals than the record holds (a figure size or a
+// margin the layout computed): read back as held while the box still shows what it was
+// given, as the box holds it once changed (or when the box clamped it to its range). An OK without an edit so leaves the figure
+// as it was, where the rounded values moved the axes and resized the figure.
+class HeldNumbers {
+public:
+    void show(QDoubleSpinBox *box, double v);
+    double read(const QDoubleSpinBox *box) const;
+
+private:
+    std::map<const QDoubleSpinBox *, std::pair<double, double>> held_;  // box -> (shown, held)
+};
 
 // A colour or font row of fixed height, made on the editor, in the field of a form's
 // row or in a cell of a grid.

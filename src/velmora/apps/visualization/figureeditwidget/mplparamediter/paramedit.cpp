@@ -344,16 +344,16 @@ void FigureParamEditer::writcanvassetting(const Record &f)
     const Value &size = f.at(QStringLiteral("figsize"));
     if (!size.isList() || size.toList().size() != 2 || !size.toList()[0].isNumber() || !size.toList()[1].isNumber())
         throw TypeError(QStringLiteral("'figsize' must be a pair of numbers"));
-    figwidth->setValue(size.toList()[0].toDouble());
-    figheight->setValue(size.toList()[1].toDouble());
+    canvasNumbers_.show(figwidth, size.toList()[0].toDouble());
+    canvasNumbers_.show(figheight, size.toList()[1].toDouble());
     figfc->_initsetcolor(f.at(QStringLiteral("facecolor")));
     if (f.at(QStringLiteral("autolayout")).truthy()) checkBox->setChecked(true);
-    sub_top->setValue(numberAt(f, "top"));
-    sub_bottom->setValue(numberAt(f, "bottom"));
-    sub_left->setValue(numberAt(f, "left"));
-    sub_right->setValue(numberAt(f, "right"));
-    sub_hspace->setValue(numberAt(f, "hspace"));
-    sub_wspace->setValue(numberAt(f, "wspace"));
+    canvasNumbers_.show(sub_top, numberAt(f, "top"));
+    canvasNumbers_.show(sub_bottom, numberAt(f, "bottom"));
+    canvasNumbers_.show(sub_left, numberAt(f, "left"));
+    canvasNumbers_.show(sub_right, numberAt(f, "right"));
+    canvasNumbers_.show(sub_hspace, numberAt(f, "hspace"));
+    canvasNumbers_.show(sub_wspace, numberAt(f, "wspace"));
     writeRatios(htb, label_18, f.value(QStringLiteral("height_ratios")));
     writeRatios(wtb, label_19, f.value(QStringLiteral("width_ratios")));
     canvasShown_ = f;
@@ -382,15 +382,15 @@ void FigureParamEditer::writeRatios(QTableWidget *table, QLabel *caption, const 
 Record FigureParamEditer::readfigsetting() const
 {
     Record f;
-    f.insert(QStringLiteral("figsize"), List{figwidth->value(), figheight->value()});
+    f.insert(QStringLiteral("figsize"), List{canvasNumbers_.read(figwidth), canvasNumbers_.read(figheight)});
     f.insert(QStringLiteral("facecolor"), figfc->lineedit->text());
     f.insert(QStringLiteral("autolayout"), checkBox->isChecked());
-    f.insert(QStringLiteral("top"), sub_top->value());
-    f.insert(QStringLiteral("bottom"), sub_bottom->value());
-    f.insert(QStringLiteral("left"), sub_left->value());
-    f.insert(QStringLiteral("right"), sub_right->value());
-    f.insert(QStringLiteral("hspace"), sub_hspace->value());
-    f.insert(QStringLiteral("wspace"), sub_wspace->value());
+    f.insert(QStringLiteral("top"), canvasNumbers_.read(sub_top));
+    f.insert(QStringLiteral("bottom"), canvasNumbers_.read(sub_bottom));
+    f.insert(QStringLiteral("left"), canvasNumbers_.read(sub_left));
+    f.insert(QStringLiteral("right"), canvasNumbers_.read(sub_right));
+    f.insert(QStringLiteral("hspace"), canvasNumbers_.read(sub_hspace));
+    f.insert(QStringLiteral("wspace"), canvasNumbers_.read(sub_wspace));
     if (isgrid) {
         auto ratios = [](const QTableWidget *t) {
             List out;

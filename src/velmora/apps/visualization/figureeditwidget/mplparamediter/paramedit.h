@@ -19,6 +19,7 @@
 // Escape do nothing in the dialog, so a key never closes it by accident; the pages'
 // lists and number boxes take the mouse wheel only while they have the focus
 // (guardWheel), so scrolling a page changes none of them. GUI thread only.
+#include "velmora/apps/visualization/figureeditwidget/figureparamsetter/editorcontrols.h"
 #include "velmora/apps/visualization/vlmfig/base/figure2dbase.h"
 
 #include "core/record.h"
@@ -114,6 +115,7 @@ private:
     bool applied_ = false;           // an Apply reached the figure since
     bool refill_ = false;            // the pages hold edits that were cancelled
     Record canvasShown_;
+    HeldNumbers canvasNumbers_;   // the size and margins as the figure holds them
     QStringList unshown_;   // elements left out since the dialog last showed, and why
 };
 
