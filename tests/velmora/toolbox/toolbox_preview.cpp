@@ -18,7 +18,8 @@
 // (manual cutting after a deletion and after ClearAll), -nosignal.png (the alert of "Hist"
 // without signals), -superletbusy.png, -psdbusy.png and -resultbusy.png (the busy
 // dialogs of a superlet map and of a spectral density of the current signal, and of the
-// result table to an ".xlsx"), -histbusy.png (the busy dialog of the long trace's "Hist").
+// result table to an ".xlsx"), -histbusy.png (the busy dialog of the long trace's "Hist"),
+// -stagenan.png (the marked stage export refusing a stage whose length is NaN).
 // --dark uses the dark theme.
 #include "../eventanalysis/synthetic.h"
 #include "velmora/lang/lang_resources.h"
@@ -41,6 +42,7 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -151,7 +153,9 @@ int main(int argc, char **argv)
     auto *w = new DaraveveVidaZod(nullptr, Record{{"rootitem", "Folder1"}, {"childitem", "Data"}, {"itemname", "Data1"}});
     if (theme >= 0)
         w->setStyleSheet(vlmtheme().readstyle());
-    w->setDialogs(std::make_unique<QuietDialogs>());
+    auto quietDialogs = std::make_unique<QuietDialogs>();
+    QuietDialogs *quiet = quietDialogs.get();
+    w->setDialogs(std::move(quietDialogs));
     w->initdata(record);
     w->show();
     QTest::qWait(200);
@@ -181,6 +185,18 @@ int main(int argc, char **argv)
     w->signalmodel->setFitmode(QStringLiteral("manual"));
     w->updatestatus();
     w->selectRow(0);
+    // The marked stage export refusing a stage whose length is NaN (nothing is written).
+    {
+        nanoporestore::SignalArray s = w->signalmodel->at(QStringLiteral("signal0"));
+        const frame::DataFrame kept = *s.signal();
+        frame::DataFrame unplaced = kept.copy();
+        unplaced.setIat(1, unplaced.columnPosition(frame::Scalar("Time")), frame::Scalar(std::nan("")));
+        s.setSignal(unplaced);
+        quiet->infoName = QStringLiteral("stagenan");
+        w->actioncontainer[QStringLiteral("actionexportmarkerSinal")]->trigger();
+        quiet->infoName.clear();
+        s.setSignal(kept);
+    }
 
     w->actioncontainer[QStringLiteral("actionplotrawdata")]->trigger();
     grab(w, out + QStringLiteral("-raw.png"));
