@@ -3,6 +3,7 @@
 // change while the dialog is open), the message line above the buttons, and one report
 // per button press.
 #include "velmora/apps/signalfrequency/filter.h"
+#include "velmora/lang/lang_resources.h"
 #include "velmora/widget/vlmdatawidget/samplerecordkit.h"
 
 #include <QAbstractButton>
@@ -277,4 +278,30 @@ TEST(ToolForms, TheModuleStartedByItselfShowsTheBaselineDialog)
 }
 
 } // namespace
+// The sampling-rate dialog made as small as it goes still shows its whole note, in
+// English and in Chinese.
+TEST(SampleRateForm, TheNoteIsWholeAtTheSmallestSize)
+{
+    lang_resources::qInitResources();
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QString::fromLatin1(lang_resources::kChineseTranslation)));
+    for (const bool zh : {false, true}) {
+        SCOPED_TRACE(zh ? "Chinese" : "English");
+        if (zh) QCoreApplication::installTranslator(&chinese);
+        {
+            SampleRateDialog dialog(500000);
+            dialog.show();
+            QCoreApplication::processEvents();
+            for (const int width : {0, dialog.width(), 2 * dialog.width()}) {
+                dialog.resize(width, dialog.minimumHeight());
+                QCoreApplication::processEvents();
+                QLabel *note = dialog.label_note;
+                EXPECT_GE(note->height(), note->heightForWidth(note->width())) << width;
+                EXPECT_LE(note->geometry().bottom(), dialog.buttonBox->geometry().top()) << width;
+            }
+        }
+        if (zh) QCoreApplication::removeTranslator(&chinese);
+    }
+}
+
 } // namespace velmora
