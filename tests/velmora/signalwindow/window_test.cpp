@@ -587,6 +587,28 @@ TEST(SampleWindow, ToolTipsCutOverlongInformationLinesAndKeepTheRest)
     }
 }
 
+// The values of a sweep of many channels at cursor 1 fill the status bar and are cut at
+// its edge, the whole line in the tool tip: the window stays as narrow as it is made
+// (64 channels made it at least 8900 pixels wide).
+TEST(SampleWindow, TheValuesOfManyChannelsLeaveTheWindowItsWidth)
+{
+    std::vector<VlmChannel> channels;
+    for (int i = 0; i < 64; ++i)
+        channels.push_back(channel(QStringLiteral("Channel%1").arg(i), std::vector<float>(1000, 123.456f), 1000));
+    Viewer v(samData({{"s", channels}}));
+    v->bringcursor1();
+    const QString values = v->statusbar->valuelabe->text();
+    EXPECT_TRUE(values.startsWith("Channel0: 123.46 pA Channel1: 123.46 pA"));
+    EXPECT_TRUE(values.endsWith("Channel63: 123.46 pA"));
+    EXPECT_EQ(v->statusbar->valuelabe->toolTip(), values);
+    v->resize(600, 420);
+    QTest::qWait(50);
+    EXPECT_EQ(v->width(), 600);
+    EXPECT_GT(v->statusbar->valuelabe->width(), 200);   // the first values stay in view
+    EXPECT_TRUE(v->ratebutton->isVisible());
+    EXPECT_LE(v->ratebutton->geometry().right(), v->statusbar->width());
+}
+
 TEST(SampleWindow, PlaybackMovesTheViewAndStopsAtTheEndWithAStatusMessage)
 {
     Viewer v(twoSweeps());

@@ -124,6 +124,10 @@ SampleRecordPanel::SampleRecordPanel(QWidget *parent, const QString &skin) : QMa
     statusbar->setObjectName(QStringLiteral("statusbar"));
     setStatusBar(statusbar);
     statusbar->progressbar->hide();
+    // The values of every channel at cursor 1 take the room the bar has and are cut at
+    // its edge; the whole line is the label's tool tip. A sweep of 64 channels made the
+    // line 8700 pixels wide, and the window could not be made narrower than that.
+    statusbar->valuelabe->setMinimumWidth(1);
     ratebutton = new QToolButton(statusbar);
     ratebutton->setObjectName(QStringLiteral("ratebutton"));
     ratebutton->hide();   // shown with a channel
@@ -521,7 +525,9 @@ void SampleRecordPanel::updatecurose(TraceLine *ev)
     if (ev->name() == u"cv1") {
         cv1->setLabelText(cursortext(QStringLiteral("tag1"), fixed2(cv1->value())));
         cv2->setLabelText(cursortext(QStringLiteral("tag2"), QStringLiteral("\u0394 ") + gap));
-        statusbar->valuelabe->setText(valuetext(qint64(std::trunc(cv1->value() * model->fs()))));
+        const QString values = valuetext(qint64(std::trunc(cv1->value() * model->fs())));
+        statusbar->valuelabe->setText(values);
+        statusbar->valuelabe->setToolTip(values);
     } else if (ev->name() == u"cv2") {
         cv2->setLabelText(cursortext(QStringLiteral("tag2"), QStringLiteral("\u0394 ") + gap));
     }
