@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "velmora/fileio/fixtures.h"
+#include "velmora/ui/samplingrate.h"
 #include "velmora/utils/vlmbase/vlmdata.h"
 #include "velmora/utils/vlmbase/vlmspe.h"
 #include "zip/archive.h"
@@ -437,6 +438,28 @@ TEST(MainRawSamples, TheImportAsksForTheSamplingRateAndOffersTheLastOne)
     // The loader itself refuses a rate that is not positive.
     for (qint64 rate : {qint64(0), qint64(-500000)})
         EXPECT_THROW(DataLoad(dir.file("a.dat"), rate), ValueError);
+}
+
+// The rate dialog made as small as it goes, after a refused entry, still shows its note
+// and what it said about the entry whole.
+TEST(MainRawSamples, TheRateDialogShowsItsTextsWholeAtTheSmallestSize)
+{
+    SamplingRateDialog dialog(QStringLiteral("/data/run.dat"), 500000);
+    dialog.show();
+    auto *entry = dialog.findChild<QLineEdit *>("lineEdit_fs");
+    entry->setText(QStringLiteral("five hundred thousand samples a second"));
+    QTest::mouseClick(dialog.findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(dialog.isVisible());
+    QCoreApplication::processEvents();
+    for (const int width : {0, dialog.width()}) {
+        dialog.resize(width, 0);
+        QCoreApplication::processEvents();
+        for (const char *name : {"label_note", "label_error"}) {
+            auto *label = dialog.findChild<QLabel *>(name);
+            ASSERT_TRUE(label->isVisible()) << name;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name << " at " << width;
+        }
+    }
 }
 
 TEST(MainRawSamples, TheRateDialogTakesOnlyAPositiveWholeNumberAndStaysOtherwise)
