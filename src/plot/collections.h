@@ -70,7 +70,7 @@ public:
 
     void set_facecolor(const Value &c);
     void set_edgecolor(const Value &c);
-    void set_color(const Value &c);
+    virtual void set_color(const Value &c);
     // Colours as drawn (after colour mapping), cycling over the items.
     std::vector<Rgba> get_facecolors();
     std::vector<Rgba> get_edgecolors();
@@ -143,6 +143,9 @@ public:
     std::vector<std::vector<Point>> get_segments() const;
     // For legend handles and readers: the first colour and width.
     Rgba get_color();
+    // The lines' colour only, as matplotlib's: the face stays none (a polyline's
+    // colour had filled it too, and stems took the slow way of filled paths).
+    void set_color(const Value &c) override { set_edgecolor(c); }
 
 protected:
     Rgba default_facecolor() const override { return Rgba{0, 0, 0, 0}; }

@@ -1216,12 +1216,25 @@ struct StemBlender {
                 }
                 continue;
             }
+            // Along a row: the middle's table for all but (odd widths) the two ends.
             const size_t o = size_t(r - dy - base);
-            for (int c = c0; c < c1; ++c) {
-                const size_t k = part(c - dx);
-                if (!identity[1][k][o] && (!skipSettled[1][k][o] || (row[c] != settled[1][k][o][0] && row[c] != settled[1][k][o][1])))
-                    apply(row[c], lut[1][k][o]);
+            auto one = [&](quint32 &px, size_t k) {
+                if (!identity[1][k][o] && (!skipSettled[1][k][o] || (px != settled[1][k][o][0] && px != settled[1][k][o][1])))
+                    apply(px, lut[1][k][o]);
+            };
+            const int m0 = std::max(c0, odd ? a0 + 1 + dx : c0), m1 = std::min(c1, odd ? a1 + dx : c1);
+            if (odd && a0 + dx >= c0 && a0 + dx < c1)
+                one(row[a0 + dx], 1);
+            if (!identity[1][0][o]) {
+                const auto &tab = lut[1][0][o];
+                const quint32 s0 = settled[1][0][o][0], s1 = settled[1][0][o][1];
+                const bool skip = skipSettled[1][0][o];
+                for (int c = m0; c < m1; ++c)
+                    if (!skip || (row[c] != s0 && row[c] != s1))
+                        apply(row[c], tab);
             }
+            if (odd && a1 != a0 && a1 + dx >= c0 && a1 + dx < c1)
+                one(row[a1 + dx], 2);
         }
         return true;
     }

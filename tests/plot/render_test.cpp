@@ -1250,6 +1250,31 @@ INSTANTIATE_TEST_SUITE_P(
         return s;
     });
 
+// A line collection's colour, however it is given, is its lines' colour only, as
+// matplotlib's: a bent polyline is not filled, also where it is one of many (the
+// collection drawn together) and with the colour as a keyword.
+TEST(Render, ALineCollectionsColourLeavesItsPolylinesUnfilled)
+{
+    for (const int copies : {1, 5000})
+        for (const bool asKeyword : {false, true}) {
+            SCOPED_TRACE(copies);
+            Canvas c;
+            std::vector<std::vector<Point>> segs(size_t(copies), std::vector<Point>{{0.1, 0.9}, {0.5, 0.1}, {0.9, 0.9}});
+            auto lc = std::make_unique<LineCollection>(segs, &c.ax->rc());
+            LineCollection *raw = lc.get();
+            c.ax->add_collection(std::move(lc), false);
+            if (asKeyword)
+                raw->set(Record{{"color", "red"}});
+            else
+                raw->set_color(Value(QStringLiteral("red")));
+            EXPECT_TRUE(raw->get_facecolors().empty() || raw->get_facecolors()[0].a == 0);
+            EXPECT_EQ(raw->get_color().toQColor(), QColor(Qt::red));
+            const QImage img = c.image();
+            EXPECT_EQ(at(img, 0.5, 0.7), QColor(Qt::white));   // inside the V
+            EXPECT_EQ(at(img, 0.5, 0.1 + 0.005).red(), 255);   // on the line
+        }
+}
+
 TEST(Render, WideLongLinesInStripsPaintThePixelsOfOnePainter)
 {
     // A long line wider than 3 pixels (a line of 10^6 points copied at 600 dpi) goes in
