@@ -32,6 +32,7 @@
 #include "velmora/apps/visualization/vlmfig/artist/vlmstem.h"
 #include "velmora/apps/visualization/vlmfig/artist/vlmviolin.h"
 
+#include "velmora/ui/stylesheet/theme.h"
 #include "core/errors.h"
 #include "plot/figure.h"
 #include "plot/figurecanvas.h"
@@ -44,6 +45,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
 
 #include <cmath>
 #include <functional>
@@ -360,6 +362,52 @@ TEST_F(ElementDialogs, OkAndApplyWithoutEditsLeaveTheFigureAsItWas)
             if (!ok) options->reject();
         }
     }
+}
+
+// The colour-map list of a page of the figure options shows the map's name beside its
+// strip, also under a theme's padding: the page kept its editor at the width of the
+// form, and the list showed "je" for "jet".
+TEST_F(ElementDialogs, TheColourMapNameReadsBesideItsStripInTheFigureOptions)
+{
+    initResources();
+    for (const QString &theme : {QStringLiteral("lightblue"), QStringLiteral("dark")}) {
+        vlmtheme().style = theme;
+        qApp->setStyleSheet(vlmtheme().readstyle());
+        for (const auto &[what, make] : kinds()) {
+            static const QStringList mapped{"colour mesh", "heat map", "contour lines", "filled contours", "image",
+                                            "2-D histogram", "frame histogram", "density scatter"};
+            if (!mapped.contains(QString::fromLatin1(what))) continue;
+            WindowGuard a(emptyFigure(QString::fromLatin1(what)));
+            plot::Axes *ax = a->setupio().axes("ax0");
+            std::shared_ptr<VlmArtist> el = make(ax, false);
+            const QString name = a->addartist(ax, el);
+            a->actioncontainer.value("actionSetup")->trigger();
+            auto *options = qobject_cast<figureeditwidget::FigureParamEditer *>(a->parmsetdialog.data());
+            ASSERT_TRUE(options);
+            options->show();
+            const auto found = options->treeWidget->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_FALSE(found.isEmpty());
+            options->treeWidget->setCurrentItem(found.front());
+            QCoreApplication::processEvents();
+            int shown = 0;
+            for (QComboBox *box : options->findChildren<QComboBox *>(QStringLiteral("comboBox_cmap"))) {
+                if (!box->isVisible()) continue;
+                ++shown;
+                SCOPED_TRACE(theme.toStdString() + ", " + what);
+                QStyleOptionComboBox opt;
+                opt.initFrom(box);
+                opt.currentText = box->currentText();
+                opt.currentIcon = box->itemIcon(box->currentIndex());
+                opt.iconSize = box->iconSize();
+                const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+                const int room = field.width() - box->iconSize().width() - 4;
+                EXPECT_GE(room, box->fontMetrics().horizontalAdvance(QStringLiteral("viridis"))) << box->width();
+            }
+            EXPECT_EQ(shown, 1) << what;
+            options->reject();
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, ElementDialogsAtLimits,

@@ -137,6 +137,7 @@ void HistColorbarEditor::_initcontrol()
     const QSize iconSize(150, 40);
     for (int i = 0; i < cmaps.size(); ++i) comboBox_cmap->setItemIcon(i, stripOf(cmaps[i], iconSize));
     comboBox_cmap->setIconSize(iconSize);
+    showNamesBesideStrips(comboBox_cmap);
     locator = {"AutoLocator", "MaxNLocator", "LinearLocator", "LogLocator", "SymmetricalLogLocator", "NullLocator", "StrCategoryLocator"};
     formatter = {"NullFormatter", "StrMethodFormatter", "ScalarFormatter", "EngFormatter", "PercentFormatter", "StrCategoryFormatter"};
     logformatter = {"LogFormatterSciNotation", "LogFormatterMathtext", "LogFormatterExponent"};

@@ -75,6 +75,14 @@ QIcon stripOf(const QString &name, QSize size)
     return QIcon(QPixmap::fromImage(strip.scaled(size)));
 }
 
+void showNamesBesideStrips(QComboBox *box)
+{
+    // Room for a name of eight letters beside the strip, whatever the page's width: on
+    // a narrow page, with a theme's padding, the list showed "je" for "jet".
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(8);
+}
+
 const QStringList &ColourMapControls::locator()
 {
     static const QStringList names{QStringLiteral("AutoLocator"), QStringLiteral("MaxNLocator"),
@@ -134,6 +142,7 @@ void ColourMapControls::fillBoxes()
     const QSize iconSize(150, 40);
     for (int i = 0; i < names.size(); ++i) comboBox_cmap->setItemIcon(i, stripOf(names[i], iconSize));
     comboBox_cmap->setIconSize(iconSize);
+    showNamesBesideStrips(comboBox_cmap);
     barlocator->addItems(locator().mid(0, locator().size() - 1));
     barformatter->addItems(formatter() + logformatter());
 }

@@ -40,6 +40,8 @@ class Fontlayout;
 // The picture of a colour map's entry in a colour-map list: the resources' own, or else
 // the map drawn as a strip, its start on the left.
 QIcon stripOf(const QString &name, QSize size);
+// A colour-map list wide enough to show a name of a few letters beside its strips.
+void showNamesBesideStrips(QComboBox *box);
 
 // The colour-bar locator chosen in `locator`: the formatters it goes with in `formatter`
 // (the log formatters alone after a log locator), and its number and base fields enabled

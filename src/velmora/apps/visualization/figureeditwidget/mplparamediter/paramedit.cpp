@@ -18,7 +18,10 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QResizeEvent>
 #include <QScrollArea>
+
+#include <algorithm>
 
 VELMORA_LOGGER("velmora.apps.visualization.figureeditwidget.mplparamediter.paramedit")
 
@@ -157,6 +160,7 @@ void FigureParamEditer::buildartrist()
         connect(editor, &ArtistEditor::applyall, this, &FigureParamEditer::applyallartrist);
         auto *area = new QScrollArea(this);
         area->setWidget(editor);
+        area->viewport()->installEventFilter(this);   // the editor widened to the page
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         artristEditer.push_back({name, editor});
         artristqsa.push_back({name, area});
@@ -564,6 +568,18 @@ void FigureParamEditer::reject()
 
 bool FigureParamEditer::eventFilter(QObject *obj, QEvent *event)
 {
+    if (event->type() == QEvent::Resize) {
+        // A page keeps the size its editor's form was made at (400 wide), which squeezes
+        // rows that need more: a colour-map list showed "je" for "jet" beside its strip.
+        // The editor takes the width its rows need, as far as the page has room.
+        for (const auto &page : artristqsa)
+            if (page.editor->viewport() == obj) {
+                QWidget *editor = page.editor->widget();
+                const int room = static_cast<QResizeEvent *>(event)->size().width();
+                const int want = std::min(editor->minimumSizeHint().width(), std::min(room, editor->maximumWidth()));
+                if (want > editor->width()) editor->resize(want, editor->height());
+            }
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Escape || key == Qt::Key_Enter) return true;
