@@ -196,9 +196,7 @@ TEST_F(ElementDialogs, EveryFieldChangedAndCancelledLeavesTheElementAsItWas)
         a->canvas()->draw();
         QCoreApplication::processEvents();
         const QImage before = picture(*a);
-        const QImage big = a->fig()->render_image(120);
         const Record held = el->plotparm();
-        const Record optsBefore = a->figureoptions();
         auto *d = openByDoubleClick(*a, "ax0", name);
         ASSERT_TRUE(d);
         figureeditwidget::ArtistEditor *ed = d->setwidget;
