@@ -1479,6 +1479,41 @@ TEST(CurveFitRoad, TheParametersWaitForARunningFit)
     fit->close();
 }
 
+// The canvas menu and the warning of a failed copy are in the program's language.
+TEST(CurveFitWindow, TheCanvasMenuSpeaksTheProgramsLanguage)
+{
+    test::TempDir dir;
+    Window w;
+    NonlinearFitting *fit = openFit(w, openTable(w, dir));
+    ASSERT_NE(fit, nullptr);
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&zh);
+    fit->figcustomMenu(false);
+    const struct {
+        QAction *action;
+        const char *text;
+    } rows[] = {{fit->menucopytToAI, "Copy To Ai"}, {fit->menucopytTofig, "Copy as Bitmap"}, {fit->menucopyParm, "Copy fit result parm"}};
+    for (const auto &row : rows) {
+        const QString said = zh.translate("CurveFitPanel", row.text);
+        ASSERT_FALSE(said.isEmpty()) << row.text;
+        EXPECT_EQ(row.action->text(), said);
+    }
+    fit->figure->set_size_inches(1e6, 0.5);
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            box->accept();
+        }
+    });
+    fit->menucopytTofig->trigger();
+    QCoreApplication::removeTranslator(&zh);
+    EXPECT_EQ(title, zh.translate("CurveFitPanel", "Warning"));
+    EXPECT_NE(title, u"Warning");
+    fit->close();
+}
+
 TEST(CurveFitWindow, AnOpenWindowFollowsASwitchOfTheLanguage)
 {
     test::TempDir dir;

@@ -161,15 +161,18 @@ void CurveFitPanel::figcustomMenu(bool execMenu)
                 (this->*copy)();
             } catch (const std::exception &e) {
                 logging::printLine(errorText(e), logging::Console::Err);
-                QMessageBox::warning(this, tr("Warning"), errorText(e));
+                QMessageBox::warning(this, QCoreApplication::translate("CurveFitPanel", "Warning"), errorText(e));
             }
         };
     };
-    menucopytToAI = figmenu->addAction(tr("Copy To Ai"));
+    // The texts are in the catalogue under "CurveFitPanel": tr() asked for them under the
+    // class's full name ("velmora::CurveFitPanel"), found none, and the menu stayed in
+    // English in every language.
+    menucopytToAI = figmenu->addAction(QCoreApplication::translate("CurveFitPanel", "Copy To Ai"));
     connect(menucopytToAI, &QAction::triggered, this, guarded(&CurveFitPanel::copytoAi));
-    menucopytTofig = figmenu->addAction(tr("Copy as Bitmap"));
+    menucopytTofig = figmenu->addAction(QCoreApplication::translate("CurveFitPanel", "Copy as Bitmap"));
     connect(menucopytTofig, &QAction::triggered, this, guarded(&CurveFitPanel::copyasbitmap));
-    menucopyParm = figmenu->addAction(tr("Copy fit result parm"));
+    menucopyParm = figmenu->addAction(QCoreApplication::translate("CurveFitPanel", "Copy fit result parm"));
     connect(menucopyParm, &QAction::triggered, this, [this] {
         try {
             copyresult();
