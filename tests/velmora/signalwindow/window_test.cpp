@@ -554,14 +554,21 @@ TEST(SampleWindow, LevelLinesHideOnAChannelWithoutAFiniteSample)
     }
 }
 
-// A channel's or a file's information with a huge value (a TDMS property of 300 KB) gives
-// a tool tip of readable width: that line is cut with "…", the other lines stay whole.
+// A channel's or a file's information with a huge value (a TDMS property of 300 KB, on
+// one line or on many) gives a tool tip of readable size: that value is cut with "…"
+// (a long line at 120 characters, many lines after the fifth), the other entries stay
+// whole.
 TEST(SampleWindow, ToolTipsCutOverlongInformationLinesAndKeepTheRest)
 {
     auto data = samData({{"s", {channel("A", {1, 2, 3}, 100)}}});
     const QString huge(300'000, u'x');
     (*data)["s"]["A"].info().insert("description", huge);
     (*data)["s"]["A"].info().insert("gain", 2.5);
+    QStringList many;
+    for (int i = 0; i < 20'000; ++i)
+        many << QStringLiteral("line %1").arg(i);
+    (*data)["s"]["A"].info().insert("notes", many.join(u'\n'));
+    (*data)["s"]["A"].info().insert("short notes", "one\ntwo");
     data->fileinfo().insert("comment", huge);
     Viewer v(data);
     const struct {
@@ -571,7 +578,9 @@ TEST(SampleWindow, ToolTipsCutOverlongInformationLinesAndKeepTheRest)
         QString cut;
     } cases[] = {
         {"channel", v->treeWidget->topLevelItem(0)->child(0)->toolTip(0),
-         {"channelname : A", "unit : pA", "fs : 100.0", "gain : 2.5"}, "description : "},
+         {"channelname : A", "unit : pA", "fs : 100.0", "gain : 2.5", "notes : line 0", "line 1", "line 2", "line 3",
+          "line 4\u2026", "short notes : one", "two"},
+         "description : "},
         {"file", v->treeWidget->toolTip(), {"filename : a.tdms", "fileformat : tdms"}, "comment : "},
     };
     for (const auto &c : cases) {
@@ -584,6 +593,7 @@ TEST(SampleWindow, ToolTipsCutOverlongInformationLinesAndKeepTheRest)
         EXPECT_TRUE(it->endsWith(QChar(0x2026)));
         EXPECT_TRUE(it->startsWith(c.cut + "xxxx"));
         EXPECT_LT(QFontMetrics(QToolTip::font()).horizontalAdvance(*it), 1500);
+        EXPECT_LT(lines.size(), 20);
     }
 }
 

@@ -27,20 +27,31 @@ namespace {
 
 QString tr_(const char *text) { return QCoreApplication::translate("SampleRecordPanel", text); }
 
-// The information lines as a tool tip: a line longer than a tool tip can show is cut
-// with "…" (a file's property of 300 KB made a tip two million pixels wide that took a
-// second to lay out at every hover); every other line stays whole.
-QString tipOf(const QString &lines)
+// An information record as a tool tip, one entry a line ("key : value"), as the record's
+// text form has them. A line longer than a tool tip can show is cut with "…", and a value
+// of many lines keeps its first five, the last cut with "…" (a file's property of 300 KB
+// made a tip two million pixels wide, or as many lines high, that took a second to lay
+// out at every hover); every other entry stays whole.
+QString tipOf(const Record &info)
 {
-    constexpr qsizetype longest = 120;
-    QStringList out = lines.split(u'\n');
-    for (QString &line : out)
-        if (line.size() > longest) {
-            qsizetype cut = longest;
-            if (line.at(cut - 1).isHighSurrogate())
-                --cut;
-            line = line.left(cut) + QChar(0x2026);
+    constexpr qsizetype longest = 120, linesPerEntry = 5;
+    const QChar ellipsis(0x2026);
+    QStringList out;
+    for (const auto &[key, value] : info) {
+        const QStringList lines = (key + QStringLiteral(" : ") + value.asString()).split(u'\n');
+        for (qsizetype i = 0; i < std::min(lines.size(), linesPerEntry); ++i) {
+            QString line = lines[i];
+            if (line.size() > longest) {
+                qsizetype cut = longest;
+                if (line.at(cut - 1).isHighSurrogate())
+                    --cut;
+                line = line.left(cut) + ellipsis;
+            } else if (i == linesPerEntry - 1 && lines.size() > linesPerEntry) {
+                line += ellipsis;
+            }
+            out << line;
         }
+    }
     return out.join(u'\n');
 }
 
@@ -428,7 +439,7 @@ void SampleRecordPanel::finishTrace()
 void SampleRecordPanel::buildtree()
 {
     treeWidget->header()->hide();
-    treeWidget->setToolTip(tipOf(model->fileinfo_totext()));
+    treeWidget->setToolTip(tipOf(model->fileinfo()));
     treeWidget->setColumnCount(1);
     {
         const QSignalBlocker block(treeWidget);
@@ -441,7 +452,7 @@ void SampleRecordPanel::buildtree()
         const VlmDataSweep &sweep = (*model->model)[s];
         for (const QString &c : sweep.channels()) {
             auto *leaf = new QTreeWidgetItem();
-            leaf->setToolTip(0, tipOf(sweep[c].info_totext()));
+            leaf->setToolTip(0, tipOf(sweep[c].info()));
             leaf->setText(0, c);
             node->addChild(leaf);
             if (!first)
@@ -463,7 +474,7 @@ void SampleRecordPanel::refreshChannelTips()
         for (int k = 0; k < node->childCount(); ++k) {
             QTreeWidgetItem *leaf = node->child(k);
             if (sweep.channelmap().contains(leaf->text(0)))
-                leaf->setToolTip(0, tipOf(sweep[leaf->text(0)].info_totext()));
+                leaf->setToolTip(0, tipOf(sweep[leaf->text(0)].info()));
         }
     }
 }
