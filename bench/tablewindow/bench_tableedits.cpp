@@ -4,8 +4,8 @@
 //  1. sort by one column, deletion of 100 selected rows, a type change of one column
 //     (float64 -> int64): the best of five runs through the window (the push that runs
 //     the step and refreshes the views) and of the operation on a copy of the sheet;
-//  2. ten type changes through the undo stack: the resident memory they add beside the
-//     size of one column and of the sheet;
+//  2. ten type changes and five deletions of 100 rows through the undo stack: the
+//     resident memory they add beside the size of one column and of the sheet;
 //  3. a sheet of 3 rows x 8000 columns, all selected: the time until the find-and-replace
 //     and the fill dialogs come up, and of "Set Label As", "Set Type As" and the data of a
 //     figure by role and of a histogram over all of them;
@@ -136,6 +136,26 @@ int main(int argc, char **argv)
     const double column = double(rows) * 8 / 1048576.0;
     std::printf("ten type changes: %.1f MB added (one column %.1f MB, the sheet %.1f MB); steps held %d\n", added,
                 column, column * 8, panel.undoStack->count());
+
+    // Five deletions of 100 selected rows through the undo stack: the resident memory the
+    // steps add, the slowest step, and the undo of all five.
+    undoAll();
+    QApplication::processEvents();
+    const double beforeDeletions = residentMB();
+    double slowest = 0;
+    for (int i = 0; i < 5; ++i) {
+        panel.tb->clearSelection();
+        panel.tb->selectionModel()->select(QItemSelection(panel.tbmodel->index(0, 0), panel.tbmodel->index(99, 0)),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const auto a = Clock::now();
+        panel.deleteRows();
+        slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - a).count());
+    }
+    const double deletionsAdded = residentMB() - beforeDeletions;
+    const auto undoStart = Clock::now();
+    for (int i = 0; i < 5; ++i) panel.undoStack->undo();
+    std::printf("five deletions of 100 rows: %.1f MB added (the sheet %.1f MB), slowest %.3f s; the five undone %.3f s\n",
+                deletionsAdded, column * 8, slowest, std::chrono::duration<double>(Clock::now() - undoStart).count());
 
     // The dialogs over a wide selection: shown, then closed at once.
     auto wideBook = std::make_shared<VlmTbModel>();

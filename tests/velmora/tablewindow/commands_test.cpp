@@ -398,6 +398,62 @@ TEST(SheetEdit, UndoAndRedoOfAMixedChainGiveBackEveryStateExactly)
     }
 }
 
+// Row deletions on a sheet of every column type (numbers of three kinds, flags, dates,
+// categories, texts and mixed objects): each undo gives back the sheet exactly as it
+// stood before (values, types, row labels, header rows, attributes), each redo as it
+// stood after, through two rounds; and a step does not hold on to the columns it
+// replaced, only to the rows it took out.
+TEST(SheetEdit, RowDeletionsUndoneAndRedoneGiveBackEveryStateOfEveryColumnType)
+{
+    auto book = std::make_shared<VlmTbModel>();
+    VlmArray sheet = test::numberSheet(8, 8);
+    frame::DataFrame d = sheet.data();
+    d.set(frame::Scalar("B"), frame::ColumnInput(frame::Column::int64(frame::Array<std::int64_t>{1, -2, 3, 4, 5, 6, 7, 8})));
+    d.set(frame::Scalar("C"), frame::ColumnInput(frame::Column::float32(frame::Array<float>{0.5f, NAN, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f})));
+    d.set(frame::Scalar("D"), frame::ColumnInput(frame::Column::boolean(frame::Array<std::uint8_t>{1, 0, 0, 1, 1, 0, 1, 0})));
+    d.set(frame::Scalar("E"), frame::ColumnInput(frame::Column::datetime(frame::Array<std::int64_t>{0, frame::NaT, 86400000000000, 3, 4, 5, 6, 7})));
+    d.set(frame::Scalar("F"), frame::ColumnInput(frame::Column::category(
+                                  frame::Array<std::int32_t>{1, 0, -1, 2, 0, 1, 2, 0},
+                                  std::make_shared<const frame::Categories>(frame::Categories{{frame::Scalar("a"), frame::Scalar("b"), frame::Scalar("c")}, true}))));
+    d.set(frame::Scalar("G"), frame::ColumnInput(QStringList{"é", "文字", "", "b", "a", "x", "y", "z"}));
+    d.set(frame::Scalar("H"), frame::ColumnInput(frame::Column::object({frame::Scalar(1.5), frame::Scalar("t"), frame::Scalar::nan(), frame::Scalar(std::int64_t(4)),
+                                                                        frame::Scalar(true), frame::Scalar("u"), frame::Scalar(7.0), frame::Scalar("v")})));
+    const QStringList types{"float64", "int64", "float32", "bool", "datetime64[ns]", "category", "object", "object"};
+    for (int j = 0; j < 8; ++j) sheet.htinfo().setIat(3, j, frame::Scalar(types[j]));
+    sheet.setNames(QStringList{"a", "b", "c", "d", "e", "f", "名字", "h"});
+    book->addsheet(QStringLiteral("S"), std::move(sheet));
+    book->addsheet(QStringLiteral("T"), test::numberSheet(4, 2));
+    book->updateViewsheet(QStringLiteral("S"));
+    TableWindow w(book);
+    VlmTablePanel *p = w.panel.get();
+    auto deleteRows = [p](std::vector<qint64> rows) { p->pushCommand(new DeleteRowscommand(p, rows)); };
+    const std::weak_ptr<frame::Column> firstColumn = p->currentsheet().data().columnAt(0);
+    const std::vector<std::function<void()>> steps{
+        [&] { deleteRows({0}); },
+        [&] { p->edittablevalue(CellEdit{p->currentsheet().data().iat(1, 0), frame::Scalar(-9.0), 1, 0, "data"}); },
+        [&] { deleteRows({5, 1, 3, 1}); },   // unordered, one row twice
+        [&] { deleteRows({2}); },            // the last row
+        [&] { deleteRows({0, 1}); },         // every row left
+    };
+    std::vector<QString> states{workbookText(*book)};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        ASSERT_EQ(w->undoStack->count(), int(i + 1)) << "step " << i << " left no undo step";
+        states.push_back(workbookText(*book));
+    }
+    EXPECT_TRUE(firstColumn.expired()) << "a row deletion keeps the whole column it replaced";
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        for (size_t i = steps.size(); i-- > 0;) {
+            w->undoStack->undo();
+            ASSERT_EQ(workbookText(*book), states[i]) << "cycle " << cycle << ", undo of step " << i;
+        }
+        for (size_t i = 1; i <= steps.size(); ++i) {
+            w->undoStack->redo();
+            ASSERT_EQ(workbookText(*book), states[i]) << "cycle " << cycle << ", redo of step " << i - 1;
+        }
+    }
+}
+
 // A window deleted while it is shown, right after a step that emptied its sheet (the
 // data table's scroll range is brought up to date only when the views are hidden, by
 // the base's destructor, after the window's own parts have gone): the vertical bar

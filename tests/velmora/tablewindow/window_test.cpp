@@ -219,7 +219,7 @@ TEST_P(DeleteRowsOnPage, DeletesTheSelectedSheetRowsWithUndo)
     w->resetview();
     w->tb->selectRow(c.pageRow);
     const qint64 row = qint64(c.page) * 500 + c.pageRow;
-    const frame::ColumnPtr before = w.book->viewdf().data().columnAt(0);
+    const frame::DataFrame before = w.book->viewdf().data().copy();
     w->actioncontainer.value(QStringLiteral("actionDelRows"))->trigger();
     EXPECT_EQ(w.book->viewdf().rowcount(), 1233);
     const qint64 next = row == 1233 ? row - 1 : row;   // the row now at that position
@@ -227,7 +227,7 @@ TEST_P(DeleteRowsOnPage, DeletesTheSelectedSheetRowsWithUndo)
     EXPECT_LE(w->tbmodel->page(), w->tbmodel->groups() - 1);
     w->undoStack->undo();
     EXPECT_EQ(w.book->viewdf().rowcount(), 1234);
-    EXPECT_EQ(w.book->viewdf().data().columnAt(0), before);   // the columns themselves come back
+    EXPECT_TRUE(w.book->viewdf().data().equals(before));   // values, types and row labels come back
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, DeleteRowsOnPage,

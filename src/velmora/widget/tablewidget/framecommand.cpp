@@ -243,19 +243,111 @@ void SheetEditCommand::doRedo()
         doUndo();
         throw ValueError(refusal());
     }
+    keepTakenRowsOnly(sheet.data());
     table->resetview();
     scroolback();
 }
 
+namespace {
+
+// A plain array with the values `taken` put back at the ascending positions `at`
+// between the values `kept`.
+template <class T>
+frame::Array<T> putBack(const frame::Array<T> &kept, const frame::Array<T> &taken, const std::vector<qint64> &at)
+{
+    const size_t n = kept.size() + taken.size();
+    frame::Array<T> out = frame::Array<T>::unwritten(n);
+    size_t from = 0, to = 0;
+    for (size_t r = 0; r < at.size(); ++r) {
+        const size_t run = size_t(at[r]) - to;
+        std::copy(kept.begin() + from, kept.begin() + from + run, out.begin() + to);
+        from += run;
+        to += run;
+        out[to++] = taken[r];
+    }
+    std::copy(kept.begin() + from, kept.end(), out.begin() + to);
+    return out;
+}
+
+// Whether a column is held in a plain array that putBack rebuilds as it was (a category
+// column only with the category table of its rows taken out).
+bool rebuildable(const frame::Column &before, const frame::Column &after)
+{
+    if (before.dtype() != after.dtype()) return false;
+    switch (before.dtype()) {
+    case frame::DType::Float64:
+    case frame::DType::Float32:
+    case frame::DType::Int64:
+    case frame::DType::Bool:
+    case frame::DType::Datetime: return true;
+    case frame::DType::Category: return before.cat().categories == after.cat().categories;
+    default: return false;
+    }
+}
+
+} // namespace
+
+// A deletion of rows of a sheet of 10^7 rows and 10 columns kept the sheet's 800 MB of
+// columns per step, and a few deletions ran out of memory; the step keeps the rows it
+// took out, and its undo puts them back between the others.
+void SheetEditCommand::keepTakenRowsOnly(const frame::DataFrame &after)
+{
+    const std::vector<qint64> *positions = rowsTakenOut();
+    if (!positions || positions->empty() || !values_) return;
+    const frame::DataFrame &before = *values_;
+    if (after.cols() != before.cols() || after.rows() + qint64(positions->size()) != before.rows()) return;
+    TakenRows kept{*positions, before.index(), before.columns(), {}, {}};
+    for (std::int64_t j = 0; j < before.cols(); ++j) {
+        const frame::ColumnPtr was = before.columnAt(j);
+        if (rebuildable(*was, *after.columnAt(j))) {
+            kept.taken.push_back(was->take(std::vector<std::int64_t>(positions->begin(), positions->end())));
+            kept.wholeColumns.push_back(nullptr);
+        } else {
+            kept.taken.push_back(nullptr);
+            kept.wholeColumns.push_back(was);
+        }
+    }
+    takenRows_ = std::move(kept);
+    values_.reset();
+}
+
+frame::DataFrame SheetEditCommand::withTakenRows(const frame::DataFrame &after) const
+{
+    const TakenRows &t = *takenRows_;
+    std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    for (std::int64_t j = 0; j < after.cols(); ++j) {
+        frame::ColumnPtr c = t.wholeColumns[size_t(j)];
+        if (!c) {
+            const frame::ColumnPtr now = after.columnAt(j), &taken = t.taken[size_t(j)];
+            switch (taken->dtype()) {
+            case frame::DType::Float64: c = frame::Column::float64(putBack(now->f64(), taken->f64(), t.positions)); break;
+            case frame::DType::Float32: c = frame::Column::float32(putBack(now->f32(), taken->f32(), t.positions)); break;
+            case frame::DType::Int64: c = frame::Column::int64(putBack(now->i64(), taken->i64(), t.positions)); break;
+            case frame::DType::Bool: c = frame::Column::boolean(putBack(now->b(), taken->b(), t.positions)); break;
+            case frame::DType::Datetime: c = frame::Column::datetime(putBack(now->ns(), taken->ns(), t.positions)); break;
+            default:
+                c = frame::Column::category(putBack(now->cat().codes, taken->cat().codes, t.positions), taken->cat().categories);
+                break;
+            }
+        }
+        columns.emplace_back(t.columns.at(j), frame::ColumnInput(c));
+    }
+    frame::DataFrame before = frame::DataFrame::fromColumns(columns, t.index);
+    before.setColumns(t.columns);
+    return before;
+}
+
 void SheetEditCommand::doUndo()
 {
-    if (!values_ || !header_) return;
+    if ((!values_ && !takenRows_) || !header_) return;
     selectTab(sheetindex);
     VlmArray &sheet = table->workbook().at(changed_);
-    sheet.data().assignFrom(*values_);
+    if (takenRows_) sheet.data().assignFrom(withTakenRows(sheet.data()));
+    else sheet.data().assignFrom(*values_);
     sheet.setHtinfo(*header_);
     if (attrs_) sheet.attrinfo() = *attrs_;
     values_.reset();
+    takenRows_.reset();
     header_.reset();
     attrs_.reset();
     table->resetview();
@@ -437,6 +529,9 @@ bool DeleteRowscommand::apply(VlmArray &sheet)
         if (row < 0 || row >= index.size()) throw IndexError(QCoreApplication::translate("VlmTablePanel", "Sheet %1 has no row %2.").arg(sheetname).arg(row));
         labels.push_back(index.at(row));
     }
+    removed_.assign(existrows.begin(), existrows.end());
+    std::sort(removed_.begin(), removed_.end());
+    removed_.erase(std::unique(removed_.begin(), removed_.end()), removed_.end());
     return sheet.removeRows(labels).ok;
 }
 

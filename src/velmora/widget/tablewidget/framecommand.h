@@ -139,14 +139,31 @@ protected:
     void doRedo() override;
     void doUndo() override;
     void scroolback();
+    // The positions (ascending, of the sheet before the step) of the rows the last
+    // successful apply took out of a sheet whose columns it left otherwise as they were,
+    // or null. For such a step undo keeps those rows only, not the sheet's columns.
+    virtual const std::vector<qint64> *rowsTakenOut() const { return nullptr; }
 
 private:
+    // Trades the handles of the columns for the rows taken out of them (rowsTakenOut).
+    void keepTakenRowsOnly(const frame::DataFrame &after);
+    // The values frame as it was, rebuilt from the sheet's rows and the rows taken out.
+    frame::DataFrame withTakenRows(const frame::DataFrame &after) const;
     Scroll scroll_;
     // The sheet the last redo changed, which undo puts back.
     QString changed_;
     std::optional<frame::DataFrame> values_;
     std::optional<frame::DataFrame> header_;
     std::optional<Record> attrs_;
+    // When the step took rows out: their positions, the row and column labels as they
+    // were, and per column either the values taken out (wholeColumns null there) or, for
+    // a column that is not rebuilt from them (texts, objects), the column as it was.
+    struct TakenRows {
+        std::vector<qint64> positions;
+        frame::Index index, columns;
+        std::vector<frame::ColumnPtr> taken, wholeColumns;
+    };
+    std::optional<TakenRows> takenRows_;
 };
 
 // "Data Eval": an expression of the frame grammar evaluated on the sheet of the tab
@@ -251,6 +268,10 @@ public:
 
 protected:
     bool apply(VlmArray &sheet) override;
+    const std::vector<qint64> *rowsTakenOut() const override { return &removed_; }
+
+private:
+    std::vector<qint64> removed_;
 };
 
 // "Drop NaN rows": every row with a missing value.
