@@ -556,8 +556,8 @@ TEST(SampleWindow, LevelLinesHideOnAChannelWithoutAFiniteSample)
 
 // A channel's or a file's information with a huge value (a TDMS property of 300 KB, on
 // one line or on many) gives a tool tip of readable size: that value is cut with "…"
-// (a long line at 120 characters, many lines after the fifth), the other entries stay
-// whole.
+// (a long line in its middle, keeping its start and its end, many lines after the
+// fifth), the other entries stay whole.
 TEST(SampleWindow, ToolTipsCutOverlongInformationLinesAndKeepTheRest)
 {
     auto data = samData({{"s", {channel("A", {1, 2, 3}, 100)}}});
@@ -570,6 +570,8 @@ TEST(SampleWindow, ToolTipsCutOverlongInformationLinesAndKeepTheRest)
     (*data)["s"]["A"].info().insert("notes", many.join(u'\n'));
     (*data)["s"]["A"].info().insert("short notes", "one\ntwo");
     data->fileinfo().insert("comment", huge);
+    const QString deep = "/data/" + QString(30, u'd') + "/" + QString(60, u'e') + "/" + QString(40, u'f') + "/run 7.tdms";
+    data->fileinfo().insert("filepath", deep);
     Viewer v(data);
     const struct {
         const char *where;
@@ -590,11 +592,17 @@ TEST(SampleWindow, ToolTipsCutOverlongInformationLinesAndKeepTheRest)
             EXPECT_TRUE(lines.contains(line)) << line.toStdString();
         const auto it = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(c.cut); });
         ASSERT_NE(it, lines.end());
-        EXPECT_TRUE(it->endsWith(QChar(0x2026)));
+        EXPECT_TRUE(it->contains(QChar(0x2026)));
         EXPECT_TRUE(it->startsWith(c.cut + "xxxx"));
+        EXPECT_TRUE(it->endsWith("xxxx"));
         EXPECT_LT(QFontMetrics(QToolTip::font()).horizontalAdvance(*it), 1500);
         EXPECT_LT(lines.size(), 20);
     }
+    const QStringList fileLines = v->treeWidget->toolTip().split(u'\n');
+    const auto path = std::find_if(fileLines.begin(), fileLines.end(), [](const QString &l) { return l.startsWith("filepath : /data/ddd"); });
+    ASSERT_NE(path, fileLines.end());
+    EXPECT_TRUE(path->endsWith("/run 7.tdms"));
+    EXPECT_TRUE(path->contains(QChar(0x2026)));
 }
 
 // The values of a sweep of many channels at cursor 1 fill the status bar and are cut at

@@ -28,7 +28,8 @@ namespace {
 QString tr_(const char *text) { return QCoreApplication::translate("SampleRecordPanel", text); }
 
 // An information record as a tool tip, one entry a line ("key : value"), as the record's
-// text form has them. A line longer than a tool tip can show is cut with "…", and a value
+// text form has them. A line longer than a tool tip can show is cut in its middle with
+// "…", and a value
 // of many lines keeps its first five, the last cut with "…" (a file's property of 300 KB
 // made a tip two million pixels wide, or as many lines high, that took a second to lay
 // out at every hover); every other entry stays whole.
@@ -42,10 +43,14 @@ QString tipOf(const Record &info)
         for (qsizetype i = 0; i < std::min(lines.size(), linesPerEntry); ++i) {
             QString line = lines[i];
             if (line.size() > longest) {
-                qsizetype cut = longest;
-                if (line.at(cut - 1).isHighSurrogate())
-                    --cut;
-                line = line.left(cut) + ellipsis;
+                // Cut in the middle: the key and the value's start stay, and so does its
+                // end (the file's name at the end of a long path).
+                qsizetype head = longest * 2 / 3, tail = longest - head;
+                if (line.at(head - 1).isHighSurrogate())
+                    --head;
+                if (line.at(line.size() - tail).isLowSurrogate())
+                    --tail;
+                line = line.left(head) + ellipsis + line.right(tail);
             } else if (i == linesPerEntry - 1 && lines.size() > linesPerEntry) {
                 line += ellipsis;
             }
