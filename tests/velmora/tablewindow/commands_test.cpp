@@ -398,8 +398,8 @@ TEST(SheetEdit, UndoAndRedoOfAMixedChainGiveBackEveryStateExactly)
     }
 }
 
-// Row deletions on a sheet of every column type (numbers of three kinds, flags, dates,
-// categories, texts and mixed objects): each undo gives back the sheet exactly as it
+// Row deletions and drops of the rows with missing values on a sheet of every column
+// type (numbers of three kinds, flags, dates, categories, texts and mixed objects): each undo gives back the sheet exactly as it
 // stood before (values, types, row labels, header rows, attributes), each redo as it
 // stood after, through two rounds; and a step does not hold on to the columns it
 // replaced, only to the rows it took out.
@@ -429,11 +429,13 @@ TEST(SheetEdit, RowDeletionsUndoneAndRedoneGiveBackEveryStateOfEveryColumnType)
     auto deleteRows = [p](std::vector<qint64> rows) { p->pushCommand(new DeleteRowscommand(p, rows)); };
     const std::weak_ptr<frame::Column> firstColumn = p->currentsheet().data().columnAt(0);
     const std::vector<std::function<void()>> steps{
+        [&] { p->deletenanrows(); },          // rows 1 and 2, each with missing values
+        [&] { p->deletenanrows(); },          // none left: the columns stay as they are
         [&] { deleteRows({0}); },
         [&] { p->edittablevalue(CellEdit{p->currentsheet().data().iat(1, 0), frame::Scalar(-9.0), 1, 0, "data"}); },
-        [&] { deleteRows({5, 1, 3, 1}); },   // unordered, one row twice
-        [&] { deleteRows({2}); },            // the last row
-        [&] { deleteRows({0, 1}); },         // every row left
+        [&] { deleteRows({4, 1, 3, 1}); },   // unordered, one row twice
+        [&] { deleteRows({1}); },            // the last row
+        [&] { deleteRows({0}); },            // the only row left
     };
     std::vector<QString> states{workbookText(*book)};
     for (size_t i = 0; i < steps.size(); ++i) {

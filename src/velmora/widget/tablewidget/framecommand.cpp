@@ -537,7 +537,22 @@ bool DeleteRowscommand::apply(VlmArray &sheet)
 
 Deletenanrowscommand::Deletenanrowscommand(VlmTablePanel *table_) : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Drop NaN rows")) {}
 
-bool Deletenanrowscommand::apply(VlmArray &sheet) { return sheet.deletenanrows().ok; }
+bool Deletenanrowscommand::apply(VlmArray &sheet)
+{
+    // The rows with a missing value, which undo puts back.
+    const frame::DataFrame values = sheet.data();
+    removed_.clear();
+    std::vector<std::uint8_t> missing;
+    for (std::int64_t j = 0; j < values.cols(); ++j) {
+        const frame::ColumnPtr c = values.columnAt(j);
+        if (!c->hasMissing()) continue;
+        if (missing.empty()) missing.assign(size_t(values.rows()), 0);
+        c->orIsna(missing);
+    }
+    for (size_t i = 0; i < missing.size(); ++i)
+        if (missing[i]) removed_.push_back(qint64(i));
+    return sheet.deletenanrows().ok;
+}
 
 Sortbycolumncommand::Sortbycolumncommand(VlmTablePanel *table_, const QStringList &by_, bool order_)
     : SheetEditCommand(table_, QT_TRANSLATE_NOOP("VlmTablePanel", "Sort by column"), Scroll::Horizontal), by(by_), order(order_)

@@ -281,6 +281,10 @@ public:
 
 protected:
     bool apply(VlmArray &sheet) override;
+    const std::vector<qint64> *rowsTakenOut() const override { return &removed_; }
+
+private:
+    std::vector<qint64> removed_;
 };
 
 // "Sort by column": the rows by the columns `by`, ascending when order. Undo brings
