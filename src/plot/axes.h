@@ -476,6 +476,7 @@ private:
     friend class Axis;
     friend class Spine;
     friend class PolarAxes;   // replaces the data transform by the polar one
+    friend class Axes3D;      // starts from a unit data box, replaced by a first plot
     void init(const Record &kwargs);
     void setup_transforms();
     void clear_children();

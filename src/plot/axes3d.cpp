@@ -6,12 +6,15 @@
 #include "core/errors.h"
 #include "core/extremes.h"
 #include "plot/areafill.h"
+#include "plot/collections.h"
 #include "plot/colors.h"
 #include "plot/figure.h"
+#include "plot/image.h"
 #include "plot/legend.h"
 #include "plot/markers.h"
 #include "plot/mathtext.h"
 #include "plot/pathclip.h"
+#include "plot/patches.h"
 #include "plot/rcparams.h"
 #include "plot/render.h"
 #include "plot/ticker.h"
@@ -190,8 +193,11 @@ void Axes3D::clear()
 {
     Axes::clear();
     zlim_ = {0, 1};
-    zDataMin_ = kInf;
-    zDataMax_ = -kInf;
+    // As mplot3d's, the data box is the unit cube until a first plot replaces it: a
+    // scatter of no finite point keeps the limits 0 to 1.
+    dataLim_ = Bbox{0, 0, 1, 1};
+    zDataMin_ = 0;
+    zDataMax_ = 1;
     autoscaleZ_ = true;
     zaxis = std::make_unique<ZAxis>(this);
     tickTexts_.clear();
@@ -251,6 +257,7 @@ void Axes3D::init3d(const Record &own)
     const Value ba = own.value(QStringLiteral("box_aspect"));
     set_box_aspect(ba.isNull() ? std::vector<double>{} : value_to_array(ba));
     view_init(e, a, ro);
+    dataLim_ = Bbox{0, 0, 1, 1}; // the unit cube of clear()
     // mplot3d keeps no z margin under perspective (scatters bring 5 %).
     zmargin_ = std::isinf(focal_) ? rc().number(QStringLiteral("axes.zmargin")) : 0.0;
     drawGrid_ = rc().contains(QStringLiteral("axes3d.grid")) ? rc().flag(QStringLiteral("axes3d.grid")) : true;
@@ -512,11 +519,54 @@ bool Axes3D::zaxis_inverted()
     return zlim_.second < zlim_.first;
 }
 
-void Axes3D::auto_scale_xyz(const std::vector<double> &x, const std::vector<double> &y, const std::vector<double> &z)
+bool Axes3D::has_data() const
 {
-    if (x.size() == y.size())
-        update_datalim(x.data(), y.data(), x.size());
-    else {
+    for (const auto &c : children_)
+        if (dynamic_cast<const Line2D *>(c.get()) || dynamic_cast<const Collection *>(c.get()) ||
+            dynamic_cast<const Patch *>(c.get()) || dynamic_cast<const AxesImage *>(c.get()))
+            return true;
+    return false;
+}
+
+void Axes3D::replace_datalim(bool ux, bool uy, bool uz)
+{
+    // Data given to axes that held none replaces the data box (as matplotlib's
+    // update with ignore): what of it is not finite leaves that side empty.
+    if (ux) {
+        dataLim_.x0 = kInf;
+        dataLim_.x1 = -kInf;
+        minposX_ = kInf;
+    }
+    if (uy) {
+        dataLim_.y0 = kInf;
+        dataLim_.y1 = -kInf;
+        minposY_ = kInf;
+    }
+    if (ux || uy)
+        ignoreDatalim_ = false;
+    if (uz) {
+        zDataMin_ = kInf;
+        zDataMax_ = -kInf;
+    }
+}
+
+void Axes3D::auto_scale_xyz(const std::vector<double> &x, const std::vector<double> &y, const std::vector<double> &z,
+                            bool hadData)
+{
+    replace_datalim(!hadData && !x.empty(), !hadData && !y.empty(), !hadData && !z.empty());
+    if (x.size() == y.size()) {
+        // Point by point, as the x-y path of matplotlib: a point with x or y not
+        // finite widens neither limit.
+        std::vector<double> fx, fy;
+        fx.reserve(x.size());
+        fy.reserve(y.size());
+        for (size_t i = 0; i < x.size(); ++i)
+            if (std::isfinite(x[i]) && std::isfinite(y[i])) {
+                fx.push_back(x[i]);
+                fy.push_back(y[i]);
+            }
+        update_datalim(fx.data(), fy.data(), fx.size());
+    } else {
         std::vector<double> zx(x.size(), kNaN), zy(y.size(), kNaN);
         update_datalim(x.data(), zx.data(), x.size(), true, false);
         update_datalim(zy.data(), y.data(), y.size(), false, true);
@@ -530,8 +580,9 @@ void Axes3D::auto_scale_xyz(const std::vector<double> &x, const std::vector<doub
 }
 
 void Axes3D::auto_scale_grids(const std::vector<std::vector<double>> &X, const std::vector<std::vector<double>> &Y,
-                              const std::vector<std::vector<double>> &Z)
+                              const std::vector<std::vector<double>> &Z, bool hadData)
 {
+    replace_datalim(!hadData && !X.empty(), !hadData && !Y.empty(), !hadData && !Z.empty());
     // Row by row, the same limits as of the grids read out whole: X and Y of one shape
     // row beside row, a broadcast one by itself (each of its values stands somewhere
     // in the grid).
@@ -563,7 +614,8 @@ void Axes3D::auto_scale_grids(const std::vector<std::vector<double>> &X, const s
 void Axes3D::autoscale_view3d()
 {
     autoscale_view(std::nullopt, get_autoscalex_on(), get_autoscaley_on());
-    if (autoscaleZ_ && zDataMin_ <= zDataMax_) {
+    // An empty z box (heights none of them finite) centres the limits on 0.
+    if (autoscaleZ_) {
         auto [z0, z1] = zaxis->get_major_locator()->nonsingular(zDataMin_, zDataMax_);
         if (zmargin_ > 0) {
             const double d = (z1 - z0) * zmargin_;
@@ -600,6 +652,7 @@ Line3D *Axes3D::plot3D(const std::vector<double> &x, const std::vector<double> &
     if (x.size() != y.size() || x.size() != z.size())
         throw ValueError(QStringLiteral("x, y and z must have the same length, not %1, %2 and %3")
                              .arg(x.size()).arg(y.size()).arg(z.size()));
+    const bool hadData = has_data();
     // Style through a 2-D line made the usual way, so fmt, the cycle and kwargs
     // behave as in plot().
     Line2D *proto = plot(x, y, fmt, kwargs);
@@ -610,7 +663,7 @@ Line3D *Axes3D::plot3D(const std::vector<double> &x, const std::vector<double> &
     proto->remove();
     line->set_figure(get_figure());
     Line3D *raw = static_cast<Line3D *>(add_line(std::move(line)));
-    auto_scale_xyz(x, y, z);
+    auto_scale_xyz(x, y, z, hadData);
     return raw;
 }
 
@@ -625,10 +678,16 @@ Path3DCollection *Axes3D::scatter3D(const std::vector<double> &x, const std::vec
     // As matplotlib's scatter, which leaves out every point with a coordinate that is
     // not finite: such a point counts in none of the limits (its finite coordinates
     // had widened the others).
-    std::vector<double> fx(x), fy(y), fz(zs);
+    const bool hadData = has_data();
+    std::vector<double> fx(x), fy(y), fz(zs), kx, ky, kz;
     for (size_t i = 0; i < fx.size(); ++i)
         if (!std::isfinite(fx[i]) || !std::isfinite(fy[i]) || !std::isfinite(fz[i]))
             fx[i] = fy[i] = fz[i] = kNaN;
+        else {
+            kx.push_back(fx[i]);
+            ky.push_back(fy[i]);
+            kz.push_back(fz[i]);
+        }
     // The 2-D scatter sets up colours, sizes, marker and colour mapping.
     PathCollection *proto = scatter(fx, fy, s, c, kw);
     auto pc = std::make_unique<Path3DCollection>(x, y, zs, proto->get_paths().empty() ? Path() : proto->get_paths()[0],
@@ -648,10 +707,12 @@ Path3DCollection *Axes3D::scatter3D(const std::vector<double> &x, const std::vec
     }
     pc->set_depthshade(depthshade);
     proto->remove();
-    if (zmargin_ < 0.05 && !x.empty())
+    // Only the points kept count: a scatter of none leaves the data box and the
+    // z margin as they were.
+    if (zmargin_ < 0.05 && !kx.empty())
         zmargin_ = 0.05;
     auto *raw = static_cast<Path3DCollection *>(add_collection(std::move(pc), false));
-    auto_scale_xyz(fx, fy, fz);
+    auto_scale_xyz(kx, ky, kz, hadData);
     return raw;
 }
 
@@ -799,8 +860,9 @@ Poly3DCollection *Axes3D::plot_surface(const std::vector<std::vector<double>> &X
         && facecolors.isNull())
         pc->set_edgecolor(QStringLiteral("none"));
     pc->set(kw);
+    const bool hadData = has_data();
     Poly3DCollection *raw = static_cast<Poly3DCollection *>(add_collection(std::move(pc), false));
-    auto_scale_grids(X.rows(), Y.rows(), Zg);
+    auto_scale_grids(X.rows(), Y.rows(), Zg, hadData);
     return raw;
 }
 
@@ -865,8 +927,9 @@ Line3DCollection *Axes3D::plot_wireframe(const std::vector<std::vector<double>> 
     // array set later maps its lines, where a colour set here had kept them blue.
     if (!colors.isNull()) lc->set_color(colors);
     lc->set(kw);
+    const bool hadData = has_data();
     auto *raw = static_cast<Line3DCollection *>(add_collection(std::move(lc), false));
-    auto_scale_grids(X.rows(), Y.rows(), Zg);
+    auto_scale_grids(X.rows(), Y.rows(), Zg, hadData);
     return raw;
 }
 

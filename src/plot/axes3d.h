@@ -209,11 +209,15 @@ public:
     void clear() override;
     void invert_zaxis();
     bool zaxis_inverted();
-    // Extends the data box and autoscales.
-    void auto_scale_xyz(const std::vector<double> &x, const std::vector<double> &y, const std::vector<double> &z);
+    // Extends the data box and autoscales; on axes that held no data before, the data
+    // given replaces the box (a line of no finite point leaves it empty).
+    void auto_scale_xyz(const std::vector<double> &x, const std::vector<double> &y, const std::vector<double> &z,
+                        bool hadData = true);
     // The same for the grids of plot_surface and plot_wireframe, X and Y possibly broadcast.
     void auto_scale_grids(const std::vector<std::vector<double>> &X, const std::vector<std::vector<double>> &Y,
-                          const std::vector<std::vector<double>> &Z);
+                          const std::vector<std::vector<double>> &Z, bool hadData = true);
+    // Whether a line, collection, patch or image is on the axes.
+    bool has_data() const;
     void autoscale_view3d();
     // Whether the z limits follow the data (set_zlim turns it off).
     bool get_autoscalez_on() const { return autoscaleZ_; }
@@ -277,7 +281,8 @@ private:
     bool axis3don_ = true;
     bool drawGrid_ = true;
     std::pair<double, double> zlim_{0, 1};
-    double zDataMin_ = kInf, zDataMax_ = -kInf;
+    double zDataMin_ = 0, zDataMax_ = 1; // the unit box until data replaces it
+    void replace_datalim(bool ux, bool uy, bool uz);
     bool autoscaleZ_ = true;
     double zmargin_ = 0.05;
     std::array<Rgba, 3> paneColor_;

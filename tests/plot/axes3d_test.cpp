@@ -1274,3 +1274,94 @@ TEST(Axes3D, AWireframeWithoutAColourIsMappedByAnArrayAsMatplotlibsIs)
         EXPECT_EQ(drawn, colours);
     }
 }
+
+TEST(Axes3DLimits, LinesAndScattersOfEdgeDataTakeMatplotlibsLimits)
+{
+    // Limits matplotlib 3.6 gives a 3-D line and a 3-D scatter of the same points:
+    // a point with a coordinate not finite is left out of the x-y limits whole (a
+    // line's heights still count), a line of no finite point is centred on 0, a
+    // scatter of none keeps the unit box; so for surfaces and wireframes.
+    using L = std::pair<double, double>;
+    struct Case {
+        const char *name;
+        std::vector<double> x, y, z;
+        L lx, ly, lz, sx, sy, sz; // line, then scatter
+    };
+    const double inf = kInf, nan = kNaN;
+    const std::vector<Case> cases{
+        {"one point", {1}, {2}, {3}, {0.945, 1.055}, {1.89, 2.11}, {2.85, 3.15},
+         {0.945, 1.055}, {1.89, 2.11}, {2.835, 3.165}},
+        {"constant", {1, 1}, {2, 2}, {3, 3}, {0.945, 1.055}, {1.89, 2.11}, {2.85, 3.15},
+         {0.945, 1.055}, {1.89, 2.11}, {2.835, 3.165}},
+        {"some NaN", {0, nan, 2}, {0, 5, 1}, {0, 1, nan}, {-0.1, 2.1}, {-0.05, 1.05}, {0, 1},
+         {-0.055, 0.055}, {-0.055, 0.055}, {-0.055, 0.055}},
+        {"all NaN", {nan, nan}, {nan, nan}, {nan, nan}, {-0.055, 0.055}, {-0.055, 0.055}, {-0.05, 0.05},
+         {-0.05, 1.05}, {-0.05, 1.05}, {0, 1}},
+        {"x NaN only", {nan, nan}, {1, 2}, {3, 4}, {-0.055, 0.055}, {-0.055, 0.055}, {3, 4},
+         {-0.05, 1.05}, {-0.05, 1.05}, {0, 1}},
+        {"z NaN only", {0, 1}, {1, 2}, {nan, nan}, {-0.05, 1.05}, {0.95, 2.05}, {-0.05, 0.05},
+         {-0.05, 1.05}, {-0.05, 1.05}, {0, 1}},
+        {"+inf x", {0, inf, 2}, {0, 5, 1}, {0, 7, 1}, {-0.1, 2.1}, {-0.05, 1.05}, {0, 7},
+         {-0.1, 2.1}, {-0.05, 1.05}, {-0.05, 1.05}},
+        {"-inf x", {0, -inf, 2}, {0, 5, 1}, {0, 7, 1}, {-0.1, 2.1}, {-0.05, 1.05}, {0, 7},
+         {-0.1, 2.1}, {-0.05, 1.05}, {-0.05, 1.05}},
+        {"+inf y", {0, 5, 2}, {0, inf, 1}, {0, 7, 1}, {-0.1, 2.1}, {-0.05, 1.05}, {0, 7},
+         {-0.1, 2.1}, {-0.05, 1.05}, {-0.05, 1.05}},
+        {"+inf z", {0, 5, 2}, {0, 6, 1}, {0, inf, 1}, {-0.25, 5.25}, {-0.3, 6.3}, {0, 1},
+         {-0.1, 2.1}, {-0.05, 1.05}, {-0.05, 1.05}},
+        {"-inf z", {0, 5, 2}, {0, 6, 1}, {0, -inf, 1}, {-0.25, 5.25}, {-0.3, 6.3}, {0, 1},
+         {-0.1, 2.1}, {-0.05, 1.05}, {-0.05, 1.05}},
+        {"1e300", {0, 1e300}, {0, 1}, {0, 1e300}, {-5e298, 1.05e300}, {-0.05, 1.05}, {0, 1e300},
+         {-5e298, 1.05e300}, {-0.05, 1.05}, {-5e298, 1.05e300}},
+    };
+    const auto near = [](const L &got, const L &want) {
+        const double tol = 1e-12 * std::max({1.0, std::abs(want.first), std::abs(want.second)});
+        return std::abs(got.first - want.first) <= tol && std::abs(got.second - want.second) <= tol;
+    };
+    const auto text = [](const L &l) { return QStringLiteral("(%1, %2)").arg(l.first).arg(l.second).toStdString(); };
+    for (const Case &c : cases)
+        for (const bool line : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (line ? " (line)" : " (scatter)"));
+            Figure fig;
+            Axes3D *ax = axes3d(fig);
+            if (line)
+                ax->plot3D(c.x, c.y, c.z);
+            else
+                ax->scatter3D(c.x, c.y, c.z);
+            fig.render_image(40);
+            const L wx = line ? c.lx : c.sx, wy = line ? c.ly : c.sy, wz = line ? c.lz : c.sz;
+            EXPECT_TRUE(near(ax->get_xlim(), wx)) << "x " << text(ax->get_xlim()) << " want " << text(wx);
+            EXPECT_TRUE(near(ax->get_ylim(), wy)) << "y " << text(ax->get_ylim()) << " want " << text(wy);
+            EXPECT_TRUE(near(ax->get_zlim(), wz)) << "z " << text(ax->get_zlim()) << " want " << text(wz);
+        }
+
+    // Surfaces and wireframes of heights none of them finite, or one at infinity.
+    for (const bool surface : {true, false})
+        for (const bool allNaN : {true, false}) {
+            SCOPED_TRACE(std::string(surface ? "surface" : "wireframe") + (allNaN ? ", all NaN" : ", +inf height"));
+            const std::vector<std::vector<double>> X{{0, 1}, {0, 1}}, Y{{0, 0}, {1, 1}};
+            const std::vector<std::vector<double>> Z =
+                allNaN ? std::vector<std::vector<double>>{{nan, nan}, {nan, nan}}
+                       : std::vector<std::vector<double>>{{0, 1}, {inf, 2}};
+            Figure fig;
+            Axes3D *ax = axes3d(fig);
+            if (surface)
+                ax->plot_surface(X, Y, Z);
+            else
+                ax->plot_wireframe(X, Y, Z);
+            fig.render_image(40);
+            const L wz = allNaN ? L{-0.05, 0.05} : L{0, 2};
+            EXPECT_TRUE(near(ax->get_xlim(), {-0.05, 1.05})) << text(ax->get_xlim());
+            EXPECT_TRUE(near(ax->get_ylim(), {-0.05, 1.05})) << text(ax->get_ylim());
+            EXPECT_TRUE(near(ax->get_zlim(), wz)) << text(ax->get_zlim());
+        }
+
+    // Points of no finite coordinate after a line leave its limits as they are.
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    ax->plot3D({1, 2}, {3, 4}, {5, 6});
+    ax->plot3D({nan, nan}, {nan, nan}, {nan, nan});
+    EXPECT_TRUE(near(ax->get_xlim(), {0.95, 2.05})) << text(ax->get_xlim());
+    EXPECT_TRUE(near(ax->get_ylim(), {2.95, 4.05})) << text(ax->get_ylim());
+    EXPECT_TRUE(near(ax->get_zlim(), {5, 6})) << text(ax->get_zlim());
+}
