@@ -2101,6 +2101,10 @@ Save replaces it with the project shown here, and what was saved there is lost; 
         <translation>复制拟合结果参数</translation>
     </message>
     <message>
+        <source>the figure could not be made into a bitmap</source>
+        <translation>无法将图形转换为位图</translation>
+    </message>
+    <message>
         <source>Warning</source>
         <translation>警告</translation>
     </message>

@@ -215,7 +215,8 @@ void CurveFitPanel::copyasbitmap()
     // rendering is in memory already; its decoded image may be as large.
     reader.setAllocationLimit(0);
     const QImage image = reader.read();
-    if (image.isNull()) throw IOError("the figure could not be made into a bitmap");
+    if (image.isNull())
+        throw IOError(QCoreApplication::translate("CurveFitPanel", "the figure could not be made into a bitmap"));
     QGuiApplication::clipboard()->setImage(image);
 }
 
