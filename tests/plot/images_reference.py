@@ -11,8 +11,9 @@ colorbar: axes positions after fig.colorbar, tick positions on the long axis for
 image:    view limits after imshow/pcolormesh/pcolor, pixel colours of a small
           nearest-interpolated image (Image.*);
 hist:     hist2d counts and edges, hexbin cells (Hist2d.*, Hexbin.*);
-labels:   the order, first points and direction of contour lines, and where clabel
-          puts the labels of two peaks (Contour.LinesRunAndAreLabelledAsMatplotlibs).
+labels:   the order, first points and direction of contour lines, where clabel
+          puts the labels of two peaks and their angles once the figure or the axes
+          changed (Contour.LinesRunAndAreLabelledAsMatplotlibs).
 
 The tests hold the printed numbers; run this to see where they come from.
 """
@@ -214,6 +215,10 @@ def labels():
     for t in ax.clabel(cs, fmt='%g', fontsize=10, inline=False):
         x, y = t.get_position()
         print('label', t.get_text(), round(float(x), 3), round(float(y), 3), round(float(t.get_rotation()), 2))
+    for change in ('fig.set_size_inches(8, 3)', 'fig.set_size_inches(3, 6)', 'ax.set_position([0.1, 0.1, 0.3, 0.8])'):
+        eval(change)
+        fig.canvas.draw()
+        print('after', change, [round(float(t.get_rotation()), 2) for t in ax.texts])
 
 
 if __name__ == '__main__':

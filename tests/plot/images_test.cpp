@@ -484,6 +484,19 @@ TEST(Contour, LinesRunAndAreLabelledAsMatplotlibs)
         EXPECT_NEAR(labels[k]->get_position().y, want[k].y, 1e-3) << want[k].text << " label " << k;
         EXPECT_NEAR(labels[k]->get_rotation(), want[k].rotation, 0.1) << want[k].text << " label " << k;
     }
+    // Drawn again after the figure or the axes changed, the labels keep the angles
+    // they were made with, as matplotlib's do (clabel's texts are plain Texts).
+    const std::function<void()> changes[] = {
+        [&] { fig.set_size_inches(8, 3); },
+        [&] { fig.set_size_inches(3, 6); },
+        [&] { ax->set_position(Bbox::from_bounds(0.1, 0.1, 0.3, 0.8)); },
+    };
+    for (size_t c = 0; c < std::size(changes); ++c) {
+        changes[c]();
+        render(fig);
+        for (size_t k = 0; k < labels.size(); ++k)
+            EXPECT_NEAR(labels[k]->get_rotation(), want[k].rotation, 0.1) << "change " << c << " label " << k;
+    }
 }
 
 TEST(Colorbar, PlacementMatchesMatplotlib)

@@ -14,10 +14,12 @@
 #include "plot/cm.h"
 #include "plot/colorbar.h"
 #include "plot/contour.h"
+#include "plot/figurecanvas.h"
 #include "plot/image.h"
 #include "plot/text.h"
 
 #include <cmath>
+#include <functional>
 
 namespace velmora::vlmfig::test {
 namespace {
@@ -133,6 +135,46 @@ TEST_F(Contours, RecordsRedrawColoursBarAndLabels)
         EXPECT_LT(ax0->get_children().size(), children);
         (void)filled;
     });
+}
+
+// An Apply keeps the labels where and as they stand, whatever the layout has done
+// since they were made: they were placed again in the layout of the moment, so the
+// first Apply that changed nothing turned them (350.7 degrees to 346.4).
+TEST_F(Contours, AnApplyKeepsTheLabelsAsTheyStand)
+{
+    struct Change {
+        const char *name;
+        std::function<void(DistFigure &)> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [](DistFigure &) {}},
+        {"figure resized", [](DistFigure &f) { f.w->fig()->set_size_inches(9, 3); }},
+        {"axes moved", [](DistFigure &f) { f.ax0->set_position(plot::Bbox::from_bounds(0.1, 0.1, 0.3, 0.8)); }},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        forBothKinds(*this, [&](const std::shared_ptr<VlmContour> &el, bool) {
+            struct Label {
+                QString text;
+                plot::Point at;
+                double rotation;
+            };
+            std::vector<Label> before;
+            for (const plot::Text *t : el->labels()) before.push_back({t->get_text(), t->get_position(), t->get_rotation()});
+            ASSERT_FALSE(before.empty());
+            c.apply(*this);
+            w->canvas()->draw();
+            ASSERT_TRUE(el->parmsetter(el->plotparm()));
+            ASSERT_EQ(el->labels().size(), before.size());
+            for (size_t k = 0; k < before.size(); ++k) {
+                const plot::Text *t = el->labels()[k];
+                EXPECT_EQ(t->get_text(), before[k].text) << k;
+                EXPECT_EQ(t->get_position().x, before[k].at.x) << k;
+                EXPECT_EQ(t->get_position().y, before[k].at.y) << k;
+                EXPECT_EQ(t->get_rotation(), before[k].rotation) << k;
+            }
+        });
+    }
 }
 
 TEST_F(Contours, RefusedRecordsChangeNothing)

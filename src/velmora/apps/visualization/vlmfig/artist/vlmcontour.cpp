@@ -216,8 +216,25 @@ std::vector<plot::Artist *> VlmContour::drawAll(const Record &given)
             clabel = kept;
         }
     }
+    // Labels that are there stay where and as they stand when the record is applied
+    // again on the same levels, as restyled labels do: made again, they were placed
+    // in the layout of the moment (the colour bar beside the axes, the window's size),
+    // so the first Apply that changed nothing moved and turned them.
+    struct Standing {
+        plot::Point at;
+        double rotation;
+    };
+    std::vector<Standing> standing;
+    const plot::ContourSet *former = contourset();
+    if (clabel.isRecord() && former && !labels_.empty())
+        for (const plot::Text *t : labels_) standing.push_back({t->get_position(), t->get_rotation()});
     std::vector<plot::Text *> texts;
     if (clabel.isRecord()) texts = makeLabels(cs, clabel.toRecord());
+    if (!standing.empty() && standing.size() == texts.size() && former->levels() == cs->levels())
+        for (size_t k = 0; k < texts.size(); ++k) {
+            texts[k]->set_position(standing[k].at);
+            texts[k]->set_rotation(standing[k].rotation);
+        }
     made.insert(made.end(), texts.begin(), texts.end());
     Record barparm = first ? gridparm::firstrecord(lo, hi) : given;
     if (first) barparm.insert(QStringLiteral("ylabel"), QStringLiteral("Value"));
