@@ -4,8 +4,8 @@
 //  1. sort by one column, deletion of 100 selected rows, a type change of one column
 //     (float64 -> int64): the best of five runs through the window (the push that runs
 //     the step and refreshes the views) and of the operation on a copy of the sheet;
-//  2. ten type changes and five deletions of 100 rows through the undo stack: the
-//     resident memory they add beside the size of one column and of the sheet;
+//  2. ten type changes, five deletions of 100 rows and five sorts through the undo
+//     stack: the resident memory they add beside the size of one column and of the sheet;
 //  3. a sheet of 3 rows x 8000 columns, all selected: the time until the find-and-replace
 //     and the fill dialogs come up, and of "Set Label As", "Set Type As" and the data of a
 //     figure by role and of a histogram over all of them;
@@ -156,6 +156,23 @@ int main(int argc, char **argv)
     for (int i = 0; i < 5; ++i) panel.undoStack->undo();
     std::printf("five deletions of 100 rows: %.1f MB added (the sheet %.1f MB), slowest %.3f s; the five undone %.3f s\n",
                 deletionsAdded, column * 8, slowest, std::chrono::duration<double>(Clock::now() - undoStart).count());
+
+    // Five sorts (by columns A to E, descending) the same way.
+    undoAll();
+    QApplication::processEvents();
+    const double beforeSorts = residentMB();
+    slowest = 0;
+    for (int i = 0; i < 5; ++i) {
+        panel.htview->selectColumn(i);
+        const auto a = Clock::now();
+        panel.sortbycolumn(false);
+        slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - a).count());
+    }
+    const double sortsAdded = residentMB() - beforeSorts;
+    const auto sortUndoStart = Clock::now();
+    for (int i = 0; i < 5; ++i) panel.undoStack->undo();
+    std::printf("five sorts: %.1f MB added (the sheet %.1f MB), slowest %.3f s; the five undone %.3f s\n", sortsAdded,
+                column * 8, slowest, std::chrono::duration<double>(Clock::now() - sortUndoStart).count());
 
     // The dialogs over a wide selection: shown, then closed at once.
     auto wideBook = std::make_shared<VlmTbModel>();

@@ -398,11 +398,11 @@ TEST(SheetEdit, UndoAndRedoOfAMixedChainGiveBackEveryStateExactly)
     }
 }
 
-// Row deletions and drops of the rows with missing values on a sheet of every column
-// type (numbers of three kinds, flags, dates, categories, texts and mixed objects): each undo gives back the sheet exactly as it
-// stood before (values, types, row labels, header rows, attributes), each redo as it
-// stood after, through two rounds; and a step does not hold on to the columns it
-// replaced, only to the rows it took out.
+// Row deletions, drops of the rows with missing values and sorts on a sheet of every
+// column type (numbers of three kinds, flags, dates, categories, texts and mixed
+// objects): each undo gives back the sheet exactly as it stood before (values, types,
+// row labels, header rows, attributes), each redo as it stood after, through two rounds; and a step does not hold on to the columns it
+// replaced, only to the rows it took out or the order it gave them.
 TEST(SheetEdit, RowDeletionsUndoneAndRedoneGiveBackEveryStateOfEveryColumnType)
 {
     auto book = std::make_shared<VlmTbModel>();
@@ -428,11 +428,18 @@ TEST(SheetEdit, RowDeletionsUndoneAndRedoneGiveBackEveryStateOfEveryColumnType)
     VlmTablePanel *p = w.panel.get();
     auto deleteRows = [p](std::vector<qint64> rows) { p->pushCommand(new DeleteRowscommand(p, rows)); };
     const std::weak_ptr<frame::Column> firstColumn = p->currentsheet().data().columnAt(0);
+    auto sortBy = [p](int column, bool ascending) {
+        p->htview->clearSelection();
+        p->htview->selectionModel()->select(p->htview->htmodel->index(0, column), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+        p->sortbycolumn(ascending);
+    };
     const std::vector<std::function<void()>> steps{
+        [&] { sortBy(6, false); },            // by the texts, descending
         [&] { p->deletenanrows(); },          // rows 1 and 2, each with missing values
         [&] { p->deletenanrows(); },          // none left: the columns stay as they are
         [&] { deleteRows({0}); },
         [&] { p->edittablevalue(CellEdit{p->currentsheet().data().iat(1, 0), frame::Scalar(-9.0), 1, 0, "data"}); },
+        [&] { sortBy(1, true); },             // by the whole numbers
         [&] { deleteRows({4, 1, 3, 1}); },   // unordered, one row twice
         [&] { deleteRows({1}); },            // the last row
         [&] { deleteRows({0}); },            // the only row left

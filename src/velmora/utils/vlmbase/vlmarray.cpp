@@ -860,14 +860,25 @@ Done VlmArray::sort(const QStringList &column, bool order)
 
 Done VlmArray::sort(const QString &column, bool order) { return sort(QStringList{column}, order); }
 
-Done VlmArray::sort(const QStringList &column, bool order, const Runner &runner)
+Done VlmArray::sort(const QStringList &column, bool order, const Runner &runner, std::vector<std::int64_t> *rowsFrom)
 {
-    if (!runner) return sort(column, order);
-    DataFrame sorted;
-    const std::vector<Scalar> by = toScalars(column);
-    const DataFrame &values = df();
-    runner([&] { sorted = values.sort_values(by, order); });
-    df().assignFrom(sorted);
+    if (rowsFrom) rowsFrom->clear();
+    const bool numbered = df().index().isDefaultRange();
+    if (!runner) {
+        df().sort_values(toScalars(column), order, frame::inplace);
+    } else {
+        DataFrame sorted;
+        const std::vector<Scalar> by = toScalars(column);
+        const DataFrame &values = df();
+        runner([&] { sorted = values.sort_values(by, order); });
+        df().assignFrom(sorted);
+    }
+    // The sorted rows keep their labels until they are numbered anew: with rows
+    // numbered 0 to n-1 before, those are the rows' positions before.
+    if (rowsFrom && numbered) {
+        const frame::ColumnPtr labels = df().index().values();
+        if (labels->dtype() == frame::DType::Int64) rowsFrom->assign(labels->i64().begin(), labels->i64().end());
+    }
     return resetindex();
 }
 

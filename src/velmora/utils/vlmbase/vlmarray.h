@@ -350,8 +350,9 @@ public:
     // table window's); it reads the sheet and changes nothing.
     using Runner = std::function<void(const std::function<void()> &work)>;
     // sort with the sorted rows worked out through `runner` (which may throw, the sheet
-    // unchanged), then put in place.
-    Done sort(const QStringList &column, bool order, const Runner &runner);
+    // unchanged), then put in place. With rowsFrom, and rows numbered 0 to n-1 before,
+    // rowsFrom[k] is the position before the sort of the row now at k (empty otherwise).
+    Done sort(const QStringList &column, bool order, const Runner &runner, std::vector<std::int64_t> *rowsFrom = nullptr);
     Done removeRows(const std::vector<frame::Scalar> &existrows);
     Done deletenanrows();
     Done removeColumns(const std::vector<int> &columnindex);

@@ -292,11 +292,20 @@ bool rebuildable(const frame::Column &before, const frame::Column &after)
 // took out, and its undo puts them back between the others.
 void SheetEditCommand::keepTakenRowsOnly(const frame::DataFrame &after)
 {
+    // A sort kept the sheet's columns the same way; it keeps where each row went.
+    if (std::vector<std::int64_t> *from = rowsReordered(); from && !from->empty() && values_) {
+        const frame::DataFrame &before = *values_;
+        if (after.cols() != before.cols() || qint64(from->size()) != before.rows() || after.rows() != before.rows()) return;
+        takenRows_ = TakenRows{{}, before.index(), before.columns(), {}, {}, std::move(*from)};
+        from->clear();
+        values_.reset();
+        return;
+    }
     const std::vector<qint64> *positions = rowsTakenOut();
     if (!positions || positions->empty() || !values_) return;
     const frame::DataFrame &before = *values_;
     if (after.cols() != before.cols() || after.rows() + qint64(positions->size()) != before.rows()) return;
-    TakenRows kept{*positions, before.index(), before.columns(), {}, {}};
+    TakenRows kept{*positions, before.index(), before.columns(), {}, {}, {}};
     for (std::int64_t j = 0; j < before.cols(); ++j) {
         const frame::ColumnPtr was = before.columnAt(j);
         if (rebuildable(*was, *after.columnAt(j))) {
@@ -315,7 +324,16 @@ frame::DataFrame SheetEditCommand::withTakenRows(const frame::DataFrame &after) 
 {
     const TakenRows &t = *takenRows_;
     std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+    std::vector<std::int64_t> rowsTo;   // for a reordering: where each row as it stood is now
     for (std::int64_t j = 0; j < after.cols(); ++j) {
+        if (!t.rowsFrom.empty()) {
+            if (rowsTo.empty()) {
+                rowsTo.resize(t.rowsFrom.size());
+                for (size_t k = 0; k < t.rowsFrom.size(); ++k) rowsTo[size_t(t.rowsFrom[k])] = std::int64_t(k);
+            }
+            columns.emplace_back(t.columns.at(j), frame::ColumnInput(after.columnAt(j)->take(rowsTo)));
+            continue;
+        }
         frame::ColumnPtr c = t.wholeColumns[size_t(j)];
         if (!c) {
             const frame::ColumnPtr now = after.columnAt(j), &taken = t.taken[size_t(j)];
@@ -570,7 +588,8 @@ bool Sortbycolumncommand::apply(VlmArray &sheet)
               [&](const std::function<void()> &work) {
                   workUnderProgress(cells, "sortProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "Sort by column"),
                                     QT_TRANSLATE_NOOP("VlmTablePanel", "Sorting the rows..."), work);
-              })
+              },
+              &rowsFrom_)
         .ok;
 }
 

@@ -143,6 +143,10 @@ protected:
     // successful apply took out of a sheet whose columns it left otherwise as they were,
     // or null. For such a step undo keeps those rows only, not the sheet's columns.
     virtual const std::vector<qint64> *rowsTakenOut() const { return nullptr; }
+    // For a step that only put the rows in another order: rowsFrom[k] is the position
+    // before the step of the row now at k, or null. Undo takes that order over (moves it
+    // out) and keeps it only.
+    virtual std::vector<std::int64_t> *rowsReordered() { return nullptr; }
 
 private:
     // Trades the handles of the columns for the rows taken out of them (rowsTakenOut).
@@ -162,6 +166,8 @@ private:
         std::vector<qint64> positions;
         frame::Index index, columns;
         std::vector<frame::ColumnPtr> taken, wholeColumns;
+        // For a reordering, the position before of each row as it stands (no values kept).
+        std::vector<std::int64_t> rowsFrom;
     };
     std::optional<TakenRows> takenRows_;
 };
@@ -298,6 +304,10 @@ public:
 
 protected:
     bool apply(VlmArray &sheet) override;
+    std::vector<std::int64_t> *rowsReordered() override { return &rowsFrom_; }
+
+private:
+    std::vector<std::int64_t> rowsFrom_;
 };
 
 // "transpose": rows become columns named col0, col1, ...; no scroll position is kept.
