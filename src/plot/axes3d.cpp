@@ -528,6 +528,16 @@ bool Axes3D::has_data() const
     return false;
 }
 
+bool Axes3D::begin_data()
+{
+    // On axes holding data the box only grows, also where what came before added
+    // nothing to it (a scatter of no finite point leaves the unit box to widen).
+    const bool had = has_data();
+    if (had)
+        ignoreDatalim_ = false;
+    return had;
+}
+
 void Axes3D::replace_datalim(bool ux, bool uy, bool uz)
 {
     // Data given to axes that held none replaces the data box (as matplotlib's
@@ -652,7 +662,7 @@ Line3D *Axes3D::plot3D(const std::vector<double> &x, const std::vector<double> &
     if (x.size() != y.size() || x.size() != z.size())
         throw ValueError(QStringLiteral("x, y and z must have the same length, not %1, %2 and %3")
                              .arg(x.size()).arg(y.size()).arg(z.size()));
-    const bool hadData = has_data();
+    const bool hadData = begin_data();
     // Style through a 2-D line made the usual way, so fmt, the cycle and kwargs
     // behave as in plot().
     Line2D *proto = plot(x, y, fmt, kwargs);
@@ -678,7 +688,7 @@ Path3DCollection *Axes3D::scatter3D(const std::vector<double> &x, const std::vec
     // As matplotlib's scatter, which leaves out every point with a coordinate that is
     // not finite: such a point counts in none of the limits (its finite coordinates
     // had widened the others).
-    const bool hadData = has_data();
+    const bool hadData = begin_data();
     std::vector<double> fx(x), fy(y), fz(zs), kx, ky, kz;
     for (size_t i = 0; i < fx.size(); ++i)
         if (!std::isfinite(fx[i]) || !std::isfinite(fy[i]) || !std::isfinite(fz[i]))
@@ -860,7 +870,7 @@ Poly3DCollection *Axes3D::plot_surface(const std::vector<std::vector<double>> &X
         && facecolors.isNull())
         pc->set_edgecolor(QStringLiteral("none"));
     pc->set(kw);
-    const bool hadData = has_data();
+    const bool hadData = begin_data();
     Poly3DCollection *raw = static_cast<Poly3DCollection *>(add_collection(std::move(pc), false));
     auto_scale_grids(X.rows(), Y.rows(), Zg, hadData);
     return raw;
@@ -927,7 +937,7 @@ Line3DCollection *Axes3D::plot_wireframe(const std::vector<std::vector<double>> 
     // array set later maps its lines, where a colour set here had kept them blue.
     if (!colors.isNull()) lc->set_color(colors);
     lc->set(kw);
-    const bool hadData = has_data();
+    const bool hadData = begin_data();
     auto *raw = static_cast<Line3DCollection *>(add_collection(std::move(lc), false));
     auto_scale_grids(X.rows(), Y.rows(), Zg, hadData);
     return raw;

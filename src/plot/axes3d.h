@@ -282,6 +282,7 @@ private:
     bool drawGrid_ = true;
     std::pair<double, double> zlim_{0, 1};
     double zDataMin_ = 0, zDataMax_ = 1; // the unit box until data replaces it
+    bool begin_data();
     void replace_datalim(bool ux, bool uy, bool uz);
     bool autoscaleZ_ = true;
     double zmargin_ = 0.05;

@@ -1356,6 +1356,23 @@ TEST(Axes3DLimits, LinesAndScattersOfEdgeDataTakeMatplotlibsLimits)
             EXPECT_TRUE(near(ax->get_zlim(), wz)) << text(ax->get_zlim());
         }
 
+    // A line after a scatter of no finite point widens the unit box; one after a line
+    // of none replaces the empty box.
+    for (const bool scatterFirst : {true, false}) {
+        SCOPED_TRACE(scatterFirst ? "line after an empty scatter" : "line after an empty line");
+        Figure fig;
+        Axes3D *ax = axes3d(fig);
+        if (scatterFirst)
+            ax->scatter3D({nan}, {nan}, {nan});
+        else
+            ax->plot3D({nan, nan}, {nan, nan}, {nan, nan});
+        ax->plot3D({1}, {2}, {3});
+        fig.render_image(40);
+        EXPECT_TRUE(near(ax->get_xlim(), scatterFirst ? L{-0.05, 1.05} : L{0.945, 1.055})) << text(ax->get_xlim());
+        EXPECT_TRUE(near(ax->get_ylim(), scatterFirst ? L{-0.1, 2.1} : L{1.89, 2.11})) << text(ax->get_ylim());
+        EXPECT_TRUE(near(ax->get_zlim(), scatterFirst ? L{0, 3} : L{2.85, 3.15})) << text(ax->get_zlim());
+    }
+
     // Points of no finite coordinate after a line leave its limits as they are.
     Figure fig;
     Axes3D *ax = axes3d(fig);
