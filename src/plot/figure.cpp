@@ -520,6 +520,14 @@ bool Figure::tight_layout(double pad, std::optional<double> h_pad, std::optional
             return false;
         kw = *res;
     }
+    // The margins come out of differences of boxes measured where the axes stand now,
+    // so their last bits followed the layout before: a figure laid out for a 300 dpi
+    // copy came back to the screen a hair off, and a tick label at a sixty-fourth of a
+    // pixel went to the glyph position beside it. Held to a grid of 2^-32 (far below a
+    // pixel at any size), the same figure at the same resolution gets the same layout.
+    for (const char *k : {"left", "right", "bottom", "top", "wspace", "hspace"})
+        if (kw.contains(QLatin1String(k)))
+            kw.insert(QLatin1String(k), std::ldexp(std::round(std::ldexp(kw.value(QLatin1String(k)).asDouble(), 32)), -32));
     subplots_adjust(kw);
     if (!incompatible)
         lastLayoutWarning.clear();

@@ -362,6 +362,27 @@ TEST_F(ElementDialogs, OkAndApplyWithoutEditsLeaveTheFigureAsItWas)
     }
 }
 
+// A copy at another resolution leaves the figure as it was for the next picture at the
+// screen's: the layout made for the copy put the margins a hair off, and the "0.0" of a
+// density-curve figure's second axes went a pixel aside.
+TEST_F(ElementDialogs, ACopyAtAnotherResolutionLeavesTheNextPictureAsItWas)
+{
+    for (const auto &[what, make] : kinds()) {
+        SCOPED_TRACE(what);
+        WindowGuard a(emptyFigure(QString::fromLatin1(what)));
+        plot::Axes *ax = a->setupio().axes("ax0");
+        a->addartist(ax, make(ax, false));
+        a->canvas()->draw();
+        QCoreApplication::processEvents();
+        const QImage before = picture(*a);
+        for (double dpi : {120.0, 300.0}) {
+            SCOPED_TRACE(dpi);
+            a->fig()->render_image(dpi);
+            EXPECT_TRUE(picture(*a) == before);
+        }
+    }
+}
+
 // The colour-map list of a page of the figure options shows the map's name beside its
 // strip, also under a theme's padding: the page kept its editor at the width of the
 // form, and the list showed "je" for "jet".
