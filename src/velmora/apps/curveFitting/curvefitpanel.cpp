@@ -196,7 +196,9 @@ void CurveFitPanel::copyasbitmap()
         tiff = figure->print_to_bytes(QStringLiteral("tiff"), Record{{QStringLiteral("dpi"), 600}});
     } catch (const ValueError &e) {
         // The engine refuses an image too large in English only; the box says it in the
-        // program's language, in the words of the figure windows' save.
+        // program's language, in the words of the figure windows' save. Their helper
+        // (imageRefusalText) lies in the figure window's library, which this window does
+        // not link: the two refusals a TIFF copy can meet are read here.
         static const QRegularExpression raster(QStringLiteral(
             "^Image size of (\\d+)x(\\d+) pixels is too large\\. It must be less than 2\\^16 in each direction\\.$"));
         static const QRegularExpression memory(QStringLiteral("^Not enough memory for an image of (\\d+)x(\\d+) pixels$"));

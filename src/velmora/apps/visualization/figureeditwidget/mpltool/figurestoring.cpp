@@ -74,14 +74,19 @@ QString imageRefusalText(const QString &text)
     return text;
 }
 
+void rethrowImageRefusal(const ValueError &e)
+{
+    const QString said = imageRefusalText(e.message());
+    if (said != e.message()) throw ValueError(said);
+    throw;
+}
+
 void saveFigureImage(plot::Figure &fig, const QString &path, const Record &kw)
 {
     try {
         fig.savefig(path, kw);
     } catch (const ValueError &e) {
-        const QString said = imageRefusalText(e.message());
-        if (said != e.message()) throw ValueError(said);
-        throw;
+        rethrowImageRefusal(e);
     }
 }
 

@@ -10,6 +10,7 @@
 // (it closed, and what was typed had to be chosen again).
 // Also here: the image formats the figure engine writes, and the writer that replaces
 // an image only with a complete one. GUI thread only.
+#include "core/errors.h"
 #include "core/record.h"
 
 #include "ui_figurestore.h"
@@ -41,6 +42,9 @@ void saveFigureImage(plot::Figure &fig, const QString &path, const Record &kw);
 // (its English words) in the program's language, with the same numbers; any other
 // message as it is.
 QString imageRefusalText(const QString &engineText);
+// Called in a handler of `e`: throws it again, as imageRefusalText says it where it is
+// such a refusal.
+[[noreturn]] void rethrowImageRefusal(const ValueError &e);
 
 class FigureStore : public QDialog, public Ui_FigureStoreForm {
     Q_OBJECT

@@ -469,9 +469,7 @@ void Fig2DCoreSNS::copyasbitmap()
             tiff = fig_->print_to_bytes(QStringLiteral("tiff"), Record{{QStringLiteral("dpi"), 600}});
         } catch (const ValueError &e) {
             // Said in the program's language, as the save says it.
-            const QString said = figureeditwidget::imageRefusalText(e.message());
-            if (said != e.message()) throw ValueError(said);
-            throw;
+            figureeditwidget::rethrowImageRefusal(e);
         }
         QBuffer buffer(&tiff);
         QImageReader reader(&buffer, "tiff");

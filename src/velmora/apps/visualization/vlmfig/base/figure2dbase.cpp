@@ -1524,9 +1524,7 @@ void Fig2DCore::copyasbitmap() const
         image = fig_->render_image(600);
     } catch (const ValueError &e) {
         // Said in the program's language, as the save says it.
-        const QString said = figureeditwidget::imageRefusalText(e.message());
-        if (said != e.message()) throw ValueError(said);
-        throw;
+        figureeditwidget::rethrowImageRefusal(e);
     }
     QApplication::clipboard()->setImage(image);
 }
