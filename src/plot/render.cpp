@@ -691,11 +691,9 @@ void Renderer::draw_polyline(const double *x, const double *y, size_t n, const T
             const int m = e - b;
             if (m > 64) {
                 for (int i = b; i + 1 < e; i += 32)
-                    runs.push_back({i, std::min(33, e - i), false});
+                    runs.push_back({i, std::min(33, e - i)});
             } else if (m >= 2) {
-                runs.push_back({b, m, false});
-            } else if (m == 1 && gc.capstyle != Qt::FlatCap) {
-                runs.push_back({b, 1, true});
+                runs.push_back({b, m});
             }
         }
         if (draw_runs_in_strips(pts, runs, pen))
@@ -718,9 +716,9 @@ void Renderer::draw_polyline(const double *x, const double *y, size_t n, const T
             } else {
                 p_.drawPolyline(pts.data() + b, m);
             }
-        } else if (m == 1 && gc.capstyle != Qt::FlatCap) {
-            p_.drawPoint(pts[size_t(b)]);
         }
+        // A point alone between gaps (NaN on both sides) has no segment to stroke:
+        // nothing is drawn there, whatever the cap, as in Agg.
     }
 }
 
@@ -829,7 +827,7 @@ bool Renderer::draw_lines_in_strips(const std::vector<QLineF> &segs, const QPen 
 bool Renderer::draw_runs_in_strips(const std::vector<QPointF> &pts, const std::vector<StripRun> &runs, const QPen &pen)
 {
     // As draw_lines_in_strips, with runs of a polyline (each one stroke of its own)
-    // or points in place of groups of segments.
+    // in place of groups of segments.
     int tx = 0, ty = 0;
     QImage *img = clipHasPath_ ? nullptr : shifted_image(tx, ty);
     if (!img || runs.empty())
@@ -858,10 +856,7 @@ bool Renderer::draw_runs_in_strips(const std::vector<QPointF> &pts, const std::v
         for (size_t r = 0; r < runs.size(); ++r) {
             if (span[r].second < lo || span[r].first > hi)
                 continue;
-            if (runs[r].point)
-                sp.drawPoint(pts[size_t(runs[r].begin)]);
-            else
-                sp.drawPolyline(pts.data() + runs[r].begin, runs[r].count);
+            sp.drawPolyline(pts.data() + runs[r].begin, runs[r].count);
         }
     });
     return true;

@@ -116,11 +116,10 @@ public:
 private:
     void hatch_path(const QPainterPath &qpath, const GraphicsContext &gc);
     bool draw_lines_in_strips(const std::vector<QLineF> &segs, const QPen &pen);
-    // Runs of a polyline's points (each drawn as one polyline) or single points, in
-    // strips as draw_lines_in_strips draws segments.
+    // Runs of a polyline's points (each drawn as one polyline), in strips as
+    // draw_lines_in_strips draws segments.
     struct StripRun {
         int begin, count;
-        bool point;
     };
     bool draw_runs_in_strips(const std::vector<QPointF> &pts, const std::vector<StripRun> &runs, const QPen &pen);
     // The fill of a long outline in tiles; with `stroke` the fill of the outline of

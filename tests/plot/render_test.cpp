@@ -103,6 +103,36 @@ TEST(Render, LinesDashesAndClipping)
     EXPECT_LT(red, 180);
 }
 
+TEST(Render, APointAloneBetweenGapsDrawsNothing)
+{
+    // A point with gaps (NaN) on both sides has no segment: Agg strokes nothing there,
+    // whatever the cap, in a short line and in a long wide one drawn in strips.
+    struct Case {
+        int points;
+        double lw;
+        const char *cap;
+    };
+    for (const Case &c : {Case{7, 10, "projecting"}, Case{7, 10, "round"}, Case{7, 3, "butt"},
+                          Case{6000, 6, "projecting"}, Case{6000, 6, "round"}}) {
+        SCOPED_TRACE(c.cap);
+        SCOPED_TRACE(c.points);
+        std::vector<double> x(size_t(c.points)), y(size_t(c.points), kNaN);
+        for (int i = 0; i < c.points; ++i)
+            x[size_t(i)] = (i + 0.5) / c.points;
+        // A drawn zigzag low in the view over the first 40 %, then gaps but for one point.
+        for (int i = 0; i < std::max(2, c.points * 2 / 5); ++i)
+            y[size_t(i)] = 0.15 + 0.05 * std::sin(i * 0.7);
+        const size_t lone = size_t(c.points / 2);
+        y[lone] = 0.5;
+        Canvas canvas;
+        canvas.ax->plot(x, y, {}, {{"color", "red"}, {"lw", c.lw}, {"solid_capstyle", c.cap}});
+        const QImage img = canvas.image();
+        EXPECT_TRUE(isWhite(at(img, x[lone], 0.5)));
+        EXPECT_EQ(darkCount(img, QRect(0, 40, 200, 90)), 0);
+        EXPECT_TRUE(isRed(at(img, (x[0] + x[1]) / 2, (y[0] + y[1]) / 2)));
+    }
+}
+
 TEST(Render, MarkersHatchesFillsAndAlpha)
 {
     Canvas c;
