@@ -17,6 +17,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QFormLayout>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -1156,6 +1158,73 @@ TEST_F(SpectrumWindowTest, ManyRegionsScrollAndTheLastCanBeChosen)
     QRadioButton *chosen = buttons[19].second;
     EXPECT_TRUE(viewer->roiscroll->viewport()->rect().contains(
         QRect(chosen->mapTo(viewer->roiscroll->viewport(), QPoint(0, 0)), chosen->size())));
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
+// Frames of 12 x 40 pixels 100 f + c over the wavelengths 500 + c.
+std::shared_ptr<VlmSpeData> stackItem(int frames)
+{
+    auto item = std::make_shared<VlmSpeData>();
+    item->setFileinfo(Record{{QStringLiteral("filename"), QStringLiteral("stack.spe")}});
+    std::vector<double> wl;
+    for (int c = 0; c < 40; ++c) wl.push_back(500 + c);
+    const NdArray wavelength = NdArray::fromVector(wl);
+    for (int f = 0; f < frames; ++f) {
+        std::vector<double> pixels;
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c < 40; ++c) pixels.push_back(100.0 * f + c);
+        VlmROI roi(NdArray::fromVector(pixels, {12, 40}),
+                   Record{{QStringLiteral("x"), 0}, {QStringLiteral("width"), 40}, {QStringLiteral("xBinning"), 1}});
+        roi.setWavelength(wavelength);
+        RegionMap regions;
+        regions.insert(QStringLiteral("roi0"), std::move(roi));
+        const QString name = QStringLiteral("frame%1").arg(f);
+        item->insert(name, VlmSpeFrame(std::move(regions), name));
+    }
+    return item;
+}
+
+// A held arrow key steps the frame list faster than a large frame is drawn (a frame of
+// 4096 x 4096 pixels takes a quarter of a second and more): every repeated step drew its
+// frame, the steps piled up behind the drawing, and the window went on stepping long
+// after the key was let go. The list follows every step; the image the last one.
+TEST_F(SpectrumWindowTest, AHeldKeyStepsTheListAndDrawsOnlyTheFrameItStopsAt)
+{
+    open(stackItem(30), QStringLiteral("stack"));
+    ASSERT_NE(viewer, nullptr);
+    QListWidget *list = viewer->framelistview;
+    list->setFocus();
+    auto repeatedDown = [list](int n) {
+        for (int i = 0; i < n; ++i)
+            QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true));
+    };
+    auto expectShown = [this](int frame) {
+        EXPECT_EQ(viewer->model->currentviewframe.value_or(QString()), QStringLiteral("frame%1").arg(frame));
+        std::vector<double> want;
+        for (int c = 0; c < 40; ++c) want.push_back(100.0 * frame + c);
+        expectValues(profile(), want);
+    };
+    const int before = viewer->imageRedraws();
+    repeatedDown(20);
+    settle();
+    EXPECT_EQ(list->currentRow(), 20);
+    EXPECT_EQ(viewer->imageRedraws(), before + 1);
+    expectShown(20);
+    // A single press draws its frame at once.
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(viewer->imageRedraws(), before + 2);
+    expectShown(19);
+    // An extraction right after the steps takes the frame the list shows.
+    repeatedDown(5);
+    QCoreApplication::sendPostedEvents(list);
+    EXPECT_EQ(list->currentRow(), 24);
+    const VlmArray *sheet = extract(choices(QStringLiteral("roi"), QStringLiteral("current")));
+    ASSERT_NE(sheet, nullptr);
+    std::vector<double> want;
+    for (int c = 0; c < 40; ++c) want.push_back(2400.0 + c);
+    expectValues(column(*sheet, 1), want);
+    settle();
+    expectShown(24);
     EXPECT_TRUE(warnings.isEmpty());
 }
 

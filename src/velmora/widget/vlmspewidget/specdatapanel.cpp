@@ -9,8 +9,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
+#include <iterator>
 
 namespace velmora {
 
@@ -128,6 +133,8 @@ SpecDataPanel::SpecDataPanel(QWidget *parent) : QMainWindow(parent)
 
     createtoolbaraction();
 
+    framelistview->installEventFilter(this);
+
     imv = new Imageview;
     verticalLayout_3->addWidget(imv);
     splitter->setStretchFactor(1, 1);
@@ -176,7 +183,44 @@ void SpecDataPanel::buildtree()
     }
     if (!frameLink_)
         frameLink_ = connect(framelistview, &QListWidget::currentItemChanged, this,
-                             [this](QListWidgetItem *current, QListWidgetItem *) { updateframe(current); });
+                             [this](QListWidgetItem *current, QListWidgetItem *) {
+                                 if (!repeatedStep_) {
+                                     updateframe(current);
+                                     return;
+                                 }
+                                 if (stepPending_) return;
+                                 stepPending_ = true;
+                                 QTimer::singleShot(0, this, [this] { showPendingFrame(); });
+                             });
+}
+
+// A held arrow key repeats its steps faster than a large frame is drawn (4096 x 4096
+// pixels take a quarter of a second and more): every step drew its frame, the steps
+// piled up behind the drawing and the window went on stepping, deaf to the user, long
+// after the key was let go. A repeated step moves the list at once; the frame it stops
+// at is drawn when the steps queued before it are through.
+bool SpecDataPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == framelistview && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        static const int steps[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
+                                    Qt::Key_Home, Qt::Key_End, Qt::Key_Left, Qt::Key_Right};
+        if (key->isAutoRepeat() && std::find(std::begin(steps), std::end(steps), key->key()) != std::end(steps)) {
+            repeatedStep_ = true;
+            static_cast<QObject *>(framelistview)->event(event);
+            repeatedStep_ = false;
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void SpecDataPanel::showPendingFrame()
+{
+    if (!stepPending_) return;
+    stepPending_ = false;
+    QListWidgetItem *item = framelistview->currentItem();
+    if (item && model && item->text() != model->currentviewframe.value_or(QString())) updateframe(item);
 }
 
 void SpecDataPanel::updateframe(QListWidgetItem *item)

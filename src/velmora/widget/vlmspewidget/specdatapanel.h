@@ -11,6 +11,8 @@
 // - Choosing a frame that lacks the region in view gives a message and leaves the
 //   window as it was (frame list and view model included).
 // - A region chosen in the region list is drawn once.
+// - The steps of a held key in the frame list move the list at once and draw the frame
+//   they stop at, once the window has caught up with the key.
 // - reset shows a fresh copy of the backup; play has nothing to do.
 // - A switch of the application's language retranslates the open window: form, toolbar,
 //   region tools and the status.
@@ -138,6 +140,8 @@ public:
     void updateplot();
     // Redraws of the image so far.
     int imageRedraws() const { return imageRedraws_; }
+    // Draws the frame a held key has stepped the frame list to, when it is not drawn yet.
+    void showPendingFrame();
 
     // ---- toolbar and view operations ----
     void createtoolbaraction();
@@ -169,6 +173,8 @@ protected:
     // A switch of the language retranslates the form, the actions and the status; a
     // switch of the theme gives the actions the icons of its icon style.
     void changeEvent(QEvent *event) override;
+    // Repeated steps of a held key in the frame list draw the frame they stop at.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The status "idle", in the language of the moment.
     void showIdle();
 
@@ -178,6 +184,8 @@ private:
     QMetaObject::Connection frameLink_;
     QString idleShown_;
     int imageRedraws_ = 0;
+    bool repeatedStep_ = false;
+    bool stepPending_ = false;
 };
 
 } // namespace velmora
