@@ -15,6 +15,8 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -235,6 +237,29 @@ TEST(SynthesizeData, BuildsTheChosenSheet)
     dialog.spinBox_rows->setValue(1000000000);
     dialog.spinBox_cols->setValue(1000);
     EXPECT_THROW(dialog.result(), ValueError);
+}
+
+// A sequence over no columns is a sheet without columns, made without working out the
+// column it would have copied: at 3 * 10^8 rows that was 2.4 GB (at 10^9, 8 GB) for
+// nothing, which a smaller machine could not hold.
+TEST(SynthesizeData, NoColumnsTakeNoMemoryWhateverTheRowCount)
+{
+    const auto peakKilobytes = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return qint64(usage.ru_maxrss);
+    };
+    for (QRadioButton *SynthesizeData::*fill : {&SynthesizeData::radioButton_line, &SynthesizeData::radioButton_log}) {
+        SynthesizeData dialog;
+        dialog.spinBox_rows->setValue(300'000'000);
+        dialog.spinBox_cols->setValue(0);
+        (dialog.*fill)->setChecked(true);
+        const qint64 before = peakKilobytes();
+        const GenerateParm got = dialog.result();
+        ASSERT_TRUE(got.data);
+        EXPECT_EQ(got.data->cols(), 0);
+        EXPECT_LT(peakKilobytes() - before, 200'000) << (dialog.*fill)->text().toStdString();
+    }
 }
 
 // "logspace" as NumPy's logspace gives it: the last exponent is the row count exactly,

@@ -70,8 +70,11 @@ GenerateParm SynthesizeData::result() const
     // worked out as start + i * (rows - start) / (rows - 1), could miss the whole
     // number by a rounding and give NaN).
     const bool random = !radioButton_line->isChecked() && !radioButton_log->isChecked();
+    // No column, no series: the product bound above lets a count of 0 columns through
+    // with any row count, and the one column copied into none was worked out all the same
+    // (10^9 rows: 8 GB and 8 s for a sheet without columns).
     const std::vector<double> series =
-        random ? std::vector<double>()
+        random || cols == 0 ? std::vector<double>()
                : DataPad::fillseries(radioButton_line->isChecked() ? DataPad::Mode::Line : DataPad::Mode::Log, start, step, rows);
     std::vector<std::vector<double>> values(size_t(cols), series);
     // The columns side by side (a column alone over ranges of its rows).
