@@ -1184,19 +1184,20 @@ std::shared_ptr<VlmSpeData> stackItem(int frames)
     return item;
 }
 
-// A held arrow key steps the frame list faster than a large frame is drawn (a frame of
-// 4096 x 4096 pixels takes a quarter of a second and more): every repeated step drew its
-// frame, the steps piled up behind the drawing, and the window went on stepping long
-// after the key was let go. The list follows every step; the image the last one.
-TEST_F(SpectrumWindowTest, AHeldKeyStepsTheListAndDrawsOnlyTheFrameItStopsAt)
+// The arrow keys step the frame list faster than a large frame is drawn (a frame of
+// 4096 x 4096 pixels takes a quarter of a second and more): every step drew its frame,
+// the steps of a held key or of quick presses piled up behind the drawing, and the
+// window went on stepping long after the key was let go. The list follows every step;
+// the image the frame the steps stop at.
+TEST_F(SpectrumWindowTest, KeyStepsMoveTheListAndDrawOnlyTheFrameTheyStopAt)
 {
     open(stackItem(30), QStringLiteral("stack"));
     ASSERT_NE(viewer, nullptr);
     QListWidget *list = viewer->framelistview;
     list->setFocus();
-    auto repeatedDown = [list](int n) {
+    auto queueKeys = [list](Qt::Key key, int n, bool held) {
         for (int i = 0; i < n; ++i)
-            QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true));
+            QCoreApplication::postEvent(list, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(), held));
     };
     auto expectShown = [this](int frame) {
         EXPECT_EQ(viewer->model->currentviewframe.value_or(QString()), QStringLiteral("frame%1").arg(frame));
@@ -1204,27 +1205,43 @@ TEST_F(SpectrumWindowTest, AHeldKeyStepsTheListAndDrawsOnlyTheFrameItStopsAt)
         for (int c = 0; c < 40; ++c) want.push_back(100.0 * frame + c);
         expectValues(profile(), want);
     };
+    const struct {
+        const char *name;
+        Qt::Key key;
+        int presses;
+        bool held;
+        int row;
+    } cases[] = {{"a held Down", Qt::Key_Down, 20, true, 20},
+                 {"quick presses of Up", Qt::Key_Up, 3, false, 17},
+                 {"one press of Page Down", Qt::Key_PageDown, 1, false, -1},
+                 {"one press of Home", Qt::Key_Home, 1, false, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = viewer->imageRedraws(), from = list->currentRow();
+        queueKeys(c.key, c.presses, c.held);
+        settle();
+        if (c.row >= 0) EXPECT_EQ(list->currentRow(), c.row);
+        else EXPECT_GT(list->currentRow(), from);
+        EXPECT_EQ(viewer->imageRedraws(), before + 1);
+        expectShown(list->currentRow());
+    }
+    // A click on a row draws it at once.
     const int before = viewer->imageRedraws();
-    repeatedDown(20);
-    settle();
-    EXPECT_EQ(list->currentRow(), 20);
+    QListWidgetItem *row5 = list->item(5);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row5).center());
     EXPECT_EQ(viewer->imageRedraws(), before + 1);
-    expectShown(20);
-    // A single press draws its frame at once.
-    QTest::keyClick(list, Qt::Key_Up);
-    EXPECT_EQ(viewer->imageRedraws(), before + 2);
-    expectShown(19);
+    expectShown(5);
     // An extraction right after the steps takes the frame the list shows.
-    repeatedDown(5);
+    queueKeys(Qt::Key_Down, 5, true);
     QCoreApplication::sendPostedEvents(list);
-    EXPECT_EQ(list->currentRow(), 24);
+    EXPECT_EQ(list->currentRow(), 10);
     const VlmArray *sheet = extract(choices(QStringLiteral("roi"), QStringLiteral("current")));
     ASSERT_NE(sheet, nullptr);
     std::vector<double> want;
-    for (int c = 0; c < 40; ++c) want.push_back(2400.0 + c);
+    for (int c = 0; c < 40; ++c) want.push_back(1000.0 + c);
     expectValues(column(*sheet, 1), want);
     settle();
-    expectShown(24);
+    expectShown(10);
     EXPECT_TRUE(warnings.isEmpty());
 }
 

@@ -184,7 +184,7 @@ void SpecDataPanel::buildtree()
     if (!frameLink_)
         frameLink_ = connect(framelistview, &QListWidget::currentItemChanged, this,
                              [this](QListWidgetItem *current, QListWidgetItem *) {
-                                 if (!repeatedStep_) {
+                                 if (!keyStep_) {
                                      updateframe(current);
                                      return;
                                  }
@@ -194,21 +194,21 @@ void SpecDataPanel::buildtree()
                              });
 }
 
-// A held arrow key repeats its steps faster than a large frame is drawn (4096 x 4096
-// pixels take a quarter of a second and more): every step drew its frame, the steps
-// piled up behind the drawing and the window went on stepping, deaf to the user, long
-// after the key was let go. A repeated step moves the list at once; the frame it stops
-// at is drawn when the steps queued before it are through.
+// The steps of the arrow and page keys come faster than a large frame is drawn (4096 x
+// 4096 pixels take a quarter of a second and more): every step drew its frame, the steps
+// of a held key or of quick presses piled up behind the drawing, and the window went on
+// stepping, deaf to the user, long after the key was let go. A key's step moves the list
+// at once; the frame it stops at is drawn when the steps queued before it are through.
 bool SpecDataPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == framelistview && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
+        const int key = static_cast<QKeyEvent *>(event)->key();
         static const int steps[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
                                     Qt::Key_Home, Qt::Key_End, Qt::Key_Left, Qt::Key_Right};
-        if (key->isAutoRepeat() && std::find(std::begin(steps), std::end(steps), key->key()) != std::end(steps)) {
-            repeatedStep_ = true;
+        if (std::find(std::begin(steps), std::end(steps), key) != std::end(steps)) {
+            keyStep_ = true;
             static_cast<QObject *>(framelistview)->event(event);
-            repeatedStep_ = false;
+            keyStep_ = false;
             return true;
         }
     }

@@ -11,8 +11,9 @@
 // - Choosing a frame that lacks the region in view gives a message and leaves the
 //   window as it was (frame list and view model included).
 // - A region chosen in the region list is drawn once.
-// - The steps of a held key in the frame list move the list at once and draw the frame
-//   they stop at, once the window has caught up with the key.
+// - The arrow and page keys step the frame list at once; the frame they stop at is drawn
+//   once the window has caught up with the keys (a held key or quick presses over large
+//   frames drew every frame they passed).
 // - reset shows a fresh copy of the backup; play has nothing to do.
 // - A switch of the application's language retranslates the open window: form, toolbar,
 //   region tools and the status.
@@ -140,7 +141,7 @@ public:
     void updateplot();
     // Redraws of the image so far.
     int imageRedraws() const { return imageRedraws_; }
-    // Draws the frame a held key has stepped the frame list to, when it is not drawn yet.
+    // Draws the frame the keys have stepped the frame list to, when it is not drawn yet.
     void showPendingFrame();
 
     // ---- toolbar and view operations ----
@@ -173,7 +174,7 @@ protected:
     // A switch of the language retranslates the form, the actions and the status; a
     // switch of the theme gives the actions the icons of its icon style.
     void changeEvent(QEvent *event) override;
-    // Repeated steps of a held key in the frame list draw the frame they stop at.
+    // The keys' steps in the frame list draw the frame they stop at.
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The status "idle", in the language of the moment.
     void showIdle();
@@ -184,7 +185,7 @@ private:
     QMetaObject::Connection frameLink_;
     QString idleShown_;
     int imageRedraws_ = 0;
-    bool repeatedStep_ = false;
+    bool keyStep_ = false;
     bool stepPending_ = false;
 };
 

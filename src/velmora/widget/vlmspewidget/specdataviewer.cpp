@@ -19,7 +19,7 @@ SpecDataViewer::SpecDataViewer(QWidget *parent) : SpecDataPanel(parent)
 
 void SpecDataViewer::getroidata()
 {
-    // The frame the list shows is the frame extracted, drawn or not yet after a held key.
+    // The frame the list shows is the frame extracted, drawn or not yet after the keys.
     showPendingFrame();
     const std::optional<Record> choices = askChoices(this);
     if (!choices) return;
