@@ -63,6 +63,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <exception>
@@ -333,16 +334,120 @@ QString memoryLabel(double cpu, qint64 rssBytes, double memoryPercent)
 // Dialogs
 // ============================================================================
 
+namespace {
+
+// The lines a text takes in a message box: a line wraps after about boxColumns columns,
+// a wide (CJK) character taking two.
+constexpr int boxColumns = 70;
+
+int columnsOf(const QString &line)
+{
+    int columns = 0;
+    for (const QChar c : line)
+        columns += c.unicode() >= 0x1100 ? 2 : 1;
+    return columns;
+}
+
+int boxLinesOf(const QString &paragraph)
+{
+    int lines = 0;
+    for (const QString &line : paragraph.split(u'\n'))
+        lines += std::max(1, (columnsOf(line) + boxColumns - 1) / boxColumns);
+    return lines;
+}
+
+// The paragraph cut to about `lines` lines: whole lines while they fit, then the part of
+// the next one that fits, cut after a comma or a blank, and "..." for what is left out.
+QString cutParagraph(const QString &paragraph, int lines)
+{
+    QStringList kept;
+    int left = lines;
+    for (const QString &line : paragraph.split(u'\n')) {
+        const int need = std::max(1, (columnsOf(line) + boxColumns - 1) / boxColumns);
+        if (need <= left) {
+            kept << line;
+            left -= need;
+            continue;
+        }
+        if (left > 0) {
+            QString part;
+            int columns = 0;
+            for (const QChar c : line) {
+                columns += c.unicode() >= 0x1100 ? 2 : 1;
+                if (columns > left * boxColumns)
+                    break;
+                part += c;
+            }
+            const qsizetype at = std::max(part.lastIndexOf(QStringLiteral(", ")), part.lastIndexOf(u' '));
+            kept << (at > 0 ? part.left(at) : part) + QStringLiteral(" ...");
+        }
+        break;
+    }
+    kept << QStringLiteral("...");
+    return kept.join(u'\n');
+}
+
+} // namespace
+
+BoxText boxText(const QString &text)
+{
+    // A box taller than its screen has its buttons out of reach: a drop of a hundred files
+    // that could not be read, or the question before a group of four hundred items goes,
+    // made a box of 1500 pixels, its Ok, Yes and No below the screen's edge. The longest
+    // paragraphs are cut until the box fits, the other paragraphs (the question's answers
+    // among them) kept whole, and the whole text is in the box's details.
+    constexpr int maxLines = 24;
+    QStringList paragraphs = text.split(QStringLiteral("\n\n"));
+    const auto total = [&paragraphs] {
+        int lines = 0;
+        for (const QString &p : paragraphs) lines += boxLinesOf(p) + 1;
+        return lines;
+    };
+    if (total() <= maxLines)
+        return {text, QString()};
+    for (int round = 0; round < 8 && total() > maxLines; ++round) {
+        qsizetype longest = 0;
+        for (qsizetype k = 1; k < paragraphs.size(); ++k)
+            if (boxLinesOf(paragraphs[k]) > boxLinesOf(paragraphs[longest])) longest = k;
+        const int others = total() - boxLinesOf(paragraphs[longest]) - 1;
+        const int room = std::max(4, maxLines - others - 2);
+        if (boxLinesOf(paragraphs[longest]) <= room)
+            break;
+        paragraphs[longest] = cutParagraph(paragraphs[longest], room);
+    }
+    paragraphs << QCoreApplication::translate("Velmora", "The whole text is in the details of this box.");
+    return {paragraphs.join(QStringLiteral("\n\n")), text};
+}
+
+namespace {
+
+QMessageBox::StandardButton askBox(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text,
+                                   QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    // As Qt's static boxes, but with the text fitted to the screen (boxText).
+    const BoxText fitted = boxText(text);
+    QMessageBox box(icon, title, fitted.text, buttons, parent);
+    if (!fitted.details.isEmpty())
+        box.setDetailedText(fitted.details);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    if (box.exec() == -1)
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
+}
+
+} // namespace
+
 QMessageBox::StandardButton UserDialogs::information(QWidget *parent, const QString &title, const QString &text,
                                                      QMessageBox::StandardButtons buttons,
                                                      QMessageBox::StandardButton defaultButton)
 {
-    return QMessageBox::information(parent, title, text, buttons, defaultButton);
+    return askBox(QMessageBox::Information, parent, title, text, buttons, defaultButton);
 }
 
 QMessageBox::StandardButton UserDialogs::warning(QWidget *parent, const QString &title, const QString &text)
 {
-    return QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    return askBox(QMessageBox::Warning, parent, title, text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 QString UserDialogs::getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)

@@ -127,6 +127,15 @@ public:
     virtual std::optional<qint64> samplingRate(QWidget *parent, const QString &file, qint64 offered);
 };
 
+// The text a message box of the main window shows, and the details it offers: a text
+// that would make the box taller than its screen keeps its shorter paragraphs whole and
+// its longest cut, with a line saying so, and the whole text goes to the details.
+struct BoxText {
+    QString text;
+    QString details;   // empty: the text is shown whole
+};
+BoxText boxText(const QString &text);
+
 // ---- module helpers ----
 
 // The folder of the fonts that ship with the program: "vlmdata/fonts" in the

@@ -4272,6 +4272,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>请先选择要导出的文件夹。</translation>
     </message>
     <message>
+        <source>The whole text is in the details of this box.</source>
+        <translation>完整内容见此对话框的详细信息。</translation>
+    </message>
+    <message>
         <source>The folder %1 is gone: the result %2 was stored in the Table group of the folder %3.</source>
         <translation>文件夹 %1 已不存在：结果 %2 已存入文件夹 %3 的“表格”组。</translation>
     </message>

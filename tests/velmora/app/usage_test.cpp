@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "velmora/utils/vlmbase/vlmdatastructure.h"
+#include "velmora/utils/vlmbase/vlmtbdict.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QWheelEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -362,6 +364,76 @@ TEST(MainFailedImports, ATdmsFileCutShortLoadsWhatIsThereAndSaysWhatIsMissing)
     w->dragloadfilewntrance({test::writeFile(dir, "whole.tdms", whole)});
     EXPECT_TRUE(w.dialogs->boxes().empty());
     EXPECT_EQ(status(w), "File load success!");
+}
+
+// A box that names many files or items fits on a screen of 1366 x 768: Import Table with
+// sixty files that hold no table, and the question before DeleteAll of four hundred
+// items, each shown through the real boxes; a short text is shown as it is.
+TEST(MainFailedImports, ABoxNamingManyFilesOrItemsFitsOnTheScreenWithTheWholeTextInItsDetails)
+{
+    Window w;
+    test::TempDir dir;
+    test::selectTree(*w, "Folder1", "Table");
+    QStringList files;
+    for (int i = 0; i < 60; ++i)
+        files << test::writeFile(dir, QStringLiteral("measured_run_%1.xlsx").arg(i), "not a workbook");
+    w.dialogs->fileLists.push_back(files);
+    w->importResult(QString());
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    const QString failed = w.dialogs->boxes()[0].text;
+    for (int i = 0; i < 400; ++i)
+        w->vlmmodel->addTableItem(std::make_shared<VlmTbModel>());
+    test::selectTree(*w, "Folder1", "Table");
+    w.dialogs->clear();
+    w.dialogs->buttons.push_back(QMessageBox::No);
+    w->actionContainer.value("actionDeleteAll")->trigger();
+    ASSERT_EQ(w.dialogs->boxes().size(), 1u);
+    const QString deletion = w.dialogs->boxes()[0].text;
+
+    struct Case {
+        const char *name;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton click;
+        QString kept;   // a paragraph the box still shows
+        bool cut;
+    };
+    const Case cases[] = {
+        {"sixty failed files", failed, QMessageBox::Ok, QMessageBox::Ok, "These files could not be imported:", true},
+        {"four hundred items", deletion, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+         "Yes deletes them; No keeps them.", true},
+        {"one file", "These files could not be imported:\n\nrun.xlsx: no table", QMessageBox::Ok, QMessageBox::Ok,
+         "run.xlsx: no table", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int height = -1;
+        QString shown, details;
+        bool reachable = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) return;
+            height = box->frameGeometry().height();
+            shown = box->text();
+            details = box->detailedText();
+            QAbstractButton *button = box->button(c.click);
+            reachable = button && button->isVisible()
+                        && button->mapToGlobal(QPoint(0, button->height())).y() <= box->y() + 700;
+            if (button) button->click();
+        });
+        UserDialogs real;
+        EXPECT_EQ(real.information(w->window(), "Alert", c.text, c.buttons, QMessageBox::NoButton), c.click);
+        EXPECT_LE(height, 700);
+        EXPECT_TRUE(reachable);
+        EXPECT_TRUE(shown.contains(c.kept)) << shown.toStdString();
+        if (c.cut) {
+            EXPECT_EQ(details, c.text);
+            EXPECT_TRUE(shown.endsWith("The whole text is in the details of this box.")) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, c.text);
+            EXPECT_TRUE(details.isEmpty());
+        }
+    }
 }
 
 TEST(MainFailedSaves, TheStatusBarShowsTheOutcome)
