@@ -37,10 +37,25 @@ void DataTable::add(const QString &name, std::vector<double> values, bool floats
         order_ << name;
     text_.erase(name);
     num_[name] = std::move(values);
+    truths_.erase(name);
     if (floats)
         floats_.insert(name);
     else
         floats_.erase(name);
+}
+
+void DataTable::add_truths(const QString &name, std::vector<double> values)
+{
+    add(name, std::move(values));
+    truths_.insert(name);
+}
+
+void DataTable::add_like(const DataTable &from, const QString &like, const QString &name, std::vector<double> values)
+{
+    if (from.truths_.count(like))
+        add_truths(name, std::move(values));
+    else
+        add(name, std::move(values), from.is_float(like));
 }
 
 void DataTable::add(const QString &name, const QStringList &categories)
@@ -49,6 +64,7 @@ void DataTable::add(const QString &name, const QStringList &categories)
         order_ << name;
     num_.erase(name);
     floats_.erase(name);
+    truths_.erase(name);
     text_[name] = categories;
 }
 
@@ -82,8 +98,10 @@ QStringList DataTable::categories(const QString &name) const
     // A float column's levels read as pandas shows them ("1.0"); the legends and
     // titles of a sheet's float column read "1" where seaborn's read "1.0".
     const bool floats = is_float(name);
+    const bool truths = truths_.count(name) > 0;
     for (double v : numbers(name))
         out << (std::isnan(v) ? QString()
+                : truths      ? QString::fromLatin1(v != 0 ? "True" : "False")
                               : (!floats && v == std::floor(v) && std::fabs(v) < 1e15 ? QString::number(qint64(v)) : formatPyFloat(v)));
     return out;
 }
@@ -281,7 +299,7 @@ QStringList levelOrder(const DataTable &data, const QString &col, const Value &o
         std::sort(v.begin(), v.end());
         v.erase(std::unique(v.begin(), v.end()), v.end());
         DataTable t;
-        t.add(QStringLiteral("c"), v, data.is_float(col));
+        t.add_like(data, col, QStringLiteral("c"), v);
         return t.categories(QStringLiteral("c"));
     }
     return uniqueInOrder(data.categories(col));
@@ -1998,7 +2016,7 @@ std::vector<LineCollection *> rugplot(Axes *ax, const DataTable &data, const Rec
         for (const QString &c : data.columns()) {
             if (c != xV.asString() && c != yV.asString()) {
                 if (data.is_numeric(c))
-                    paired.add(c, data.numbers(c), data.is_float(c));
+                    paired.add_like(data, c, c, data.numbers(c));
                 else
                     paired.add(c, data.categories(c));
                 continue;
@@ -2007,7 +2025,7 @@ std::vector<LineCollection *> rugplot(Axes *ax, const DataTable &data, const Rec
             std::vector<double> kept(own.size());
             for (size_t i = 0; i < own.size(); ++i)
                 kept[i] = i < other.size() && std::isfinite(other[i]) ? own[i] : kNaN;
-            paired.add(c, std::move(kept), data.is_float(c));
+            paired.add_like(data, c, c, std::move(kept));
         }
     }
     const DataTable &rows = pair ? paired : data;
@@ -2526,7 +2544,7 @@ DataTable subset(const DataTable &data, const std::vector<bool> &keep)
             for (size_t i = 0; i < src.size() && i < keep.size(); ++i)
                 if (keep[i])
                     v.push_back(src[i]);
-            out.add(c, v, data.is_float(c));
+            out.add_like(data, c, c, v);
         } else {
             QStringList v;
             const QStringList src = data.categories(c);
@@ -2627,7 +2645,7 @@ FacetGrid displot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
     if (!catOrder.empty()) {
         for (const QString &c : dataIn.columns()) {
             if (dataIn.is_numeric(c))
-                coded.add(c, dataIn.numbers(c), dataIn.is_float(c));
+                coded.add_like(dataIn, c, c, dataIn.numbers(c));
             else
                 coded.add(c, dataIn.categories(c));
         }
@@ -3054,7 +3072,7 @@ FacetGrid pairplot(Figure &fig, const DataTable &dataIn, const Record &kwIn)
             const auto it = catOrder.find(c);
             if (it == catOrder.end()) {
                 if (dataIn.is_numeric(c))
-                    coded.add(c, dataIn.numbers(c), dataIn.is_float(c));
+                    coded.add_like(dataIn, c, c, dataIn.numbers(c));
                 else
                     coded.add(c, dataIn.categories(c));
                 continue;

@@ -26,6 +26,11 @@ public:
     // floats: a column of floating-point numbers, whose categories read as Python
     // shows floats ("1.0"); otherwise whole numbers read as integers ("1").
     void add(const QString &name, std::vector<double> values, bool floats = false);
+    // A column of truth values as the numbers 1 and 0 (NaN for a missing one), as
+    // seaborn takes a bool column, whose categories read "True" and "False".
+    void add_truths(const QString &name, std::vector<double> values);
+    // Numbers under name of the kind the column from[like] holds (floats, truths).
+    void add_like(const DataTable &from, const QString &like, const QString &name, std::vector<double> values);
     void add(const QString &name, const QStringList &categories);
     bool contains(const QString &name) const;
     bool is_numeric(const QString &name) const;
@@ -43,6 +48,7 @@ private:
     std::map<QString, std::vector<double>> num_;
     std::map<QString, QStringList> text_;
     std::set<QString> floats_;
+    std::set<QString> truths_;
 };
 
 // The colours of a palette: null (the colour cycle), a seaborn name ("deep",

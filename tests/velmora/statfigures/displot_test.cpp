@@ -794,6 +794,78 @@ TEST(DisplotBuilder, TheHueLegendKeysAreDrawnAsSeabornDrawsThem)
     }
 }
 
+// A column of truth values, and a column of numbers held as objects (a float column
+// with a gap once whole numbers were pasted into it), as pandas hands them to seaborn.
+VlmArray truthsAndObjectNumbersSheet()
+{
+    std::vector<frame::Scalar> numbers{1.5, std::int64_t(2), frame::Scalar(), std::int64_t(3), 2.5,
+                                       std::int64_t(4), std::int64_t(1), frame::Scalar(), 3.5, std::int64_t(2)};
+    VlmArray s(frame::FrameInput(frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::Column::float64(std::vector<double>{0.5, 1.0, 1.5, 2.5, 3.0, 3.5, 4.0, 6.0, 7.0, 7.5})},
+         {frame::Scalar("B"), frame::Column::object(numbers)},
+         {frame::Scalar("C"), frame::Column::boolean(std::vector<std::uint8_t>{1, 0, 1, 1, 0, 1, 0, 1, 1, 0})}})));
+    s.setNames(QStringList{QStringLiteral("val"), QStringLiteral("obj"), QStringLiteral("flag")});
+    return s;
+}
+
+TEST(DisplotBuilder, TruthValuesAndNumbersHeldAsObjectsAreDrawnAsNumbersAsSeaborn)
+{
+    // seaborn 0.12's displot takes both as numbers: bins over their values and a density
+    // curve; a hue of truth values reads "False" and "True". Both were drawn as texts on
+    // a category axis, and their density was refused as "categorical".
+    struct Case {
+        const char *name, *x, *hue, *kind;
+        std::vector<std::array<double, 3>> bars;   // x, width, height
+        double peak;                               // the density curve's top; 0: none
+        QStringList legend;
+    };
+    const std::vector<Case> cases{
+        {"objects, hist", "obj", nullptr, "hist", {{1.0, 0.6, 2}, {1.6, 0.6, 2}, {2.2, 0.6, 1}, {2.8, 0.6, 1}, {3.4, 0.6, 2}}, 0, {}},
+        {"objects, kde", "obj", nullptr, "kde", {}, 0.3185812896953396, {}},
+        {"truths, hist", "flag", nullptr, "hist", {{0.0, 0.2, 4}, {0.2, 0.2, 0}, {0.4, 0.2, 0}, {0.6, 0.2, 0}, {0.8, 0.2, 6}}, 0, {}},
+        {"truths, kde", "flag", nullptr, "kde", {}, 0.7391399838363906, {}},
+        {"truths as hue", "val", "flag", "hist",
+         {{0.5, 1.4, 2}, {1.9, 1.4, 1}, {3.3, 1.4, 1}, {4.7, 1.4, 1}, {6.1, 1.4, 1},
+          {0.5, 1.4, 1}, {1.9, 1.4, 1}, {3.3, 1.4, 1}, {4.7, 1.4, 0}, {6.1, 1.4, 1}}, 0, {"False", "True"}},
+    };
+    const VlmArray sheet = truthsAndObjectNumbersSheet();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Record options = settingOf(sheet).at("baseparm").toRecord();
+        options.insert("x", c.x);
+        options.insert("hue", c.hue ? Value(c.hue) : Value());
+        options.insert("kind", c.kind);
+        if (QLatin1String(c.kind) == QLatin1String("hist")) {
+            options.insert("bins", 5);
+            options.insert("stat", "count");
+            options.insert("kde", false);
+        } else {
+            options.insert("cumulative", false);
+            options.insert("fill", false);
+        }
+        auto *w = new Displot;
+        test::StandInCloser guard(w);
+        Answer answer(options);
+        ASSERT_NO_THROW(w->_plot(vlmfig::BuilderData(sheet.deepcopy())));
+        plot::Axes *ax = w->axs[0];
+        std::vector<std::array<double, 3>> bars;
+        for (plot::Patch *p : ax->get_patches())
+            if (auto *r = dynamic_cast<plot::Rectangle *>(p); r && r->get_visible())
+                bars.push_back({r->get_x(), r->get_width(), r->get_height()});
+        ASSERT_EQ(bars.size(), c.bars.size());
+        for (size_t i = 0; i < bars.size(); ++i)
+            for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(bars[i][k], c.bars[i][k], 1e-12) << "bar " << i;
+        double peak = 0;
+        for (plot::Line2D *l : ax->get_lines())
+            for (double v : l->get_ydata()) peak = std::max(peak, v);
+        EXPECT_NEAR(peak, c.peak, 1e-9);
+        QStringList legend;
+        if (w->fg.legend)
+            for (plot::Text *t : w->fg.legend->get_texts()) legend << t->get_text();
+        EXPECT_EQ(legend, c.legend);
+    }
+}
+
 TEST(DisplotBuilder, ALogScaleOfATextColumnIsRefusedInWords)
 {
     // A category axis has no logarithm: the figure was drawn of the categories'

@@ -668,6 +668,41 @@ TEST(Pairplot, ATextColumnUnderVarsIsDrawnOnCategoryAxes)
     EXPECT_EQ(w->fg.axes[1][1]->get_xlabel(), "pore");
 }
 
+TEST(StatBuilders, TruthValuesAndNumbersHeldAsObjectsAreNumbersAsSeaborn)
+{
+    // pandas hands seaborn a bool column and an object column of numbers with a gap as
+    // numbers: seaborn 0.12's pairplot of the sheet takes every one of its columns
+    // (val, obj, flag), where the grid left both out, and the violins grouped by truth
+    // values are named "False" and "True".
+    std::vector<frame::Scalar> numbers{1.5, std::int64_t(2), frame::Scalar(), std::int64_t(3), 2.5, std::int64_t(4)};
+    VlmArray sheet(frame::FrameInput(frame::DataFrame::fromColumns(
+        {{frame::Scalar("A"), frame::Column::float64(std::vector<double>{0.5, 1.0, 1.5, 2.5, 3.0, 3.5})},
+         {frame::Scalar("B"), frame::Column::object(numbers)},
+         {frame::Scalar("C"), frame::Column::boolean(std::vector<std::uint8_t>{1, 0, 1, 1, 0, 0})}})));
+    sheet.setNames(QStringList{"val", "obj", "flag"});
+    {
+        auto *w = new Pairplot;
+        test::StandInCloser guard(w);
+        w->drawparm = Record{{"x_vars", Value()}, {"y_vars", Value()}, {"vars", Value()}, {"hue", Value()},
+                             {"palette", "tab10"}, {"kind", "scatter"}, {"diag_kind", "kde"}, {"height", 2.5},
+                             {"aspect", 1.0}, {"corner", false}, {"dropna", false}};
+        ASSERT_NO_THROW(w->_plot(vlmfig::BuilderData(sheet.deepcopy())));
+        QStringList columns;
+        for (const std::vector<plot::Axes *> &row : w->fg.axes) columns << row.front()->get_ylabel();
+        EXPECT_EQ(columns, (QStringList{"val", "obj", "flag"}));
+    }
+    auto *w = new StatViolinChart;
+    test::StandInCloser guard(w);
+    w->drawparm = Record{{"x", "flag"}, {"y", "val"}, {"hue", Value()}, {"bw", "scott"}, {"cut", 2.0}, {"scale", "area"},
+                         {"scale_hue", true}, {"gridsize", 100}, {"width", 0.8}, {"inner", "box"}, {"split", false},
+                         {"dodge", true}, {"color", "#1f77b4ff"}, {"palette", "tab10"}, {"saturation", 0.75}};
+    ASSERT_NO_THROW(w->_plot(vlmfig::BuilderData(sheet.deepcopy())));
+    w->fig()->print_to_bytes(QStringLiteral("png"));
+    QStringList ticks;
+    for (plot::Text *t : w->ax->get_xticklabels()) ticks << t->get_text();
+    EXPECT_EQ(ticks, (QStringList{"False", "True"}));
+}
+
 TEST(Pairplot, AHueOfATextColumnAmongTheVariablesKeepsItsTexts)
 {
     // seaborn 0.12's pairplot(vars=["current", "pore"], hue="pore", diag_kind="hist"):

@@ -100,6 +100,30 @@ List columnLists(const VlmArray &sheet)
     return List{Value(names), Value(keys)};
 }
 
+namespace {
+
+enum class ObjectKind { Texts, Truths, Integers, Floats };
+
+// What an object column's cells are, missing ones aside: truth values only, numbers
+// (floats when any is one), or anything else.
+ObjectKind objectKind(const frame::Column &c)
+{
+    if (c.dtype() != frame::DType::Object) return ObjectKind::Texts;
+    bool truths = true, floats = false, any = false;
+    for (std::int64_t i = 0; i < c.size(); ++i) {
+        const frame::Scalar v = c.at(i);
+        if (v.isMissing()) continue;
+        if (!v.isNumber() && !v.isBool()) return ObjectKind::Texts;
+        any = true;
+        truths = truths && v.isBool();
+        floats = floats || v.isFloat();
+    }
+    if (!any) return ObjectKind::Texts;
+    return truths ? ObjectKind::Truths : floats ? ObjectKind::Floats : ObjectKind::Integers;
+}
+
+} // namespace
+
 plot::sns::DataTable snsTable(const VlmArray &sheet, const QStringList &names)
 {
     plot::sns::DataTable t;
@@ -107,11 +131,23 @@ plot::sns::DataTable snsTable(const VlmArray &sheet, const QStringList &names)
     for (int j = 0; j < names.size(); ++j) {
         if (t.contains(names[j])) continue;
         const frame::ColumnPtr c = df.columnAt(j);
-        if (frame::isNumeric(c->dtype())) {
+        const frame::DType dt = c->dtype();
+        if (frame::isNumeric(dt)) {
             // Levels of a float column read as seaborn shows them ("1.0"), of a
             // whole-number column as integers.
-            const frame::DType dt = c->dtype();
             t.add(names[j], c->toDoubles(), dt == frame::DType::Float64 || dt == frame::DType::Float32);
+        } else if (dt == frame::DType::Bool) {
+            // seaborn takes truth values as the numbers 1 and 0 (bins, densities, the
+            // pair grid's columns); as levels they read "False" and "True". They were
+            // drawn as texts, their density refused as "categorical".
+            t.add_truths(names[j], c->toDoubles());
+        } else if (const ObjectKind kind = objectKind(*c); kind != ObjectKind::Texts) {
+            // An object column of numbers and missing cells (a float column with a gap
+            // once whole numbers were pasted into it) is numbers to seaborn as well.
+            if (kind == ObjectKind::Truths)
+                t.add_truths(names[j], c->toDoubles());
+            else
+                t.add(names[j], c->toDoubles(), kind == ObjectKind::Floats);
         } else {
             QStringList texts;
             for (std::int64_t i = 0; i < c->size(); ++i)
