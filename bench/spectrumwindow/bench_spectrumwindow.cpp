@@ -5,7 +5,7 @@
 //  3. Stepping through a stack of 100 such frames (setimage and draw per frame).
 //  4. Extracting every frame of the stack: the whole image and the start band, mean;
 //     the target is under 0.5 s.
-//     bench_spectrumwindow [frames]
+//     bench_spectrumwindow [frames] [side]   (frames of side x side pixels, 1024 unless given)
 #include "velmora/widget/vlmspewidget/specimageview.h"
 #include "velmora/widget/vlmspewidget/spectrumextract.h"
 
@@ -40,7 +40,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int frames = argc > 1 ? std::max(1, atoi(argv[1])) : 100;
-    constexpr size_t rows = 1024, cols = 1024;
+    const size_t side = argc > 2 ? size_t(std::max(1, atoi(argv[2]))) : 1024;
+    const size_t rows = side, cols = side;
 
     // A stack of uint16 frames sharing one wavelength vector, as the SPE reader builds it.
     NdArray all(DType::UInt16, {size_t(frames), rows, cols});

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <tuple>
+#include <type_traits>
 
 namespace velmora {
 
@@ -61,6 +63,33 @@ void rangeValueAxis(QCPGraph *graph)
     QCPAxis *axis = graph->valueAxis();
     if (hi > lo) axis->setRange(lo, hi);
     else axis->setRange(lo - axis->range().size() / 2, lo + axis->range().size() / 2);
+}
+
+// The cells of the image's colour map, written in bulk: a call per cell cost as much as
+// the rest of showing a frame of 4096 x 4096 pixels.
+class ImageCells : public QCPColorMapData {
+public:
+    using QCPColorMapData::QCPColorMapData;
+    // keySize() x valueSize() values, row by row of the value index.
+    double *cells() { return mData; }
+    // The cells were written: their bounds and the map's picture are renewed.
+    void cellsWritten(double lo, double hi)
+    {
+        mDataBounds = QCPRange(lo, hi);
+        mDataModified = true;
+    }
+};
+
+// Calls f(const T *values, n) with the array's elements (booleans as bytes) and asks
+// the array's source afterwards, as every reader of its values does.
+template <class F> void visitPixels(const NdArray &a, F &&f)
+{
+    visitDType(a.dtype(), [&](auto *tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        using E = std::conditional_t<std::is_same_v<T, bool>, std::uint8_t, T>;
+        f(static_cast<const E *>(a.rawData()), a.size());
+    });
+    a.checkSource();
 }
 
 // Fixed left margin of both plots, so that their columns line up.
@@ -348,6 +377,7 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent)
     horizontalLayout_image->addWidget(imageplot);
     splitter->setSizes({200, 100});
     imgitem = new QCPColorMap(imageplot->xAxis, imageplot->yAxis);
+    imgitem->setData(new ImageCells(2, 2, QCPRange(0.5, 1.5), QCPRange(0.5, 1.5)), false);
     imgitem->setInterpolate(false);
     imgitem->setTightBoundary(false);
     imageplot->regions = [this] {
@@ -529,23 +559,27 @@ void Imageview::setimage(const VlmROI &newdata)
     if (cells->keySize() != mapCols || cells->valueSize() != mapRows) cells->setSize(int(mapCols), int(mapRows));
     auto centres = [](qint64 n) { return n > 1 ? QCPRange(0.5, double(n) - 0.5) : QCPRange(0.25, 0.75); };
     cells->setRange(centres(cols), centres(rows));
-    const PixelBlock all = readBlock(data->data(), ArraySlice{0, cols, 0, rows});
     // The levels and the histogram span the finite values: the array's minimum and
     // maximum are NaN for one NaN pixel and infinite for one infinite pixel, and levels
     // of those showed no pixel of the image at all. A NaN pixel shows transparent, an
     // infinite one the colour of the largest or smallest finite value.
+    //
+    // The pixels go straight from the array into the map's cells and the histogram, in
+    // one pass: a copy of the whole frame as doubles first (128 MB for 4096 x 4096) and a
+    // call per cell made a frame step over such frames take twice as long.
+    const NdArray &pixels = data->data();
     double lo = newMin, hi = newMax;
     if (!std::isfinite(lo) || !std::isfinite(hi)) {
-        std::tie(lo, hi) = finiteRange(all.values);
+        lo = std::numeric_limits<double>::quiet_NaN(), hi = lo;
+        visitPixels(pixels, [&](const auto *p, size_t n) {
+            for (size_t i = 0; i < n; ++i) {
+                const double v = double(p[i]);
+                if (!std::isfinite(v)) continue;
+                if (!(v >= lo)) lo = v;
+                if (!(v <= hi)) hi = v;
+            }
+        });
         if (!std::isfinite(lo)) lo = 0, hi = 1;   // no finite pixel
-    }
-    const double none = std::nan("");
-    for (qint64 r = 0; r < mapRows; ++r) {
-        const double *row = rows && cols ? all.values.data() + std::min(r, rows - 1) * cols : nullptr;
-        for (qint64 c = 0; c < mapCols; ++c) {
-            const double v = row ? row[c < cols ? c : cols - 1] : none;
-            cells->setCell(int(c), int(r), std::isinf(v) ? (v > 0 ? hi : lo) : v);
-        }
     }
     // The histogram of the values, 256 bins between minimum and maximum.
     const int bins = 256;
@@ -554,10 +588,28 @@ void Imageview::setimage(const VlmROI &newdata)
     const double width = hi > lo ? hi / bins - lo / bins : 1;
     for (int i = 0; i <= bins; ++i)
         edges[size_t(i)] = hi > lo ? lo * (1 - double(i) / bins) + hi * (double(i) / bins) : lo + i;
-    for (double v : all.values) {
-        if (!std::isfinite(v)) continue;
-        counts[size_t(std::clamp((v - lo) / width, 0.0, double(bins - 1)))] += 1;
+    double *cell = static_cast<ImageCells *>(cells)->cells();
+    if (!rows || !cols) {
+        std::fill(cell, cell + mapCols * mapRows, std::nan(""));
+    } else {
+        visitPixels(pixels, [&](const auto *p, size_t) {
+            for (qint64 r = 0; r < mapRows; ++r) {
+                const auto *row = p + std::min(r, rows - 1) * cols;
+                double *out = cell + r * mapCols;
+                for (qint64 c = 0; c < cols; ++c) {
+                    const double v = double(row[c]);
+                    if (std::isfinite(v)) {
+                        out[c] = v;
+                        if (r < rows) counts[size_t(std::clamp((v - lo) / width, 0.0, double(bins - 1)))] += 1;
+                    } else {
+                        out[c] = std::isinf(v) ? (v > 0 ? hi : lo) : v;
+                    }
+                }
+                for (qint64 c = cols; c < mapCols; ++c) out[c] = out[cols - 1];
+            }
+        });
     }
+    static_cast<ImageCells *>(cells)->cellsWritten(lo, hi);
     histochart->setHistogram(edges, counts);
     setLevels(lo, hi);
     if (shownDim_ != std::pair<qint64, qint64>{rows, cols}) {
