@@ -67,6 +67,7 @@
 #include <atomic>
 #include <limits>
 #include <exception>
+#include <utility>
 #include <variant>
 
 #if defined(__linux__)
@@ -2084,8 +2085,24 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
             failedTexts << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), errorText(e));
         }
     };
+    // Table files dropped one after the other are imported together, as the files chosen
+    // in Import Table are: the files that brought nothing in are named in one box. Each
+    // was imported on its own, so a drop of thirty files that failed gave thirty boxes,
+    // one after the other, each "These files could not be imported:" and one name.
+    static const QStringList notTables{".abf", ".tdms", ".xdat", ".spe", ".SPE", ".vlmdat", ".vlm", ".vlmfig", ".vlmfigz"};
+    QStringList tables;
+    const auto importTables = [this, &info, &tables] {
+        if (tables.isEmpty())
+            return;
+        const QStringList files = std::exchange(tables, QStringList());
+        info.insert(kChild, QStringLiteral("Table"));
+        vlmmodel->updateviewfolder(info);
+        importTableFiles(files);
+    };
     for (const QString &path : filename) {
         const QString ext = pathSuffix(path);
+        if (notTables.contains(ext))
+            importTables();
         if (measurement.contains(ext)) {
             const std::optional<LoadResult> answer = loadMeasurementOffThread(path, PureData_io::defaultFs);
             if (!answer) {
@@ -2137,11 +2154,10 @@ void Velmora::dragloadfilewntrance(const QStringList &filename)
                 unplaced << QFileInfo(path).fileName();
                 continue;
             }
-            info.insert(kChild, QStringLiteral("Table"));
-            vlmmodel->updateviewfolder(info);
-            importResult(path);
+            tables << path;
         }
     }
+    importTables();
     tellUnplaced();
     if (failed.empty())
         return;
@@ -3034,8 +3050,17 @@ void Velmora::importResult(const QString &fnload)
         files = dialogs().getOpenFileNames(window(), translated("Open file"), QString(), QString::fromLatin1(kTableFilter));
     else
         files << fnload;
+    importTableFiles(files);
+}
+
+void Velmora::importTableFiles(const QStringList &files)
+{
     if (files.isEmpty())
         return;
+    if (!folderOnView()) {
+        notice(translated("Notice"), translated("Select the folder that is to hold the tables first."));
+        return;
+    }
     const Record treeNode = getcurrentTreeSelected();
     // Each file that brings nothing in, with the reason. They are listed in one box at
     // the end: the importer only prints and logs its errors, so a file that failed would

@@ -517,6 +517,9 @@ public:
     // ---- table import ----
     // An empty path asks for files.
     void importResult(const QString &fnload = QString());
+    // The table import of these files into the folder on view, the files that brought
+    // nothing in named in one box at the end.
+    void importTableFiles(const QStringList &files);
     // importer.load() on a thread of its own: nothing when the user cancelled the read.
     std::optional<std::pair<std::shared_ptr<VlmTbModel>, Value>> loadOffThread(DataImport importer, QString &warning);
     // DataLoad(path, rate).read() on a thread of its own, behind the progress dialog

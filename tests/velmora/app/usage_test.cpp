@@ -332,6 +332,41 @@ TEST(MainFailedImports, EachSaysSoWithTheFileNameInABoxTheLogAndTheStatusBar)
     }
 }
 
+// Table files dropped together that bring nothing in are named in one box, as those
+// chosen together in Import Table; a measurement file between them keeps its own box,
+// and the tables after it theirs.
+TEST(MainFailedImports, TableFilesDroppedTogetherThatFailAreNamedInOneBox)
+{
+    Window w;
+    test::TempDir dir;
+    test::selectTree(*w, "Folder1", "Table");
+    const QString bad0 = test::writeFile(dir, "bad0.xlsx", "not a workbook");
+    const QString bad1 = test::writeFile(dir, "bad1.xlsx", "not a workbook");
+    const QString good = test::writeFile(dir, "good.csv", "a,b\n1,2\n");
+    const QString bad2 = test::writeFile(dir, "bad2.npy", "not an array");
+    const QString broken = test::writeFile(dir, "broken.tdms", "not tdms");
+    const QString bad3 = test::writeFile(dir, "bad3.xlsx", "not a workbook");
+    w->dragloadfilewntrance({bad0, bad1, good, bad2, broken, bad3});
+    const auto boxes = w.dialogs->boxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    const auto named = [](const test::Asked &box) {
+        QStringList names;
+        for (const QString &line : box.text.split(u'\n'))
+            if (const qsizetype colon = line.indexOf(QStringLiteral(": ")); colon > 0 && !line.startsWith("error"))
+                names << line.left(colon);
+        return names;
+    };
+    EXPECT_EQ(boxes[0].title, "Alert");
+    EXPECT_TRUE(boxes[0].text.startsWith("These files could not be imported:")) << boxes[0].text.toStdString();
+    EXPECT_EQ(named(boxes[0]), (QStringList{"bad0.xlsx", "bad1.xlsx", "bad2.npy"}));
+    EXPECT_EQ(boxes[1].title, "Notice");
+    EXPECT_TRUE(boxes[1].text.contains("broken.tdms")) << boxes[1].text.toStdString();
+    EXPECT_EQ(boxes[2].title, "Alert");
+    EXPECT_EQ(named(boxes[2]), QStringList{"bad3.xlsx"});
+    EXPECT_EQ(test::items(*w, "Folder1", "Table").size(), 1);
+    EXPECT_EQ(status(w), "File load Failed!");
+}
+
 TEST(MainFailedImports, ATdmsFileCutShortLoadsWhatIsThereAndSaysWhatIsMissing)
 {
     test::TempDir dir;
