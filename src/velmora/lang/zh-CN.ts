@@ -7802,6 +7802,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在统计各列...</translation>
     </message>
     <message>
+        <source>Computing the statistic...</source>
+        <translation>正在计算统计量...</translation>
+    </message>
+    <message>
         <source>Merging the sheets...</source>
         <translation>正在合并工作表...</translation>
     </message>

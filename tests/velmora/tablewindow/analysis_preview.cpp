@@ -8,7 +8,7 @@
 // replace_progress.png, ols_progress.png, unpivot_progress.png, concat_progress.png,
 // norm_progress.png, type_progress.png, paste_progress.png, sort_progress.png,
 // split_progress.png, describe_progress.png, merge_progress.png, valuecount_progress.png
-// pivot_progress.png and transpose_progress.png into <dir>.
+// pivot_progress.png, transpose_progress.png and statistics_progress.png into <dir>.
 #include "velmora/lang/lang_resources.h"
 #include "velmora/ui/stylesheet/theme.h"
 #include "velmora/widget/tablewidget/tabletool/concatmergepanel.h"
@@ -151,5 +151,7 @@ int main(int argc, char **argv)
                  "Pivoting the sheet...", 0, 0);
     progressShot(QStringLiteral("transpose_progress.png"), QStringLiteral("transposeProgress"), "transpose",
                  "Transposing the sheet...", 0, 0);
+    progressShot(QStringLiteral("statistics_progress.png"), QStringLiteral("statisticsProgress"), "Statics",
+                 "Computing the statistic...", 0, 0);
     return 0;
 }

@@ -858,6 +858,55 @@ TEST(StatisticsWindow, AxisOneAddsAColumnAxisZeroLogsARow)
     EXPECT_TRUE(w.book->vlmlog.contains(QStringLiteral("| median |")));
 }
 
+// A block of 2^20 cells or more is reduced on a worker under a progress dialog (the median
+// of all cells of 10^7 rows x 8 columns held the window for 1 s); the column it adds is
+// the one a short run gives, and Cancel or Escape adds nothing.
+TEST(StatisticsWindow, ALongBlockIsReducedUnderAProgressDialogThatCancels)
+{
+    const std::int64_t n = 2'000'000;
+    auto book = std::make_shared<VlmTbModel>();
+    book->addsheet(QStringLiteral("Sheet1"), test::numberSheet(n, 3));
+    const StatValues want = SimpleEval::median(book->viewdf().data(), 1);
+    TableWindow w(book);
+    const auto chooseMedianOfRows = [](QWidget *dialog) {
+        qobject_cast<SimpleEval *>(dialog)->formula->setCurrentText(QStringLiteral("median"));
+        dialog->findChild<QComboBox *>(QStringLiteral("axiscombox"))->setCurrentIndex(1);
+    };
+    whenModal([&](QWidget *dialog) {
+        chooseMedianOfRows(dialog);
+        clickOk(dialog);
+    });
+    test::ShowSpy spy(QStringLiteral("statisticsProgress"));
+    qApp->installEventFilter(&spy);
+    trigger(w, "actionsimplestatics");
+    qApp->removeEventFilter(&spy);
+    EXPECT_TRUE(spy.shown);
+    VlmArray &sheet = w.book->at(QStringLiteral("Sheet1"));
+    ASSERT_EQ(sheet.data().cols(), 4);
+    EXPECT_EQ(sheet.data().columnAt(3)->toDoubles(), want.values);
+    EXPECT_EQ(w->undoStack->count(), 1);
+
+    const std::function<void(QProgressDialog *)> cancels[] = {
+        [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+        [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+    };
+    for (const auto &cancel : cancels) {
+        whenModal([&](QWidget *dialog) {
+            chooseMedianOfRows(dialog);
+            whenModal([&](QWidget *progress) {
+                auto *d = qobject_cast<QProgressDialog *>(progress);
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->objectName(), QStringLiteral("statisticsProgress"));
+                cancel(d);
+            });
+            clickOk(dialog);
+        });
+        trigger(w, "actionsimplestatics");
+        EXPECT_EQ(w.book->at(QStringLiteral("Sheet1")).data().cols(), 4);
+        EXPECT_EQ(w->undoStack->count(), 1);
+    }
+}
+
 TEST(DescribeWindow, HeadingThenTableOfAllRows)
 {
     TableWindow w(bookOf({QStringLiteral("Sheet1")}, 1200));

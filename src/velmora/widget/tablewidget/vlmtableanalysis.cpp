@@ -198,8 +198,19 @@ void VlmTablePanel::simplestatics()
         input = input.select(labels, false);
     }
     SimpleEval dialog(input, this);
-    const std::optional<SimpleEval::Result> result = dialog.getvalue();
-    if (!result) return;
+    if (dialog.exec() != QDialog::Accepted) return;
+    // A long block is reduced on a worker under a progress dialog (the median of all
+    // cells of 10^7 rows x 8 columns held the window for 1 s without a word, the
+    // statistic of each column 0.3 s). The rows' choices are read here.
+    const std::function<SimpleEval::Result()> compute = dialog.computation();
+    std::optional<SimpleEval::Result> result;
+    if (input.rows() * std::max<std::int64_t>(input.cols(), 1) >= kMatrixAtOnceCells) {
+        if (!runUnderProgress(this, {QStringLiteral("statisticsProgress"), tr_("Statics"), tr_("Computing the statistic..."), 0},
+                              [&](const std::atomic<bool> &, RunProgress &) { result = compute(); }))
+            return;
+    } else {
+        result = compute();
+    }
     const StatValues &v = result->values;
     if (result->axis == 1) {
         pushCommand(new InsertColumncommand(this, int(sheet.data().cols()), v.name, v.values));

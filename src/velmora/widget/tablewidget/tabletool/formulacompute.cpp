@@ -375,13 +375,15 @@ StatParms SimpleEval::getparm() const
     return out;
 }
 
-SimpleEval::Result SimpleEval::result() const
+SimpleEval::Result SimpleEval::result() const { return computation()(); }
+
+std::function<SimpleEval::Result()> SimpleEval::computation() const
 {
     const StatParms parms = getparm();
     StatAxis axis;
     for (const auto &[k, v] : parms)
         if (k == u"axis") axis = axisOf(v);
-    return {compute(callback_, data_, parms), axis};
+    return [callback = callback_, data = data_, parms, axis] { return Result{compute(callback, data, parms), axis}; };
 }
 
 std::optional<SimpleEval::Result> SimpleEval::getvalue()

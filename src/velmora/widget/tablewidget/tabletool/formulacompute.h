@@ -100,6 +100,9 @@ public:
     std::optional<Result> getvalue();
     // What OK computes with the present choices.
     Result result() const;
+    // The same computation with the choices read now, worked out when it is called, on
+    // any thread: it holds the block and the rows' values, not the widgets.
+    std::function<Result()> computation() const;
 
     QVBoxLayout *vb;
     QFormLayout *formLayout, *formLayout2;
