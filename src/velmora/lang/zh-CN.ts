@@ -9937,6 +9937,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>返回网格页会清空网格：其中绘制的坐标轴将丢失。是否返回？</translation>
     </message>
     <message>
+        <source>Going on builds the grid anew: the axes painted in it are lost. Go on?</source>
+        <translation>继续会重新生成网格：其中绘制的坐标轴将丢失。是否继续？</translation>
+    </message>
+    <message>
         <source>Error</source>
         <translation>错误</translation>
     </message>

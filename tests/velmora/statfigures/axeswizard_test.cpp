@@ -275,6 +275,36 @@ TEST(AxesWizard, BackFromTheTypePageAsksBeforeEmptyingThePaintedGrid)
     EXPECT_EQ(w.currentId(), 1);
 }
 
+// Back on the first page, Next builds the grid anew whether or not its size changed:
+// with axes painted it asks first, No staying on the first page with the grid kept.
+TEST(AxesWizard, NextFromTheFirstPageAsksBeforeEmptyingThePaintedGrid)
+{
+    const QString question =
+        QStringLiteral("Axes Builder: Going on builds the grid anew: the axes painted in it are lost. Go on?");
+    AxesWizard w;
+    WizardDriver drive(w);
+    w.show();
+    drive.forwardTo(1);
+    drive.paint({0, 0, 0, 1});
+    drive.paint({1, 0, 1, 1});
+    QTest::mouseClick(w.button(QWizard::BackButton), Qt::LeftButton);
+    ASSERT_EQ(w.currentId(), 0);
+
+    EXPECT_EQ(drive.nextAnsweringBoxes(QMessageBox::No), (QStringList{question}));
+    EXPECT_EQ(w.currentId(), 0);
+    EXPECT_EQ(w.tableWidget->item(1, 1)->text(), "ax1");
+    w.spinBox_col->setValue(3);
+    EXPECT_EQ(drive.nextAnsweringBoxes(QMessageBox::Yes), (QStringList{question}));
+    EXPECT_EQ(w.currentId(), 1);
+    EXPECT_EQ(w.tableWidget->columnCount(), 3);
+    EXPECT_EQ(w.tableWidget->item(1, 1)->text(), "");
+
+    // Nothing painted since: on without a question.
+    QTest::mouseClick(w.button(QWizard::BackButton), Qt::LeftButton);
+    EXPECT_TRUE(drive.nextAnsweringBoxes().isEmpty());
+    EXPECT_EQ(w.currentId(), 1);
+}
+
 TEST(AxesWizard, BackFromThePreviewKeepsTheTypesAndTheNextPreviewShowsTheNewChoice)
 {
     AxesWizard w;

@@ -26,15 +26,15 @@ public:
     explicit WizardDriver(specialfig::AxesWizard &w) : w_(w) {}
 
     // Presses Next once; the message boxes shown meanwhile, as "title: text", each
-    // answered with Ok.
-    QStringList nextAnsweringBoxes()
+    // answered with Ok (a question with this answer).
+    QStringList nextAnsweringBoxes(QMessageBox::StandardButton reply = QMessageBox::Yes)
     {
         QStringList seen;
         QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&seen] {
+        QObject::connect(&answer, &QTimer::timeout, [&seen, reply] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 seen << box->windowTitle() + QStringLiteral(": ") + box->text();
-                box->button(QMessageBox::Ok)->click();
+                (box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(reply))->click();
             }
         });
         answer.start(5);

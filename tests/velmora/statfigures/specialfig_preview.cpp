@@ -1,5 +1,5 @@
-// Renders the four pages of the axes wizard, the question of Back on its type page and
-// a custom grid figure for looking at them (under xvfb-run or the offscreen platform):
+// Renders the four pages of the axes wizard, the questions of Back on its type page and
+// of Next on its first page over a painted grid, and a custom grid figure for looking at them (under xvfb-run or the offscreen platform):
 //     specialfig_preview <out-prefix> [--chinese] [--theme <name>]
 // With a theme the pages wear its style sheet, as they do over the main window.
 #include "axeswizardfixture.h"
@@ -82,5 +82,26 @@ int main(int argc, char **argv)
     figure->grab().save(prefix + QStringLiteral("_figure.png"));
     figure->closewithoutconfirm = true;
     figure->close();
+
+    // The question Next asks on the first page over a painted grid, answered No.
+    specialfig::AxesWizard again;
+    test::WizardDriver driveAgain(again);
+    settle(&again);
+    driveAgain.forwardTo(1);
+    driveAgain.paint({0, 0, 1, 1});
+    QTest::mouseClick(again.button(QWizard::BackButton), Qt::LeftButton);
+    {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                timer.stop();
+                settle(box);
+                box->grab().save(prefix + QStringLiteral("_nextquestion.png"));
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        timer.start(20);
+        QTest::mouseClick(again.button(QWizard::NextButton), Qt::LeftButton);
+    }
     return 0;
 }

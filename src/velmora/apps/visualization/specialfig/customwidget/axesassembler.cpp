@@ -71,6 +71,19 @@ AxesWizard::AxesWizard(QWidget *parent) : QWizard(parent)
             return;
         back();
     });
+    // Next from the first page enters the grid page, which builds the grid anew whether
+    // or not its size changed: back there to look at the size, the axes painted went
+    // without a word. It asks first as Back does; No stays on the first page.
+    disconnect(button(QWizard::NextButton), SIGNAL(clicked()), this, SLOT(next()));
+    connect(button(QWizard::NextButton), &QAbstractButton::clicked, this, [this] {
+        if (currentId() == 0 && nextAxes_ > 0 &&
+            QMessageBox::question(this, QCoreApplication::translate("Wizard", "Axes Builder"),
+                                  QCoreApplication::translate("Wizard", "Going on builds the grid anew: the axes painted "
+                                                                        "in it are lost. Go on?"),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+        next();
+    });
 }
 
 AxesWizard::~AxesWizard()
