@@ -3556,6 +3556,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Extract Spectrum</source>
         <translation>提取光谱</translation>
     </message>
+    <message>
+        <source>Extracting the spectra...</source>
+        <translation>正在提取光谱...</translation>
+    </message>
 </context>
 <context>
     <name>TableFoundationForm</name>

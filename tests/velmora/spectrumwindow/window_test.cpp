@@ -1161,6 +1161,61 @@ TEST_F(SpectrumWindowTest, ManyRegionsScrollAndTheLastCanBeChosen)
     EXPECT_TRUE(warnings.isEmpty());
 }
 
+// An extraction of every frame of a large stack reduces them on a thread of its own under
+// a progress dialog with Cancel (every stack counts as large here): the window froze for
+// as long as it took (100 frames of 2048 x 2048 pixels, half a second and more). A
+// cancelled extraction files nothing and says nothing; a finished one files what an
+// extraction at once does.
+TEST_F(SpectrumWindowTest, ALargeExtractionRunsUnderProgressAndCancelFilesNothing)
+{
+    ASSERT_NE(viewer, nullptr);
+    viewer->imv->cbt_rfroi->setChecked(true);
+    for (const char *section : {"full", "roi"}) {
+        SCOPED_TRACE(section);
+        const Record answer = choices(QString::fromLatin1(section), QStringLiteral("all"), 0, 785, QStringLiteral("sum"), true);
+        viewer->longExtractBytes = qint64(1) << 40;
+        const VlmArray *atOnce = extract(answer);
+        ASSERT_NE(atOnce, nullptr);
+        std::vector<std::vector<double>> want;
+        for (int j = 0; j <= kFrames; ++j) want.push_back(column(*atOnce, j));
+        viewer->longExtractBytes = 0;
+        for (const bool cancel : {true, false}) {
+            SCOPED_TRACE(cancel);
+            QString label;
+            std::atomic<bool> seen = false;
+            const auto run = viewer->runLong;
+            viewer->runLong = [&](const QString &text, qint64 frames, const auto &work) {
+                return run(text, frames, [&](const std::atomic<bool> &stop, std::atomic<std::int64_t> &done) {
+                    // The work waits until the dialog was seen, and to be cancelled.
+                    for (int waited = 0; waited < 5000 && (!seen.load() || (cancel && !stop.load())); waited += 5)
+                        QThread::msleep(5);
+                    work(stop, done);
+                });
+            };
+            QTimer::singleShot(50, [&] {
+                auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                label = dialog->labelText();
+                seen = true;
+                if (cancel)
+                    for (QPushButton *b : dialog->findChildren<QPushButton *>()) QTest::mouseClick(b, Qt::LeftButton);
+            });
+            const VlmArray *sheet = extract(answer);
+            viewer->runLong = run;
+            EXPECT_EQ(label, QStringLiteral("Extracting the spectra..."));
+            if (cancel) {
+                EXPECT_EQ(sheet, nullptr);
+            } else {
+                ASSERT_NE(sheet, nullptr);
+                for (int j = 0; j <= kFrames; ++j) expectValues(column(*sheet, j), want[size_t(j)]);
+            }
+        }
+    }
+    EXPECT_TRUE(warnings.isEmpty());
+    settle();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 // Frames of 12 x 40 pixels 100 f + c over the wavelengths 500 + c.
 std::shared_ptr<VlmSpeData> stackItem(int frames)
 {

@@ -4,7 +4,9 @@
 // turns the chosen frames and image part into spectra (spectrumextract.h) and sends the
 // one-sheet workbook with transdatasignal (a copy of info, the workbook); the main window
 // files it as a Table item of the window's folder. When the extraction cannot run, the
-// user is told why and nothing is sent. The window never changes the item it shows.
+// user is told why and nothing is sent. The window never changes the item it shows. An
+// extraction of much data is reduced on a thread of its own under a progress dialog with
+// Cancel; a cancelled one sends nothing.
 #include "core/record.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
 #include "velmora/widget/vlmspewidget/specdatapanel.h"
@@ -22,6 +24,10 @@ public:
 
     // Asks for the extraction's choices (the dialog by default; tests replace it).
     std::function<std::optional<Record>(QWidget *parent)> askChoices;
+
+    // An extraction reading more bytes of pixels than this runs under runLong; smaller
+    // ones at once.
+    qint64 longExtractBytes = qint64(512) << 20;
 
     void getroidata() override;
 

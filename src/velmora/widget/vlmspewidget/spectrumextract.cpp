@@ -67,13 +67,15 @@ ExtractionChoice ExtractionChoice::fromRecord(const Record &values)
     return c;
 }
 
-std::vector<Spectrum> extractSpectra(const SpectrumSource &source, const ExtractionChoice &choice)
+std::vector<Spectrum> extractSpectra(const SpectrumSource &source, const ExtractionChoice &choice,
+                                     const std::atomic<bool> *stop, std::atomic<std::int64_t> *done)
 {
     if (!source.item || !source.shown) throw ValueError(text("No frame is shown yet."));
     if (!choice.fullImage && !source.region) throw ValueError(text("Draw a region on the image first."));
     std::vector<Spectrum> out;
     if (!choice.allFrames) {
         out.push_back(frameSpectrum(source, choice, *source.shown));
+        if (done) ++*done;
     } else {
         std::vector<const VlmROI *> regions;
         for (const auto &[frame, data] : *source.item) {
@@ -91,19 +93,44 @@ std::vector<Spectrum> extractSpectra(const SpectrumSource &source, const Extract
         const std::vector<Outcome> outcomes = QtConcurrent::blockingMapped<std::vector<Outcome>>(
             regions, [&](const VlmROI *roi) {
                 Outcome o;
+                if (stop && stop->load()) return o;
                 try {
                     o.spectrum = frameSpectrum(source, choice, *roi);
                 } catch (...) {
                     o.error = std::current_exception();
                 }
+                if (done) ++*done;
                 return o;
             });
+        if (stop && stop->load()) return {};
         for (const Outcome &o : outcomes)
             if (o.error) std::rethrow_exception(o.error);
         for (const Outcome &o : outcomes) out.push_back(o.spectrum);
     }
     for (Spectrum &s : out) s.x = convertX(s.x, choice);
     return out;
+}
+
+qint64 extractionBytes(const SpectrumSource &source, const ExtractionChoice &choice)
+{
+    if (!source.item || !source.shown) return 0;
+    // The pixels one frame's spectrum reads: the whole image, or the region's bounding
+    // rectangle (a line's samples, as doubles).
+    const auto frameBytes = [&](const VlmROI &data) -> qint64 {
+        const NdArray &a = data.data();
+        if (choice.fullImage || !source.region || a.ndim() != 2) return qint64(a.nbytes());
+        if (source.region->kind() == RegionOfInterest::Kind::Line) {
+            const QSizeF size = source.region->state().size;
+            return qint64(std::max(1.0, size.width()) * std::max(1.0, size.height()) * sizeof(double));
+        }
+        const ArraySlice s = getArraySlice(*source.region, qint64(a.shape()[0]), qint64(a.shape()[1]));
+        return s.rows() * s.cols() * qint64(dtypeSize(a.dtype()));
+    };
+    if (!choice.allFrames) return frameBytes(*source.shown);
+    qint64 bytes = 0;
+    for (const auto &[frame, data] : *source.item)
+        if (const VlmROI *roi = data.regionmap().find(source.roiName)) bytes += frameBytes(*roi);
+    return bytes;
 }
 
 std::vector<double> convertX(const std::vector<double> &nm, const ExtractionChoice &choice)

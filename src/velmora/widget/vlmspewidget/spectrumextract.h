@@ -27,6 +27,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -60,7 +62,12 @@ struct SpectrumSource {
     const RegionOfInterest *background = nullptr;
 };
 
-std::vector<Spectrum> extractSpectra(const SpectrumSource &source, const ExtractionChoice &choice);
+// With stop and done (a run on a thread of its own): done counts the frames reduced, and
+// once stop is true the frames not yet reduced are left out (the caller drops the result).
+std::vector<Spectrum> extractSpectra(const SpectrumSource &source, const ExtractionChoice &choice,
+                                     const std::atomic<bool> *stop = nullptr, std::atomic<std::int64_t> *done = nullptr);
+// About how many bytes of pixels an extraction reads.
+qint64 extractionBytes(const SpectrumSource &source, const ExtractionChoice &choice);
 // x values (nm) in the chosen unit.
 std::vector<double> convertX(const std::vector<double> &nm, const ExtractionChoice &choice);
 // The one-sheet workbook "result" of spectra whose x values are already converted.
