@@ -1477,6 +1477,25 @@ bool Velmora::confirmDeletion(const QString &title, const QString &what, const Q
            QMessageBox::Yes;
 }
 
+void Velmora::deleteConfirmed(const std::function<bool(const ItemPath &)> &goes, const std::function<void()> &deletion)
+{
+    // The user has answered Yes to the deletion: a figure window that asked "Delete the
+    // current figure!" once more, answered No, stayed open while its item went from the
+    // project, so that the figure the user had just kept was not saved (and a second
+    // question after the first asked the same). The windows that go close unasked.
+    std::vector<QPointer<vlmfig::FigureDocument>> unasked;
+    for (DocumentWindow *doc : windows().windows())
+        if (auto *figure = dynamic_cast<vlmfig::FigureDocument *>(doc); figure && !figure->closewithoutconfirm && goes(figure->itemPath())) {
+            figure->closewithoutconfirm = true;
+            unasked.emplace_back(figure);
+        }
+    const auto restore = qScopeGuard([&unasked] {
+        for (const QPointer<vlmfig::FigureDocument> &figure : unasked)
+            if (figure) figure->closewithoutconfirm = false;
+    });
+    deletion();
+}
+
 QMessageBox::StandardButton Velmora::unsavedQuestion(const QString &title, const QString &consequence,
                                                      QMessageBox::StandardButtons buttons,
                                                      QMessageBox::StandardButton defaultButton)
@@ -1552,7 +1571,7 @@ void Velmora::deleteAllFolders()
         return;
     if (!maySignalRunsStop(false))
         return;
-    projectclear();
+    deleteConfirmed([](const ItemPath &) { return true; }, [this] { projectclear(); });
 }
 
 void Velmora::openProject()
@@ -2313,7 +2332,8 @@ void Velmora::deleteFolderAsked()
                              .arg(folder.toString()),
                          translated("Yes deletes the folder; No keeps it.")))
         return;
-    deleteFolder();
+    deleteConfirmed([name = folder.toString()](const ItemPath &item) { return item.folder == name; },
+                    [this] { deleteFolder(); });
 }
 
 void Velmora::updateItemsView()
@@ -2615,11 +2635,16 @@ void Velmora::deleteItemsAsked(ItemDeletion which)
                              translated("Yes deletes them; No keeps them.")))
             return;
     }
-    switch (which) {
-    case ItemDeletion::Current: deletedata(); break;
-    case ItemDeletion::Checked: deletecheckeddata(); break;
-    case ItemDeletion::All: deletealldata(); break;
-    }
+    const auto goes = [folder = folder.toString(), group = group.toString(), names](const ItemPath &item) {
+        return item.folder == folder && item.group == group && names.contains(item.item);
+    };
+    deleteConfirmed(goes, [this, which] {
+        switch (which) {
+        case ItemDeletion::Current: deletedata(); break;
+        case ItemDeletion::Checked: deletecheckeddata(); break;
+        case ItemDeletion::All: deletealldata(); break;
+        }
+    });
 }
 
 void Velmora::mergeresult()

@@ -347,6 +347,10 @@ public:
     // Whether a folder holds any item; the Yes/No question of a deletion (No the default).
     static bool holdsItems(const ProjectFolder &folder);
     bool confirmDeletion(const QString &title, const QString &what, const QString &answers);
+    // Runs a deletion the user has confirmed: the figure windows of the items that go
+    // (those the filter takes) close without their own question. A window still open
+    // after it (the deletion failed) asks again when it is closed.
+    void deleteConfirmed(const std::function<bool(const ItemPath &)> &goes, const std::function<void()> &deletion);
     // "Open Project": the file dialog of loadproject once maybeSave agreed.
     void openProject();
     void projectclear();

@@ -3,6 +3,7 @@
 // status bar, menu entries that explain why they do nothing, and the window's size and
 // maximised state across starts.
 #include "apptest.h"
+#include "tableroad.h"
 
 #include "core/errors.h"
 #include "core/logging.h"
@@ -22,6 +23,8 @@
 #include <QTextDocument>
 #include <QWheelEvent>
 #include <QMessageBox>
+#include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -212,6 +215,83 @@ TEST(MainUnsavedWork, DeleteAllFolderAsksBeforeItEmptiesTheProject)
     treeMenuEntry(w, "actionDeleteAllFolder")->trigger();
     EXPECT_TRUE(w.dialogs->boxes().empty());
     EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder1").id);
+}
+
+// A deletion the user confirmed takes the figure windows of what goes without asking
+// again: the figure's own "Delete the current figure!" came after, and answered No it
+// left the window open while its figure went from the project (and from its file at the
+// next save). A figure that stays (another folder's) keeps its question.
+TEST(MainUnsavedWork, AConfirmedDeletionClosesItsFigureWindowsWithoutAskingAgain)
+{
+    const struct {
+        const char *entry;
+        bool fromTreeMenu;
+        bool otherFigureStays;
+    } cases[] = {
+        {"actionDeleteCurrent", false, true},
+        {"actionDeleteAll", false, true},
+        {"actionDeleteFolder", true, true},
+        {"actionDeleteAllFolder", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        Window w;
+        w->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+        test::TempDir dir;
+        const auto drawFigure = [&w](VlmTablePanel *table) {
+            ASSERT_TRUE(table);
+            w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+            test::setRole(*table, {0}, "X");
+            test::setRole(*table, {1}, "Y");
+            test::selectColumns(*table, {0, 1});
+            w->actionContainer.value("actionLineChart")->trigger();
+            test::settle();
+        };
+        drawFigure(test::importAndOpenTable(*w, dir, "run.csv", "x,y\n0,1\n1,3\n2,5\n"));
+        // A figure of another folder.
+        const QString other = w->addnewFolder();
+        test::selectTree(*w, other, "Table");
+        w->importResult(test::writeFile(dir, "other.csv", "x,y\n0,2\n1,4\n"));
+        const ItemPath otherTable{other, "Table", test::items(*w, other, "Table").value(0), std::nullopt};
+        ASSERT_TRUE(w->openItemWindow(otherTable));
+        drawFigure(dynamic_cast<VlmTablePanel *>(w->windows().window(otherTable)));
+        ASSERT_EQ(test::figureWindows(*w).size(), 2u);
+        ASSERT_EQ(test::items(*w, "Folder1", "Figure").size(), 1);
+
+        test::selectTree(*w, "Folder1", "Figure");
+        w->tableWidget_PE->selectRow(0);
+        w.dialogs->clear();
+        w.dialogs->buttons.push_back(QMessageBox::Yes);
+        QStringList asked;   // the figure windows' own questions, answered No
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&asked] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                asked << box->text();
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        watch.start(20);
+        QMenu *menu = c.fromTreeMenu ? static_cast<QMenu *>(w->buildTreeMenu()) : static_cast<QMenu *>(w->buildTableMenu());
+        QAction *entry = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->objectName() == QLatin1String(c.entry)) entry = a;
+        ASSERT_TRUE(entry);
+        entry->trigger();
+        test::settle();
+        watch.stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(w.dialogs->boxes().size(), 1u);
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(" / ").toStdString();
+        const auto open = test::figureWindows(*w);
+        ASSERT_EQ(open.size(), c.otherFigureStays ? 1u : 0u);
+        if (c.otherFigureStays) {
+            EXPECT_EQ(open[0]->itemPath().folder, other);
+            // The figure that stays still asks before it goes.
+            EXPECT_FALSE(open[0]->closewithoutconfirm);
+        }
+        if (test::folders(*w).contains("Folder1")) EXPECT_TRUE(test::items(*w, "Folder1", "Figure").isEmpty());
+    }
 }
 
 TEST(MainUnsavedWork, DeleteFolderAsksBeforeAFolderGoesWithItsItems)
