@@ -78,6 +78,11 @@ void Spine::set_position(const Value &pos)
     }
     position_ = pos;
     set_transform(get_spine_transform());
+    // The ticks of the axis on this side go with the spine, as matplotlib's
+    // set_position resets them: ticks drawn before kept the former transform, and
+    // a spine moved outward left its tick marks and labels behind at the axes' edge.
+    Axis *axis = (side_ == QLatin1String("left") || side_ == QLatin1String("right")) ? ax_->yaxis.get() : ax_->xaxis.get();
+    if (axis) axis->update_tick_transforms();
     stale();
 }
 

@@ -687,6 +687,12 @@ void Axis::reset_ticks()
     minorTicks_.clear();
 }
 
+void Axis::update_tick_transforms()
+{
+    for (auto *ticks : {&majorTicks_, &minorTicks_})
+        for (const std::unique_ptr<Tick> &t : *ticks) t->update_transforms();
+}
+
 std::vector<Tick *> Axis::get_major_ticks(std::optional<size_t> n)
 {
     const size_t count = n ? *n : get_majorticklocs().size();

@@ -38,6 +38,7 @@ public:
     void copy_props_from(const Tick &o);
 
 private:
+    friend class Axis;
     void apply_tickdir(const QString &dir);
     void update_transforms();
 
@@ -153,6 +154,9 @@ public:
     void invalidate() { ticksValid_ = false; }
     // Properties copied from the first tick onto new ones (fonts set on labels).
     void reset_ticks();
+    // The ticks made so far take the transforms of the spines as they now stand (a
+    // spine moved): their marks and labels go with the spine.
+    void update_tick_transforms();
 
 private:
     friend class Axes;

@@ -554,6 +554,46 @@ TEST(AxesDecoration, SpinePositionsAndCategories)
     EXPECT_EQ(texts(c->get_xticklabels()), (QStringList{"a", "b", "c"}));
 }
 
+// A spine moved once its ticks are made (the axes drawn, then its settings applied)
+// takes its tick marks and labels along, as matplotlib's set_position does; they
+// stayed at the axes' edge, and only a figure drawn anew put them on the spine.
+TEST(AxesDecoration, TicksGoWithASpineMovedAfterTheyWereMade)
+{
+    struct Case {
+        const char *side;
+        Value position;
+    };
+    const Case cases[] = {{"bottom", List{"outward", 40}}, {"left", List{"outward", 25}}, {"bottom", List{"axes", 0.5}},
+                          {"left", List{"data", 0.25}},     {"bottom", "zero"},             {"top", List{"outward", 12}},
+                          {"right", "center"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.side) + " " + c.position.repr().toStdString());
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        ax->plot({-1, 1}, {-1, 1});
+        ax->xaxis->set_ticks_position("both");
+        ax->yaxis->set_ticks_position("both");
+        (void)fig.render_image(100);   // the ticks are made
+        const QString side = QString::fromLatin1(c.side);
+        Spine *sp = ax->spines[side];
+        sp->set_position(c.position);
+        const bool vertical = side == u"left" || side == u"right";
+        const bool first = side == u"left" || side == u"bottom";
+        const Point at = sp->get_display_path().vertices()[0];
+        const double edge = first ? 0.0 : 1.0;   // where the tick sits in axes coordinates
+        Axis *axis = vertical ? ax->yaxis.get() : ax->xaxis.get();
+        for (Tick *t : axis->get_major_ticks()) {
+            Line2D *mark = first ? t->tick1line.get() : t->tick2line.get();
+            const Point p = mark->get_transform()->transform(vertical ? Point{edge, t->loc} : Point{t->loc, edge});
+            EXPECT_NEAR(vertical ? p.x : p.y, vertical ? at.x : at.y, 1e-9);
+            Text *label = first ? t->label1.get() : t->label2.get();
+            const Point l = label->get_transform()->transform(vertical ? Point{edge, t->loc} : Point{t->loc, edge});
+            const double pad = (t->get_pad() + t->get_tick_padding()) * 100 / 72.0;
+            EXPECT_NEAR(vertical ? l.x : l.y, (vertical ? at.x : at.y) + (first ? -pad : pad), 1e-9);
+        }
+    }
+}
+
 TEST(AxesPlotting, DefaultsColoursAndFormatStrings)
 {
     Figure fig;
