@@ -2246,8 +2246,11 @@ ViolinPlot violinplot(Axes *ax, const DataTable &data, const Record &kw)
                                     : light_palette(to_rgba(kw.value(QStringLiteral("color"))), int(nColors));
     else
         colors = level_palette(kw.value(QStringLiteral("palette")), int(nColors), ax->rc(), 0.7);
-    for (Rgba &c : colors)
-        c = desaturate(c, saturation);
+    // Below 1 only, as seaborn desaturates: a saturation above 1 leaves the colours as
+    // they are (it was refused as a proportion outside 0 to 1); below 0 is refused.
+    if (saturation < 1)
+        for (Rgba &c : colors)
+            c = desaturate(c, saturation);
     double lum = 1;
     for (const Rgba &c : colors) {
         const double mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});

@@ -853,6 +853,29 @@ TEST(SnsPalettes, LevelsBeyondTheCycleTakeHuslHues)
 
 // A colour with hue levels: seaborn blends its light palette from a light grey of the
 // colour's hue to the colour, so each level has its own shade.
+TEST(SnsViolin, ASaturationOfOneOrMoreLeavesTheColoursAsTheyAre)
+{
+    // seaborn 0.12 desaturates the violins' colours below 1 only: a saturation above 1
+    // (the violin dialog's field takes up to 99.99) was refused with "prop must be
+    // between 0 and 1" where seaborn draws the palette's own colours.
+    sns::DataTable t;
+    t.add(QStringLiteral("g"), QStringList{"a", "a", "b", "b"});
+    t.add(QStringLiteral("y"), std::vector<double>{1, 2, 3, 5});
+    const std::vector<std::pair<double, QString>> cases{
+        {1.0, "#1f77b4"}, {1.5, "#1f77b4"}, {5.0, "#1f77b4"}, {0.5, "#44708f"}, {0.0, "#6a6a6a"}};
+    for (const auto &[saturation, face] : cases) {
+        SCOPED_TRACE(saturation);
+        Figure fig;
+        const sns::ViolinPlot vp =
+            sns::violinplot(fig.add_subplot(), t, {{"x", "g"}, {"y", "y"}, {"saturation", saturation}});
+        ASSERT_EQ(vp.bodies.size(), 2u);
+        EXPECT_EQ(to_hex(vp.bodies[0]->get_facecolors().front()), face);
+        EXPECT_EQ(to_hex(vp.bodies[0]->get_edgecolors().front()), QStringLiteral("#3f3f3f"));
+    }
+    Figure fig;
+    EXPECT_THROW(sns::violinplot(fig.add_subplot(), t, {{"x", "g"}, {"y", "y"}, {"saturation", -0.5}}), ValueError);
+}
+
 TEST(SnsViolin, OneColourWithHueLevelsGivesItsLightPalette)
 {
     sns::DataTable t;
