@@ -420,6 +420,54 @@ TEST(Barplot, RowsWithoutAHeightAreLeftOutWithTheirXAndErrors)
     EXPECT_EQ(bottoms, (std::vector<double>{1, 4, 6}));
 }
 
+// A blank or infinite cell of a numeric X column has no place for its bar: the row is
+// left out as one without a height is. Among the first two rows it had made every bar
+// as wide as NaN, so the figure stood empty.
+TEST(Barplot, RowsWithoutAnXAreLeftOutWithTheirHeightsAndErrors)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::vector<double> x;
+        std::vector<double> keptX, keptY;
+        double width;
+    };
+    for (const Case &c : std::vector<Case>{{{1, NaN, 3, 4}, {1, 3, 4}, {10, 30, 40}, 2},
+                                           {{NaN, 2, 3, 4}, {2, 3, 4}, {20, 30, 40}, 1},
+                                           {{1, 2, inf, 4}, {1, 2, 4}, {10, 20, 40}, 1},
+                                           {{-inf, 5, 7, NaN}, {5, 7}, {20, 30}, 2}}) {
+        Built<Barplot> w;
+        w->tag.insert("figtype", "BarPlot1ax");
+        w->_plot(RoleData{{"X", {col(c.x, "x", "", "X")}},
+                          {"Y", {col({10, 20, 30, 40}, "a")}},
+                          {"yerr", {col({1, 2, 3, 4}, "e")}}});
+        auto el = elementAs<VlmBarpatch>(*w, "ax0", "barpatch1");
+        ASSERT_TRUE(el);
+        EXPECT_EQ(el->data().x, c.keptX);
+        EXPECT_EQ(el->data().y, (Columns{c.keptY}));
+        std::vector<double> errs;
+        for (double y : c.keptY) errs.push_back(y / 10);
+        EXPECT_EQ(el->data().yerr, (Columns{errs}));
+        std::vector<double> heights;
+        for (const plot::Rectangle *r : el->artist()[0]->patches) {
+            EXPECT_DOUBLE_EQ(r->get_width(), c.width);
+            heights.push_back(r->get_height());
+        }
+        EXPECT_EQ(heights, c.keptY);
+        const auto [lo, hi] = w->setupio().axes("ax0")->get_xlim();
+        EXPECT_LT(lo, c.keptX.front());
+        EXPECT_GT(hi, c.keptX.back());
+    }
+    Built<Barplot> none;
+    none->tag.insert("figtype", "BarPlot1ax");
+    try {
+        none->_plot(RoleData{{"X", {col({NaN, NaN}, "Position", "", "X")}}, {"Y", {col({1, 2}, "a")}}});
+        ADD_FAILURE() << "an X column without a number was drawn";
+    } catch (const ValueError &e) {
+        EXPECT_TRUE(e.message().contains("\"Position\"")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(none->setupio().axs().empty());
+}
+
 TEST(HistFitLineChart, TheLineLiesOverTheBarsWithItsLabels)
 {
     Built<HistFitLineChart> w;

@@ -57,6 +57,19 @@ void Barplot::_plot(const BuilderData &data)
     std::vector<char> keep(n, 1);
     for (size_t r = 0; r < n; ++r)
         for (const auto &c : d.y) keep[r] = keep[r] && std::isfinite(c[r]);
+    // Nor have rows whose numeric X is not a number: such a bar has no place, and among
+    // the first two rows, whose distance is the bars' width, it made every bar as wide
+    // as NaN, so the figure stood empty. An X without any number is said by name.
+    size_t noX = 0;
+    if (d.numeric) {
+        for (size_t r = 0; r < n; ++r)
+            if (!std::isfinite(d.x[r])) {
+                noX += keep[r] ? 1 : 0;
+                keep[r] = 0;
+            }
+        if (n > 0 && std::none_of(d.x.begin(), d.x.end(), [](double v) { return std::isfinite(v); }))
+            throw ValueError(VlmDataArtist::noValuesMessage(x.longname()));
+    }
     const auto compact = [&keep](auto &values) {
         size_t to = 0;
         for (size_t r = 0; r < keep.size(); ++r)
@@ -70,7 +83,9 @@ void Barplot::_plot(const BuilderData &data)
         for (auto &c : d.y) compact(c);
         for (auto &c : d.yerr) compact(c);
     }
-    if (dropped) qCInfo(logger).noquote() << QStringLiteral("%1 rows with a missing or infinite height were left out").arg(dropped);
+    if (dropped > noX)
+        qCInfo(logger).noquote() << QStringLiteral("%1 rows with a missing or infinite height were left out").arg(dropped - noX);
+    if (noX) qCInfo(logger).noquote() << QStringLiteral("%1 rows with a missing or infinite X were left out").arg(noX);
     if (d.count() == 0) throw ValueError(trc("The Y columns hold no heights to draw."));
     const QString figtype = tag.value(QStringLiteral("figtype")).asString();
     plot::Axes *ax = creatax();
