@@ -1300,6 +1300,30 @@ TEST_F(SpectrumWindowTest, KeyStepsMoveTheListAndDrawOnlyTheFrameTheyStopAt)
     EXPECT_TRUE(warnings.isEmpty());
 }
 
+// The arrow keys walk the region list faster than a large region is drawn: each step
+// drew its region and the steps piled up behind the drawing, as in the frame list. The
+// check follows every step; the image the region the steps stop at, drawn once.
+TEST_F(SpectrumWindowTest, KeyStepsThroughTheRegionsDrawOnlyTheRegionTheyStopAt)
+{
+    open(manyRegionItem(12), QStringLiteral("tracks"));
+    ASSERT_NE(viewer, nullptr);
+    const auto &buttons = viewer->roicheckview->checklist;
+    buttons[0].second->setFocus();
+    const int before = viewer->imageRedraws();
+    // Keys sent one after another with nothing drawn between them, as a held key's queue.
+    for (int k = 0; k < 7; ++k) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_TRUE(buttons[7].second->isChecked());
+    settle();
+    EXPECT_EQ(viewer->imageRedraws(), before + 1);
+    EXPECT_EQ(viewer->model->currentviewroi.value_or(QString()), QStringLiteral("track7"));
+    EXPECT_DOUBLE_EQ(viewer->imv->data->max(), 7);
+    // A click draws at once.
+    QTest::mouseClick(buttons[2].second, Qt::LeftButton, {}, QPoint(8, buttons[2].second->height() / 2));
+    EXPECT_EQ(viewer->imageRedraws(), before + 2);
+    EXPECT_EQ(viewer->model->currentviewroi.value_or(QString()), QStringLiteral("track2"));
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
 } // namespace
 } // namespace velmora
 

@@ -54,8 +54,19 @@ void ROICheckview::setmodel(const QStringList &roilist)
         verticalLayout->addWidget(button);
         // Only the button that gains the check reports, so a choice is reported once.
         connect(button, &QRadioButton::toggled, this, [this](bool checked) {
-            if (checked) updateroi();
+            if (!checked) return;
+            if (!keyStep_) {
+                updateroi();
+                return;
+            }
+            if (stepPending_) return;
+            stepPending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                stepPending_ = false;
+                updateroi();
+            });
         });
+        button->installEventFilter(this);
     }
     checklist.front().second->setChecked(true);
 }
@@ -72,6 +83,24 @@ void ROICheckview::select(const QString &name)
     const QSignalBlocker block(this);
     for (const auto &[n, button] : checklist)
         if (n == name) button->setChecked(true);
+}
+
+// The arrow keys walk the buttons faster than a large region is drawn: every step drew
+// its region and the steps of a held key piled up behind the drawing, as in the frame
+// list. A step checks its button at once; the region it stops at is reported when the
+// steps queued before it are through.
+bool ROICheckview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QRadioButton *>(watched)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right) {
+            keyStep_ = true;
+            static_cast<QObject *>(watched)->event(event);
+            keyStep_ = false;
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ROICheckview::updateroi()

@@ -57,7 +57,8 @@ QString formText(const char *source, const char *disambiguation);
 
 namespace velmora {
 
-// The radio buttons of the regions of interest; updatesignal names the one chosen.
+// The radio buttons of the regions of interest; updatesignal names the one chosen (once
+// the window has caught up with the arrow keys, for the region their steps stop at).
 class ROICheckview : public QWidget {
     Q_OBJECT
 public:
@@ -79,6 +80,14 @@ public:
 
 signals:
     void updatesignal(const QString &name);
+
+protected:
+    // The arrow keys' steps between the buttons report the region they stop at.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool keyStep_ = false;
+    bool stepPending_ = false;
 };
 
 // One toolbar action row: object name, shown text, target, checkable, operation, icon
