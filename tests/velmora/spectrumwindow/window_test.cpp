@@ -1321,6 +1321,13 @@ TEST_F(SpectrumWindowTest, KeyStepsThroughTheRegionsDrawOnlyTheRegionTheyStopAt)
     QTest::mouseClick(buttons[2].second, Qt::LeftButton, {}, QPoint(8, buttons[2].second->height() / 2));
     EXPECT_EQ(viewer->imageRedraws(), before + 2);
     EXPECT_EQ(viewer->model->currentviewroi.value_or(QString()), QStringLiteral("track2"));
+    // An extraction right after the steps takes the region the list marks.
+    for (int k = 0; k < 3; ++k) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    const VlmArray *sheet = extract(choices(QStringLiteral("full"), QStringLiteral("current")));
+    ASSERT_NE(sheet, nullptr);
+    expectValues(column(*sheet, 1), {5, 5, 5, 5});
+    settle();
+    EXPECT_EQ(viewer->imageRedraws(), before + 3);
     EXPECT_TRUE(warnings.isEmpty());
 }
 

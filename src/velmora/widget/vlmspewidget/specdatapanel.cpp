@@ -61,10 +61,7 @@ void ROICheckview::setmodel(const QStringList &roilist)
             }
             if (stepPending_) return;
             stepPending_ = true;
-            QTimer::singleShot(0, this, [this] {
-                stepPending_ = false;
-                updateroi();
-            });
+            QTimer::singleShot(0, this, [this] { reportPending(); });
         });
         button->installEventFilter(this);
     }
@@ -101,6 +98,13 @@ bool ROICheckview::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ROICheckview::reportPending()
+{
+    if (!stepPending_) return;
+    stepPending_ = false;
+    updateroi();
 }
 
 void ROICheckview::updateroi()
@@ -246,6 +250,7 @@ bool SpecDataPanel::eventFilter(QObject *watched, QEvent *event)
 
 void SpecDataPanel::showPendingFrame()
 {
+    roicheckview->reportPending();
     if (!stepPending_) return;
     stepPending_ = false;
     QListWidgetItem *item = framelistview->currentItem();

@@ -75,6 +75,8 @@ public:
     QString currentroi() const;
     // Emits updatesignal with currentroi().
     void updateroi();
+    // Reports the region the arrow keys stepped to, when it is not reported yet.
+    void reportPending();
     // Checks the button of a name without reporting it (nothing for an unknown name).
     void select(const QString &name);
 
@@ -150,7 +152,8 @@ public:
     void updateplot();
     // Redraws of the image so far.
     int imageRedraws() const { return imageRedraws_; }
-    // Draws the frame the keys have stepped the frame list to, when it is not drawn yet.
+    // Draws the frame (and the region) the keys have stepped the lists to, when it is not
+    // drawn yet.
     void showPendingFrame();
 
     // ---- toolbar and view operations ----

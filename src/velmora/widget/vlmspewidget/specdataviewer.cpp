@@ -34,7 +34,8 @@ SpecDataViewer::SpecDataViewer(QWidget *parent) : SpecDataPanel(parent)
 
 void SpecDataViewer::getroidata()
 {
-    // The frame the list shows is the frame extracted, drawn or not yet after the keys.
+    // The frame and the region the lists show are extracted, drawn or not yet after the
+    // keys.
     showPendingFrame();
     const std::optional<Record> choices = askChoices(this);
     if (!choices) return;
