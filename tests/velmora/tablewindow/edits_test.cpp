@@ -599,6 +599,31 @@ INSTANTIATE_TEST_SUITE_P(
                          ASSERT_TRUE(longStepRequest);
                          ASSERT_TRUE(s.seekandswap(*longStepRequest));
                      }},
+        // A numeric one too (over 10^7 rows of 8 columns it held the window 0.7 s, its
+        // redo 0.5 s): the whole numbers above 500 of an integer column become -7.
+        LongStepCase{"numericReplace", "actionfindreplace", "replaceProgress",
+                     [](qint64 rows) {
+                         std::vector<std::int64_t> values(static_cast<size_t>(rows));
+                         for (qint64 i = 0; i < rows; ++i) values[size_t(i)] = i % 1000;
+                         std::vector<std::pair<frame::Scalar, frame::ColumnInput>> columns;
+                         columns.emplace_back(frame::Scalar("A"), frame::ColumnInput(std::move(values)));
+                         return VlmArray(frame::DataFrame::fromColumns(columns));
+                     },
+                     [](QWidget *dialog) {
+                         auto *d = qobject_cast<SeekAndSwapDialog *>(dialog);
+                         ASSERT_NE(d, nullptr);
+                         d->comboBox_datatype->setCurrentText(QStringLiteral("int"));
+                         d->comboBox_numcond1->setCurrentText(QStringLiteral(">"));
+                         QTest::keyClicks(d->lineEdit_numcond1, QStringLiteral("500"));
+                         d->lineEdit_replace->clear();
+                         QTest::keyClicks(d->lineEdit_replace, QStringLiteral("-7"));
+                         longStepRequest = d->getparm();
+                         clickOk(d);
+                     },
+                     [](VlmArray &s) {
+                         ASSERT_TRUE(longStepRequest);
+                         ASSERT_TRUE(s.seekandswap(*longStepRequest));
+                     }},
         LongStepCase{"olsFit", "actionolsfit", "olsProgress",
                      [](qint64 rows) {
                          std::vector<double> x(static_cast<size_t>(rows)), y(static_cast<size_t>(rows));

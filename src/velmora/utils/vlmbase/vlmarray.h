@@ -399,14 +399,15 @@ public:
     // cols, type, cond1, cond2, bool, newvalue); false when a guarded step failed.
     // A failure changes nothing; a column widened to hold the new value gets its new
     // type in the header.
-    // columns: the new columns of a text replacement by "regex", "=" or "!=" that
-    // seekandswapcolumns made for the same parm (a long sheet has them made off the
-    // window's thread), put in place of working them out again.
+    // columns: the new columns of a numeric replacement or of a text replacement by
+    // "regex", "=" or "!=" that seekandswapcolumns made for the same parm (a long sheet
+    // has them made off the window's thread), put in place of working them out again.
     bool seekandswap(const Record &parm, const std::vector<frame::ColumnPtr> *columns = nullptr);
-    // The new columns of a text replacement by "regex", "=" or "!=", one for each column
-    // parm names, worked out without changing the sheet; nothing for any other request,
-    // or once stop (looked at between the columns) is set. Throws where seekandswap's
-    // own pass would fail. done (when given) counts the columns made.
+    // The new columns of a numeric replacement or of a text replacement by "regex", "="
+    // or "!=", one for each column parm names, worked out without changing the sheet;
+    // nothing for any other request, or once stop (looked at between the columns) is
+    // set. Throws where seekandswap's own pass would fail (or report a failure). done
+    // (when given) counts the columns made.
     std::optional<std::vector<frame::ColumnPtr>> seekandswapcolumns(const Record &parm, const std::atomic<bool> *stop = nullptr,
                                                                     std::atomic<std::int64_t> *done = nullptr) const;
 

@@ -411,17 +411,31 @@ TEST(FindReplace, NumberConditions)
     for (const Case &c : cases) {
         VlmArray s = sheetOf({c.a, {8, 8, 8}});
         const QString header = s.htinfo().toString();
-        EXPECT_TRUE(s.seekandswap(replaceRecord({"A"}, "int", c.c1, 0, c.c2, c.boolean)));
+        const Record parm = replaceRecord({"A"}, "int", c.c1, 0, c.c2, c.boolean);
+        // The columns made beforehand (off the window's thread for a long sheet) are the
+        // ones the pass makes, and leave the sheet as it was until they are put in.
+        const QStringList was = cells(s, "A");
+        const auto made = s.seekandswapcolumns(parm);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(cells(s, "A"), was);
+        VlmArray p = sheetOf({c.a, {8, 8, 8}});
+        EXPECT_TRUE(p.seekandswap(parm, &*made));
+        EXPECT_EQ(cells(p, "A"), c.want);
+        EXPECT_TRUE(s.seekandswap(parm));
         EXPECT_EQ(cells(s, "A"), c.want);
         EXPECT_EQ(cells(s, "B"), (QStringList{"8", "8", "8"}));
         EXPECT_EQ(s.htinfo().toString(), header);
     }
     // A new value the column's type cannot hold widens the column, and its header type
     // with it.
-    VlmArray w = sheetOf({{1, 7}, {8, 8}});
-    EXPECT_TRUE(w.seekandswap(replaceRecord({"A"}, "int", cond(">", 5), 2.5)));
-    EXPECT_EQ(cells(w, "A"), (QStringList{"1.0", "2.5"}));
-    EXPECT_EQ(w.dtypes(), (QStringList{"float64", "int64"}));
+    for (bool beforehand : {false, true}) {
+        VlmArray w = sheetOf({{1, 7}, {8, 8}});
+        const Record parm = replaceRecord({"A"}, "int", cond(">", 5), 2.5);
+        const auto made = beforehand ? w.seekandswapcolumns(parm) : std::nullopt;
+        EXPECT_TRUE(w.seekandswap(parm, made ? &*made : nullptr));
+        EXPECT_EQ(cells(w, "A"), (QStringList{"1.0", "2.5"}));
+        EXPECT_EQ(w.dtypes(), (QStringList{"float64", "int64"}));
+    }
     // A comparison the values do not support reaches the caller; nothing changed.
     VlmArray t = sheetOf({{"x", "y"}});
     EXPECT_THROW(t.seekandswap(replaceRecord({"A"}, "int", cond(">", 5), 0)), Error);
