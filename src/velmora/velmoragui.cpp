@@ -2273,6 +2273,11 @@ void Velmora::fileloadCallback(const LoadResult &answer, const Record &info, con
     // of the gone folder failed ("KeyError"), which ended the drop.
     const std::optional<QString> root = textOf(info, kRoot);
     if (root && vlmmodel->project.contains(*root)) {
+        // Into the folder the load began with: the model files it in the folder it shows,
+        // and what it shows may have changed while the file was read off the window's
+        // thread (a toolbox's result filed meanwhile turns the view to its folder), so the
+        // recording went to another folder than the one the tree then showed.
+        vlmmodel->updateviewfolder(Record{{kRoot, *root}, {kChild, QStringLiteral("Data")}});
         vlmmodel->addDataItem(answer.data);
         QTreeWidgetItem *node = groupNode(*root, QStringLiteral("Data"));
         node->setExpanded(true);
@@ -3087,6 +3092,7 @@ void Velmora::importTableFiles(const QStringList &files)
         return;
     }
     const Record treeNode = getcurrentTreeSelected();
+    const std::optional<QString> intoFolder = vlmmodel->rootitem();
     // Each file that brings nothing in, with the reason. They are listed in one box at
     // the end: the importer only prints and logs its errors, so a file that failed would
     // otherwise bring nothing in without a word to the user.
@@ -3152,6 +3158,11 @@ void Velmora::importTableFiles(const QStringList &files)
             continue;
         }
         if (flag.isBool() && flag.toBool()) {
+            // Into the folder on view at the start, which the model may no longer show:
+            // a toolbox's result filed while the file was read off the window's thread
+            // turned the view to its own folder, and the table went there.
+            if (intoFolder && vlmmodel->project.contains(*intoFolder))
+                vlmmodel->updateviewfolder(Record{{kRoot, *intoFolder}, {kChild, QStringLiteral("Table")}});
             vlmmodel->addTableItem(book);
             // The Table node of the folder that was selected, or, with no node
             // selected, of the folder that took the workbook: a tree without a current
@@ -3214,7 +3225,18 @@ std::optional<Result> Velmora::readOffThread(const QString &path, const QString 
     QObject::connect(&dialog, &QDialog::rejected, &loop, cancel);
     QPointer<QThread> watch(worker);
     worker->start();
-    loop.exec();
+    // Until the dialog shows, the user's clicks and keys wait for the end of the read,
+    // as they do in an export: a click on another folder, a New Project or a close went
+    // through in the middle of it (a drop of many files that each read in less than the
+    // delay showed no dialog at all). The modal dialog blocks them after.
+    bool shown = false;
+    QTimer::singleShot(delay, &loop, [&] {
+        shown = true;
+        loop.quit();
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (shown && !cancelled && watch && !watch->isFinished())
+        loop.exec();
     dialog.hide();
     if (cancelled && watch && !watch->isFinished())
         return std::nullopt;

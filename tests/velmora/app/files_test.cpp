@@ -609,6 +609,38 @@ TEST(MainFileEntrances, RecordingsWhoseFolderWentGoWhereTheTreeNowPoints)
     EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder2").subtree.value("Data"));
 }
 
+// A recording or table read off the window's thread goes to the folder the load began
+// with, though the view turned to another folder while it was read (as a toolbox's result
+// filed meanwhile turns it): it went into the other folder, while the tree showed the
+// first one's group without it.
+TEST(MainFileEntrances, AFileGoesToTheFolderItsLoadBeganWithThoughTheViewTurnedWhileItWasRead)
+{
+    test::TempDir dir;
+    const struct {
+        const char *what;
+        QString file;
+        const char *group;
+    } cases[] = {
+        {"recording", test::writeFile(dir, "a.tdms", test::tdmsFile(400000)), "Data"},
+        {"array", test::writeFile(dir, "a.npy", test::npyFile(std::vector<qint64>(2000000, 7))), "Table"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        const QString other = w->addnewFolder();
+        test::selectTree(*w, "Folder1", c.group);
+        // The view turns to the other folder during the read.
+        QTimer::singleShot(0, [&w, &other] { test::selectTree(*w, other, "Figure"); });
+        w->dragloadfilewntrance({c.file});
+        test::settle();
+        EXPECT_EQ(test::items(*w, "Folder1", c.group).size(), 1);
+        for (const char *group : {"Data", "Table"})
+            EXPECT_TRUE(test::items(*w, other, group).isEmpty()) << group;
+        EXPECT_EQ(w->treeWidget_PE->currentItem(), w->treeRoot.value("Folder1").subtree.value(c.group));
+        EXPECT_EQ(w->vlmmodel->rowCount(), 1);
+    }
+}
+
 TEST(MainFileEntrances, DroppedFileAddressesKeepBlanksAndLetters)
 {
     Window w;
