@@ -290,7 +290,9 @@ TEST(MainUnsavedWork, AConfirmedDeletionClosesItsFigureWindowsWithoutAskingAgain
             // The figure that stays still asks before it goes.
             EXPECT_FALSE(open[0]->closewithoutconfirm);
         }
-        if (test::folders(*w).contains("Folder1")) EXPECT_TRUE(test::items(*w, "Folder1", "Figure").isEmpty());
+        if (test::folders(*w).contains("Folder1")) {
+            EXPECT_TRUE(test::items(*w, "Folder1", "Figure").isEmpty());
+        }
     }
 }
 
