@@ -717,6 +717,68 @@ TEST(FigureWindow, ATextEditedInPlaceIsLetGoWhenTheEditEnds)
     }
 }
 
+// The in-place editor stays open until the pointer leaves it. A text that goes
+// meanwhile (its node deleted, its axes deleted, the figure cleared, Delete on the
+// canvas) takes the edit with it; a figure text outlives an axes deleted and takes it.
+// Updating the text that had gone ended the program.
+TEST(FigureWindow, ATextDeletedWhileItsEditorIsOpenTakesTheEditWithIt)
+{
+    struct Case {
+        const char *model, *how;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"annotation", "delete artist", false}, {"annotation", "delete axes", false},
+        {"annotation", "clear", false},         {"annotation", "Delete key", false},
+        {"text", "delete axes", true},          {"text", "clear", false},
+        {"text", "Delete key", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + ", " + c.how);
+        FigureGuard w(newFigure());
+        Record r = noteRecord(0.3, 0.6, "old");
+        r.insert("model", QString::fromLatin1(c.model));
+        const QString name = w->addtext(r, QStringLiteral("ax0"));
+        const bool figureText = QString::fromLatin1(c.model) == u"text";
+        const VlmArtistPtr text = figureText ? w->figuretext(name) : w->element("ax0", name);
+        ASSERT_NE(text, nullptr);
+        w->canvas()->draw();
+        QTest::mouseDClick(w->canvas(), Qt::LeftButton, {}, atFraction(*w, 0.3, 0.6) + QPoint(4, -4));
+        QPointer<VLMTextBox> box;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<VLMTextBox *>(top); b && b->isVisible()) box = b;
+        ASSERT_TRUE(box);
+        box->edit->setPlainText("new text");
+
+        const std::string how = c.how;
+        if (how == "delete artist") {
+            w->figtree->setCurrentItem(w->mapobjtoitem("ax0", name));
+            w->actioncontainer.value("actiondeleteartist")->trigger();
+        } else if (how == "delete axes") {
+            answerNextBox(QMessageBox::Yes);
+            w->figtree->setCurrentItem(w->mapobjtoitem("ax0"));
+            w->actioncontainer.value("actiondeleteaxes")->trigger();
+        } else if (how == "clear") {
+            w->clear();
+        } else {
+            QTest::keyClick(w->canvas(), Qt::Key_Delete);
+        }
+        ASSERT_TRUE(box);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(box, &leave);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(box);
+        w->canvas()->draw();
+        bool axesLeft = false;
+        for (const auto &[n, a] : w->setupio().axs()) axesLeft = axesLeft || n == u"ax0";
+        EXPECT_EQ(figureText ? w->figuretext(name) != nullptr : axesLeft && w->setupio().ax_artistlist("ax0").contains(name),
+                  c.kept);
+        if (c.kept) {
+            EXPECT_EQ(dynamic_cast<plot::Text *>(text->drawn())->get_text(), "new text");
+        }
+    }
+}
+
 TEST(FigureWindow, MenusHoldTheirActions)
 {
     FigureGuard w(newFigure());

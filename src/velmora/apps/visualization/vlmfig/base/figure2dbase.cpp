@@ -1229,7 +1229,10 @@ void Fig2DCore::edittext(const VlmArtistPtr &text)
     auto *box = new VLMTextBox(nullptr, *adapter);
     textbox_ = box;
     connect(box, &VLMTextBox::finished, this, [this, adapter](TextElement *, const QString &newtext) {
-        adapter->element->updatetext(newtext);
+        // The editor stays open until the pointer leaves it; a text deleted meanwhile (its
+        // axes deleted, the figure cleared) has no drawing left to take the edit, which
+        // updating ended the program on.
+        if (holds(adapter->element)) adapter->element->updatetext(newtext);
         // The edit ends the pick: the text picked by the double-click stayed held, and
         // the pointer moved over the canvas afterwards, no button down, carried it off.
         dragged_.reset();
@@ -1238,6 +1241,17 @@ void Fig2DCore::edittext(const VlmArtistPtr &text)
     });
     box->move(QCursor::pos());
     box->show();
+}
+
+bool Fig2DCore::holds(const VlmArtistPtr &el) const
+{
+    if (!el) return false;
+    for (const auto &[n, t] : setupio_->text())
+        if (t.get() == el.get()) return true;
+    for (const auto &[axname, ax] : setupio_->axs())
+        for (const QString &n : setupio_->ax_artistlist(axname))
+            if (element(axname, n) == el) return true;
+    return false;
 }
 
 void Fig2DCore::on_item_double_clicked()

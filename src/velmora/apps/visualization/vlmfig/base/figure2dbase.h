@@ -334,6 +334,8 @@ private:
     // The element (axes or figure text) that drew a, with its axes name ("" for a figure text).
     std::optional<std::pair<QString, VlmArtistPtr>> elementOf(const plot::Artist *a) const;
     void edittext(const VlmArtistPtr &text);
+    // Whether the window still holds the element (a figure text or an element of an axes).
+    bool holds(const VlmArtistPtr &el) const;
     plot::Axes *targetAxes(const std::optional<QString> &axobname) const;
     QString nextname(const QString &stem, const QStringList &taken) const;
     void warn(const QString &title, const QString &text);
